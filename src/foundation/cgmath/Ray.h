@@ -1,0 +1,17 @@
+// A pick or cast ray: origin and direction.
+#pragma once
+
+#include "cgmath/Point.h"
+
+namespace cgmath {
+
+template <typename T>
+struct Ray {
+  Point3<T> origin{};
+  Vector3<T> direction{};
+  friend bool operator==(const Ray&, const Ray&) = default;
+
+  Point3<T> At(T t) const { return origin + direction * t; }
+};
+
+}  // namespace cgmath

@@ -1,0 +1,80 @@
+#include "cgmath/Affine3.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace cgmath {
+namespace {
+
+using A = Affine3<double>;
+using P = Point3<double>;
+using V = Vector3<double>;
+using B = BBox3<double>;
+
+void ExpectNear(const P& a, const P& b) {
+  EXPECT_NEAR(a.x, b.x, 1e-12);
+  EXPECT_NEAR(a.y, b.y, 1e-12);
+  EXPECT_NEAR(a.z, b.z, 1e-12);
+}
+
+void ExpectNear(const A& a, const A& b) {
+  const auto x = a.ToArray();
+  const auto y = b.ToArray();
+  for (size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(x[i], y[i], 1e-12) << "entry " << i;
+}
+
+const A kSheared{{2, 0.5, 0}, {0.25, 3, 1}, {0, -1, 4}, {5, -6, 7}};
+
+TEST(Affine3, InverseUndoesTheTransform) {
+  ExpectNear(A{}.Inverse(), A{});
+  ExpectNear(kSheared.Compose(kSheared.Inverse()), A{});
+  ExpectNear(kSheared.Inverse().Compose(kSheared), A{});
+}
+
+TEST(Affine3, InverseOfCoplanarAxesIsNonFiniteWithoutFailing) {
+  const A flat{{1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {}};
+  const auto m = flat.Inverse().ToArray();
+  EXPECT_TRUE(std::ranges::any_of(m, [](double v) { return !std::isfinite(v); }));
+}
+
+TEST(Affine3, ComposeAppliesInnerFirst) {
+  const A move = A::Translation({1, 0, 0});
+  const A turn = A::Rotation({0, 0, 0}, {0, 0, 1}, 90);
+  ExpectNear(turn.Compose(move)({0, 0, 0}), P{0, 1, 0});
+  ExpectNear(move.Compose(turn)({0, 0, 0}), P{1, 0, 0});
+  EXPECT_EQ(kSheared.Compose(A{}), kSheared);
+  EXPECT_EQ(A{}.Compose(kSheared), kSheared);
+}
+
+TEST(Affine3, TransformBox) {
+  struct Case {
+    const char* name;
+    A transform;
+    B box;
+    B expected;
+  };
+  const Case cases[] = {
+      {"translation", A::Translation({1, 2, 3}), B{{0, 0, 0}, {1, 1, 1}}, B{{1, 2, 3}, {2, 3, 4}}},
+      {"quarter turn about z", A::Rotation({0, 0, 0}, {0, 0, 1}, 90), B{{0, 0, 0}, {2, 1, 1}},
+       B{{-1, 0, 0}, {0, 2, 1}}},
+      {"point box", A::Translation({1, 2, 3}), B{{1, 1, 1}, {1, 1, 1}}, B{{2, 3, 4}, {2, 3, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const B result = c.transform.TransformBox(c.box);
+    ExpectNear(result.min, c.expected.min);
+    ExpectNear(result.max, c.expected.max);
+  }
+}
+
+TEST(Affine3, Rotation) {
+  ExpectNear(A::Rotation({3, 4, 5}, {1, 2, 3}, 0), A{});
+  ExpectNear(A::Rotation({1, 0, 0}, {0, 0, 1}, 90)({0, 0, 0}), P{1, -1, 0});
+  // Points on the axis stay fixed whatever the angle.
+  ExpectNear(A::Rotation({1, 2, 3}, {1, 1, 0}, 37)({2, 3, 3}), P{2, 3, 3});
+}
+
+}  // namespace
+}  // namespace cgmath
