@@ -1,0 +1,94 @@
+// Tests of the UTF-8 helpers: code point counts, white-space trimming and well-formedness.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/Utf8.h"
+
+namespace {
+
+TEST(Utf8, CountSkipsContinuationBytesOnly) {
+  struct Case {
+    std::string text;
+    size_t expected;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"\xC3\xA9", 1},  // é
+      {"a\xE2\x82\xAC"
+       "b\xF0\x9F\x98\x80",
+       4},               // a € b 😀
+      {"\xC3", 1},       // stray lead byte
+      {"\x80\x80x", 1},  // stray continuation bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CountUtf8CodePoints(c.text), c.expected);
+  }
+}
+
+TEST(Utf8, TrimRemovesWhiteSpaceAtBothEndsOnly) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"empty", "", ""},
+      {"only white space", " \t\r\n\v\f\xC2\xA0\xE3\x80\x80", ""},
+      {"ASCII", "  a b  ", "a b"},
+      {"no-break space, ideographic space, byte order mark", "\xC2\xA0\xE3\x80\x80\xEF\xBB\xBFx\xEF\xBB\xBF\xC2\xA0",
+       "x"},
+      {"ogham, en quad to hair space, separators", "\xE1\x9A\x80\xE2\x80\x80\xE2\x80\x8Ax\xE2\x80\xA8\xE2\x80\xA9",
+       "x"},
+      {"narrow no-break and medium mathematical space", "\xE2\x80\xAFx\xE2\x81\x9F", "x"},
+      {"next line is kept", "\xC2\x85x\xC2\x85", "\xC2\x85x\xC2\x85"},
+      {"zero width space is kept", "\xE2\x80\x8Bx\xE2\x80\x8B", "\xE2\x80\x8Bx\xE2\x80\x8B"},
+      {"inner white space is kept", " a\xC2\xA0\tb ", "a\xC2\xA0\tb"},
+      // ASCII letters whose low six bits look like white space stay letters.
+      {"letters I to M and backtick", "IJKLM`", "IJKLM`"},
+      {"trailing lone lead byte stops the back scan", " a \xC3", "a \xC3"},
+      {"trailing lone continuation byte stops the back scan", " a \x80", "a \x80"},
+      {"truncated sequence stops the front scan", "\xE3\x80", "\xE3\x80"},
+      {"malformed sequence stops the front scan", " \xE3\x80x ", "\xE3\x80x"},
+      {"overlong white space is trimmed", "\xC0\xA0x\xC0\xA0", "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TrimUtf8WhiteSpace(c.text), c.expected);
+  }
+}
+
+TEST(Utf8, ValidityRefusesMalformedSequences) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"empty", "", true},
+      {"ASCII with NUL", std::string("a\0b", 3), true},
+      {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", true},
+      {"largest code point", "\xF4\x8F\xBF\xBF", true},
+      {"lone continuation byte", "\x80", false},
+      {"truncated sequence", "\xE2\x82", false},
+      {"lead byte followed by ASCII",
+       "\xC3"
+       "a",
+       false},
+      {"overlong two bytes", "\xC0\xAF", false},
+      {"overlong three bytes", "\xE0\x9F\xBF", false},
+      {"overlong four bytes", "\xF0\x8F\xBF\xBF", false},
+      {"surrogate", "\xED\xA0\x80", false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"lead byte F8", "\xF8\x88\x80\x80\x80", false},
+      {"byte FF", "\xFF", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsValidUtf8(c.bytes), c.valid);
+  }
+}
+
+}  // namespace
