@@ -1,9 +1,14 @@
-#include "cgmath/Affine3.h"
-
+// Tests of the affine transform: inverse, composition, boxes, rotations and the determinant.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+
+#include "cgmath/Affine3.h"
+#include "cgmath/Plane3.h"
+#include "cgmath/Ray.h"
+#include "cgmath/Size.h"
 
 namespace cgmath {
 namespace {
@@ -26,6 +31,12 @@ void ExpectNear(const A& a, const A& b) {
 }
 
 const A kSheared{{2, 0.5, 0}, {0.25, 3, 1}, {0, -1, 4}, {5, -6, 7}};
+
+// Records copy these values byte for byte and inner loops pass them around freely.
+static_assert(std::is_trivially_copyable_v<A> && std::is_trivially_copyable_v<B>);
+static_assert(std::is_trivially_copyable_v<Plane3<double>> && std::is_trivially_copyable_v<Ray<double>>);
+static_assert(std::is_trivially_copyable_v<Point2<float>> && std::is_trivially_copyable_v<Size<int>>);
+static_assert(sizeof(A) == 12 * sizeof(double));
 
 TEST(Affine3, InverseUndoesTheTransform) {
   ExpectNear(A{}.Inverse(), A{});
@@ -67,6 +78,41 @@ TEST(Affine3, TransformBox) {
     ExpectNear(result.min, c.expected.min);
     ExpectNear(result.max, c.expected.max);
   }
+}
+
+TEST(Affine3, StoresTheAxesAndTranslationInColumnOrder) {
+  const A t = A::FromArray({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  EXPECT_EQ(t.XAxis(), (V{1, 2, 3}));
+  EXPECT_EQ(t.Translation(), (V{10, 11, 12}));
+  // A point maps to x·X' + y·Y' + z·Z' + T, a vector without T.
+  EXPECT_EQ(t({1, 1, 1}), (P{22, 26, 30}));
+  EXPECT_EQ(t.TransformVector({0, 0, 2}), (V{14, 16, 18}));
+}
+
+TEST(Affine3, Determinant) {
+  struct Case {
+    const char* name;
+    A transform;
+    double expected;
+  };
+  const Case cases[] = {
+      {"identity", A{}, 1},
+      {"scaling", A::Scaling(2, 3, 4), 24},
+      {"mirror", A::Scaling(1, -1, 1), -1},
+      {"coplanar axes", A{{1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {}}, 0},
+      {"sheared", kSheared, 25.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DOUBLE_EQ(c.transform.Determinant(), c.expected);
+  }
+  EXPECT_NEAR(A::Rotation({1, 2, 3}, {1, -2, 5}, 33).Determinant(), 1, 1e-15);
+}
+
+TEST(Affine3, EqualityComparesTheTwelveNumbersAsDoubles) {
+  EXPECT_EQ(A::Translation({0, 0, 0}), A::Translation({-0.0, 0, 0}));
+  const A nan = A::Translation({std::nan(""), 0, 0});
+  EXPECT_FALSE(nan == nan);
 }
 
 TEST(Affine3, Rotation) {

@@ -9,16 +9,11 @@ namespace cgmath {
 template <typename T>
 Affine3<T> Affine3<T>::Inverse() const {
   const std::array<T, 12> m = ToArray();
-  const T det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[3] * (m[1] * m[8] - m[2] * m[7]) +
-                m[6] * (m[1] * m[5] - m[2] * m[4]);
-  const T r = T(1) / det;
+  const T r = T(1) / Determinant();
   // Adjugate times 1/det, in the same column order.
-  const Vector3<T> x{(m[4] * m[8] - m[5] * m[7]) * r, (m[2] * m[7] - m[1] * m[8]) * r,
-                     (m[1] * m[5] - m[2] * m[4]) * r};
-  const Vector3<T> y{(m[5] * m[6] - m[3] * m[8]) * r, (m[0] * m[8] - m[2] * m[6]) * r,
-                     (m[2] * m[3] - m[0] * m[5]) * r};
-  const Vector3<T> z{(m[3] * m[7] - m[4] * m[6]) * r, (m[1] * m[6] - m[0] * m[7]) * r,
-                     (m[0] * m[4] - m[1] * m[3]) * r};
+  const Vector3<T> x{(m[4] * m[8] - m[5] * m[7]) * r, (m[2] * m[7] - m[1] * m[8]) * r, (m[1] * m[5] - m[2] * m[4]) * r};
+  const Vector3<T> y{(m[5] * m[6] - m[3] * m[8]) * r, (m[0] * m[8] - m[2] * m[6]) * r, (m[2] * m[3] - m[0] * m[5]) * r};
+  const Vector3<T> z{(m[3] * m[7] - m[4] * m[6]) * r, (m[1] * m[6] - m[0] * m[7]) * r, (m[0] * m[4] - m[1] * m[3]) * r};
   Affine3 inverse{x, y, z, {}};
   inverse.translation_ = -inverse.TransformVector(translation_);
   return inverse;

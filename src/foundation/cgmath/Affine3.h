@@ -37,13 +37,17 @@ class Affine3 {
   const Vector3<T>& Translation() const { return translation_; }
 
   Vector3<T> TransformVector(const Vector3<T>& v) const { return x_axis_ * v.x + y_axis_ * v.y + z_axis_ * v.z; }
-  Point3<T> TransformPoint(const Point3<T>& p) const {
-    return AsPoint(TransformVector(AsVector(p)) + translation_);
-  }
+  Point3<T> TransformPoint(const Point3<T>& p) const { return AsPoint(TransformVector(AsVector(p)) + translation_); }
   Point3<T> operator()(const Point3<T>& p) const { return TransformPoint(p); }
 
-  // Determinant of the linear part.
-  T Determinant() const { return Dot(x_axis_, Cross(y_axis_, z_axis_)); }
+  // Determinant of the linear part, expanded along the first row in this exact order: the kernel's invertibility and
+  // orientation checks compare it against thresholds, so its rounding must match the one the inverse uses.
+  T Determinant() const {
+    const Vector3<T>& x = x_axis_;
+    const Vector3<T>& y = y_axis_;
+    const Vector3<T>& z = z_axis_;
+    return x.x * (y.y * z.z - y.z * z.y) - y.x * (x.y * z.z - x.z * z.y) + z.x * (x.y * y.z - x.z * y.y);
+  }
 
   // No singularity test: a zero determinant yields non-finite entries, so callers that may hold one test first.
   Affine3 Inverse() const;

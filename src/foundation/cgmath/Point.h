@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <type_traits>
 
 namespace cgmath {
 
@@ -19,10 +20,10 @@ struct Vector3 {
   T z{};
   friend bool operator==(const Vector3&, const Vector3&) = default;
 
-  Vector3& operator+=(const Vector3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-  Vector3& operator-=(const Vector3& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-  Vector3& operator*=(T s) { x *= s; y *= s; z *= s; return *this; }
-  Vector3& operator/=(T s) { x /= s; y /= s; z /= s; return *this; }
+  Vector3& operator+=(const Vector3& v) { return *this = {x + v.x, y + v.y, z + v.z}; }
+  Vector3& operator-=(const Vector3& v) { return *this = {x - v.x, y - v.y, z - v.z}; }
+  Vector3& operator*=(T s) { return *this = {x * s, y * s, z * s}; }
+  Vector3& operator/=(T s) { return *this = {x / s, y / s, z / s}; }
 };
 
 template <typename T>
@@ -32,20 +33,24 @@ struct Point3 {
   T z{};
   friend bool operator==(const Point3&, const Point3&) = default;
 
-  Point3& operator+=(const Vector3<T>& v) { x += v.x; y += v.y; z += v.z; return *this; }
-  Point3& operator-=(const Vector3<T>& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
+  Point3& operator+=(const Vector3<T>& v) { return *this = {x + v.x, y + v.y, z + v.z}; }
+  Point3& operator-=(const Vector3<T>& v) { return *this = {x - v.x, y - v.y, z - v.z}; }
 };
 
+// One line per operator keeps this table readable.
+// clang-format off
+
+// Scalars do not take part in deduction, so `v * 2` works without a cast.
 template <typename T> Point2<T> operator+(Point2<T> a, Point2<T> b) { return {a.x + b.x, a.y + b.y}; }
 template <typename T> Point2<T> operator-(Point2<T> a, Point2<T> b) { return {a.x - b.x, a.y - b.y}; }
-template <typename T> Point2<T> operator*(Point2<T> a, T s) { return {a.x * s, a.y * s}; }
+template <typename T> Point2<T> operator*(Point2<T> a, std::type_identity_t<T> s) { return {a.x * s, a.y * s}; }
 
 template <typename T> Vector3<T> operator+(Vector3<T> a, const Vector3<T>& b) { return a += b; }
 template <typename T> Vector3<T> operator-(Vector3<T> a, const Vector3<T>& b) { return a -= b; }
 template <typename T> Vector3<T> operator-(const Vector3<T>& v) { return {-v.x, -v.y, -v.z}; }
-template <typename T> Vector3<T> operator*(Vector3<T> v, T s) { return v *= s; }
-template <typename T> Vector3<T> operator*(T s, Vector3<T> v) { return v *= s; }
-template <typename T> Vector3<T> operator/(Vector3<T> v, T s) { return v /= s; }
+template <typename T> Vector3<T> operator*(Vector3<T> v, std::type_identity_t<T> s) { return v *= s; }
+template <typename T> Vector3<T> operator*(std::type_identity_t<T> s, Vector3<T> v) { return v *= s; }
+template <typename T> Vector3<T> operator/(Vector3<T> v, std::type_identity_t<T> s) { return v /= s; }
 
 template <typename T> Point3<T> operator+(Point3<T> p, const Vector3<T>& v) { return p += v; }
 template <typename T> Point3<T> operator-(Point3<T> p, const Vector3<T>& v) { return p -= v; }
@@ -72,5 +77,6 @@ template <typename T> bool IsFinite(const Point3<T>& p) {
 template <typename T> bool IsFinite(const Vector3<T>& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
+// clang-format on
 
 }  // namespace cgmath
