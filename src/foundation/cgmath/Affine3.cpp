@@ -28,11 +28,7 @@ Affine3<T> Affine3<T>::Compose(const Affine3& inner) const {
 template <typename T>
 BBox3<T> Affine3<T>::TransformBox(const BBox3<T>& box) const {
   BBox3<T> result;
-  for (int corner = 0; corner < 8; ++corner) {
-    const Point3<T> p{(corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
-                      (corner & 4) ? box.max.z : box.min.z};
-    result.Grow(TransformPoint(p));
-  }
+  for (int corner = 0; corner < 8; ++corner) result.Grow(TransformPoint(box.Corner(corner)));
   return result;
 }
 

@@ -24,6 +24,11 @@ struct BBox3 {
             {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}};
   }
 
+  // Corner `index` (0 to 7) takes max on x for bit 0, on y for bit 1 and on z for bit 2, min otherwise.
+  Point3<T> Corner(int index) const {
+    return {(index & 1) ? max.x : min.x, (index & 2) ? max.y : min.y, (index & 4) ? max.z : min.z};
+  }
+
   bool IsEmpty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
 
   void Grow(const Point3<T>& p) {
