@@ -1,0 +1,190 @@
+// Unpacking a whole zip archive held in memory: the end record, the central directory, then each entry's data.
+#include "zip/ReadArchive.h"
+
+#include <fmt/format.h>
+
+#define ZLIB_CONST
+#include <zlib.h>
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+
+#include "text/Utf8.h"
+#include "zip/Crc32.h"
+#include "zip/ZipNames.h"
+#include "zip/ZipRecords.h"
+
+namespace zip {
+namespace {
+
+using namespace records;
+
+constexpr std::string_view kDamaged = "The zip archive is damaged";
+
+uint16_t ReadU16(std::span<const uint8_t> bytes, uint64_t at) {
+  return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+uint32_t ReadU32(std::span<const uint8_t> bytes, uint64_t at) {
+  return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
+         uint32_t{bytes[at + 3]} << 24;
+}
+
+// The offset of the end record: the signature nearest the end whose comment length reaches exactly to the end.
+std::optional<uint64_t> FindEndRecord(std::span<const uint8_t> archive) {
+  const uint64_t last = archive.size() - kEndRecordSize;
+  const uint64_t first = last > 0xFFFF ? last - 0xFFFF : 0;
+  for (uint64_t at = last + 1; at-- > first;) {
+    if (ReadU32(archive, at) == kEndRecordSignature && ReadU16(archive, at + 20) == last - at) return at;
+  }
+  return std::nullopt;
+}
+
+// Inflates raw DEFLATE data into `out`, which already has the declared size. Fails on malformed or truncated data and
+// on data that ends early or would produce even one byte more than declared.
+bool InflateExactly(std::span<const uint8_t> compressed, std::vector<uint8_t>& out) {
+  z_stream stream{};
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
+  stream.next_in = compressed.data();
+  stream.avail_in = static_cast<uInt>(compressed.size());  // below 2 GiB: checked by the caller
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+
+  // Once the buffer is full the stream must end without another byte; a one-byte probe catches any excess.
+  uint8_t probe = 0;
+  bool probing = out.empty();
+  if (probing) {
+    stream.next_out = &probe;
+    stream.avail_out = 1;
+  }
+  bool ok = false;
+  for (;;) {
+    const int status = inflate(&stream, Z_NO_FLUSH);
+    if (status == Z_STREAM_END) {
+      ok = !probing || stream.avail_out == 1;
+      break;
+    }
+    if (status != Z_OK) break;  // malformed data, or no progress possible on truncated input
+    if (stream.avail_out == 0) {
+      if (probing) break;
+      probing = true;
+      stream.next_out = &probe;
+      stream.avail_out = 1;
+    }
+  }
+  inflateEnd(&stream);
+  return ok && stream.total_out == out.size();
+}
+
+}  // namespace
+
+std::expected<std::vector<Entry>, std::string> ReadArchive(std::span<const uint8_t> archive, const Limits& limits,
+                                                           PathSeparators separators) {
+  const auto fail = [](std::string message) { return std::unexpected(std::move(message)); };
+  const auto damaged_entry = [](const std::string& name) {
+    return std::unexpected(fmt::format("The archive's '{}' is damaged", name));
+  };
+
+  if (archive.size() < kEndRecordSize) return fail("Not a zip archive");
+  const std::optional<uint64_t> end_record = FindEndRecord(archive);
+  if (!end_record) return fail("Not a zip archive");
+
+  const uint64_t end = *end_record;
+  const uint16_t this_disk = ReadU16(archive, end + 4);
+  const uint16_t directory_disk = ReadU16(archive, end + 6);
+  const uint16_t entries_on_disk = ReadU16(archive, end + 8);
+  const uint16_t total_entries = ReadU16(archive, end + 10);
+  const uint32_t directory_size = ReadU32(archive, end + 12);
+  const uint32_t directory_offset = ReadU32(archive, end + 16);
+  if (this_disk != 0 || directory_disk != 0 || entries_on_disk != total_entries) {
+    return fail("Zip archives split into several parts aren't supported");
+  }
+  if (total_entries == 0xFFFF || directory_size == 0xFFFFFFFF || directory_offset == 0xFFFFFFFF) {
+    return fail("ZIP64 archives aren't supported");
+  }
+  if (total_entries > limits.maxEntries) {
+    return fail(fmt::format("The archive holds more than {} files", limits.maxEntries));
+  }
+  if (uint64_t{directory_offset} + directory_size > end) return fail(std::string(kDamaged));
+
+  std::vector<Entry> entries;
+  std::unordered_set<std::string> names_seen;
+  uint64_t unpacked_total = 0;
+  uint64_t cursor = directory_offset;
+  for (uint32_t index = 0; index < total_entries; ++index) {
+    if (cursor > archive.size() || archive.size() - cursor < kCentralHeaderSize ||
+        ReadU32(archive, cursor) != kCentralHeaderSignature) {
+      return fail(std::string(kDamaged));
+    }
+    const uint8_t host_system = archive[cursor + 5];
+    const uint16_t flags = ReadU16(archive, cursor + 8);
+    const uint16_t method = ReadU16(archive, cursor + 10);
+    const uint32_t crc = ReadU32(archive, cursor + 16);
+    const uint32_t compressed_size = ReadU32(archive, cursor + 20);
+    const uint32_t uncompressed_size = ReadU32(archive, cursor + 24);
+    const uint16_t name_length = ReadU16(archive, cursor + 28);
+    const uint16_t extra_length = ReadU16(archive, cursor + 30);
+    const uint16_t comment_length = ReadU16(archive, cursor + 32);
+    const uint32_t external_attributes = ReadU32(archive, cursor + 38);
+    const uint32_t local_offset = ReadU32(archive, cursor + 42);
+    if (archive.size() - cursor - kCentralHeaderSize < name_length) return fail(std::string(kDamaged));
+
+    const auto raw_name = archive.subspan(cursor + kCentralHeaderSize, name_length);
+    std::string name(raw_name.begin(), raw_name.end());
+    // A valid UTF-8 name is kept whatever the flag says; older tools store names in code page 437 without it.
+    if (!IsValidUtf8(name)) {
+      if (flags & kFlagUtf8Name) return fail("The zip archive has a file name that isn't valid UTF-8");
+      name = Cp437ToUtf8(name);
+    }
+    if (separators == PathSeparators::kSlashOrBackslash) std::ranges::replace(name, '\\', '/');
+    cursor += kCentralHeaderSize + name_length + extra_length + comment_length;
+
+    if (!IsSafeRelativePath(name)) return fail(fmt::format("The archive's path '{}' leaves its folder", name));
+    if (flags & kFlagEncrypted) return fail("Encrypted zip archives aren't supported");
+    constexpr uint8_t kUnixHost = 3;
+    constexpr uint32_t kFileTypeMask = 0xF000;
+    constexpr uint32_t kSymbolicLink = 0xA000;
+    if (host_system == kUnixHost && ((external_attributes >> 16) & kFileTypeMask) == kSymbolicLink) {
+      return fail(fmt::format("The archive's '{}' is a symbolic link, which isn't supported", name));
+    }
+    if (name.back() == '/') continue;  // a directory
+    if (!names_seen.insert(name).second) return fail(fmt::format("The archive holds '{}' more than once", name));
+    if (method != kMethodStored && method != kMethodDeflated) {
+      return fail(fmt::format("The archive's '{}' uses a compression method that isn't supported", name));
+    }
+
+    constexpr uint32_t kBit31 = 0x80000000;
+    if ((compressed_size & kBit31) || (uncompressed_size & kBit31) ||
+        uncompressed_size > limits.maxUnpackedBytes - unpacked_total) {
+      return fail(fmt::format("The archive unpacks to more than {} MB", limits.maxUnpackedBytes / 1048576));
+    }
+    unpacked_total += uncompressed_size;
+
+    if (local_offset > archive.size() || archive.size() - local_offset < kLocalHeaderSize ||
+        ReadU32(archive, local_offset) != kLocalHeaderSignature) {
+      return fail(std::string(kDamaged));
+    }
+    const uint64_t data_start = uint64_t{local_offset} + kLocalHeaderSize + ReadU16(archive, local_offset + 26) +
+                                ReadU16(archive, local_offset + 28);
+    if (data_start > archive.size() || archive.size() - data_start < compressed_size) {
+      return fail(std::string(kDamaged));
+    }
+    const auto stored = archive.subspan(data_start, compressed_size);
+
+    Entry entry{std::move(name), {}};
+    if (method == kMethodDeflated) {
+      entry.data.resize(uncompressed_size);
+      if (!InflateExactly(stored, entry.data)) return damaged_entry(entry.name);
+    } else {
+      if (compressed_size != uncompressed_size) return fail(std::string(kDamaged));
+      entry.data.assign(stored.begin(), stored.end());
+    }
+    if (Crc32(entry.data) != crc) return damaged_entry(entry.name);
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+}  // namespace zip

@@ -1,0 +1,23 @@
+// Signatures and fixed sizes of the zip records that the archive reader and writer share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zip::records {
+
+inline constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
+inline constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
+inline constexpr uint32_t kEndRecordSignature = 0x06054b50;
+
+inline constexpr size_t kLocalHeaderSize = 30;
+inline constexpr size_t kCentralHeaderSize = 46;
+inline constexpr size_t kEndRecordSize = 22;
+
+inline constexpr uint16_t kFlagEncrypted = 0x0001;
+inline constexpr uint16_t kFlagUtf8Name = 0x0800;
+
+inline constexpr uint16_t kMethodStored = 0;
+inline constexpr uint16_t kMethodDeflated = 8;
+
+}  // namespace zip::records

@@ -1,0 +1,421 @@
+// Tests of the zip reader against archives crafted here byte by byte, hostile ones included.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zip/ReadArchive.h"
+#include "zip/ZipNames.h"
+
+namespace zip {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using namespace std::string_literals;
+
+Bytes ToBytes(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+Bytes RawDeflate(const Bytes& data) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  Bytes out(deflateBound(&stream, data.size()));
+  stream.next_in = const_cast<uint8_t*>(data.data());
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+// One entry as the test wants it stored; every header field that a hostile archive might lie about can be set.
+struct CraftedEntry {
+  std::string name{};  // raw bytes
+  Bytes data{};        // the content the entry really holds
+  uint16_t method = 0;
+  uint16_t flags = 0;
+  uint8_t host = 0;
+  uint32_t external = 0;
+  std::optional<Bytes> stored{};  // bytes placed in the archive instead of the (deflated) data
+  std::optional<uint32_t> crc{}, compressed_size{}, uncompressed_size{}, local_offset{};
+  std::string extra{}, comment{};
+  bool bad_local_signature = false;
+};
+
+struct CraftedArchive {
+  std::vector<CraftedEntry> entries{};
+  std::string comment{};
+  uint16_t this_disk = 0, directory_disk = 0;
+  std::optional<uint16_t> entries_on_disk{}, total_entries{};
+  std::optional<uint32_t> directory_size{}, directory_offset{};
+
+  Bytes Build() const {
+    Bytes out, directory;
+    for (const CraftedEntry& e : entries) {
+      const Bytes stored = e.stored ? *e.stored : e.method == 8 ? RawDeflate(e.data) : e.data;
+      const uint32_t crc =
+          e.crc.value_or(static_cast<uint32_t>(crc32(0, e.data.data(), static_cast<uInt>(e.data.size()))));
+      const uint32_t csize = e.compressed_size.value_or(static_cast<uint32_t>(stored.size()));
+      const uint32_t usize = e.uncompressed_size.value_or(static_cast<uint32_t>(e.data.size()));
+      const uint32_t offset = e.local_offset.value_or(static_cast<uint32_t>(out.size()));
+
+      Put32(out, e.bad_local_signature ? 0x04034b51 : 0x04034b50);
+      Put16(out, 20), Put16(out, e.flags), Put16(out, e.method), Put16(out, 0), Put16(out, 0);
+      Put32(out, crc), Put32(out, csize), Put32(out, usize);
+      Put16(out, static_cast<uint16_t>(e.name.size())), Put16(out, 3);
+      Append(out, e.name), Append(out, "xyz");  // a local extra field the reader must step over
+      out.insert(out.end(), stored.begin(), stored.end());
+
+      Put32(directory, 0x02014b50);
+      directory.push_back(20), directory.push_back(e.host);
+      Put16(directory, 20), Put16(directory, e.flags), Put16(directory, e.method), Put16(directory, 0),
+          Put16(directory, 0);
+      Put32(directory, crc), Put32(directory, csize), Put32(directory, usize);
+      Put16(directory, static_cast<uint16_t>(e.name.size())), Put16(directory, static_cast<uint16_t>(e.extra.size())),
+          Put16(directory, static_cast<uint16_t>(e.comment.size()));
+      Put16(directory, 0), Put16(directory, 0), Put32(directory, e.external), Put32(directory, offset);
+      Append(directory, e.name), Append(directory, e.extra), Append(directory, e.comment);
+    }
+    const auto count = static_cast<uint16_t>(entries.size());
+    const auto offset = static_cast<uint32_t>(out.size());
+    out.insert(out.end(), directory.begin(), directory.end());
+    Put32(out, 0x06054b50);
+    Put16(out, this_disk), Put16(out, directory_disk);
+    Put16(out, entries_on_disk.value_or(total_entries.value_or(count))), Put16(out, total_entries.value_or(count));
+    Put32(out, directory_size.value_or(static_cast<uint32_t>(directory.size())));
+    Put32(out, directory_offset.value_or(offset));
+    Put16(out, static_cast<uint16_t>(comment.size()));
+    Append(out, comment);
+    return out;
+  }
+
+  static void Put16(Bytes& out, uint16_t v) { out.push_back(static_cast<uint8_t>(v)), out.push_back(v >> 8); }
+  static void Put32(Bytes& out, uint32_t v) { Put16(out, static_cast<uint16_t>(v)), Put16(out, v >> 16); }
+  static void Append(Bytes& out, std::string_view s) { out.insert(out.end(), s.begin(), s.end()); }
+};
+
+constexpr Limits kRoomy{64, 1 << 20};
+
+auto Read(const Bytes& archive, Limits limits = kRoomy, PathSeparators separators = PathSeparators::kSlash) {
+  return ReadArchive(archive, limits, separators);
+}
+
+CraftedEntry File(std::string name, std::string_view content, uint16_t method = 0) {
+  return CraftedEntry{.name = std::move(name), .data = ToBytes(content), .method = method};
+}
+
+TEST(ZipReadArchive, ReadsStoredAndDeflatedFilesInDirectoryOrder) {
+  const std::string big(100000, 'q');
+  CraftedArchive crafted{
+      .entries = {File("z/last-name-first.txt", "stored text"), File("docs/", ""), File("docs/readme.md", big, 8),
+                  File("empty", ""), File("empty-deflated", "", 8), File("A.txt", "upper"), File("a.txt", "lower")},
+      .comment = "archive comment"};
+  crafted.entries[0].extra = "extra!";
+  crafted.entries[0].comment = "entry comment";
+  const auto entries = Read(crafted.Build());
+  ASSERT_TRUE(entries.has_value()) << entries.error();
+  const std::vector<Entry> expected = {{"z/last-name-first.txt", ToBytes("stored text")},
+                                       {"docs/readme.md", ToBytes(big)},
+                                       {"empty", {}},
+                                       {"empty-deflated", {}},
+                                       {"A.txt", ToBytes("upper")},
+                                       {"a.txt", ToBytes("lower")}};
+  EXPECT_EQ(*entries, expected);
+}
+
+TEST(ZipReadArchive, FindsTheEndRecord) {
+  const Bytes empty = CraftedArchive{}.Build();
+  ASSERT_EQ(empty.size(), 22u);
+  const auto none = Read(empty);
+  ASSERT_TRUE(none.has_value()) << none.error();
+  EXPECT_TRUE(none->empty());
+
+  CraftedArchive longest{.entries = {File("f", "data")}, .comment = std::string(65535, 'c')};
+  const auto found = Read(longest.Build());
+  ASSERT_TRUE(found.has_value()) << found.error();
+  EXPECT_EQ(found->size(), 1u);
+
+  // A comment that holds a lookalike end record must not fool the search: the real one reaches exactly to the end.
+  CraftedArchive decoy{.entries = {File("f", "data")}};
+  const Bytes lookalike = CraftedArchive{}.Build();
+  decoy.comment = std::string(lookalike.begin(), lookalike.end()) + "tail";
+  const auto decoyed = Read(decoy.Build());
+  ASSERT_TRUE(decoyed.has_value()) << decoyed.error();
+  EXPECT_EQ(decoyed->size(), 1u);
+
+  Bytes trailing = longest.Build();
+  trailing.push_back('!');  // one byte more than the comment declares
+  Bytes too_short(empty.begin(), empty.end() - 1);
+  for (const Bytes& bad : {trailing, too_short, Bytes(100, 0), Bytes{}}) {
+    SCOPED_TRACE(bad.size());
+    const auto result = Read(bad);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), "Not a zip archive");
+  }
+}
+
+struct Refusal {
+  const char* name;
+  CraftedArchive archive;
+  std::string message;
+  Limits limits = kRoomy;
+  PathSeparators separators = PathSeparators::kSlash;
+};
+
+CraftedArchive One(CraftedEntry entry) {
+  return CraftedArchive{.entries = {std::move(entry)}};
+}
+
+template <typename Change>
+CraftedEntry With(CraftedEntry entry, Change change) {
+  change(entry);
+  return entry;
+}
+
+template <typename Change>
+CraftedArchive WithArchive(CraftedArchive archive, Change change) {
+  change(archive);
+  return archive;
+}
+
+const CraftedArchive kTwoFiles{.entries = {File("a", "one"), File("b", "two", 8)}};
+
+std::vector<Refusal> Refusals() {
+  const std::string kDamaged = "The zip archive is damaged";
+  const Bytes hello = ToBytes("hello");
+  const auto deflated_hello = [&](CraftedEntry& e) { e.method = 8, e.data = ToBytes("hello"); };
+  return {
+      {"disk number", WithArchive(kTwoFiles, [](auto& a) { a.this_disk = 1; }),
+       "Zip archives split into several parts aren't supported"},
+      {"directory disk", WithArchive(kTwoFiles, [](auto& a) { a.directory_disk = 2; }),
+       "Zip archives split into several parts aren't supported"},
+      {"entries on this disk", WithArchive(kTwoFiles, [](auto& a) { a.entries_on_disk = 1; }),
+       "Zip archives split into several parts aren't supported"},
+      {"ZIP64 entry count", WithArchive(kTwoFiles, [](auto& a) { a.total_entries = 0xFFFF; }),
+       "ZIP64 archives aren't supported"},
+      {"ZIP64 directory size", WithArchive(kTwoFiles, [](auto& a) { a.directory_size = 0xFFFFFFFF; }),
+       "ZIP64 archives aren't supported"},
+      {"ZIP64 directory offset", WithArchive(kTwoFiles, [](auto& a) { a.directory_offset = 0xFFFFFFFF; }),
+       "ZIP64 archives aren't supported"},
+      {"too many entries, a directory among them", CraftedArchive{.entries = {File("d/", ""), File("a", "1")}},
+       "The archive holds more than 1 files", Limits{1, 1 << 20}},
+      {"directory runs into the end record", WithArchive(kTwoFiles, [](auto& a) { a.directory_size = 1000; }),
+       kDamaged},
+      {"more entries declared than present", WithArchive(kTwoFiles, [](auto& a) { a.total_entries = 3; }), kDamaged},
+      {"directory offset past its headers", WithArchive(kTwoFiles, [](auto& a) { a.directory_offset = 0; }), kDamaged},
+      {"local header out of bounds", One(With(File("a", "1"), [](auto& e) { e.local_offset = 0x7FFFFFF0; })), kDamaged},
+      {"local header with a wrong signature", One(With(File("a", "1"), [](auto& e) { e.bad_local_signature = true; })),
+       kDamaged},
+      {"data running past the archive", One(With(File("a", "1"), [](auto& e) { e.compressed_size = 60000; })),
+       kDamaged},
+      {"stored sizes that differ", One(With(File("a", "12345"), [](auto& e) { e.uncompressed_size = 4; })), kDamaged},
+      {"name that isn't UTF-8 although flagged", One(With(File("caf\xE9", "1"), [](auto& e) { e.flags = 0x0800; })),
+       "The zip archive has a file name that isn't valid UTF-8"},
+      {"parent folder", One(File("../evil", "1")), "The archive's path '../evil' leaves its folder"},
+      {"parent folder inside", One(File("a/../../b", "1")), "The archive's path 'a/../../b' leaves its folder"},
+      {"current folder", One(File("./a", "1")), "The archive's path './a' leaves its folder"},
+      {"empty component", One(File("a//b", "1")), "The archive's path 'a//b' leaves its folder"},
+      {"absolute", One(File("/etc/passwd", "1")), "The archive's path '/etc/passwd' leaves its folder"},
+      {"drive", One(File("c:a", "1")), "The archive's path 'c:a' leaves its folder"},
+      {"NUL byte", One(File(std::string("a\0b", 3), "1")), "The archive's path 'a\0b' leaves its folder"s},
+      {"backslash with slashes only", One(File("a\\b", "1")), "The archive's path 'a\\b' leaves its folder"},
+      {"backslash parent read as a separator", One(File("..\\evil", "1")),
+       "The archive's path '../evil' leaves its folder", kRoomy, PathSeparators::kSlashOrBackslash},
+      {"parent folder as a directory entry", One(File("../", "")), "The archive's path '../' leaves its folder"},
+      {"encrypted", One(With(File("a", "1"), [](auto& e) { e.flags = 1; })), "Encrypted zip archives aren't supported"},
+      {"symbolic link",
+       One(With(File("link", "/etc/passwd"), [](auto& e) { e.host = 3, e.external = 0120777u << 16; })),
+       "The archive's 'link' is a symbolic link, which isn't supported"},
+      {"duplicate", CraftedArchive{.entries = {File("a/b", "1"), File("c", "2"), File("a/b", "3")}},
+       "The archive holds 'a/b' more than once"},
+      {"duplicate after backslash conversion", CraftedArchive{.entries = {File("a\\b", "1"), File("a/b", "2")}},
+       "The archive holds 'a/b' more than once", kRoomy, PathSeparators::kSlashOrBackslash},
+      {"unknown method, even when empty", One(With(File("a", ""), [](auto& e) { e.method = 12; })),
+       "The archive's 'a' uses a compression method that isn't supported"},
+      {"declared size far beyond the limit",
+       One(With(File("bomb", "", 8), [](auto& e) { e.uncompressed_size = 0x7FFFFFFF; })),
+       "The archive unpacks to more than 1 MB"},
+      {"sizes add up beyond the limit",
+       CraftedArchive{.entries = {File("a", std::string(600000, 'a'), 8), File("b", std::string(600000, 'b'), 8)}},
+       "The archive unpacks to more than 1 MB"},
+      {"compressed size with bit 31", One(With(File("a", "1"), [](auto& e) { e.compressed_size = 0x80000001; })),
+       "The archive unpacks to more than 4096 MB", Limits{64, uint64_t{1} << 32}},
+      {"uncompressed size with bit 31", One(With(File("a", "1"), [](auto& e) { e.uncompressed_size = 0x80000001; })),
+       "The archive unpacks to more than 4096 MB", Limits{64, uint64_t{1} << 32}},
+      {"inflates to fewer bytes than declared",
+       One(With(File("short", ""), [&](auto& e) { deflated_hello(e), e.uncompressed_size = 6; })),
+       "The archive's 'short' is damaged"},
+      {"inflates to more bytes than declared",
+       One(With(File("long", ""), [&](auto& e) { deflated_hello(e), e.uncompressed_size = 4; })),
+       "The archive's 'long' is damaged"},
+      {"inflates to something though declared empty",
+       One(With(File("nothing", ""), [&](auto& e) { deflated_hello(e), e.uncompressed_size = 0; })),
+       "The archive's 'nothing' is damaged"},
+      {"deflated CRC mismatch", One(With(File("c", "hello", 8), [](auto& e) { e.crc = 0x12345678; })),
+       "The archive's 'c' is damaged"},
+      {"stored CRC mismatch", One(With(File("c", "hello"), [](auto& e) { e.crc = 0; })),
+       "The archive's 'c' is damaged"},
+      {"truncated deflate stream",
+       One(With(File("t", ""),
+                [&](auto& e) {
+                  deflated_hello(e), e.stored = Bytes{0xcb, 0x48, 0xcd};
+                })),
+       "The archive's 't' is damaged"},
+      {"invalid deflate block type",
+       One(With(File("t", ""),
+                [&](auto& e) {
+                  deflated_hello(e), e.stored = Bytes{0xff, 0xff, 0xff, 0xff};
+                })),
+       "The archive's 't' is damaged"},
+  };
+}
+
+TEST(ZipReadArchive, RefusesWithTheReason) {
+  for (const Refusal& refusal : Refusals()) {
+    SCOPED_TRACE(refusal.name);
+    const auto result = Read(refusal.archive.Build(), refusal.limits, refusal.separators);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), refusal.message);
+  }
+}
+
+TEST(ZipReadArchive, LimitsAreInclusive) {
+  const CraftedArchive archive{.entries = {File("d/", ""), File("a", "12345", 8), File("b", "678")}};
+  const Bytes bytes = archive.Build();
+  EXPECT_TRUE(Read(bytes, Limits{3, 8}).has_value());
+  const auto too_many = Read(bytes, Limits{2, 8});
+  ASSERT_FALSE(too_many.has_value());
+  EXPECT_EQ(too_many.error(), "The archive holds more than 2 files");
+  const auto too_large = Read(bytes, Limits{3, 7});
+  ASSERT_FALSE(too_large.has_value());
+  EXPECT_EQ(too_large.error(), "The archive unpacks to more than 0 MB");
+}
+
+TEST(ZipReadArchive, DirectoriesAreSkippedWithoutDuplicateCheck) {
+  const CraftedArchive archive{.entries = {File("d/", ""), File("d/", ""), File("d/e/", ""), File("d/f", "x")}};
+  const auto entries = Read(archive.Build());
+  ASSERT_TRUE(entries.has_value()) << entries.error();
+  EXPECT_EQ(*entries, (std::vector<Entry>{{"d/f", ToBytes("x")}}));
+}
+
+TEST(ZipReadArchive, NamesAreConvertedOnlyWhenNotUtf8) {
+  struct Case {
+    const char* name;
+    std::string raw;
+    uint16_t flags;
+    PathSeparators separators;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"code page 437 without the flag", "m\x81nchen.txt", 0, PathSeparators::kSlash, "m\xC3\xBCnchen.txt"},
+      {"UTF-8 without the flag is kept", "m\xC3\xBCnchen.txt", 0, PathSeparators::kSlash, "m\xC3\xBCnchen.txt"},
+      {"UTF-8 with the flag", "\xE2\x82\xAC.txt", 0x0800, PathSeparators::kSlash, "\xE2\x82\xAC.txt"},
+      {"backslashes become slashes", "a\\b\\c", 0, PathSeparators::kSlashOrBackslash, "a/b/c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto entries =
+        Read(One(With(File(c.raw, "1"), [&](auto& e) { e.flags = c.flags; })).Build(), kRoomy, c.separators);
+    ASSERT_TRUE(entries.has_value()) << entries.error();
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(entries->front().name, c.expected);
+  }
+}
+
+TEST(ZipReadArchive, SymbolicLinkTestNeedsAUnixHost) {
+  const auto entries =
+      Read(One(With(File("link", "x"), [](auto& e) { e.host = 0, e.external = 0120777u << 16; })).Build());
+  ASSERT_TRUE(entries.has_value()) << entries.error();
+  const auto regular =
+      Read(One(With(File("file", "x"), [](auto& e) { e.host = 3, e.external = 0100644u << 16; })).Build());
+  EXPECT_TRUE(regular.has_value());
+}
+
+// Damaged archives of every shape: cut at each length and with each byte changed, the reader answers without reading
+// outside the buffer (the sanitizers watch) and never returns data that fails its CRC-32. A changed name may turn
+// the empty directory entry into an empty file.
+TEST(ZipReadArchive, SurvivesTruncationAndCorruptionAnywhere) {
+  const CraftedArchive archive{
+      .entries = {File("d/", ""), File("text", "hello, hello, hello", 8), File("raw", "0123456789")}, .comment = "c"};
+  const Bytes bytes = archive.Build();
+  for (size_t length = 0; length < bytes.size(); ++length) {
+    const auto result = Read(Bytes(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length)));
+    EXPECT_FALSE(result.has_value()) << "cut at " << length;
+  }
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    for (const uint8_t change : {0x01, 0x80, 0xFF}) {
+      Bytes damaged = bytes;
+      damaged[at] ^= change;
+      const auto result = Read(damaged);
+      if (!result) continue;
+      for (const Entry& entry : *result) {
+        EXPECT_TRUE(entry.data.empty() || entry.data == ToBytes("hello, hello, hello") ||
+                    entry.data == ToBytes("0123456789"))
+            << "byte " << at << " changed by " << int{change};
+      }
+    }
+  }
+}
+
+TEST(ZipNames, SafeRelativePaths) {
+  struct Case {
+    std::string name;
+    bool safe;
+  };
+  const Case cases[] = {
+      {"a", true},
+      {"a/b/c.txt", true},
+      {"a/b/", true},
+      {"..a/b..", true},
+      {".hidden", true},
+      {"", false},
+      {"/", false},
+      {"/a", false},
+      {"../a", false},
+      {"a/../b", false},
+      {"a/..", false},
+      {"./a", false},
+      {"a/.", false},
+      {"a//b", false},
+      {"a//", false},
+      {"c:a", false},
+      {"a\\b", false},
+      {"..", false},
+      {std::string("a\0", 2), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsSafeRelativePath(c.name), c.safe);
+  }
+}
+
+TEST(ZipNames, Cp437UpperHalf) {
+  EXPECT_EQ(Cp437ToUtf8("plain\x01\x7F"), "plain\x01\x7F");
+  EXPECT_EQ(Cp437ToUtf8("\x80"), "\xC3\x87");      // U+00C7
+  EXPECT_EQ(Cp437ToUtf8("\x9E"), "\xE2\x82\xA7");  // U+20A7
+  EXPECT_EQ(Cp437ToUtf8("\xB0"), "\xE2\x96\x91");  // U+2591
+  EXPECT_EQ(Cp437ToUtf8("\xE1"), "\xC3\x9F");      // U+00DF
+  EXPECT_EQ(Cp437ToUtf8("\xFF"), "\xC2\xA0");      // U+00A0
+
+  std::string upper;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) upper.push_back(static_cast<char>(byte));
+  const std::string text = Cp437ToUtf8(upper);
+  // Every character of the upper half lies in U+0080..U+FFFF and none repeats.
+  std::vector<std::string> seen;
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = static_cast<uint8_t>(text[at]) >= 0xE0 ? 3 : 2;
+    seen.push_back(text.substr(at, length));
+    at += length;
+  }
+  EXPECT_EQ(seen.size(), 128u);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+}
+
+}  // namespace
+}  // namespace zip
