@@ -71,6 +71,13 @@ TEST_F(FileTest, WriteReplacesTheWholeContentAndLeavesNoTemporaryFile) {
   }
 }
 
+TEST_F(FileTest, WriteAcceptsTheLongestFileName) {
+  const std::string name(255, 'n');
+  ASSERT_TRUE(WriteStringToFile(folder_ / name, "content").has_value());
+  EXPECT_EQ(ReadFileToString(folder_ / name), "content");
+  EXPECT_EQ(Listing(), std::vector<std::string>{name});
+}
+
 TEST_F(FileTest, WriteKeepsTheFilesPermissions) {
   const fs::path target = folder_ / "private";
   Put(target, "old");

@@ -19,12 +19,14 @@ std::string Failure(const std::filesystem::path& path, std::string_view step, in
 }
 
 // A name no other writer picks: the process id keeps processes apart, the counter threads and calls of this process,
-// and a random part guards against a stale file left by a crash of an earlier process with the same id.
+// and a random part guards against a stale file left by a crash of an earlier process with the same id. Only the
+// start of the target's name is kept, so a long but valid target name can't make the temporary name too long.
 std::filesystem::path TemporaryPathBeside(const std::filesystem::path& path) {
   static std::atomic<uint64_t> counter{0};
   thread_local std::mt19937_64 random{std::random_device{}()};
-  const std::string name = fmt::format(".{}.{}-{}-{:08x}.tmp", path.filename().string(), ::getpid(),
-                                       counter.fetch_add(1), static_cast<uint32_t>(random()));
+  constexpr size_t kNameStart = 64;
+  const std::string name = fmt::format(".{}.{}-{}-{:08x}.tmp", path.filename().string().substr(0, kNameStart),
+                                       ::getpid(), counter.fetch_add(1), static_cast<uint32_t>(random()));
   return path.parent_path() / name;
 }
 
