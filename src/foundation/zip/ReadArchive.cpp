@@ -21,7 +21,7 @@ namespace {
 
 using namespace records;
 
-constexpr std::string_view kDamaged = "The zip archive is damaged";
+constexpr char kDamaged[] = "The zip archive is damaged";
 
 uint16_t ReadU16(std::span<const uint8_t> bytes, uint64_t at) {
   return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
@@ -40,6 +40,48 @@ std::optional<uint64_t> FindEndRecord(std::span<const uint8_t> archive) {
     if (ReadU32(archive, at) == kEndRecordSignature && ReadU16(archive, at + 20) == last - at) return at;
   }
   return std::nullopt;
+}
+
+// The fields of a central directory header that the reader uses; `at` has at least 46 bytes behind it.
+struct CentralHeader {
+  uint8_t host_system;
+  uint16_t flags;
+  uint16_t method;
+  uint32_t crc;
+  uint32_t compressed_size;
+  uint32_t uncompressed_size;
+  uint16_t name_length;
+  uint16_t extra_length;
+  uint16_t comment_length;
+  uint32_t external_attributes;
+  uint32_t local_offset;
+};
+
+CentralHeader ReadCentralHeader(std::span<const uint8_t> archive, uint64_t at) {
+  return CentralHeader{.host_system = archive[at + 5],
+                       .flags = ReadU16(archive, at + 8),
+                       .method = ReadU16(archive, at + 10),
+                       .crc = ReadU32(archive, at + 16),
+                       .compressed_size = ReadU32(archive, at + 20),
+                       .uncompressed_size = ReadU32(archive, at + 24),
+                       .name_length = ReadU16(archive, at + 28),
+                       .extra_length = ReadU16(archive, at + 30),
+                       .comment_length = ReadU16(archive, at + 32),
+                       .external_attributes = ReadU32(archive, at + 38),
+                       .local_offset = ReadU32(archive, at + 42)};
+}
+
+// The entry's stored bytes, found after its local header's own name and extra field; nothing when the local header
+// or the data lie outside the archive.
+std::optional<std::span<const uint8_t>> FindStoredData(std::span<const uint8_t> archive, const CentralHeader& header) {
+  const uint64_t local = header.local_offset;
+  if (local > archive.size() || archive.size() - local < kLocalHeaderSize ||
+      ReadU32(archive, local) != kLocalHeaderSignature) {
+    return std::nullopt;
+  }
+  const uint64_t start = local + kLocalHeaderSize + ReadU16(archive, local + 26) + ReadU16(archive, local + 28);
+  if (start > archive.size() || archive.size() - start < header.compressed_size) return std::nullopt;
+  return archive.subspan(start, header.compressed_size);
 }
 
 // Inflates raw DEFLATE data into `out`, which already has the declared size. Fails on malformed or truncated data and
@@ -107,7 +149,7 @@ std::expected<std::vector<Entry>, std::string> ReadArchive(std::span<const uint8
   if (total_entries > limits.maxEntries) {
     return fail(fmt::format("The archive holds more than {} files", limits.maxEntries));
   }
-  if (uint64_t{directory_offset} + directory_size > end) return fail(std::string(kDamaged));
+  if (uint64_t{directory_offset} + directory_size > end) return fail(kDamaged);
 
   std::vector<Entry> entries;
   std::unordered_set<std::string> names_seen;
@@ -116,72 +158,54 @@ std::expected<std::vector<Entry>, std::string> ReadArchive(std::span<const uint8
   for (uint32_t index = 0; index < total_entries; ++index) {
     if (cursor > archive.size() || archive.size() - cursor < kCentralHeaderSize ||
         ReadU32(archive, cursor) != kCentralHeaderSignature) {
-      return fail(std::string(kDamaged));
+      return fail(kDamaged);
     }
-    const uint8_t host_system = archive[cursor + 5];
-    const uint16_t flags = ReadU16(archive, cursor + 8);
-    const uint16_t method = ReadU16(archive, cursor + 10);
-    const uint32_t crc = ReadU32(archive, cursor + 16);
-    const uint32_t compressed_size = ReadU32(archive, cursor + 20);
-    const uint32_t uncompressed_size = ReadU32(archive, cursor + 24);
-    const uint16_t name_length = ReadU16(archive, cursor + 28);
-    const uint16_t extra_length = ReadU16(archive, cursor + 30);
-    const uint16_t comment_length = ReadU16(archive, cursor + 32);
-    const uint32_t external_attributes = ReadU32(archive, cursor + 38);
-    const uint32_t local_offset = ReadU32(archive, cursor + 42);
-    if (archive.size() - cursor - kCentralHeaderSize < name_length) return fail(std::string(kDamaged));
+    const CentralHeader header = ReadCentralHeader(archive, cursor);
+    if (archive.size() - cursor - kCentralHeaderSize < header.name_length) return fail(kDamaged);
 
-    const auto raw_name = archive.subspan(cursor + kCentralHeaderSize, name_length);
+    const auto raw_name = archive.subspan(cursor + kCentralHeaderSize, header.name_length);
     std::string name(raw_name.begin(), raw_name.end());
     // A valid UTF-8 name is kept whatever the flag says; older tools store names in code page 437 without it.
     if (!IsValidUtf8(name)) {
-      if (flags & kFlagUtf8Name) return fail("The zip archive has a file name that isn't valid UTF-8");
+      if (header.flags & kFlagUtf8Name) return fail("The zip archive has a file name that isn't valid UTF-8");
       name = Cp437ToUtf8(name);
     }
     if (separators == PathSeparators::kSlashOrBackslash) std::ranges::replace(name, '\\', '/');
-    cursor += kCentralHeaderSize + name_length + extra_length + comment_length;
+    cursor += kCentralHeaderSize + header.name_length + header.extra_length + header.comment_length;
 
     if (!IsSafeRelativePath(name)) return fail(fmt::format("The archive's path '{}' leaves its folder", name));
-    if (flags & kFlagEncrypted) return fail("Encrypted zip archives aren't supported");
+    if (header.flags & kFlagEncrypted) return fail("Encrypted zip archives aren't supported");
     constexpr uint8_t kUnixHost = 3;
     constexpr uint32_t kFileTypeMask = 0xF000;
     constexpr uint32_t kSymbolicLink = 0xA000;
-    if (host_system == kUnixHost && ((external_attributes >> 16) & kFileTypeMask) == kSymbolicLink) {
+    if (header.host_system == kUnixHost && ((header.external_attributes >> 16) & kFileTypeMask) == kSymbolicLink) {
       return fail(fmt::format("The archive's '{}' is a symbolic link, which isn't supported", name));
     }
     if (name.back() == '/') continue;  // a directory
     if (!names_seen.insert(name).second) return fail(fmt::format("The archive holds '{}' more than once", name));
-    if (method != kMethodStored && method != kMethodDeflated) {
+    if (header.method != kMethodStored && header.method != kMethodDeflated) {
       return fail(fmt::format("The archive's '{}' uses a compression method that isn't supported", name));
     }
 
     constexpr uint32_t kBit31 = 0x80000000;
-    if ((compressed_size & kBit31) || (uncompressed_size & kBit31) ||
-        uncompressed_size > limits.maxUnpackedBytes - unpacked_total) {
+    if ((header.compressed_size & kBit31) || (header.uncompressed_size & kBit31) ||
+        header.uncompressed_size > limits.maxUnpackedBytes - unpacked_total) {
       return fail(fmt::format("The archive unpacks to more than {} MB", limits.maxUnpackedBytes / 1048576));
     }
-    unpacked_total += uncompressed_size;
+    unpacked_total += header.uncompressed_size;
 
-    if (local_offset > archive.size() || archive.size() - local_offset < kLocalHeaderSize ||
-        ReadU32(archive, local_offset) != kLocalHeaderSignature) {
-      return fail(std::string(kDamaged));
-    }
-    const uint64_t data_start = uint64_t{local_offset} + kLocalHeaderSize + ReadU16(archive, local_offset + 26) +
-                                ReadU16(archive, local_offset + 28);
-    if (data_start > archive.size() || archive.size() - data_start < compressed_size) {
-      return fail(std::string(kDamaged));
-    }
-    const auto stored = archive.subspan(data_start, compressed_size);
+    const auto stored = FindStoredData(archive, header);
+    if (!stored) return fail(kDamaged);
 
     Entry entry{std::move(name), {}};
-    if (method == kMethodDeflated) {
-      entry.data.resize(uncompressed_size);
-      if (!InflateExactly(stored, entry.data)) return damaged_entry(entry.name);
+    if (header.method == kMethodDeflated) {
+      entry.data.resize(header.uncompressed_size);
+      if (!InflateExactly(*stored, entry.data)) return damaged_entry(entry.name);
     } else {
-      if (compressed_size != uncompressed_size) return fail(std::string(kDamaged));
-      entry.data.assign(stored.begin(), stored.end());
+      if (header.compressed_size != header.uncompressed_size) return fail(kDamaged);
+      entry.data.assign(stored->begin(), stored->end());
     }
-    if (Crc32(entry.data) != crc) return damaged_entry(entry.name);
+    if (Crc32(entry.data) != header.crc) return damaged_entry(entry.name);
     entries.push_back(std::move(entry));
   }
   return entries;
