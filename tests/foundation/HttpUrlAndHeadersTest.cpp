@@ -1,0 +1,86 @@
+// URL splitting, raw response headers and error texts of the HTTP layer.
+#include <gtest/gtest.h>
+
+#include "http/CrackUrl.h"
+#include "http/CurlTransfer.h"
+#include "http/RawHeaders.h"
+
+namespace http {
+namespace {
+
+TEST(CrackUrl, SplitsHttpAndHttpsUrls) {
+  const struct {
+    const char* url;
+    std::string host;
+    uint16_t port;
+    std::string path_and_query;
+    bool secure;
+  } rows[] = {
+      {"http://example.com", "example.com", 80, "/", false},
+      {"https://example.com/a/b?x=1&y=2#top", "example.com", 443, "/a/b?x=1&y=2#top", true},
+      {"HTTP://Example.com:8080/p", "Example.com", 8080, "/p", false},
+      {"http://[::1]:9000/v6", "[::1]", 9000, "/v6", false},
+      {"https://user:secret@example.com/private", "example.com", 443, "/private", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.url);
+    const auto cracked = CrackUrl(row.url);
+    ASSERT_TRUE(cracked.has_value()) << cracked.error();
+    EXPECT_EQ(cracked->host, row.host);
+    EXPECT_EQ(cracked->port, row.port);
+    EXPECT_EQ(cracked->pathAndQuery, row.path_and_query);
+    EXPECT_EQ(cracked->secure, row.secure);
+    // The URL a request goes to never carries the user name or password.
+    EXPECT_EQ(RequestUrl(*cracked).find("secret"), std::string::npos);
+  }
+}
+
+TEST(CrackUrl, RefusesWhatIsNotAnHttpAddress) {
+  const struct {
+    std::string url;
+    std::string error;
+  } rows[] = {
+      {"", "the address is not a valid URL"},
+      {"just words", "the address is not a valid URL"},
+      {std::string("http://a\0b/", 11), "the address is not a valid URL"},
+      {"http://exa mple.com/", "the address is not a valid URL"},
+      {"ftp://example.com/f", "only http and https addresses can be fetched"},
+      {"file:///tmp/x", "only http and https addresses can be fetched"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.url);
+    const auto cracked = CrackUrl(row.url);
+    ASSERT_FALSE(cracked.has_value());
+    EXPECT_EQ(cracked.error(), row.error);
+  }
+}
+
+TEST(ParseRawHeaders, KeepsOrderAndRepeatsAndTrimsValues) {
+  const std::string raw =
+      "HTTP/1.1 200 OK\r\n"
+      "Content-Type:  text/html  \r\n"
+      "X-Empty:\r\n"
+      "X-Tab:\tinside value\t\r\n"
+      "no colon here\r\n"
+      "\r\n"
+      ": nameless\r\n"
+      "Set-Cookie: a=1\r\n"
+      "SET-COOKIE: b=2\r\n"
+      "X-Colons: a:b:c";
+  const HeaderList expected = {
+      {"content-type", "text/html"}, {"x-empty", ""},       {"x-tab", "inside value"}, {"", "nameless"},
+      {"set-cookie", "a=1"},         {"set-cookie", "b=2"}, {"x-colons", "a:b:c"}};
+  EXPECT_EQ(ParseRawHeaders(raw), expected);
+  EXPECT_TRUE(ParseRawHeaders("").empty());
+  EXPECT_TRUE(ParseRawHeaders("HTTP/2 204\r\n\r\n").empty());
+}
+
+TEST(CurlErrorText, TrimsLineEndsAndPeriodsAndNamesUnknownCodes) {
+  EXPECT_EQ(CurlErrorText(7, "Could not connect to server.\r\n"), "Could not connect to server");
+  EXPECT_EQ(CurlErrorText(7, "keeps trailing space "), "keeps trailing space ");
+  EXPECT_EQ(CurlErrorText(28, ""), "Timeout was reached");
+  EXPECT_EQ(CurlErrorText(9999, ""), "HTTP error 9999");
+}
+
+}  // namespace
+}  // namespace http
