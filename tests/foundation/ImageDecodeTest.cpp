@@ -1,5 +1,6 @@
 // Tests of image probing and decoding: sizes, the side limit, refused input and conversion of formats to RGBA.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <array>
 #include <string>
@@ -175,6 +176,15 @@ TEST(ImageDecode, EveryFormatComesOutAsUnflippedRgba8) {
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(*decoded, Bitmap(2, 2, c.rgba));
   }
+}
+
+TEST(ImageDecode, RowsStayTopToBottomWhateverTheDecodersSwitchSays) {
+  // stb_image's flip switch is process-wide; another user of the library setting it must not turn our images over.
+  stbi_set_flip_vertically_on_load(1);
+  const auto decoded = DecodeRgba8(Pnm("P5", 1, 2, {10, 20}));
+  stbi_set_flip_vertically_on_load(0);
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(decoded->pixels, (Bytes{10, 10, 10, 255, 20, 20, 20, 255}));
 }
 
 }  // namespace
