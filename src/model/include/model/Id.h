@@ -1,0 +1,39 @@
+// Typed 64-bit ids; an entity id is the index of its record in the model's record store.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <functional>
+
+namespace model {
+
+struct EntityIdTag {};
+
+template <typename Tag>
+class Id {
+ public:
+  // The value with all bits set names nothing and never resolves.
+  static constexpr uint64_t kNoneValue = ~uint64_t{0};
+
+  constexpr Id() = default;
+  constexpr explicit Id(uint64_t value) : value_(value) {}
+
+  static constexpr Id None() { return Id{}; }
+
+  constexpr uint64_t GetValue() const { return value_; }
+  constexpr bool IsNone() const { return value_ == kNoneValue; }
+
+  friend constexpr auto operator<=>(const Id&, const Id&) = default;
+
+ private:
+  uint64_t value_ = kNoneValue;
+};
+
+using EntityId = Id<EntityIdTag>;
+
+}  // namespace model
+
+template <typename Tag>
+struct std::hash<model::Id<Tag>> {
+  size_t operator()(const model::Id<Tag>& id) const noexcept { return std::hash<uint64_t>{}(id.GetValue()); }
+};

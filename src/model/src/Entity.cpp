@@ -1,0 +1,126 @@
+// Entity and drawing-element handles: validity, bounds, visibility, and the CHECK of typed access.
+#include "model/Entity.h"
+
+#include <type_traits>
+
+#include "detail/Check.h"
+#include "detail/ModelState.h"
+#include "detail/ResolveRecord.h"
+#include "detail/TypedAccess.h"
+#include "model/DrawingElement.h"
+#include "model/Layer.h"
+
+namespace model {
+namespace {
+
+// The payload kinds of drawing elements: they carry `hidden` and `layer`.
+template <typename Payload>
+constexpr bool kIsElementPayload =
+    std::is_same_v<Payload, detail::GuideRecord> || std::is_same_v<Payload, detail::TextRecord> ||
+    std::is_same_v<Payload, detail::DimensionRecord> || std::is_same_v<Payload, detail::SectionPlaneRecord> ||
+    std::is_same_v<Payload, detail::EdgeRecord> || std::is_same_v<Payload, detail::FaceRecord> ||
+    std::is_same_v<Payload, detail::ContainerRecord>;
+
+}  // namespace
+
+namespace detail {
+
+void CheckEntityResolves(bool valid, EntityId id) {
+  QUARVEL_CHECK(valid, "src/model/src/Entity", "entity {} does not resolve as its requested type", id.GetValue());
+}
+
+const EntityRecord& ResolveTyped(const Entity& handle) {
+  const EntityRecord* record = ResolveRecord(handle.GetState(), handle.GetId(), false);
+  CheckEntityResolves(record != nullptr && record->type == handle.GetType(), handle.GetId());
+  return *record;
+}
+
+}  // namespace detail
+
+Entity::Entity(std::weak_ptr<detail::ModelState> state, EntityId id, EntityType type)
+    : state_(std::move(state)), id_(id), type_(type) {}
+
+bool Entity::IsValid() const {
+  return detail::ResolveRecord(state_, id_, false) != nullptr;
+}
+
+bool Entity::IsDeleted() const {
+  const detail::EntityRecord* record = detail::ResolveRecord(state_, id_, true);
+  return record != nullptr && record->deleted;
+}
+
+std::optional<cgmath::BBox3<double>> Entity::GetBounds() const {
+  const detail::ModelState* state = detail::ResolveState(state_);
+  if (state == nullptr) return std::nullopt;
+  const detail::EntityRecord* record = detail::ResolveRecord(state_, id_, false);
+  if (record == nullptr) return std::nullopt;
+  if (record->type == EntityType::kComponentDefinition) {
+    const auto* definition = std::get_if<detail::ComponentDefinitionRecord>(&record->payload);
+    if (definition == nullptr || definition->context >= state->context_derived.size()) return std::nullopt;
+    return state->context_derived[definition->context].bounds;
+  }
+  if (id_.GetValue() >= state->entity_derived.size()) return std::nullopt;
+  return state->entity_derived[id_.GetValue()].bounds;
+}
+
+std::optional<DrawingElement> Entity::AsDrawingElement() const {
+  if (!IsValid()) return std::nullopt;
+  switch (type_) {
+    case EntityType::kEdge:
+    case EntityType::kFace:
+    case EntityType::kComponentDefinition:
+    case EntityType::kComponentInstance:
+    case EntityType::kGroup:
+    case EntityType::kGuide:
+    case EntityType::kText:
+    case EntityType::kLinearDimension:
+    case EntityType::kSectionPlane:
+      return DrawingElement(state_, id_, type_);
+    default:
+      return std::nullopt;
+  }
+}
+
+bool operator==(const Entity& a, const Entity& b) {
+  return !a.state_.owner_before(b.state_) && !b.state_.owner_before(a.state_) && a.id_ == b.id_;
+}
+
+bool DrawingElement::IsHidden() const {
+  return std::visit(
+      [](const auto& payload) {
+        if constexpr (kIsElementPayload<std::decay_t<decltype(payload)>>) {
+          return payload.hidden;
+        } else {
+          return false;
+        }
+      },
+      detail::ResolveTyped(*this).payload);
+}
+
+std::optional<Layer> DrawingElement::GetLayer() const {
+  const std::optional<EntityId> layer = std::visit(
+      [](const auto& payload) -> std::optional<EntityId> {
+        if constexpr (kIsElementPayload<std::decay_t<decltype(payload)>>) {
+          return payload.layer;
+        } else {
+          return std::nullopt;
+        }
+      },
+      detail::ResolveTyped(*this).payload);
+  if (!layer) return std::nullopt;
+  return Layer(GetState(), *layer);
+}
+
+bool DrawingElement::IsLayerVisible() const {
+  const std::optional<Layer> layer = GetLayer();
+  // A layer reference that no longer resolves shows the element as on the default layer rather than ending
+  // the process while drawing.
+  if (!layer || !layer->IsValid()) return true;
+  return layer->IsVisible();
+}
+
+bool DrawingElement::IsVisible() const {
+  return !IsHidden() && IsLayerVisible();
+}
+
+}  // namespace model

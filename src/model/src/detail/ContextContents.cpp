@@ -1,0 +1,48 @@
+// Sorted member-list helpers: binary-search membership, insertion and removal.
+#include "detail/ContextContents.h"
+
+#include <algorithm>
+
+namespace model::detail {
+
+void ContextContents::Reserve(const ContextCapacity& capacity) {
+  vertices.reserve(capacity.vertices);
+  edges.reserve(capacity.edges);
+  curves.reserve(capacity.curves);
+  edge_uses.reserve(capacity.edge_uses);
+  loops.reserve(capacity.loops);
+  faces.reserve(capacity.faces);
+  instances.reserve(capacity.instances);
+  groups.reserve(capacity.groups);
+  elements.reserve(capacity.edges + capacity.faces + capacity.instances + capacity.groups);
+}
+
+bool ContainsId(const IdList& list, EntityId id) {
+  return std::binary_search(list.begin(), list.end(), id);
+}
+
+bool InsertId(IdList& list, EntityId id) {
+  // Ids mostly arrive in creation order, so appending is the common case and skips the search.
+  if (list.empty() || list.back() < id) {
+    list.push_back(id);
+    return true;
+  }
+  const auto it = std::lower_bound(list.begin(), list.end(), id);
+  if (it != list.end() && *it == id) return false;
+  list.insert(it, id);
+  return true;
+}
+
+bool EraseId(IdList& list, EntityId id) {
+  const auto it = std::lower_bound(list.begin(), list.end(), id);
+  if (it == list.end() || *it != id) return false;
+  list.erase(it);
+  return true;
+}
+
+void EraseIds(IdList& list, const IdList& ascending) {
+  if (ascending.empty()) return;
+  std::erase_if(list, [&](EntityId id) { return std::binary_search(ascending.begin(), ascending.end(), id); });
+}
+
+}  // namespace model::detail

@@ -1,0 +1,74 @@
+// Member-list addressing and the owner table that says which context holds each entity.
+#include "detail/ModelState.h"
+
+namespace model::detail {
+
+IdList& ModelState::MemberList(uint64_t context, ListNumber list) {
+  return const_cast<IdList&>(std::as_const(*this).MemberList(context, list));
+}
+
+const IdList& ModelState::MemberList(uint64_t context, ListNumber list) const {
+  switch (list) {
+    case ListNumber::kDefinitions:
+      return definitions;
+    case ListNumber::kMaterials:
+      return materials;
+    case ListNumber::kLayers:
+      return layers;
+    default:
+      return contexts[context].*kContextLists[static_cast<uint32_t>(list)].member;
+  }
+}
+
+void ModelState::UpdateOwner(uint64_t context, ListNumber list, EntityId id, bool inserted) {
+  if (!IsOwningList(list)) return;
+  if (owner_contexts.size() < entities.Count()) owner_contexts.resize(entities.Count(), kNoContext);
+  const uint64_t slot = id.GetValue();
+  if (slot >= owner_contexts.size()) return;
+  if (inserted) {
+    owner_contexts[slot] = context;
+  } else if (owner_contexts[slot] == context) {
+    // An id that has already moved to another context keeps that owner.
+    owner_contexts[slot] = kNoContext;
+  }
+}
+
+void ModelState::NoteMembership(uint64_t context, ListNumber list, EntityId id) {
+  switch (list) {
+    case ListNumber::kVertices:
+      NoteVertex(context, id);
+      break;
+    case ListNumber::kEdges:
+      NoteEdge(context, id);
+      break;
+    case ListNumber::kEdgeUses:
+      NoteEdgeUse(context, id);
+      break;
+    case ListNumber::kLoops:
+    case ListNumber::kFaces:
+      NoteOther(context);
+      break;
+    default:
+      break;
+  }
+}
+
+std::optional<uint64_t> ModelState::FindOwnerContext(EntityId id) const {
+  const uint64_t slot = id.GetValue();
+  if (slot >= owner_contexts.size() || owner_contexts[slot] == kNoContext) return std::nullopt;
+  return owner_contexts[slot];
+}
+
+void ModelState::RebuildOwnerTable() {
+  owner_contexts.assign(entities.Count(), kNoContext);
+  for (uint64_t context = 0; context < contexts.size(); ++context) {
+    for (const ContextListEntry& entry : kContextLists) {
+      if (!IsOwningList(entry.list)) continue;
+      for (const EntityId id : contexts[context].*entry.member) {
+        if (id.GetValue() < owner_contexts.size()) owner_contexts[id.GetValue()] = context;
+      }
+    }
+  }
+}
+
+}  // namespace model::detail

@@ -1,0 +1,115 @@
+// The whole of one model: settings, records, drawing contexts, bookkeeping and the caches derived from them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "detail/ContextContents.h"
+#include "detail/DerivedEntries.h"
+#include "detail/EntityRecord.h"
+#include "detail/FaceIndex.h"
+#include "detail/QueryIndices.h"
+#include "detail/RecordStore.h"
+#include "model/ContextCapacity.h"
+#include "model/Scene.h"
+#include "model/SceneTransition.h"
+#include "model/SunSettings.h"
+#include "units/UnitSettings.h"
+
+namespace model::detail {
+
+// The owner-table value of an entity that no context holds.
+inline constexpr uint64_t kNoContext = ~uint64_t{0};
+
+// Not synchronised: one thread at a time reads and changes a state. Members are in construction order and are
+// destroyed in reverse.
+class ModelState {
+ public:
+  ModelState();
+  ModelState(const ModelState&) = delete;
+  ModelState& operator=(const ModelState&) = delete;
+  ~ModelState();
+
+  UnitSettings units;
+  std::vector<Scene> scenes;
+  SceneTransition scene_transition;
+  SunSettings sun;
+  PluginDataMap document_data;  // document-level plugin data by plugin id
+  // Bytes of plugin data each plugin keeps in this model (documents and entities); no entry for 0.
+  std::map<std::string, uint64_t, std::less<>> plugin_data_tally;
+  RecordStore entities;
+  // Per entity id, the context whose lists 1 to 10 hold it, or kNoContext; may be shorter than the store.
+  std::vector<uint64_t> owner_contexts;
+  std::vector<ContextContents> contexts;  // index 0 is the root, live for the model's whole life
+  IdList definitions;                     // model-wide list 11
+  IdList materials;                       // model-wide list 12
+  IdList layers;                          // model-wide list 13
+  uint64_t serial;                        // unique among the states made in this process
+  uint64_t revision = 0;                  // raised by every commit with changes, every undo and redo
+  uint64_t edit_stamp = 0;                // count of finished, non-empty edits and replays
+  std::vector<EntityDerived> entity_derived;
+  std::vector<ContextDerived> context_derived;
+  QueryIndices query_indices;
+  std::vector<FaceIndex> face_indices;
+
+  // Member lists, owner table and plugin-data tally.
+
+  // List numbers 11 to 13 are model-wide and ignore the context.
+  IdList& MemberList(uint64_t context, ListNumber list);
+  const IdList& MemberList(uint64_t context, ListNumber list) const;
+  // Keeps the owner table right after `id` entered (`inserted`) or left a list; only lists 1 to 10 own.
+  void UpdateOwner(uint64_t context, ListNumber list, EntityId id, bool inserted);
+  // Tells the query indices that `id` is about to enter or leave a list of `context`.
+  void NoteMembership(uint64_t context, ListNumber list, EntityId id);
+  std::optional<uint64_t> FindOwnerContext(EntityId id) const;
+  // Rebuilds the owner table from every context's lists; a later context wins.
+  void RebuildOwnerTable();
+  // Adds or takes `bytes` for a plugin; taking saturates at 0 and an entry that reaches 0 is removed.
+  void TallyPluginData(std::string_view plugin, uint64_t bytes, bool add);
+  uint64_t DocumentDataSize(std::string_view plugin) const;
+  // Adds or takes every plugin-data entry a live record holds.
+  void TallyRecordPluginData(const EntityRecord& record, bool add);
+
+  // Query indices. Views point into the indices and stay valid only until the next call into them or the next
+  // edit; queries update the indices, so they run on the owning thread only.
+
+  std::span<const EntityId> EdgesAtVertex(uint64_t context, EntityId vertex);
+  // Edges joining the two vertices in either direction.
+  std::span<const EntityId> EdgesBetween(uint64_t context, EntityId a, EntityId b);
+  std::span<const EntityId> EdgeUsesAtEdge(uint64_t context, EntityId edge);
+  // Live vertices whose position lies in the box, every bound inclusive, ascending.
+  std::vector<EntityId> VerticesInBox(uint64_t context, const BBox3& box);
+  // Live edges whose box overlaps the query box (closed intervals), ascending.
+  std::vector<EntityId> EdgesInBox(uint64_t context, const BBox3& box);
+  // Grows with every registration since the grid's last rebuild; deletion never shrinks it.
+  BBox3 IndexedBounds(uint64_t context);
+  // Live component instances and groups placing the definition, ascending.
+  std::span<const EntityId> InstancesOf(EntityId definition);
+
+  // Notes from the writer, replay and member-list maintenance.
+
+  // A record was created, edited or replayed.
+  void NoteRecordChange(EntityId id, EntityType type);
+  void NoteVertex(uint64_t context, EntityId vertex);
+  void NoteEdge(uint64_t context, EntityId edge);
+  void NoteEdgeUse(uint64_t context, EntityId edge_use);
+  // A loop or face of the context changed.
+  void NoteOther(uint64_t context);
+  // A context was added or retired, or its lists were rebuilt.
+  void InvalidateContext(uint64_t context);
+
+  // The context's index record, made on first use.
+  ContextIndex& IndexOf(uint64_t context);
+};
+
+// A new state with the given length unit and capacity reserved from the hints; how the builder starts a model.
+std::shared_ptr<ModelState> MakeModelState(uint32_t length_unit, uint64_t definitions, uint64_t materials,
+                                           uint64_t other_records, const ContextCapacity& root);
+
+}  // namespace model::detail

@@ -1,0 +1,363 @@
+// The per-context query indices: noting changes, bringing sub-indices up to date, and the queries.
+#include <algorithm>
+#include <cmath>
+
+#include "detail/ModelState.h"
+
+namespace model::detail {
+namespace {
+
+// Past this many pending ids beyond the sub-index's size, one rebuild is cheaper than the single updates.
+constexpr size_t kPendingSlack = 64;
+
+const std::vector<EntityId> kNoIds;
+
+void SortUnique(std::vector<EntityId>& ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+void InsertSorted(std::vector<EntityId>& list, EntityId id) {
+  InsertId(list, id);
+}
+
+// Removes `id` from the sequence under `key`, erasing the key when its sequence becomes empty.
+template <typename Map, typename Key>
+void RemoveFromBucket(Map& map, const Key& key, EntityId id) {
+  const auto bucket = map.find(key);
+  if (bucket == map.end()) return;
+  EraseId(bucket->second, id);
+  if (bucket->second.empty()) map.erase(bucket);
+}
+
+void NotePending(bool& valid, std::vector<EntityId>& pending, size_t size, EntityId id) {
+  if (!valid) return;
+  if (pending.size() > size + kPendingSlack) {
+    valid = false;
+    pending.clear();
+    return;
+  }
+  pending.push_back(id);
+}
+
+template <typename Payload>
+const Payload* LivePayload(const ModelState& state, EntityId id) {
+  const EntityRecord* record = state.entities.Find(id);
+  if (record == nullptr || record->deleted) return nullptr;
+  return std::get_if<Payload>(&record->payload);
+}
+
+VertexPair PairKey(EntityId a, EntityId b) {
+  return a < b ? VertexPair{a, b} : VertexPair{b, a};
+}
+
+std::optional<Point3> VertexPosition(const ModelState& state, EntityId vertex) {
+  const EntityRecord* record = state.entities.Find(vertex);
+  if (record == nullptr) return std::nullopt;
+  const auto* payload = std::get_if<VertexRecord>(&record->payload);
+  if (payload == nullptr) return std::nullopt;
+  return payload->position;
+}
+
+// The box of an edge's two end positions; nothing when an end is not a vertex record.
+std::optional<BBox3> EdgeBounds(const ModelState& state, const EdgeRecord& edge) {
+  const auto start = VertexPosition(state, edge.start);
+  const auto end = VertexPosition(state, edge.end);
+  if (!start || !end) return std::nullopt;
+  return BBox3::FromCorners(*start, *end);
+}
+
+void IndexEdge(ContextIndex& index, EntityId edge, const EdgeRecord& record) {
+  const EntityId s = record.start;
+  const EntityId t = record.end;
+  index.edge_ends[edge] = {s, t};
+  InsertSorted(index.edges_by_vertex[s], edge);
+  if (t != s) InsertSorted(index.edges_by_vertex[t], edge);
+  InsertSorted(index.edges_by_vertex_pair[PairKey(s, t)], edge);
+}
+
+void UnindexEdge(ContextIndex& index, EntityId edge) {
+  const auto ends = index.edge_ends.find(edge);
+  if (ends == index.edge_ends.end()) return;
+  const auto [s, t] = ends->second;
+  RemoveFromBucket(index.edges_by_vertex, s, edge);
+  RemoveFromBucket(index.edges_by_vertex, t, edge);
+  RemoveFromBucket(index.edges_by_vertex_pair, PairKey(s, t), edge);
+  index.edge_ends.erase(ends);
+}
+
+void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index) {
+  const IdList& edges = state.contexts[context].edges;
+  if (!index.edges_valid) {
+    index.edge_ends.clear();
+    index.edges_by_vertex.clear();
+    index.edges_by_vertex_pair.clear();
+    for (const EntityId edge : edges) {
+      if (const auto* record = LivePayload<EdgeRecord>(state, edge)) IndexEdge(index, edge, *record);
+    }
+    index.edges_valid = true;
+    index.edges_pending.clear();
+    return;
+  }
+  std::vector<EntityId> pending = std::move(index.edges_pending);
+  index.edges_pending.clear();
+  SortUnique(pending);
+  for (const EntityId edge : pending) {
+    UnindexEdge(index, edge);
+    const auto* record = LivePayload<EdgeRecord>(state, edge);
+    if (record != nullptr && ContainsId(edges, edge)) IndexEdge(index, edge, *record);
+  }
+}
+
+void UpdateEdgeUses(const ModelState& state, uint64_t context, ContextIndex& index) {
+  const IdList& edge_uses = state.contexts[context].edge_uses;
+  const auto index_use = [&](EntityId use, const EdgeUseRecord& record) {
+    index.edge_of_edge_use[use] = record.edge;
+    InsertSorted(index.edge_uses_by_edge[record.edge], use);
+  };
+  if (!index.edge_uses_valid) {
+    index.edge_of_edge_use.clear();
+    index.edge_uses_by_edge.clear();
+    for (const EntityId use : edge_uses) {
+      if (const auto* record = LivePayload<EdgeUseRecord>(state, use)) index_use(use, *record);
+    }
+    index.edge_uses_valid = true;
+    index.edge_uses_pending.clear();
+    return;
+  }
+  std::vector<EntityId> pending = std::move(index.edge_uses_pending);
+  index.edge_uses_pending.clear();
+  SortUnique(pending);
+  for (const EntityId use : pending) {
+    if (const auto indexed = index.edge_of_edge_use.find(use); indexed != index.edge_of_edge_use.end()) {
+      RemoveFromBucket(index.edge_uses_by_edge, indexed->second, use);
+      index.edge_of_edge_use.erase(indexed);
+    }
+    const auto* record = LivePayload<EdgeUseRecord>(state, use);
+    if (record != nullptr && ContainsId(edge_uses, use)) index_use(use, *record);
+  }
+}
+
+void RegisterVertex(const ModelState& state, const IdList& vertices, SpatialGrid& grid, EntityId vertex) {
+  const auto* record = LivePayload<VertexRecord>(state, vertex);
+  if (record != nullptr && ContainsId(vertices, vertex))
+    grid.Insert(vertex, BBox3::FromCorners(record->position, record->position));
+}
+
+void RegisterEdge(const ModelState& state, const IdList& edges, SpatialGrid& grid, EntityId edge) {
+  const auto* record = LivePayload<EdgeRecord>(state, edge);
+  if (record == nullptr || !ContainsId(edges, edge)) return;
+  if (const auto box = EdgeBounds(state, *record)) grid.Insert(edge, *box);
+}
+
+void RebuildGrid(const ModelState& state, const ContextContents& contents, SpatialGrid& grid) {
+  grid = SpatialGrid{};
+  // The cell size is the mean edge length, so a typical edge spans a few cells.
+  double length_sum = 0.0;
+  uint64_t edge_count = 0;
+  for (const EntityId edge : contents.edges) {
+    const auto* record = LivePayload<EdgeRecord>(state, edge);
+    if (record == nullptr) continue;
+    if (const auto box = EdgeBounds(state, *record)) {
+      length_sum += cgmath::Distance(box->min, box->max);
+      ++edge_count;
+    }
+  }
+  if (edge_count != 0 && length_sum > 0.0) {
+    const double mean = length_sum / static_cast<double>(edge_count);
+    if (std::isfinite(mean)) grid.cell_size = mean;
+  }
+  for (const EntityId vertex : contents.vertices) {
+    if (const auto* record = LivePayload<VertexRecord>(state, vertex)) {
+      grid.Insert(vertex, BBox3::FromCorners(record->position, record->position));
+    }
+  }
+  for (const EntityId edge : contents.edges) {
+    const auto* record = LivePayload<EdgeRecord>(state, edge);
+    if (record == nullptr) continue;
+    if (const auto box = EdgeBounds(state, *record)) grid.Insert(edge, *box);
+  }
+}
+
+void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) {
+  const ContextContents& contents = state.contexts[context];
+  if (!index.grid_valid) {
+    RebuildGrid(state, contents, index.grid);
+    index.grid_valid = true;
+    index.grid_pending.clear();
+    return;
+  }
+  std::vector<EntityId> pending = std::move(index.grid_pending);
+  index.grid_pending.clear();
+  SortUnique(pending);
+  std::vector<EntityId> recheck;
+  for (const EntityId id : pending) {
+    const EntityRecord* record = state.entities.Find(id);
+    if (id.GetValue() >= state.entities.Count()) {
+      index.grid.Remove(id);
+    } else if (record == nullptr || record->type != EntityType::kVertex) {
+      recheck.push_back(id);
+    } else {
+      index.grid.Remove(id);
+      RegisterVertex(state, contents.vertices, index.grid, id);
+      // The edges at a moved vertex moved too.
+      UpdateEdges(state, context, index);
+      if (const auto at = index.edges_by_vertex.find(id); at != index.edges_by_vertex.end()) {
+        recheck.insert(recheck.end(), at->second.begin(), at->second.end());
+      }
+    }
+  }
+  SortUnique(recheck);
+  for (const EntityId edge : recheck) {
+    index.grid.Remove(edge);
+    RegisterEdge(state, contents.edges, index.grid, edge);
+  }
+}
+
+template <typename Payload, typename Inside>
+std::vector<EntityId> BoxQuery(const ModelState& state, const IdList& members, const SpatialGrid& grid,
+                               const BBox3& box, Inside inside) {
+  std::optional<std::vector<EntityId>> candidates = grid.Query(box);
+  const std::vector<EntityId>& scan = candidates ? *candidates : members;
+  std::vector<EntityId> found;
+  for (const EntityId id : scan) {
+    const auto* record = LivePayload<Payload>(state, id);
+    if (record != nullptr && inside(*record)) found.push_back(id);
+  }
+  return found;
+}
+
+std::span<const EntityId> ViewOf(const auto& map, const auto& key) {
+  const auto found = map.find(key);
+  return found == map.end() ? std::span<const EntityId>(kNoIds) : std::span<const EntityId>(found->second);
+}
+
+}  // namespace
+
+ContextIndex& ModelState::IndexOf(uint64_t context) {
+  auto& per_context = query_indices.per_context;
+  if (per_context.size() <= context) per_context.resize(context + 1);
+  return per_context[context];
+}
+
+void ModelState::NoteVertex(uint64_t context, EntityId vertex) {
+  ContextIndex& index = IndexOf(context);
+  ++index.stamp;
+  NotePending(index.grid_valid, index.grid_pending, index.grid.item_cells.size(), vertex);
+}
+
+void ModelState::NoteEdge(uint64_t context, EntityId edge) {
+  ContextIndex& index = IndexOf(context);
+  ++index.stamp;
+  NotePending(index.edges_valid, index.edges_pending, index.edge_ends.size(), edge);
+  NotePending(index.grid_valid, index.grid_pending, index.grid.item_cells.size(), edge);
+}
+
+void ModelState::NoteEdgeUse(uint64_t context, EntityId edge_use) {
+  ContextIndex& index = IndexOf(context);
+  ++index.stamp;
+  NotePending(index.edge_uses_valid, index.edge_uses_pending, index.edge_of_edge_use.size(), edge_use);
+}
+
+void ModelState::NoteOther(uint64_t context) {
+  ++IndexOf(context).stamp;
+}
+
+void ModelState::InvalidateContext(uint64_t context) {
+  ContextIndex& index = IndexOf(context);
+  ++index.stamp;
+  index.edges_valid = false;
+  index.edges_pending.clear();
+  index.edge_uses_valid = false;
+  index.edge_uses_pending.clear();
+  index.grid_valid = false;
+  index.grid_pending.clear();
+}
+
+void ModelState::NoteRecordChange(EntityId id, EntityType type) {
+  if (type == EntityType::kComponentInstance || type == EntityType::kGroup) {
+    ++query_indices.instances_generation;
+    return;
+  }
+  const std::optional<uint64_t> owner = FindOwnerContext(id);
+  if (!owner) return;
+  switch (type) {
+    case EntityType::kVertex:
+      NoteVertex(*owner, id);
+      break;
+    case EntityType::kEdge:
+      NoteEdge(*owner, id);
+      break;
+    case EntityType::kEdgeUse:
+      NoteEdgeUse(*owner, id);
+      break;
+    case EntityType::kLoop:
+    case EntityType::kFace:
+      NoteOther(*owner);
+      break;
+    default:
+      break;
+  }
+}
+
+std::span<const EntityId> ModelState::EdgesAtVertex(uint64_t context, EntityId vertex) {
+  ContextIndex& index = IndexOf(context);
+  UpdateEdges(*this, context, index);
+  return ViewOf(index.edges_by_vertex, vertex);
+}
+
+std::span<const EntityId> ModelState::EdgesBetween(uint64_t context, EntityId a, EntityId b) {
+  ContextIndex& index = IndexOf(context);
+  UpdateEdges(*this, context, index);
+  return ViewOf(index.edges_by_vertex_pair, PairKey(a, b));
+}
+
+std::span<const EntityId> ModelState::EdgeUsesAtEdge(uint64_t context, EntityId edge) {
+  ContextIndex& index = IndexOf(context);
+  UpdateEdgeUses(*this, context, index);
+  return ViewOf(index.edge_uses_by_edge, edge);
+}
+
+std::vector<EntityId> ModelState::VerticesInBox(uint64_t context, const BBox3& box) {
+  ContextIndex& index = IndexOf(context);
+  UpdateGrid(*this, context, index);
+  return BoxQuery<VertexRecord>(*this, contexts[context].vertices, index.grid, box,
+                                [&](const VertexRecord& vertex) { return box.Contains(vertex.position); });
+}
+
+std::vector<EntityId> ModelState::EdgesInBox(uint64_t context, const BBox3& box) {
+  ContextIndex& index = IndexOf(context);
+  UpdateGrid(*this, context, index);
+  return BoxQuery<EdgeRecord>(*this, contexts[context].edges, index.grid, box, [&](const EdgeRecord& edge) {
+    const auto edge_box = EdgeBounds(*this, edge);
+    if (!edge_box) return false;
+    const BBox3& e = *edge_box;
+    return !(box.min.x > e.max.x || e.min.x > box.max.x || box.min.y > e.max.y || e.min.y > box.max.y ||
+             box.min.z > e.max.z || e.min.z > box.max.z);
+  });
+}
+
+BBox3 ModelState::IndexedBounds(uint64_t context) {
+  ContextIndex& index = IndexOf(context);
+  UpdateGrid(*this, context, index);
+  return index.grid.bounds;
+}
+
+std::span<const EntityId> ModelState::InstancesOf(EntityId definition) {
+  QueryIndices& indices = query_indices;
+  if (indices.instances_built_generation != indices.instances_generation) {
+    indices.instances_by_definition.clear();
+    for (uint64_t value = 0; value < entities.Count(); ++value) {
+      const EntityRecord* record = entities.Find(EntityId{value});
+      if (record == nullptr || record->deleted) continue;
+      if (record->type != EntityType::kComponentInstance && record->type != EntityType::kGroup) continue;
+      if (const auto* container = std::get_if<ContainerRecord>(&record->payload)) {
+        indices.instances_by_definition[container->definition].push_back(EntityId{value});
+      }
+    }
+    indices.instances_built_generation = indices.instances_generation;
+  }
+  return ViewOf(indices.instances_by_definition, definition);
+}
+
+}  // namespace model::detail

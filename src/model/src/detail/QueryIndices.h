@@ -1,0 +1,52 @@
+// The lazily maintained lookup indices of a model: per context edges by vertex, edge uses by edge and a spatial
+// grid, and model-wide the instances of each definition.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "detail/SpatialGrid.h"
+#include "model/Id.h"
+
+namespace model::detail {
+
+using VertexPair = std::pair<EntityId, EntityId>;
+
+// Keys are (smaller id, larger id).
+struct IdPairHash {
+  size_t operator()(const VertexPair& pair) const noexcept {
+    return Fnv1a64(pair.first.GetValue()) * kGoldenRatio64 ^ Fnv1a64(pair.second.GetValue());
+  }
+};
+
+// Each sub-index is either not valid (notes are ignored; the next query rebuilds it from the member lists) or
+// valid (notes collect in its pending list; the next query applies them).
+struct ContextIndex {
+  uint64_t stamp = 1;  // raised by every change noted for the context
+
+  bool edges_valid = false;
+  std::vector<EntityId> edges_pending;
+  std::unordered_map<EntityId, VertexPair> edge_ends;  // the (start, end) each edge was indexed under
+  std::unordered_map<EntityId, std::vector<EntityId>> edges_by_vertex;
+  std::unordered_map<VertexPair, std::vector<EntityId>, IdPairHash> edges_by_vertex_pair;
+
+  bool edge_uses_valid = false;
+  std::vector<EntityId> edge_uses_pending;
+  std::unordered_map<EntityId, EntityId> edge_of_edge_use;
+  std::unordered_map<EntityId, std::vector<EntityId>> edge_uses_by_edge;
+
+  bool grid_valid = false;
+  std::vector<EntityId> grid_pending;  // vertices and edges
+  SpatialGrid grid;
+};
+
+struct QueryIndices {
+  std::vector<ContextIndex> per_context;  // grown on demand
+  uint64_t instances_generation = 1;      // raised when an instance or group record is created or changed
+  uint64_t instances_built_generation = 0;
+  std::unordered_map<EntityId, std::vector<EntityId>> instances_by_definition;
+};
+
+}  // namespace model::detail

@@ -1,0 +1,45 @@
+// Record store: appending in fixed chunks, truncation from the end and deep copies.
+#include "detail/RecordStore.h"
+
+namespace model::detail {
+
+RecordStore::RecordStore(const RecordStore& other) : count_(other.count_) {
+  chunks_.reserve(other.chunks_.size());
+  for (const auto& chunk : other.chunks_) {
+    chunks_.push_back(chunk == nullptr ? nullptr : std::make_unique<Chunk>(*chunk));
+  }
+}
+
+RecordStore& RecordStore::operator=(const RecordStore& other) {
+  if (this != &other) *this = RecordStore(other);
+  return *this;
+}
+
+RecordStore::~RecordStore() {
+  Truncate(0);
+}
+
+EntityId RecordStore::Append(EntityRecord record) {
+  const uint64_t chunk_index = count_ >> kChunkShift;
+  if (chunk_index == chunks_.size()) chunks_.emplace_back();
+  if (chunks_[chunk_index] == nullptr) chunks_[chunk_index] = std::make_unique<Chunk>();
+  const EntityId id{count_};
+  (*chunks_[chunk_index])[count_ & kChunkMask] = std::move(record);
+  ++count_;
+  return id;
+}
+
+void RecordStore::Truncate(uint64_t count) {
+  while (count_ > count) {
+    --count_;
+    if (Chunk* chunk = chunks_[count_ >> kChunkShift].get()) (*chunk)[count_ & kChunkMask] = EntityRecord{};
+  }
+  const uint64_t keep = (count + kChunkSize - 1) / kChunkSize;
+  if (chunks_.size() > keep) chunks_.resize(keep);
+}
+
+void RecordStore::Reserve(uint64_t count) {
+  chunks_.reserve((count + kChunkSize - 1) / kChunkSize);
+}
+
+}  // namespace model::detail

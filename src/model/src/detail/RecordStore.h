@@ -1,0 +1,63 @@
+// The append-only store of entity records in chunks of 1024 that never move once placed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "detail/EntityRecord.h"
+
+namespace model::detail {
+
+class RecordStore {
+ public:
+  static constexpr uint64_t kChunkShift = 10;
+  static constexpr uint64_t kChunkSize = uint64_t{1} << kChunkShift;
+  static constexpr uint64_t kChunkMask = kChunkSize - 1;
+
+  RecordStore() = default;
+  RecordStore(RecordStore&&) noexcept = default;
+  RecordStore& operator=(RecordStore&&) noexcept = default;
+  // Copying makes a deep copy of every record (scratch models and tests).
+  RecordStore(const RecordStore& other);
+  RecordStore& operator=(const RecordStore& other);
+  ~RecordStore();
+
+  // The number of records, which is also the next id.
+  uint64_t Count() const { return count_; }
+
+  // Appends a record and returns its id; allocates a new chunk when the last one is full. Never moves records.
+  EntityId Append(EntityRecord record);
+  // Destroys the records from the last one down to index `count`, then frees the chunks beyond.
+  void Truncate(uint64_t count);
+  // Reserves room in the chunk table for `count` records.
+  void Reserve(uint64_t count);
+
+  // The record of `id`, or null when the id is none, not below the count, or its chunk slot is empty.
+  const EntityRecord* Find(EntityId id) const {
+    const uint64_t value = id.GetValue();
+    if (value >= count_) return nullptr;  // also catches the none id
+    const Chunk* chunk = chunks_[value >> kChunkShift].get();
+    return chunk == nullptr ? nullptr : &(*chunk)[value & kChunkMask];
+  }
+  EntityRecord* Find(EntityId id) { return const_cast<EntityRecord*>(std::as_const(*this).Find(id)); }
+
+  // Unchecked access: the id must be below the count and its chunk present.
+  const EntityRecord& operator[](EntityId id) const {
+    return (*chunks_[id.GetValue() >> kChunkShift])[id.GetValue() & kChunkMask];
+  }
+  EntityRecord& operator[](EntityId id) { return (*chunks_[id.GetValue() >> kChunkShift])[id.GetValue() & kChunkMask]; }
+
+  uint64_t ChunkCount() const { return chunks_.size(); }
+  uint64_t ChunkCapacity() const { return chunks_.capacity(); }
+
+ private:
+  using Chunk = std::array<EntityRecord, kChunkSize>;
+
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  uint64_t count_ = 0;
+};
+
+}  // namespace model::detail

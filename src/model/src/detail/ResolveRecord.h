@@ -1,0 +1,20 @@
+// Turning an id into its record: the one way handles reach records, with a per-thread cache of the last model.
+#pragma once
+
+#include <memory>
+
+#include "detail/EntityRecord.h"
+#include "model/Id.h"
+
+namespace model::detail {
+
+class ModelState;
+
+// The state behind a weak reference, or null when no owner remains. Never locks on a cache hit.
+ModelState* ResolveState(const std::weak_ptr<ModelState>& state);
+
+// The record of `id`, or null when the state is gone, the id is none or beyond the store, its chunk is missing,
+// or the record is deleted and `include_deleted` is false. Takes no lock and allocates only on a thread's first call.
+const EntityRecord* ResolveRecord(const std::weak_ptr<ModelState>& state, EntityId id, bool include_deleted);
+
+}  // namespace model::detail

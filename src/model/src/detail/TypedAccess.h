@@ -1,0 +1,28 @@
+// Typed access for handle accessors: resolve a live record of the handle's type and kind, or fail the CHECK.
+#pragma once
+
+#include <variant>
+
+#include "detail/EntityRecord.h"
+#include "detail/ResolveRecord.h"
+#include "model/Entity.h"
+
+namespace model::detail {
+
+// Fails the CHECK "entity {} does not resolve as its requested type" when `resolved` is false.
+void CheckEntityResolves(bool resolved, EntityId id);
+
+// The live record of the handle's id; expects that it exists and has the handle's type.
+const EntityRecord& ResolveTyped(const Entity& handle);
+
+// The payload of the handle's record; expects a live record of the handle's type holding `Payload`.
+template <typename Payload>
+const Payload& ResolvePayload(const Entity& handle) {
+  const EntityRecord* record = ResolveRecord(handle.GetState(), handle.GetId(), false);
+  const Payload* payload = record == nullptr ? nullptr : std::get_if<Payload>(&record->payload);
+  CheckEntityResolves(payload != nullptr && record->type == handle.GetType() && record->HoldsKindOfType(),
+                      handle.GetId());
+  return *payload;
+}
+
+}  // namespace model::detail

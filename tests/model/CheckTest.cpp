@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include "detail/Check.h"
+
+namespace model::detail {
+namespace {
+
+// Death tests read standard error; the default logger writes to standard output.
+void LogToStderr() {
+  spdlog::set_default_logger(spdlog::stderr_logger_st("check-test"));
+}
+
+void FailWithArgument(uint64_t entity) {
+  LogToStderr();
+  const bool valid = false;
+  QUARVEL_CHECK(valid, "src/model/src/Entity", "entity {} does not resolve as its requested type", entity);
+}
+
+TEST(CheckDeathTest, FailureLogsOneCriticalLineAndAborts) {
+  EXPECT_DEATH(FailWithArgument(17),
+               "\\[critical\\] CHECK FAILED: valid  \\[src/model/src/Entity:[0-9]+\\] entity 17 does not resolve as "
+               "its requested type");
+}
+
+TEST(CheckDeathTest, MessagesWithoutOrWithSignedArguments) {
+  EXPECT_DEATH(
+      {
+        LogToStderr();
+        QUARVEL_CHECK(1 + 1 == 3, "src/model/src/History", "history lost its active operation");
+      },
+      "CHECK FAILED: 1 \\+ 1 == 3  \\[src/model/src/History:[0-9]+\\] history lost its active operation");
+  EXPECT_DEATH(
+      {
+        LogToStderr();
+        QUARVEL_CHECK(false, "src/model/src/MutationWriter", "list {} is out of range", int32_t{-3});
+      },
+      "list -3 is out of range");
+}
+
+TEST(Check, PassingCheckDoesNothing) {
+  int evaluations = 0;
+  QUARVEL_CHECK(++evaluations == 1, "src/model/src/Entity", "never");
+  EXPECT_EQ(evaluations, 1);
+}
+
+}  // namespace
+}  // namespace model::detail

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+#include "detail/RecordStore.h"
+
+namespace model::detail {
+namespace {
+
+// Each type's payload kind is the variant alternative holding that type's record struct.
+template <EntityType type, typename Payload>
+constexpr bool KindMatches() {
+  return std::is_same_v<std::variant_alternative_t<PayloadKindOfType(type), EntityPayload>, Payload>;
+}
+static_assert(KindMatches<EntityType::kVertex, VertexRecord>());
+static_assert(KindMatches<EntityType::kEdge, EdgeRecord>());
+static_assert(KindMatches<EntityType::kCurve, CurveRecord>());
+static_assert(KindMatches<EntityType::kArcCurve, ArcCurveRecord>());
+static_assert(KindMatches<EntityType::kLoop, LoopRecord>());
+static_assert(KindMatches<EntityType::kEdgeUse, EdgeUseRecord>());
+static_assert(KindMatches<EntityType::kFace, FaceRecord>());
+static_assert(KindMatches<EntityType::kComponentDefinition, ComponentDefinitionRecord>());
+static_assert(KindMatches<EntityType::kComponentInstance, ContainerRecord>());
+static_assert(KindMatches<EntityType::kGroup, ContainerRecord>());
+static_assert(KindMatches<EntityType::kMaterial, MaterialRecord>());
+static_assert(KindMatches<EntityType::kGuide, GuideRecord>());
+static_assert(KindMatches<EntityType::kText, TextRecord>());
+static_assert(KindMatches<EntityType::kLinearDimension, DimensionRecord>());
+static_assert(KindMatches<EntityType::kLayer, LayerRecord>());
+static_assert(KindMatches<EntityType::kSectionPlane, SectionPlaneRecord>());
+static_assert(std::is_same_v<std::variant_alternative_t<kEmptyPayloadKind, EntityPayload>, EmptyPayload>);
+
+EntityRecord VertexAt(double x) {
+  return {EntityType::kVertex, false, VertexRecord{{x, 0, 0}}};
+}
+
+void AppendVertices(RecordStore& store, uint64_t count) {
+  for (uint64_t i = 0; i < count; ++i) store.Append(VertexAt(static_cast<double>(store.Count())));
+}
+
+TEST(RecordStore, AppendingNeverMovesRecords) {
+  RecordStore store;
+  AppendVertices(store, RecordStore::kChunkSize);
+  EXPECT_EQ(store.ChunkCount(), 1u);
+  const EntityRecord* first = store.Find(EntityId{0});
+  const EntityRecord* last_of_chunk = store.Find(EntityId{1023});
+
+  EXPECT_EQ(store.Append(VertexAt(1024)), EntityId{1024});
+  EXPECT_EQ(store.ChunkCount(), 2u);
+  AppendVertices(store, 5000);
+  EXPECT_EQ(store.Find(EntityId{0}), first);
+  EXPECT_EQ(store.Find(EntityId{1023}), last_of_chunk);
+  EXPECT_EQ(std::get<VertexRecord>(store[EntityId{4321}].payload).position.x, 4321.0);
+}
+
+TEST(RecordStore, FindMissesOutsideTheStore) {
+  RecordStore store;
+  AppendVertices(store, 3);
+  EXPECT_NE(store.Find(EntityId{2}), nullptr);
+  EXPECT_EQ(store.Find(EntityId{3}), nullptr);
+  EXPECT_EQ(store.Find(EntityId::None()), nullptr);
+}
+
+TEST(RecordStore, TruncateFreesOnlyWholeChunksBeyond) {
+  struct Case {
+    const char* name;
+    uint64_t target;
+    uint64_t chunks;
+  };
+  const Case cases[] = {
+      {"middle of the second chunk", 1500, 2},
+      {"end of the first chunk", 1024, 1},
+      {"first record of the second chunk", 1025, 2},
+      {"empty", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordStore store;
+    AppendVertices(store, 3000);
+    const EntityRecord* kept = store.Find(EntityId{0});
+    store.Truncate(c.target);
+    EXPECT_EQ(store.Count(), c.target);
+    EXPECT_EQ(store.ChunkCount(), c.chunks);
+    EXPECT_EQ(store.Find(EntityId{c.target}), nullptr);
+    if (c.target > 0) {
+      EXPECT_EQ(store.Find(EntityId{0}), kept);
+    }
+    // The next append reuses the first truncated id.
+    EXPECT_EQ(store.Append(VertexAt(-1)), EntityId{c.target});
+  }
+}
+
+TEST(RecordStore, CopyIsDeep) {
+  RecordStore store;
+  AppendVertices(store, 1100);
+  RecordStore copy = store;
+  std::get<VertexRecord>(copy[EntityId{1050}].payload).position.x = -5;
+  EXPECT_EQ(std::get<VertexRecord>(store[EntityId{1050}].payload).position.x, 1050.0);
+  EXPECT_EQ(copy.Count(), 1100u);
+}
+
+}  // namespace
+}  // namespace model::detail

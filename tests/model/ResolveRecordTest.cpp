@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "TestModel.h"
+#include "detail/ResolveRecord.h"
+
+namespace model::detail {
+namespace {
+
+using test::TestModel;
+
+TEST(ResolveRecord, MissesResolveToNull) {
+  TestModel model;
+  const EntityId vertex = model.AddVertex({1, 2, 3});
+  const std::weak_ptr<ModelState> weak = model.state;
+  EXPECT_NE(ResolveRecord(weak, vertex, false), nullptr);
+  EXPECT_EQ(ResolveRecord(weak, EntityId::None(), false), nullptr);
+  EXPECT_EQ(ResolveRecord(weak, EntityId{model->entities.Count()}, false), nullptr);
+  EXPECT_EQ(ResolveRecord({}, vertex, false), nullptr);
+
+  model.state.reset();
+  EXPECT_EQ(ResolveRecord(weak, vertex, false), nullptr);
+  EXPECT_EQ(ResolveRecord(weak, vertex, true), nullptr);
+}
+
+TEST(ResolveRecord, DeletedRecordsOnlyWhenAsked) {
+  TestModel model;
+  const EntityId vertex = model.AddVertex({});
+  model.Delete(vertex);
+  EXPECT_EQ(ResolveRecord(model.state, vertex, false), nullptr);
+  const EntityRecord* record = ResolveRecord(model.state, vertex, true);
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(record->deleted);
+}
+
+TEST(ResolveRecord, AlternatingModelsOnOneThread) {
+  TestModel a;
+  TestModel b;
+  const EntityId in_a = a.AddVertex({1, 0, 0});
+  b.AddVertex({2, 0, 0});
+  const EntityId in_b = b.AddVertex({3, 0, 0});
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(std::get<VertexRecord>(ResolveRecord(a.state, in_a, false)->payload).position.x, 1.0);
+    EXPECT_EQ(std::get<VertexRecord>(ResolveRecord(b.state, in_a, false)->payload).position.x, 2.0);
+    EXPECT_EQ(std::get<VertexRecord>(ResolveRecord(b.state, in_b, false)->payload).position.x, 3.0);
+    EXPECT_EQ(ResolveRecord(a.state, in_b, false), nullptr);
+  }
+}
+
+TEST(ResolveRecord, CachedModelDroppedThenReplacedAtTheSameAddress) {
+  // The cache holds the control block, so a new state placed where the old one lived cannot match it.
+  auto first = std::make_shared<ModelState>();
+  first->entities.Append({EntityType::kVertex, false, VertexRecord{{7, 0, 0}}});
+  const std::weak_ptr<ModelState> stale = first;
+  ASSERT_NE(ResolveRecord(stale, EntityId{0}, false), nullptr);
+  first.reset();
+  EXPECT_EQ(ResolveRecord(stale, EntityId{0}, false), nullptr);
+
+  auto second = std::make_shared<ModelState>();
+  second->entities.Append({EntityType::kVertex, false, VertexRecord{{8, 0, 0}}});
+  EXPECT_EQ(ResolveRecord(stale, EntityId{0}, false), nullptr);
+  EXPECT_EQ(std::get<VertexRecord>(ResolveRecord(second, EntityId{0}, false)->payload).position.x, 8.0);
+}
+
+TEST(ResolveRecord, WorksOnOtherThreadsWhileNoWriterRuns) {
+  TestModel model;
+  for (int i = 0; i < 2000; ++i) model.AddVertex({static_cast<double>(i), 0, 0});
+  const std::weak_ptr<ModelState> weak = model.state;
+  std::vector<std::thread> readers;
+  std::vector<double> sums(4, 0.0);
+  for (size_t t = 0; t < sums.size(); ++t) {
+    readers.emplace_back([&, t] {
+      for (uint64_t id = 0; id < 2000; ++id) {
+        sums[t] += std::get<VertexRecord>(ResolveRecord(weak, EntityId{id}, false)->payload).position.x;
+      }
+    });
+  }
+  for (auto& reader : readers) reader.join();
+  for (const double sum : sums) EXPECT_EQ(sum, 1999.0 * 2000.0 / 2.0);
+}
+
+}  // namespace
+}  // namespace model::detail
