@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "detail/Check.h"
 #include "detail/ModelState.h"
 
 namespace model::detail {
@@ -232,6 +233,12 @@ std::span<const EntityId> ViewOf(const auto& map, const auto& key) {
   return found == map.end() ? std::span<const EntityId>(kNoIds) : std::span<const EntityId>(found->second);
 }
 
+// Queries read the context's member lists, so the context must exist.
+ContextIndex& QueriedIndex(ModelState& state, uint64_t context) {
+  QUARVEL_CHECK(context < state.contexts.size(), "src/model/src/QueryIndices", "query of missing context {}", context);
+  return state.IndexOf(context);
+}
+
 }  // namespace
 
 ContextIndex& ModelState::IndexOf(uint64_t context) {
@@ -301,32 +308,32 @@ void ModelState::NoteRecordChange(EntityId id, EntityType type) {
 }
 
 std::span<const EntityId> ModelState::EdgesAtVertex(uint64_t context, EntityId vertex) {
-  ContextIndex& index = IndexOf(context);
+  ContextIndex& index = QueriedIndex(*this, context);
   UpdateEdges(*this, context, index);
   return ViewOf(index.edges_by_vertex, vertex);
 }
 
 std::span<const EntityId> ModelState::EdgesBetween(uint64_t context, EntityId a, EntityId b) {
-  ContextIndex& index = IndexOf(context);
+  ContextIndex& index = QueriedIndex(*this, context);
   UpdateEdges(*this, context, index);
   return ViewOf(index.edges_by_vertex_pair, PairKey(a, b));
 }
 
 std::span<const EntityId> ModelState::EdgeUsesAtEdge(uint64_t context, EntityId edge) {
-  ContextIndex& index = IndexOf(context);
+  ContextIndex& index = QueriedIndex(*this, context);
   UpdateEdgeUses(*this, context, index);
   return ViewOf(index.edge_uses_by_edge, edge);
 }
 
 std::vector<EntityId> ModelState::VerticesInBox(uint64_t context, const BBox3& box) {
-  ContextIndex& index = IndexOf(context);
+  ContextIndex& index = QueriedIndex(*this, context);
   UpdateGrid(*this, context, index);
   return BoxQuery<VertexRecord>(*this, contexts[context].vertices, index.grid, box,
                                 [&](const VertexRecord& vertex) { return box.Contains(vertex.position); });
 }
 
 std::vector<EntityId> ModelState::EdgesInBox(uint64_t context, const BBox3& box) {
-  ContextIndex& index = IndexOf(context);
+  ContextIndex& index = QueriedIndex(*this, context);
   UpdateGrid(*this, context, index);
   return BoxQuery<EdgeRecord>(*this, contexts[context].edges, index.grid, box, [&](const EdgeRecord& edge) {
     const auto edge_box = EdgeBounds(*this, edge);
@@ -338,7 +345,7 @@ std::vector<EntityId> ModelState::EdgesInBox(uint64_t context, const BBox3& box)
 }
 
 BBox3 ModelState::IndexedBounds(uint64_t context) {
-  ContextIndex& index = IndexOf(context);
+  ContextIndex& index = QueriedIndex(*this, context);
   UpdateGrid(*this, context, index);
   return index.grid.bounds;
 }

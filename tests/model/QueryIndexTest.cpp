@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "TestModel.h"
+
+namespace model::detail {
+namespace {
+
+using test::TestModel;
+
+std::vector<EntityId> Ids(std::span<const EntityId> view) {
+  return {view.begin(), view.end()};
+}
+std::vector<EntityId> Ids(std::initializer_list<EntityId> ids) {
+  return ids;
+}
+
+BBox3 Box(Point3 min, Point3 max) {
+  return {min, max};
+}
+
+// A row of `count` unit edges along x: vertices at x = 0..count, edge i joins vertex i and i + 1.
+struct Row {
+  std::vector<EntityId> vertices;
+  std::vector<EntityId> edges;
+};
+
+Row AddRow(TestModel& model, int count, double y = 0.0, uint64_t context = 0) {
+  Row row;
+  for (int i = 0; i <= count; ++i) row.vertices.push_back(model.AddVertex({double(i), y, 0}, context));
+  for (int i = 0; i < count; ++i) row.edges.push_back(model.AddEdge(row.vertices[i], row.vertices[i + 1], context));
+  return row;
+}
+
+TEST(QueryIndex, EdgesAtVertexAndBetweenVertices) {
+  TestModel model;
+  const Row row = AddRow(model, 3);
+  const EntityId loop_vertex = model.AddVertex({9, 9, 9});
+  const EntityId self_loop = model.AddEdge(loop_vertex, loop_vertex);
+  const EntityId parallel = model.AddEdge(row.vertices[2], row.vertices[1]);
+
+  EXPECT_EQ(Ids(model->EdgesAtVertex(0, row.vertices[0])), Ids({row.edges[0]}));
+  EXPECT_EQ(Ids(model->EdgesAtVertex(0, row.vertices[1])), Ids({row.edges[0], row.edges[1], parallel}));
+  // An edge whose ends are one vertex is listed once there.
+  EXPECT_EQ(Ids(model->EdgesAtVertex(0, loop_vertex)), Ids({self_loop}));
+  EXPECT_EQ(Ids(model->EdgesBetween(0, loop_vertex, loop_vertex)), Ids({self_loop}));
+  // Either order of the two vertices finds edges of either direction.
+  EXPECT_EQ(Ids(model->EdgesBetween(0, row.vertices[1], row.vertices[2])), Ids({row.edges[1], parallel}));
+  EXPECT_EQ(Ids(model->EdgesBetween(0, row.vertices[2], row.vertices[1])), Ids({row.edges[1], parallel}));
+  EXPECT_TRUE(model->EdgesBetween(0, row.vertices[0], row.vertices[3]).empty());
+  EXPECT_TRUE(model->EdgesAtVertex(0, EntityId{12345}).empty());
+}
+
+TEST(QueryIndex, EdgeIndexFollowsEditsWithoutRebuilding) {
+  TestModel model;
+  const Row row = AddRow(model, 4);
+  ASSERT_EQ(model->EdgesAtVertex(0, row.vertices[4]).size(), 1u);
+  ContextIndex& index = model->IndexOf(0);
+  ASSERT_TRUE(index.edges_valid);
+
+  // Re-point edge 0 from (v0, v1) to (v0, v4).
+  model.Edit<EdgeRecord>(row.edges[0], [&](EdgeRecord& edge) { edge.end = row.vertices[4]; });
+  model.Delete(row.edges[3]);
+  const EntityId added = model.AddEdge(row.vertices[4], row.vertices[2]);
+  EXPECT_FALSE(index.edges_pending.empty());
+
+  EXPECT_EQ(Ids(model->EdgesAtVertex(0, row.vertices[4])), Ids({row.edges[0], added}));
+  EXPECT_EQ(Ids(model->EdgesAtVertex(0, row.vertices[1])), Ids({row.edges[1]}));
+  EXPECT_EQ(Ids(model->EdgesBetween(0, row.vertices[4], row.vertices[0])), Ids({row.edges[0]}));
+  EXPECT_TRUE(model->EdgesBetween(0, row.vertices[0], row.vertices[1]).empty());
+  EXPECT_TRUE(model->EdgesBetween(0, row.vertices[3], row.vertices[4]).empty());
+  EXPECT_TRUE(index.edges_valid);
+  EXPECT_TRUE(index.edges_pending.empty());
+  // Emptied buckets are gone, not left behind empty.
+  EXPECT_FALSE(index.edges_by_vertex_pair.contains(VertexPair{row.vertices[0], row.vertices[1]}));
+}
+
+TEST(QueryIndex, EdgeUsesAtEdge) {
+  TestModel model;
+  const Row row = AddRow(model, 2);
+  const auto add_use = [&](EntityId edge) {
+    EdgeUseRecord use;
+    use.edge = edge;
+    return model.Add(EntityType::kEdgeUse, use);
+  };
+  const EntityId first = add_use(row.edges[0]);
+  const EntityId second = add_use(row.edges[0]);
+  EXPECT_EQ(Ids(model->EdgeUsesAtEdge(0, row.edges[0])), Ids({first, second}));
+  EXPECT_TRUE(model->EdgeUsesAtEdge(0, row.edges[1]).empty());
+
+  model.Edit<EdgeUseRecord>(second, [&](EdgeUseRecord& use) { use.edge = row.edges[1]; });
+  model.Delete(first);
+  EXPECT_TRUE(model->EdgeUsesAtEdge(0, row.edges[0]).empty());
+  EXPECT_EQ(Ids(model->EdgeUsesAtEdge(0, row.edges[1])), Ids({second}));
+}
+
+TEST(QueryIndex, NotesBeyondThePendingLimitInvalidate) {
+  TestModel model;
+  const Row row = AddRow(model, 10);
+  model->EdgesAtVertex(0, row.vertices[0]);
+  ContextIndex& index = model->IndexOf(0);
+  const uint64_t stamp = index.stamp;
+  // The limit is the number of indexed edges plus 64.
+  for (int i = 0; i <= 10 + 64; ++i) model->NoteEdge(0, row.edges[i % 10]);
+  EXPECT_TRUE(index.edges_valid);
+  model->NoteEdge(0, row.edges[0]);
+  EXPECT_FALSE(index.edges_valid);
+  EXPECT_TRUE(index.edges_pending.empty());
+  EXPECT_EQ(index.stamp, stamp + 76);
+  // A sub-index that is not valid ignores notes and rebuilds whole at the next query.
+  model->NoteEdge(0, row.edges[0]);
+  EXPECT_TRUE(index.edges_pending.empty());
+  EXPECT_EQ(Ids(model->EdgesAtVertex(0, row.vertices[5])), Ids({row.edges[4], row.edges[5]}));
+  EXPECT_TRUE(index.edges_valid);
+}
+
+TEST(QueryIndex, StampRisesWithEveryNoteOfTheContext) {
+  TestModel model;
+  const EntityId definition = model.AddDefinition();
+  const uint64_t inner = model->contexts.size() - 1;
+  const uint64_t root_stamp = model->IndexOf(0).stamp;
+  const uint64_t inner_stamp = model->IndexOf(inner).stamp;
+  model.AddVertex({}, inner);
+  model->NoteOther(inner);
+  EXPECT_EQ(model->IndexOf(inner).stamp, inner_stamp + 2);
+  EXPECT_EQ(model->IndexOf(0).stamp, root_stamp);
+  model->InvalidateContext(inner);
+  EXPECT_EQ(model->IndexOf(inner).stamp, inner_stamp + 3);
+  (void)definition;
+}
+
+TEST(QueryIndex, BoxQueries) {
+  TestModel model;
+  const Row row = AddRow(model, 20);
+  const EntityId off_row = model.AddVertex({5.5, 3, 0});
+  struct Case {
+    const char* name;
+    BBox3 box;
+    std::vector<EntityId> vertices;
+    std::vector<EntityId> edges;
+  };
+  const Case cases[] = {
+      {"bounds are inclusive",
+       Box({2, 0, 0}, {3, 0, 0}),
+       {row.vertices[2], row.vertices[3]},
+       {row.edges[1], row.edges[2], row.edges[3]}},
+      {"inside one edge", Box({7.2, -1, -1}, {7.4, 1, 1}), {}, {row.edges[7]}},
+      {"above the row", Box({0, 2, -1}, {20, 4, 1}), {off_row}, {}},
+      {"everything", Box({-100, -100, -100}, {100, 100, 100}),
+       [&] {
+         auto all = row.vertices;
+         all.push_back(off_row);
+         return all;
+       }(),
+       row.edges},
+      {"nothing", Box({0, -5, 0}, {20, -4, 0}), {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(model->VerticesInBox(0, c.box), c.vertices);
+    EXPECT_EQ(model->EdgesInBox(0, c.box), c.edges);
+  }
+  EXPECT_EQ(model->IndexOf(0).grid.cell_size, 1.0);
+}
+
+TEST(QueryIndex, QueriesOverTooManyCellsScanTheMemberList) {
+  TestModel model;
+  const Row row = AddRow(model, 4);
+  model->VerticesInBox(0, Box({0, 0, 0}, {0, 0, 0}));
+  // 1e6 x 3 x 3 cells is far beyond the 9 items plus 64: the grid declines and the lists are scanned.
+  const BBox3 wide = Box({-1, -1, -1}, {1e6, 1, 1});
+  EXPECT_FALSE(model->IndexOf(0).grid.Query(wide));
+  EXPECT_EQ(model->VerticesInBox(0, wide), row.vertices);
+  EXPECT_EQ(model->EdgesInBox(0, Box({1.5, -1, -1}, {1e6, 1, 1})), Ids({row.edges[1], row.edges[2], row.edges[3]}));
+}
+
+TEST(QueryIndex, LongEdgesLiveInTheOverflowList) {
+  TestModel model;
+  // The mean edge length, and so the cell size, is about 100; the long edge spans about 100 cells.
+  const Row row = AddRow(model, 100);
+  const EntityId far = model.AddVertex({10000, 0, 0});
+  const EntityId long_edge = model.AddEdge(row.vertices[0], far);
+  model->EdgesInBox(0, Box({0, 0, 0}, {0, 0, 0}));
+  const SpatialGrid& grid = model->IndexOf(0).grid;
+  ASSERT_EQ(grid.overflow, Ids({long_edge}));
+  for (const double x : {0.5, 5000.0, 9999.9}) {
+    SCOPED_TRACE(x);
+    const auto found = model->EdgesInBox(0, Box({x, -0.1, -0.1}, {x, 0.1, 0.1}));
+    EXPECT_TRUE(std::find(found.begin(), found.end(), long_edge) != found.end());
+  }
+  EXPECT_TRUE(model->EdgesInBox(0, Box({5000, 1, 0}, {6000, 2, 0})).empty());
+}
+
+TEST(QueryIndex, GridUpdatesMovedVerticesAndTheirEdges) {
+  TestModel model;
+  const Row row = AddRow(model, 100);
+  model->VerticesInBox(0, Box({0, 0, 0}, {1, 1, 1}));
+  SpatialGrid& grid = model->IndexOf(0).grid;
+  ASSERT_EQ(grid.cell_size, 1.0);
+
+  // One vertex moves: only it and its two edges are re-registered; the cell size stays.
+  model.MoveVertex(row.vertices[50], {50, 30, 0});
+  EXPECT_EQ(model->VerticesInBox(0, Box({49, 29, -1}, {51, 31, 1})), Ids({row.vertices[50]}));
+  EXPECT_EQ(model->EdgesInBox(0, Box({49.5, 20, -1}, {50.5, 21, 1})), Ids({row.edges[49], row.edges[50]}));
+  EXPECT_TRUE(model->VerticesInBox(0, Box({49.5, -1, -1}, {50.5, 1, 1})).empty());
+  EXPECT_EQ(grid.cell_size, 1.0);
+
+  // Every vertex moves a few times: the notes pass the pending limit (the 201 registered items plus 64) and the
+  // grid is rebuilt with a new cell size.
+  for (const double step : {2.0, 3.0, 4.0}) {
+    for (size_t i = 0; i < row.vertices.size(); ++i) model.MoveVertex(row.vertices[i], {step * double(i), 0, 0});
+  }
+  EXPECT_EQ(model->VerticesInBox(0, Box({7.9, 0, 0}, {8.1, 0, 0})), Ids({row.vertices[2]}));
+  EXPECT_EQ(model->IndexOf(0).grid.cell_size, 4.0);
+}
+
+TEST(QueryIndex, ContextWithoutEdgesKeepsUnitCells) {
+  TestModel model;
+  model.AddVertex({0, 0, 0});
+  model.AddVertex({1000, 0, 0});
+  EXPECT_EQ(model->VerticesInBox(0, Box({999, 0, 0}, {1001, 0, 0})).size(), 1u);
+  EXPECT_EQ(model->IndexOf(0).grid.cell_size, 1.0);
+}
+
+TEST(QueryIndex, IndexedBoundsShrinkOnlyOnRebuild) {
+  TestModel model;
+  const EntityId near = model.AddVertex({0, 0, 0});
+  const EntityId far = model.AddVertex({10, 5, 2});
+  EXPECT_EQ(model->IndexedBounds(0), Box({0, 0, 0}, {10, 5, 2}));
+  model.Delete(far);
+  EXPECT_EQ(model->IndexedBounds(0), Box({0, 0, 0}, {10, 5, 2}));
+  model->InvalidateContext(0);
+  EXPECT_EQ(model->IndexedBounds(0), Box({0, 0, 0}, {0, 0, 0}));
+  model.Delete(near);
+  model->InvalidateContext(0);
+  EXPECT_TRUE(model->IndexedBounds(0).IsEmpty());
+}
+
+TEST(QueryIndex, DeletedEntitiesAreNeverReturnedWhilePending) {
+  TestModel model;
+  const Row row = AddRow(model, 3);
+  model->VerticesInBox(0, Box({0, 0, 0}, {1, 1, 1}));
+  model->EdgesAtVertex(0, row.vertices[0]);
+  // The record is marked deleted but its list membership is untouched, so nothing was noted.
+  model->entities[row.vertices[1]].deleted = true;
+  model->entities[row.edges[0]].deleted = true;
+  const BBox3 all = Box({-1, -1, -1}, {5, 1, 1});
+  EXPECT_EQ(model->VerticesInBox(0, all), Ids({row.vertices[0], row.vertices[2], row.vertices[3]}));
+  EXPECT_EQ(model->EdgesInBox(0, all), Ids({row.edges[1], row.edges[2]}));
+
+  model.Delete(row.edges[1]);
+  EXPECT_EQ(model->EdgesInBox(0, all), Ids({row.edges[2]}));
+}
+
+TEST(QueryIndex, InstancesOfFollowsCreationAndDeletion) {
+  TestModel model;
+  const EntityId definition = model.AddDefinition();
+  const EntityId other_definition = model.AddDefinition();
+  ContainerRecord placement;
+  placement.definition = definition;
+  const EntityId instance = model.Add(EntityType::kComponentInstance, placement);
+  EXPECT_EQ(Ids(model->InstancesOf(definition)), Ids({instance}));
+  const EntityId group = model.Add(EntityType::kGroup, placement, 1);
+  EXPECT_EQ(Ids(model->InstancesOf(definition)), Ids({instance, group}));
+  model.Edit<ContainerRecord>(instance, [&](ContainerRecord& c) { c.definition = other_definition; });
+  EXPECT_EQ(Ids(model->InstancesOf(definition)), Ids({group}));
+  EXPECT_EQ(Ids(model->InstancesOf(other_definition)), Ids({instance}));
+  model.Delete(group);
+  EXPECT_TRUE(model->InstancesOf(definition).empty());
+}
+
+// Coordinates far beyond what a 64-bit cell coordinate can count must still land in a cell that queries visit.
+TEST(QueryIndex, FarAwayCoordinatesStayFindable) {
+  TestModel model;
+  const EntityId a = model.AddVertex({0, 0, 0});
+  const EntityId b = model.AddVertex({1e-3, 0, 0});
+  model.AddEdge(a, b);  // a cell size of 1 mm
+  const Point3 far_points[] = {{1e300, 0, 0}, {-1e300, 0, 0}, {0, 1e19, -1e19}, {0, 0, 9.3e15}};
+  std::vector<EntityId> far;
+  for (const Point3& p : far_points) far.push_back(model.AddVertex(p));
+  for (size_t i = 0; i < far.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Point3 p = far_points[i];
+    EXPECT_EQ(model->VerticesInBox(0, Box(p, p)), Ids({far[i]}));
+  }
+  EXPECT_EQ(model->IndexOf(0).grid.cell_size, 1e-3);
+  // Edges out to the far points span more than any block, so they overflow and are still found.
+  const EntityId reaching = model.AddEdge(a, far[0]);
+  EXPECT_EQ(model->EdgesInBox(0, Box({1e299, 0, 0}, {1e299, 0, 0})), Ids({reaching}));
+}
+
+TEST(QueryIndex, CellCoordinatesClampIntoRange) {
+  SpatialGrid grid;
+  grid.cell_size = 1e-3;
+  EXPECT_EQ(grid.CellCoordinate(1e300), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(grid.CellCoordinate(-1e300), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(grid.CellCoordinate(INFINITY), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(grid.CellCoordinate(-0.0005), -1);
+  EXPECT_EQ(grid.CellCoordinate(2.5), 2500);
+  EXPECT_EQ(grid.CellCoordinate(std::nan("")), 0);
+}
+
+}  // namespace
+}  // namespace model::detail
