@@ -90,26 +90,52 @@ TEST_F(CurlFetchTest, InterimAnswersLeaveOnlyTheFinalHeaders) {
   EXPECT_EQ(Text(result->body), "ok");
 }
 
-TEST_F(CurlFetchTest, RequestCarriesMethodHeadersBodyAndUserAgent) {
+TEST_F(CurlFetchTest, RequestCarriesMethodHeadersAndUserAgent) {
   server_.Serve("/echo?x=1", LoopbackHttpServer::Answer(200, "done"));
   FetchRequest request = Get("/echo?x=1");
-  request.method = "PUT";
   request.headers = {{"X-First", "1"}, {"X-Second", "two words"}, {"X-Blank", ""}};
-  request.body = {'p', 'a', 'y'};
   const FetchResult result = Fetch(request);
   ASSERT_TRUE(result.has_value()) << result.error();
   const auto requests = server_.Requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].method, "PUT");
+  EXPECT_EQ(requests[0].method, "GET");
   EXPECT_EQ(requests[0].target, "/echo?x=1");
-  EXPECT_EQ(requests[0].body, "pay");
   EXPECT_EQ(requests[0].Header("x-first"), "1");
   EXPECT_EQ(requests[0].Header("x-second"), "two words");
   EXPECT_TRUE(requests[0].HasHeader("x-blank"));
   EXPECT_EQ(requests[0].Header("user-agent"), "Quarvel");
-  // libcurl's own additions that a plain request would not carry.
-  EXPECT_FALSE(requests[0].HasHeader("content-type"));
-  EXPECT_FALSE(requests[0].HasHeader("expect"));
+}
+
+TEST_F(CurlFetchTest, MethodAndBodyAreSentAsGivenWithoutMadeUpHeaders) {
+  const struct {
+    std::string method;
+    std::string body;
+    std::string received_body;
+  } rows[] = {
+      {"PUT", "payload", "payload"}, {"POST", "", ""},        {"POST", "a=1", "a=1"}, {"DELETE", "", ""},
+      {"GET", "odd", "odd"},         {"HEAD", "dropped", ""},
+  };
+  server_.Serve("/", LoopbackHttpServer::Answer(200, ""));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.method + " " + row.body);
+    FetchRequest request = Get("/");
+    request.method = row.method;
+    request.body.assign(row.body.begin(), row.body.end());
+    const FetchResult result = Fetch(request);
+    ASSERT_TRUE(result.has_value()) << result.error();
+    const auto received = server_.Requests().back();
+    EXPECT_EQ(received.method, row.method);
+    EXPECT_EQ(received.body, row.received_body);
+    EXPECT_FALSE(received.HasHeader("content-type"));
+    EXPECT_FALSE(received.HasHeader("expect"));
+  }
+  // A content type of the caller's own is sent.
+  FetchRequest typed = Get("/");
+  typed.method = "POST";
+  typed.headers = {{"Content-Type", "application/json"}};
+  typed.body = {'{', '}'};
+  ASSERT_TRUE(Fetch(typed).has_value());
+  EXPECT_EQ(server_.Requests().back().Header("content-type"), "application/json");
 }
 
 TEST_F(CurlFetchTest, CredentialsInTheUrlAreNeverSent) {

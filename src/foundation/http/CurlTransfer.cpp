@@ -138,23 +138,22 @@ std::expected<std::unique_ptr<curl_slist, ListDeleter>, std::string> BuildHeader
     // libcurl drops a header written "Name:" with nothing after it; "Name;" sends it with an empty value.
     ok = ok && append(value.empty() ? name + ";" : name + ": " + value);
   }
-  // A body gets no made-up form content type, and no request waits for a "100 Continue".
-  if (!spec.body.empty() && !HasHeader(spec.headers, "Content-Type")) ok = ok && append("Content-Type:");
+  // No body gets a made-up form content type, and no request waits for a "100 Continue".
+  if (!HasHeader(spec.headers, "Content-Type")) ok = ok && append("Content-Type:");
   if (!HasHeader(spec.headers, "Expect")) ok = ok && append("Expect:");
   if (!ok) return std::unexpected(CurlErrorText(CURLE_OUT_OF_MEMORY, {}));
   return list;
 }
 
 void SetMethod(CURL* easy, const TransferSpec& spec) {
-  if (!spec.body.empty()) {
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.body.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(spec.body.data()));
-    if (spec.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, std::string(spec.method).c_str());
-  } else if (spec.method == "HEAD") {
+  if (spec.method == "HEAD") {
+    // An answer to HEAD has no body, so none is sent either: libcurl would otherwise wait for one.
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-  } else if (spec.method == "POST") {
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+  } else if (!spec.body.empty() || spec.method == "POST") {
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                     spec.body.empty() ? "" : reinterpret_cast<const char*>(spec.body.data()));
+    if (spec.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, std::string(spec.method).c_str());
   } else if (spec.method != "GET") {
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, std::string(spec.method).c_str());
   }
