@@ -1,0 +1,61 @@
+// What a commit, undo or redo changed: revisions, change kinds, changed drawing contexts and touched ids.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "model/ChangeCategory.h"
+#include "model/Id.h"
+
+namespace model {
+
+namespace detail {
+class ModelState;
+}  // namespace detail
+
+class Model;
+
+// A plain value that refers to its model only weakly. Contexts and ids stay sorted so that merging is linear.
+class ModelChangeSet {
+ public:
+  // Contexts of `contexts` missing from `context_kinds` get the set-wide kinds.
+  ModelChangeSet(std::weak_ptr<detail::ModelState> model, uint64_t revision_before, uint64_t revision_after, bool flag,
+                 ChangeCategory kinds, std::vector<uint64_t> contexts, std::map<uint64_t, ChangeCategory> context_kinds,
+                 std::optional<std::vector<EntityId>> entity_ids);
+
+  uint64_t GetRevisionBefore() const { return revision_before_; }
+  uint64_t GetRevisionAfter() const { return revision_after_; }
+  // Readers update incrementally only while this is false.
+  bool GetFlag() const { return flag_; }
+  ChangeCategory GetChangeKinds() const { return kinds_; }
+  // The kinds of one context of this change set's model; 0 when it did not change.
+  ChangeCategory GetContextChangeKinds(uint64_t context) const;
+  // The changed contexts, ascending by index.
+  std::span<const uint64_t> GetChangedContextIndices() const { return contexts_; }
+  const std::map<uint64_t, ChangeCategory>& GetContextKinds() const { return context_kinds_; }
+  // The touched ids, ascending; absent when a merge met a change set without a list.
+  std::optional<std::span<const EntityId>> GetChangedEntityIds() const;
+  // Whether the change set belongs to this model (identity of the shared state, never by value).
+  bool IsForModel(const Model& model) const;
+  // Folds a later change set of the same model into this one.
+  void Merge(const ModelChangeSet& later);
+
+ private:
+  std::weak_ptr<detail::ModelState> model_;
+  uint64_t revision_before_;
+  uint64_t revision_after_;
+  bool flag_;
+  ChangeCategory kinds_;
+  std::vector<uint64_t> contexts_;
+  std::map<uint64_t, ChangeCategory> context_kinds_;
+  std::optional<std::vector<EntityId>> entity_ids_;
+};
+
+// Folds a change set into the model's pending change set; one that spans no revision is ignored.
+void AccumulateChanges(detail::ModelState& state, const ModelChangeSet& changes);
+
+}  // namespace model

@@ -1,0 +1,173 @@
+// The least derived data the model core keeps: bounds of entities and contexts from their vertices.
+#include "detail/DerivedData.h"
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "detail/ModelState.h"
+#include "detail/ParallelFor.h"
+
+namespace model::detail {
+namespace {
+
+class BoundsRebuild {
+ public:
+  explicit BoundsRebuild(ModelState& state) : state_(state), visiting_(state.contexts.size(), false) {}
+
+  // Brings one context up to date, the contexts of the definitions it places first.
+  void Context(uint64_t context) {
+    ContextDerived& derived = state_.context_derived[context];
+    if (!derived.stale || visiting_[context]) return;
+    visiting_[context] = true;
+    const ContextContents& contents = state_.contexts[context];
+    if (!contents.live) {
+      derived.bounds.reset();
+    } else {
+      for (const IdList* list : {&contents.instances, &contents.groups}) {
+        for (const EntityId id : *list) {
+          const auto* container = std::get_if<ContainerRecord>(&state_.entities[id].payload);
+          const auto* definition = container ? state_.entities.Find(container->definition) : nullptr;
+          const auto* record = definition ? std::get_if<ComponentDefinitionRecord>(&definition->payload) : nullptr;
+          if (record && record->context < state_.contexts.size()) Context(record->context);
+        }
+      }
+      if (derived.geometry_stale) Geometry(contents);
+      derived.bounds = Combined(contents);
+    }
+    derived.stale = false;
+    derived.geometry_stale = false;
+  }
+
+ private:
+  std::optional<BBox3> VertexBox(EntityId vertex) const {
+    const EntityRecord* record = state_.entities.Find(vertex);
+    const auto* payload = record ? std::get_if<VertexRecord>(&record->payload) : nullptr;
+    if (!payload) return std::nullopt;
+    BBox3 box;
+    box.Grow(payload->position);
+    return box;
+  }
+
+  std::optional<BBox3>& Bounds(EntityId id) { return state_.entity_derived[id.GetValue()].bounds; }
+
+  static void Grow(std::optional<BBox3>& box, const std::optional<BBox3>& other) {
+    if (!other) return;
+    if (!box) box = BBox3{};
+    box->Grow(*other);
+  }
+
+  // Vertex and edge boxes of large contexts are computed in parallel; each id has its own slot.
+  void ParallelOver(const IdList& ids, const std::function<void(EntityId)>& compute) {
+    auto body = [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) compute(ids[i]);
+    };
+    if (!ParallelFor(ids.size(), body)) body(0, ids.size());
+  }
+
+  void Geometry(const ContextContents& contents) {
+    ParallelOver(contents.vertices, [&](EntityId id) { Bounds(id) = VertexBox(id); });
+    ParallelOver(contents.edges, [&](EntityId id) {
+      const auto* edge = std::get_if<EdgeRecord>(&state_.entities[id].payload);
+      std::optional<BBox3> box;
+      if (edge) {
+        Grow(box, VertexBox(edge->start));
+        Grow(box, VertexBox(edge->end));
+      }
+      Bounds(id) = box;
+    });
+    auto edge_box = [&](EntityId edge) -> std::optional<BBox3> {
+      return edge.GetValue() < state_.entity_derived.size() ? Bounds(edge) : std::nullopt;
+    };
+    for (const EntityId id : contents.edge_uses) {
+      const auto* use = std::get_if<EdgeUseRecord>(&state_.entities[id].payload);
+      Bounds(id) = use ? edge_box(use->edge) : std::nullopt;
+    }
+    for (const EntityId id : contents.loops) {
+      std::optional<BBox3> box;
+      if (const auto* loop = std::get_if<LoopRecord>(&state_.entities[id].payload)) {
+        for (const EntityId use : loop->edge_uses)
+          Grow(box, use.GetValue() < state_.entity_derived.size() ? Bounds(use) : std::nullopt);
+      }
+      Bounds(id) = box;
+    }
+    for (const EntityId id : contents.faces) {
+      std::optional<BBox3> box;
+      if (const auto* face = std::get_if<FaceRecord>(&state_.entities[id].payload)) {
+        for (const EntityId loop : face->loops)
+          Grow(box, loop.GetValue() < state_.entity_derived.size() ? Bounds(loop) : std::nullopt);
+      }
+      Bounds(id) = box;
+    }
+    for (const EntityId id : contents.curves) {
+      std::optional<BBox3> box;
+      const auto& payload = state_.entities[id].payload;
+      const std::vector<EntityId>* edges = nullptr;
+      if (const auto* curve = std::get_if<CurveRecord>(&payload)) edges = &curve->edges;
+      if (const auto* arc = std::get_if<ArcCurveRecord>(&payload)) edges = &arc->edges;
+      if (edges) {
+        for (const EntityId edge : *edges) Grow(box, edge_box(edge));
+      }
+      Bounds(id) = box;
+    }
+  }
+
+  // The context's box: its vertices and the boxes of the containers it holds.
+  std::optional<BBox3> Combined(const ContextContents& contents) {
+    std::optional<BBox3> box;
+    std::mutex merge;
+    auto body = [&](size_t begin, size_t end) {
+      std::optional<BBox3> part;
+      for (size_t i = begin; i < end; ++i) Grow(part, Bounds(contents.vertices[i]));
+      std::scoped_lock lock(merge);
+      Grow(box, part);
+    };
+    if (!ParallelFor(contents.vertices.size(), body)) {
+      box.reset();
+      body(0, contents.vertices.size());
+    }
+    for (const IdList* list : {&contents.instances, &contents.groups}) {
+      for (const EntityId id : *list) {
+        std::optional<BBox3> placed;
+        const auto* container = std::get_if<ContainerRecord>(&state_.entities[id].payload);
+        const auto* definition = container ? state_.entities.Find(container->definition) : nullptr;
+        const auto* record = definition ? std::get_if<ComponentDefinitionRecord>(&definition->payload) : nullptr;
+        if (record && record->context < state_.context_derived.size()) {
+          if (const auto& inner = state_.context_derived[record->context].bounds) {
+            placed = container->transformation.TransformBox(*inner);
+          }
+        }
+        Bounds(id) = placed;
+        Grow(box, placed);
+      }
+    }
+    return box;
+  }
+
+  ModelState& state_;
+  std::vector<bool> visiting_;
+};
+
+}  // namespace
+
+void GrowContextDerived(ModelState& state) {
+  if (state.context_derived.size() < state.contexts.size()) state.context_derived.resize(state.contexts.size());
+}
+
+void MarkContextStale(ModelState& state, uint64_t context, bool geometry) {
+  GrowContextDerived(state);
+  ContextDerived& derived = state.context_derived[context];
+  derived.stale = true;
+  derived.geometry_stale = derived.geometry_stale || geometry;
+}
+
+void ModelState::RebuildDerivedData() {
+  GrowContextDerived(*this);
+  entity_derived.resize(entities.Count());
+  BoundsRebuild rebuild(*this);
+  // Contexts no longer live still get processed so that their derived data are dropped.
+  for (uint64_t context = 0; context < context_derived.size(); ++context) rebuild.Context(context);
+}
+
+}  // namespace model::detail

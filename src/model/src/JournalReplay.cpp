@@ -1,0 +1,200 @@
+// Replaying a change journal forward (redo) or backward (undo, abort, rollback), and releasing deleted payloads.
+#include <algorithm>
+#include <tuple>
+
+#include "detail/Check.h"
+#include "detail/DerivedData.h"
+#include "detail/History.h"
+#include "detail/Journal.h"
+#include "detail/ModelState.h"
+
+namespace model::detail {
+namespace {
+
+constexpr std::string_view kSource = "src/model/src/History";
+
+// Makes the id's presence in the list equal `target`, telling the query indices and keeping the owner table.
+void ApplyMembership(ModelState& state, uint64_t context, ListNumber list, uint64_t id, bool target) {
+  auto& members = state.MemberList(context, list);
+  const auto it = std::ranges::lower_bound(members, EntityId(id));
+  const bool present = it != members.end() && it->GetValue() == id;
+  if (present == target) return;
+  state.NoteMembership(context, list, EntityId(id));
+  if (target) {
+    members.insert(it, EntityId(id));
+  } else {
+    members.erase(it);
+  }
+  state.UpdateOwner(context, list, EntityId(id), target);
+}
+
+// Removes every created id from every list it entered, one compaction pass per (context, list).
+void RemoveCreatedMemberships(ModelState& state, const std::vector<CreatedMembership>& created) {
+  std::vector<std::tuple<uint64_t, ListNumber, uint64_t>> keys;
+  keys.reserve(created.size());
+  for (const auto& change : created) keys.emplace_back(change.context, change.list, change.id);
+  std::ranges::sort(keys);
+  const auto [last, end] = std::ranges::unique(keys);
+  keys.erase(last, end);
+
+  std::vector<uint64_t> removed;
+  for (auto group = keys.begin(); group != keys.end();) {
+    const auto [context, list, first_id] = *group;
+    auto group_end = std::find_if(
+        group, keys.end(), [&](const auto& key) { return std::get<0>(key) != context || std::get<1>(key) != list; });
+    auto& members = state.MemberList(context, list);
+    // Both sequences ascend, so one merge-like sweep finds and drops every id of the group.
+    removed.clear();
+    auto remove = group;
+    auto out = members.begin();
+    for (auto in = members.begin(); in != members.end(); ++in) {
+      while (remove != group_end && std::get<2>(*remove) < in->GetValue()) ++remove;
+      if (remove != group_end && std::get<2>(*remove) == in->GetValue()) {
+        removed.push_back(in->GetValue());
+        continue;
+      }
+      if (out != in) *out = *in;
+      ++out;
+    }
+    members.erase(out, members.end());
+    for (const uint64_t id : removed) {
+      state.NoteMembership(context, list, EntityId(id));
+      state.UpdateOwner(context, list, EntityId(id), false);
+    }
+    group = group_end;
+  }
+}
+
+void ReplayCreatedRecords(ModelState& state, Journal& journal, bool forward, bool tally) {
+  const uint64_t count = journal.created_end - journal.created_begin;
+  QUARVEL_CHECK(forward ? journal.created_after.size() == count : journal.created_after.empty(), kSource,
+                forward ? "replaying creations forward needs their records in the journal"
+                        : "replaying creations backward needs their records in the model");
+  if (!forward && journal.created_after.capacity() < count) journal.created_after.reserve(count);
+  for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) {
+    EntityRecord& record = state.entities[EntityId(id)];
+    state.NoteRecordChange(EntityId(id), record.type);
+    if (tally) state.TallyRecordPluginData(record, false);
+    if (forward) {
+      EntityRecord& saved = journal.created_after[id - journal.created_begin];
+      record.type = saved.type;
+      record.deleted = saved.deleted;
+      record.payload = std::move(saved.payload);
+      if (tally) state.TallyRecordPluginData(record, true);
+    } else {
+      EntityRecord& saved = journal.created_after.emplace_back(record.type, record.deleted, std::move(record.payload));
+      if (saved.deleted) saved.payload = EmptyPayload{};
+      record.deleted = true;
+      record.payload = EmptyPayload{};
+    }
+  }
+  if (forward) std::vector<EntityRecord>().swap(journal.created_after);
+}
+
+void MarkReplayedContextsStale(ModelState& state, const Journal& journal) {
+  GrowContextDerived(state);
+  auto mark = [&](uint64_t context) { MarkContextStale(state, context, true); };
+  for (const auto& [key, change] : journal.memberships) {
+    if (IsContextList(key.list)) mark(key.context);
+  }
+  for (const auto& change : journal.created_memberships) {
+    if (IsContextList(change.list)) mark(change.context);
+  }
+  for (const uint64_t context : journal.created_contexts) mark(context);
+  for (const uint64_t context : journal.retired_contexts) mark(context);
+  auto mark_owner = [&](uint64_t id) {
+    if (const auto owner = state.FindOwnerContext(EntityId(id))) mark(*owner);
+  };
+  for (const auto& [id, images] : journal.records) mark_owner(id);
+  for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) mark_owner(id);
+}
+
+}  // namespace
+
+void ReplayJournal(ModelState& state, Journal& journal, bool forward, bool finalize, bool tally) {
+  auto chosen = [forward](auto& pair) -> auto& {
+    return forward ? pair.after : pair.before;
+  };
+  if (!journal.IsEmpty()) ++state.edit_stamp;
+
+  if (journal.units) state.units = chosen(*journal.units);
+  if (journal.scenes) state.scenes = chosen(*journal.scenes);
+  if (journal.scene_transition) state.scene_transition = chosen(*journal.scene_transition);
+  if (journal.sun) state.sun = chosen(*journal.sun);
+
+  for (const auto& [plugin, data] : journal.document_data) {
+    const std::optional<std::string>& value = chosen(data);
+    if (tally) {
+      state.TallyPluginData(plugin, state.DocumentDataSize(plugin), false);
+      state.TallyPluginData(plugin, value ? value->size() : 0, true);
+    }
+    if (value) {
+      state.document_data.insert_or_assign(plugin, *value);
+    } else {
+      state.document_data.erase(plugin);
+    }
+  }
+
+  auto set_live = [&](uint64_t context, bool live) {
+    state.contexts[context].live = live;
+    state.InvalidateContext(context);
+  };
+  if (forward) {
+    for (const uint64_t context : journal.created_contexts) set_live(context, true);
+    for (const uint64_t context : journal.retired_contexts) set_live(context, false);
+  } else {
+    for (const uint64_t context : journal.retired_contexts) set_live(context, true);
+    for (const uint64_t context : journal.created_contexts) set_live(context, false);
+  }
+
+  for (const auto& [id, images] : journal.records) {
+    EntityRecord& record = state.entities[EntityId(id)];
+    const std::optional<EntityRecord>& image = chosen(images);
+    state.NoteRecordChange(EntityId(id), record.type);
+    if (tally) {
+      state.TallyRecordPluginData(record, false);
+      if (image) state.TallyRecordPluginData(*image, true);
+    }
+    if (image) {
+      record = *image;
+    } else {
+      record.deleted = true;
+    }
+  }
+
+  ReplayCreatedRecords(state, journal, forward, tally);
+
+  for (const auto& [key, change] : journal.memberships) {
+    ApplyMembership(state, key.context, key.list, key.id, chosen(change));
+  }
+  if (forward) {
+    for (const auto& change : journal.created_memberships) {
+      ApplyMembership(state, change.context, change.list, change.id, change.inserted);
+    }
+  } else {
+    RemoveCreatedMemberships(state, journal.created_memberships);
+  }
+
+  MarkReplayedContextsStale(state, journal);
+
+  if (finalize) {
+    state.ReleaseDeletedPayloads(journal);
+    state.RebuildDerivedData();
+  }
+}
+
+void ModelState::ReleaseDeletedPayloads(const Journal& journal) {
+  auto release = [this](uint64_t id) {
+    if (id >= entities.Count()) return;
+    EntityRecord& record = entities[EntityId(id)];
+    if (!record.deleted) return;
+    if (!std::holds_alternative<EmptyPayload>(record.payload)) record.payload = EmptyPayload{};
+    if (id < entity_derived.size()) entity_derived[id].bounds.reset();
+  };
+  for (const auto& [id, images] : journal.records) release(id);
+  for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) release(id);
+  for (const uint64_t id : history.pending_release) release(id);
+  history.pending_release.clear();
+}
+
+}  // namespace model::detail

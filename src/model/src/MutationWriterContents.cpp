@@ -1,0 +1,90 @@
+// Bulk contents of a new context: many placeholder records entered in its lists in one pass.
+#include <algorithm>
+#include <array>
+
+#include "detail/Check.h"
+#include "detail/ModelState.h"
+#include "detail/MutationWriter.h"
+#include "detail/ParallelFor.h"
+
+namespace model::detail {
+namespace {
+
+constexpr std::string_view kSource = "src/model/src/MutationWriter";
+
+// The list of a geometry kind (vertex to face) and whether it is also an element.
+struct KindLists {
+  ListNumber list;
+  bool element;
+};
+
+constexpr std::array<KindLists, 7> kKindLists{{
+    {ListNumber::kVertices, false},
+    {ListNumber::kEdges, true},
+    {ListNumber::kCurves, false},
+    {ListNumber::kCurves, false},
+    {ListNumber::kLoops, false},
+    {ListNumber::kEdgeUses, false},
+    {ListNumber::kFaces, true},
+}};
+
+}  // namespace
+
+std::expected<EntityId, ModelError> MutationWriter::AddContents(uint64_t context, std::span<const EntityType> kinds) {
+  const uint64_t first = state_.entities.Count();
+  if (kinds.empty()) return EntityId(first);
+  Journal& journal = Top();
+  QUARVEL_CHECK(std::ranges::find(journal.created_contexts, context) != journal.created_contexts.end(), kSource,
+                "context {} was not added by this writer", context);
+  const ContextContents& contents = state_.contexts[context];
+  QUARVEL_CHECK(std::ranges::all_of(kContextLists, [&](const auto& list) { return (contents.*list.member).empty(); }),
+                kSource, "context {} already has contents", context);
+
+  // Every chunk exists before the workers start: they only write their own slots.
+  const uint64_t n = kinds.size();
+  state_.entities.Extend(first + n);
+  auto filled = ParallelFor(n, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) state_.entities[EntityId(first + i)] = EntityRecord{kinds[i], false, {}};
+  });
+  if (!filled) {
+    state_.entities.Truncate(first);
+    return std::unexpected(ModelError(ModelError::kInvalidState, "could not start a worker thread: " + filled.error()));
+  }
+  journal.NoteCreated(first);
+  if (n > 1) journal.NoteCreated(first + n - 1);
+
+  std::array<uint64_t, kContextLists.size()> counts{};
+  uint64_t elements = 0;
+  for (const EntityType kind : kinds) {
+    if (static_cast<uint32_t>(kind) >= kKindLists.size()) {
+      QUARVEL_CHECK(false, kSource, "a context's contents cannot hold entity kind {}", static_cast<int32_t>(kind));
+    }
+    const KindLists lists = kKindLists[static_cast<size_t>(kind)];
+    ++counts[static_cast<size_t>(lists.list)];
+    if (lists.element) ++elements;
+  }
+  counts[static_cast<size_t>(ListNumber::kElements)] = elements;
+  for (const ContextListEntry& entry : kContextLists) {
+    const uint64_t count = counts[static_cast<size_t>(entry.list)];
+    if (count != 0) state_.MemberList(context, entry.list).reserve(count);
+  }
+  journal.created_memberships.reserve(journal.created_memberships.size() + n + elements);
+
+  // The lists start empty and the ids ascend, so appending keeps them sorted.
+  for (uint64_t i = 0; i < n; ++i) {
+    const EntityId id(first + i);
+    const KindLists lists = kKindLists[static_cast<size_t>(kinds[i])];
+    state_.MemberList(context, lists.list).push_back(id);
+    journal.created_memberships.push_back({context, lists.list, id.GetValue(), true});
+    if (lists.element) {
+      state_.MemberList(context, ListNumber::kElements).push_back(id);
+      journal.created_memberships.push_back({context, ListNumber::kElements, id.GetValue(), true});
+    }
+  }
+  state_.owner_contexts.resize(first, kNoContext);
+  state_.owner_contexts.resize(first + n, context);
+  state_.InvalidateContext(context);
+  return EntityId(first);
+}
+
+}  // namespace model::detail

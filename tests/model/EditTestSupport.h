@@ -1,0 +1,97 @@
+// Helpers for tests of editing: geometry written through the writer, and whole-state snapshots to compare.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "detail/ModelState.h"
+#include "detail/MutationWriter.h"
+#include "model/Model.h"
+
+namespace model::test {
+
+using detail::EntityRecord;
+using detail::ListNumber;
+using detail::MutationWriter;
+using detail::Point3;
+
+// Everything an edit can change, in a form that compares with ==.
+struct StateSnapshot {
+  std::vector<EntityRecord> records;
+  std::vector<detail::ContextContents> contexts;
+  detail::IdList definitions;
+  detail::IdList materials;
+  detail::IdList layers;
+  std::vector<uint64_t> owners;  // one per record; slots beyond the table read as none
+  UnitSettings units;
+  std::vector<Scene> scenes;
+  SceneTransition scene_transition;
+  SunSettings sun;
+  detail::PluginDataMap document_data;
+  std::map<std::string, uint64_t, std::less<>> plugin_data_tally;
+
+  friend bool operator==(const StateSnapshot&, const StateSnapshot&) = default;
+};
+
+inline StateSnapshot Snapshot(const detail::ModelState& state) {
+  StateSnapshot snapshot;
+  for (uint64_t id = 0; id < state.entities.Count(); ++id) {
+    snapshot.records.push_back(state.entities[EntityId(id)]);
+    snapshot.owners.push_back(id < state.owner_contexts.size() ? state.owner_contexts[id] : detail::kNoContext);
+  }
+  snapshot.contexts = state.contexts;
+  snapshot.definitions = state.definitions;
+  snapshot.materials = state.materials;
+  snapshot.layers = state.layers;
+  snapshot.units = state.units;
+  snapshot.scenes = state.scenes;
+  snapshot.scene_transition = state.scene_transition;
+  snapshot.sun = state.sun;
+  snapshot.document_data = state.document_data;
+  snapshot.plugin_data_tally = state.plugin_data_tally;
+  return snapshot;
+}
+
+inline EntityId WriteVertex(MutationWriter& writer, Point3 position, uint64_t context = 0) {
+  const EntityId id = writer.Create(EntityType::kVertex, detail::VertexRecord{position});
+  writer.AddToContext(context, id);
+  return id;
+}
+
+inline EntityId WriteEdge(MutationWriter& writer, EntityId start, EntityId end, uint64_t context = 0) {
+  detail::EdgeRecord edge;
+  edge.start = start;
+  edge.end = end;
+  const EntityId id = writer.Create(EntityType::kEdge, std::move(edge));
+  writer.AddToContext(context, id);
+  return id;
+}
+
+// A triangle of three vertices and three edges; returns the vertices, then the edges.
+inline std::vector<EntityId> WriteTriangle(MutationWriter& writer, uint64_t context = 0, double z = 0.0) {
+  const EntityId a = WriteVertex(writer, {0, 0, z}, context);
+  const EntityId b = WriteVertex(writer, {1, 0, z}, context);
+  const EntityId c = WriteVertex(writer, {0, 1, z}, context);
+  return {
+      a, b, c, WriteEdge(writer, a, b, context), WriteEdge(writer, b, c, context), WriteEdge(writer, c, a, context)};
+}
+
+// Runs `edit` with one writer scope inside a new operation and commits it.
+template <typename Edit>
+ModelChangeSet CommitEdit(Model& model, std::string name, Edit edit) {
+  auto operation = model.BeginOperation(std::move(name));
+  EXPECT_TRUE(operation.has_value());
+  {
+    MutationWriter writer(*model.GetState());
+    edit(writer);
+    writer.Finish();
+  }
+  auto changes = operation->Commit();
+  EXPECT_TRUE(changes.has_value());
+  return std::move(*changes);
+}
+
+}  // namespace model::test
