@@ -14,9 +14,12 @@
 #include "detail/DerivedEntries.h"
 #include "detail/EntityRecord.h"
 #include "detail/FaceIndex.h"
+#include "detail/History.h"
 #include "detail/QueryIndices.h"
 #include "detail/RecordStore.h"
+#include "model/ChangeCategory.h"
 #include "model/ContextCapacity.h"
+#include "model/ModelChangeSet.h"
 #include "model/Scene.h"
 #include "model/SceneTransition.h"
 #include "model/SunSettings.h"
@@ -53,6 +56,8 @@ class ModelState {
   uint64_t serial;                        // unique among the states made in this process
   uint64_t revision = 0;                  // raised by every commit with changes, every undo and redo
   uint64_t edit_stamp = 0;                // count of finished, non-empty edits and replays
+  std::optional<ModelChangeSet> pending_changes;  // what changed since the document last took the changes
+  History history;                                // operations, journals, undo and redo
   std::vector<EntityDerived> entity_derived;
   std::vector<ContextDerived> context_derived;
   QueryIndices query_indices;
@@ -103,6 +108,19 @@ class ModelState {
   void NoteOther(uint64_t context);
   // A context was added or retired, or its lists were rebuilt.
   void InvalidateContext(uint64_t context);
+
+  // Operations, history and derived data.
+
+  // The token names the active operation (never 0).
+  bool IsActiveOperation(uint64_t token) const;
+  // Notes categories for the active operation and, with a context, marks that context's derived data stale.
+  void NoteChange(std::optional<uint64_t> context, ChangeCategory categories);
+  // NoteChange for the operation of `token`; any other token is ignored.
+  void NoteContextChange(uint64_t token, uint64_t context, ChangeCategory categories);
+  // Drops the payloads (and bounds) of the deleted records the journal or the pending-release list names.
+  void ReleaseDeletedPayloads(const Journal& journal);
+  // Brings the derived data of every stale context up to date.
+  void RebuildDerivedData();
 
   // The context's index record, made on first use.
   ContextIndex& IndexOf(uint64_t context);

@@ -38,6 +38,15 @@ void RecordStore::Truncate(uint64_t count) {
   if (chunks_.size() > keep) chunks_.resize(keep);
 }
 
+void RecordStore::Extend(uint64_t count) {
+  const uint64_t needed = (count + kChunkSize - 1) / kChunkSize;
+  if (chunks_.size() < needed) chunks_.resize(needed);
+  for (uint64_t chunk = count_ >> kChunkShift; chunk < needed; ++chunk) {
+    if (chunks_[chunk] == nullptr) chunks_[chunk] = std::make_unique<Chunk>();
+  }
+  if (count > count_) count_ = count;
+}
+
 void RecordStore::Reserve(uint64_t count) {
   chunks_.reserve((count + kChunkSize - 1) / kChunkSize);
 }

@@ -32,6 +32,9 @@ class RecordStore {
   EntityId Append(EntityRecord record);
   // Destroys the records from the last one down to index `count`, then frees the chunks beyond.
   void Truncate(uint64_t count);
+  // Raises the count to `count`, allocating the chunks it needs; the new slots hold default records until the
+  // caller fills them (bulk creation fills them in parallel once every chunk exists).
+  void Extend(uint64_t count);
   // Reserves room in the chunk table for `count` records.
   void Reserve(uint64_t count);
 
