@@ -93,6 +93,9 @@ void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index)
     index.edge_ends.clear();
     index.edges_by_vertex.clear();
     index.edges_by_vertex_pair.clear();
+    index.edge_ends.reserve(edges.size());
+    index.edges_by_vertex.reserve(edges.size() * 2);
+    index.edges_by_vertex_pair.reserve(edges.size());
     for (const EntityId edge : edges) {
       if (const auto* record = LivePayload<EdgeRecord>(state, edge)) IndexEdge(index, edge, *record);
     }
@@ -119,6 +122,8 @@ void UpdateEdgeUses(const ModelState& state, uint64_t context, ContextIndex& ind
   if (!index.edge_uses_valid) {
     index.edge_of_edge_use.clear();
     index.edge_uses_by_edge.clear();
+    index.edge_of_edge_use.reserve(edge_uses.size());
+    index.edge_uses_by_edge.reserve(edge_uses.size());
     for (const EntityId use : edge_uses) {
       if (const auto* record = LivePayload<EdgeUseRecord>(state, use)) index_use(use, *record);
     }
@@ -164,6 +169,8 @@ void RebuildGrid(const ModelState& state, const ContextContents& contents, Spati
       ++edge_count;
     }
   }
+  grid.item_cells.reserve(contents.vertices.size() + contents.edges.size());
+  grid.cells.reserve(contents.vertices.size() + contents.edges.size());
   if (edge_count != 0 && length_sum > 0.0) {
     const double mean = length_sum / static_cast<double>(edge_count);
     if (std::isfinite(mean)) grid.cell_size = mean;
