@@ -3,6 +3,9 @@
 
 #include "detail/History.h"
 #include "detail/ModelState.h"
+#include "detail/MutationWriter.h"
+#include "detail/OperationLock.h"
+#include "detail/ResolveRecord.h"
 
 namespace model {
 
@@ -27,6 +30,60 @@ uint64_t Model::GetRevision() const {
 
 uint32_t Model::GetLengthUnit() const {
   return state_->units.lengthUnit;
+}
+
+std::vector<ComponentDefinition> Model::GetDefinitions() const {
+  std::vector<ComponentDefinition> definitions;
+  definitions.reserve(state_->definitions.size());
+  for (const EntityId id : state_->definitions) definitions.emplace_back(state_, id);
+  return definitions;
+}
+
+std::optional<Entity> Model::FindEntity(EntityId id) const {
+  const detail::EntityRecord* record = state_->entities.Find(id);
+  if (record == nullptr || record->deleted) return std::nullopt;
+  return Entity(state_, id, record->type);
+}
+
+std::optional<ComponentDefinition> Model::FindComponentDefinition(EntityId id) const {
+  const detail::EntityRecord* record = state_->entities.Find(id);
+  if (record == nullptr || record->deleted || record->type != EntityType::kComponentDefinition) return std::nullopt;
+  return ComponentDefinition(state_, id);
+}
+
+std::expected<void, ModelError> Model::EraseMaterial(const ModelOperation& operation, const Material& material) {
+  const detail::EntityRecord* record = detail::ResolveRecord(material.GetState(), material.GetId(), false);
+  const bool valid = record != nullptr && record->type == EntityType::kMaterial;
+  auto locked = detail::LockActiveState(material.GetState(), operation,
+                                        "erasing a material requires the active operation for this model", valid);
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  detail::ModelState& state = **locked;
+  const EntityId id = material.GetId();
+  detail::MutationWriter writer(state);
+  // Every user shows the default material afterwards.
+  for (uint64_t value = 0; value < state.entities.Count(); ++value) {
+    const EntityId user(value);
+    const detail::EntityRecord& candidate = writer.Read(user);
+    if (candidate.deleted) continue;
+    auto clear = [&](auto& payload) {
+      payload.material.reset();
+      if (const auto context = state.FindOwnerContext(user)) {
+        state.NoteContextChange(operation.GetToken(), *context, ChangeCategory::kAppearance);
+      }
+    };
+    if (const auto* edge = std::get_if<detail::EdgeRecord>(&candidate.payload); edge && edge->material == id) {
+      clear(std::get<detail::EdgeRecord>(writer.Edit(user).payload));
+    } else if (const auto* face = std::get_if<detail::FaceRecord>(&candidate.payload); face && face->material == id) {
+      clear(std::get<detail::FaceRecord>(writer.Edit(user).payload));
+    } else if (const auto* container = std::get_if<detail::ContainerRecord>(&candidate.payload);
+               container && container->material == id) {
+      clear(std::get<detail::ContainerRecord>(writer.Edit(user).payload));
+    }
+  }
+  writer.Delete(id);
+  state.NoteContextChange(operation.GetToken(), 0, ChangeCategory::kMetadata);
+  writer.Finish();
+  return {};
 }
 
 std::expected<ModelOperation, ModelError> Model::BeginOperation(std::string name) {

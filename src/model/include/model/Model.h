@@ -6,7 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "model/ComponentDefinition.h"
+#include "model/Entity.h"
+#include "model/Material.h"
 #include "model/ModelChangeSet.h"
 #include "model/ModelError.h"
 #include "model/ModelOperation.h"
@@ -41,6 +45,12 @@ class Model {
   // The length unit index of the unit settings (0 in, 1 ft, 2 mm, 3 cm, 4 m, 5 yd).
   uint32_t GetLengthUnit() const;
 
+  // A handle per live component definition, in creation order.
+  std::vector<ComponentDefinition> GetDefinitions() const;
+  // A handle carrying the record's type, when the id names a record that is not deleted.
+  std::optional<Entity> FindEntity(EntityId id) const;
+  std::optional<ComponentDefinition> FindComponentDefinition(EntityId id) const;
+
   // Fails with code 4 while an operation is active or for an empty name.
   [[nodiscard]] std::expected<ModelOperation, ModelError> BeginOperation(std::string name);
   [[nodiscard]] std::expected<ModelChangeSet, ModelError> Undo();
@@ -57,6 +67,10 @@ class Model {
   uint64_t GetHistoryPosition() const;
   // Whether the state reached at a remembered position is part of the current line of history.
   bool IsHistoryPositionCurrent(uint64_t position) const;
+
+  // Clears the material from every edge, face, group and component instance that shows it, then deletes it.
+  [[nodiscard]] std::expected<void, ModelError> EraseMaterial(const ModelOperation& operation,
+                                                              const Material& material);
 
   // The changes since the last take, moved out.
   std::optional<ModelChangeSet> TakePendingChanges();
