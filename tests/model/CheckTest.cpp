@@ -2,6 +2,9 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "detail/Check.h"
 
 namespace model::detail {
@@ -19,9 +22,14 @@ void FailWithArgument(uint64_t entity) {
 }
 
 TEST(CheckDeathTest, FailureLogsOneCriticalLineAndAborts) {
-  EXPECT_DEATH(FailWithArgument(17),
-               "\\[critical\\] CHECK FAILED: valid  \\[src/model/src/Entity:[0-9]+\\] entity 17 does not resolve as "
-               "its requested type");
+  // Anchored on both ends: exactly one line, and no exit handler ran after it.
+  EXPECT_DEATH(
+      {
+        std::atexit([] { std::fputs("exit handler ran\n", stderr); });
+        FailWithArgument(17);
+      },
+      "^[^\n]*\\[critical\\] CHECK FAILED: valid  \\[src/model/src/Entity:[0-9]+\\] entity 17 does not resolve as "
+      "its requested type\n$");
 }
 
 TEST(CheckDeathTest, MessagesWithoutOrWithSignedArguments) {

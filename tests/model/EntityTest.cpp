@@ -161,12 +161,6 @@ TEST_F(EntityTest, VisibilityCombinesHiddenFlagAndLayer) {
   EXPECT_TRUE(definition_element.IsVisible());
 }
 
-TEST_F(EntityTest, ElementOnAnErasedLayerShowsAsOnTheDefaultLayer) {
-  model.Edit<detail::EdgeRecord>(edge, [&](detail::EdgeRecord& e) { e.layer = hidden_layer; });
-  model.Delete(hidden_layer);
-  EXPECT_TRUE(Element(edge, EntityType::kEdge).IsVisible());
-}
-
 TEST_F(EntityTest, TypedReads) {
   const Material red(model.state, material);
   EXPECT_EQ(red.GetColor(), (Color{1, 0, 0, 1}));
@@ -204,6 +198,9 @@ TEST_F(EntityDeathTest, TypedAccessOfAStaleHandleFailsTheCheck) {
   const Layer layer(model.state, hidden_layer);
   model.Delete(hidden_layer);
   EXPECT_DEATH((LogToStderr(), layer.IsVisible()), "does not resolve as its requested type");
+  // Erasing a layer clears its members' references first; one left behind is a broken invariant.
+  model.Edit<detail::EdgeRecord>(edge, [&](detail::EdgeRecord& e) { e.layer = hidden_layer; });
+  EXPECT_DEATH((LogToStderr(), Element(edge, EntityType::kEdge).IsVisible()), "does not resolve as its requested type");
   const Text missing(model.state, EntityId{999});
   EXPECT_DEATH((LogToStderr(), missing.IsHidden()), "entity 999 does not resolve");
 }

@@ -113,10 +113,7 @@ std::optional<Layer> DrawingElement::GetLayer() const {
 
 bool DrawingElement::IsLayerVisible() const {
   const std::optional<Layer> layer = GetLayer();
-  // A layer reference that no longer resolves shows the element as on the default layer rather than ending
-  // the process while drawing.
-  if (!layer || !layer->IsValid()) return true;
-  return layer->IsVisible();
+  return !layer || layer->IsVisible();
 }
 
 bool DrawingElement::IsVisible() const {

@@ -49,13 +49,13 @@ class ModelState {
   RecordStore entities;
   // Per entity id, the context whose lists 1 to 10 hold it, or kNoContext; may be shorter than the store.
   std::vector<uint64_t> owner_contexts;
-  std::vector<ContextContents> contexts;  // index 0 is the root, live for the model's whole life
-  IdList definitions;                     // model-wide list 11
-  IdList materials;                       // model-wide list 12
-  IdList layers;                          // model-wide list 13
-  uint64_t serial;                        // unique among the states made in this process
-  uint64_t revision = 0;                  // raised by every commit with changes, every undo and redo
-  uint64_t edit_stamp = 0;                // count of finished, non-empty edits and replays
+  std::vector<ContextContents> contexts;          // index 0 is the root, live for the model's whole life
+  IdList definitions;                             // model-wide list 11
+  IdList materials;                               // model-wide list 12
+  IdList layers;                                  // model-wide list 13
+  uint64_t serial;                                // unique among the states made in this process
+  uint64_t revision = 0;                          // raised by every commit with changes, every undo and redo
+  uint64_t edit_stamp = 0;                        // count of finished, non-empty edits and replays
   std::optional<ModelChangeSet> pending_changes;  // what changed since the document last took the changes
   History history;                                // operations, journals, undo and redo
   std::vector<EntityDerived> entity_derived;

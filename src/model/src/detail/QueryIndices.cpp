@@ -60,14 +60,6 @@ std::optional<Point3> VertexPosition(const ModelState& state, EntityId vertex) {
   return payload->position;
 }
 
-// The box of an edge's two end positions; nothing when an end is not a vertex record.
-std::optional<BBox3> EdgeBounds(const ModelState& state, const EdgeRecord& edge) {
-  const auto start = VertexPosition(state, edge.start);
-  const auto end = VertexPosition(state, edge.end);
-  if (!start || !end) return std::nullopt;
-  return BBox3::FromCorners(*start, *end);
-}
-
 void IndexEdge(ContextIndex& index, EntityId edge, const EdgeRecord& record) {
   const EntityId s = record.start;
   const EntityId t = record.end;
@@ -247,6 +239,13 @@ ContextIndex& QueriedIndex(ModelState& state, uint64_t context) {
 }
 
 }  // namespace
+
+std::optional<BBox3> EdgeBounds(const ModelState& state, const EdgeRecord& edge) {
+  const auto start = VertexPosition(state, edge.start);
+  const auto end = VertexPosition(state, edge.end);
+  if (!start || !end) return std::nullopt;
+  return BBox3::FromCorners(*start, *end);
+}
 
 ContextIndex& ModelState::IndexOf(uint64_t context) {
   auto& per_context = query_indices.per_context;

@@ -3,14 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "detail/EntityRecord.h"
 #include "detail/SpatialGrid.h"
 #include "model/Id.h"
 
 namespace model::detail {
+
+class ModelState;
+
+// The box of an edge's two end positions, as the grid registers it; nothing when an end is not a vertex record.
+std::optional<cgmath::BBox3<double>> EdgeBounds(const ModelState& state, const EdgeRecord& edge);
 
 using VertexPair = std::pair<EntityId, EntityId>;
 
