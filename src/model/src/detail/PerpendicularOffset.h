@@ -1,0 +1,14 @@
+// The offset of a linear dimension made perpendicular to the measured segment.
+#pragma once
+
+#include "cgmath/Point.h"
+
+namespace model::detail {
+
+// The offset minus its component along end - start; unchanged when the two points coincide or are too far apart
+// for their squared distance to be finite.
+[[nodiscard]] cgmath::Vector3<double> PerpendicularOffset(const cgmath::Point3<double>& start,
+                                                          const cgmath::Point3<double>& end,
+                                                          const cgmath::Vector3<double>& offset);
+
+}  // namespace model::detail

@@ -1,0 +1,15 @@
+// The unit Newell normal of a polygon.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "cgmath/Point.h"
+
+namespace model::detail {
+
+// Nothing for fewer than three points and for a Newell vector that is zero, not finite, or too short to be told
+// from rounding noise (at most 1e-12 and at most 1e-9 times the perimeter).
+[[nodiscard]] std::optional<cgmath::Vector3<double>> PolygonNormal(std::span<const cgmath::Point3<double>> points);
+
+}  // namespace model::detail
