@@ -119,9 +119,7 @@ UvTransform SquareToQuad(const std::array<Point2, 4>& p) {
           1};
 }
 
-ModelError PinError(std::string message) {
-  return ModelError(2, std::move(message), {}, {});
-}
+ModelError PinError(std::string message) { return ModelError(ModelError::kInvalidArgument, std::move(message)); }
 
 }  // namespace
 
