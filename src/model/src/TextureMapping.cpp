@@ -119,7 +119,9 @@ UvTransform SquareToQuad(const std::array<Point2, 4>& p) {
           1};
 }
 
-ModelError PinError(std::string message) { return ModelError(ModelError::kInvalidArgument, std::move(message)); }
+ModelError PinError(std::string message) {
+  return ModelError(ModelError::kInvalidArgument, std::move(message));
+}
 
 }  // namespace
 

@@ -1,0 +1,70 @@
+// The handle of a planar face: an outer loop and any holes, its material and how a texture lies on it.
+#pragma once
+
+#include <expected>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cgmath/Affine3.h"
+#include "model/Color.h"
+#include "model/DrawingElement.h"
+#include "model/ModelError.h"
+#include "model/TexturePlacement.h"
+
+namespace model {
+
+class Loop;
+class Material;
+class ModelOperation;
+
+class Face : public DrawingElement {
+ public:
+  Face(std::weak_ptr<detail::ModelState> state, EntityId id)
+      : DrawingElement(std::move(state), id, EntityType::kFace) {}
+
+  // Reads expect a live face.
+
+  // The loops in stored order, the outer loop first.
+  std::vector<Loop> GetLoops() const;
+  // The first loop; every face is made with one.
+  Loop GetOuterLoop() const;
+  // One polygon per loop, in loop order: the start vertex of each edge use, repeats of the previous vertex and a
+  // closing repeat of the first dropped, each carried through `transform`.
+  std::vector<std::vector<cgmath::Point3<double>>> LoopPolygons(const cgmath::Affine3<double>& transform) const;
+  // The outer loop's area minus the holes' after `transform`, never below 0.
+  double GetArea(const cgmath::Affine3<double>& transform) const;
+  // The unit front normal (right-handed about the outer loop), absent for a degenerate face.
+  std::optional<cgmath::Vector3<double>> GetNormal() const;
+  // Made from the stored id without resolving it.
+  std::optional<Material> GetMaterial() const;
+  // The material's colour, opaque white without one.
+  Color GetColor() const;
+  // One repeat of the material's texture; (1, 1) without a textured material.
+  TextureSize GetTextureSize() const;
+  std::optional<UvTransform> GetUvTransform() const;
+  // The texture coordinates, in repeats of the image, that a point of the face's plane shows.
+  cgmath::Point2<double> GetTextureCoordinates(const cgmath::Point3<double>& point) const;
+  // The placement that keeps the texture on the same points once the face is reversed.
+  std::optional<UvTransform> GetReversedUvTransform() const;
+  std::optional<std::string> GetPluginData(std::string_view plugin) const;
+  std::map<std::string, std::string, std::less<>> GetAllPluginData() const;
+
+  // Edits inside the model's active operation.
+
+  // Swaps front and back: every loop runs the other way; the texture stays where it was.
+  [[nodiscard]] std::expected<void, ModelError> Reverse(const ModelOperation& operation) const;
+  // Stores the placement as given (absent clears it); it must be finite and invertible.
+  [[nodiscard]] std::expected<void, ModelError> SetUvTransform(const ModelOperation& operation,
+                                                               const std::optional<UvTransform>& placement) const;
+  // Solves the placement from one to four pins and stores it (absent when it is the default projection).
+  [[nodiscard]] std::expected<void, ModelError> PositionTexture(const ModelOperation& operation,
+                                                                std::span<const TexturePin> pins) const;
+};
+
+}  // namespace model

@@ -1,0 +1,80 @@
+// The handle of a straight edge between two vertices.
+#include "model/Edge.h"
+
+#include <algorithm>
+
+#include "detail/ModelState.h"
+#include "detail/PluginData.h"
+#include "detail/TypedAccess.h"
+#include "model/Curve.h"
+#include "model/Face.h"
+#include "model/Material.h"
+#include "model/Vertex.h"
+
+namespace model {
+
+Vertex Edge::GetStart() const {
+  return Vertex(GetState(), detail::ResolvePayload<detail::EdgeRecord>(*this).start);
+}
+
+Vertex Edge::GetEnd() const {
+  return Vertex(GetState(), detail::ResolvePayload<detail::EdgeRecord>(*this).end);
+}
+
+std::vector<Face> Edge::GetFaces() const {
+  detail::ResolvePayload<detail::EdgeRecord>(*this);
+  detail::ModelState* state = detail::ResolveState(GetState());
+  const std::optional<uint64_t> owner = state->FindOwnerContext(GetId());
+  if (!owner || !state->contexts[*owner].live) return {};
+  const std::span<const EntityId> uses = state->EdgeUsesAtEdge(*owner, GetId());
+  // An edge has few uses: a linear search keeps each face once, in the order of its first use.
+  std::vector<EntityId> ids;
+  ids.reserve(uses.size());
+  for (EntityId use : uses) {
+    const auto* record = std::get_if<detail::EdgeUseRecord>(&state->entities[use].payload);
+    if (record != nullptr && std::find(ids.begin(), ids.end(), record->face) == ids.end()) ids.push_back(record->face);
+  }
+  std::vector<Face> faces;
+  faces.reserve(ids.size());
+  for (EntityId id : ids) faces.emplace_back(GetState(), id);
+  return faces;
+}
+
+bool Edge::IsSoft() const {
+  return detail::ResolvePayload<detail::EdgeRecord>(*this).soft;
+}
+
+bool Edge::IsSmooth() const {
+  return detail::ResolvePayload<detail::EdgeRecord>(*this).smooth;
+}
+
+std::optional<Material> Edge::GetMaterial() const {
+  const std::optional<EntityId>& material = detail::ResolvePayload<detail::EdgeRecord>(*this).material;
+  if (!material) return std::nullopt;
+  return Material(GetState(), *material);
+}
+
+double Edge::GetLength(const cgmath::Affine3<double>& transform) const {
+  return cgmath::Distance(transform(GetStart().GetPosition()), transform(GetEnd().GetPosition()));
+}
+
+std::optional<Curve> Edge::GetCurve() const {
+  const std::optional<EntityId>& curve = detail::ResolvePayload<detail::EdgeRecord>(*this).curve;
+  if (!curve) return std::nullopt;
+  const detail::EntityRecord* record = detail::ResolveRecord(GetState(), *curve, false);
+  if (record == nullptr || (record->type != EntityType::kCurve && record->type != EntityType::kArcCurve)) {
+    return std::nullopt;
+  }
+  return Curve(GetState(), *curve, record->type);
+}
+
+std::optional<std::string> Edge::GetPluginData(std::string_view plugin) const {
+  return detail::LookupPluginData(detail::ResolvePayload<detail::EdgeRecord>(*this).plugin_data, plugin);
+}
+
+std::map<std::string, std::string, std::less<>> Edge::GetAllPluginData() const {
+  const detail::SharedPluginData& data = detail::ResolvePayload<detail::EdgeRecord>(*this).plugin_data;
+  return data ? *data : detail::PluginDataMap{};
+}
+
+}  // namespace model

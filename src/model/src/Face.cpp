@@ -1,0 +1,121 @@
+// The face handle's reads: loops, polygons, area, normal, material, colour and texture placement.
+#include "model/Face.h"
+
+#include <cmath>
+
+#include "detail/PluginData.h"
+#include "detail/PolygonNormal.h"
+#include "detail/TextureMapping.h"
+#include "detail/TypedAccess.h"
+#include "model/EdgeUse.h"
+#include "model/Loop.h"
+#include "model/Material.h"
+#include "model/Vertex.h"
+
+namespace model {
+
+std::vector<Loop> Face::GetLoops() const {
+  const std::vector<EntityId>& ids = detail::ResolvePayload<detail::FaceRecord>(*this).loops;
+  std::vector<Loop> loops;
+  loops.reserve(ids.size());
+  for (EntityId id : ids) loops.emplace_back(GetState(), id);
+  return loops;
+}
+
+// A face record without loops is never made; its outer loop then reads as the none id, which resolves to nothing.
+Loop Face::GetOuterLoop() const {
+  const std::vector<EntityId>& loops = detail::ResolvePayload<detail::FaceRecord>(*this).loops;
+  return Loop(GetState(), loops.empty() ? EntityId::None() : loops.front());
+}
+
+std::vector<std::vector<cgmath::Point3<double>>> Face::LoopPolygons(const cgmath::Affine3<double>& transform) const {
+  std::vector<std::vector<cgmath::Point3<double>>> polygons;
+  for (const Loop& loop : GetLoops()) {
+    std::vector<EntityId> vertices;
+    for (const EdgeUse& use : loop.GetEdgeUses()) {
+      const EntityId vertex = use.GetStart().GetId();
+      if (vertices.empty() || vertices.back() != vertex) vertices.push_back(vertex);
+    }
+    if (vertices.size() > 1 && vertices.back() == vertices.front()) vertices.pop_back();
+    std::vector<cgmath::Point3<double>> polygon;
+    polygon.reserve(vertices.size());
+    for (EntityId vertex : vertices) polygon.push_back(transform(Vertex(GetState(), vertex).GetPosition()));
+    polygons.push_back(std::move(polygon));
+  }
+  return polygons;
+}
+
+double Face::GetArea(const cgmath::Affine3<double>& transform) const {
+  const std::vector<Loop> loops = GetLoops();
+  double area = 0.0;
+  for (size_t i = 0; i < loops.size(); ++i) {
+    const double loop_area = loops[i].GetArea(transform);
+    area += i == 0 ? loop_area : -loop_area;
+  }
+  return area > 0.0 ? area : 0.0;  // also turns NaN into 0
+}
+
+std::optional<cgmath::Vector3<double>> Face::GetNormal() const {
+  const auto polygons = LoopPolygons(cgmath::Affine3<double>());
+  if (polygons.empty()) return std::nullopt;
+  return detail::PolygonNormal(polygons.front());
+}
+
+std::optional<Material> Face::GetMaterial() const {
+  const std::optional<EntityId>& material = detail::ResolvePayload<detail::FaceRecord>(*this).material;
+  if (!material) return std::nullopt;
+  return Material(GetState(), *material);
+}
+
+// A face's material reference names a live material: erasing a material clears its users first.
+Color Face::GetColor() const {
+  const std::optional<Material> material = GetMaterial();
+  return material ? material->GetColor() : Color{1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+TextureSize Face::GetTextureSize() const {
+  const std::optional<Material> material = GetMaterial();
+  if (!material) return {};
+  const std::shared_ptr<const ImageTexture> texture = material->GetTexture();
+  if (!texture) return {};
+  return {texture->width, texture->height};
+}
+
+std::optional<UvTransform> Face::GetUvTransform() const {
+  return detail::ResolvePayload<detail::FaceRecord>(*this).uv_transform;
+}
+
+cgmath::Point2<double> Face::GetTextureCoordinates(const cgmath::Point3<double>& point) const {
+  const cgmath::Vector3<double> normal = GetNormal().value_or(cgmath::Vector3<double>{0, 0, 1});
+  return detail::ComputeTextureUV(point, normal, GetTextureSize(), GetUvTransform());
+}
+
+std::optional<UvTransform> Face::GetReversedUvTransform() const {
+  const detail::FaceRecord& face = detail::ResolvePayload<detail::FaceRecord>(*this);
+  const std::optional<UvTransform> stored = face.uv_transform;
+  const std::optional<cgmath::Vector3<double>> normal = GetNormal();
+  if (!normal) return stored;
+  bool textured = false;
+  if (face.material) {
+    const detail::EntityRecord* record = detail::ResolveRecord(GetState(), *face.material, false);
+    const auto* material = record == nullptr || record->type != EntityType::kMaterial
+                               ? nullptr
+                               : std::get_if<detail::MaterialRecord>(&record->payload);
+    textured = material != nullptr && material->texture != nullptr;
+  }
+  // An untextured face without a placement has nothing to carry over.
+  if (!stored && !textured) return stored;
+  const auto polygons = LoopPolygons(cgmath::Affine3<double>());
+  return detail::TransformTextureMapping(stored, polygons.front(), *normal, cgmath::Affine3<double>(), -*normal);
+}
+
+std::optional<std::string> Face::GetPluginData(std::string_view plugin) const {
+  return detail::LookupPluginData(detail::ResolvePayload<detail::FaceRecord>(*this).plugin_data, plugin);
+}
+
+std::map<std::string, std::string, std::less<>> Face::GetAllPluginData() const {
+  const detail::SharedPluginData& data = detail::ResolvePayload<detail::FaceRecord>(*this).plugin_data;
+  return data ? *data : detail::PluginDataMap{};
+}
+
+}  // namespace model

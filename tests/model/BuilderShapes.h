@@ -1,0 +1,40 @@
+// Small shapes made with the model builder, shared by the tests of the builder, the handles and the validator.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "model/ModelBuilder.h"
+
+namespace model::test {
+
+using P3 = cgmath::Point3<double>;
+using V3 = cgmath::Vector3<double>;
+
+// A closed chain of new edges through new vertices, with its edge uses and loop.
+inline Loop AddPolygonLoop(ModelBuilder& builder, const Entities& context, const std::vector<P3>& points) {
+  std::vector<Vertex> vertices;
+  for (const P3& p : points) vertices.push_back(builder.AddVertex(context, p));
+  std::vector<EdgeUse> uses;
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const Edge edge =
+        builder.AddEdge(context, vertices[i], vertices[(i + 1) % vertices.size()], std::nullopt, false, false, false);
+    uses.push_back(builder.AddEdgeUse(context, edge, false));
+  }
+  return builder.AddLoop(context, uses);
+}
+
+// A face whose loops (outer first) are new polygons.
+inline Face AddPolygonFace(ModelBuilder& builder, const Entities& context, const std::vector<std::vector<P3>>& loops,
+                           std::optional<Material> material = std::nullopt,
+                           std::optional<UvTransform> uv_transform = std::nullopt) {
+  std::vector<Loop> made;
+  for (const auto& points : loops) made.push_back(AddPolygonLoop(builder, context, points));
+  return builder.AddFace(context, made, material, false, uv_transform);
+}
+
+inline std::vector<P3> Square(double x0, double y0, double side, double z = 0) {
+  return {{x0, y0, z}, {x0 + side, y0, z}, {x0 + side, y0 + side, z}, {x0, y0 + side, z}};
+}
+
+}  // namespace model::test
