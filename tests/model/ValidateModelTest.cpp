@@ -1,0 +1,232 @@
+// Tests of the whole-model validator on models that the builder assembled without checks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "BuilderShapes.h"
+#include "detail/ModelState.h"
+#include "detail/ValidateModel.h"
+
+namespace model {
+namespace {
+
+using test::P3;
+using test::V3;
+using A = cgmath::Affine3<double>;
+
+std::string Label(const Entity& entity) {
+  return "entity " + std::to_string(entity.GetId().GetValue());
+}
+
+detail::ModelState& StateOf(ModelBuilder& b) {
+  return *b.RootEntities().GetState().lock();
+}
+
+template <typename Payload>
+Payload& Edit(ModelBuilder& b, const Entity& entity) {
+  return std::get<Payload>(StateOf(b).entities[entity.GetId()].payload);
+}
+
+// A loop over new edges between consecutive vertices, with the given reversed flags.
+Loop Chain(ModelBuilder& b, const Entities& context, const std::vector<Vertex>& path, bool close = true) {
+  std::vector<EdgeUse> uses;
+  const size_t count = close ? path.size() : path.size() - 1;
+  for (size_t i = 0; i < count; ++i) {
+    const Edge edge = b.AddEdge(context, path[i], path[(i + 1) % path.size()], std::nullopt, false, false, false);
+    uses.push_back(b.AddEdgeUse(context, edge, false));
+  }
+  return b.AddLoop(context, uses);
+}
+
+struct Row {
+  const char* name;
+  int32_t code;  // -1: the model is sound
+  // Builds the fault and returns the expected message.
+  std::function<std::string(ModelBuilder&, const Entities&)> build;
+};
+
+TEST(ValidateModelTest, ReportsTheFirstBrokenInvariant) {
+  const double nan = std::nan("");
+  const std::vector<Row> rows = {
+      {"sound square", -1,
+       [](ModelBuilder& b, const Entities& root) {
+         test::AddPolygonFace(b, root, {test::Square(0, 0, 1)});
+         return "";
+       }},
+      {"identical endpoints", 1,
+       [](ModelBuilder& b, const Entities& root) {
+         const Vertex a = b.AddVertex(root, {0, 0, 0});
+         return Label(b.AddEdge(root, a, a, std::nullopt, false, false, false)) + " has identical endpoints";
+       }},
+      {"non-finite vertex", 1,
+       [nan](ModelBuilder& b, const Entities& root) {
+         return Label(b.AddVertex(root, {0, nan, 0})) + " has a non-finite position";
+       }},
+      {"guide direction too short", 1,
+       [](ModelBuilder& b, const Entities& root) {
+         b.AddGuide(root, {0, 0, 0}, {0, 0, 0}, false);
+         return Label(b.AddGuide(root, {0, 0, 0}, {std::sqrt(1e-25), 0, 0}, false)) + " has non-finite guide geometry";
+       }},
+      {"two active section planes", 1,
+       [](ModelBuilder& b, const Entities& root) {
+         b.AddSectionPlane(root, {0, 0, 0}, {0, 0, 1}, "a", "a", true, false);
+         b.AddSectionPlane(root, {0, 0, 1}, {0, 0, 1}, "b", "b", true, false);
+         return "drawing context has more than one active section plane";
+       }},
+      {"loop of two uses", 1,
+       [](ModelBuilder& b, const Entities& root) {
+         const Loop loop = Chain(b, root, {b.AddVertex(root, {0, 0, 0}), b.AddVertex(root, {1, 0, 0})});
+         b.AddFace(root, std::vector<Loop>{loop}, std::nullopt, false, std::nullopt);
+         return Label(loop) + " has fewer than three edge uses";
+       }},
+      {"disconnected loop", 1,
+       [](ModelBuilder& b, const Entities& root) {
+         const Loop loop =
+             Chain(b, root, {b.AddVertex(root, {0, 0, 0}), b.AddVertex(root, {1, 0, 0}), b.AddVertex(root, {0, 1, 0})});
+         b.AddFace(root, std::vector<Loop>{loop}, std::nullopt, false, std::nullopt);
+         Edit<detail::EdgeUseRecord>(b, loop.GetEdgeUses()[1]).reversed = true;
+         return Label(loop) + " is disconnected";
+       }},
+      {"open loop", 1,
+       [](ModelBuilder& b, const Entities& root) {
+         const Loop loop = Chain(b, root,
+                                 {b.AddVertex(root, {0, 0, 0}), b.AddVertex(root, {1, 0, 0}),
+                                  b.AddVertex(root, {1, 1, 0}), b.AddVertex(root, {0, 1, 0})},
+                                 false);
+         b.AddFace(root, std::vector<Loop>{loop}, std::nullopt, false, std::nullopt);
+         return Label(loop) + " is open";
+       }},
+      {"degenerate loop", 1,
+       [](ModelBuilder& b, const Entities& root) {
+         const Vertex a = b.AddVertex(root, {0, 0, 0});
+         const Vertex c = b.AddVertex(root, {1, 0, 0});
+         const Edge edge = b.AddEdge(root, a, c, std::nullopt, false, false, false);
+         const std::vector<EdgeUse> uses = {b.AddEdgeUse(root, edge, false), b.AddEdgeUse(root, edge, true),
+                                            b.AddEdgeUse(root, edge, false), b.AddEdgeUse(root, edge, true)};
+         const Loop loop = b.AddLoop(root, uses);
+         b.AddFace(root, std::vector<Loop>{loop}, std::nullopt, false, std::nullopt);
+         return Label(loop) + " is degenerate";
+       }},
+      {"face without loops", 1,
+       [](ModelBuilder& b, const Entities& root) {
+         return Label(b.AddFace(root, {}, std::nullopt, false, std::nullopt)) + " has no outer loop";
+       }},
+      {"loop without its face", 0,
+       [](ModelBuilder& b, const Entities& root) {
+         const Loop loop =
+             Chain(b, root, {b.AddVertex(root, {0, 0, 0}), b.AddVertex(root, {1, 0, 0}), b.AddVertex(root, {0, 1, 0})});
+         return Label(loop.GetEdgeUses()[0]) + " has an invalid reference to entity 18446744073709551615";
+       }},
+      {"curve from the far end", 1,
+       [](ModelBuilder& b, const Entities& root) {
+         const Vertex a = b.AddVertex(root, {0, 0, 0});
+         const Vertex m = b.AddVertex(root, {1, 0, 0});
+         const Vertex z = b.AddVertex(root, {2, 0, 0});
+         const std::vector<Edge> edges = {b.AddEdge(root, a, m, std::nullopt, false, false, false),
+                                          b.AddEdge(root, z, m, std::nullopt, false, false, false)};
+         return Label(b.AddCurve(root, edges)) + " has disconnected edges";
+       }},
+      {"edge material that is a layer", 0,
+       [](ModelBuilder& b, const Entities& root) {
+         const Layer layer = b.AddLayer("l", {}, true);
+         const Edge edge = b.AddEdge(root, b.AddVertex(root, {0, 0, 0}), b.AddVertex(root, {1, 0, 0}),
+                                     Material(layer.GetState(), layer.GetId()), false, false, false);
+         return Label(edge) + " has an invalid reference to " + Label(layer);
+       }},
+      {"layer reference to nothing", 0,
+       [](ModelBuilder& b, const Entities& root) {
+         const Guide guide = b.AddGuide(root, {0, 0, 0}, {0, 0, 0}, false);
+         Edit<detail::GuideRecord>(b, guide).layer = EntityId::None();
+         return Label(guide) + " has an invalid reference to entity 18446744073709551615";
+       }},
+      {"edge into a nested context", 0,
+       [](ModelBuilder& b, const Entities& root) {
+         b.AddComponentDefinition("d");
+         const Vertex inner = b.AddVertex(Entities(root.GetState(), 1), {0, 0, 0});
+         const Edge edge = b.AddEdge(root, b.AddVertex(root, {1, 0, 0}), inner, std::nullopt, false, false, false);
+         return Label(edge) + " crosses a drawing-context boundary through " + Label(inner);
+       }},
+      {"vertex in two contexts", 0,
+       [](ModelBuilder& b, const Entities& root) {
+         b.AddComponentDefinition("d");
+         const Vertex vertex = b.AddVertex(root, {0, 0, 0});
+         StateOf(b).contexts[1].vertices.push_back(vertex.GetId());
+         return Label(vertex) + " belongs to multiple drawing contexts";
+       }},
+      {"vertex in the annotation list", 0,
+       [](ModelBuilder& b, const Entities& root) {
+         const Vertex vertex = b.AddVertex(root, {0, 0, 0});
+         StateOf(b).contexts[0].annotations.push_back(vertex.GetId());
+         return "drawing context contains an invalid annotation";
+       }},
+      {"erased records are passed over", -1,
+       [nan](ModelBuilder& b, const Entities& root) {
+         const Vertex vertex = b.AddVertex(root, {nan, 0, 0});
+         StateOf(b).entities[vertex.GetId()].deleted = true;
+         return "";
+       }},
+      {"instance of a material", 0,
+       [](ModelBuilder& b, const Entities& root) {
+         const Material material = b.AddMaterial("m", {});
+         const ComponentInstance instance = b.AddComponentInstance(
+             root, "i", ComponentDefinition(material.GetState(), material.GetId()), {}, std::nullopt, false);
+         return Label(instance) + " references an invalid component definition";
+       }},
+      {"singular transform", 2,
+       [](ModelBuilder& b, const Entities& root) {
+         const ComponentDefinition d = b.AddComponentDefinition("d");
+         return Label(b.AddGroup(root, "g", d, A::Scaling(1e-6, 1e-6, 1e-6), std::nullopt, false)) +
+                " has a non-finite or singular transform";
+       }},
+      {"mirror transform", -1,
+       [](ModelBuilder& b, const Entities& root) {
+         const ComponentDefinition d = b.AddComponentDefinition("d");
+         b.AddGroup(root, "g", d, A::Scaling(-1, 1, 1), std::nullopt, false);
+         return "";
+       }},
+      {"definition containing itself", 3,
+       [](ModelBuilder& b, const Entities& root) {
+         const ComponentDefinition d = b.AddComponentDefinition("d");
+         b.AddComponentInstance(root, "outer", d, {}, std::nullopt, false);
+         b.AddComponentInstance(Entities(root.GetState(), 1), "inner", d, {}, std::nullopt, false);
+         return "component definition cycle reaches " + Label(d);
+       }},
+      {"two definitions containing each other", 3,
+       [](ModelBuilder& b, const Entities& root) {
+         const ComponentDefinition first = b.AddComponentDefinition("a");
+         const ComponentDefinition second = b.AddComponentDefinition("b");
+         b.AddComponentInstance(Entities(root.GetState(), 1), "b in a", second, {}, std::nullopt, false);
+         b.AddGroup(Entities(root.GetState(), 2), "a in b", first, {}, std::nullopt, false);
+         return "component definition cycle reaches " + Label(first);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ModelBuilder builder;
+    const std::string message = row.build(builder, builder.RootEntities());
+    const std::optional<ModelError> error = detail::ValidateModel(StateOf(builder), 1);
+    if (row.code < 0) {
+      EXPECT_FALSE(error.has_value()) << error->message;
+      continue;
+    }
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, row.code);
+    EXPECT_EQ(error->message, message);
+  }
+}
+
+TEST(ValidateModelTest, ErrorsNameTheEntitiesAndContextsConcerned) {
+  ModelBuilder b;
+  const Entities root = b.RootEntities();
+  b.AddComponentDefinition("d");
+  const Vertex inner = b.AddVertex(Entities(root.GetState(), 1), {0, 0, 0});
+  const Edge edge = b.AddEdge(root, b.AddVertex(root, {1, 0, 0}), inner, std::nullopt, false, false, false);
+  const std::optional<ModelError> error = detail::ValidateModel(StateOf(b), 0);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->entity_ids, (std::vector<uint64_t>{edge.GetId().GetValue(), inner.GetId().GetValue()}));
+  EXPECT_EQ(error->context_ids, (std::vector<uint64_t>{0, 1}));
+}
+
+}  // namespace
+}  // namespace model
