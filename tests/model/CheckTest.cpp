@@ -1,3 +1,4 @@
+// Tests of the CHECK facility: the one critical line it logs and the abort that follows.
 #include <gtest/gtest.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>

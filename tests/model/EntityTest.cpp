@@ -1,3 +1,4 @@
+// Tests of entity and drawing-element handles: validity, equality, bounds, visibility and typed access.
 #include <gtest/gtest.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>

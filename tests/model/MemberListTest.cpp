@@ -1,3 +1,4 @@
+// Tests of member-list addressing, the owner table and the plugin-data tally.
 #include <gtest/gtest.h>
 
 #include <memory>

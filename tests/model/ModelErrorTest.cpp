@@ -1,3 +1,4 @@
+// Tests of model errors: construction, copies and moves.
 #include <gtest/gtest.h>
 
 #include "model/ModelError.h"

@@ -1,3 +1,4 @@
+// Tests of a new model state's initial values, serials and capacity hints.
 #include <gtest/gtest.h>
 
 #include "detail/ModelState.h"

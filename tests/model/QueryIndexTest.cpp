@@ -1,3 +1,4 @@
+// Tests of the per-context query indices: edges at vertices, edge uses, box queries and instances.
 #include <gtest/gtest.h>
 
 #include <vector>

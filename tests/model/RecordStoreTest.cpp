@@ -1,3 +1,4 @@
+// Tests of the record store: payload kinds, stable chunks, truncation and copies.
 #include <gtest/gtest.h>
 
 #include <type_traits>

@@ -1,3 +1,4 @@
+// Tests of record resolution and its per-thread cache.
 #include <gtest/gtest.h>
 
 #include <thread>

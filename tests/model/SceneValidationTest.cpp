@@ -1,3 +1,4 @@
+// Tests of scene values: the camera and transition checks and scene equality.
 #include <gtest/gtest.h>
 
 #include <functional>

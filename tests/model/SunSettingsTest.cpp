@@ -1,3 +1,4 @@
+// Tests of sun settings validity and equality.
 #include <gtest/gtest.h>
 
 #include <cmath>
