@@ -44,7 +44,8 @@ std::expected<EntityId, ModelError> MutationWriter::AddContents(uint64_t context
   const uint64_t n = kinds.size();
   state_.entities.Extend(first + n);
   auto filled = ParallelFor(n, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) state_.entities[EntityId(first + i)] = EntityRecord{kinds[i], false, {}};
+    for (size_t i = begin; i < end; ++i)
+      state_.entities[EntityId(first + i)] = EntityRecord{kinds[i], false, EmptyPayload{}};
   });
   if (!filled) {
     state_.entities.Truncate(first);
