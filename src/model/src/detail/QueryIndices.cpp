@@ -18,10 +18,6 @@ void SortUnique(std::vector<EntityId>& ids) {
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
-void InsertSorted(std::vector<EntityId>& list, EntityId id) {
-  InsertId(list, id);
-}
-
 // Removes `id` from the sequence under `key`, erasing the key when its sequence becomes empty.
 template <typename Map, typename Key>
 void RemoveFromBucket(Map& map, const Key& key, EntityId id) {
@@ -64,9 +60,9 @@ void IndexEdge(ContextIndex& index, EntityId edge, const EdgeRecord& record) {
   const EntityId s = record.start;
   const EntityId t = record.end;
   index.edge_ends[edge] = {s, t};
-  InsertSorted(index.edges_by_vertex[s], edge);
-  if (t != s) InsertSorted(index.edges_by_vertex[t], edge);
-  InsertSorted(index.edges_by_vertex_pair[PairKey(s, t)], edge);
+  InsertId(index.edges_by_vertex[s], edge);
+  if (t != s) InsertId(index.edges_by_vertex[t], edge);
+  InsertId(index.edges_by_vertex_pair[PairKey(s, t)], edge);
 }
 
 void UnindexEdge(ContextIndex& index, EntityId edge) {
@@ -109,7 +105,7 @@ void UpdateEdgeUses(const ModelState& state, uint64_t context, ContextIndex& ind
   const IdList& edge_uses = state.contexts[context].edge_uses;
   const auto index_use = [&](EntityId use, const EdgeUseRecord& record) {
     index.edge_of_edge_use[use] = record.edge;
-    InsertSorted(index.edge_uses_by_edge[record.edge], use);
+    InsertId(index.edge_uses_by_edge[record.edge], use);
   };
   if (!index.edge_uses_valid) {
     index.edge_of_edge_use.clear();
@@ -136,16 +132,24 @@ void UpdateEdgeUses(const ModelState& state, uint64_t context, ContextIndex& ind
   }
 }
 
-void RegisterVertex(const ModelState& state, const IdList& vertices, SpatialGrid& grid, EntityId vertex) {
+// The boxes the grid registers: a live vertex's point, a live edge's end positions.
+std::optional<BBox3> LiveVertexBox(const ModelState& state, EntityId vertex) {
   const auto* record = LivePayload<VertexRecord>(state, vertex);
-  if (record != nullptr && ContainsId(vertices, vertex))
-    grid.Insert(vertex, BBox3::FromCorners(record->position, record->position));
+  if (record == nullptr) return std::nullopt;
+  return BBox3::FromCorners(record->position, record->position);
 }
 
-void RegisterEdge(const ModelState& state, const IdList& edges, SpatialGrid& grid, EntityId edge) {
+std::optional<BBox3> LiveEdgeBox(const ModelState& state, EntityId edge) {
   const auto* record = LivePayload<EdgeRecord>(state, edge);
-  if (record == nullptr || !ContainsId(edges, edge)) return;
-  if (const auto box = EdgeBounds(state, *record)) grid.Insert(edge, *box);
+  if (record == nullptr) return std::nullopt;
+  return EdgeBounds(state, *record);
+}
+
+// Registers `id` again when it is still a live member of `list`; it must have been unregistered first.
+template <typename LiveBox>
+void Reregister(const ModelState& state, const IdList& list, SpatialGrid& grid, EntityId id, LiveBox live_box) {
+  if (!ContainsId(list, id)) return;
+  if (const auto box = live_box(state, id)) grid.Insert(id, *box);
 }
 
 void RebuildGrid(const ModelState& state, const ContextContents& contents, SpatialGrid& grid) {
@@ -154,28 +158,22 @@ void RebuildGrid(const ModelState& state, const ContextContents& contents, Spati
   double length_sum = 0.0;
   uint64_t edge_count = 0;
   for (const EntityId edge : contents.edges) {
-    const auto* record = LivePayload<EdgeRecord>(state, edge);
-    if (record == nullptr) continue;
-    if (const auto box = EdgeBounds(state, *record)) {
+    if (const auto box = LiveEdgeBox(state, edge)) {
       length_sum += cgmath::Distance(box->min, box->max);
       ++edge_count;
     }
   }
-  grid.item_cells.reserve(contents.vertices.size() + contents.edges.size());
-  grid.cells.reserve(contents.vertices.size() + contents.edges.size());
   if (edge_count != 0 && length_sum > 0.0) {
     const double mean = length_sum / static_cast<double>(edge_count);
     if (std::isfinite(mean)) grid.cell_size = mean;
   }
+  grid.item_cells.reserve(contents.vertices.size() + contents.edges.size());
+  grid.cells.reserve(contents.vertices.size() + contents.edges.size());
   for (const EntityId vertex : contents.vertices) {
-    if (const auto* record = LivePayload<VertexRecord>(state, vertex)) {
-      grid.Insert(vertex, BBox3::FromCorners(record->position, record->position));
-    }
+    if (const auto box = LiveVertexBox(state, vertex)) grid.Insert(vertex, *box);
   }
   for (const EntityId edge : contents.edges) {
-    const auto* record = LivePayload<EdgeRecord>(state, edge);
-    if (record == nullptr) continue;
-    if (const auto box = EdgeBounds(state, *record)) grid.Insert(edge, *box);
+    if (const auto box = LiveEdgeBox(state, edge)) grid.Insert(edge, *box);
   }
 }
 
@@ -199,7 +197,7 @@ void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) 
       recheck.push_back(id);
     } else {
       index.grid.Remove(id);
-      RegisterVertex(state, contents.vertices, index.grid, id);
+      Reregister(state, contents.vertices, index.grid, id, LiveVertexBox);
       // The edges at a moved vertex moved too.
       UpdateEdges(state, context, index);
       if (const auto at = index.edges_by_vertex.find(id); at != index.edges_by_vertex.end()) {
@@ -210,7 +208,7 @@ void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) 
   SortUnique(recheck);
   for (const EntityId edge : recheck) {
     index.grid.Remove(edge);
-    RegisterEdge(state, contents.edges, index.grid, edge);
+    Reregister(state, contents.edges, index.grid, edge, LiveEdgeBox);
   }
 }
 
