@@ -1,3 +1,4 @@
+// Tests of finishing a writer scope: change categories by kind of change, no-op edits, payload equality.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Tests of the undo history: trimming by count and bytes, discarded redo entries, positions, change notes.
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"

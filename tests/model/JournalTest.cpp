@@ -1,3 +1,4 @@
+// Tests of the change journal: nesting, touched ids, replay of settings and plugin data, invariant checks.
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"

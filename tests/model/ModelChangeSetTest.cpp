@@ -1,3 +1,4 @@
+// Tests of change sets: context kinds, merging and the pending changes of a model.
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"
@@ -27,6 +28,13 @@ TEST(ModelChangeSet, ContextsMissingFromTheMapGetTheSetWideKinds) {
   EXPECT_TRUE(changes.IsForModel(model));
   Model other;
   EXPECT_FALSE(changes.IsForModel(other));
+  EXPECT_EQ(changes.GetContextChangeKinds(model.GetRootEntities()), kGeometry | kAppearance);
+  EXPECT_EQ(changes.GetContextChangeKinds(other.GetRootEntities()), ChangeCategory::kNone)
+      << "a context of another model with the same index";
+  const std::vector<Entities> contexts = changes.GetChangedContexts();
+  ASSERT_EQ(contexts.size(), 2u);
+  EXPECT_EQ(contexts[1].GetContext(), 2u);
+  EXPECT_EQ(changes.GetContextChangeKinds(contexts[1]), kAppearance);
 }
 
 TEST(ModelChangeSet, MergingUnitesKindsContextsAndIds) {

@@ -1,3 +1,4 @@
+// Tests of model operations: undo and redo, commit without changes, abort, amend, restore and locking.
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"

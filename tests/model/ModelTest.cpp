@@ -1,3 +1,4 @@
+// Tests of the model handle: history queries, refused calls, lookups, material erasure and adoption.
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"

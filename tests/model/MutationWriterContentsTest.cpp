@@ -1,3 +1,4 @@
+// Tests of bulk contents of a new context: parallel against one-by-one creation, and its invariant checks.
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"

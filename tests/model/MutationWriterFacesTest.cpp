@@ -1,3 +1,4 @@
+// Tests of face creation and deletion in the writer.
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"

@@ -1,3 +1,4 @@
+// Tests of the mutation writer: before-images, memberships, deletion, settings and the rollback of a scope.
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"

@@ -1,3 +1,4 @@
+// Tests of the parallel loop: how passes are split, full coverage, and a worker that cannot be started.
 #include <gtest/gtest.h>
 
 #include <atomic>

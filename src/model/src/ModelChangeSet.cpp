@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "detail/ModelState.h"
+#include "model/Entities.h"
 #include "model/Model.h"
 
 namespace model {
@@ -30,6 +31,18 @@ ModelChangeSet::ModelChangeSet(std::weak_ptr<detail::ModelState> model, uint64_t
       context_kinds_(std::move(context_kinds)),
       entity_ids_(std::move(entity_ids)) {
   for (const uint64_t context : contexts_) context_kinds_.try_emplace(context, kinds_);
+}
+
+ChangeCategory ModelChangeSet::GetContextChangeKinds(const Entities& context) const {
+  if (!SameModel(context.GetState(), model_)) return ChangeCategory::kNone;
+  return GetContextChangeKinds(context.GetContext());
+}
+
+std::vector<Entities> ModelChangeSet::GetChangedContexts() const {
+  std::vector<Entities> contexts;
+  contexts.reserve(contexts_.size());
+  for (const uint64_t context : contexts_) contexts.emplace_back(model_, context);
+  return contexts;
 }
 
 ChangeCategory ModelChangeSet::GetContextChangeKinds(uint64_t context) const {

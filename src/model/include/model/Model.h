@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/ComponentDefinition.h"
+#include "model/Entities.h"
 #include "model/Entity.h"
 #include "model/Material.h"
 #include "model/ModelChangeSet.h"
@@ -45,6 +46,8 @@ class Model {
   // The length unit index of the unit settings (0 in, 1 ft, 2 mm, 3 cm, 4 m, 5 yd).
   uint32_t GetLengthUnit() const;
 
+  // The root drawing context (context 0).
+  Entities GetRootEntities() const { return Entities(state_, 0); }
   // A handle per live component definition, in creation order.
   std::vector<ComponentDefinition> GetDefinitions() const;
   // A handle carrying the record's type, when the id names a record that is not deleted.

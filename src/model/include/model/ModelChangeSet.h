@@ -17,6 +17,7 @@ namespace detail {
 class ModelState;
 }  // namespace detail
 
+class Entities;
 class Model;
 
 // A plain value that refers to its model only weakly. Contexts and ids stay sorted so that merging is linear.
@@ -32,9 +33,12 @@ class ModelChangeSet {
   // Readers update incrementally only while this is false.
   bool GetFlag() const { return flag_; }
   ChangeCategory GetChangeKinds() const { return kinds_; }
+  // 0 for a context of another model (by identity of the shared state) or one that did not change.
+  ChangeCategory GetContextChangeKinds(const Entities& context) const;
   // The kinds of one context of this change set's model; 0 when it did not change.
   ChangeCategory GetContextChangeKinds(uint64_t context) const;
-  // The changed contexts, ascending by index.
+  // The changed contexts, ascending by index, each a handle on this change set's model.
+  std::vector<Entities> GetChangedContexts() const;
   std::span<const uint64_t> GetChangedContextIndices() const { return contexts_; }
   const std::map<uint64_t, ChangeCategory>& GetContextKinds() const { return context_kinds_; }
   // The touched ids, ascending; absent when a merge met a change set without a list.
