@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "detail/ModelState.h"
+#include "detail/MutationWriter.h"
+#include "detail/OperationLock.h"
 #include "detail/PluginData.h"
 #include "detail/TypedAccess.h"
 #include "model/Curve.h"
@@ -75,6 +77,39 @@ std::optional<std::string> Edge::GetPluginData(std::string_view plugin) const {
 std::map<std::string, std::string, std::less<>> Edge::GetAllPluginData() const {
   const detail::SharedPluginData& data = detail::ResolvePayload<detail::EdgeRecord>(*this).plugin_data;
   return data ? *data : detail::PluginDataMap{};
+}
+
+namespace {
+
+// The soft and the smooth flag share one edit.
+std::expected<void, ModelError> SetFlag(const Edge& edge, const ModelOperation& operation,
+                                        bool detail::EdgeRecord::*flag, bool value) {
+  auto locked =
+      detail::LockActiveState(edge.GetState(), operation, "edge softening requires the active operation", true);
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  detail::ModelState& state = **locked;
+  const detail::EntityRecord* record = detail::ResolveRecord(edge.GetState(), edge.GetId(), false);
+  if (record == nullptr || record->type != EntityType::kEdge) {
+    return std::unexpected(ModelError::InvalidEntity("edge is deleted", edge.GetId()));
+  }
+  if (std::get<detail::EdgeRecord>(record->payload).*flag == value) return {};
+  detail::MutationWriter writer(state);
+  std::get<detail::EdgeRecord>(writer.Edit(edge.GetId()).payload).*flag = value;
+  writer.Finish();
+  if (const auto context = state.FindOwnerContext(edge.GetId())) {
+    state.NoteContextChange(operation.GetToken(), *context, ChangeCategory::kVisibility);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, ModelError> Edge::SetSoft(const ModelOperation& operation, bool soft) const {
+  return SetFlag(*this, operation, &detail::EdgeRecord::soft, soft);
+}
+
+std::expected<void, ModelError> Edge::SetSmooth(const ModelOperation& operation, bool smooth) const {
+  return SetFlag(*this, operation, &detail::EdgeRecord::smooth, smooth);
 }
 
 }  // namespace model

@@ -1,6 +1,13 @@
 // Plugin data on records: the lookup in a face's or edge's shared map, and the kernel bodies of the setters.
 #include "detail/PluginData.h"
 
+#include <memory>
+
+#include "detail/ModelState.h"
+#include "detail/MutationWriter.h"
+#include "detail/OperationLock.h"
+#include "model/Entity.h"
+
 namespace model::detail {
 
 std::optional<std::string> LookupPluginData(const SharedPluginData& data, std::string_view plugin) {
@@ -10,4 +17,108 @@ std::optional<std::string> LookupPluginData(const SharedPluginData& data, std::s
   return found->second;
 }
 
+namespace {
+
+ModelError Refused(std::string message) {
+  return ModelError(ModelError::kInvalidState, std::move(message));
+}
+
+void SetEntry(PluginDataMap& map, std::string_view plugin, const std::optional<std::string>& value) {
+  if (value) {
+    map.insert_or_assign(std::string(plugin), *value);
+  } else if (const auto found = map.find(plugin); found != map.end()) {
+    map.erase(found);
+  }
+}
+
+}  // namespace
+
+std::expected<void, ModelError> SetGeometryPluginData(ModelState& state, EntityId id, uint64_t token,
+                                                      std::string_view plugin,
+                                                      const std::optional<std::string>& value) {
+  if (plugin.empty()) return std::unexpected(Refused("plugin data needs a plugin id"));
+  const EntityRecord* record = state.entities.Find(id);
+  const SharedPluginData* current = nullptr;
+  if (record != nullptr && !record->deleted) {
+    if (const auto* edge = std::get_if<EdgeRecord>(&record->payload)) current = &edge->plugin_data;
+    if (const auto* face = std::get_if<FaceRecord>(&record->payload)) current = &face->plugin_data;
+  }
+  if (current == nullptr) return std::unexpected(Refused("only faces and edges hold this plugin data"));
+  if (LookupPluginData(*current, plugin) == value) return {};
+
+  // The shared map is never changed in place: every holder of the old one keeps it as it was.
+  auto map = *current ? std::make_shared<PluginDataMap>(**current) : std::make_shared<PluginDataMap>();
+  SetEntry(*map, plugin, value);
+  SharedPluginData replacement = map->empty() ? nullptr : SharedPluginData(std::move(map));
+  MutationWriter writer(state);
+  std::visit(
+      [&](auto& payload) {
+        if constexpr (requires { payload.plugin_data = replacement; }) payload.plugin_data = std::move(replacement);
+      },
+      writer.Edit(id).payload);
+  writer.Finish();
+  if (const auto context = state.FindOwnerContext(id)) {
+    state.NoteContextChange(token, *context, ChangeCategory::kMetadata);
+  }
+  return {};
+}
+
+std::expected<void, ModelError> SetEntityPluginData(ModelState& state, EntityId id, uint64_t token,
+                                                    std::string_view plugin, const std::optional<std::string>& value) {
+  if (plugin.empty()) return std::unexpected(Refused("plugin data needs a plugin id"));
+  const EntityRecord* record = state.entities.Find(id);
+  if (record == nullptr || record->deleted) {
+    return std::unexpected(Refused("only groups, components, definitions and materials hold plugin data"));
+  }
+  // Containers note the change on the context that holds them; definitions and materials on the root.
+  uint64_t context = 0;
+  const PluginDataMap* current = nullptr;
+  if (const auto* container = std::get_if<ContainerRecord>(&record->payload)) {
+    const std::optional<uint64_t> owner = state.FindOwnerContext(id);
+    if (!owner || !state.contexts[*owner].live) {
+      return std::unexpected(ModelError(ModelError::kInvalidEntity, "container has no parent context"));
+    }
+    context = *owner;
+    current = &container->plugin_data;
+  } else if (const auto* definition = std::get_if<ComponentDefinitionRecord>(&record->payload)) {
+    current = &definition->plugin_data;
+  } else if (const auto* material = std::get_if<MaterialRecord>(&record->payload)) {
+    current = &material->plugin_data;
+  } else {
+    return std::unexpected(Refused("only groups, components, definitions and materials hold plugin data"));
+  }
+  const auto found = current->find(plugin);
+  const std::optional<std::string> stored =
+      found == current->end() ? std::nullopt : std::optional<std::string>(found->second);
+  if (stored == value) return {};
+
+  MutationWriter writer(state);
+  std::visit(
+      [&](auto& payload) {
+        if constexpr (requires { payload.plugin_data.find(plugin); }) SetEntry(payload.plugin_data, plugin, value);
+      },
+      writer.Edit(id).payload);
+  writer.Finish();
+  state.NoteContextChange(token, context, ChangeCategory::kMetadata);
+  return {};
+}
+
 }  // namespace model::detail
+
+namespace model {
+
+std::expected<void, ModelError> Entity::SetPluginData(const ModelOperation& operation, std::string_view plugin,
+                                                      const std::optional<std::string>& value) const {
+  auto locked = detail::LockActiveState(GetState(), operation, "invalid plugin data operation", IsValid());
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  return detail::SetEntityPluginData(**locked, GetId(), operation.GetToken(), plugin, value);
+}
+
+std::expected<void, ModelError> Entity::SetGeometryPluginData(const ModelOperation& operation, std::string_view plugin,
+                                                              const std::optional<std::string>& value) const {
+  auto locked = detail::LockActiveState(GetState(), operation, "invalid plugin data operation", IsValid());
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  return detail::SetGeometryPluginData(**locked, GetId(), operation.GetToken(), plugin, value);
+}
+
+}  // namespace model

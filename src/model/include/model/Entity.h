@@ -1,12 +1,16 @@
 // The handle of one entity: a weak model reference, an id and a type, resolved anew on every call.
 #pragma once
 
+#include <expected>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "cgmath/BBox3.h"
 #include "model/EntityType.h"
 #include "model/Id.h"
+#include "model/ModelError.h"
 
 namespace model {
 
@@ -15,6 +19,7 @@ class ModelState;
 }
 
 class DrawingElement;
+class ModelOperation;
 
 // A plain value, copied freely; it never keeps its model alive. Stale or foreign handles report themselves
 // invalid; the typed accessors of derived handles end the process through a CHECK when called on one, so code
@@ -38,6 +43,15 @@ class Entity {
   // A drawing-element handle for edges, faces, definitions, instances, groups, guides, texts, dimensions and
   // section planes that resolve; absent otherwise.
   std::optional<DrawingElement> AsDrawingElement() const;
+
+  // Sets (value present) or removes one plugin's data on a group, component instance, definition or material,
+  // inside the model's active operation; code 4 for a stale handle or no active operation.
+  [[nodiscard]] std::expected<void, ModelError> SetPluginData(const ModelOperation& operation, std::string_view plugin,
+                                                              const std::optional<std::string>& value) const;
+  // The same on a face or an edge.
+  [[nodiscard]] std::expected<void, ModelError> SetGeometryPluginData(const ModelOperation& operation,
+                                                                      std::string_view plugin,
+                                                                      const std::optional<std::string>& value) const;
 
   // Same model state (or both empty) and same id; the type is not compared.
   friend bool operator==(const Entity& a, const Entity& b);

@@ -1,0 +1,111 @@
+// The face handle's edits: reversing a face, and setting its texture placement directly or from pins.
+#include <algorithm>
+#include <cmath>
+
+#include "detail/ModelState.h"
+#include "detail/MutationWriter.h"
+#include "detail/OperationLock.h"
+#include "detail/ResolveRecord.h"
+#include "detail/TextureMapping.h"
+#include "model/Face.h"
+
+namespace model {
+namespace {
+
+// The live face record of the handle, or null.
+const detail::FaceRecord* FindFace(const Face& face) {
+  const detail::EntityRecord* record = detail::ResolveRecord(face.GetState(), face.GetId(), false);
+  if (record == nullptr || record->type != EntityType::kFace) return nullptr;
+  return std::get_if<detail::FaceRecord>(&record->payload);
+}
+
+// A NaN entry counts as a difference.
+bool SamePlacement(const std::optional<UvTransform>& a, const std::optional<UvTransform>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  for (size_t i = 0; i < a->size(); ++i) {
+    if (!((*a)[i] == (*b)[i])) return false;
+  }
+  return true;
+}
+
+void NoteOwner(detail::ModelState& state, const ModelOperation& operation, EntityId id, ChangeCategory category) {
+  if (const auto context = state.FindOwnerContext(id))
+    state.NoteContextChange(operation.GetToken(), *context, category);
+}
+
+}  // namespace
+
+std::expected<void, ModelError> Face::Reverse(const ModelOperation& operation) const {
+  auto locked = detail::LockActiveState(GetState(), operation, "reversing a face requires the active operation", true);
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  detail::ModelState& state = **locked;
+  const detail::FaceRecord* face = FindFace(*this);
+  if (face == nullptr) return std::unexpected(ModelError::InvalidEntity("face is deleted", GetId()));
+
+  const std::optional<UvTransform> reversed = GetReversedUvTransform();
+  const bool placement_changes = !SamePlacement(reversed, face->uv_transform);
+  const std::vector<EntityId> loops = face->loops;
+  detail::MutationWriter writer(state);
+  if (placement_changes) std::get<detail::FaceRecord>(writer.Edit(GetId()).payload).uv_transform = reversed;
+  // The loops keep their order (the outer one first); each runs the other way, so the normal flips.
+  for (EntityId loop_id : loops) {
+    auto& loop = std::get<detail::LoopRecord>(writer.Edit(loop_id).payload);
+    std::reverse(loop.edge_uses.begin(), loop.edge_uses.end());
+    const std::vector<EntityId> uses = loop.edge_uses;
+    for (EntityId use : uses) {
+      auto& record = std::get<detail::EdgeUseRecord>(writer.Edit(use).payload);
+      record.reversed = !record.reversed;
+    }
+  }
+  writer.Finish();
+  NoteOwner(state, operation, GetId(), ChangeCategory::kGeometry);
+  return {};
+}
+
+std::expected<void, ModelError> Face::SetUvTransform(const ModelOperation& operation,
+                                                     const std::optional<UvTransform>& placement) const {
+  auto locked = detail::LockActiveState(GetState(), operation, "texture placement requires the active operation", true);
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  detail::ModelState& state = **locked;
+  const detail::FaceRecord* face = FindFace(*this);
+  if (face == nullptr) return std::unexpected(ModelError::InvalidEntity("face is deleted", GetId()));
+  if (placement) {
+    const UvTransform& a = *placement;
+    const double det =
+        a[0] * (a[4] * a[8] - a[7] * a[5]) - a[1] * (a[3] * a[8] - a[5] * a[6]) + a[2] * (a[3] * a[7] - a[4] * a[6]);
+    const bool finite = std::all_of(a.begin(), a.end(), [](double x) { return std::isfinite(x); });
+    if (!finite || !std::isfinite(det) || !(std::fabs(det) >= 1e-15)) {
+      return std::unexpected(ModelError(ModelError::kInvalidArgument, "texture placement must be finite and invertible",
+                                        {GetId().GetValue()}));
+    }
+  }
+  if (SamePlacement(placement, face->uv_transform)) return {};
+  detail::MutationWriter writer(state);
+  std::get<detail::FaceRecord>(writer.Edit(GetId()).payload).uv_transform = placement;
+  writer.Finish();
+  NoteOwner(state, operation, GetId(), ChangeCategory::kAppearance);
+  return {};
+}
+
+// The pins are checked before the operation: a missing operation shows only when the placement is stored.
+std::expected<void, ModelError> Face::PositionTexture(const ModelOperation& operation,
+                                                      std::span<const TexturePin> pins) const {
+  const auto invalid = [&] {
+    return std::unexpected(
+        ModelError(ModelError::kGeometry, "texture placement requires a valid face", {GetId().GetValue()}));
+  };
+  if (!IsValid() || FindFace(*this) == nullptr) return invalid();
+  const std::optional<cgmath::Vector3<double>> normal = GetNormal();
+  if (!normal) return invalid();
+  const TextureSize size = GetTextureSize();
+  std::vector<TexturePin> scaled(pins.begin(), pins.end());
+  for (TexturePin& pin : scaled) pin.uv = {pin.uv.x * size.width, pin.uv.y * size.height};
+  const auto solved = detail::PlaceTextureByPins(scaled, *normal, GetUvTransform());
+  if (!solved) return std::unexpected(solved.error());
+  std::optional<UvTransform> placement;
+  if (!detail::IsIdentityUvTransform(*solved)) placement = *solved;
+  return SetUvTransform(operation, placement);
+}
+
+}  // namespace model
