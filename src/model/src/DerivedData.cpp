@@ -59,7 +59,8 @@ class BoundsRebuild {
   }
 
   // Vertex and edge boxes of large contexts are computed in parallel; each id has its own slot.
-  void ParallelOver(const IdList& ids, const std::function<void(EntityId)>& compute) {
+  template <typename Compute>
+  void ParallelOver(const IdList& ids, const Compute& compute) {
     auto body = [&](size_t begin, size_t end) {
       for (size_t i = begin; i < end; ++i) compute(ids[i]);
     };

@@ -97,19 +97,34 @@ void Journal::Nest(Journal&& child) {
 }
 
 std::vector<EntityId> Journal::TouchedIds() const {
-  std::vector<EntityId> ids;
-  ids.reserve(records.size() * 3 + memberships.size() + (created_end - created_begin));
+  // The created range is listed whole; only the ids outside it need sorting, which keeps large creations linear.
+  std::vector<EntityId> outside;
+  auto add_linked = [&](const EntityRecord& record) {
+    std::vector<EntityId> linked;
+    AppendLinkedIds(record, linked);
+    for (const EntityId id : linked) {
+      if (!IsCreated(id.GetValue())) outside.push_back(id);
+    }
+  };
   for (const auto& [id, images] : records) {
-    ids.emplace_back(id);
-    if (images.before) AppendLinkedIds(*images.before, ids);
-    if (images.after) AppendLinkedIds(*images.after, ids);
+    if (!IsCreated(id)) outside.emplace_back(id);
+    if (images.before) add_linked(*images.before);
+    if (images.after) add_linked(*images.after);
   }
-  for (const auto& record : created_after) AppendLinkedIds(record, ids);
-  for (const auto& [key, change] : memberships) ids.emplace_back(key.id);
+  for (const auto& record : created_after) add_linked(record);
+  for (const auto& [key, change] : memberships) {
+    if (!IsCreated(key.id)) outside.emplace_back(key.id);
+  }
+  std::ranges::sort(outside);
+  const auto [first, last] = std::ranges::unique(outside);
+  outside.erase(first, last);
+
+  std::vector<EntityId> ids;
+  ids.reserve(outside.size() + (created_end - created_begin));
+  const auto split = std::ranges::lower_bound(outside, EntityId(created_begin));
+  ids.insert(ids.end(), outside.begin(), split);
   for (uint64_t id = created_begin; id < created_end; ++id) ids.emplace_back(id);
-  std::ranges::sort(ids);
-  const auto [first, last] = std::ranges::unique(ids);
-  ids.erase(first, last);
+  ids.insert(ids.end(), split, outside.end());
   return ids;
 }
 

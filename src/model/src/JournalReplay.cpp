@@ -1,6 +1,7 @@
 // Replaying a change journal forward (redo) or backward (undo, abort, rollback), and releasing deleted payloads.
 #include <algorithm>
-#include <tuple>
+#include <map>
+#include <utility>
 
 #include "detail/Check.h"
 #include "detail/DerivedData.h"
@@ -30,26 +31,32 @@ void ApplyMembership(ModelState& state, uint64_t context, ListNumber list, uint6
 
 // Removes every created id from every list it entered, one compaction pass per (context, list).
 void RemoveCreatedMemberships(ModelState& state, const std::vector<CreatedMembership>& created) {
-  std::vector<std::tuple<uint64_t, ListNumber, uint64_t>> keys;
-  keys.reserve(created.size());
-  for (const auto& change : created) keys.emplace_back(change.context, change.list, change.id);
-  std::ranges::sort(keys);
-  const auto [last, end] = std::ranges::unique(keys);
-  keys.erase(last, end);
-
+  // Few lists are involved, and creations append ascending ids, so each group is usually sorted already.
+  std::map<std::pair<uint64_t, ListNumber>, std::vector<uint64_t>> groups;
+  std::vector<uint64_t>* group = nullptr;
+  std::pair<uint64_t, ListNumber> group_key{};
+  for (const auto& change : created) {
+    const std::pair<uint64_t, ListNumber> key{change.context, change.list};
+    if (group == nullptr || key != group_key) {
+      group = &groups[key];
+      group_key = key;
+    }
+    group->push_back(change.id);
+  }
   std::vector<uint64_t> removed;
-  for (auto group = keys.begin(); group != keys.end();) {
-    const auto [context, list, first_id] = *group;
-    auto group_end = std::find_if(
-        group, keys.end(), [&](const auto& key) { return std::get<0>(key) != context || std::get<1>(key) != list; });
+  for (auto& [key, ids] : groups) {
+    if (!std::ranges::is_sorted(ids)) std::ranges::sort(ids);
+    const auto [last, end] = std::ranges::unique(ids);
+    ids.erase(last, end);
+    const auto [context, list] = key;
     auto& members = state.MemberList(context, list);
     // Both sequences ascend, so one merge-like sweep finds and drops every id of the group.
     removed.clear();
-    auto remove = group;
+    auto remove = ids.begin();
     auto out = members.begin();
     for (auto in = members.begin(); in != members.end(); ++in) {
-      while (remove != group_end && std::get<2>(*remove) < in->GetValue()) ++remove;
-      if (remove != group_end && std::get<2>(*remove) == in->GetValue()) {
+      while (remove != ids.end() && *remove < in->GetValue()) ++remove;
+      if (remove != ids.end() && *remove == in->GetValue()) {
         removed.push_back(in->GetValue());
         continue;
       }
@@ -61,7 +68,6 @@ void RemoveCreatedMemberships(ModelState& state, const std::vector<CreatedMember
       state.NoteMembership(context, list, EntityId(id));
       state.UpdateOwner(context, list, EntityId(id), false);
     }
-    group = group_end;
   }
 }
 
@@ -93,7 +99,12 @@ void ReplayCreatedRecords(ModelState& state, Journal& journal, bool forward, boo
 
 void MarkReplayedContextsStale(ModelState& state, const Journal& journal) {
   GrowContextDerived(state);
-  auto mark = [&](uint64_t context) { MarkContextStale(state, context, true); };
+  std::optional<uint64_t> last;
+  auto mark = [&](uint64_t context) {
+    if (last == context) return;
+    MarkContextStale(state, context, true);
+    last = context;
+  };
   for (const auto& [key, change] : journal.memberships) {
     if (IsContextList(key.list)) mark(key.context);
   }

@@ -16,14 +16,19 @@ class ChangeNoter {
   explicit ChangeNoter(ModelState& state) : state_(state) {}
 
   void Note(std::optional<uint64_t> context, ChangeCategory categories) {
-    if (previous_ && previous_->first == context && previous_->second == categories) return;
+    const uint64_t key = context.value_or(kNoContext);
+    if (has_previous_ && previous_context_ == key && previous_categories_ == categories) return;
     state_.NoteChange(context, categories);
-    previous_.emplace(context, categories);
+    has_previous_ = true;
+    previous_context_ = key;
+    previous_categories_ = categories;
   }
 
  private:
   ModelState& state_;
-  std::optional<std::pair<std::optional<uint64_t>, ChangeCategory>> previous_;
+  bool has_previous_ = false;
+  uint64_t previous_context_ = kNoContext;  // kNoContext stands for a note without a context
+  ChangeCategory previous_categories_ = ChangeCategory::kNone;
 };
 
 void TallyOutermostScope(ModelState& state, const Journal& journal) {

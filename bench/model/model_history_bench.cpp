@@ -1,0 +1,85 @@
+// One operation that creates 1,000,000 vertices and 500,000 edges through the writer, then its undo and redo:
+// each of the two should cost no more than the operation that made the change.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+
+#include "detail/ModelState.h"
+#include "detail/MutationWriter.h"
+#include "model/Model.h"
+
+namespace model::detail {
+namespace {
+
+constexpr uint64_t kVertices = 1000000;
+constexpr uint64_t kEdges = 500000;
+
+// Vertices on a line, an edge joining each pair.
+void CreateGeometry(Model& model) {
+  auto operation = model.BeginOperation("Create");
+  {
+    MutationWriter writer(*model.GetState());
+    EntityId previous;
+    for (uint64_t i = 0; i < kVertices; ++i) {
+      const EntityId vertex = writer.Create(EntityType::kVertex, VertexRecord{{static_cast<double>(i), 0, 0}});
+      writer.AddToContext(0, vertex);
+      if (i % 2 == 1) {
+        EdgeRecord edge;
+        edge.start = previous;
+        edge.end = vertex;
+        writer.AddToContext(0, writer.Create(EntityType::kEdge, std::move(edge)));
+      }
+      previous = vertex;
+    }
+    writer.Finish();
+  }
+  if (!operation->Commit()) std::abort();
+}
+
+void BM_CreateInOneOperation(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto model = std::make_unique<Model>();
+    state.ResumeTiming();
+    CreateGeometry(*model);
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+  state.counters["records"] = static_cast<double>(kVertices + kEdges);
+}
+
+void BM_UndoCreation(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto model = std::make_unique<Model>();
+    CreateGeometry(*model);
+    state.ResumeTiming();
+    if (!model->Undo()) std::abort();
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_RedoCreation(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto model = std::make_unique<Model>();
+    CreateGeometry(*model);
+    if (!model->Undo()) std::abort();
+    state.ResumeTiming();
+    if (!model->Redo()) std::abort();
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_CreateInOneOperation)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UndoCreation)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RedoCreation)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace model::detail
