@@ -225,10 +225,25 @@ TEST(EditedHandlesTest, EntityPluginDataOnContainersDefinitionsAndMaterials) {
   EXPECT_EQ(group_data.at("p"), "0123456789");
   const auto changes = operation->Commit();
   ASSERT_TRUE(changes.has_value());
+  EXPECT_TRUE(HasAny(changes->GetContextChangeKinds(0), ChangeCategory::kMetadata));
   EXPECT_EQ(f.model.GetState()->plugin_data_tally.at("p"), 18u);
   ASSERT_TRUE(f.model.Undo().has_value());
   EXPECT_FALSE(f.model.GetState()->plugin_data_tally.contains("p"));
   ExpectError(f.group.SetPluginData(*operation, "p", "x"), 4, "invalid plugin data operation");
+}
+
+TEST(EditedHandlesTest, ContainerOutsideALiveContextHoldsNoPluginData) {
+  ModelBuilder b;
+  const ComponentDefinition outer = b.AddComponentDefinition("outer");
+  const ComponentDefinition inner = b.AddComponentDefinition("inner");
+  const Group nested = b.AddGroup(Entities(b.RootEntities().GetState(), 1), "g", inner, {}, std::nullopt, false);
+  b.AddGroup(b.RootEntities(), "o", outer, {}, std::nullopt, false);
+  auto model = b.Build();
+  ASSERT_TRUE(model.has_value()) << model.error().message;
+  model->GetState()->contexts[1].live = false;
+  auto operation = model->BeginOperation("Data");
+  ASSERT_TRUE(operation.has_value());
+  ExpectError(nested.SetPluginData(*operation, "p", "x"), 0, "container has no parent context");
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 #include "detail/ModelState.h"
 #include "detail/MutationWriter.h"
 #include "detail/OperationLock.h"
+#include "detail/TypedAccess.h"
+#include "model/ComponentDefinition.h"
+#include "model/ComponentInstance.h"
 #include "model/Entity.h"
+#include "model/Group.h"
+#include "model/Material.h"
 
 namespace model::detail {
 
@@ -119,6 +124,41 @@ std::expected<void, ModelError> Entity::SetGeometryPluginData(const ModelOperati
   auto locked = detail::LockActiveState(GetState(), operation, "invalid plugin data operation", IsValid());
   if (!locked) return std::unexpected(std::move(locked.error()));
   return detail::SetGeometryPluginData(**locked, GetId(), operation.GetToken(), plugin, value);
+}
+
+namespace {
+
+std::optional<std::string> FindIn(const detail::PluginDataMap& map, std::string_view plugin) {
+  const auto found = map.find(plugin);
+  if (found == map.end()) return std::nullopt;
+  return found->second;
+}
+
+}  // namespace
+
+std::optional<std::string> ComponentInstance::GetPluginData(std::string_view plugin) const {
+  return FindIn(detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data, plugin);
+}
+detail::PluginDataMap ComponentInstance::GetAllPluginData() const {
+  return detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data;
+}
+std::optional<std::string> Group::GetPluginData(std::string_view plugin) const {
+  return FindIn(detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data, plugin);
+}
+detail::PluginDataMap Group::GetAllPluginData() const {
+  return detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data;
+}
+std::optional<std::string> ComponentDefinition::GetPluginData(std::string_view plugin) const {
+  return FindIn(detail::ResolvePayload<detail::ComponentDefinitionRecord>(*this).plugin_data, plugin);
+}
+detail::PluginDataMap ComponentDefinition::GetAllPluginData() const {
+  return detail::ResolvePayload<detail::ComponentDefinitionRecord>(*this).plugin_data;
+}
+std::optional<std::string> Material::GetPluginData(std::string_view plugin) const {
+  return FindIn(detail::ResolvePayload<detail::MaterialRecord>(*this).plugin_data, plugin);
+}
+detail::PluginDataMap Material::GetAllPluginData() const {
+  return detail::ResolvePayload<detail::MaterialRecord>(*this).plugin_data;
 }
 
 }  // namespace model

@@ -1,7 +1,11 @@
 // The handle of a group: a placed, unshared definition.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "model/DrawingElement.h"
@@ -12,6 +16,10 @@ class Group : public DrawingElement {
  public:
   Group(std::weak_ptr<detail::ModelState> state, EntityId id)
       : DrawingElement(std::move(state), id, EntityType::kGroup) {}
+
+  // Expect a live handle of this type: one plugin's data, or a copy of the whole map.
+  std::optional<std::string> GetPluginData(std::string_view plugin) const;
+  std::map<std::string, std::string, std::less<>> GetAllPluginData() const;
 };
 
 }  // namespace model
