@@ -1,0 +1,59 @@
+// Tests of the derived-data rebuild: bounds of entities and contexts from their vertices, placed definitions and
+// contexts that are no longer live.
+#include <gtest/gtest.h>
+
+#include "EditTestSupport.h"
+
+namespace model::test {
+namespace {
+
+using Box = cgmath::BBox3<double>;
+
+Box BoxOf(Point3 min, Point3 max) {
+  return Box{min, max};
+}
+
+TEST(DerivedData, CommitsBoundEntitiesAndContextsAndPlacedDefinitions) {
+  Model model;
+  std::vector<EntityId> triangle;
+  std::vector<EntityId> inner;
+  EntityId face;
+  EntityId group;
+  uint64_t context = 0;
+  CommitEdit(model, "Build", [&](MutationWriter& writer) {
+    triangle = WriteTriangle(writer, 0, 2.0);
+    const detail::LoopSpec loop{{triangle[3], triangle[4], triangle[5]}, {false, false, false}};
+    face = writer.CreateFace(0, std::span(&loop, 1), std::nullopt, false, std::nullopt, nullptr, std::nullopt);
+    context = writer.AddContext();
+    inner = WriteTriangle(writer, context);
+    detail::ComponentDefinitionRecord definition;
+    definition.context = context;
+    const EntityId definition_id = writer.Create(EntityType::kComponentDefinition, std::move(definition));
+    writer.SetMember(0, ListNumber::kDefinitions, definition_id, true);
+    detail::ContainerRecord placed;
+    placed.definition = definition_id;
+    placed.transformation = cgmath::Affine3<double>::Translation({10, 0, 0});
+    group = writer.Create(EntityType::kGroup, std::move(placed));
+    writer.SetMember(0, ListNumber::kGroups, group, true);
+    writer.SetMember(0, ListNumber::kElements, group, true);
+  });
+  const detail::ModelState& state = *model.GetState();
+  ASSERT_EQ(state.entity_derived.size(), state.entities.Count());
+  EXPECT_EQ(state.entity_derived[triangle[4].GetValue()].bounds, BoxOf({0, 0, 2}, {1, 1, 2}));
+  EXPECT_EQ(state.entity_derived[face.GetValue()].bounds, BoxOf({0, 0, 2}, {1, 1, 2}));
+  EXPECT_EQ(state.context_derived[context].bounds, BoxOf({0, 0, 0}, {1, 1, 0}));
+  EXPECT_EQ(state.entity_derived[group.GetValue()].bounds, BoxOf({10, 0, 0}, {11, 1, 0}));
+  EXPECT_EQ(state.context_derived[0].bounds, BoxOf({0, 0, 0}, {11, 1, 2}));
+  for (const auto& derived : state.context_derived) EXPECT_FALSE(derived.stale || derived.geometry_stale);
+
+  // Undo drops the definition's context from the model and with it its bounds.
+  ASSERT_TRUE(model.Undo().has_value());
+  EXPECT_FALSE(state.context_derived[context].bounds.has_value());
+  EXPECT_FALSE(state.context_derived[0].bounds.has_value());
+  EXPECT_FALSE(state.entity_derived[triangle[0].GetValue()].bounds.has_value()) << "released with the record";
+  ASSERT_TRUE(model.Redo().has_value());
+  EXPECT_EQ(state.context_derived[0].bounds, BoxOf({0, 0, 0}, {11, 1, 2}));
+}
+
+}  // namespace
+}  // namespace model::test
