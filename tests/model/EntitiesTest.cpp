@@ -3,6 +3,7 @@
 
 #include "BuilderShapes.h"
 #include "detail/ModelState.h"
+#include "detail/MutationWriter.h"
 
 namespace model {
 namespace {
@@ -172,6 +173,29 @@ TEST(EntitiesTest, EmptyRetiredAndOrphanedContextsYieldNothing) {
   EXPECT_FALSE(orphan->IsValid());
   EXPECT_TRUE(orphan->GetFaces().empty());
   EXPECT_TRUE(orphan->GetContainers().AtEnd());
+}
+
+TEST(EntitiesTest, ContextFollowsUndoAndRedoOfItsCreation) {
+  Model model;
+  auto operation = model.BeginOperation("Make component");
+  ASSERT_TRUE(operation.has_value());
+  uint64_t context = 0;
+  {
+    detail::MutationWriter writer(*model.GetState());
+    context = writer.AddContext();
+    detail::ComponentDefinitionRecord record;
+    record.context = context;
+    const EntityId definition = writer.Create(EntityType::kComponentDefinition, std::move(record));
+    writer.SetMember(0, detail::ListNumber::kDefinitions, definition, true);
+    writer.Finish();
+  }
+  ASSERT_TRUE(operation->Commit().has_value());
+  const Entities contents(model.GetState(), context);
+  EXPECT_TRUE(contents.IsValid());
+  ASSERT_TRUE(model.Undo().has_value());
+  EXPECT_FALSE(contents.IsValid());
+  ASSERT_TRUE(model.Redo().has_value());
+  EXPECT_TRUE(contents.IsValid());
 }
 
 }  // namespace

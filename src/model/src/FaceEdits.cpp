@@ -1,6 +1,5 @@
 // The face handle's edits: reversing a face, and setting its texture placement directly or from pins.
 #include <algorithm>
-#include <cmath>
 
 #include "detail/ModelState.h"
 #include "detail/MutationWriter.h"
@@ -70,15 +69,9 @@ std::expected<void, ModelError> Face::SetUvTransform(const ModelOperation& opera
   detail::ModelState& state = **locked;
   const detail::FaceRecord* face = FindFace(*this);
   if (face == nullptr) return std::unexpected(ModelError::InvalidEntity("face is deleted", GetId()));
-  if (placement) {
-    const UvTransform& a = *placement;
-    const double det =
-        a[0] * (a[4] * a[8] - a[7] * a[5]) - a[1] * (a[3] * a[8] - a[5] * a[6]) + a[2] * (a[3] * a[7] - a[4] * a[6]);
-    const bool finite = std::all_of(a.begin(), a.end(), [](double x) { return std::isfinite(x); });
-    if (!finite || !std::isfinite(det) || !(std::fabs(det) >= 1e-15)) {
-      return std::unexpected(ModelError(ModelError::kInvalidArgument, "texture placement must be finite and invertible",
-                                        {GetId().GetValue()}));
-    }
+  if (placement && !detail::IsInvertibleUvTransform(*placement)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, "texture placement must be finite and invertible",
+                                      {GetId().GetValue()}));
   }
   if (SamePlacement(placement, face->uv_transform)) return {};
   detail::MutationWriter writer(state);

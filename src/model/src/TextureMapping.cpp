@@ -35,12 +35,7 @@ bool IsFinite(const UvTransform& m) {
   return std::all_of(m.begin(), m.end(), [](double x) { return std::isfinite(x); });
 }
 
-bool IsInvertible(const UvTransform& m) {
-  const double det = Determinant(m);
-  return IsFinite(m) && std::isfinite(det) && std::fabs(det) >= kMinDeterminant;
-}
-
-// Callers test IsInvertible first.
+// Callers test IsInvertibleUvTransform first.
 UvTransform Inverse(const UvTransform& a) {
   const double inv = 1.0 / Determinant(a);
   return {(a[4] * a[8] - a[5] * a[7]) * inv, (a[2] * a[7] - a[1] * a[8]) * inv, (a[1] * a[5] - a[2] * a[4]) * inv,
@@ -133,6 +128,11 @@ TextureAxes MakeAxesForNormal(const Vector3& normal) {
   return {u, cgmath::Cross(n, u)};
 }
 
+bool IsInvertibleUvTransform(const UvTransform& m) {
+  const double det = Determinant(m);
+  return IsFinite(m) && std::isfinite(det) && std::fabs(det) >= kMinDeterminant;
+}
+
 bool IsIdentityUvTransform(const UvTransform& m) {
   if (!(std::fabs(m[8]) >= 1e-12)) return false;
   const auto near = [&](double value, double target, double tolerance) {
@@ -147,7 +147,7 @@ cgmath::Point2<double> ComputeTextureUV(const Point3& point, const Vector3& norm
   const TextureAxes axes = MakeAxesForNormal(normal);
   const Vector3 p = cgmath::AsVector(point);
   Point2 st{cgmath::Dot(p, axes.u), cgmath::Dot(p, axes.v)};
-  if (placement && IsInvertible(*placement)) {
+  if (placement && IsInvertibleUvTransform(*placement)) {
     const Vector3 h = Apply(st * (1.0 / kMetresPerInch), Inverse(*placement));
     if (std::fabs(h.z) > kMinHomogeneous) st = {h.x / h.z * kMetresPerInch, h.y / h.z * kMetresPerInch};
   }
@@ -181,7 +181,7 @@ std::optional<UvTransform> TransformTextureMapping(const std::optional<UvTransfo
   const UvTransform frame_change = AffinePlacement(du.x, dv.x, o.x, du.y, dv.y, o.y);
   const UvTransform composed = Multiply(stored.value_or(kIdentity), frame_change);
 
-  if (!IsInvertible(composed)) return stored;
+  if (!IsInvertibleUvTransform(composed)) return stored;
   if (IsIdentityUvTransform(composed)) return std::nullopt;
   if (stored && std::fabs((*stored)[8]) >= kMinHomogeneous) {
     bool same = true;
@@ -218,7 +218,7 @@ std::expected<UvTransform, ModelError> PlaceTextureByPins(std::span<const Textur
   // mirroring) and move it in the plane: a translation, then a rotation with uniform scale about the first pin.
   if (pins.size() <= 2) {
     if (pins.size() == 2 && (Coincide(texture[0], texture[1]) || Coincide(plane[0], plane[1]))) return degenerate;
-    UvTransform base = stored && IsInvertible(*stored) ? *stored : kIdentity;
+    UvTransform base = stored && IsInvertibleUvTransform(*stored) ? *stored : kIdentity;
     std::array<Point2, 2> current{Map(texture[0], base), Map(texture[1], base)};
     if (!IsFinite(current[0]) || (pins.size() == 2 && (!IsFinite(current[1]) || Coincide(current[0], current[1])))) {
       base = kIdentity;
@@ -254,12 +254,12 @@ std::expected<UvTransform, ModelError> PlaceTextureByPins(std::span<const Textur
     // Rows (u, v, 1) of the texture positions times the placement give the rows (x, y, 1) of the plane points.
     const UvTransform from{texture[0].x, texture[0].y, 1, texture[1].x, texture[1].y, 1, texture[2].x, texture[2].y, 1};
     const UvTransform to{plane[0].x, plane[0].y, 1, plane[1].x, plane[1].y, 1, plane[2].x, plane[2].y, 1};
-    if (!IsInvertible(from)) return degenerate;
+    if (!IsInvertibleUvTransform(from)) return degenerate;
     result = Multiply(Inverse(from), to);
   } else {
     const UvTransform from = SquareToQuad(texture);
     const UvTransform to = SquareToQuad(plane);
-    if (!IsInvertible(from)) return degenerate;
+    if (!IsInvertibleUvTransform(from)) return degenerate;
     result = Multiply(Inverse(from), to);
     // The homogeneous coordinate is affine in (u, v): when it keeps one sign at every pin it keeps it over their
     // hull, and the texture between the pins is not folded over itself.
@@ -277,7 +277,7 @@ std::expected<UvTransform, ModelError> PlaceTextureByPins(std::span<const Textur
     const double scale = result[8];
     for (double& m : result) m /= scale;
   }
-  if (!IsInvertible(result)) return degenerate;
+  if (!IsInvertibleUvTransform(result)) return degenerate;
   return result;
 }
 

@@ -24,6 +24,9 @@ struct TextureAxes {
 // u = (-ny, nx, 0) normalised, or (1, 0, 0) when that is too short; v = n x u.
 [[nodiscard]] TextureAxes MakeAxesForNormal(const cgmath::Vector3<double>& normal);
 
+// Every entry finite, and the determinant finite with an absolute value of at least 1e-15.
+[[nodiscard]] bool IsInvertibleUvTransform(const UvTransform& m);
+
 // True when the placement is the identity up to its homogeneous scale.
 [[nodiscard]] bool IsIdentityUvTransform(const UvTransform& m);
 
