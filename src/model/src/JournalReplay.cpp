@@ -17,7 +17,9 @@ constexpr std::string_view kSource = "src/model/src/History";
 // Makes the id's presence in the list equal `target`, telling the query indices and keeping the owner table.
 void ApplyMembership(ModelState& state, uint64_t context, ListNumber list, uint64_t id, bool target) {
   auto& members = state.MemberList(context, list);
-  const auto it = std::ranges::lower_bound(members, EntityId(id));
+  // Redoing a creation re-adds ascending ids: one above the last member goes to the end without a search.
+  const auto it = members.empty() || members.back().GetValue() < id ? members.end()
+                                                                    : std::ranges::lower_bound(members, EntityId(id));
   const bool present = it != members.end() && it->GetValue() == id;
   if (present == target) return;
   state.NoteMembership(context, list, EntityId(id));
