@@ -164,7 +164,18 @@ TEST(ValidateModelTest, ReportsTheFirstBrokenInvariant) {
        [nan](ModelBuilder& b, const Entities& root) {
          const Vertex vertex = b.AddVertex(root, {nan, 0, 0});
          StateOf(b).entities[vertex.GetId()].deleted = true;
+         // An erased element whose payload was released.
+         const Guide guide = b.AddGuide(root, {0, 0, 0}, {0, 0, 0}, false);
+         detail::EntityRecord& record = StateOf(b).entities[guide.GetId()];
+         record.deleted = true;
+         record.payload = detail::EmptyPayload{};
          return "";
+       }},
+      {"vertex in the element list", 0,
+       [](ModelBuilder& b, const Entities& root) {
+         const Vertex vertex = b.AddVertex(root, {0, 0, 0});
+         StateOf(b).contexts[0].elements.push_back(vertex.GetId());
+         return "drawing context contains an invalid " + Label(vertex);
        }},
       {"instance of a material", 0,
        [](ModelBuilder& b, const Entities& root) {

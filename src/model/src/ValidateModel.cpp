@@ -196,12 +196,11 @@ class Validator {
     const ContextContents& contents = state_.contexts[c];
     for (const IdList* list : {&contents.elements, &contents.guides, &contents.annotations}) {
       for (EntityId id : *list) {
+        // An erased record may have given up its payload; it is passed over like everywhere else.
         const EntityRecord* record = state_.entities.Find(id);
-        if (record == nullptr || !record->HoldsKindOfType()) {
-          return Error(0, "drawing context contains an invalid " + EntityLabel(id), {id.GetValue()}, {c});
-        }
-        if (record->deleted) continue;
-        if (list == &contents.elements && !IsElementType(record->type)) {
+        if (record != nullptr && record->deleted) continue;
+        if (record == nullptr || !record->HoldsKindOfType() ||
+            (list == &contents.elements && !IsElementType(record->type))) {
           return Error(0, "drawing context contains an invalid " + EntityLabel(id), {id.GetValue()}, {c});
         }
         const std::optional<EntityId>* layer = LayerOf(*record);
