@@ -239,5 +239,24 @@ TEST(ValidateModelTest, ErrorsNameTheEntitiesAndContextsConcerned) {
   EXPECT_EQ(error->context_ids, (std::vector<uint64_t>{0, 1}));
 }
 
+// Long lists are checked on several threads; the failure at the lowest position is the one reported.
+TEST(ValidateModelTest, LongListsReportTheirFirstFailure) {
+  ModelBuilder b;
+  const Entities root = b.RootEntities();
+  const Vertex a = b.AddVertex(root, {0, 0, 0});
+  const Vertex c = b.AddVertex(root, {1, 0, 0});
+  std::vector<Edge> bad;
+  for (int i = 0; i < 70000; ++i) {
+    const bool broken = i == 10 || i == 69000;
+    const Edge edge = b.AddEdge(root, a, broken ? a : c, std::nullopt, false, false, false);
+    if (broken) bad.push_back(edge);
+  }
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::optional<ModelError> error = detail::ValidateModel(StateOf(b), 1);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->message, Label(bad[0]) + " has identical endpoints");
+  }
+}
+
 }  // namespace
 }  // namespace model

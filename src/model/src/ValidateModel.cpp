@@ -2,11 +2,14 @@
 #include "detail/ValidateModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "detail/ModelState.h"
+#include "detail/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -212,13 +215,33 @@ class Validator {
     return std::nullopt;
   }
 
+  // Checks the live records of a list, large lists on several threads, and reports the failure at the lowest
+  // position whatever the timing. Checks only read the store and the owner table, which nothing writes meanwhile.
   template <typename Check>
   std::optional<ModelError> ForLive(const IdList& list, Check check) const {
-    for (EntityId id : list) {
-      if (state_.entities[id].deleted) continue;
-      if (auto error = check(id)) return error;
+    std::mutex mutex;
+    std::atomic<size_t> first_failure = list.size();
+    std::optional<ModelError> result;
+    const auto body = [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end && i < first_failure.load(std::memory_order_relaxed); ++i) {
+        if (state_.entities[list[i]].deleted) continue;
+        if (std::optional<ModelError> error = check(list[i])) {
+          const std::lock_guard lock(mutex);
+          if (i < first_failure.load()) {
+            first_failure.store(i);
+            result = std::move(error);
+          }
+          return;
+        }
+      }
+    };
+    if (!ParallelFor(list.size(), body)) {
+      // No thread could be started: the calling thread checks the whole list itself.
+      first_failure = list.size();
+      result.reset();
+      body(0, list.size());
     }
-    return std::nullopt;
+    return result;
   }
 
   std::optional<ModelError> CheckRecords(uint64_t c) const {

@@ -16,7 +16,8 @@ class ModelState;
 // context), that edges, edge uses, loops, faces and curves agree with each other, that containers place live
 // definitions through finite invertible transforms, and that no definition contains itself. `hole_mode` 1 also
 // rejects overlapping or nested holes, 0 accepts them; the tests of holes against their face arrive with the face
-// hole check of the derived-geometry code, so both modes accept every hole today.
+// hole check of the derived-geometry code, so both modes accept every hole today. Long record lists are checked on
+// worker threads that are joined before it returns; nothing may write the model meanwhile.
 [[nodiscard]] std::optional<ModelError> ValidateModel(const ModelState& state, int32_t hole_mode);
 
 }  // namespace model::detail
