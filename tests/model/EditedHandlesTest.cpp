@@ -119,6 +119,24 @@ TEST(EditedHandlesTest, ReversingFlipsLoopsAndCarriesTheTexture) {
   operation->Abort();
 }
 
+TEST(EditedHandlesTest, UndoOfEditsRestoresEveryRecord) {
+  Fixture f = MakeFixture();
+  const test::StateSnapshot before = test::Snapshot(*f.model.GetState());
+  auto operation = f.model.BeginOperation("Everything");
+  ASSERT_TRUE(operation.has_value());
+  ASSERT_TRUE(f.textured.Reverse(*operation).has_value());
+  ASSERT_TRUE(f.plain.SetUvTransform(*operation, UvTransform{1, 0, 0, 0, 2, 0, 0, 0, 1}).has_value());
+  ASSERT_TRUE(f.plain.SetGeometryPluginData(*operation, "p", "x").has_value());
+  ASSERT_TRUE(f.group.SetPluginData(*operation, "p", "y").has_value());
+  ASSERT_TRUE(f.edge.SetSoft(*operation, true).has_value());
+  ASSERT_TRUE(operation->Commit().has_value());
+  const test::StateSnapshot after = test::Snapshot(*f.model.GetState());
+  ASSERT_TRUE(f.model.Undo().has_value());
+  EXPECT_TRUE(test::Snapshot(*f.model.GetState()) == before);
+  ASSERT_TRUE(f.model.Redo().has_value());
+  EXPECT_TRUE(test::Snapshot(*f.model.GetState()) == after);
+}
+
 TEST(EditedHandlesTest, PlacementIsStoredOnlyWhenUsableAndNew) {
   Fixture f = MakeFixture();
   auto operation = f.model.BeginOperation("Place");
