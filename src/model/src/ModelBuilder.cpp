@@ -1,7 +1,6 @@
 // The model builder: the builder object, its shared mechanics, the model-wide steps and Build.
 #include "model/ModelBuilder.h"
 
-#include <cmath>
 #include <type_traits>
 
 #include "detail/ModelBuilderImpl.h"

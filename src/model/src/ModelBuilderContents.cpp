@@ -1,7 +1,5 @@
 // The model builder's drawing-context steps: vertices, edges, curves, loops, faces, containers, guides,
 // annotations, and putting elements on layers.
-#include <type_traits>
-
 #include "detail/ModelBuilderImpl.h"
 #include "detail/PerpendicularOffset.h"
 #include "model/ModelBuilder.h"
@@ -14,6 +12,14 @@ using detail::ListNumber;
 std::optional<EntityId> IdOf(const std::optional<Material>& material) {
   if (!material) return std::nullopt;
   return material->GetId();
+}
+
+template <typename Handle>
+std::vector<EntityId> AllIds(std::span<const Handle> handles) {
+  std::vector<EntityId> ids;
+  ids.reserve(handles.size());
+  for (const Handle& handle : handles) ids.push_back(handle.GetId());
+  return ids;
 }
 
 }  // namespace
@@ -46,18 +52,6 @@ Edge ModelBuilder::AddEdge(Entities context, Vertex start, Vertex end, std::opti
   }
   return Edge(impl_->state, id);
 }
-
-namespace {
-
-template <typename Handle>
-std::vector<EntityId> AllIds(std::span<const Handle> handles) {
-  std::vector<EntityId> ids;
-  ids.reserve(handles.size());
-  for (const Handle& handle : handles) ids.push_back(handle.GetId());
-  return ids;
-}
-
-}  // namespace
 
 Curve ModelBuilder::AddCurve(Entities context, std::span<const Edge> edges) {
   for (const Edge& edge : edges) impl_->CheckBelongs(edge, "curve");
