@@ -216,6 +216,25 @@ TEST(ModelBuilderTest, FirstForeignHandleIsKeptAndReturnedByBuild) {
   }
 }
 
+// A foreign handle's id may name a record of this model too; that record is left alone.
+TEST(ModelBuilderTest, ForeignHandlesFillNoBackReferences) {
+  ModelBuilder other;
+  const Entities other_root = other.RootEntities();
+  const Edge foreign = other.AddEdge(other_root, other.AddVertex(other_root, {0, 0, 0}),
+                                     other.AddVertex(other_root, {1, 0, 0}), std::nullopt, false, false, false);
+  ModelBuilder builder;
+  const Entities root = builder.RootEntities();
+  const Edge own = builder.AddEdge(root, builder.AddVertex(root, {0, 0, 0}), builder.AddVertex(root, {1, 0, 0}),
+                                   std::nullopt, false, false, false);
+  ASSERT_EQ(own.GetId(), foreign.GetId());
+  const std::vector<Edge> edges = {foreign};
+  builder.AddCurve(root, edges);
+  EXPECT_FALSE(PayloadOf<detail::EdgeRecord>(own).curve.has_value());
+  auto model = builder.Build();
+  ASSERT_FALSE(model.has_value());
+  EXPECT_EQ(model.error().message, "curve uses an entity from another model");
+}
+
 TEST(ModelBuilderTest, ForeignContextCreatesTheRecordOutsideEveryList) {
   ModelBuilder other;
   other.AddComponentDefinition("d");
