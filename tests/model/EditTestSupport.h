@@ -63,6 +63,26 @@ inline StateSnapshot Snapshot(const detail::ModelState& state) {
   return snapshot;
 }
 
+// Where two snapshots first differ, for failure messages; empty when they are equal.
+inline std::string FirstDifference(const StateSnapshot& a, const StateSnapshot& b) {
+  if (a.records.size() != b.records.size()) return "record counts";
+  for (size_t id = 0; id < a.records.size(); ++id) {
+    if (!(a.records[id] == b.records[id])) return "record " + std::to_string(id);
+    if (a.owners[id] != b.owners[id]) return "owner of " + std::to_string(id);
+  }
+  if (a.contexts.size() != b.contexts.size()) return "context counts";
+  for (size_t c = 0; c < a.contexts.size(); ++c) {
+    if (!(a.contexts[c] == b.contexts[c])) return "context " + std::to_string(c);
+  }
+  if (a.definitions != b.definitions || a.materials != b.materials || a.layers != b.layers) return "model-wide lists";
+  if (!(a.units == b.units) || !(a.scenes == b.scenes) || !(a.scene_transition == b.scene_transition) ||
+      !(a.sun == b.sun)) {
+    return "settings";
+  }
+  if (a.document_data != b.document_data || a.plugin_data_tally != b.plugin_data_tally) return "plugin data";
+  return {};
+}
+
 inline EntityId WriteVertex(MutationWriter& writer, Point3 position, uint64_t context = 0) {
   const EntityId id = writer.Create(EntityType::kVertex, detail::VertexRecord{position});
   writer.AddToContext(context, id);

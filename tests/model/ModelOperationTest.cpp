@@ -65,12 +65,12 @@ TEST_F(ModelOperationTest, UndoThenRedoLeavesEveryRecordAsItWas) {
   EXPECT_TRUE(undone.plugin_data_tally.empty());
 
   ASSERT_TRUE(model_.Redo().has_value());
-  EXPECT_EQ(Snapshot(State()), after);
+  EXPECT_EQ(FirstDifference(Snapshot(State()), after), "");
   EXPECT_TRUE(History().entries.back().changes.created_after.empty());
 
   ASSERT_TRUE(model_.Undo().has_value());
   ASSERT_TRUE(model_.Redo().has_value());
-  EXPECT_EQ(Snapshot(State()), after);
+  EXPECT_EQ(FirstDifference(Snapshot(State()), after), "");
 }
 
 TEST_F(ModelOperationTest, ACommitWithoutChangesMakesNoEntryAndKeepsTheRevision) {

@@ -45,7 +45,7 @@ TEST(AddContents, ParallelBulkCreationGivesTheSameModelAsCreatingOneByOne) {
     CommitEdit(serial, "Paste", [&](MutationWriter& writer) { AddOneByOne(writer, writer.AddContext(), kinds); });
     EXPECT_EQ(first, 6u);
     const StateSnapshot bulk_snapshot = Snapshot(*bulk.GetState());
-    ASSERT_TRUE(bulk_snapshot == Snapshot(*serial.GetState()));
+    ASSERT_EQ(FirstDifference(bulk_snapshot, Snapshot(*serial.GetState())), "");
     const auto& elements = bulk.GetState()->contexts[1].elements;
     EXPECT_TRUE(std::ranges::all_of(elements, [&](EntityId id) {
       const EntityType type = bulk.GetState()->entities[id].type;
@@ -56,7 +56,7 @@ TEST(AddContents, ParallelBulkCreationGivesTheSameModelAsCreatingOneByOne) {
     EXPECT_FALSE(bulk.GetState()->contexts[1].live);
     EXPECT_TRUE(bulk.GetState()->contexts[1].vertices.empty());
     ASSERT_TRUE(bulk.Redo().has_value());
-    EXPECT_EQ(Snapshot(*bulk.GetState()), bulk_snapshot);
+    EXPECT_EQ(FirstDifference(Snapshot(*bulk.GetState()), bulk_snapshot), "");
   }
 }
 

@@ -31,7 +31,7 @@ TEST_F(MutationWriterTest, AScopeWithoutChangesLeavesEverythingAsItWas) {
   const StateSnapshot before = Snapshot(State());
   const uint64_t stamp = State().edit_stamp;
   { MutationWriter writer(State()); }
-  EXPECT_EQ(Snapshot(State()), before);
+  EXPECT_EQ(FirstDifference(Snapshot(State()), before), "");
   EXPECT_EQ(State().edit_stamp, stamp);
   EXPECT_FALSE(operation_->HasChanges());
   EXPECT_TRUE(State().history.scopes.empty());
@@ -66,7 +66,7 @@ TEST_F(MutationWriterTest, AnUnfinishedScopeRollsBackCompletely) {
   ContextContents retired;
   retired.live = false;
   expected.contexts.push_back(retired);  // contexts are never removed, only no longer live
-  EXPECT_EQ(Snapshot(State()), expected);
+  EXPECT_EQ(FirstDifference(Snapshot(State()), expected), "");
   EXPECT_EQ(State().entities.Count(), before.records.size());
   EXPECT_LE(State().owner_contexts.size(), before.records.size());
   EXPECT_EQ(State().entity_derived.size(), derived_size);
@@ -87,7 +87,7 @@ TEST_F(MutationWriterTest, RollingBackAnOuterScopeUndoesItsFinishedInnerScopesAn
     EXPECT_TRUE(operation_->HasChanges());
     EXPECT_EQ(Active().changed_contexts, std::vector<uint64_t>{0});
   }
-  EXPECT_EQ(Snapshot(State()), before);
+  EXPECT_EQ(FirstDifference(Snapshot(State()), before), "");
   EXPECT_FALSE(operation_->HasChanges());
   EXPECT_TRUE(Active().changed_contexts.empty());
   EXPECT_TRUE(Active().context_categories.empty());
