@@ -1,5 +1,5 @@
-// Seeded property test of operations: after random edits, undoing each operation gives back exactly the model as
-// it was before it, and redoing gives back exactly the model as it was committed.
+// Seeded property test of operations: after random edits and revisions of the last step, undoing each operation
+// gives back exactly the model as it was before it, and redoing gives back exactly the model as it was committed.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -100,7 +100,8 @@ class RandomEditor {
 
 // The model reached again by undo or redo: the records and contexts that existed then are exactly as they were; those
 // made later stay in place, deleted and empty, or not live.
-void ExpectSameModelAs(const StateSnapshot& now, const StateSnapshot& then) {
+// Inside an operation the records it deleted keep their payloads until the commit releases them.
+void ExpectSameModelAs(const StateSnapshot& now, const StateSnapshot& then, bool released = true) {
   ASSERT_GE(now.records.size(), then.records.size());
   for (size_t id = 0; id < then.records.size(); ++id) {
     ASSERT_EQ(now.records[id], then.records[id]) << "record " << id;
@@ -108,7 +109,7 @@ void ExpectSameModelAs(const StateSnapshot& now, const StateSnapshot& then) {
   }
   for (size_t id = then.records.size(); id < now.records.size(); ++id) {
     ASSERT_TRUE(now.records[id].deleted) << "record " << id;
-    ASSERT_TRUE(std::holds_alternative<detail::EmptyPayload>(now.records[id].payload)) << "record " << id;
+    ASSERT_TRUE(!released || std::holds_alternative<detail::EmptyPayload>(now.records[id].payload)) << "record " << id;
   }
   ASSERT_GE(now.contexts.size(), then.contexts.size());
   for (size_t c = 0; c < then.contexts.size(); ++c) ASSERT_EQ(now.contexts[c], then.contexts[c]) << "context " << c;
@@ -130,6 +131,10 @@ TEST(UndoRedoProperty, UndoAndRedoRetraceEveryCommittedState) {
     std::vector<StateSnapshot> committed{Snapshot(*model.GetState())};
     for (int step = 0; step < 40; ++step) {
       auto operation = model.BeginOperation("Random");
+      // Now and then the last step is revised: written back, redone differently and amended into its entry.
+      const uint64_t revision = model.GetRevision();
+      const bool revise = committed.size() > 1 && choices() % 4 == 0 && operation->RestoreLastEdit(revision);
+      if (revise) ExpectSameModelAs(Snapshot(*model.GetState()), committed[committed.size() - 2], false);
       {
         MutationWriter writer(*model.GetState());
         editor.Edit(writer);
@@ -138,6 +143,11 @@ TEST(UndoRedoProperty, UndoAndRedoRetraceEveryCommittedState) {
       if (choices() % 6 == 0) {
         operation->Abort();
         ExpectSameModelAs(Snapshot(*model.GetState()), committed.back());
+        continue;
+      }
+      if (revise) {
+        ASSERT_TRUE(operation->CommitAmending(revision).has_value());
+        committed.back() = Snapshot(*model.GetState());
         continue;
       }
       const auto changes = operation->Commit();
