@@ -65,11 +65,22 @@ TEST_F(CurlPostTest, CredentialsAreNeverSent) {
   EXPECT_FALSE(requests[0].HasHeader("authorization"));
 }
 
+// The status is known once the headers are in: neither a slow body nor one that has not begun holds the post up.
 TEST_F(CurlPostTest, StatusArrivesWithoutWaitingForTheAnswersBody) {
-  server_.Serve("/endless", {{0ms, "HTTP/1.1 202 Accepted\r\nContent-Length: 1000\r\n\r\npartial"}, {5000ms, "rest"}});
-  const PostResult result = CurlPost(Post("/endless"));
-  ASSERT_TRUE(result.has_value()) << result.error();
-  EXPECT_EQ(*result, 202);
+  const struct {
+    std::string target;
+    LoopbackHttpServer::Script script;
+  } rows[] = {
+      {"/body-begun", {{0ms, "HTTP/1.1 202 Accepted\r\nContent-Length: 1000\r\n\r\npartial"}, {5000ms, "rest"}}},
+      {"/body-not-begun", {{0ms, "HTTP/1.1 202 Accepted\r\nContent-Length: 1000\r\n\r\n"}, {5000ms, "late"}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.target);
+    server_.Serve(row.target, row.script);
+    const PostResult result = CurlPost(Post(row.target));
+    ASSERT_TRUE(result.has_value()) << result.error();
+    EXPECT_EQ(*result, 202);
+  }
 }
 
 TEST_F(CurlPostTest, FailuresAreErrorTexts) {

@@ -48,7 +48,7 @@ struct Exchange {
   uint64_t bytes_moved = 0;
   std::string raw_headers{};
   bool headers_complete = false;
-  // Set when the body of a post began: the answer was complete enough and the rest is not read.
+  // Set when an exchange that reads no body ended on its own once the headers were in: libcurl's result is moot.
   bool stopped_after_headers = false;
   std::vector<uint8_t> body{};
   std::optional<std::string> failure{};
@@ -210,6 +210,11 @@ std::expected<TransferReply, std::string> RunTransfer(const TransferSpec& spec) 
       break;
     }
     if (running == 0 || exchange.failure) break;
+    // A post learns only the status: once the final answer's headers are in, its body is not waited for.
+    if (!spec.read_body && exchange.headers_complete) {
+      exchange.stopped_after_headers = true;
+      break;
+    }
     const Clock::time_point now = Clock::now();
     curl_off_t uploaded = 0;
     curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &uploaded);
