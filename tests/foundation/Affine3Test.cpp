@@ -122,5 +122,31 @@ TEST(Affine3, Rotation) {
   ExpectNear(A::Rotation({1, 2, 3}, {1, 1, 0}, 37)({2, 3, 3}), P{2, 3, 3});
 }
 
+// Right-handed turns seen from the axis tip: every column of the linear part, so every sign of the cross-product
+// terms, shows in where the three unit vectors go.
+TEST(Affine3, RotationTurnsTheUnitAxesCounterclockwise) {
+  struct Case {
+    const char* name;
+    V axis;
+    double degrees;
+    V x, y, z;  // the images of X, Y and Z
+  };
+  const Case cases[] = {
+      {"quarter turn about x", {1, 0, 0}, 90, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+      {"quarter turn about y", {0, 2, 0}, 90, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+      {"quarter turn about z", {0, 0, 0.5}, 90, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
+      {"negative angle about z", {0, 0, 1}, -90, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {"third of a turn about the diagonal", {1, 1, 1}, 120, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const A rotation = A::Rotation({}, c.axis, c.degrees);
+    ExpectNear(AsPoint(rotation.XAxis()), AsPoint(c.x));
+    ExpectNear(AsPoint(rotation.YAxis()), AsPoint(c.y));
+    ExpectNear(AsPoint(rotation.ZAxis()), AsPoint(c.z));
+    ExpectNear(AsPoint(rotation.Translation()), P{});
+  }
+}
+
 }  // namespace
 }  // namespace cgmath
