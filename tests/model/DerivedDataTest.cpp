@@ -55,5 +55,19 @@ TEST(DerivedData, CommitsBoundEntitiesAndContextsAndPlacedDefinitions) {
   EXPECT_EQ(state.context_derived[0].bounds, BoxOf({0, 0, 0}, {11, 1, 2}));
 }
 
+TEST(DerivedData, AContextNoLongerLiveDropsItsBoundsEvenWhenNotFlagged) {
+  Model model;
+  uint64_t context = 0;
+  CommitEdit(model, "Build", [&](MutationWriter& writer) {
+    context = writer.AddContext();
+    WriteTriangle(writer, context);
+  });
+  detail::ModelState& state = *model.GetState();
+  ASSERT_TRUE(state.context_derived[context].bounds.has_value());
+  state.contexts[context].live = false;  // no change was noted for it
+  model.RefreshDerivedData();
+  EXPECT_FALSE(state.context_derived[context].bounds.has_value());
+}
+
 }  // namespace
 }  // namespace model::test

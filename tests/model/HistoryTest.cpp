@@ -1,6 +1,8 @@
 // Tests of the undo history: trimming by count and bytes, discarded redo entries, positions, change notes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EditTestSupport.h"
 #include "detail/History.h"
 
@@ -72,6 +74,92 @@ TEST(History, TrimmingCountsOnlyUndoableEntriesAndZeroMeansNoLimit) {
   EXPECT_EQ(amended.entries.size(), 500u);
   EXPECT_EQ(amended.base_position, 7u);
   EXPECT_EQ(amended.trimmed_through, 7u);
+}
+
+TEST(History, AnEntrysByteEstimateAddsFixedSizesPerItemAndCapacities) {
+  const std::string long_text(40, 't');  // beyond the short-string buffer, so its capacity is its length
+  auto text_of = [&](size_t capacity) {
+    detail::TextRecord text;
+    text.text.reserve(capacity);
+    return EntityRecord{EntityType::kText, false, std::move(text)};
+  };
+  struct Row {
+    const char* name;
+    std::function<void(HistoryEntry&)> add;
+    uint64_t bytes;  // what the addition weighs
+  };
+  const Row rows[] = {
+      {"per-context categories",
+       [](HistoryEntry& e) {
+         e.context_categories = {{0, {}}, {4, {}}};
+       },
+       2 * 48},
+      {"changed contexts", [](HistoryEntry& e) { e.changed_contexts.reserve(3); }, 3 * 8},
+      {"amend positions", [](HistoryEntry& e) { e.amend_positions.reserve(5); }, 5 * 8},
+      {"created and retired contexts",
+       [](HistoryEntry& e) {
+         e.changes.created_contexts.reserve(2);
+         e.changes.retired_contexts.reserve(1);
+       },
+       3 * 8},
+      {"memberships",
+       [](HistoryEntry& e) {
+         e.changes.memberships[{1, ListNumber::kVertices, 0}] = {true, false};
+         e.changes.memberships[{2, ListNumber::kEdges, 0}] = {true, false};
+       },
+       2 * 64},
+      {"a record with a text before and none after",
+       [&](HistoryEntry& e) {
+         e.changes.records[7] = {text_of(100), std::nullopt};
+       },
+       472 + 100},
+      {"a record with a loop before and after",
+       [](HistoryEntry& e) {
+         const EntityRecord loop{EntityType::kLoop, false, detail::LoopRecord{std::vector<EntityId>(3), EntityId()}};
+         e.changes.records[8] = {loop, loop};
+       },
+       472 + 2 * 3 * 8},
+      {"created records held out of the model",
+       [](HistoryEntry& e) {
+         e.changes.created_after.reserve(4);
+         e.changes.created_after.push_back({EntityType::kCurve, true, detail::CurveRecord{std::vector<EntityId>(6)}});
+       },
+       4 * 208 + 6 * 8},
+      {"created memberships", [](HistoryEntry& e) { e.changes.created_memberships.reserve(5); }, 5 * 32},
+      {"document data",
+       [&](HistoryEntry& e) {
+         e.changes.document_data[long_text] = {long_text, std::nullopt};
+       },
+       112 + 40 + 40},
+      {"scenes",
+       [&](HistoryEntry& e) {
+         Scene scene;
+         scene.name = long_text;
+         scene.hidden_layers = std::vector<EntityId>(2);
+         std::vector<Scene> before;
+         before.reserve(3);
+         before.push_back(scene);
+         e.changes.scenes = detail::BeforeAfter<std::vector<Scene>>{std::move(before), {}};
+       },
+       3 * 192 + 40 + 2 * 8},
+      {"a material with a texture",
+       [&](HistoryEntry& e) {
+         detail::MaterialRecord material;
+         material.name = long_text;
+         material.texture = std::make_shared<const ImageTexture>(ImageTexture{std::vector<uint8_t>(50), 1.0, 1.0});
+         material.plugin_data[long_text] = long_text;
+         e.changes.records[9] = {EntityRecord{EntityType::kMaterial, false, material}, std::nullopt};
+       },
+       472 + 40 + 50 + 40 + 40},
+  };
+  const uint64_t bare = HistoryEntry{}.ComputeBytes();
+  EXPECT_EQ(bare, 728 + std::string().capacity());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    HistoryEntry entry;
+    row.add(entry);
+    EXPECT_EQ(entry.ComputeBytes(), bare + row.bytes);
+  }
 }
 
 TEST(History, The501stCommitDropsTheOldestEntry) {

@@ -353,5 +353,26 @@ TEST(ModelOperationDeathTest, ACommitOfRecordChangesWithoutACategoryEndsTheProce
   EXPECT_DEATH(CommitAnUnclassifiedChange(), "operation 'Sneaky' changed records without a category");
 }
 
+// Ends the operation while one of its writer scopes is still open: its changes would belong to no operation.
+void EndWithAScopeOpen(bool commit) {
+  LogChecksToStderr();
+  Model model;
+  auto operation = model.BeginOperation("Unfinished");
+  MutationWriter writer(*model.GetState());
+  WriteVertex(writer, {1, 2, 3});
+  if (commit) {
+    (void)operation->Commit();
+  } else {
+    operation->Abort();
+  }
+}
+
+TEST(ModelOperationDeathTest, EndingAnOperationWhileAWriterScopeIsOpenEndsTheProcess) {
+  EXPECT_DEATH(EndWithAScopeOpen(true),
+               "\\[src\\\\model\\\\src\\\\ModelOperation:[0-9]+\\] operation 'Unfinished' was committed "
+               "while a writer scope was open");
+  EXPECT_DEATH(EndWithAScopeOpen(false), "operation 'Unfinished' was aborted while a writer scope was open");
+}
+
 }  // namespace
 }  // namespace model::test

@@ -74,6 +74,56 @@ TEST_F(MutationWriterTest, AnUnfinishedScopeRollsBackCompletely) {
   EXPECT_TRUE(State().history.scopes.empty());
 }
 
+// What the query indices answer and the derived data hold for the fixture's root context.
+struct Answers {
+  std::vector<EntityId> edges_at_vertex;
+  std::vector<EntityId> edges_between;
+  std::vector<EntityId> edge_uses_at_edge;
+  std::vector<EntityId> vertices_in_box;
+  std::vector<EntityId> edges_in_box;
+  std::vector<std::optional<detail::BBox3>> entity_bounds;
+  std::optional<detail::BBox3> context_bounds;
+
+  friend bool operator==(const Answers&, const Answers&) = default;
+};
+
+TEST_F(MutationWriterTest, RollbackLeavesQueriesAndDerivedDataAsTheyWere) {
+  detail::ModelState& state = State();
+  auto answers = [&] {
+    auto copy = [](std::span<const EntityId> view) { return std::vector<EntityId>(view.begin(), view.end()); };
+    const detail::BBox3 around{{-0.5, -0.5, -0.5}, {1.5, 1.5, 0.5}};
+    state.RebuildDerivedData();
+    Answers result{copy(state.EdgesAtVertex(0, triangle_[0])),
+                   copy(state.EdgesBetween(0, triangle_[1], triangle_[0])),
+                   copy(state.EdgeUsesAtEdge(0, triangle_[4])),
+                   state.VerticesInBox(0, around),
+                   state.EdgesInBox(0, around),
+                   {},
+                   state.context_derived[0].bounds};
+    for (const auto& derived : state.entity_derived) result.entity_bounds.push_back(derived.bounds);
+    return result;
+  };
+  const Answers before = answers();
+  const uint64_t derived_size = state.entity_derived.size();
+  {
+    MutationWriter writer(State());
+    {
+      // A finished inner scope flags the root, so the rebuild inside the open scope sees the moved vertex.
+      MutationWriter inner(State());
+      std::get<detail::VertexRecord>(inner.Edit(triangle_[0]).payload).position = {0.25, 0.25, 0};
+      inner.Finish();
+    }
+    writer.Delete(triangle_[3]);
+    WriteEdge(writer, triangle_[1], triangle_[0]);
+    const detail::LoopSpec loop{{triangle_[4], triangle_[5]}, {false, false}};
+    writer.CreateFace(0, std::span(&loop, 1), std::nullopt, false, std::nullopt, nullptr, std::nullopt);
+    WriteVertex(writer, {1, 1, 0});
+    EXPECT_NE(answers(), before);
+  }
+  EXPECT_EQ(state.entity_derived.size(), derived_size);
+  EXPECT_TRUE(answers() == before);
+}
+
 TEST_F(MutationWriterTest, RollingBackAnOuterScopeUndoesItsFinishedInnerScopesAndTheirCategories) {
   const StateSnapshot before = Snapshot(State());
   {

@@ -19,9 +19,11 @@ class BoundsRebuild {
   // Brings one context up to date, the contexts of the definitions it places first.
   void Context(uint64_t context) {
     ContextDerived& derived = state_.context_derived[context];
-    if (!derived.stale || visiting_[context]) return;
-    visiting_[context] = true;
     const ContextContents& contents = state_.contexts[context];
+    // A context that is no longer live drops what it still holds, stale or not.
+    const bool holds_dropped = !contents.live && derived.bounds;
+    if ((!derived.stale && !holds_dropped) || visiting_[context]) return;
+    visiting_[context] = true;
     if (!contents.live) {
       derived.bounds.reset();
     } else {

@@ -9,7 +9,7 @@
 namespace model::detail {
 namespace {
 
-constexpr std::string_view kSource = "src/model/src/History";
+constexpr std::string_view kSource = "src\\model\\src\\History";
 
 // The vertices of an edge image and the edge of an edge-use image: what a change of the image also touches.
 void AppendLinkedIds(const EntityRecord& record, std::vector<EntityId>& ids) {

@@ -12,7 +12,7 @@
 namespace model::detail {
 namespace {
 
-constexpr std::string_view kSource = "src/model/src/History";
+constexpr std::string_view kSource = "src\\model\\src\\History";
 
 // Makes the id's presence in the list equal `target`, telling the query indices and keeping the owner table.
 void ApplyMembership(ModelState& state, uint64_t context, ListNumber list, uint64_t id, bool target) {

@@ -13,7 +13,7 @@
 namespace model {
 namespace {
 
-constexpr std::string_view kSource = "src/model/src/ModelOperation";
+constexpr std::string_view kSource = "src\\model\\src\\ModelOperation";
 
 ModelError InvalidState(std::string message) {
   return ModelError(ModelError::kInvalidState, std::move(message));
@@ -27,6 +27,14 @@ std::string EscapeFormat(std::string_view text) {
     escaped.push_back(c);
   }
   return escaped;
+}
+
+// A writer scope still open when its operation ends would later fold its changes into no operation, or into the
+// next one, or roll them back over the older ones the abort already took back: the edit must end first.
+void CheckNoScopeOpen(const detail::ModelState& state, std::string_view ending) {
+  QUARVEL_CHECK(state.history.scopes.empty(), kSource,
+                "operation '" + EscapeFormat(state.history.active->name) + "' was " + std::string(ending) +
+                    " while a writer scope was open");
 }
 
 bool CreatedRecordsAllDeleted(const detail::ModelState& state, const detail::Journal& journal) {
@@ -107,6 +115,7 @@ bool ModelOperation::HasChanges() const {
 void ModelOperation::Abort() {
   const auto state = model_.lock();
   if (state != nullptr && state->IsActiveOperation(token_)) {
+    CheckNoScopeOpen(*state, "aborted");
     detail::Journal journal = std::move(state->history.active->changes);
     state->history.active.reset();
     detail::ReplayJournal(*state, journal, false, true, true);
@@ -127,6 +136,7 @@ std::expected<ModelChangeSet, ModelError> ModelOperation::CommitWith(std::option
   if (state == nullptr || !state->IsActiveOperation(token_)) {
     return std::unexpected(InvalidState("model operation is no longer active"));
   }
+  CheckNoScopeOpen(*state, "committed");
   detail::History& history = state->history;
   if (amend_revision &&
       (*amend_revision != state->revision || history.cursor == 0 || history.cursor != history.entries.size())) {

@@ -10,7 +10,7 @@
 namespace model::detail {
 namespace {
 
-constexpr std::string_view kSource = "src/model/src/MutationWriter";
+constexpr std::string_view kSource = "src\\model\\src\\MutationWriter";
 
 // The list of a geometry kind (vertex to face) and whether it is also an element.
 struct KindLists {
