@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "detail/ModelState.h"
@@ -80,40 +81,35 @@ class BoundsRebuild {
       }
       Bounds(id) = box;
     });
-    auto edge_box = [&](EntityId edge) -> std::optional<BBox3> {
-      return edge.GetValue() < state_.entity_derived.size() ? Bounds(edge) : std::nullopt;
-    };
+    // Edge uses, loops, faces and curves span the boxes of their parts, computed in that order.
     for (const EntityId id : contents.edge_uses) {
       const auto* use = std::get_if<EdgeUseRecord>(&state_.entities[id].payload);
-      Bounds(id) = use ? edge_box(use->edge) : std::nullopt;
+      Bounds(id) = use ? UnionOf(std::span(&use->edge, 1)) : std::nullopt;
     }
     for (const EntityId id : contents.loops) {
-      std::optional<BBox3> box;
-      if (const auto* loop = std::get_if<LoopRecord>(&state_.entities[id].payload)) {
-        for (const EntityId use : loop->edge_uses)
-          Grow(box, use.GetValue() < state_.entity_derived.size() ? Bounds(use) : std::nullopt);
-      }
-      Bounds(id) = box;
+      const auto* loop = std::get_if<LoopRecord>(&state_.entities[id].payload);
+      Bounds(id) = loop ? UnionOf(loop->edge_uses) : std::nullopt;
     }
     for (const EntityId id : contents.faces) {
-      std::optional<BBox3> box;
-      if (const auto* face = std::get_if<FaceRecord>(&state_.entities[id].payload)) {
-        for (const EntityId loop : face->loops)
-          Grow(box, loop.GetValue() < state_.entity_derived.size() ? Bounds(loop) : std::nullopt);
-      }
-      Bounds(id) = box;
+      const auto* face = std::get_if<FaceRecord>(&state_.entities[id].payload);
+      Bounds(id) = face ? UnionOf(face->loops) : std::nullopt;
     }
     for (const EntityId id : contents.curves) {
-      std::optional<BBox3> box;
       const auto& payload = state_.entities[id].payload;
-      const std::vector<EntityId>* edges = nullptr;
-      if (const auto* curve = std::get_if<CurveRecord>(&payload)) edges = &curve->edges;
-      if (const auto* arc = std::get_if<ArcCurveRecord>(&payload)) edges = &arc->edges;
-      if (edges) {
-        for (const EntityId edge : *edges) Grow(box, edge_box(edge));
-      }
+      std::optional<BBox3> box;
+      if (const auto* curve = std::get_if<CurveRecord>(&payload)) box = UnionOf(curve->edges);
+      if (const auto* arc = std::get_if<ArcCurveRecord>(&payload)) box = UnionOf(arc->edges);
       Bounds(id) = box;
     }
+  }
+
+  // The union of the boxes of the parts that have one.
+  std::optional<BBox3> UnionOf(std::span<const EntityId> parts) {
+    std::optional<BBox3> box;
+    for (const EntityId part : parts) {
+      if (part.GetValue() < state_.entity_derived.size()) Grow(box, Bounds(part));
+    }
+    return box;
   }
 
   // The context's box: its vertices and the boxes of the containers it holds.
