@@ -1,5 +1,7 @@
 // Tests of the model builder: settings, materials, layers, definitions, plugin data, foreign handles and Build.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
 
 #include <cmath>
 #include <limits>
@@ -135,6 +137,57 @@ TEST(ModelBuilderTest, ForeignMaterialIsRefusedAndReportedAtBuild) {
   EXPECT_EQ(model.error().message, "material finish uses an entity from another model");
   EXPECT_EQ(model.error().entity_ids, std::vector<uint64_t>{foreign.GetId().GetValue()});
   EXPECT_EQ(PayloadOf<detail::MaterialRecord>(foreign).metallic, 0.0);
+}
+
+// A texture is kept only with one to 32 MiB of image and a positive, finite repeat size; anything else would put
+// the image at infinite or undefined texture coordinates, so the first such material is reported at the end.
+TEST(ModelBuilderTest, MaterialTextureMustBeUsable) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<uint8_t> png(16, 1);
+  struct Row {
+    const char* name;
+    ImageTexture texture;
+    bool usable;
+  };
+  const std::vector<Row> rows = {
+      {"metre repeat", {png, 1, 1}, true},
+      {"tiny repeat", {png, std::numeric_limits<double>::denorm_min(), 0.5}, true},
+      {"largest image", {std::vector<uint8_t>(33554432, 1), 2, 3}, true},
+      {"zero width", {png, 0, 1}, false},
+      {"zero height", {png, 1, 0}, false},
+      {"negative width", {png, -1, 1}, false},
+      {"infinite height", {png, 1, inf}, false},
+      {"width not a number", {png, kNan, 1}, false},
+      {"empty image", {{}, 1, 1}, false},
+      {"image beyond 32 MiB", {std::vector<uint8_t>(33554433, 1), 1, 1}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ModelBuilder builder;
+    const Material plain = builder.AddMaterial("plain", {});
+    const Material textured = builder.AddMaterial("textured", {}, row.texture);
+    // A later problem does not replace the first.
+    ModelBuilder other;
+    ASSERT_FALSE(builder.SetMaterialFinish(other.AddMaterial("x", {}), 0, 0).has_value());
+    const auto normalized = builder.NormalizeFaces();
+    const auto built = builder.Build();
+    if (row.usable) {
+      ASSERT_FALSE(built.has_value());
+      EXPECT_EQ(built.error().message, "material finish uses an entity from another model");
+      continue;
+    }
+    ASSERT_FALSE(normalized.has_value());
+    ASSERT_FALSE(built.has_value());
+    for (const ModelError& error : {normalized.error(), built.error()}) {
+      EXPECT_EQ(error.code, 4);
+      EXPECT_EQ(error.message, "invalid material texture");
+      EXPECT_EQ(error.entity_ids, std::vector<uint64_t>{textured.GetId().GetValue()});
+    }
+    // The step still made the material, with the texture as given.
+    ASSERT_NE(PayloadOf<detail::MaterialRecord>(textured).texture, nullptr);
+    EXPECT_EQ(PayloadOf<detail::MaterialRecord>(textured).texture->image, row.texture.image);
+    EXPECT_EQ(PayloadOf<detail::MaterialRecord>(plain).texture, nullptr);
+  }
 }
 
 TEST(ModelBuilderTest, DefinitionsOwnNewContextsInOrder) {
@@ -370,6 +423,27 @@ TEST(ModelBuilderTest, DroppedBuilderTakesItsModelAlong) {
     EXPECT_TRUE(vertex->IsValid());
   }
   EXPECT_FALSE(vertex->IsValid());
+}
+
+// A builder that handed its model over, or was moved from, has nothing to build on.
+TEST(ModelBuilderDeathTest, StepsAfterTheModelWasHandedOverEndTheProcess) {
+  // Death tests read standard error; the default logger writes to standard output.
+  spdlog::set_default_logger(spdlog::stderr_logger_st("model-builder-test"));
+  const char* const kHandedOver = "model builder has handed its model over";
+  ModelBuilder built;
+  const Vertex vertex = built.AddVertex(built.RootEntities(), {1, 2, 3});
+  auto model = built.Build();
+  ASSERT_TRUE(model.has_value()) << model.error().message;
+  EXPECT_EQ(vertex.GetPosition(), (P3{1, 2, 3}));
+  EXPECT_DEATH(built.AddVertex(Entities(model->GetState(), 0), {0, 0, 0}), kHandedOver);
+  EXPECT_DEATH(built.RootEntities(), kHandedOver);
+  EXPECT_DEATH((void)built.Build(), kHandedOver);
+  EXPECT_DEATH((void)built.SetSun({}), kHandedOver);
+
+  ModelBuilder source;
+  ModelBuilder taken(std::move(source));
+  EXPECT_DEATH(source.AddLayer("l", {}, true), kHandedOver);  // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(taken.Build().has_value());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The model builder: the builder object, its shared mechanics, the model-wide steps and Build.
 #include "model/ModelBuilder.h"
 
+#include <cmath>
 #include <type_traits>
 
+#include "detail/Check.h"
 #include "detail/ModelBuilderImpl.h"
 #include "detail/NormalizeBuiltFaces.h"
 #include "detail/SceneValidation.h"
@@ -11,7 +13,8 @@
 namespace model {
 namespace {
 
-constexpr uint64_t kMaxMaterialMapBytes = 33554432;  // 32 MiB
+// The largest encoded image a material keeps, as a texture or as a map.
+constexpr uint64_t kMaxMaterialImageBytes = 33554432;  // 32 MiB
 
 ModelError Refused(int32_t code, std::string message) {
   return ModelError(code, std::move(message));
@@ -20,6 +23,14 @@ ModelError Refused(int32_t code, std::string message) {
 bool InUnitRange(double value) {
   return value >= 0.0 && value <= 1.0;
 }  // NaN is outside
+
+// What every stored texture holds: a zero or non-finite repeat size would put the image at infinite texture
+// coordinates.
+bool IsUsableTexture(const ImageTexture& texture) {
+  const auto positive = [](double size) { return std::isfinite(size) && size > 0.0; };
+  return !texture.image.empty() && texture.image.size() <= kMaxMaterialImageBytes && positive(texture.width) &&
+         positive(texture.height);
+}
 
 }  // namespace
 
@@ -36,19 +47,21 @@ bool ModelBuilder::Impl::Belongs(const Entity& handle) const {
 
 void ModelBuilder::Impl::CheckBelongs(const Entity& handle, std::string_view label) {
   if (Belongs(handle)) return;
-  RecordError(std::string(label) + " uses an entity from another model", {handle.GetId().GetValue()}, {});
+  RecordError(ModelError(ModelError::kInvalidEntity, std::string(label) + " uses an entity from another model",
+                         {handle.GetId().GetValue()}));
 }
 
 std::optional<uint64_t> ModelBuilder::Impl::ResolveContext(const Entities& entities) {
   const std::weak_ptr<detail::ModelState>& other = entities.GetState();
   const bool same_state = !other.owner_before(state) && !state.owner_before(other) && !other.expired();
   if (same_state && entities.GetContext() < state->contexts.size()) return entities.GetContext();
-  RecordError("drawing context does not belong to this model builder", {}, {entities.GetContext()});
+  RecordError(ModelError(ModelError::kInvalidEntity, "drawing context does not belong to this model builder", {},
+                         {entities.GetContext()}));
   return std::nullopt;
 }
 
-void ModelBuilder::Impl::RecordError(std::string message, std::vector<uint64_t> ids, std::vector<uint64_t> contexts) {
-  if (!pending) pending.emplace(ModelError::kInvalidEntity, std::move(message), std::move(ids), std::move(contexts));
+void ModelBuilder::Impl::RecordError(ModelError error) {
+  if (!pending) pending = std::move(error);
 }
 
 void ModelBuilder::Impl::AddMember(uint64_t context, detail::ListNumber list, EntityId id) {
@@ -65,9 +78,15 @@ ModelBuilder::ModelBuilder(ModelBuilder&&) noexcept = default;
 ModelBuilder& ModelBuilder::operator=(ModelBuilder&&) noexcept = default;
 ModelBuilder::~ModelBuilder() = default;
 
+ModelBuilder::Impl& ModelBuilder::Building() const {
+  QUARVEL_CHECK(impl_ != nullptr && impl_->state != nullptr, "src/model/src/ModelBuilder",
+                "model builder has handed its model over");
+  return *impl_;
+}
+
 std::expected<void, ModelError> ModelBuilder::SetUnitSettings(const UnitSettings& units) {
   if (!units.IsValid()) return std::unexpected(Refused(ModelError::kInvalidState, "Invalid unit settings"));
-  impl_->state->units = units;
+  Building().state->units = units;
   return {};
 }
 
@@ -75,7 +94,7 @@ std::expected<void, ModelError> ModelBuilder::SetScenes(std::vector<Scene> scene
   for (const Scene& scene : scenes) {
     if (!detail::IsValidSceneCamera(scene)) return std::unexpected(Refused(ModelError::kInvalidState, "Invalid scene"));
   }
-  impl_->state->scenes = std::move(scenes);
+  Building().state->scenes = std::move(scenes);
   return {};
 }
 
@@ -83,42 +102,47 @@ std::expected<void, ModelError> ModelBuilder::SetSceneTransition(const SceneTran
   if (!detail::IsValidSceneTransition(transition)) {
     return std::unexpected(Refused(ModelError::kInvalidState, "Invalid scene transition"));
   }
-  impl_->state->scene_transition = transition;
+  Building().state->scene_transition = transition;
   return {};
 }
 
 std::expected<void, ModelError> ModelBuilder::SetSun(const SunSettings& sun) {
   if (!sun.IsValid()) return std::unexpected(Refused(ModelError::kInvalidState, "Invalid sun"));
-  impl_->state->sun = sun;
+  Building().state->sun = sun;
   return {};
 }
 
 std::expected<void, ModelError> ModelBuilder::SetPluginData(std::string plugin, std::string data) {
   if (plugin.empty()) return std::unexpected(Refused(ModelError::kInvalidState, "Plugin data needs a plugin id"));
-  impl_->state->document_data[std::move(plugin)] = std::move(data);
+  Building().state->document_data[std::move(plugin)] = std::move(data);
   return {};
 }
 
 Material ModelBuilder::AddMaterial(std::string name, Color color, std::optional<ImageTexture> texture) {
+  Impl& impl = Building();
   detail::MaterialRecord record;
   record.name = std::move(name);
   record.color = color;
+  const bool usable = !texture || IsUsableTexture(*texture);
   if (texture) record.texture = std::make_shared<const ImageTexture>(std::move(*texture));
-  const EntityId id = impl_->AppendRecord(EntityType::kMaterial, std::move(record));
-  impl_->AddMember(0, detail::ListNumber::kMaterials, id);
-  return Material(impl_->state, id);
+  const EntityId id = impl.AppendRecord(EntityType::kMaterial, std::move(record));
+  impl.AddMember(0, detail::ListNumber::kMaterials, id);
+  // The step cannot fail, so a texture no material may hold is reported by NormalizeFaces and Build.
+  if (!usable) impl.RecordError(ModelError(ModelError::kInvalidState, "invalid material texture", {id.GetValue()}));
+  return Material(impl.state, id);
 }
 
 std::expected<void, ModelError> ModelBuilder::SetMaterialFinish(const Material& material, double metallic,
                                                                 double roughness) {
-  impl_->CheckBelongs(material, "material finish");
-  if (!impl_->Belongs(material)) {
+  Impl& impl = Building();
+  impl.CheckBelongs(material, "material finish");
+  if (!impl.Belongs(material)) {
     return std::unexpected(Refused(ModelError::kInvalidEntity, "material must belong to this builder"));
   }
   if (!InUnitRange(metallic) || !InUnitRange(roughness)) {
     return std::unexpected(Refused(ModelError::kInvalidState, "material metallic and roughness must be 0 to 1"));
   }
-  auto& record = std::get<detail::MaterialRecord>(impl_->Record(material).payload);
+  auto& record = std::get<detail::MaterialRecord>(impl.Record(material).payload);
   record.metallic = metallic;
   record.roughness = roughness;
   return {};
@@ -126,44 +150,48 @@ std::expected<void, ModelError> ModelBuilder::SetMaterialFinish(const Material& 
 
 std::expected<void, ModelError> ModelBuilder::SetMaterialMap(const Material& material, uint32_t kind,
                                                              std::optional<std::vector<uint8_t>> image) {
-  impl_->CheckBelongs(material, "material map");
-  if (!impl_->Belongs(material)) {
+  Impl& impl = Building();
+  impl.CheckBelongs(material, "material map");
+  if (!impl.Belongs(material)) {
     return std::unexpected(Refused(ModelError::kInvalidEntity, "material must belong to this builder"));
   }
-  if (kind >= kMaterialMapKindCount || (image && (image->empty() || image->size() > kMaxMaterialMapBytes))) {
+  if (kind >= kMaterialMapKindCount || (image && (image->empty() || image->size() > kMaxMaterialImageBytes))) {
     return std::unexpected(Refused(ModelError::kInvalidState, "invalid material map image"));
   }
-  auto& record = std::get<detail::MaterialRecord>(impl_->Record(material).payload);
+  auto& record = std::get<detail::MaterialRecord>(impl.Record(material).payload);
   record.maps[kind] = image ? std::make_shared<const MaterialMap>(MaterialMap{std::move(*image)}) : nullptr;
   return {};
 }
 
 Layer ModelBuilder::AddLayer(std::string name, Color color, bool visible) {
-  const EntityId id = impl_->AppendRecord(EntityType::kLayer, detail::LayerRecord{std::move(name), color, visible});
-  impl_->AddMember(0, detail::ListNumber::kLayers, id);
-  return Layer(impl_->state, id);
+  Impl& impl = Building();
+  const EntityId id = impl.AppendRecord(EntityType::kLayer, detail::LayerRecord{std::move(name), color, visible});
+  impl.AddMember(0, detail::ListNumber::kLayers, id);
+  return Layer(impl.state, id);
 }
 
 ComponentDefinition ModelBuilder::AddComponentDefinition(std::string name, const ContextCapacity& capacity) {
-  detail::ModelState& state = *impl_->state;
+  Impl& impl = Building();
+  detail::ModelState& state = *impl.state;
   const uint64_t context = state.contexts.size();
   state.contexts.emplace_back().Reserve(capacity);
   detail::ComponentDefinitionRecord record;
   record.name = std::move(name);
   record.context = context;
-  const EntityId id = impl_->AppendRecord(EntityType::kComponentDefinition, std::move(record));
-  impl_->AddMember(0, detail::ListNumber::kDefinitions, id);
-  return ComponentDefinition(impl_->state, id);
+  const EntityId id = impl.AppendRecord(EntityType::kComponentDefinition, std::move(record));
+  impl.AddMember(0, detail::ListNumber::kDefinitions, id);
+  return ComponentDefinition(impl.state, id);
 }
 
 void ModelBuilder::SetDefinitionFacingCamera(const ComponentDefinition& definition, bool facing) {
-  impl_->CheckBelongs(definition, "camera facing definition");
-  if (!impl_->Belongs(definition)) return;
-  std::get<detail::ComponentDefinitionRecord>(impl_->Record(definition).payload).facing_camera = facing;
+  Impl& impl = Building();
+  impl.CheckBelongs(definition, "camera facing definition");
+  if (!impl.Belongs(definition)) return;
+  std::get<detail::ComponentDefinitionRecord>(impl.Record(definition).payload).facing_camera = facing;
 }
 
 Entities ModelBuilder::RootEntities() const {
-  return Entities(impl_->state, 0);
+  return Entities(Building().state, 0);
 }
 
 namespace {
@@ -207,27 +235,29 @@ std::expected<void, ModelError> ModelBuilder::Impl::SetPluginData(const Entity& 
 
 std::expected<void, ModelError> ModelBuilder::SetContainerPluginData(const Entity& entity, std::string plugin,
                                                                      std::string data) {
-  return impl_->SetPluginData(entity, std::move(plugin), std::move(data), "plugin data container");
+  return Building().SetPluginData(entity, std::move(plugin), std::move(data), "plugin data container");
 }
 
 std::expected<void, ModelError> ModelBuilder::SetDefinitionPluginData(const Entity& entity, std::string plugin,
                                                                       std::string data) {
-  return impl_->SetPluginData(entity, std::move(plugin), std::move(data), "plugin data definition");
+  return Building().SetPluginData(entity, std::move(plugin), std::move(data), "plugin data definition");
 }
 
 std::expected<void, ModelError> ModelBuilder::SetMaterialPluginData(const Entity& entity, std::string plugin,
                                                                     std::string data) {
-  return impl_->SetPluginData(entity, std::move(plugin), std::move(data), "plugin data material");
+  return Building().SetPluginData(entity, std::move(plugin), std::move(data), "plugin data material");
 }
 
 std::expected<void, ModelError> ModelBuilder::NormalizeFaces() {
-  if (impl_->pending) return std::unexpected(*impl_->pending);
-  return detail::NormalizeBuiltFaces(*impl_->state);
+  Impl& impl = Building();
+  if (impl.pending) return std::unexpected(*impl.pending);
+  return detail::NormalizeBuiltFaces(*impl.state);
 }
 
 std::expected<Model, ModelError> ModelBuilder::Build() {
-  if (impl_->pending) return std::unexpected(*impl_->pending);
-  detail::ModelState& state = *impl_->state;
+  Impl& impl = Building();
+  if (impl.pending) return std::unexpected(*impl.pending);
+  detail::ModelState& state = *impl.state;
   if (std::optional<ModelError> error = detail::ValidateModel(state, 1)) return std::unexpected(std::move(*error));
   state.RebuildOwnerTable();
   state.query_indices = detail::QueryIndices();
@@ -236,7 +266,7 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
   for (uint64_t id = 0; id < state.entities.Count(); ++id) {
     state.TallyRecordPluginData(state.entities[EntityId(id)], true);
   }
-  return Model::Adopt(std::move(impl_->state));
+  return Model::Adopt(std::move(impl.state));
 }
 
 }  // namespace model

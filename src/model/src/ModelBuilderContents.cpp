@@ -28,16 +28,18 @@ std::vector<EntityId> AllIds(std::span<const Handle> handles) {
 // context), then back-references.
 
 Vertex ModelBuilder::AddVertex(Entities context, const cgmath::Point3<double>& position) {
-  const EntityId id = impl_->AppendRecord(EntityType::kVertex, detail::VertexRecord{position});
-  if (const auto c = impl_->ResolveContext(context)) impl_->AddMember(*c, ListNumber::kVertices, id);
-  return Vertex(impl_->state, id);
+  Impl& impl = Building();
+  const EntityId id = impl.AppendRecord(EntityType::kVertex, detail::VertexRecord{position});
+  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kVertices, id);
+  return Vertex(impl.state, id);
 }
 
 Edge ModelBuilder::AddEdge(Entities context, Vertex start, Vertex end, std::optional<Material> material, bool soft,
                            bool smooth, bool hidden) {
-  impl_->CheckBelongs(start, "edge start");
-  impl_->CheckBelongs(end, "edge end");
-  if (material) impl_->CheckBelongs(*material, "edge material");
+  Impl& impl = Building();
+  impl.CheckBelongs(start, "edge start");
+  impl.CheckBelongs(end, "edge end");
+  if (material) impl.CheckBelongs(*material, "edge material");
   detail::EdgeRecord record;
   record.start = start.GetId();
   record.end = end.GetId();
@@ -45,76 +47,84 @@ Edge ModelBuilder::AddEdge(Entities context, Vertex start, Vertex end, std::opti
   record.soft = soft;
   record.smooth = smooth;
   record.hidden = hidden;
-  const EntityId id = impl_->AppendRecord(EntityType::kEdge, std::move(record));
-  if (const auto c = impl_->ResolveContext(context)) {
-    impl_->AddMember(*c, ListNumber::kEdges, id);
-    impl_->AddMember(*c, ListNumber::kElements, id);
+  const EntityId id = impl.AppendRecord(EntityType::kEdge, std::move(record));
+  if (const auto c = impl.ResolveContext(context)) {
+    impl.AddMember(*c, ListNumber::kEdges, id);
+    impl.AddMember(*c, ListNumber::kElements, id);
   }
-  return Edge(impl_->state, id);
+  return Edge(impl.state, id);
 }
 
 Curve ModelBuilder::AddCurve(Entities context, std::span<const Edge> edges) {
-  for (const Edge& edge : edges) impl_->CheckBelongs(edge, "curve");
-  const EntityId id = impl_->AppendRecord(EntityType::kCurve, detail::CurveRecord{AllIds(edges)});
-  if (const auto c = impl_->ResolveContext(context)) impl_->AddMember(*c, ListNumber::kCurves, id);
-  for (EntityId edge : impl_->LinkedIds(edges, EntityType::kEdge)) {
-    std::get<detail::EdgeRecord>(impl_->state->entities[edge].payload).curve = id;
-  }
-  return Curve(impl_->state, id);
+  Impl& impl = Building();
+  for (const Edge& edge : edges) impl.CheckBelongs(edge, "curve");
+  const EntityId id = impl.AppendRecord(EntityType::kCurve, detail::CurveRecord{AllIds(edges)});
+  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kCurves, id);
+  impl.LinkCurve(edges, id);
+  return Curve(impl.state, id);
 }
 
 ArcCurve ModelBuilder::AddArcCurve(Entities context, std::span<const Edge> edges, const cgmath::Point3<double>& center,
                                    double radius, const cgmath::Vector3<double>& normal,
                                    const cgmath::Vector3<double>& x_axis, double start_angle, double end_angle,
                                    bool is_circle) {
-  for (const Edge& edge : edges) impl_->CheckBelongs(edge, "arc curve");
+  Impl& impl = Building();
+  for (const Edge& edge : edges) impl.CheckBelongs(edge, "arc curve");
   detail::ArcCurveRecord record{AllIds(edges), center, radius, normal, x_axis, start_angle, end_angle, is_circle};
-  const EntityId id = impl_->AppendRecord(EntityType::kArcCurve, std::move(record));
-  if (const auto c = impl_->ResolveContext(context)) impl_->AddMember(*c, ListNumber::kCurves, id);
-  for (EntityId edge : impl_->LinkedIds(edges, EntityType::kEdge)) {
-    std::get<detail::EdgeRecord>(impl_->state->entities[edge].payload).curve = id;
+  const EntityId id = impl.AppendRecord(EntityType::kArcCurve, std::move(record));
+  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kCurves, id);
+  impl.LinkCurve(edges, id);
+  return ArcCurve(impl.state, id);
+}
+
+// Each listed edge of this model takes the new curve, replacing any it had.
+void ModelBuilder::Impl::LinkCurve(std::span<const Edge> edges, EntityId curve) {
+  for (EntityId edge : LinkedIds(edges, EntityType::kEdge)) {
+    std::get<detail::EdgeRecord>(state->entities[edge].payload).curve = curve;
   }
-  return ArcCurve(impl_->state, id);
 }
 
 EdgeUse ModelBuilder::AddEdgeUse(Entities context, Edge edge, bool reversed) {
-  impl_->CheckBelongs(edge, "edge use");
+  Impl& impl = Building();
+  impl.CheckBelongs(edge, "edge use");
   detail::EdgeUseRecord record;
   record.edge = edge.GetId();
   record.reversed = reversed;
-  const EntityId id = impl_->AppendRecord(EntityType::kEdgeUse, std::move(record));
-  if (const auto c = impl_->ResolveContext(context)) impl_->AddMember(*c, ListNumber::kEdgeUses, id);
-  return EdgeUse(impl_->state, id);
+  const EntityId id = impl.AppendRecord(EntityType::kEdgeUse, std::move(record));
+  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kEdgeUses, id);
+  return EdgeUse(impl.state, id);
 }
 
 Loop ModelBuilder::AddLoop(Entities context, std::span<const EdgeUse> edge_uses) {
-  for (const EdgeUse& use : edge_uses) impl_->CheckBelongs(use, "loop");
+  Impl& impl = Building();
+  for (const EdgeUse& use : edge_uses) impl.CheckBelongs(use, "loop");
   detail::LoopRecord record;
   record.edge_uses = AllIds(edge_uses);
-  const EntityId id = impl_->AppendRecord(EntityType::kLoop, std::move(record));
-  if (const auto c = impl_->ResolveContext(context)) impl_->AddMember(*c, ListNumber::kLoops, id);
-  for (EntityId use : impl_->LinkedIds(edge_uses, EntityType::kEdgeUse)) {
-    std::get<detail::EdgeUseRecord>(impl_->state->entities[use].payload).loop = id;
+  const EntityId id = impl.AppendRecord(EntityType::kLoop, std::move(record));
+  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kLoops, id);
+  for (EntityId use : impl.LinkedIds(edge_uses, EntityType::kEdgeUse)) {
+    std::get<detail::EdgeUseRecord>(impl.state->entities[use].payload).loop = id;
   }
-  return Loop(impl_->state, id);
+  return Loop(impl.state, id);
 }
 
 Face ModelBuilder::AddFace(Entities context, std::span<const Loop> loops, std::optional<Material> material, bool hidden,
                            std::optional<UvTransform> uv_transform) {
-  for (const Loop& loop : loops) impl_->CheckBelongs(loop, "face");
-  if (material) impl_->CheckBelongs(*material, "face material");
+  Impl& impl = Building();
+  for (const Loop& loop : loops) impl.CheckBelongs(loop, "face");
+  if (material) impl.CheckBelongs(*material, "face material");
   detail::FaceRecord record;
   record.loops = AllIds(loops);
   record.material = IdOf(material);
   record.hidden = hidden;
   record.uv_transform = uv_transform;
-  const EntityId id = impl_->AppendRecord(EntityType::kFace, std::move(record));
-  if (const auto c = impl_->ResolveContext(context)) {
-    impl_->AddMember(*c, ListNumber::kFaces, id);
-    impl_->AddMember(*c, ListNumber::kElements, id);
+  const EntityId id = impl.AppendRecord(EntityType::kFace, std::move(record));
+  if (const auto c = impl.ResolveContext(context)) {
+    impl.AddMember(*c, ListNumber::kFaces, id);
+    impl.AddMember(*c, ListNumber::kElements, id);
   }
-  detail::RecordStore& store = impl_->state->entities;
-  for (EntityId loop_id : impl_->LinkedIds(loops, EntityType::kLoop)) {
+  detail::RecordStore& store = impl.state->entities;
+  for (EntityId loop_id : impl.LinkedIds(loops, EntityType::kLoop)) {
     auto& loop = std::get<detail::LoopRecord>(store[loop_id].payload);
     loop.face = id;
     for (EntityId use : loop.edge_uses) {
@@ -124,7 +134,7 @@ Face ModelBuilder::AddFace(Entities context, std::span<const Loop> loops, std::o
       }
     }
   }
-  return Face(impl_->state, id);
+  return Face(impl.state, id);
 }
 
 EntityId ModelBuilder::Impl::AddContainer(EntityType type, const Entities& context, std::string name,
@@ -152,31 +162,35 @@ ComponentInstance ModelBuilder::AddComponentInstance(Entities context, std::stri
                                                      const ComponentDefinition& definition,
                                                      const cgmath::Affine3<double>& transformation,
                                                      std::optional<Material> material, bool hidden) {
-  return ComponentInstance(impl_->state, impl_->AddContainer(EntityType::kComponentInstance, context, std::move(name),
-                                                             definition, transformation, material, hidden));
+  Impl& impl = Building();
+  return ComponentInstance(impl.state, impl.AddContainer(EntityType::kComponentInstance, context, std::move(name),
+                                                         definition, transformation, material, hidden));
 }
 
 Group ModelBuilder::AddGroup(Entities context, std::string name, const ComponentDefinition& definition,
                              const cgmath::Affine3<double>& transformation, std::optional<Material> material,
                              bool hidden) {
-  return Group(impl_->state, impl_->AddContainer(EntityType::kGroup, context, std::move(name), definition,
-                                                 transformation, material, hidden));
+  Impl& impl = Building();
+  return Group(impl.state, impl.AddContainer(EntityType::kGroup, context, std::move(name), definition, transformation,
+                                             material, hidden));
 }
 
 Guide ModelBuilder::AddGuide(Entities context, const cgmath::Point3<double>& position,
                              const cgmath::Vector3<double>& direction, bool hidden) {
+  Impl& impl = Building();
   detail::GuideRecord record;
   record.position = position;
   record.direction = direction;
   record.hidden = hidden;
-  const EntityId id = impl_->AppendRecord(EntityType::kGuide, std::move(record));
-  if (const auto c = impl_->ResolveContext(context)) impl_->AddMember(*c, ListNumber::kGuides, id);
-  return Guide(impl_->state, id);
+  const EntityId id = impl.AppendRecord(EntityType::kGuide, std::move(record));
+  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kGuides, id);
+  return Guide(impl.state, id);
 }
 
 Text ModelBuilder::AddText(Entities context, std::string text, const cgmath::Point3<double>& point,
                            const cgmath::Vector3<double>& leader,
                            std::optional<std::pair<double, double>> screen_position, bool hidden, TextStyle style) {
+  Impl& impl = Building();
   detail::TextRecord record;
   record.text = std::move(text);
   record.point = point;
@@ -184,28 +198,30 @@ Text ModelBuilder::AddText(Entities context, std::string text, const cgmath::Poi
   record.screen_position = screen_position;
   record.hidden = hidden;
   record.style = std::move(style);
-  const EntityId id = impl_->AppendRecord(EntityType::kText, std::move(record));
-  if (const auto c = impl_->ResolveContext(context)) impl_->AddMember(*c, ListNumber::kAnnotations, id);
-  return Text(impl_->state, id);
+  const EntityId id = impl.AppendRecord(EntityType::kText, std::move(record));
+  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kAnnotations, id);
+  return Text(impl.state, id);
 }
 
 LinearDimension ModelBuilder::AddLinearDimension(Entities context, const cgmath::Point3<double>& start,
                                                  const cgmath::Point3<double>& end,
                                                  const cgmath::Vector3<double>& offset, std::string text, bool hidden) {
+  Impl& impl = Building();
   detail::DimensionRecord record;
   record.start = start;
   record.end = end;
   record.offset = detail::PerpendicularOffset(start, end, offset);
   record.text = std::move(text);
   record.hidden = hidden;
-  const EntityId id = impl_->AppendRecord(EntityType::kLinearDimension, std::move(record));
-  if (const auto c = impl_->ResolveContext(context)) impl_->AddMember(*c, ListNumber::kAnnotations, id);
-  return LinearDimension(impl_->state, id);
+  const EntityId id = impl.AppendRecord(EntityType::kLinearDimension, std::move(record));
+  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kAnnotations, id);
+  return LinearDimension(impl.state, id);
 }
 
 SectionPlane ModelBuilder::AddSectionPlane(Entities context, const cgmath::Point3<double>& point,
                                            const cgmath::Vector3<double>& normal, std::string name, std::string symbol,
                                            bool active, bool hidden) {
+  Impl& impl = Building();
   detail::SectionPlaneRecord record;
   record.point = point;
   record.normal = normal;
@@ -213,15 +229,16 @@ SectionPlane ModelBuilder::AddSectionPlane(Entities context, const cgmath::Point
   record.symbol = std::move(symbol);
   record.active = active;
   record.hidden = hidden;
-  const EntityId id = impl_->AppendRecord(EntityType::kSectionPlane, std::move(record));
-  if (const auto c = impl_->ResolveContext(context)) impl_->AddMember(*c, ListNumber::kAnnotations, id);
-  return SectionPlane(impl_->state, id);
+  const EntityId id = impl.AppendRecord(EntityType::kSectionPlane, std::move(record));
+  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kAnnotations, id);
+  return SectionPlane(impl.state, id);
 }
 
 std::expected<void, ModelError> ModelBuilder::SetElementLayer(const Entity& element, const Entity& layer) {
-  impl_->CheckBelongs(element, "layer element");
-  impl_->CheckBelongs(layer, "element layer");
-  if (!impl_->Belongs(element) || !impl_->Belongs(layer)) {
+  Impl& impl = Building();
+  impl.CheckBelongs(element, "layer element");
+  impl.CheckBelongs(layer, "element layer");
+  if (!impl.Belongs(element) || !impl.Belongs(layer)) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "layer and element must belong to this builder"));
   }
   const bool set = std::visit(
@@ -233,7 +250,7 @@ std::expected<void, ModelError> ModelBuilder::SetElementLayer(const Entity& elem
           return false;
         }
       },
-      impl_->Record(element).payload);
+      impl.Record(element).payload);
   if (!set) return std::unexpected(ModelError(ModelError::kInvalidState, "only drawing elements can be on a layer"));
   return {};
 }

@@ -133,6 +133,10 @@ class ModelBuilder {
 
  private:
   struct Impl;
+  // The builder's state while it is building; a builder that handed its model over (or was moved from) holds none,
+  // and any step on it fails the CHECK.
+  Impl& Building() const;
+
   std::unique_ptr<Impl> impl_;
 };
 

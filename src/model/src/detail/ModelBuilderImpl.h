@@ -18,7 +18,8 @@ namespace model {
 
 struct ModelBuilder::Impl {
   std::shared_ptr<detail::ModelState> state;
-  // The first entity or context of another model that a step met; it never changes once set.
+  // The first entity or context of another model that a step met (or a texture no material may hold); it never
+  // changes once set.
   std::optional<ModelError> pending;
 
   // Appends a live record and returns its id, the record count before it.
@@ -30,7 +31,7 @@ struct ModelBuilder::Impl {
   // The handle's context index when it is this model's; otherwise records the pending error.
   std::optional<uint64_t> ResolveContext(const Entities& entities);
   // Keeps the first error only.
-  void RecordError(std::string message, std::vector<uint64_t> ids, std::vector<uint64_t> contexts);
+  void RecordError(ModelError error);
   // Appends the id to a member list; ids only grow, so appending keeps every list ascending.
   void AddMember(uint64_t context, detail::ListNumber list, EntityId id);
   // The shared body of the three plugin-data steps; `label` names the step in the pending error.
@@ -49,6 +50,8 @@ struct ModelBuilder::Impl {
     }
     return ids;
   }
+  // The back-reference of a new curve or arc curve on the edges it lists.
+  void LinkCurve(std::span<const Edge> edges, EntityId curve);
   // The record of a handle that belongs, to change in place.
   detail::EntityRecord& Record(const Entity& handle) { return state->entities[handle.GetId()]; }
 };
