@@ -216,23 +216,97 @@ TEST(TextureMappingTest, SolvedPlacementShowsEveryPinsTexturePosition) {
   }
 }
 
-TEST(TextureMappingTest, FewPinsKeepWhatTheStoredPlacementDoesBeyondThem) {
-  // A mirrored placement (a reversed face) stays mirrored when one or two pins move it.
+TEST(TextureMappingTest, OnePinKeepsTheStoredPlacementMorePinsReplaceIt) {
+  // A mirrored placement (a reversed face) stays mirrored when one pin moves it.
   const UvTransform mirrored{1, 0, 0, 0, -1, 0, 0, 0, 1};
   const std::vector<TexturePin> one = {{{0.5, 0.5, 0}, {0.1, 0.2}}};
   const auto moved = PlaceTextureByPins(one, {0, 0, 1}, mirrored);
   ASSERT_TRUE(moved.has_value());
   EXPECT_EQ((*moved)[0], 1);
   EXPECT_EQ((*moved)[4], -1);
-  const std::vector<TexturePin> two = {{{0, 0, 0}, {0, 0}}, {{0, 2, 0}, {0, 1}}};
-  const auto turned = PlaceTextureByPins(two, {0, 0, 1}, mirrored);
-  ASSERT_TRUE(turned.has_value());
-  EXPECT_LT((*turned)[0] * (*turned)[4] - (*turned)[1] * (*turned)[3], 0);
+  // Two or more pins fix the placement themselves: the stored one plays no part.
+  const std::vector<std::vector<TexturePin>> more = {
+      {{{0, 0, 0}, {0, 0}}, {{0, 2, 0}, {0, 1}}},
+      {{{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {1, 0}}, {{0, 1, 0}, {0, 1}}},
+      {{{0, 0, 0}, {0, 0}}, {{2, 0, 0}, {1, 0}}, {{1.5, 1, 0}, {1, 1}}, {{0.5, 1, 0}, {0, 1}}},
+  };
+  for (const std::vector<TexturePin>& pins : more) {
+    SCOPED_TRACE(pins.size());
+    const auto over_mirror = PlaceTextureByPins(pins, {0, 0, 1}, mirrored);
+    const auto over_nothing = PlaceTextureByPins(pins, {0, 0, 1}, std::nullopt);
+    ASSERT_TRUE(over_mirror.has_value());
+    ASSERT_TRUE(over_nothing.has_value());
+    EXPECT_EQ(*over_mirror, *over_nothing);
+  }
   // Pins that match the default projection give the identity.
-  const std::vector<TexturePin> three = {{{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {1, 0}}, {{0, 1, 0}, {0, 1}}};
-  const auto identity = PlaceTextureByPins(three, {0, 0, 1}, std::nullopt);
+  const auto identity = PlaceTextureByPins(more[1], {0, 0, 1}, mirrored);
   ASSERT_TRUE(identity.has_value());
   EXPECT_TRUE(IsIdentityUvTransform(*identity));
+}
+
+void ExpectPlacement(const UvTransform& actual, const UvTransform& expected, double tolerance) {
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "entry " << i;
+}
+
+// Worked examples: pins given as texture position (metres) and plane point.
+TEST(TextureMappingTest, PinsGiveTheWorkedPlacements) {
+  const double in = 1 / kMetresPerInch;
+  struct Row {
+    const char* name;
+    std::vector<TexturePin> pins;
+    UvTransform expected;
+  };
+  const std::vector<Row> rows = {
+      {"one pin moves by a metre", {{{1, 0, 0}, {0, 0}}}, {1, 0, 0, 0, 1, 0, in, 0, 1}},
+      {"two pins turn a quarter and scale by 2",
+       {{{0, 0, 0}, {0, 0}}, {{0, 2, 0}, {1, 0}}},
+       {0, 2, 0, -2, 0, 0, 0, 0, 1}},
+      {"two pins turn about a moved pin", {{{1, 1, 0}, {0, 0}}, {{1, 2, 0}, {1, 0}}}, {0, 1, 0, -1, 0, 0, in, in, 1}},
+      {"three pins scale each axis and move",
+       {{{1, 1, 0}, {0, 0}}, {{3, 1, 0}, {1, 0}}, {{1, 4, 0}, {0, 1}}},
+       {2, 0, 0, 0, 3, 0, in, in, 1}},
+      {"four pins on the same square give the identity",
+       {{{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {1, 0}}, {{1, 1, 0}, {1, 1}}, {{0, 1, 0}, {0, 1}}},
+       {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto placement = PlaceTextureByPins(row.pins, {0, 0, 1}, std::nullopt);
+    ASSERT_TRUE(placement.has_value()) << placement.error().message;
+    ExpectPlacement(*placement, row.expected, 1e-9);
+  }
+  // A keystone: the perspective weights at the four pins are 1, 1, 2 and 2.
+  const std::vector<TexturePin> keystone = {
+      {{0, 0, 0}, {0, 0}}, {{2, 0, 0}, {1, 0}}, {{1.5, 1, 0}, {1, 1}}, {{0.5, 1, 0}, {0, 1}}};
+  const auto placement = PlaceTextureByPins(keystone, {0, 0, 1}, std::nullopt);
+  ASSERT_TRUE(placement.has_value());
+  const double weights[] = {1, 1, 2, 2};
+  for (size_t i = 0; i < keystone.size(); ++i) {
+    const cgmath::Point2<double> q = keystone[i].uv * in;
+    EXPECT_NEAR(q.x * (*placement)[2] + q.y * (*placement)[5] + (*placement)[8], weights[i], 1e-9) << i;
+  }
+}
+
+TEST(TextureMappingTest, CarryingGivesTheWorkedPlacements) {
+  const double in = 1 / kMetresPerInch;
+  const std::vector<P> flat = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const std::vector<P> wall = {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}};
+  // Moving a face along its own plane sets a translation; moving it along its normal keeps the default.
+  const auto along = TransformTextureMapping(std::nullopt, flat, {0, 0, 1}, A::Translation({1, 0, 0}), {0, 0, 1});
+  ASSERT_TRUE(along.has_value());
+  ExpectPlacement(*along, {1, 0, 0, 0, 1, 0, in, 0, 1}, 1e-9);
+  EXPECT_FALSE(TransformTextureMapping(std::nullopt, flat, {0, 0, 1}, A::Translation({0, 0, 5}), {0, 0, 1}));
+  // Turning a face over in place mirrors the first texture axis, or the second for a horizontal face.
+  const auto wall_over = TransformTextureMapping(std::nullopt, wall, {1, 0, 0}, A(), {-1, 0, 0});
+  ASSERT_TRUE(wall_over.has_value());
+  ExpectPlacement(*wall_over, {-1, 0, 0, 0, 1, 0, 0, 0, 1}, 1e-12);
+  const auto floor_over = TransformTextureMapping(std::nullopt, flat, {0, 0, 1}, A(), {0, 0, -1});
+  ASSERT_TRUE(floor_over.has_value());
+  ExpectPlacement(*floor_over, {1, 0, 0, 0, -1, 0, 0, 0, 1}, 1e-12);
+  // A placement scaled as a whole is the same placement: kept bit for bit, or absent when it is the identity.
+  const UvTransform skew_times_3{3, 0.6, 0, -0.3, 3, 0, 30, 9, 3};
+  EXPECT_EQ(TransformTextureMapping(skew_times_3, flat, {0, 0, 1}, A(), {0, 0, 1}), skew_times_3);
+  EXPECT_FALSE(TransformTextureMapping(UvTransform{3, 0, 0, 0, 3, 0, 0, 0, 3}, flat, {0, 0, 1}, A(), {0, 0, 1}));
 }
 
 TEST(TextureMappingTest, UnusablePinsAreRefused) {
@@ -240,6 +314,7 @@ TEST(TextureMappingTest, UnusablePinsAreRefused) {
     const char* name;
     std::vector<TexturePin> pins;
     const char* message;
+    std::optional<UvTransform> stored = std::nullopt;
   };
   const std::vector<Row> rows = {
       {"no pins", {}, "texture placement takes one to four pins"},
@@ -266,6 +341,14 @@ TEST(TextureMappingTest, UnusablePinsAreRefused) {
       {"four pins with three collinear",
        {{{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {1, 0}}, {{2, 0, 0}, {1, 1}}, {{0, 1, 0}, {0, 1}}},
        "texture pins must be distinct and not collinear"},
+      {"one pin at the stored placement's horizon",
+       {{{0, 0, 0}, {0, 0}}},
+       "texture pins must be distinct and not collinear",
+       UvTransform{1, 0, 1, 0, 1, 0, 0, 0, 0}},
+      {"one pin moving a singular stored placement",
+       {{{0, 0, 0}, {0, 0}}},
+       "texture pins must be distinct and not collinear",
+       UvTransform{1, 0, 0, 1, 0, 0, 0, 0, 1}},
       {"crossed corners",
        {{{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {1, 0}}, {{0, 1, 0}, {1, 1}}, {{1, 1, 0}, {0, 1}}},
        "texture pins fold the texture over itself"},
@@ -275,7 +358,7 @@ TEST(TextureMappingTest, UnusablePinsAreRefused) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const auto placement = PlaceTextureByPins(row.pins, {0, 0, 1}, std::nullopt);
+    const auto placement = PlaceTextureByPins(row.pins, {0, 0, 1}, row.stored);
     ASSERT_FALSE(placement.has_value());
     EXPECT_EQ(placement.error().code, 2);
     EXPECT_EQ(placement.error().message, row.message);

@@ -47,18 +47,6 @@ Vector3 Apply(const Point2& p, const UvTransform& m) {
   return {p.x * m[0] + p.y * m[3] + m[6], p.x * m[1] + p.y * m[4] + m[7], p.x * m[2] + p.y * m[5] + m[8]};
 }
 
-// The image of p under m, not finite when it lands at infinity.
-Point2 Map(const Point2& p, const UvTransform& m) {
-  const Vector3 h = Apply(p, m);
-  if (!(std::fabs(h.z) > kMinHomogeneous)) return {NAN, NAN};
-  return {h.x / h.z, h.y / h.z};
-}
-
-// The placement that maps (s, t) to (a00 s + a01 t + a02, a10 s + a11 t + a12).
-UvTransform AffinePlacement(double a00, double a01, double a02, double a10, double a11, double a12) {
-  return {a00, a10, 0, a01, a11, 0, a02, a12, 1};
-}
-
 Vector3 UnitNormal(const Vector3& n) {
   const double length = cgmath::Length(n);
   if (!std::isfinite(length) || length == 0.0) return {0, 0, 1};
@@ -74,44 +62,47 @@ Point2 PlaneInches(const Point3& p, const TextureAxes& axes) {
 bool IsFinite(const Point2& p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
 }
-double Length(const Point2& p) {
-  return std::hypot(p.x, p.y);
-}
-double Cross(const Point2& a, const Point2& b) {
-  return a.x * b.y - a.y * b.x;
+
+// Complex division a / b by Smith's method (the larger component of b divides first); not a number when b is zero
+// or not finite.
+Point2 DivideComplex(const Point2& a, const Point2& b) {
+  if (std::fabs(b.x) >= std::fabs(b.y)) {
+    const double r = b.y / b.x;
+    const double d = b.x + b.y * r;
+    return {(a.x + a.y * r) / d, (a.y - a.x * r) / d};
+  }
+  const double r = b.x / b.y;
+  const double d = b.y + b.x * r;
+  return {(a.x * r + a.y) / d, (a.y * r - a.x) / d};
 }
 
-// Points so close that no placement can tell them apart, relative to their size.
-bool Coincide(const Point2& a, const Point2& b) {
-  const double scale = std::max({1.0, std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
-  return Length(b - a) <= 1e-9 * scale;
+Point2 MultiplyComplex(const Point2& a, const Point2& b) {
+  return {a.x * b.x - a.y * b.y, a.x * b.y + a.y * b.x};
 }
 
-// Three points on one line, two of them coinciding included.
-bool Collinear(const Point2& a, const Point2& b, const Point2& c) {
-  if (Coincide(a, b) || Coincide(a, c) || Coincide(b, c)) return true;
-  const Point2 ab = b - a;
-  const Point2 ac = c - a;
-  return std::fabs(Cross(ab, ac)) <= 1e-9 * Length(ab) * Length(ac);
-}
-
-// The projective map of the unit square onto the quad p0 p1 p2 p3 ((0,0), (1,0), (1,1), (0,1) in that order).
-// No three corners may be collinear.
-UvTransform SquareToQuad(const std::array<Point2, 4>& p) {
-  const double dx1 = p[1].x - p[2].x, dx2 = p[3].x - p[2].x, dx3 = p[0].x - p[1].x + p[2].x - p[3].x;
-  const double dy1 = p[1].y - p[2].y, dy2 = p[3].y - p[2].y, dy3 = p[0].y - p[1].y + p[2].y - p[3].y;
-  const double den = dx1 * dy2 - dx2 * dy1;
-  const double g = (dx3 * dy2 - dx2 * dy3) / den;
-  const double h = (dx1 * dy3 - dx3 * dy1) / den;
-  return {p[1].x - p[0].x + g * p[1].x,
-          p[1].y - p[0].y + g * p[1].y,
-          g,
-          p[3].x - p[0].x + h * p[3].x,
-          p[3].y - p[0].y + h * p[3].y,
-          h,
-          p[0].x,
-          p[0].y,
-          1};
+// Solves N linear equations (each row: N coefficients, then the right side) by Gauss-Jordan elimination with
+// partial pivoting: the row with the largest magnitude in the pivot column, the first on ties. Nothing when a pivot
+// is below 1e-12 in magnitude.
+template <size_t N>
+std::optional<std::array<double, N>> SolveLinear(std::array<std::array<double, N + 1>, N> rows) {
+  for (size_t column = 0; column < N; ++column) {
+    size_t pivot = column;
+    for (size_t row = column + 1; row < N; ++row) {
+      if (std::fabs(rows[row][column]) > std::fabs(rows[pivot][column])) pivot = row;
+    }
+    if (!(std::fabs(rows[pivot][column]) >= kMinHomogeneous)) return std::nullopt;
+    std::swap(rows[column], rows[pivot]);
+    const double scale = rows[column][column];
+    for (double& entry : rows[column]) entry /= scale;
+    for (size_t row = 0; row < N; ++row) {
+      const double factor = rows[row][column];
+      if (row == column || factor == 0.0) continue;
+      for (size_t k = column; k <= N; ++k) rows[row][k] -= factor * rows[column][k];
+    }
+  }
+  std::array<double, N> solution{};
+  for (size_t i = 0; i < N; ++i) solution[i] = rows[i][N];
+  return solution;
 }
 
 ModelError PinError(std::string message) {
@@ -158,32 +149,37 @@ std::optional<UvTransform> TransformTextureMapping(const std::optional<UvTransfo
                                                    std::span<const Point3> outer, const Vector3& normal,
                                                    const cgmath::Affine3<double>& transform,
                                                    const Vector3& new_normal) {
-  const Vector3 n1 = UnitNormal(normal);
-  const Vector3 n2 = UnitNormal(new_normal);
-  const TextureAxes axes1 = MakeAxesForNormal(n1);
-  const TextureAxes axes2 = MakeAxesForNormal(n2);
+  const Vector3 n = UnitNormal(normal);
+  const TextureAxes old_axes = MakeAxesForNormal(n);
+  const TextureAxes new_axes = MakeAxesForNormal(new_normal);
 
-  // A point of the plane; the polygon's mean stands up best to a slightly uneven loop.
+  // The old frame's origin is the projection of the context's origin on the plane; the polygon's mean, as the
+  // point of the plane, stands up best to a slightly uneven loop.
   Vector3 on_plane{};
   for (const Point3& p : outer) on_plane += cgmath::AsVector(p);
   if (!outer.empty()) on_plane /= static_cast<double>(outer.size());
-  // The default frame's origin is the projection of the context's origin on the plane.
-  const Point3 origin1 = cgmath::AsPoint(n1 * cgmath::Dot(on_plane, n1));
+  const Point3 origin = cgmath::AsPoint(n * cgmath::Dot(on_plane, n));
 
-  // Where the old frame's origin and unit steps (one inch along each axis) land in the new default frame.
-  const auto image = [&](double s, double t) {
-    const Point3 p = origin1 + (axes1.u * s + axes1.v * t) * kMetresPerInch;
-    return PlaneInches(transform.TransformPoint(p), axes2);
-  };
-  const Point2 o = image(0, 0);
-  const Point2 du = image(1, 0) - o;
-  const Point2 dv = image(0, 1) - o;
-  const UvTransform frame_change = AffinePlacement(du.x, dv.x, o.x, du.y, dv.y, o.y);
+  // Where the old frame lands: N maps old plane coordinates to new ones, both in inches.
+  const Point3 moved_origin = transform.TransformPoint(origin);
+  const Vector3 moved_u = transform.TransformPoint(origin + old_axes.u) - moved_origin;
+  const Vector3 moved_v = transform.TransformPoint(origin + old_axes.v) - moved_origin;
+  const Vector3 o = cgmath::AsVector(moved_origin);
+  const UvTransform frame_change{cgmath::Dot(moved_u, new_axes.u),
+                                 cgmath::Dot(moved_u, new_axes.v),
+                                 0,
+                                 cgmath::Dot(moved_v, new_axes.u),
+                                 cgmath::Dot(moved_v, new_axes.v),
+                                 0,
+                                 cgmath::Dot(o, new_axes.u) / kMetresPerInch,
+                                 cgmath::Dot(o, new_axes.v) / kMetresPerInch,
+                                 1};
   const UvTransform composed = Multiply(stored.value_or(kIdentity), frame_change);
 
   if (!IsInvertibleUvTransform(composed)) return stored;
   if (IsIdentityUvTransform(composed)) return std::nullopt;
-  if (stored && std::fabs((*stored)[8]) >= kMinHomogeneous) {
+  // Equal up to the homogeneous scale: the stored placement comes back bit for bit.
+  if (stored && std::fabs(composed[8]) >= kMinHomogeneous && std::fabs((*stored)[8]) >= kMinHomogeneous) {
     bool same = true;
     for (int i = 0; i < 9 && same; ++i) {
       const double a = composed[i] / composed[8];
@@ -199,85 +195,67 @@ std::optional<UvTransform> TransformTextureMapping(const std::optional<UvTransfo
 std::expected<UvTransform, ModelError> PlaceTextureByPins(std::span<const TexturePin> pins, const Vector3& normal,
                                                           const std::optional<UvTransform>& stored) {
   if (pins.empty() || pins.size() > 4) return std::unexpected(PinError("texture placement takes one to four pins"));
-  for (const TexturePin& pin : pins) {
-    if (!cgmath::IsFinite(pin.point) || !IsFinite(pin.uv)) {
-      return std::unexpected(PinError("texture pins must be finite"));
-    }
-  }
   const TextureAxes axes = MakeAxesForNormal(normal);
-  std::array<Point2, 4> texture{};  // texture positions, inches
-  std::array<Point2, 4> plane{};    // pin points along the default axes, inches
+  std::array<Point2, 4> q{};  // texture positions, inches
+  std::array<Point2, 4> p{};  // the pins' points along the default axes, inches
   for (size_t i = 0; i < pins.size(); ++i) {
-    texture[i] = pins[i].uv * (1.0 / kMetresPerInch);
-    plane[i] = PlaneInches(pins[i].point, axes);
-    if (!IsFinite(texture[i]) || !IsFinite(plane[i])) return std::unexpected(PinError("texture pins must be finite"));
+    q[i] = pins[i].uv * (1.0 / kMetresPerInch);
+    p[i] = PlaneInches(pins[i].point, axes);
+    if (!IsFinite(q[i]) || !IsFinite(p[i])) return std::unexpected(PinError("texture pins must be finite"));
   }
-  const auto degenerate = std::unexpected(PinError("texture pins must be distinct and not collinear"));
-
-  // One and two pins keep what the stored placement does beyond what the pins fix (its shear, perspective or
-  // mirroring) and move it in the plane: a translation, then a rotation with uniform scale about the first pin.
-  if (pins.size() <= 2) {
-    if (pins.size() == 2 && (Coincide(texture[0], texture[1]) || Coincide(plane[0], plane[1]))) return degenerate;
-    UvTransform base = stored && IsInvertibleUvTransform(*stored) ? *stored : kIdentity;
-    std::array<Point2, 2> current{Map(texture[0], base), Map(texture[1], base)};
-    if (!IsFinite(current[0]) || (pins.size() == 2 && (!IsFinite(current[1]) || Coincide(current[0], current[1])))) {
-      base = kIdentity;
-      current = {texture[0], texture[1]};
-    }
-    if (pins.size() == 1) {
-      const Point2 d = plane[0] - current[0];
-      return Multiply(base, AffinePlacement(1, 0, d.x, 0, 1, d.y));
-    }
-    // As complex numbers: z -> a z + b with a = (p1 - p0) / (q1 - q0), b = p0 - a q0.
-    const Point2 q = current[1] - current[0];
-    const Point2 p = plane[1] - plane[0];
-    const double q2 = q.x * q.x + q.y * q.y;
-    const double ar = (p.x * q.x + p.y * q.y) / q2;
-    const double ai = (p.y * q.x - p.x * q.y) / q2;
-    const double bx = plane[0].x - (ar * current[0].x - ai * current[0].y);
-    const double by = plane[0].y - (ai * current[0].x + ar * current[0].y);
-    return Multiply(base, AffinePlacement(ar, -ai, bx, ai, ar, by));
-  }
-
-  for (size_t i = 0; i < pins.size(); ++i) {
-    for (size_t j = i + 1; j < pins.size(); ++j) {
-      for (size_t k = j + 1; k < pins.size(); ++k) {
-        if (Collinear(texture[i], texture[j], texture[k]) || Collinear(plane[i], plane[j], plane[k])) {
-          return degenerate;
-        }
-      }
-    }
-  }
+  const auto not_distinct = std::unexpected(PinError("texture pins must be distinct and not collinear"));
 
   UvTransform result{};
-  if (pins.size() == 3) {
-    // Rows (u, v, 1) of the texture positions times the placement give the rows (x, y, 1) of the plane points.
-    const UvTransform from{texture[0].x, texture[0].y, 1, texture[1].x, texture[1].y, 1, texture[2].x, texture[2].y, 1};
-    const UvTransform to{plane[0].x, plane[0].y, 1, plane[1].x, plane[1].y, 1, plane[2].x, plane[2].y, 1};
-    if (!IsInvertibleUvTransform(from)) return degenerate;
-    result = Multiply(Inverse(from), to);
-  } else {
-    const UvTransform from = SquareToQuad(texture);
-    const UvTransform to = SquareToQuad(plane);
-    if (!IsInvertibleUvTransform(from)) return degenerate;
-    result = Multiply(Inverse(from), to);
-    // The homogeneous coordinate is affine in (u, v): when it keeps one sign at every pin it keeps it over their
-    // hull, and the texture between the pins is not folded over itself.
-    bool positive = false;
-    bool negative = false;
-    for (const Point2& t : texture) {
-      const double w = Apply(t, result).z;
-      positive = positive || w > kMinHomogeneous;
-      negative = negative || w < -kMinHomogeneous;
-      if (!(std::fabs(w) > kMinHomogeneous)) negative = positive = true;
+  if (pins.size() == 1) {
+    // Keeps the placement's turn, scale, shear and perspective and moves it so that the pin's position lands on it.
+    result = stored.value_or(kIdentity);
+    const double w = q[0].x * result[2] + q[0].y * result[5] + result[8];
+    if (!(std::fabs(w) >= kMinHomogeneous)) return not_distinct;
+    const Point2 image{(q[0].x * result[0] + q[0].y * result[3] + result[6]) / w,
+                       (q[0].x * result[1] + q[0].y * result[4] + result[7]) / w};
+    const Point2 d = p[0] - image;
+    for (int row = 0; row < 3; ++row) {
+      result[row * 3] += result[row * 3 + 2] * d.x;
+      result[row * 3 + 1] += result[row * 3 + 2] * d.y;
     }
-    if (positive && negative) return std::unexpected(PinError("texture pins fold the texture over itself"));
+  } else if (pins.size() == 2) {
+    // A turn with uniform scale and a move, as complex numbers: p = z q + t. The stored placement plays no part.
+    const Point2 dq = q[1] - q[0];
+    const Point2 dp = p[1] - p[0];
+    if (!(std::hypot(dq.x, dq.y) >= 1e-9) || !(std::hypot(dp.x, dp.y) >= 1e-9)) return not_distinct;
+    const Point2 z = DivideComplex(dp, dq);
+    const Point2 t = p[0] - MultiplyComplex(z, q[0]);
+    result = {z.x, z.y, 0, -z.y, z.x, 0, t.x, t.y, 1};
+  } else if (pins.size() == 3) {
+    // x = a u + c v + e and y = b u + d v + f, unknowns (a, b, c, d, e, f).
+    std::array<std::array<double, 7>, 6> rows{};
+    for (size_t i = 0; i < 3; ++i) {
+      rows[2 * i] = {q[i].x, 0, q[i].y, 0, 1, 0, p[i].x};
+      rows[2 * i + 1] = {0, q[i].x, 0, q[i].y, 0, 1, p[i].y};
+    }
+    const auto h = SolveLinear<6>(rows);
+    if (!h) return not_distinct;
+    result = {(*h)[0], (*h)[1], 0, (*h)[2], (*h)[3], 0, (*h)[4], (*h)[5], 1};
+  } else {
+    // x = (h0 u + h2 v + h4) / w and y = (h1 u + h3 v + h5) / w with w = h6 u + h7 v + 1, multiplied out.
+    std::array<std::array<double, 9>, 8> rows{};
+    for (size_t i = 0; i < 4; ++i) {
+      const auto [u, v] = q[i];
+      const auto [x, y] = p[i];
+      rows[2 * i] = {u, 0, v, 0, 1, 0, -u * x, -v * x, x};
+      rows[2 * i + 1] = {0, u, 0, v, 0, 1, -u * y, -v * y, y};
+    }
+    const auto h = SolveLinear<8>(rows);
+    if (!h) return not_distinct;
+    result = {(*h)[0], (*h)[1], (*h)[6], (*h)[2], (*h)[3], (*h)[7], (*h)[4], (*h)[5], 1};
+    // The horizon of the perspective must not run between consecutive pins.
+    std::array<double, 4> w{};
+    for (size_t i = 0; i < 4; ++i) w[i] = (*h)[6] * q[i].x + (*h)[7] * q[i].y + 1;
+    if (w[0] * w[1] < 0 || w[1] * w[2] < 0 || w[2] * w[3] < 0) {
+      return std::unexpected(PinError("texture pins fold the texture over itself"));
+    }
   }
-  if (std::fabs(result[8]) >= kMinHomogeneous) {
-    const double scale = result[8];
-    for (double& m : result) m /= scale;
-  }
-  if (!IsInvertibleUvTransform(result)) return degenerate;
+  if (!IsInvertibleUvTransform(result)) return not_distinct;
   return result;
 }
 

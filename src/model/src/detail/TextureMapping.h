@@ -46,8 +46,9 @@ struct TextureAxes {
                                                                  const cgmath::Vector3<double>& new_normal);
 
 // Solves the placement under which each pin's point (projected onto the plane) shows its texture position. The
-// pins' uv must already be scaled to lengths in metres. One pin moves the stored placement, two also turn and
-// scale it, three give an affine placement and four a perspective one. Fails with code 2.
+// pins' uv must already be scaled to lengths in metres. One pin moves the stored placement (absent counts as the
+// identity); two give a turn with uniform scale and a move, three an affine placement and four a perspective one,
+// whatever was stored. Fails with code 2.
 [[nodiscard]] std::expected<UvTransform, ModelError> PlaceTextureByPins(std::span<const TexturePin> pins,
                                                                         const cgmath::Vector3<double>& normal,
                                                                         const std::optional<UvTransform>& stored);
