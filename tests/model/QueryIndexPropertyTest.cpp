@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <random>
+#include <span>
 #include <vector>
 
+#include "EditTestSupport.h"
 #include "TestModel.h"
 
 namespace model::detail {
@@ -29,8 +33,19 @@ class Oracle {
     return found;
   }
 
-  Point3 Position(EntityId vertex) const { return std::get<VertexRecord>(state_.entities[vertex].payload).position; }
-  BBox3 EdgeBox(const EdgeRecord& edge) const { return BBox3::FromCorners(Position(edge.start), Position(edge.end)); }
+  // Nothing for an id that is no vertex record or whose payload was released after its deletion.
+  std::optional<Point3> Position(EntityId vertex) const {
+    const EntityRecord* record = state_.entities.Find(vertex);
+    const auto* payload = record == nullptr ? nullptr : std::get_if<VertexRecord>(&record->payload);
+    if (payload == nullptr) return std::nullopt;
+    return payload->position;
+  }
+  // An edge without two positioned ends has no box and lies in none.
+  bool EdgeInBox(const EdgeRecord& edge, const BBox3& box) const {
+    const auto start = Position(edge.start);
+    const auto end = Position(edge.end);
+    return start && end && box.Intersects(BBox3::FromCorners(*start, *end));
+  }
 
   std::vector<EntityId> EdgesAtVertex(uint64_t context, EntityId v) const {
     return Scan<EdgeRecord>(state_.contexts[context].edges,
@@ -50,8 +65,7 @@ class Oracle {
                               [&](const VertexRecord& v) { return box.Contains(v.position); });
   }
   std::vector<EntityId> EdgesInBox(uint64_t context, const BBox3& box) const {
-    return Scan<EdgeRecord>(state_.contexts[context].edges,
-                            [&](const EdgeRecord& e) { return box.Intersects(EdgeBox(e)); });
+    return Scan<EdgeRecord>(state_.contexts[context].edges, [&](const EdgeRecord& e) { return EdgeInBox(e, box); });
   }
   std::vector<EntityId> InstancesOf(EntityId definition) const {
     std::vector<EntityId> found;
@@ -67,9 +81,92 @@ class Oracle {
   ModelState& state_;
 };
 
+// Random coordinates, boxes and picks shared by the two kinds of edit sequence.
+class Dice {
+ public:
+  explicit Dice(uint32_t seed) : random_(seed) {}
+
+  int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+  bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
+
+  double Coordinate() {
+    // Mostly a small neighbourhood so boxes and cells overlap; sometimes far away or huge.
+    if (Chance(0.02)) return (Chance(0.5) ? 1 : -1) * std::pow(10.0, Uniform(3, 300));
+    return std::uniform_real_distribution<double>(-10, 10)(random_);
+  }
+  Point3 RandomPoint() { return {Coordinate(), Coordinate(), Coordinate()}; }
+  BBox3 RandomBox() {
+    const Point3 a = RandomPoint();
+    const Point3 extent{std::abs(Coordinate()) * 0.3, std::abs(Coordinate()) * 0.3, std::abs(Coordinate()) * 0.3};
+    return {a, {a.x + extent.x, a.y + extent.y, a.z + extent.z}};
+  }
+
+  // A random member of a list, or none.
+  EntityId Any(const IdList& list) {
+    if (list.empty()) return EntityId::None();
+    return list[static_cast<size_t>(Uniform(0, static_cast<int>(list.size()) - 1))];
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+std::vector<EntityId> Ids(std::span<const EntityId> view) {
+  return {view.begin(), view.end()};
+}
+
+// Asks one random query of one context, or of the instances of a definition, and compares it with the scan.
+void CheckRandomQuery(ModelState& state, Dice& dice, std::span<const EntityId> definitions) {
+  const Oracle oracle(state);
+  const auto context = static_cast<uint64_t>(dice.Uniform(0, static_cast<int>(state.contexts.size()) - 1));
+  const ContextContents& contents = state.contexts[context];
+  // Vertices and edges from the lists, or now and then any id of the store (deleted, foreign or of another type).
+  const auto pick = [&](const IdList& list) {
+    return dice.Chance(0.1) ? EntityId(static_cast<uint64_t>(dice.Uniform(0, static_cast<int>(state.entities.Count()))))
+                            : dice.Any(list);
+  };
+  const EntityId v = pick(contents.vertices);
+  const EntityId w = pick(contents.vertices);
+  const EntityId e = pick(contents.edges);
+  switch (dice.Uniform(0, 5)) {
+    case 0:
+      EXPECT_EQ(Ids(state.EdgesAtVertex(context, v)), oracle.EdgesAtVertex(context, v));
+      break;
+    case 1:
+      EXPECT_EQ(Ids(state.EdgesBetween(context, v, w)), oracle.EdgesBetween(context, v, w));
+      break;
+    case 2:
+      EXPECT_EQ(Ids(state.EdgeUsesAtEdge(context, e)), oracle.EdgeUsesAtEdge(context, e));
+      break;
+    case 3: {
+      const BBox3 box = dice.RandomBox();
+      EXPECT_EQ(state.VerticesInBox(context, box), oracle.VerticesInBox(context, box));
+      break;
+    }
+    case 4: {
+      const BBox3 box = dice.RandomBox();
+      EXPECT_EQ(state.EdgesInBox(context, box), oracle.EdgesInBox(context, box));
+      break;
+    }
+    case 5: {
+      if (definitions.empty()) break;
+      const EntityId definition = definitions[static_cast<size_t>(dice.Uniform(0, int(definitions.size()) - 1))];
+      EXPECT_EQ(Ids(state.InstancesOf(definition)), oracle.InstancesOf(definition));
+      break;
+    }
+  }
+  // Every live vertex lies within the indexed bounds, which only grow between rebuilds.
+  const BBox3 bounds = state.IndexedBounds(context);
+  for (const EntityId vertex :
+       oracle.VerticesInBox(context, {{-INFINITY, -INFINITY, -INFINITY}, {INFINITY, INFINITY, INFINITY}})) {
+    ASSERT_TRUE(bounds.Contains(*oracle.Position(vertex)));
+  }
+}
+
+// Edits made directly on the state in the writer's order of notes, list changes and owner updates.
 class RandomEdits {
  public:
-  explicit RandomEdits(uint32_t seed) : random_(seed), oracle_(*model_) {
+  explicit RandomEdits(uint32_t seed) : dice_(seed) {
     definitions_.push_back(model_.AddDefinition());
     definitions_.push_back(model_.AddDefinition());
   }
@@ -78,49 +175,39 @@ class RandomEdits {
     for (int step = 0; step < steps && !testing::Test::HasFailure(); ++step) {
       SCOPED_TRACE(step);
       // Mostly a few edits between queries; now and then a burst that passes the pending limits.
-      const int edits = Chance(0.05) ? Uniform(100, 400) : Uniform(0, 4);
+      const int edits = dice_.Chance(0.05) ? dice_.Uniform(100, 400) : dice_.Uniform(0, 4);
       for (int i = 0; i < edits; ++i) Edit();
-      Query();
+      CheckRandomQuery(*model_, dice_, definitions_);
     }
   }
 
  private:
-  int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
-  bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
-  uint64_t Context() { return static_cast<uint64_t>(Uniform(0, static_cast<int>(model_->contexts.size()) - 1)); }
-
-  double Coordinate() {
-    // Mostly a small neighbourhood so boxes and cells overlap; sometimes far away or huge.
-    if (Chance(0.02)) return (Chance(0.5) ? 1 : -1) * std::pow(10.0, Uniform(3, 300));
-    return std::uniform_real_distribution<double>(-10, 10)(random_);
-  }
-  Point3 RandomPoint() { return {Coordinate(), Coordinate(), Coordinate()}; }
+  uint64_t Context() { return static_cast<uint64_t>(dice_.Uniform(0, static_cast<int>(model_->contexts.size()) - 1)); }
 
   // A random live member of a list, or none.
   EntityId Pick(const IdList& list) {
-    if (list.empty()) return EntityId::None();
-    const EntityId id = list[static_cast<size_t>(Uniform(0, static_cast<int>(list.size()) - 1))];
-    return model_->entities[id].deleted ? EntityId::None() : id;
+    const EntityId id = dice_.Any(list);
+    return id.IsNone() || model_->entities[id].deleted ? EntityId::None() : id;
   }
 
   void Edit() {
     const uint64_t context = Context();
     const ContextContents& contents = model_->contexts[context];
-    switch (Uniform(0, 12)) {
+    switch (dice_.Uniform(0, 12)) {
       case 0:
       case 1:
-        model_.AddVertex(RandomPoint(), context);
+        model_.AddVertex(dice_.RandomPoint(), context);
         break;
       case 2:
       case 3: {
         const EntityId a = Pick(contents.vertices);
-        const EntityId b = Chance(0.1) ? a : Pick(contents.vertices);
+        const EntityId b = dice_.Chance(0.1) ? a : Pick(contents.vertices);
         if (!a.IsNone() && !b.IsNone()) model_.AddEdge(a, b, context);
         break;
       }
       case 4:
       case 5:
-        if (const EntityId v = Pick(contents.vertices); !v.IsNone()) model_.MoveVertex(v, RandomPoint());
+        if (const EntityId v = Pick(contents.vertices); !v.IsNone()) model_.MoveVertex(v, dice_.RandomPoint());
         break;
       case 6:
         if (const EntityId v = Pick(contents.vertices); !v.IsNone()) model_.Delete(v);
@@ -132,14 +219,14 @@ class RandomEdits {
         const EntityId e = Pick(contents.edges);
         const EntityId v = Pick(contents.vertices);
         if (!e.IsNone() && !v.IsNone()) {
-          model_.Edit<EdgeRecord>(e, [&](EdgeRecord& edge) { (Chance(0.5) ? edge.start : edge.end) = v; });
+          model_.Edit<EdgeRecord>(e, [&](EdgeRecord& edge) { (dice_.Chance(0.5) ? edge.start : edge.end) = v; });
         }
         break;
       }
       case 9: {
         const EntityId e = Pick(contents.edges);
         if (e.IsNone()) break;
-        if (const EntityId u = Pick(contents.edge_uses); !u.IsNone() && Chance(0.5)) {
+        if (const EntityId u = Pick(contents.edge_uses); !u.IsNone() && dice_.Chance(0.5)) {
           model_.Edit<EdgeUseRecord>(u, [&](EdgeUseRecord& use) { use.edge = e; });
         } else {
           EdgeUseRecord use;
@@ -153,16 +240,16 @@ class RandomEdits {
         break;
       case 11: {
         ContainerRecord placement;
-        placement.definition = definitions_[static_cast<size_t>(Uniform(0, 1))];
+        placement.definition = definitions_[static_cast<size_t>(dice_.Uniform(0, 1))];
         const IdList& instances = model_->contexts[0].instances;
-        if (const EntityId existing = Pick(instances); !existing.IsNone() && Chance(0.5)) {
-          if (Chance(0.5)) {
+        if (const EntityId existing = Pick(instances); !existing.IsNone() && dice_.Chance(0.5)) {
+          if (dice_.Chance(0.5)) {
             model_.Delete(existing);
           } else {
             model_.Edit<ContainerRecord>(existing, [&](ContainerRecord& c) { c.definition = placement.definition; });
           }
         } else {
-          model_.Add(Chance(0.5) ? EntityType::kGroup : EntityType::kComponentInstance, placement, 0);
+          model_.Add(dice_.Chance(0.5) ? EntityType::kGroup : EntityType::kComponentInstance, placement, 0);
         }
         break;
       }
@@ -174,60 +261,181 @@ class RandomEdits {
         }
         break;
     }
-    if (Chance(0.01)) model_->InvalidateContext(context);
+    if (dice_.Chance(0.01)) model_->InvalidateContext(context);
   }
 
-  BBox3 RandomBox() {
-    const Point3 a = RandomPoint();
-    const Point3 extent{std::abs(Coordinate()) * 0.3, std::abs(Coordinate()) * 0.3, std::abs(Coordinate()) * 0.3};
-    return {a, {a.x + extent.x, a.y + extent.y, a.z + extent.z}};
+  Dice dice_;
+  TestModel model_;
+  std::vector<EntityId> definitions_;
+};
+
+// Edits through the real writer inside operations: nested scopes that finish or roll back (truncating the store, so
+// that the next creations reuse the ids), commits that release deleted payloads, aborts, undo and redo. Queries run
+// between edits inside the scopes too, so the indices hold state that every rollback and replay must correct.
+class WriterEdits {
+ public:
+  explicit WriterEdits(uint32_t seed) : dice_(seed) {
+    auto operation = model_.BeginOperation("Definitions");
+    {
+      MutationWriter writer(State());
+      for (int i = 0; i < 2; ++i) {
+        ComponentDefinitionRecord definition;
+        definition.context = writer.AddContext();
+        const EntityId id = writer.Create(EntityType::kComponentDefinition, std::move(definition));
+        writer.SetMember(0, ListNumber::kDefinitions, id, true);
+        definitions_.push_back(id);
+      }
+      writer.Finish();
+    }
+    EXPECT_TRUE(operation->Commit().has_value());
   }
 
-  static std::vector<EntityId> Ids(std::span<const EntityId> view) { return {view.begin(), view.end()}; }
+  void Run(int steps) {
+    for (int step = 0; step < steps && !testing::Test::HasFailure(); ++step) {
+      SCOPED_TRACE(step);
+      switch (dice_.Uniform(0, 5)) {
+        case 0:
+          if (model_.CanUndo()) {
+            EXPECT_TRUE(model_.Undo().has_value());
+          }
+          break;
+        case 1:
+          if (model_.CanRedo()) {
+            EXPECT_TRUE(model_.Redo().has_value());
+          }
+          break;
+        default:
+          Operation();
+          break;
+      }
+      CheckRandomQuery(State(), dice_, definitions_);
+    }
+  }
 
-  void Query() {
+ private:
+  ModelState& State() { return *model_.GetState(); }
+  uint64_t Context() { return static_cast<uint64_t>(dice_.Uniform(0, static_cast<int>(State().contexts.size()) - 1)); }
+  EntityId Pick(const IdList& list) { return dice_.Any(list); }
+
+  void Operation() {
+    auto operation = model_.BeginOperation("Random");
+    ASSERT_TRUE(operation.has_value());
+    {
+      MutationWriter writer(State());
+      Scope(writer, 0);
+      writer.Finish();
+    }
+    if (dice_.Chance(0.2)) {
+      operation->Abort();
+    } else {
+      EXPECT_TRUE(operation->Commit().has_value());
+    }
+  }
+
+  void Scope(MutationWriter& writer, int depth) {
+    const int edits = dice_.Chance(0.05) ? dice_.Uniform(100, 300) : dice_.Uniform(1, 6);
+    for (int i = 0; i < edits && !testing::Test::HasFailure(); ++i) {
+      if (dice_.Chance(0.3)) CheckRandomQuery(State(), dice_, definitions_);
+      if (depth < 2 && dice_.Chance(0.1)) {
+        MutationWriter inner(State());
+        Scope(inner, depth + 1);
+        if (dice_.Chance(0.5)) inner.Finish();
+        continue;
+      }
+      Edit(writer);
+    }
+  }
+
+  void Edit(MutationWriter& writer) {
     const uint64_t context = Context();
-    const ContextContents& contents = model_->contexts[context];
-    const EntityId v = Pick(contents.vertices);
-    const EntityId w = Pick(contents.vertices);
-    const EntityId e = Pick(contents.edges);
-    switch (Uniform(0, 5)) {
+    const ContextContents& contents = State().contexts[context];
+    switch (dice_.Uniform(0, 11)) {
       case 0:
-        EXPECT_EQ(Ids(model_->EdgesAtVertex(context, v)), oracle_.EdgesAtVertex(context, v));
-        break;
       case 1:
-        EXPECT_EQ(Ids(model_->EdgesBetween(context, v, w)), oracle_.EdgesBetween(context, v, w));
+        test::WriteVertex(writer, dice_.RandomPoint(), context);
         break;
       case 2:
-        EXPECT_EQ(Ids(model_->EdgeUsesAtEdge(context, e)), oracle_.EdgeUsesAtEdge(context, e));
-        break;
       case 3: {
-        const BBox3 box = RandomBox();
-        EXPECT_EQ(model_->VerticesInBox(context, box), oracle_.VerticesInBox(context, box));
+        const EntityId a = Pick(contents.vertices);
+        const EntityId b = dice_.Chance(0.1) ? a : Pick(contents.vertices);
+        if (!a.IsNone() && !b.IsNone()) test::WriteEdge(writer, a, b, context);
         break;
       }
-      case 4: {
-        const BBox3 box = RandomBox();
-        EXPECT_EQ(model_->EdgesInBox(context, box), oracle_.EdgesInBox(context, box));
+      case 4:
+      case 5:
+        if (const EntityId v = Pick(contents.vertices); !v.IsNone()) {
+          std::get<VertexRecord>(writer.Edit(v).payload).position = dice_.RandomPoint();
+        }
+        break;
+      case 6: {
+        // Vertices, edges and edge uses are erased.
+        const IdList& list = dice_.Chance(0.4)   ? contents.vertices
+                             : dice_.Chance(0.5) ? contents.edges
+                                                 : contents.edge_uses;
+        if (const EntityId id = Pick(list); !id.IsNone()) writer.Delete(id);
         break;
       }
-      case 5: {
-        const EntityId definition = definitions_[static_cast<size_t>(Uniform(0, 1))];
-        EXPECT_EQ(Ids(model_->InstancesOf(definition)), oracle_.InstancesOf(definition));
+      case 7: {
+        const EntityId e = Pick(contents.edges);
+        const EntityId v = Pick(contents.vertices);
+        if (!e.IsNone() && !v.IsNone()) {
+          auto& edge = std::get<EdgeRecord>(writer.Edit(e).payload);
+          (dice_.Chance(0.5) ? edge.start : edge.end) = v;
+        }
         break;
       }
-    }
-    // Every live vertex lies within the indexed bounds, which only grow between rebuilds.
-    const BBox3 bounds = model_->IndexedBounds(context);
-    for (const EntityId vertex :
-         oracle_.VerticesInBox(context, {{-INFINITY, -INFINITY, -INFINITY}, {INFINITY, INFINITY, INFINITY}})) {
-      ASSERT_TRUE(bounds.Contains(oracle_.Position(vertex)));
+      case 8: {
+        const EntityId e = Pick(contents.edges);
+        if (e.IsNone()) break;
+        if (const EntityId u = Pick(contents.edge_uses); !u.IsNone() && dice_.Chance(0.5)) {
+          std::get<EdgeUseRecord>(writer.Edit(u).payload).edge = e;
+        } else {
+          EdgeUseRecord use;
+          use.edge = e;
+          writer.SetMember(context, ListNumber::kEdgeUses, writer.Create(EntityType::kEdgeUse, use), true);
+        }
+        break;
+      }
+      case 9: {
+        const EntityId definition = definitions_[static_cast<size_t>(dice_.Uniform(0, 1))];
+        const IdList& placed = State().contexts[0].elements;
+        const EntityId existing = Pick(placed);
+        const bool container =
+            !existing.IsNone() && (State().entities[existing].type == EntityType::kGroup ||
+                                   State().entities[existing].type == EntityType::kComponentInstance);
+        if (container && dice_.Chance(0.5)) {
+          if (dice_.Chance(0.5)) {
+            writer.Delete(existing);
+          } else {
+            std::get<ContainerRecord>(writer.Edit(existing).payload).definition = definition;
+          }
+        } else {
+          ContainerRecord placement;
+          placement.definition = definition;
+          const bool group = dice_.Chance(0.5);
+          const EntityId id =
+              writer.Create(group ? EntityType::kGroup : EntityType::kComponentInstance, std::move(placement));
+          writer.SetMember(0, group ? ListNumber::kGroups : ListNumber::kInstances, id, true);
+          writer.SetMember(0, ListNumber::kElements, id, true);
+        }
+        break;
+      }
+      case 10:
+        // Taken out of its lists without being deleted, as when its record is about to be reused elsewhere.
+        if (const EntityId e = Pick(contents.edges); !e.IsNone()) {
+          writer.SetMember(context, ListNumber::kEdges, e, false);
+          writer.SetMember(context, ListNumber::kElements, e, false);
+        }
+        break;
+      case 11:
+        // A new context now and then; it is invalidated on creation and again when rolled back or undone.
+        if (dice_.Chance(0.2)) writer.AddContext();
+        break;
     }
   }
 
-  std::mt19937 random_;
-  TestModel model_;
-  Oracle oracle_;
+  Dice dice_;
+  Model model_;
   std::vector<EntityId> definitions_;
 };
 
@@ -235,6 +443,13 @@ TEST(QueryIndexProperty, IndicesAnswerAsAScanOverRandomEdits) {
   for (const uint32_t seed : {1u, 2u, 3u, 20261213u, 4242u}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     RandomEdits(seed).Run(1500);
+  }
+}
+
+TEST(QueryIndexProperty, IndicesAnswerAsAScanThroughScopesRollbackUndoAndRedo) {
+  for (const uint32_t seed : {1u, 2u, 3u, 20261213u, 4242u}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    WriterEdits(seed).Run(400);
   }
 }
 
