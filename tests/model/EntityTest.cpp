@@ -185,7 +185,7 @@ void LogToStderr() {
 }
 
 TEST_F(EntityDeathTest, TypedAccessOfAnotherTypeFailsTheCheck) {
-  const std::string line = "CHECK FAILED: valid  \\[src/model/src/Entity:[0-9]+\\] entity " +
+  const std::string line = "CHECK FAILED: valid  \\[src\\\\model\\\\src\\\\Entity:22\\] entity " +
                            std::to_string(visible_layer.GetValue()) + " does not resolve as its requested type";
   // Resolution succeeds, but the record is a layer.
   const Material not_a_material(model.state, visible_layer);

@@ -1,5 +1,7 @@
 // Tests of the per-context query indices: edges at vertices, edge uses, box queries and instances.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
 
 #include <vector>
 
@@ -300,6 +302,15 @@ TEST(QueryIndex, CellCoordinatesClampIntoRange) {
   EXPECT_EQ(grid.CellCoordinate(-0.0005), -1);
   EXPECT_EQ(grid.CellCoordinate(2.5), 2500);
   EXPECT_EQ(grid.CellCoordinate(std::nan("")), 0);
+}
+
+// Queries read the context's member lists; a context index beyond the table is a fault of the caller's own code.
+TEST(QueryIndexDeathTest, QueryOfAMissingContextEndsTheProcess) {
+  TestModel model;
+  const auto log_to_stderr = [] { spdlog::set_default_logger(spdlog::stderr_logger_st("query-index-test")); };
+  EXPECT_DEATH((log_to_stderr(), model->EdgesAtVertex(1, EntityId{0})),
+               "\\[src\\\\model\\\\src\\\\QueryIndices:[0-9]+\\] query of missing context 1");
+  EXPECT_DEATH((log_to_stderr(), model->VerticesInBox(7, {})), "query of missing context 7");
 }
 
 }  // namespace

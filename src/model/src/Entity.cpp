@@ -26,7 +26,12 @@ constexpr bool kIsElementPayload =
 namespace detail {
 
 void CheckEntityResolves(bool valid, EntityId id) {
-  QUARVEL_CHECK(valid, "src/model/src/Entity", "entity {} does not resolve as its requested type", id.GetValue());
+  // The site's line is a constant of its own, so the logged failure stays the same when this file is edited.
+  constexpr int kLine = 22;
+  if (!valid) [[unlikely]] {
+    ReportCheckFailure("CHECK FAILED: valid ", "src\\model\\src\\Entity", kLine,
+                       "entity {} does not resolve as its requested type", id.GetValue());
+  }
 }
 
 const EntityRecord& ResolveTyped(const Entity& handle) {

@@ -21,7 +21,7 @@ void LogCheckFailure(std::string_view line_format, std::string_view failure_text
 }  // namespace model::detail
 
 // Guards an invariant of the kernel's own code, never input. `source` names the checking file
-// ("src/model/src/Entity"); the optional argument fills the message's "{}".
+// ("src\\model\\src\\Entity"); the optional argument fills the message's "{}".
 #define QUARVEL_CHECK(condition, source, ...)                                                              \
   do {                                                                                                     \
     if (!(condition)) [[unlikely]] {                                                                       \

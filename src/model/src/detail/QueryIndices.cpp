@@ -232,7 +232,8 @@ std::span<const EntityId> ViewOf(const auto& map, const auto& key) {
 
 // Queries read the context's member lists, so the context must exist.
 ContextIndex& QueriedIndex(ModelState& state, uint64_t context) {
-  QUARVEL_CHECK(context < state.contexts.size(), "src/model/src/QueryIndices", "query of missing context {}", context);
+  QUARVEL_CHECK(context < state.contexts.size(), "src\\model\\src\\QueryIndices", "query of missing context {}",
+                context);
   return state.IndexOf(context);
 }
 
