@@ -7,7 +7,6 @@ namespace model::detail {
 
 bool IsValidSceneCamera(const Scene& scene) {
   const SceneCamera& camera = scene.camera;
-  if (scene.name.empty()) return false;
   if (!cgmath::IsFinite(camera.eye) || !cgmath::IsFinite(camera.target) || !cgmath::IsFinite(camera.up)) return false;
   if (!std::isfinite(camera.field_of_view) || camera.field_of_view <= 0.0 || camera.field_of_view >= 180.0) {
     return false;

@@ -6,7 +6,7 @@
 
 namespace model::detail {
 
-// A non-empty name and a usable camera: finite eye, target and up; field of view in (0, 180) degrees; eye and
+// A usable camera (the name is not looked at): finite eye, target and up; field of view in (0, 180) degrees; eye and
 // target apart; up not zero and not parallel to the view direction. The projection flag is not checked.
 bool IsValidSceneCamera(const Scene& scene);
 
