@@ -258,5 +258,27 @@ TEST(ValidateModelTest, LongListsReportTheirFirstFailure) {
   }
 }
 
+// A file may nest definitions far deeper than a thread's stack could follow call by call.
+TEST(ValidateModelTest, DeeplyNestedDefinitionsAreWalkedWithoutExhaustingTheStack) {
+  constexpr int kDepth = 300000;
+  ModelBuilder b;
+  const Entities root = b.RootEntities();
+  std::vector<ComponentDefinition> definitions;
+  definitions.reserve(kDepth);
+  for (int i = 0; i < kDepth; ++i) definitions.push_back(b.AddComponentDefinition("level"));
+  b.AddComponentInstance(root, "top", definitions[0], {}, std::nullopt, false);
+  for (int i = 0; i + 1 < kDepth; ++i) {
+    b.AddComponentInstance(Entities(root.GetState(), i + 1), "nested", definitions[i + 1], {}, std::nullopt, false);
+  }
+  const std::optional<ModelError> sound = detail::ValidateModel(StateOf(b), 1);
+  EXPECT_FALSE(sound.has_value()) << sound->message;
+  // The deepest definition placing the first closes a cycle through every level.
+  b.AddComponentInstance(Entities(root.GetState(), kDepth), "back", definitions[0], {}, std::nullopt, false);
+  const std::optional<ModelError> cycle = detail::ValidateModel(StateOf(b), 1);
+  ASSERT_TRUE(cycle.has_value());
+  EXPECT_EQ(cycle->code, 3);
+  EXPECT_EQ(cycle->message, "component definition cycle reaches " + Label(definitions[0]));
+}
+
 }  // namespace
 }  // namespace model

@@ -387,28 +387,43 @@ class Validator {
     return std::nullopt;
   }
 
-  std::optional<ModelError> Visit(uint64_t c) {
-    if (colour_[c] == 2) return std::nullopt;
-    if (colour_[c] == 1) {
-      const EntityId definition = definition_of_context_[c];
-      return Error(3, "component definition cycle reaches " + EntityLabel(definition), {definition.GetValue()}, {c});
-    }
-    colour_[c] = 1;
-    const ContextContents& contents = state_.contexts[c];
-    for (const IdList* list : {&contents.instances, &contents.groups}) {
-      for (EntityId id : *list) {
-        if (state_.entities[id].deleted) continue;
-        // The container pass made sure the definition is a live definition record.
-        const EntityId definition = Read<ContainerRecord>(id).definition;
-        const uint64_t context = Read<ComponentDefinitionRecord>(definition).context;
-        if (context == 0 || context >= colour_.size()) {
-          return Error(0, EntityLabel(definition) + " has an invalid definition context", {definition.GetValue()},
-                       {context});
-        }
-        if (auto error = Visit(context)) return error;
+  // The walk keeps its own stack: a file may nest definitions deeper than the thread's stack could follow.
+  std::optional<ModelError> Visit(uint64_t start) {
+    struct Frame {
+      uint64_t context;
+      size_t position;  // over the instance list, then the group list
+    };
+    if (colour_[start] == 2) return std::nullopt;
+    colour_[start] = 1;
+    std::vector<Frame> path = {{start, 0}};
+    while (!path.empty()) {
+      Frame& frame = path.back();
+      const ContextContents& contents = state_.contexts[frame.context];
+      const size_t instances = contents.instances.size();
+      if (frame.position == instances + contents.groups.size()) {
+        colour_[frame.context] = 2;
+        path.pop_back();
+        continue;
+      }
+      const size_t i = frame.position++;
+      const EntityId id = i < instances ? contents.instances[i] : contents.groups[i - instances];
+      if (state_.entities[id].deleted) continue;
+      // The container pass made sure the definition is a live definition record.
+      const EntityId definition = Read<ContainerRecord>(id).definition;
+      const uint64_t context = Read<ComponentDefinitionRecord>(definition).context;
+      if (context == 0 || context >= colour_.size()) {
+        return Error(0, EntityLabel(definition) + " has an invalid definition context", {definition.GetValue()},
+                     {context});
+      }
+      if (colour_[context] == 1) {
+        const EntityId reached = definition_of_context_[context];
+        return Error(3, "component definition cycle reaches " + EntityLabel(reached), {reached.GetValue()}, {context});
+      }
+      if (colour_[context] == 0) {
+        colour_[context] = 1;
+        path.push_back({context, 0});
       }
     }
-    colour_[c] = 2;
     return std::nullopt;
   }
 
