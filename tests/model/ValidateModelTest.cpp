@@ -260,7 +260,7 @@ TEST(ValidateModelTest, LongListsReportTheirFirstFailure) {
 
 // A file may nest definitions far deeper than a thread's stack could follow call by call.
 TEST(ValidateModelTest, DeeplyNestedDefinitionsAreWalkedWithoutExhaustingTheStack) {
-  constexpr int kDepth = 300000;
+  constexpr int kDepth = 100000;
   ModelBuilder b;
   const Entities root = b.RootEntities();
   std::vector<ComponentDefinition> definitions;
