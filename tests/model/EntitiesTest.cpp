@@ -1,5 +1,7 @@
 // Tests of the drawing-context handle and the element cursor.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
 
 #include "BuilderShapes.h"
 #include "detail/ModelState.h"
@@ -81,6 +83,16 @@ TEST(EntitiesTest, CursorMergesInstancesAndGroupsInIdOrder) {
   // A container that was erased is stepped over.
   s.model.GetState()->entities[EntityId(s.containers[1])].deleted = true;
   EXPECT_EQ(Walk(s.root.GetContainers()), (std::vector<uint64_t>{s.containers[0], s.containers[2], s.containers[3]}));
+}
+
+TEST(EntitiesDeathTest, CursorReadPastItsEndEndsTheProcess) {
+  const Layout s = MakeLayout();
+  // Death tests read standard error; the default logger writes to standard output.
+  spdlog::set_default_logger(spdlog::stderr_logger_st("entities-test"));
+  ElementCursor cursor = s.root.GetContainers();
+  while (!cursor.AtEnd()) cursor.Next();
+  EXPECT_DEATH(cursor.Current(), "element cursor read past its end");
+  EXPECT_DEATH(s.inner.GetContainers().Current(), "element cursor read past its end");
 }
 
 TEST(EntitiesTest, ListsKeepTheirKindsApart) {

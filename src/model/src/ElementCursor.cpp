@@ -1,6 +1,7 @@
 // A walk over a drawing context's component instances and groups together, in id order, without building a list.
 #include "model/ElementCursor.h"
 
+#include "detail/Check.h"
 #include "detail/ModelState.h"
 #include "detail/ResolveRecord.h"
 
@@ -35,6 +36,11 @@ void ElementCursor::Next() {
       return;
     }
   }
+}
+
+DrawingElement ElementCursor::Current() const {
+  QUARVEL_CHECK(current_.has_value(), "src/model/src/ElementCursor", "element cursor read past its end");
+  return *current_;
 }
 
 bool ElementCursor::AtEnd() const {

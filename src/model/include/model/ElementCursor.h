@@ -17,8 +17,8 @@ class ElementCursor {
   ElementCursor(std::weak_ptr<detail::ModelState> state, uint64_t context);
 
   void Next();
-  // Meaningful only while AtEnd is false.
-  DrawingElement Current() const { return *current_; }
+  // Meaningful only while AtEnd is false; reading a cursor that has no element at all fails the CHECK.
+  DrawingElement Current() const;
   // No current element, or it no longer resolves.
   bool AtEnd() const;
 
