@@ -1,6 +1,7 @@
 // The handles of curves: chains of edges, and arcs and circles that also remember their geometry.
 #include "model/Curve.h"
 
+#include "detail/HandleList.h"
 #include "detail/TypedAccess.h"
 #include "model/Edge.h"
 
@@ -16,11 +17,7 @@ const std::vector<EntityId>& CurveEdges(const Curve& curve) {
 }  // namespace
 
 std::vector<Edge> Curve::GetEdges() const {
-  const std::vector<EntityId>& ids = CurveEdges(*this);
-  std::vector<Edge> edges;
-  edges.reserve(ids.size());
-  for (EntityId id : ids) edges.emplace_back(GetState(), id);
-  return edges;
+  return detail::MakeHandles<Edge>(GetState(), CurveEdges(*this));
 }
 
 double Curve::GetLength(const cgmath::Affine3<double>& transform) const {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "detail/HandleList.h"
 #include "detail/ModelState.h"
 #include "detail/MutationWriter.h"
 #include "detail/OperationLock.h"
@@ -36,10 +37,7 @@ std::vector<Face> Edge::GetFaces() const {
     const auto* record = std::get_if<detail::EdgeUseRecord>(&state->entities[use].payload);
     if (record != nullptr && std::find(ids.begin(), ids.end(), record->face) == ids.end()) ids.push_back(record->face);
   }
-  std::vector<Face> faces;
-  faces.reserve(ids.size());
-  for (EntityId id : ids) faces.emplace_back(GetState(), id);
-  return faces;
+  return detail::MakeHandles<Face>(GetState(), ids);
 }
 
 bool Edge::IsSoft() const {

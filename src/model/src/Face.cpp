@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "detail/HandleList.h"
 #include "detail/PluginData.h"
 #include "detail/PolygonNormal.h"
 #include "detail/TextureMapping.h"
@@ -15,11 +16,7 @@
 namespace model {
 
 std::vector<Loop> Face::GetLoops() const {
-  const std::vector<EntityId>& ids = detail::ResolvePayload<detail::FaceRecord>(*this).loops;
-  std::vector<Loop> loops;
-  loops.reserve(ids.size());
-  for (EntityId id : ids) loops.emplace_back(GetState(), id);
-  return loops;
+  return detail::MakeHandles<Loop>(GetState(), detail::ResolvePayload<detail::FaceRecord>(*this).loops);
 }
 
 // A face record without loops is never made; its outer loop then reads as the none id, which resolves to nothing.

@@ -1,6 +1,7 @@
 // The handle of a loop: a closed chain of edge uses bounding a face.
 #include "model/Loop.h"
 
+#include "detail/HandleList.h"
 #include "detail/TypedAccess.h"
 #include "model/EdgeUse.h"
 #include "model/Face.h"
@@ -9,11 +10,7 @@
 namespace model {
 
 std::vector<EdgeUse> Loop::GetEdgeUses() const {
-  const std::vector<EntityId>& ids = detail::ResolvePayload<detail::LoopRecord>(*this).edge_uses;
-  std::vector<EdgeUse> uses;
-  uses.reserve(ids.size());
-  for (EntityId id : ids) uses.emplace_back(GetState(), id);
-  return uses;
+  return detail::MakeHandles<EdgeUse>(GetState(), detail::ResolvePayload<detail::LoopRecord>(*this).edge_uses);
 }
 
 Face Loop::GetFace() const {

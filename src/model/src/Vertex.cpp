@@ -1,6 +1,7 @@
 // The handle of a vertex: a position in its drawing context where edges meet.
 #include "model/Vertex.h"
 
+#include "detail/HandleList.h"
 #include "detail/ModelState.h"
 #include "detail/TypedAccess.h"
 #include "model/Edge.h"
@@ -16,11 +17,7 @@ std::vector<Edge> Vertex::GetEdges() const {
   detail::ModelState* state = detail::ResolveState(GetState());
   const std::optional<uint64_t> owner = state->FindOwnerContext(GetId());
   if (!owner || !state->contexts[*owner].live) return {};
-  const std::span<const EntityId> ids = state->EdgesAtVertex(*owner, GetId());
-  std::vector<Edge> edges;
-  edges.reserve(ids.size());
-  for (EntityId id : ids) edges.emplace_back(GetState(), id);
-  return edges;
+  return detail::MakeHandles<Edge>(GetState(), state->EdgesAtVertex(*owner, GetId()));
 }
 
 }  // namespace model
