@@ -67,7 +67,9 @@ class ModelBuilder {
   // Document-level plugin data.
   [[nodiscard]] std::expected<void, ModelError> SetPluginData(std::string plugin, std::string data);
 
-  // `texture` holds the encoded image and the size of one repeat in metres.
+  // `texture` holds the encoded image and the size of one repeat in metres. A texture no material may hold (an
+  // image of 0 bytes or more than 32 MiB, a repeat size that is not positive and finite) is kept as the pending
+  // problem, which NormalizeFaces and Build return.
   Material AddMaterial(std::string name, Color color, std::optional<ImageTexture> texture = std::nullopt);
   [[nodiscard]] std::expected<void, ModelError> SetMaterialFinish(const Material& material, double metallic,
                                                                   double roughness);
