@@ -118,31 +118,68 @@ TEST(Model, ErasingAMaterialClearsItFromItsUsers) {
   Model model;
   EntityId material;
   std::vector<EntityId> triangle;
+  EntityId face;
+  EntityId group;
   CommitEdit(model, "Paint", [&](MutationWriter& writer) {
     material = writer.Create(EntityType::kMaterial, detail::MaterialRecord{});
     writer.SetMember(0, ListNumber::kMaterials, material, true);
-    triangle = WriteTriangle(writer);
+    const uint64_t inner = writer.AddContext();
+    triangle = WriteTriangle(writer, inner);
     std::get<detail::EdgeRecord>(writer.Edit(triangle[3]).payload).material = material;
+    const detail::LoopSpec loop{{triangle[3], triangle[4], triangle[5]}, {false, false, false}};
+    face = writer.CreateFace(inner, std::span(&loop, 1), material, false, std::nullopt, nullptr, std::nullopt);
+    detail::ContainerRecord container;
+    container.material = material;
+    group = writer.Create(EntityType::kGroup, std::move(container));
+    writer.SetMember(0, ListNumber::kGroups, group, true);
+    writer.SetMember(0, ListNumber::kElements, group, true);
   });
   const Material handle(model.GetState(), material);
+  Model other;
+  const Material foreign(other.GetState(), material);
   {
-    auto stale = model.BeginOperation("Stale");
+    auto operation = model.BeginOperation("Refused");
     ModelOperation inert(model.GetState(), 0);
-    const auto refused = model.EraseMaterial(inert, handle);
-    ASSERT_FALSE(refused.has_value());
-    EXPECT_EQ(refused.error().code, ModelError::kInvalidState);
+    struct Row {
+      const char* name;
+      const ModelOperation* operation;
+      const Material* material;
+      int32_t code;
+      const char* message;
+    };
+    const Row rows[] = {
+        {"no active operation", &inert, &handle, ModelError::kInvalidState, "invalid model operation"},
+        {"a handle of another model", &*operation, &foreign, ModelError::kInvalidEntity,
+         "material must belong to this model"},
+        {"not a material", &*operation, nullptr, ModelError::kInvalidEntity, "material must belong to this model"},
+    };
+    const Material vertex(model.GetState(), triangle[0]);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      const auto refused = model.EraseMaterial(*row.operation, row.material ? *row.material : vertex);
+      ASSERT_FALSE(refused.has_value());
+      EXPECT_EQ(refused.error().code, row.code);
+      EXPECT_EQ(refused.error().message, row.message);
+    }
+    EXPECT_FALSE(operation->HasChanges());
   }
   auto operation = model.BeginOperation("Erase material");
   ASSERT_TRUE(model.EraseMaterial(*operation, handle).has_value());
   const auto changes = operation->Commit();
   ASSERT_TRUE(changes.has_value());
   EXPECT_FALSE(handle.IsValid());
-  EXPECT_TRUE(model.GetState()->materials.empty());
-  EXPECT_FALSE(std::get<detail::EdgeRecord>(model.GetState()->entities[triangle[3]].payload).material.has_value());
+  const detail::ModelState& state = *model.GetState();
+  EXPECT_TRUE(state.materials.empty());
+  EXPECT_FALSE(std::get<detail::EdgeRecord>(state.entities[triangle[3]].payload).material.has_value());
+  EXPECT_FALSE(std::get<detail::FaceRecord>(state.entities[face].payload).material.has_value());
+  EXPECT_FALSE(std::get<detail::ContainerRecord>(state.entities[group].payload).material.has_value());
+  EXPECT_EQ(changes->GetContextChangeKinds(1), ChangeCategory::kAppearance);
   EXPECT_EQ(changes->GetContextChangeKinds(0), ChangeCategory::kAppearance | ChangeCategory::kMetadata);
   ASSERT_TRUE(model.Undo().has_value());
   EXPECT_TRUE(handle.IsValid());
-  EXPECT_EQ(std::get<detail::EdgeRecord>(model.GetState()->entities[triangle[3]].payload).material, material);
+  EXPECT_EQ(std::get<detail::EdgeRecord>(state.entities[triangle[3]].payload).material, material);
+  EXPECT_EQ(std::get<detail::FaceRecord>(state.entities[face].payload).material, material);
+  EXPECT_EQ(std::get<detail::ContainerRecord>(state.entities[group].payload).material, material);
 }
 
 TEST(Model, AdoptingAStateRebuildsItsBounds) {

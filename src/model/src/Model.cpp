@@ -1,6 +1,10 @@
 // The model handle: operations, undo and redo, history queries and the pending change set.
 #include "model/Model.h"
 
+#include <utility>
+#include <variant>
+#include <vector>
+
 #include "detail/History.h"
 #include "detail/ModelState.h"
 #include "detail/MutationWriter.h"
@@ -52,33 +56,41 @@ std::optional<ComponentDefinition> Model::FindComponentDefinition(EntityId id) c
 }
 
 std::expected<void, ModelError> Model::EraseMaterial(const ModelOperation& operation, const Material& material) {
-  const detail::EntityRecord* record = detail::ResolveRecord(material.GetState(), material.GetId(), false);
-  const bool valid = record != nullptr && record->type == EntityType::kMaterial;
-  auto locked = detail::LockActiveState(material.GetState(), operation,
-                                        "erasing a material requires the active operation for this model", valid);
+  auto locked = detail::LockActiveState(state_, operation, "invalid model operation", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
-  detail::ModelState& state = **locked;
   const EntityId id = material.GetId();
-  detail::MutationWriter writer(state);
-  // Every user shows the default material afterwards.
-  for (uint64_t value = 0; value < state.entities.Count(); ++value) {
-    const EntityId user(value);
-    const detail::EntityRecord& candidate = writer.Read(user);
-    if (candidate.deleted) continue;
-    auto clear = [&](auto& payload) {
-      payload.material.reset();
-      if (const auto context = state.FindOwnerContext(user)) {
-        state.NoteContextChange(operation.GetToken(), *context, ChangeCategory::kAppearance);
-      }
-    };
-    if (const auto* edge = std::get_if<detail::EdgeRecord>(&candidate.payload); edge && edge->material == id) {
-      clear(std::get<detail::EdgeRecord>(writer.Edit(user).payload));
-    } else if (const auto* face = std::get_if<detail::FaceRecord>(&candidate.payload); face && face->material == id) {
-      clear(std::get<detail::FaceRecord>(writer.Edit(user).payload));
-    } else if (const auto* container = std::get_if<detail::ContainerRecord>(&candidate.payload);
-               container && container->material == id) {
-      clear(std::get<detail::ContainerRecord>(writer.Edit(user).payload));
+  const detail::EntityRecord* record = detail::ResolveRecord(state_, id, false);
+  if (material.GetState().lock() != state_ || record == nullptr || record->type != EntityType::kMaterial) {
+    return std::unexpected(ModelError(ModelError::kInvalidEntity, "material must belong to this model"));
+  }
+  detail::ModelState& state = *state_;
+
+  // The users, by context (live or not) and element order; every one shows no material afterwards.
+  std::vector<std::pair<uint64_t, EntityId>> users;
+  for (uint64_t context = 0; context < state.contexts.size(); ++context) {
+    for (const EntityId element : state.contexts[context].elements) {
+      const detail::EntityRecord* user = state.entities.Find(element);
+      if (user == nullptr || user->deleted) continue;
+      const bool uses = std::visit(
+          [&](const auto& payload) {
+            if constexpr (requires { payload.material; }) {
+              return payload.material == id;
+            } else {
+              return false;
+            }
+          },
+          user->payload);
+      if (uses) users.emplace_back(context, element);
     }
+  }
+  detail::MutationWriter writer(state);
+  for (const auto& [context, user] : users) {
+    std::visit(
+        [](auto& payload) {
+          if constexpr (requires { payload.material.reset(); }) payload.material.reset();
+        },
+        writer.Edit(user).payload);
+    state.NoteContextChange(operation.GetToken(), context, ChangeCategory::kAppearance);
   }
   writer.Delete(id);
   state.NoteContextChange(operation.GetToken(), 0, ChangeCategory::kMetadata);
