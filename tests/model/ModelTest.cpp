@@ -1,6 +1,8 @@
 // Tests of the model handle: history queries, refused calls, lookups, material erasure and adoption.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EditTestSupport.h"
 #include "detail/History.h"
 #include "model/Model.h"
@@ -87,6 +89,54 @@ TEST(Model, RevisionsAndPositionsFollowCommitUndoAndRedo) {
   EXPECT_EQ(model.GetRevision(), 3u);
   EXPECT_EQ(model.GetHistoryPosition(), position);
   EXPECT_TRUE(model.IsHistoryPositionCurrent(position));
+}
+
+// The revision counts commits with changes, undos and redos; the edit stamp counts every non-empty finished scope
+// and every non-empty replay, rollbacks and aborts included.
+TEST(Model, RevisionAndEditStampCountTheirOwnSteps) {
+  Model model;
+  const detail::ModelState& state = *model.GetState();
+  auto move_point = [&](bool finish, bool commit, bool nested) {
+    auto operation = model.BeginOperation("Step");
+    {
+      MutationWriter writer(*model.GetState());
+      WriteVertex(writer, {0, 0, 0});
+      if (nested) {
+        MutationWriter inner(*model.GetState());
+        WriteVertex(inner, {1, 0, 0});
+        inner.Finish();
+      }
+      if (finish) writer.Finish();
+    }
+    if (commit) {
+      ASSERT_TRUE(operation->Commit().has_value());
+    } else {
+      operation->Abort();
+    }
+  };
+  struct Row {
+    const char* name;
+    std::function<void()> step;
+    uint64_t revision;
+    uint64_t stamp;
+  };
+  const Row rows[] = {
+      {"commit", [&] { move_point(true, true, false); }, 1, 1},
+      {"commit of nested scopes", [&] { move_point(true, true, true); }, 1, 2},
+      {"undo", [&] { ASSERT_TRUE(model.Undo().has_value()); }, 1, 1},
+      {"redo", [&] { ASSERT_TRUE(model.Redo().has_value()); }, 1, 1},
+      {"abort", [&] { move_point(true, false, false); }, 0, 2},
+      {"rolled-back scope", [&] { move_point(false, true, false); }, 0, 1},
+      {"nothing changed", [&] { CommitEdit(model, "Nothing", [](MutationWriter&) {}); }, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const uint64_t revision = model.GetRevision();
+    const uint64_t stamp = state.edit_stamp;
+    row.step();
+    EXPECT_EQ(model.GetRevision() - revision, row.revision);
+    EXPECT_EQ(state.edit_stamp - stamp, row.stamp);
+  }
 }
 
 TEST(Model, LookupsFindOnlyLiveRecordsOfTheRightType) {
