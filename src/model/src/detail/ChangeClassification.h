@@ -10,7 +10,7 @@
 
 namespace model::detail {
 
-struct ModelState;
+class ModelState;
 
 struct ChangeClassification {
   ChangeCategory categories = ChangeCategory::kNone;

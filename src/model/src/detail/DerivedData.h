@@ -5,7 +5,7 @@
 
 namespace model::detail {
 
-struct ModelState;
+class ModelState;
 
 // Grows the per-context derived entries to the number of contexts; new entries start stale.
 void GrowContextDerived(ModelState& state);

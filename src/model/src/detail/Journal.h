@@ -17,7 +17,7 @@
 
 namespace model::detail {
 
-struct ModelState;
+class ModelState;
 
 // A value before the first change recorded in a journal and after the last one.
 template <typename T>

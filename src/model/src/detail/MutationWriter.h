@@ -16,7 +16,7 @@
 
 namespace model::detail {
 
-struct ModelState;
+class ModelState;
 
 // One loop of a face to create: its bounding edges in boundary order, and per edge whether the boundary runs
 // against the edge's own direction.
