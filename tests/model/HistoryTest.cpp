@@ -176,6 +176,24 @@ TEST(History, The501stCommitDropsTheOldestEntry) {
   EXPECT_TRUE(model.IsHistoryPositionCurrent(1)) << "a trimmed position is still on the line";
 }
 
+TEST(History, CommitsTrimByBytesDownToTwoUndoableEntries) {
+  Model model;
+  History& history = model.GetState()->history;
+  history.max_bytes = 1;  // every entry weighs more
+  for (int i = 0; i < 5; ++i) {
+    CommitEdit(model, "Point", [&](MutationWriter& writer) { WriteVertex(writer, {double(i), 0, 0}); });
+  }
+  ASSERT_EQ(history.entries.size(), 2u);
+  EXPECT_EQ(history.cursor, 2u);
+  EXPECT_EQ(history.base_position, 3u);
+  EXPECT_EQ(history.trimmed_through, 3u);
+  EXPECT_EQ(history.total_bytes, history.entries[0].bytes + history.entries[1].bytes);
+  EXPECT_TRUE(model.Undo().has_value());
+  EXPECT_TRUE(model.Undo().has_value());
+  EXPECT_FALSE(model.Undo().has_value());
+  EXPECT_EQ(model.GetHistoryPosition(), 3u);
+}
+
 TEST(History, DiscardingRedoEntriesRecordsTheirPositions) {
   Model model;
   for (int i = 0; i < 5; ++i) {

@@ -192,6 +192,7 @@ TEST_F(ModelOperationTest, AmendingFoldsIntoTheNewestEntry) {
   EXPECT_EQ(entry.position, model_.GetRevision());
   EXPECT_EQ(entry.name, "Move");
   EXPECT_EQ(entry.bytes, entry.ComputeBytes());
+  EXPECT_EQ(History().total_bytes, History().entries[0].bytes + entry.bytes);
 
   ASSERT_TRUE(model_.Undo().has_value());
   EXPECT_EQ(VertexX(triangle[1]), 1.0) << "one undo takes back the edit and both amends";
