@@ -93,6 +93,24 @@ TEST(Journal, TouchedIdsIncludeTheEndsOfEdgesHeldOutOfTheModel) {
   EXPECT_TRUE(std::ranges::equal(*redone->GetChangedEntityIds(), std::vector<EntityId>{triangle[1], EntityId(6)}));
 }
 
+TEST(Journal, AnEditThenADeletionUndoesToTheLiveRecordAndRedoesToTheReleasedOne) {
+  Model model;
+  std::vector<EntityId> triangle;
+  CommitEdit(model, "Draw", [&](MutationWriter& writer) { triangle = WriteTriangle(writer); });
+  const EntityRecord drawn = model.GetState()->entities[triangle[3]];
+  CommitEdit(model, "Edit and erase", [&](MutationWriter& writer) {
+    std::get<detail::EdgeRecord>(writer.Edit(triangle[3]).payload).hidden = true;
+    writer.Delete(triangle[3]);
+  });
+  const EntityRecord erased{EntityType::kEdge, true, detail::EmptyPayload{}};
+  const detail::ModelState& state = *model.GetState();
+  EXPECT_EQ(state.entities[triangle[3]], erased) << "the commit released the payload";
+  ASSERT_TRUE(model.Undo().has_value());
+  EXPECT_EQ(state.entities[triangle[3]], drawn);
+  ASSERT_TRUE(model.Redo().has_value());
+  EXPECT_EQ(state.entities[triangle[3]], erased);
+}
+
 TEST(Journal, ReplayingAnEmptyJournalLeavesTheEditStamp) {
   Model model;
   detail::ModelState& state = *model.GetState();

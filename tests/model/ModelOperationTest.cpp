@@ -340,6 +340,17 @@ TEST_F(ModelOperationTest, LockActiveStateRefusesEverythingButTheActiveOperation
   EXPECT_FALSE(detail::LockActiveState({}, *operation, "gone", true).has_value());
 }
 
+TEST_F(ModelOperationTest, AJournalChangeWithoutACategoryIsNoChange) {
+  std::vector<EntityId> triangle;
+  CommitEdit(model_, "Draw", [&](MutationWriter& writer) { triangle = WriteTriangle(writer); });
+  auto operation = model_.BeginOperation("Uncategorised");
+  const EntityRecord& record = State().entities[triangle[0]];
+  History().active->changes.records[triangle[0].GetValue()] = {record, std::nullopt};
+  EXPECT_FALSE(operation->HasChanges());
+  operation->Abort();
+  EXPECT_FALSE(operation->IsActive());
+}
+
 // A journal change that no finished scope classified.
 void CommitAnUnclassifiedChange() {
   LogChecksToStderr();
