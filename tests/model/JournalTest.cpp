@@ -162,7 +162,8 @@ void ReplayWithMissingRecords(bool forward) {
 }
 
 TEST(JournalDeathTest, BrokenCreationRangesEndTheProcess) {
-  EXPECT_DEATH(NoteTheSameIdTwice(), "entity 5 was appended before the journal's last");
+  EXPECT_DEATH(NoteTheSameIdTwice(),
+               "\\[src\\\\model\\\\src\\\\History:[0-9]+\\] entity 5 was appended before the journal's last");
   EXPECT_DEATH(NestCreationsOutOfOrder(), "a nested journal's creations must follow its parent's");
   EXPECT_DEATH(ReplayWithMissingRecords(true), "replaying creations forward needs their records in the journal");
   EXPECT_DEATH(ReplayWithMissingRecords(false), "replaying creations backward needs their records in the model");

@@ -84,7 +84,8 @@ void AddContentsTo(bool new_context, bool filled, EntityType kind) {
 }
 
 TEST(AddContentsDeathTest, OnlyAnEmptyContextOfThisScopeTakesGeometryKinds) {
-  EXPECT_DEATH(AddContentsTo(false, false, EntityType::kEdge), "context 1 was not added by this writer");
+  EXPECT_DEATH(AddContentsTo(false, false, EntityType::kEdge),
+               "\\[src\\\\model\\\\src\\\\MutationWriter:[0-9]+\\] context 1 was not added by this writer");
   EXPECT_DEATH(AddContentsTo(true, true, EntityType::kEdge), "context 2 already has contents");
   EXPECT_DEATH(AddContentsTo(true, false, EntityType::kGroup), "a context's contents cannot hold entity kind 9");
 }

@@ -132,12 +132,15 @@ TEST_F(MutationWriterTest, RollingBackAnOuterScopeUndoesItsFinishedInnerScopesAn
       MutationWriter inner(State());
       std::get<detail::VertexRecord>(inner.Edit(triangle_[2]).payload).position = {7, 7, 7};
       WriteVertex(inner, {3, 3, 3});
+      inner.Delete(triangle_[3]);
       inner.Finish();
     }
     EXPECT_TRUE(operation_->HasChanges());
+    EXPECT_FALSE(State().history.pending_release.empty()) << "the inner scope queued the deleted edge";
     EXPECT_EQ(Active().changed_contexts, std::vector<uint64_t>{0});
   }
   EXPECT_EQ(FirstDifference(Snapshot(State()), before), "");
+  EXPECT_TRUE(State().history.pending_release.empty());
   EXPECT_FALSE(operation_->HasChanges());
   EXPECT_TRUE(Active().changed_contexts.empty());
   EXPECT_TRUE(Active().context_categories.empty());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 
 #include "model/ModelChangeSet.h"
 #include "model/ModelError.h"
