@@ -168,7 +168,7 @@ void RebuildGrid(const ModelState& state, const ContextContents& contents, Spati
     if (std::isfinite(mean)) grid.cell_size = mean;
   }
   grid.item_cells.reserve(contents.vertices.size() + contents.edges.size());
-  grid.cells.reserve(contents.vertices.size() + contents.edges.size());
+  grid.cells.Reserve(contents.vertices.size() + contents.edges.size());
   for (const EntityId vertex : contents.vertices) {
     if (const auto box = LiveVertexBox(state, vertex)) grid.Insert(vertex, *box);
   }

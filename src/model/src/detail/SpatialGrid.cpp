@@ -29,30 +29,27 @@ bool HasNan(const cgmath::BBox3<double>& box) {
          std::isnan(box.max.y) || std::isnan(box.max.z);
 }
 
+// Calls `visit` with every k of [k0, k1], testing before the increment so that a range ending at the 64-bit
+// maximum stops.
+template <typename Visit>
+void ForEachInRange(int64_t k0, int64_t k1, Visit visit) {
+  for (int64_t k = k0;; ++k) {
+    visit(k);
+    if (k == k1) break;
+  }
+}
+
+// Calls `visit` with every cell of a non-empty block, in the order i, then j, then k.
 template <typename Visit>
 void ForEachCell(const CellRange& block, Visit visit) {
-  for (int64_t i = block.i0;; ++i) {
-    for (int64_t j = block.j0;; ++j) {
-      for (int64_t k = block.k0;; ++k) {
-        visit(GridCell{i, j, k});
-        if (k == block.k1) break;  // tested before the increment so a block ending at the 64-bit maximum stops
-      }
-      if (j == block.j1) break;
-    }
-    if (i == block.i1) break;
-  }
+  ForEachInRange(block.i0, block.i1, [&](int64_t i) {
+    ForEachInRange(block.j0, block.j1, [&](int64_t j) {
+      ForEachInRange(block.k0, block.k1, [&](int64_t k) { visit(GridCell{i, j, k}); });
+    });
+  });
 }
 
 }  // namespace
-
-uint64_t Fnv1a64(uint64_t value) {
-  uint64_t hash = 0xCBF29CE484222325;
-  for (int byte = 0; byte < 8; ++byte) {
-    hash ^= (value >> (8 * byte)) & 0xFF;
-    hash *= 0x100000001B3;
-  }
-  return hash;
-}
 
 int64_t SpatialGrid::CellCoordinate(double v) const {
   const double cell = std::floor(v / cell_size);
@@ -84,7 +81,7 @@ void SpatialGrid::Insert(EntityId id, const cgmath::BBox3<double>& box) {
     return;
   }
   if (block.i1 < block.i0 || block.j1 < block.j0 || block.k1 < block.k0) return;
-  ForEachCell(block, [&](const GridCell& cell) { cells[cell].push_back(id); });
+  ForEachCell(block, [&](const GridCell& cell) { cells.Append(cell, id); });
 }
 
 void SpatialGrid::Remove(EntityId id) {
@@ -97,12 +94,7 @@ void SpatialGrid::Remove(EntityId id) {
     return;
   }
   if (block.i1 < block.i0 || block.j1 < block.j0 || block.k1 < block.k0) return;
-  ForEachCell(block, [&](const GridCell& cell) {
-    const auto it = cells.find(cell);
-    if (it == cells.end()) return;
-    std::erase(it->second, id);
-    if (it->second.empty()) cells.erase(it);
-  });
+  ForEachCell(block, [&](const GridCell& cell) { cells.Remove(cell, id); });
 }
 
 std::optional<std::vector<EntityId>> SpatialGrid::Query(const cgmath::BBox3<double>& box) const {
@@ -116,9 +108,23 @@ std::optional<std::vector<EntityId>> SpatialGrid::Query(const cgmath::BBox3<doub
   if (visits > static_cast<double>(item_cells.size()) + kMaxBlockCells) return std::nullopt;
 
   std::vector<EntityId> found = overflow;
-  ForEachCell(block, [&](const GridCell& cell) {
-    const auto it = cells.find(cell);
-    if (it != cells.end()) found.insert(found.end(), it->second.begin(), it->second.end());
+  // Each row of cells along k is looked up in two passes: the first hashes every cell and asks the memory for its
+  // slot, so that the cache misses of a row overlap instead of following one another.
+  std::vector<uint64_t> hashes;
+  ForEachInRange(block.i0, block.i1, [&](int64_t i) {
+    ForEachInRange(block.j0, block.j1, [&](int64_t j) {
+      hashes.clear();
+      ForEachInRange(block.k0, block.k1, [&](int64_t k) {
+        hashes.push_back(GridCellHash{}(GridCell{i, j, k}));
+        cells.Prefetch(hashes.back());
+      });
+      const uint64_t* hash = hashes.data();
+      ForEachInRange(block.k0, block.k1, [&](int64_t k) {
+        if (const std::vector<EntityId>* ids = cells.Find(GridCell{i, j, k}, *hash++)) {
+          found.insert(found.end(), ids->begin(), ids->end());
+        }
+      });
+    });
   });
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());

@@ -7,29 +7,10 @@
 #include <vector>
 
 #include "cgmath/BBox3.h"
+#include "detail/GridCellTable.h"
 #include "model/Id.h"
 
 namespace model::detail {
-
-// FNV-1a over the eight bytes of a value, least significant byte first.
-uint64_t Fnv1a64(uint64_t value);
-
-inline constexpr uint64_t kGoldenRatio64 = 0x9E3779B97F4A7C15;
-
-struct GridCell {
-  int64_t i = 0;
-  int64_t j = 0;
-  int64_t k = 0;
-  friend bool operator==(const GridCell&, const GridCell&) = default;
-};
-
-struct GridCellHash {
-  size_t operator()(const GridCell& cell) const noexcept {
-    return ((Fnv1a64(static_cast<uint64_t>(cell.i)) * kGoldenRatio64 ^ Fnv1a64(static_cast<uint64_t>(cell.j))) *
-            kGoldenRatio64) ^
-           Fnv1a64(static_cast<uint64_t>(cell.k));
-  }
-};
 
 // The inclusive corner cells of a block.
 struct CellRange {
@@ -46,8 +27,8 @@ struct SpatialGrid {
   // Blocks of more cells than this go to the overflow list instead of into cells.
   static constexpr double kMaxBlockCells = 64.0;
 
-  double cell_size = 1.0;                                                   // metres
-  std::unordered_map<GridCell, std::vector<EntityId>, GridCellHash> cells;  // ids in insertion order
+  double cell_size = 1.0;  // metres
+  GridCellTable cells;     // ids in insertion order
   std::unordered_map<EntityId, CellRange> item_cells;
   std::vector<EntityId> overflow;
   // Grows with every registered box; removal never shrinks it.
