@@ -84,10 +84,25 @@ void AddContentsTo(bool new_context, bool filled, EntityType kind) {
 }
 
 TEST(AddContentsDeathTest, OnlyAnEmptyContextOfThisScopeTakesGeometryKinds) {
-  EXPECT_DEATH(AddContentsTo(false, false, EntityType::kEdge),
-               "\\[src\\\\model\\\\src\\\\MutationWriter:[0-9]+\\] context 1 was not added by this writer");
-  EXPECT_DEATH(AddContentsTo(true, true, EntityType::kEdge), "context 2 already has contents");
-  EXPECT_DEATH(AddContentsTo(true, false, EntityType::kGroup), "a context's contents cannot hold entity kind 9");
+  struct Row {
+    bool new_context;
+    bool filled;
+    EntityType kind;
+    const char* logged;  // the failure line after "CHECK FAILED: " (a regular expression)
+  };
+  const Row rows[] = {
+      {false, false, EntityType::kEdge,
+       "std::ranges::find\\(journal.created_contexts, context\\) != journal.created_contexts.end\\(\\)  "
+       "\\[src\\\\model\\\\src\\\\MutationWriter:221\\] context 1 was not added by this writer"},
+      {true, true, EntityType::kEdge, "\\[src\\\\model\\\\src\\\\MutationWriter:225\\] context 2 already has contents"},
+      {true, false, EntityType::kGroup,
+       "CHECK FAILED: false  \\[src\\\\model\\\\src\\\\MutationWriter:249\\] a context's contents cannot hold "
+       "entity kind 9"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.logged);
+    EXPECT_DEATH(AddContentsTo(row.new_context, row.filled, row.kind), row.logged);
+  }
 }
 
 }  // namespace
