@@ -1,6 +1,8 @@
 // Tests of the mutation writer: before-images, memberships, deletion, settings and the rollback of a scope.
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "EditTestSupport.h"
 #include "detail/History.h"
 #include "detail/MutationWriter.h"
@@ -144,6 +146,21 @@ TEST_F(MutationWriterTest, RollingBackAnOuterScopeUndoesItsFinishedInnerScopesAn
   EXPECT_FALSE(operation_->HasChanges());
   EXPECT_TRUE(Active().changed_contexts.empty());
   EXPECT_TRUE(Active().context_categories.empty());
+}
+
+TEST_F(MutationWriterTest, AnExceptionLeavingAScopeRollsItBack) {
+  const StateSnapshot before = Snapshot(State());
+  EXPECT_THROW(
+      {
+        MutationWriter writer(State());
+        WriteTriangle(writer);
+        writer.Delete(triangle_[4]);
+        writer.DeleteFaceWithLoops(triangle_[0]);  // a vertex: its payload is no face
+      },
+      std::bad_variant_access);
+  EXPECT_EQ(FirstDifference(Snapshot(State()), before), "");
+  EXPECT_TRUE(State().history.scopes.empty());
+  EXPECT_FALSE(operation_->HasChanges());
 }
 
 TEST_F(MutationWriterTest, OnlyTheFirstEditOfAPreExistingRecordSavesABeforeImage) {
