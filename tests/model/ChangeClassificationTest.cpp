@@ -172,6 +172,21 @@ TEST_F(FinishTest, ChangesThatComeBackToTheirStartNoteNothing) {
          other.hour = 9;
          w.SetSun(other);
          w.SetSun(sun);
+         const UnitSettings units = State().units;
+         UnitSettings inches = units;
+         inches.lengthUnit = 0;
+         w.SetUnitSettings(inches);
+         w.SetUnitSettings(units);
+         const std::vector<Scene> scenes = State().scenes;
+         Scene front;
+         front.name = "Front";
+         w.SetScenes({front});
+         w.SetScenes(scenes);
+         const SceneTransition transition = State().scene_transition;
+         SceneTransition slow = transition;
+         slow.glide_time = 5;
+         w.SetSceneTransition(slow);
+         w.SetSceneTransition(transition);
          w.SetPluginData("p", "x");
          w.SetPluginData("p", std::nullopt);
        }},
