@@ -75,61 +75,66 @@ void UnindexEdge(ContextIndex& index, EntityId edge) {
   index.edge_ends.erase(ends);
 }
 
+// Brings the edge or the edge-use sub-index up to date: rebuilt whole from the member list when not valid;
+// otherwise each pending id, once and in ascending order, is taken out and indexed again when it is still a live
+// member of the list.
+template <typename Payload, typename Clear, typename Unindex, typename Index>
+void UpdateSubIndex(const ModelState& state, const IdList& members, bool& valid, std::vector<EntityId>& pending,
+                    Clear clear, Unindex unindex, Index index) {
+  if (!valid) {
+    clear();
+    for (const EntityId id : members) {
+      if (const auto* record = LivePayload<Payload>(state, id)) index(id, *record);
+    }
+    valid = true;
+    pending.clear();
+    return;
+  }
+  std::vector<EntityId> ids = std::move(pending);
+  pending.clear();
+  SortUnique(ids);
+  for (const EntityId id : ids) {
+    unindex(id);
+    const auto* record = LivePayload<Payload>(state, id);
+    if (record != nullptr && ContainsId(members, id)) index(id, *record);
+  }
+}
+
 void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index) {
   const IdList& edges = state.contexts[context].edges;
-  if (!index.edges_valid) {
+  const auto clear = [&] {
     index.edge_ends.clear();
     index.edges_by_vertex.clear();
     index.edges_by_vertex_pair.clear();
     index.edge_ends.reserve(edges.size());
     index.edges_by_vertex.reserve(edges.size() * 2);
     index.edges_by_vertex_pair.reserve(edges.size());
-    for (const EntityId edge : edges) {
-      if (const auto* record = LivePayload<EdgeRecord>(state, edge)) IndexEdge(index, edge, *record);
-    }
-    index.edges_valid = true;
-    index.edges_pending.clear();
-    return;
-  }
-  std::vector<EntityId> pending = std::move(index.edges_pending);
-  index.edges_pending.clear();
-  SortUnique(pending);
-  for (const EntityId edge : pending) {
-    UnindexEdge(index, edge);
-    const auto* record = LivePayload<EdgeRecord>(state, edge);
-    if (record != nullptr && ContainsId(edges, edge)) IndexEdge(index, edge, *record);
-  }
+  };
+  UpdateSubIndex<EdgeRecord>(
+      state, edges, index.edges_valid, index.edges_pending, clear, [&](EntityId edge) { UnindexEdge(index, edge); },
+      [&](EntityId edge, const EdgeRecord& record) { IndexEdge(index, edge, record); });
 }
 
 void UpdateEdgeUses(const ModelState& state, uint64_t context, ContextIndex& index) {
   const IdList& edge_uses = state.contexts[context].edge_uses;
-  const auto index_use = [&](EntityId use, const EdgeUseRecord& record) {
-    index.edge_of_edge_use[use] = record.edge;
-    InsertId(index.edge_uses_by_edge[record.edge], use);
-  };
-  if (!index.edge_uses_valid) {
+  const auto clear = [&] {
     index.edge_of_edge_use.clear();
     index.edge_uses_by_edge.clear();
     index.edge_of_edge_use.reserve(edge_uses.size());
     index.edge_uses_by_edge.reserve(edge_uses.size());
-    for (const EntityId use : edge_uses) {
-      if (const auto* record = LivePayload<EdgeUseRecord>(state, use)) index_use(use, *record);
-    }
-    index.edge_uses_valid = true;
-    index.edge_uses_pending.clear();
-    return;
-  }
-  std::vector<EntityId> pending = std::move(index.edge_uses_pending);
-  index.edge_uses_pending.clear();
-  SortUnique(pending);
-  for (const EntityId use : pending) {
-    if (const auto indexed = index.edge_of_edge_use.find(use); indexed != index.edge_of_edge_use.end()) {
-      RemoveFromBucket(index.edge_uses_by_edge, indexed->second, use);
-      index.edge_of_edge_use.erase(indexed);
-    }
-    const auto* record = LivePayload<EdgeUseRecord>(state, use);
-    if (record != nullptr && ContainsId(edge_uses, use)) index_use(use, *record);
-  }
+  };
+  const auto unindex = [&](EntityId use) {
+    const auto indexed = index.edge_of_edge_use.find(use);
+    if (indexed == index.edge_of_edge_use.end()) return;
+    RemoveFromBucket(index.edge_uses_by_edge, indexed->second, use);
+    index.edge_of_edge_use.erase(indexed);
+  };
+  const auto index_use = [&](EntityId use, const EdgeUseRecord& record) {
+    index.edge_of_edge_use[use] = record.edge;
+    InsertId(index.edge_uses_by_edge[record.edge], use);
+  };
+  UpdateSubIndex<EdgeUseRecord>(state, edge_uses, index.edge_uses_valid, index.edge_uses_pending, clear, unindex,
+                                index_use);
 }
 
 // The boxes the grid registers: a live vertex's point, a live edge's end positions.
