@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "EditTestSupport.h"
 #include "TestModel.h"
 #include "detail/ResolveRecord.h"
 
@@ -33,6 +34,36 @@ TEST(ResolveRecord, DeletedRecordsOnlyWhenAsked) {
   const EntityRecord* record = ResolveRecord(model.state, vertex, true);
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(record->deleted);
+}
+
+TEST(ResolveRecord, RolledBackAndUndoneCreations) {
+  Model model;
+  const std::weak_ptr<ModelState> weak = model.GetState();
+  auto operation = model.BeginOperation("Vertices");
+  ASSERT_TRUE(operation.has_value());
+  EntityId kept;
+  {
+    MutationWriter writer(*model.GetState());
+    kept = test::WriteVertex(writer, {1, 0, 0});
+    EntityId dropped;
+    {
+      MutationWriter inner(*model.GetState());
+      dropped = test::WriteVertex(inner, {2, 0, 0});
+      ASSERT_NE(ResolveRecord(weak, dropped, false), nullptr);
+    }
+    // The rollback truncated the store: the id names nothing, until the next creation takes it again.
+    EXPECT_EQ(ResolveRecord(weak, dropped, true), nullptr);
+    EXPECT_EQ(test::WriteVertex(writer, {3, 0, 0}), dropped);
+    writer.Finish();
+  }
+  ASSERT_TRUE(operation->Commit().has_value());
+
+  ASSERT_TRUE(model.Undo().has_value());
+  EXPECT_EQ(ResolveRecord(weak, kept, false), nullptr);
+  ASSERT_TRUE(model.Redo().has_value());
+  const EntityRecord* record = ResolveRecord(weak, kept, false);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(std::get<VertexRecord>(record->payload).position.x, 1.0);
 }
 
 TEST(ResolveRecord, AlternatingModelsOnOneThread) {
