@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"
+#include "model/ModelBuilder.h"
 
 namespace model::test {
 namespace {
@@ -67,6 +68,29 @@ TEST(DerivedData, AContextNoLongerLiveDropsItsBoundsEvenWhenNotFlagged) {
   state.contexts[context].live = false;  // no change was noted for it
   model.RefreshDerivedData();
   EXPECT_FALSE(state.context_derived[context].bounds.has_value());
+}
+
+// A file may nest definitions far deeper than the call stack could follow level by level.
+TEST(DerivedData, DeeplyNestedDefinitionsAreBoundedWithoutExhaustingTheStack) {
+  constexpr int kDepth = 100000;
+  ModelBuilder builder;
+  std::vector<ComponentDefinition> definitions;
+  definitions.reserve(kDepth);
+  for (int i = 0; i < kDepth; ++i) definitions.push_back(builder.AddComponentDefinition("level"));
+  const auto step = cgmath::Affine3<double>::Translation({1, 0, 0});
+  const Entities root = builder.RootEntities();
+  // Definitions own the contexts 1, 2, ... in the order they were added.
+  const auto contents = [&](int level) { return Entities(root.GetState(), level + 1); };
+  builder.AddComponentInstance(root, "top", definitions[0], step, std::nullopt, false);
+  for (int i = 0; i + 1 < kDepth; ++i) {
+    builder.AddComponentInstance(contents(i), "nested", definitions[i + 1], step, std::nullopt, false);
+  }
+  builder.AddVertex(contents(kDepth - 1), {0, 2, 3});
+  auto model = builder.Build();
+  ASSERT_TRUE(model.has_value()) << model.error().message;
+  const auto bounds = model->GetRootEntities().GetBounds();
+  ASSERT_TRUE(bounds.has_value());
+  EXPECT_EQ(*bounds, BoxOf({kDepth, 2, 3}, {kDepth, 2, 3}));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The least derived data the model core keeps: bounds of entities and contexts from their vertices.
 #include "detail/DerivedData.h"
 
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -17,25 +16,55 @@ class BoundsRebuild {
  public:
   explicit BoundsRebuild(ModelState& state) : state_(state), visiting_(state.contexts.size(), false) {}
 
-  // Brings one context up to date, the contexts of the definitions it places first.
-  void Context(uint64_t context) {
+  // Brings one context up to date, the contexts of the definitions it places first. The walk keeps its own stack:
+  // files may nest definitions far deeper than the call stack could follow.
+  void Context(uint64_t root) {
+    std::vector<uint64_t> pending{root};
+    while (!pending.empty()) {
+      const uint64_t context = pending.back();
+      if (!NeedsRebuild(context)) {
+        pending.pop_back();
+      } else if (!visiting_[context]) {
+        visiting_[context] = true;
+        if (state_.contexts[context].live) {
+          ForEachPlacedContext(state_.contexts[context], [&](uint64_t placed) {
+            if (NeedsRebuild(placed) && !visiting_[placed]) pending.push_back(placed);
+          });
+        }
+      } else {
+        pending.pop_back();
+        Rebuild(context);
+      }
+    }
+  }
+
+ private:
+  bool NeedsRebuild(uint64_t context) const {
+    const ContextDerived& derived = state_.context_derived[context];
+    // A context that is no longer live drops what it still holds, stale or not.
+    return derived.stale || (!state_.contexts[context].live && derived.bounds);
+  }
+
+  // The contexts of the definitions placed by the context's instances and groups.
+  template <typename Visit>
+  void ForEachPlacedContext(const ContextContents& contents, const Visit& visit) const {
+    for (const IdList* list : {&contents.instances, &contents.groups}) {
+      for (const EntityId id : *list) {
+        const auto* container = std::get_if<ContainerRecord>(&state_.entities[id].payload);
+        const auto* definition = container ? state_.entities.Find(container->definition) : nullptr;
+        const auto* record = definition ? std::get_if<ComponentDefinitionRecord>(&definition->payload) : nullptr;
+        if (record && record->context < state_.contexts.size()) visit(record->context);
+      }
+    }
+  }
+
+  // Every context it places is up to date (or, in a cycle, in progress) when this runs.
+  void Rebuild(uint64_t context) {
     ContextDerived& derived = state_.context_derived[context];
     const ContextContents& contents = state_.contexts[context];
-    // A context that is no longer live drops what it still holds, stale or not.
-    const bool holds_dropped = !contents.live && derived.bounds;
-    if ((!derived.stale && !holds_dropped) || visiting_[context]) return;
-    visiting_[context] = true;
     if (!contents.live) {
       derived.bounds.reset();
     } else {
-      for (const IdList* list : {&contents.instances, &contents.groups}) {
-        for (const EntityId id : *list) {
-          const auto* container = std::get_if<ContainerRecord>(&state_.entities[id].payload);
-          const auto* definition = container ? state_.entities.Find(container->definition) : nullptr;
-          const auto* record = definition ? std::get_if<ComponentDefinitionRecord>(&definition->payload) : nullptr;
-          if (record && record->context < state_.contexts.size()) Context(record->context);
-        }
-      }
       if (derived.geometry_stale) Geometry(contents);
       derived.bounds = Combined(contents);
     }
@@ -43,7 +72,6 @@ class BoundsRebuild {
     derived.geometry_stale = false;
   }
 
- private:
   std::optional<BBox3> VertexBox(EntityId vertex) const {
     const EntityRecord* record = state_.entities.Find(vertex);
     const auto* payload = record ? std::get_if<VertexRecord>(&record->payload) : nullptr;
