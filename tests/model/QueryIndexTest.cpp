@@ -293,6 +293,13 @@ TEST(QueryIndex, FarAwayCoordinatesStayFindable) {
   EXPECT_EQ(model->EdgesInBox(0, Box({1e299, 0, 0}, {1e299, 0, 0})), Ids({reaching}));
 }
 
+TEST(QueryIndex, VertexPairHashFollowsItsFormula) {
+  // FNV-1a of the eight bytes of 1 and of 2, least significant byte first.
+  ASSERT_EQ(Fnv1a64(1), 0x89CD31291D2AEFA4u);
+  ASSERT_EQ(Fnv1a64(2), 0xE6BD86443DF8CE07u);
+  EXPECT_EQ(IdPairHash{}({EntityId{1}, EntityId{2}}), 0x89CD31291D2AEFA4u * kGoldenRatio64 ^ 0xE6BD86443DF8CE07u);
+}
+
 TEST(QueryIndex, CellCoordinatesClampIntoRange) {
   SpatialGrid grid;
   grid.cell_size = 1e-3;
