@@ -27,7 +27,4 @@ struct SunSettings {
   friend bool operator==(const SunSettings&, const SunSettings&) = default;
 };
 
-// Days in a month of the proleptic Gregorian calendar; 0 for a month outside 1..12.
-int32_t DaysInMonth(int32_t year, int32_t month);
-
 }  // namespace model
