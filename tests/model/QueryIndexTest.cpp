@@ -120,7 +120,7 @@ TEST(QueryIndex, NotesBeyondThePendingLimitInvalidate) {
 
 TEST(QueryIndex, StampRisesWithEveryNoteOfTheContext) {
   TestModel model;
-  const EntityId definition = model.AddDefinition();
+  model.AddDefinition();
   const uint64_t inner = model->contexts.size() - 1;
   const uint64_t root_stamp = model->IndexOf(0).stamp;
   const uint64_t inner_stamp = model->IndexOf(inner).stamp;
@@ -130,7 +130,6 @@ TEST(QueryIndex, StampRisesWithEveryNoteOfTheContext) {
   EXPECT_EQ(model->IndexOf(0).stamp, root_stamp);
   model->InvalidateContext(inner);
   EXPECT_EQ(model->IndexOf(inner).stamp, inner_stamp + 3);
-  (void)definition;
 }
 
 TEST(QueryIndex, BoxQueries) {
