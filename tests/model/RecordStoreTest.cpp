@@ -91,14 +91,5 @@ TEST(RecordStore, TruncateFreesOnlyWholeChunksBeyond) {
   }
 }
 
-TEST(RecordStore, CopyIsDeep) {
-  RecordStore store;
-  AppendVertices(store, 1100);
-  RecordStore copy = store;
-  std::get<VertexRecord>(copy[EntityId{1050}].payload).position.x = -5;
-  EXPECT_EQ(std::get<VertexRecord>(store[EntityId{1050}].payload).position.x, 1050.0);
-  EXPECT_EQ(copy.Count(), 1100u);
-}
-
 }  // namespace
 }  // namespace model::detail

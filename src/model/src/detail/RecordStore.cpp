@@ -1,19 +1,7 @@
-// Record store: appending in fixed chunks, truncation from the end and deep copies.
+// Record store: appending in fixed chunks and truncation from the end.
 #include "detail/RecordStore.h"
 
 namespace model::detail {
-
-RecordStore::RecordStore(const RecordStore& other) : count_(other.count_) {
-  chunks_.reserve(other.chunks_.size());
-  for (const auto& chunk : other.chunks_) {
-    chunks_.push_back(chunk == nullptr ? nullptr : std::make_unique<Chunk>(*chunk));
-  }
-}
-
-RecordStore& RecordStore::operator=(const RecordStore& other) {
-  if (this != &other) *this = RecordStore(other);
-  return *this;
-}
 
 RecordStore::~RecordStore() {
   Truncate(0);

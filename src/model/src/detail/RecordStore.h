@@ -20,9 +20,6 @@ class RecordStore {
   RecordStore() = default;
   RecordStore(RecordStore&&) noexcept = default;
   RecordStore& operator=(RecordStore&&) noexcept = default;
-  // Copying makes a deep copy of every record (scratch models and tests).
-  RecordStore(const RecordStore& other);
-  RecordStore& operator=(const RecordStore& other);
   ~RecordStore();
 
   // The number of records, which is also the next id.
