@@ -36,8 +36,7 @@ void AppendSubBlocks(std::vector<uint8_t>& out, std::span<const uint8_t> data) {
 }  // namespace
 
 GifEncoder::GifEncoder(uint32_t width, uint32_t height) : width_(width), height_(height) {
-  const char header[] = "GIF89a";
-  output_.insert(output_.end(), header, header + 6);
+  AppendBytes(output_, {'G', 'I', 'F', '8', '9', 'a'});
   AppendU16(output_, width_);
   AppendU16(output_, height_);
   AppendBytes(output_, {0x70, 0x00, 0x00});  // no global colour table, 8-bit colour resolution
