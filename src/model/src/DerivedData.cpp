@@ -27,9 +27,10 @@ class BoundsRebuild {
       } else if (!visiting_[context]) {
         visiting_[context] = true;
         if (state_.contexts[context].live) {
-          ForEachPlacedContext(state_.contexts[context], [&](uint64_t placed) {
-            if (NeedsRebuild(placed) && !visiting_[placed]) pending.push_back(placed);
-          });
+          ForEachContainer(state_.contexts[context],
+                           [&](EntityId, const ContainerRecord*, std::optional<uint64_t> placed) {
+                             if (placed && NeedsRebuild(*placed) && !visiting_[*placed]) pending.push_back(*placed);
+                           });
         }
       } else {
         pending.pop_back();
@@ -45,15 +46,17 @@ class BoundsRebuild {
     return derived.stale || (!state_.contexts[context].live && derived.bounds);
   }
 
-  // The contexts of the definitions placed by the context's instances and groups.
+  // Each instance and group of the context with its record and the context its definition owns; the context is
+  // absent when the definition does not resolve (and then the record may be null).
   template <typename Visit>
-  void ForEachPlacedContext(const ContextContents& contents, const Visit& visit) const {
+  void ForEachContainer(const ContextContents& contents, const Visit& visit) const {
     for (const IdList* list : {&contents.instances, &contents.groups}) {
       for (const EntityId id : *list) {
         const auto* container = std::get_if<ContainerRecord>(&state_.entities[id].payload);
         const auto* definition = container ? state_.entities.Find(container->definition) : nullptr;
         const auto* record = definition ? std::get_if<ComponentDefinitionRecord>(&definition->payload) : nullptr;
-        if (record && record->context < state_.contexts.size()) visit(record->context);
+        const bool placed = record && record->context < state_.contexts.size();
+        visit(id, container, placed ? std::optional(record->context) : std::nullopt);
       }
     }
   }
@@ -154,21 +157,15 @@ class BoundsRebuild {
       box.reset();
       body(0, contents.vertices.size());
     }
-    for (const IdList* list : {&contents.instances, &contents.groups}) {
-      for (const EntityId id : *list) {
-        std::optional<BBox3> placed;
-        const auto* container = std::get_if<ContainerRecord>(&state_.entities[id].payload);
-        const auto* definition = container ? state_.entities.Find(container->definition) : nullptr;
-        const auto* record = definition ? std::get_if<ComponentDefinitionRecord>(&definition->payload) : nullptr;
-        if (record && record->context < state_.context_derived.size()) {
-          if (const auto& inner = state_.context_derived[record->context].bounds) {
-            placed = container->transformation.TransformBox(*inner);
-          }
-        }
-        Bounds(id) = placed;
-        Grow(box, placed);
+    ForEachContainer(contents, [&](EntityId id, const ContainerRecord* container, std::optional<uint64_t> placed) {
+      std::optional<BBox3>& bounds = Bounds(id);
+      bounds.reset();
+      if (!placed) return;
+      if (const auto& inner = state_.context_derived[*placed].bounds) {
+        bounds = container->transformation.TransformBox(*inner);
+        Grow(box, bounds);
       }
-    }
+    });
     return box;
   }
 
