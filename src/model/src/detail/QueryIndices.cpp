@@ -296,25 +296,8 @@ void ModelState::NoteRecordChange(EntityId id, EntityType type) {
     ++query_indices.instances_generation;
     return;
   }
-  const std::optional<uint64_t> owner = FindOwnerContext(id);
-  if (!owner) return;
-  switch (type) {
-    case EntityType::kVertex:
-      NoteVertex(*owner, id);
-      break;
-    case EntityType::kEdge:
-      NoteEdge(*owner, id);
-      break;
-    case EntityType::kEdgeUse:
-      NoteEdgeUse(*owner, id);
-      break;
-    case EntityType::kLoop:
-    case EntityType::kFace:
-      NoteOther(*owner);
-      break;
-    default:
-      break;
-  }
+  // A changed record touches the indices of its owner's list exactly as entering or leaving that list does.
+  if (const std::optional<uint64_t> owner = FindOwnerContext(id)) NoteMembership(*owner, MemberListOfType(type), id);
 }
 
 std::span<const EntityId> ModelState::EdgesAtVertex(uint64_t context, EntityId vertex) {
