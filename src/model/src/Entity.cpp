@@ -28,10 +28,8 @@ namespace detail {
 void CheckEntityResolves(bool valid, EntityId id) {
   // The site's line is a constant of its own, so the logged failure stays the same when this file is edited.
   constexpr int kLine = 22;
-  if (!valid) [[unlikely]] {
-    ReportCheckFailure("CHECK FAILED: valid ", "src\\model\\src\\Entity", kLine,
-                       "entity {} does not resolve as its requested type", id.GetValue());
-  }
+  QUARVEL_CHECK_AT(valid, "src\\model\\src\\Entity", kLine, "entity {} does not resolve as its requested type",
+                   id.GetValue());
 }
 
 const EntityRecord& ResolveTyped(const Entity& handle) {

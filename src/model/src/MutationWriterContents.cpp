@@ -10,15 +10,8 @@
 namespace model::detail {
 namespace {
 
-constexpr std::string_view kSource = "src\\model\\src\\MutationWriter";
-
 // These checks log fixed lines of their own, so a failure reads the same whatever is edited around them.
-#define QUARVEL_CHECK_AT(condition, line, ...)                                                          \
-  do {                                                                                                  \
-    if (!(condition)) [[unlikely]] {                                                                    \
-      ::model::detail::ReportCheckFailure("CHECK FAILED: " #condition " ", kSource, line, __VA_ARGS__); \
-    }                                                                                                   \
-  } while (false)
+constexpr std::string_view kSource = "src\\model\\src\\MutationWriter";
 
 // The list of a geometry kind (vertex to face) and whether it is also an element.
 struct KindLists {
@@ -42,12 +35,12 @@ std::expected<EntityId, ModelError> MutationWriter::AddContents(uint64_t context
   const uint64_t first = state_.entities.Count();
   if (kinds.empty()) return EntityId(first);
   Journal& journal = Top();
-  QUARVEL_CHECK_AT(std::ranges::find(journal.created_contexts, context) != journal.created_contexts.end(), 221,
+  QUARVEL_CHECK_AT(std::ranges::find(journal.created_contexts, context) != journal.created_contexts.end(), kSource, 221,
                    "context {} was not added by this writer", context);
   const ContextContents& contents = state_.contexts[context];
   QUARVEL_CHECK_AT(
-      std::ranges::all_of(kContextLists, [&](const auto& list) { return (contents.*list.member).empty(); }), 225,
-      "context {} already has contents", context);
+      std::ranges::all_of(kContextLists, [&](const auto& list) { return (contents.*list.member).empty(); }), kSource,
+      225, "context {} already has contents", context);
 
   // Every chunk exists before the workers start: they only write their own slots.
   const uint64_t n = kinds.size();
@@ -67,7 +60,8 @@ std::expected<EntityId, ModelError> MutationWriter::AddContents(uint64_t context
   uint64_t elements = 0;
   for (const EntityType kind : kinds) {
     if (static_cast<uint32_t>(kind) >= kKindLists.size()) {
-      QUARVEL_CHECK_AT(false, 249, "a context's contents cannot hold entity kind {}", static_cast<int32_t>(kind));
+      QUARVEL_CHECK_AT(false, kSource, 249, "a context's contents cannot hold entity kind {}",
+                       static_cast<int32_t>(kind));
     }
     const KindLists lists = kKindLists[static_cast<size_t>(kind)];
     ++counts[static_cast<size_t>(lists.list)];
@@ -98,5 +92,3 @@ std::expected<EntityId, ModelError> MutationWriter::AddContents(uint64_t context
 }
 
 }  // namespace model::detail
-
-#undef QUARVEL_CHECK_AT

@@ -22,9 +22,13 @@ void LogCheckFailure(std::string_view line_format, std::string_view failure_text
 
 // Guards an invariant of the kernel's own code, never input. `source` names the checking file
 // ("src\\model\\src\\Entity"); the optional argument fills the message's "{}".
-#define QUARVEL_CHECK(condition, source, ...)                                                              \
-  do {                                                                                                     \
-    if (!(condition)) [[unlikely]] {                                                                       \
-      ::model::detail::ReportCheckFailure("CHECK FAILED: " #condition " ", source, __LINE__, __VA_ARGS__); \
-    }                                                                                                      \
+#define QUARVEL_CHECK(condition, source, ...) QUARVEL_CHECK_AT(condition, source, __LINE__, __VA_ARGS__)
+
+// QUARVEL_CHECK logging the given line instead of its own, for sites whose logged line must stay the same
+// whatever is edited around them.
+#define QUARVEL_CHECK_AT(condition, source, line, ...)                                                 \
+  do {                                                                                                 \
+    if (!(condition)) [[unlikely]] {                                                                   \
+      ::model::detail::ReportCheckFailure("CHECK FAILED: " #condition " ", source, line, __VA_ARGS__); \
+    }                                                                                                  \
   } while (false)
