@@ -64,8 +64,14 @@ void ModelBuilder::Impl::RecordError(ModelError error) {
   if (!pending) pending = std::move(error);
 }
 
-void ModelBuilder::Impl::AddMember(uint64_t context, detail::ListNumber list, EntityId id) {
-  state->MemberList(context, list).push_back(id);
+void ModelBuilder::Impl::AddToContext(const Entities& context, EntityId id) {
+  if (const std::optional<uint64_t> c = ResolveContext(context)) AddMember(*c, id);
+}
+
+void ModelBuilder::Impl::AddMember(uint64_t context, EntityId id) {
+  const EntityType type = state->entities[id].type;
+  state->MemberList(context, detail::MemberListOfType(type)).push_back(id);
+  if (detail::IsElementType(type)) state->MemberList(context, detail::ListNumber::kElements).push_back(id);
 }
 
 ModelBuilder::ModelBuilder(uint32_t unit, uint64_t definitions, uint64_t materials, uint64_t extra,
@@ -126,7 +132,7 @@ Material ModelBuilder::AddMaterial(std::string name, Color color, std::optional<
   const bool usable = !texture || IsUsableTexture(*texture);
   if (texture) record.texture = std::make_shared<const ImageTexture>(std::move(*texture));
   const EntityId id = impl.AppendRecord(EntityType::kMaterial, std::move(record));
-  impl.AddMember(0, detail::ListNumber::kMaterials, id);
+  impl.AddMember(0, id);
   // The step cannot fail, so a texture no material may hold is reported by NormalizeFaces and Build.
   if (!usable) impl.RecordError(ModelError(ModelError::kInvalidState, "invalid material texture", {id.GetValue()}));
   return Material(impl.state, id);
@@ -166,7 +172,7 @@ std::expected<void, ModelError> ModelBuilder::SetMaterialMap(const Material& mat
 Layer ModelBuilder::AddLayer(std::string name, Color color, bool visible) {
   Impl& impl = Building();
   const EntityId id = impl.AppendRecord(EntityType::kLayer, detail::LayerRecord{std::move(name), color, visible});
-  impl.AddMember(0, detail::ListNumber::kLayers, id);
+  impl.AddMember(0, id);
   return Layer(impl.state, id);
 }
 
@@ -179,7 +185,7 @@ ComponentDefinition ModelBuilder::AddComponentDefinition(std::string name, const
   record.name = std::move(name);
   record.context = context;
   const EntityId id = impl.AppendRecord(EntityType::kComponentDefinition, std::move(record));
-  impl.AddMember(0, detail::ListNumber::kDefinitions, id);
+  impl.AddMember(0, id);
   return ComponentDefinition(impl.state, id);
 }
 

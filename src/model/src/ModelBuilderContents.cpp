@@ -7,8 +7,6 @@
 namespace model {
 namespace {
 
-using detail::ListNumber;
-
 std::optional<EntityId> IdOf(const std::optional<Material>& material) {
   if (!material) return std::nullopt;
   return material->GetId();
@@ -30,7 +28,7 @@ std::vector<EntityId> AllIds(std::span<const Handle> handles) {
 Vertex ModelBuilder::AddVertex(Entities context, const cgmath::Point3<double>& position) {
   Impl& impl = Building();
   const EntityId id = impl.AppendRecord(EntityType::kVertex, detail::VertexRecord{position});
-  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kVertices, id);
+  impl.AddToContext(context, id);
   return Vertex(impl.state, id);
 }
 
@@ -48,10 +46,7 @@ Edge ModelBuilder::AddEdge(Entities context, Vertex start, Vertex end, std::opti
   record.smooth = smooth;
   record.hidden = hidden;
   const EntityId id = impl.AppendRecord(EntityType::kEdge, std::move(record));
-  if (const auto c = impl.ResolveContext(context)) {
-    impl.AddMember(*c, ListNumber::kEdges, id);
-    impl.AddMember(*c, ListNumber::kElements, id);
-  }
+  impl.AddToContext(context, id);
   return Edge(impl.state, id);
 }
 
@@ -59,7 +54,7 @@ Curve ModelBuilder::AddCurve(Entities context, std::span<const Edge> edges) {
   Impl& impl = Building();
   for (const Edge& edge : edges) impl.CheckBelongs(edge, "curve");
   const EntityId id = impl.AppendRecord(EntityType::kCurve, detail::CurveRecord{AllIds(edges)});
-  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kCurves, id);
+  impl.AddToContext(context, id);
   impl.LinkCurve(edges, id);
   return Curve(impl.state, id);
 }
@@ -72,7 +67,7 @@ ArcCurve ModelBuilder::AddArcCurve(Entities context, std::span<const Edge> edges
   for (const Edge& edge : edges) impl.CheckBelongs(edge, "arc curve");
   detail::ArcCurveRecord record{AllIds(edges), center, radius, normal, x_axis, start_angle, end_angle, is_circle};
   const EntityId id = impl.AppendRecord(EntityType::kArcCurve, std::move(record));
-  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kCurves, id);
+  impl.AddToContext(context, id);
   impl.LinkCurve(edges, id);
   return ArcCurve(impl.state, id);
 }
@@ -91,7 +86,7 @@ EdgeUse ModelBuilder::AddEdgeUse(Entities context, Edge edge, bool reversed) {
   record.edge = edge.GetId();
   record.reversed = reversed;
   const EntityId id = impl.AppendRecord(EntityType::kEdgeUse, std::move(record));
-  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kEdgeUses, id);
+  impl.AddToContext(context, id);
   return EdgeUse(impl.state, id);
 }
 
@@ -101,7 +96,7 @@ Loop ModelBuilder::AddLoop(Entities context, std::span<const EdgeUse> edge_uses)
   detail::LoopRecord record;
   record.edge_uses = AllIds(edge_uses);
   const EntityId id = impl.AppendRecord(EntityType::kLoop, std::move(record));
-  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kLoops, id);
+  impl.AddToContext(context, id);
   for (EntityId use : impl.LinkedIds(edge_uses, EntityType::kEdgeUse)) {
     std::get<detail::EdgeUseRecord>(impl.state->entities[use].payload).loop = id;
   }
@@ -119,10 +114,7 @@ Face ModelBuilder::AddFace(Entities context, std::span<const Loop> loops, std::o
   record.hidden = hidden;
   record.uv_transform = uv_transform;
   const EntityId id = impl.AppendRecord(EntityType::kFace, std::move(record));
-  if (const auto c = impl.ResolveContext(context)) {
-    impl.AddMember(*c, ListNumber::kFaces, id);
-    impl.AddMember(*c, ListNumber::kElements, id);
-  }
+  impl.AddToContext(context, id);
   detail::RecordStore& store = impl.state->entities;
   for (EntityId loop_id : impl.LinkedIds(loops, EntityType::kLoop)) {
     auto& loop = std::get<detail::LoopRecord>(store[loop_id].payload);
@@ -151,10 +143,7 @@ EntityId ModelBuilder::Impl::AddContainer(EntityType type, const Entities& conte
   record.material = IdOf(material);
   record.hidden = hidden;
   const EntityId id = AppendRecord(type, std::move(record));
-  if (const auto c = ResolveContext(context)) {
-    AddMember(*c, instance ? ListNumber::kInstances : ListNumber::kGroups, id);
-    AddMember(*c, ListNumber::kElements, id);
-  }
+  AddToContext(context, id);
   return id;
 }
 
@@ -183,7 +172,7 @@ Guide ModelBuilder::AddGuide(Entities context, const cgmath::Point3<double>& pos
   record.direction = direction;
   record.hidden = hidden;
   const EntityId id = impl.AppendRecord(EntityType::kGuide, std::move(record));
-  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kGuides, id);
+  impl.AddToContext(context, id);
   return Guide(impl.state, id);
 }
 
@@ -199,7 +188,7 @@ Text ModelBuilder::AddText(Entities context, std::string text, const cgmath::Poi
   record.hidden = hidden;
   record.style = std::move(style);
   const EntityId id = impl.AppendRecord(EntityType::kText, std::move(record));
-  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kAnnotations, id);
+  impl.AddToContext(context, id);
   return Text(impl.state, id);
 }
 
@@ -214,7 +203,7 @@ LinearDimension ModelBuilder::AddLinearDimension(Entities context, const cgmath:
   record.text = std::move(text);
   record.hidden = hidden;
   const EntityId id = impl.AppendRecord(EntityType::kLinearDimension, std::move(record));
-  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kAnnotations, id);
+  impl.AddToContext(context, id);
   return LinearDimension(impl.state, id);
 }
 
@@ -230,7 +219,7 @@ SectionPlane ModelBuilder::AddSectionPlane(Entities context, const cgmath::Point
   record.active = active;
   record.hidden = hidden;
   const EntityId id = impl.AppendRecord(EntityType::kSectionPlane, std::move(record));
-  if (const auto c = impl.ResolveContext(context)) impl.AddMember(*c, ListNumber::kAnnotations, id);
+  impl.AddToContext(context, id);
   return SectionPlane(impl.state, id);
 }
 

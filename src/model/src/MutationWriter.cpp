@@ -108,21 +108,15 @@ void MutationWriter::SetMember(uint64_t context, ListNumber list, EntityId id, b
 }
 
 void MutationWriter::AddToContext(uint64_t context, EntityId id) {
-  switch (state_.entities[id].type) {
+  switch (const EntityType type = state_.entities[id].type) {
     case EntityType::kVertex:
-      SetMember(context, ListNumber::kVertices, id, true);
-      break;
     case EntityType::kEdge:
-      SetMember(context, ListNumber::kEdges, id, true);
-      SetMember(context, ListNumber::kElements, id, true);
-      break;
     case EntityType::kGuide:
-      SetMember(context, ListNumber::kGuides, id, true);
-      break;
     case EntityType::kText:
     case EntityType::kLinearDimension:
     case EntityType::kSectionPlane:
-      SetMember(context, ListNumber::kAnnotations, id, true);
+      SetMember(context, MemberListOfType(type), id, true);
+      if (IsElementType(type)) SetMember(context, ListNumber::kElements, id, true);
       break;
     default:
       break;

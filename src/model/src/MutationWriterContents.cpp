@@ -13,21 +13,8 @@ namespace {
 // These checks log fixed lines of their own, so a failure reads the same whatever is edited around them.
 constexpr std::string_view kSource = "src\\model\\src\\MutationWriter";
 
-// The list of a geometry kind (vertex to face) and whether it is also an element.
-struct KindLists {
-  ListNumber list;
-  bool element;
-};
-
-constexpr std::array<KindLists, 7> kKindLists{{
-    {ListNumber::kVertices, false},
-    {ListNumber::kEdges, true},
-    {ListNumber::kCurves, false},
-    {ListNumber::kCurves, false},
-    {ListNumber::kLoops, false},
-    {ListNumber::kEdgeUses, false},
-    {ListNumber::kFaces, true},
-}};
+// Kinds 0 to 6 (vertex to face) are the geometry a context's contents may hold.
+constexpr uint32_t kGeometryKindCount = 7;
 
 }  // namespace
 
@@ -59,13 +46,12 @@ std::expected<EntityId, ModelError> MutationWriter::AddContents(uint64_t context
   std::array<uint64_t, kContextLists.size()> counts{};
   uint64_t elements = 0;
   for (const EntityType kind : kinds) {
-    if (static_cast<uint32_t>(kind) >= kKindLists.size()) {
+    if (static_cast<uint32_t>(kind) >= kGeometryKindCount) {
       QUARVEL_CHECK_AT(false, kSource, 249, "a context's contents cannot hold entity kind {}",
                        static_cast<int32_t>(kind));
     }
-    const KindLists lists = kKindLists[static_cast<size_t>(kind)];
-    ++counts[static_cast<size_t>(lists.list)];
-    if (lists.element) ++elements;
+    ++counts[static_cast<size_t>(MemberListOfType(kind))];
+    if (IsElementType(kind)) ++elements;
   }
   counts[static_cast<size_t>(ListNumber::kElements)] = elements;
   for (const ContextListEntry& entry : kContextLists) {
@@ -77,10 +63,10 @@ std::expected<EntityId, ModelError> MutationWriter::AddContents(uint64_t context
   // The lists start empty and the ids ascend, so appending keeps them sorted.
   for (uint64_t i = 0; i < n; ++i) {
     const EntityId id(first + i);
-    const KindLists lists = kKindLists[static_cast<size_t>(kinds[i])];
-    state_.MemberList(context, lists.list).push_back(id);
-    journal.created_memberships.push_back({context, lists.list, id.GetValue(), true});
-    if (lists.element) {
+    const ListNumber list = MemberListOfType(kinds[i]);
+    state_.MemberList(context, list).push_back(id);
+    journal.created_memberships.push_back({context, list, id.GetValue(), true});
+    if (IsElementType(kinds[i])) {
       state_.MemberList(context, ListNumber::kElements).push_back(id);
       journal.created_memberships.push_back({context, ListNumber::kElements, id.GetValue(), true});
     }

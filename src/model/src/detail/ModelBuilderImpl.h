@@ -32,8 +32,11 @@ struct ModelBuilder::Impl {
   std::optional<uint64_t> ResolveContext(const Entities& entities);
   // Keeps the first error only.
   void RecordError(ModelError error);
-  // Appends the id to a member list; ids only grow, so appending keeps every list ascending.
-  void AddMember(uint64_t context, detail::ListNumber list, EntityId id);
+  // Appends the id to the list of its record's type, and an element's also to the elements list (model-wide lists
+  // ignore the context); ids only grow, so appending keeps every list ascending.
+  void AddMember(uint64_t context, EntityId id);
+  // AddMember into the handle's context when it is this model's; otherwise records the pending error.
+  void AddToContext(const Entities& context, EntityId id);
   // The shared body of the three plugin-data steps; `label` names the step in the pending error.
   std::expected<void, ModelError> SetPluginData(const Entity& entity, std::string plugin, std::string data,
                                                 std::string_view label);
