@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "detail/HandleList.h"
 #include "detail/History.h"
 #include "detail/ModelState.h"
 #include "detail/MutationWriter.h"
@@ -37,10 +38,7 @@ uint32_t Model::GetLengthUnit() const {
 }
 
 std::vector<ComponentDefinition> Model::GetDefinitions() const {
-  std::vector<ComponentDefinition> definitions;
-  definitions.reserve(state_->definitions.size());
-  for (const EntityId id : state_->definitions) definitions.emplace_back(state_, id);
-  return definitions;
+  return detail::MakeHandles<ComponentDefinition>(state_, state_->definitions);
 }
 
 std::optional<Entity> Model::FindEntity(EntityId id) const {
