@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "bytes/LittleEndian.h"
 #include "zip/ReadArchive.h"
 #include "zip/ZipNames.h"
 
 namespace zip {
 namespace {
 
+using bytes::AppendLe16;
+using bytes::AppendLe32;
 using Bytes = std::vector<uint8_t>;
 using namespace std::string_literals;
 
@@ -64,38 +67,39 @@ struct CraftedArchive {
       const uint32_t usize = e.uncompressed_size.value_or(static_cast<uint32_t>(e.data.size()));
       const uint32_t offset = e.local_offset.value_or(static_cast<uint32_t>(out.size()));
 
-      Put32(out, e.bad_local_signature ? 0x04034b51 : 0x04034b50);
-      Put16(out, 20), Put16(out, e.flags), Put16(out, e.method), Put16(out, 0), Put16(out, 0);
-      Put32(out, crc), Put32(out, csize), Put32(out, usize);
-      Put16(out, static_cast<uint16_t>(e.name.size())), Put16(out, 3);
+      AppendLe32(out, e.bad_local_signature ? 0x04034b51 : 0x04034b50);
+      AppendLe16(out, 20), AppendLe16(out, e.flags), AppendLe16(out, e.method), AppendLe16(out, 0), AppendLe16(out, 0);
+      AppendLe32(out, crc), AppendLe32(out, csize), AppendLe32(out, usize);
+      AppendLe16(out, static_cast<uint16_t>(e.name.size())), AppendLe16(out, 3);
       Append(out, e.name), Append(out, "xyz");  // a local extra field the reader must step over
       out.insert(out.end(), stored.begin(), stored.end());
 
-      Put32(directory, 0x02014b50);
+      AppendLe32(directory, 0x02014b50);
       directory.push_back(20), directory.push_back(e.host);
-      Put16(directory, 20), Put16(directory, e.flags), Put16(directory, e.method), Put16(directory, 0),
-          Put16(directory, 0);
-      Put32(directory, crc), Put32(directory, csize), Put32(directory, usize);
-      Put16(directory, static_cast<uint16_t>(e.name.size())), Put16(directory, static_cast<uint16_t>(e.extra.size())),
-          Put16(directory, static_cast<uint16_t>(e.comment.size()));
-      Put16(directory, 0), Put16(directory, 0), Put32(directory, e.external), Put32(directory, offset);
+      AppendLe16(directory, 20), AppendLe16(directory, e.flags), AppendLe16(directory, e.method),
+          AppendLe16(directory, 0), AppendLe16(directory, 0);
+      AppendLe32(directory, crc), AppendLe32(directory, csize), AppendLe32(directory, usize);
+      AppendLe16(directory, static_cast<uint16_t>(e.name.size())),
+          AppendLe16(directory, static_cast<uint16_t>(e.extra.size())),
+          AppendLe16(directory, static_cast<uint16_t>(e.comment.size()));
+      AppendLe16(directory, 0), AppendLe16(directory, 0), AppendLe32(directory, e.external),
+          AppendLe32(directory, offset);
       Append(directory, e.name), Append(directory, e.extra), Append(directory, e.comment);
     }
     const auto count = static_cast<uint16_t>(entries.size());
     const auto offset = static_cast<uint32_t>(out.size());
     out.insert(out.end(), directory.begin(), directory.end());
-    Put32(out, 0x06054b50);
-    Put16(out, this_disk), Put16(out, directory_disk);
-    Put16(out, entries_on_disk.value_or(total_entries.value_or(count))), Put16(out, total_entries.value_or(count));
-    Put32(out, directory_size.value_or(static_cast<uint32_t>(directory.size())));
-    Put32(out, directory_offset.value_or(offset));
-    Put16(out, static_cast<uint16_t>(comment.size()));
+    AppendLe32(out, 0x06054b50);
+    AppendLe16(out, this_disk), AppendLe16(out, directory_disk);
+    AppendLe16(out, entries_on_disk.value_or(total_entries.value_or(count))),
+        AppendLe16(out, total_entries.value_or(count));
+    AppendLe32(out, directory_size.value_or(static_cast<uint32_t>(directory.size())));
+    AppendLe32(out, directory_offset.value_or(offset));
+    AppendLe16(out, static_cast<uint16_t>(comment.size()));
     Append(out, comment);
     return out;
   }
 
-  static void Put16(Bytes& out, uint16_t v) { out.push_back(static_cast<uint8_t>(v)), out.push_back(v >> 8); }
-  static void Put32(Bytes& out, uint32_t v) { Put16(out, static_cast<uint16_t>(v)), Put16(out, v >> 16); }
   static void Append(Bytes& out, std::string_view s) { out.insert(out.end(), s.begin(), s.end()); }
 };
 

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "bytes/LittleEndian.h"
 #include "image/GifLzw.h"
 #include "image/GifPalette.h"
 
 namespace image {
 namespace {
+
+using bytes::AppendLe16;
 
 constexpr uint32_t kMaxSide = 65535;
 constexpr int64_t kMaxDelay = 65535;
@@ -16,11 +19,6 @@ constexpr size_t kMaxSubBlock = 255;
 
 void AppendBytes(std::vector<uint8_t>& out, std::initializer_list<uint8_t> bytes) {
   out.insert(out.end(), bytes.begin(), bytes.end());
-}
-
-void AppendU16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
-  out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
 void AppendSubBlocks(std::vector<uint8_t>& out, std::span<const uint8_t> data) {
@@ -37,15 +35,15 @@ void AppendSubBlocks(std::vector<uint8_t>& out, std::span<const uint8_t> data) {
 
 GifEncoder::GifEncoder(uint32_t width, uint32_t height) : width_(width), height_(height) {
   AppendBytes(output_, {'G', 'I', 'F', '8', '9', 'a'});
-  AppendU16(output_, width_);
-  AppendU16(output_, height_);
+  AppendLe16(output_, static_cast<uint16_t>(width_));
+  AppendLe16(output_, static_cast<uint16_t>(height_));
   AppendBytes(output_, {0x70, 0x00, 0x00});  // no global colour table, 8-bit colour resolution
 
   const char application[] = "NETSCAPE2.0";
   AppendBytes(output_, {0x21, 0xFF, 0x0B});
   output_.insert(output_.end(), application, application + 11);
   AppendBytes(output_, {0x03, 0x01});
-  AppendU16(output_, 0);  // loop forever
+  AppendLe16(output_, 0);  // loop forever
   output_.push_back(0x00);
 }
 
@@ -81,15 +79,15 @@ void GifEncoder::WritePendingFrame() {
 
   // Graphic control extension: disposal 1 (keep the frame), no transparency.
   AppendBytes(output_, {0x21, 0xF9, 0x04, 0x04});
-  AppendU16(output_, static_cast<uint32_t>(std::min(pending_delay_, kMaxDelay)));
+  AppendLe16(output_, static_cast<uint16_t>(std::min(pending_delay_, kMaxDelay)));
   AppendBytes(output_, {0x00, 0x00});
 
   // Image descriptor: the whole screen, a local table of 256 entries, not interlaced.
   output_.push_back(0x2C);
-  AppendU16(output_, 0);
-  AppendU16(output_, 0);
-  AppendU16(output_, width_);
-  AppendU16(output_, height_);
+  AppendLe16(output_, 0);
+  AppendLe16(output_, 0);
+  AppendLe16(output_, static_cast<uint16_t>(width_));
+  AppendLe16(output_, static_cast<uint16_t>(height_));
   output_.push_back(0x87);
   output_.insert(output_.end(), palette.colours.begin(), palette.colours.end());
 

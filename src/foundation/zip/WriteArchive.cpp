@@ -5,6 +5,7 @@
 
 #include <unordered_set>
 
+#include "bytes/LittleEndian.h"
 #include "text/Utf8.h"
 #include "zip/Crc32.h"
 #include "zip/ZipNames.h"
@@ -13,6 +14,8 @@
 namespace zip {
 namespace {
 
+using bytes::AppendLe16;
+using bytes::AppendLe32;
 using namespace records;
 
 constexpr uint16_t kVersion = 20;        // 2.0: stored entries, host system 0
@@ -20,32 +23,22 @@ constexpr uint16_t kDosTime = 0;         // 00:00:00
 constexpr uint16_t kDosDate = 0x0021;    // 1 January 1980
 constexpr uint64_t kReach = 0xFFFFFFFF;  // sizes and offsets must stay below this without ZIP64
 
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-  PutU16(out, static_cast<uint16_t>(value));
-  PutU16(out, static_cast<uint16_t>(value >> 16));
-}
-
 void PutBytes(std::vector<uint8_t>& out, std::string_view bytes) {
   out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
 // The fields that local and central headers share, from "version needed" to the extra field's length.
 void PutCommonFields(std::vector<uint8_t>& out, uint32_t crc, uint32_t size, uint16_t name_length) {
-  PutU16(out, kVersion);
-  PutU16(out, kFlagUtf8Name);
-  PutU16(out, kMethodStored);
-  PutU16(out, kDosTime);
-  PutU16(out, kDosDate);
-  PutU32(out, crc);
-  PutU32(out, size);  // compressed
-  PutU32(out, size);  // uncompressed
-  PutU16(out, name_length);
-  PutU16(out, 0);  // extra field length
+  AppendLe16(out, kVersion);
+  AppendLe16(out, kFlagUtf8Name);
+  AppendLe16(out, kMethodStored);
+  AppendLe16(out, kDosTime);
+  AppendLe16(out, kDosDate);
+  AppendLe32(out, crc);
+  AppendLe32(out, size);  // compressed
+  AppendLe32(out, size);  // uncompressed
+  AppendLe16(out, name_length);
+  AppendLe16(out, 0);  // extra field length
 }
 
 bool IsValidName(std::string_view name) {
@@ -77,18 +70,18 @@ std::expected<std::vector<uint8_t>, std::string> WriteArchive(std::span<const En
     const auto size = static_cast<uint32_t>(entry.data.size());
     const auto name_length = static_cast<uint16_t>(entry.name.size());
 
-    PutU32(body, kLocalHeaderSignature);
+    AppendLe32(body, kLocalHeaderSignature);
     PutCommonFields(body, crc, size, name_length);
     PutBytes(body, entry.name);
 
-    PutU32(directory, kCentralHeaderSignature);
-    PutU16(directory, kVersion);  // made by
+    AppendLe32(directory, kCentralHeaderSignature);
+    AppendLe16(directory, kVersion);  // made by
     PutCommonFields(directory, crc, size, name_length);
-    PutU16(directory, 0);  // comment length
-    PutU16(directory, 0);  // disk number start
-    PutU16(directory, 0);  // internal attributes
-    PutU32(directory, 0);  // external attributes
-    PutU32(directory, static_cast<uint32_t>(offset));
+    AppendLe16(directory, 0);  // comment length
+    AppendLe16(directory, 0);  // disk number start
+    AppendLe16(directory, 0);  // internal attributes
+    AppendLe32(directory, 0);  // external attributes
+    AppendLe32(directory, static_cast<uint32_t>(offset));
     PutBytes(directory, entry.name);
 
     body.insert(body.end(), entry.data.begin(), entry.data.end());
@@ -100,14 +93,14 @@ std::expected<std::vector<uint8_t>, std::string> WriteArchive(std::span<const En
   const auto count = static_cast<uint16_t>(entries.size());
   body.reserve(body.size() + directory.size() + kEndRecordSize);
   body.insert(body.end(), directory.begin(), directory.end());
-  PutU32(body, kEndRecordSignature);
-  PutU16(body, 0);  // this disk
-  PutU16(body, 0);  // disk where the central directory starts
-  PutU16(body, count);
-  PutU16(body, count);
-  PutU32(body, directory_size);
-  PutU32(body, directory_offset);
-  PutU16(body, 0);  // comment length
+  AppendLe32(body, kEndRecordSignature);
+  AppendLe16(body, 0);  // this disk
+  AppendLe16(body, 0);  // disk where the central directory starts
+  AppendLe16(body, count);
+  AppendLe16(body, count);
+  AppendLe32(body, directory_size);
+  AppendLe32(body, directory_offset);
+  AppendLe16(body, 0);  // comment length
   return body;
 }
 
