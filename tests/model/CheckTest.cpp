@@ -1,23 +1,18 @@
 // Tests of the CHECK facility: the one critical line it logs and the abort that follows.
 #include <gtest/gtest.h>
-#include <spdlog/sinks/stdout_sinks.h>
-#include <spdlog/spdlog.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "CheckLog.h"
 #include "detail/Check.h"
 
 namespace model::detail {
 namespace {
 
 // Death tests read standard error; the default logger writes to standard output.
-void LogToStderr() {
-  spdlog::set_default_logger(spdlog::stderr_logger_st("check-test"));
-}
-
 void FailWithArgument(uint64_t entity) {
-  LogToStderr();
+  test::LogChecksToStderr();
   const bool valid = false;
   QUARVEL_CHECK(valid, "src/model/src/Entity", "entity {} does not resolve as its requested type", entity);
 }
@@ -36,13 +31,13 @@ TEST(CheckDeathTest, FailureLogsOneCriticalLineAndAborts) {
 TEST(CheckDeathTest, MessagesWithoutOrWithSignedArguments) {
   EXPECT_DEATH(
       {
-        LogToStderr();
+        test::LogChecksToStderr();
         QUARVEL_CHECK(1 + 1 == 3, "src/model/src/History", "history lost its active operation");
       },
       "CHECK FAILED: 1 \\+ 1 == 3  \\[src/model/src/History:[0-9]+\\] history lost its active operation");
   EXPECT_DEATH(
       {
-        LogToStderr();
+        test::LogChecksToStderr();
         QUARVEL_CHECK(false, "src/model/src/MutationWriter", "list {} is out of range", int32_t{-3});
       },
       "list -3 is out of range");

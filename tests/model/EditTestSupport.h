@@ -1,15 +1,13 @@
 // Helpers for tests of editing: geometry written through the writer, and whole-state snapshots to compare.
 #pragma once
 
-#include <spdlog/sinks/stdout_sinks.h>
-#include <spdlog/spdlog.h>
-
 #include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CheckLog.h"
 #include "detail/ModelState.h"
 #include "detail/MutationWriter.h"
 #include "model/Model.h"
@@ -38,11 +36,6 @@ struct StateSnapshot {
 
   friend bool operator==(const StateSnapshot&, const StateSnapshot&) = default;
 };
-
-// Death tests read standard error; the default logger writes CHECK failures to standard output.
-inline void LogChecksToStderr() {
-  spdlog::set_default_logger(spdlog::stderr_logger_st("edit-check"));
-}
 
 inline StateSnapshot Snapshot(const detail::ModelState& state) {
   StateSnapshot snapshot;

@@ -1,9 +1,8 @@
 // Tests of the drawing-context handle and the element cursor.
 #include <gtest/gtest.h>
-#include <spdlog/sinks/stdout_sinks.h>
-#include <spdlog/spdlog.h>
 
 #include "BuilderShapes.h"
+#include "CheckLog.h"
 #include "detail/ModelState.h"
 #include "detail/MutationWriter.h"
 
@@ -87,8 +86,7 @@ TEST(EntitiesTest, CursorMergesInstancesAndGroupsInIdOrder) {
 
 TEST(EntitiesDeathTest, CursorReadPastItsEndEndsTheProcess) {
   const Layout s = MakeLayout();
-  // Death tests read standard error; the default logger writes to standard output.
-  spdlog::set_default_logger(spdlog::stderr_logger_st("entities-test"));
+  test::LogChecksToStderr();
   ElementCursor cursor = s.root.GetContainers();
   while (!cursor.AtEnd()) cursor.Next();
   EXPECT_DEATH(cursor.Current(), "element cursor read past its end");

@@ -1,8 +1,7 @@
 // Tests of entity and drawing-element handles: validity, equality, bounds, visibility and typed access.
 #include <gtest/gtest.h>
-#include <spdlog/sinks/stdout_sinks.h>
-#include <spdlog/spdlog.h>
 
+#include "CheckLog.h"
 #include "TestModel.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
@@ -180,30 +179,28 @@ TEST_F(EntityTest, TypedReads) {
 
 using EntityDeathTest = EntityTest;
 
-void LogToStderr() {
-  spdlog::set_default_logger(spdlog::stderr_logger_st("entity-test"));
-}
-
 TEST_F(EntityDeathTest, TypedAccessOfAnotherTypeFailsTheCheck) {
   const std::string line = "CHECK FAILED: valid  \\[src\\\\model\\\\src\\\\Entity:22\\] entity " +
                            std::to_string(visible_layer.GetValue()) + " does not resolve as its requested type";
   // Resolution succeeds, but the record is a layer.
   const Material not_a_material(model.state, visible_layer);
   EXPECT_TRUE(not_a_material.IsValid());
-  EXPECT_DEATH((LogToStderr(), not_a_material.GetColor()), line);
+  EXPECT_DEATH((test::LogChecksToStderr(), not_a_material.GetColor()), line);
   // A group handle naming an instance record: same payload kind, other type.
-  EXPECT_DEATH((LogToStderr(), Group(model.state, instance).IsHidden()), "does not resolve as its requested type");
+  EXPECT_DEATH((test::LogChecksToStderr(), Group(model.state, instance).IsHidden()),
+               "does not resolve as its requested type");
 }
 
 TEST_F(EntityDeathTest, TypedAccessOfAStaleHandleFailsTheCheck) {
   const Layer layer(model.state, hidden_layer);
   model.Delete(hidden_layer);
-  EXPECT_DEATH((LogToStderr(), layer.IsVisible()), "does not resolve as its requested type");
+  EXPECT_DEATH((test::LogChecksToStderr(), layer.IsVisible()), "does not resolve as its requested type");
   // Erasing a layer clears its members' references first; one left behind is a broken invariant.
   model.Edit<detail::EdgeRecord>(edge, [&](detail::EdgeRecord& e) { e.layer = hidden_layer; });
-  EXPECT_DEATH((LogToStderr(), Element(edge, EntityType::kEdge).IsVisible()), "does not resolve as its requested type");
+  EXPECT_DEATH((test::LogChecksToStderr(), Element(edge, EntityType::kEdge).IsVisible()),
+               "does not resolve as its requested type");
   const Text missing(model.state, EntityId{999});
-  EXPECT_DEATH((LogToStderr(), missing.IsHidden()), "entity 999 does not resolve");
+  EXPECT_DEATH((test::LogChecksToStderr(), missing.IsHidden()), "entity 999 does not resolve");
 }
 
 }  // namespace

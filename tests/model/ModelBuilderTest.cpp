@@ -1,12 +1,11 @@
 // Tests of the model builder: settings, materials, layers, definitions, plugin data, foreign handles and Build.
 #include <gtest/gtest.h>
-#include <spdlog/sinks/stdout_sinks.h>
-#include <spdlog/spdlog.h>
 
 #include <cmath>
 #include <limits>
 
 #include "BuilderShapes.h"
+#include "CheckLog.h"
 #include "detail/ModelState.h"
 
 namespace model {
@@ -427,8 +426,7 @@ TEST(ModelBuilderTest, DroppedBuilderTakesItsModelAlong) {
 
 // A builder that handed its model over, or was moved from, has nothing to build on.
 TEST(ModelBuilderDeathTest, StepsAfterTheModelWasHandedOverEndTheProcess) {
-  // Death tests read standard error; the default logger writes to standard output.
-  spdlog::set_default_logger(spdlog::stderr_logger_st("model-builder-test"));
+  test::LogChecksToStderr();
   const char* const kHandedOver = "model builder has handed its model over";
   ModelBuilder built;
   const Vertex vertex = built.AddVertex(built.RootEntities(), {1, 2, 3});

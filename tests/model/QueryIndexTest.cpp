@@ -1,10 +1,9 @@
 // Tests of the per-context query indices: edges at vertices, edge uses, box queries and instances.
 #include <gtest/gtest.h>
-#include <spdlog/sinks/stdout_sinks.h>
-#include <spdlog/spdlog.h>
 
 #include <vector>
 
+#include "CheckLog.h"
 #include "TestModel.h"
 
 namespace model::detail {
@@ -313,10 +312,9 @@ TEST(QueryIndex, CellCoordinatesClampIntoRange) {
 // Queries read the context's member lists; a context index beyond the table is a fault of the caller's own code.
 TEST(QueryIndexDeathTest, QueryOfAMissingContextEndsTheProcess) {
   TestModel model;
-  const auto log_to_stderr = [] { spdlog::set_default_logger(spdlog::stderr_logger_st("query-index-test")); };
-  EXPECT_DEATH((log_to_stderr(), model->EdgesAtVertex(1, EntityId{0})),
+  EXPECT_DEATH((test::LogChecksToStderr(), model->EdgesAtVertex(1, EntityId{0})),
                "\\[src\\\\model\\\\src\\\\QueryIndices:[0-9]+\\] query of missing context 1");
-  EXPECT_DEATH((log_to_stderr(), model->VerticesInBox(7, {})), "query of missing context 7");
+  EXPECT_DEATH((test::LogChecksToStderr(), model->VerticesInBox(7, {})), "query of missing context 7");
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // Tests of the vertex, edge, curve, loop and edge-use handles on built models.
 #include <gtest/gtest.h>
-#include <spdlog/sinks/stdout_sinks.h>
-#include <spdlog/spdlog.h>
 
 #include "BuilderShapes.h"
+#include "CheckLog.h"
 #include "detail/ModelState.h"
 
 namespace model {
@@ -174,8 +173,7 @@ TEST(TopologyHandlesTest, CurvesReadTheirEdgesAndArcGeometry) {
 
 TEST(TopologyHandlesDeathTest, AccessorOnAnotherTypeEndsTheProcess) {
   const TwoSquares s = MakeTwoSquares();
-  // Death tests read standard error; the default logger writes to standard output.
-  spdlog::set_default_logger(spdlog::stderr_logger_st("topology-handles-test"));
+  test::LogChecksToStderr();
   const Vertex not_a_vertex(s.shared.GetState(), s.shared.GetId());
   EXPECT_DEATH(not_a_vertex.GetPosition(), "does not resolve as its requested type");
   const Loop not_a_loop(s.left.GetState(), s.left.GetId());
