@@ -18,17 +18,10 @@ struct TestModel {
   detail::ModelState& operator*() { return *state; }
   detail::ModelState* operator->() { return state.get(); }
 
-  // Membership change in the writer's order: note, change the list, keep the owner table right.
+  // Membership change as the writer makes it, without the journal.
   void SetMember(uint64_t context, ListNumber list, EntityId id, bool member) {
-    detail::IdList& ids = state->MemberList(context, list);
-    if (detail::ContainsId(ids, id) == member) return;
-    state->NoteMembership(context, list, id);
-    if (member) {
-      detail::InsertId(ids, id);
-    } else {
-      detail::EraseId(ids, id);
-    }
-    state->UpdateOwner(context, list, id, member);
+    const detail::ModelState::MemberSlot slot = state->FindMember(context, list, id);
+    if (slot.present != member) state->ChangeMember(slot, member);
   }
 
   // Appends a record and adds it to its type's list (and the elements list) of `context`.

@@ -16,19 +16,8 @@ constexpr std::string_view kSource = "src\\model\\src\\History";
 
 // Makes the id's presence in the list equal `target`, telling the query indices and keeping the owner table.
 void ApplyMembership(ModelState& state, uint64_t context, ListNumber list, uint64_t id, bool target) {
-  auto& members = state.MemberList(context, list);
-  // Redoing a creation re-adds ascending ids: one above the last member goes to the end without a search.
-  const auto it = members.empty() || members.back().GetValue() < id ? members.end()
-                                                                    : std::ranges::lower_bound(members, EntityId(id));
-  const bool present = it != members.end() && it->GetValue() == id;
-  if (present == target) return;
-  state.NoteMembership(context, list, EntityId(id));
-  if (target) {
-    members.insert(it, EntityId(id));
-  } else {
-    members.erase(it);
-  }
-  state.UpdateOwner(context, list, EntityId(id), target);
+  const ModelState::MemberSlot slot = state.FindMember(context, list, EntityId(id));
+  if (slot.present != target) state.ChangeMember(slot, target);
 }
 
 // Removes every created id from every list it entered, one compaction pass per (context, list).

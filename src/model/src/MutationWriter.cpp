@@ -92,19 +92,11 @@ void MutationWriter::JournalMembership(uint64_t context, ListNumber list, Entity
 }
 
 void MutationWriter::SetMember(uint64_t context, ListNumber list, EntityId id, bool member) {
-  IdList& members = state_.MemberList(context, list);
-  // Ids mostly arrive in creation order: one above the last member goes to the end without a search.
-  const auto it = members.empty() || members.back() < id ? members.end() : std::ranges::lower_bound(members, id);
-  const bool present = it != members.end() && *it == id;
-  if (present == member) return;
-  JournalMembership(context, list, id, present, member);
-  state_.NoteMembership(context, list, id);
-  if (member) {
-    members.insert(it, id);
-  } else {
-    members.erase(it);
-  }
-  state_.UpdateOwner(context, list, id, member);
+  const ModelState::MemberSlot slot = state_.FindMember(context, list, id);
+  if (slot.present == member) return;
+  // Journaled first: should that fail, the list is still as the rollback expects it.
+  JournalMembership(context, list, id, slot.present, member);
+  state_.ChangeMember(slot, member);
 }
 
 void MutationWriter::AddToContext(uint64_t context, EntityId id) {

@@ -21,13 +21,13 @@ bool ContainsId(const IdList& list, EntityId id) {
   return std::binary_search(list.begin(), list.end(), id);
 }
 
+IdList::iterator SortedPosition(IdList& list, EntityId id) {
+  if (list.empty() || list.back() < id) return list.end();
+  return std::lower_bound(list.begin(), list.end(), id);
+}
+
 bool InsertId(IdList& list, EntityId id) {
-  // Ids mostly arrive in creation order, so appending is the common case and skips the search.
-  if (list.empty() || list.back() < id) {
-    list.push_back(id);
-    return true;
-  }
-  const auto it = std::lower_bound(list.begin(), list.end(), id);
+  const auto it = SortedPosition(list, id);
   if (it != list.end() && *it == id) return false;
   list.insert(it, id);
   return true;

@@ -105,6 +105,9 @@ inline constexpr std::array<ContextListEntry, 11> kContextLists{{
 
 // Sorted-list helpers shared by the writer, replay, the builder and the query indices.
 bool ContainsId(const IdList& list, EntityId id);
+// Where the id is, or would be inserted. Ids mostly arrive in creation order, so one above the last member is
+// placed at the end without a search.
+IdList::iterator SortedPosition(IdList& list, EntityId id);
 // Inserts at the sorted position; false when the id was already present.
 bool InsertId(IdList& list, EntityId id);
 // False when the id was absent.

@@ -20,6 +20,23 @@ const IdList& ModelState::MemberList(uint64_t context, ListNumber list) const {
   }
 }
 
+ModelState::MemberSlot ModelState::FindMember(uint64_t context, ListNumber list, EntityId id) {
+  IdList& members = MemberList(context, list);
+  const auto at = SortedPosition(members, id);
+  return {context, list, id, at, at != members.end() && *at == id};
+}
+
+void ModelState::ChangeMember(const MemberSlot& slot, bool member) {
+  NoteMembership(slot.context, slot.list, slot.id);
+  IdList& members = MemberList(slot.context, slot.list);
+  if (member) {
+    members.insert(slot.at, slot.id);
+  } else {
+    members.erase(slot.at);
+  }
+  UpdateOwner(slot.context, slot.list, slot.id, member);
+}
+
 void ModelState::UpdateOwner(uint64_t context, ListNumber list, EntityId id, bool inserted) {
   if (!IsOwningList(list)) return;
   if (owner_contexts.size() < entities.Count()) owner_contexts.resize(entities.Count(), kNoContext);

@@ -68,6 +68,18 @@ class ModelState {
   // List numbers 11 to 13 are model-wide and ignore the context.
   IdList& MemberList(uint64_t context, ListNumber list);
   const IdList& MemberList(uint64_t context, ListNumber list) const;
+  // One id's place in one member list, found once so that a caller can act on the presence before changing it.
+  struct MemberSlot {
+    uint64_t context;
+    ListNumber list;
+    EntityId id;
+    IdList::iterator at;  // the id's SortedPosition in the list
+    bool present;
+  };
+  MemberSlot FindMember(uint64_t context, ListNumber list, EntityId id);
+  // Gives the slot's id the other presence: tells the query indices, inserts or erases it, then keeps the owner
+  // table right. Expects `member` to differ from the slot's presence and the list unchanged since it was found.
+  void ChangeMember(const MemberSlot& slot, bool member);
   // Keeps the owner table right after `id` entered (`inserted`) or left a list; only lists 1 to 10 own.
   void UpdateOwner(uint64_t context, ListNumber list, EntityId id, bool inserted);
   // Tells the query indices that `id` is about to enter or leave a list of `context`.
