@@ -7,6 +7,7 @@
 #include "detail/Check.h"
 #include "detail/ModelBuilderImpl.h"
 #include "detail/NormalizeBuiltFaces.h"
+#include "detail/PluginData.h"
 #include "detail/SceneValidation.h"
 #include "detail/ValidateModel.h"
 
@@ -209,10 +210,7 @@ std::expected<void, ModelError> StorePluginData(detail::EntityRecord& record, st
       [&](auto& payload) -> std::expected<void, ModelError> {
         using Payload = std::decay_t<decltype(payload)>;
         if constexpr (std::is_same_v<Payload, detail::EdgeRecord> || std::is_same_v<Payload, detail::FaceRecord>) {
-          auto map = payload.plugin_data ? std::make_shared<detail::PluginDataMap>(*payload.plugin_data)
-                                         : std::make_shared<detail::PluginDataMap>();
-          (*map)[std::move(plugin)] = std::move(data);
-          payload.plugin_data = std::move(map);
+          payload.plugin_data = detail::WithPluginEntry(payload.plugin_data, plugin, std::move(data));
           return {};
         } else if constexpr (std::is_same_v<Payload, detail::ComponentDefinitionRecord> ||
                              std::is_same_v<Payload, detail::ContainerRecord> ||

@@ -15,11 +15,15 @@
 
 namespace model::detail {
 
+std::optional<std::string> LookupPluginData(const PluginDataMap& data, std::string_view plugin) {
+  const auto found = data.find(plugin);
+  if (found == data.end()) return std::nullopt;
+  return found->second;
+}
+
 std::optional<std::string> LookupPluginData(const SharedPluginData& data, std::string_view plugin) {
   if (data == nullptr) return std::nullopt;
-  const auto found = data->find(plugin);
-  if (found == data->end()) return std::nullopt;
-  return found->second;
+  return LookupPluginData(*data, plugin);
 }
 
 namespace {
@@ -38,6 +42,13 @@ void SetEntry(PluginDataMap& map, std::string_view plugin, const std::optional<s
 
 }  // namespace
 
+SharedPluginData WithPluginEntry(const SharedPluginData& data, std::string_view plugin,
+                                 const std::optional<std::string>& value) {
+  auto map = data ? std::make_shared<PluginDataMap>(*data) : std::make_shared<PluginDataMap>();
+  SetEntry(*map, plugin, value);
+  return map->empty() ? nullptr : SharedPluginData(std::move(map));
+}
+
 std::expected<void, ModelError> SetGeometryPluginData(ModelState& state, EntityId id, uint64_t token,
                                                       std::string_view plugin,
                                                       const std::optional<std::string>& value) {
@@ -51,10 +62,7 @@ std::expected<void, ModelError> SetGeometryPluginData(ModelState& state, EntityI
   if (current == nullptr) return std::unexpected(Refused("only faces and edges hold this plugin data"));
   if (LookupPluginData(*current, plugin) == value) return {};
 
-  // The shared map is never changed in place: every holder of the old one keeps it as it was.
-  auto map = *current ? std::make_shared<PluginDataMap>(**current) : std::make_shared<PluginDataMap>();
-  SetEntry(*map, plugin, value);
-  SharedPluginData replacement = map->empty() ? nullptr : SharedPluginData(std::move(map));
+  SharedPluginData replacement = WithPluginEntry(*current, plugin, value);
   MutationWriter writer(state);
   std::visit(
       [&](auto& payload) {
@@ -92,10 +100,7 @@ std::expected<void, ModelError> SetEntityPluginData(ModelState& state, EntityId 
   } else {
     return std::unexpected(Refused("only groups, components, definitions and materials hold plugin data"));
   }
-  const auto found = current->find(plugin);
-  const std::optional<std::string> stored =
-      found == current->end() ? std::nullopt : std::optional<std::string>(found->second);
-  if (stored == value) return {};
+  if (LookupPluginData(*current, plugin) == value) return {};
 
   MutationWriter writer(state);
   std::visit(
@@ -126,36 +131,26 @@ std::expected<void, ModelError> Entity::SetGeometryPluginData(const ModelOperati
   return detail::SetGeometryPluginData(**locked, GetId(), operation.GetToken(), plugin, value);
 }
 
-namespace {
-
-std::optional<std::string> FindIn(const detail::PluginDataMap& map, std::string_view plugin) {
-  const auto found = map.find(plugin);
-  if (found == map.end()) return std::nullopt;
-  return found->second;
-}
-
-}  // namespace
-
 std::optional<std::string> ComponentInstance::GetPluginData(std::string_view plugin) const {
-  return FindIn(detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data, plugin);
+  return detail::LookupPluginData(detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data, plugin);
 }
 detail::PluginDataMap ComponentInstance::GetAllPluginData() const {
   return detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data;
 }
 std::optional<std::string> Group::GetPluginData(std::string_view plugin) const {
-  return FindIn(detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data, plugin);
+  return detail::LookupPluginData(detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data, plugin);
 }
 detail::PluginDataMap Group::GetAllPluginData() const {
   return detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data;
 }
 std::optional<std::string> ComponentDefinition::GetPluginData(std::string_view plugin) const {
-  return FindIn(detail::ResolvePayload<detail::ComponentDefinitionRecord>(*this).plugin_data, plugin);
+  return detail::LookupPluginData(detail::ResolvePayload<detail::ComponentDefinitionRecord>(*this).plugin_data, plugin);
 }
 detail::PluginDataMap ComponentDefinition::GetAllPluginData() const {
   return detail::ResolvePayload<detail::ComponentDefinitionRecord>(*this).plugin_data;
 }
 std::optional<std::string> Material::GetPluginData(std::string_view plugin) const {
-  return FindIn(detail::ResolvePayload<detail::MaterialRecord>(*this).plugin_data, plugin);
+  return detail::LookupPluginData(detail::ResolvePayload<detail::MaterialRecord>(*this).plugin_data, plugin);
 }
 detail::PluginDataMap Material::GetAllPluginData() const {
   return detail::ResolvePayload<detail::MaterialRecord>(*this).plugin_data;

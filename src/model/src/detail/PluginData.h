@@ -15,7 +15,13 @@ namespace model::detail {
 class ModelState;
 
 // A copy of the value stored for `plugin`; nothing when there is no map or no entry.
+[[nodiscard]] std::optional<std::string> LookupPluginData(const PluginDataMap& data, std::string_view plugin);
 [[nodiscard]] std::optional<std::string> LookupPluginData(const SharedPluginData& data, std::string_view plugin);
+
+// A new shared map holding `data`'s entries with `plugin` set to the value, or removed when there is none; null
+// when no entry remains. Shared maps are never changed in place, so every holder of the old one keeps it as it was.
+[[nodiscard]] SharedPluginData WithPluginEntry(const SharedPluginData& data, std::string_view plugin,
+                                               const std::optional<std::string>& value);
 
 // Sets (value present) or removes (value absent) one plugin's entry on a face or edge record inside the active
 // operation `token`. An unchanged value writes nothing. Expects the model locked for that operation.
