@@ -32,4 +32,8 @@ void ModelState::NoteContextChange(uint64_t token, uint64_t context, ChangeCateg
   if (IsActiveOperation(token)) NoteChange(context, categories);
 }
 
+void ModelState::NoteOwnerChange(uint64_t token, EntityId id, ChangeCategory categories) {
+  if (const std::optional<uint64_t> context = FindOwnerContext(id)) NoteContextChange(token, *context, categories);
+}
+
 }  // namespace model::detail

@@ -94,9 +94,7 @@ std::expected<void, ModelError> SetFlag(const Edge& edge, const ModelOperation& 
   detail::MutationWriter writer(state);
   std::get<detail::EdgeRecord>(writer.Edit(edge.GetId()).payload).*flag = value;
   writer.Finish();
-  if (const auto context = state.FindOwnerContext(edge.GetId())) {
-    state.NoteContextChange(operation.GetToken(), *context, ChangeCategory::kVisibility);
-  }
+  state.NoteOwnerChange(operation.GetToken(), edge.GetId(), ChangeCategory::kVisibility);
   return {};
 }
 

@@ -28,11 +28,6 @@ bool SamePlacement(const std::optional<UvTransform>& a, const std::optional<UvTr
   return true;
 }
 
-void NoteOwner(detail::ModelState& state, const ModelOperation& operation, EntityId id, ChangeCategory category) {
-  if (const auto context = state.FindOwnerContext(id))
-    state.NoteContextChange(operation.GetToken(), *context, category);
-}
-
 }  // namespace
 
 std::expected<void, ModelError> Face::Reverse(const ModelOperation& operation) const {
@@ -58,7 +53,7 @@ std::expected<void, ModelError> Face::Reverse(const ModelOperation& operation) c
     }
   }
   writer.Finish();
-  NoteOwner(state, operation, GetId(), ChangeCategory::kGeometry);
+  state.NoteOwnerChange(operation.GetToken(), GetId(), ChangeCategory::kGeometry);
   return {};
 }
 
@@ -77,7 +72,7 @@ std::expected<void, ModelError> Face::SetUvTransform(const ModelOperation& opera
   detail::MutationWriter writer(state);
   std::get<detail::FaceRecord>(writer.Edit(GetId()).payload).uv_transform = placement;
   writer.Finish();
-  NoteOwner(state, operation, GetId(), ChangeCategory::kAppearance);
+  state.NoteOwnerChange(operation.GetToken(), GetId(), ChangeCategory::kAppearance);
   return {};
 }
 

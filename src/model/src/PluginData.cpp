@@ -70,9 +70,7 @@ std::expected<void, ModelError> SetGeometryPluginData(ModelState& state, EntityI
       },
       writer.Edit(id).payload);
   writer.Finish();
-  if (const auto context = state.FindOwnerContext(id)) {
-    state.NoteContextChange(token, *context, ChangeCategory::kMetadata);
-  }
+  state.NoteOwnerChange(token, id, ChangeCategory::kMetadata);
   return {};
 }
 

@@ -129,6 +129,8 @@ class ModelState {
   void NoteChange(std::optional<uint64_t> context, ChangeCategory categories);
   // NoteChange for the operation of `token`; any other token is ignored.
   void NoteContextChange(uint64_t token, uint64_t context, ChangeCategory categories);
+  // NoteContextChange for the context that holds `id`; nothing when no context holds it.
+  void NoteOwnerChange(uint64_t token, EntityId id, ChangeCategory categories);
   // Drops the payloads (and bounds) of the deleted records the journal or the pending-release list names.
   void ReleaseDeletedPayloads(const Journal& journal);
   // Brings the derived data of every stale context up to date.
