@@ -10,9 +10,6 @@ struct Plane3 {
   Point3<T> point{};
   Vector3<T> normal{};
   friend bool operator==(const Plane3&, const Plane3&) = default;
-
-  // Signed distance along the normal, in units of the normal's length.
-  T SignedDistance(const Point3<T>& p) const { return Dot(p - point, normal); }
 };
 
 }  // namespace cgmath

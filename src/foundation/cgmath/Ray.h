@@ -10,8 +10,6 @@ struct Ray {
   Point3<T> origin{};
   Vector3<T> direction{};
   friend bool operator==(const Ray&, const Ray&) = default;
-
-  Point3<T> At(T t) const { return origin + direction * t; }
 };
 
 }  // namespace cgmath
