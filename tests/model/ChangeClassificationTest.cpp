@@ -29,10 +29,7 @@ class FinishTest : public testing::Test {
     CommitEdit(model_, "Setup", [&](MutationWriter& writer) {
       triangle_ = WriteTriangle(writer);
       const uint64_t context = writer.AddContext();
-      detail::ComponentDefinitionRecord definition;
-      definition.context = context;
-      definition_ = writer.Create(EntityType::kComponentDefinition, std::move(definition));
-      writer.SetMember(0, ListNumber::kDefinitions, definition_, true);
+      definition_ = WriteDefinition(writer, context);
       const detail::LoopSpec loop{{triangle_[3], triangle_[4], triangle_[5]}, {false, false, false}};
       face_ = writer.CreateFace(0, std::span(&loop, 1), std::nullopt, false, std::nullopt, nullptr, std::nullopt);
     });
@@ -105,9 +102,7 @@ TEST_F(FinishTest, EachKindOfChangeNotesItsCategoriesForItsContext) {
        [&](MutationWriter& w) {
          detail::ContainerRecord group;
          group.definition = definition_;
-         const EntityId id = w.Create(EntityType::kGroup, std::move(group));
-         w.SetMember(0, ListNumber::kGroups, id, true);
-         w.SetMember(0, ListNumber::kElements, id, true);
+         WriteContainer(w, EntityType::kGroup, std::move(group));
        },
        kContents | kTopology, 0},
       {"units changed",

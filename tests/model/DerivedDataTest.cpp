@@ -27,16 +27,10 @@ TEST(DerivedData, CommitsBoundEntitiesAndContextsAndPlacedDefinitions) {
     face = writer.CreateFace(0, std::span(&loop, 1), std::nullopt, false, std::nullopt, nullptr, std::nullopt);
     context = writer.AddContext();
     inner = WriteTriangle(writer, context);
-    detail::ComponentDefinitionRecord definition;
-    definition.context = context;
-    const EntityId definition_id = writer.Create(EntityType::kComponentDefinition, std::move(definition));
-    writer.SetMember(0, ListNumber::kDefinitions, definition_id, true);
     detail::ContainerRecord placed;
-    placed.definition = definition_id;
+    placed.definition = WriteDefinition(writer, context);
     placed.transformation = cgmath::Affine3<double>::Translation({10, 0, 0});
-    group = writer.Create(EntityType::kGroup, std::move(placed));
-    writer.SetMember(0, ListNumber::kGroups, group, true);
-    writer.SetMember(0, ListNumber::kElements, group, true);
+    group = WriteContainer(writer, EntityType::kGroup, std::move(placed));
   });
   const detail::ModelState& state = *model.GetState();
   ASSERT_EQ(state.entity_derived.size(), state.entities.Count());

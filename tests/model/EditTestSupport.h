@@ -91,6 +91,24 @@ inline EntityId WriteEdge(MutationWriter& writer, EntityId start, EntityId end, 
   return id;
 }
 
+// A component definition whose contents are `context`, entered in the model-wide definitions list.
+inline EntityId WriteDefinition(MutationWriter& writer, uint64_t context) {
+  detail::ComponentDefinitionRecord definition;
+  definition.context = context;
+  const EntityId id = writer.Create(EntityType::kComponentDefinition, std::move(definition));
+  writer.SetMember(0, ListNumber::kDefinitions, id, true);
+  return id;
+}
+
+// A group or component instance (`type`) in `context`, entered in its own list and the elements list.
+inline EntityId WriteContainer(MutationWriter& writer, EntityType type, detail::ContainerRecord container,
+                               uint64_t context = 0) {
+  const EntityId id = writer.Create(type, std::move(container));
+  writer.SetMember(context, detail::MemberListOfType(type), id, true);
+  writer.SetMember(context, ListNumber::kElements, id, true);
+  return id;
+}
+
 // A triangle of three vertices and three edges; returns the vertices, then the edges.
 inline std::vector<EntityId> WriteTriangle(MutationWriter& writer, uint64_t context = 0, double z = 0.0) {
   const EntityId a = WriteVertex(writer, {0, 0, z}, context);

@@ -3,6 +3,7 @@
 
 #include "BuilderShapes.h"
 #include "CheckLog.h"
+#include "EditTestSupport.h"
 #include "detail/ModelState.h"
 #include "detail/MutationWriter.h"
 
@@ -193,10 +194,7 @@ TEST(EntitiesTest, ContextFollowsUndoAndRedoOfItsCreation) {
   {
     detail::MutationWriter writer(*model.GetState());
     context = writer.AddContext();
-    detail::ComponentDefinitionRecord record;
-    record.context = context;
-    const EntityId definition = writer.Create(EntityType::kComponentDefinition, std::move(record));
-    writer.SetMember(0, detail::ListNumber::kDefinitions, definition, true);
+    test::WriteDefinition(writer, context);
     writer.Finish();
   }
   ASSERT_TRUE(operation->Commit().has_value());

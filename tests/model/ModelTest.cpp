@@ -146,10 +146,7 @@ TEST(Model, LookupsFindOnlyLiveRecordsOfTheRightType) {
   EntityId erased;
   CommitEdit(model, "Setup", [&](MutationWriter& writer) {
     vertex = WriteVertex(writer, {0, 0, 0});
-    detail::ComponentDefinitionRecord record;
-    record.context = writer.AddContext();
-    definition = writer.Create(EntityType::kComponentDefinition, std::move(record));
-    writer.SetMember(0, ListNumber::kDefinitions, definition, true);
+    definition = WriteDefinition(writer, writer.AddContext());
     erased = WriteVertex(writer, {1, 0, 0});
     writer.Delete(erased);
   });
@@ -180,9 +177,7 @@ TEST(Model, ErasingAMaterialClearsItFromItsUsers) {
     face = writer.CreateFace(inner, std::span(&loop, 1), material, false, std::nullopt, nullptr, std::nullopt);
     detail::ContainerRecord container;
     container.material = material;
-    group = writer.Create(EntityType::kGroup, std::move(container));
-    writer.SetMember(0, ListNumber::kGroups, group, true);
-    writer.SetMember(0, ListNumber::kElements, group, true);
+    group = WriteContainer(writer, EntityType::kGroup, std::move(container));
   });
   const Material handle(model.GetState(), material);
   Model other;

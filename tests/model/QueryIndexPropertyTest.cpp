@@ -279,11 +279,7 @@ class WriterEdits {
     {
       MutationWriter writer(State());
       for (int i = 0; i < 2; ++i) {
-        ComponentDefinitionRecord definition;
-        definition.context = writer.AddContext();
-        const EntityId id = writer.Create(EntityType::kComponentDefinition, std::move(definition));
-        writer.SetMember(0, ListNumber::kDefinitions, id, true);
-        definitions_.push_back(id);
+        definitions_.push_back(test::WriteDefinition(writer, writer.AddContext()));
       }
       writer.Finish();
     }
@@ -412,11 +408,8 @@ class WriterEdits {
         } else {
           ContainerRecord placement;
           placement.definition = definition;
-          const bool group = dice_.Chance(0.5);
-          const EntityId id =
-              writer.Create(group ? EntityType::kGroup : EntityType::kComponentInstance, std::move(placement));
-          writer.SetMember(0, group ? ListNumber::kGroups : ListNumber::kInstances, id, true);
-          writer.SetMember(0, ListNumber::kElements, id, true);
+          test::WriteContainer(writer, dice_.Chance(0.5) ? EntityType::kGroup : EntityType::kComponentInstance,
+                               std::move(placement));
         }
         break;
       }
