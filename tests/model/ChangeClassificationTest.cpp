@@ -30,8 +30,7 @@ class FinishTest : public testing::Test {
       triangle_ = WriteTriangle(writer);
       const uint64_t context = writer.AddContext();
       definition_ = WriteDefinition(writer, context);
-      const detail::LoopSpec loop{{triangle_[3], triangle_[4], triangle_[5]}, {false, false, false}};
-      face_ = writer.CreateFace(0, std::span(&loop, 1), std::nullopt, false, std::nullopt, nullptr, std::nullopt);
+      face_ = WriteTriangleFace(writer, triangle_);
     });
   }
 

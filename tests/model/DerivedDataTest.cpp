@@ -23,8 +23,7 @@ TEST(DerivedData, CommitsBoundEntitiesAndContextsAndPlacedDefinitions) {
   uint64_t context = 0;
   CommitEdit(model, "Build", [&](MutationWriter& writer) {
     triangle = WriteTriangle(writer, 0, 2.0);
-    const detail::LoopSpec loop{{triangle[3], triangle[4], triangle[5]}, {false, false, false}};
-    face = writer.CreateFace(0, std::span(&loop, 1), std::nullopt, false, std::nullopt, nullptr, std::nullopt);
+    face = WriteTriangleFace(writer, triangle);
     context = writer.AddContext();
     inner = WriteTriangle(writer, context);
     detail::ContainerRecord placed;

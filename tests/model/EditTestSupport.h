@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +118,13 @@ inline std::vector<EntityId> WriteTriangle(MutationWriter& writer, uint64_t cont
   const EntityId c = WriteVertex(writer, {0, 1, z}, context);
   return {
       a, b, c, WriteEdge(writer, a, b, context), WriteEdge(writer, b, c, context), WriteEdge(writer, c, a, context)};
+}
+
+// A face whose one loop runs along the edges of a WriteTriangle result in their own direction.
+inline EntityId WriteTriangleFace(MutationWriter& writer, const std::vector<EntityId>& triangle, uint64_t context = 0,
+                                  std::optional<EntityId> material = std::nullopt) {
+  const detail::LoopSpec loop{{triangle[3], triangle[4], triangle[5]}, {false, false, false}};
+  return writer.CreateFace(context, std::span(&loop, 1), material, false, std::nullopt, nullptr, std::nullopt);
 }
 
 // Runs `edit` with one writer scope inside a new operation and commits it.

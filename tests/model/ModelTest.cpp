@@ -173,8 +173,7 @@ TEST(Model, ErasingAMaterialClearsItFromItsUsers) {
     const uint64_t inner = writer.AddContext();
     triangle = WriteTriangle(writer, inner);
     std::get<detail::EdgeRecord>(writer.Edit(triangle[3]).payload).material = material;
-    const detail::LoopSpec loop{{triangle[3], triangle[4], triangle[5]}, {false, false, false}};
-    face = writer.CreateFace(inner, std::span(&loop, 1), material, false, std::nullopt, nullptr, std::nullopt);
+    face = WriteTriangleFace(writer, triangle, inner, material);
     detail::ContainerRecord container;
     container.material = material;
     group = WriteContainer(writer, EntityType::kGroup, std::move(container));
