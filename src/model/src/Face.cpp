@@ -14,6 +14,33 @@
 #include "model/Vertex.h"
 
 namespace model {
+namespace {
+
+using Polygon = std::vector<cgmath::Point3<double>>;
+
+// The start vertex of each edge use in order of travel, a repeat of the vertex before dropped and, for more than
+// one vertex, a last vertex that repeats the first dropped; each carried through `transform`.
+Polygon LoopPolygon(const Loop& loop, const cgmath::Affine3<double>& transform) {
+  std::vector<EntityId> vertices;
+  for (const EdgeUse& use : loop.GetEdgeUses()) {
+    const EntityId vertex = use.GetStart().GetId();
+    if (vertices.empty() || vertices.back() != vertex) vertices.push_back(vertex);
+  }
+  if (vertices.size() > 1 && vertices.back() == vertices.front()) vertices.pop_back();
+  Polygon polygon;
+  polygon.reserve(vertices.size());
+  for (EntityId vertex : vertices) polygon.push_back(transform(Vertex(loop.GetState(), vertex).GetPosition()));
+  return polygon;
+}
+
+// The outer loop's polygon untransformed, which the normal and the texture placement need; absent without loops.
+std::optional<Polygon> OuterPolygon(const Face& face) {
+  const std::vector<EntityId>& loops = detail::ResolvePayload<detail::FaceRecord>(face).loops;
+  if (loops.empty()) return std::nullopt;
+  return LoopPolygon(Loop(face.GetState(), loops.front()), cgmath::Affine3<double>());
+}
+
+}  // namespace
 
 std::vector<Loop> Face::GetLoops() const {
   return detail::MakeHandles<Loop>(GetState(), detail::ResolvePayload<detail::FaceRecord>(*this).loops);
@@ -26,19 +53,8 @@ Loop Face::GetOuterLoop() const {
 }
 
 std::vector<std::vector<cgmath::Point3<double>>> Face::LoopPolygons(const cgmath::Affine3<double>& transform) const {
-  std::vector<std::vector<cgmath::Point3<double>>> polygons;
-  for (const Loop& loop : GetLoops()) {
-    std::vector<EntityId> vertices;
-    for (const EdgeUse& use : loop.GetEdgeUses()) {
-      const EntityId vertex = use.GetStart().GetId();
-      if (vertices.empty() || vertices.back() != vertex) vertices.push_back(vertex);
-    }
-    if (vertices.size() > 1 && vertices.back() == vertices.front()) vertices.pop_back();
-    std::vector<cgmath::Point3<double>> polygon;
-    polygon.reserve(vertices.size());
-    for (EntityId vertex : vertices) polygon.push_back(transform(Vertex(GetState(), vertex).GetPosition()));
-    polygons.push_back(std::move(polygon));
-  }
+  std::vector<Polygon> polygons;
+  for (const Loop& loop : GetLoops()) polygons.push_back(LoopPolygon(loop, transform));
   return polygons;
 }
 
@@ -53,9 +69,9 @@ double Face::GetArea(const cgmath::Affine3<double>& transform) const {
 }
 
 std::optional<cgmath::Vector3<double>> Face::GetNormal() const {
-  const auto polygons = LoopPolygons(cgmath::Affine3<double>());
-  if (polygons.empty()) return std::nullopt;
-  return detail::PolygonNormal(polygons.front());
+  const std::optional<Polygon> outer = OuterPolygon(*this);
+  if (!outer) return std::nullopt;
+  return detail::PolygonNormal(*outer);
 }
 
 std::optional<Material> Face::GetMaterial() const {
@@ -90,7 +106,8 @@ cgmath::Point2<double> Face::GetTextureCoordinates(const cgmath::Point3<double>&
 std::optional<UvTransform> Face::GetReversedUvTransform() const {
   const detail::FaceRecord& face = detail::ResolvePayload<detail::FaceRecord>(*this);
   const std::optional<UvTransform> stored = face.uv_transform;
-  const std::optional<cgmath::Vector3<double>> normal = GetNormal();
+  const std::optional<Polygon> outer = OuterPolygon(*this);
+  const std::optional<cgmath::Vector3<double>> normal = outer ? detail::PolygonNormal(*outer) : std::nullopt;
   if (!normal) return stored;
   bool textured = false;
   if (face.material) {
@@ -102,8 +119,7 @@ std::optional<UvTransform> Face::GetReversedUvTransform() const {
   }
   // An untextured face without a placement has nothing to carry over.
   if (!stored && !textured) return stored;
-  const auto polygons = LoopPolygons(cgmath::Affine3<double>());
-  return detail::TransformTextureMapping(stored, polygons.front(), *normal, cgmath::Affine3<double>(), -*normal);
+  return detail::TransformTextureMapping(stored, *outer, *normal, cgmath::Affine3<double>(), -*normal);
 }
 
 std::optional<std::string> Face::GetPluginData(std::string_view plugin) const {
