@@ -6,6 +6,7 @@
 #include "detail/Check.h"
 #include "detail/ModelState.h"
 #include "detail/ResolveRecord.h"
+#include "detail/SameOwner.h"
 #include "detail/TypedAccess.h"
 #include "model/DrawingElement.h"
 #include "model/Layer.h"
@@ -85,7 +86,7 @@ std::optional<DrawingElement> Entity::AsDrawingElement() const {
 }
 
 bool operator==(const Entity& a, const Entity& b) {
-  return !a.state_.owner_before(b.state_) && !b.state_.owner_before(a.state_) && a.id_ == b.id_;
+  return detail::SameOwner(a.state_, b.state_) && a.id_ == b.id_;
 }
 
 bool DrawingElement::IsHidden() const {

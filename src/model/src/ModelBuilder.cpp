@@ -8,6 +8,7 @@
 #include "detail/ModelBuilderImpl.h"
 #include "detail/NormalizeBuiltFaces.h"
 #include "detail/PluginData.h"
+#include "detail/SameOwner.h"
 #include "detail/SceneValidation.h"
 #include "detail/ValidateModel.h"
 
@@ -40,10 +41,13 @@ EntityId ModelBuilder::Impl::AppendRecord(EntityType type, detail::EntityPayload
 }
 
 // Compares owners without locking: the builder keeps its own state alive.
+bool ModelBuilder::Impl::IsOwnState(const std::weak_ptr<detail::ModelState>& other) const {
+  return detail::SameOwner(other, state) && !other.expired();
+}
+
 bool ModelBuilder::Impl::Belongs(const Entity& handle) const {
-  const std::weak_ptr<detail::ModelState>& other = handle.GetState();
-  const bool same_state = !other.owner_before(state) && !state.owner_before(other) && !other.expired();
-  return same_state && !handle.GetId().IsNone() && handle.GetId().GetValue() < state->entities.Count();
+  return IsOwnState(handle.GetState()) && !handle.GetId().IsNone() &&
+         handle.GetId().GetValue() < state->entities.Count();
 }
 
 void ModelBuilder::Impl::CheckBelongs(const Entity& handle, std::string_view label) {
@@ -53,9 +57,7 @@ void ModelBuilder::Impl::CheckBelongs(const Entity& handle, std::string_view lab
 }
 
 std::optional<uint64_t> ModelBuilder::Impl::ResolveContext(const Entities& entities) {
-  const std::weak_ptr<detail::ModelState>& other = entities.GetState();
-  const bool same_state = !other.owner_before(state) && !state.owner_before(other) && !other.expired();
-  if (same_state && entities.GetContext() < state->contexts.size()) return entities.GetContext();
+  if (IsOwnState(entities.GetState()) && entities.GetContext() < state->contexts.size()) return entities.GetContext();
   RecordError(ModelError(ModelError::kInvalidEntity, "drawing context does not belong to this model builder", {},
                          {entities.GetContext()}));
   return std::nullopt;

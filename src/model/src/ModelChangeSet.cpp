@@ -5,19 +5,11 @@
 #include <iterator>
 
 #include "detail/ModelState.h"
+#include "detail/SameOwner.h"
 #include "model/Entities.h"
 #include "model/Model.h"
 
 namespace model {
-namespace {
-
-// Shared owners compare by control block, so a state reused at the same address never matches.
-bool SameModel(const std::weak_ptr<detail::ModelState>& a, const std::weak_ptr<detail::ModelState>& b) {
-  return !a.owner_before(b) && !b.owner_before(a);
-}
-
-}  // namespace
-
 ModelChangeSet::ModelChangeSet(std::weak_ptr<detail::ModelState> model, uint64_t revision_before,
                                uint64_t revision_after, bool flag, ChangeCategory kinds, std::vector<uint64_t> contexts,
                                std::map<uint64_t, ChangeCategory> context_kinds,
@@ -34,7 +26,7 @@ ModelChangeSet::ModelChangeSet(std::weak_ptr<detail::ModelState> model, uint64_t
 }
 
 ChangeCategory ModelChangeSet::GetContextChangeKinds(const Entities& context) const {
-  if (!SameModel(context.GetState(), model_)) return ChangeCategory::kNone;
+  if (!detail::SameOwner(context.GetState(), model_)) return ChangeCategory::kNone;
   return GetContextChangeKinds(context.GetContext());
 }
 
@@ -56,8 +48,7 @@ std::optional<std::span<const EntityId>> ModelChangeSet::GetChangedEntityIds() c
 }
 
 bool ModelChangeSet::IsForModel(const Model& model) const {
-  const std::weak_ptr<detail::ModelState> state = model.GetState();
-  return !model_.expired() && SameModel(state, model_);
+  return !model_.expired() && detail::SameOwner(model.GetState(), model_);
 }
 
 void ModelChangeSet::Merge(const ModelChangeSet& later) {

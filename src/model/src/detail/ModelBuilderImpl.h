@@ -24,6 +24,8 @@ struct ModelBuilder::Impl {
 
   // Appends a live record and returns its id, the record count before it.
   EntityId AppendRecord(EntityType type, detail::EntityPayload payload);
+  // The reference is to this builder's state.
+  bool IsOwnState(const std::weak_ptr<detail::ModelState>& other) const;
   // The handle names a record of this builder's model.
   bool Belongs(const Entity& handle) const;
   // Records "<label> uses an entity from another model" as the pending error when the handle does not belong.

@@ -2,6 +2,7 @@
 #include "detail/ResolveRecord.h"
 
 #include "detail/ModelState.h"
+#include "detail/SameOwner.h"
 
 namespace model::detail {
 namespace {
@@ -15,14 +16,10 @@ struct ResolutionCache {
 
 thread_local ResolutionCache cache;
 
-bool SameControlBlock(const std::weak_ptr<ModelState>& a, const std::weak_ptr<ModelState>& b) {
-  return !a.owner_before(b) && !b.owner_before(a);
-}
-
 }  // namespace
 
 ModelState* ResolveState(const std::weak_ptr<ModelState>& state) {
-  if (SameControlBlock(state, cache.state)) return cache.state.expired() ? nullptr : cache.pointer;
+  if (SameOwner(state, cache.state)) return cache.state.expired() ? nullptr : cache.pointer;
   const std::shared_ptr<ModelState> locked = state.lock();
   if (locked == nullptr) return nullptr;
   cache.state = locked;
