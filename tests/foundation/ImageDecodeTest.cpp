@@ -3,11 +3,13 @@
 #include <stb_image.h>
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "image/ImageDecode.h"
 #include "image/PngEncode.h"
+#include "zip/Crc32.h"
 
 namespace image {
 namespace {
@@ -25,15 +27,6 @@ Bytes Pnm(const std::string& magic, int width, int height, const Bytes& samples)
   return bytes;
 }
 
-uint32_t Crc32(const uint8_t* data, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
 void AppendU32Be(Bytes& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
@@ -43,7 +36,8 @@ void AppendChunk(Bytes& png, const char* type, const Bytes& data) {
   const size_t start = png.size();
   png.insert(png.end(), type, type + 4);
   png.insert(png.end(), data.begin(), data.end());
-  AppendU32Be(png, Crc32(png.data() + start, png.size() - start));
+  // PNG chunks carry the same CRC-32 as zip entries.
+  AppendU32Be(png, zip::Crc32(std::span(png).subspan(start)));
 }
 
 // A PNG of any colour type and depth whose rows (each led by filter byte 0) are stored uncompressed, so tests can
