@@ -9,16 +9,14 @@
 
 #include "http/CommunityLinkClient.h"
 #include "services/ParseCommunityLink.h"
+#include "support/ByteText.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace community {
 namespace {
 
+using testsupport::ToBytes;
 using namespace std::chrono_literals;
-
-std::vector<uint8_t> Bytes(std::string_view text) {
-  return {text.begin(), text.end()};
-}
 
 TEST(ParseCommunityLink, AcceptsOnlyWellFormedInviteLinks) {
   const struct {
@@ -46,7 +44,7 @@ TEST(ParseCommunityLink, AcceptsOnlyWellFormedInviteLinks) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(ParseCommunityLink(Bytes(row.body)), row.link);
+    EXPECT_EQ(ParseCommunityLink(ToBytes(row.body)), row.link);
   }
 }
 
@@ -75,7 +73,7 @@ class ScriptedFetcher final : public http::Fetcher {
 };
 
 http::FetchResult Answer(int32_t status, std::string_view body) {
-  return http::FetchResponse{status, {}, Bytes(body)};
+  return http::FetchResponse{status, {}, ToBytes(body)};
 }
 
 constexpr std::string_view kGoodAnswer = R"({"discord_url":"https://discord.gg/quarvel"})";

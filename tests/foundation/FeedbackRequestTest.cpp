@@ -6,21 +6,17 @@
 
 #include "http/CurlFetch.h"
 #include "http/FeedbackRequest.h"
+#include "support/ByteText.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace http {
 namespace {
 
+using testsupport::ToBytes;
+using testsupport::ToText;
 using namespace std::chrono_literals;
 
 constexpr std::string_view kBoundary = "quarvel-0123456789abcdef0123456789abcdef";
-
-std::vector<uint8_t> Bytes(std::string_view text) {
-  return {text.begin(), text.end()};
-}
-std::string Text(const std::vector<uint8_t>& bytes) {
-  return {bytes.begin(), bytes.end()};
-}
 
 std::string TextPart(std::string_view name, std::string_view value) {
   return "--" + std::string(kBoundary) + "\r\nContent-Disposition: form-data; name=\"" + std::string(name) +
@@ -70,19 +66,19 @@ TEST(BuildFeedbackRequest, BuildsTheMultipartBodyByteForByte) {
        TextPart("message", "") + TextPart("email", "") + TextPart("platform", "linux") + TextPart("viewport", "-3x0") +
            kClosing},
       {"screenshot and model", with([&](auto& r) {
-         r.screenshot = Bytes(png);
-         r.model = Bytes(model);
+         r.screenshot = ToBytes(png);
+         r.model = ToBytes(model);
          r.model_file_name = "House \xc3\xa9t\xc3\xa9.qrvl";
        }),
        text_parts + TextPart("viewport", "1280x720") + FilePart("screenshot", "screenshot.png", "image/png", png) +
            FilePart("model", "House \xc3\xa9t\xc3\xa9.qrvl", "application/octet-stream", model) + kClosing},
       {"model name with quote, backslash and control bytes", with([&](auto& r) {
-         r.model = Bytes(model);
+         r.model = ToBytes(model);
          r.model_file_name = "a\"b\\c\r\nd\x7f.skp";
        }),
        text_parts + TextPart("viewport", "1280x720") +
            FilePart("model", "a_b_c__d\x7f.skp", "application/octet-stream", model) + kClosing},
-      {"model without a name", with([&](auto& r) { r.model = Bytes(model); }),
+      {"model without a name", with([&](auto& r) { r.model = ToBytes(model); }),
        text_parts + TextPart("viewport", "1280x720") +
            FilePart("model", "model.skp", "application/octet-stream", model) + kClosing},
       {"name without model bytes", with([](auto& r) { r.model_file_name = "ignored.skp"; }),
@@ -94,7 +90,7 @@ TEST(BuildFeedbackRequest, BuildsTheMultipartBodyByteForByte) {
     EXPECT_EQ(request.url, "https://example.com/api/feedback");
     EXPECT_EQ(request.contentType, "multipart/form-data; boundary=" + std::string(kBoundary));
     EXPECT_EQ(request.timeout, 60000ms);
-    EXPECT_EQ(Text(request.body), row.body);
+    EXPECT_EQ(ToText(request.body), row.body);
   }
 }
 
@@ -102,7 +98,7 @@ TEST(BuildFeedbackRequest, ServerReceivesTheBodyAndItsBoundary) {
   testsupport::LoopbackHttpServer server;
   server.Serve("/api/feedback", testsupport::LoopbackHttpServer::Answer(201, "{}"));
   feedback::FeedbackReport report = TextOnly();
-  report.screenshot = Bytes(std::string(200000, '\x42'));
+  report.screenshot = ToBytes(std::string(200000, '\x42'));
   const Request request = BuildFeedbackRequest(report, server.Url("/api/feedback"), kBoundary);
   const PostResult result = CurlPost(request);
   ASSERT_TRUE(result.has_value()) << result.error();
@@ -110,7 +106,7 @@ TEST(BuildFeedbackRequest, ServerReceivesTheBodyAndItsBoundary) {
   const auto received = server.Requests();
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].Header("content-type"), "multipart/form-data; boundary=" + std::string(kBoundary));
-  EXPECT_EQ(received[0].body, Text(request.body));
+  EXPECT_EQ(received[0].body, ToText(request.body));
 }
 
 }  // namespace

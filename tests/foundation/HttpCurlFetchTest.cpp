@@ -7,17 +7,15 @@
 #include <thread>
 
 #include "http/CurlFetch.h"
+#include "support/ByteText.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace http {
 namespace {
 
+using testsupport::ToText;
 using namespace std::chrono_literals;
 using testsupport::LoopbackHttpServer;
-
-std::string Text(const std::vector<uint8_t>& bytes) {
-  return {bytes.begin(), bytes.end()};
-}
 
 class CurlFetchTest : public ::testing::Test {
  protected:
@@ -45,7 +43,7 @@ TEST_F(CurlFetchTest, AnyStatusIsAResponseWithItsBody) {
     const FetchResult result = Fetch(Get(target));
     ASSERT_TRUE(result.has_value()) << result.error();
     EXPECT_EQ(result->status, row.status);
-    EXPECT_EQ(Text(result->body), row.body);
+    EXPECT_EQ(ToText(result->body), row.body);
   }
 }
 
@@ -87,7 +85,7 @@ TEST_F(CurlFetchTest, InterimAnswersLeaveOnlyTheFinalHeaders) {
   ASSERT_TRUE(result.has_value()) << result.error();
   EXPECT_EQ(result->status, 201);
   EXPECT_EQ(result->headers, (HeaderList{{"x-final", "yes"}, {"content-length", "2"}}));
-  EXPECT_EQ(Text(result->body), "ok");
+  EXPECT_EQ(ToText(result->body), "ok");
 }
 
 TEST_F(CurlFetchTest, RequestCarriesMethodHeadersAndUserAgent) {
@@ -164,7 +162,7 @@ TEST_F(CurlFetchTest, SlowBodyArrivesWhole) {
   server_.Serve("/slow", {{0ms, "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"}, {60ms, "def"}, {60ms, "ghi"}});
   const FetchResult result = Fetch(Get("/slow", 1000ms));
   ASSERT_TRUE(result.has_value()) << result.error();
-  EXPECT_EQ(Text(result->body), "abcdefghi");
+  EXPECT_EQ(ToText(result->body), "abcdefghi");
 }
 
 TEST_F(CurlFetchTest, SilentServerTimesOut) {

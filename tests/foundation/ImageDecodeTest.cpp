@@ -9,16 +9,14 @@
 
 #include "image/ImageDecode.h"
 #include "image/PngEncode.h"
+#include "support/ByteText.h"
 #include "zip/Crc32.h"
 
 namespace image {
 namespace {
 
+using testsupport::ToBytes;
 using Bytes = std::vector<uint8_t>;
-
-Bytes ToBytes(const std::string& text) {
-  return Bytes(text.begin(), text.end());
-}
 
 // A binary PNM file ("P5" grey, "P6" RGB) with the given sample bytes, which may be fewer than the header needs.
 Bytes Pnm(const std::string& magic, int width, int height, const Bytes& samples) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bytes/LittleEndian.h"
+#include "support/ByteText.h"
 #include "zip/ReadArchive.h"
 #include "zip/ZipNames.h"
 
@@ -15,12 +16,9 @@ namespace {
 
 using bytes::AppendLe16;
 using bytes::AppendLe32;
+using testsupport::ToBytes;
 using Bytes = std::vector<uint8_t>;
 using namespace std::string_literals;
-
-Bytes ToBytes(std::string_view text) {
-  return Bytes(text.begin(), text.end());
-}
 
 Bytes RawDeflate(const Bytes& data) {
   z_stream stream{};

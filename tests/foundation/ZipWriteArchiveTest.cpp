@@ -4,17 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "support/ByteText.h"
 #include "zip/ReadArchive.h"
 #include "zip/WriteArchive.h"
 
 namespace zip {
 namespace {
 
+using testsupport::ToBytes;
 using Bytes = std::vector<uint8_t>;
-
-Bytes ToBytes(std::string_view text) {
-  return Bytes(text.begin(), text.end());
-}
 
 TEST(ZipWriteArchive, EmptyListIsTheEndRecordAlone) {
   const auto archive = WriteArchive({});
