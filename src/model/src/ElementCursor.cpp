@@ -30,8 +30,8 @@ void ElementCursor::Next() {
     } else {
       return;
     }
-    const detail::EntityRecord* record = state->entities.Find(id);
-    if (record != nullptr && !record->deleted) {
+    const detail::EntityRecord* record = state->entities.FindLive(id);
+    if (record != nullptr) {
       current_.emplace(state_, id, record->type);
       return;
     }

@@ -42,8 +42,8 @@ std::vector<Handle> Collect(const std::weak_ptr<detail::ModelState>& weak, uint6
   std::vector<Handle> handles;
   if (!type) handles.reserve(ids.size());
   for (EntityId id : ids) {
-    const detail::EntityRecord* record = state->entities.Find(id);
-    if (record == nullptr || record->deleted || (type && record->type != *type)) continue;
+    const detail::EntityRecord* record = state->entities.FindLive(id);
+    if (record == nullptr || (type && record->type != *type)) continue;
     handles.emplace_back(weak, id);
   }
   return handles;
@@ -62,8 +62,8 @@ std::vector<DrawingElement> Entities::GetElements() const {
   if (contents == nullptr || !contents->live) return {};
   std::vector<DrawingElement> elements;
   for (EntityId id : contents->elements) {
-    const detail::EntityRecord* record = state->entities.Find(id);
-    if (record != nullptr && !record->deleted) elements.emplace_back(state_, id, record->type);
+    const detail::EntityRecord* record = state->entities.FindLive(id);
+    if (record != nullptr) elements.emplace_back(state_, id, record->type);
   }
   return elements;
 }

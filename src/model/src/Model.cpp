@@ -42,14 +42,14 @@ std::vector<ComponentDefinition> Model::GetDefinitions() const {
 }
 
 std::optional<Entity> Model::FindEntity(EntityId id) const {
-  const detail::EntityRecord* record = state_->entities.Find(id);
-  if (record == nullptr || record->deleted) return std::nullopt;
+  const detail::EntityRecord* record = state_->entities.FindLive(id);
+  if (record == nullptr) return std::nullopt;
   return Entity(state_, id, record->type);
 }
 
 std::optional<ComponentDefinition> Model::FindComponentDefinition(EntityId id) const {
-  const detail::EntityRecord* record = state_->entities.Find(id);
-  if (record == nullptr || record->deleted || record->type != EntityType::kComponentDefinition) return std::nullopt;
+  const detail::EntityRecord* record = state_->entities.FindLive(id);
+  if (record == nullptr || record->type != EntityType::kComponentDefinition) return std::nullopt;
   return ComponentDefinition(state_, id);
 }
 
@@ -67,8 +67,8 @@ std::expected<void, ModelError> Model::EraseMaterial(const ModelOperation& opera
   std::vector<std::pair<uint64_t, EntityId>> users;
   for (uint64_t context = 0; context < state.contexts.size(); ++context) {
     for (const EntityId element : state.contexts[context].elements) {
-      const detail::EntityRecord* user = state.entities.Find(element);
-      if (user == nullptr || user->deleted) continue;
+      const detail::EntityRecord* user = state.entities.FindLive(element);
+      if (user == nullptr) continue;
       const bool uses = std::visit(
           [&](const auto& payload) {
             if constexpr (requires { payload.material; }) {

@@ -53,9 +53,9 @@ std::expected<void, ModelError> SetGeometryPluginData(ModelState& state, EntityI
                                                       std::string_view plugin,
                                                       const std::optional<std::string>& value) {
   if (plugin.empty()) return std::unexpected(Refused("plugin data needs a plugin id"));
-  const EntityRecord* record = state.entities.Find(id);
+  const EntityRecord* record = state.entities.FindLive(id);
   const SharedPluginData* current = nullptr;
-  if (record != nullptr && !record->deleted) {
+  if (record != nullptr) {
     if (const auto* edge = std::get_if<EdgeRecord>(&record->payload)) current = &edge->plugin_data;
     if (const auto* face = std::get_if<FaceRecord>(&record->payload)) current = &face->plugin_data;
   }
@@ -77,8 +77,8 @@ std::expected<void, ModelError> SetGeometryPluginData(ModelState& state, EntityI
 std::expected<void, ModelError> SetEntityPluginData(ModelState& state, EntityId id, uint64_t token,
                                                     std::string_view plugin, const std::optional<std::string>& value) {
   if (plugin.empty()) return std::unexpected(Refused("plugin data needs a plugin id"));
-  const EntityRecord* record = state.entities.Find(id);
-  if (record == nullptr || record->deleted) {
+  const EntityRecord* record = state.entities.FindLive(id);
+  if (record == nullptr) {
     return std::unexpected(Refused("only groups, components, definitions and materials hold plugin data"));
   }
   // Containers note the change on the context that holds them; definitions and materials on the root.

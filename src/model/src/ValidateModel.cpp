@@ -55,8 +55,8 @@ class Validator {
  private:
   // The record of a live entity of the given type whose payload agrees with it, or null.
   const EntityRecord* Live(EntityId id, EntityType type) const {
-    const EntityRecord* record = state_.entities.Find(id);
-    if (record == nullptr || record->deleted || record->type != type || !record->HoldsKindOfType()) return nullptr;
+    const EntityRecord* record = state_.entities.FindLive(id);
+    if (record == nullptr || record->type != type || !record->HoldsKindOfType()) return nullptr;
     return record;
   }
   template <typename Payload>

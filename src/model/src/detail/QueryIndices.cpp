@@ -39,9 +39,8 @@ void NotePending(bool& valid, std::vector<EntityId>& pending, size_t size, Entit
 
 template <typename Payload>
 const Payload* LivePayload(const ModelState& state, EntityId id) {
-  const EntityRecord* record = state.entities.Find(id);
-  if (record == nullptr || record->deleted) return nullptr;
-  return std::get_if<Payload>(&record->payload);
+  const EntityRecord* record = state.entities.FindLive(id);
+  return record == nullptr ? nullptr : std::get_if<Payload>(&record->payload);
 }
 
 VertexPair PairKey(EntityId a, EntityId b) {
@@ -348,8 +347,8 @@ std::span<const EntityId> ModelState::InstancesOf(EntityId definition) {
   if (indices.instances_built_generation != indices.instances_generation) {
     indices.instances_by_definition.clear();
     for (uint64_t value = 0; value < entities.Count(); ++value) {
-      const EntityRecord* record = entities.Find(EntityId{value});
-      if (record == nullptr || record->deleted) continue;
+      const EntityRecord* record = entities.FindLive(EntityId{value});
+      if (record == nullptr) continue;
       if (record->type != EntityType::kComponentInstance && record->type != EntityType::kGroup) continue;
       if (const auto* container = std::get_if<ContainerRecord>(&record->payload)) {
         indices.instances_by_definition[container->definition].push_back(EntityId{value});

@@ -43,6 +43,11 @@ class RecordStore {
     return chunk == nullptr ? nullptr : &(*chunk)[value & kChunkMask];
   }
   EntityRecord* Find(EntityId id) { return const_cast<EntityRecord*>(std::as_const(*this).Find(id)); }
+  // Find, and null for a deleted record too.
+  const EntityRecord* FindLive(EntityId id) const {
+    const EntityRecord* record = Find(id);
+    return record == nullptr || record->deleted ? nullptr : record;
+  }
 
   // Unchecked access: the id must be below the count and its chunk present.
   const EntityRecord& operator[](EntityId id) const {

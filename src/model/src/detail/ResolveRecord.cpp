@@ -30,9 +30,7 @@ ModelState* ResolveState(const std::weak_ptr<ModelState>& state) {
 const EntityRecord* ResolveRecord(const std::weak_ptr<ModelState>& state, EntityId id, bool include_deleted) {
   const ModelState* resolved = ResolveState(state);
   if (resolved == nullptr) return nullptr;
-  const EntityRecord* record = resolved->entities.Find(id);
-  if (record == nullptr || (record->deleted && !include_deleted)) return nullptr;
-  return record;
+  return include_deleted ? resolved->entities.Find(id) : resolved->entities.FindLive(id);
 }
 
 }  // namespace model::detail
