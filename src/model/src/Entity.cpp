@@ -55,8 +55,7 @@ bool Entity::IsDeleted() const {
 
 std::optional<cgmath::BBox3<double>> Entity::GetBounds() const {
   const detail::ModelState* state = detail::ResolveState(state_);
-  if (state == nullptr) return std::nullopt;
-  const detail::EntityRecord* record = detail::ResolveRecord(state_, id_, false);
+  const detail::EntityRecord* record = state == nullptr ? nullptr : state->entities.FindLive(id_);
   if (record == nullptr) return std::nullopt;
   if (record->type == EntityType::kComponentDefinition) {
     const auto* definition = std::get_if<detail::ComponentDefinitionRecord>(&record->payload);
