@@ -3,12 +3,14 @@
 
 #include "BuilderShapes.h"
 #include "EditTestSupport.h"
+#include "HandleExpectations.h"
 #include "detail/ModelState.h"
 #include "detail/TextureMapping.h"
 
 namespace model {
 namespace {
 
+using test::ExpectError;
 using test::P3;
 using test::V3;
 
@@ -41,12 +43,6 @@ Fixture MakeFixture() {
 
 const detail::Journal& ActiveJournal(const Model& model) {
   return model.GetState()->history.active->changes;
-}
-
-void ExpectError(const std::expected<void, ModelError>& result, int32_t code, const std::string& message) {
-  ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().code, code);
-  EXPECT_EQ(result.error().message, message);
 }
 
 TEST(EditedHandlesTest, EdgeFlagsChangeOnceAndUndo) {

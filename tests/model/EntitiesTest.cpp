@@ -4,19 +4,15 @@
 #include "BuilderShapes.h"
 #include "CheckLog.h"
 #include "EditTestSupport.h"
+#include "HandleExpectations.h"
 #include "detail/ModelState.h"
 #include "detail/MutationWriter.h"
 
 namespace model {
 namespace {
 
+using test::Ids;
 using test::P3;
-
-std::vector<uint64_t> Ids(const auto& handles) {
-  std::vector<uint64_t> ids;
-  for (const auto& handle : handles) ids.push_back(handle.GetId().GetValue());
-  return ids;
-}
 
 std::vector<uint64_t> Walk(ElementCursor cursor) {
   std::vector<uint64_t> ids;

@@ -6,11 +6,13 @@
 
 #include "BuilderShapes.h"
 #include "CheckLog.h"
+#include "HandleExpectations.h"
 #include "detail/ModelState.h"
 
 namespace model {
 namespace {
 
+using test::ExpectError;
 using test::P3;
 using test::V3;
 
@@ -23,12 +25,6 @@ detail::ModelState& StateOf(const Entity& handle) {
 template <typename Payload>
 const Payload& PayloadOf(const Entity& handle) {
   return std::get<Payload>(StateOf(handle).entities[handle.GetId()].payload);
-}
-
-void ExpectError(const std::expected<void, ModelError>& result, int32_t code, const std::string& message) {
-  ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().code, code);
-  EXPECT_EQ(result.error().message, message);
 }
 
 TEST(ModelBuilderTest, NewDocumentBuildsIntoAnEmptyModelWithDefaultSettings) {

@@ -3,20 +3,16 @@
 
 #include "BuilderShapes.h"
 #include "CheckLog.h"
+#include "HandleExpectations.h"
 #include "detail/ModelState.h"
 
 namespace model {
 namespace {
 
+using test::Ids;
 using test::P3;
 using test::V3;
 using A = cgmath::Affine3<double>;
-
-std::vector<uint64_t> Ids(const auto& handles) {
-  std::vector<uint64_t> ids;
-  for (const auto& handle : handles) ids.push_back(handle.GetId().GetValue());
-  return ids;
-}
 
 // Two unit squares side by side sharing the edge from (1,0) to (1,1), plus a loose edge and a curve.
 struct TwoSquares {
