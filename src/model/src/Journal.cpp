@@ -11,13 +11,15 @@ namespace {
 
 constexpr std::string_view kSource = "src\\model\\src\\History";
 
-// The vertices of an edge image and the edge of an edge-use image: what a change of the image also touches.
-void AppendLinkedIds(const EntityRecord& record, std::vector<EntityId>& ids) {
+// Calls `visit` with the vertices of an edge image and the edge of an edge-use image: what a change of the image
+// also touches.
+template <typename Visit>
+void ForEachLinkedId(const EntityRecord& record, const Visit& visit) {
   if (const auto* edge = std::get_if<EdgeRecord>(&record.payload)) {
-    ids.push_back(edge->start);
-    ids.push_back(edge->end);
+    visit(edge->start);
+    visit(edge->end);
   } else if (const auto* use = std::get_if<EdgeUseRecord>(&record.payload)) {
-    ids.push_back(use->edge);
+    visit(use->edge);
   }
 }
 
@@ -100,11 +102,9 @@ std::vector<EntityId> Journal::TouchedIds() const {
   // The created range is listed whole; only the ids outside it need sorting, which keeps large creations linear.
   std::vector<EntityId> outside;
   auto add_linked = [&](const EntityRecord& record) {
-    std::vector<EntityId> linked;
-    AppendLinkedIds(record, linked);
-    for (const EntityId id : linked) {
+    ForEachLinkedId(record, [&](EntityId id) {
       if (!IsCreated(id.GetValue())) outside.push_back(id);
-    }
+    });
   };
   for (const auto& [id, images] : records) {
     if (!IsCreated(id)) outside.emplace_back(id);
