@@ -9,8 +9,8 @@
 namespace units {
 namespace {
 
-constexpr double kMetersPerInch = 0.0254;
-constexpr double kMetersPerFoot = 0.3048;
+constexpr double kMetersPerInch = GetLengthUnit(LengthUnit::kInch).metersPerUnit;
+constexpr double kMetersPerFoot = GetLengthUnit(LengthUnit::kFoot).metersPerUnit;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';

@@ -9,11 +9,12 @@
 #include "cgmath/Affine3.h"
 #include "model/ModelError.h"
 #include "model/TexturePlacement.h"
+#include "units/LengthUnit.h"
 
 namespace model::detail {
 
 // Placements are kept in inches; everything else in the model is in metres.
-inline constexpr double kMetresPerInch = 0.0254;
+inline constexpr double kMetresPerInch = units::GetLengthUnit(units::LengthUnit::kInch).metersPerUnit;
 
 struct TextureAxes {
   cgmath::Vector3<double> u;
