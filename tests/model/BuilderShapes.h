@@ -11,17 +11,24 @@ namespace model::test {
 using P3 = cgmath::Point3<double>;
 using V3 = cgmath::Vector3<double>;
 
+// A chain of new edges between consecutive vertices of `path`, each with an edge use that runs along it, and the
+// loop of those uses; `close` adds the edge from the last vertex back to the first.
+inline Loop AddLoopThrough(ModelBuilder& builder, const Entities& context, const std::vector<Vertex>& path,
+                           bool close = true) {
+  std::vector<EdgeUse> uses;
+  const size_t count = close ? path.size() : path.size() - 1;
+  for (size_t i = 0; i < count; ++i) {
+    const Edge edge = builder.AddEdge(context, path[i], path[(i + 1) % path.size()], std::nullopt, false, false, false);
+    uses.push_back(builder.AddEdgeUse(context, edge, false));
+  }
+  return builder.AddLoop(context, uses);
+}
+
 // A closed chain of new edges through new vertices, with its edge uses and loop.
 inline Loop AddPolygonLoop(ModelBuilder& builder, const Entities& context, const std::vector<P3>& points) {
   std::vector<Vertex> vertices;
   for (const P3& p : points) vertices.push_back(builder.AddVertex(context, p));
-  std::vector<EdgeUse> uses;
-  for (size_t i = 0; i < vertices.size(); ++i) {
-    const Edge edge =
-        builder.AddEdge(context, vertices[i], vertices[(i + 1) % vertices.size()], std::nullopt, false, false, false);
-    uses.push_back(builder.AddEdgeUse(context, edge, false));
-  }
-  return builder.AddLoop(context, uses);
+  return AddLoopThrough(builder, context, vertices);
 }
 
 // A face whose loops (outer first) are new polygons.

@@ -28,17 +28,6 @@ Payload& Edit(ModelBuilder& b, const Entity& entity) {
   return std::get<Payload>(StateOf(b).entities[entity.GetId()].payload);
 }
 
-// A loop over new edges between consecutive vertices, with the given reversed flags.
-Loop Chain(ModelBuilder& b, const Entities& context, const std::vector<Vertex>& path, bool close = true) {
-  std::vector<EdgeUse> uses;
-  const size_t count = close ? path.size() : path.size() - 1;
-  for (size_t i = 0; i < count; ++i) {
-    const Edge edge = b.AddEdge(context, path[i], path[(i + 1) % path.size()], std::nullopt, false, false, false);
-    uses.push_back(b.AddEdgeUse(context, edge, false));
-  }
-  return b.AddLoop(context, uses);
-}
-
 struct Row {
   const char* name;
   int32_t code;  // -1: the model is sound
@@ -76,24 +65,24 @@ TEST(ValidateModelTest, ReportsTheFirstBrokenInvariant) {
        }},
       {"loop of two uses", 1,
        [](ModelBuilder& b, const Entities& root) {
-         const Loop loop = Chain(b, root, {b.AddVertex(root, {0, 0, 0}), b.AddVertex(root, {1, 0, 0})});
+         const Loop loop = test::AddLoopThrough(b, root, {b.AddVertex(root, {0, 0, 0}), b.AddVertex(root, {1, 0, 0})});
          b.AddFace(root, std::vector<Loop>{loop}, std::nullopt, false, std::nullopt);
          return Label(loop) + " has fewer than three edge uses";
        }},
       {"disconnected loop", 1,
        [](ModelBuilder& b, const Entities& root) {
-         const Loop loop =
-             Chain(b, root, {b.AddVertex(root, {0, 0, 0}), b.AddVertex(root, {1, 0, 0}), b.AddVertex(root, {0, 1, 0})});
+         const Loop loop = test::AddLoopThrough(
+             b, root, {b.AddVertex(root, {0, 0, 0}), b.AddVertex(root, {1, 0, 0}), b.AddVertex(root, {0, 1, 0})});
          b.AddFace(root, std::vector<Loop>{loop}, std::nullopt, false, std::nullopt);
          Edit<detail::EdgeUseRecord>(b, loop.GetEdgeUses()[1]).reversed = true;
          return Label(loop) + " is disconnected";
        }},
       {"open loop", 1,
        [](ModelBuilder& b, const Entities& root) {
-         const Loop loop = Chain(b, root,
-                                 {b.AddVertex(root, {0, 0, 0}), b.AddVertex(root, {1, 0, 0}),
-                                  b.AddVertex(root, {1, 1, 0}), b.AddVertex(root, {0, 1, 0})},
-                                 false);
+         const Loop loop = test::AddLoopThrough(b, root,
+                                                {b.AddVertex(root, {0, 0, 0}), b.AddVertex(root, {1, 0, 0}),
+                                                 b.AddVertex(root, {1, 1, 0}), b.AddVertex(root, {0, 1, 0})},
+                                                false);
          b.AddFace(root, std::vector<Loop>{loop}, std::nullopt, false, std::nullopt);
          return Label(loop) + " is open";
        }},
@@ -114,8 +103,8 @@ TEST(ValidateModelTest, ReportsTheFirstBrokenInvariant) {
        }},
       {"loop without its face", 0,
        [](ModelBuilder& b, const Entities& root) {
-         const Loop loop =
-             Chain(b, root, {b.AddVertex(root, {0, 0, 0}), b.AddVertex(root, {1, 0, 0}), b.AddVertex(root, {0, 1, 0})});
+         const Loop loop = test::AddLoopThrough(
+             b, root, {b.AddVertex(root, {0, 0, 0}), b.AddVertex(root, {1, 0, 0}), b.AddVertex(root, {0, 1, 0})});
          return Label(loop.GetEdgeUses()[0]) + " has an invalid reference to entity 18446744073709551615";
        }},
       {"curve from the far end", 1,
