@@ -12,18 +12,6 @@
 #include "model/Layer.h"
 
 namespace model {
-namespace {
-
-// The payload kinds of drawing elements: they carry `hidden` and `layer`.
-template <typename Payload>
-constexpr bool kIsElementPayload =
-    std::is_same_v<Payload, detail::GuideRecord> || std::is_same_v<Payload, detail::TextRecord> ||
-    std::is_same_v<Payload, detail::DimensionRecord> || std::is_same_v<Payload, detail::SectionPlaneRecord> ||
-    std::is_same_v<Payload, detail::EdgeRecord> || std::is_same_v<Payload, detail::FaceRecord> ||
-    std::is_same_v<Payload, detail::ContainerRecord>;
-
-}  // namespace
-
 namespace detail {
 
 void CheckEntityResolves(bool valid, EntityId id) {
@@ -91,7 +79,7 @@ bool operator==(const Entity& a, const Entity& b) {
 bool DrawingElement::IsHidden() const {
   return std::visit(
       [](const auto& payload) {
-        if constexpr (kIsElementPayload<std::decay_t<decltype(payload)>>) {
+        if constexpr (requires { payload.hidden; }) {
           return payload.hidden;
         } else {
           return false;
@@ -103,7 +91,7 @@ bool DrawingElement::IsHidden() const {
 std::optional<Layer> DrawingElement::GetLayer() const {
   const std::optional<EntityId> layer = std::visit(
       [](const auto& payload) -> std::optional<EntityId> {
-        if constexpr (kIsElementPayload<std::decay_t<decltype(payload)>>) {
+        if constexpr (requires { payload.layer; }) {
           return payload.layer;
         } else {
           return std::nullopt;
