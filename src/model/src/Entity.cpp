@@ -1,8 +1,6 @@
 // Entity and drawing-element handles: validity, bounds, visibility, and the CHECK of typed access.
 #include "model/Entity.h"
 
-#include <type_traits>
-
 #include "detail/Check.h"
 #include "detail/ModelState.h"
 #include "detail/ResolveRecord.h"
