@@ -40,7 +40,6 @@ class ModelChangeSet {
   // The changed contexts, ascending by index, each a handle on this change set's model.
   std::vector<Entities> GetChangedContexts() const;
   std::span<const uint64_t> GetChangedContextIndices() const { return contexts_; }
-  const std::map<uint64_t, ChangeCategory>& GetContextKinds() const { return context_kinds_; }
   // The touched ids, ascending; absent when a merge met a change set without a list.
   std::optional<std::span<const EntityId>> GetChangedEntityIds() const;
   // Whether the change set belongs to this model (identity of the shared state, never by value).
