@@ -5,6 +5,7 @@
 
 #include "detail/Check.h"
 #include "detail/ModelState.h"
+#include "detail/PluginData.h"
 
 namespace model::detail {
 namespace {
@@ -133,10 +134,7 @@ void CaptureAfterImages(const ModelState& state, Journal& journal) {
   if (journal.scenes) journal.scenes->after = state.scenes;
   if (journal.scene_transition) journal.scene_transition->after = state.scene_transition;
   if (journal.sun) journal.sun->after = state.sun;
-  for (auto& [plugin, data] : journal.document_data) {
-    const auto it = state.document_data.find(plugin);
-    data.after = it == state.document_data.end() ? std::nullopt : std::optional<std::string>(it->second);
-  }
+  for (auto& [plugin, data] : journal.document_data) data.after = LookupPluginData(state.document_data, plugin);
   for (auto& [id, images] : journal.records) {
     const EntityRecord& current = state.entities[EntityId(id)];
     if (current.deleted) {

@@ -8,6 +8,7 @@
 #include "detail/History.h"
 #include "detail/Journal.h"
 #include "detail/ModelState.h"
+#include "detail/PluginData.h"
 
 namespace model::detail {
 namespace {
@@ -130,11 +131,7 @@ void ReplayJournal(ModelState& state, Journal& journal, bool forward, bool final
       state.TallyPluginData(plugin, state.DocumentDataSize(plugin), false);
       state.TallyPluginData(plugin, value ? value->size() : 0, true);
     }
-    if (value) {
-      state.document_data.insert_or_assign(plugin, *value);
-    } else {
-      state.document_data.erase(plugin);
-    }
+    SetPluginEntry(state.document_data, plugin, value);
   }
 
   auto set_live = [&](uint64_t context, bool live) {

@@ -6,6 +6,7 @@
 #include "detail/Check.h"
 #include "detail/History.h"
 #include "detail/ModelState.h"
+#include "detail/PluginData.h"
 
 namespace model::detail {
 
@@ -182,17 +183,11 @@ void MutationWriter::SetSun(const SunSettings& sun) {
 
 void MutationWriter::SetPluginData(const std::string& plugin, std::optional<std::string> value) {
   Journal& journal = Top();
-  const auto current = state_.document_data.find(plugin);
   if (!journal.document_data.contains(plugin)) {
-    std::optional<std::string> before;
-    if (current != state_.document_data.end()) before = current->second;
-    journal.document_data.emplace(plugin, BeforeAfter<std::optional<std::string>>{std::move(before), std::nullopt});
+    journal.document_data.emplace(
+        plugin, BeforeAfter<std::optional<std::string>>{LookupPluginData(state_.document_data, plugin), std::nullopt});
   }
-  if (value) {
-    state_.document_data.insert_or_assign(plugin, std::move(*value));
-  } else if (current != state_.document_data.end()) {
-    state_.document_data.erase(current);
-  }
+  SetPluginEntry(state_.document_data, plugin, std::move(value));
 }
 
 EntityId MutationWriter::CreateFace(uint64_t context, std::span<const LoopSpec> loops, std::optional<EntityId> material,

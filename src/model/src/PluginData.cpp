@@ -32,20 +32,20 @@ ModelError Refused(std::string message) {
   return ModelError(ModelError::kInvalidState, std::move(message));
 }
 
-void SetEntry(PluginDataMap& map, std::string_view plugin, const std::optional<std::string>& value) {
+}  // namespace
+
+void SetPluginEntry(PluginDataMap& map, std::string_view plugin, std::optional<std::string> value) {
   if (value) {
-    map.insert_or_assign(std::string(plugin), *value);
+    map.insert_or_assign(std::string(plugin), std::move(*value));
   } else if (const auto found = map.find(plugin); found != map.end()) {
     map.erase(found);
   }
 }
 
-}  // namespace
-
 SharedPluginData WithPluginEntry(const SharedPluginData& data, std::string_view plugin,
                                  const std::optional<std::string>& value) {
   auto map = data ? std::make_shared<PluginDataMap>(*data) : std::make_shared<PluginDataMap>();
-  SetEntry(*map, plugin, value);
+  SetPluginEntry(*map, plugin, value);
   return map->empty() ? nullptr : SharedPluginData(std::move(map));
 }
 
@@ -103,7 +103,8 @@ std::expected<void, ModelError> SetEntityPluginData(ModelState& state, EntityId 
   MutationWriter writer(state);
   std::visit(
       [&](auto& payload) {
-        if constexpr (requires { payload.plugin_data.find(plugin); }) SetEntry(payload.plugin_data, plugin, value);
+        if constexpr (requires { payload.plugin_data.find(plugin); })
+          SetPluginEntry(payload.plugin_data, plugin, value);
       },
       writer.Edit(id).payload);
   writer.Finish();

@@ -18,6 +18,9 @@ class ModelState;
 [[nodiscard]] std::optional<std::string> LookupPluginData(const PluginDataMap& data, std::string_view plugin);
 [[nodiscard]] std::optional<std::string> LookupPluginData(const SharedPluginData& data, std::string_view plugin);
 
+// Sets `plugin`'s entry to the value, or removes the entry when there is none.
+void SetPluginEntry(PluginDataMap& map, std::string_view plugin, std::optional<std::string> value);
+
 // A new shared map holding `data`'s entries with `plugin` set to the value, or removed when there is none; null
 // when no entry remains. Shared maps are never changed in place, so every holder of the old one keeps it as it was.
 [[nodiscard]] SharedPluginData WithPluginEntry(const SharedPluginData& data, std::string_view plugin,
