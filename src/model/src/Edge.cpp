@@ -86,11 +86,9 @@ std::expected<void, ModelError> SetFlag(const Edge& edge, const ModelOperation& 
       detail::LockActiveState(edge.GetState(), operation, "edge softening requires the active operation", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
   detail::ModelState& state = **locked;
-  const detail::EntityRecord* record = detail::ResolveRecord(edge.GetState(), edge.GetId(), false);
-  if (record == nullptr || record->type != EntityType::kEdge) {
-    return std::unexpected(ModelError::InvalidEntity("edge is deleted", edge.GetId()));
-  }
-  if (std::get<detail::EdgeRecord>(record->payload).*flag == value) return {};
+  const auto* record = detail::ResolveLivePayload<detail::EdgeRecord>(edge.GetState(), edge.GetId(), EntityType::kEdge);
+  if (record == nullptr) return std::unexpected(ModelError::InvalidEntity("edge is deleted", edge.GetId()));
+  if (record->*flag == value) return {};
   detail::MutationWriter writer(state);
   std::get<detail::EdgeRecord>(writer.Edit(edge.GetId()).payload).*flag = value;
   writer.Finish();

@@ -109,14 +109,10 @@ std::optional<UvTransform> Face::GetReversedUvTransform() const {
   const std::optional<Polygon> outer = OuterPolygon(*this);
   const std::optional<cgmath::Vector3<double>> normal = outer ? detail::PolygonNormal(*outer) : std::nullopt;
   if (!normal) return stored;
-  bool textured = false;
-  if (face.material) {
-    const detail::EntityRecord* record = detail::ResolveRecord(GetState(), *face.material, false);
-    const auto* material = record == nullptr || record->type != EntityType::kMaterial
-                               ? nullptr
-                               : std::get_if<detail::MaterialRecord>(&record->payload);
-    textured = material != nullptr && material->texture != nullptr;
-  }
+  const auto* material = face.material ? detail::ResolveLivePayload<detail::MaterialRecord>(GetState(), *face.material,
+                                                                                            EntityType::kMaterial)
+                                       : nullptr;
+  const bool textured = material != nullptr && material->texture != nullptr;
   // An untextured face without a placement has nothing to carry over.
   if (!stored && !textured) return stored;
   return detail::TransformTextureMapping(stored, *outer, *normal, cgmath::Affine3<double>(), -*normal);

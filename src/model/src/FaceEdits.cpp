@@ -13,9 +13,7 @@ namespace {
 
 // The live face record of the handle, or null.
 const detail::FaceRecord* FindFace(const Face& face) {
-  const detail::EntityRecord* record = detail::ResolveRecord(face.GetState(), face.GetId(), false);
-  if (record == nullptr || record->type != EntityType::kFace) return nullptr;
-  return std::get_if<detail::FaceRecord>(&record->payload);
+  return detail::ResolveLivePayload<detail::FaceRecord>(face.GetState(), face.GetId(), EntityType::kFace);
 }
 
 // A NaN entry counts as a difference.
