@@ -10,7 +10,7 @@
 #include "detail/ModelState.h"
 #include "detail/MutationWriter.h"
 #include "detail/OperationLock.h"
-#include "detail/ResolveRecord.h"
+#include "detail/SameOwner.h"
 
 namespace model {
 
@@ -57,8 +57,8 @@ std::expected<void, ModelError> Model::EraseMaterial(const ModelOperation& opera
   auto locked = detail::LockActiveState(state_, operation, "invalid model operation", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
   const EntityId id = material.GetId();
-  const detail::EntityRecord* record = detail::ResolveRecord(state_, id, false);
-  if (material.GetState().lock() != state_ || record == nullptr || record->type != EntityType::kMaterial) {
+  const detail::EntityRecord* record = state_->entities.FindLive(id);
+  if (!detail::SameOwner(material.GetState(), state_) || record == nullptr || record->type != EntityType::kMaterial) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "material must belong to this model"));
   }
   detail::ModelState& state = *state_;
