@@ -1,8 +1,6 @@
 // The drawing-context handle: what a context holds, its bounds and active section plane, and membership.
 #include "model/Entities.h"
 
-#include <algorithm>
-
 #include "detail/ModelState.h"
 #include "detail/ResolveRecord.h"
 #include "model/ComponentInstance.h"
@@ -24,10 +22,6 @@ namespace {
 const detail::ContextContents* FindContext(const std::shared_ptr<detail::ModelState>& state, uint64_t context) {
   if (state == nullptr || context >= state->contexts.size()) return nullptr;
   return &state->contexts[context];
-}
-
-bool Listed(const detail::IdList& list, EntityId id) {
-  return std::binary_search(list.begin(), list.end(), id);
 }
 
 // Handles of the entries of one list that resolve; with `type`, only those whose record has that type.
@@ -126,15 +120,15 @@ bool Entities::Contains(const Entity& entity) const {
   const EntityId id = entity.GetId();
   switch (entity.GetType()) {
     case EntityType::kGroup:
-      return Listed(contents.groups, id);
+      return detail::ContainsId(contents.groups, id);
     case EntityType::kComponentInstance:
-      return Listed(contents.instances, id);
+      return detail::ContainsId(contents.instances, id);
     case EntityType::kGuide:
-      return Listed(contents.guides, id);
+      return detail::ContainsId(contents.guides, id);
     case EntityType::kText:
     case EntityType::kLinearDimension:
     case EntityType::kSectionPlane:
-      return Listed(contents.annotations, id);
+      return detail::ContainsId(contents.annotations, id);
     default:
       return state->FindOwnerContext(id) == context_;
   }

@@ -1,9 +1,6 @@
 // The mutation writer: scope opening and rollback, record, membership, context and setting operations.
 #include "detail/MutationWriter.h"
 
-#include <algorithm>
-
-#include "detail/Check.h"
 #include "detail/History.h"
 #include "detail/ModelState.h"
 #include "detail/PluginData.h"
@@ -120,7 +117,7 @@ void MutationWriter::RemoveMembers(uint64_t context, ListNumber list, std::span<
   IdList& members = state_.MemberList(context, list);
   IdList removed;
   for (const EntityId id : ids) {
-    if (!std::ranges::binary_search(members, id)) continue;
+    if (!ContainsId(members, id)) continue;
     JournalMembership(context, list, id, true, false);
     state_.NoteMembership(context, list, id);
     state_.UpdateOwner(context, list, id, false);
