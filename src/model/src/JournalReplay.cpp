@@ -24,8 +24,8 @@ void ApplyMembership(ModelState& state, uint64_t context, ListNumber list, uint6
 // Removes every created id from every list it entered, one compaction pass per (context, list).
 void RemoveCreatedMemberships(ModelState& state, const std::vector<CreatedMembership>& created) {
   // Few lists are involved, and creations append ascending ids, so each group is usually sorted already.
-  std::map<std::pair<uint64_t, ListNumber>, std::vector<uint64_t>> groups;
-  std::vector<uint64_t>* group = nullptr;
+  std::map<std::pair<uint64_t, ListNumber>, IdList> groups;
+  IdList* group = nullptr;
   std::pair<uint64_t, ListNumber> group_key{};
   for (const auto& change : created) {
     const std::pair<uint64_t, ListNumber> key{change.context, change.list};
@@ -33,32 +33,19 @@ void RemoveCreatedMemberships(ModelState& state, const std::vector<CreatedMember
       group = &groups[key];
       group_key = key;
     }
-    group->push_back(change.id);
+    group->emplace_back(change.id);
   }
-  std::vector<uint64_t> removed;
+  IdList removed;
   for (auto& [key, ids] : groups) {
     if (!std::ranges::is_sorted(ids)) std::ranges::sort(ids);
     const auto [last, end] = std::ranges::unique(ids);
     ids.erase(last, end);
     const auto [context, list] = key;
-    auto& members = state.MemberList(context, list);
-    // Both sequences ascend, so one merge-like sweep finds and drops every id of the group.
     removed.clear();
-    auto remove = ids.begin();
-    auto out = members.begin();
-    for (auto in = members.begin(); in != members.end(); ++in) {
-      while (remove != ids.end() && *remove < in->GetValue()) ++remove;
-      if (remove != ids.end() && *remove == in->GetValue()) {
-        removed.push_back(in->GetValue());
-        continue;
-      }
-      if (out != in) *out = *in;
-      ++out;
-    }
-    members.erase(out, members.end());
-    for (const uint64_t id : removed) {
-      state.NoteMembership(context, list, EntityId(id));
-      state.UpdateOwner(context, list, EntityId(id), false);
+    EraseIds(state.MemberList(context, list), ids, &removed);
+    for (const EntityId id : removed) {
+      state.NoteMembership(context, list, id);
+      state.UpdateOwner(context, list, id, false);
     }
   }
 }

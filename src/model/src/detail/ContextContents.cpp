@@ -40,9 +40,21 @@ bool EraseId(IdList& list, EntityId id) {
   return true;
 }
 
-void EraseIds(IdList& list, const IdList& ascending) {
+void EraseIds(IdList& list, const IdList& ascending, IdList* removed) {
   if (ascending.empty()) return;
-  std::erase_if(list, [&](EntityId id) { return std::binary_search(ascending.begin(), ascending.end(), id); });
+  // Both sequences ascend, so one merge-like sweep finds and drops every id.
+  auto remove = ascending.begin();
+  auto out = list.begin();
+  for (auto in = list.begin(); in != list.end(); ++in) {
+    while (remove != ascending.end() && *remove < *in) ++remove;
+    if (remove != ascending.end() && *remove == *in) {
+      if (removed != nullptr) removed->push_back(*in);
+      continue;
+    }
+    if (out != in) *out = *in;
+    ++out;
+  }
+  list.erase(out, list.end());
 }
 
 }  // namespace model::detail
