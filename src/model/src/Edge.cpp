@@ -27,8 +27,8 @@ Vertex Edge::GetEnd() const {
 std::vector<Face> Edge::GetFaces() const {
   detail::ResolvePayload<detail::EdgeRecord>(*this);
   detail::ModelState* state = detail::ResolveState(GetState());
-  const std::optional<uint64_t> owner = state->FindOwnerContext(GetId());
-  if (!owner || !state->contexts[*owner].live) return {};
+  const std::optional<uint64_t> owner = state->FindLiveOwnerContext(GetId());
+  if (!owner) return {};
   const std::span<const EntityId> uses = state->EdgeUsesAtEdge(*owner, GetId());
   // An edge has few uses: a linear search keeps each face once, in the order of its first use.
   std::vector<EntityId> ids;

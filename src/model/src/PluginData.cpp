@@ -85,8 +85,8 @@ std::expected<void, ModelError> SetEntityPluginData(ModelState& state, EntityId 
   uint64_t context = 0;
   const PluginDataMap* current = nullptr;
   if (const auto* container = std::get_if<ContainerRecord>(&record->payload)) {
-    const std::optional<uint64_t> owner = state.FindOwnerContext(id);
-    if (!owner || !state.contexts[*owner].live) {
+    const std::optional<uint64_t> owner = state.FindLiveOwnerContext(id);
+    if (!owner) {
       return std::unexpected(ModelError(ModelError::kInvalidEntity, "container has no parent context"));
     }
     context = *owner;

@@ -15,8 +15,8 @@ cgmath::Point3<double> Vertex::GetPosition() const {
 std::vector<Edge> Vertex::GetEdges() const {
   detail::ResolvePayload<detail::VertexRecord>(*this);
   detail::ModelState* state = detail::ResolveState(GetState());
-  const std::optional<uint64_t> owner = state->FindOwnerContext(GetId());
-  if (!owner || !state->contexts[*owner].live) return {};
+  const std::optional<uint64_t> owner = state->FindLiveOwnerContext(GetId());
+  if (!owner) return {};
   return detail::MakeHandles<Edge>(GetState(), state->EdgesAtVertex(*owner, GetId()));
 }
 

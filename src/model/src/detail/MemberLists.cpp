@@ -76,6 +76,12 @@ std::optional<uint64_t> ModelState::FindOwnerContext(EntityId id) const {
   return owner_contexts[slot];
 }
 
+std::optional<uint64_t> ModelState::FindLiveOwnerContext(EntityId id) const {
+  const std::optional<uint64_t> owner = FindOwnerContext(id);
+  if (!owner || !contexts[*owner].live) return std::nullopt;
+  return owner;
+}
+
 void ModelState::RebuildOwnerTable() {
   owner_contexts.assign(entities.Count(), kNoContext);
   for (uint64_t context = 0; context < contexts.size(); ++context) {

@@ -85,6 +85,8 @@ class ModelState {
   // Tells the query indices that `id` is about to enter or leave a list of `context`.
   void NoteMembership(uint64_t context, ListNumber list, EntityId id);
   std::optional<uint64_t> FindOwnerContext(EntityId id) const;
+  // The owner context when it is live.
+  std::optional<uint64_t> FindLiveOwnerContext(EntityId id) const;
   // Rebuilds the owner table from every context's lists; a later context wins.
   void RebuildOwnerTable();
   // Adds or takes `bytes` for a plugin; taking saturates at 0 and an entry that reaches 0 is removed.
