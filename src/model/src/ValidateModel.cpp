@@ -24,14 +24,10 @@ ModelError Error(int32_t code, std::string message, std::vector<uint64_t> ids, s
   return ModelError(code, std::move(message), std::move(ids), std::move(contexts));
 }
 
+// Points and vectors are checked by their own IsFinite; this adds the scalars.
+using cgmath::IsFinite;
 bool IsFinite(double x) {
   return std::isfinite(x);
-}
-bool IsFinite(const Point3& p) {
-  return cgmath::IsFinite(p);
-}
-bool IsFinite(const Vector3& v) {
-  return cgmath::IsFinite(v);
 }
 
 class Validator {
