@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
-#include "image/GifEncoder.h"
-#include "image/ImageDecode.h"
-#include "image/ImagePixels.h"
-#include "image/PngEncode.h"
+#include "foundation/image/GifEncoder.h"
+#include "foundation/image/ImageDecode.h"
+#include "foundation/image/ImagePixels.h"
+#include "foundation/image/PngEncode.h"
 
 namespace {
 

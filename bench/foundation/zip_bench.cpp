@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "zip/Crc32.h"
-#include "zip/ReadArchive.h"
-#include "zip/WriteArchive.h"
+#include "foundation/zip/Crc32.h"
+#include "foundation/zip/ReadArchive.h"
+#include "foundation/zip/WriteArchive.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <type_traits>
 
-#include "cgmath/Affine3.h"
-#include "cgmath/Plane3.h"
-#include "cgmath/Ray.h"
-#include "cgmath/Size.h"
+#include "foundation/cgmath/Affine3.h"
+#include "foundation/cgmath/Plane3.h"
+#include "foundation/cgmath/Ray.h"
+#include "foundation/cgmath/Size.h"
 
 namespace cgmath {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "http/CommunityLinkClient.h"
-#include "services/ParseCommunityLink.h"
+#include "foundation/http/CommunityLinkClient.h"
+#include "foundation/services/ParseCommunityLink.h"
 #include "support/ByteText.h"
 #include "support/LoopbackHttpServer.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "camera/FaceCameraTransform.h"
+#include "foundation/camera/FaceCameraTransform.h"
 
 namespace model {
 namespace {

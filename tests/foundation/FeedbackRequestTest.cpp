@@ -4,8 +4,8 @@
 #include <chrono>
 #include <string>
 
-#include "http/CurlFetch.h"
-#include "http/FeedbackRequest.h"
+#include "foundation/http/CurlFetch.h"
+#include "foundation/http/FeedbackRequest.h"
 #include "support/ByteText.h"
 #include "support/LoopbackHttpServer.h"
 

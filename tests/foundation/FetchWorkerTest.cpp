@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "http/WorkerFetcher.h"
+#include "foundation/http/WorkerFetcher.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace http {

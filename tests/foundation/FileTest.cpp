@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "files/AtomicFile.h"
-#include "files/WholeFile.h"
+#include "foundation/files/AtomicFile.h"
+#include "foundation/files/WholeFile.h"
 
 namespace {
 

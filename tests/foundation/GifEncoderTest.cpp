@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "image/GifEncoder.h"
-#include "image/GifPalette.h"
+#include "foundation/image/GifEncoder.h"
+#include "foundation/image/GifPalette.h"
 
 namespace image {
 namespace {

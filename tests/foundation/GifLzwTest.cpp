@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "image/GifLzw.h"
+#include "image/detail/GifLzw.h"
 
 namespace image::detail {
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "image/GifPalette.h"
+#include "foundation/image/GifPalette.h"
 
 namespace image::detail {
 namespace {

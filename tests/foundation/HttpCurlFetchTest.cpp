@@ -3,10 +3,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "http/CurlFetch.h"
+#include "foundation/http/CurlFetch.h"
 #include "support/ByteText.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -16,6 +19,31 @@ namespace {
 using testsupport::ToText;
 using namespace std::chrono_literals;
 using testsupport::LoopbackHttpServer;
+
+// Sets the proxy variables users set for the length of a test, and puts back what was there.
+class ProxyEnvironment {
+ public:
+  explicit ProxyEnvironment(const std::string& proxy) {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+      setenv(name, proxy.c_str(), 1);
+    }
+  }
+  ~ProxyEnvironment() {
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+      if (saved_[i]) {
+        setenv(kNames[i], saved_[i]->c_str(), 1);
+      } else {
+        unsetenv(kNames[i]);
+      }
+    }
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"};
+  std::vector<std::optional<std::string>> saved_;
+};
 
 class CurlFetchTest : public ::testing::Test {
  protected:
@@ -45,6 +73,29 @@ TEST_F(CurlFetchTest, AnyStatusIsAResponseWithItsBody) {
     EXPECT_EQ(result->status, row.status);
     EXPECT_EQ(ToText(result->body), row.body);
   }
+}
+
+TEST_F(CurlFetchTest, LoopbackNeverGoesThroughTheProxy) {
+  const ProxyEnvironment unreachable_proxy("http://192.0.2.1:9");
+  server_.Serve("/direct", LoopbackHttpServer::Answer(200, "direct"));
+  for (const std::string host : {"127.0.0.1", "localhost"}) {
+    FetchRequest request = Get("/direct");
+    request.url = "http://" + host + ":" + std::to_string(server_.Port()) + "/direct";
+    const FetchResult result = Fetch(request);
+    ASSERT_TRUE(result.has_value()) << host << ": " << result.error();
+    EXPECT_EQ(ToText(result->body), "direct");
+  }
+}
+
+TEST_F(CurlFetchTest, OtherHostsGoThroughTheUsersProxy) {
+  // The loopback server plays the proxy: it is asked for the absolute address of a host that does not exist.
+  const ProxyEnvironment proxy("http://127.0.0.1:" + std::to_string(server_.Port()));
+  server_.Serve("http://quarvel.invalid/via-proxy", LoopbackHttpServer::Answer(200, "proxied"));
+  FetchRequest request = Get("/");
+  request.url = "http://quarvel.invalid/via-proxy";
+  const FetchResult result = Fetch(request);
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ(ToText(result->body), "proxied");
 }
 
 TEST_F(CurlFetchTest, RedirectIsReturnedNotFollowed) {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "http/CurlFetch.h"
+#include "foundation/http/CurlFetch.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace http {

@@ -8,7 +8,7 @@
 #include <set>
 #include <thread>
 
-#include "http/ThreadedTransport.h"
+#include "foundation/http/ThreadedTransport.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace http {

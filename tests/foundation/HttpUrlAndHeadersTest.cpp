@@ -1,9 +1,9 @@
 // URL splitting, raw response headers and error texts of the HTTP layer.
 #include <gtest/gtest.h>
 
-#include "http/CrackUrl.h"
-#include "http/CurlTransfer.h"
-#include "http/RawHeaders.h"
+#include "foundation/http/CrackUrl.h"
+#include "foundation/http/RawHeaders.h"
+#include "http/detail/CurlTransfer.h"
 
 namespace http {
 namespace {
@@ -80,6 +80,20 @@ TEST(CurlErrorText, TrimsLineEndsAndPeriodsAndNamesUnknownCodes) {
   EXPECT_EQ(CurlErrorText(7, "keeps trailing space "), "keeps trailing space ");
   EXPECT_EQ(CurlErrorText(28, ""), "Timeout was reached");
   EXPECT_EQ(CurlErrorText(9999, ""), "HTTP error 9999");
+}
+
+TEST(IsLoopbackHost, NamesOnlyThisMachine) {
+  const struct {
+    std::string_view host;
+    bool loopback;
+  } rows[] = {
+      {"localhost", true},         {"LocalHost", true},   {"api.localhost", true},
+      {"127.0.0.1", true},         {"127.255.0.9", true}, {"[::1]", true},
+      {"[0:0:0:0:0:0:0:1]", true}, {"128.0.0.1", false},  {"localhost.example", false},
+      {"example.com", false},      {"[::2]", false},      {"::1", false},
+      {"10.0.0.1", false},         {"", false},
+  };
+  for (const auto& row : rows) EXPECT_EQ(IsLoopbackHost(row.host), row.loopback) << row.host;
 }
 
 }  // namespace

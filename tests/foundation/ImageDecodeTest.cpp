@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "image/ImageDecode.h"
-#include "image/PngEncode.h"
+#include "foundation/image/ImageDecode.h"
+#include "foundation/image/PngEncode.h"
+#include "foundation/zip/Crc32.h"
 #include "support/ByteText.h"
-#include "zip/Crc32.h"
 
 namespace image {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "image/ImagePixels.h"
+#include "foundation/image/ImagePixels.h"
 
 namespace image {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "units/LengthFormat.h"
-#include "units/LengthUnit.h"
+#include "foundation/units/LengthFormat.h"
+#include "foundation/units/LengthUnit.h"
 
 namespace units {
 namespace {

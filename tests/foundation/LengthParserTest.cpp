@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "units/LengthParser.h"
+#include "foundation/units/LengthParser.h"
 
 namespace units {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "image/ImageDecode.h"
-#include "image/PngEncode.h"
+#include "foundation/image/ImageDecode.h"
+#include "foundation/image/PngEncode.h"
 
 namespace image {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hash/Sha256.h"
+#include "foundation/hash/Sha256.h"
 
 namespace hash {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "units/UnitSettings.h"
+#include "foundation/units/UnitSettings.h"
 
 namespace model {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "text/Utf8.h"
+#include "foundation/text/Utf8.h"
 
 namespace {
 

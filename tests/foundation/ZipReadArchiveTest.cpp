@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "bytes/LittleEndian.h"
+#include "bytes/detail/LittleEndian.h"
+#include "foundation/zip/ReadArchive.h"
 #include "support/ByteText.h"
-#include "zip/ReadArchive.h"
-#include "zip/ZipNames.h"
+#include "zip/detail/ZipNames.h"
 
 namespace zip {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/zip/ReadArchive.h"
+#include "foundation/zip/WriteArchive.h"
 #include "support/ByteText.h"
-#include "zip/ReadArchive.h"
-#include "zip/WriteArchive.h"
 
 namespace zip {
 namespace {

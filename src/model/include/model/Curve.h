@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "cgmath/Affine3.h"
-#include "cgmath/Point.h"
+#include "foundation/cgmath/Affine3.h"
+#include "foundation/cgmath/Point.h"
 #include "model/Entity.h"
 
 namespace model {

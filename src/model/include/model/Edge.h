@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "cgmath/Affine3.h"
+#include "foundation/cgmath/Affine3.h"
 #include "model/DrawingElement.h"
 #include "model/ModelError.h"
 

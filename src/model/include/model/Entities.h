@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "cgmath/BBox3.h"
+#include "foundation/cgmath/BBox3.h"
 #include "model/ElementCursor.h"
 
 namespace model {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cgmath/BBox3.h"
+#include "foundation/cgmath/BBox3.h"
 #include "model/EntityType.h"
 #include "model/Id.h"
 #include "model/ModelError.h"

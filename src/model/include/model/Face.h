@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "cgmath/Affine3.h"
+#include "foundation/cgmath/Affine3.h"
 #include "model/Color.h"
 #include "model/DrawingElement.h"
 #include "model/ModelError.h"

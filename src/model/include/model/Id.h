@@ -3,7 +3,6 @@
 
 #include <compare>
 #include <cstdint>
-#include <functional>
 
 namespace model {
 
@@ -32,8 +31,3 @@ class Id {
 using EntityId = Id<EntityIdTag>;
 
 }  // namespace model
-
-template <typename Tag>
-struct std::hash<model::Id<Tag>> {
-  size_t operator()(const model::Id<Tag>& id) const noexcept { return std::hash<uint64_t>{}(id.GetValue()); }
-};

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "cgmath/Affine3.h"
+#include "foundation/cgmath/Affine3.h"
 #include "model/Entity.h"
 
 namespace model {

@@ -10,8 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "cgmath/Affine3.h"
-#include "cgmath/Point.h"
+#include "foundation/cgmath/Affine3.h"
+#include "foundation/cgmath/Point.h"
+#include "foundation/units/UnitSettings.h"
 #include "model/Color.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
@@ -38,7 +39,6 @@
 #include "model/TextStyle.h"
 #include "model/TexturePlacement.h"
 #include "model/Vertex.h"
-#include "units/UnitSettings.h"
 
 namespace model {
 

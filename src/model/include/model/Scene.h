@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cgmath/Point.h"
+#include "foundation/cgmath/Point.h"
 #include "model/Id.h"
 
 namespace model {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "cgmath/Point.h"
+#include "foundation/cgmath/Point.h"
 
 namespace model {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "cgmath/Point.h"
+#include "foundation/cgmath/Point.h"
 #include "model/Entity.h"
 
 namespace model {

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "cgmath/BBox3.h"
+#include "foundation/cgmath/BBox3.h"
 
 namespace model::detail {
 

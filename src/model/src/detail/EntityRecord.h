@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "cgmath/Affine3.h"
-#include "cgmath/Point.h"
+#include "foundation/cgmath/Affine3.h"
+#include "foundation/cgmath/Point.h"
 #include "model/Color.h"
 #include "model/EntityType.h"
 #include "model/Id.h"

@@ -10,10 +10,10 @@
 
 #include "detail/ContextContents.h"
 #include "detail/EntityRecord.h"
+#include "foundation/units/UnitSettings.h"
 #include "model/Scene.h"
 #include "model/SceneTransition.h"
 #include "model/SunSettings.h"
-#include "units/UnitSettings.h"
 
 namespace model::detail {
 

@@ -17,13 +17,13 @@
 #include "detail/History.h"
 #include "detail/QueryIndices.h"
 #include "detail/RecordStore.h"
+#include "foundation/units/UnitSettings.h"
 #include "model/ChangeCategory.h"
 #include "model/ContextCapacity.h"
 #include "model/ModelChangeSet.h"
 #include "model/Scene.h"
 #include "model/SceneTransition.h"
 #include "model/SunSettings.h"
-#include "units/UnitSettings.h"
 
 namespace model::detail {
 

@@ -1,7 +1,7 @@
 // The offset of a linear dimension made perpendicular to the measured segment.
 #pragma once
 
-#include "cgmath/Point.h"
+#include "foundation/cgmath/Point.h"
 
 namespace model::detail {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "cgmath/Point.h"
+#include "foundation/cgmath/Point.h"
 
 namespace model::detail {
 

@@ -10,7 +10,7 @@
 
 #include "detail/EntityRecord.h"
 #include "detail/SpatialGrid.h"
-#include "model/Id.h"
+#include "model/IdHash.h"
 
 namespace model::detail {
 

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cgmath/BBox3.h"
 #include "detail/GridCellTable.h"
-#include "model/Id.h"
+#include "foundation/cgmath/BBox3.h"
+#include "model/IdHash.h"
 
 namespace model::detail {
 

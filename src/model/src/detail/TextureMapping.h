@@ -6,10 +6,10 @@
 #include <optional>
 #include <span>
 
-#include "cgmath/Affine3.h"
+#include "foundation/cgmath/Affine3.h"
+#include "foundation/units/LengthUnit.h"
 #include "model/ModelError.h"
 #include "model/TexturePlacement.h"
-#include "units/LengthUnit.h"
 
 namespace model::detail {
 

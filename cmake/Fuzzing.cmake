@@ -1,0 +1,35 @@
+# Fuzz targets: one executable per fuzz/<area>/<name>_fuzz.cpp, each defining LLVMFuzzerTestOneInput.
+# In the test build they link a replay main and CTest runs each over its seeds and regressions, so a fixed crash
+# stays fixed. With QUARVEL_FUZZ they link afl++'s driver instead, for scripts/fuzz.
+set(QUARVEL_FUZZ_SUPPORT ${PROJECT_SOURCE_DIR}/fuzz/support)
+
+if(QUARVEL_FUZZ)
+  set(QUARVEL_AFL_DIR /usr/lib/afl CACHE PATH "Where afl++ keeps afl-compiler-rt.o and libAFLDriver.a")
+  add_library(quarvel_fuzz_driver STATIC ${QUARVEL_FUZZ_SUPPORT}/AflCoverage.cpp)
+  target_link_libraries(quarvel_fuzz_driver
+    PUBLIC ${QUARVEL_AFL_DIR}/libAFLDriver.a ${QUARVEL_AFL_DIR}/afl-compiler-rt.o)
+else()
+  add_library(quarvel_fuzz_driver STATIC ${QUARVEL_FUZZ_SUPPORT}/ReplayMain.cpp)
+endif()
+quarvel_warnings(quarvel_fuzz_driver)
+
+function(quarvel_fuzz_targets area)
+  cmake_parse_arguments(ARG "" "" "LIBRARIES;INCLUDES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*_fuzz.cpp)
+  foreach(source IN LISTS sources)
+    get_filename_component(name ${source} NAME_WE)
+    string(REGEX REPLACE "_fuzz$" "" stem ${name})
+    add_executable(${name} ${source})
+    quarvel_warnings(${name})
+    target_link_libraries(${name} PRIVATE quarvel_fuzz_driver ${ARG_LIBRARIES})
+    target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    if(NOT QUARVEL_FUZZ)
+      set(inputs ${CMAKE_CURRENT_SOURCE_DIR}/${area}/seeds/${stem})
+      if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/regressions/${stem})
+        list(APPEND inputs ${CMAKE_CURRENT_SOURCE_DIR}/${area}/regressions/${stem})
+      endif()
+      add_test(NAME fuzz.${stem} COMMAND ${name} ${inputs})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,107 @@
+// UTF-8 helpers: counting code points, trimming white space and checking well-formedness.
+#include "foundation/text/Utf8.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+bool IsWhiteSpace(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+// The length of the sequence a lead byte starts, as the trimming reads it: any byte that is neither ASCII nor a
+// two- or three-byte lead claims four bytes, so malformed text always fails to decode rather than being misread.
+size_t TrimSequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC0 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  return 4;
+}
+
+// Decodes the sequence at `at` (overlong forms are accepted); nothing when it runs past the end or a following byte
+// is not a continuation byte.
+std::optional<char32_t> DecodeForTrim(std::string_view text, size_t at, size_t& length) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  length = TrimSequenceLength(lead);
+  if (length == 1) return lead;
+  if (length > text.size() - at) return std::nullopt;
+  char32_t c = lead & ((1u << (7 - length)) - 1);
+  for (size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[at + i]);
+    if (!IsContinuation(byte)) return std::nullopt;
+    c = (c << 6) | (byte & 0x3F);
+  }
+  return c;
+}
+
+}  // namespace
+
+size_t CountUtf8CodePoints(std::string_view text) {
+  return static_cast<size_t>(
+      std::ranges::count_if(text, [](char byte) { return !IsContinuation(static_cast<unsigned char>(byte)); }));
+}
+
+std::string TrimUtf8WhiteSpace(std::string_view text) {
+  size_t front = 0;
+  while (front < text.size()) {
+    size_t length = 0;
+    const auto c = DecodeForTrim(text, front, length);
+    if (!c || !IsWhiteSpace(*c)) break;
+    front += length;
+  }
+
+  size_t end = text.size();
+  while (end > front) {
+    size_t start = end - 1;
+    while (start > front && IsContinuation(static_cast<unsigned char>(text[start]))) --start;
+    size_t length = 0;
+    const char32_t c = DecodeForTrim(text, start, length).value_or(kReplacement);
+    if (start + length != end || !IsWhiteSpace(c)) break;
+    end = start;
+  }
+  return std::string(text.substr(front, end - front));
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    size_t length = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC0 && lead <= 0xDF) {
+      length = 2;
+      minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF7) {
+      length = 4;
+      minimum = 0x10000;
+    } else {
+      return false;
+    }
+    if (length > bytes.size() - at) return false;
+    char32_t c = lead & ((1u << (7 - length)) - 1);
+    for (size_t i = 1; i < length; ++i) {
+      const auto byte = static_cast<unsigned char>(bytes[at + i]);
+      if (!IsContinuation(byte)) return false;
+      c = (c << 6) | (byte & 0x3F);
+    }
+    if (c < minimum || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+    at += length;
+  }
+  return true;
+}
