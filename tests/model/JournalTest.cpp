@@ -12,7 +12,7 @@ using detail::BeforeAfter;
 using detail::Journal;
 using detail::MembershipKey;
 
-EntityRecord Vertex(double x) {
+EntityRecord VertexAt(double x) {
   return {EntityType::kVertex, false, detail::VertexRecord{{x, 0, 0}}};
 }
 
@@ -20,7 +20,7 @@ TEST(Journal, NestingKeepsTheParentsStartAndDropsWhatTheParentCreated) {
   Journal parent;
   parent.NoteCreated(10);
   parent.NoteCreated(11);
-  parent.records[3] = {Vertex(1), std::nullopt};
+  parent.records[3] = {VertexAt(1), std::nullopt};
   parent.memberships[MembershipKey{4, ListNumber::kVertices, 0}] = BeforeAfter<bool>{true, false};
   parent.created_memberships.push_back({0, ListNumber::kVertices, 10, true});
   UnitSettings inches;
@@ -30,9 +30,9 @@ TEST(Journal, NestingKeepsTheParentsStartAndDropsWhatTheParentCreated) {
 
   Journal child;
   child.NoteCreated(12);
-  child.records[3] = {Vertex(2), std::nullopt};   // the parent's image wins
-  child.records[10] = {Vertex(3), std::nullopt};  // the parent created it: dropped
-  child.records[5] = {Vertex(4), std::nullopt};
+  child.records[3] = {VertexAt(2), std::nullopt};   // the parent's image wins
+  child.records[10] = {VertexAt(3), std::nullopt};  // the parent created it: dropped
+  child.records[5] = {VertexAt(4), std::nullopt};
   child.memberships[MembershipKey{4, ListNumber::kVertices, 0}] = BeforeAfter<bool>{false, true};  // back to start
   child.memberships[MembershipKey{11, ListNumber::kVertices, 0}] = BeforeAfter<bool>{false, true};
   child.created_memberships.push_back({0, ListNumber::kVertices, 12, true});
@@ -44,8 +44,8 @@ TEST(Journal, NestingKeepsTheParentsStartAndDropsWhatTheParentCreated) {
 
   parent.Nest(std::move(child));
   EXPECT_EQ(parent.records.size(), 2u);
-  EXPECT_EQ(parent.records.at(3).before, Vertex(1));
-  EXPECT_EQ(parent.records.at(5).before, Vertex(4));
+  EXPECT_EQ(parent.records.at(3).before, VertexAt(1));
+  EXPECT_EQ(parent.records.at(5).before, VertexAt(4));
   EXPECT_TRUE(parent.memberships.empty());
   ASSERT_EQ(parent.created_memberships.size(), 3u);
   // The parent's own element, then the child's change of an id the parent created, then the child's elements.
@@ -65,7 +65,7 @@ TEST(Journal, NestingKeepsTheParentsStartAndDropsWhatTheParentCreated) {
 TEST(Journal, AnEmptyParentTakesTheChildWhole) {
   Journal parent;
   Journal child;
-  child.records[1] = {Vertex(1), std::nullopt};
+  child.records[1] = {VertexAt(1), std::nullopt};
   child.memberships[MembershipKey{1, ListNumber::kVertices, 0}] = BeforeAfter<bool>{true, false};
   parent.Nest(std::move(child));
   EXPECT_EQ(parent.records.size(), 1u);
@@ -157,7 +157,7 @@ void ReplayWithMissingRecords(bool forward) {
   Model model;
   CommitEdit(model, "Point", [](MutationWriter& writer) { WriteVertex(writer, {0, 0, 0}); });
   Journal& journal = model.GetState()->history.entries.back().changes;
-  if (!forward) journal.created_after.push_back(Vertex(0));
+  if (!forward) journal.created_after.push_back(VertexAt(0));
   detail::ReplayJournal(*model.GetState(), journal, forward, false, false);
 }
 

@@ -14,6 +14,7 @@
 namespace model::detail {
 namespace {
 
+using test::Ids;
 using test::TestModel;
 
 class Oracle {
@@ -110,10 +111,6 @@ class Dice {
  private:
   std::mt19937 random_;
 };
-
-std::vector<EntityId> Ids(std::span<const EntityId> view) {
-  return {view.begin(), view.end()};
-}
 
 // Asks one random query of one context, or of the instances of a definition, and compares it with the scan.
 void CheckRandomQuery(ModelState& state, Dice& dice, std::span<const EntityId> definitions) {

@@ -9,14 +9,8 @@
 namespace model::detail {
 namespace {
 
+using test::Ids;
 using test::TestModel;
-
-std::vector<EntityId> Ids(std::span<const EntityId> view) {
-  return {view.begin(), view.end()};
-}
-std::vector<EntityId> Ids(std::initializer_list<EntityId> ids) {
-  return ids;
-}
 
 BBox3 Box(Point3 min, Point3 max) {
   return {min, max};

@@ -1,8 +1,11 @@
 // A model state filled directly, the way the writer changes it, for tests of the state's own bookkeeping.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "detail/ModelState.h"
 
@@ -84,5 +87,13 @@ struct TestModel {
     return Handle(state, id);
   }
 };
+
+// Query answers and expectations as comparable lists.
+inline std::vector<EntityId> Ids(std::span<const EntityId> view) {
+  return {view.begin(), view.end()};
+}
+inline std::vector<EntityId> Ids(std::initializer_list<EntityId> ids) {
+  return ids;
+}
 
 }  // namespace model::test

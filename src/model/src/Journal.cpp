@@ -10,8 +10,6 @@
 namespace model::detail {
 namespace {
 
-constexpr std::string_view kSource = "src\\model\\src\\History";
-
 // Calls `visit` with the vertices of an edge image and the edge of an edge-use image: what a change of the image
 // also touches.
 template <typename Visit>
@@ -41,7 +39,7 @@ void Journal::NoteCreated(uint64_t id) {
   if (!HasCreated()) {
     created_begin = id;
   } else {
-    QUARVEL_CHECK(id >= created_end, kSource, "entity {} was appended before the journal's last", id);
+    QUARVEL_CHECK(id >= created_end, kHistorySource, "entity {} was appended before the journal's last", id);
   }
   created_end = id + 1;
 }
@@ -82,7 +80,7 @@ void Journal::Nest(Journal&& child) {
     if (!HasCreated()) {
       created_begin = child.created_begin;
     } else {
-      QUARVEL_CHECK(child.created_begin >= created_end, kSource,
+      QUARVEL_CHECK(child.created_begin >= created_end, kHistorySource,
                     "a nested journal's creations must follow its parent's");
     }
     created_end = child.created_end;

@@ -13,8 +13,6 @@
 namespace model::detail {
 namespace {
 
-constexpr std::string_view kSource = "src\\model\\src\\History";
-
 // Makes the id's presence in the list equal `target`, telling the query indices and keeping the owner table.
 void ApplyMembership(ModelState& state, uint64_t context, ListNumber list, uint64_t id, bool target) {
   const ModelState::MemberSlot slot = state.FindMember(context, list, EntityId(id));
@@ -52,7 +50,7 @@ void RemoveCreatedMemberships(ModelState& state, const std::vector<CreatedMember
 
 void ReplayCreatedRecords(ModelState& state, Journal& journal, bool forward, bool tally) {
   const uint64_t count = journal.created_end - journal.created_begin;
-  QUARVEL_CHECK(forward ? journal.created_after.size() == count : journal.created_after.empty(), kSource,
+  QUARVEL_CHECK(forward ? journal.created_after.size() == count : journal.created_after.empty(), kHistorySource,
                 forward ? "replaying creations forward needs their records in the journal"
                         : "replaying creations backward needs their records in the model");
   if (!forward && journal.created_after.capacity() < count) journal.created_after.reserve(count);

@@ -13,8 +13,6 @@
 namespace model {
 namespace {
 
-constexpr std::string_view kSource = "src\\model\\src\\ModelOperation";
-
 ModelError InvalidState(std::string message) {
   return ModelError(ModelError::kInvalidState, std::move(message));
 }
@@ -32,7 +30,7 @@ std::string EscapeFormat(std::string_view text) {
 // A writer scope still open when its operation ends would later fold its changes into no operation, or into the
 // next one, or roll them back over the older ones the abort already took back: the edit must end first.
 void CheckNoScopeOpen(const detail::ModelState& state, std::string_view ending) {
-  QUARVEL_CHECK(state.history.scopes.empty(), kSource,
+  QUARVEL_CHECK(state.history.scopes.empty(), detail::kModelOperationSource,
                 "operation '" + EscapeFormat(state.history.active->name) + "' was " + std::string(ending) +
                     " while a writer scope was open");
 }
@@ -150,7 +148,7 @@ std::expected<ModelChangeSet, ModelError> ModelOperation::CommitWith(std::option
   if (!HasAny(operation.categories)) {
     const bool unchanged =
         journal.records.empty() && journal.memberships.empty() && CreatedRecordsAllDeleted(*state, journal);
-    QUARVEL_CHECK(unchanged, kSource,
+    QUARVEL_CHECK(unchanged, detail::kModelOperationSource,
                   "operation '" + EscapeFormat(operation.name) + "' changed records without a category");
     state->ReleaseDeletedPayloads(journal);
     token_ = 0;

@@ -11,7 +11,6 @@ namespace model::detail {
 namespace {
 
 // These checks log fixed lines of their own, so a failure reads the same whatever is edited around them.
-constexpr std::string_view kSource = "src\\model\\src\\MutationWriter";
 
 // Kinds 0 to 6 (vertex to face) are the geometry a context's contents may hold.
 constexpr uint32_t kGeometryKindCount = 7;
@@ -22,12 +21,12 @@ std::expected<EntityId, ModelError> MutationWriter::AddContents(uint64_t context
   const uint64_t first = state_.entities.Count();
   if (kinds.empty()) return EntityId(first);
   Journal& journal = Top();
-  QUARVEL_CHECK_AT(std::ranges::find(journal.created_contexts, context) != journal.created_contexts.end(), kSource, 221,
-                   "context {} was not added by this writer", context);
+  QUARVEL_CHECK_AT(std::ranges::find(journal.created_contexts, context) != journal.created_contexts.end(),
+                   kMutationWriterSource, 221, "context {} was not added by this writer", context);
   const ContextContents& contents = state_.contexts[context];
   QUARVEL_CHECK_AT(
-      std::ranges::all_of(kContextLists, [&](const auto& list) { return (contents.*list.member).empty(); }), kSource,
-      225, "context {} already has contents", context);
+      std::ranges::all_of(kContextLists, [&](const auto& list) { return (contents.*list.member).empty(); }),
+      kMutationWriterSource, 225, "context {} already has contents", context);
 
   // Every chunk exists before the workers start: they only write their own slots.
   const uint64_t n = kinds.size();
@@ -47,7 +46,7 @@ std::expected<EntityId, ModelError> MutationWriter::AddContents(uint64_t context
   uint64_t elements = 0;
   for (const EntityType kind : kinds) {
     if (static_cast<uint32_t>(kind) >= kGeometryKindCount) {
-      QUARVEL_CHECK_AT(false, kSource, 249, "a context's contents cannot hold entity kind {}",
+      QUARVEL_CHECK_AT(false, kMutationWriterSource, 249, "a context's contents cannot hold entity kind {}",
                        static_cast<int32_t>(kind));
     }
     ++counts[static_cast<size_t>(MemberListOfType(kind))];

@@ -2,8 +2,6 @@
 #include "foundation/zip/ReadArchive.h"
 
 #include <fmt/format.h>
-
-#define ZLIB_CONST
 #include <zlib.h>
 
 #include <algorithm>

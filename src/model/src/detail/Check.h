@@ -18,6 +18,11 @@ namespace model::detail {
 void LogCheckFailure(std::string_view line_format, std::string_view failure_text, std::string_view source, int line,
                      std::string_view message);
 
+// The sources that CHECK lines name where several files report as one.
+inline constexpr std::string_view kHistorySource = "src\\model\\src\\History";
+inline constexpr std::string_view kModelOperationSource = "src\\model\\src\\ModelOperation";
+inline constexpr std::string_view kMutationWriterSource = "src\\model\\src\\MutationWriter";
+
 }  // namespace model::detail
 
 // Guards an invariant of the kernel's own code, never input. `source` names the checking file
