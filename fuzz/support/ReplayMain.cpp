@@ -23,7 +23,7 @@ bool Replay(const std::filesystem::path& file) {
   std::fprintf(stderr, "replaying %s (%zu bytes)\n", file.c_str(), bytes.size());
   // A buffer of exactly the input's length, so reading one byte past the end is caught as under the fuzzer.
   const auto exact = std::make_unique_for_overwrite<uint8_t[]>(bytes.size());
-  std::memcpy(exact.get(), bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(exact.get(), bytes.data(), bytes.size());
   LLVMFuzzerTestOneInput(exact.get(), bytes.size());
   return true;
 }
