@@ -35,6 +35,14 @@ Bytes Joined(Bytes head, const Bytes& tail) {
   return head;
 }
 
+// A PNG signature and then, where the header chunk belongs, an unknown chunk that ends where the header would.
+Bytes PngWithoutHeaderFirst() {
+  Bytes png = PngStart({});
+  png.resize(8);
+  testsupport::AppendPngChunk(png, "zzzz", Bytes(13));
+  return png;
+}
+
 Bytes Gif() {
   GifEncoder encoder(3, 2);
   EXPECT_TRUE(encoder.AddFrame(Bytes(3 * 2 * 4, 200), 0).has_value());
@@ -99,6 +107,8 @@ TEST(ImageDecodeHostile, LyingHeadersAreRefused) {
       {"jpeg whose huffman table counts add up past 256",
        FlatJpeg({.levels = {128}, .dc_code_counts = huffman_counts_past_256}), std::nullopt, DecodeError::kUndecodable},
       {"png header with a bad checksum", Joined(Cut(PngStart({.width = 2}), 1), {0}), std::nullopt,
+       DecodeError::kUndecodable},
+      {"png starting with another chunk in the header's place", PngWithoutHeaderFirst(), std::nullopt,
        DecodeError::kUndecodable},
       {"png with a zero width", PngStart({.width = 0}), std::nullopt, DecodeError::kUndecodable},
       {"png width past 2^31", PngStart({.width = 0x80000000}), std::nullopt, DecodeError::kUndecodable},

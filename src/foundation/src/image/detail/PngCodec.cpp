@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "image/detail/ImageCodec.h"
@@ -15,6 +16,7 @@ namespace {
 
 // Signature, then the header chunk: length, type, 13 bytes of fields, CRC.
 constexpr size_t kHeaderEnd = 8 + 8 + 13 + 4;
+constexpr size_t kHeaderTypeOffset = 8 + 4;
 
 struct PngSource {
   std::span<const uint8_t> bytes;
@@ -84,8 +86,11 @@ std::optional<ImageSize> ReadPngSize(std::span<const uint8_t> bytes) {
   PngReader reader(bytes.first(std::min(bytes.size(), kHeaderEnd)));
   if (!reader.ok()) return std::nullopt;
   const bool read_all = reader.RunGuarded([&] { png_read_info(reader.png(), reader.info()); });
-  const bool header_accepted = !read_all && reader.source().overrun && reader.source().offset == kHeaderEnd;
-  if (!header_accepted) return std::nullopt;
+  const PngSource& source = reader.source();
+  if (read_all || !source.overrun || source.offset != kHeaderEnd) return std::nullopt;
+  // libpng passes over an unknown chunk in the header's place: the chunk it accepted must be the header.
+  const std::string_view first_chunk_type(reinterpret_cast<const char*>(bytes.data()) + kHeaderTypeOffset, 4);
+  if (first_chunk_type != "IHDR") return std::nullopt;
   return SizeOf(reader);
 }
 
