@@ -43,7 +43,7 @@ Bytes PngWithoutHeaderFirst() {
   return png;
 }
 
-Bytes Gif() {
+Bytes SmallGif() {
   GifEncoder encoder(3, 2);
   EXPECT_TRUE(encoder.AddFrame(Bytes(3 * 2 * 4, 200), 0).has_value());
   return encoder.Finish().value_or(Bytes{});
@@ -167,7 +167,7 @@ TEST(ImageDecodeHostile, MissingPixelDataIsRefusedBeforeDecoding) {
        ImageSize{8, 1}, DecodeError::kDecodeFailed},
       {"pic without pixels", Pic(kSide, kSide, {0, 8, 0, 0xF0}), largest, DecodeError::kDecodeFailed},
       {"pic packet for no channel", Pic(kSide, kSide, {0, 8, 0, 0x00}), largest, DecodeError::kDecodeFailed},
-      {"gif cut inside its frame", Cut(Gif(), 3), ImageSize{3, 2}, DecodeError::kDecodeFailed},
+      {"gif cut inside its frame", Cut(SmallGif(), 3), ImageSize{3, 2}, DecodeError::kDecodeFailed},
       {"jpeg cut inside its scan", Cut(FlatJpeg({.width = 256, .height = 256, .levels = {90}}), 20),
        ImageSize{256, 256}, DecodeError::kDecodeFailed},
       {"png cut inside its pixel data", Cut(StoredPng({.width = 4, .height = 4}, Bytes(20)), 20), ImageSize{4, 4},
@@ -200,7 +200,7 @@ TEST(ImageDecodeHostile, SurviveTruncationAndCorruptionAnywhere) {
       {"jpeg", FlatJpeg({.width = 16, .height = 8, .levels = {255, 55, 0, 200}, .adobe_transform = 0})},
       {"bmp", Bmp({.width = 5, .height = 2, .bits_per_pixel = 4, .palette = Bytes(4 * 3, 9)}, Bytes(8, 0x12))},
       {"tga", Tga({.image_type = 10, .width = 3, .height = 2}, {0x82, 1, 2, 3, 0x02, 4, 5, 6, 7, 8, 9, 1, 2, 3})},
-      {"gif", Gif()},
+      {"gif", SmallGif()},
       {"psd", Psd(4, 2, 1, 8, 1, Joined(Bytes(16, 0), {0xFF, 5, 0xFF, 6, 0xFF, 7, 0xFF, 8}))},
       {"hdr", Hdr("#?RGBE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 8\n", {2, 2, 0, 8, 0x88, 1, 0x88, 2, 0x88, 3, 0x88, 4})},
       {"pic", Pic(2, 1, {1, 8, 0, 0xE0, 0, 8, 2, 0x10, 1, 2, 3, 4, 5, 6, 0x81, 9})},

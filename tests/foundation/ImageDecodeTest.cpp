@@ -38,7 +38,7 @@ drawing::ImageBitmap Bitmap(int32_t width, int32_t height, Bytes pixels) {
 }
 
 // A 2 x 2 GIF written by our own encoder.
-Bytes Gif(const Bytes& rgba) {
+Bytes TwoByTwoGif(const Bytes& rgba) {
   GifEncoder encoder(2, 2);
   EXPECT_TRUE(encoder.AddFrame(rgba, 0).has_value());
   return encoder.Finish().value_or(Bytes{});
@@ -205,7 +205,7 @@ TEST(ImageDecode, EveryFormatComesOutAsUnflippedRgba8) {
             .colour_map = {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}},
            {0x81, 0, 0x01, 2, 3}),
        {1, 2, 3, 255, 1, 2, 3, 255, 7, 8, 9, 255, 10, 11, 12, 255}},
-      {"gif", Gif(four_colours), four_colours},
+      {"gif", TwoByTwoGif(four_colours), four_colours},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

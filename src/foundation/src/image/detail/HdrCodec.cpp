@@ -97,7 +97,7 @@ std::optional<ImageSize> ReadHdrSize(std::span<const uint8_t> bytes) {
 
 // Walks the pixel data the way stb_image reads it. stb_image reads zeros past the end, and spins forever on a
 // run-length scanline that the data ends inside of, so every byte it will read must be there.
-bool PixelDataComplete(std::span<const uint8_t> bytes, const HdrHeader& header) {
+bool HdrPixelsComplete(std::span<const uint8_t> bytes, const HdrHeader& header) {
   const auto width = static_cast<uint64_t>(header.size.width);
   const auto height = static_cast<uint64_t>(header.size.height);
   ByteCursor in(bytes, header.pixels_offset);
@@ -130,7 +130,7 @@ bool PixelDataComplete(std::span<const uint8_t> bytes, const HdrHeader& header) 
 
 std::optional<drawing::ImageBitmap> DecodeHdr(std::span<const uint8_t> bytes) {
   const auto header = ParseHdrHeader(bytes);
-  if (!header || !PixelDataComplete(bytes, *header)) return std::nullopt;
+  if (!header || !HdrPixelsComplete(bytes, *header)) return std::nullopt;
   return DecodeWithStb(bytes);
 }
 

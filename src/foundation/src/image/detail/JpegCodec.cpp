@@ -22,13 +22,13 @@ struct JpegErrors {
   std::jmp_buf jump;
 };
 
-[[noreturn]] void OnError(j_common_ptr info) {
+[[noreturn]] void OnJpegError(j_common_ptr info) {
   std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
 // libjpeg patches over missing or broken entropy-coded data with zeros and only warns; such a file is refused, or a
 // few bytes could stand for a whole image.
-void OnMessage(j_common_ptr info, int level) {
+void OnJpegMessage(j_common_ptr info, int level) {
   if (level != -1) return;  // trace messages
   switch (info->err->msg_code) {
     case JWRN_JPEG_EOF:
@@ -36,20 +36,20 @@ void OnMessage(j_common_ptr info, int level) {
     case JWRN_HUFF_BAD_CODE:
     case JWRN_ARITH_BAD_CODE:
     case JWRN_MUST_RESYNC:
-      OnError(info);
+      OnJpegError(info);
     default:
       return;
   }
 }
 
-void OnOutput(j_common_ptr) {}
+void OnJpegOutput(j_common_ptr) {}
 
 [[noreturn]] void Fail(jpeg_decompress_struct& info) {
-  OnError(reinterpret_cast<j_common_ptr>(&info));
+  OnJpegError(reinterpret_cast<j_common_ptr>(&info));
 }
 
 void LimitScans(j_common_ptr info) {
-  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) OnError(info);
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) OnJpegError(info);
 }
 
 // Owns libjpeg's decompressor and destroys it however decoding ended.
@@ -57,9 +57,9 @@ class JpegReader {
  public:
   JpegReader() {
     info_.err = jpeg_std_error(&errors_.manager);
-    errors_.manager.error_exit = OnError;
-    errors_.manager.emit_message = OnMessage;
-    errors_.manager.output_message = OnOutput;
+    errors_.manager.error_exit = OnJpegError;
+    errors_.manager.emit_message = OnJpegMessage;
+    errors_.manager.output_message = OnJpegOutput;
     progress_.progress_monitor = LimitScans;
   }
   JpegReader(const JpegReader&) = delete;

@@ -36,16 +36,16 @@ void ReadFromSource(png_structp png, png_bytep out, size_t length) {
 }
 
 // libpng's default handlers print to stderr; errors come back through the jump set by RunGuarded.
-[[noreturn]] void OnError(png_structp png, png_const_charp) {
+[[noreturn]] void OnPngError(png_structp png, png_const_charp) {
   png_longjmp(png, 1);
 }
-void OnWarning(png_structp, png_const_charp) {}
+void OnPngWarning(png_structp, png_const_charp) {}
 
 // Owns libpng's reader state and destroys it however reading ended.
 class PngReader {
  public:
   explicit PngReader(std::span<const uint8_t> bytes) : source_{bytes} {
-    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (png_ == nullptr) return;
     info_ = png_create_info_struct(png_);
     png_set_read_fn(png_, &source_, ReadFromSource);

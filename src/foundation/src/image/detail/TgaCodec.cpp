@@ -70,7 +70,7 @@ std::optional<ImageSize> ReadTgaSize(std::span<const uint8_t> bytes) {
 
 // stb_image reads zeros past the end, so a header alone would decode: every byte it will read must be there. Packets
 // of up to 128 pixels hold either one pixel to repeat or each pixel in turn, and the last may reach past the image.
-bool PixelDataComplete(std::span<const uint8_t> bytes, const TgaHeader& header) {
+bool TgaPixelsComplete(std::span<const uint8_t> bytes, const TgaHeader& header) {
   const uint64_t pixels = static_cast<uint64_t>(header.size.width) * static_cast<uint64_t>(header.size.height);
   ByteCursor in(bytes);
   in.Skip(header.pixels_offset);
@@ -89,7 +89,7 @@ bool PixelDataComplete(std::span<const uint8_t> bytes, const TgaHeader& header) 
 
 std::optional<drawing::ImageBitmap> DecodeTga(std::span<const uint8_t> bytes) {
   const auto header = ParseTgaHeader(bytes);
-  if (!header || !PixelDataComplete(bytes, *header)) return std::nullopt;
+  if (!header || !TgaPixelsComplete(bytes, *header)) return std::nullopt;
   return DecodeWithStb(bytes);
 }
 
