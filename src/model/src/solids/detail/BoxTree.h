@@ -1,0 +1,43 @@
+// A static bounding-box tree over a list of boxes, answering which of them overlap a query box.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "foundation/cgmath/BBox3.h"
+
+namespace model::detail {
+
+// Built once from a complete list and never updated. Other descents walk the same layout: node 0 is the root
+// whenever there is an item, nodes are stored in pre-order, a leaf has left == 0 (the root is never a child) and
+// covers the items order[first] to order[last - 1].
+struct BoxTree {
+  static constexpr size_t kLeafSize = 8;
+
+  struct Node {
+    // Encloses both corners of every item box in the node's range. A NaN coordinate of an item stays in it, so that
+    // no query can rule the node out on that axis.
+    cgmath::BBox3<double> bounds;
+    size_t first = 0;
+    size_t last = 0;
+    size_t left = 0;
+    size_t right = 0;
+  };
+
+  std::vector<cgmath::BBox3<double>> boxes;  // the items in the caller's order: an item's index is its position
+  std::vector<size_t> order;                 // a permutation of the item indices; each node covers a range of it
+  std::vector<Node> nodes;
+
+  // Replaces the whole content. Leaves hold at most kLeafSize items; an inner node splits its range at the middle,
+  // by the item centres along the axis on which they spread widest.
+  void Build(std::vector<cgmath::BBox3<double>> item_boxes);
+
+  // The ascending indices of the items whose box overlaps `box` grown by twice `tolerance` on every side (callers
+  // pass the kernel's 1e-9 and so grow by 2e-9). Each axis of the grown box is read in order, so an inverted box
+  // spans from its smaller to its larger coordinate: the empty box covers all space. Overlap is closed (touching
+  // boxes overlap) and a comparison with a NaN never separates, so a caller that tests candidates exactly is never
+  // denied one.
+  [[nodiscard]] std::vector<size_t> Query(const cgmath::BBox3<double>& box, double tolerance = 0.0) const;
+};
+
+}  // namespace model::detail
