@@ -1,0 +1,190 @@
+// Ear clipping over a vertex grid, and the fallbacks it turns to when it is stuck.
+#include "geometry/detail/EarClipping.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "geometry/detail/VertexGrid.h"
+
+namespace geometry::detail {
+namespace {
+
+// What has been tried on a ring before this pass round it, each step only after the one before found no ear.
+enum class Attempt { kPlain, kSimplified, kCured, kSplit };
+
+struct PendingRing {
+  uint32_t start;
+  Attempt attempt;
+};
+
+// Whether q lies strictly inside the angle at `corner` of the counter-clockwise triangle (from, corner, to).
+bool IntoCorner(Point from, Point corner, Point to, Point q) {
+  return Cross(from, corner, q) > 0 && Cross(corner, to, q) > 0;
+}
+
+class EarCutter {
+ public:
+  EarCutter(PolygonRings& rings, uint32_t ring, std::vector<uint32_t>& triangles)
+      : rings_(rings), grid_(rings, ring), triangles_(triangles) {}
+
+  // Cuts ears from the ring through `ear` until it is used up (kNoVertex) or a pass all round it finds no ear (then a
+  // vertex of what is left).
+  uint32_t CutEars(uint32_t ear);
+  // Where an edge meets the edge after the next one, the ring twists over itself: cuts the twist off as a triangle.
+  // Returns a vertex of the simplified remainder, or kNoVertex.
+  uint32_t CureLocalIntersections(uint32_t start);
+  // Splits the ring along the first diagonal found and queues both parts; false when there is none.
+  bool Split(uint32_t start, std::vector<PendingRing>& pending);
+
+ private:
+  bool IsEar(uint32_t ear) const;
+  bool IsDiagonal(uint32_t a, uint32_t b) const;
+  // Appends the triangle turned counter-clockwise, unless it is flat.
+  void Emit(uint32_t a, uint32_t b, uint32_t c);
+
+  PolygonRings& rings_;
+  VertexGrid grid_;
+  std::vector<uint32_t>& triangles_;
+};
+
+uint32_t EarCutter::CutEars(uint32_t ear) {
+  uint32_t stop = ear;
+  while (rings_.Prev(ear) != rings_.Next(ear)) {
+    const uint32_t prev = rings_.Prev(ear);
+    const uint32_t next = rings_.Next(ear);
+    if (IsEar(ear)) {
+      Emit(prev, ear, next);
+      rings_.Remove(ear);
+      // Where the ring touches itself, cutting an ear can leave a spike of no area, which no ear test would notice.
+      const uint32_t kept = rings_.RemoveSpikes(prev, next);
+      if (kept == kNoVertex) return kNoVertex;
+      // Going on two vertices further, rather than from the next one, keeps the triangles from fanning out of one
+      // vertex: they stay about the size of the ring's edges and the ear tests stay local.
+      ear = stop = rings_.Next(rings_.Removed(next) ? kept : next);
+      continue;
+    }
+    ear = next;
+    if (ear == stop) return ear;
+  }
+  rings_.RemoveRing(ear);
+  return kNoVertex;
+}
+
+bool EarCutter::IsEar(uint32_t ear) const {
+  const Point a = rings_.At(rings_.Prev(ear));
+  const Point b = rings_.At(ear);
+  const Point c = rings_.At(rings_.Next(ear));
+  if (Cross(a, b, c) <= 0) return false;
+
+  // A part of the ring that reaches into the triangle must cross ac and turn back, and where it turns back it does
+  // not turn left: so of the vertices away from the corners, only those that are not convex can spoil the ear. A
+  // vertex on a corner (the corner itself, or a copy of it made by a bridge, a split or a touching ring) spoils it when
+  // one of its edges leads into the triangle from there.
+  const Point low{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y})};
+  const Point high{std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})};
+  return !grid_.AnyNear(low, high, [&](uint32_t v) {
+    const Point p = rings_.At(v);
+    if (p.x < low.x || p.x > high.x || p.y < low.y || p.y > high.y) return false;
+    const Point before = rings_.At(rings_.Prev(v));
+    const Point after = rings_.At(rings_.Next(v));
+    if (p == a) return IntoCorner(c, a, b, before) || IntoCorner(c, a, b, after);
+    if (p == b) return IntoCorner(a, b, c, before) || IntoCorner(a, b, c, after);
+    if (p == c) return IntoCorner(b, c, a, before) || IntoCorner(b, c, a, after);
+    return InTriangle(a, b, c, p) && Cross(before, p, after) <= 0;
+  });
+}
+
+uint32_t EarCutter::CureLocalIntersections(uint32_t start) {
+  uint32_t v = start;
+  do {
+    const uint32_t prev = rings_.Prev(v);
+    const uint32_t next = rings_.Next(v);
+    const uint32_t after = rings_.Next(next);
+    const Point from = rings_.At(prev);
+    const Point to = rings_.At(after);
+    if (prev != next && prev != after && from != to && SegmentsMeet(from, rings_.At(v), rings_.At(next), to) &&
+        rings_.LocallyInside(prev, to) && rings_.LocallyInside(after, from)) {
+      Emit(prev, v, after);
+      rings_.Remove(v);
+      rings_.Remove(next);
+      v = start = after;
+    }
+    v = rings_.Next(v);
+  } while (v != start);
+  return rings_.Simplify(v);
+}
+
+bool EarCutter::Split(uint32_t start, std::vector<PendingRing>& pending) {
+  uint32_t a = start;
+  do {
+    for (uint32_t b = rings_.Next(rings_.Next(a)); b != rings_.Prev(a); b = rings_.Next(b)) {
+      if (!IsDiagonal(a, b)) continue;
+      const uint32_t b_copy = rings_.Connect(a, b);
+      const uint32_t a_copy = rings_.Next(b_copy);
+      grid_.Insert(a_copy);
+      grid_.Insert(b_copy);
+      for (const uint32_t part : {rings_.Simplify(a), rings_.Simplify(a_copy)}) {
+        if (part != kNoVertex) pending.push_back({part, Attempt::kPlain});
+      }
+      return true;
+    }
+    a = rings_.Next(a);
+  } while (a != start);
+  return false;
+}
+
+bool EarCutter::IsDiagonal(uint32_t a, uint32_t b) const {
+  const Point from = rings_.At(a);
+  const Point to = rings_.At(b);
+  if (from == to || !rings_.LocallyInside(a, to) || !rings_.LocallyInside(b, from)) return false;
+  uint32_t v = a;
+  do {
+    const Point p = rings_.At(v);
+    const Point q = rings_.At(rings_.Next(v));
+    const bool at_an_end = p == from || p == to || q == from || q == to;
+    if (!at_an_end && SegmentsMeet(p, q, from, to)) return false;
+    v = rings_.Next(v);
+  } while (v != a);
+  return rings_.Encloses(a, {(from.x + to.x) / 2, (from.y + to.y) / 2});
+}
+
+void EarCutter::Emit(uint32_t a, uint32_t b, uint32_t c) {
+  const double cross = Cross(rings_.At(a), rings_.At(b), rings_.At(c));
+  if (cross == 0) return;
+  if (cross < 0) std::swap(b, c);
+  triangles_.insert(triangles_.end(), {rings_.Index(a), rings_.Index(b), rings_.Index(c)});
+}
+
+Attempt Following(Attempt attempt) {
+  return static_cast<Attempt>(static_cast<int>(attempt) + 1);
+}
+
+}  // namespace
+
+void ClipEars(PolygonRings& rings, uint32_t ring, std::vector<uint32_t>& triangles) {
+  EarCutter cutter(rings, ring, triangles);
+  std::vector<PendingRing> pending{{ring, Attempt::kPlain}};
+  while (!pending.empty()) {
+    auto [start, attempt] = pending.back();
+    pending.pop_back();
+    switch (attempt) {
+      case Attempt::kPlain:
+        break;
+      case Attempt::kSimplified:
+        start = rings.Simplify(start);
+        break;
+      case Attempt::kCured:
+        start = cutter.CureLocalIntersections(start);
+        break;
+      case Attempt::kSplit:
+        if (!cutter.Split(start, pending)) rings.RemoveRing(start);
+        continue;
+    }
+    if (start == kNoVertex) continue;
+    if (const uint32_t stuck = cutter.CutEars(start); stuck != kNoVertex) {
+      pending.push_back({stuck, Following(attempt)});
+    }
+  }
+}
+
+}  // namespace geometry::detail
