@@ -22,14 +22,55 @@ bool IntoCorner(Point from, Point corner, Point to, Point q) {
   return Cross(from, corner, q) > 0 && Cross(corner, to, q) > 0;
 }
 
+// The vertices waiting to be tested as ears, first in first out, each at most once.
+class EarCandidates {
+ public:
+  // Queues v unless it is waiting already.
+  void Push(uint32_t v) {
+    if (v < entry_.size() && entry_[v] != kNotWaiting) return;
+    Append(v);
+  }
+  // Queues v at the back, whether or not it was waiting.
+  void Defer(uint32_t v) { Append(v); }
+  // The vertex first in line, or kNoVertex when none waits.
+  uint32_t Pop() {
+    while (next_ < order_.size()) {
+      const uint32_t v = order_[next_++];
+      if (entry_[v] == next_ - 1) {
+        entry_[v] = kNotWaiting;
+        return v;
+      }
+    }
+    return kNoVertex;
+  }
+  void Clear() {
+    for (size_t i = next_; i < order_.size(); ++i) entry_[order_[i]] = kNotWaiting;
+    order_.clear();
+    next_ = 0;
+  }
+
+ private:
+  static constexpr size_t kNotWaiting = static_cast<size_t>(-1);
+
+  void Append(uint32_t v) {
+    if (v >= entry_.size()) entry_.resize(v + 1, kNotWaiting);
+    entry_[v] = order_.size();
+    order_.push_back(v);
+  }
+
+  std::vector<uint32_t> order_;
+  size_t next_ = 0;
+  std::vector<size_t> entry_;  // by vertex: its place in order_ while it waits
+};
+
 class EarCutter {
  public:
   EarCutter(PolygonRings& rings, uint32_t ring, std::vector<uint32_t>& triangles)
       : rings_(rings), grid_(rings, ring), triangles_(triangles) {}
 
-  // Cuts ears from the ring through `ear` until it is used up (kNoVertex) or a pass all round it finds no ear (then a
-  // vertex of what is left).
-  uint32_t CutEars(uint32_t ear);
+  // Cuts ears from the ring through `start` until it is used up (kNoVertex) or a sweep all round it finds no ear (then
+  // a vertex of what is left).
+  uint32_t CutEars(uint32_t start);
   // Where an edge meets the edge after the next one, the ring twists over itself: cuts the twist off as a triangle.
   // Returns a vertex of the simplified remainder, or kNoVertex.
   uint32_t CureLocalIntersections(uint32_t start);
@@ -44,30 +85,50 @@ class EarCutter {
 
   PolygonRings& rings_;
   VertexGrid grid_;
+  EarCandidates candidates_;
   std::vector<uint32_t>& triangles_;
 };
 
-uint32_t EarCutter::CutEars(uint32_t ear) {
-  uint32_t stop = ear;
-  while (rings_.Prev(ear) != rings_.Next(ear)) {
-    const uint32_t prev = rings_.Prev(ear);
-    const uint32_t next = rings_.Next(ear);
-    if (IsEar(ear)) {
-      Emit(prev, ear, next);
-      rings_.Remove(ear);
-      // Where the ring touches itself, cutting an ear can leave a spike of no area, which no ear test would notice.
-      const uint32_t kept = rings_.RemoveSpikes(prev, next);
-      if (kept == kNoVertex) return kNoVertex;
-      // Going on two vertices further, rather than from the next one, keeps the triangles from fanning out of one
-      // vertex: they stay about the size of the ring's edges and the ear tests stay local.
-      ear = stop = rings_.Next(rings_.Removed(next) ? kept : next);
+uint32_t EarCutter::CutEars(uint32_t start) {
+  // Cutting an ear changes the angles of its two neighbours only, so they are what is tested next; a vertex elsewhere
+  // becomes an ear only when a vertex inside its triangle goes, and for that the whole ring is swept again once the
+  // candidates run out. Without the neighbours first, a ring with few ears, such as a long winding band whose ears
+  // sit at its ends, would cost a sweep round the whole ring for every ear.
+  uint32_t kept = start;
+  bool cut_since_sweep = true;
+  candidates_.Clear();
+  for (;;) {
+    if (rings_.Prev(kept) == rings_.Next(kept)) {
+      rings_.RemoveRing(kept);
+      return kNoVertex;
+    }
+    const uint32_t ear = candidates_.Pop();
+    if (ear == kNoVertex) {
+      if (!cut_since_sweep) return kept;
+      cut_since_sweep = false;
+      candidates_.Clear();
+      uint32_t v = kept;
+      do {
+        candidates_.Push(v);
+        v = rings_.Next(v);
+      } while (v != kept);
       continue;
     }
-    ear = next;
-    if (ear == stop) return ear;
+    if (rings_.Removed(ear) || !IsEar(ear)) continue;
+
+    const uint32_t prev = rings_.Prev(ear);
+    const uint32_t next = rings_.Next(ear);
+    Emit(prev, ear, next);
+    rings_.Remove(ear);
+    cut_since_sweep = true;
+    // Where the ring touches itself, cutting an ear can leave a spike of no area, which no ear test would notice.
+    kept = rings_.RemoveSpikes({prev, next});
+    if (kept == kNoVertex) return kNoVertex;
+    // The next vertex waits for its turn at the back: testing it at once would fan triangles out of `prev`, each
+    // larger than the last. Taken in turns, they stay about the size of the ring's edges and the ear tests stay local.
+    if (!rings_.Removed(prev)) candidates_.Push(prev);
+    if (!rings_.Removed(next)) candidates_.Defer(next);
   }
-  rings_.RemoveRing(ear);
-  return kNoVertex;
 }
 
 bool EarCutter::IsEar(uint32_t ear) const {

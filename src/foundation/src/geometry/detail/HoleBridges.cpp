@@ -86,9 +86,9 @@ uint32_t BridgeHoles(PolygonRings& rings, uint32_t outer, std::span<const uint32
   for (const uint32_t hole_vertex : leftmost) {
     const uint32_t bridge_end = FindBridgeEnd(rings, hole_vertex, outer);
     if (bridge_end == kNoVertex) continue;
-    rings.Connect(bridge_end, hole_vertex);
+    const uint32_t hole_copy = rings.Connect(bridge_end, hole_vertex);
     // A hole touching the ring, or a bridge running along an edge, leaves repeated points or a spike behind.
-    outer = rings.Simplify(bridge_end);
+    outer = rings.RemoveSpikes({bridge_end, hole_vertex, hole_copy, rings.Next(hole_copy)});
     if (outer == kNoVertex) return kNoVertex;
   }
   return outer;

@@ -118,9 +118,9 @@ bool PolygonRings::IsSpikeOrRepeat(uint32_t v) const {
   return Cross(prev, at, next) == 0 && same_way;
 }
 
-uint32_t PolygonRings::RemoveSpikes(uint32_t a, uint32_t b) {
-  to_check_.assign({a, b});
-  uint32_t survivor = a;
+uint32_t PolygonRings::RemoveSpikes(std::initializer_list<uint32_t> around) {
+  to_check_.assign(around);
+  uint32_t survivor = *around.begin();
   while (!to_check_.empty()) {
     const uint32_t v = to_check_.back();
     to_check_.pop_back();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <span>
 #include <vector>
@@ -61,11 +62,11 @@ class PolygonRings {
   // Removes repeated and collinear vertices from the ring through v, spikes included. Returns a remaining vertex, or
   // kNoVertex when the ring collapsed (all of it then removed).
   uint32_t Simplify(uint32_t v);
-  // Removes a and b, two vertices of one ring, when they repeat their successor's point or are the tip of a spike (the
-  // ring running straight back), and so on for the neighbours of each vertex removed. Unlike Simplify it keeps straight
-  // vertices, which triangles already cut off may still use. Returns a remaining vertex, or kNoVertex when fewer than
-  // three remained (all of them then removed).
-  uint32_t RemoveSpikes(uint32_t a, uint32_t b);
+  // Removes those of the given vertices, all of one ring, that repeat their successor's point or are the tip of a
+  // spike (the ring running straight back), and so on for the neighbours of each vertex removed. Unlike Simplify it
+  // keeps straight vertices, which triangles already cut off may still use. Returns a remaining vertex, or kNoVertex
+  // when fewer than three remained (all of them then removed).
+  uint32_t RemoveSpikes(std::initializer_list<uint32_t> around);
 
   // Links a to b through copies of both. With a and b on different rings this joins them into one ring through the
   // bridge ab; on one ring it cuts that ring along the diagonal ab into the ring a, b, ..., a.prev and the ring of the
