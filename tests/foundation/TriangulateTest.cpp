@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -239,6 +240,11 @@ TEST(TriangulatePolygon, CoversShapesWithAndWithoutHoles) {
       {"hole touching the bottom edge", {kSquare, {{5, 0}, {7, 3}, {6, 4}}}, Expect::kArea},
       {"hole touching the top edge", {kSquare, {{4, 10}, {6, 7}, {8, 9}}}, Expect::kArea},
       {"hole touching another hole", {kSquare, {{2, 2}, {5, 2}, {3, 5}}, {{5, 2}, {8, 3}, {7, 6}}}, Expect::kArea},
+      // Cutting ears round the pinches leaves paths of no width that bend; the triangle in such a bend is outside.
+      {"ring touching itself at three points",
+       {{{5, 4}, {4, 4}, {4, 5}, {2, 5}, {2, 4}, {1, 4}, {1, 5}, {0, 5}, {0, 4}, {1, 4}, {1, 3}, {0, 3},
+         {0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 3}, {2, 3}, {2, 4}, {4, 4}, {4, 3}, {3, 3}, {3, 2}, {5, 2}}},
+       Expect::kArea},
       {"hole of two points", {kSquare, {{3, 3}, {6, 6}}}, Expect::kArea},
       {"hole of no area", {kSquare, {{3, 3}, {5, 5}, {7, 7}}}, Expect::kArea},
   };
@@ -375,6 +381,78 @@ TEST(TriangulatePolygon, TilesRandomStarShapedPolygonsWithConvexHoles) {
       rings.push_back(std::move(hole));
     }
     ExpectTriangulation(rings, Expect::kTiling);
+  }
+}
+
+// The boundary of a random set of grid cells, when it is one outer ring with holes: rings that run along grid lines
+// with long runs of collinear points, and touch themselves and each other wherever two cells meet only at a corner.
+// At such a corner the tracing turns left or right at random, so the touch becomes a pinch of one ring or a point
+// shared by two.
+std::optional<Rings> GridRegion(std::mt19937& random) {
+  using Corner = std::pair<int, int>;
+  const int size = std::uniform_int_distribution<int>(3, 10)(random);
+  const double fill = std::uniform_real_distribution<double>(0.4, 0.9)(random);
+  std::set<std::pair<Corner, Corner>> edges;  // each cell's edges, counter-clockwise
+  for (int x = 0; x < size; ++x) {
+    for (int y = 0; y < size; ++y) {
+      if (std::uniform_real_distribution<double>(0, 1)(random) >= fill) continue;
+      const Corner corners[] = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
+      for (int k = 0; k < 4; ++k) edges.insert({corners[k], corners[(k + 1) % 4]});
+    }
+  }
+  std::multimap<Corner, Corner> boundary;  // edges between a cell and no cell
+  for (const auto& [from, to] : edges) {
+    if (!edges.contains({to, from})) boundary.insert({from, to});
+  }
+
+  const bool drop_collinear = random() % 2 == 0;
+  std::optional<Ring> outer;
+  Rings holes;
+  while (!boundary.empty()) {
+    std::vector<Corner> loop;
+    for (auto edge = boundary.begin();;) {
+      const auto [from, to] = *edge;
+      boundary.erase(edge);
+      loop.push_back(from);
+      const auto [first, last] = boundary.equal_range(to);
+      if (first == last) break;  // back at the start
+      edge = std::next(first) != last && random() % 2 == 0 ? std::next(first) : first;
+    }
+    Ring ring;
+    for (size_t i = 0; i < loop.size(); ++i) {
+      const Corner before = loop[(i + loop.size() - 1) % loop.size()];
+      const Corner after = loop[(i + 1) % loop.size()];
+      const Point p{double(loop[i].first), double(loop[i].second)};
+      if (drop_collinear && TwiceTriangleArea({double(before.first), double(before.second)}, p,
+                                              {double(after.first), double(after.second)}) == 0) {
+        continue;
+      }
+      ring.push_back(p);
+    }
+    std::ranges::rotate(ring, ring.begin() + static_cast<ptrdiff_t>(random() % ring.size()));
+    const bool is_outer = TwiceRingArea(ring) > 0;
+    if (random() % 2 == 0) ring = Reversed(std::move(ring));
+    if (!is_outer) {
+      holes.push_back(std::move(ring));
+    } else if (outer) {
+      return std::nullopt;  // several outer rings
+    } else {
+      outer = std::move(ring);
+    }
+  }
+  if (!outer) return std::nullopt;
+  Rings rings{*outer};
+  rings.insert(rings.end(), holes.begin(), holes.end());
+  return rings;
+}
+
+TEST(TriangulatePolygon, CoversRandomGridRegionsThatTouchThemselves) {
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 2000; ++trial) {
+    const std::optional<Rings> rings = GridRegion(random);
+    if (!rings) continue;
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ExpectTriangulation(*rings, Expect::kArea);
   }
 }
 

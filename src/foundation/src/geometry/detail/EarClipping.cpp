@@ -22,6 +22,12 @@ bool IntoCorner(Point from, Point corner, Point to, Point q) {
   return Cross(from, corner, q) > 0 && Cross(corner, to, q) > 0;
 }
 
+// Whether p lies on the ray from `from` through `through`, beyond `from`.
+bool OnRay(Point from, Point through, Point p) {
+  return Cross(from, through, p) == 0 &&
+         (through.x - from.x) * (p.x - from.x) + (through.y - from.y) * (p.y - from.y) > 0;
+}
+
 // The vertices waiting to be tested as ears, first in first out, each at most once.
 class EarCandidates {
  public:
@@ -79,6 +85,12 @@ class EarCutter {
 
  private:
   bool IsEar(uint32_t ear) const;
+  // For an ear whose two edges the ring also runs along the other way, through a copy of the ear's tip: whether the
+  // triangle lies outside the ring. Cutting ears where the ring touches itself can leave such a doubled path of no
+  // width; where it bends, the angles at the two copies of the bend cover all round, so only the whole ring can tell
+  // whether the triangle in the bend is inside it (as beside a bridge) or not (as beside a path that led out to a part
+  // touching the rest at points, now cut away).
+  bool RunsBackAlong(uint32_t ear) const;
   bool IsDiagonal(uint32_t a, uint32_t b) const;
   // Appends the triangle turned counter-clockwise, unless it is flat.
   void Emit(uint32_t a, uint32_t b, uint32_t c);
@@ -131,6 +143,13 @@ uint32_t EarCutter::CutEars(uint32_t start) {
   }
 }
 
+bool EarCutter::RunsBackAlong(uint32_t ear) const {
+  const Point a = rings_.At(rings_.Prev(ear));
+  const Point b = rings_.At(ear);
+  const Point c = rings_.At(rings_.Next(ear));
+  return !rings_.Encloses(ear, {(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3});
+}
+
 bool EarCutter::IsEar(uint32_t ear) const {
   const Point a = rings_.At(rings_.Prev(ear));
   const Point b = rings_.At(ear);
@@ -140,7 +159,7 @@ bool EarCutter::IsEar(uint32_t ear) const {
   // A part of the ring that reaches into the triangle must cross ac and turn back, and where it turns back it does
   // not turn left: so of the vertices away from the corners, only those that are not convex can spoil the ear. A
   // vertex on a corner (the corner itself, or a copy of it made by a bridge, a split or a touching ring) spoils it when
-  // one of its edges leads into the triangle from there.
+  // one of its edges leads into the triangle from there, and may spoil it when the ring runs back along both its edges.
   const Point low{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y})};
   const Point high{std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})};
   return !grid_.AnyNear(low, high, [&](uint32_t v) {
@@ -149,6 +168,7 @@ bool EarCutter::IsEar(uint32_t ear) const {
     const Point before = rings_.At(rings_.Prev(v));
     const Point after = rings_.At(rings_.Next(v));
     if (p == a) return IntoCorner(c, a, b, before) || IntoCorner(c, a, b, after);
+    if (p == b && v != ear && OnRay(b, c, before) && OnRay(b, a, after)) return RunsBackAlong(ear);
     if (p == b) return IntoCorner(a, b, c, before) || IntoCorner(a, b, c, after);
     if (p == c) return IntoCorner(b, c, a, before) || IntoCorner(b, c, a, after);
     return InTriangle(a, b, c, p) && Cross(before, p, after) <= 0;

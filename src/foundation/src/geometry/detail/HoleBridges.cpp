@@ -21,8 +21,8 @@ uint32_t LeftmostVertex(const PolygonRings& rings, uint32_t ring) {
   return leftmost;
 }
 
-// A vertex of the ring through `outer` that the hole's leftmost vertex sees, or kNoVertex when that vertex lies outside
-// the ring.
+// A vertex of the ring through `outer` at a point that the hole's leftmost vertex sees, or kNoVertex when that vertex
+// lies outside the ring. Where several vertices share that point, the one returned may not be the one facing the hole.
 //  1. When the hole vertex lies on the ring, the hole touches it there: the vertex there, or the left end of the edge.
 //  2. Of the edges crossing the ray to the left of the hole vertex from above to below (those with the interior on the
 //     ray's side, the ring being counter-clockwise), take the one that the ray meets nearest.
@@ -75,6 +75,18 @@ uint32_t FindBridgeEnd(const PolygonRings& rings, uint32_t hole_vertex, uint32_t
   return best;
 }
 
+// Of the vertices at the point of `end` (copies made by earlier bridges, or where the ring touches itself), one whose
+// interior angle holds the direction to `toward`; `end` when none does.
+uint32_t CopyFacing(const PolygonRings& rings, uint32_t outer, uint32_t end, Point toward) {
+  if (rings.LocallyInside(end, toward)) return end;
+  uint32_t v = outer;
+  do {
+    if (rings.At(v) == rings.At(end) && rings.LocallyInside(v, toward)) return v;
+    v = rings.Next(v);
+  } while (v != outer);
+  return end;
+}
+
 }  // namespace
 
 uint32_t BridgeHoles(PolygonRings& rings, uint32_t outer, std::span<const uint32_t> holes) {
@@ -84,8 +96,11 @@ uint32_t BridgeHoles(PolygonRings& rings, uint32_t outer, std::span<const uint32
   std::ranges::stable_sort(leftmost, [&](uint32_t a, uint32_t b) { return LeftOf(rings.At(a), rings.At(b)); });
 
   for (const uint32_t hole_vertex : leftmost) {
-    const uint32_t bridge_end = FindBridgeEnd(rings, hole_vertex, outer);
+    uint32_t bridge_end = FindBridgeEnd(rings, hole_vertex, outer);
     if (bridge_end == kNoVertex) continue;
+    // A hole touching the ring at a vertex lies in the angle of the right copy, and so do its edges from there.
+    const bool touching = rings.At(bridge_end) == rings.At(hole_vertex);
+    bridge_end = CopyFacing(rings, outer, bridge_end, rings.At(touching ? rings.Next(hole_vertex) : hole_vertex));
     const uint32_t hole_copy = rings.Connect(bridge_end, hole_vertex);
     // A hole touching the ring, or a bridge running along an edge, leaves repeated points or a spike behind.
     outer = rings.RemoveSpikes({bridge_end, hole_vertex, hole_copy, rings.Next(hole_copy)});
