@@ -128,6 +128,15 @@ Rings Scaled(Rings rings, double factor) {
   return rings;
 }
 
+Rings Turned(Rings rings, double angle) {
+  for (Ring& ring : rings) {
+    for (Point& p : ring) {
+      p = {std::cos(angle) * p.x - std::sin(angle) * p.y, std::sin(angle) * p.x + std::cos(angle) * p.y};
+    }
+  }
+  return rings;
+}
+
 // Teeth one unit wide and nine high, one unit apart, standing on a base one unit high: 4 * teeth points.
 Ring Comb(int teeth) {
   Ring ring{{0, 0}, {2.0 * teeth - 1, 0}};
@@ -387,8 +396,8 @@ TEST(TriangulatePolygon, TilesRandomStarShapedPolygonsWithConvexHoles) {
 // The boundary of a random set of grid cells, when it is one outer ring with holes: rings that run along grid lines
 // with long runs of collinear points, and touch themselves and each other wherever two cells meet only at a corner.
 // At such a corner the tracing turns left or right at random, so the touch becomes a pinch of one ring or a point
-// shared by two.
-std::optional<Rings> GridRegion(std::mt19937& random) {
+// shared by two. Turned by `angle`, points that were on a line are off it by rounding, while shared points stay equal.
+std::optional<Rings> GridRegion(std::mt19937& random, double angle) {
   using Corner = std::pair<int, int>;
   const int size = std::uniform_int_distribution<int>(3, 10)(random);
   const double fill = std::uniform_real_distribution<double>(0.4, 0.9)(random);
@@ -443,16 +452,47 @@ std::optional<Rings> GridRegion(std::mt19937& random) {
   if (!outer) return std::nullopt;
   Rings rings{*outer};
   rings.insert(rings.end(), holes.begin(), holes.end());
-  return rings;
+  return Turned(std::move(rings), angle);
 }
 
 TEST(TriangulatePolygon, CoversRandomGridRegionsThatTouchThemselves) {
-  std::mt19937 random(7);
-  for (int trial = 0; trial < 2000; ++trial) {
-    const std::optional<Rings> rings = GridRegion(random);
-    if (!rings) continue;
-    SCOPED_TRACE("trial " + std::to_string(trial));
-    ExpectTriangulation(*rings, Expect::kArea);
+  for (const double angle : {0.0, 0.3}) {
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 2000; ++trial) {
+      const std::optional<Rings> rings = GridRegion(random, angle);
+      if (!rings) continue;
+      SCOPED_TRACE("angle " + std::to_string(angle) + ", trial " + std::to_string(trial));
+      ExpectTriangulation(*rings, Expect::kArea);
+    }
+  }
+}
+
+// Grid regions turned by 0.3 radians: points that were on a line are off it by rounding, either way.
+TEST(TriangulatePolygon, CoversTurnedGridRegionsWhereRoundingBlursLines) {
+  const ShapeCase cases[] = {
+      {"hole corner on the diagonal an ear would cut",
+       {{{6, 6}, {6, 4}, {5, 4}, {5, 3}, {6, 3}, {6, 0}, {0, 0}, {0, 6}},
+        {{1, 1}, {1, 3}, {2, 3}, {2, 1}},
+        {{2, 3}, {2, 4}, {3, 4}, {3, 3}}},
+       Expect::kArea},
+      {"copy of a corner whose edge runs along the ear",
+       {{{6, 8}, {8, 8}, {8, 0}, {6, 0}, {6, 1}, {5, 1}, {5, 0}, {0, 0}, {0, 8}, {1, 8}, {1, 7}, {6, 7}},
+        {{2, 2}, {2, 3}, {3, 3}, {3, 2}},
+        {{5, 3}, {5, 4}, {4, 4}, {4, 3}},
+        {{6, 6}, {6, 7}, {7, 7}, {7, 6}}},
+       Expect::kArea},
+      {"spike left where a pinch is cut free",
+       {{{0, 7}, {0, 8}, {2, 8}, {2, 7}, {3, 7}, {3, 8}, {4, 8}, {4, 6}, {3, 6}, {3, 5}, {2, 5}, {2, 4}, {1, 4}, {1, 3},
+         {2, 3}, {2, 4}, {4, 4}, {4, 6}, {6, 6}, {6, 7}, {7, 7}, {7, 8}, {8, 8}, {8, 3}, {7, 3}, {7, 2}, {8, 2}, {8, 1},
+         {7, 1}, {7, 2}, {5, 2}, {5, 0}, {4, 0}, {4, 1}, {2, 1}, {2, 0}, {0, 0}, {0, 6}, {1, 6}, {1, 7}},
+        {{2, 2}, {2, 3}, {4, 3}, {4, 4}, {5, 4}, {5, 2}},
+        {{7, 3}, {7, 4}, {6, 4}, {6, 3}},
+        {{6, 5}, {6, 6}, {7, 6}, {7, 5}}},
+       Expect::kArea},
+  };
+  for (const ShapeCase& shape : cases) {
+    SCOPED_TRACE(shape.name);
+    ExpectTriangulation(Turned(shape.rings, 0.3), shape.expect);
   }
 }
 

@@ -16,11 +16,12 @@ using Ring = std::vector<cgmath::Point2<double>>;
 // may turn either way. Returns indices into the rings' points concatenated in ring order, three per triangle, every
 // triangle counter-clockwise: (b - a) x (c - a) > 0 for its corners a, b, c, whatever the winding of the input.
 //
-// Repeated and collinear points are left out of the triangles, and a hole whose leftmost point lies outside the outer
-// ring is ignored. Holes may touch the outer ring and each other at points. Self-intersecting rings give what triangles
-// the fallbacks for degenerate input find: they may overlap, miss parts or be none. The result is empty when no
-// triangle was found: an outer ring of fewer than three points or of no area, a non-finite coordinate anywhere, or
-// more than 2^29 points in all.
+// Repeated and collinear points are left out of the triangles, and so are slivers thinner than rounding between nearly
+// collinear points (computed ones, say). A hole whose leftmost point lies outside the outer ring is ignored. Holes may
+// touch the outer ring and each other at points. Self-intersecting rings give what triangles the fallbacks for
+// degenerate input find: they may overlap, miss parts or be none. The result is empty when no triangle was found: an
+// outer ring of fewer than three points or of no area, a non-finite coordinate anywhere, or more than 2^29 points in
+// all.
 [[nodiscard]] std::vector<uint32_t> TriangulatePolygon(std::span<const Ring> rings);
 
 }  // namespace geometry

@@ -2,6 +2,7 @@
 #include "geometry/detail/EarClipping.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "geometry/detail/VertexGrid.h"
@@ -17,9 +18,20 @@ struct PendingRing {
   Attempt attempt;
 };
 
-// Whether q lies strictly inside the angle at `corner` of the counter-clockwise triangle (from, corner, to).
+// Whether the direction from `corner` to q points inside the angle at `corner` of the counter-clockwise triangle
+// (from, corner, to), by more than rounding: a neighbour exactly along an edge of the triangle does not.
 bool IntoCorner(Point from, Point corner, Point to, Point q) {
-  return Cross(from, corner, q) > 0 && Cross(corner, to, q) > 0;
+  const double reach = Reach(corner, q);
+  return Cross(from, corner, q) > kRoundingWidth * std::max(Reach(from, corner), reach) &&
+         Cross(corner, to, q) > kRoundingWidth * std::max(Reach(corner, to), reach);
+}
+
+// Whether p lies inside the counter-clockwise triangle abc, on its boundary, or within kRoundingWidth of an edge.
+bool NearTriangle(Point a, Point b, Point c, Point p) {
+  const auto near_or_left = [p](Point from, Point to) {
+    return Cross(from, to, p) >= -kRoundingWidth * Reach(from, to);
+  };
+  return near_or_left(a, b) && near_or_left(b, c) && near_or_left(c, a);
 }
 
 // Whether p lies on the ray from `from` through `through`, beyond `from`.
@@ -92,7 +104,8 @@ class EarCutter {
   // touching the rest at points, now cut away).
   bool RunsBackAlong(uint32_t ear) const;
   bool IsDiagonal(uint32_t a, uint32_t b) const;
-  // Appends the triangle turned counter-clockwise, unless it is flat.
+  // Appends the triangle turned counter-clockwise, unless it is flat to within rounding: a sliver between nearly
+  // collinear points has no orientation to trust and is of no use to anyone.
   void Emit(uint32_t a, uint32_t b, uint32_t c);
 
   PolygonRings& rings_;
@@ -157,11 +170,12 @@ bool EarCutter::IsEar(uint32_t ear) const {
   if (Cross(a, b, c) <= 0) return false;
 
   // A part of the ring that reaches into the triangle must cross ac and turn back, and where it turns back it does
-  // not turn left: so of the vertices away from the corners, only those that are not convex can spoil the ear. A
-  // vertex on a corner (the corner itself, or a copy of it made by a bridge, a split or a touching ring) spoils it when
-  // one of its edges leads into the triangle from there, and may spoil it when the ring runs back along both its edges.
-  const Point low{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y})};
-  const Point high{std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})};
+  // not turn left: so of the vertices away from the corners, only those that are not convex can spoil the ear, those
+  // within rounding of an edge included. A vertex on a corner (the corner itself, or a copy of it made by a bridge, a
+  // split or a touching ring) spoils it when one of its edges leads into the triangle from there, and may spoil it when
+  // the ring runs back along both its edges.
+  const Point low{std::min({a.x, b.x, c.x}) - kRoundingWidth, std::min({a.y, b.y, c.y}) - kRoundingWidth};
+  const Point high{std::max({a.x, b.x, c.x}) + kRoundingWidth, std::max({a.y, b.y, c.y}) + kRoundingWidth};
   return !grid_.AnyNear(low, high, [&](uint32_t v) {
     const Point p = rings_.At(v);
     if (p.x < low.x || p.x > high.x || p.y < low.y || p.y > high.y) return false;
@@ -171,7 +185,7 @@ bool EarCutter::IsEar(uint32_t ear) const {
     if (p == b && v != ear && OnRay(b, c, before) && OnRay(b, a, after)) return RunsBackAlong(ear);
     if (p == b) return IntoCorner(a, b, c, before) || IntoCorner(a, b, c, after);
     if (p == c) return IntoCorner(b, c, a, before) || IntoCorner(b, c, a, after);
-    return InTriangle(a, b, c, p) && Cross(before, p, after) <= 0;
+    return NearTriangle(a, b, c, p) && Cross(before, p, after) <= 0;
   });
 }
 
@@ -230,8 +244,11 @@ bool EarCutter::IsDiagonal(uint32_t a, uint32_t b) const {
 }
 
 void EarCutter::Emit(uint32_t a, uint32_t b, uint32_t c) {
-  const double cross = Cross(rings_.At(a), rings_.At(b), rings_.At(c));
-  if (cross == 0) return;
+  const Point pa = rings_.At(a);
+  const Point pb = rings_.At(b);
+  const Point pc = rings_.At(c);
+  const double cross = Cross(pa, pb, pc);
+  if (std::abs(cross) <= kRoundingWidth * std::max({Reach(pa, pb), Reach(pb, pc), Reach(pc, pa)})) return;
   if (cross < 0) std::swap(b, c);
   triangles_.insert(triangles_.end(), {rings_.Index(a), rings_.Index(b), rings_.Index(c)});
 }

@@ -19,6 +19,13 @@ bool WithinSpan(Point a, Point b, Point p) {
          p.y <= std::max(a.y, b.y);
 }
 
+// Whether the ring runs from `prev` to `at` and straight back towards `next`, to within kRoundingWidth at the spike's
+// wide end.
+bool IsSpike(Point prev, Point at, Point next) {
+  const double along = (prev.x - at.x) * (next.x - at.x) + (prev.y - at.y) * (next.y - at.y);
+  return along > 0 && std::abs(Cross(prev, at, next)) <= kRoundingWidth * std::max(Reach(prev, at), Reach(at, next));
+}
+
 }  // namespace
 
 bool InTriangle(Point a, Point b, Point c, Point p) {
@@ -98,7 +105,9 @@ uint32_t PolygonRings::Simplify(uint32_t v) {
       vertices_[v].removed = true;
       return kNoVertex;
     }
-    if (vertex.at == At(vertex.next) || Cross(At(vertex.prev), vertex.at, At(vertex.next)) == 0) {
+    const Point before = At(vertex.prev);
+    const Point after = At(vertex.next);
+    if (vertex.at == after || Cross(before, vertex.at, after) == 0 || IsSpike(before, vertex.at, after)) {
       const uint32_t prev = vertex.prev;
       Remove(v);
       v = end = prev;
@@ -113,9 +122,7 @@ bool PolygonRings::IsSpikeOrRepeat(uint32_t v) const {
   const Point at = At(v);
   const Point prev = At(Prev(v));
   const Point next = At(Next(v));
-  if (at == next) return true;
-  const bool same_way = (prev.x - at.x) * (next.x - at.x) + (prev.y - at.y) * (next.y - at.y) > 0;
-  return Cross(prev, at, next) == 0 && same_way;
+  return at == next || IsSpike(prev, at, next);
 }
 
 uint32_t PolygonRings::RemoveSpikes(std::initializer_list<uint32_t> around) {

@@ -1,6 +1,8 @@
 // Polygon rings as circular doubly linked lists of vertices in one array, and the planar predicates on them.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -15,9 +17,18 @@ using Point = cgmath::Point2<double>;
 
 inline constexpr uint32_t kNoVertex = std::numeric_limits<uint32_t>::max();
 
+// Coordinates are scaled to below 1, so this is some hundred units in the last place of the largest. Points computed
+// by a rotation or a projection are rarely exactly on a line: one this near it counts as on it where that is safer.
+inline constexpr double kRoundingWidth = 1e-14;
+
 // Twice the signed area of the triangle abc: positive when a, b, c turn counter-clockwise, zero when collinear.
 inline double Cross(Point a, Point b, Point c) {
   return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// The larger of the two coordinate distances between a and b: a length as good as any for scaling a tolerance.
+inline double Reach(Point a, Point b) {
+  return std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
 // Whether p lies inside the triangle abc or on its boundary, whichever way the triangle turns.
