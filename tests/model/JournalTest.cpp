@@ -99,7 +99,7 @@ TEST(Journal, AnEditThenADeletionUndoesToTheLiveRecordAndRedoesToTheReleasedOne)
   CommitEdit(model, "Draw", [&](MutationWriter& writer) { triangle = WriteTriangle(writer); });
   const EntityRecord drawn = model.GetState()->entities[triangle[3]];
   CommitEdit(model, "Edit and erase", [&](MutationWriter& writer) {
-    std::get<detail::EdgeRecord>(writer.Edit(triangle[3]).payload).hidden = true;
+    writer.Edit(triangle[3]).payload.Get<detail::EdgeRecord>().hidden = true;
     writer.Delete(triangle[3]);
   });
   const EntityRecord erased{EntityType::kEdge, true, detail::EmptyPayload{}};

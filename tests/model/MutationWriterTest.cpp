@@ -46,7 +46,7 @@ TEST_F(MutationWriterTest, AnUnfinishedScopeRollsBackCompletely) {
   uint64_t added_context = 0;
   {
     MutationWriter writer(State());
-    std::get<detail::VertexRecord>(writer.Edit(triangle_[0]).payload).position = {5, 5, 5};
+    writer.Edit(triangle_[0]).payload.Get<detail::VertexRecord>().position = {5, 5, 5};
     writer.Delete(triangle_[3]);
     added_context = writer.AddContext();
     WriteTriangle(writer, added_context);
@@ -112,7 +112,7 @@ TEST_F(MutationWriterTest, RollbackLeavesQueriesAndDerivedDataAsTheyWere) {
     {
       // A finished inner scope flags the root, so the rebuild inside the open scope sees the moved vertex.
       MutationWriter inner(State());
-      std::get<detail::VertexRecord>(inner.Edit(triangle_[0]).payload).position = {0.25, 0.25, 0};
+      inner.Edit(triangle_[0]).payload.Get<detail::VertexRecord>().position = {0.25, 0.25, 0};
       inner.Finish();
     }
     writer.Delete(triangle_[3]);
@@ -132,7 +132,7 @@ TEST_F(MutationWriterTest, RollingBackAnOuterScopeUndoesItsFinishedInnerScopesAn
     MutationWriter outer(State());
     {
       MutationWriter inner(State());
-      std::get<detail::VertexRecord>(inner.Edit(triangle_[2]).payload).position = {7, 7, 7};
+      inner.Edit(triangle_[2]).payload.Get<detail::VertexRecord>().position = {7, 7, 7};
       WriteVertex(inner, {3, 3, 3});
       inner.Delete(triangle_[3]);
       inner.Finish();
@@ -166,8 +166,8 @@ TEST_F(MutationWriterTest, AnExceptionLeavingAScopeRollsItBack) {
 TEST_F(MutationWriterTest, OnlyTheFirstEditOfAPreExistingRecordSavesABeforeImage) {
   MutationWriter writer(State());
   const EntityRecord original = State().entities[triangle_[0]];
-  std::get<detail::VertexRecord>(writer.Edit(triangle_[0]).payload).position = {1, 2, 3};
-  std::get<detail::VertexRecord>(writer.Edit(triangle_[0]).payload).position = {4, 5, 6};
+  writer.Edit(triangle_[0]).payload.Get<detail::VertexRecord>().position = {1, 2, 3};
+  writer.Edit(triangle_[0]).payload.Get<detail::VertexRecord>().position = {4, 5, 6};
   const EntityId created = WriteVertex(writer, {9, 9, 9});
   writer.Edit(created);
   ASSERT_EQ(Top().records.size(), 1u);

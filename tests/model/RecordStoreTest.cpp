@@ -11,7 +11,7 @@ namespace {
 // Each type's payload kind is the variant alternative holding that type's record struct.
 template <EntityType type, typename Payload>
 constexpr bool KindMatches() {
-  return std::is_same_v<std::variant_alternative_t<PayloadKindOfType(type), EntityPayload>, Payload>;
+  return std::is_same_v<EntityPayload::Alternative<PayloadKindOfType(type)>, Payload>;
 }
 static_assert(KindMatches<EntityType::kVertex, VertexRecord>());
 static_assert(KindMatches<EntityType::kEdge, EdgeRecord>());
@@ -29,7 +29,7 @@ static_assert(KindMatches<EntityType::kText, TextRecord>());
 static_assert(KindMatches<EntityType::kLinearDimension, DimensionRecord>());
 static_assert(KindMatches<EntityType::kLayer, LayerRecord>());
 static_assert(KindMatches<EntityType::kSectionPlane, SectionPlaneRecord>());
-static_assert(std::is_same_v<std::variant_alternative_t<kEmptyPayloadKind, EntityPayload>, EmptyPayload>);
+static_assert(std::is_same_v<EntityPayload::Alternative<kEmptyPayloadKind>, EmptyPayload>);
 
 EntityRecord VertexAt(double x) {
   return {EntityType::kVertex, false, VertexRecord{{x, 0, 0}}};
@@ -51,7 +51,7 @@ TEST(RecordStore, AppendingNeverMovesRecords) {
   AppendVertices(store, 5000);
   EXPECT_EQ(store.Find(EntityId{0}), first);
   EXPECT_EQ(store.Find(EntityId{1023}), last_of_chunk);
-  EXPECT_EQ(std::get<VertexRecord>(store[EntityId{4321}].payload).position.x, 4321.0);
+  EXPECT_EQ(store[EntityId{4321}].payload.Get<VertexRecord>().position.x, 4321.0);
 }
 
 TEST(RecordStore, FindMissesOutsideTheStore) {

@@ -52,9 +52,9 @@ class BoundsRebuild {
   void ForEachContainer(const ContextContents& contents, const Visit& visit) const {
     for (const IdList* list : {&contents.instances, &contents.groups}) {
       for (const EntityId id : *list) {
-        const auto* container = std::get_if<ContainerRecord>(&state_.entities[id].payload);
+        const auto* container = state_.entities[id].payload.GetIf<ContainerRecord>();
         const auto* definition = container ? state_.entities.Find(container->definition) : nullptr;
-        const auto* record = definition ? std::get_if<ComponentDefinitionRecord>(&definition->payload) : nullptr;
+        const auto* record = definition ? definition->payload.GetIf<ComponentDefinitionRecord>() : nullptr;
         const bool placed = record && record->context < state_.contexts.size();
         visit(id, container, placed ? std::optional(record->context) : std::nullopt);
       }
@@ -77,7 +77,7 @@ class BoundsRebuild {
 
   std::optional<BBox3> VertexBox(EntityId vertex) const {
     const EntityRecord* record = state_.entities.Find(vertex);
-    const auto* payload = record ? std::get_if<VertexRecord>(&record->payload) : nullptr;
+    const auto* payload = record ? record->payload.GetIf<VertexRecord>() : nullptr;
     if (!payload) return std::nullopt;
     BBox3 box;
     box.Grow(payload->position);
@@ -104,7 +104,7 @@ class BoundsRebuild {
   void Geometry(const ContextContents& contents) {
     ParallelOver(contents.vertices, [&](EntityId id) { Bounds(id) = VertexBox(id); });
     ParallelOver(contents.edges, [&](EntityId id) {
-      const auto* edge = std::get_if<EdgeRecord>(&state_.entities[id].payload);
+      const auto* edge = state_.entities[id].payload.GetIf<EdgeRecord>();
       std::optional<BBox3> box;
       if (edge) {
         Grow(box, VertexBox(edge->start));
@@ -114,22 +114,22 @@ class BoundsRebuild {
     });
     // Edge uses, loops, faces and curves span the boxes of their parts, computed in that order.
     for (const EntityId id : contents.edge_uses) {
-      const auto* use = std::get_if<EdgeUseRecord>(&state_.entities[id].payload);
+      const auto* use = state_.entities[id].payload.GetIf<EdgeUseRecord>();
       Bounds(id) = use ? UnionOf(std::span(&use->edge, 1)) : std::nullopt;
     }
     for (const EntityId id : contents.loops) {
-      const auto* loop = std::get_if<LoopRecord>(&state_.entities[id].payload);
+      const auto* loop = state_.entities[id].payload.GetIf<LoopRecord>();
       Bounds(id) = loop ? UnionOf(loop->edge_uses) : std::nullopt;
     }
     for (const EntityId id : contents.faces) {
-      const auto* face = std::get_if<FaceRecord>(&state_.entities[id].payload);
+      const auto* face = state_.entities[id].payload.GetIf<FaceRecord>();
       Bounds(id) = face ? UnionOf(face->loops) : std::nullopt;
     }
     for (const EntityId id : contents.curves) {
       const auto& payload = state_.entities[id].payload;
       std::optional<BBox3> box;
-      if (const auto* curve = std::get_if<CurveRecord>(&payload)) box = UnionOf(curve->edges);
-      if (const auto* arc = std::get_if<ArcCurveRecord>(&payload)) box = UnionOf(arc->edges);
+      if (const auto* curve = payload.GetIf<CurveRecord>()) box = UnionOf(curve->edges);
+      if (const auto* arc = payload.GetIf<ArcCurveRecord>()) box = UnionOf(arc->edges);
       Bounds(id) = box;
     }
   }

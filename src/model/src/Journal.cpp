@@ -16,10 +16,10 @@ constexpr std::string_view kSource = "src\\model\\src\\History";
 // also touches.
 template <typename Visit>
 void ForEachLinkedId(const EntityRecord& record, const Visit& visit) {
-  if (const auto* edge = std::get_if<EdgeRecord>(&record.payload)) {
+  if (const auto* edge = record.payload.GetIf<EdgeRecord>()) {
     visit(edge->start);
     visit(edge->end);
-  } else if (const auto* use = std::get_if<EdgeUseRecord>(&record.payload)) {
+  } else if (const auto* use = record.payload.GetIf<EdgeUseRecord>()) {
     visit(use->edge);
   }
 }

@@ -174,7 +174,7 @@ void ModelState::ReleaseDeletedPayloads(const Journal& journal) {
     if (id >= entities.Count()) return;
     EntityRecord& record = entities[EntityId(id)];
     if (!record.deleted) return;
-    if (!std::holds_alternative<EmptyPayload>(record.payload)) record.payload = EmptyPayload{};
+    if (!record.payload.Holds<EmptyPayload>()) record.payload = EmptyPayload{};
     if (id < entity_derived.size()) entity_derived[id].bounds.reset();
   };
   for (const auto& [id, images] : journal.records) release(id);

@@ -207,8 +207,8 @@ EntityId MutationWriter::CreateFace(uint64_t context, std::span<const LoopSpec> 
       SetMember(context, ListNumber::kEdgeUses, use, true);
     }
     const EntityId loop = Create(EntityType::kLoop, LoopRecord{uses, face});
-    for (const EntityId use : uses) std::get<EdgeUseRecord>(Edit(use).payload).loop = loop;
-    std::get<FaceRecord>(Edit(face).payload).loops.push_back(loop);
+    for (const EntityId use : uses) Edit(use).payload.Get<EdgeUseRecord>().loop = loop;
+    Edit(face).payload.Get<FaceRecord>().loops.push_back(loop);
     SetMember(context, ListNumber::kLoops, loop, true);
   }
   SetMember(context, ListNumber::kFaces, face, true);
@@ -217,9 +217,9 @@ EntityId MutationWriter::CreateFace(uint64_t context, std::span<const LoopSpec> 
 }
 
 void MutationWriter::DeleteFaceWithLoops(EntityId face) {
-  const std::vector<EntityId> loops = std::get<FaceRecord>(Read(face).payload).loops;
+  const std::vector<EntityId> loops = Read(face).payload.Get<FaceRecord>().loops;
   for (const EntityId loop : loops) {
-    const std::vector<EntityId> uses = std::get<LoopRecord>(Read(loop).payload).edge_uses;
+    const std::vector<EntityId> uses = Read(loop).payload.Get<LoopRecord>().edge_uses;
     for (const EntityId use : uses) Delete(use);
     Delete(loop);
   }

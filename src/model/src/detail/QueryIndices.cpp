@@ -40,7 +40,7 @@ void NotePending(bool& valid, std::vector<EntityId>& pending, size_t size, Entit
 template <typename Payload>
 const Payload* LivePayload(const ModelState& state, EntityId id) {
   const EntityRecord* record = state.entities.FindLive(id);
-  return record == nullptr ? nullptr : std::get_if<Payload>(&record->payload);
+  return record == nullptr ? nullptr : record->payload.GetIf<Payload>();
 }
 
 VertexPair PairKey(EntityId a, EntityId b) {
@@ -50,7 +50,7 @@ VertexPair PairKey(EntityId a, EntityId b) {
 std::optional<Point3> VertexPosition(const ModelState& state, EntityId vertex) {
   const EntityRecord* record = state.entities.Find(vertex);
   if (record == nullptr) return std::nullopt;
-  const auto* payload = std::get_if<VertexRecord>(&record->payload);
+  const auto* payload = record->payload.GetIf<VertexRecord>();
   if (payload == nullptr) return std::nullopt;
   return payload->position;
 }
@@ -350,7 +350,7 @@ std::span<const EntityId> ModelState::InstancesOf(EntityId definition) {
       const EntityRecord* record = entities.FindLive(EntityId{value});
       if (record == nullptr) continue;
       if (record->type != EntityType::kComponentInstance && record->type != EntityType::kGroup) continue;
-      if (const auto* container = std::get_if<ContainerRecord>(&record->payload)) {
+      if (const auto* container = record->payload.GetIf<ContainerRecord>()) {
         indices.instances_by_definition[container->definition].push_back(EntityId{value});
       }
     }

@@ -1,9 +1,10 @@
 // The append-only store of entity records in chunks of 1024 that never move once placed.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -18,8 +19,9 @@ class RecordStore {
   static constexpr uint64_t kChunkMask = kChunkSize - 1;
 
   RecordStore() = default;
-  RecordStore(RecordStore&&) noexcept = default;
-  RecordStore& operator=(RecordStore&&) noexcept = default;
+  RecordStore(RecordStore&& other) noexcept
+      : chunks_(std::move(other.chunks_)), count_(std::exchange(other.count_, 0)) {}
+  RecordStore& operator=(RecordStore&& other) noexcept;
   ~RecordStore();
 
   // The number of records, which is also the next id.
@@ -40,7 +42,7 @@ class RecordStore {
     const uint64_t value = id.GetValue();
     if (value >= count_) return nullptr;  // also catches the none id
     const Chunk* chunk = chunks_[value >> kChunkShift].get();
-    return chunk == nullptr ? nullptr : &(*chunk)[value & kChunkMask];
+    return chunk == nullptr ? nullptr : chunk->At(value & kChunkMask);
   }
   EntityRecord* Find(EntityId id) { return const_cast<EntityRecord*>(std::as_const(*this).Find(id)); }
   // Find, and null for a deleted record too.
@@ -51,15 +53,29 @@ class RecordStore {
 
   // Unchecked access: the id must be below the count and its chunk present.
   const EntityRecord& operator[](EntityId id) const {
-    return (*chunks_[id.GetValue() >> kChunkShift])[id.GetValue() & kChunkMask];
+    return *chunks_[id.GetValue() >> kChunkShift]->At(id.GetValue() & kChunkMask);
   }
-  EntityRecord& operator[](EntityId id) { return (*chunks_[id.GetValue() >> kChunkShift])[id.GetValue() & kChunkMask]; }
+  EntityRecord& operator[](EntityId id) {
+    return *chunks_[id.GetValue() >> kChunkShift]->At(id.GetValue() & kChunkMask);
+  }
 
   uint64_t ChunkCount() const { return chunks_.size(); }
   uint64_t ChunkCapacity() const { return chunks_.capacity(); }
 
  private:
-  using Chunk = std::array<EntityRecord, kChunkSize>;
+  // Room for kChunkSize records, left uninitialised: only the slots below the count hold records, so a new chunk
+  // costs no pass over its memory.
+  struct Chunk {
+    alignas(EntityRecord) std::byte bytes[sizeof(EntityRecord) * kChunkSize];
+
+    EntityRecord* At(uint64_t slot) { return std::launder(reinterpret_cast<EntityRecord*>(bytes)) + slot; }
+    const EntityRecord* At(uint64_t slot) const {
+      return std::launder(reinterpret_cast<const EntityRecord*>(bytes)) + slot;
+    }
+  };
+
+  // The chunk that holds slot `count_`, allocated when missing.
+  Chunk& ChunkForNext();
 
   std::vector<std::unique_ptr<Chunk>> chunks_;
   uint64_t count_ = 0;
