@@ -48,8 +48,7 @@ std::optional<cgmath::BBox3<double>> Entity::GetBounds() const {
     if (definition == nullptr || definition->context >= state->context_derived.size()) return std::nullopt;
     return state->context_derived[definition->context].bounds;
   }
-  if (id_.GetValue() >= state->entity_derived.size()) return std::nullopt;
-  return state->entity_derived[id_.GetValue()].bounds;
+  return state->entity_derived.Bounds(state->entities, id_);
 }
 
 std::optional<DrawingElement> Entity::AsDrawingElement() const {

@@ -175,7 +175,7 @@ void ModelState::ReleaseDeletedPayloads(const Journal& journal) {
     EntityRecord& record = entities[EntityId(id)];
     if (!record.deleted) return;
     if (!record.payload.Holds<EmptyPayload>()) record.payload = EmptyPayload{};
-    if (id < entity_derived.size()) entity_derived[id].bounds.reset();
+    if (id < entity_derived.Size()) entity_derived.Reset(EntityId(id));
   };
   for (const auto& [id, images] : journal.records) release(id);
   for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) release(id);

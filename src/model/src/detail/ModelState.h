@@ -58,7 +58,7 @@ class ModelState {
   uint64_t edit_stamp = 0;                        // count of finished, non-empty edits and replays
   std::optional<ModelChangeSet> pending_changes;  // what changed since the document last took the changes
   History history;                                // operations, journals, undo and redo
-  std::vector<EntityDerived> entity_derived;
+  EntityDerivedTable entity_derived;
   std::vector<ContextDerived> context_derived;
   QueryIndices query_indices;
   std::vector<FaceIndex> face_indices;
