@@ -77,7 +77,7 @@ TEST_F(FinishTest, EachKindOfChangeNotesItsCategoriesForItsContext) {
       {"edge end moved", [&](MutationWriter& w) { edge(w).end = triangle_[2]; }, kGeometry, 0},
       {"edge plugin data",
        [&](MutationWriter& w) {
-         edge(w).plugin_data = std::make_shared<const detail::PluginDataMap>(detail::PluginDataMap{{"p", "v"}});
+         edge(w).plugin_data = detail::SharedPluginData::Make(detail::PluginDataMap{{"p", "v"}});
        },
        kMetadata, 0},
       {"face placed",
@@ -237,14 +237,11 @@ TEST(PayloadsEqual, ComparesFieldsTheWayChangesAreDetected) {
   const Row rows[] = {
       {"NaN never equals", detail::VertexRecord{{nan, 0, 0}}, detail::VertexRecord{{nan, 0, 0}}, false},
       {"+0 equals -0", detail::VertexRecord{{0.0, 0, 0}}, detail::VertexRecord{{-0.0, 0, 0}}, true},
-      {"no plugin data equals an empty map", edge_with(nullptr),
-       edge_with(std::make_shared<const detail::PluginDataMap>()), true},
-      {"plugin data by content",
-       edge_with(std::make_shared<const detail::PluginDataMap>(detail::PluginDataMap{{"a", "1"}})),
-       edge_with(std::make_shared<const detail::PluginDataMap>(detail::PluginDataMap{{"a", "1"}})), true},
-      {"plugin data values differ",
-       edge_with(std::make_shared<const detail::PluginDataMap>(detail::PluginDataMap{{"a", "1"}})),
-       edge_with(std::make_shared<const detail::PluginDataMap>(detail::PluginDataMap{{"a", "2"}})), false},
+      {"no plugin data equals an empty map", edge_with(nullptr), edge_with(detail::SharedPluginData::Make({})), true},
+      {"plugin data by content", edge_with(detail::SharedPluginData::Make(detail::PluginDataMap{{"a", "1"}})),
+       edge_with(detail::SharedPluginData::Make(detail::PluginDataMap{{"a", "1"}})), true},
+      {"plugin data values differ", edge_with(detail::SharedPluginData::Make(detail::PluginDataMap{{"a", "1"}})),
+       edge_with(detail::SharedPluginData::Make(detail::PluginDataMap{{"a", "2"}})), false},
       {"textures by bytes", material_with({1, 2, 3}), material_with({1, 2, 3}), true},
       {"textures differ", material_with({1, 2, 3}), material_with({1, 2}), false},
       {"placeholders", detail::EmptyPayload{}, detail::EmptyPayload{}, true},

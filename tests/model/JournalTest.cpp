@@ -47,12 +47,14 @@ TEST(Journal, NestingKeepsTheParentsStartAndDropsWhatTheParentCreated) {
   EXPECT_EQ(parent.records.at(3).before, Vertex(1));
   EXPECT_EQ(parent.records.at(5).before, Vertex(4));
   EXPECT_TRUE(parent.memberships.empty());
-  ASSERT_EQ(parent.created_memberships.size(), 3u);
+  const std::vector<detail::CreatedMembership> created(parent.created_memberships.begin(),
+                                                       parent.created_memberships.end());
+  ASSERT_EQ(created.size(), 3u);
   // The parent's own element, then the child's change of an id the parent created, then the child's elements.
-  EXPECT_EQ(parent.created_memberships[0].id, 10u);
-  EXPECT_EQ(parent.created_memberships[1].id, 11u);
-  EXPECT_TRUE(parent.created_memberships[1].inserted);
-  EXPECT_EQ(parent.created_memberships[2].id, 12u);
+  EXPECT_EQ(created[0].id, 10u);
+  EXPECT_EQ(created[1].id, 11u);
+  EXPECT_TRUE(created[1].inserted);
+  EXPECT_EQ(created[2].id, 12u);
   EXPECT_EQ(parent.created_begin, 10u);
   EXPECT_EQ(parent.created_end, 13u);
   EXPECT_EQ(parent.units->before, inches);

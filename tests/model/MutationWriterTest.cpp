@@ -193,9 +193,11 @@ TEST_F(MutationWriterTest, MembershipChangesJournalOnlyTheirNetEffect) {
   const EntityId created = writer.Create(EntityType::kVertex, detail::VertexRecord{});
   writer.SetMember(0, ListNumber::kVertices, created, true);
   writer.SetMember(0, ListNumber::kVertices, created, false);
-  ASSERT_EQ(Top().created_memberships.size(), 2u);
-  EXPECT_TRUE(Top().created_memberships[0].inserted);
-  EXPECT_FALSE(Top().created_memberships[1].inserted);
+  const std::vector<detail::CreatedMembership> changes(Top().created_memberships.begin(),
+                                                       Top().created_memberships.end());
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_TRUE(changes[0].inserted);
+  EXPECT_FALSE(changes[1].inserted);
 }
 
 TEST_F(MutationWriterTest, DeleteTakesTheEntityOutOfTheListsOfItsType) {

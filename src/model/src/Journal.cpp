@@ -91,8 +91,7 @@ void Journal::Nest(Journal&& child) {
   if (created_memberships.empty()) {
     created_memberships = std::move(child.created_memberships);
   } else {
-    created_memberships.insert(created_memberships.end(), child.created_memberships.begin(),
-                               child.created_memberships.end());
+    created_memberships.Append(child.created_memberships);
   }
   created_contexts.insert(created_contexts.end(), child.created_contexts.begin(), child.created_contexts.end());
   retired_contexts.insert(retired_contexts.end(), child.retired_contexts.begin(), child.retired_contexts.end());

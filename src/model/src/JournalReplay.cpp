@@ -22,7 +22,7 @@ void ApplyMembership(ModelState& state, uint64_t context, ListNumber list, uint6
 }
 
 // Removes every created id from every list it entered, one compaction pass per (context, list).
-void RemoveCreatedMemberships(ModelState& state, const std::vector<CreatedMembership>& created) {
+void RemoveCreatedMemberships(ModelState& state, const CreatedMembershipLog& created) {
   // Few lists are involved, and creations append ascending ids, so each group is usually sorted already.
   std::map<std::pair<uint64_t, ListNumber>, IdList> groups;
   IdList* group = nullptr;

@@ -44,9 +44,9 @@ void SetPluginEntry(PluginDataMap& map, std::string_view plugin, std::optional<s
 
 SharedPluginData WithPluginEntry(const SharedPluginData& data, std::string_view plugin,
                                  const std::optional<std::string>& value) {
-  auto map = data ? std::make_shared<PluginDataMap>(*data) : std::make_shared<PluginDataMap>();
-  SetPluginEntry(*map, plugin, value);
-  return map->empty() ? nullptr : SharedPluginData(std::move(map));
+  PluginDataMap map = data ? *data : PluginDataMap{};
+  SetPluginEntry(map, plugin, value);
+  return map.empty() ? nullptr : SharedPluginData::Make(std::move(map));
 }
 
 std::expected<void, ModelError> SetGeometryPluginData(ModelState& state, EntityId id, uint64_t token,

@@ -12,6 +12,7 @@
 
 #include "detail/CompactVariant.h"
 #include "detail/OptionalId.h"
+#include "detail/SharedConst.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
 #include "model/Color.h"
@@ -29,7 +30,7 @@ using Vector3 = cgmath::Vector3<double>;
 // Plugin id to data text; keys compare byte by byte.
 using PluginDataMap = std::map<std::string, std::string, std::less<>>;
 // Edges and faces share their plugin data immutably: copying a record copies a pointer, an edit swaps the map.
-using SharedPluginData = std::shared_ptr<const PluginDataMap>;
+using SharedPluginData = SharedConst<PluginDataMap>;
 
 // Positions, vectors and lengths are in metres in the coordinates of the entity's own drawing context.
 

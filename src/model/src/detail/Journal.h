@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "detail/ContextContents.h"
+#include "detail/CreatedMembershipLog.h"
 #include "detail/EntityRecord.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/Scene.h"
@@ -40,14 +41,6 @@ struct MembershipKey {
   }
 };
 
-// A membership change of an id that the journal created; inserted false is a removal.
-struct CreatedMembership {
-  uint64_t context = 0;
-  ListNumber list = ListNumber::kElements;
-  uint64_t id = 0;
-  bool inserted = false;
-};
-
 struct Journal {
   std::optional<BeforeAfter<UnitSettings>> units;
   std::optional<BeforeAfter<std::vector<Scene>>> scenes;
@@ -64,7 +57,7 @@ struct Journal {
   uint64_t created_end = 0;
   // The created records while they are out of the model (after a backward replay).
   std::vector<EntityRecord> created_after;
-  std::vector<CreatedMembership> created_memberships;
+  CreatedMembershipLog created_memberships;
   std::vector<uint64_t> created_contexts;
   std::vector<uint64_t> retired_contexts;
 
