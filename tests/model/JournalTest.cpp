@@ -113,6 +113,47 @@ TEST(Journal, AnEditThenADeletionUndoesToTheLiveRecordAndRedoesToTheReleasedOne)
   EXPECT_EQ(state.entities[triangle[3]], erased);
 }
 
+// The creation starts and ends inside chunks and covers two whole chunks between them.
+TEST(Journal, UndoAndRedoOfALargeCreationMoveItsWholeChunks) {
+  Model model;
+  CommitEdit(model, "Start", [](MutationWriter& writer) {
+    for (int i = 0; i < 100; ++i) WriteVertex(writer, {0, 0, 0});
+  });
+  const StateSnapshot before = Snapshot(*model.GetState());
+  CommitEdit(model, "Many", [](MutationWriter& writer) {
+    EntityId previous = WriteVertex(writer, {0, 0, 0});
+    for (int i = 1; i < 1500; ++i) {
+      const EntityId vertex = WriteVertex(writer, {double(i), 0, 0});
+      WriteEdge(writer, previous, vertex);
+      previous = vertex;
+    }
+  });
+  const detail::ModelState& state = *model.GetState();
+  const StateSnapshot after = Snapshot(state);
+  ASSERT_EQ(state.entities.Count(), 3099u);
+
+  ASSERT_TRUE(model.Undo().has_value());
+  EXPECT_EQ(state.entities.DetachedChunkCount(), 2u);
+  const StateSnapshot undone = Snapshot(state);
+  EXPECT_EQ(FirstDifference(undone, after), "record 100");
+  for (size_t id = 0; id < after.records.size(); ++id) {
+    const EntityRecord& expected = id < before.records.size()
+                                       ? before.records[id]
+                                       : EntityRecord{after.records[id].type, true, detail::EmptyPayload{}};
+    ASSERT_EQ(undone.records[id], expected) << id;
+  }
+  EXPECT_EQ(undone.contexts, before.contexts);
+
+  ASSERT_TRUE(model.Redo().has_value());
+  EXPECT_EQ(state.entities.DetachedChunkCount(), 0u);
+  EXPECT_EQ(FirstDifference(Snapshot(state), after), "");
+  // Undone again and then discarded by the next commit, the creation stays deleted and released.
+  ASSERT_TRUE(model.Undo().has_value());
+  CommitEdit(model, "Other", [](MutationWriter& writer) { WriteVertex(writer, {5, 5, 5}); });
+  EXPECT_EQ(state.history.cursor, state.history.entries.size());
+  EXPECT_EQ(state.entities[EntityId{2000}], (EntityRecord{after.records[2000].type, true, detail::EmptyPayload{}}));
+}
+
 TEST(Journal, ReplayingAnEmptyJournalLeavesTheEditStamp) {
   Model model;
   detail::ModelState& state = *model.GetState();

@@ -78,7 +78,7 @@ uint64_t HistoryEntry::ComputeBytes() const {
     if (images.after) bytes += PayloadHeapBytes(*images.after);
   }
   bytes += 208 * journal.created_after.capacity();
-  for (const auto& record : journal.created_after) bytes += PayloadHeapBytes(record);
+  journal.created_after.ForEach([&](const EntityRecord& record) { bytes += PayloadHeapBytes(record); });
   bytes += 32 * journal.created_memberships.capacity();
   return bytes;
 }

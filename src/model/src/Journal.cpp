@@ -111,7 +111,7 @@ std::vector<EntityId> Journal::TouchedIds() const {
     if (images.before) add_linked(*images.before);
     if (images.after) add_linked(*images.after);
   }
-  for (const auto& record : created_after) add_linked(record);
+  created_after.ForEach(add_linked);
   for (const auto& [key, change] : memberships) {
     if (!IsCreated(key.id)) outside.emplace_back(key.id);
   }

@@ -50,30 +50,68 @@ void RemoveCreatedMemberships(ModelState& state, const CreatedMembershipLog& cre
   }
 }
 
+// Moves a created record's content into the journal, leaving it deleted with the empty payload.
+void TakeOut(EntityRecord& record, CreatedRecords& held) {
+  EntityRecord& saved = held.emplace_back(record.type, record.deleted, std::move(record.payload));
+  if (saved.deleted) saved.payload = EmptyPayload{};
+  record.deleted = true;
+  record.payload = EmptyPayload{};
+}
+
+// The chunks that lie wholly inside the created range move between the store and the journal as they are, which
+// costs neither a copy nor fresh memory; the records of the chunks it covers only in part move one by one.
 void ReplayCreatedRecords(ModelState& state, Journal& journal, bool forward, bool tally) {
-  const uint64_t count = journal.created_end - journal.created_begin;
-  QUARVEL_CHECK(forward ? journal.created_after.size() == count : journal.created_after.empty(), kSource,
+  const uint64_t begin = journal.created_begin;
+  const uint64_t end = journal.created_end;
+  const uint64_t count = end - begin;
+  CreatedRecords& held = journal.created_after;
+  QUARVEL_CHECK(forward ? held.size() == count : held.empty(), kSource,
                 forward ? "replaying creations forward needs their records in the journal"
                         : "replaying creations backward needs their records in the model");
-  if (!forward && journal.created_after.capacity() < count) journal.created_after.reserve(count);
-  for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) {
-    EntityRecord& record = state.entities[EntityId(id)];
+  const RecordStore& records = state.entities;
+  for (uint64_t id = begin; id < end; ++id) {
+    const EntityRecord& record = records[EntityId(id)];
     state.NoteRecordChange(EntityId(id), record.type);
     if (tally) state.TallyRecordPluginData(record, false);
-    if (forward) {
-      EntityRecord& saved = journal.created_after[id - journal.created_begin];
+  }
+
+  const uint64_t first_chunk = (begin + RecordStore::kChunkSize - 1) >> RecordStore::kChunkShift;
+  const uint64_t end_chunk = std::max(first_chunk, end >> RecordStore::kChunkShift);
+  const uint64_t whole_begin = std::min(end, first_chunk << RecordStore::kChunkShift);
+  const uint64_t whole_end = std::max(whole_begin, std::min(end, end_chunk << RecordStore::kChunkShift));
+  if (forward) {
+    std::vector<EntityRecord>& singles = held.Singles();
+    size_t next = 0;
+    auto restore = [&](uint64_t id) {
+      EntityRecord& record = state.entities[EntityId(id)];
+      EntityRecord& saved = singles[next++];
       record.type = saved.type;
       record.deleted = saved.deleted;
       record.payload = std::move(saved.payload);
-      if (tally) state.TallyRecordPluginData(record, true);
-    } else {
-      EntityRecord& saved = journal.created_after.emplace_back(record.type, record.deleted, std::move(record.payload));
-      if (saved.deleted) saved.payload = EmptyPayload{};
-      record.deleted = true;
-      record.payload = EmptyPayload{};
+    };
+    for (uint64_t id = begin; id < whole_begin; ++id) restore(id);
+    std::vector<RecordStore::FullChunk>& chunks = held.Chunks();
+    for (uint64_t chunk = first_chunk; chunk < end_chunk; ++chunk) {
+      state.entities.Attach(chunk, std::move(chunks[chunk - first_chunk]));
     }
+    for (uint64_t id = whole_end; id < end; ++id) restore(id);
+    if (tally) {
+      for (uint64_t id = begin; id < end; ++id) state.TallyRecordPluginData(records[EntityId(id)], true);
+    }
+    held.Release();
+  } else {
+    held.reserve(count - (whole_end - whole_begin));
+    for (uint64_t id = begin; id < whole_begin; ++id) TakeOut(state.entities[EntityId(id)], held);
+    for (uint64_t chunk = first_chunk; chunk < end_chunk; ++chunk) {
+      RecordStore::FullChunk taken = state.entities.Detach(chunk);
+      for (uint64_t slot = 0; slot < RecordStore::kChunkSize; ++slot) {
+        EntityRecord& saved = *taken->At(slot);
+        if (saved.deleted) saved.payload = EmptyPayload{};
+      }
+      held.AppendChunk(std::move(taken));
+    }
+    for (uint64_t id = whole_end; id < end; ++id) TakeOut(state.entities[EntityId(id)], held);
   }
-  if (forward) std::vector<EntityRecord>().swap(journal.created_after);
 }
 
 void MarkReplayedContextsStale(ModelState& state, const Journal& journal) {
@@ -170,11 +208,11 @@ void ReplayJournal(ModelState& state, Journal& journal, bool forward, bool final
 }
 
 void ModelState::ReleaseDeletedPayloads(const Journal& journal) {
+  // Read first: the records of chunks an undo took out are already released and must stay out.
   auto release = [this](uint64_t id) {
-    if (id >= entities.Count()) return;
-    EntityRecord& record = entities[EntityId(id)];
-    if (!record.deleted) return;
-    if (!record.payload.Holds<EmptyPayload>()) record.payload = EmptyPayload{};
+    const EntityRecord* record = std::as_const(entities).Find(EntityId(id));
+    if (record == nullptr || !record->deleted) return;
+    if (!record->payload.Holds<EmptyPayload>()) entities[EntityId(id)].payload = EmptyPayload{};
     if (id < entity_derived.Size()) entity_derived.Reset(EntityId(id));
   };
   for (const auto& [id, images] : journal.records) release(id);

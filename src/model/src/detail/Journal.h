@@ -10,6 +10,7 @@
 
 #include "detail/ContextContents.h"
 #include "detail/CreatedMembershipLog.h"
+#include "detail/CreatedRecords.h"
 #include "detail/EntityRecord.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/Scene.h"
@@ -56,7 +57,7 @@ struct Journal {
   uint64_t created_begin = 0;
   uint64_t created_end = 0;
   // The created records while they are out of the model (after a backward replay).
-  std::vector<EntityRecord> created_after;
+  CreatedRecords created_after;
   CreatedMembershipLog created_memberships;
   std::vector<uint64_t> created_contexts;
   std::vector<uint64_t> retired_contexts;
