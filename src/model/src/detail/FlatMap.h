@@ -11,8 +11,8 @@
 
 namespace model::detail {
 
-// Linear probing over a power-of-two number of slots, at most seven eighths full. Each slot has a control byte:
-// zero when free, else a marker bit with seven bits of the key's hash, so a probe reads the bytes and compares a
+// Linear probing over a power-of-two number of slots (at least 16), at most seven eighths full. Each slot has a control
+// byte: zero when free, else a marker bit with seven bits of the key's hash, so a probe reads the bytes and compares a
 // key only where the bits match. Erasing shifts the rest of the probe run back, leaving no tombstones. Keys and
 // values must be default-constructible; a free slot holds default values. Pointers to values stay valid until the
 // next insertion or erasure.
@@ -24,6 +24,12 @@ class FlatMap {
 
   // The hash of a key as the map uses it, for Find and Prefetch with a precomputed hash.
   static uint64_t HashOf(const Key& key) { return Hash{}(key); }
+  // The slot where a lookup of `hash` starts in a table of `slot_count` slots (a power of two).
+  static uint64_t HomeSlot(uint64_t hash, uint64_t slot_count) {
+    return Mix(hash) >> (64 - std::countr_zero(slot_count));
+  }
+  // The number of slots, a power of two from 16 up; 0 before the first insertion.
+  uint64_t SlotCount() const { return slots_.size(); }
 
   Value* Find(const Key& key) { return Find(key, HashOf(key)); }
   const Value* Find(const Key& key) const { return Find(key, HashOf(key)); }
@@ -83,7 +89,7 @@ class FlatMap {
 
   // Makes room for `count` entries without growing again.
   void Reserve(uint64_t count) {
-    const uint64_t needed = std::bit_ceil(std::max<uint64_t>(8, count + count / 7 + 1));
+    const uint64_t needed = std::bit_ceil(std::max<uint64_t>(16, count + count / 7 + 1));
     if (needed > slots_.size()) Rehash(needed);
   }
 
