@@ -78,11 +78,11 @@ void RecordStore::Truncate(uint64_t count) {
   if (detached_.size() > keep) detached_.resize(keep);
 }
 
-void RecordStore::Extend(uint64_t count) {
-  while (count_ < count) {
-    Chunk& chunk = ChunkForNext();
-    ::new (static_cast<void*>(chunk.At(count_ & kChunkMask))) EntityRecord();
-    ++count_;
+void RecordStore::MakeRoom(uint64_t count) {
+  const uint64_t needed = (count + kChunkSize - 1) >> kChunkShift;
+  if (chunks_.size() < needed) chunks_.resize(needed);
+  for (uint64_t chunk = count_ >> kChunkShift; chunk < needed; ++chunk) {
+    if (ChunkToChange(chunk) == nullptr) chunks_[chunk].reset(new Chunk);
   }
 }
 

@@ -47,9 +47,15 @@ class RecordStore {
   EntityId Append(EntityRecord record);
   // Destroys the records from the last one down to index `count`, then frees the chunks beyond.
   void Truncate(uint64_t count);
-  // Raises the count to `count`, allocating the chunks it needs; the new slots hold default records until the
-  // caller fills them (bulk creation fills them in parallel once every chunk exists).
-  void Extend(uint64_t count);
+  // Bulk creation in three steps, so that the records can be placed from several threads: make room for the
+  // slots below `count`, place a record in each new slot (each slot once, any thread), then raise the count over
+  // them. Records placed but never counted are dropped without being destroyed, so they must own no memory.
+  void MakeRoom(uint64_t count);
+  void Place(EntityId id, EntityRecord record) {
+    ::new (static_cast<void*>(chunks_[id.GetValue() >> kChunkShift]->At(id.GetValue() & kChunkMask)))
+        EntityRecord(std::move(record));
+  }
+  void RaiseCount(uint64_t count) { count_ = count; }
   // Reserves room in the chunk table for `count` records.
   void Reserve(uint64_t count);
 
