@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "detail/Check.h"
 #include "detail/DerivedData.h"
@@ -21,32 +22,47 @@ void ApplyMembership(ModelState& state, uint64_t context, ListNumber list, uint6
   if (slot.present != target) state.ChangeMember(slot, target);
 }
 
-// Removes every created id from every list it entered, one compaction pass per (context, list).
+// Removes every created id from every list it entered, one compaction pass per (context, list). The ids of each
+// list are marked in a bitmap over the span of created ids rather than gathered, sorted and deduplicated.
 void RemoveCreatedMemberships(ModelState& state, const CreatedMembershipLog& created) {
-  // Few lists are involved, and creations append ascending ids, so each group is usually sorted already.
-  std::map<std::pair<uint64_t, ListNumber>, IdList> groups;
-  IdList* group = nullptr;
+  if (created.empty()) return;
+  uint64_t low = ~uint64_t{0};
+  uint64_t high = 0;
+  for (const auto& change : created) {
+    low = std::min(low, change.id);
+    high = std::max(high, change.id);
+  }
+  const uint64_t words = (high - low) / 64 + 1;
+  std::map<std::pair<uint64_t, ListNumber>, std::vector<uint64_t>> groups;
+  std::vector<uint64_t>* group = nullptr;
   std::pair<uint64_t, ListNumber> group_key{};
   for (const auto& change : created) {
     const std::pair<uint64_t, ListNumber> key{change.context, change.list};
     if (group == nullptr || key != group_key) {
       group = &groups[key];
+      if (group->empty()) group->resize(words);
       group_key = key;
     }
-    group->emplace_back(change.id);
+    const uint64_t bit = change.id - low;
+    (*group)[bit / 64] |= uint64_t{1} << (bit % 64);
   }
-  IdList removed;
-  for (auto& [key, ids] : groups) {
-    if (!std::ranges::is_sorted(ids)) std::ranges::sort(ids);
-    const auto [last, end] = std::ranges::unique(ids);
-    ids.erase(last, end);
+  for (const auto& [key, marked] : groups) {
     const auto [context, list] = key;
-    removed.clear();
-    EraseIds(state.MemberList(context, list), ids, &removed);
-    for (const EntityId id : removed) {
-      state.NoteMembership(context, list, id);
-      state.UpdateOwner(context, list, id, false);
+    IdList& members = state.MemberList(context, list);
+    // Only the part of the ascending list within the span can hold marked ids.
+    const auto first = std::ranges::lower_bound(members, EntityId(low));
+    const auto last = std::ranges::upper_bound(members, EntityId(high));
+    auto out = first;
+    for (auto in = first; in != last; ++in) {
+      const uint64_t bit = in->GetValue() - low;
+      if ((marked[bit / 64] >> (bit % 64) & 1) == 0) {
+        *out++ = *in;
+        continue;
+      }
+      state.NoteMembership(context, list, *in);
+      state.UpdateOwner(context, list, *in, false);
     }
+    members.erase(out, last);
   }
 }
 
