@@ -50,10 +50,11 @@ class BoundsRebuild {
   // absent when the definition does not resolve (and then the record may be null).
   template <typename Visit>
   void ForEachContainer(const ContextContents& contents, const Visit& visit) const {
+    const RecordStore& records = state_.entities;
     for (const IdList* list : {&contents.instances, &contents.groups}) {
       for (const EntityId id : *list) {
-        const auto* container = state_.entities[id].payload.GetIf<ContainerRecord>();
-        const auto* definition = container ? state_.entities.Find(container->definition) : nullptr;
+        const auto* container = records[id].payload.GetIf<ContainerRecord>();
+        const auto* definition = container ? records.Find(container->definition) : nullptr;
         const auto* record = definition ? definition->payload.GetIf<ComponentDefinitionRecord>() : nullptr;
         const bool placed = record && record->context < state_.contexts.size();
         visit(id, container, placed ? std::optional(record->context) : std::nullopt);

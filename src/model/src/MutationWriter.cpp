@@ -1,6 +1,8 @@
 // The mutation writer: scope opening and rollback, record, membership, context and setting operations.
 #include "detail/MutationWriter.h"
 
+#include <utility>
+
 #include "detail/History.h"
 #include "detail/ModelState.h"
 #include "detail/PluginData.h"
@@ -49,7 +51,7 @@ void MutationWriter::RollBack() {
 }
 
 const EntityRecord& MutationWriter::Read(EntityId id) const {
-  return state_.entities[id];
+  return std::as_const(state_.entities)[id];
 }
 
 EntityRecord& MutationWriter::Edit(EntityId id) {
