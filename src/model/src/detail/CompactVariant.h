@@ -14,6 +14,9 @@
 
 namespace model::detail {
 
+template <typename T, typename... Alternatives>
+concept OneOf = (std::is_same_v<std::remove_cvref_t<T>, Alternatives> || ...);
+
 // Alternatives of at most `kInlineBytes` bytes (alignment at most 8, moves that cannot throw) are stored inline;
 // the others are allocated. The index is one byte placed after the storage, so an enclosing object can put
 // small members in the tail padding of a [[no_unique_address]] member of this type. A variant moved from while it
@@ -38,17 +41,14 @@ class CompactVariant {
   static constexpr bool kStoredInline = sizeof(T) <= kInlineBytes &&
                                         alignof(T) <= 8 && std::is_nothrow_move_constructible_v<T>;
 
-  template <typename T>
-  static constexpr bool kIsAlternative = (std::is_same_v<T, Alternatives> || ...);
-
   template <size_t kIndex>
   using Alternative = At<kIndex>;
 
   CompactVariant() : CompactVariant(At<0>{}) {}
 
-  template <typename T>
-  requires kIsAlternative<std::remove_cvref_t<T>> CompactVariant(
-      T&& value) {  // NOLINT: converts implicitly like std::variant
+  // Converts implicitly, like std::variant.
+  template <OneOf<Alternatives...> T>
+  CompactVariant(T&& value) {  // NOLINT
     Construct<std::remove_cvref_t<T>>(std::forward<T>(value));
   }
 
@@ -73,8 +73,8 @@ class CompactVariant {
     return *this;
   }
 
-  template <typename T>
-  requires kIsAlternative<std::remove_cvref_t<T>> CompactVariant& operator=(T&& value) {
+  template <OneOf<Alternatives...> T>
+  CompactVariant& operator=(T&& value) {
     Assign<std::remove_cvref_t<T>>(std::forward<T>(value));
     return *this;
   }
@@ -149,15 +149,15 @@ class CompactVariant {
   // through a table with one entry per alternative.
   template <typename Self, typename Visitor>
   static decltype(auto) DispatchPointer(Self& self, Visitor&& visit) {
-    using Call = std::remove_reference_t<Visitor>;
+    return DispatchPointer(self, visit, std::index_sequence_for<Alternatives...>{});
+  }
+  template <typename Self, typename Visitor, size_t... kIndex>
+  static decltype(auto) DispatchPointer(Self& self, Visitor& visit, std::index_sequence<kIndex...>) {
     using Result = decltype(visit(PointerOf<At<0>>(self)));
-    return [&]<size_t... kIndex>(std::index_sequence<kIndex...>)->Result {
-      using Entry = Result (*)(Self&, Call&);
-      static constexpr Entry kCalls[] = {
-          [](Self& held, Call& call) -> Result { return call(PointerOf<At<kIndex>>(held)); }...};
-      return kCalls[self.index_](self, visit);
-    }
-    (std::index_sequence_for<Alternatives...>{});
+    using Entry = Result (*)(Self&, Visitor&);
+    static constexpr Entry kCalls[] = {
+        [](Self& held, Visitor& call) -> Result { return call(PointerOf<At<kIndex>>(held)); }...};
+    return kCalls[self.index_](self, visit);
   }
   template <typename Self, typename Visitor>
   static decltype(auto) DispatchValue(Self& self, Visitor& visit) {

@@ -25,15 +25,14 @@ class CreatedRecords {
   uint64_t capacity() const { return singles_.capacity() + chunks_.size() * RecordStore::kChunkSize; }
   void reserve(uint64_t singles) { singles_.reserve(singles); }
 
-  // Appends one record after those held; whole chunks must not follow until the end part starts.
+  // Appends one record after those held (before the whole chunks while there are none, else after them).
   void push_back(EntityRecord record);
   EntityRecord& emplace_back(EntityType type, bool deleted, EntityPayload payload);
-  // Appends a whole chunk after those held; the single records appended so far precede it.
+  // Appends a whole chunk after the whole chunks held.
   void AppendChunk(RecordStore::FullChunk chunk);
 
-  // The parts in id order, for replaying them back into the store.
+  // The single records (those before the whole chunks, then those after) and the whole chunks, each in id order.
   std::vector<EntityRecord>& Singles() { return singles_; }
-  uint64_t SinglesBefore() const { return singles_before_; }
   std::vector<RecordStore::FullChunk>& Chunks() { return chunks_; }
 
   // Calls `visit` with every record, in id order.
