@@ -184,7 +184,7 @@ struct EmptyPayload {
 };
 
 // Kinds no larger than an edge are held inline: vertices, edges, edge uses, loops and curves, which models hold
-// in bulk, and guides and layers. The larger kinds are allocated, so a record costs what an edge needs.
+// in bulk, and layers. The larger kinds are allocated, so a record costs what an edge needs.
 inline constexpr size_t kInlinePayloadBytes = sizeof(EdgeRecord);
 
 // The alternative index is the payload kind; the order is fixed.
@@ -222,6 +222,7 @@ struct EntityRecord {
   friend bool operator==(const EntityRecord&, const EntityRecord&) = default;
 };
 
-static_assert(sizeof(EntityRecord) == sizeof(EntityPayload));
+// The flag and the type add nothing to the payload's size, and a record fits one cache line.
+static_assert(sizeof(EntityRecord) == sizeof(EntityPayload) && sizeof(EntityRecord) <= 64);
 
 }  // namespace model::detail
