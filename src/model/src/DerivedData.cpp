@@ -97,10 +97,10 @@ class BoundsRebuild {
   void Geometry(const ContextContents& contents) {
     EntityDerivedTable& table = state_.entity_derived;
     const RecordStore& records = state_.entities;
-    ParallelOver(contents.vertices, [&](EntityId id) { table.SetDerived(id, VertexBox(records, id).has_value()); });
+    ParallelOver(contents.vertices, [&](EntityId id) { table.SetDerived(id, HasVertexBox(records, id)); });
     ParallelOver(contents.edges, [&](EntityId id) {
       const auto* edge = records[id].payload.GetIf<EdgeRecord>();
-      table.SetDerived(id, edge != nullptr && EdgeBox(records, *edge).has_value());
+      table.SetDerived(id, edge != nullptr && HasEdgeBox(records, *edge));
     });
     // Edge uses, loops, faces and curves span the boxes of their parts, computed in that order.
     for (const EntityId id : contents.edge_uses) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <new>
 #include <tuple>
@@ -202,8 +203,18 @@ class CompactVariant {
     }
   }
 
+  // Whether the alternative at each index is inline and trivially copyable: moving one is copying its bytes and
+  // destroying it is nothing, which spares the dispatch for the common small kinds.
+  static constexpr bool kTrivial[] = {(kStoredInline<Alternatives> && std::is_trivially_copyable_v<Alternatives>)...};
+  static constexpr size_t kSizes[] = {(std::is_empty_v<Alternatives> ? 0 : sizeof(Alternatives))...};
+
   // Moves the other's value in; an allocated value changes owner instead of moving.
   void TakeFrom(CompactVariant& other) noexcept {
+    if (kTrivial[other.index_]) {
+      std::memcpy(storage_, other.storage_, kSizes[other.index_]);
+      index_ = other.index_;
+      return;
+    }
     auto take = [&]<typename T>(T* value) {
       if constexpr (kStoredInline<T>) {
         Construct<T>(std::move(*value));
@@ -218,6 +229,7 @@ class CompactVariant {
 
   // Leaves the storage without a value; the index is left for the caller to set.
   void Destroy() noexcept {
+    if (kTrivial[index_]) return;
     auto destroy = []<typename T>(T* value) {
       if constexpr (kStoredInline<T>) {
         value->~T();

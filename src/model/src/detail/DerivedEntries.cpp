@@ -23,6 +23,15 @@ std::optional<BBox3> VertexBox(const RecordStore& records, EntityId vertex) {
   return box;
 }
 
+bool HasVertexBox(const RecordStore& records, EntityId vertex) {
+  const EntityRecord* record = records.Find(vertex);
+  return record != nullptr && record->payload.Holds<VertexRecord>();
+}
+
+bool HasEdgeBox(const RecordStore& records, const EdgeRecord& edge) {
+  return HasVertexBox(records, edge.start) || HasVertexBox(records, edge.end);
+}
+
 std::optional<BBox3> EdgeBox(const RecordStore& records, const EdgeRecord& edge) {
   std::optional<BBox3> box;
   Grow(box, VertexBox(records, edge.start));

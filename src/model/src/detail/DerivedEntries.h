@@ -19,6 +19,9 @@ struct EdgeRecord;
 // The box of a vertex record (deleted ones included), and the box spanning an edge's ends that have one.
 std::optional<BBox3> VertexBox(const RecordStore& records, EntityId vertex);
 std::optional<BBox3> EdgeBox(const RecordStore& records, const EdgeRecord& edge);
+// Whether those boxes exist, without computing them.
+bool HasVertexBox(const RecordStore& records, EntityId vertex);
+bool HasEdgeBox(const RecordStore& records, const EdgeRecord& edge);
 
 // Per record id, the entity's derived entry: its optional box in the coordinates of its own context. Nothing is
 // kept that the records already say: a vertex's box is its position, an edge's spans its two ends and an edge
