@@ -7,10 +7,9 @@
 namespace model::detail {
 
 uint64_t IdPool::Allocate(uint32_t size_class) {
-  std::vector<uint64_t>& free = free_[size_class];
-  if (!free.empty()) {
-    const uint64_t offset = free.back();
-    free.pop_back();
+  if (size_class < free_.size() && !free_[size_class].empty()) {
+    const uint64_t offset = free_[size_class].back();
+    free_[size_class].pop_back();
     return offset;
   }
   const uint64_t offset = ids_.size();
@@ -18,9 +17,14 @@ uint64_t IdPool::Allocate(uint32_t size_class) {
   return offset;
 }
 
+void IdPool::Free(uint64_t offset, uint32_t size_class) {
+  if (free_.size() <= size_class) free_.resize(size_class + 1);
+  free_[size_class].push_back(offset);
+}
+
 void IdPool::Clear() {
   ids_.clear();
-  for (auto& free : free_) free.clear();
+  free_.clear();
 }
 
 void IdSequence::MoveTo(IdPool& pool, uint32_t size_class) {

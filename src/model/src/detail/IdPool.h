@@ -15,10 +15,8 @@ namespace model::detail {
 // while the array grows; pointers into it do not.
 class IdPool {
  public:
-  static constexpr uint32_t kMaxSizeClass = 40;
-
   uint64_t Allocate(uint32_t size_class);
-  void Free(uint64_t offset, uint32_t size_class) { free_[size_class].push_back(offset); }
+  void Free(uint64_t offset, uint32_t size_class);
   EntityId* Block(uint64_t offset) { return ids_.data() + offset; }
   const EntityId* Block(uint64_t offset) const { return ids_.data() + offset; }
   // Forgets every block.
@@ -26,7 +24,9 @@ class IdPool {
 
  private:
   std::vector<EntityId> ids_;
-  std::array<std::vector<uint64_t>, kMaxSizeClass + 1> free_;
+  // Per size class, the offsets of the blocks given back; grown to the largest class freed, since every context
+  // has pools of its own and most stay small.
+  std::vector<std::vector<uint64_t>> free_;
 };
 
 // A sequence of ids that holds up to two inline and more in a block of an IdPool. It owns nothing the pool does
