@@ -1,9 +1,15 @@
 // One operation that creates 1,000,000 vertices and 500,000 edges through the writer, then its undo and redo:
 // each of the two should cost no more than the operation that made the change.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "detail/ModelState.h"
 #include "detail/MutationWriter.h"
@@ -37,17 +43,42 @@ void CreateGeometry(Model& model) {
   if (!operation->Commit()) std::abort();
 }
 
+// A "Vm...:" line of /proc/self/status in bytes; 0 when it cannot be read.
+double StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::stod(line.substr(std::strlen(field))) * 1024.0;
+  }
+  return 0.0;
+}
+
+// Starts measuring the resident memory that what follows adds: memory freed earlier goes back to the system and
+// the resident peak is reset to the current size, so that the growth is the one a fresh process would see.
+double StartResidentGrowth() {
+  malloc_trim(0);
+  if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+  return StatusBytes("VmRSS:");
+}
+
 void BM_CreateInOneOperation(benchmark::State& state) {
+  double peak_growth = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
+    const double resident_before = StartResidentGrowth();
     auto model = std::make_unique<Model>();
     state.ResumeTiming();
     CreateGeometry(*model);
     state.PauseTiming();
+    peak_growth = std::max(peak_growth, StatusBytes("VmHWM:") - resident_before);
     model.reset();
     state.ResumeTiming();
   }
   state.counters["records"] = static_cast<double>(kVertices + kEdges);
+  // The largest growth of resident memory over the iterations, from before the model was made to the peak.
+  state.counters["peak_rss_growth_MB"] = peak_growth / (1024.0 * 1024.0);
 }
 
 void BM_UndoCreation(benchmark::State& state) {

@@ -127,7 +127,7 @@ void BM_MoveVertexThenQuery(benchmark::State& bench) {
   std::uniform_int_distribution<size_t> pick(0, lattice.vertices.size() - 1);
   for (auto _ : bench) {
     const EntityId vertex = lattice.vertices[pick(random)];
-    auto& position = std::get<VertexRecord>(state.entities[vertex].payload).position;
+    auto& position = state.entities[vertex].payload.Get<VertexRecord>().position;
     position.z += 0.25;
     state.NoteRecordChange(vertex, EntityType::kVertex);
     benchmark::DoNotOptimize(state.EdgesInBox(0, {position, position}).size());

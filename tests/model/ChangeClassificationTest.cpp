@@ -66,10 +66,10 @@ TEST_F(FinishTest, EachKindOfChangeNotesItsCategoriesForItsContext) {
     std::optional<uint64_t> context;
   };
   auto edge = [&](MutationWriter& writer) -> EdgeRecord& {
-    return std::get<EdgeRecord>(writer.Edit(triangle_[3]).payload);
+    return writer.Edit(triangle_[3]).payload.Get<EdgeRecord>();
   };
   auto definition = [&](MutationWriter& writer) -> detail::ComponentDefinitionRecord& {
-    return std::get<detail::ComponentDefinitionRecord>(writer.Edit(definition_).payload);
+    return writer.Edit(definition_).payload.Get<detail::ComponentDefinitionRecord>();
   };
   const Row rows[] = {
       {"edge softened", [&](MutationWriter& w) { edge(w).soft = true; }, kVisibility, 0},
@@ -77,16 +77,16 @@ TEST_F(FinishTest, EachKindOfChangeNotesItsCategoriesForItsContext) {
       {"edge end moved", [&](MutationWriter& w) { edge(w).end = triangle_[2]; }, kGeometry, 0},
       {"edge plugin data",
        [&](MutationWriter& w) {
-         edge(w).plugin_data = std::make_shared<const detail::PluginDataMap>(detail::PluginDataMap{{"p", "v"}});
+         edge(w).plugin_data = detail::SharedPluginData::Make(detail::PluginDataMap{{"p", "v"}});
        },
        kMetadata, 0},
       {"face placed",
        [&](MutationWriter& w) {
-         std::get<FaceRecord>(w.Edit(face_).payload).uv_transform = detail::UvMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+         w.Edit(face_).payload.Get<FaceRecord>().uv_transform = detail::UvMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
        },
        kAppearance, 0},
       {"vertex moved",
-       [&](MutationWriter& w) { std::get<detail::VertexRecord>(w.Edit(triangle_[0]).payload).position.z = 1; },
+       [&](MutationWriter& w) { w.Edit(triangle_[0]).payload.Get<detail::VertexRecord>().position.z = 1; },
        kGeometry | kTopology, 0},
       {"definition renamed", [&](MutationWriter& w) { definition(w).name = "Chair"; }, kMetadata, 1},
       {"definition faces the camera", [&](MutationWriter& w) { definition(w).facing_camera = true; },
@@ -134,8 +134,8 @@ TEST_F(FinishTest, ChangesThatComeBackToTheirStartNoteNothing) {
   const Row rows[] = {
       {"field set and set back",
        [&](MutationWriter& w) {
-         std::get<EdgeRecord>(w.Edit(triangle_[3]).payload).hidden = true;
-         std::get<EdgeRecord>(w.Edit(triangle_[3]).payload).hidden = false;
+         w.Edit(triangle_[3]).payload.Get<EdgeRecord>().hidden = true;
+         w.Edit(triangle_[3]).payload.Get<EdgeRecord>().hidden = false;
        }},
       {"created and deleted",
        [&](MutationWriter& w) {
@@ -237,14 +237,11 @@ TEST(PayloadsEqual, ComparesFieldsTheWayChangesAreDetected) {
   const Row rows[] = {
       {"NaN never equals", detail::VertexRecord{{nan, 0, 0}}, detail::VertexRecord{{nan, 0, 0}}, false},
       {"+0 equals -0", detail::VertexRecord{{0.0, 0, 0}}, detail::VertexRecord{{-0.0, 0, 0}}, true},
-      {"no plugin data equals an empty map", edge_with(nullptr),
-       edge_with(std::make_shared<const detail::PluginDataMap>()), true},
-      {"plugin data by content",
-       edge_with(std::make_shared<const detail::PluginDataMap>(detail::PluginDataMap{{"a", "1"}})),
-       edge_with(std::make_shared<const detail::PluginDataMap>(detail::PluginDataMap{{"a", "1"}})), true},
-      {"plugin data values differ",
-       edge_with(std::make_shared<const detail::PluginDataMap>(detail::PluginDataMap{{"a", "1"}})),
-       edge_with(std::make_shared<const detail::PluginDataMap>(detail::PluginDataMap{{"a", "2"}})), false},
+      {"no plugin data equals an empty map", edge_with(nullptr), edge_with(detail::SharedPluginData::Make({})), true},
+      {"plugin data by content", edge_with(detail::SharedPluginData::Make(detail::PluginDataMap{{"a", "1"}})),
+       edge_with(detail::SharedPluginData::Make(detail::PluginDataMap{{"a", "1"}})), true},
+      {"plugin data values differ", edge_with(detail::SharedPluginData::Make(detail::PluginDataMap{{"a", "1"}})),
+       edge_with(detail::SharedPluginData::Make(detail::PluginDataMap{{"a", "2"}})), false},
       {"textures by bytes", material_with({1, 2, 3}), material_with({1, 2, 3}), true},
       {"textures differ", material_with({1, 2, 3}), material_with({1, 2}), false},
       {"placeholders", detail::EmptyPayload{}, detail::EmptyPayload{}, true},
@@ -258,9 +255,9 @@ TEST(PayloadsEqual, ComparesFieldsTheWayChangesAreDetected) {
 TEST_F(FinishTest, WritingNanOverNanStaysAChange) {
   const double nan = std::nan("");
   CommitEdit(model_, "NaN",
-             [&](MutationWriter& w) { std::get<detail::VertexRecord>(w.Edit(triangle_[2]).payload).position.x = nan; });
+             [&](MutationWriter& w) { w.Edit(triangle_[2]).payload.Get<detail::VertexRecord>().position.x = nan; });
   const detail::ActiveOperation noted =
-      Noted([&](MutationWriter& w) { std::get<detail::VertexRecord>(w.Edit(triangle_[2]).payload).position.x = nan; });
+      Noted([&](MutationWriter& w) { w.Edit(triangle_[2]).payload.Get<detail::VertexRecord>().position.x = nan; });
   EXPECT_EQ(noted.categories, kGeometry | kTopology);
 }
 

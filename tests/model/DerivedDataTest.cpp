@@ -32,11 +32,11 @@ TEST(DerivedData, CommitsBoundEntitiesAndContextsAndPlacedDefinitions) {
     group = WriteContainer(writer, EntityType::kGroup, std::move(placed));
   });
   const detail::ModelState& state = *model.GetState();
-  ASSERT_EQ(state.entity_derived.size(), state.entities.Count());
-  EXPECT_EQ(state.entity_derived[triangle[4].GetValue()].bounds, BoxOf({0, 0, 2}, {1, 1, 2}));
-  EXPECT_EQ(state.entity_derived[face.GetValue()].bounds, BoxOf({0, 0, 2}, {1, 1, 2}));
+  ASSERT_EQ(state.entity_derived.Size(), state.entities.Count());
+  EXPECT_EQ(state.entity_derived.Bounds(state.entities, triangle[4]), BoxOf({0, 0, 2}, {1, 1, 2}));
+  EXPECT_EQ(state.entity_derived.Bounds(state.entities, face), BoxOf({0, 0, 2}, {1, 1, 2}));
   EXPECT_EQ(state.context_derived[context].bounds, BoxOf({0, 0, 0}, {1, 1, 0}));
-  EXPECT_EQ(state.entity_derived[group.GetValue()].bounds, BoxOf({10, 0, 0}, {11, 1, 0}));
+  EXPECT_EQ(state.entity_derived.Bounds(state.entities, group), BoxOf({10, 0, 0}, {11, 1, 0}));
   EXPECT_EQ(state.context_derived[0].bounds, BoxOf({0, 0, 0}, {11, 1, 2}));
   for (const auto& derived : state.context_derived) EXPECT_FALSE(derived.stale || derived.geometry_stale);
 
@@ -44,7 +44,7 @@ TEST(DerivedData, CommitsBoundEntitiesAndContextsAndPlacedDefinitions) {
   ASSERT_TRUE(model.Undo().has_value());
   EXPECT_FALSE(state.context_derived[context].bounds.has_value());
   EXPECT_FALSE(state.context_derived[0].bounds.has_value());
-  EXPECT_FALSE(state.entity_derived[triangle[0].GetValue()].bounds.has_value()) << "released with the record";
+  EXPECT_FALSE(state.entity_derived.Bounds(state.entities, triangle[0]).has_value()) << "released with the record";
   ASSERT_TRUE(model.Redo().has_value());
   EXPECT_EQ(state.context_derived[0].bounds, BoxOf({0, 0, 0}, {11, 1, 2}));
 }

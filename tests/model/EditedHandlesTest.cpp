@@ -199,7 +199,7 @@ TEST(EditedHandlesTest, GeometryPluginDataIsReplacedWholeAndNeverLeftEmpty) {
   ASSERT_TRUE(operation.has_value());
   ASSERT_TRUE(f.plain.SetGeometryPluginData(*operation, "p", "1234").has_value());
   const detail::SharedPluginData first =
-      std::get<detail::FaceRecord>(f.model.GetState()->entities[f.plain.GetId()].payload).plugin_data;
+      f.model.GetState()->entities[f.plain.GetId()].payload.Get<detail::FaceRecord>().plugin_data;
   const detail::Journal after_set = ActiveJournal(f.model);
   ASSERT_TRUE(f.plain.SetGeometryPluginData(*operation, "p", "1234").has_value());
   EXPECT_EQ(ActiveJournal(f.model).records.size(), after_set.records.size());
@@ -210,7 +210,7 @@ TEST(EditedHandlesTest, GeometryPluginDataIsReplacedWholeAndNeverLeftEmpty) {
   EXPECT_EQ(f.edge.GetAllPluginData().at("p"), "e");
   ASSERT_TRUE(f.plain.SetGeometryPluginData(*operation, "p", std::nullopt).has_value());
   ASSERT_TRUE(f.plain.SetGeometryPluginData(*operation, "q", std::nullopt).has_value());
-  EXPECT_EQ(std::get<detail::FaceRecord>(f.model.GetState()->entities[f.plain.GetId()].payload).plugin_data, nullptr);
+  EXPECT_EQ(f.model.GetState()->entities[f.plain.GetId()].payload.Get<detail::FaceRecord>().plugin_data, nullptr);
   EXPECT_TRUE(f.plain.GetAllPluginData().empty());
 
   ExpectError(f.plain.SetGeometryPluginData(*operation, "", "x"), 4, "plugin data needs a plugin id");
@@ -235,7 +235,7 @@ TEST(EditedHandlesTest, EntityPluginDataOnContainersDefinitionsAndMaterials) {
               "only groups, components, definitions and materials hold plugin data");
   ExpectError(f.group.SetPluginData(*operation, "", "x"), 4, "plugin data needs a plugin id");
   const auto& group_data =
-      std::get<detail::ContainerRecord>(f.model.GetState()->entities[f.group.GetId()].payload).plugin_data;
+      f.model.GetState()->entities[f.group.GetId()].payload.Get<detail::ContainerRecord>().plugin_data;
   EXPECT_EQ(group_data.at("p"), "0123456789");
   const auto changes = operation->Commit();
   ASSERT_TRUE(changes.has_value());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -14,8 +15,11 @@ namespace {
 
 using Key = std::tuple<int64_t, int64_t, int64_t>;
 
-const std::vector<EntityId>* Find(const GridCellTable& table, const GridCell& cell) {
-  return table.Find(cell, GridCellHash{}(cell));
+// The cell's ids, or nothing when the table has no such cell.
+std::optional<std::vector<EntityId>> Find(const GridCellTable& table, const GridCell& cell) {
+  const std::span<const EntityId> ids = table.Find(cell, GridCellHash{}(cell));
+  if (ids.empty()) return std::nullopt;
+  return std::vector<EntityId>(ids.begin(), ids.end());
 }
 
 TEST(GridCellTable, HashFollowsTheCellHashFormula) {
@@ -56,11 +60,11 @@ TEST(GridCellTable, AnswersAsAMapThroughRandomAppendsAndRemovals) {
         for (int j = -2; j <= 2; ++j) {
           for (int k = 0; k <= 3; ++k) {
             const auto it = expected.find({i, j, k});
-            const std::vector<EntityId>* ids = Find(table, {i, j, k});
+            const std::optional<std::vector<EntityId>> ids = Find(table, {i, j, k});
             if (it == expected.end()) {
-              ASSERT_EQ(ids, nullptr) << "step " << step << " cell " << i << " " << j << " " << k;
+              ASSERT_FALSE(ids) << "step " << step << " cell " << i << " " << j << " " << k;
             } else {
-              ASSERT_NE(ids, nullptr) << "step " << step << " cell " << i << " " << j << " " << k;
+              ASSERT_TRUE(ids) << "step " << step << " cell " << i << " " << j << " " << k;
               ASSERT_EQ(*ids, it->second) << "step " << step;
             }
           }
@@ -73,7 +77,7 @@ TEST(GridCellTable, AnswersAsAMapThroughRandomAppendsAndRemovals) {
 // A cell whose lookup starts at `home` in a table of 16 slots; `skip` picks another such cell.
 GridCell CellWithHome(uint64_t home, int skip) {
   for (int64_t i = 0;; ++i) {
-    if ((GridCellHash{}({i, 0, 0}) & 15) == home && skip-- == 0) return {i, 0, 0};
+    if (GridCellTable::HomeSlot(GridCellHash{}({i, 0, 0}), 16) == home && skip-- == 0) return {i, 0, 0};
   }
 }
 
@@ -102,11 +106,11 @@ TEST(GridCellTable, RemovalInsideARunThatWrapsAround) {
     }
     table.Remove(cells[c.removed], EntityId{c.removed});
     for (size_t n = 0; n < cells.size(); ++n) {
-      const std::vector<EntityId>* ids = Find(table, cells[n]);
+      const std::optional<std::vector<EntityId>> ids = Find(table, cells[n]);
       if (n == c.removed) {
-        EXPECT_EQ(ids, nullptr);
+        EXPECT_FALSE(ids);
       } else {
-        ASSERT_NE(ids, nullptr) << n;
+        ASSERT_TRUE(ids) << n;
         EXPECT_EQ(*ids, std::vector<EntityId>{EntityId{n}});
       }
     }
@@ -115,17 +119,17 @@ TEST(GridCellTable, RemovalInsideARunThatWrapsAround) {
 
 TEST(GridCellTable, EmptyTableAndReserve) {
   GridCellTable table;
-  EXPECT_EQ(Find(table, {0, 0, 0}), nullptr);
+  EXPECT_FALSE(Find(table, {0, 0, 0}));
   table.Remove({0, 0, 0}, EntityId{1});
   EXPECT_EQ(table.Size(), 0u);
   table.Reserve(1000);
-  EXPECT_EQ(Find(table, {0, 0, 0}), nullptr);
+  EXPECT_FALSE(Find(table, {0, 0, 0}));
   table.Append({0, 0, 0}, EntityId{1});
   table.Append({0, 0, 0}, EntityId{1});
   EXPECT_EQ(*Find(table, {0, 0, 0}), (std::vector<EntityId>{EntityId{1}, EntityId{1}}));
   // Every occurrence goes, and the cell with it.
   table.Remove({0, 0, 0}, EntityId{1});
-  EXPECT_EQ(Find(table, {0, 0, 0}), nullptr);
+  EXPECT_FALSE(Find(table, {0, 0, 0}));
   EXPECT_EQ(table.Size(), 0u);
 }
 

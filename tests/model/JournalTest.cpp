@@ -47,12 +47,14 @@ TEST(Journal, NestingKeepsTheParentsStartAndDropsWhatTheParentCreated) {
   EXPECT_EQ(parent.records.at(3).before, VertexAt(1));
   EXPECT_EQ(parent.records.at(5).before, VertexAt(4));
   EXPECT_TRUE(parent.memberships.empty());
-  ASSERT_EQ(parent.created_memberships.size(), 3u);
+  const std::vector<detail::CreatedMembership> created(parent.created_memberships.begin(),
+                                                       parent.created_memberships.end());
+  ASSERT_EQ(created.size(), 3u);
   // The parent's own element, then the child's change of an id the parent created, then the child's elements.
-  EXPECT_EQ(parent.created_memberships[0].id, 10u);
-  EXPECT_EQ(parent.created_memberships[1].id, 11u);
-  EXPECT_TRUE(parent.created_memberships[1].inserted);
-  EXPECT_EQ(parent.created_memberships[2].id, 12u);
+  EXPECT_EQ(created[0].id, 10u);
+  EXPECT_EQ(created[1].id, 11u);
+  EXPECT_TRUE(created[1].inserted);
+  EXPECT_EQ(created[2].id, 12u);
   EXPECT_EQ(parent.created_begin, 10u);
   EXPECT_EQ(parent.created_end, 13u);
   EXPECT_EQ(parent.units->before, inches);
@@ -99,7 +101,7 @@ TEST(Journal, AnEditThenADeletionUndoesToTheLiveRecordAndRedoesToTheReleasedOne)
   CommitEdit(model, "Draw", [&](MutationWriter& writer) { triangle = WriteTriangle(writer); });
   const EntityRecord drawn = model.GetState()->entities[triangle[3]];
   CommitEdit(model, "Edit and erase", [&](MutationWriter& writer) {
-    std::get<detail::EdgeRecord>(writer.Edit(triangle[3]).payload).hidden = true;
+    writer.Edit(triangle[3]).payload.Get<detail::EdgeRecord>().hidden = true;
     writer.Delete(triangle[3]);
   });
   const EntityRecord erased{EntityType::kEdge, true, detail::EmptyPayload{}};
@@ -109,6 +111,47 @@ TEST(Journal, AnEditThenADeletionUndoesToTheLiveRecordAndRedoesToTheReleasedOne)
   EXPECT_EQ(state.entities[triangle[3]], drawn);
   ASSERT_TRUE(model.Redo().has_value());
   EXPECT_EQ(state.entities[triangle[3]], erased);
+}
+
+// The creation starts and ends inside chunks and covers two whole chunks between them.
+TEST(Journal, UndoAndRedoOfALargeCreationMoveItsWholeChunks) {
+  Model model;
+  CommitEdit(model, "Start", [](MutationWriter& writer) {
+    for (int i = 0; i < 100; ++i) WriteVertex(writer, {0, 0, 0});
+  });
+  const StateSnapshot before = Snapshot(*model.GetState());
+  CommitEdit(model, "Many", [](MutationWriter& writer) {
+    EntityId previous = WriteVertex(writer, {0, 0, 0});
+    for (int i = 1; i < 1500; ++i) {
+      const EntityId vertex = WriteVertex(writer, {double(i), 0, 0});
+      WriteEdge(writer, previous, vertex);
+      previous = vertex;
+    }
+  });
+  const detail::ModelState& state = *model.GetState();
+  const StateSnapshot after = Snapshot(state);
+  ASSERT_EQ(state.entities.Count(), 3099u);
+
+  ASSERT_TRUE(model.Undo().has_value());
+  EXPECT_EQ(state.entities.DetachedChunkCount(), 2u);
+  const StateSnapshot undone = Snapshot(state);
+  EXPECT_EQ(FirstDifference(undone, after), "record 100");
+  for (size_t id = 0; id < after.records.size(); ++id) {
+    const EntityRecord& expected = id < before.records.size()
+                                       ? before.records[id]
+                                       : EntityRecord{after.records[id].type, true, detail::EmptyPayload{}};
+    ASSERT_EQ(undone.records[id], expected) << id;
+  }
+  EXPECT_EQ(undone.contexts, before.contexts);
+
+  ASSERT_TRUE(model.Redo().has_value());
+  EXPECT_EQ(state.entities.DetachedChunkCount(), 0u);
+  EXPECT_EQ(FirstDifference(Snapshot(state), after), "");
+  // Undone again and then discarded by the next commit, the creation stays deleted and released.
+  ASSERT_TRUE(model.Undo().has_value());
+  CommitEdit(model, "Other", [](MutationWriter& writer) { WriteVertex(writer, {5, 5, 5}); });
+  EXPECT_EQ(state.history.cursor, state.history.entries.size());
+  EXPECT_EQ(state.entities[EntityId{2000}], (EntityRecord{after.records[2000].type, true, detail::EmptyPayload{}}));
 }
 
 TEST(Journal, ReplayingAnEmptyJournalLeavesTheEditStamp) {

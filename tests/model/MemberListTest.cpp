@@ -140,7 +140,7 @@ TEST(PluginDataTally, DocumentDataSize) {
 
 TEST(PluginDataTally, RecordsByPayload) {
   const PluginDataMap data{{"p", "abcd"}, {"q", "xy"}};
-  const auto shared = std::make_shared<const PluginDataMap>(data);
+  const auto shared = SharedPluginData::Make(data);
   EdgeRecord edge;
   edge.plugin_data = shared;
   FaceRecord face;

@@ -24,7 +24,7 @@ detail::ModelState& StateOf(const Entity& handle) {
 
 template <typename Payload>
 const Payload& PayloadOf(const Entity& handle) {
-  return std::get<Payload>(StateOf(handle).entities[handle.GetId()].payload);
+  return StateOf(handle).entities[handle.GetId()].payload.Get<Payload>();
 }
 
 TEST(ModelBuilderTest, NewDocumentBuildsIntoAnEmptyModelWithDefaultSettings) {
@@ -401,7 +401,7 @@ TEST(ModelBuilderTest, BuildValidatesAndHandsTheSameRecordsOver) {
     EXPECT_EQ(model.error().message, "entity " + std::to_string(loose.GetId().GetValue()) + " has identical endpoints");
   }
   const Vertex b = builder.AddVertex(root, {2, 0, 0});
-  std::get<detail::EdgeRecord>(StateOf(loose).entities[loose.GetId()].payload).end = b.GetId();
+  StateOf(loose).entities[loose.GetId()].payload.Get<detail::EdgeRecord>().end = b.GetId();
   auto model = builder.Build();
   ASSERT_TRUE(model.has_value()) << model.error().message;
   EXPECT_TRUE(loose.IsValid());

@@ -69,7 +69,7 @@ TEST(ModelChangeSet, PendingChangesSpanEveryStepSinceTheLastTake) {
   const ModelChangeSet first =
       CommitEdit(model, "Draw", [&](MutationWriter& writer) { triangle = WriteTriangle(writer); });
   const ModelChangeSet second = CommitEdit(model, "Hide", [&](MutationWriter& writer) {
-    std::get<detail::EdgeRecord>(writer.Edit(triangle[3]).payload).hidden = true;
+    writer.Edit(triangle[3]).payload.Get<detail::EdgeRecord>().hidden = true;
   });
   EXPECT_EQ(second.GetChangeKinds(), ChangeCategory::kVisibility);
   EXPECT_TRUE(

@@ -17,12 +17,10 @@ class ModelOperationTest : public testing::Test {
   // Commits an operation that moves vertex `vertex` to `x` along the X axis.
   ModelChangeSet MoveVertex(EntityId vertex, double x, std::string name = "Move") {
     return CommitEdit(model_, std::move(name), [&](MutationWriter& writer) {
-      std::get<detail::VertexRecord>(writer.Edit(vertex).payload).position.x = x;
+      writer.Edit(vertex).payload.Get<detail::VertexRecord>().position.x = x;
     });
   }
-  double VertexX(EntityId vertex) {
-    return std::get<detail::VertexRecord>(State().entities[vertex].payload).position.x;
-  }
+  double VertexX(EntityId vertex) { return State().entities[vertex].payload.Get<detail::VertexRecord>().position.x; }
 
   Model model_;
 };
@@ -34,7 +32,7 @@ TEST_F(ModelOperationTest, UndoThenRedoLeavesEveryRecordAsItWas) {
 
   // One operation that edits, deletes, creates in a new context and changes settings.
   CommitEdit(model_, "Rework", [&](MutationWriter& writer) {
-    std::get<detail::VertexRecord>(writer.Edit(first[0]).payload).position = {-1, -1, 0};
+    writer.Edit(first[0]).payload.Get<detail::VertexRecord>().position = {-1, -1, 0};
     writer.Delete(first[4]);
     const uint64_t context = writer.AddContext();
     WriteTriangle(writer, context, 2.0);
@@ -56,7 +54,7 @@ TEST_F(ModelOperationTest, UndoThenRedoLeavesEveryRecordAsItWas) {
   for (size_t id = 0; id < before.records.size(); ++id) EXPECT_EQ(undone.records[id], before.records[id]) << id;
   for (size_t id = before.records.size(); id < undone.records.size(); ++id) {
     EXPECT_TRUE(undone.records[id].deleted) << id;
-    EXPECT_TRUE(std::holds_alternative<detail::EmptyPayload>(undone.records[id].payload)) << id;
+    EXPECT_TRUE(undone.records[id].payload.Holds<detail::EmptyPayload>()) << id;
   }
   EXPECT_EQ(undone.contexts[0], before.contexts[0]);
   EXPECT_FALSE(undone.contexts[1].live);
@@ -83,8 +81,8 @@ TEST_F(ModelOperationTest, ACommitWithoutChangesMakesNoEntryAndKeepsTheRevision)
 
   // An edit that sets a field and sets it back, and a record created and deleted again in the same scope.
   ModelChangeSet changes = CommitEdit(model_, "Nothing", [&](MutationWriter& writer) {
-    std::get<detail::VertexRecord>(writer.Edit(triangle[0]).payload).position.x = 42;
-    std::get<detail::VertexRecord>(writer.Edit(triangle[0]).payload).position.x = 0;
+    writer.Edit(triangle[0]).payload.Get<detail::VertexRecord>().position.x = 42;
+    writer.Edit(triangle[0]).payload.Get<detail::VertexRecord>().position.x = 0;
     const EntityId temporary = WriteVertex(writer, {3, 3, 3});
     writer.Delete(temporary);
   });
@@ -130,7 +128,7 @@ TEST_F(ModelOperationTest, DroppingOrOverwritingAnActiveHandleAbortsIt) {
   {
     auto operation = model_.BeginOperation("Dropped");
     MutationWriter writer(State());
-    std::get<detail::VertexRecord>(writer.Edit(triangle[1]).payload).position.x = 9;
+    writer.Edit(triangle[1]).payload.Get<detail::VertexRecord>().position.x = 9;
     writer.Finish();
   }
   EXPECT_EQ(VertexX(triangle[1]), 1.0);
@@ -138,7 +136,7 @@ TEST_F(ModelOperationTest, DroppingOrOverwritingAnActiveHandleAbortsIt) {
   auto target = model_.BeginOperation("Target");
   {
     MutationWriter writer(State());
-    std::get<detail::VertexRecord>(writer.Edit(triangle[1]).payload).position.x = 9;
+    writer.Edit(triangle[1]).payload.Get<detail::VertexRecord>().position.x = 9;
     writer.Finish();
   }
   ModelOperation inert = std::move(*target);
@@ -178,7 +176,7 @@ TEST_F(ModelOperationTest, AmendingFoldsIntoTheNewestEntry) {
     auto operation = model_.BeginOperation("Move again");
     {
       MutationWriter writer(State());
-      std::get<detail::VertexRecord>(writer.Edit(triangle[1]).payload).position.x = x;
+      writer.Edit(triangle[1]).payload.Get<detail::VertexRecord>().position.x = x;
       writer.Finish();
     }
     auto changes = operation->CommitAmending(revision);
@@ -230,7 +228,7 @@ TEST_F(ModelOperationTest, RestoreThenAmendReplacesTheLastEdit) {
   const StateSnapshot drawn = Snapshot(State());
   // The gesture: moves a vertex, adds an edge and changes the units.
   CommitEdit(model_, "Gesture", [&](MutationWriter& writer) {
-    std::get<detail::VertexRecord>(writer.Edit(triangle[2]).payload).position.y = 5;
+    writer.Edit(triangle[2]).payload.Get<detail::VertexRecord>().position.y = 5;
     WriteEdge(writer, triangle[0], triangle[2]);
     UnitSettings units;
     units.lengthUnit = 2;
@@ -253,12 +251,12 @@ TEST_F(ModelOperationTest, RestoreThenAmendReplacesTheLastEdit) {
 
   {
     MutationWriter writer(State());
-    std::get<detail::VertexRecord>(writer.Edit(triangle[2]).payload).position.y = 7;
+    writer.Edit(triangle[2]).payload.Get<detail::VertexRecord>().position.y = 7;
     writer.Finish();
   }
   ASSERT_TRUE(operation->CommitAmending(revision).has_value());
   EXPECT_EQ(History().entries.size(), entries);
-  EXPECT_EQ(std::get<detail::VertexRecord>(State().entities[triangle[2]].payload).position.y, 7.0);
+  EXPECT_EQ(State().entities[triangle[2]].payload.Get<detail::VertexRecord>().position.y, 7.0);
   EXPECT_EQ(State().units, drawn.units);
 
   ASSERT_TRUE(model_.Undo().has_value());
@@ -266,7 +264,7 @@ TEST_F(ModelOperationTest, RestoreThenAmendReplacesTheLastEdit) {
   for (size_t id = 0; id < drawn.records.size(); ++id) EXPECT_EQ(undone.records[id], drawn.records[id]) << id;
   EXPECT_EQ(undone.contexts, drawn.contexts);
   ASSERT_TRUE(model_.Redo().has_value());
-  EXPECT_EQ(std::get<detail::VertexRecord>(State().entities[triangle[2]].payload).position.y, 7.0);
+  EXPECT_EQ(State().entities[triangle[2]].payload.Get<detail::VertexRecord>().position.y, 7.0);
 }
 
 TEST_F(ModelOperationTest, RestoreIsRefusedForEditsItCannotTakeBack) {

@@ -172,7 +172,7 @@ TEST(Model, ErasingAMaterialClearsItFromItsUsers) {
     writer.SetMember(0, ListNumber::kMaterials, material, true);
     const uint64_t inner = writer.AddContext();
     triangle = WriteTriangle(writer, inner);
-    std::get<detail::EdgeRecord>(writer.Edit(triangle[3]).payload).material = material;
+    writer.Edit(triangle[3]).payload.Get<detail::EdgeRecord>().material = material;
     face = WriteTriangleFace(writer, triangle, inner, material);
     detail::ContainerRecord container;
     container.material = material;
@@ -214,16 +214,16 @@ TEST(Model, ErasingAMaterialClearsItFromItsUsers) {
   EXPECT_FALSE(handle.IsValid());
   const detail::ModelState& state = *model.GetState();
   EXPECT_TRUE(state.materials.empty());
-  EXPECT_FALSE(std::get<detail::EdgeRecord>(state.entities[triangle[3]].payload).material.has_value());
-  EXPECT_FALSE(std::get<detail::FaceRecord>(state.entities[face].payload).material.has_value());
-  EXPECT_FALSE(std::get<detail::ContainerRecord>(state.entities[group].payload).material.has_value());
+  EXPECT_FALSE(state.entities[triangle[3]].payload.Get<detail::EdgeRecord>().material.has_value());
+  EXPECT_FALSE(state.entities[face].payload.Get<detail::FaceRecord>().material.has_value());
+  EXPECT_FALSE(state.entities[group].payload.Get<detail::ContainerRecord>().material.has_value());
   EXPECT_EQ(changes->GetContextChangeKinds(1), ChangeCategory::kAppearance);
   EXPECT_EQ(changes->GetContextChangeKinds(0), ChangeCategory::kAppearance | ChangeCategory::kMetadata);
   ASSERT_TRUE(model.Undo().has_value());
   EXPECT_TRUE(handle.IsValid());
-  EXPECT_EQ(std::get<detail::EdgeRecord>(state.entities[triangle[3]].payload).material, material);
-  EXPECT_EQ(std::get<detail::FaceRecord>(state.entities[face].payload).material, material);
-  EXPECT_EQ(std::get<detail::ContainerRecord>(state.entities[group].payload).material, material);
+  EXPECT_EQ(state.entities[triangle[3]].payload.Get<detail::EdgeRecord>().material, material);
+  EXPECT_EQ(state.entities[face].payload.Get<detail::FaceRecord>().material, material);
+  EXPECT_EQ(state.entities[group].payload.Get<detail::ContainerRecord>().material, material);
 }
 
 TEST(Model, AdoptingAStateRebuildsItsBounds) {
@@ -240,8 +240,8 @@ TEST(Model, AdoptingAStateRebuildsItsBounds) {
   ASSERT_TRUE(state->context_derived[0].bounds.has_value());
   EXPECT_EQ(state->context_derived[0].bounds->min, (cgmath::Point3<double>{-2, -2, 1}));
   EXPECT_EQ(state->context_derived[0].bounds->max, (cgmath::Point3<double>{3, 3, 1}));
-  ASSERT_EQ(state->entity_derived.size(), 2u);
-  EXPECT_TRUE(state->entity_derived[1].bounds.has_value());
+  ASSERT_EQ(state->entity_derived.Size(), 2u);
+  EXPECT_TRUE(state->entity_derived.Bounds(state->entities, EntityId{1}).has_value());
   EXPECT_EQ(model.GetState(), state);
 }
 

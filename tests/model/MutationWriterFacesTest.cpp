@@ -51,19 +51,19 @@ TEST_F(FaceWritingTest, CreateFaceMakesTheFaceThenEachLoopsEdgeUsesThenTheLoop) 
   const EntityId face = writer_->CreateFace(0, loops, std::nullopt, true, std::nullopt, nullptr, std::nullopt);
   const uint64_t f = face.GetValue();
 
-  const auto& face_record = std::get<FaceRecord>(Record(face).payload);
+  const auto& face_record = Record(face).payload.Get<FaceRecord>();
   ASSERT_EQ(face_record.loops, (std::vector<EntityId>{EntityId(f + 5), EntityId(f + 10)}));
   EXPECT_TRUE(face_record.hidden);
   for (size_t l = 0; l < loops.size(); ++l) {
     SCOPED_TRACE(l);
     const EntityId loop = face_record.loops[l];
-    const auto& loop_record = std::get<LoopRecord>(Record(loop).payload);
+    const auto& loop_record = Record(loop).payload.Get<LoopRecord>();
     EXPECT_EQ(loop_record.face, face);
     ASSERT_EQ(loop_record.edge_uses.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
       const EntityId use = loop_record.edge_uses[i];
       EXPECT_EQ(use.GetValue(), loop.GetValue() - 4 + i);
-      const auto& use_record = std::get<EdgeUseRecord>(Record(use).payload);
+      const auto& use_record = Record(use).payload.Get<EdgeUseRecord>();
       EXPECT_EQ(use_record.edge, loops[l].edges[i]);
       EXPECT_EQ(use_record.reversed, loops[l].reversed[i]);
       EXPECT_EQ(use_record.loop, loop);
@@ -97,8 +97,8 @@ TEST_F(FaceWritingTest, DeleteFaceWithLoopsKeepsTheBoundingEdges) {
     writer.Finish();
   }
   ASSERT_TRUE(operation->Commit().has_value());
-  const std::vector<EntityId> loops = std::get<FaceRecord>(Record(face).payload).loops;
-  const std::vector<EntityId> face_uses = std::get<LoopRecord>(Record(loops[0]).payload).edge_uses;
+  const std::vector<EntityId> loops = Record(face).payload.Get<FaceRecord>().loops;
+  const std::vector<EntityId> face_uses = Record(loops[0]).payload.Get<LoopRecord>().edge_uses;
 
   auto erase = model_.BeginOperation("Erase face");
   {
@@ -115,7 +115,7 @@ TEST_F(FaceWritingTest, DeleteFaceWithLoopsKeepsTheBoundingEdges) {
   // The face keeps its loop list; only flags and member lists change.
   ASSERT_TRUE(erase->Commit().has_value());
   ASSERT_TRUE(model_.Undo().has_value());
-  EXPECT_EQ(std::get<FaceRecord>(Record(face).payload).loops, loops);
+  EXPECT_EQ(Record(face).payload.Get<FaceRecord>().loops, loops);
   EXPECT_EQ(Root().faces, detail::IdList{face});
 }
 

@@ -42,11 +42,11 @@ TEST_F(MutationWriterTest, AScopeWithoutChangesLeavesEverythingAsItWas) {
 // Everything a scope can do, undone by leaving it without Finish.
 TEST_F(MutationWriterTest, AnUnfinishedScopeRollsBackCompletely) {
   const StateSnapshot before = Snapshot(State());
-  const uint64_t derived_size = State().entity_derived.size();
+  const uint64_t derived_size = State().entity_derived.Size();
   uint64_t added_context = 0;
   {
     MutationWriter writer(State());
-    std::get<detail::VertexRecord>(writer.Edit(triangle_[0]).payload).position = {5, 5, 5};
+    writer.Edit(triangle_[0]).payload.Get<detail::VertexRecord>().position = {5, 5, 5};
     writer.Delete(triangle_[3]);
     added_context = writer.AddContext();
     WriteTriangle(writer, added_context);
@@ -71,7 +71,7 @@ TEST_F(MutationWriterTest, AnUnfinishedScopeRollsBackCompletely) {
   EXPECT_EQ(FirstDifference(Snapshot(State()), expected), "");
   EXPECT_EQ(State().entities.Count(), before.records.size());
   EXPECT_LE(State().owner_contexts.size(), before.records.size());
-  EXPECT_EQ(State().entity_derived.size(), derived_size);
+  EXPECT_EQ(State().entity_derived.Size(), derived_size);
   EXPECT_FALSE(operation_->HasChanges());
   EXPECT_TRUE(State().history.scopes.empty());
 }
@@ -102,17 +102,19 @@ TEST_F(MutationWriterTest, RollbackLeavesQueriesAndDerivedDataAsTheyWere) {
                    state.EdgesInBox(0, around),
                    {},
                    state.context_derived[0].bounds};
-    for (const auto& derived : state.entity_derived) result.entity_bounds.push_back(derived.bounds);
+    for (uint64_t id = 0; id < state.entity_derived.Size(); ++id) {
+      result.entity_bounds.push_back(state.entity_derived.Bounds(state.entities, EntityId{id}));
+    }
     return result;
   };
   const Answers before = answers();
-  const uint64_t derived_size = state.entity_derived.size();
+  const uint64_t derived_size = state.entity_derived.Size();
   {
     MutationWriter writer(State());
     {
       // A finished inner scope flags the root, so the rebuild inside the open scope sees the moved vertex.
       MutationWriter inner(State());
-      std::get<detail::VertexRecord>(inner.Edit(triangle_[0]).payload).position = {0.25, 0.25, 0};
+      inner.Edit(triangle_[0]).payload.Get<detail::VertexRecord>().position = {0.25, 0.25, 0};
       inner.Finish();
     }
     writer.Delete(triangle_[3]);
@@ -122,7 +124,7 @@ TEST_F(MutationWriterTest, RollbackLeavesQueriesAndDerivedDataAsTheyWere) {
     WriteVertex(writer, {1, 1, 0});
     EXPECT_NE(answers(), before);
   }
-  EXPECT_EQ(state.entity_derived.size(), derived_size);
+  EXPECT_EQ(state.entity_derived.Size(), derived_size);
   EXPECT_TRUE(answers() == before);
 }
 
@@ -132,7 +134,7 @@ TEST_F(MutationWriterTest, RollingBackAnOuterScopeUndoesItsFinishedInnerScopesAn
     MutationWriter outer(State());
     {
       MutationWriter inner(State());
-      std::get<detail::VertexRecord>(inner.Edit(triangle_[2]).payload).position = {7, 7, 7};
+      inner.Edit(triangle_[2]).payload.Get<detail::VertexRecord>().position = {7, 7, 7};
       WriteVertex(inner, {3, 3, 3});
       inner.Delete(triangle_[3]);
       inner.Finish();
@@ -166,8 +168,8 @@ TEST_F(MutationWriterTest, AnExceptionLeavingAScopeRollsItBack) {
 TEST_F(MutationWriterTest, OnlyTheFirstEditOfAPreExistingRecordSavesABeforeImage) {
   MutationWriter writer(State());
   const EntityRecord original = State().entities[triangle_[0]];
-  std::get<detail::VertexRecord>(writer.Edit(triangle_[0]).payload).position = {1, 2, 3};
-  std::get<detail::VertexRecord>(writer.Edit(triangle_[0]).payload).position = {4, 5, 6};
+  writer.Edit(triangle_[0]).payload.Get<detail::VertexRecord>().position = {1, 2, 3};
+  writer.Edit(triangle_[0]).payload.Get<detail::VertexRecord>().position = {4, 5, 6};
   const EntityId created = WriteVertex(writer, {9, 9, 9});
   writer.Edit(created);
   ASSERT_EQ(Top().records.size(), 1u);
@@ -191,9 +193,11 @@ TEST_F(MutationWriterTest, MembershipChangesJournalOnlyTheirNetEffect) {
   const EntityId created = writer.Create(EntityType::kVertex, detail::VertexRecord{});
   writer.SetMember(0, ListNumber::kVertices, created, true);
   writer.SetMember(0, ListNumber::kVertices, created, false);
-  ASSERT_EQ(Top().created_memberships.size(), 2u);
-  EXPECT_TRUE(Top().created_memberships[0].inserted);
-  EXPECT_FALSE(Top().created_memberships[1].inserted);
+  const std::vector<detail::CreatedMembership> changes(Top().created_memberships.begin(),
+                                                       Top().created_memberships.end());
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_TRUE(changes[0].inserted);
+  EXPECT_FALSE(changes[1].inserted);
 }
 
 TEST_F(MutationWriterTest, DeleteTakesTheEntityOutOfTheListsOfItsType) {

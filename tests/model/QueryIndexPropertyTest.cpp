@@ -27,7 +27,7 @@ class Oracle {
     for (const EntityId id : list) {
       const EntityRecord& record = state_.entities[id];
       if (record.deleted) continue;
-      if (const auto* payload = std::get_if<Payload>(&record.payload); payload != nullptr && keep(*payload)) {
+      if (const auto* payload = record.payload.GetIf<Payload>(); payload != nullptr && keep(*payload)) {
         found.push_back(id);
       }
     }
@@ -37,7 +37,7 @@ class Oracle {
   // Nothing for an id that is no vertex record or whose payload was released after its deletion.
   std::optional<Point3> Position(EntityId vertex) const {
     const EntityRecord* record = state_.entities.Find(vertex);
-    const auto* payload = record == nullptr ? nullptr : std::get_if<VertexRecord>(&record->payload);
+    const auto* payload = record == nullptr ? nullptr : record->payload.GetIf<VertexRecord>();
     if (payload == nullptr) return std::nullopt;
     return payload->position;
   }
@@ -72,7 +72,7 @@ class Oracle {
     std::vector<EntityId> found;
     for (uint64_t id = 0; id < state_.entities.Count(); ++id) {
       const EntityRecord& record = state_.entities[EntityId{id}];
-      const auto* container = std::get_if<ContainerRecord>(&record.payload);
+      const auto* container = record.payload.GetIf<ContainerRecord>();
       if (!record.deleted && container != nullptr && container->definition == definition) found.push_back(EntityId{id});
     }
     return found;
@@ -357,7 +357,7 @@ class WriterEdits {
       case 4:
       case 5:
         if (const EntityId v = Pick(contents.vertices); !v.IsNone()) {
-          std::get<VertexRecord>(writer.Edit(v).payload).position = dice_.RandomPoint();
+          writer.Edit(v).payload.Get<VertexRecord>().position = dice_.RandomPoint();
         }
         break;
       case 6: {
@@ -372,7 +372,7 @@ class WriterEdits {
         const EntityId e = Pick(contents.edges);
         const EntityId v = Pick(contents.vertices);
         if (!e.IsNone() && !v.IsNone()) {
-          auto& edge = std::get<EdgeRecord>(writer.Edit(e).payload);
+          auto& edge = writer.Edit(e).payload.Get<EdgeRecord>();
           (dice_.Chance(0.5) ? edge.start : edge.end) = v;
         }
         break;
@@ -381,7 +381,7 @@ class WriterEdits {
         const EntityId e = Pick(contents.edges);
         if (e.IsNone()) break;
         if (const EntityId u = Pick(contents.edge_uses); !u.IsNone() && dice_.Chance(0.5)) {
-          std::get<EdgeUseRecord>(writer.Edit(u).payload).edge = e;
+          writer.Edit(u).payload.Get<EdgeUseRecord>().edge = e;
         } else {
           EdgeUseRecord use;
           use.edge = e;
@@ -400,7 +400,7 @@ class WriterEdits {
           if (dice_.Chance(0.5)) {
             writer.Delete(existing);
           } else {
-            std::get<ContainerRecord>(writer.Edit(existing).payload).definition = definition;
+            writer.Edit(existing).payload.Get<ContainerRecord>().definition = definition;
           }
         } else {
           ContainerRecord placement;

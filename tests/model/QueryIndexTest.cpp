@@ -69,7 +69,7 @@ TEST(QueryIndex, EdgeIndexFollowsEditsWithoutRebuilding) {
   EXPECT_TRUE(index.edges_valid);
   EXPECT_TRUE(index.edges_pending.empty());
   // Emptied buckets are gone, not left behind empty.
-  EXPECT_FALSE(index.edges_by_vertex_pair.contains(VertexPair{row.vertices[0], row.vertices[1]}));
+  EXPECT_EQ(index.edges_by_vertex_pair.Find(VertexPair{row.vertices[0], row.vertices[1]}), nullptr);
 }
 
 TEST(QueryIndex, EdgeUsesAtEdge) {

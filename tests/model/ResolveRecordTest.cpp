@@ -63,7 +63,7 @@ TEST(ResolveRecord, RolledBackAndUndoneCreations) {
   ASSERT_TRUE(model.Redo().has_value());
   const EntityRecord* record = ResolveRecord(weak, kept, false);
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(std::get<VertexRecord>(record->payload).position.x, 1.0);
+  EXPECT_EQ(record->payload.Get<VertexRecord>().position.x, 1.0);
 }
 
 TEST(ResolveRecord, AlternatingModelsOnOneThread) {
@@ -73,9 +73,9 @@ TEST(ResolveRecord, AlternatingModelsOnOneThread) {
   b.AddVertex({2, 0, 0});
   const EntityId in_b = b.AddVertex({3, 0, 0});
   for (int round = 0; round < 3; ++round) {
-    EXPECT_EQ(std::get<VertexRecord>(ResolveRecord(a.state, in_a, false)->payload).position.x, 1.0);
-    EXPECT_EQ(std::get<VertexRecord>(ResolveRecord(b.state, in_a, false)->payload).position.x, 2.0);
-    EXPECT_EQ(std::get<VertexRecord>(ResolveRecord(b.state, in_b, false)->payload).position.x, 3.0);
+    EXPECT_EQ(ResolveRecord(a.state, in_a, false)->payload.Get<VertexRecord>().position.x, 1.0);
+    EXPECT_EQ(ResolveRecord(b.state, in_a, false)->payload.Get<VertexRecord>().position.x, 2.0);
+    EXPECT_EQ(ResolveRecord(b.state, in_b, false)->payload.Get<VertexRecord>().position.x, 3.0);
     EXPECT_EQ(ResolveRecord(a.state, in_b, false), nullptr);
   }
 }
@@ -92,7 +92,7 @@ TEST(ResolveRecord, CachedModelDroppedThenReplacedAtTheSameAddress) {
   auto second = std::make_shared<ModelState>();
   second->entities.Append({EntityType::kVertex, false, VertexRecord{{8, 0, 0}}});
   EXPECT_EQ(ResolveRecord(stale, EntityId{0}, false), nullptr);
-  EXPECT_EQ(std::get<VertexRecord>(ResolveRecord(second, EntityId{0}, false)->payload).position.x, 8.0);
+  EXPECT_EQ(ResolveRecord(second, EntityId{0}, false)->payload.Get<VertexRecord>().position.x, 8.0);
 }
 
 TEST(ResolveRecord, WorksOnOtherThreadsWhileNoWriterRuns) {
@@ -104,7 +104,7 @@ TEST(ResolveRecord, WorksOnOtherThreadsWhileNoWriterRuns) {
   for (size_t t = 0; t < sums.size(); ++t) {
     readers.emplace_back([&, t] {
       for (uint64_t id = 0; id < 2000; ++id) {
-        sums[t] += std::get<VertexRecord>(ResolveRecord(weak, EntityId{id}, false)->payload).position.x;
+        sums[t] += ResolveRecord(weak, EntityId{id}, false)->payload.Get<VertexRecord>().position.x;
       }
     });
   }

@@ -65,7 +65,7 @@ struct TestModel {
   void Edit(EntityId id, Change change) {
     detail::EntityRecord& record = state->entities[id];
     state->NoteRecordChange(id, record.type);
-    change(std::get<Payload>(record.payload));
+    change(record.payload.Get<Payload>());
   }
 
   void MoveVertex(EntityId vertex, Point3 position) {

@@ -31,13 +31,13 @@ class RandomEditor {
         case 3: {
           const auto& vertices = State().contexts[Context()].vertices;
           if (!vertices.empty())
-            std::get<detail::VertexRecord>(writer.Edit(Any(vertices)).payload).position.x = Coordinate();
+            writer.Edit(Any(vertices)).payload.Get<detail::VertexRecord>().position.x = Coordinate();
           break;
         }
         case 4: {
           const auto& edges = State().contexts[Context()].edges;
           if (!edges.empty()) {
-            auto& edge = std::get<detail::EdgeRecord>(writer.Edit(Any(edges)).payload);
+            auto& edge = writer.Edit(Any(edges)).payload.Get<detail::EdgeRecord>();
             edge.hidden = !edge.hidden;
           }
           break;
@@ -109,7 +109,7 @@ void ExpectSameModelAs(const StateSnapshot& now, const StateSnapshot& then, bool
   }
   for (size_t id = then.records.size(); id < now.records.size(); ++id) {
     ASSERT_TRUE(now.records[id].deleted) << "record " << id;
-    ASSERT_TRUE(!released || std::holds_alternative<detail::EmptyPayload>(now.records[id].payload)) << "record " << id;
+    ASSERT_TRUE(!released || now.records[id].payload.Holds<detail::EmptyPayload>()) << "record " << id;
   }
   ASSERT_GE(now.contexts.size(), then.contexts.size());
   for (size_t c = 0; c < then.contexts.size(); ++c) ASSERT_EQ(now.contexts[c], then.contexts[c]) << "context " << c;

@@ -25,7 +25,7 @@ detail::ModelState& StateOf(ModelBuilder& b) {
 
 template <typename Payload>
 Payload& Edit(ModelBuilder& b, const Entity& entity) {
-  return std::get<Payload>(StateOf(b).entities[entity.GetId()].payload);
+  return StateOf(b).entities[entity.GetId()].payload.Get<Payload>();
 }
 
 struct Row {

@@ -76,8 +76,8 @@ ChangeCategory OrGeometry(ChangeCategory categories) {
 }
 
 ChangeCategory SameKindCategories(const EntityPayload& before, const EntityPayload& current) {
-  if (const auto* a = std::get_if<EdgeRecord>(&before)) {
-    const auto& b = std::get<EdgeRecord>(current);
+  if (const auto* a = before.GetIf<EdgeRecord>()) {
+    const auto& b = current.Get<EdgeRecord>();
     ChangeCategory c = ChangeCategory::kNone;
     if (a->start != b.start || a->end != b.end || a->curve != b.curve) c |= kGeometry;
     if (a->material != b.material) c |= kAppearance;
@@ -85,8 +85,8 @@ ChangeCategory SameKindCategories(const EntityPayload& before, const EntityPaylo
     if (!SharedPluginDataEqual(a->plugin_data, b.plugin_data)) c |= kMetadata;
     return OrGeometry(c);
   }
-  if (const auto* a = std::get_if<FaceRecord>(&before)) {
-    const auto& b = std::get<FaceRecord>(current);
+  if (const auto* a = before.GetIf<FaceRecord>()) {
+    const auto& b = current.Get<FaceRecord>();
     ChangeCategory c = ChangeCategory::kNone;
     if (a->loops != b.loops) c |= kGeometry;
     if (a->material != b.material || a->uv_transform != b.uv_transform) c |= kAppearance;
@@ -94,8 +94,8 @@ ChangeCategory SameKindCategories(const EntityPayload& before, const EntityPaylo
     if (!SharedPluginDataEqual(a->plugin_data, b.plugin_data)) c |= kMetadata;
     return OrGeometry(c);
   }
-  if (const auto* a = std::get_if<ContainerRecord>(&before)) {
-    const auto& b = std::get<ContainerRecord>(current);
+  if (const auto* a = before.GetIf<ContainerRecord>()) {
+    const auto& b = current.Get<ContainerRecord>();
     ChangeCategory c = ChangeCategory::kNone;
     if (a->definition != b.definition || a->transformation != b.transformation) c |= kContents | kTopology;
     if (a->material != b.material) c |= kAppearance;
@@ -103,14 +103,14 @@ ChangeCategory SameKindCategories(const EntityPayload& before, const EntityPaylo
     if (a->name != b.name || a->plugin_data != b.plugin_data) c |= kMetadata;
     return OrGeometry(c);
   }
-  if (const auto* a = std::get_if<ComponentDefinitionRecord>(&before)) {
-    return a->facing_camera == std::get<ComponentDefinitionRecord>(current).facing_camera
+  if (const auto* a = before.GetIf<ComponentDefinitionRecord>()) {
+    return a->facing_camera == current.Get<ComponentDefinitionRecord>().facing_camera
                ? kMetadata
                : kMetadata | kTopology | kContents;
   }
-  if (std::holds_alternative<VertexRecord>(before)) return kGeometry | kTopology;
-  if (std::holds_alternative<SectionPlaneRecord>(before)) return kContents;
-  if (std::holds_alternative<MaterialRecord>(before) || std::holds_alternative<LayerRecord>(before)) return kMetadata;
+  if (before.Holds<VertexRecord>()) return kGeometry | kTopology;
+  if (before.Holds<SectionPlaneRecord>()) return kContents;
+  if (before.Holds<MaterialRecord>() || before.Holds<LayerRecord>()) return kMetadata;
   return kGeometry;
 }
 
@@ -118,10 +118,10 @@ ChangeCategory SameKindCategories(const EntityPayload& before, const EntityPaylo
 
 bool PayloadsEqual(const EntityPayload& a, const EntityPayload& b) {
   if (a.index() != b.index()) return false;
-  if (const auto* edge = std::get_if<EdgeRecord>(&a)) return EdgesEqual(*edge, std::get<EdgeRecord>(b));
-  if (const auto* face = std::get_if<FaceRecord>(&a)) return FacesEqual(*face, std::get<FaceRecord>(b));
-  if (const auto* material = std::get_if<MaterialRecord>(&a)) {
-    return MaterialsEqual(*material, std::get<MaterialRecord>(b));
+  if (const auto* edge = a.GetIf<EdgeRecord>()) return EdgesEqual(*edge, b.Get<EdgeRecord>());
+  if (const auto* face = a.GetIf<FaceRecord>()) return FacesEqual(*face, b.Get<FaceRecord>());
+  if (const auto* material = a.GetIf<MaterialRecord>()) {
+    return MaterialsEqual(*material, b.Get<MaterialRecord>());
   }
   // Every other kind holds plain values only; their defaulted comparison is field by field.
   return a == b;
@@ -143,7 +143,7 @@ ChangeClassification ClassifyChange(const ModelState& state, EntityId id, const 
     case EntityType::kLayer:
       break;
     case EntityType::kComponentDefinition:
-      if (const auto* definition = std::get_if<ComponentDefinitionRecord>(&current.payload); same_kind && definition) {
+      if (const auto* definition = current.payload.GetIf<ComponentDefinitionRecord>(); same_kind && definition) {
         result.context = definition->context;
       }
       break;

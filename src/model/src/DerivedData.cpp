@@ -50,11 +50,12 @@ class BoundsRebuild {
   // absent when the definition does not resolve (and then the record may be null).
   template <typename Visit>
   void ForEachContainer(const ContextContents& contents, const Visit& visit) const {
+    const RecordStore& records = state_.entities;
     for (const IdList* list : {&contents.instances, &contents.groups}) {
       for (const EntityId id : *list) {
-        const auto* container = std::get_if<ContainerRecord>(&state_.entities[id].payload);
-        const auto* definition = container ? state_.entities.Find(container->definition) : nullptr;
-        const auto* record = definition ? std::get_if<ComponentDefinitionRecord>(&definition->payload) : nullptr;
+        const auto* container = records[id].payload.GetIf<ContainerRecord>();
+        const auto* definition = container ? records.Find(container->definition) : nullptr;
+        const auto* record = definition ? definition->payload.GetIf<ComponentDefinitionRecord>() : nullptr;
         const bool placed = record && record->context < state_.contexts.size();
         visit(id, container, placed ? std::optional(record->context) : std::nullopt);
       }
@@ -75,16 +76,7 @@ class BoundsRebuild {
     derived.geometry_stale = false;
   }
 
-  std::optional<BBox3> VertexBox(EntityId vertex) const {
-    const EntityRecord* record = state_.entities.Find(vertex);
-    const auto* payload = record ? std::get_if<VertexRecord>(&record->payload) : nullptr;
-    if (!payload) return std::nullopt;
-    BBox3 box;
-    box.Grow(payload->position);
-    return box;
-  }
-
-  std::optional<BBox3>& Bounds(EntityId id) { return state_.entity_derived[id.GetValue()].bounds; }
+  std::optional<BBox3> Bounds(EntityId id) const { return state_.entity_derived.Bounds(state_.entities, id); }
 
   static void Grow(std::optional<BBox3>& box, const std::optional<BBox3>& other) {
     if (!other) return;
@@ -101,45 +93,41 @@ class BoundsRebuild {
     if (!ParallelFor(ids.size(), body)) body(0, ids.size());
   }
 
+  // Vertices, edges and edge uses only note whether they have a box: their records say which.
   void Geometry(const ContextContents& contents) {
-    ParallelOver(contents.vertices, [&](EntityId id) { Bounds(id) = VertexBox(id); });
+    EntityDerivedTable& table = state_.entity_derived;
+    const RecordStore& records = state_.entities;
+    ParallelOver(contents.vertices, [&](EntityId id) { table.SetDerived(id, HasVertexBox(records, id)); });
     ParallelOver(contents.edges, [&](EntityId id) {
-      const auto* edge = std::get_if<EdgeRecord>(&state_.entities[id].payload);
-      std::optional<BBox3> box;
-      if (edge) {
-        Grow(box, VertexBox(edge->start));
-        Grow(box, VertexBox(edge->end));
-      }
-      Bounds(id) = box;
+      const auto* edge = records[id].payload.GetIf<EdgeRecord>();
+      table.SetDerived(id, edge != nullptr && HasEdgeBox(records, *edge));
     });
     // Edge uses, loops, faces and curves span the boxes of their parts, computed in that order.
     for (const EntityId id : contents.edge_uses) {
-      const auto* use = std::get_if<EdgeUseRecord>(&state_.entities[id].payload);
-      Bounds(id) = use ? UnionOf(std::span(&use->edge, 1)) : std::nullopt;
+      const auto* use = records[id].payload.GetIf<EdgeUseRecord>();
+      table.SetDerived(id, use != nullptr && UnionOf(std::span(&use->edge, 1)).has_value());
     }
     for (const EntityId id : contents.loops) {
-      const auto* loop = std::get_if<LoopRecord>(&state_.entities[id].payload);
-      Bounds(id) = loop ? UnionOf(loop->edge_uses) : std::nullopt;
+      const auto* loop = records[id].payload.GetIf<LoopRecord>();
+      table.SetBox(id, loop ? UnionOf(loop->edge_uses) : std::nullopt);
     }
     for (const EntityId id : contents.faces) {
-      const auto* face = std::get_if<FaceRecord>(&state_.entities[id].payload);
-      Bounds(id) = face ? UnionOf(face->loops) : std::nullopt;
+      const auto* face = records[id].payload.GetIf<FaceRecord>();
+      table.SetBox(id, face ? UnionOf(face->loops) : std::nullopt);
     }
     for (const EntityId id : contents.curves) {
-      const auto& payload = state_.entities[id].payload;
+      const auto& payload = records[id].payload;
       std::optional<BBox3> box;
-      if (const auto* curve = std::get_if<CurveRecord>(&payload)) box = UnionOf(curve->edges);
-      if (const auto* arc = std::get_if<ArcCurveRecord>(&payload)) box = UnionOf(arc->edges);
-      Bounds(id) = box;
+      if (const auto* curve = payload.GetIf<CurveRecord>()) box = UnionOf(curve->edges);
+      if (const auto* arc = payload.GetIf<ArcCurveRecord>()) box = UnionOf(arc->edges);
+      table.SetBox(id, box);
     }
   }
 
   // The union of the boxes of the parts that have one.
   std::optional<BBox3> UnionOf(std::span<const EntityId> parts) {
     std::optional<BBox3> box;
-    for (const EntityId part : parts) {
-      if (part.GetValue() < state_.entity_derived.size()) Grow(box, Bounds(part));
-    }
+    for (const EntityId part : parts) Grow(box, Bounds(part));
     return box;
   }
 
@@ -158,13 +146,14 @@ class BoundsRebuild {
       body(0, contents.vertices.size());
     }
     ForEachContainer(contents, [&](EntityId id, const ContainerRecord* container, std::optional<uint64_t> placed) {
-      std::optional<BBox3>& bounds = Bounds(id);
-      bounds.reset();
-      if (!placed) return;
-      if (const auto& inner = state_.context_derived[*placed].bounds) {
-        bounds = container->transformation.TransformBox(*inner);
-        Grow(box, bounds);
+      std::optional<BBox3> bounds;
+      if (placed) {
+        if (const auto& inner = state_.context_derived[*placed].bounds) {
+          bounds = container->transformation.TransformBox(*inner);
+          Grow(box, bounds);
+        }
       }
+      state_.entity_derived.SetBox(id, bounds);
     });
     return box;
   }
@@ -188,7 +177,7 @@ void MarkContextStale(ModelState& state, uint64_t context, bool geometry) {
 
 void ModelState::RebuildDerivedData() {
   GrowContextDerived(*this);
-  entity_derived.resize(entities.Count());
+  entity_derived.Resize(entities.Count());
   BoundsRebuild rebuild(*this);
   // Contexts no longer live still get processed so that their derived data are dropped.
   for (uint64_t context = 0; context < context_derived.size(); ++context) rebuild.Context(context);

@@ -34,7 +34,7 @@ std::vector<Face> Edge::GetFaces() const {
   std::vector<EntityId> ids;
   ids.reserve(uses.size());
   for (EntityId use : uses) {
-    const auto* record = std::get_if<detail::EdgeUseRecord>(&state->entities[use].payload);
+    const auto* record = state->entities[use].payload.GetIf<detail::EdgeUseRecord>();
     if (record != nullptr && std::find(ids.begin(), ids.end(), record->face) == ids.end()) ids.push_back(record->face);
   }
   return detail::MakeHandles<Face>(GetState(), ids);
@@ -90,7 +90,7 @@ std::expected<void, ModelError> SetFlag(const Edge& edge, const ModelOperation& 
   if (record == nullptr) return std::unexpected(ModelError::InvalidEntity("edge is deleted", edge.GetId()));
   if (record->*flag == value) return {};
   detail::MutationWriter writer(state);
-  std::get<detail::EdgeRecord>(writer.Edit(edge.GetId()).payload).*flag = value;
+  writer.Edit(edge.GetId()).payload.Get<detail::EdgeRecord>().*flag = value;
   writer.Finish();
   state.NoteOwnerChange(operation.GetToken(), edge.GetId(), ChangeCategory::kVisibility);
   return {};

@@ -44,12 +44,11 @@ std::optional<cgmath::BBox3<double>> Entity::GetBounds() const {
   const detail::EntityRecord* record = state == nullptr ? nullptr : state->entities.FindLive(id_);
   if (record == nullptr) return std::nullopt;
   if (record->type == EntityType::kComponentDefinition) {
-    const auto* definition = std::get_if<detail::ComponentDefinitionRecord>(&record->payload);
+    const auto* definition = record->payload.GetIf<detail::ComponentDefinitionRecord>();
     if (definition == nullptr || definition->context >= state->context_derived.size()) return std::nullopt;
     return state->context_derived[definition->context].bounds;
   }
-  if (id_.GetValue() >= state->entity_derived.size()) return std::nullopt;
-  return state->entity_derived[id_.GetValue()].bounds;
+  return state->entity_derived.Bounds(state->entities, id_);
 }
 
 std::optional<DrawingElement> Entity::AsDrawingElement() const {
@@ -75,27 +74,24 @@ bool operator==(const Entity& a, const Entity& b) {
 }
 
 bool DrawingElement::IsHidden() const {
-  return std::visit(
-      [](const auto& payload) {
-        if constexpr (requires { payload.hidden; }) {
-          return payload.hidden;
-        } else {
-          return false;
-        }
-      },
-      detail::ResolveTyped(*this).payload);
+  return detail::ResolveTyped(*this).payload.Visit([](const auto& payload) {
+    if constexpr (requires { payload.hidden; }) {
+      return payload.hidden;
+    } else {
+      return false;
+    }
+  });
 }
 
 std::optional<Layer> DrawingElement::GetLayer() const {
-  const std::optional<EntityId> layer = std::visit(
-      [](const auto& payload) -> std::optional<EntityId> {
+  const std::optional<EntityId> layer =
+      detail::ResolveTyped(*this).payload.Visit([](const auto& payload) -> std::optional<EntityId> {
         if constexpr (requires { payload.layer; }) {
           return payload.layer;
         } else {
           return std::nullopt;
         }
-      },
-      detail::ResolveTyped(*this).payload);
+      });
   if (!layer) return std::nullopt;
   return Layer(GetState(), *layer);
 }

@@ -39,14 +39,14 @@ std::expected<void, ModelError> Face::Reverse(const ModelOperation& operation) c
   const bool placement_changes = !SamePlacement(reversed, face->uv_transform);
   const std::vector<EntityId> loops = face->loops;
   detail::MutationWriter writer(state);
-  if (placement_changes) std::get<detail::FaceRecord>(writer.Edit(GetId()).payload).uv_transform = reversed;
+  if (placement_changes) writer.Edit(GetId()).payload.Get<detail::FaceRecord>().uv_transform = reversed;
   // The loops keep their order (the outer one first); each runs the other way, so the normal flips.
   for (EntityId loop_id : loops) {
-    auto& loop = std::get<detail::LoopRecord>(writer.Edit(loop_id).payload);
+    auto& loop = writer.Edit(loop_id).payload.Get<detail::LoopRecord>();
     std::reverse(loop.edge_uses.begin(), loop.edge_uses.end());
     const std::vector<EntityId> uses = loop.edge_uses;
     for (EntityId use : uses) {
-      auto& record = std::get<detail::EdgeUseRecord>(writer.Edit(use).payload);
+      auto& record = writer.Edit(use).payload.Get<detail::EdgeUseRecord>();
       record.reversed = !record.reversed;
     }
   }
@@ -68,7 +68,7 @@ std::expected<void, ModelError> Face::SetUvTransform(const ModelOperation& opera
   }
   if (SamePlacement(placement, face->uv_transform)) return {};
   detail::MutationWriter writer(state);
-  std::get<detail::FaceRecord>(writer.Edit(GetId()).payload).uv_transform = placement;
+  writer.Edit(GetId()).payload.Get<detail::FaceRecord>().uv_transform = placement;
   writer.Finish();
   state.NoteOwnerChange(operation.GetToken(), GetId(), ChangeCategory::kAppearance);
   return {};

@@ -31,35 +31,33 @@ uint64_t ScenesBytes(const std::vector<Scene>& scenes) {
 }  // namespace
 
 uint64_t PayloadHeapBytes(const EntityRecord& record) {
-  return std::visit(
-      [](const auto& payload) -> uint64_t {
-        using T = std::decay_t<decltype(payload)>;
-        if constexpr (std::is_same_v<T, TextRecord>) {
-          return payload.text.capacity();
-        } else if constexpr (std::is_same_v<T, DimensionRecord>) {
-          return payload.text.capacity();
-        } else if constexpr (std::is_same_v<T, SectionPlaneRecord>) {
-          return payload.name.capacity() + payload.symbol.capacity();
-        } else if constexpr (std::is_same_v<T, EdgeRecord>) {
-          return SharedPluginDataBytes(payload.plugin_data);
-        } else if constexpr (std::is_same_v<T, CurveRecord> || std::is_same_v<T, ArcCurveRecord>) {
-          return 8 * payload.edges.capacity();
-        } else if constexpr (std::is_same_v<T, LoopRecord>) {
-          return 8 * payload.edge_uses.capacity();
-        } else if constexpr (std::is_same_v<T, FaceRecord>) {
-          return 8 * payload.loops.capacity() + SharedPluginDataBytes(payload.plugin_data);
-        } else if constexpr (std::is_same_v<T, ComponentDefinitionRecord> || std::is_same_v<T, ContainerRecord>) {
-          return payload.name.capacity() + PluginDataBytes(payload.plugin_data);
-        } else if constexpr (std::is_same_v<T, MaterialRecord>) {
-          return payload.name.capacity() + PluginDataBytes(payload.plugin_data) +
-                 (payload.texture ? payload.texture->image.capacity() : 0);
-        } else if constexpr (std::is_same_v<T, LayerRecord>) {
-          return payload.name.capacity();
-        } else {
-          return 0;
-        }
-      },
-      record.payload);
+  return record.payload.Visit([](const auto& payload) -> uint64_t {
+    using T = std::decay_t<decltype(payload)>;
+    if constexpr (std::is_same_v<T, TextRecord>) {
+      return payload.text.capacity();
+    } else if constexpr (std::is_same_v<T, DimensionRecord>) {
+      return payload.text.capacity();
+    } else if constexpr (std::is_same_v<T, SectionPlaneRecord>) {
+      return payload.name.capacity() + payload.symbol.capacity();
+    } else if constexpr (std::is_same_v<T, EdgeRecord>) {
+      return SharedPluginDataBytes(payload.plugin_data);
+    } else if constexpr (std::is_same_v<T, CurveRecord> || std::is_same_v<T, ArcCurveRecord>) {
+      return 8 * payload.edges.capacity();
+    } else if constexpr (std::is_same_v<T, LoopRecord>) {
+      return 8 * payload.edge_uses.capacity();
+    } else if constexpr (std::is_same_v<T, FaceRecord>) {
+      return 8 * payload.loops.capacity() + SharedPluginDataBytes(payload.plugin_data);
+    } else if constexpr (std::is_same_v<T, ComponentDefinitionRecord> || std::is_same_v<T, ContainerRecord>) {
+      return payload.name.capacity() + PluginDataBytes(payload.plugin_data);
+    } else if constexpr (std::is_same_v<T, MaterialRecord>) {
+      return payload.name.capacity() + PluginDataBytes(payload.plugin_data) +
+             (payload.texture ? payload.texture->image.capacity() : 0);
+    } else if constexpr (std::is_same_v<T, LayerRecord>) {
+      return payload.name.capacity();
+    } else {
+      return 0;
+    }
+  });
 }
 
 uint64_t HistoryEntry::ComputeBytes() const {
@@ -80,7 +78,7 @@ uint64_t HistoryEntry::ComputeBytes() const {
     if (images.after) bytes += PayloadHeapBytes(*images.after);
   }
   bytes += 208 * journal.created_after.capacity();
-  for (const auto& record : journal.created_after) bytes += PayloadHeapBytes(record);
+  journal.created_after.ForEach([&](const EntityRecord& record) { bytes += PayloadHeapBytes(record); });
   bytes += 32 * journal.created_memberships.capacity();
   return bytes;
 }

@@ -14,10 +14,10 @@ namespace {
 // also touches.
 template <typename Visit>
 void ForEachLinkedId(const EntityRecord& record, const Visit& visit) {
-  if (const auto* edge = std::get_if<EdgeRecord>(&record.payload)) {
+  if (const auto* edge = record.payload.GetIf<EdgeRecord>()) {
     visit(edge->start);
     visit(edge->end);
-  } else if (const auto* use = std::get_if<EdgeUseRecord>(&record.payload)) {
+  } else if (const auto* use = record.payload.GetIf<EdgeUseRecord>()) {
     visit(use->edge);
   }
 }
@@ -89,8 +89,7 @@ void Journal::Nest(Journal&& child) {
   if (created_memberships.empty()) {
     created_memberships = std::move(child.created_memberships);
   } else {
-    created_memberships.insert(created_memberships.end(), child.created_memberships.begin(),
-                               child.created_memberships.end());
+    created_memberships.Append(child.created_memberships);
   }
   created_contexts.insert(created_contexts.end(), child.created_contexts.begin(), child.created_contexts.end());
   retired_contexts.insert(retired_contexts.end(), child.retired_contexts.begin(), child.retired_contexts.end());
@@ -110,7 +109,7 @@ std::vector<EntityId> Journal::TouchedIds() const {
     if (images.before) add_linked(*images.before);
     if (images.after) add_linked(*images.after);
   }
-  for (const auto& record : created_after) add_linked(record);
+  created_after.ForEach(add_linked);
   for (const auto& [key, change] : memberships) {
     if (!IsCreated(key.id)) outside.emplace_back(key.id);
   }

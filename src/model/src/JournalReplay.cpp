@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "detail/Check.h"
 #include "detail/DerivedData.h"
@@ -19,59 +20,112 @@ void ApplyMembership(ModelState& state, uint64_t context, ListNumber list, uint6
   if (slot.present != target) state.ChangeMember(slot, target);
 }
 
-// Removes every created id from every list it entered, one compaction pass per (context, list).
-void RemoveCreatedMemberships(ModelState& state, const std::vector<CreatedMembership>& created) {
-  // Few lists are involved, and creations append ascending ids, so each group is usually sorted already.
-  std::map<std::pair<uint64_t, ListNumber>, IdList> groups;
-  IdList* group = nullptr;
+// Removes every created id from every list it entered, one compaction pass per (context, list). The ids of each
+// list are marked in a bitmap over the span of created ids rather than gathered, sorted and deduplicated.
+void RemoveCreatedMemberships(ModelState& state, const CreatedMembershipLog& created) {
+  if (created.empty()) return;
+  uint64_t low = ~uint64_t{0};
+  uint64_t high = 0;
+  for (const auto& change : created) {
+    low = std::min(low, change.id);
+    high = std::max(high, change.id);
+  }
+  const uint64_t words = (high - low) / 64 + 1;
+  std::map<std::pair<uint64_t, ListNumber>, std::vector<uint64_t>> groups;
+  std::vector<uint64_t>* group = nullptr;
   std::pair<uint64_t, ListNumber> group_key{};
   for (const auto& change : created) {
     const std::pair<uint64_t, ListNumber> key{change.context, change.list};
     if (group == nullptr || key != group_key) {
       group = &groups[key];
+      if (group->empty()) group->resize(words);
       group_key = key;
     }
-    group->emplace_back(change.id);
+    const uint64_t bit = change.id - low;
+    (*group)[bit / 64] |= uint64_t{1} << (bit % 64);
   }
-  IdList removed;
-  for (auto& [key, ids] : groups) {
-    if (!std::ranges::is_sorted(ids)) std::ranges::sort(ids);
-    const auto [last, end] = std::ranges::unique(ids);
-    ids.erase(last, end);
+  for (const auto& [key, marked] : groups) {
     const auto [context, list] = key;
-    removed.clear();
-    EraseIds(state.MemberList(context, list), ids, &removed);
-    for (const EntityId id : removed) {
-      state.NoteMembership(context, list, id);
-      state.UpdateOwner(context, list, id, false);
+    IdList& members = state.MemberList(context, list);
+    // Only the part of the ascending list within the span can hold marked ids.
+    const auto first = std::ranges::lower_bound(members, EntityId(low));
+    const auto last = std::ranges::upper_bound(members, EntityId(high));
+    auto out = first;
+    for (auto in = first; in != last; ++in) {
+      const uint64_t bit = in->GetValue() - low;
+      if ((marked[bit / 64] >> (bit % 64) & 1) == 0) {
+        *out++ = *in;
+        continue;
+      }
+      state.NoteMembership(context, list, *in);
+      state.UpdateOwner(context, list, *in, false);
     }
+    members.erase(out, last);
   }
 }
 
+// Moves a created record's content into the journal, leaving it deleted with the empty payload.
+void TakeOut(EntityRecord& record, CreatedRecords& held) {
+  EntityRecord& saved = held.emplace_back(record.type, record.deleted, std::move(record.payload));
+  if (saved.deleted) saved.payload = EmptyPayload{};
+  record.deleted = true;
+  record.payload = EmptyPayload{};
+}
+
+// The chunks that lie wholly inside the created range move between the store and the journal as they are, which
+// costs neither a copy nor fresh memory; the records of the chunks it covers only in part move one by one.
 void ReplayCreatedRecords(ModelState& state, Journal& journal, bool forward, bool tally) {
-  const uint64_t count = journal.created_end - journal.created_begin;
-  QUARVEL_CHECK(forward ? journal.created_after.size() == count : journal.created_after.empty(), kHistorySource,
+  const uint64_t begin = journal.created_begin;
+  const uint64_t end = journal.created_end;
+  const uint64_t count = end - begin;
+  CreatedRecords& held = journal.created_after;
+  QUARVEL_CHECK(forward ? held.size() == count : held.empty(), kHistorySource,
                 forward ? "replaying creations forward needs their records in the journal"
                         : "replaying creations backward needs their records in the model");
-  if (!forward && journal.created_after.capacity() < count) journal.created_after.reserve(count);
-  for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) {
-    EntityRecord& record = state.entities[EntityId(id)];
+  const RecordStore& records = state.entities;
+  for (uint64_t id = begin; id < end; ++id) {
+    const EntityRecord& record = records[EntityId(id)];
     state.NoteRecordChange(EntityId(id), record.type);
     if (tally) state.TallyRecordPluginData(record, false);
-    if (forward) {
-      EntityRecord& saved = journal.created_after[id - journal.created_begin];
+  }
+
+  const uint64_t first_chunk = (begin + RecordStore::kChunkSize - 1) >> RecordStore::kChunkShift;
+  const uint64_t end_chunk = std::max(first_chunk, end >> RecordStore::kChunkShift);
+  const uint64_t whole_begin = std::min(end, first_chunk << RecordStore::kChunkShift);
+  const uint64_t whole_end = std::max(whole_begin, std::min(end, end_chunk << RecordStore::kChunkShift));
+  if (forward) {
+    std::vector<EntityRecord>& singles = held.Singles();
+    size_t next = 0;
+    auto restore = [&](uint64_t id) {
+      EntityRecord& record = state.entities[EntityId(id)];
+      EntityRecord& saved = singles[next++];
       record.type = saved.type;
       record.deleted = saved.deleted;
       record.payload = std::move(saved.payload);
-      if (tally) state.TallyRecordPluginData(record, true);
-    } else {
-      EntityRecord& saved = journal.created_after.emplace_back(record.type, record.deleted, std::move(record.payload));
-      if (saved.deleted) saved.payload = EmptyPayload{};
-      record.deleted = true;
-      record.payload = EmptyPayload{};
+    };
+    for (uint64_t id = begin; id < whole_begin; ++id) restore(id);
+    std::vector<RecordStore::FullChunk>& chunks = held.Chunks();
+    for (uint64_t chunk = first_chunk; chunk < end_chunk; ++chunk) {
+      state.entities.Attach(chunk, std::move(chunks[chunk - first_chunk]));
     }
+    for (uint64_t id = whole_end; id < end; ++id) restore(id);
+    if (tally) {
+      for (uint64_t id = begin; id < end; ++id) state.TallyRecordPluginData(records[EntityId(id)], true);
+    }
+    held.Release();
+  } else {
+    held.reserve(count - (whole_end - whole_begin));
+    for (uint64_t id = begin; id < whole_begin; ++id) TakeOut(state.entities[EntityId(id)], held);
+    for (uint64_t chunk = first_chunk; chunk < end_chunk; ++chunk) {
+      RecordStore::FullChunk taken = state.entities.Detach(chunk);
+      for (uint64_t slot = 0; slot < RecordStore::kChunkSize; ++slot) {
+        EntityRecord& saved = *taken->At(slot);
+        if (saved.deleted) saved.payload = EmptyPayload{};
+      }
+      held.AppendChunk(std::move(taken));
+    }
+    for (uint64_t id = whole_end; id < end; ++id) TakeOut(state.entities[EntityId(id)], held);
   }
-  if (forward) std::vector<EntityRecord>().swap(journal.created_after);
 }
 
 void MarkReplayedContextsStale(ModelState& state, const Journal& journal) {
@@ -168,12 +222,12 @@ void ReplayJournal(ModelState& state, Journal& journal, bool forward, bool final
 }
 
 void ModelState::ReleaseDeletedPayloads(const Journal& journal) {
+  // Read first: the records of chunks an undo took out are already released and must stay out.
   auto release = [this](uint64_t id) {
-    if (id >= entities.Count()) return;
-    EntityRecord& record = entities[EntityId(id)];
-    if (!record.deleted) return;
-    if (!std::holds_alternative<EmptyPayload>(record.payload)) record.payload = EmptyPayload{};
-    if (id < entity_derived.size()) entity_derived[id].bounds.reset();
+    const EntityRecord* record = std::as_const(entities).Find(EntityId(id));
+    if (record == nullptr || !record->deleted) return;
+    if (!record->payload.Holds<EmptyPayload>()) entities[EntityId(id)].payload = EmptyPayload{};
+    if (id < entity_derived.Size()) entity_derived.Reset(EntityId(id));
   };
   for (const auto& [id, images] : journal.records) release(id);
   for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) release(id);

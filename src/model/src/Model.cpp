@@ -69,25 +69,21 @@ std::expected<void, ModelError> Model::EraseMaterial(const ModelOperation& opera
     for (const EntityId element : state.contexts[context].elements) {
       const detail::EntityRecord* user = state.entities.FindLive(element);
       if (user == nullptr) continue;
-      const bool uses = std::visit(
-          [&](const auto& payload) {
-            if constexpr (requires { payload.material; }) {
-              return payload.material == id;
-            } else {
-              return false;
-            }
-          },
-          user->payload);
+      const bool uses = user->payload.Visit([&](const auto& payload) {
+        if constexpr (requires { payload.material; }) {
+          return payload.material == id;
+        } else {
+          return false;
+        }
+      });
       if (uses) users.emplace_back(context, element);
     }
   }
   detail::MutationWriter writer(state);
   for (const auto& [context, user] : users) {
-    std::visit(
-        [](auto& payload) {
-          if constexpr (requires { payload.material.reset(); }) payload.material.reset();
-        },
-        writer.Edit(user).payload);
+    writer.Edit(user).payload.Visit([](auto& payload) {
+      if constexpr (requires { payload.material.reset(); }) payload.material.reset();
+    });
     state.NoteContextChange(operation.GetToken(), context, ChangeCategory::kAppearance);
   }
   writer.Delete(id);

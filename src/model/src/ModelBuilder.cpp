@@ -151,7 +151,7 @@ std::expected<void, ModelError> ModelBuilder::SetMaterialFinish(const Material& 
   if (!InUnitRange(metallic) || !InUnitRange(roughness)) {
     return std::unexpected(Refused(ModelError::kInvalidState, "material metallic and roughness must be 0 to 1"));
   }
-  auto& record = std::get<detail::MaterialRecord>(impl.Record(material).payload);
+  auto& record = impl.Record(material).payload.Get<detail::MaterialRecord>();
   record.metallic = metallic;
   record.roughness = roughness;
   return {};
@@ -167,7 +167,7 @@ std::expected<void, ModelError> ModelBuilder::SetMaterialMap(const Material& mat
   if (kind >= kMaterialMapKindCount || (image && (image->empty() || image->size() > kMaxMaterialImageBytes))) {
     return std::unexpected(Refused(ModelError::kInvalidState, "invalid material map image"));
   }
-  auto& record = std::get<detail::MaterialRecord>(impl.Record(material).payload);
+  auto& record = impl.Record(material).payload.Get<detail::MaterialRecord>();
   record.maps[kind] = image ? std::make_shared<const MaterialMap>(MaterialMap{std::move(*image)}) : nullptr;
   return {};
 }
@@ -196,7 +196,7 @@ void ModelBuilder::SetDefinitionFacingCamera(const ComponentDefinition& definiti
   Impl& impl = Building();
   impl.CheckBelongs(definition, "camera facing definition");
   if (!impl.Belongs(definition)) return;
-  std::get<detail::ComponentDefinitionRecord>(impl.Record(definition).payload).facing_camera = facing;
+  impl.Record(definition).payload.Get<detail::ComponentDefinitionRecord>().facing_camera = facing;
 }
 
 Entities ModelBuilder::RootEntities() const {
@@ -208,24 +208,22 @@ namespace {
 // Faces and edges share an immutable map: a new one replaces it, so earlier holders keep theirs unchanged.
 // Definitions, containers and materials hold their own map.
 std::expected<void, ModelError> StorePluginData(detail::EntityRecord& record, std::string plugin, std::string data) {
-  return std::visit(
-      [&](auto& payload) -> std::expected<void, ModelError> {
-        using Payload = std::decay_t<decltype(payload)>;
-        if constexpr (std::is_same_v<Payload, detail::EdgeRecord> || std::is_same_v<Payload, detail::FaceRecord>) {
-          payload.plugin_data = detail::WithPluginEntry(payload.plugin_data, plugin, std::move(data));
-          return {};
-        } else if constexpr (std::is_same_v<Payload, detail::ComponentDefinitionRecord> ||
-                             std::is_same_v<Payload, detail::ContainerRecord> ||
-                             std::is_same_v<Payload, detail::MaterialRecord>) {
-          payload.plugin_data[std::move(plugin)] = std::move(data);
-          return {};
-        } else {
-          return std::unexpected(Refused(ModelError::kInvalidState,
-                                         "Only faces, edges, groups, components, definitions and materials hold "
-                                         "plugin data"));
-        }
-      },
-      record.payload);
+  return record.payload.Visit([&](auto& payload) -> std::expected<void, ModelError> {
+    using Payload = std::decay_t<decltype(payload)>;
+    if constexpr (std::is_same_v<Payload, detail::EdgeRecord> || std::is_same_v<Payload, detail::FaceRecord>) {
+      payload.plugin_data = detail::WithPluginEntry(payload.plugin_data, plugin, std::move(data));
+      return {};
+    } else if constexpr (std::is_same_v<Payload, detail::ComponentDefinitionRecord> ||
+                         std::is_same_v<Payload, detail::ContainerRecord> ||
+                         std::is_same_v<Payload, detail::MaterialRecord>) {
+      payload.plugin_data[std::move(plugin)] = std::move(data);
+      return {};
+    } else {
+      return std::unexpected(Refused(ModelError::kInvalidState,
+                                     "Only faces, edges, groups, components, definitions and materials hold "
+                                     "plugin data"));
+    }
+  });
 }
 
 }  // namespace

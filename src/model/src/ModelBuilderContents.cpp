@@ -75,7 +75,7 @@ ArcCurve ModelBuilder::AddArcCurve(Entities context, std::span<const Edge> edges
 // Each listed edge of this model takes the new curve, replacing any it had.
 void ModelBuilder::Impl::LinkCurve(std::span<const Edge> edges, EntityId curve) {
   for (EntityId edge : LinkedIds(edges, EntityType::kEdge)) {
-    std::get<detail::EdgeRecord>(state->entities[edge].payload).curve = curve;
+    state->entities[edge].payload.Get<detail::EdgeRecord>().curve = curve;
   }
 }
 
@@ -98,7 +98,7 @@ Loop ModelBuilder::AddLoop(Entities context, std::span<const EdgeUse> edge_uses)
   const EntityId id = impl.AppendRecord(EntityType::kLoop, std::move(record));
   impl.AddToContext(context, id);
   for (EntityId use : impl.LinkedIds(edge_uses, EntityType::kEdgeUse)) {
-    std::get<detail::EdgeUseRecord>(impl.state->entities[use].payload).loop = id;
+    impl.state->entities[use].payload.Get<detail::EdgeUseRecord>().loop = id;
   }
   return Loop(impl.state, id);
 }
@@ -117,12 +117,12 @@ Face ModelBuilder::AddFace(Entities context, std::span<const Loop> loops, std::o
   impl.AddToContext(context, id);
   detail::RecordStore& store = impl.state->entities;
   for (EntityId loop_id : impl.LinkedIds(loops, EntityType::kLoop)) {
-    auto& loop = std::get<detail::LoopRecord>(store[loop_id].payload);
+    auto& loop = store[loop_id].payload.Get<detail::LoopRecord>();
     loop.face = id;
     for (EntityId use : loop.edge_uses) {
       detail::EntityRecord* record_of_use = store.Find(use);
       if (record_of_use != nullptr && record_of_use->type == EntityType::kEdgeUse) {
-        std::get<detail::EdgeUseRecord>(record_of_use->payload).face = id;
+        record_of_use->payload.Get<detail::EdgeUseRecord>().face = id;
       }
     }
   }
@@ -230,16 +230,14 @@ std::expected<void, ModelError> ModelBuilder::SetElementLayer(const Entity& elem
   if (!impl.Belongs(element) || !impl.Belongs(layer)) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "layer and element must belong to this builder"));
   }
-  const bool set = std::visit(
-      [&](auto& payload) {
-        if constexpr (requires { payload.layer; }) {
-          payload.layer = layer.GetId();
-          return true;
-        } else {
-          return false;
-        }
-      },
-      impl.Record(element).payload);
+  const bool set = impl.Record(element).payload.Visit([&](auto& payload) {
+    if constexpr (requires { payload.layer; }) {
+      payload.layer = layer.GetId();
+      return true;
+    } else {
+      return false;
+    }
+  });
   if (!set) return std::unexpected(ModelError(ModelError::kInvalidState, "only drawing elements can be on a layer"));
   return {};
 }

@@ -20,8 +20,8 @@ ModelChangeSet::ModelChangeSet(std::weak_ptr<detail::ModelState> model, uint64_t
       flag_(flag),
       kinds_(kinds),
       contexts_(std::move(contexts)),
-      context_kinds_(std::move(context_kinds)),
-      entity_ids_(std::move(entity_ids)) {
+      context_kinds_(std::move(context_kinds)) {
+  if (entity_ids) entity_ids_ = std::make_shared<const std::vector<EntityId>>(std::move(*entity_ids));
   for (const uint64_t context : contexts_) context_kinds_.try_emplace(context, kinds_);
 }
 
@@ -43,7 +43,7 @@ ChangeCategory ModelChangeSet::GetContextChangeKinds(uint64_t context) const {
 }
 
 std::optional<std::span<const EntityId>> ModelChangeSet::GetChangedEntityIds() const {
-  if (!entity_ids_) return std::nullopt;
+  if (entity_ids_ == nullptr) return std::nullopt;
   return std::span<const EntityId>(*entity_ids_);
 }
 
@@ -62,11 +62,11 @@ void ModelChangeSet::Merge(const ModelChangeSet& later) {
   std::ranges::set_union(contexts_, later.contexts_, std::back_inserter(contexts));
   contexts_ = std::move(contexts);
 
-  if (entity_ids_ && later.entity_ids_) {
+  if (entity_ids_ != nullptr && later.entity_ids_ != nullptr) {
     std::vector<EntityId> ids;
     ids.reserve(entity_ids_->size() + later.entity_ids_->size());
     std::ranges::set_union(*entity_ids_, *later.entity_ids_, std::back_inserter(ids));
-    entity_ids_ = std::move(ids);
+    entity_ids_ = std::make_shared<const std::vector<EntityId>>(std::move(ids));
   } else {
     entity_ids_.reset();
   }

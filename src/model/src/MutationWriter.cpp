@@ -1,6 +1,8 @@
 // The mutation writer: scope opening and rollback, record, membership, context and setting operations.
 #include "detail/MutationWriter.h"
 
+#include <utility>
+
 #include "detail/History.h"
 #include "detail/ModelState.h"
 #include "detail/PluginData.h"
@@ -11,7 +13,7 @@ MutationWriter::MutationWriter(ModelState& state)
     : state_(state),
       saved_record_count_(state.entities.Count()),
       saved_owner_count_(state.owner_contexts.size()),
-      saved_derived_count_(state.entity_derived.size()),
+      saved_derived_count_(state.entity_derived.Size()),
       saved_release_count_(state.history.pending_release.size()) {
   if (const auto& active = state.history.active) {
     saved_categories_ = active->categories;
@@ -38,7 +40,7 @@ void MutationWriter::RollBack() {
     if (sequence.size() > size) sequence.resize(size);
   };
   shrink(state_.owner_contexts, saved_owner_count_);
-  shrink(state_.entity_derived, saved_derived_count_);
+  if (state_.entity_derived.Size() > saved_derived_count_) state_.entity_derived.Resize(saved_derived_count_);
   shrink(history.pending_release, saved_release_count_);
   // Categories noted by scopes that finished inside this one are forgotten with their changes.
   if (history.active) {
@@ -49,7 +51,7 @@ void MutationWriter::RollBack() {
 }
 
 const EntityRecord& MutationWriter::Read(EntityId id) const {
-  return state_.entities[id];
+  return std::as_const(state_.entities)[id];
 }
 
 EntityRecord& MutationWriter::Edit(EntityId id) {
@@ -207,8 +209,8 @@ EntityId MutationWriter::CreateFace(uint64_t context, std::span<const LoopSpec> 
       SetMember(context, ListNumber::kEdgeUses, use, true);
     }
     const EntityId loop = Create(EntityType::kLoop, LoopRecord{uses, face});
-    for (const EntityId use : uses) std::get<EdgeUseRecord>(Edit(use).payload).loop = loop;
-    std::get<FaceRecord>(Edit(face).payload).loops.push_back(loop);
+    for (const EntityId use : uses) Edit(use).payload.Get<EdgeUseRecord>().loop = loop;
+    Edit(face).payload.Get<FaceRecord>().loops.push_back(loop);
     SetMember(context, ListNumber::kLoops, loop, true);
   }
   SetMember(context, ListNumber::kFaces, face, true);
@@ -217,9 +219,9 @@ EntityId MutationWriter::CreateFace(uint64_t context, std::span<const LoopSpec> 
 }
 
 void MutationWriter::DeleteFaceWithLoops(EntityId face) {
-  const std::vector<EntityId> loops = std::get<FaceRecord>(Read(face).payload).loops;
+  const std::vector<EntityId> loops = Read(face).payload.Get<FaceRecord>().loops;
   for (const EntityId loop : loops) {
-    const std::vector<EntityId> uses = std::get<LoopRecord>(Read(loop).payload).edge_uses;
+    const std::vector<EntityId> uses = Read(loop).payload.Get<LoopRecord>().edge_uses;
     for (const EntityId use : uses) Delete(use);
     Delete(loop);
   }

@@ -28,17 +28,19 @@ std::expected<EntityId, ModelError> MutationWriter::AddContents(uint64_t context
       std::ranges::all_of(kContextLists, [&](const auto& list) { return (contents.*list.member).empty(); }),
       kMutationWriterSource, 225, "context {} already has contents", context);
 
-  // Every chunk exists before the workers start: they only write their own slots.
+  // Every chunk exists before the workers start: they only write their own slots, and the first writes to fresh
+  // memory spread over the threads.
   const uint64_t n = kinds.size();
-  state_.entities.Extend(first + n);
+  RecordStore& records = state_.entities;
+  records.MakeRoom(first + n);
   auto filled = ParallelFor(n, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i)
-      state_.entities[EntityId(first + i)] = EntityRecord{kinds[i], false, EmptyPayload{}};
+    for (size_t i = begin; i < end; ++i) records.Place(EntityId(first + i), {kinds[i], false, EmptyPayload{}});
   });
   if (!filled) {
-    state_.entities.Truncate(first);
+    records.Truncate(first);
     return std::unexpected(ModelError(ModelError::kInvalidState, "could not start a worker thread: " + filled.error()));
   }
+  records.RaiseCount(first + n);
   journal.NoteCreated(first);
   if (n > 1) journal.NoteCreated(first + n - 1);
 

@@ -36,12 +36,13 @@ void TallyOutermostScope(ModelState& state, const Journal& journal) {
     state.TallyPluginData(plugin, data.before ? data.before->size() : 0, false);
     state.TallyPluginData(plugin, state.DocumentDataSize(plugin), true);
   }
+  const RecordStore& records = state.entities;
   for (const auto& [id, images] : journal.records) {
     if (images.before) state.TallyRecordPluginData(*images.before, false);
-    state.TallyRecordPluginData(state.entities[EntityId(id)], true);
+    state.TallyRecordPluginData(records[EntityId(id)], true);
   }
   for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) {
-    state.TallyRecordPluginData(state.entities[EntityId(id)], true);
+    state.TallyRecordPluginData(records[EntityId(id)], true);
   }
 }
 
@@ -78,6 +79,7 @@ std::optional<uint64_t> MembershipContext(ListNumber list, uint64_t context) {
 
 void MutationWriter::Finish() {
   History& history = state_.history;
+  const RecordStore& records = state_.entities;
   // The journal stays on top of the scope stack until it is nested, so that running out of memory part way
   // leaves the destructor rolling back this scope's own journal.
   Journal& journal = history.scopes.back();
@@ -91,7 +93,7 @@ void MutationWriter::Finish() {
   ChangeNoter noter(state_);
   for (auto it = journal.records.begin(); it != journal.records.end();) {
     const EntityId id(it->first);
-    const EntityRecord& current = state_.entities[id];
+    const EntityRecord& current = records[id];
     if (current.deleted) history.pending_release.push_back(id.GetValue());
     const std::optional<EntityRecord>& before = it->second.before;
     const bool unchanged = before ? before->type == current.type && before->deleted == current.deleted &&
@@ -109,7 +111,7 @@ void MutationWriter::Finish() {
   bool created_survived = false;
   for (uint64_t value = journal.created_begin; value < journal.created_end; ++value) {
     const EntityId id(value);
-    const EntityRecord& current = state_.entities[id];
+    const EntityRecord& current = records[id];
     if (current.deleted) {
       history.pending_release.push_back(value);
       continue;
@@ -125,10 +127,10 @@ void MutationWriter::Finish() {
 
   for (const auto& [key, change] : journal.memberships) {
     noter.Note(MembershipContext(key.list, key.context),
-               MembershipCategories(key.list, state_.entities[EntityId(key.id)].type));
+               MembershipCategories(key.list, records[EntityId(key.id)].type));
   }
   for (const auto& change : journal.created_memberships) {
-    const EntityRecord& record = state_.entities[EntityId(change.id)];
+    const EntityRecord& record = records[EntityId(change.id)];
     if (record.deleted) continue;
     noter.Note(MembershipContext(change.list, change.context), MembershipCategories(change.list, record.type));
   }

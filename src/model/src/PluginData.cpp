@@ -44,9 +44,9 @@ void SetPluginEntry(PluginDataMap& map, std::string_view plugin, std::optional<s
 
 SharedPluginData WithPluginEntry(const SharedPluginData& data, std::string_view plugin,
                                  const std::optional<std::string>& value) {
-  auto map = data ? std::make_shared<PluginDataMap>(*data) : std::make_shared<PluginDataMap>();
-  SetPluginEntry(*map, plugin, value);
-  return map->empty() ? nullptr : SharedPluginData(std::move(map));
+  PluginDataMap map = data ? *data : PluginDataMap{};
+  SetPluginEntry(map, plugin, value);
+  return map.empty() ? nullptr : SharedPluginData::Make(std::move(map));
 }
 
 std::expected<void, ModelError> SetGeometryPluginData(ModelState& state, EntityId id, uint64_t token,
@@ -56,19 +56,17 @@ std::expected<void, ModelError> SetGeometryPluginData(ModelState& state, EntityI
   const EntityRecord* record = state.entities.FindLive(id);
   const SharedPluginData* current = nullptr;
   if (record != nullptr) {
-    if (const auto* edge = std::get_if<EdgeRecord>(&record->payload)) current = &edge->plugin_data;
-    if (const auto* face = std::get_if<FaceRecord>(&record->payload)) current = &face->plugin_data;
+    if (const auto* edge = record->payload.GetIf<EdgeRecord>()) current = &edge->plugin_data;
+    if (const auto* face = record->payload.GetIf<FaceRecord>()) current = &face->plugin_data;
   }
   if (current == nullptr) return std::unexpected(Refused("only faces and edges hold this plugin data"));
   if (LookupPluginData(*current, plugin) == value) return {};
 
   SharedPluginData replacement = WithPluginEntry(*current, plugin, value);
   MutationWriter writer(state);
-  std::visit(
-      [&](auto& payload) {
-        if constexpr (requires { payload.plugin_data = replacement; }) payload.plugin_data = std::move(replacement);
-      },
-      writer.Edit(id).payload);
+  writer.Edit(id).payload.Visit([&](auto& payload) {
+    if constexpr (requires { payload.plugin_data = replacement; }) payload.plugin_data = std::move(replacement);
+  });
   writer.Finish();
   state.NoteOwnerChange(token, id, ChangeCategory::kMetadata);
   return {};
@@ -84,16 +82,16 @@ std::expected<void, ModelError> SetEntityPluginData(ModelState& state, EntityId 
   // Containers note the change on the context that holds them; definitions and materials on the root.
   uint64_t context = 0;
   const PluginDataMap* current = nullptr;
-  if (const auto* container = std::get_if<ContainerRecord>(&record->payload)) {
+  if (const auto* container = record->payload.GetIf<ContainerRecord>()) {
     const std::optional<uint64_t> owner = state.FindLiveOwnerContext(id);
     if (!owner) {
       return std::unexpected(ModelError(ModelError::kInvalidEntity, "container has no parent context"));
     }
     context = *owner;
     current = &container->plugin_data;
-  } else if (const auto* definition = std::get_if<ComponentDefinitionRecord>(&record->payload)) {
+  } else if (const auto* definition = record->payload.GetIf<ComponentDefinitionRecord>()) {
     current = &definition->plugin_data;
-  } else if (const auto* material = std::get_if<MaterialRecord>(&record->payload)) {
+  } else if (const auto* material = record->payload.GetIf<MaterialRecord>()) {
     current = &material->plugin_data;
   } else {
     return std::unexpected(Refused("only groups, components, definitions and materials hold plugin data"));
@@ -101,12 +99,9 @@ std::expected<void, ModelError> SetEntityPluginData(ModelState& state, EntityId 
   if (LookupPluginData(*current, plugin) == value) return {};
 
   MutationWriter writer(state);
-  std::visit(
-      [&](auto& payload) {
-        if constexpr (requires { payload.plugin_data.find(plugin); })
-          SetPluginEntry(payload.plugin_data, plugin, value);
-      },
-      writer.Edit(id).payload);
+  writer.Edit(id).payload.Visit([&](auto& payload) {
+    if constexpr (requires { payload.plugin_data.find(plugin); }) SetPluginEntry(payload.plugin_data, plugin, value);
+  });
   writer.Finish();
   state.NoteContextChange(token, context, ChangeCategory::kMetadata);
   return {};

@@ -57,7 +57,7 @@ class Validator {
   }
   template <typename Payload>
   const Payload& Read(EntityId id) const {
-    return std::get<Payload>(state_.entities[id].payload);
+    return state_.entities[id].payload.Get<Payload>();
   }
   uint64_t OwnerOf(EntityId id) const { return id.GetValue() < owner_.size() ? owner_[id.GetValue()] : kNone; }
 
@@ -178,16 +178,14 @@ class Validator {
     return std::nullopt;
   }
 
-  static const std::optional<EntityId>* LayerOf(const EntityRecord& record) {
-    return std::visit(
-        [](const auto& payload) -> const std::optional<EntityId>* {
-          if constexpr (requires { payload.layer; }) {
-            return &payload.layer;
-          } else {
-            return nullptr;
-          }
-        },
-        record.payload);
+  static const OptionalId* LayerOf(const EntityRecord& record) {
+    return record.payload.Visit([](const auto& payload) -> const OptionalId* {
+      if constexpr (requires { payload.layer; }) {
+        return &payload.layer;
+      } else {
+        return nullptr;
+      }
+    });
   }
 
   // The elements list is not covered by the membership pass, so its ids are checked here before they are read.
@@ -202,7 +200,7 @@ class Validator {
             (list == &contents.elements && !IsElementType(record->type))) {
           return Error(0, "drawing context contains an invalid " + EntityLabel(id), {id.GetValue()}, {c});
         }
-        const std::optional<EntityId>* layer = LayerOf(*record);
+        const OptionalId* layer = LayerOf(*record);
         if (layer != nullptr && layer->has_value()) {
           if (auto error = CheckReference(**layer, EntityType::kLayer, id, c)) return error;
         }

@@ -55,7 +55,9 @@ class ModelChangeSet {
   ChangeCategory kinds_;
   std::vector<uint64_t> contexts_;
   std::map<uint64_t, ChangeCategory> context_kinds_;
-  std::optional<std::vector<EntityId>> entity_ids_;
+  // Shared by copies (the model keeps one in its pending set): a large creation touches millions of ids. Null
+  // when absent.
+  std::shared_ptr<const std::vector<EntityId>> entity_ids_;
 };
 
 // Folds a change set into the model's pending change set; one that spans no revision is ignored.

@@ -40,17 +40,14 @@ bool EraseId(IdList& list, EntityId id) {
   return true;
 }
 
-void EraseIds(IdList& list, const IdList& ascending, IdList* removed) {
+void EraseIds(IdList& list, const IdList& ascending) {
   if (ascending.empty()) return;
   // Both sequences ascend, so one merge-like sweep finds and drops every id.
   auto remove = ascending.begin();
   auto out = list.begin();
   for (auto in = list.begin(); in != list.end(); ++in) {
     while (remove != ascending.end() && *remove < *in) ++remove;
-    if (remove != ascending.end() && *remove == *in) {
-      if (removed != nullptr) removed->push_back(*in);
-      continue;
-    }
+    if (remove != ascending.end() && *remove == *in) continue;
     if (out != in) *out = *in;
     ++out;
   }

@@ -112,8 +112,7 @@ IdList::iterator SortedPosition(IdList& list, EntityId id);
 bool InsertId(IdList& list, EntityId id);
 // False when the id was absent.
 bool EraseId(IdList& list, EntityId id);
-// Removes every id of `ascending` from `list` in one linear pass that keeps the others in order; with `removed`,
-// appends to it the ids that were present, ascending.
-void EraseIds(IdList& list, const IdList& ascending, IdList* removed = nullptr);
+// Removes every id of `ascending` from `list` in one linear pass that keeps the others in order.
+void EraseIds(IdList& list, const IdList& ascending);
 
 }  // namespace model::detail

@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "detail/CompactVariant.h"
+#include "detail/OptionalId.h"
+#include "detail/SharedConst.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
 #include "model/Color.h"
@@ -28,7 +30,7 @@ using Vector3 = cgmath::Vector3<double>;
 // Plugin id to data text; keys compare byte by byte.
 using PluginDataMap = std::map<std::string, std::string, std::less<>>;
 // Edges and faces share their plugin data immutably: copying a record copies a pointer, an edit swaps the map.
-using SharedPluginData = std::shared_ptr<const PluginDataMap>;
+using SharedPluginData = SharedConst<PluginDataMap>;
 
 // Positions, vectors and lengths are in metres in the coordinates of the entity's own drawing context.
 
@@ -41,7 +43,7 @@ struct GuideRecord {
   Point3 position;    // the guide point, or a point on the guide line
   Vector3 direction;  // zero for a guide point
   bool hidden = false;
-  std::optional<EntityId> layer;
+  OptionalId layer;
   friend bool operator==(const GuideRecord&, const GuideRecord&) = default;
 };
 
@@ -52,7 +54,7 @@ struct TextRecord {
   // Present exactly for screen text: fractions of the view's width and height from its top-left corner.
   std::optional<std::pair<double, double>> screen_position;
   bool hidden = false;
-  std::optional<EntityId> layer;
+  OptionalId layer;
   TextStyle style;
   friend bool operator==(const TextRecord&, const TextRecord&) = default;
 };
@@ -64,7 +66,7 @@ struct DimensionRecord {
   Vector3 offset;    // from the measured points to the dimension line
   std::string text;  // empty shows the length; each "<>" stands for it
   bool hidden = false;
-  std::optional<EntityId> layer;
+  OptionalId layer;
   friend bool operator==(const DimensionRecord&, const DimensionRecord&) = default;
 };
 
@@ -75,20 +77,21 @@ struct SectionPlaneRecord {
   std::string symbol;
   bool active = false;  // at most one per context
   bool hidden = false;
-  std::optional<EntityId> layer;
+  OptionalId layer;
   friend bool operator==(const SectionPlaneRecord&, const SectionPlaneRecord&) = default;
 };
 
+// The plugin data comes before the packed optional ids so that no padding falls between them.
 struct EdgeRecord {
   EntityId start;
   EntityId end;
-  std::optional<EntityId> material;
-  std::optional<EntityId> curve;
+  SharedPluginData plugin_data;
+  OptionalId material;
+  OptionalId curve;
   bool soft = false;
   bool smooth = false;
   bool hidden = false;
-  SharedPluginData plugin_data;
-  std::optional<EntityId> layer;
+  OptionalId layer;
   friend bool operator==(const EdgeRecord&, const EdgeRecord&) = default;
 };
 
@@ -128,11 +131,11 @@ using UvMatrix = std::array<double, 9>;
 
 struct FaceRecord {
   std::vector<EntityId> loops;  // outer loop first, then the holes
-  std::optional<EntityId> material;
+  OptionalId material;
   bool hidden = false;
   std::optional<UvMatrix> uv_transform;  // absent: the default projection of the face's plane
   SharedPluginData plugin_data;
-  std::optional<EntityId> layer;
+  OptionalId layer;
   friend bool operator==(const FaceRecord&, const FaceRecord&) = default;
 };
 
@@ -149,10 +152,10 @@ struct ContainerRecord {
   std::string name;
   EntityId definition;
   cgmath::Affine3<double> transformation;  // definition-local to parent-context coordinates
-  std::optional<EntityId> material;        // shown by faces without their own
+  OptionalId material;                     // shown by faces without their own
   bool hidden = false;
   PluginDataMap plugin_data;
-  std::optional<EntityId> layer;
+  OptionalId layer;
   friend bool operator==(const ContainerRecord&, const ContainerRecord&) = default;
 };
 
@@ -180,11 +183,18 @@ struct EmptyPayload {
   friend bool operator==(const EmptyPayload&, const EmptyPayload&) = default;
 };
 
+// Kinds no larger than an edge are held inline: vertices, edges, edge uses, loops and curves, which models hold
+// in bulk, and layers. The larger kinds are allocated, so a record costs what an edge needs.
+inline constexpr size_t kInlinePayloadBytes = sizeof(EdgeRecord);
+
 // The alternative index is the payload kind; the order is fixed.
 using EntityPayload =
-    std::variant<VertexRecord, GuideRecord, TextRecord, DimensionRecord, SectionPlaneRecord, EdgeRecord, CurveRecord,
-                 ArcCurveRecord, EdgeUseRecord, LoopRecord, FaceRecord, ComponentDefinitionRecord, ContainerRecord,
-                 MaterialRecord, LayerRecord, EmptyPayload>;
+    CompactVariant<kInlinePayloadBytes, VertexRecord, GuideRecord, TextRecord, DimensionRecord, SectionPlaneRecord,
+                   EdgeRecord, CurveRecord, ArcCurveRecord, EdgeUseRecord, LoopRecord, FaceRecord,
+                   ComponentDefinitionRecord, ContainerRecord, MaterialRecord, LayerRecord, EmptyPayload>;
+
+static_assert(EntityPayload::kStoredInline<VertexRecord> && EntityPayload::kStoredInline<EdgeUseRecord> &&
+              EntityPayload::kStoredInline<LoopRecord> && EntityPayload::kStoredInline<CurveRecord>);
 
 inline constexpr size_t kEmptyPayloadKind = 15;
 
@@ -197,14 +207,22 @@ constexpr size_t PayloadKindOfType(EntityType type) {
 }
 
 struct EntityRecord {
-  EntityType type = EntityType::kVertex;  // never changes after creation
+  EntityRecord() = default;
+  EntityRecord(EntityType type, bool deleted, EntityPayload payload)
+      : payload(std::move(payload)), deleted(deleted), type(type) {}
+
+  // The payload comes first so that the flag and the type fill the tail padding after its kind byte.
+  [[no_unique_address]] EntityPayload payload = EmptyPayload{};
   bool deleted = false;                   // the record stays in the store after erasure
-  EntityPayload payload = EmptyPayload{};
+  EntityType type = EntityType::kVertex;  // never changes after creation
 
   // Whether the payload holds the kind the record's type calls for.
   bool HoldsKindOfType() const { return payload.index() == PayloadKindOfType(type); }
 
   friend bool operator==(const EntityRecord&, const EntityRecord&) = default;
 };
+
+// The flag and the type add nothing to the payload's size, and a record fits one cache line.
+static_assert(sizeof(EntityRecord) == sizeof(EntityPayload) && sizeof(EntityRecord) <= 64);
 
 }  // namespace model::detail

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
+#include "detail/FlatMap.h"
+#include "detail/IdPool.h"
 #include "model/Id.h"
 
 namespace model::detail {
@@ -28,41 +30,34 @@ struct GridCellHash {
   }
 };
 
-// Open addressing with linear probing over a power-of-two number of slots, at most three quarters full. A box
-// query looks up every cell of its block, so a lookup must cost one probe into one array rather than a walk
-// through separately allocated nodes. Only cells holding at least one id are present.
+// The cells holding at least one id, in a flat hash table, with the ids of each cell inline or in a pool that
+// all cells share. A box query looks up every cell of its block, so a lookup costs one probe into one array.
 class GridCellTable {
  public:
-  // The ids registered in the cell, in insertion order; null when there are none. `hash` is the cell's hash.
-  const std::vector<EntityId>* Find(const GridCell& cell, uint64_t hash) const;
-  // Asks the memory for the slot where a lookup of `hash` starts, so that lookups that follow overlap their misses.
-  void Prefetch(uint64_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  // The ids registered in the cell, in insertion order; empty when there are none. `hash` is the cell's hash.
+  std::span<const EntityId> Find(const GridCell& cell, uint64_t hash) const {
+    const IdSequence* ids = cells_.Find(cell, hash);
+    return ids == nullptr ? std::span<const EntityId>() : ids->View(pool_);
   }
+  // Asks the memory for the slot where a lookup of `hash` starts, so that lookups that follow overlap their misses.
+  void Prefetch(uint64_t hash) const { cells_.Prefetch(hash); }
   // Appends `id` to the cell's ids, making the cell when it has none.
   void Append(const GridCell& cell, EntityId id);
   // Removes every occurrence of `id` from the cell; a cell left without ids is removed.
   void Remove(const GridCell& cell, EntityId id);
 
   // The number of cells holding ids.
-  uint64_t Size() const { return size_; }
+  uint64_t Size() const { return cells_.Size(); }
   // Makes room for `cells` cells without growing again.
-  void Reserve(uint64_t cells);
+  void Reserve(uint64_t cells) { cells_.Reserve(cells); }
+  // The slot where a lookup of `hash` starts in a table of `slot_count` slots.
+  static uint64_t HomeSlot(uint64_t hash, uint64_t slot_count) { return Cells::HomeSlot(hash, slot_count); }
 
  private:
-  // A slot is free while its ids are empty; the hash is kept so that probing and moving slots never rehash.
-  struct Slot {
-    uint64_t hash = 0;
-    GridCell cell;
-    std::vector<EntityId> ids;
-  };
+  using Cells = FlatMap<GridCell, IdSequence, GridCellHash>;
 
-  // The slot holding the cell, or the free slot that ends its probe sequence.
-  uint64_t Probe(const GridCell& cell, uint64_t hash) const;
-  void Rehash(uint64_t slot_count);
-
-  std::vector<Slot> slots_;
-  uint64_t size_ = 0;
+  Cells cells_;
+  IdPool pool_;
 };
 
 }  // namespace model::detail

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "detail/ContextContents.h"
+#include "detail/CreatedMembershipLog.h"
+#include "detail/CreatedRecords.h"
 #include "detail/EntityRecord.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/Scene.h"
@@ -40,14 +42,6 @@ struct MembershipKey {
   }
 };
 
-// A membership change of an id that the journal created; inserted false is a removal.
-struct CreatedMembership {
-  uint64_t context = 0;
-  ListNumber list = ListNumber::kElements;
-  uint64_t id = 0;
-  bool inserted = false;
-};
-
 struct Journal {
   std::optional<BeforeAfter<UnitSettings>> units;
   std::optional<BeforeAfter<std::vector<Scene>>> scenes;
@@ -63,8 +57,8 @@ struct Journal {
   uint64_t created_begin = 0;
   uint64_t created_end = 0;
   // The created records while they are out of the model (after a backward replay).
-  std::vector<EntityRecord> created_after;
-  std::vector<CreatedMembership> created_memberships;
+  CreatedRecords created_after;
+  CreatedMembershipLog created_memberships;
   std::vector<uint64_t> created_contexts;
   std::vector<uint64_t> retired_contexts;
 

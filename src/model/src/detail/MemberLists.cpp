@@ -43,10 +43,10 @@ void ModelState::UpdateOwner(uint64_t context, ListNumber list, EntityId id, boo
   const uint64_t slot = id.GetValue();
   if (slot >= owner_contexts.size()) return;
   if (inserted) {
-    owner_contexts[slot] = context;
+    owner_contexts.Set(slot, context);
   } else if (owner_contexts[slot] == context) {
     // An id that has already moved to another context keeps that owner.
-    owner_contexts[slot] = kNoContext;
+    owner_contexts.Set(slot, kNoContext);
   }
 }
 
@@ -88,7 +88,7 @@ void ModelState::RebuildOwnerTable() {
     for (const ContextListEntry& entry : kContextLists) {
       if (!IsOwningList(entry.list)) continue;
       for (const EntityId id : contexts[context].*entry.member) {
-        if (id.GetValue() < owner_contexts.size()) owner_contexts[id.GetValue()] = context;
+        if (id.GetValue() < owner_contexts.size()) owner_contexts.Set(id.GetValue(), context);
       }
     }
   }

@@ -15,6 +15,7 @@
 #include "detail/EntityRecord.h"
 #include "detail/FaceIndex.h"
 #include "detail/History.h"
+#include "detail/OwnerTable.h"
 #include "detail/QueryIndices.h"
 #include "detail/RecordStore.h"
 #include "foundation/units/UnitSettings.h"
@@ -26,9 +27,6 @@
 #include "model/SunSettings.h"
 
 namespace model::detail {
-
-// The owner-table value of an entity that no context holds.
-inline constexpr uint64_t kNoContext = ~uint64_t{0};
 
 // Not synchronised: one thread at a time reads and changes a state. Members are in construction order and are
 // destroyed in reverse.
@@ -48,7 +46,7 @@ class ModelState {
   std::map<std::string, uint64_t, std::less<>> plugin_data_tally;
   RecordStore entities;
   // Per entity id, the context whose lists 1 to 10 hold it, or kNoContext; may be shorter than the store.
-  std::vector<uint64_t> owner_contexts;
+  OwnerTable owner_contexts;
   std::vector<ContextContents> contexts;          // index 0 is the root, live for the model's whole life
   IdList definitions;                             // model-wide list 11
   IdList materials;                               // model-wide list 12
@@ -58,7 +56,7 @@ class ModelState {
   uint64_t edit_stamp = 0;                        // count of finished, non-empty edits and replays
   std::optional<ModelChangeSet> pending_changes;  // what changed since the document last took the changes
   History history;                                // operations, journals, undo and redo
-  std::vector<EntityDerived> entity_derived;
+  EntityDerivedTable entity_derived;
   std::vector<ContextDerived> context_derived;
   QueryIndices query_indices;
   std::vector<FaceIndex> face_indices;

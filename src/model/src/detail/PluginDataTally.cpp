@@ -28,17 +28,15 @@ uint64_t ModelState::DocumentDataSize(std::string_view plugin) const {
 
 void ModelState::TallyRecordPluginData(const EntityRecord& record, bool add) {
   if (record.deleted) return;
-  std::visit(
-      [&](const auto& payload) {
-        using Payload = std::decay_t<decltype(payload)>;
-        if constexpr (std::is_same_v<Payload, EdgeRecord> || std::is_same_v<Payload, FaceRecord>) {
-          if (payload.plugin_data != nullptr) TallyMap(*this, *payload.plugin_data, add);
-        } else if constexpr (std::is_same_v<Payload, ComponentDefinitionRecord> ||
-                             std::is_same_v<Payload, ContainerRecord> || std::is_same_v<Payload, MaterialRecord>) {
-          TallyMap(*this, payload.plugin_data, add);
-        }
-      },
-      record.payload);
+  record.payload.Visit([&](const auto& payload) {
+    using Payload = std::decay_t<decltype(payload)>;
+    if constexpr (std::is_same_v<Payload, EdgeRecord> || std::is_same_v<Payload, FaceRecord>) {
+      if (payload.plugin_data != nullptr) TallyMap(*this, *payload.plugin_data, add);
+    } else if constexpr (std::is_same_v<Payload, ComponentDefinitionRecord> ||
+                         std::is_same_v<Payload, ContainerRecord> || std::is_same_v<Payload, MaterialRecord>) {
+      TallyMap(*this, payload.plugin_data, add);
+    }
+  });
 }
 
 }  // namespace model::detail

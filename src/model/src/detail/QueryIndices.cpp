@@ -11,20 +11,20 @@ namespace {
 // Past this many pending ids beyond the sub-index's size, one rebuild is cheaper than the single updates.
 constexpr size_t kPendingSlack = 64;
 
-const std::vector<EntityId> kNoIds;
-
 void SortUnique(std::vector<EntityId>& ids) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
-// Removes `id` from the sequence under `key`, erasing the key when its sequence becomes empty.
+// Removes `id` from the ascending sequence under `key`, erasing the key when its sequence becomes empty.
 template <typename Map, typename Key>
-void RemoveFromBucket(Map& map, const Key& key, EntityId id) {
-  const auto bucket = map.find(key);
-  if (bucket == map.end()) return;
-  EraseId(bucket->second, id);
-  if (bucket->second.empty()) map.erase(bucket);
+void RemoveFromBucket(Map& map, IdPool& pool, const Key& key, EntityId id) {
+  IdSequence* bucket = map.Find(key);
+  if (bucket == nullptr) return;
+  bucket->EraseSorted(pool, id);
+  if (!bucket->Empty()) return;
+  bucket->Release(pool);
+  map.Erase(key);
 }
 
 void NotePending(bool& valid, std::vector<EntityId>& pending, size_t size, EntityId id) {
@@ -40,7 +40,7 @@ void NotePending(bool& valid, std::vector<EntityId>& pending, size_t size, Entit
 template <typename Payload>
 const Payload* LivePayload(const ModelState& state, EntityId id) {
   const EntityRecord* record = state.entities.FindLive(id);
-  return record == nullptr ? nullptr : std::get_if<Payload>(&record->payload);
+  return record == nullptr ? nullptr : record->payload.GetIf<Payload>();
 }
 
 VertexPair PairKey(EntityId a, EntityId b) {
@@ -50,7 +50,7 @@ VertexPair PairKey(EntityId a, EntityId b) {
 std::optional<Point3> VertexPosition(const ModelState& state, EntityId vertex) {
   const EntityRecord* record = state.entities.Find(vertex);
   if (record == nullptr) return std::nullopt;
-  const auto* payload = std::get_if<VertexRecord>(&record->payload);
+  const auto* payload = record->payload.GetIf<VertexRecord>();
   if (payload == nullptr) return std::nullopt;
   return payload->position;
 }
@@ -59,19 +59,19 @@ void IndexEdge(ContextIndex& index, EntityId edge, const EdgeRecord& record) {
   const EntityId s = record.start;
   const EntityId t = record.end;
   index.edge_ends[edge] = {s, t};
-  InsertId(index.edges_by_vertex[s], edge);
-  if (t != s) InsertId(index.edges_by_vertex[t], edge);
-  InsertId(index.edges_by_vertex_pair[PairKey(s, t)], edge);
+  index.edges_by_vertex[s].InsertSorted(index.edge_pool, edge);
+  if (t != s) index.edges_by_vertex[t].InsertSorted(index.edge_pool, edge);
+  index.edges_by_vertex_pair[PairKey(s, t)].InsertSorted(index.edge_pool, edge);
 }
 
 void UnindexEdge(ContextIndex& index, EntityId edge) {
-  const auto ends = index.edge_ends.find(edge);
-  if (ends == index.edge_ends.end()) return;
-  const auto [s, t] = ends->second;
-  RemoveFromBucket(index.edges_by_vertex, s, edge);
-  RemoveFromBucket(index.edges_by_vertex, t, edge);
-  RemoveFromBucket(index.edges_by_vertex_pair, PairKey(s, t), edge);
-  index.edge_ends.erase(ends);
+  const VertexPair* ends = index.edge_ends.Find(edge);
+  if (ends == nullptr) return;
+  const auto [s, t] = *ends;
+  RemoveFromBucket(index.edges_by_vertex, index.edge_pool, s, edge);
+  RemoveFromBucket(index.edges_by_vertex, index.edge_pool, t, edge);
+  RemoveFromBucket(index.edges_by_vertex_pair, index.edge_pool, PairKey(s, t), edge);
+  index.edge_ends.Erase(edge);
 }
 
 // Brings the edge or the edge-use sub-index up to date: rebuilt whole from the member list when not valid;
@@ -102,12 +102,13 @@ void UpdateSubIndex(const ModelState& state, const IdList& members, bool& valid,
 void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index) {
   const IdList& edges = state.contexts[context].edges;
   const auto clear = [&] {
-    index.edge_ends.clear();
-    index.edges_by_vertex.clear();
-    index.edges_by_vertex_pair.clear();
-    index.edge_ends.reserve(edges.size());
-    index.edges_by_vertex.reserve(edges.size() * 2);
-    index.edges_by_vertex_pair.reserve(edges.size());
+    index.edge_ends.Clear();
+    index.edges_by_vertex.Clear();
+    index.edges_by_vertex_pair.Clear();
+    index.edge_pool.Clear();
+    index.edge_ends.Reserve(edges.size());
+    index.edges_by_vertex.Reserve(edges.size() * 2);
+    index.edges_by_vertex_pair.Reserve(edges.size());
   };
   UpdateSubIndex<EdgeRecord>(
       state, edges, index.edges_valid, index.edges_pending, clear, [&](EntityId edge) { UnindexEdge(index, edge); },
@@ -117,20 +118,21 @@ void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index)
 void UpdateEdgeUses(const ModelState& state, uint64_t context, ContextIndex& index) {
   const IdList& edge_uses = state.contexts[context].edge_uses;
   const auto clear = [&] {
-    index.edge_of_edge_use.clear();
-    index.edge_uses_by_edge.clear();
-    index.edge_of_edge_use.reserve(edge_uses.size());
-    index.edge_uses_by_edge.reserve(edge_uses.size());
+    index.edge_of_edge_use.Clear();
+    index.edge_uses_by_edge.Clear();
+    index.edge_use_pool.Clear();
+    index.edge_of_edge_use.Reserve(edge_uses.size());
+    index.edge_uses_by_edge.Reserve(edge_uses.size());
   };
   const auto unindex = [&](EntityId use) {
-    const auto indexed = index.edge_of_edge_use.find(use);
-    if (indexed == index.edge_of_edge_use.end()) return;
-    RemoveFromBucket(index.edge_uses_by_edge, indexed->second, use);
-    index.edge_of_edge_use.erase(indexed);
+    const EntityId* edge = index.edge_of_edge_use.Find(use);
+    if (edge == nullptr) return;
+    RemoveFromBucket(index.edge_uses_by_edge, index.edge_use_pool, *edge, use);
+    index.edge_of_edge_use.Erase(use);
   };
   const auto index_use = [&](EntityId use, const EdgeUseRecord& record) {
     index.edge_of_edge_use[use] = record.edge;
-    InsertId(index.edge_uses_by_edge[record.edge], use);
+    index.edge_uses_by_edge[record.edge].InsertSorted(index.edge_use_pool, use);
   };
   UpdateSubIndex<EdgeUseRecord>(state, edge_uses, index.edge_uses_valid, index.edge_uses_pending, clear, unindex,
                                 index_use);
@@ -171,7 +173,7 @@ void RebuildGrid(const ModelState& state, const ContextContents& contents, Spati
     const double mean = length_sum / static_cast<double>(edge_count);
     if (std::isfinite(mean)) grid.cell_size = mean;
   }
-  grid.item_cells.reserve(contents.vertices.size() + contents.edges.size());
+  grid.item_cells.Reserve(contents.vertices.size() + contents.edges.size());
   grid.cells.Reserve(contents.vertices.size() + contents.edges.size());
   for (const EntityId vertex : contents.vertices) {
     if (const auto box = LiveVertexBox(state, vertex)) grid.Insert(vertex, *box);
@@ -204,8 +206,9 @@ void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) 
       Reregister(state, contents.vertices, index.grid, id, LiveVertexBox);
       // The edges at a moved vertex moved too.
       UpdateEdges(state, context, index);
-      if (const auto at = index.edges_by_vertex.find(id); at != index.edges_by_vertex.end()) {
-        recheck.insert(recheck.end(), at->second.begin(), at->second.end());
+      if (const IdSequence* at = index.edges_by_vertex.Find(id)) {
+        const std::span<const EntityId> edges = at->View(index.edge_pool);
+        recheck.insert(recheck.end(), edges.begin(), edges.end());
       }
     }
   }
@@ -229,9 +232,9 @@ std::vector<EntityId> BoxQuery(const ModelState& state, const IdList& members, c
   return found;
 }
 
-std::span<const EntityId> ViewOf(const auto& map, const auto& key) {
-  const auto found = map.find(key);
-  return found == map.end() ? std::span<const EntityId>(kNoIds) : std::span<const EntityId>(found->second);
+std::span<const EntityId> ViewOf(const auto& map, const IdPool& pool, const auto& key) {
+  const IdSequence* found = map.Find(key);
+  return found == nullptr ? std::span<const EntityId>() : found->View(pool);
 }
 
 // Queries read the context's member lists, so the context must exist.
@@ -259,20 +262,20 @@ ContextIndex& ModelState::IndexOf(uint64_t context) {
 void ModelState::NoteVertex(uint64_t context, EntityId vertex) {
   ContextIndex& index = IndexOf(context);
   ++index.stamp;
-  NotePending(index.grid_valid, index.grid_pending, index.grid.item_cells.size(), vertex);
+  NotePending(index.grid_valid, index.grid_pending, index.grid.item_cells.Size(), vertex);
 }
 
 void ModelState::NoteEdge(uint64_t context, EntityId edge) {
   ContextIndex& index = IndexOf(context);
   ++index.stamp;
-  NotePending(index.edges_valid, index.edges_pending, index.edge_ends.size(), edge);
-  NotePending(index.grid_valid, index.grid_pending, index.grid.item_cells.size(), edge);
+  NotePending(index.edges_valid, index.edges_pending, index.edge_ends.Size(), edge);
+  NotePending(index.grid_valid, index.grid_pending, index.grid.item_cells.Size(), edge);
 }
 
 void ModelState::NoteEdgeUse(uint64_t context, EntityId edge_use) {
   ContextIndex& index = IndexOf(context);
   ++index.stamp;
-  NotePending(index.edge_uses_valid, index.edge_uses_pending, index.edge_of_edge_use.size(), edge_use);
+  NotePending(index.edge_uses_valid, index.edge_uses_pending, index.edge_of_edge_use.Size(), edge_use);
 }
 
 void ModelState::NoteOther(uint64_t context) {
@@ -302,19 +305,19 @@ void ModelState::NoteRecordChange(EntityId id, EntityType type) {
 std::span<const EntityId> ModelState::EdgesAtVertex(uint64_t context, EntityId vertex) {
   ContextIndex& index = QueriedIndex(*this, context);
   UpdateEdges(*this, context, index);
-  return ViewOf(index.edges_by_vertex, vertex);
+  return ViewOf(index.edges_by_vertex, index.edge_pool, vertex);
 }
 
 std::span<const EntityId> ModelState::EdgesBetween(uint64_t context, EntityId a, EntityId b) {
   ContextIndex& index = QueriedIndex(*this, context);
   UpdateEdges(*this, context, index);
-  return ViewOf(index.edges_by_vertex_pair, PairKey(a, b));
+  return ViewOf(index.edges_by_vertex_pair, index.edge_pool, PairKey(a, b));
 }
 
 std::span<const EntityId> ModelState::EdgeUsesAtEdge(uint64_t context, EntityId edge) {
   ContextIndex& index = QueriedIndex(*this, context);
   UpdateEdgeUses(*this, context, index);
-  return ViewOf(index.edge_uses_by_edge, edge);
+  return ViewOf(index.edge_uses_by_edge, index.edge_use_pool, edge);
 }
 
 std::vector<EntityId> ModelState::VerticesInBox(uint64_t context, const BBox3& box) {
@@ -345,18 +348,19 @@ BBox3 ModelState::IndexedBounds(uint64_t context) {
 std::span<const EntityId> ModelState::InstancesOf(EntityId definition) {
   QueryIndices& indices = query_indices;
   if (indices.instances_built_generation != indices.instances_generation) {
-    indices.instances_by_definition.clear();
+    indices.instances_by_definition.Clear();
+    indices.instance_pool.Clear();
     for (uint64_t value = 0; value < entities.Count(); ++value) {
       const EntityRecord* record = entities.FindLive(EntityId{value});
       if (record == nullptr) continue;
       if (record->type != EntityType::kComponentInstance && record->type != EntityType::kGroup) continue;
-      if (const auto* container = std::get_if<ContainerRecord>(&record->payload)) {
-        indices.instances_by_definition[container->definition].push_back(EntityId{value});
+      if (const auto* container = record->payload.GetIf<ContainerRecord>()) {
+        indices.instances_by_definition[container->definition].PushBack(indices.instance_pool, EntityId{value});
       }
     }
     indices.instances_built_generation = indices.instances_generation;
   }
-  return ViewOf(indices.instances_by_definition, definition);
+  return ViewOf(indices.instances_by_definition, indices.instance_pool, definition);
 }
 
 }  // namespace model::detail

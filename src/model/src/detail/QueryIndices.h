@@ -4,11 +4,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "detail/EntityRecord.h"
+#include "detail/FlatMap.h"
+#include "detail/IdPool.h"
 #include "detail/SpatialGrid.h"
 #include "model/IdHash.h"
 
@@ -29,20 +30,23 @@ struct IdPairHash {
 };
 
 // Each sub-index is either not valid (notes are ignored; the next query rebuilds it from the member lists) or
-// valid (notes collect in its pending list; the next query applies them).
+// valid (notes collect in its pending list; the next query applies them). The maps are flat hash tables; their
+// id sequences keep up to two ids inline and longer ones in the pool of their sub-index.
 struct ContextIndex {
   uint64_t stamp = 1;  // raised by every change noted for the context
 
   bool edges_valid = false;
   std::vector<EntityId> edges_pending;
-  std::unordered_map<EntityId, VertexPair> edge_ends;  // the (start, end) each edge was indexed under
-  std::unordered_map<EntityId, std::vector<EntityId>> edges_by_vertex;
-  std::unordered_map<VertexPair, std::vector<EntityId>, IdPairHash> edges_by_vertex_pair;
+  FlatMap<EntityId, VertexPair> edge_ends;  // the (start, end) each edge was indexed under
+  FlatMap<EntityId, IdSequence> edges_by_vertex;
+  FlatMap<VertexPair, IdSequence, IdPairHash> edges_by_vertex_pair;
+  IdPool edge_pool;  // the sequences of both maps above
 
   bool edge_uses_valid = false;
   std::vector<EntityId> edge_uses_pending;
-  std::unordered_map<EntityId, EntityId> edge_of_edge_use;
-  std::unordered_map<EntityId, std::vector<EntityId>> edge_uses_by_edge;
+  FlatMap<EntityId, EntityId> edge_of_edge_use;
+  FlatMap<EntityId, IdSequence> edge_uses_by_edge;
+  IdPool edge_use_pool;
 
   bool grid_valid = false;
   std::vector<EntityId> grid_pending;  // vertices and edges
@@ -53,7 +57,8 @@ struct QueryIndices {
   std::vector<ContextIndex> per_context;  // grown on demand
   uint64_t instances_generation = 1;      // raised when an instance or group record is created or changed
   uint64_t instances_built_generation = 0;
-  std::unordered_map<EntityId, std::vector<EntityId>> instances_by_definition;
+  FlatMap<EntityId, IdSequence> instances_by_definition;
+  IdPool instance_pool;
 };
 
 }  // namespace model::detail

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <variant>
 
 #include "detail/EntityRecord.h"
 #include "model/Id.h"
@@ -22,7 +21,7 @@ const EntityRecord* ResolveRecord(const std::weak_ptr<ModelState>& state, Entity
 template <typename Payload>
 const Payload* ResolveLivePayload(const std::weak_ptr<ModelState>& state, EntityId id, EntityType type) {
   const EntityRecord* record = ResolveRecord(state, id, false);
-  return record == nullptr || record->type != type ? nullptr : std::get_if<Payload>(&record->payload);
+  return record == nullptr || record->type != type ? nullptr : record->payload.GetIf<Payload>();
 }
 
 }  // namespace model::detail

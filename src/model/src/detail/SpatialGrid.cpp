@@ -85,10 +85,10 @@ void SpatialGrid::Insert(EntityId id, const cgmath::BBox3<double>& box) {
 }
 
 void SpatialGrid::Remove(EntityId id) {
-  const auto found = item_cells.find(id);
-  if (found == item_cells.end()) return;
-  const CellRange block = found->second;
-  item_cells.erase(found);
+  const CellRange* found = item_cells.Find(id);
+  if (found == nullptr) return;
+  const CellRange block = *found;
+  item_cells.Erase(id);
   if (!IsSmall(block)) {
     std::erase(overflow, id);
     return;
@@ -105,7 +105,7 @@ std::optional<std::vector<EntityId>> SpatialGrid::Query(const cgmath::BBox3<doub
   if (block.j1 < block.j0) std::swap(block.j0, block.j1);
   if (block.k1 < block.k0) std::swap(block.k0, block.k1);
   const double visits = Span(block.k0, block.k1) * Span(block.j0, block.j1) * Span(block.i0, block.i1);
-  if (visits > static_cast<double>(item_cells.size()) + kMaxBlockCells) return std::nullopt;
+  if (visits > static_cast<double>(item_cells.Size()) + kMaxBlockCells) return std::nullopt;
 
   std::vector<EntityId> found = overflow;
   // Each row of cells along k is looked up in two passes: the first hashes every cell and asks the memory for its
@@ -120,9 +120,8 @@ std::optional<std::vector<EntityId>> SpatialGrid::Query(const cgmath::BBox3<doub
       });
       const uint64_t* hash = hashes.data();
       ForEachInRange(block.k0, block.k1, [&](int64_t k) {
-        if (const std::vector<EntityId>* ids = cells.Find(GridCell{i, j, k}, *hash++)) {
-          found.insert(found.end(), ids->begin(), ids->end());
-        }
+        const std::span<const EntityId> ids = cells.Find(GridCell{i, j, k}, *hash++);
+        found.insert(found.end(), ids.begin(), ids.end());
       });
     });
   });

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
+#include "detail/FlatMap.h"
 #include "detail/GridCellTable.h"
 #include "foundation/cgmath/BBox3.h"
 #include "model/IdHash.h"
@@ -29,7 +29,7 @@ struct SpatialGrid {
 
   double cell_size = 1.0;  // metres
   GridCellTable cells;     // ids in insertion order
-  std::unordered_map<EntityId, CellRange> item_cells;
+  FlatMap<EntityId, CellRange> item_cells;
   std::vector<EntityId> overflow;
   // Grows with every registered box; removal never shrinks it.
   cgmath::BBox3<double> bounds;

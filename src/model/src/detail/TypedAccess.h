@@ -1,8 +1,6 @@
 // Typed access for handle accessors: resolve a live record of the handle's type and kind, or fail the CHECK.
 #pragma once
 
-#include <variant>
-
 #include "detail/EntityRecord.h"
 #include "detail/ResolveRecord.h"
 #include "model/Entity.h"
@@ -19,7 +17,7 @@ const EntityRecord& ResolveTyped(const Entity& handle);
 template <typename Payload>
 const Payload& ResolvePayload(const Entity& handle) {
   const EntityRecord* record = ResolveRecord(handle.GetState(), handle.GetId(), false);
-  const Payload* payload = record == nullptr ? nullptr : std::get_if<Payload>(&record->payload);
+  const Payload* payload = record == nullptr ? nullptr : record->payload.GetIf<Payload>();
   CheckEntityResolves(payload != nullptr && record->type == handle.GetType() && record->HoldsKindOfType(),
                       handle.GetId());
   return *payload;

@@ -1,0 +1,34 @@
+// The owner table: per entity id, the drawing context whose lists 1 to 10 hold the entity.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace model::detail {
+
+// The owner-table value of an entity that no context holds.
+inline constexpr uint64_t kNoContext = ~uint64_t{0};
+
+// Reads and resizes like a sequence of u64 context indices. A context index is kept in 32 bits, four bytes per
+// record: a model's contexts are far fewer than 2^32 - 1, each costing hundreds of bytes.
+class OwnerTable {
+ public:
+  uint64_t size() const { return owners_.size(); }
+  bool empty() const { return owners_.empty(); }
+  uint64_t operator[](uint64_t id) const { return Widen(owners_[id]); }
+
+  void Set(uint64_t id, uint64_t context) { owners_[id] = Narrow(context); }
+  // New slots hold `context`.
+  void resize(uint64_t size, uint64_t context = kNoContext) { owners_.resize(size, Narrow(context)); }
+  void assign(uint64_t size, uint64_t context) { owners_.assign(size, Narrow(context)); }
+  void clear() { owners_.clear(); }
+
+ private:
+  static constexpr uint32_t kNone = ~uint32_t{0};
+  static uint32_t Narrow(uint64_t context) { return context == kNoContext ? kNone : static_cast<uint32_t>(context); }
+  static uint64_t Widen(uint32_t context) { return context == kNone ? kNoContext : context; }
+
+  std::vector<uint32_t> owners_;
+};
+
+}  // namespace model::detail
