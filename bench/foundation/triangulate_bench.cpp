@@ -1,7 +1,9 @@
-// Speed of polygon triangulation: a 10,000-point circle with 40 round holes, and a 1,000-point comb.
+// Speed of polygon triangulation: a 10,000-point circle with 40 round holes, a 1,000-point comb, and the fallbacks for
+// degenerate input on 10,000 points scattered over a 4 by 4 grid (a ring crossing and retracing itself everywhere).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -46,6 +48,16 @@ std::vector<Ring> Comb() {
   return {ring};
 }
 
+std::vector<Ring> Tangle() {
+  Ring ring;
+  uint32_t state = 1;
+  for (int i = 0; i < 10000; ++i) {
+    state = state * 1664525 + 1013904223;
+    ring.push_back({static_cast<double>(state >> 30), static_cast<double>((state >> 28) & 3)});
+  }
+  return {ring};
+}
+
 void Triangulate(benchmark::State& state, const std::vector<Ring>& rings) {
   size_t points = 0;
   for (const Ring& ring : rings) points += ring.size();
@@ -64,5 +76,10 @@ void BM_TriangulateComb(benchmark::State& state) {
   Triangulate(state, Comb());
 }
 BENCHMARK(BM_TriangulateComb)->Unit(benchmark::kMillisecond);
+
+void BM_TriangulateTangle(benchmark::State& state) {
+  Triangulate(state, Tangle());
+}
+BENCHMARK(BM_TriangulateTangle)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,11 @@
 namespace geometry::detail {
 namespace {
 
+// Splitting is the last resort, for rings from which no ear could be cut: mostly self-intersecting ones, on which the
+// search for a diagonal can take steps in the cube of their size and still find none. So it gets this many steps
+// (pairs of vertices looked at, and edges looked at for a pair) in all, a few tens of milliseconds' work.
+constexpr uint64_t kSplitSteps = uint64_t{1} << 23;
+
 // What has been tried on a ring before this pass round it, each step only after the one before found no ear.
 enum class Attempt { kPlain, kSimplified, kCured, kSplit };
 
@@ -92,7 +97,8 @@ class EarCutter {
   // Where an edge meets the edge after the next one, the ring twists over itself: cuts the twist off as a triangle.
   // Returns a vertex of the simplified remainder, or kNoVertex.
   uint32_t CureLocalIntersections(uint32_t start);
-  // Splits the ring along the first diagonal found and queues both parts; false when there is none.
+  // Splits the ring along the first diagonal found and queues both parts; false when there is none, or when the
+  // steps for splitting have run out.
   bool Split(uint32_t start, std::vector<PendingRing>& pending);
 
  private:
@@ -103,7 +109,10 @@ class EarCutter {
   // whether the triangle in the bend is inside it (as beside a bridge) or not (as beside a path that led out to a part
   // touching the rest at points, now cut away).
   bool RunsBackAlong(uint32_t ear) const;
-  bool IsDiagonal(uint32_t a, uint32_t b) const;
+  // Whether a and b, of one ring, each lie in the interior angle at the other: a diagonal between them starts inside.
+  bool OpenTowardsEachOther(uint32_t a, uint32_t b) const;
+  // Whether the segment between a and b of one ring meets none of its edges but at its ends, and runs inside it.
+  bool ClearOfTheRing(uint32_t a, uint32_t b) const;
   // Appends the triangle turned counter-clockwise, unless it is flat to within rounding: a sliver between nearly
   // collinear points has no orientation to trust and is of no use to anyone.
   void Emit(uint32_t a, uint32_t b, uint32_t c);
@@ -112,6 +121,7 @@ class EarCutter {
   VertexGrid grid_;
   EarCandidates candidates_;
   std::vector<uint32_t>& triangles_;
+  uint64_t split_steps_left_ = kSplitSteps;
 };
 
 uint32_t EarCutter::CutEars(uint32_t start) {
@@ -210,10 +220,24 @@ uint32_t EarCutter::CureLocalIntersections(uint32_t start) {
 }
 
 bool EarCutter::Split(uint32_t start, std::vector<PendingRing>& pending) {
+  uint64_t length = 0;
+  uint32_t v = start;
+  do {
+    ++length;
+    v = rings_.Next(v);
+  } while (v != start);
+
   uint32_t a = start;
   do {
     for (uint32_t b = rings_.Next(rings_.Next(a)); b != rings_.Prev(a); b = rings_.Next(b)) {
-      if (!IsDiagonal(a, b)) continue;
+      // A pair costs a step; a pair whose ends open towards each other costs two walks round the ring more.
+      if (split_steps_left_ == 0) return false;
+      --split_steps_left_;
+      if (!OpenTowardsEachOther(a, b)) continue;
+      if (split_steps_left_ < 2 * length) return false;
+      split_steps_left_ -= 2 * length;
+      if (!ClearOfTheRing(a, b)) continue;
+
       const uint32_t b_copy = rings_.Connect(a, b);
       const uint32_t a_copy = rings_.Next(b_copy);
       grid_.Insert(a_copy);
@@ -228,10 +252,15 @@ bool EarCutter::Split(uint32_t start, std::vector<PendingRing>& pending) {
   return false;
 }
 
-bool EarCutter::IsDiagonal(uint32_t a, uint32_t b) const {
+bool EarCutter::OpenTowardsEachOther(uint32_t a, uint32_t b) const {
   const Point from = rings_.At(a);
   const Point to = rings_.At(b);
-  if (from == to || !rings_.LocallyInside(a, to) || !rings_.LocallyInside(b, from)) return false;
+  return from != to && rings_.LocallyInside(a, to) && rings_.LocallyInside(b, from);
+}
+
+bool EarCutter::ClearOfTheRing(uint32_t a, uint32_t b) const {
+  const Point from = rings_.At(a);
+  const Point to = rings_.At(b);
   uint32_t v = a;
   do {
     const Point p = rings_.At(v);
