@@ -4,7 +4,7 @@ set(QUARVEL_STANDARD_HEADERS
   <algorithm> <array> <cmath> <cstdint> <expected> <functional> <map> <memory> <optional> <span> <string>
   <string_view> <unordered_map> <utility> <variant> <vector>)
 
-# Extra headers are spelt as they are included, in brackets: [["detail/ModelState.h"]].
+# Extra headers are spelt as they are included, in brackets: [["core/detail/ModelState.h"]].
 function(quarvel_precompile target)
   target_precompile_headers(${target} PRIVATE ${QUARVEL_STANDARD_HEADERS} ${ARGN})
 endfunction()

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "CheckLog.h"
-#include "detail/ModelState.h"
-#include "detail/MutationWriter.h"
+#include "core/detail/ModelState.h"
+#include "core/detail/MutationWriter.h"
 #include "model/Model.h"
 
 namespace model::test {
@@ -123,7 +123,7 @@ inline std::vector<EntityId> WriteTriangle(MutationWriter& writer, uint64_t cont
 // A face whose one loop runs along the edges of a WriteTriangle result in their own direction.
 inline EntityId WriteTriangleFace(MutationWriter& writer, const std::vector<EntityId>& triangle, uint64_t context = 0,
                                   std::optional<EntityId> material = std::nullopt) {
-  const detail::LoopSpec loop{{triangle[3], triangle[4], triangle[5]}, {false, false, false}};
+  const detail::LoopEdges loop{{triangle[3], triangle[4], triangle[5]}, {false, false, false}};
   return writer.CreateFace(context, std::span(&loop, 1), material, false, std::nullopt, nullptr, std::nullopt);
 }
 

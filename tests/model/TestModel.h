@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "detail/ModelState.h"
+#include "core/detail/ModelState.h"
 
 namespace model::test {
 

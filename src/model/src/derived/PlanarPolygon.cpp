@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "detail/Check.h"
-#include "detail/PolygonNormal.h"
+#include "core/detail/Check.h"
+#include "core/detail/PolygonNormal.h"
 
 namespace model::detail {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "derived/detail/SplitSegment.h"
-#include "detail/PolygonNormal.h"
+#include "core/detail/PolygonNormal.h"
 
 namespace model::detail::extrusion {
 namespace {

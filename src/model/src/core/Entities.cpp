@@ -1,0 +1,137 @@
+// The drawing-context handle: what a context holds, its bounds and active section plane, and membership.
+#include "model/Entities.h"
+
+#include "core/detail/ModelState.h"
+#include "core/detail/ResolveRecord.h"
+#include "model/ComponentInstance.h"
+#include "model/Edge.h"
+#include "model/Face.h"
+#include "model/Group.h"
+#include "model/Guide.h"
+#include "model/LinearDimension.h"
+#include "model/Loop.h"
+#include "model/SectionPlane.h"
+#include "model/Text.h"
+#include "model/Vertex.h"
+
+namespace model {
+namespace {
+
+// The context, or null when the model is gone or the index is beyond the table. The lock keeps the state alive
+// while a list is read.
+const detail::ContextContents* FindContext(const std::shared_ptr<detail::ModelState>& state, uint64_t context) {
+  if (state == nullptr || context >= state->contexts.size()) return nullptr;
+  return &state->contexts[context];
+}
+
+// Handles of the entries of one list that resolve; with `type`, only those whose record has that type.
+template <typename Handle>
+std::vector<Handle> Collect(const std::weak_ptr<detail::ModelState>& weak, uint64_t context,
+                            detail::IdList detail::ContextContents::*member,
+                            std::optional<EntityType> type = std::nullopt) {
+  const std::shared_ptr<detail::ModelState> state = weak.lock();
+  const detail::ContextContents* contents = FindContext(state, context);
+  if (contents == nullptr) return {};
+  const detail::IdList& ids = contents->*member;
+  std::vector<Handle> handles;
+  if (!type) handles.reserve(ids.size());
+  for (EntityId id : ids) {
+    const detail::EntityRecord* record = state->entities.FindLive(id);
+    if (record == nullptr || (type && record->type != *type)) continue;
+    handles.emplace_back(weak, id);
+  }
+  return handles;
+}
+
+}  // namespace
+
+bool Entities::IsValid() const {
+  const detail::ModelState* state = detail::ResolveState(state_);
+  return state != nullptr && context_ < state->contexts.size() && state->contexts[context_].live;
+}
+
+std::vector<DrawingElement> Entities::GetElements() const {
+  const std::shared_ptr<detail::ModelState> state = state_.lock();
+  const detail::ContextContents* contents = FindContext(state, context_);
+  if (contents == nullptr || !contents->live) return {};
+  std::vector<DrawingElement> elements;
+  for (EntityId id : contents->elements) {
+    const detail::EntityRecord* record = state->entities.FindLive(id);
+    if (record != nullptr) elements.emplace_back(state_, id, record->type);
+  }
+  return elements;
+}
+
+std::vector<Vertex> Entities::GetVertices() const {
+  return Collect<Vertex>(state_, context_, &detail::ContextContents::vertices);
+}
+std::vector<Guide> Entities::GetGuides() const {
+  return Collect<Guide>(state_, context_, &detail::ContextContents::guides);
+}
+std::vector<Text> Entities::GetTexts() const {
+  return Collect<Text>(state_, context_, &detail::ContextContents::annotations, EntityType::kText);
+}
+std::vector<LinearDimension> Entities::GetDimensions() const {
+  return Collect<LinearDimension>(state_, context_, &detail::ContextContents::annotations,
+                                  EntityType::kLinearDimension);
+}
+std::vector<SectionPlane> Entities::GetSectionPlanes() const {
+  return Collect<SectionPlane>(state_, context_, &detail::ContextContents::annotations, EntityType::kSectionPlane);
+}
+std::vector<Edge> Entities::GetEdges() const {
+  return Collect<Edge>(state_, context_, &detail::ContextContents::edges);
+}
+std::vector<Loop> Entities::GetLoops() const {
+  return Collect<Loop>(state_, context_, &detail::ContextContents::loops);
+}
+std::vector<Face> Entities::GetFaces() const {
+  return Collect<Face>(state_, context_, &detail::ContextContents::faces);
+}
+std::vector<ComponentInstance> Entities::GetInstances() const {
+  return Collect<ComponentInstance>(state_, context_, &detail::ContextContents::instances);
+}
+std::vector<Group> Entities::GetGroups() const {
+  return Collect<Group>(state_, context_, &detail::ContextContents::groups);
+}
+
+std::optional<SectionPlane> Entities::GetActiveSectionPlane() const {
+  for (const SectionPlane& plane : GetSectionPlanes()) {
+    if (plane.IsActive()) return plane;
+  }
+  return std::nullopt;
+}
+
+std::optional<cgmath::BBox3<double>> Entities::GetBounds() const {
+  const std::shared_ptr<detail::ModelState> state = state_.lock();
+  const detail::ContextContents* contents = FindContext(state, context_);
+  if (contents == nullptr || !contents->live || context_ >= state->context_derived.size()) return std::nullopt;
+  return state->context_derived[context_].bounds;
+}
+
+ElementCursor Entities::GetContainers() const {
+  return ElementCursor(state_, context_);
+}
+
+bool Entities::Contains(const Entity& entity) const {
+  const detail::ModelState* state = detail::ResolveState(state_);
+  if (state == nullptr || state != detail::ResolveState(entity.GetState())) return false;
+  if (!entity.IsValid() || context_ >= state->contexts.size() || !state->contexts[context_].live) return false;
+  const detail::ContextContents& contents = state->contexts[context_];
+  const EntityId id = entity.GetId();
+  switch (entity.GetType()) {
+    case EntityType::kGroup:
+      return detail::ContainsId(contents.groups, id);
+    case EntityType::kComponentInstance:
+      return detail::ContainsId(contents.instances, id);
+    case EntityType::kGuide:
+      return detail::ContainsId(contents.guides, id);
+    case EntityType::kText:
+    case EntityType::kLinearDimension:
+    case EntityType::kSectionPlane:
+      return detail::ContainsId(contents.annotations, id);
+    default:
+      return state->FindOwnerContext(id) == context_;
+  }
+}
+
+}  // namespace model

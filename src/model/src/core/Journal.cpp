@@ -1,0 +1,145 @@
+// The change journal: emptiness, the created range, nesting, after-image capture and touched ids.
+#include "core/detail/Journal.h"
+
+#include <algorithm>
+
+#include "core/detail/Check.h"
+#include "core/detail/ModelState.h"
+#include "core/detail/PluginData.h"
+
+namespace model::detail {
+namespace {
+
+// Calls `visit` with the vertices of an edge image and the edge of an edge-use image: what a change of the image
+// also touches.
+template <typename Visit>
+void ForEachLinkedId(const EntityRecord& record, const Visit& visit) {
+  if (const auto* edge = record.payload.GetIf<EdgeRecord>()) {
+    visit(edge->start);
+    visit(edge->end);
+  } else if (const auto* use = record.payload.GetIf<EdgeUseRecord>()) {
+    visit(use->edge);
+  }
+}
+
+template <typename T>
+void NestSetting(std::optional<BeforeAfter<T>>& parent, std::optional<BeforeAfter<T>>& child) {
+  if (child && !parent) parent = std::move(child);
+}
+
+}  // namespace
+
+bool Journal::IsEmpty() const {
+  return !units && !scenes && !scene_transition && !sun && document_data.empty() && records.empty() &&
+         memberships.empty() && !HasCreated() && created_memberships.empty() && created_contexts.empty() &&
+         retired_contexts.empty();
+}
+
+void Journal::NoteCreated(uint64_t id) {
+  if (!HasCreated()) {
+    created_begin = id;
+  } else {
+    QUARVEL_CHECK(id >= created_end, kHistorySource, "entity {} was appended before the journal's last", id);
+  }
+  created_end = id + 1;
+}
+
+void Journal::Nest(Journal&& child) {
+  NestSetting(units, child.units);
+  NestSetting(scenes, child.scenes);
+  NestSetting(scene_transition, child.scene_transition);
+  NestSetting(sun, child.sun);
+  document_data.merge(child.document_data);
+
+  // Entries of ids this journal created are dropped: those records did not exist when it started.
+  if (!records.empty() || HasCreated()) {
+    for (auto& [id, images] : child.records) {
+      if (!IsCreated(id)) records.try_emplace(id, std::move(images));
+    }
+  } else {
+    records = std::move(child.records);
+  }
+
+  if (!memberships.empty() || HasCreated()) {
+    for (const auto& [key, change] : child.memberships) {
+      if (IsCreated(key.id)) {
+        created_memberships.push_back({key.context, key.list, key.id, change.after});
+        continue;
+      }
+      auto [it, inserted] = memberships.try_emplace(key, change);
+      if (!inserted) {
+        it->second.after = change.after;
+        if (it->second.after == it->second.before) memberships.erase(it);
+      }
+    }
+  } else {
+    memberships = std::move(child.memberships);
+  }
+
+  if (child.HasCreated()) {
+    if (!HasCreated()) {
+      created_begin = child.created_begin;
+    } else {
+      QUARVEL_CHECK(child.created_begin >= created_end, kHistorySource,
+                    "a nested journal's creations must follow its parent's");
+    }
+    created_end = child.created_end;
+  }
+
+  if (created_memberships.empty()) {
+    created_memberships = std::move(child.created_memberships);
+  } else {
+    created_memberships.Append(child.created_memberships);
+  }
+  created_contexts.insert(created_contexts.end(), child.created_contexts.begin(), child.created_contexts.end());
+  retired_contexts.insert(retired_contexts.end(), child.retired_contexts.begin(), child.retired_contexts.end());
+  child = Journal{};
+}
+
+std::vector<EntityId> Journal::TouchedIds() const {
+  // The created range is listed whole; only the ids outside it need sorting, which keeps large creations linear.
+  std::vector<EntityId> outside;
+  auto add_linked = [&](const EntityRecord& record) {
+    ForEachLinkedId(record, [&](EntityId id) {
+      if (!IsCreated(id.GetValue())) outside.push_back(id);
+    });
+  };
+  for (const auto& [id, images] : records) {
+    if (!IsCreated(id)) outside.emplace_back(id);
+    if (images.before) add_linked(*images.before);
+    if (images.after) add_linked(*images.after);
+  }
+  created_after.ForEach(add_linked);
+  for (const auto& [key, change] : memberships) {
+    if (!IsCreated(key.id)) outside.emplace_back(key.id);
+  }
+  std::ranges::sort(outside);
+  const auto [first, last] = std::ranges::unique(outside);
+  outside.erase(first, last);
+
+  std::vector<EntityId> ids;
+  ids.reserve(outside.size() + (created_end - created_begin));
+  const auto split = std::ranges::lower_bound(outside, EntityId(created_begin));
+  ids.insert(ids.end(), outside.begin(), split);
+  for (uint64_t id = created_begin; id < created_end; ++id) ids.emplace_back(id);
+  ids.insert(ids.end(), split, outside.end());
+  return ids;
+}
+
+void CaptureAfterImages(const ModelState& state, Journal& journal) {
+  if (journal.units) journal.units->after = state.units;
+  if (journal.scenes) journal.scenes->after = state.scenes;
+  if (journal.scene_transition) journal.scene_transition->after = state.scene_transition;
+  if (journal.sun) journal.sun->after = state.sun;
+  for (auto& [plugin, data] : journal.document_data) data.after = LookupPluginData(state.document_data, plugin);
+  for (auto& [id, images] : journal.records) {
+    const EntityRecord& current = state.entities[EntityId(id)];
+    if (current.deleted) {
+      images.after = EntityRecord{current.type, true, EmptyPayload{}};
+    } else {
+      images.after = current;
+    }
+  }
+}
+
+}  // namespace model::detail

@@ -1,0 +1,84 @@
+// Model change sets: construction, queries, merging and accumulation into the model's pending set.
+#include "model/ModelChangeSet.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "core/detail/ModelState.h"
+#include "core/detail/SameOwner.h"
+#include "model/Entities.h"
+#include "model/Model.h"
+
+namespace model {
+ModelChangeSet::ModelChangeSet(std::weak_ptr<detail::ModelState> model, uint64_t revision_before,
+                               uint64_t revision_after, bool flag, ChangeCategory kinds, std::vector<uint64_t> contexts,
+                               std::map<uint64_t, ChangeCategory> context_kinds,
+                               std::optional<std::vector<EntityId>> entity_ids)
+    : model_(std::move(model)),
+      revision_before_(revision_before),
+      revision_after_(revision_after),
+      flag_(flag),
+      kinds_(kinds),
+      contexts_(std::move(contexts)),
+      context_kinds_(std::move(context_kinds)) {
+  if (entity_ids) entity_ids_ = std::make_shared<const std::vector<EntityId>>(std::move(*entity_ids));
+  for (const uint64_t context : contexts_) context_kinds_.try_emplace(context, kinds_);
+}
+
+ChangeCategory ModelChangeSet::GetContextChangeKinds(const Entities& context) const {
+  if (!detail::SameOwner(context.GetState(), model_)) return ChangeCategory::kNone;
+  return GetContextChangeKinds(context.GetContext());
+}
+
+std::vector<Entities> ModelChangeSet::GetChangedContexts() const {
+  std::vector<Entities> contexts;
+  contexts.reserve(contexts_.size());
+  for (const uint64_t context : contexts_) contexts.emplace_back(model_, context);
+  return contexts;
+}
+
+ChangeCategory ModelChangeSet::GetContextChangeKinds(uint64_t context) const {
+  const auto it = context_kinds_.find(context);
+  return it == context_kinds_.end() ? ChangeCategory::kNone : it->second;
+}
+
+std::optional<std::span<const EntityId>> ModelChangeSet::GetChangedEntityIds() const {
+  if (entity_ids_ == nullptr) return std::nullopt;
+  return std::span<const EntityId>(*entity_ids_);
+}
+
+bool ModelChangeSet::IsForModel(const Model& model) const {
+  return !model_.expired() && detail::SameOwner(model.GetState(), model_);
+}
+
+void ModelChangeSet::Merge(const ModelChangeSet& later) {
+  revision_after_ = later.revision_after_;
+  flag_ = flag_ || later.flag_;
+  kinds_ |= later.kinds_;
+  for (const auto& [context, kinds] : later.context_kinds_) context_kinds_[context] |= kinds;
+
+  std::vector<uint64_t> contexts;
+  contexts.reserve(contexts_.size() + later.contexts_.size());
+  std::ranges::set_union(contexts_, later.contexts_, std::back_inserter(contexts));
+  contexts_ = std::move(contexts);
+
+  if (entity_ids_ != nullptr && later.entity_ids_ != nullptr) {
+    std::vector<EntityId> ids;
+    ids.reserve(entity_ids_->size() + later.entity_ids_->size());
+    std::ranges::set_union(*entity_ids_, *later.entity_ids_, std::back_inserter(ids));
+    entity_ids_ = std::make_shared<const std::vector<EntityId>>(std::move(ids));
+  } else {
+    entity_ids_.reset();
+  }
+}
+
+void AccumulateChanges(detail::ModelState& state, const ModelChangeSet& changes) {
+  if (changes.GetRevisionBefore() == changes.GetRevisionAfter()) return;
+  if (state.pending_changes) {
+    state.pending_changes->Merge(changes);
+  } else {
+    state.pending_changes = changes;
+  }
+}
+
+}  // namespace model

@@ -1,0 +1,231 @@
+// The mutation writer: scope opening and rollback, record, membership, context and setting operations.
+#include "core/detail/MutationWriter.h"
+
+#include <utility>
+
+#include "core/detail/History.h"
+#include "core/detail/ModelState.h"
+#include "core/detail/PluginData.h"
+
+namespace model::detail {
+
+MutationWriter::MutationWriter(ModelState& state)
+    : state_(state),
+      saved_record_count_(state.entities.Count()),
+      saved_owner_count_(state.owner_contexts.size()),
+      saved_derived_count_(state.entity_derived.Size()),
+      saved_release_count_(state.history.pending_release.size()) {
+  if (const auto& active = state.history.active) {
+    saved_categories_ = active->categories;
+    saved_changed_contexts_ = active->changed_contexts;
+    saved_context_categories_ = active->context_categories;
+  }
+  state.history.scopes.emplace_back();
+}
+
+MutationWriter::~MutationWriter() {
+  if (!finished_) RollBack();
+}
+
+Journal& MutationWriter::Top() {
+  return state_.history.scopes.back();
+}
+
+void MutationWriter::RollBack() {
+  History& history = state_.history;
+  ReplayJournal(state_, history.scopes.back(), false, false, false);
+  history.scopes.pop_back();
+  state_.entities.Truncate(saved_record_count_);
+  auto shrink = [](auto& sequence, uint64_t size) {
+    if (sequence.size() > size) sequence.resize(size);
+  };
+  shrink(state_.owner_contexts, saved_owner_count_);
+  if (state_.entity_derived.Size() > saved_derived_count_) state_.entity_derived.Resize(saved_derived_count_);
+  shrink(history.pending_release, saved_release_count_);
+  // Categories noted by scopes that finished inside this one are forgotten with their changes.
+  if (history.active) {
+    history.active->categories = saved_categories_;
+    history.active->changed_contexts = std::move(saved_changed_contexts_);
+    history.active->context_categories = std::move(saved_context_categories_);
+  }
+}
+
+const EntityRecord& MutationWriter::Read(EntityId id) const {
+  return std::as_const(state_.entities)[id];
+}
+
+EntityRecord& MutationWriter::Edit(EntityId id) {
+  EntityRecord& record = state_.entities[id];
+  Journal& journal = Top();
+  if (!journal.IsCreated(id.GetValue())) {
+    auto [it, inserted] = journal.records.try_emplace(id.GetValue());
+    if (inserted) it->second.before = record;
+  }
+  state_.NoteRecordChange(id, record.type);
+  return record;
+}
+
+EntityId MutationWriter::Create(EntityType type, EntityPayload payload) {
+  Top().NoteCreated(state_.entities.Count());
+  const EntityId id = state_.entities.Append(EntityRecord{type, false, std::move(payload)});
+  if (state_.owner_contexts.size() < state_.entities.Count()) {
+    state_.owner_contexts.resize(state_.entities.Count(), kNoContext);
+  }
+  state_.NoteRecordChange(id, type);
+  return id;
+}
+
+void MutationWriter::JournalMembership(uint64_t context, ListNumber list, EntityId id, bool before, bool after) {
+  // The model-wide lists ignore the context; one key per id keeps their net change in one entry.
+  if (!IsContextList(list)) context = 0;
+  Journal& journal = Top();
+  if (journal.IsCreated(id.GetValue())) {
+    journal.created_memberships.push_back({context, list, id.GetValue(), after});
+    return;
+  }
+  const MembershipKey key{id.GetValue(), list, context};
+  auto [it, inserted] = journal.memberships.try_emplace(key, BeforeAfter<bool>{before, after});
+  if (!inserted) {
+    it->second.after = after;
+    if (it->second.after == it->second.before) journal.memberships.erase(it);
+  }
+}
+
+void MutationWriter::SetMember(uint64_t context, ListNumber list, EntityId id, bool member) {
+  const ModelState::MemberSlot slot = state_.FindMember(context, list, id);
+  if (slot.present == member) return;
+  // Journaled first: should that fail, the list is still as the rollback expects it.
+  JournalMembership(context, list, id, slot.present, member);
+  state_.ChangeMember(slot, member);
+}
+
+void MutationWriter::AddToContext(uint64_t context, EntityId id) {
+  switch (const EntityType type = state_.entities[id].type) {
+    case EntityType::kVertex:
+    case EntityType::kEdge:
+    case EntityType::kGuide:
+    case EntityType::kText:
+    case EntityType::kLinearDimension:
+    case EntityType::kSectionPlane:
+      SetMember(context, MemberListOfType(type), id, true);
+      if (IsElementType(type)) SetMember(context, ListNumber::kElements, id, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void MutationWriter::RemoveMembers(uint64_t context, ListNumber list, std::span<const EntityId> ids) {
+  IdList& members = state_.MemberList(context, list);
+  IdList removed;
+  for (const EntityId id : ids) {
+    if (!ContainsId(members, id)) continue;
+    JournalMembership(context, list, id, true, false);
+    state_.NoteMembership(context, list, id);
+    state_.UpdateOwner(context, list, id, false);
+    removed.push_back(id);
+  }
+  EraseIds(members, removed);
+}
+
+void MutationWriter::Delete(EntityId id) {
+  const std::optional<uint64_t> owner = state_.FindOwnerContext(id);
+  EntityRecord& record = Edit(id);
+  record.deleted = true;
+  const EntityType type = record.type;
+  const ListNumber list = MemberListOfType(type);
+  if (!owner && IsContextList(list)) return;
+  const uint64_t context = owner.value_or(0);
+  SetMember(context, list, id, false);
+  if (IsElementType(type)) SetMember(context, ListNumber::kElements, id, false);
+}
+
+uint64_t MutationWriter::AddContext() {
+  const uint64_t context = state_.contexts.size();
+  state_.contexts.push_back(ContextContents{});
+  state_.InvalidateContext(context);
+  Top().created_contexts.push_back(context);
+  return context;
+}
+
+void MutationWriter::RetireContext(uint64_t context) {
+  state_.contexts[context].live = false;
+  state_.InvalidateContext(context);
+  Top().retired_contexts.push_back(context);
+}
+
+void MutationWriter::SetUnitSettings(const UnitSettings& units) {
+  Journal& journal = Top();
+  if (!journal.units) journal.units = BeforeAfter<UnitSettings>{state_.units, units};
+  state_.units = units;
+}
+
+void MutationWriter::SetScenes(std::vector<Scene> scenes) {
+  Journal& journal = Top();
+  if (!journal.scenes) journal.scenes = BeforeAfter<std::vector<Scene>>{state_.scenes, {}};
+  state_.scenes = std::move(scenes);
+}
+
+void MutationWriter::SetSceneTransition(const SceneTransition& transition) {
+  Journal& journal = Top();
+  if (!journal.scene_transition) {
+    journal.scene_transition = BeforeAfter<SceneTransition>{state_.scene_transition, transition};
+  }
+  state_.scene_transition = transition;
+}
+
+void MutationWriter::SetSun(const SunSettings& sun) {
+  Journal& journal = Top();
+  if (!journal.sun) journal.sun = BeforeAfter<SunSettings>{state_.sun, sun};
+  state_.sun = sun;
+}
+
+void MutationWriter::SetPluginData(const std::string& plugin, std::optional<std::string> value) {
+  Journal& journal = Top();
+  if (!journal.document_data.contains(plugin)) {
+    journal.document_data.emplace(
+        plugin, BeforeAfter<std::optional<std::string>>{LookupPluginData(state_.document_data, plugin), std::nullopt});
+  }
+  SetPluginEntry(state_.document_data, plugin, std::move(value));
+}
+
+EntityId MutationWriter::CreateFace(uint64_t context, std::span<const LoopEdges> loops, std::optional<EntityId> material,
+                                    bool hidden, decltype(FaceRecord::uv_transform) uv_transform,
+                                    decltype(FaceRecord::plugin_data) plugin_data, std::optional<EntityId> layer) {
+  FaceRecord face_record;
+  face_record.material = material;
+  face_record.hidden = hidden;
+  face_record.uv_transform = uv_transform;
+  face_record.plugin_data = std::move(plugin_data);
+  face_record.layer = layer;
+  const EntityId face = Create(EntityType::kFace, std::move(face_record));
+  for (const LoopEdges& spec : loops) {
+    std::vector<EntityId> uses;
+    uses.reserve(spec.edges.size());
+    for (size_t i = 0; i < spec.edges.size(); ++i) {
+      const EntityId use =
+          Create(EntityType::kEdgeUse, EdgeUseRecord{spec.edges[i], spec.reversed[i], EntityId::None(), face});
+      uses.push_back(use);
+      SetMember(context, ListNumber::kEdgeUses, use, true);
+    }
+    const EntityId loop = Create(EntityType::kLoop, LoopRecord{uses, face});
+    for (const EntityId use : uses) Edit(use).payload.Get<EdgeUseRecord>().loop = loop;
+    Edit(face).payload.Get<FaceRecord>().loops.push_back(loop);
+    SetMember(context, ListNumber::kLoops, loop, true);
+  }
+  SetMember(context, ListNumber::kFaces, face, true);
+  SetMember(context, ListNumber::kElements, face, true);
+  return face;
+}
+
+void MutationWriter::DeleteFaceWithLoops(EntityId face) {
+  const std::vector<EntityId> loops = Read(face).payload.Get<FaceRecord>().loops;
+  for (const EntityId loop : loops) {
+    const std::vector<EntityId> uses = Read(loop).payload.Get<LoopRecord>().edge_uses;
+    for (const EntityId use : uses) Delete(use);
+    Delete(loop);
+  }
+  Delete(face);
+}
+
+}  // namespace model::detail

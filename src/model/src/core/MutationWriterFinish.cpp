@@ -1,0 +1,154 @@
+// Finishing a writer scope: keep the net change, note its categories and fold it into the enclosing journal.
+#include <map>
+#include <tuple>
+
+#include "core/detail/ChangeClassification.h"
+#include "core/detail/History.h"
+#include "core/detail/ModelState.h"
+#include "core/detail/MutationWriter.h"
+
+namespace model::detail {
+namespace {
+
+// Passes notes on to the operation, skipping one that repeats the previous note.
+class ChangeNoter {
+ public:
+  explicit ChangeNoter(ModelState& state) : state_(state) {}
+
+  void Note(std::optional<uint64_t> context, ChangeCategory categories) {
+    const uint64_t key = context.value_or(kNoContext);
+    if (has_previous_ && previous_context_ == key && previous_categories_ == categories) return;
+    state_.NoteChange(context, categories);
+    has_previous_ = true;
+    previous_context_ = key;
+    previous_categories_ = categories;
+  }
+
+ private:
+  ModelState& state_;
+  bool has_previous_ = false;
+  uint64_t previous_context_ = kNoContext;  // kNoContext stands for a note without a context
+  ChangeCategory previous_categories_ = ChangeCategory::kNone;
+};
+
+void TallyOutermostScope(ModelState& state, const Journal& journal) {
+  for (const auto& [plugin, data] : journal.document_data) {
+    state.TallyPluginData(plugin, data.before ? data.before->size() : 0, false);
+    state.TallyPluginData(plugin, state.DocumentDataSize(plugin), true);
+  }
+  const RecordStore& records = state.entities;
+  for (const auto& [id, images] : journal.records) {
+    if (images.before) state.TallyRecordPluginData(*images.before, false);
+    state.TallyRecordPluginData(records[EntityId(id)], true);
+  }
+  for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) {
+    state.TallyRecordPluginData(records[EntityId(id)], true);
+  }
+}
+
+// Disengages the settings and drops the plugin data that ended where they started.
+void DropSettingsBackAtStart(const ModelState& state, Journal& journal) {
+  if (journal.units && journal.units->before == state.units) journal.units.reset();
+  if (journal.scenes && journal.scenes->before == state.scenes) journal.scenes.reset();
+  if (journal.scene_transition && journal.scene_transition->before == state.scene_transition) {
+    journal.scene_transition.reset();
+  }
+  if (journal.sun && journal.sun->before == state.sun) journal.sun.reset();
+  std::erase_if(journal.document_data, [&](const auto& entry) {
+    const auto current = state.document_data.find(entry.first);
+    const std::optional<std::string>& before = entry.second.before;
+    if (current == state.document_data.end()) return !before.has_value();
+    return before.has_value() && *before == current->second;
+  });
+}
+
+// True when some created id is still in some list once the created memberships are played out.
+bool CreatedMembershipSurvives(const Journal& journal) {
+  std::map<std::tuple<uint64_t, ListNumber, uint64_t>, bool> final_state;
+  for (const auto& change : journal.created_memberships) {
+    final_state[{change.context, change.list, change.id}] = change.inserted;
+  }
+  return std::ranges::any_of(final_state, [](const auto& entry) { return entry.second; });
+}
+
+std::optional<uint64_t> MembershipContext(ListNumber list, uint64_t context) {
+  return IsContextList(list) ? std::optional<uint64_t>(context) : std::nullopt;
+}
+
+}  // namespace
+
+void MutationWriter::Finish() {
+  History& history = state_.history;
+  const RecordStore& records = state_.entities;
+  // The journal stays on top of the scope stack until it is nested, so that running out of memory part way
+  // leaves the destructor rolling back this scope's own journal.
+  Journal& journal = history.scopes.back();
+  if (history.scopes.size() == 1) TallyOutermostScope(state_, journal);
+
+  DropSettingsBackAtStart(state_, journal);
+  if (journal.units || journal.scenes || journal.scene_transition || journal.sun || !journal.document_data.empty()) {
+    state_.NoteChange(std::nullopt, ChangeCategory::kMetadata);
+  }
+
+  ChangeNoter noter(state_);
+  for (auto it = journal.records.begin(); it != journal.records.end();) {
+    const EntityId id(it->first);
+    const EntityRecord& current = records[id];
+    if (current.deleted) history.pending_release.push_back(id.GetValue());
+    const std::optional<EntityRecord>& before = it->second.before;
+    const bool unchanged = before ? before->type == current.type && before->deleted == current.deleted &&
+                                        PayloadsEqual(before->payload, current.payload)
+                                  : current.deleted;
+    if (unchanged) {
+      it = journal.records.erase(it);
+      continue;
+    }
+    const ChangeClassification change = ClassifyChange(state_, id, before, current);
+    noter.Note(change.context, change.categories);
+    ++it;
+  }
+
+  bool created_survived = false;
+  for (uint64_t value = journal.created_begin; value < journal.created_end; ++value) {
+    const EntityId id(value);
+    const EntityRecord& current = records[id];
+    if (current.deleted) {
+      history.pending_release.push_back(value);
+      continue;
+    }
+    const ChangeClassification change = ClassifyChange(state_, id, std::nullopt, current);
+    noter.Note(change.context, change.categories);
+    created_survived = true;
+  }
+  if (!created_survived && !CreatedMembershipSurvives(journal)) {
+    journal.created_begin = journal.created_end = 0;
+    journal.created_memberships.clear();
+  }
+
+  for (const auto& [key, change] : journal.memberships) {
+    noter.Note(MembershipContext(key.list, key.context),
+               MembershipCategories(key.list, records[EntityId(key.id)].type));
+  }
+  for (const auto& change : journal.created_memberships) {
+    const EntityRecord& record = records[EntityId(change.id)];
+    if (record.deleted) continue;
+    noter.Note(MembershipContext(change.list, change.context), MembershipCategories(change.list, record.type));
+  }
+
+  const ChangeCategory context_categories = ChangeCategory::kGeometry | ChangeCategory::kTopology;
+  for (const uint64_t context : journal.created_contexts) state_.NoteChange(context, context_categories);
+  for (const uint64_t context : journal.retired_contexts) state_.NoteChange(context, context_categories);
+
+  if (!journal.IsEmpty()) ++state_.edit_stamp;
+
+  if (history.scopes.size() >= 2) {
+    history.scopes[history.scopes.size() - 2].Nest(std::move(journal));
+  } else if (history.active) {
+    history.active->changes.Nest(std::move(journal));
+  }
+  // Without an active operation (a builder's normalising pass) there is no history to keep the journal in.
+  history.scopes.pop_back();
+  finished_ = true;
+}
+
+}  // namespace model::detail

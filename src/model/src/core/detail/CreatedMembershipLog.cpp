@@ -1,0 +1,135 @@
+// The created-membership log: encoding each change against the one before it, and reading them back in order.
+#include "core/detail/CreatedMembershipLog.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace model::detail {
+namespace {
+
+// The header byte: the list in the low four bits, then the flag, then whether the context repeats.
+constexpr uint8_t kListBits = 0x0F;
+constexpr uint8_t kInserted = 0x10;
+constexpr uint8_t kSameContext = 0x20;
+
+void PutNumber(std::vector<uint8_t>& bytes, uint64_t value) {
+  while (value >= 0x80) {
+    bytes.push_back(static_cast<uint8_t>(value) | 0x80);
+    value >>= 7;
+  }
+  bytes.push_back(static_cast<uint8_t>(value));
+}
+
+uint64_t TakeNumber(const uint8_t*& at) {
+  uint64_t value = 0;
+  for (int shift = 0;; shift += 7) {
+    const uint8_t byte = *at++;
+    value |= static_cast<uint64_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return value;
+  }
+}
+
+// Differences of ids in either direction as small unsigned numbers.
+uint64_t ZigZag(uint64_t difference) {
+  return (difference << 1) ^ static_cast<uint64_t>(static_cast<int64_t>(difference) >> 63);
+}
+uint64_t UnZigZag(uint64_t value) {
+  return (value >> 1) ^ (~(value & 1) + 1);
+}
+
+}  // namespace
+
+CreatedMembershipLog::Iterator::Iterator(const uint8_t* at, const uint8_t* end) : at_(at), end_(end) {
+  if (at_ != end_) Decode();
+}
+
+CreatedMembershipLog::Iterator& CreatedMembershipLog::Iterator::operator++() {
+  at_ = next_;
+  if (at_ != end_) Decode();
+  return *this;
+}
+
+void CreatedMembershipLog::Iterator::Decode() {
+  const uint8_t* read = at_;
+  const uint8_t header = *read++;
+  current_.list = static_cast<ListNumber>(header & kListBits);
+  current_.inserted = (header & kInserted) != 0;
+  if ((header & kSameContext) == 0) current_.context = TakeNumber(read);
+  current_.id += UnZigZag(TakeNumber(read));
+  next_ = read;
+}
+
+CreatedMembershipLog::CreatedMembershipLog(const CreatedMembershipLog& other)
+    : bytes_(other.bytes_),
+      size_(other.size_),
+      capacity_(other.size_),
+      last_context_(other.last_context_),
+      last_id_(other.last_id_) {}
+
+CreatedMembershipLog::CreatedMembershipLog(CreatedMembershipLog&& other) noexcept
+    : bytes_(std::move(other.bytes_)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      last_context_(std::exchange(other.last_context_, 0)),
+      last_id_(std::exchange(other.last_id_, 0)) {}
+
+CreatedMembershipLog& CreatedMembershipLog::operator=(const CreatedMembershipLog& other) {
+  if (this != &other) {
+    bytes_ = other.bytes_;
+    size_ = other.size_;
+    capacity_ = std::max(capacity_, other.size_);
+    last_context_ = other.last_context_;
+    last_id_ = other.last_id_;
+  }
+  return *this;
+}
+
+CreatedMembershipLog& CreatedMembershipLog::operator=(CreatedMembershipLog&& other) noexcept {
+  if (this != &other) {
+    bytes_ = std::move(other.bytes_);
+    other.bytes_.clear();
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    last_context_ = std::exchange(other.last_context_, 0);
+    last_id_ = std::exchange(other.last_id_, 0);
+  }
+  return *this;
+}
+
+void CreatedMembershipLog::Encode(const CreatedMembership& change) {
+  uint8_t header = static_cast<uint8_t>(static_cast<uint32_t>(change.list) & kListBits);
+  if (change.inserted) header |= kInserted;
+  if (change.context == last_context_) header |= kSameContext;
+  bytes_.push_back(header);
+  if (change.context != last_context_) PutNumber(bytes_, change.context);
+  PutNumber(bytes_, ZigZag(change.id - last_id_));
+  last_context_ = change.context;
+  last_id_ = change.id;
+  ++size_;
+}
+
+void CreatedMembershipLog::push_back(const CreatedMembership& change) {
+  if (size_ == capacity_) capacity_ = size_ + std::max<uint64_t>(size_, 1);
+  Encode(change);
+}
+
+void CreatedMembershipLog::Append(const CreatedMembershipLog& other) {
+  if (other.size_ > capacity_ - size_) capacity_ = size_ + std::max(size_, other.size_);
+  for (const CreatedMembership& change : other) Encode(change);
+}
+
+void CreatedMembershipLog::reserve(uint64_t changes) {
+  if (changes <= capacity_) return;
+  capacity_ = changes;
+  // Most changes name the next id in the same context: two bytes.
+  bytes_.reserve(2 * changes);
+}
+
+void CreatedMembershipLog::clear() {
+  bytes_.clear();
+  size_ = 0;
+  last_context_ = 0;
+  last_id_ = 0;
+}
+
+}  // namespace model::detail

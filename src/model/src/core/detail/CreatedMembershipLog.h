@@ -1,0 +1,92 @@
+// The journal's sequence of membership changes of the ids it created, kept compact: a large creation makes one
+// or two such changes per record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "core/detail/ContextContents.h"
+
+namespace model::detail {
+
+// A membership change of an id that the journal created; inserted false is a removal.
+struct CreatedMembership {
+  uint64_t context = 0;
+  ListNumber list = ListNumber::kElements;
+  uint64_t id = 0;
+  bool inserted = false;
+
+  friend bool operator==(const CreatedMembership&, const CreatedMembership&) = default;
+};
+
+// A sequence of CreatedMembership in the order the changes were made. Each change is encoded against the one
+// before it: one byte for the list, the flag and whether the context is the same, the context only when it
+// differs, and the difference of the ids as a variable-length number, so a change of the next created id costs
+// two bytes instead of the 32 of the struct. Reading walks the changes in order. `capacity` counts changes the way
+// a vector's capacity would, for the history's byte estimate.
+class CreatedMembershipLog {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = CreatedMembership;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const CreatedMembership*;
+    using reference = const CreatedMembership&;
+
+    Iterator() = default;
+    const CreatedMembership& operator*() const { return current_; }
+    const CreatedMembership* operator->() const { return &current_; }
+    Iterator& operator++();
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+
+   private:
+    friend class CreatedMembershipLog;
+    Iterator(const uint8_t* at, const uint8_t* end);
+    // Decodes the change at `at_` against the current one.
+    void Decode();
+
+    const uint8_t* at_ = nullptr;  // the current change's encoding; `end_` once past the last
+    const uint8_t* next_ = nullptr;
+    const uint8_t* end_ = nullptr;
+    CreatedMembership current_;
+  };
+
+  CreatedMembershipLog() = default;
+  CreatedMembershipLog(const CreatedMembershipLog& other);
+  CreatedMembershipLog(CreatedMembershipLog&& other) noexcept;
+  CreatedMembershipLog& operator=(const CreatedMembershipLog& other);
+  CreatedMembershipLog& operator=(CreatedMembershipLog&& other) noexcept;
+
+  Iterator begin() const { return Iterator(bytes_.data(), bytes_.data() + bytes_.size()); }
+  Iterator end() const { return Iterator(bytes_.data() + bytes_.size(), bytes_.data() + bytes_.size()); }
+  uint64_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  uint64_t capacity() const { return capacity_; }
+
+  void push_back(const CreatedMembership& change);
+  // Appends the other log's changes after this one's.
+  void Append(const CreatedMembershipLog& other);
+  void reserve(uint64_t changes);
+  // Forgets the changes and keeps the capacity, as a vector does.
+  void clear();
+
+ private:
+  void Encode(const CreatedMembership& change);
+
+  std::vector<uint8_t> bytes_;
+  uint64_t size_ = 0;
+  uint64_t capacity_ = 0;
+  // The last change encoded, which the next one is encoded against.
+  uint64_t last_context_ = 0;
+  uint64_t last_id_ = 0;
+};
+
+}  // namespace model::detail

@@ -1,0 +1,61 @@
+// The derived entries the model state keeps per entity and per drawing context (bounds and staleness).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/detail/FlatMap.h"
+#include "foundation/cgmath/BBox3.h"
+#include "model/Id.h"
+
+namespace model::detail {
+
+using BBox3 = cgmath::BBox3<double>;
+
+class RecordStore;
+struct EdgeRecord;
+
+// The box of a vertex record (deleted ones included), and the box spanning an edge's ends that have one.
+std::optional<BBox3> VertexBox(const RecordStore& records, EntityId vertex);
+std::optional<BBox3> EdgeBox(const RecordStore& records, const EdgeRecord& edge);
+// Whether those boxes exist, without computing them.
+bool HasVertexBox(const RecordStore& records, EntityId vertex);
+bool HasEdgeBox(const RecordStore& records, const EdgeRecord& edge);
+
+// Per record id, the entity's derived entry: its optional box in the coordinates of its own context. Nothing is
+// kept that the records already say: a vertex's box is its position, an edge's spans its two ends and an edge
+// use's is its edge's, so for these the table keeps only whether the last rebuild gave them a box, and reading
+// one computes it from the records. The boxes of the other entities (loops, faces, curves, groups, instances) are
+// kept as the rebuild computed them.
+class EntityDerivedTable {
+ public:
+  // The number of entries, one per record id from 0.
+  uint64_t Size() const { return kinds_.size(); }
+  // Grows with entries without a box, or drops the entries from `size` on.
+  void Resize(uint64_t size);
+
+  // The entity's box; none for an id beyond the table.
+  std::optional<BBox3> Bounds(const RecordStore& records, EntityId id) const;
+  // For a vertex, edge or edge use: whether it has the box its records say. Entries of different ids may be set
+  // from different threads at once.
+  void SetDerived(EntityId id, bool has_box) { kinds_[id.GetValue()] = has_box ? kFromRecords : kNone; }
+  // For the other entities: the box to keep.
+  void SetBox(EntityId id, const std::optional<BBox3>& box);
+  void Reset(EntityId id) { SetBox(id, std::nullopt); }
+
+ private:
+  enum Kind : uint8_t { kNone, kFromRecords, kKept };
+
+  std::vector<uint8_t> kinds_;  // a Kind per id
+  FlatMap<uint64_t, BBox3> kept_;
+};
+
+// Per drawing context: its bounds (absent when empty) and whether the next rebuild must redo it.
+struct ContextDerived {
+  std::optional<BBox3> bounds;
+  bool stale = true;
+  bool geometry_stale = true;  // the vertices changed, not only the contents
+};
+
+}  // namespace model::detail

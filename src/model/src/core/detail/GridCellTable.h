@@ -1,0 +1,63 @@
+// The spatial grid's cells: a flat hash table from a cell to the ids registered in it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/detail/FlatMap.h"
+#include "core/detail/IdPool.h"
+#include "model/Id.h"
+
+namespace model::detail {
+
+// FNV-1a over the eight bytes of a value, least significant byte first.
+uint64_t Fnv1a64(uint64_t value);
+
+inline constexpr uint64_t kGoldenRatio64 = 0x9E3779B97F4A7C15;
+
+struct GridCell {
+  int64_t i = 0;
+  int64_t j = 0;
+  int64_t k = 0;
+  friend bool operator==(const GridCell&, const GridCell&) = default;
+};
+
+struct GridCellHash {
+  uint64_t operator()(const GridCell& cell) const noexcept {
+    return ((Fnv1a64(static_cast<uint64_t>(cell.i)) * kGoldenRatio64 ^ Fnv1a64(static_cast<uint64_t>(cell.j))) *
+            kGoldenRatio64) ^
+           Fnv1a64(static_cast<uint64_t>(cell.k));
+  }
+};
+
+// The cells holding at least one id, in a flat hash table, with the ids of each cell inline or in a pool that
+// all cells share. A box query looks up every cell of its block, so a lookup costs one probe into one array.
+class GridCellTable {
+ public:
+  // The ids registered in the cell, in insertion order; empty when there are none. `hash` is the cell's hash.
+  std::span<const EntityId> Find(const GridCell& cell, uint64_t hash) const {
+    const IdSequence* ids = cells_.Find(cell, hash);
+    return ids == nullptr ? std::span<const EntityId>() : ids->View(pool_);
+  }
+  // Asks the memory for the slot where a lookup of `hash` starts, so that lookups that follow overlap their misses.
+  void Prefetch(uint64_t hash) const { cells_.Prefetch(hash); }
+  // Appends `id` to the cell's ids, making the cell when it has none.
+  void Append(const GridCell& cell, EntityId id);
+  // Removes every occurrence of `id` from the cell; a cell left without ids is removed.
+  void Remove(const GridCell& cell, EntityId id);
+
+  // The number of cells holding ids.
+  uint64_t Size() const { return cells_.Size(); }
+  // Makes room for `cells` cells without growing again.
+  void Reserve(uint64_t cells) { cells_.Reserve(cells); }
+  // The slot where a lookup of `hash` starts in a table of `slot_count` slots.
+  static uint64_t HomeSlot(uint64_t hash, uint64_t slot_count) { return Cells::HomeSlot(hash, slot_count); }
+
+ private:
+  using Cells = FlatMap<GridCell, IdSequence, GridCellHash>;
+
+  Cells cells_;
+  IdPool pool_;
+};
+
+}  // namespace model::detail

@@ -1,0 +1,97 @@
+// Member-list addressing and the owner table that says which context holds each entity.
+#include "core/detail/ModelState.h"
+
+namespace model::detail {
+
+IdList& ModelState::MemberList(uint64_t context, ListNumber list) {
+  return const_cast<IdList&>(std::as_const(*this).MemberList(context, list));
+}
+
+const IdList& ModelState::MemberList(uint64_t context, ListNumber list) const {
+  switch (list) {
+    case ListNumber::kDefinitions:
+      return definitions;
+    case ListNumber::kMaterials:
+      return materials;
+    case ListNumber::kLayers:
+      return layers;
+    default:
+      return contexts[context].*kContextLists[static_cast<uint32_t>(list)].member;
+  }
+}
+
+ModelState::MemberSlot ModelState::FindMember(uint64_t context, ListNumber list, EntityId id) {
+  IdList& members = MemberList(context, list);
+  const auto at = SortedPosition(members, id);
+  return {context, list, id, at, at != members.end() && *at == id};
+}
+
+void ModelState::ChangeMember(const MemberSlot& slot, bool member) {
+  NoteMembership(slot.context, slot.list, slot.id);
+  IdList& members = MemberList(slot.context, slot.list);
+  if (member) {
+    members.insert(slot.at, slot.id);
+  } else {
+    members.erase(slot.at);
+  }
+  UpdateOwner(slot.context, slot.list, slot.id, member);
+}
+
+void ModelState::UpdateOwner(uint64_t context, ListNumber list, EntityId id, bool inserted) {
+  if (!IsOwningList(list)) return;
+  if (owner_contexts.size() < entities.Count()) owner_contexts.resize(entities.Count(), kNoContext);
+  const uint64_t slot = id.GetValue();
+  if (slot >= owner_contexts.size()) return;
+  if (inserted) {
+    owner_contexts.Set(slot, context);
+  } else if (owner_contexts[slot] == context) {
+    // An id that has already moved to another context keeps that owner.
+    owner_contexts.Set(slot, kNoContext);
+  }
+}
+
+void ModelState::NoteMembership(uint64_t context, ListNumber list, EntityId id) {
+  switch (list) {
+    case ListNumber::kVertices:
+      NoteVertex(context, id);
+      break;
+    case ListNumber::kEdges:
+      NoteEdge(context, id);
+      break;
+    case ListNumber::kEdgeUses:
+      NoteEdgeUse(context, id);
+      break;
+    case ListNumber::kLoops:
+    case ListNumber::kFaces:
+      NoteOther(context);
+      break;
+    default:
+      break;
+  }
+}
+
+std::optional<uint64_t> ModelState::FindOwnerContext(EntityId id) const {
+  const uint64_t slot = id.GetValue();
+  if (slot >= owner_contexts.size() || owner_contexts[slot] == kNoContext) return std::nullopt;
+  return owner_contexts[slot];
+}
+
+std::optional<uint64_t> ModelState::FindLiveOwnerContext(EntityId id) const {
+  const std::optional<uint64_t> owner = FindOwnerContext(id);
+  if (!owner || !contexts[*owner].live) return std::nullopt;
+  return owner;
+}
+
+void ModelState::RebuildOwnerTable() {
+  owner_contexts.assign(entities.Count(), kNoContext);
+  for (uint64_t context = 0; context < contexts.size(); ++context) {
+    for (const ContextListEntry& entry : kContextLists) {
+      if (!IsOwningList(entry.list)) continue;
+      for (const EntityId id : contexts[context].*entry.member) {
+        if (id.GetValue() < owner_contexts.size()) owner_contexts.Set(id.GetValue(), context);
+      }
+    }
+  }
+}
+
+}  // namespace model::detail

@@ -1,0 +1,64 @@
+// The model builder's state and the mechanics its steps share: appending records, owner checks and the pending
+// error.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/detail/ModelState.h"
+#include "model/ModelBuilder.h"
+
+namespace model {
+
+struct ModelBuilder::Impl {
+  std::shared_ptr<detail::ModelState> state;
+  // The first entity or context of another model that a step met (or a texture no material may hold); it never
+  // changes once set.
+  std::optional<ModelError> pending;
+
+  // Appends a live record and returns its id, the record count before it.
+  EntityId AppendRecord(EntityType type, detail::EntityPayload payload);
+  // The reference is to this builder's state.
+  bool IsOwnState(const std::weak_ptr<detail::ModelState>& other) const;
+  // The handle names a record of this builder's model.
+  bool Belongs(const Entity& handle) const;
+  // Records "<label> uses an entity from another model" as the pending error when the handle does not belong.
+  void CheckBelongs(const Entity& handle, std::string_view label);
+  // The handle's context index when it is this model's; otherwise records the pending error.
+  std::optional<uint64_t> ResolveContext(const Entities& entities);
+  // Keeps the first error only.
+  void RecordError(ModelError error);
+  // Appends the id to the list of its record's type, and an element's also to the elements list (model-wide lists
+  // ignore the context); ids only grow, so appending keeps every list ascending.
+  void AddMember(uint64_t context, EntityId id);
+  // AddMember into the handle's context when it is this model's; otherwise records the pending error.
+  void AddToContext(const Entities& context, EntityId id);
+  // The shared body of the three plugin-data steps; `label` names the step in the pending error.
+  std::expected<void, ModelError> SetPluginData(const Entity& entity, std::string plugin, std::string data,
+                                                std::string_view label);
+  // Appends a group or component instance record to the context's lists.
+  EntityId AddContainer(EntityType type, const Entities& context, std::string name,
+                        const ComponentDefinition& definition, const cgmath::Affine3<double>& transformation,
+                        const std::optional<Material>& material, bool hidden);
+  // The listed ids whose back-reference a step fills: those naming records of `type` in this builder's model.
+  template <typename Handle>
+  std::vector<EntityId> LinkedIds(std::span<const Handle> handles, EntityType type) const {
+    std::vector<EntityId> ids;
+    for (const Handle& handle : handles) {
+      if (Belongs(handle) && state->entities[handle.GetId()].type == type) ids.push_back(handle.GetId());
+    }
+    return ids;
+  }
+  // The back-reference of a new curve or arc curve on the edges it lists.
+  void LinkCurve(std::span<const Edge> edges, EntityId curve);
+  // The record of a handle that belongs, to change in place.
+  detail::EntityRecord& Record(const Entity& handle) { return state->entities[handle.GetId()]; }
+};
+
+}  // namespace model

@@ -1,0 +1,91 @@
+// The single writer of records, member lists, contexts and model settings inside an operation: one edit scope.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/detail/EntityRecord.h"
+#include "core/detail/Journal.h"
+#include "core/detail/LoopEdges.h"
+#include "model/ChangeCategory.h"
+#include "model/ModelError.h"
+
+namespace model::detail {
+
+class ModelState;
+
+// Opens an edit scope on construction. Every change goes through it and is journaled; `Finish` keeps the net
+// change and folds it into the enclosing scope or the active operation. A scope destroyed without `Finish` is
+// rolled back completely. Scopes nest and must end in the reverse order of their opening. Callers validate
+// their arguments first: the writer checks nothing but its own invariants.
+class MutationWriter {
+ public:
+  explicit MutationWriter(ModelState& state);
+  ~MutationWriter();
+  MutationWriter(const MutationWriter&) = delete;
+  MutationWriter& operator=(const MutationWriter&) = delete;
+
+  // The record, deleted ones included.
+  const EntityRecord& Read(EntityId id) const;
+  // The record to change in place; its first edit in the scope saves its before-image.
+  EntityRecord& Edit(EntityId id);
+  // Appends a record that belongs to no list yet.
+  EntityId Create(EntityType type, EntityPayload payload);
+  // Adds a vertex, edge, guide or annotation to the lists its type implies; other types are added by their
+  // creators through SetMember.
+  void AddToContext(uint64_t context, EntityId id);
+  void SetMember(uint64_t context, ListNumber list, EntityId id, bool member);
+  // Removes the present ones of `ids` (ascending) from one list in a single pass.
+  void RemoveMembers(uint64_t context, ListNumber list, std::span<const EntityId> ids);
+  // Sets the deleted flag and takes the entity out of its owner's lists.
+  void Delete(EntityId id);
+  uint64_t AddContext();
+  void RetireContext(uint64_t context);
+
+  void SetUnitSettings(const UnitSettings& units);
+  void SetScenes(std::vector<Scene> scenes);
+  void SetSceneTransition(const SceneTransition& transition);
+  void SetSun(const SunSettings& sun);
+  // Sets (a value) or removes (none) one plugin's document-level data.
+  void SetPluginData(const std::string& plugin, std::optional<std::string> value);
+
+  // Creates a face with its loops and edge uses in `context`; ids come out as the face, then per loop its edge
+  // uses followed by the loop.
+  EntityId CreateFace(uint64_t context, std::span<const LoopEdges> loops, std::optional<EntityId> material, bool hidden,
+                      decltype(FaceRecord::uv_transform) uv_transform, decltype(FaceRecord::plugin_data) plugin_data,
+                      std::optional<EntityId> layer);
+  // Deletes a face, its loops and their edge uses; the bounding edges stay.
+  void DeleteFaceWithLoops(EntityId face);
+
+  // Fills a context this scope added (and that is still empty) with one placeholder record per kind, kinds 0 to
+  // 6 only; the ids are consecutive from the result. Large counts are filled in parallel; a worker thread that
+  // cannot be started fails the call with nothing created.
+  [[nodiscard]] std::expected<EntityId, ModelError> AddContents(uint64_t context, std::span<const EntityType> kinds);
+
+  // Keeps the net change, notes its categories and folds the journal into the enclosing scope or the active
+  // operation. The last call on the writer.
+  void Finish();
+
+ private:
+  Journal& Top();
+  // Journals a presence change of `id` in one list (the list itself is not touched).
+  void JournalMembership(uint64_t context, ListNumber list, EntityId id, bool before, bool after);
+  void RollBack();
+
+  ModelState& state_;
+  uint64_t saved_record_count_;
+  uint64_t saved_owner_count_;
+  uint64_t saved_derived_count_;
+  uint64_t saved_release_count_;
+  ChangeCategory saved_categories_ = ChangeCategory::kNone;
+  std::vector<uint64_t> saved_changed_contexts_;
+  std::map<uint64_t, ChangeCategory> saved_context_categories_;
+  bool finished_ = false;
+};
+
+}  // namespace model::detail

@@ -1,0 +1,366 @@
+// The per-context query indices: noting changes, bringing sub-indices up to date, and the queries.
+#include <algorithm>
+#include <cmath>
+
+#include "core/detail/Check.h"
+#include "core/detail/ModelState.h"
+
+namespace model::detail {
+namespace {
+
+// Past this many pending ids beyond the sub-index's size, one rebuild is cheaper than the single updates.
+constexpr size_t kPendingSlack = 64;
+
+void SortUnique(std::vector<EntityId>& ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+// Removes `id` from the ascending sequence under `key`, erasing the key when its sequence becomes empty.
+template <typename Map, typename Key>
+void RemoveFromBucket(Map& map, IdPool& pool, const Key& key, EntityId id) {
+  IdSequence* bucket = map.Find(key);
+  if (bucket == nullptr) return;
+  bucket->EraseSorted(pool, id);
+  if (!bucket->Empty()) return;
+  bucket->Release(pool);
+  map.Erase(key);
+}
+
+void NotePending(bool& valid, std::vector<EntityId>& pending, size_t size, EntityId id) {
+  if (!valid) return;
+  if (pending.size() > size + kPendingSlack) {
+    valid = false;
+    pending.clear();
+    return;
+  }
+  pending.push_back(id);
+}
+
+template <typename Payload>
+const Payload* LivePayload(const ModelState& state, EntityId id) {
+  const EntityRecord* record = state.entities.FindLive(id);
+  return record == nullptr ? nullptr : record->payload.GetIf<Payload>();
+}
+
+VertexPair PairKey(EntityId a, EntityId b) {
+  return a < b ? VertexPair{a, b} : VertexPair{b, a};
+}
+
+std::optional<Point3> VertexPosition(const ModelState& state, EntityId vertex) {
+  const EntityRecord* record = state.entities.Find(vertex);
+  if (record == nullptr) return std::nullopt;
+  const auto* payload = record->payload.GetIf<VertexRecord>();
+  if (payload == nullptr) return std::nullopt;
+  return payload->position;
+}
+
+void IndexEdge(ContextIndex& index, EntityId edge, const EdgeRecord& record) {
+  const EntityId s = record.start;
+  const EntityId t = record.end;
+  index.edge_ends[edge] = {s, t};
+  index.edges_by_vertex[s].InsertSorted(index.edge_pool, edge);
+  if (t != s) index.edges_by_vertex[t].InsertSorted(index.edge_pool, edge);
+  index.edges_by_vertex_pair[PairKey(s, t)].InsertSorted(index.edge_pool, edge);
+}
+
+void UnindexEdge(ContextIndex& index, EntityId edge) {
+  const VertexPair* ends = index.edge_ends.Find(edge);
+  if (ends == nullptr) return;
+  const auto [s, t] = *ends;
+  RemoveFromBucket(index.edges_by_vertex, index.edge_pool, s, edge);
+  RemoveFromBucket(index.edges_by_vertex, index.edge_pool, t, edge);
+  RemoveFromBucket(index.edges_by_vertex_pair, index.edge_pool, PairKey(s, t), edge);
+  index.edge_ends.Erase(edge);
+}
+
+// Brings the edge or the edge-use sub-index up to date: rebuilt whole from the member list when not valid;
+// otherwise each pending id, once and in ascending order, is taken out and indexed again when it is still a live
+// member of the list.
+template <typename Payload, typename Clear, typename Unindex, typename Index>
+void UpdateSubIndex(const ModelState& state, const IdList& members, bool& valid, std::vector<EntityId>& pending,
+                    Clear clear, Unindex unindex, Index index) {
+  if (!valid) {
+    clear();
+    for (const EntityId id : members) {
+      if (const auto* record = LivePayload<Payload>(state, id)) index(id, *record);
+    }
+    valid = true;
+    pending.clear();
+    return;
+  }
+  std::vector<EntityId> ids = std::move(pending);
+  pending.clear();
+  SortUnique(ids);
+  for (const EntityId id : ids) {
+    unindex(id);
+    const auto* record = LivePayload<Payload>(state, id);
+    if (record != nullptr && ContainsId(members, id)) index(id, *record);
+  }
+}
+
+void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index) {
+  const IdList& edges = state.contexts[context].edges;
+  const auto clear = [&] {
+    index.edge_ends.Clear();
+    index.edges_by_vertex.Clear();
+    index.edges_by_vertex_pair.Clear();
+    index.edge_pool.Clear();
+    index.edge_ends.Reserve(edges.size());
+    index.edges_by_vertex.Reserve(edges.size() * 2);
+    index.edges_by_vertex_pair.Reserve(edges.size());
+  };
+  UpdateSubIndex<EdgeRecord>(
+      state, edges, index.edges_valid, index.edges_pending, clear, [&](EntityId edge) { UnindexEdge(index, edge); },
+      [&](EntityId edge, const EdgeRecord& record) { IndexEdge(index, edge, record); });
+}
+
+void UpdateEdgeUses(const ModelState& state, uint64_t context, ContextIndex& index) {
+  const IdList& edge_uses = state.contexts[context].edge_uses;
+  const auto clear = [&] {
+    index.edge_of_edge_use.Clear();
+    index.edge_uses_by_edge.Clear();
+    index.edge_use_pool.Clear();
+    index.edge_of_edge_use.Reserve(edge_uses.size());
+    index.edge_uses_by_edge.Reserve(edge_uses.size());
+  };
+  const auto unindex = [&](EntityId use) {
+    const EntityId* edge = index.edge_of_edge_use.Find(use);
+    if (edge == nullptr) return;
+    RemoveFromBucket(index.edge_uses_by_edge, index.edge_use_pool, *edge, use);
+    index.edge_of_edge_use.Erase(use);
+  };
+  const auto index_use = [&](EntityId use, const EdgeUseRecord& record) {
+    index.edge_of_edge_use[use] = record.edge;
+    index.edge_uses_by_edge[record.edge].InsertSorted(index.edge_use_pool, use);
+  };
+  UpdateSubIndex<EdgeUseRecord>(state, edge_uses, index.edge_uses_valid, index.edge_uses_pending, clear, unindex,
+                                index_use);
+}
+
+// The boxes the grid registers: a live vertex's point, a live edge's end positions.
+std::optional<BBox3> LiveVertexBox(const ModelState& state, EntityId vertex) {
+  const auto* record = LivePayload<VertexRecord>(state, vertex);
+  if (record == nullptr) return std::nullopt;
+  return BBox3::FromCorners(record->position, record->position);
+}
+
+std::optional<BBox3> LiveEdgeBox(const ModelState& state, EntityId edge) {
+  const auto* record = LivePayload<EdgeRecord>(state, edge);
+  if (record == nullptr) return std::nullopt;
+  return EdgeBounds(state, *record);
+}
+
+// Registers `id` again when it is still a live member of `list`; it must have been unregistered first.
+template <typename LiveBox>
+void Reregister(const ModelState& state, const IdList& list, SpatialGrid& grid, EntityId id, LiveBox live_box) {
+  if (!ContainsId(list, id)) return;
+  if (const auto box = live_box(state, id)) grid.Insert(id, *box);
+}
+
+void RebuildGrid(const ModelState& state, const ContextContents& contents, SpatialGrid& grid) {
+  grid = SpatialGrid{};
+  // The cell size is the mean edge length, so a typical edge spans a few cells.
+  double length_sum = 0.0;
+  uint64_t edge_count = 0;
+  for (const EntityId edge : contents.edges) {
+    if (const auto box = LiveEdgeBox(state, edge)) {
+      length_sum += cgmath::Distance(box->min, box->max);
+      ++edge_count;
+    }
+  }
+  if (edge_count != 0 && length_sum > 0.0) {
+    const double mean = length_sum / static_cast<double>(edge_count);
+    if (std::isfinite(mean)) grid.cell_size = mean;
+  }
+  grid.item_cells.Reserve(contents.vertices.size() + contents.edges.size());
+  grid.cells.Reserve(contents.vertices.size() + contents.edges.size());
+  for (const EntityId vertex : contents.vertices) {
+    if (const auto box = LiveVertexBox(state, vertex)) grid.Insert(vertex, *box);
+  }
+  for (const EntityId edge : contents.edges) {
+    if (const auto box = LiveEdgeBox(state, edge)) grid.Insert(edge, *box);
+  }
+}
+
+void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) {
+  const ContextContents& contents = state.contexts[context];
+  if (!index.grid_valid) {
+    RebuildGrid(state, contents, index.grid);
+    index.grid_valid = true;
+    index.grid_pending.clear();
+    return;
+  }
+  std::vector<EntityId> pending = std::move(index.grid_pending);
+  index.grid_pending.clear();
+  SortUnique(pending);
+  std::vector<EntityId> recheck;
+  for (const EntityId id : pending) {
+    const EntityRecord* record = state.entities.Find(id);
+    if (id.GetValue() >= state.entities.Count()) {
+      index.grid.Remove(id);
+    } else if (record == nullptr || record->type != EntityType::kVertex) {
+      recheck.push_back(id);
+    } else {
+      index.grid.Remove(id);
+      Reregister(state, contents.vertices, index.grid, id, LiveVertexBox);
+      // The edges at a moved vertex moved too.
+      UpdateEdges(state, context, index);
+      if (const IdSequence* at = index.edges_by_vertex.Find(id)) {
+        const std::span<const EntityId> edges = at->View(index.edge_pool);
+        recheck.insert(recheck.end(), edges.begin(), edges.end());
+      }
+    }
+  }
+  SortUnique(recheck);
+  for (const EntityId edge : recheck) {
+    index.grid.Remove(edge);
+    Reregister(state, contents.edges, index.grid, edge, LiveEdgeBox);
+  }
+}
+
+template <typename Payload, typename Inside>
+std::vector<EntityId> BoxQuery(const ModelState& state, const IdList& members, const SpatialGrid& grid,
+                               const BBox3& box, Inside inside) {
+  std::optional<std::vector<EntityId>> candidates = grid.Query(box);
+  const std::vector<EntityId>& scan = candidates ? *candidates : members;
+  std::vector<EntityId> found;
+  for (const EntityId id : scan) {
+    const auto* record = LivePayload<Payload>(state, id);
+    if (record != nullptr && inside(*record)) found.push_back(id);
+  }
+  return found;
+}
+
+std::span<const EntityId> ViewOf(const auto& map, const IdPool& pool, const auto& key) {
+  const IdSequence* found = map.Find(key);
+  return found == nullptr ? std::span<const EntityId>() : found->View(pool);
+}
+
+// Queries read the context's member lists, so the context must exist.
+ContextIndex& QueriedIndex(ModelState& state, uint64_t context) {
+  QUARVEL_CHECK(context < state.contexts.size(), "src\\model\\src\\QueryIndices", "query of missing context {}",
+                context);
+  return state.IndexOf(context);
+}
+
+}  // namespace
+
+std::optional<BBox3> EdgeBounds(const ModelState& state, const EdgeRecord& edge) {
+  const auto start = VertexPosition(state, edge.start);
+  const auto end = VertexPosition(state, edge.end);
+  if (!start || !end) return std::nullopt;
+  return BBox3::FromCorners(*start, *end);
+}
+
+ContextIndex& ModelState::IndexOf(uint64_t context) {
+  auto& per_context = query_indices.per_context;
+  if (per_context.size() <= context) per_context.resize(context + 1);
+  return per_context[context];
+}
+
+void ModelState::NoteVertex(uint64_t context, EntityId vertex) {
+  ContextIndex& index = IndexOf(context);
+  ++index.stamp;
+  NotePending(index.grid_valid, index.grid_pending, index.grid.item_cells.Size(), vertex);
+}
+
+void ModelState::NoteEdge(uint64_t context, EntityId edge) {
+  ContextIndex& index = IndexOf(context);
+  ++index.stamp;
+  NotePending(index.edges_valid, index.edges_pending, index.edge_ends.Size(), edge);
+  NotePending(index.grid_valid, index.grid_pending, index.grid.item_cells.Size(), edge);
+}
+
+void ModelState::NoteEdgeUse(uint64_t context, EntityId edge_use) {
+  ContextIndex& index = IndexOf(context);
+  ++index.stamp;
+  NotePending(index.edge_uses_valid, index.edge_uses_pending, index.edge_of_edge_use.Size(), edge_use);
+}
+
+void ModelState::NoteOther(uint64_t context) {
+  ++IndexOf(context).stamp;
+}
+
+void ModelState::InvalidateContext(uint64_t context) {
+  ContextIndex& index = IndexOf(context);
+  ++index.stamp;
+  index.edges_valid = false;
+  index.edges_pending.clear();
+  index.edge_uses_valid = false;
+  index.edge_uses_pending.clear();
+  index.grid_valid = false;
+  index.grid_pending.clear();
+}
+
+void ModelState::NoteRecordChange(EntityId id, EntityType type) {
+  if (type == EntityType::kComponentInstance || type == EntityType::kGroup) {
+    ++query_indices.instances_generation;
+    return;
+  }
+  // A changed record touches the indices of its owner's list exactly as entering or leaving that list does.
+  if (const std::optional<uint64_t> owner = FindOwnerContext(id)) NoteMembership(*owner, MemberListOfType(type), id);
+}
+
+std::span<const EntityId> ModelState::EdgesAtVertex(uint64_t context, EntityId vertex) {
+  ContextIndex& index = QueriedIndex(*this, context);
+  UpdateEdges(*this, context, index);
+  return ViewOf(index.edges_by_vertex, index.edge_pool, vertex);
+}
+
+std::span<const EntityId> ModelState::EdgesBetween(uint64_t context, EntityId a, EntityId b) {
+  ContextIndex& index = QueriedIndex(*this, context);
+  UpdateEdges(*this, context, index);
+  return ViewOf(index.edges_by_vertex_pair, index.edge_pool, PairKey(a, b));
+}
+
+std::span<const EntityId> ModelState::EdgeUsesAtEdge(uint64_t context, EntityId edge) {
+  ContextIndex& index = QueriedIndex(*this, context);
+  UpdateEdgeUses(*this, context, index);
+  return ViewOf(index.edge_uses_by_edge, index.edge_use_pool, edge);
+}
+
+std::vector<EntityId> ModelState::VerticesInBox(uint64_t context, const BBox3& box) {
+  ContextIndex& index = QueriedIndex(*this, context);
+  UpdateGrid(*this, context, index);
+  return BoxQuery<VertexRecord>(*this, contexts[context].vertices, index.grid, box,
+                                [&](const VertexRecord& vertex) { return box.Contains(vertex.position); });
+}
+
+std::vector<EntityId> ModelState::EdgesInBox(uint64_t context, const BBox3& box) {
+  ContextIndex& index = QueriedIndex(*this, context);
+  UpdateGrid(*this, context, index);
+  return BoxQuery<EdgeRecord>(*this, contexts[context].edges, index.grid, box, [&](const EdgeRecord& edge) {
+    const auto edge_box = EdgeBounds(*this, edge);
+    if (!edge_box) return false;
+    const BBox3& e = *edge_box;
+    return !(box.min.x > e.max.x || e.min.x > box.max.x || box.min.y > e.max.y || e.min.y > box.max.y ||
+             box.min.z > e.max.z || e.min.z > box.max.z);
+  });
+}
+
+BBox3 ModelState::IndexedBounds(uint64_t context) {
+  ContextIndex& index = QueriedIndex(*this, context);
+  UpdateGrid(*this, context, index);
+  return index.grid.bounds;
+}
+
+std::span<const EntityId> ModelState::InstancesOf(EntityId definition) {
+  QueryIndices& indices = query_indices;
+  if (indices.instances_built_generation != indices.instances_generation) {
+    indices.instances_by_definition.Clear();
+    indices.instance_pool.Clear();
+    for (uint64_t value = 0; value < entities.Count(); ++value) {
+      const EntityRecord* record = entities.FindLive(EntityId{value});
+      if (record == nullptr) continue;
+      if (record->type != EntityType::kComponentInstance && record->type != EntityType::kGroup) continue;
+      if (const auto* container = record->payload.GetIf<ContainerRecord>()) {
+        indices.instances_by_definition[container->definition].PushBack(indices.instance_pool, EntityId{value});
+      }
+    }
+    indices.instances_built_generation = indices.instances_generation;
+  }
+  return ViewOf(indices.instances_by_definition, indices.instance_pool, definition);
+}
+
+}  // namespace model::detail

@@ -1,0 +1,64 @@
+// The lazily maintained lookup indices of a model: per context edges by vertex, edge uses by edge and a spatial
+// grid, and model-wide the instances of each definition.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/detail/EntityRecord.h"
+#include "core/detail/FlatMap.h"
+#include "core/detail/IdPool.h"
+#include "core/detail/SpatialGrid.h"
+#include "model/IdHash.h"
+
+namespace model::detail {
+
+class ModelState;
+
+// The box of an edge's two end positions, as the grid registers it; nothing when an end is not a vertex record.
+std::optional<cgmath::BBox3<double>> EdgeBounds(const ModelState& state, const EdgeRecord& edge);
+
+using VertexPair = std::pair<EntityId, EntityId>;
+
+// Keys are (smaller id, larger id).
+struct IdPairHash {
+  size_t operator()(const VertexPair& pair) const noexcept {
+    return Fnv1a64(pair.first.GetValue()) * kGoldenRatio64 ^ Fnv1a64(pair.second.GetValue());
+  }
+};
+
+// Each sub-index is either not valid (notes are ignored; the next query rebuilds it from the member lists) or
+// valid (notes collect in its pending list; the next query applies them). The maps are flat hash tables; their
+// id sequences keep up to two ids inline and longer ones in the pool of their sub-index.
+struct ContextIndex {
+  uint64_t stamp = 1;  // raised by every change noted for the context
+
+  bool edges_valid = false;
+  std::vector<EntityId> edges_pending;
+  FlatMap<EntityId, VertexPair> edge_ends;  // the (start, end) each edge was indexed under
+  FlatMap<EntityId, IdSequence> edges_by_vertex;
+  FlatMap<VertexPair, IdSequence, IdPairHash> edges_by_vertex_pair;
+  IdPool edge_pool;  // the sequences of both maps above
+
+  bool edge_uses_valid = false;
+  std::vector<EntityId> edge_uses_pending;
+  FlatMap<EntityId, EntityId> edge_of_edge_use;
+  FlatMap<EntityId, IdSequence> edge_uses_by_edge;
+  IdPool edge_use_pool;
+
+  bool grid_valid = false;
+  std::vector<EntityId> grid_pending;  // vertices and edges
+  SpatialGrid grid;
+};
+
+struct QueryIndices {
+  std::vector<ContextIndex> per_context;  // grown on demand
+  uint64_t instances_generation = 1;      // raised when an instance or group record is created or changed
+  uint64_t instances_built_generation = 0;
+  FlatMap<EntityId, IdSequence> instances_by_definition;
+  IdPool instance_pool;
+};
+
+}  // namespace model::detail

@@ -1,0 +1,133 @@
+// Spatial grid: cell blocks of boxes, registration, removal and candidate queries.
+#include "core/detail/SpatialGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace model::detail {
+namespace {
+
+// Cells spanned by [lo, hi] as a double: 0 for an empty range, exact for the small spans that matter.
+double Span(int64_t lo, int64_t hi) {
+  if (hi < lo) return 0.0;
+  // Unsigned arithmetic cannot overflow here; only the full 2^64 span wraps, and it is clamped.
+  const uint64_t difference = static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo);
+  return static_cast<double>(difference) + 1.0;
+}
+
+bool IsSmall(const CellRange& block) {
+  const double i = Span(block.i0, block.i1);
+  const double j = Span(block.j0, block.j1);
+  const double k = Span(block.k0, block.k1);
+  return i <= SpatialGrid::kMaxBlockCells && j * i <= SpatialGrid::kMaxBlockCells &&
+         k * j * i <= SpatialGrid::kMaxBlockCells;
+}
+
+bool HasNan(const cgmath::BBox3<double>& box) {
+  return std::isnan(box.min.x) || std::isnan(box.min.y) || std::isnan(box.min.z) || std::isnan(box.max.x) ||
+         std::isnan(box.max.y) || std::isnan(box.max.z);
+}
+
+// Calls `visit` with every k of [k0, k1], testing before the increment so that a range ending at the 64-bit
+// maximum stops.
+template <typename Visit>
+void ForEachInRange(int64_t k0, int64_t k1, Visit visit) {
+  for (int64_t k = k0;; ++k) {
+    visit(k);
+    if (k == k1) break;
+  }
+}
+
+// Calls `visit` with every cell of a non-empty block, in the order i, then j, then k.
+template <typename Visit>
+void ForEachCell(const CellRange& block, Visit visit) {
+  ForEachInRange(block.i0, block.i1, [&](int64_t i) {
+    ForEachInRange(block.j0, block.j1, [&](int64_t j) {
+      ForEachInRange(block.k0, block.k1, [&](int64_t k) { visit(GridCell{i, j, k}); });
+    });
+  });
+}
+
+}  // namespace
+
+int64_t SpatialGrid::CellCoordinate(double v) const {
+  const double cell = std::floor(v / cell_size);
+  // -2^63 is exact in double; the largest double below 2^63 is 2^63 - 1024.
+  constexpr double kLowest = -9223372036854775808.0;
+  constexpr double kHighest = 9223372036854774784.0;
+  if (std::isnan(cell)) return 0;
+  if (cell <= kLowest) return std::numeric_limits<int64_t>::min();
+  if (cell > kHighest) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(cell);
+}
+
+CellRange SpatialGrid::BlockOf(const cgmath::BBox3<double>& box) const {
+  return {CellCoordinate(box.min.x), CellCoordinate(box.min.y), CellCoordinate(box.min.z),
+          CellCoordinate(box.max.x), CellCoordinate(box.max.y), CellCoordinate(box.max.z)};
+}
+
+void SpatialGrid::Insert(EntityId id, const cgmath::BBox3<double>& box) {
+  // A box with a NaN has no meaningful cells, yet the overlap test may still accept it: the whole range sends it
+  // to the overflow list, where every query sees it.
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  const CellRange block = HasNan(box) ? CellRange{kMin, kMin, kMin, kMax, kMax, kMax} : BlockOf(box);
+  item_cells[id] = block;
+  bounds.Grow(box.min);
+  bounds.Grow(box.max);
+  if (!IsSmall(block)) {
+    overflow.push_back(id);
+    return;
+  }
+  if (block.i1 < block.i0 || block.j1 < block.j0 || block.k1 < block.k0) return;
+  ForEachCell(block, [&](const GridCell& cell) { cells.Append(cell, id); });
+}
+
+void SpatialGrid::Remove(EntityId id) {
+  const CellRange* found = item_cells.Find(id);
+  if (found == nullptr) return;
+  const CellRange block = *found;
+  item_cells.Erase(id);
+  if (!IsSmall(block)) {
+    std::erase(overflow, id);
+    return;
+  }
+  if (block.i1 < block.i0 || block.j1 < block.j0 || block.k1 < block.k0) return;
+  ForEachCell(block, [&](const GridCell& cell) { cells.Remove(cell, id); });
+}
+
+std::optional<std::vector<EntityId>> SpatialGrid::Query(const cgmath::BBox3<double>& box) const {
+  if (HasNan(box)) return std::nullopt;
+  CellRange block = BlockOf(box);
+  // An inverted box still overlaps edges that span it, so visit its cells in order.
+  if (block.i1 < block.i0) std::swap(block.i0, block.i1);
+  if (block.j1 < block.j0) std::swap(block.j0, block.j1);
+  if (block.k1 < block.k0) std::swap(block.k0, block.k1);
+  const double visits = Span(block.k0, block.k1) * Span(block.j0, block.j1) * Span(block.i0, block.i1);
+  if (visits > static_cast<double>(item_cells.Size()) + kMaxBlockCells) return std::nullopt;
+
+  std::vector<EntityId> found = overflow;
+  // Each row of cells along k is looked up in two passes: the first hashes every cell and asks the memory for its
+  // slot, so that the cache misses of a row overlap instead of following one another.
+  std::vector<uint64_t> hashes;
+  ForEachInRange(block.i0, block.i1, [&](int64_t i) {
+    ForEachInRange(block.j0, block.j1, [&](int64_t j) {
+      hashes.clear();
+      ForEachInRange(block.k0, block.k1, [&](int64_t k) {
+        hashes.push_back(GridCellHash{}(GridCell{i, j, k}));
+        cells.Prefetch(hashes.back());
+      });
+      const uint64_t* hash = hashes.data();
+      ForEachInRange(block.k0, block.k1, [&](int64_t k) {
+        const std::span<const EntityId> ids = cells.Find(GridCell{i, j, k}, *hash++);
+        found.insert(found.end(), ids.begin(), ids.end());
+      });
+    });
+  });
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+}  // namespace model::detail

@@ -1,0 +1,49 @@
+// A uniform grid over a context's vertices and edges for box queries; large boxes go to an overflow list.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/detail/FlatMap.h"
+#include "core/detail/GridCellTable.h"
+#include "foundation/cgmath/BBox3.h"
+#include "model/IdHash.h"
+
+namespace model::detail {
+
+// The inclusive corner cells of a block.
+struct CellRange {
+  int64_t i0 = 0;
+  int64_t j0 = 0;
+  int64_t k0 = 0;
+  int64_t i1 = 0;
+  int64_t j1 = 0;
+  int64_t k1 = 0;
+  friend bool operator==(const CellRange&, const CellRange&) = default;
+};
+
+struct SpatialGrid {
+  // Blocks of more cells than this go to the overflow list instead of into cells.
+  static constexpr double kMaxBlockCells = 64.0;
+
+  double cell_size = 1.0;  // metres
+  GridCellTable cells;     // ids in insertion order
+  FlatMap<EntityId, CellRange> item_cells;
+  std::vector<EntityId> overflow;
+  // Grows with every registered box; removal never shrinks it.
+  cgmath::BBox3<double> bounds;
+
+  // floor(v / cell size), clamped into the 64-bit range so far-away coordinates still land in a cell.
+  int64_t CellCoordinate(double v) const;
+  CellRange BlockOf(const cgmath::BBox3<double>& box) const;
+
+  // Registers `id` under the block of `box`, replacing an earlier registration's record.
+  void Insert(EntityId id, const cgmath::BBox3<double>& box);
+  // Forgets `id`; an id that is not registered is ignored.
+  void Remove(EntityId id);
+  // The ascending candidates for `box`, or nothing when visiting its cells would cost more than a scan.
+  std::optional<std::vector<EntityId>> Query(const cgmath::BBox3<double>& box) const;
+};
+
+}  // namespace model::detail

@@ -1,0 +1,113 @@
+// Tests of the created-membership log: every change reads back as it was written, in order, whatever the ids and
+// contexts, and its capacity follows a vector's so that the history's byte estimate is unchanged.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "core/detail/CreatedMembershipLog.h"
+
+namespace model::detail {
+namespace {
+
+using Changes = std::vector<CreatedMembership>;
+
+Changes ReadBack(const CreatedMembershipLog& log) {
+  return Changes(log.begin(), log.end());
+}
+
+CreatedMembershipLog LogOf(const Changes& changes) {
+  CreatedMembershipLog log;
+  for (const CreatedMembership& change : changes) log.push_back(change);
+  return log;
+}
+
+TEST(CreatedMembershipLog, ReadsBackWhatWasWritten) {
+  const uint64_t kTop = ~uint64_t{0};
+  std::mt19937_64 random(3);
+  Changes scattered;
+  for (int i = 0; i < 500; ++i) {
+    scattered.push_back({random() % 3 == 0 ? random() : random() % 4, static_cast<ListNumber>(random() % 14),
+                         random() >> (random() % 64), random() % 2 == 0});
+  }
+  struct Case {
+    const char* name;
+    Changes changes;
+  };
+  const Case cases[] = {
+      {"none", {}},
+      {"one", {{0, ListNumber::kVertices, 7, true}}},
+      {"a creation's run",
+       {{0, ListNumber::kVertices, 100, true},
+        {0, ListNumber::kEdges, 101, true},
+        {0, ListNumber::kElements, 101, true},
+        {0, ListNumber::kVertices, 102, true}}},
+      {"ids going back and contexts changing",
+       {{5, ListNumber::kFaces, 900, true},
+        {5, ListNumber::kFaces, 900, false},
+        {0, ListNumber::kLayers, 3, true},
+        {kTop, ListNumber::kGroups, 0, false}}},
+      {"extreme values", {{kTop, ListNumber::kLayers, kTop, true}, {0, ListNumber::kElements, 0, false}}},
+      {"scattered", scattered},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CreatedMembershipLog log = LogOf(c.changes);
+    EXPECT_EQ(log.size(), c.changes.size());
+    EXPECT_EQ(log.empty(), c.changes.empty());
+    EXPECT_EQ(ReadBack(log), c.changes);
+    EXPECT_EQ(ReadBack(CreatedMembershipLog(log)), c.changes) << "a copy";
+
+    // Appending a log continues the encoding where the first one ended.
+    CreatedMembershipLog joined = LogOf(c.changes);
+    joined.Append(log);
+    Changes twice = c.changes;
+    twice.insert(twice.end(), c.changes.begin(), c.changes.end());
+    EXPECT_EQ(ReadBack(joined), twice);
+
+    CreatedMembershipLog cleared = LogOf(c.changes);
+    cleared.clear();
+    cleared.push_back({1, ListNumber::kCurves, 4, true});
+    EXPECT_EQ(ReadBack(cleared), (Changes{{1, ListNumber::kCurves, 4, true}}));
+  }
+}
+
+TEST(CreatedMembershipLog, CapacityFollowsAVector) {
+  const CreatedMembership change{0, ListNumber::kVertices, 1, true};
+  Changes vector;
+  CreatedMembershipLog log;
+  auto expect_same = [&](const char* step) {
+    EXPECT_EQ(log.capacity(), vector.capacity()) << step;
+    EXPECT_EQ(log.size(), vector.size()) << step;
+  };
+  for (int i = 0; i < 5; ++i) {
+    vector.push_back(change);
+    log.push_back(change);
+    expect_same("push");
+  }
+  vector.reserve(20);
+  log.reserve(20);
+  expect_same("reserve");
+  vector.reserve(3);
+  log.reserve(3);
+  expect_same("smaller reserve");
+  const Changes more(30, change);
+  vector.insert(vector.end(), more.begin(), more.end());
+  log.Append(LogOf(more));
+  expect_same("append beyond the capacity");
+  vector.clear();
+  log.clear();
+  expect_same("clear");
+  {
+    Changes copied_vector = vector;
+    CreatedMembershipLog copied_log = log;
+    EXPECT_EQ(copied_log.capacity(), copied_vector.capacity()) << "copy";
+  }
+  Changes moved_vector = std::move(vector);
+  CreatedMembershipLog moved_log = std::move(log);
+  EXPECT_EQ(moved_log.capacity(), moved_vector.capacity()) << "move";
+  expect_same("moved from");
+}
+
+}  // namespace
+}  // namespace model::detail

@@ -1,0 +1,131 @@
+// Tests of the face handle's reads: loops, polygons, area, normal, colour and texture placement.
+#include <gtest/gtest.h>
+
+#include "BuilderShapes.h"
+#include "core/detail/ModelState.h"
+#include "core/detail/TextureMapping.h"
+
+namespace model {
+namespace {
+
+using test::P3;
+using test::V3;
+using A = cgmath::Affine3<double>;
+
+struct Faces {
+  Model model;
+  Face holed;      // side 2 with a hole of side 1
+  Face overfull;   // holes larger than the outer loop
+  Face collinear;  // all points on one line
+  Face plain;      // no material
+  Face textured;   // a material with a 0.5 by 0.25 texture
+  Face colored;    // a material without texture
+  Face placed;     // a stored placement, no material
+  Face repeating;  // its loop comes back to a vertex it just left
+};
+
+Faces MakeFaces() {
+  ModelBuilder b;
+  const Entities root = b.RootEntities();
+  const Material textured = b.AddMaterial("Tiles", {0.2f, 0.4f, 0.6f, 1.0f}, ImageTexture{{1, 2, 3}, 0.5, 0.25});
+  const Material colored = b.AddMaterial("Red", {1.0f, 0.0f, 0.0f, 0.5f});
+  Faces f{
+      Model(),
+      test::AddPolygonFace(b, root, {test::Square(0, 0, 2), test::Square(0.5, 0.5, 1)}),
+      test::AddPolygonFace(b, root, {test::Square(10, 0, 1), test::Square(10, 0, 1), test::Square(10, 0, 1)}),
+      test::AddPolygonFace(b, root, {{{20, 0, 0}, {21, 0, 0}, {22, 0, 0}}}),
+      test::AddPolygonFace(b, root, {test::Square(30, 0, 1)}),
+      test::AddPolygonFace(b, root, {test::Square(40, 0, 1)}, textured),
+      test::AddPolygonFace(b, root, {test::Square(50, 0, 1)}, colored),
+      test::AddPolygonFace(b, root, {test::Square(60, 0, 1)}, std::nullopt, UvTransform{2, 0, 0, 0, 2, 0, 0, 0, 1}),
+      Face({}, EntityId::None()),
+  };
+  // Uses starting at a, b, c, c, d, a: the repeated c and the closing a are dropped from its polygon.
+  const std::vector<Vertex> v = {b.AddVertex(root, {70, 0, 0}), b.AddVertex(root, {71, 0, 0}),
+                                 b.AddVertex(root, {71, 1, 0}), b.AddVertex(root, {70, 1, 0})};
+  std::vector<EdgeUse> uses;
+  for (const auto& [from, to] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 0}, {0, 0}}) {
+    uses.push_back(b.AddEdgeUse(root, b.AddEdge(root, v[from], v[to], std::nullopt, false, false, false), false));
+  }
+  const std::vector<Loop> loops = {b.AddLoop(root, uses)};
+  f.repeating = b.AddFace(root, loops, std::nullopt, false, std::nullopt);
+  // Validation would refuse the degenerate faces: use the builder's state directly.
+  f.model = Model::Adopt(b.RootEntities().GetState().lock());
+  return f;
+}
+
+TEST(FaceTest, AreaSubtractsHolesAndFollowsTheTransformation) {
+  const Faces f = MakeFaces();
+  EXPECT_DOUBLE_EQ(f.holed.GetArea(A()), 3.0);
+  EXPECT_DOUBLE_EQ(f.holed.GetArea(A::Scaling(2, 2, 1)), 12.0);
+  EXPECT_EQ(f.overfull.GetArea(A()), 0.0);
+  EXPECT_EQ(f.holed.GetLoops().size(), 2u);
+  EXPECT_EQ(f.holed.GetOuterLoop(), f.holed.GetLoops().front());
+}
+
+TEST(FaceTest, LoopPolygonsFollowTheLoopsAndTheTransformation) {
+  const Faces f = MakeFaces();
+  const auto polygons = f.holed.LoopPolygons(A::Translation({0, 0, 5}));
+  ASSERT_EQ(polygons.size(), 2u);
+  EXPECT_EQ(polygons[0], (std::vector<P3>{{0, 0, 5}, {2, 0, 5}, {2, 2, 5}, {0, 2, 5}}));
+  EXPECT_EQ(polygons[1].front(), (P3{0.5, 0.5, 5}));
+  EXPECT_EQ(f.holed.GetNormal(), (V3{0, 0, 1}));
+  EXPECT_FALSE(f.collinear.GetNormal().has_value());
+}
+
+TEST(FaceTest, ColourAndTextureSizeComeFromTheMaterial) {
+  const Faces f = MakeFaces();
+  EXPECT_EQ(f.plain.GetColor(), (Color{1, 1, 1, 1}));
+  EXPECT_EQ(f.colored.GetColor(), (Color{1, 0, 0, 0.5f}));
+  EXPECT_EQ(f.plain.GetTextureSize(), (TextureSize{1, 1}));
+  EXPECT_EQ(f.colored.GetTextureSize(), (TextureSize{1, 1}));
+  EXPECT_EQ(f.textured.GetTextureSize(), (TextureSize{0.5, 0.25}));
+  EXPECT_FALSE(f.plain.GetMaterial().has_value());
+  ASSERT_TRUE(f.textured.GetMaterial().has_value());
+}
+
+TEST(FaceTest, TextureCoordinatesUseSizePlacementAndAFallbackNormal) {
+  const Faces f = MakeFaces();
+  struct Row {
+    const char* name;
+    const Face* face;
+    P3 point;
+    cgmath::Point2<double> uv;
+  };
+  const Row rows[] = {
+      {"metres without a texture", &f.plain, {30.5, 0.25, 0}, {30.5, 0.25}},
+      {"repeats of the image", &f.textured, {40.5, 0.25, 0}, {81, 1}},
+      {"stored placement", &f.placed, {60, 1, 0}, {30, 0.5}},
+      {"degenerate face looks along z", &f.collinear, {1, 2, 3}, {1, 2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto uv = row.face->GetTextureCoordinates(row.point);
+    EXPECT_NEAR(uv.x, row.uv.x, 1e-9);
+    EXPECT_NEAR(uv.y, row.uv.y, 1e-9);
+  }
+}
+
+TEST(FaceTest, ReversedPlacementExistsOnlyForShownTextures) {
+  const Faces f = MakeFaces();
+  EXPECT_FALSE(f.plain.GetReversedUvTransform().has_value());
+  EXPECT_FALSE(f.colored.GetReversedUvTransform().has_value());
+  const auto mirrored = f.textured.GetReversedUvTransform();
+  ASSERT_TRUE(mirrored.has_value());
+  EXPECT_NEAR((*mirrored)[0], 1, 1e-12);
+  EXPECT_NEAR((*mirrored)[4], -1, 1e-12);
+  // A degenerate face keeps what it has.
+  EXPECT_EQ(f.collinear.GetReversedUvTransform(), f.collinear.GetUvTransform());
+  // A stored placement is carried even without a texture.
+  EXPECT_TRUE(f.placed.GetReversedUvTransform().has_value());
+}
+
+TEST(FaceTest, PolygonDropsRepeatedVertices) {
+  const Faces f = MakeFaces();
+  const auto polygons = f.repeating.LoopPolygons(A());
+  ASSERT_EQ(polygons.size(), 1u);
+  EXPECT_EQ(polygons[0].size(), 4u);
+}
+
+}  // namespace
+}  // namespace model

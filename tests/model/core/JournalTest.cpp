@@ -1,0 +1,216 @@
+// Tests of the change journal: nesting, touched ids, replay of settings and plugin data, invariant checks.
+#include <gtest/gtest.h>
+
+#include "EditTestSupport.h"
+#include "core/detail/History.h"
+#include "core/detail/Journal.h"
+
+namespace model::test {
+namespace {
+
+using detail::BeforeAfter;
+using detail::Journal;
+using detail::MembershipKey;
+
+EntityRecord VertexAt(double x) {
+  return {EntityType::kVertex, false, detail::VertexRecord{{x, 0, 0}}};
+}
+
+TEST(Journal, NestingKeepsTheParentsStartAndDropsWhatTheParentCreated) {
+  Journal parent;
+  parent.NoteCreated(10);
+  parent.NoteCreated(11);
+  parent.records[3] = {VertexAt(1), std::nullopt};
+  parent.memberships[MembershipKey{4, ListNumber::kVertices, 0}] = BeforeAfter<bool>{true, false};
+  parent.created_memberships.push_back({0, ListNumber::kVertices, 10, true});
+  UnitSettings inches;
+  inches.lengthUnit = 0;
+  parent.units = BeforeAfter<UnitSettings>{inches, {}};
+  parent.document_data["p"] = {std::string("parent"), std::nullopt};
+
+  Journal child;
+  child.NoteCreated(12);
+  child.records[3] = {VertexAt(2), std::nullopt};   // the parent's image wins
+  child.records[10] = {VertexAt(3), std::nullopt};  // the parent created it: dropped
+  child.records[5] = {VertexAt(4), std::nullopt};
+  child.memberships[MembershipKey{4, ListNumber::kVertices, 0}] = BeforeAfter<bool>{false, true};  // back to start
+  child.memberships[MembershipKey{11, ListNumber::kVertices, 0}] = BeforeAfter<bool>{false, true};
+  child.created_memberships.push_back({0, ListNumber::kVertices, 12, true});
+  child.units = BeforeAfter<UnitSettings>{UnitSettings{}, {}};
+  child.sun = BeforeAfter<SunSettings>{};
+  child.document_data["p"] = {std::string("child"), std::nullopt};
+  child.document_data["q"] = {std::nullopt, std::nullopt};
+  child.created_contexts = {2};
+
+  parent.Nest(std::move(child));
+  EXPECT_EQ(parent.records.size(), 2u);
+  EXPECT_EQ(parent.records.at(3).before, VertexAt(1));
+  EXPECT_EQ(parent.records.at(5).before, VertexAt(4));
+  EXPECT_TRUE(parent.memberships.empty());
+  const std::vector<detail::CreatedMembership> created(parent.created_memberships.begin(),
+                                                       parent.created_memberships.end());
+  ASSERT_EQ(created.size(), 3u);
+  // The parent's own element, then the child's change of an id the parent created, then the child's elements.
+  EXPECT_EQ(created[0].id, 10u);
+  EXPECT_EQ(created[1].id, 11u);
+  EXPECT_TRUE(created[1].inserted);
+  EXPECT_EQ(created[2].id, 12u);
+  EXPECT_EQ(parent.created_begin, 10u);
+  EXPECT_EQ(parent.created_end, 13u);
+  EXPECT_EQ(parent.units->before, inches);
+  EXPECT_TRUE(parent.sun.has_value());
+  EXPECT_EQ(parent.document_data.at("p").before, "parent");
+  EXPECT_TRUE(parent.document_data.contains("q"));
+  EXPECT_EQ(parent.created_contexts, std::vector<uint64_t>{2});
+}
+
+TEST(Journal, AnEmptyParentTakesTheChildWhole) {
+  Journal parent;
+  Journal child;
+  child.records[1] = {VertexAt(1), std::nullopt};
+  child.memberships[MembershipKey{1, ListNumber::kVertices, 0}] = BeforeAfter<bool>{true, false};
+  parent.Nest(std::move(child));
+  EXPECT_EQ(parent.records.size(), 1u);
+  EXPECT_EQ(parent.memberships.size(), 1u);
+  EXPECT_FALSE(parent.IsEmpty());
+  EXPECT_TRUE(Journal{}.IsEmpty());
+}
+
+TEST(Journal, TouchedIdsIncludeTheEndsOfEdgesHeldOutOfTheModel) {
+  Model model;
+  std::vector<EntityId> triangle;
+  CommitEdit(model, "Draw", [&](MutationWriter& writer) { triangle = WriteTriangle(writer); });
+  CommitEdit(model, "Edge", [&](MutationWriter& writer) {
+    WriteEdge(writer, triangle[0], triangle[2]);
+    writer.SetMember(0, ListNumber::kVertices, triangle[1], false);
+  });
+  const std::vector<EntityId> expected{triangle[0], triangle[1], triangle[2], EntityId(6)};
+  const auto undone = model.Undo();
+  ASSERT_TRUE(undone.has_value());
+  ASSERT_TRUE(undone->GetChangedEntityIds().has_value());
+  EXPECT_TRUE(std::ranges::equal(*undone->GetChangedEntityIds(), expected));
+  // Back in the store, the created edge is listed by id only.
+  const auto redone = model.Redo();
+  ASSERT_TRUE(redone.has_value());
+  EXPECT_TRUE(std::ranges::equal(*redone->GetChangedEntityIds(), std::vector<EntityId>{triangle[1], EntityId(6)}));
+}
+
+TEST(Journal, AnEditThenADeletionUndoesToTheLiveRecordAndRedoesToTheReleasedOne) {
+  Model model;
+  std::vector<EntityId> triangle;
+  CommitEdit(model, "Draw", [&](MutationWriter& writer) { triangle = WriteTriangle(writer); });
+  const EntityRecord drawn = model.GetState()->entities[triangle[3]];
+  CommitEdit(model, "Edit and erase", [&](MutationWriter& writer) {
+    writer.Edit(triangle[3]).payload.Get<detail::EdgeRecord>().hidden = true;
+    writer.Delete(triangle[3]);
+  });
+  const EntityRecord erased{EntityType::kEdge, true, detail::EmptyPayload{}};
+  const detail::ModelState& state = *model.GetState();
+  EXPECT_EQ(state.entities[triangle[3]], erased) << "the commit released the payload";
+  ASSERT_TRUE(model.Undo().has_value());
+  EXPECT_EQ(state.entities[triangle[3]], drawn);
+  ASSERT_TRUE(model.Redo().has_value());
+  EXPECT_EQ(state.entities[triangle[3]], erased);
+}
+
+// The creation starts and ends inside chunks and covers two whole chunks between them.
+TEST(Journal, UndoAndRedoOfALargeCreationMoveItsWholeChunks) {
+  Model model;
+  CommitEdit(model, "Start", [](MutationWriter& writer) {
+    for (int i = 0; i < 100; ++i) WriteVertex(writer, {0, 0, 0});
+  });
+  const StateSnapshot before = Snapshot(*model.GetState());
+  CommitEdit(model, "Many", [](MutationWriter& writer) {
+    EntityId previous = WriteVertex(writer, {0, 0, 0});
+    for (int i = 1; i < 1500; ++i) {
+      const EntityId vertex = WriteVertex(writer, {double(i), 0, 0});
+      WriteEdge(writer, previous, vertex);
+      previous = vertex;
+    }
+  });
+  const detail::ModelState& state = *model.GetState();
+  const StateSnapshot after = Snapshot(state);
+  ASSERT_EQ(state.entities.Count(), 3099u);
+
+  ASSERT_TRUE(model.Undo().has_value());
+  EXPECT_EQ(state.entities.DetachedChunkCount(), 2u);
+  const StateSnapshot undone = Snapshot(state);
+  EXPECT_EQ(FirstDifference(undone, after), "record 100");
+  for (size_t id = 0; id < after.records.size(); ++id) {
+    const EntityRecord& expected = id < before.records.size()
+                                       ? before.records[id]
+                                       : EntityRecord{after.records[id].type, true, detail::EmptyPayload{}};
+    ASSERT_EQ(undone.records[id], expected) << id;
+  }
+  EXPECT_EQ(undone.contexts, before.contexts);
+
+  ASSERT_TRUE(model.Redo().has_value());
+  EXPECT_EQ(state.entities.DetachedChunkCount(), 0u);
+  EXPECT_EQ(FirstDifference(Snapshot(state), after), "");
+  // Undone again and then discarded by the next commit, the creation stays deleted and released.
+  ASSERT_TRUE(model.Undo().has_value());
+  CommitEdit(model, "Other", [](MutationWriter& writer) { WriteVertex(writer, {5, 5, 5}); });
+  EXPECT_EQ(state.history.cursor, state.history.entries.size());
+  EXPECT_EQ(state.entities[EntityId{2000}], (EntityRecord{after.records[2000].type, true, detail::EmptyPayload{}}));
+}
+
+TEST(Journal, ReplayingAnEmptyJournalLeavesTheEditStamp) {
+  Model model;
+  detail::ModelState& state = *model.GetState();
+  Journal journal;
+  detail::ReplayJournal(state, journal, true, true, true);
+  detail::ReplayJournal(state, journal, false, true, true);
+  EXPECT_EQ(state.edit_stamp, 0u);
+  EXPECT_EQ(state.context_derived.size(), 1u) << "the finalizing rebuild still ran";
+}
+
+TEST(Journal, ADocumentDataReplayKeepsTheTally) {
+  Model model;
+  CommitEdit(model, "Store", [](MutationWriter& writer) { writer.SetPluginData("plugin", "0123456789"); });
+  CommitEdit(model, "Shrink", [](MutationWriter& writer) { writer.SetPluginData("plugin", "01"); });
+  const detail::ModelState& state = *model.GetState();
+  EXPECT_EQ(state.plugin_data_tally.at("plugin"), 2u);
+  ASSERT_TRUE(model.Undo().has_value());
+  EXPECT_EQ(state.plugin_data_tally.at("plugin"), 10u);
+  ASSERT_TRUE(model.Undo().has_value());
+  EXPECT_FALSE(state.plugin_data_tally.contains("plugin"));
+  EXPECT_FALSE(state.document_data.contains("plugin"));
+  ASSERT_TRUE(model.Redo().has_value());
+  EXPECT_EQ(state.document_data.at("plugin"), "0123456789");
+}
+
+void NoteTheSameIdTwice() {
+  LogChecksToStderr();
+  Journal journal;
+  journal.NoteCreated(5);
+  journal.NoteCreated(5);
+}
+
+void NestCreationsOutOfOrder() {
+  LogChecksToStderr();
+  Journal parent;
+  parent.NoteCreated(5);
+  Journal child;
+  child.NoteCreated(3);
+  parent.Nest(std::move(child));
+}
+
+void ReplayWithMissingRecords(bool forward) {
+  LogChecksToStderr();
+  Model model;
+  CommitEdit(model, "Point", [](MutationWriter& writer) { WriteVertex(writer, {0, 0, 0}); });
+  Journal& journal = model.GetState()->history.entries.back().changes;
+  if (!forward) journal.created_after.push_back(VertexAt(0));
+  detail::ReplayJournal(*model.GetState(), journal, forward, false, false);
+}
+
+TEST(JournalDeathTest, BrokenCreationRangesEndTheProcess) {
+  EXPECT_DEATH(NoteTheSameIdTwice(),
+               "\\[src\\\\model\\\\src\\\\History:[0-9]+\\] entity 5 was appended before the journal's last");
+  EXPECT_DEATH(NestCreationsOutOfOrder(), "a nested journal's creations must follow its parent's");
+  EXPECT_DEATH(ReplayWithMissingRecords(true), "replaying creations forward needs their records in the journal");
+  EXPECT_DEATH(ReplayWithMissingRecords(false), "replaying creations backward needs their records in the model");
+}
+
+}  // namespace
+}  // namespace model::test

@@ -1,0 +1,109 @@
+// Tests of bulk contents of a new context: parallel against one-by-one creation, and its invariant checks.
+#include <gtest/gtest.h>
+
+#include "EditTestSupport.h"
+#include "core/detail/History.h"
+
+namespace model::test {
+namespace {
+
+// Kinds in a repeating mix of every geometry kind, so that each list gets members.
+std::vector<EntityType> MixedKinds(size_t count) {
+  const EntityType cycle[] = {EntityType::kVertex, EntityType::kVertex, EntityType::kEdge,  EntityType::kEdgeUse,
+                              EntityType::kLoop,   EntityType::kFace,   EntityType::kCurve, EntityType::kArcCurve};
+  std::vector<EntityType> kinds(count);
+  for (size_t i = 0; i < count; ++i) kinds[i] = cycle[(i * 7 + i / 3) % std::size(cycle)];
+  return kinds;
+}
+
+// The same contents made one record and one membership at a time.
+void AddOneByOne(MutationWriter& writer, uint64_t context, const std::vector<EntityType>& kinds) {
+  for (const EntityType kind : kinds) {
+    const EntityId id = writer.Create(kind, detail::EmptyPayload{});
+    writer.SetMember(context, detail::MemberListOfType(kind), id, true);
+    if (detail::IsElementType(kind)) writer.SetMember(context, ListNumber::kElements, id, true);
+  }
+}
+
+TEST(AddContents, ParallelBulkCreationGivesTheSameModelAsCreatingOneByOne) {
+  // Above 65,535 kinds the placeholders are written by several threads on a machine that has them.
+  for (const size_t count : {size_t{10}, size_t{65535}, size_t{150000}}) {
+    SCOPED_TRACE(count);
+    const std::vector<EntityType> kinds = MixedKinds(count);
+    Model bulk;
+    Model serial;
+    for (Model* model : {&bulk, &serial}) {
+      CommitEdit(*model, "Existing", [](MutationWriter& writer) { WriteTriangle(writer); });
+    }
+    uint64_t first = 0;
+    CommitEdit(bulk, "Paste", [&](MutationWriter& writer) {
+      const uint64_t context = writer.AddContext();
+      const auto result = writer.AddContents(context, kinds);
+      ASSERT_TRUE(result.has_value());
+      first = result->GetValue();
+    });
+    CommitEdit(serial, "Paste", [&](MutationWriter& writer) { AddOneByOne(writer, writer.AddContext(), kinds); });
+    EXPECT_EQ(first, 6u);
+    const StateSnapshot bulk_snapshot = Snapshot(*bulk.GetState());
+    ASSERT_EQ(FirstDifference(bulk_snapshot, Snapshot(*serial.GetState())), "");
+    const auto& elements = bulk.GetState()->contexts[1].elements;
+    EXPECT_TRUE(std::ranges::all_of(elements, [&](EntityId id) {
+      const EntityType type = bulk.GetState()->entities[id].type;
+      return type == EntityType::kEdge || type == EntityType::kFace;
+    }));
+
+    ASSERT_TRUE(bulk.Undo().has_value());
+    EXPECT_FALSE(bulk.GetState()->contexts[1].live);
+    EXPECT_TRUE(bulk.GetState()->contexts[1].vertices.empty());
+    ASSERT_TRUE(bulk.Redo().has_value());
+    EXPECT_EQ(FirstDifference(Snapshot(*bulk.GetState()), bulk_snapshot), "");
+  }
+}
+
+TEST(AddContents, NoKindsChangesNothingEvenForAContextThatDoesNotQualify) {
+  Model model;
+  auto operation = model.BeginOperation("Nothing");
+  MutationWriter writer(*model.GetState());
+  const auto result = writer.AddContents(0, {});
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->GetValue(), 0u);
+  EXPECT_TRUE(model.GetState()->history.scopes.back().IsEmpty());
+}
+
+void AddContentsTo(bool new_context, bool filled, EntityType kind) {
+  LogChecksToStderr();
+  Model model;
+  uint64_t context = 0;
+  CommitEdit(model, "Earlier", [&](MutationWriter& writer) { context = writer.AddContext(); });
+  auto operation = model.BeginOperation("Paste");
+  MutationWriter writer(*model.GetState());
+  if (new_context) context = writer.AddContext();
+  if (filled) WriteVertex(writer, {0, 0, 0}, context);
+  const std::vector<EntityType> kinds{EntityType::kVertex, kind};
+  (void)writer.AddContents(context, kinds);
+}
+
+TEST(AddContentsDeathTest, OnlyAnEmptyContextOfThisScopeTakesGeometryKinds) {
+  struct Row {
+    bool new_context;
+    bool filled;
+    EntityType kind;
+    const char* logged;  // the failure line after "CHECK FAILED: " (a regular expression)
+  };
+  const Row rows[] = {
+      {false, false, EntityType::kEdge,
+       "std::ranges::find\\(journal.created_contexts, context\\) != journal.created_contexts.end\\(\\)  "
+       "\\[src\\\\model\\\\src\\\\MutationWriter:221\\] context 1 was not added by this writer"},
+      {true, true, EntityType::kEdge, "\\[src\\\\model\\\\src\\\\MutationWriter:225\\] context 2 already has contents"},
+      {true, false, EntityType::kGroup,
+       "CHECK FAILED: false  \\[src\\\\model\\\\src\\\\MutationWriter:249\\] a context's contents cannot hold "
+       "entity kind 9"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.logged);
+    EXPECT_DEATH(AddContentsTo(row.new_context, row.filled, row.kind), row.logged);
+  }
+}
+
+}  // namespace
+}  // namespace model::test

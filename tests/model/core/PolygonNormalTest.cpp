@@ -1,0 +1,88 @@
+// Tests of the Newell normal of a polygon and the perpendicular offset of a dimension.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/detail/PerpendicularOffset.h"
+#include "core/detail/PolygonNormal.h"
+
+namespace model::detail {
+namespace {
+
+using P = cgmath::Point3<double>;
+using V = cgmath::Vector3<double>;
+
+TEST(PolygonNormalTest, FollowsTheRightHandRuleAroundTheOrderOfTravel) {
+  struct Row {
+    const char* name;
+    std::vector<P> points;
+    V expected;
+  };
+  const std::vector<Row> rows = {
+      {"counter-clockwise square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 0, 1}},
+      {"clockwise square", {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {0, 0, -1}},
+      {"closing point repeated", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}, {0, 0, 1}},
+      {"vertical triangle far from the origin", {{100, 5, 0}, {100, 6, 0}, {100, 5, 1}}, {1, 0, 0}},
+      {"concave L", {{0, 0, 3}, {2, 0, 3}, {2, 1, 3}, {1, 1, 3}, {1, 2, 3}, {0, 2, 3}}, {0, 0, 1}},
+      {"tiny but real", {{0, 0, 0}, {1e-7, 0, 0}, {1e-7, 1e-7, 0}, {0, 1e-7, 0}}, {0, 0, 1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto normal = PolygonNormal(row.points);
+    ASSERT_TRUE(normal.has_value());
+    EXPECT_NEAR(normal->x, row.expected.x, 1e-12);
+    EXPECT_NEAR(normal->y, row.expected.y, 1e-12);
+    EXPECT_NEAR(normal->z, row.expected.z, 1e-12);
+  }
+}
+
+TEST(PolygonNormalTest, DegeneratePolygonsHaveNone) {
+  const double nan = std::nan("");
+  struct Row {
+    const char* name;
+    std::vector<P> points;
+  };
+  const std::vector<Row> rows = {
+      {"empty", {}},
+      {"two points", {{0, 0, 0}, {1, 0, 0}}},
+      {"collinear", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}},
+      {"all the same point", {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}}},
+      {"rounding noise on a long line", {{0, 0, 0}, {1000, 0, 0}, {2000, 1e-18, 0}}},
+      {"not finite", {{0, 0, 0}, {1, 0, 0}, {nan, 1, 0}}},
+      {"infinite", {{0, 0, 0}, {1e308, 0, 0}, {1e308, 1e308, 0}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_FALSE(PolygonNormal(row.points).has_value());
+  }
+}
+
+TEST(PerpendicularOffsetTest, DropsTheComponentAlongTheMeasuredSegment) {
+  const double nan = std::nan("");
+  struct Row {
+    const char* name;
+    P start;
+    P end;
+    V offset;
+    V expected;
+  };
+  const std::vector<Row> rows = {
+      {"along x", {0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {0, 2, 0}},
+      {"already perpendicular", {0, 0, 0}, {0, 0, 4}, {3, 0, 0}, {3, 0, 0}},
+      {"diagonal", {1, 1, 0}, {3, 3, 0}, {1, 0, 0}, {0.5, -0.5, 0}},
+      {"coinciding points keep the offset", {2, 2, 2}, {2, 2, 2}, {1, 2, 3}, {1, 2, 3}},
+      {"overflowing distance keeps the offset", {-1e200, 0, 0}, {1e200, 0, 0}, {1, 2, 0}, {1, 2, 0}},
+      {"not finite keeps the offset", {nan, 0, 0}, {1, 0, 0}, {1, 2, 0}, {1, 2, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const V result = PerpendicularOffset(row.start, row.end, row.offset);
+    EXPECT_NEAR(result.x, row.expected.x, 1e-12);
+    EXPECT_NEAR(result.y, row.expected.y, 1e-12);
+    EXPECT_NEAR(result.z, row.expected.z, 1e-12);
+  }
+}
+
+}  // namespace
+}  // namespace model::detail

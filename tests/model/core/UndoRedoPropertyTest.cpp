@@ -1,0 +1,174 @@
+// Seeded property test of operations: after random edits and revisions of the last step, undoing each operation
+// gives back exactly the model as it was before it, and redoing gives back exactly the model as it was committed.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "EditTestSupport.h"
+
+namespace model::test {
+namespace {
+
+class RandomEditor {
+ public:
+  RandomEditor(Model& model, uint32_t seed) : model_(model), random_(seed) {}
+
+  // One scope of a few random edits; nested scopes finish or roll back at random.
+  void Edit(MutationWriter& writer, int depth = 0) {
+    const int edits = Pick(1, 6);
+    for (int i = 0; i < edits; ++i) {
+      switch (Pick(0, 9)) {
+        case 0:
+        case 1:
+          WriteVertex(writer, {Coordinate(), Coordinate(), Coordinate()}, Context());
+          break;
+        case 2: {
+          const uint64_t context = Context();
+          const auto& vertices = State().contexts[context].vertices;
+          if (vertices.size() >= 2) WriteEdge(writer, Any(vertices), Any(vertices), context);
+          break;
+        }
+        case 3: {
+          const auto& vertices = State().contexts[Context()].vertices;
+          if (!vertices.empty())
+            writer.Edit(Any(vertices)).payload.Get<detail::VertexRecord>().position.x = Coordinate();
+          break;
+        }
+        case 4: {
+          const auto& edges = State().contexts[Context()].edges;
+          if (!edges.empty()) {
+            auto& edge = writer.Edit(Any(edges)).payload.Get<detail::EdgeRecord>();
+            edge.hidden = !edge.hidden;
+          }
+          break;
+        }
+        case 5: {
+          const auto& elements = State().contexts[Context()].elements;
+          if (!elements.empty()) writer.Delete(Any(elements));
+          break;
+        }
+        case 6: {
+          const uint64_t context = Context();
+          const auto& edges = State().contexts[context].edges;
+          if (edges.size() >= 3) {
+            const detail::LoopEdges loop{{Any(edges), Any(edges), Any(edges)}, {false, true, false}};
+            writer.CreateFace(context, std::span(&loop, 1), std::nullopt, false, std::nullopt, nullptr, std::nullopt);
+          }
+          break;
+        }
+        case 7:
+          if (Pick(0, 3) == 0) {
+            writer.AddContext();
+          } else {
+            UnitSettings units = State().units;
+            units.decimals = static_cast<uint32_t>(Pick(0, 6));
+            writer.SetUnitSettings(units);
+            writer.SetPluginData("plugin." + std::to_string(Pick(0, 2)),
+                                 Pick(0, 1) ? std::optional<std::string>(std::string(Pick(1, 40), 'x')) : std::nullopt);
+          }
+          break;
+        default:
+          if (depth < 2) {
+            MutationWriter inner(State());
+            Edit(inner, depth + 1);
+            if (Pick(0, 2) != 0) inner.Finish();
+          }
+          break;
+      }
+    }
+  }
+
+ private:
+  detail::ModelState& State() { return *model_.GetState(); }
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  double Coordinate() { return Pick(-50, 50) * 0.5; }
+  EntityId Any(const detail::IdList& ids) {
+    return ids[static_cast<size_t>(Pick(0, static_cast<int>(ids.size()) - 1))];
+  }
+  // A live context, the root more often than the others.
+  uint64_t Context() {
+    std::vector<uint64_t> live;
+    for (uint64_t c = 0; c < State().contexts.size(); ++c) {
+      if (State().contexts[c].live) live.push_back(c);
+    }
+    return Pick(0, 2) == 0 ? live[static_cast<size_t>(Pick(0, static_cast<int>(live.size()) - 1))] : 0;
+  }
+
+  Model& model_;
+  std::mt19937 random_;
+};
+
+// The model reached again by undo or redo: the records and contexts that existed then are exactly as they were; those
+// made later stay in place, deleted and empty, or not live.
+// Inside an operation the records it deleted keep their payloads until the commit releases them.
+void ExpectSameModelAs(const StateSnapshot& now, const StateSnapshot& then, bool released = true) {
+  ASSERT_GE(now.records.size(), then.records.size());
+  for (size_t id = 0; id < then.records.size(); ++id) {
+    ASSERT_EQ(now.records[id], then.records[id]) << "record " << id;
+    ASSERT_EQ(now.owners[id], then.owners[id]) << "owner of " << id;
+  }
+  for (size_t id = then.records.size(); id < now.records.size(); ++id) {
+    ASSERT_TRUE(now.records[id].deleted) << "record " << id;
+    ASSERT_TRUE(!released || now.records[id].payload.Holds<detail::EmptyPayload>()) << "record " << id;
+  }
+  ASSERT_GE(now.contexts.size(), then.contexts.size());
+  for (size_t c = 0; c < then.contexts.size(); ++c) ASSERT_EQ(now.contexts[c], then.contexts[c]) << "context " << c;
+  for (size_t c = then.contexts.size(); c < now.contexts.size(); ++c) {
+    ASSERT_FALSE(now.contexts[c].live);
+    ASSERT_EQ(now.contexts[c].vertices.size() + now.contexts[c].elements.size(), 0u);
+  }
+  ASSERT_EQ(now.units, then.units);
+  ASSERT_EQ(now.document_data, then.document_data);
+  ASSERT_EQ(now.plugin_data_tally, then.plugin_data_tally);
+}
+
+TEST(UndoRedoProperty, UndoAndRedoRetraceEveryCommittedState) {
+  for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Model model;
+    RandomEditor editor(model, seed);
+    std::mt19937 choices(seed * 7919);
+    std::vector<StateSnapshot> committed{Snapshot(*model.GetState())};
+    for (int step = 0; step < 40; ++step) {
+      auto operation = model.BeginOperation("Random");
+      // Now and then the last step is revised: written back, redone differently and amended into its entry.
+      const uint64_t revision = model.GetRevision();
+      const bool revise = committed.size() > 1 && choices() % 4 == 0 && operation->RestoreLastEdit(revision);
+      if (revise) ExpectSameModelAs(Snapshot(*model.GetState()), committed[committed.size() - 2], false);
+      {
+        MutationWriter writer(*model.GetState());
+        editor.Edit(writer);
+        writer.Finish();
+      }
+      if (choices() % 6 == 0) {
+        operation->Abort();
+        ExpectSameModelAs(Snapshot(*model.GetState()), committed.back());
+        continue;
+      }
+      if (revise) {
+        ASSERT_TRUE(operation->CommitAmending(revision).has_value());
+        committed.back() = Snapshot(*model.GetState());
+        continue;
+      }
+      const auto changes = operation->Commit();
+      ASSERT_TRUE(changes.has_value());
+      if (changes->GetRevisionAfter() != changes->GetRevisionBefore()) {
+        committed.push_back(Snapshot(*model.GetState()));
+      } else {
+        ExpectSameModelAs(Snapshot(*model.GetState()), committed.back());
+      }
+    }
+    ASSERT_EQ(model.GetUndoCount() + 1, committed.size());
+    for (size_t i = committed.size() - 1; i > 0; --i) {
+      ASSERT_TRUE(model.Undo().has_value());
+      ExpectSameModelAs(Snapshot(*model.GetState()), committed[i - 1]);
+    }
+    for (size_t i = 1; i < committed.size(); ++i) {
+      ASSERT_TRUE(model.Redo().has_value());
+      ExpectSameModelAs(Snapshot(*model.GetState()), committed[i]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace model::test
