@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "detail/ModelState.h"
-#include "detail/MutationWriter.h"
+#include "core/detail/ModelState.h"
+#include "core/detail/MutationWriter.h"
 #include "model/Model.h"
 
 namespace model::detail {

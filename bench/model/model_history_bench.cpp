@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "detail/ModelState.h"
-#include "detail/MutationWriter.h"
+#include "core/detail/ModelState.h"
+#include "core/detail/MutationWriter.h"
 #include "model/Model.h"
 
 namespace model::detail {

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "detail/ModelState.h"
-#include "detail/ResolveRecord.h"
+#include "core/detail/ModelState.h"
+#include "core/detail/ResolveRecord.h"
 #include "model/Entity.h"
 
 namespace model::detail {
