@@ -6,7 +6,7 @@ namespace model::detail {
 
 void LoopEdges::Reverse() {
   std::ranges::reverse(edges);
-  std::ranges::reverse(reversed);
+  std::reverse(reversed.begin(), reversed.end());
   reversed.flip();
 }
 
