@@ -5,39 +5,23 @@
 
 #include "core/detail/HandleList.h"
 #include "core/detail/PluginData.h"
-#include "core/detail/PolygonNormal.h"
 #include "core/detail/TextureMapping.h"
 #include "core/detail/TypedAccess.h"
-#include "model/EdgeUse.h"
+#include "derived/detail/FaceLoops.h"
+#include "derived/detail/PolygonNormal.h"
 #include "model/Loop.h"
 #include "model/Material.h"
-#include "model/Vertex.h"
 
 namespace model {
 namespace {
 
 using Polygon = std::vector<cgmath::Point3<double>>;
 
-// The start vertex of each edge use in order of travel, a repeat of the vertex before dropped and, for more than
-// one vertex, a last vertex that repeats the first dropped; each carried through `transform`.
-Polygon LoopPolygon(const Loop& loop, const cgmath::Affine3<double>& transform) {
-  std::vector<EntityId> vertices;
-  for (const EdgeUse& use : loop.GetEdgeUses()) {
-    const EntityId vertex = use.GetStart().GetId();
-    if (vertices.empty() || vertices.back() != vertex) vertices.push_back(vertex);
-  }
-  if (vertices.size() > 1 && vertices.back() == vertices.front()) vertices.pop_back();
-  Polygon polygon;
-  polygon.reserve(vertices.size());
-  for (EntityId vertex : vertices) polygon.push_back(transform(Vertex(loop.GetState(), vertex).GetPosition()));
-  return polygon;
-}
-
 // The outer loop's polygon untransformed, which the normal and the texture placement need; absent without loops.
 std::optional<Polygon> OuterPolygon(const Face& face) {
   const std::vector<EntityId>& loops = detail::ResolvePayload<detail::FaceRecord>(face).loops;
   if (loops.empty()) return std::nullopt;
-  return LoopPolygon(Loop(face.GetState(), loops.front()), cgmath::Affine3<double>());
+  return detail::LoopPolygon(*detail::ResolveState(face.GetState()), loops.front(), cgmath::Affine3<double>());
 }
 
 }  // namespace
@@ -53,9 +37,8 @@ Loop Face::GetOuterLoop() const {
 }
 
 std::vector<std::vector<cgmath::Point3<double>>> Face::LoopPolygons(const cgmath::Affine3<double>& transform) const {
-  std::vector<Polygon> polygons;
-  for (const Loop& loop : GetLoops()) polygons.push_back(LoopPolygon(loop, transform));
-  return polygons;
+  detail::ResolvePayload<detail::FaceRecord>(*this);  // a stale handle fails the CHECK here
+  return detail::FaceLoopPolygons(*detail::ResolveState(GetState()), GetId(), transform);
 }
 
 double Face::GetArea(const cgmath::Affine3<double>& transform) const {

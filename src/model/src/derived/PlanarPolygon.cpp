@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/detail/Check.h"
-#include "core/detail/PolygonNormal.h"
+#include "derived/detail/PolygonNormal.h"
 
 namespace model::detail {
 namespace {

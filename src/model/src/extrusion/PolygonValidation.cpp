@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "derived/detail/PolygonNormal.h"
 #include "derived/detail/SplitSegment.h"
-#include "core/detail/PolygonNormal.h"
 
 namespace model::detail::extrusion {
 namespace {

@@ -1,5 +1,5 @@
 // The unit Newell normal of a polygon.
-#include "core/detail/PolygonNormal.h"
+#include "derived/detail/PolygonNormal.h"
 
 #include <cmath>
 
@@ -8,18 +8,22 @@ namespace model::detail {
 std::optional<cgmath::Vector3<double>> PolygonNormal(std::span<const cgmath::Point3<double>> points) {
   if (points.size() < 3) return std::nullopt;
   cgmath::Vector3<double> newell{};
-  double perimeter = 0.0;
   for (size_t i = 0; i < points.size(); ++i) {
     const cgmath::Point3<double>& p = points[i];
     const cgmath::Point3<double>& q = points[(i + 1) % points.size()];
     newell.x += (p.y - q.y) * (p.z + q.z);
     newell.y += (p.z - q.z) * (p.x + q.x);
     newell.z += (p.x - q.x) * (p.y + q.y);
-    perimeter += cgmath::Distance(p, q);
   }
   const double length = cgmath::Length(newell);
   if (!std::isfinite(length) || length == 0.0) return std::nullopt;
-  if (length <= 1e-12 && length <= 1e-9 * perimeter) return std::nullopt;
+  // Only a very short Newell vector is weighed against the perimeter, so most polygons pay for one pass.
+  if (length <= 1e-12) {
+    double perimeter = 0.0;
+    for (size_t i = 0; i < points.size(); ++i)
+      perimeter += cgmath::Distance(points[i], points[(i + 1) % points.size()]);
+    if (length <= 1e-9 * perimeter) return std::nullopt;
+  }
   return newell / length;
 }
 

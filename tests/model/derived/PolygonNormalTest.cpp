@@ -1,11 +1,10 @@
-// Tests of the Newell normal of a polygon and the perpendicular offset of a dimension.
+// Tests of the Newell normal of a polygon.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "core/detail/PerpendicularOffset.h"
-#include "core/detail/PolygonNormal.h"
+#include "derived/detail/PolygonNormal.h"
 
 namespace model::detail {
 namespace {
@@ -26,6 +25,7 @@ TEST(PolygonNormalTest, FollowsTheRightHandRuleAroundTheOrderOfTravel) {
       {"vertical triangle far from the origin", {{100, 5, 0}, {100, 6, 0}, {100, 5, 1}}, {1, 0, 0}},
       {"concave L", {{0, 0, 3}, {2, 0, 3}, {2, 1, 3}, {1, 1, 3}, {1, 2, 3}, {0, 2, 3}}, {0, 0, 1}},
       {"tiny but real", {{0, 0, 0}, {1e-7, 0, 0}, {1e-7, 1e-7, 0}, {0, 1e-7, 0}}, {0, 0, 1}},
+      {"tiny triangle, large against its perimeter", {{0, 0, 0}, {1e-7, 0, 0}, {0, 1e-7, 0}}, {0, 0, 1}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -49,38 +49,13 @@ TEST(PolygonNormalTest, DegeneratePolygonsHaveNone) {
       {"collinear", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}},
       {"all the same point", {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}}},
       {"rounding noise on a long line", {{0, 0, 0}, {1000, 0, 0}, {2000, 1e-18, 0}}},
+      {"thin triangle, small against its perimeter", {{0, 0, 0}, {1, 0, 0}, {0, 1e-13, 0}}},
       {"not finite", {{0, 0, 0}, {1, 0, 0}, {nan, 1, 0}}},
       {"infinite", {{0, 0, 0}, {1e308, 0, 0}, {1e308, 1e308, 0}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_FALSE(PolygonNormal(row.points).has_value());
-  }
-}
-
-TEST(PerpendicularOffsetTest, DropsTheComponentAlongTheMeasuredSegment) {
-  const double nan = std::nan("");
-  struct Row {
-    const char* name;
-    P start;
-    P end;
-    V offset;
-    V expected;
-  };
-  const std::vector<Row> rows = {
-      {"along x", {0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {0, 2, 0}},
-      {"already perpendicular", {0, 0, 0}, {0, 0, 4}, {3, 0, 0}, {3, 0, 0}},
-      {"diagonal", {1, 1, 0}, {3, 3, 0}, {1, 0, 0}, {0.5, -0.5, 0}},
-      {"coinciding points keep the offset", {2, 2, 2}, {2, 2, 2}, {1, 2, 3}, {1, 2, 3}},
-      {"overflowing distance keeps the offset", {-1e200, 0, 0}, {1e200, 0, 0}, {1, 2, 0}, {1, 2, 0}},
-      {"not finite keeps the offset", {nan, 0, 0}, {1, 0, 0}, {1, 2, 0}, {1, 2, 0}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    const V result = PerpendicularOffset(row.start, row.end, row.offset);
-    EXPECT_NEAR(result.x, row.expected.x, 1e-12);
-    EXPECT_NEAR(result.y, row.expected.y, 1e-12);
-    EXPECT_NEAR(result.z, row.expected.z, 1e-12);
   }
 }
 
