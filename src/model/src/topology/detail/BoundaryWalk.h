@@ -1,0 +1,22 @@
+// The walk along the boundary of the region on one side of an edge, within a plane of a drawing context.
+#pragma once
+
+#include <cstdint>
+#include <unordered_set>
+
+#include "derived/detail/PlanarPolygon.h"
+#include "model/IdHash.h"
+#include "model/Id.h"
+
+namespace model::detail {
+
+class ModelState;
+
+// Follows the boundary of the region left of the half-edge (`edge`, `reversed`), seen with the plane's normal
+// towards the viewer, until it comes back to a half-edge it walked, and adds to `edges` every edge walked and
+// every other usable edge between the same two vertices. Usable edges are live edges of `context` with both ends
+// on the plane; at each vertex the walk takes the sharpest left turn, and turns back along a dangling edge.
+void CollectBoundaryEdges(ModelState& state, uint64_t context, const Plane& plane, EntityId edge, bool reversed,
+                          std::unordered_set<EntityId>& edges);
+
+}  // namespace model::detail
