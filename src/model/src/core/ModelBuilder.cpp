@@ -10,7 +10,7 @@
 #include "core/detail/PluginData.h"
 #include "core/detail/SameOwner.h"
 #include "core/detail/SceneValidation.h"
-#include "core/detail/ValidateModel.h"
+#include "file/detail/ValidateModel.h"
 
 namespace model {
 namespace {

@@ -1,7 +1,7 @@
 // The face normalisation a newly built model gets before it is finished.
 #include "core/detail/NormalizeBuiltFaces.h"
 
-#include "core/detail/ValidateModel.h"
+#include "file/detail/ValidateModel.h"
 
 namespace model::detail {
 

@@ -5,8 +5,10 @@
 #include <functional>
 
 #include "BuilderShapes.h"
+#include "EditTestSupport.h"
+#include "ValidModel.h"
 #include "core/detail/ModelState.h"
-#include "core/detail/ValidateModel.h"
+#include "file/detail/ValidateModel.h"
 
 namespace model {
 namespace {
@@ -245,6 +247,15 @@ TEST(ValidateModelTest, LongListsReportTheirFirstFailure) {
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->message, Label(bad[0]) + " has identical endpoints");
   }
+}
+
+// A face written through the writer and committed is what every edit test starts from.
+TEST(ValidateModelTest, CommittedFacePasses) {
+  Model model;
+  test::CommitEdit(model, "triangle", [](detail::MutationWriter& writer) {
+    test::WriteTriangleFace(writer, test::WriteTriangle(writer));
+  });
+  test::ExpectValidModel(model);
 }
 
 // A file may nest definitions far deeper than a thread's stack could follow call by call.

@@ -1,5 +1,5 @@
 // The whole-model validator: the structural invariants every drawing context must hold before a model is used.
-#include "core/detail/ValidateModel.h"
+#include "file/detail/ValidateModel.h"
 
 #include <algorithm>
 #include <atomic>
