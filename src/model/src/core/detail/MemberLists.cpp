@@ -51,6 +51,7 @@ void ModelState::UpdateOwner(uint64_t context, ListNumber list, EntityId id, boo
 }
 
 void ModelState::NoteMembership(uint64_t context, ListNumber list, EntityId id) {
+  NoteFaceIndexChange(context, list, id);
   switch (list) {
     case ListNumber::kVertices:
       NoteVertex(context, id);

@@ -13,7 +13,6 @@
 #include "core/detail/ContextContents.h"
 #include "core/detail/DerivedEntries.h"
 #include "core/detail/EntityRecord.h"
-#include "core/detail/FaceIndex.h"
 #include "core/detail/History.h"
 #include "core/detail/OwnerTable.h"
 #include "core/detail/QueryIndices.h"
@@ -25,6 +24,7 @@
 #include "model/Scene.h"
 #include "model/SceneTransition.h"
 #include "model/SunSettings.h"
+#include "topology/detail/FaceIndex.h"
 
 namespace model::detail {
 
@@ -59,7 +59,7 @@ class ModelState {
   EntityDerivedTable entity_derived;
   std::vector<ContextDerived> context_derived;
   QueryIndices query_indices;
-  std::vector<FaceIndex> face_indices;
+  std::vector<FaceIndex> face_indices;  // per context index, grown on demand
 
   // Member lists, owner table and plugin-data tally.
 
@@ -138,6 +138,16 @@ class ModelState {
 
   // The context's index record, made on first use.
   ContextIndex& IndexOf(uint64_t context);
+
+  // Face indices (topology/FaceIndexUpdate.cpp).
+
+  // The context's face index, brought up to date first. The reference stays usable until the model changes or a
+  // higher context index is asked for.
+  FaceIndex& GetFaceIndex(uint64_t context);
+  // Tells the context's face index, when it has one, that `id` entered, left or changed in a list.
+  void NoteFaceIndexChange(uint64_t context, ListNumber list, EntityId id);
+  // The context's face index is built afresh on its next request.
+  void InvalidateFaceIndex(uint64_t context);
 };
 
 // A new state with the given length unit and capacity reserved from the hints; how the builder starts a model.

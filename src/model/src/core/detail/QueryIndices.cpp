@@ -284,6 +284,7 @@ void ModelState::NoteOther(uint64_t context) {
 
 void ModelState::InvalidateContext(uint64_t context) {
   ContextIndex& index = IndexOf(context);
+  InvalidateFaceIndex(context);
   ++index.stamp;
   index.edges_valid = false;
   index.edges_pending.clear();

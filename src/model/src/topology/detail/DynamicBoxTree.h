@@ -1,0 +1,96 @@
+// A changing set of boxes keyed by entity id, answering which of them pass an overlap test.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/detail/FlatMap.h"
+#include "foundation/cgmath/BBox3.h"
+#include "model/Id.h"
+#include "model/IdHash.h"
+#include "solids/detail/BoxTree.h"
+
+namespace model::detail {
+
+// Walks `tree` depth first, the left subtree first, into every node whose bounds pass `passes`, and calls `visit`
+// with the index of every item whose box passes too.
+template <typename Passes, typename Visit>
+void WalkBoxTree(const BoxTree& tree, const Passes& passes, const Visit& visit) {
+  if (tree.nodes.empty()) return;
+  std::vector<size_t> pending{0};
+  while (!pending.empty()) {
+    const BoxTree::Node& node = tree.nodes[pending.back()];
+    pending.pop_back();
+    if (!passes(node.bounds)) continue;
+    if (node.left == 0) {
+      for (size_t k = node.first; k < node.last; ++k) {
+        if (passes(tree.boxes[tree.order[k]])) visit(tree.order[k]);
+      }
+    } else {
+      pending.push_back(node.right);
+      pending.push_back(node.left);
+    }
+  }
+}
+
+// The items sit in static box trees whose sizes fall at least by half from one to the next, plus a short list of
+// the latest insertions. When the list fills it becomes a tree of its own, and a tree at least half the size of
+// the one before it is merged into that one, as a binary counter carries; so over its life an item is built into
+// a tree O(log n) times and a query walks O(log n) trees. An erased item stays in its tree as a dead slot until a
+// merge drops it; when dead slots outnumber the live items everything is built again as one tree.
+class DynamicBoxTree {
+ public:
+  // Replaces the content with one tree over these items: distinct ids, one box each.
+  void Assign(std::vector<EntityId> ids, std::vector<cgmath::BBox3<double>> boxes);
+  // Expects `id` to be absent.
+  void Insert(EntityId id, const cgmath::BBox3<double>& box);
+  // An absent id is ignored.
+  void Erase(EntityId id);
+  [[nodiscard]] bool Contains(EntityId id) const { return locations_.Find(id) != nullptr; }
+  [[nodiscard]] size_t Size() const { return locations_.Size(); }
+
+  // The ids of the items whose box passes `passes`, ascending. `passes` also decides which tree nodes are entered,
+  // so it must pass every box that encloses a box it passes.
+  template <typename Passes>
+  [[nodiscard]] std::vector<EntityId> Collect(const Passes& passes) const {
+    std::vector<EntityId> found;
+    for (const Level& level : levels_) {
+      WalkBoxTree(level.tree, passes, [&](size_t item) {
+        if (!level.ids[item].IsNone()) found.push_back(level.ids[item]);
+      });
+    }
+    for (size_t k = 0; k < recent_ids_.size(); ++k) {
+      if (passes(recent_boxes_[k])) found.push_back(recent_ids_[k]);
+    }
+    std::ranges::sort(found);
+    return found;
+  }
+
+ private:
+  static constexpr uint32_t kRecentLevel = ~uint32_t{0};
+  static constexpr size_t kRecentLimit = 32;
+
+  struct Level {
+    BoxTree tree;
+    std::vector<EntityId> ids;  // per item of the tree; none once erased
+  };
+  struct Location {
+    uint32_t level = kRecentLevel;
+    size_t item = 0;
+  };
+
+  // Appends a tree over the items and records where they are.
+  void PushLevel(std::vector<EntityId> ids, std::vector<cgmath::BBox3<double>> boxes);
+  // Moves the live items of levels [first, end) into the given lists and drops those levels.
+  void TakeLevels(size_t first, std::vector<EntityId>& ids, std::vector<cgmath::BBox3<double>>& boxes);
+
+  std::vector<Level> levels_;
+  std::vector<EntityId> recent_ids_;
+  std::vector<cgmath::BBox3<double>> recent_boxes_;
+  FlatMap<EntityId, Location> locations_;
+  size_t dead_ = 0;  // erased items still held by a tree
+};
+
+}  // namespace model::detail
