@@ -70,10 +70,9 @@ TEST(LoopToolsTest, CanonicalLoopStartsAtTheLeastUseAndKeepsTheDirection) {
 TEST(LoopToolsTest, CanonicalLoopOfARepeatedLeastUseTakesTheLeastRotation) {
   // The least edge use appears twice, so both rotations that start with it are compared.
   const LoopEdges loop{{EntityId(2), EntityId(9), EntityId(2), EntityId(4)}, {false, false, false, false}};
-  EXPECT_EQ(detail::CanonicalLoop(loop), (CanonicalEdgeUses{{EntityId(2), false},
-                                                            {EntityId(4), false},
-                                                            {EntityId(2), false},
-                                                            {EntityId(9), false}}));
+  EXPECT_EQ(
+      detail::CanonicalLoop(loop),
+      (CanonicalEdgeUses{{EntityId(2), false}, {EntityId(4), false}, {EntityId(2), false}, {EntityId(9), false}}));
 }
 
 TEST(LoopToolsTest, CanonicalHolesIgnoreOrderAndStartingUse) {

@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "derived/detail/PlanarPolygon.h"
-#include "model/IdHash.h"
 #include "model/Id.h"
+#include "model/IdHash.h"
 
 namespace model::detail {
 
