@@ -247,16 +247,15 @@ TEST(History, UndoingACreationMovesItsRecordsIntoTheEntrysBytes) {
   EXPECT_EQ(model.GetUndoHistoryBytes(), history.total_bytes);
 }
 
+// The categories say whether the context's bounds are redone; which entities are redone, the changed records say.
 TEST(History, NotingCategoriesMarksWhatTheRebuildMustRedo) {
   struct Row {
     ChangeCategory categories;
     bool stale;
-    bool geometry_stale;
   };
   const Row rows[] = {
-      {ChangeCategory::kContents, true, false},    {ChangeCategory::kTopology, true, true},
-      {ChangeCategory::kGeometry, true, true},     {ChangeCategory::kAppearance, false, false},
-      {ChangeCategory::kVisibility, false, false}, {ChangeCategory::kMetadata, false, false},
+      {ChangeCategory::kContents, true},    {ChangeCategory::kTopology, true},  {ChangeCategory::kGeometry, true},
+      {ChangeCategory::kAppearance, false}, {ChangeCategory::kVisibility, false}, {ChangeCategory::kMetadata, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.categories));
@@ -266,7 +265,7 @@ TEST(History, NotingCategoriesMarksWhatTheRebuildMustRedo) {
     detail::ModelState& state = *model.GetState();
     state.NoteContextChange(operation->GetToken(), 0, row.categories);
     EXPECT_EQ(state.context_derived[0].stale, row.stale);
-    EXPECT_EQ(state.context_derived[0].geometry_stale, row.geometry_stale);
+    EXPECT_FALSE(state.context_derived[0].geometry_stale);
     EXPECT_EQ(state.history.active->categories, row.categories);
     EXPECT_EQ(state.history.active->context_categories.at(0), row.categories);
     EXPECT_EQ(state.history.active->changed_contexts, std::vector<uint64_t>{0});

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "EditTestSupport.h"
+#include "core/detail/DerivedData.h"
 
 namespace model::test {
 namespace {
@@ -43,8 +44,24 @@ class RandomEditor {
           break;
         }
         case 5: {
-          const auto& elements = State().contexts[Context()].elements;
-          if (!elements.empty()) writer.Delete(Any(elements));
+          // As erasing does, an edge takes the faces it bounds along, and a face its loops.
+          const uint64_t context = Context();
+          const auto& elements = State().contexts[context].elements;
+          if (elements.empty()) break;
+          const EntityId element = Any(elements);
+          if (State().entities[element].type == EntityType::kEdge) {
+            const auto uses = State().EdgeUsesAtEdge(context, element);
+            std::vector<EntityId> faces;
+            for (const EntityId use : uses) faces.push_back(State().entities[use].payload.Get<detail::EdgeUseRecord>().face);
+            for (const EntityId face : faces) {
+              if (!State().entities[face].deleted) writer.DeleteFaceWithLoops(face);
+            }
+          }
+          if (State().entities[element].type == EntityType::kFace) {
+            writer.DeleteFaceWithLoops(element);
+          } else {
+            writer.Delete(element);
+          }
           break;
         }
         case 6: {
@@ -166,6 +183,55 @@ TEST(UndoRedoProperty, UndoAndRedoRetraceEveryCommittedState) {
     for (size_t i = 1; i < committed.size(); ++i) {
       ASSERT_TRUE(model.Redo().has_value());
       ExpectSameModelAs(Snapshot(*model.GetState()), committed[i]);
+    }
+  }
+}
+
+// The derived data after an edit, an undo or a redo is exactly what a rebuild of every context from scratch gives.
+void ExpectDerivedAsRebuiltWhole(detail::ModelState& state) {
+  std::vector<std::optional<cgmath::BBox3<double>>> entities;
+  for (uint64_t id = 0; id < state.entity_derived.Size(); ++id) {
+    entities.push_back(state.entity_derived.Bounds(state.entities, EntityId(id)));
+  }
+  std::vector<std::optional<cgmath::BBox3<double>>> contexts;
+  for (const auto& derived : state.context_derived) contexts.push_back(derived.bounds);
+  for (uint64_t context = 0; context < state.contexts.size(); ++context) {
+    detail::MarkContextStale(state, context, true);
+  }
+  state.RebuildDerivedData();
+  for (uint64_t id = 0; id < entities.size(); ++id) {
+    ASSERT_EQ(entities[id], state.entity_derived.Bounds(state.entities, EntityId(id)))
+        << "entity " << id << " of type " << static_cast<int>(state.entities[EntityId(id)].type);
+  }
+  for (size_t context = 0; context < contexts.size(); ++context) {
+    ASSERT_EQ(contexts[context], state.context_derived[context].bounds) << "context " << context;
+  }
+}
+
+TEST(UndoRedoProperty, DerivedDataFollowsEachChangeAsAWholeRebuildWould) {
+  for (const uint32_t seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Model model;
+    detail::ModelState& state = *model.GetState();
+    RandomEditor editor(model, seed);
+    std::mt19937 choices(seed);
+    for (int step = 0; step < 60; ++step) {
+      auto operation = model.BeginOperation("Random");
+      {
+        MutationWriter writer(state);
+        editor.Edit(writer);
+        writer.Finish();
+      }
+      if (choices() % 6 == 0) {
+        operation->Abort();
+      } else {
+        ASSERT_TRUE(operation->Commit().has_value());
+      }
+      ASSERT_NO_FATAL_FAILURE(ExpectDerivedAsRebuiltWhole(state));
+      if (choices() % 4 == 0 && model.Undo().has_value()) {
+        ASSERT_NO_FATAL_FAILURE(ExpectDerivedAsRebuiltWhole(state));
+        if (choices() % 2 == 0 && model.Redo().has_value()) ASSERT_NO_FATAL_FAILURE(ExpectDerivedAsRebuiltWhole(state));
+      }
     }
   }
 }

@@ -15,12 +15,8 @@ void ModelState::NoteChange(std::optional<uint64_t> context, ChangeCategory cate
   ActiveOperation* operation = history.active ? &*history.active : nullptr;
   if (operation) operation->categories |= categories;
   if (!context) return;
-  if (HasAny(categories, kStaleningCategories)) {
-    // A change of contents alone leaves the vertices, and so the geometry-stale flag, as they were.
-    const bool geometry =
-        HasAny(categories, ChangeCategory::kGeometry) || !HasAny(categories, ChangeCategory::kContents);
-    MarkContextStale(*this, *context, geometry);
-  }
+  // The records themselves said which entities changed (NoteMembership); the context's bounds are redone.
+  if (HasAny(categories, kStaleningCategories)) MarkContextStale(*this, *context, false);
   if (!operation) return;
   operation->context_categories[*context] |= categories;
   auto& contexts = operation->changed_contexts;

@@ -1,6 +1,8 @@
-// The least derived data the model core keeps: bounds of entities and contexts from their vertices.
+// The least derived data the model core keeps: bounds of entities and contexts from their vertices, redone after
+// each change for what the change touched.
 #include "core/detail/DerivedData.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -68,12 +70,27 @@ class BoundsRebuild {
     const ContextContents& contents = state_.contexts[context];
     if (!contents.live) {
       derived.bounds.reset();
+      derived.vertex_bounds.reset();
+      derived.vertex_bounds_stale = true;
     } else {
-      if (derived.geometry_stale) Geometry(contents);
-      derived.bounds = Combined(contents);
+      if (derived.geometry_stale) {
+        Geometry(contents);
+      } else {
+        TouchedGeometry(context, derived.touched);
+      }
+      if (derived.geometry_stale || derived.vertex_bounds_stale || contents.vertices.empty()) {
+        derived.vertex_bounds = VertexSpan(contents);
+      } else {
+        GrowByTouchedVertices(context, derived);
+      }
+      derived.vertex_bounds_stale = false;
+      derived.span_needs_untouched_vertex = false;
+      derived.bounds = WithContainers(contents, derived.vertex_bounds);
     }
     derived.stale = false;
     derived.geometry_stale = false;
+    derived.touched.clear();
+    derived.touched.shrink_to_fit();
   }
 
   std::optional<BBox3> Bounds(EntityId id) const { return state_.entity_derived.Bounds(state_.entities, id); }
@@ -95,33 +112,123 @@ class BoundsRebuild {
 
   // Vertices, edges and edge uses only note whether they have a box: their records say which.
   void Geometry(const ContextContents& contents) {
-    EntityDerivedTable& table = state_.entity_derived;
     const RecordStore& records = state_.entities;
-    ParallelOver(contents.vertices, [&](EntityId id) { table.SetDerived(id, HasVertexBox(records, id)); });
-    ParallelOver(contents.edges, [&](EntityId id) {
-      const auto* edge = records[id].payload.GetIf<EdgeRecord>();
-      table.SetDerived(id, edge != nullptr && HasEdgeBox(records, *edge));
-    });
+    ParallelOver(contents.vertices, [&](EntityId id) { VertexEntry(records, id); });
+    ParallelOver(contents.edges, [&](EntityId id) { EdgeEntry(records, id); });
     // Edge uses, loops, faces and curves span the boxes of their parts, computed in that order.
-    for (const EntityId id : contents.edge_uses) {
-      const auto* use = records[id].payload.GetIf<EdgeUseRecord>();
-      table.SetDerived(id, use != nullptr && UnionOf(std::span(&use->edge, 1)).has_value());
+    for (const EntityId id : contents.edge_uses) EdgeUseEntry(records, id);
+    for (const EntityId id : contents.loops) LoopEntry(records, id);
+    for (const EntityId id : contents.faces) FaceEntry(records, id);
+    for (const EntityId id : contents.curves) CurveEntry(records, id);
+  }
+
+  // The entries of the touched records and of every entity whose box spans theirs: a vertex's edges, an edge's
+  // uses and curve, a use's loop and a loop's face.
+  void TouchedGeometry(uint64_t context, const std::vector<EntityId>& touched) {
+    const RecordStore& records = state_.entities;
+    std::vector<EntityId> vertices;
+    std::vector<EntityId> edges;
+    std::vector<EntityId> uses;
+    std::vector<EntityId> loops;
+    std::vector<EntityId> faces;
+    std::vector<EntityId> curves;
+    // Dependencies are followed through deleted records too: a face may still name an edge erased under it.
+    for (const EntityId id : touched) {
+      const EntityRecord* record = records.Find(id);
+      if (record == nullptr) continue;
+      switch (MemberListOfType(record->type)) {
+        case ListNumber::kVertices:
+          vertices.push_back(id);
+          for (const EntityId edge : state_.EdgesAtVertex(context, id)) edges.push_back(edge);
+          break;
+        case ListNumber::kEdges:
+          edges.push_back(id);
+          break;
+        case ListNumber::kEdgeUses:
+          uses.push_back(id);
+          break;
+        case ListNumber::kLoops:
+          loops.push_back(id);
+          break;
+        case ListNumber::kFaces:
+          faces.push_back(id);
+          break;
+        case ListNumber::kCurves:
+          curves.push_back(id);
+          break;
+        default:
+          break;
+      }
     }
-    for (const EntityId id : contents.loops) {
-      const auto* loop = records[id].payload.GetIf<LoopRecord>();
-      table.SetBox(id, loop ? UnionOf(loop->edge_uses) : std::nullopt);
+    SortUnique(edges);
+    for (const EntityId edge : edges) {
+      for (const EntityId use : state_.EdgeUsesAtEdge(context, edge)) uses.push_back(use);
+      if (const auto* record = records[edge].payload.GetIf<EdgeRecord>(); record && record->curve) {
+        curves.push_back(*record->curve);
+      }
     }
-    for (const EntityId id : contents.faces) {
-      const auto* face = records[id].payload.GetIf<FaceRecord>();
-      table.SetBox(id, face ? UnionOf(face->loops) : std::nullopt);
+    SortUnique(uses);
+    for (const EntityId use : uses) {
+      if (const auto* record = records[use].payload.GetIf<EdgeUseRecord>()) loops.push_back(record->loop);
     }
-    for (const EntityId id : contents.curves) {
-      const auto& payload = records[id].payload;
-      std::optional<BBox3> box;
-      if (const auto* curve = payload.GetIf<CurveRecord>()) box = UnionOf(curve->edges);
-      if (const auto* arc = payload.GetIf<ArcCurveRecord>()) box = UnionOf(arc->edges);
-      table.SetBox(id, box);
+    SortUnique(loops);
+    for (const EntityId loop : loops) {
+      if (const auto* record = records.Find(loop); record && record->payload.GetIf<LoopRecord>()) {
+        faces.push_back(record->payload.GetIf<LoopRecord>()->face);
+      }
     }
+    SortUnique(vertices);
+    SortUnique(faces);
+    SortUnique(curves);
+    auto each_live = [&](const std::vector<EntityId>& ids, auto entry) {
+      for (const EntityId id : ids) {
+        if (IsLiveIn(context, id)) (this->*entry)(records, id);
+      }
+    };
+    each_live(vertices, &BoundsRebuild::VertexEntry);
+    each_live(edges, &BoundsRebuild::EdgeEntry);
+    each_live(uses, &BoundsRebuild::EdgeUseEntry);
+    each_live(loops, &BoundsRebuild::LoopEntry);
+    each_live(faces, &BoundsRebuild::FaceEntry);
+    each_live(curves, &BoundsRebuild::CurveEntry);
+  }
+
+  static void SortUnique(std::vector<EntityId>& ids) {
+    std::ranges::sort(ids);
+    ids.erase(std::ranges::unique(ids).begin(), ids.end());
+  }
+
+  // A member of the context's lists: what a whole rebuild would visit.
+  bool IsLiveIn(uint64_t context, EntityId id) const {
+    const EntityRecord* record = state_.entities.Find(id);
+    return record != nullptr && !record->deleted && state_.FindOwnerContext(id) == context;
+  }
+
+  void VertexEntry(const RecordStore& records, EntityId id) {
+    state_.entity_derived.SetDerived(id, HasVertexBox(records, id));
+  }
+  void EdgeEntry(const RecordStore& records, EntityId id) {
+    const auto* edge = records[id].payload.GetIf<EdgeRecord>();
+    state_.entity_derived.SetDerived(id, edge != nullptr && HasEdgeBox(records, *edge));
+  }
+  void EdgeUseEntry(const RecordStore& records, EntityId id) {
+    const auto* use = records[id].payload.GetIf<EdgeUseRecord>();
+    state_.entity_derived.SetDerived(id, use != nullptr && UnionOf(std::span(&use->edge, 1)).has_value());
+  }
+  void LoopEntry(const RecordStore& records, EntityId id) {
+    const auto* loop = records[id].payload.GetIf<LoopRecord>();
+    state_.entity_derived.SetBox(id, loop ? UnionOf(loop->edge_uses) : std::nullopt);
+  }
+  void FaceEntry(const RecordStore& records, EntityId id) {
+    const auto* face = records[id].payload.GetIf<FaceRecord>();
+    state_.entity_derived.SetBox(id, face ? UnionOf(face->loops) : std::nullopt);
+  }
+  void CurveEntry(const RecordStore& records, EntityId id) {
+    const auto& payload = records[id].payload;
+    std::optional<BBox3> box;
+    if (const auto* curve = payload.GetIf<CurveRecord>()) box = UnionOf(curve->edges);
+    if (const auto* arc = payload.GetIf<ArcCurveRecord>()) box = UnionOf(arc->edges);
+    state_.entity_derived.SetBox(id, box);
   }
 
   // The union of the boxes of the parts that have one.
@@ -131,8 +238,8 @@ class BoundsRebuild {
     return box;
   }
 
-  // The context's box: its vertices and the boxes of the containers it holds.
-  std::optional<BBox3> Combined(const ContextContents& contents) {
+  // The span of every vertex of the context.
+  std::optional<BBox3> VertexSpan(const ContextContents& contents) {
     std::optional<BBox3> box;
     std::mutex merge;
     auto body = [&](size_t begin, size_t end) {
@@ -145,6 +252,26 @@ class BoundsRebuild {
       box.reset();
       body(0, contents.vertices.size());
     }
+    return box;
+  }
+
+  // Every vertex that left or moved lay strictly inside the span (else the span is stale), so the vertices that
+  // reach its faces are all still there: the span only grows by the touched vertices where they are now.
+  void GrowByTouchedVertices(uint64_t context, ContextDerived& derived) {
+    std::vector<EntityId> live;
+    for (const EntityId id : derived.touched) {
+      if (IsLiveIn(context, id) && state_.entities[id].type == EntityType::kVertex) live.push_back(id);
+    }
+    SortUnique(live);
+    if (derived.span_needs_untouched_vertex && live.size() >= state_.contexts[context].vertices.size()) {
+      derived.vertex_bounds = VertexSpan(state_.contexts[context]);
+      return;
+    }
+    for (const EntityId id : live) Grow(derived.vertex_bounds, Bounds(id));
+  }
+
+  // The context's box: its vertices' span and the boxes of the containers it holds.
+  std::optional<BBox3> WithContainers(const ContextContents& contents, std::optional<BBox3> box) {
     ForEachContainer(contents, [&](EntityId id, const ContainerRecord* container, std::optional<uint64_t> placed) {
       std::optional<BBox3> bounds;
       if (placed) {
@@ -162,17 +289,73 @@ class BoundsRebuild {
   std::vector<bool> visiting_;
 };
 
+// Whether the span keeps its extent without this vertex: on each axis the vertex lies strictly between the
+// extremes, or the span has no extent there, which every vertex the edit left alone still holds.
+enum class SpanEffect { kNone, kNeedsUntouchedVertex, kStale };
+
+SpanEffect SpanEffectOfLeaving(const Point3& p, const BBox3& box) {
+  SpanEffect effect = SpanEffect::kNone;
+  const double values[] = {p.x, p.y, p.z};
+  const double lows[] = {box.min.x, box.min.y, box.min.z};
+  const double highs[] = {box.max.x, box.max.y, box.max.z};
+  for (int axis = 0; axis < 3; ++axis) {
+    const double value = values[axis];
+    const double low = lows[axis];
+    const double high = highs[axis];
+    if (low == high) {
+      effect = SpanEffect::kNeedsUntouchedVertex;
+    } else if (!(value > low && value < high)) {
+      return SpanEffect::kStale;
+    }
+  }
+  return effect;
+}
+
 }  // namespace
 
 void GrowContextDerived(ModelState& state) {
   if (state.context_derived.size() < state.contexts.size()) state.context_derived.resize(state.contexts.size());
 }
 
-void MarkContextStale(ModelState& state, uint64_t context, bool geometry) {
+void MarkContextStale(ModelState& state, uint64_t context, bool whole) {
   GrowContextDerived(state);
   ContextDerived& derived = state.context_derived[context];
   derived.stale = true;
-  derived.geometry_stale = derived.geometry_stale || geometry;
+  if (whole) {
+    derived.geometry_stale = true;
+    derived.touched.clear();
+  }
+}
+
+void NoteDerivedChange(ModelState& state, uint64_t context, ListNumber list, EntityId id) {
+  switch (list) {
+    case ListNumber::kVertices:
+    case ListNumber::kEdges:
+    case ListNumber::kCurves:
+    case ListNumber::kEdgeUses:
+    case ListNumber::kLoops:
+    case ListNumber::kFaces:
+      break;
+    default:
+      return;
+  }
+  MarkContextStale(state, context, false);
+  ContextDerived& derived = state.context_derived[context];
+  if (derived.geometry_stale) return;
+  if (list == ListNumber::kVertices && !derived.vertex_bounds_stale) {
+    // A vertex on the span's faces may be the only one holding them there.
+    const auto* vertex = std::as_const(state.entities)[id].payload.GetIf<VertexRecord>();
+    const auto& span = derived.vertex_bounds;
+    const SpanEffect effect =
+        vertex != nullptr && span ? SpanEffectOfLeaving(vertex->position, *span) : SpanEffect::kStale;
+    if (effect == SpanEffect::kStale) derived.vertex_bounds_stale = true;
+    if (effect == SpanEffect::kNeedsUntouchedVertex) derived.span_needs_untouched_vertex = true;
+  }
+  derived.touched.push_back(id);
+  // Past a share of the context, one pass over everything is cheaper than following dependencies.
+  const ContextContents& contents = state.contexts[context];
+  const size_t whole_cost = contents.vertices.size() + contents.edges.size() + contents.edge_uses.size();
+  if (derived.touched.size() > std::max<size_t>(4096, whole_cost / 8)) MarkContextStale(state, context, true);
 }
 
 void ModelState::RebuildDerivedData() {

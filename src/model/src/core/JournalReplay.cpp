@@ -128,12 +128,14 @@ void ReplayCreatedRecords(ModelState& state, Journal& journal, bool forward, boo
   }
 }
 
+// The replayed geometry records noted themselves as they changed; the contexts that hold a replayed record or
+// membership get their bounds redone, and a context that came or went is redone whole.
 void MarkReplayedContextsStale(ModelState& state, const Journal& journal) {
   GrowContextDerived(state);
   std::optional<uint64_t> last;
   auto mark = [&](uint64_t context) {
     if (last == context) return;
-    MarkContextStale(state, context, true);
+    MarkContextStale(state, context, false);
     last = context;
   };
   for (const auto& [key, change] : journal.memberships) {
@@ -142,13 +144,13 @@ void MarkReplayedContextsStale(ModelState& state, const Journal& journal) {
   for (const auto& change : journal.created_memberships) {
     if (IsContextList(change.list)) mark(change.context);
   }
-  for (const uint64_t context : journal.created_contexts) mark(context);
-  for (const uint64_t context : journal.retired_contexts) mark(context);
   auto mark_owner = [&](uint64_t id) {
     if (const auto owner = state.FindOwnerContext(EntityId(id))) mark(*owner);
   };
   for (const auto& [id, images] : journal.records) mark_owner(id);
   for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) mark_owner(id);
+  for (const uint64_t context : journal.created_contexts) MarkContextStale(state, context, true);
+  for (const uint64_t context : journal.retired_contexts) MarkContextStale(state, context, true);
 }
 
 }  // namespace

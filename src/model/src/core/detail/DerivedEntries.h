@@ -51,11 +51,22 @@ class EntityDerivedTable {
   FlatMap<uint64_t, BBox3> kept_;
 };
 
-// Per drawing context: its bounds (absent when empty) and whether the next rebuild must redo it.
+// Per drawing context: its bounds (absent when empty) and what the next rebuild must redo. A rebuild after a small
+// edit redoes only the entities the edit touched and those whose boxes depend on them, so its cost follows the
+// edit, not the size of the context.
 struct ContextDerived {
   std::optional<BBox3> bounds;
+  // The span of the context's vertices alone; `bounds` adds the boxes of the containers it holds.
+  std::optional<BBox3> vertex_bounds;
   bool stale = true;
-  bool geometry_stale = true;  // the vertices changed, not only the contents
+  // Every entity box of the context must be redone; `touched` is then not kept.
+  bool geometry_stale = true;
+  // A vertex that spanned `vertex_bounds` moved or left, so the span must be measured again from every vertex.
+  bool vertex_bounds_stale = true;
+  // A vertex left a side of the span that has no extent: the span holds only while some vertex stayed untouched.
+  bool span_needs_untouched_vertex = false;
+  // Geometry records of the context changed since the last rebuild, in any order, repeats allowed.
+  std::vector<EntityId> touched;
 };
 
 }  // namespace model::detail

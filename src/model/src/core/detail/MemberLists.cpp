@@ -1,4 +1,5 @@
 // Member-list addressing and the owner table that says which context holds each entity.
+#include "core/detail/DerivedData.h"
 #include "core/detail/ModelState.h"
 
 namespace model::detail {
@@ -51,6 +52,7 @@ void ModelState::UpdateOwner(uint64_t context, ListNumber list, EntityId id, boo
 }
 
 void ModelState::NoteMembership(uint64_t context, ListNumber list, EntityId id) {
+  NoteDerivedChange(*this, context, list, id);
   NoteFaceIndexChange(context, list, id);
   switch (list) {
     case ListNumber::kVertices:
