@@ -1,0 +1,222 @@
+// The fourth step of a face split: the existing faces the insertion may change, copied before anything touches
+// them.
+#include "topology/detail/AffectedFaces.h"
+
+#include <cmath>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/detail/ModelState.h"
+#include "topology/detail/FaceSplitContext.h"
+#include "topology/detail/TopologyRecords.h"
+
+namespace model::detail {
+namespace {
+
+using FacesAtVertex = std::unordered_map<EntityId, std::set<EntityId>>;
+
+struct AffectedFaceSearch {
+  FaceSplitContext& split;
+  std::set<EntityId> faces;
+  FacesAtVertex faces_at_vertex;
+
+  // The faces of the live edge uses along `edge`, noted as faces around each of `vertices` too.
+  void CollectFacesAtEdge(EntityId edge, std::span<const EntityId> vertices) {
+    const std::span<const EntityId> found = split.state.EdgeUsesAtEdge(split.context, edge);
+    const std::vector<EntityId> uses(found.begin(), found.end());
+    for (const EntityId use : uses) {
+      const EntityRecord* record = split.state.entities.FindLive(use);
+      if (record == nullptr) continue;
+      const EntityId face = record->payload.Get<EdgeUseRecord>().face;
+      faces.insert(face);
+      for (const EntityId vertex : vertices) faces_at_vertex[vertex].insert(face);
+    }
+  }
+};
+
+const EntityRecord* FindLiveFace(const ModelState& state, EntityId face) {
+  return state.entities.FindLive(face);
+}
+
+// The first loop's edge uses of a face, as the edges they run along.
+template <typename Visit>
+void ForEachOuterLoopEdge(const ModelState& state, const FaceRecord& face, Visit visit) {
+  if (face.loops.empty()) return;
+  const LoopRecord& loop = std::as_const(state.entities)[face.loops.front()].payload.Get<LoopRecord>();
+  for (const EntityId use : loop.edge_uses) visit(std::as_const(state.entities)[use].payload.Get<EdgeUseRecord>().edge);
+}
+
+// Whether one of the vertex's faces, in ascending id, lies in the plane by its outer loop.
+bool VertexHasFaceInPlane(const ModelState& state, const FacesAtVertex& faces_at_vertex, EntityId vertex,
+                          const Plane& plane) {
+  const auto found = faces_at_vertex.find(vertex);
+  if (found == faces_at_vertex.end()) return false;
+  for (const EntityId face : found->second) {
+    const EntityRecord* record = FindLiveFace(state, face);
+    if (record == nullptr) continue;
+    const FaceRecord& face_record = record->payload.Get<FaceRecord>();
+    if (face_record.loops.empty()) continue;
+    bool in_plane = true;
+    ForEachOuterLoopEdge(state, face_record, [&](EntityId edge) {
+      const EdgeRecord& e = StoredEdge(state, edge);
+      in_plane =
+          in_plane && plane.Contains(StoredPosition(state, e.start)) && plane.Contains(StoredPosition(state, e.end));
+    });
+    if (in_plane) return true;
+  }
+  return false;
+}
+
+void CollectAlongSplitEdges(AffectedFaceSearch& search) {
+  for (const auto& [edge, pieces] : search.split.replacements) {
+    if (pieces.size() < 2) continue;
+    std::vector<EntityId> piece_ends;
+    for (const EntityId piece : pieces) {
+      const EdgeRecord& record = StoredEdge(search.split.state, piece);
+      piece_ends.push_back(record.start);
+      piece_ends.push_back(record.end);
+    }
+    search.CollectFacesAtEdge(edge, piece_ends);
+  }
+}
+
+void CollectAroundSeeds(AffectedFaceSearch& search) {
+  FaceSplitContext& split = search.split;
+  for (const EntityId seed : split.SeedVertices()) {
+    const Point3& position = StoredPosition(split.state, seed);
+    std::vector<EntityId> coincident{seed};
+    for (const EntityId vertex : split.vertices) {
+      if (vertex != seed && cgmath::LengthSquared(StoredPosition(split.state, vertex) - position) <=
+                                kPlanarTolerance * kPlanarTolerance) {
+        coincident.push_back(vertex);
+      }
+    }
+    const EntityId seed_only[] = {seed};
+    for (const EntityId vertex : coincident) {
+      const std::span<const EntityId> found = split.state.EdgesAtVertex(split.context, vertex);
+      const std::vector<EntityId> edges(found.begin(), found.end());
+      for (const EntityId edge : edges) search.CollectFacesAtEdge(edge, seed_only);
+    }
+  }
+}
+
+// Planes in which some new edge of the segment touches no face of the plane at either end.
+std::vector<const Plane*> PlanesWithFloatingFillEdges(const AffectedFaceSearch& search) {
+  const FaceSplitContext& split = search.split;
+  std::vector<const Plane*> candidates;
+  for (const Plane& plane : split.planes) {
+    for (const EntityId edge : split.fill_edges) {
+      if (!split.EdgeLiesInPlane(plane, edge)) continue;
+      const EdgeRecord& record = StoredEdge(split.state, edge);
+      if (!VertexHasFaceInPlane(split.state, search.faces_at_vertex, record.start, plane) &&
+          !VertexHasFaceInPlane(split.state, search.faces_at_vertex, record.end, plane)) {
+        candidates.push_back(&plane);
+        break;
+      }
+    }
+  }
+  return candidates;
+}
+
+// The axis whose projection onto the plane is longest, the earlier axis on ties, normalised.
+Vector3 DirectionInPlane(const Vector3& normal) {
+  Vector3 best{0, 0, 0};
+  double best_length = 0.0;
+  for (const Vector3& axis : {Vector3{1, 0, 0}, Vector3{0, 1, 0}, Vector3{0, 0, 1}}) {
+    const Vector3 projected = axis - normal * cgmath::Dot(axis, normal);
+    const double length = cgmath::LengthSquared(projected);
+    if (length > best_length) {
+      best = projected;
+      best_length = length;
+    }
+  }
+  return best / std::sqrt(best_length);
+}
+
+// A segment that touches no face of a plane may still lie inside one: the plane's faces that an edge on the way
+// from the midpoint out of the context's bounds belongs to, and whose outer loop's box holds the midpoint.
+void CollectAroundFloatingSegment(AffectedFaceSearch& search) {
+  FaceSplitContext& split = search.split;
+  if (split.planes.empty() || split.fill_edges.empty()) return;
+  const std::vector<const Plane*> candidates = PlanesWithFloatingFillEdges(search);
+  if (candidates.empty()) return;
+
+  const Point3 middle = split.start + (split.end - split.start) * 0.5;
+  const Vector3 tolerance{kPlanarTolerance, kPlanarTolerance, kPlanarTolerance};
+  const BBox3 middle_box{middle - tolerance, middle + tolerance};
+  for (const Plane* plane : candidates) {
+    const BBox3 bounds = split.state.IndexedBounds(split.context);
+    if (!bounds.Contains(middle)) continue;
+    const double reach = cgmath::Distance(middle, bounds.min) + cgmath::Distance(bounds.max, bounds.min);
+    const Point3 far = middle + DirectionInPlane(plane->normal) * reach;
+    const BBox3 path = BBox3::FromCorners(middle, far);
+    const BBox3 query{Point3{std::max(bounds.min.x, path.min.x), std::max(bounds.min.y, path.min.y),
+                             std::max(bounds.min.z, path.min.z)} -
+                          tolerance,
+                      Point3{std::min(bounds.max.x, path.max.x), std::min(bounds.max.y, path.max.y),
+                             std::min(bounds.max.z, path.max.z)} +
+                          tolerance};
+    std::set<EntityId> plane_faces;
+    for (const EntityId edge : split.state.EdgesInBox(split.context, query)) {
+      const EdgeRecord& record = StoredEdge(split.state, edge);
+      if (!plane->Contains(StoredPosition(split.state, record.start)) ||
+          !plane->Contains(StoredPosition(split.state, record.end))) {
+        continue;
+      }
+      for (const EntityId use : split.state.EdgeUsesAtEdge(split.context, edge)) {
+        if (const EntityRecord* record_of_use = split.state.entities.FindLive(use)) {
+          plane_faces.insert(record_of_use->payload.Get<EdgeUseRecord>().face);
+        }
+      }
+    }
+    for (const EntityId face : plane_faces) {
+      if (search.faces.contains(face)) continue;
+      const EntityRecord* record = FindLiveFace(split.state, face);
+      if (record == nullptr) continue;
+      BBox3 outline = BBox3::Empty();
+      ForEachOuterLoopEdge(split.state, record->payload.Get<FaceRecord>(), [&](EntityId edge) {
+        const EdgeRecord& e = StoredEdge(split.state, edge);
+        outline.Grow(StoredPosition(split.state, e.start));
+        outline.Grow(StoredPosition(split.state, e.end));
+      });
+      if (outline.Intersects(middle_box)) search.faces.insert(face);
+    }
+  }
+}
+
+void CaptureFace(FaceSplitContext& split, EntityId face) {
+  const EntityRecord* record = split.state.entities.FindLive(face);
+  if (record == nullptr) return;
+  const FaceRecord& face_record = record->payload.Get<FaceRecord>();
+  CapturedFace captured{.face = face,
+                        .loops = {},
+                        .material = face_record.material,
+                        .hidden = face_record.hidden,
+                        .uv_transform = face_record.uv_transform,
+                        .plugin_data = face_record.plugin_data,
+                        .layer = face_record.layer};
+  for (const EntityId loop : face_record.loops) {
+    LoopEdges edges;
+    for (const EntityId use : std::as_const(split.state.entities)[loop].payload.Get<LoopRecord>().edge_uses) {
+      const EdgeUseRecord& use_record = std::as_const(split.state.entities)[use].payload.Get<EdgeUseRecord>();
+      edges.edges.push_back(use_record.edge);
+      edges.reversed.push_back(use_record.reversed);
+    }
+    captured.loops.push_back(std::move(edges));
+  }
+  split.captured_faces.push_back(std::move(captured));
+}
+
+}  // namespace
+
+void CaptureAffectedFaces(FaceSplitContext& split) {
+  AffectedFaceSearch search{split, {}, {}};
+  CollectAlongSplitEdges(search);
+  CollectAroundSeeds(search);
+  CollectAroundFloatingSegment(search);
+  for (const EntityId face : search.faces) CaptureFace(split, face);
+}
+
+}  // namespace model::detail

@@ -1,0 +1,15 @@
+// The fourth step of a face split: the existing faces the insertion may change, copied before anything touches
+// them.
+#pragma once
+
+namespace model::detail {
+
+struct FaceSplitContext;
+
+// Fills `captured_faces`, in ascending face id, with the faces along every split edge, the faces around the
+// vertices the segment created or used, and, in a plane where a new edge touches no face of that plane at either
+// end, the faces of the plane whose outer loop's box holds the segment's midpoint and that an edge of the plane
+// between the midpoint and the edge of the context's bounds belongs to.
+void CaptureAffectedFaces(FaceSplitContext& split);
+
+}  // namespace model::detail
