@@ -104,6 +104,34 @@ TEST(PlanarPolygonTest, NormalFramesAreOrthonormalInEveryDirection) {
   }
 }
 
+TEST(PlanarPolygonTest, AuxiliaryAxisFramesSwitchHelperNearTheXAxis) {
+  struct Row {
+    const char* name;
+    PlanarVector normal;
+    PlanarVector x_axis;
+    PlanarVector y_axis;
+  };
+  const double side = std::sqrt(1 - 0.81);
+  const double near_side = std::sqrt(1 - 0.8999 * 0.8999);
+  const std::vector<Row> rows = {
+      {"+z", {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
+      {"-z", {0, 0, -1}, {0, -1, 0}, {-1, 0, 0}},
+      {"+x takes the y axis as helper", {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+      {"x component exactly 0.9", {0.9, side, 0}, {0, 0, 1}, {side, -0.9, 0}},
+      {"x component just below 0.9", {0.8999, near_side, 0}, {0, 0, -1}, {-near_side, 0.8999, 0}},
+  };
+  const PlanarPoint origin{1, 2, 3};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Plane frame = MakeAuxiliaryAxisFrame(origin, row.normal);
+    EXPECT_EQ(frame.origin, origin);
+    EXPECT_EQ(frame.normal, row.normal);
+    ExpectVectorNear(frame.x_axis, row.x_axis);
+    ExpectVectorNear(frame.y_axis, row.y_axis);
+    ExpectOrthonormalFrame(frame);
+  }
+}
+
 TEST(PlanarPolygonTest, PolygonFrameFollowsTheOuterLoopOnly) {
   struct Row {
     const char* name;

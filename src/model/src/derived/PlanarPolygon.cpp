@@ -63,6 +63,14 @@ Plane MakeNormalFrame(const cgmath::Point3<double>& origin, const cgmath::Vector
   return {origin, n, {1.0 + s * n.x * n.x * a, s * b, -s * n.x}, {b, s + n.y * n.y * a, -n.y}};
 }
 
+Plane MakeAuxiliaryAxisFrame(const cgmath::Point3<double>& origin, const cgmath::Vector3<double>& normal) {
+  const cgmath::Vector3<double> helper = std::abs(normal.x) < 0.9 ? cgmath::Vector3<double>{1, 0, 0}
+                                                                   : cgmath::Vector3<double>{0, 1, 0};
+  const cgmath::Vector3<double> across = cgmath::Cross(normal, helper);
+  const cgmath::Vector3<double> x_axis = across / cgmath::Length(across);
+  return {origin, normal, x_axis, cgmath::Cross(normal, x_axis)};
+}
+
 Plane MakePolygonFrame(const PolygonSet& polygons) {
   const std::optional<cgmath::Vector3<double>> normal =
       polygons.empty() ? std::nullopt : PolygonNormal(polygons.front());

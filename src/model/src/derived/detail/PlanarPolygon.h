@@ -41,6 +41,11 @@ struct Plane {
 // negative: normal (0, 0, 1) gives axes (1, 0, 0) and (0, 1, 0), (0, 0, -1) gives (1, 0, 0) and (0, -1, 0).
 [[nodiscard]] Plane MakeNormalFrame(const cgmath::Point3<double>& origin, const cgmath::Vector3<double>& normal);
 
+// The frame around a unit normal with x axis along normal × h, where h is the x axis, or the y axis when the normal
+// lies within about 25 degrees of the x axis (|normal.x| >= 0.9, or NaN). The face hole and shell containment checks
+// work in this frame; its axes differ from MakeNormalFrame's for the same normal.
+[[nodiscard]] Plane MakeAuxiliaryAxisFrame(const cgmath::Point3<double>& origin, const cgmath::Vector3<double>& normal);
+
 // The frame of a face: origin at the first point of the outer loop, normal the outer loop's Newell normal; the
 // holes play no part. Expects an outer loop that has a normal (PolygonNormal), which a CHECK guards.
 [[nodiscard]] Plane MakePolygonFrame(const PolygonSet& polygons);
