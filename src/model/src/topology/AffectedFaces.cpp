@@ -10,6 +10,7 @@
 
 #include "core/detail/ModelState.h"
 #include "topology/detail/FaceSplitContext.h"
+#include "topology/detail/SearchBox.h"
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {
@@ -144,20 +145,17 @@ void CollectAroundFloatingSegment(AffectedFaceSearch& search) {
   if (candidates.empty()) return;
 
   const Point3 middle = split.start + (split.end - split.start) * 0.5;
-  const Vector3 tolerance{kPlanarTolerance, kPlanarTolerance, kPlanarTolerance};
-  const BBox3 middle_box{middle - tolerance, middle + tolerance};
+  const BBox3 middle_box = GrowSearchBox(BBox3::FromCorners(middle, middle), kPlanarTolerance);
   for (const Plane* plane : candidates) {
     const BBox3 bounds = split.state.IndexedBounds(split.context);
     if (!bounds.Contains(middle)) continue;
     const double reach = cgmath::Distance(middle, bounds.min) + cgmath::Distance(bounds.max, bounds.min);
     const Point3 far = middle + DirectionInPlane(plane->normal) * reach;
     const BBox3 path = BBox3::FromCorners(middle, far);
-    const BBox3 query{Point3{std::max(bounds.min.x, path.min.x), std::max(bounds.min.y, path.min.y),
-                             std::max(bounds.min.z, path.min.z)} -
-                          tolerance,
-                      Point3{std::min(bounds.max.x, path.max.x), std::min(bounds.max.y, path.max.y),
-                             std::min(bounds.max.z, path.max.z)} +
-                          tolerance};
+    const BBox3 query = GrowSearchBox(
+        {{std::max(bounds.min.x, path.min.x), std::max(bounds.min.y, path.min.y), std::max(bounds.min.z, path.min.z)},
+         {std::min(bounds.max.x, path.max.x), std::min(bounds.max.y, path.max.y), std::min(bounds.max.z, path.max.z)}},
+        kPlanarTolerance);
     std::set<EntityId> plane_faces;
     for (const EntityId edge : split.state.EdgesInBox(split.context, query)) {
       const EdgeRecord& record = StoredEdge(split.state, edge);

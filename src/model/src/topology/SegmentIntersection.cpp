@@ -8,6 +8,7 @@
 
 #include "core/detail/ModelState.h"
 #include "topology/detail/FaceSplitContext.h"
+#include "topology/detail/SearchBox.h"
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {
@@ -39,12 +40,6 @@ struct ContactSegment {
     return std::clamp(t, 0.0, 1.0);
   }
 };
-
-BBox3 GrownBox(BBox3 box, double margin) {
-  box.min -= Vector3{margin, margin, margin};
-  box.max += Vector3{margin, margin, margin};
-  return box;
-}
 
 // Appends `t` unless a listed parameter lies within `tolerance` of it: the first value found near a point wins.
 void AddParameter(std::vector<double>& params, double t, double tolerance) {
@@ -98,7 +93,7 @@ void FindSegmentContacts(FaceSplitContext& split) {
   const ContactSegment segment(split.start, split.end);
 
   for (const EntityId edge :
-       state.EdgesInBox(split.context, GrownBox(BBox3::FromCorners(split.start, split.end), kContactBoxMargin))) {
+       state.EdgesInBox(split.context, GrowSearchBox(BBox3::FromCorners(split.start, split.end), kContactBoxMargin))) {
     const EdgeRecord& record = StoredEdge(state, edge);
     split.arranged_edges.push_back(
         {edge, record, StoredPosition(state, record.start), StoredPosition(state, record.end), {0.0, 1.0}});
@@ -109,7 +104,7 @@ void FindSegmentContacts(FaceSplitContext& split) {
     near.Grow(arranged.start_point);
     near.Grow(arranged.end_point);
   }
-  split.vertices = state.VerticesInBox(split.context, GrownBox(near, kContactBoxMargin));
+  split.vertices = state.VerticesInBox(split.context, GrowSearchBox(near, kContactBoxMargin));
 
   // A vertex without edges does not split the segment.
   for (const EntityId vertex : split.vertices) {
