@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "PolygonFaces.h"
+#include "HealingTestSupport.h"
 #include "TestModel.h"
 #include "derived/detail/FaceLoops.h"
 #include "topology/detail/FaceIndex.h"
@@ -15,6 +15,11 @@ namespace {
 using Box = cgmath::BBox3<double>;
 using Transform = cgmath::Affine3<double>;
 using detail::FaceIndex;
+using detail::PolygonSet;
+
+EntityId WriteSquare(MutationWriter& writer, double x, double y, double side) {
+  return WriteMesh(writer, Rectangle(x, y, x + side, y + side), {{{0, 1, 2, 3}}}).faces[0];
+}
 
 class FaceIndexTest : public testing::Test {
  protected:
@@ -29,7 +34,7 @@ class FaceIndexTest : public testing::Test {
 };
 
 TEST_F(FaceIndexTest, ContextWithoutFacesAnswersNothing) {
-  Commit([](MutationWriter& writer) { WriteEdgeChain(writer, SquareLoop(0, 0, 1)); });
+  Commit([](MutationWriter& writer) { WritePath(writer, Rectangle(0, 0, 1, 1), true); });
   const FaceIndex& index = Index();
   EXPECT_EQ(index.FaceCount(), 0u);
   EXPECT_TRUE(index.FindFacesInBox(Box{{-9, -9, -9}, {9, 9, 9}}, {}).empty());
@@ -38,7 +43,7 @@ TEST_F(FaceIndexTest, ContextWithoutFacesAnswersNothing) {
 
 TEST_F(FaceIndexTest, BoxQueryGrowsTheBoxBeforeCarryingItIntoTheContext) {
   EntityId face;
-  Commit([&](MutationWriter& writer) { face = WritePolygonFace(writer, {SquareLoop(0, 0, 1)}); });
+  Commit([&](MutationWriter& writer) { face = WriteSquare(writer, 0, 0, 1); });
   struct Case {
     const char* name;
     Box box;
@@ -64,12 +69,12 @@ TEST_F(FaceIndexTest, BoxQueryGrowsTheBoxBeforeCarryingItIntoTheContext) {
 TEST_F(FaceIndexTest, PolygonQueryComparesBoundsInThePolygonsFrame) {
   std::vector<EntityId> faces;
   Commit([&](MutationWriter& writer) {
-    for (const double x : {0.0, 2.0, 4.0}) faces.push_back(WritePolygonFace(writer, {SquareLoop(x, 0, 1)}));
+    for (const double x : {0.0, 2.0, 4.0}) faces.push_back(WriteSquare(writer, x, 0, 1));
   });
   // A frame whose plane is x = 0: its axes are y and z, so the faces' x extents play no part.
   const detail::Plane side = detail::MakeNormalFrame({0, 0, 0}, {1, 0, 0});
   const detail::Plane ground = detail::MakeNormalFrame({0, 0, 0}, {0, 0, 1});
-  const PolygonSet middle{SquareLoop(2.25, 0.25, 0.5)};
+  const PolygonSet middle{Rectangle(2.25, 0.25, 2.75, 0.75)};
   struct Case {
     const char* name;
     PolygonSet polygons;
@@ -83,7 +88,7 @@ TEST_F(FaceIndexTest, PolygonQueryComparesBoundsInThePolygonsFrame) {
       {"over the middle face", middle, ground, {}, {faces[1]}},
       {"faces carried two to the right", middle, ground, Transform::Translation({2, 0, 0}), {faces[0]}},
       {"seen from the side", middle, side, {}, faces},
-      {"touching two faces", {SquareLoop(1 - 1e-9, 0.25, 1 + 2e-9)}, ground, {}, {faces[0], faces[1]}},
+      {"touching two faces", {Rectangle(1 - 1e-9, 0.25, 2 + 1e-9, 0.75)}, ground, {}, {faces[0], faces[1]}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,7 +138,7 @@ TEST_F(FaceIndexTest, FollowsEditsUndoRedoAndRollbackAsAFreshBuildWould) {
   std::vector<EntityId> vertices;
   Commit([&](MutationWriter& writer) {
     for (int y = 0; y < 10; ++y) {
-      for (int x = 0; x < 10; ++x) WritePolygonFace(writer, {SquareLoop(x, y, 1)});
+      for (int x = 0; x < 10; ++x) WriteSquare(writer, x, y, 1);
     }
   });
   std::mt19937_64 random(5);
@@ -157,7 +162,7 @@ TEST_F(FaceIndexTest, FollowsEditsUndoRedoAndRollbackAsAFreshBuildWould) {
       if (kind < 3 && State().contexts[0].faces.size() > 10) {
         writer.DeleteFaceWithLoops(pick(State().contexts[0].faces));
       } else if (kind < 6) {
-        WritePolygonFace(writer, {SquareLoop(place(random), place(random), 0.5)});
+        WriteSquare(writer, place(random), place(random), 0.5);
       } else {
         const EntityId vertex = pick(State().contexts[0].vertices);
         writer.Edit(vertex).payload.Get<detail::VertexRecord>().position = {place(random), place(random), 0.0};
