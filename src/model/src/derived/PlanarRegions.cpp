@@ -11,6 +11,7 @@
 #include "core/detail/RecordStore.h"
 #include "derived/detail/PolygonNormal.h"
 #include "extrusion/detail/InteriorSamplePoint.h"
+#include "solids/detail/BoxTree.h"
 
 namespace model::detail {
 namespace {
@@ -229,13 +230,28 @@ struct PieceOuterBoundary {
   Point2D first_point;
 };
 
+// The regions' bounds, flat in z = 0, so that a point meets the even-odd test only of the regions whose bounds hold
+// it: a point farther out is outside by that test too.
+BoxTree RegionBounds(const std::vector<PlanarRegion>& regions) {
+  std::vector<cgmath::BBox3<double>> boxes;
+  boxes.reserve(regions.size());
+  for (const PlanarRegion& region : regions) {
+    cgmath::BBox3<double>& box = boxes.emplace_back();
+    for (const Point2D& p : region.polygon) box.Grow(Point3D{p.x, p.y, 0.0});
+  }
+  BoxTree tree;
+  tree.Build(std::move(boxes));
+  return tree;
+}
+
 // Among the regions for which `admits` holds whose polygon holds `point`, the one of smallest area; the earlier one
 // on equal areas.
 template <typename Admits>
-std::optional<size_t> SmallestRegionHolding(const std::vector<PlanarRegion>& regions, const Point2D& point,
-                                            Admits admits) {
+std::optional<size_t> SmallestRegionHolding(const std::vector<PlanarRegion>& regions, const BoxTree& bounds,
+                                            const Point2D& point, Admits admits) {
+  const Point3D flat{point.x, point.y, 0.0};
   std::optional<size_t> best;
-  for (size_t k = 0; k < regions.size(); ++k) {
+  for (const size_t k : bounds.Query(cgmath::BBox3<double>::FromCorners(flat, flat), kPlanarTolerance)) {
     if (!admits(k) || !PointInPolygon2D(regions[k].polygon, point)) continue;
     if (!best || regions[k].area < regions[*best].area) best = k;
   }
@@ -280,15 +296,16 @@ std::vector<PlanarRegion> DiscoverPlanarRegions(const RecordStore& records, std:
     region_pieces.push_back(piece);
   }
 
+  const BoxTree bounds = RegionBounds(regions);
   for (size_t j = 0; j < regions.size(); ++j) {
-    regions[j].parent = SmallestRegionHolding(regions, regions[j].sample,
+    regions[j].parent = SmallestRegionHolding(regions, bounds, regions[j].sample,
                                               [&](size_t k) { return k != j && regions[k].area > regions[j].area; });
   }
 
   std::vector<bool> gave_hole(graph.positions.size(), false);
   for (PieceOuterBoundary& outer : outer_boundaries) {
-    const std::optional<size_t> around =
-        SmallestRegionHolding(regions, outer.first_point, [&](size_t k) { return region_pieces[k] != outer.piece; });
+    const std::optional<size_t> around = SmallestRegionHolding(
+        regions, bounds, outer.first_point, [&](size_t k) { return region_pieces[k] != outer.piece; });
     if (!around) continue;
     regions[*around].holes.push_back(std::move(outer.loop));
     gave_hole[outer.piece] = true;

@@ -169,13 +169,16 @@ PolygonSetList SelectRegions(std::span<const PolygonSet> sets, const Plane& plan
   const PieceArrangement arrangement = KeepBoundaryPieces(segments, plane, predicate);
   const RecordStore& records = arrangement.Records();
   const std::vector<PlanarRegion> regions = DiscoverPlanarRegions(records, arrangement.Edges(), plane);
+  std::vector<std::vector<size_t>> nested(regions.size());
+  for (size_t j = 0; j < regions.size(); ++j) {
+    if (regions[j].parent) nested[*regions[j].parent].push_back(j);
+  }
   PolygonSetList selected;
   for (size_t i = 0; i < regions.size(); ++i) {
     if (!predicate(RegionSample(records, regions[i], segments, plane))) continue;
     PolygonSet& polygon = selected.emplace_back();
     polygon.push_back(RegionPoints(records, regions[i]));
-    for (size_t j = 0; j < regions.size(); ++j) {
-      if (regions[j].parent != i) continue;
+    for (const size_t j : nested[i]) {
       std::vector<Point3D>& hole = polygon.emplace_back(RegionPoints(records, regions[j]));
       std::ranges::reverse(hole);
     }
