@@ -1,0 +1,78 @@
+// The face split: one straight segment put into a drawing context, with the topology around it brought up to
+// date in one edit scope.
+#include "topology/detail/SplitFacesByEdges.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/detail/ModelState.h"
+#include "topology/detail/AffectedFaces.h"
+#include "topology/detail/CoplanarRebuild.h"
+#include "topology/detail/EdgeSplitting.h"
+#include "topology/detail/FaceSplitContext.h"
+#include "topology/detail/SegmentIntersection.h"
+#include "topology/detail/SegmentPlanes.h"
+
+namespace model::detail {
+namespace {
+
+// A captured face the rebuild left alone whose edges were split: the same face, with the pieces in its loops,
+// under a new id.
+void PatchSplitFace(FaceSplitContext& split, const CapturedFace& face) {
+  std::vector<LoopEdges> loops;
+  bool replaced_any = false;
+  for (const LoopEdges& captured : face.loops) {
+    LoopEdges& loop = loops.emplace_back();
+    for (size_t i = 0; i < captured.edges.size(); ++i) {
+      const bool reversed = captured.reversed[i];
+      const auto replaced = split.replacements.find(captured.edges[i]);
+      if (replaced == split.replacements.end() || replaced->second.size() < 2) {
+        loop.edges.push_back(captured.edges[i]);
+        loop.reversed.push_back(reversed);
+        continue;
+      }
+      replaced_any = true;
+      const std::vector<EntityId>& pieces = replaced->second;
+      if (reversed) {
+        loop.edges.insert(loop.edges.end(), pieces.rbegin(), pieces.rend());
+      } else {
+        loop.edges.insert(loop.edges.end(), pieces.begin(), pieces.end());
+      }
+      loop.reversed.insert(loop.reversed.end(), pieces.size(), reversed);
+    }
+  }
+  if (!replaced_any) return;
+  split.writer.CreateFace(split.context, loops, face.material, face.hidden, face.uv_transform, face.plugin_data,
+                          face.layer);
+  split.writer.DeleteFaceWithLoops(face.face);
+}
+
+}  // namespace
+
+std::expected<FaceSplitResult, ModelError> ArrangeCoplanarEdges(FaceSplitContext& split) {
+  FindSegmentContacts(split);
+  SplitEdgesAndLaySegment(split);
+  FindSegmentPlanes(split);
+  CaptureAffectedFaces(split);
+  if (auto rebuilt = RebuildCoplanarFaces(split); !rebuilt) return std::unexpected(std::move(rebuilt.error()));
+  for (const CapturedFace& face : split.captured_faces) {
+    if (!split.replaced_faces.contains(face.face)) PatchSplitFace(split, face);
+  }
+  split.writer.Finish();
+  return FaceSplitResult{.segment_edges = split.segment_edges,
+                         .faces_added = split.net_faces > 0,
+                         .crossing_vertices = split.crossing_vertices,
+                         .first_piece_new = split.first_piece_new,
+                         .last_piece_new = split.last_piece_new};
+}
+
+std::expected<FaceSplitResult, ModelError> SplitFacesByEdges(ModelState& state, uint64_t context, const Point3& start,
+                                                             const Point3& end, std::optional<EntityId> material,
+                                                             bool soft, bool smooth, bool hidden,
+                                                             std::optional<EntityId> layer,
+                                                             const FaceFillPolicy& face_fill) {
+  FaceSplitContext split(state, context, start, end, material, soft, smooth, hidden, layer, face_fill);
+  return ArrangeCoplanarEdges(split);
+}
+
+}  // namespace model::detail

@@ -1,0 +1,46 @@
+// The face split: one straight segment put into a drawing context, with the topology around it brought up to
+// date in one edit scope.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <vector>
+
+#include "core/detail/EntityRecord.h"
+#include "model/ModelError.h"
+#include "topology/detail/FaceFillPolicy.h"
+
+namespace model::detail {
+
+class ModelState;
+struct FaceSplitContext;
+
+struct FaceSplitResult {
+  // The edges that lie on the segment, new and reused, from its start to its end.
+  std::vector<EntityId> segment_edges;
+  // The split created more faces than it deleted.
+  bool faces_added = false;
+  // Where the segment met existing geometry: interior vertices of split edges, then the segment's interior
+  // vertices where a new piece begins or ends.
+  std::vector<EntityId> crossing_vertices;
+  // Whether the first and the last piece of the segment is a new edge rather than an existing one.
+  bool first_piece_new = false;
+  bool last_piece_new = false;
+};
+
+// Puts the segment from `start` to `end` into `context`: existing edges it crosses, touches or overlaps are split
+// there (their curves keep whole edge lists; an arc whose edge is split becomes a plain curve), the segment becomes
+// a chain of edges between consecutive split points that reuses any existing edge joining two of them, the faces
+// of every plane through the segment are rebuilt, and faces whose edges were split get the pieces in their loops.
+// New edges take the given material, flags and layer. Everything is written in one writer scope nested in the
+// active operation: the call lands whole or, on error, leaves the model exactly as it was. Expects the caller to
+// hold the active operation, a live context and finite end points more than kPlanarTolerance apart.
+[[nodiscard]] std::expected<FaceSplitResult, ModelError> SplitFacesByEdges(
+    ModelState& state, uint64_t context, const Point3& start, const Point3& end, std::optional<EntityId> material,
+    bool soft, bool smooth, bool hidden, std::optional<EntityId> layer, const FaceFillPolicy& face_fill);
+
+// The steps of the split on a context built for it; finishes its writer on success.
+[[nodiscard]] std::expected<FaceSplitResult, ModelError> ArrangeCoplanarEdges(FaceSplitContext& split);
+
+}  // namespace model::detail
