@@ -6,6 +6,7 @@
 #include "BuilderShapes.h"
 #include "CheckLog.h"
 #include "EditTestSupport.h"
+#include "ValidModel.h"
 #include "core/detail/ModelState.h"
 #include "derived/detail/FaceLoops.h"
 
@@ -121,6 +122,7 @@ TEST(FaceLoopPolygonsTest, PositionsCarriedThroughTheTransform) {
 TEST(FaceLoopPolygonsTest, StaleHandleFailsTheCheck) {
   LoopFaces f = MakeLoopFaces();
   test::CommitEdit(f.model, "Erase", [&](MutationWriter& writer) { writer.DeleteFaceWithLoops(f.holed.GetId()); });
+  test::ExpectValidModel(f.model);
   EXPECT_DEATH((test::LogChecksToStderr(), (void)f.holed.LoopPolygons(A())), "does not resolve as its requested type");
 }
 
@@ -141,6 +143,7 @@ TEST(ReadExtrusionFaceTest, RefusesPinchedLoopsAndFacesThatAreGone) {
 
   const uint64_t holed = f.holed.GetId().GetValue();
   test::CommitEdit(f.model, "Erase", [&](MutationWriter& writer) { writer.DeleteFaceWithLoops(f.holed.GetId()); });
+  test::ExpectValidModel(f.model);
   const ModelError gone(ModelError::kInvalidEntity, "face is deleted or expired", {holed});
   EXPECT_EQ(ReadExtrusionFace(f.holed, A()).error(), gone);
 
