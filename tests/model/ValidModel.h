@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <source_location>
 #include <string>
 #include <vector>
@@ -20,6 +21,20 @@ inline std::string JoinIds(const std::vector<uint64_t>& ids) {
   for (const uint64_t id : ids) text += (text.empty() ? "" : ", ") + std::to_string(id);
   return "[" + text + "]";
 }
+
+}  // namespace model::test
+
+namespace model {
+
+// How GoogleTest shows a model error in a failed expectation.
+inline void PrintTo(const ModelError& error, std::ostream* out) {
+  *out << "(code " << error.code << ") \"" << error.message << "\", entities " << test::JoinIds(error.entity_ids)
+       << ", contexts " << test::JoinIds(error.context_ids);
+}
+
+}  // namespace model
+
+namespace model::test {
 
 // Success for a sound model; otherwise the validator's code, message, entity ids and context ids. `hole_mode` 1
 // also rejects holes of one face that overlap or nest, 0 accepts them.

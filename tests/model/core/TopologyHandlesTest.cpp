@@ -80,18 +80,17 @@ TEST(TopologyHandlesTest, FaceUsingAnEdgeTwiceIsListedOnce) {
                                  b.AddVertex(root, {4, 4, 0}), b.AddVertex(root, {0, 4, 0}),
                                  b.AddVertex(root, {2, 1, 0})};
   const auto edge = [&](int i, int j) { return b.AddEdge(root, v[i], v[j], std::nullopt, false, false, false); };
-  const Edge ab = edge(0, 1), bc = edge(1, 2), cd = edge(2, 3), da = edge(3, 0), ae = edge(0, 4), eb = edge(4, 1);
-  const auto loop = [&](std::vector<std::pair<Edge, bool>> uses_of) {
-    std::vector<EdgeUse> uses;
-    for (const auto& [e, reversed] : uses_of) uses.push_back(b.AddEdgeUse(root, e, reversed));
-    return b.AddLoop(root, uses);
-  };
-  const std::vector<Loop> loops = {loop({{ab, false}, {bc, false}, {cd, false}, {da, false}}),
-                                   loop({{ab, true}, {ae, false}, {eb, false}})};
-  const Face face = b.AddFace(root, loops, std::nullopt, false, std::nullopt);
+  const Edge ab = edge(0, 1), bc = edge(1, 2), cd = edge(2, 3), da = edge(3, 0), be = edge(1, 4);
+  // The outer loop runs out along the dangling edge be and back.
+  std::vector<EdgeUse> uses;
+  for (const auto& [e, reversed] : std::vector<std::pair<Edge, bool>>{
+           {ab, false}, {be, false}, {be, true}, {bc, false}, {cd, false}, {da, false}}) {
+    uses.push_back(b.AddEdgeUse(root, e, reversed));
+  }
+  const Face face = b.AddFace(root, std::vector<Loop>{b.AddLoop(root, uses)}, std::nullopt, false, std::nullopt);
   auto model = b.Build();
   ASSERT_TRUE(model.has_value()) << model.error().message;
-  EXPECT_EQ(Ids(ab.GetFaces()), std::vector<uint64_t>{face.GetId().GetValue()});
+  EXPECT_EQ(Ids(be.GetFaces()), std::vector<uint64_t>{face.GetId().GetValue()});
 }
 
 TEST(TopologyHandlesTest, ReversedEdgeUseRunsFromTheEdgesEndToItsStart) {

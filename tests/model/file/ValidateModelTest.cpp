@@ -8,6 +8,7 @@
 #include "EditTestSupport.h"
 #include "ValidModel.h"
 #include "core/detail/ModelState.h"
+#include "derived/detail/FaceHoles.h"
 #include "file/detail/ValidateModel.h"
 
 namespace model {
@@ -64,6 +65,37 @@ TEST(ValidateModelTest, ReportsTheFirstBrokenInvariant) {
          b.AddSectionPlane(root, {0, 0, 0}, {0, 0, 1}, "a", "a", true, false);
          b.AddSectionPlane(root, {0, 0, 1}, {0, 0, 1}, "b", "b", true, false);
          return "drawing context has more than one active section plane";
+       }},
+      {"text style too small", 1,
+       [](ModelBuilder& b, const Entities& root) {
+         return Label(b.AddText(root, "label", {0, 0, 0}, {0, 0, 1}, std::nullopt, false, {"Sans", 2, {}})) +
+                " has invalid annotation geometry";
+       }},
+      {"dimension of no length", 1,
+       [](ModelBuilder& b, const Entities& root) {
+         return Label(b.AddLinearDimension(root, {1, 0, 0}, {1, 0, 1e-9}, {0, 1, 0}, "", false)) +
+                " has invalid annotation geometry";
+       }},
+      {"section plane normal of length 2", 1,
+       [](ModelBuilder& b, const Entities& root) {
+         return Label(b.AddSectionPlane(root, {0, 0, 0}, {0, 0, 2}, "a", "a", false, false)) +
+                " has invalid annotation geometry";
+       }},
+      {"none id in a face list", 0,
+       [](ModelBuilder& b, const Entities&) {
+         StateOf(b).contexts[0].faces.push_back(EntityId::None());
+         return std::string("drawing context contains an invalid entity 18446744073709551615");
+       }},
+      {"none id in the element list", 0,
+       [](ModelBuilder& b, const Entities&) {
+         StateOf(b).contexts[0].elements.push_back(EntityId::None());
+         return std::string("drawing context contains an invalid entity 18446744073709551615");
+       }},
+      {"hole across the outer loop", 1,
+       [](ModelBuilder& b, const Entities& root) {
+         const Face face = test::AddPolygonFace(b, root, {test::Square(0, 0, 4), test::Square(3, 3, 2)});
+         return "face " + std::to_string(face.GetId().GetValue()) +
+                " has a hole crossing, coinciding with, or outside its outer boundary";
        }},
       {"loop of two uses", 1,
        [](ModelBuilder& b, const Entities& root) {
@@ -216,6 +248,18 @@ TEST(ValidateModelTest, ReportsTheFirstBrokenInvariant) {
     EXPECT_EQ(error->code, row.code);
     EXPECT_EQ(error->message, message);
   }
+}
+
+// Holes of one face that overlap or nest are refused only when holes are tested against each other.
+TEST(ValidateModelTest, HoleModeDecidesOnOverlappingHoles) {
+  ModelBuilder b;
+  const Face face =
+      test::AddPolygonFace(b, b.RootEntities(), {test::Square(0, 0, 10), test::Square(1, 1, 5), test::Square(2, 2, 1)});
+  const std::optional<ModelError> lenient = detail::ValidateModel(StateOf(b), 0);
+  EXPECT_FALSE(lenient.has_value()) << lenient->message;
+  const std::optional<ModelError> strict = detail::ValidateModel(StateOf(b), 1);
+  ASSERT_TRUE(strict.has_value());
+  EXPECT_EQ(*strict, detail::MakeFaceHoleError(face.GetId(), 0, "has overlapping or nested holes"));
 }
 
 TEST(ValidateModelTest, ErrorsNameTheEntitiesAndContextsConcerned) {

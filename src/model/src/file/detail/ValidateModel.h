@@ -1,8 +1,9 @@
-// The whole-model validator: the structural invariants every drawing context must hold before a model is used.
+// The model validator: the structural invariants every drawing context must hold before a model is used.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "model/ModelError.h"
 
@@ -10,14 +11,25 @@ namespace model::detail {
 
 class ModelState;
 
-// Returns the first violation over all drawing contexts, or nothing for a sound model. It checks that every listed
-// id names a live record of its list's kind held by one context only, that positions, guides and annotations are
-// finite, that references name live records of the right kind (geometry inside the referring record's own
-// context), that edges, edge uses, loops, faces and curves agree with each other, that containers place live
-// definitions through finite invertible transforms, and that no definition contains itself. `hole_mode` 1 also
-// rejects overlapping or nested holes, 0 accepts them; the tests of holes against their face arrive with the face
-// hole check of the derived-geometry code, so both modes accept every hole today. Long record lists are checked on
-// worker threads that are joined before it returns; nothing may write the model meanwhile.
+// The first violation over every drawing context, or nothing for a sound model. It checks that every listed id
+// names a live record of its list's kind held by one context only, that positions, guides and annotations are
+// valid, that references name live records of the right kind (geometry inside the referring record's own context),
+// that edges, edge uses, loops, faces and curves agree with each other, that the holes of every face pass
+// CheckFaceHoles with `hole_mode` (1 also rejects holes of one face that overlap or nest, 0 accepts them), that
+// containers place live definitions through finite invertible transforms, and that no definition contains itself.
+// Long record lists are checked on worker threads that are joined before it returns; nothing may write the model
+// meanwhile.
 [[nodiscard]] std::optional<ModelError> ValidateModel(const ModelState& state, int32_t hole_mode);
+
+// The same checks over the given contexts only (in ascending order, each once), as after an edit that touched
+// them; a context id that names no live context is an error. References into other contexts are judged by the
+// model's owner table. The definition walk follows definitions into contexts outside the set.
+[[nodiscard]] std::optional<ModelError> ValidateEntities(const ModelState& state, std::span<const uint64_t> contexts,
+                                                         int32_t hole_mode);
+
+// Only the walk for component definitions that contain themselves, from the given contexts in the given order, as
+// when instances are placed into them.
+[[nodiscard]] std::optional<ModelError> ValidateDefinitionCycles(const ModelState& state,
+                                                                 std::span<const uint64_t> contexts);
 
 }  // namespace model::detail

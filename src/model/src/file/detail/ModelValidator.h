@@ -1,0 +1,85 @@
+// The validator behind the entry points of ValidateModel.h: its owner map, passes, record checks and cycle walk.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/detail/ContextContents.h"
+#include "core/detail/EntityRecord.h"
+#include "core/detail/FlatMap.h"
+#include "core/detail/ModelState.h"
+#include "core/detail/OwnerTable.h"
+#include "model/ModelError.h"
+
+namespace model::detail {
+
+// "entity " and the id in decimal; the none id reads 18446744073709551615.
+[[nodiscard]] std::string EntityLabel(EntityId id);
+
+// One validation: built by an entry point, dropped when it returns. Whole-model mode validates every context;
+// partial mode a sorted set of them, and then judges references that leave the set by the model's owner table.
+class ModelValidator {
+ public:
+  ModelValidator(const ModelState& state, int32_t hole_mode) : state_(state), hole_mode_(hole_mode) {}
+
+  // The membership pass (which fills the owner map), the layer pass, the record pass and the cycle walk, in this
+  // order; the first error ends the call.
+  [[nodiscard]] std::optional<ModelError> Validate(std::span<const uint64_t> contexts, bool whole_model);
+  // Depth first from each context of the set over the definitions its containers place; a context met again on
+  // the current path is a cycle.
+  [[nodiscard]] std::optional<ModelError> ValidateCycles(std::span<const uint64_t> contexts, bool whole_model) const;
+
+ private:
+  // Passes.
+  std::optional<ModelError> CheckMembers(uint64_t context, bool whole_model);
+  std::optional<ModelError> CheckMembership(EntityId id, EntityType expected, uint64_t context);
+  std::optional<ModelError> CheckValues(EntityId id, const EntityRecord& record, uint64_t context,
+                                        bool& active_plane) const;
+  // Checks the live records of a list, long lists on worker threads, and returns the failure at the lowest
+  // position whatever the timing. `check` gets each id whose record is not deleted; in the element list, which the
+  // membership pass does not cover, it also gets ids naming no record.
+  template <typename Check>
+  std::optional<ModelError> CheckList(const IdList& list, const Check& check) const;
+
+  // Record checks.
+  std::optional<ModelError> CheckLayers(EntityId id, uint64_t context, bool element_list) const;
+  std::optional<ModelError> CheckEdges(EntityId id, uint64_t context) const;
+  std::optional<ModelError> CheckEdgeUses(EntityId id, uint64_t context) const;
+  std::optional<ModelError> CheckLoops(EntityId id, uint64_t context) const;
+  std::optional<ModelError> CheckFaces(EntityId id, uint64_t context) const;
+  std::optional<ModelError> CheckCurves(EntityId id, uint64_t context) const;
+  std::optional<ModelError> CheckContainer(EntityId id, uint64_t context) const;
+
+  // Shared by the checks.
+  // The target is a live record of the expected kind.
+  std::optional<ModelError> CheckReference(EntityId target, EntityType expected, EntityId subject,
+                                           uint64_t context) const;
+  // The target is listed by the subject's context.
+  std::optional<ModelError> CheckSameContext(EntityId target, EntityId subject, uint64_t context) const;
+  // CheckReference, then CheckSameContext: how references to geometry are checked.
+  std::optional<ModelError> CheckGeometry(EntityId target, EntityType expected, EntityId subject,
+                                          uint64_t context) const;
+  // The context that lists the entity, or kNoContext.
+  uint64_t OwnerOf(EntityId id) const;
+  // The record when it is live, of the given kind and holds that kind's payload; otherwise null.
+  const EntityRecord* Live(EntityId id, EntityType type) const;
+  // The payload of a record that a check has found live and of the payload's kind.
+  template <typename Payload>
+  const Payload& Read(EntityId id) const {
+    return state_.entities[id].payload.template Get<Payload>();
+  }
+
+  const ModelState& state_;
+  int32_t hole_mode_;
+  bool whole_model_ = true;
+  std::span<const uint64_t> contexts_;  // the validated set; ascending in partial mode
+  // The owner map: a table over every record, or for a small partial validation a hash map of the listed ids.
+  bool dense_owners_ = true;
+  OwnerTable owner_table_;
+  FlatMap<uint64_t, uint64_t> owner_map_;
+};
+
+}  // namespace model::detail
