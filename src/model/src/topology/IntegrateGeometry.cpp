@@ -1,0 +1,33 @@
+// Geometry integration: the order of its steps.
+#include "topology/detail/IntegrateGeometry.h"
+
+namespace model::detail {
+
+std::expected<std::vector<DrawingElement>, ModelError> IntegrateGeometry(const std::shared_ptr<ModelState>& state,
+                                                                         uint64_t context,
+                                                                         std::span<const DrawingElement> elements,
+                                                                         IntegrationMode mode) {
+  IntegrationContext integration(state, context, mode);
+  integration.GatherInputs(elements);
+  integration.FindUntouchedComponents();
+  integration.DropUntouchedGeometry();
+  if (integration.edge_copies.empty()) {
+    integration.writer.Finish();
+    return std::vector<DrawingElement>(elements.begin(), elements.end());
+  }
+  if (auto whole = integration.CheckWholeComponents(); !whole) return std::unexpected(std::move(whole.error()));
+
+  integration.CollectNearbyFaces();
+  if (auto reinserted = integration.ReinsertEdges(); !reinserted) {
+    return std::unexpected(std::move(reinserted.error()));
+  }
+  integration.MapReplacementEdges();
+  integration.RebuildCurves();
+  integration.AssignNewFaces();
+  if (mode != IntegrationMode::kSolidResult) integration.RemoveStrayFaces();
+  std::vector<DrawingElement> result = integration.CollectResult(elements);
+  integration.writer.Finish();
+  return result;
+}
+
+}  // namespace model::detail
