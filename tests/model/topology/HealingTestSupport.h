@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <utility>
@@ -51,6 +53,41 @@ inline EntityId WriteCurve(MutationWriter& writer, std::span<const EntityId> edg
 
 inline EntityId WriteFace(MutationWriter& writer, std::vector<detail::LoopEdges> loops, uint64_t context = 0) {
   return writer.CreateFace(context, loops, std::nullopt, false, std::nullopt, nullptr, std::nullopt);
+}
+
+// Faces over shared vertices and edges: each face is a list of loops (outer first), each loop a list of indices
+// into the points. An edge is made the first time two points follow each other and runs in that direction; later
+// loops walking it the other way use it reversed.
+struct Mesh {
+  std::vector<EntityId> vertices;
+  std::map<std::pair<size_t, size_t>, EntityId> edges;  // by the lower point index, then the higher
+  std::vector<EntityId> faces;
+
+  EntityId Edge(size_t a, size_t b) const { return edges.at({std::min(a, b), std::max(a, b)}); }
+};
+
+using MeshFace = std::vector<std::vector<size_t>>;
+
+inline Mesh WriteMesh(MutationWriter& writer, const std::vector<Point3>& points, const std::vector<MeshFace>& faces,
+                      uint64_t context = 0) {
+  Mesh mesh;
+  for (const Point3& point : points) mesh.vertices.push_back(WriteVertex(writer, point, context));
+  for (const MeshFace& face : faces) {
+    std::vector<detail::LoopEdges> loops;
+    for (const std::vector<size_t>& ring : face) {
+      detail::LoopEdges& loop = loops.emplace_back();
+      for (size_t i = 0; i < ring.size(); ++i) {
+        const size_t a = ring[i];
+        const size_t b = ring[(i + 1) % ring.size()];
+        auto [at, made] = mesh.edges.try_emplace({std::min(a, b), std::max(a, b)});
+        if (made) at->second = WriteEdge(writer, mesh.vertices[a], mesh.vertices[b], context);
+        loop.edges.push_back(at->second);
+        loop.reversed.push_back(writer.Read(at->second).payload.Get<detail::EdgeRecord>().start != mesh.vertices[a]);
+      }
+    }
+    mesh.faces.push_back(WriteFace(writer, std::move(loops), context));
+  }
+  return mesh;
 }
 
 // Points of a regular polygon: a closed chain around a circle, for curves.
