@@ -6,11 +6,11 @@
 
 #include "core/detail/Check.h"
 #include "core/detail/ModelBuilderImpl.h"
-#include "core/detail/NormalizeBuiltFaces.h"
 #include "core/detail/PluginData.h"
 #include "core/detail/SameOwner.h"
 #include "core/detail/SceneValidation.h"
 #include "file/detail/ValidateModel.h"
+#include "topology/detail/NormalizeBuiltFaces.h"
 
 namespace model {
 namespace {
@@ -255,7 +255,9 @@ std::expected<void, ModelError> ModelBuilder::SetMaterialPluginData(const Entity
 std::expected<void, ModelError> ModelBuilder::NormalizeFaces() {
   Impl& impl = Building();
   if (impl.pending) return std::unexpected(*impl.pending);
-  return detail::NormalizeBuiltFaces(*impl.state);
+  auto normalized = detail::NormalizeBuiltFaces(*impl.state);
+  if (!normalized) return std::unexpected(std::move(normalized.error()));
+  return {};
 }
 
 std::expected<Model, ModelError> ModelBuilder::Build() {
