@@ -215,16 +215,77 @@ TEST_F(IntegrateGeometryTest, StrayFacesGoInIntersectionButStayForASolidResult) 
 }
 
 TEST_F(IntegrateGeometryTest, EdgePluginDataReachesEveryPieceWithoutOverwritingTheirs) {
-  Write([](MutationWriter& writer) { WritePath(writer, {{1, -1, 0}, {1, 1, 0}}, false); });
-  const detail::SharedPluginData data =
-      detail::SharedPluginData::Make(detail::PluginDataMap{{"plugin", "copied"}, {"other", "copied"}});
-  const std::vector<EntityId> pieces = IntegratedIds([&](MutationWriter& writer) {
-    const Path path = WritePath(writer, {{0, 0, 0}, {2, 0, 0}}, false);
-    writer.Edit(path.edges[0]).payload.Get<detail::EdgeRecord>().plugin_data = data;
-    return path.edges;
+  using detail::PluginDataMap;
+  struct Case {
+    const char* name;
+    std::vector<Point3> existing;
+    PluginDataMap existing_data;
+    std::vector<PluginDataMap> pieces;
+    bool onto_existing;  // the copy's one replacement is the existing edge
+  };
+  const PluginDataMap copied{{"plugin", "copied"}, {"other", "copied"}};
+  const Case cases[] = {
+      {"crossed in its middle", {{1, -1, 0}, {1, 1, 0}}, {}, {copied, copied}, false},
+      {"laid onto an edge with data of its own",
+       {{0, 0, 0}, {2, 0, 0}},
+       {{"plugin", "existing"}},
+       {{{"plugin", "existing"}, {"other", "copied"}}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model_ = Model();
+    EntityId existing;
+    Write([&](MutationWriter& writer) {
+      existing = WritePath(writer, c.existing, false).edges[0];
+      if (!c.existing_data.empty()) {
+        writer.Edit(existing).payload.Get<detail::EdgeRecord>().plugin_data =
+            detail::SharedPluginData::Make(c.existing_data);
+      }
+    });
+    const std::vector<EntityId> pieces = IntegratedIds([&](MutationWriter& writer) {
+      const Path path = WritePath(writer, {{0, 0, 0}, {2, 0, 0}}, false);
+      writer.Edit(path.edges[0]).payload.Get<detail::EdgeRecord>().plugin_data = detail::SharedPluginData::Make(copied);
+      return path.edges;
+    });
+    ASSERT_EQ(pieces.size(), c.pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) EXPECT_EQ(*EdgeOf(pieces[i]).plugin_data, c.pieces[i]) << i;
+    if (c.onto_existing) EXPECT_EQ(pieces[0], existing);
+  }
+}
+
+TEST_F(IntegrateGeometryTest, ACurveLandingOnAnotherCurvesEdgeComesBackAsLooseEdges) {
+  EntityId other;
+  Write([&](MutationWriter& writer) {
+    other = WriteCurve(writer, WritePath(writer, {{1, 0, 0}, {2, 0, 0}}, false).edges);
   });
-  ASSERT_EQ(pieces.size(), 2u);
-  for (const EntityId piece : pieces) EXPECT_EQ(*EdgeOf(piece).plugin_data, *data);
+  const std::vector<EntityId> result = IntegratedIds([](MutationWriter& writer) {
+    const Path arc = WritePath(writer, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, false);
+    WriteCurve(writer, arc.edges, true);
+    return arc.edges;
+  });
+  ASSERT_EQ(result.size(), 3u);
+  EXPECT_EQ(Root().curves, detail::IdList{other});
+  EXPECT_FALSE(CurveOf(result[0]).has_value());
+  EXPECT_EQ(CurveOf(result[1]), other);
+  EXPECT_FALSE(CurveOf(result[2]).has_value());
+}
+
+TEST_F(IntegrateGeometryTest, BothFacesAnExistingEdgeCutFromACopiedFaceTakeOverItsAttributes) {
+  Write([](MutationWriter& writer) { WritePath(writer, {{1, -1, 0}, {1, 2, 0}}, false); });
+  const detail::SharedPluginData face_data = detail::SharedPluginData::Make(detail::PluginDataMap{{"plugin", "face"}});
+  const std::vector<EntityId> result = IntegratedIds([&](MutationWriter& writer) {
+    const Mesh copy = WriteMesh(writer, Rectangle(0, 0, 2, 1), {{{0, 1, 2, 3}}});
+    writer.Edit(copy.faces[0]).payload.Get<detail::FaceRecord>().plugin_data = face_data;
+    return MeshIds(copy);
+  });
+  ASSERT_EQ(Root().faces.size(), 2u);
+  ASSERT_GE(result.size(), 2u);
+  EXPECT_EQ(std::vector(result.begin(), result.begin() + 2), Root().faces);
+  for (const EntityId face : Root().faces) {
+    EXPECT_EQ(Read<detail::FaceRecord>(face).plugin_data, face_data);
+    EXPECT_DOUBLE_EQ(AreaOf(face), 1.0);
+  }
 }
 
 TEST_F(IntegrateGeometryTest, CurvesComeBackOverTheirPiecesWhileTheyStayWhole) {
