@@ -1,6 +1,9 @@
 // The mutation writer: scope opening and rollback, record, membership, context and setting operations.
 #include "core/detail/MutationWriter.h"
 
+#include <algorithm>
+#include <array>
+#include <map>
 #include <utility>
 
 #include "core/detail/History.h"
@@ -219,13 +222,38 @@ EntityId MutationWriter::CreateFace(uint64_t context, std::span<const LoopEdges>
 }
 
 void MutationWriter::DeleteFaceWithLoops(EntityId face) {
-  const std::vector<EntityId> loops = Read(face).payload.Get<FaceRecord>().loops;
-  for (const EntityId loop : loops) {
-    const std::vector<EntityId> uses = Read(loop).payload.Get<LoopRecord>().edge_uses;
-    for (const EntityId use : uses) Delete(use);
-    Delete(loop);
+  DeleteFacesWithLoops(std::span(&face, 1));
+}
+
+void MutationWriter::DeleteFacesWithLoops(std::span<const EntityId> faces) {
+  // Each list loses its members in one pass: a large context's lists are long, and erasing members one at a time
+  // would move a list's tail once per member.
+  std::map<uint64_t, std::array<IdList, 4>> leaving;  // per context: uses, loops, faces, elements
+  for (const EntityId face : faces) {
+    const std::optional<uint64_t> owner = state_.FindOwnerContext(face);
+    std::array<IdList, 4>* lists = owner ? &leaving[*owner] : nullptr;
+    for (const EntityId loop : Read(face).payload.Get<FaceRecord>().loops) {
+      for (const EntityId use : Read(loop).payload.Get<LoopRecord>().edge_uses) {
+        Edit(use).deleted = true;
+        if (lists) (*lists)[0].push_back(use);
+      }
+      Edit(loop).deleted = true;
+      if (lists) (*lists)[1].push_back(loop);
+    }
+    Edit(face).deleted = true;
+    if (lists) {
+      (*lists)[2].push_back(face);
+      (*lists)[3].push_back(face);
+    }
   }
-  Delete(face);
+  constexpr ListNumber kLeavingLists[] = {ListNumber::kEdgeUses, ListNumber::kLoops, ListNumber::kFaces,
+                                          ListNumber::kElements};
+  for (auto& [context, lists] : leaving) {
+    for (size_t i = 0; i < lists.size(); ++i) {
+      std::ranges::sort(lists[i]);
+      RemoveMembers(context, kLeavingLists[i], lists[i]);
+    }
+  }
 }
 
 }  // namespace model::detail

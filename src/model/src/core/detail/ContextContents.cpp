@@ -42,10 +42,10 @@ bool EraseId(IdList& list, EntityId id) {
 
 void EraseIds(IdList& list, const IdList& ascending) {
   if (ascending.empty()) return;
-  // Both sequences ascend, so one merge-like sweep finds and drops every id.
+  // Both sequences ascend, so one merge-like sweep from the first removed id finds and drops every id.
   auto remove = ascending.begin();
-  auto out = list.begin();
-  for (auto in = list.begin(); in != list.end(); ++in) {
+  auto out = std::lower_bound(list.begin(), list.end(), ascending.front());
+  for (auto in = out; in != list.end(); ++in) {
     while (remove != ascending.end() && *remove < *in) ++remove;
     if (remove != ascending.end() && *remove == *in) continue;
     if (out != in) *out = *in;

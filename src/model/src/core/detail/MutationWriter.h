@@ -61,6 +61,8 @@ class MutationWriter {
                       std::optional<EntityId> layer);
   // Deletes a face, its loops and their edge uses; the bounding edges stay.
   void DeleteFaceWithLoops(EntityId face);
+  // The same for several faces at once, cheaper than one at a time in a large context.
+  void DeleteFacesWithLoops(std::span<const EntityId> faces);
 
   // Fills a context this scope added (and that is still empty) with one placeholder record per kind, kinds 0 to
   // 6 only; the ids are consecutive from the result. Large counts are filled in parallel; a worker thread that
