@@ -200,6 +200,13 @@ TEST(NormalizeBuiltFacesTest, CrossedHoleEdgesAreSplitAndTheirInnerPiecesKept) {
   SharedPointFaces faces(builder);
   const Face face = faces.Add({kOuter, HoleSquare(1, 1, 3, 3), HoleSquare(2, 2, 4, 4)});
   detail::ModelState& state = StateOf(builder);
+  // The old hole loops and their edge uses, which the rebuild deletes and whose payloads it releases.
+  std::vector<EntityId> replaced;
+  const std::vector<Loop> loops = face.GetLoops();
+  for (const Loop& hole : std::span(loops).subspan(1)) {
+    replaced.push_back(hole.GetId());
+    for (const EdgeUse& use : hole.GetEdgeUses()) replaced.push_back(use.GetId());
+  }
   const size_t vertices_before = state.contexts[0].vertices.size();
   const size_t edges_before = state.contexts[0].edges.size();
   ASSERT_EQ(detail::NormalizeBuiltFaces(state), 1u);
@@ -222,6 +229,9 @@ TEST(NormalizeBuiltFacesTest, CrossedHoleEdgesAreSplitAndTheirInnerPiecesKept) {
     EXPECT_TRUE(middle.x >= 2 && middle.x <= 3 && middle.y >= 2 && middle.y <= 3) << edge.GetValue();
   }
   EXPECT_EQ(face.GetLoops().size(), 2u);
+  for (const EntityId id : replaced) {
+    EXPECT_TRUE(state.entities[id].deleted && state.entities[id].payload.Holds<detail::EmptyPayload>()) << id.GetValue();
+  }
   auto model = builder.Build();
   ASSERT_TRUE(model.has_value()) << model.error().message;
   ExpectValidModel(*model);

@@ -34,7 +34,6 @@ std::expected<uint64_t, ModelError> NormalizeEveryFace(ModelState& state) {
   MutationWriter writer(state);
   uint64_t changed = 0;
   for (uint64_t context = 0; context < state.contexts.size(); ++context) {
-    if (!state.contexts[context].live) continue;
     const std::vector<EntityId> faces = state.contexts[context].faces;
     for (const EntityId face : faces) {
       if (state.entities[face].deleted) continue;

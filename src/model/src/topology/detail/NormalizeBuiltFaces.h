@@ -13,7 +13,7 @@ namespace model::detail {
 class ModelState;
 class MutationWriter;
 
-// Rebuilds the holes of every face of every live context that the strict hole check rejects and returns how many
+// Rebuilds the holes of every face of every context that the strict hole check rejects and returns how many
 // faces it changed. The model is validated first with holes accepted (its error returned before anything changes)
 // and last with them rejected; any failure rolls every face back. Keeps no history; afterwards the derived data of
 // every context is stale. Refused (code 4) while an operation is active, whose journal it would otherwise take.
