@@ -2,13 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "foundation/cgmath/BBox3.h"
 #include "model/ElementCursor.h"
+#include "model/ModelError.h"
 
 namespace model {
 
@@ -21,6 +24,7 @@ class Group;
 class Guide;
 class LinearDimension;
 class Loop;
+class ModelOperation;
 class SectionPlane;
 class Text;
 class Vertex;
@@ -62,6 +66,12 @@ class Entities {
   ElementCursor GetContainers() const;
   // Whether the entity lives directly in this context (not in a nested one).
   bool Contains(const Entity& entity) const;
+
+  // Joins straight edges that meet alone at one of `vertices` (every vertex of the context when empty), run on in
+  // one direction, bound the same faces and carry the same properties; the vertex and the second edge go. Repeats
+  // until nothing more joins and returns the number of vertices removed.
+  [[nodiscard]] std::expected<uint64_t, ModelError> MergeCollinearEdges(const ModelOperation& operation,
+                                                                        std::span<const Vertex> vertices) const;
 
  private:
   std::weak_ptr<detail::ModelState> state_;
