@@ -71,6 +71,8 @@ void BM_InsertSegmentIntoGrid(benchmark::State& bench) {
       break;
     }
     if (!operation->Commit()) bench.SkipWithError("commit failed");
+    // The document session takes the pending changes after each commit; left in place they would pile up.
+    model.TakePendingChanges();
   }
   bench.SetLabel(std::to_string(side * side) + " faces");
 }
