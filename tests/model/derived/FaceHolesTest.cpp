@@ -88,6 +88,10 @@ constexpr const char* kOverlapping = "has overlapping or nested holes";
 std::vector<P3> Outer() {
   return test::Square(0, 0, 10);
 }
+// An L in the square [0, 10]^2 whose notch [4, 10]^2 lies inside the outer loop's box but outside the loop.
+std::vector<P3> LShape() {
+  return {{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {4, 4, 0}, {4, 10, 0}, {0, 10, 0}};
+}
 // A polygon of the plane z = 0 through the given (x, y) points.
 std::vector<P3> Flat(std::initializer_list<HolePoint2D> points) {
   std::vector<P3> polygon;
@@ -114,7 +118,9 @@ TEST(FaceHolesTest, FacesWithUnusableHolesFailWithTheFirstReason) {
        {Outer(), {{2, 2, 0}, {3, 2, 0}, {nan, 3, 0}}},
        "has a non-finite hole projection",
        "has a non-finite hole projection"},
-      {"a two-point hole", {Outer(), Flat({{2, 2}, {3, 3}})}, "has a degenerate hole boundary",
+      {"a two-point hole",
+       {Outer(), Flat({{2, 2}, {3, 3}})},
+       "has a degenerate hole boundary",
        "has a degenerate hole boundary"},
       {"a hole of area 1e-14",
        {Outer(), Flat({{1, 1}, {2, 1}, {1.5, 1 + 2e-14}})},
@@ -125,6 +131,8 @@ TEST(FaceHolesTest, FacesWithUnusableHolesFailWithTheFirstReason) {
       {"a hole along the outer loop", {Outer(), Flat({{0, 4}, {2, 4}, {2, 6}, {0, 6}})}, kCrossing, kCrossing},
       {"a hole across the outer loop", {Outer(), test::Square(8, 8, 4)}, kCrossing, kCrossing},
       {"a hole outside", {Outer(), test::Square(20, 20, 1)}, kCrossing, kCrossing},
+      {"a hole in the arm of an L", {LShape(), test::Square(6, 1, 2)}, nullptr, nullptr},
+      {"a hole in the notch of an L", {LShape(), test::Square(6, 6, 2)}, kCrossing, kCrossing},
       {"holes sharing a vertex", {Outer(), test::Square(1, 1, 2), test::Square(3, 3, 2)}, nullptr, nullptr},
       {"holes sharing an edge piece", {Outer(), test::Square(1, 1, 2), test::Square(3, 2, 2)}, kOverlapping, nullptr},
       {"a hole inside a hole", {Outer(), test::Square(1, 1, 5), test::Square(2, 2, 1)}, kOverlapping, nullptr},

@@ -78,11 +78,10 @@ TEST(ValidateEntitiesTest, FindsAnEntityListedByTwoContextsOfTheSet) {
 TEST(ValidateEntitiesTest, ReferencesLeavingTheSetNameTheirOwner) {
   PartialFixture f;
   const Vertex inner = f.b.AddVertex(f.second_contents, {0, 0, 0});
-  const Edge edge =
-      f.b.AddEdge(f.first_contents, f.b.AddVertex(f.first_contents, {1, 0, 0}), inner, std::nullopt, false, false,
-                  false);
-  const ModelError expected(0, EntitiesLabel(edge) + " crosses a drawing-context boundary through " +
-                                   EntitiesLabel(inner),
+  const Edge edge = f.b.AddEdge(f.first_contents, f.b.AddVertex(f.first_contents, {1, 0, 0}), inner, std::nullopt,
+                                false, false, false);
+  const ModelError expected(0,
+                            EntitiesLabel(edge) + " crosses a drawing-context boundary through " + EntitiesLabel(inner),
                             {edge.GetId().GetValue(), inner.GetId().GetValue()}, {1, 2});
   EXPECT_EQ(f.Validate({1}), expected);
   EXPECT_EQ(f.Validate({1, 2}), expected);
@@ -114,9 +113,9 @@ TEST(ValidateDefinitionCyclesTest, ChecksTheContainersItFollows) {
   PartialFixture f;
   const Material material = f.b.AddMaterial("m", {});
   f.b.AddComponentInstance(f.root, "first", f.first, {}, std::nullopt, false);
-  const ComponentInstance broken = f.b.AddComponentInstance(
-      f.first_contents, "not a definition", ComponentDefinition(material.GetState(), material.GetId()), {},
-      std::nullopt, false);
+  const ComponentInstance broken =
+      f.b.AddComponentInstance(f.first_contents, "not a definition",
+                               ComponentDefinition(material.GetState(), material.GetId()), {}, std::nullopt, false);
   const std::vector<uint64_t> root = {0};
   EXPECT_EQ(detail::ValidateDefinitionCycles(BuilderState(f.b), root),
             ModelError(0, EntitiesLabel(broken) + " references an invalid component definition",

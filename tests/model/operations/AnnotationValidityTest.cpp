@@ -32,7 +32,11 @@ TEST(AnnotationValidityTest, TextStyle) {
       {"NaN size", [](TextStyle& s) { s.size = kNan; }, false},
       {"infinite size", [](TextStyle& s) { s.size = kInf; }, false},
       {"negative zero red", [](TextStyle& s) { s.color.red = -0.0f; }, true},
-      {"white", [](TextStyle& s) { s.color = {1.0f, 1.0f, 1.0f, 1.0f}; }, true},
+      {"white",
+       [](TextStyle& s) {
+         s.color = {1.0f, 1.0f, 1.0f, 1.0f};
+       },
+       true},
       {"negative red", [](TextStyle& s) { s.color.red = -0.0001f; }, false},
       {"green above 1", [](TextStyle& s) { s.color.green = 1.0001f; }, false},
       {"NaN blue", [](TextStyle& s) { s.color.blue = kNanF; }, false},
@@ -56,15 +60,27 @@ TEST(AnnotationValidityTest, TextRecord) {
       {"infinite point", [](TextRecord& t) { t.point.y = kInf; }, false},
       {"NaN leader", [](TextRecord& t) { t.leader.z = kNan; }, false},
       {"invalid style", [](TextRecord& t) { t.style.size = 1.0; }, false},
-      {"screen text", [](TextRecord& t) { t.screen_position = {{0.5, 0.25}}; }, true},
+      {"screen text",
+       [](TextRecord& t) {
+         t.screen_position = {{0.5, 0.25}};
+       },
+       true},
       {"screen text with a NaN leader",
        [](TextRecord& t) {
          t.screen_position = {{0.5, 0.25}};
          t.leader.x = kNan;
        },
        false},
-      {"NaN screen position", [](TextRecord& t) { t.screen_position = {{0.5, kNan}}; }, false},
-      {"infinite screen position", [](TextRecord& t) { t.screen_position = {{kInf, 0.5}}; }, false},
+      {"NaN screen position",
+       [](TextRecord& t) {
+         t.screen_position = {{0.5, kNan}};
+       },
+       false},
+      {"infinite screen position",
+       [](TextRecord& t) {
+         t.screen_position = {{kInf, 0.5}};
+       },
+       false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -80,8 +96,16 @@ TEST(AnnotationValidityTest, TextRecord) {
 TEST(AnnotationValidityTest, DimensionRecord) {
   const std::vector<ValidityRow<DimensionRecord>> rows = {
       {"unit length", [](DimensionRecord&) {}, true},
-      {"ends 1e-9 apart", [](DimensionRecord& d) { d.end = {1e-9, 0, 0}; }, false},
-      {"ends 2e-9 apart", [](DimensionRecord& d) { d.end = {2e-9, 0, 0}; }, true},
+      {"ends 1e-9 apart",
+       [](DimensionRecord& d) {
+         d.end = {1e-9, 0, 0};
+       },
+       false},
+      {"ends 2e-9 apart",
+       [](DimensionRecord& d) {
+         d.end = {2e-9, 0, 0};
+       },
+       true},
       {"ends equal", [](DimensionRecord& d) { d.end = d.start; }, false},
       {"NaN start", [](DimensionRecord& d) { d.start.x = kNan; }, false},
       {"infinite end", [](DimensionRecord& d) { d.end.z = kInf; }, false},
@@ -102,9 +126,21 @@ TEST(AnnotationValidityTest, DimensionRecord) {
 TEST(AnnotationValidityTest, SectionPlaneRecord) {
   const std::vector<ValidityRow<SectionPlaneRecord>> rows = {
       {"unit normal", [](SectionPlaneRecord&) {}, true},
-      {"length 1 + 4e-10", [](SectionPlaneRecord& p) { p.normal = {1 + 4e-10, 0, 0}; }, true},
-      {"length 1 + 1e-9", [](SectionPlaneRecord& p) { p.normal = {1 + 1e-9, 0, 0}; }, false},
-      {"zero normal", [](SectionPlaneRecord& p) { p.normal = {0, 0, 0}; }, false},
+      {"length 1 + 4e-10",
+       [](SectionPlaneRecord& p) {
+         p.normal = {1 + 4e-10, 0, 0};
+       },
+       true},
+      {"length 1 + 1e-9",
+       [](SectionPlaneRecord& p) {
+         p.normal = {1 + 1e-9, 0, 0};
+       },
+       false},
+      {"zero normal",
+       [](SectionPlaneRecord& p) {
+         p.normal = {0, 0, 0};
+       },
+       false},
       {"NaN normal", [](SectionPlaneRecord& p) { p.normal.x = kNan; }, false},
       {"infinite point", [](SectionPlaneRecord& p) { p.point.z = -kInf; }, false},
       {"names and flags are free",

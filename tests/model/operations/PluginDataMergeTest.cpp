@@ -35,8 +35,8 @@ TEST(MergeSharedPluginDataTest, KeepsTheFirstMapWhenTheSecondAddsNothing) {
       {"first absent", std::nullopt, ab, Shares::kSecond, ab},
       {"first empty", PluginDataMap{}, a, Shares::kSecond, a},
       {"disjoint", a, PluginDataMap{{"b", "2"}}, Shares::kNeither, ab},
-      {"first wins on a shared id", PluginDataMap{{"a", "1"}, {"c", "3"}},
-       PluginDataMap{{"a", "lost"}, {"b", "2"}}, Shares::kNeither, PluginDataMap{{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+      {"first wins on a shared id", PluginDataMap{{"a", "1"}, {"c", "3"}}, PluginDataMap{{"a", "lost"}, {"b", "2"}},
+       Shares::kNeither, PluginDataMap{{"a", "1"}, {"b", "2"}, {"c", "3"}}},
   };
   for (const MergeRow& row : rows) {
     SCOPED_TRACE(row.name);

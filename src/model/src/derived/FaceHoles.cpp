@@ -3,6 +3,7 @@
 #include "derived/detail/FaceHoles.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -50,8 +51,9 @@ PointClass Classify(const Point2D& x, std::span<const Point2D> q) {
   return PointInPolygon2D(q, x) ? PointClass::kInside : PointClass::kOutside;
 }
 
-// The axis-aligned box of a polygon, grown beyond the tolerances and the rounding of the tests, so that two
-// polygons whose boxes are apart can neither cross nor hold a point inside each other.
+// The axis-aligned box of a polygon or an edge, grown beyond the tolerances and the rounding of the tests, so that
+// two polygons whose boxes are apart can neither cross nor hold a point inside each other, and a point outside an
+// edge's box is not near that edge.
 struct Box2D {
   double min_x = std::numeric_limits<double>::infinity();
   double min_y = std::numeric_limits<double>::infinity();
@@ -107,6 +109,27 @@ bool IsDegenerateHole(const Polygon2D& hole) {
   double perimeter = 0.0;
   for (size_t i = 0; i < hole.size(); ++i) perimeter += Length(hole[(i + 1) % hole.size()] - hole[i]);
   return area <= 5e-13 && area <= 0.5 * kPlanarTolerance * perimeter;
+}
+
+// The boxes of the outer loop's edges, for finding the edges that come near a hole.
+std::vector<Box2D> EdgeBoxes(const Polygon2D& polygon) {
+  std::vector<Box2D> boxes;
+  boxes.reserve(polygon.size());
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const std::array<Point2D, 2> edge = {polygon[i], polygon[(i + 1) % polygon.size()]};
+    boxes.emplace_back(edge);
+  }
+  return boxes;
+}
+
+// The hole neither crosses nor runs along the outer loop and has no point outside it. A hole that no edge of the
+// outer loop comes near lies wholly on one side of that loop, so its first point tells.
+bool LiesInsideOuter(const Polygon2D& outer, std::span<const Box2D> outer_edge_boxes, const Polygon2D& hole) {
+  const Box2D box(hole);
+  if (std::ranges::none_of(outer_edge_boxes, [&](const Box2D& edge) { return edge.Overlaps(box); })) {
+    return PointInPolygon2D(outer, hole.front());
+  }
+  return !BoundariesCross(outer, hole) && !HasPointOfClass(hole, outer, PointClass::kOutside);
 }
 
 bool HolesOverlapOrNest(const Polygon2D& hole, const Polygon2D& earlier) {
@@ -183,8 +206,7 @@ bool HasPointOfClass(std::span<const cgmath::Point2<double>> p, std::span<const 
   return false;
 }
 
-std::optional<ModelError> CheckFaceHoles(const ModelState& state, EntityId face, uint64_t context,
-                                         int32_t hole_mode) {
+std::optional<ModelError> CheckFaceHoles(const ModelState& state, EntityId face, uint64_t context, int32_t hole_mode) {
   if (state.entities[face].payload.Get<FaceRecord>().loops.size() <= 1) return std::nullopt;
   const PolygonSet loops = FaceLoopPolygons(state, face, cgmath::Affine3<double>());
   const std::optional<cgmath::Vector3<double>> normal = PolygonNormal(loops.front());
@@ -208,6 +230,7 @@ std::optional<ModelError> CheckFaceHoles(const ModelState& state, EntityId face,
   projected.erase(projected.begin());
   const std::vector<face_holes::Polygon2D>& holes = projected;
 
+  const std::vector<face_holes::Box2D> outer_edge_boxes = face_holes::EdgeBoxes(outer);
   const bool strict = hole_mode == kStrictHoleMode;
   const std::vector<std::pair<size_t, size_t>> pairs =
       strict ? face_holes::OverlappingHolePairs(holes) : std::vector<std::pair<size_t, size_t>>{};
@@ -216,7 +239,7 @@ std::optional<ModelError> CheckFaceHoles(const ModelState& state, EntityId face,
     if (face_holes::IsDegenerateHole(holes[i])) {
       return MakeFaceHoleError(face, context, "has a degenerate hole boundary");
     }
-    if (BoundariesCross(outer, holes[i]) || HasPointOfClass(holes[i], outer, PointClass::kOutside)) {
+    if (!face_holes::LiesInsideOuter(outer, outer_edge_boxes, holes[i])) {
       return MakeFaceHoleError(face, context, "has a hole crossing, coinciding with, or outside its outer boundary");
     }
     for (; pair != pairs.end() && pair->first == i; ++pair) {

@@ -64,8 +64,8 @@ Plane MakeNormalFrame(const cgmath::Point3<double>& origin, const cgmath::Vector
 }
 
 Plane MakeAuxiliaryAxisFrame(const cgmath::Point3<double>& origin, const cgmath::Vector3<double>& normal) {
-  const cgmath::Vector3<double> helper = std::abs(normal.x) < 0.9 ? cgmath::Vector3<double>{1, 0, 0}
-                                                                   : cgmath::Vector3<double>{0, 1, 0};
+  const cgmath::Vector3<double> helper =
+      std::abs(normal.x) < 0.9 ? cgmath::Vector3<double>{1, 0, 0} : cgmath::Vector3<double>{0, 1, 0};
   const cgmath::Vector3<double> across = cgmath::Cross(normal, helper);
   const cgmath::Vector3<double> x_axis = across / cgmath::Length(across);
   return {origin, normal, x_axis, cgmath::Cross(normal, x_axis)};

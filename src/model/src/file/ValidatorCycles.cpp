@@ -53,8 +53,8 @@ std::optional<ModelError> ModelValidator::ValidateCycles(std::span<const uint64_
       const EntityRecord* record = state_.entities.Find(id);
       if (record != nullptr && record->deleted) continue;
       if (Live(id, EntityType::kComponentDefinition) == nullptr) {
-        return ModelError(ModelError::kInvalidEntity, "model contains an invalid component definition",
-                          {id.GetValue()}, {});
+        return ModelError(ModelError::kInvalidEntity, "model contains an invalid component definition", {id.GetValue()},
+                          {});
       }
       const uint64_t context = Read<ComponentDefinitionRecord>(id).context;
       if (context == 0 || context >= context_count) {
@@ -95,8 +95,7 @@ std::optional<ModelError> ModelValidator::ValidateCycles(std::span<const uint64_
       }
       const EntityId definition = Read<ContainerRecord>(id).definition;
       if (Live(definition, EntityType::kComponentDefinition) == nullptr) {
-        return ModelError(ModelError::kInvalidEntity,
-                          EntityLabel(id) + " references an invalid component definition",
+        return ModelError(ModelError::kInvalidEntity, EntityLabel(id) + " references an invalid component definition",
                           {id.GetValue(), definition.GetValue()}, {c});
       }
       const uint64_t target = Read<ComponentDefinitionRecord>(definition).context;

@@ -85,7 +85,8 @@ std::optional<ModelError> ModelValidator::CheckLoops(EntityId id, uint64_t c) co
     previous_end = use.reversed ? edge.start : edge.end;
     starts.push_back(start);
   }
-  if (previous_end != starts.front()) return validator_records::Defect(EntityLabel(id) + " is open", {id.GetValue()}, c);
+  if (previous_end != starts.front())
+    return validator_records::Defect(EntityLabel(id) + " is open", {id.GetValue()}, c);
   std::ranges::sort(starts);
   if (std::ranges::unique(starts).begin() - starts.begin() < 3) {
     return validator_records::Defect(EntityLabel(id) + " is degenerate", {id.GetValue()}, c);
@@ -111,9 +112,8 @@ std::optional<ModelError> ModelValidator::CheckFaces(EntityId id, uint64_t c) co
 }
 
 std::optional<ModelError> ModelValidator::CheckCurves(EntityId id, uint64_t c) const {
-  const std::vector<EntityId>& edges = state_.entities[id].type == EntityType::kArcCurve
-                                           ? Read<ArcCurveRecord>(id).edges
-                                           : Read<CurveRecord>(id).edges;
+  const std::vector<EntityId>& edges =
+      state_.entities[id].type == EntityType::kArcCurve ? Read<ArcCurveRecord>(id).edges : Read<CurveRecord>(id).edges;
   EntityId previous_end;
   for (size_t i = 0; i < edges.size(); ++i) {
     if (auto error = CheckGeometry(edges[i], EntityType::kEdge, id, c)) return error;

@@ -21,16 +21,16 @@ bool TextStyle::IsValid() const {
 namespace detail {
 
 bool IsValidTextRecord(const TextRecord& text) {
-  const bool screen_finite = !text.screen_position ||
-                             (std::isfinite(text.screen_position->first) && std::isfinite(text.screen_position->second));
-  return !text.text.empty() && cgmath::IsFinite(text.point) && cgmath::IsFinite(text.leader) &&
-         text.style.IsValid() && screen_finite;
+  const bool screen_finite = !text.screen_position || (std::isfinite(text.screen_position->first) &&
+                                                       std::isfinite(text.screen_position->second));
+  return !text.text.empty() && cgmath::IsFinite(text.point) && cgmath::IsFinite(text.leader) && text.style.IsValid() &&
+         screen_finite;
 }
 
 bool IsValidDimensionRecord(const DimensionRecord& dimension) {
   const Vector3 span = dimension.end - dimension.start;
-  return cgmath::IsFinite(dimension.start) && cgmath::IsFinite(dimension.end) &&
-         cgmath::IsFinite(dimension.offset) && cgmath::LengthSquared(span) > 1e-18;
+  return cgmath::IsFinite(dimension.start) && cgmath::IsFinite(dimension.end) && cgmath::IsFinite(dimension.offset) &&
+         cgmath::LengthSquared(span) > 1e-18;
 }
 
 bool IsValidSectionPlaneRecord(const SectionPlaneRecord& plane) {

@@ -31,8 +31,8 @@ inline constexpr int32_t kStrictHoleMode = 1;
 
 // Some sample of `p` has the class `wanted` with respect to `q`. The samples are every vertex of `p` and the middle
 // of every piece into which `q`'s vertices lying on `p`'s edges cut those edges.
-[[nodiscard]] bool HasPointOfClass(std::span<const cgmath::Point2<double>> p,
-                                   std::span<const cgmath::Point2<double>> q, PointClass wanted);
+[[nodiscard]] bool HasPointOfClass(std::span<const cgmath::Point2<double>> p, std::span<const cgmath::Point2<double>> q,
+                                   PointClass wanted);
 
 // Nothing when the face has no holes or every hole is a proper loop of positive area strictly inside the outer
 // loop, neither crossing nor running along it; with kStrictHoleMode also no two holes may cross, run along each

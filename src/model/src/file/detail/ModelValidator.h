@@ -61,13 +61,15 @@ class ModelValidator {
   // The target is a live record of the expected kind.
   std::optional<ModelError> CheckReference(EntityId target, EntityType expected, EntityId subject,
                                            uint64_t context) const {
-    if (Live(target, expected) != nullptr) [[likely]] return std::nullopt;
+    if (Live(target, expected) != nullptr) [[likely]]
+      return std::nullopt;
     return InvalidReference(target, subject, context);
   }
   // The target is listed by the subject's context.
   std::optional<ModelError> CheckSameContext(EntityId target, EntityId subject, uint64_t context) const {
     const uint64_t owner = OwnerOf(target);
-    if (owner == context) [[likely]] return std::nullopt;
+    if (owner == context) [[likely]]
+      return std::nullopt;
     return ContextCrossing(target, subject, context, owner);
   }
   // CheckReference, then CheckSameContext: how references to geometry are checked.
