@@ -11,6 +11,8 @@
 #include "model/ComponentDefinition.h"
 #include "model/Entities.h"
 #include "model/Entity.h"
+#include "model/ImageTexture.h"
+#include "model/Layer.h"
 #include "model/Material.h"
 #include "model/ModelChangeSet.h"
 #include "model/ModelError.h"
@@ -25,6 +27,14 @@ class ModelState;
 struct HistoryLimits {
   uint64_t max_entries = 0;
   uint64_t max_bytes = 0;
+};
+
+// How many of each kind PurgeUnused removed.
+struct PurgeCounts {
+  uint64_t definitions = 0;
+  uint64_t materials = 0;
+  uint64_t layers = 0;
+  friend bool operator==(const PurgeCounts&, const PurgeCounts&) = default;
 };
 
 // Move-only; entity handles, change sets and operations refer to the same state weakly.
@@ -69,11 +79,33 @@ class Model {
   // remembered at its last load or save.
   uint64_t GetHistoryPosition() const;
   // Whether the state reached at a remembered position is part of the current line of history.
-  bool IsHistoryPositionCurrent(uint64_t position) const;
+  bool IsHistoryPositionApplied(uint64_t position) const;
 
+  // A handle per live material, in creation order.
+  std::vector<Material> GetMaterials() const;
+  // The materials that no edge, face, group or component instance of any context uses, in creation order.
+  std::vector<Material> GetUnusedMaterials() const;
+  // Code 4 for a colour channel outside 0 to 1 or a texture a material may not hold (see Material::SetTexture).
+  [[nodiscard]] std::expected<Material, ModelError> CreateMaterial(const ModelOperation& operation, std::string name,
+                                                                   const Color& color,
+                                                                   std::optional<ImageTexture> texture);
+  // Erases the materials GetUnusedMaterials lists; returns how many.
+  [[nodiscard]] std::expected<uint64_t, ModelError> RemoveUnusedMaterials(const ModelOperation& operation);
   // Clears the material from every edge, face, group and component instance that shows it, then deletes it.
   [[nodiscard]] std::expected<void, ModelError> EraseMaterial(const ModelOperation& operation,
                                                               const Material& material);
+
+  // A handle per live layer, in creation order; the default layer has none.
+  std::vector<Layer> GetLayers() const;
+  // A visible layer; code 4 for a colour channel outside 0 to 1.
+  [[nodiscard]] std::expected<Layer, ModelError> CreateLayer(const ModelOperation& operation, std::string name,
+                                                             const Color& color);
+  // Puts every element on the layer onto the default layer, keeping its hidden flag, then deletes the layer.
+  [[nodiscard]] std::expected<void, ModelError> EraseLayer(const ModelOperation& operation, const Layer& layer);
+
+  // Erases every definition no group or component instance reachable from the root context places, with its
+  // contents, then every material and layer that nothing left uses.
+  [[nodiscard]] std::expected<PurgeCounts, ModelError> PurgeUnused(const ModelOperation& operation);
 
   // The changes since the last take, moved out.
   std::optional<ModelChangeSet> TakePendingChanges();
