@@ -145,7 +145,7 @@ class Validator {
       case EntityType::kText: {
         const TextRecord& text = Read<TextRecord>(id);
         const bool screen_ok =
-            !text.screen_position || (IsFinite(text.screen_position->first) && IsFinite(text.screen_position->second));
+            !text.screen_position || (IsFinite(text.screen_position->x) && IsFinite(text.screen_position->y));
         if (text.text.empty() || !IsFinite(text.point) || !IsFinite(text.leader) || !screen_ok) {
           return fail(" has invalid annotation geometry");
         }
