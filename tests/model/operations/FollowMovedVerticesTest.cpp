@@ -1,6 +1,7 @@
 // Tests of leader texts and dimensions that follow moved vertices.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -72,8 +73,13 @@ TEST_F(FollowMovedVerticesTest, DimensionEndsFollowAndOffsetTurns) {
   EXPECT_EQ(f_.dimension.GetStart(), (P3{0, 0, 0}));
   EXPECT_EQ(f_.dimension.GetEnd(), (P3{2, 2, 0}));
   EXPECT_EQ(f_.dimension.GetOffset(), (V3{-0.5, 0.5, 0}));
-  // Both ends in one call, among moves given in falling x.
-  Follow({{{9, 9, 9}, {9, 9, 8}}, {{2, 2, 0}, {2, 2, 1}}, {{0, 0, 0}, {0, 0, 1}}, {{-3, 0, 0}, {0, 0, 0}}});
+  // Both ends in one call, among moves given in falling x and one from nowhere.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Follow({{{9, 9, 9}, {9, 9, 8}},
+          {{nan, 0, 0}, {0, 0, 0}},
+          {{2, 2, 0}, {2, 2, 1}},
+          {{0, 0, 0}, {0, 0, 1}},
+          {{-3, 0, 0}, {0, 0, 0}}});
   EXPECT_EQ(f_.dimension.GetStart(), (P3{0, 0, 1}));
   EXPECT_EQ(f_.dimension.GetEnd(), (P3{2, 2, 1}));
 }

@@ -2,6 +2,7 @@
 #include "operations/detail/FollowMovedVertices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "core/detail/ModelState.h"
@@ -59,8 +60,8 @@ void FollowDimension(MutationWriter& writer, EntityId id, const DimensionRecord&
 
 void FollowMovedVertices(MutationWriter& writer, const ModelState& state, uint64_t context,
                          std::vector<VertexMove> moves, const std::set<EntityId>& skip) {
-  // Exact comparison: a move with a NaN coordinate is kept.
-  std::erase_if(moves, [](const VertexMove& move) { return move.from == move.to; });
+  // Exact comparison drops the moves that stay put. A NaN old x could match nothing and would break the sort.
+  std::erase_if(moves, [](const VertexMove& move) { return move.from == move.to || std::isnan(move.from.x); });
   if (moves.empty() || state.contexts[context].annotations.empty()) return;
   const MovesByOldX sorted(std::move(moves));
   const IdList annotations = state.contexts[context].annotations;
