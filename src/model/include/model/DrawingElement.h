@@ -3,7 +3,9 @@
 
 #include <expected>
 #include <optional>
+#include <string>
 
+#include "foundation/cgmath/Affine3.h"
 #include "model/Color.h"
 #include "model/Entity.h"
 #include "model/ModelError.h"
@@ -44,6 +46,12 @@ class DrawingElement : public Entity {
   // named "Paint"; no colour removes its material.
   [[nodiscard]] std::expected<void, ModelError> Paint(const ModelOperation& operation,
                                                       const std::optional<Color>& color) const;
+
+  // On a group or component instance; code 0 when it is erased or its context is not live.
+  [[nodiscard]] std::expected<void, ModelError> SetName(const ModelOperation& operation, std::string name) const;
+  // Replaces a group's or component instance's placement; code 2 unless it is finite and invertible.
+  [[nodiscard]] std::expected<void, ModelError> SetTransformation(
+      const ModelOperation& operation, const cgmath::Affine3<double>& transformation) const;
 };
 
 }  // namespace model

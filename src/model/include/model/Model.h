@@ -3,11 +3,15 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "foundation/units/UnitSettings.h"
 #include "model/ComponentDefinition.h"
 #include "model/Entities.h"
 #include "model/Entity.h"
@@ -17,12 +21,18 @@
 #include "model/ModelChangeSet.h"
 #include "model/ModelError.h"
 #include "model/ModelOperation.h"
+#include "model/Scene.h"
+#include "model/SceneTransition.h"
+#include "model/SunSettings.h"
 
 namespace model {
 
 namespace detail {
 class ModelState;
 }  // namespace detail
+
+class InstancePath;
+struct VisibilityOptions;
 
 struct HistoryLimits {
   uint64_t max_entries = 0;
@@ -63,6 +73,35 @@ class Model {
   // A handle carrying the record's type, when the id names a record that is not deleted.
   std::optional<Entity> FindEntity(EntityId id) const;
   std::optional<ComponentDefinition> FindComponentDefinition(EntityId id) const;
+
+  // Model settings. Each edit replaces the whole value inside the active operation: code 4 "invalid model
+  // operation" outside it, code 4 for a refused value (tested after the operation); an equal value records nothing.
+  UnitSettings GetUnitSettings() const;
+  const std::vector<Scene>& GetScenes() const;
+  SceneTransition GetSceneTransition() const;
+  const SunSettings& GetSun() const;
+  [[nodiscard]] std::expected<void, ModelError> SetUnitSettings(const ModelOperation& operation,
+                                                                const UnitSettings& units);
+  // Every scene needs a name and a usable camera.
+  [[nodiscard]] std::expected<void, ModelError> SetScenes(const ModelOperation& operation, std::vector<Scene> scenes);
+  [[nodiscard]] std::expected<void, ModelError> SetSceneTransition(const ModelOperation& operation,
+                                                                   const SceneTransition& transition);
+  [[nodiscard]] std::expected<void, ModelError> SetSun(const ModelOperation& operation, const SunSettings& sun);
+
+  // Document-level plugin data: one string per plugin id, stored uninterpreted.
+  std::optional<std::string> GetPluginData(std::string_view plugin) const;
+  const std::map<std::string, std::string, std::less<>>& GetAllPluginData() const;
+  // The bytes of every string the plugin keeps in the model, on the document and on entities.
+  uint64_t GetPluginDataBytes(std::string_view plugin) const;
+  // Sets (value present) or removes one plugin's entry; code 4 for an empty plugin id.
+  [[nodiscard]] std::expected<void, ModelError> SetPluginData(const ModelOperation& operation,
+                                                              std::string_view plugin,
+                                                              const std::optional<std::string>& value);
+
+  // Whether the element a path ends in (its last container when it has no leaf) is shown under the reveal
+  // options; code 0 for a path of another model, an invalid or root path, or a leaf that is no drawing element.
+  [[nodiscard]] std::expected<bool, ModelError> IsVisible(const InstancePath& path,
+                                                          const VisibilityOptions& options) const;
 
   // Fails with code 4 while an operation is active or for an empty name.
   [[nodiscard]] std::expected<ModelOperation, ModelError> BeginOperation(std::string name);
