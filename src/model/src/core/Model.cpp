@@ -173,8 +173,8 @@ uint64_t Model::GetHistoryPosition() const {
   return state_->history.CurrentPosition();
 }
 
-bool Model::IsHistoryPositionCurrent(uint64_t position) const {
-  return state_->history.IsPositionCurrent(position);
+bool Model::IsHistoryPositionApplied(uint64_t position) const {
+  return state_->history.IsPositionApplied(position);
 }
 
 std::optional<ModelChangeSet> Model::TakePendingChanges() {

@@ -1,4 +1,4 @@
-// When a stored text, linear dimension or section plane record is usable, and when a text style is.
+// When a stored guide, text, linear dimension or section plane record is usable, and when a text style is.
 #include "operations/detail/AnnotationValidity.h"
 
 #include <cmath>
@@ -20,17 +20,23 @@ bool TextStyle::IsValid() const {
 
 namespace detail {
 
+bool IsValidGuideRecord(const GuideRecord& guide) {
+  const double length_squared = cgmath::LengthSquared(guide.direction);
+  return cgmath::IsFinite(guide.position) && std::isfinite(length_squared) &&
+         (length_squared == 0.0 || length_squared >= 1e-24);
+}
+
 bool IsValidTextRecord(const TextRecord& text) {
-  const bool screen_finite = !text.screen_position ||
-                             (std::isfinite(text.screen_position->first) && std::isfinite(text.screen_position->second));
-  return !text.text.empty() && cgmath::IsFinite(text.point) && cgmath::IsFinite(text.leader) &&
-         text.style.IsValid() && screen_finite;
+  const bool screen_finite =
+      !text.screen_position || (std::isfinite(text.screen_position->x) && std::isfinite(text.screen_position->y));
+  return !text.text.empty() && cgmath::IsFinite(text.point) && cgmath::IsFinite(text.leader) && text.style.IsValid() &&
+         screen_finite;
 }
 
 bool IsValidDimensionRecord(const DimensionRecord& dimension) {
   const Vector3 span = dimension.end - dimension.start;
-  return cgmath::IsFinite(dimension.start) && cgmath::IsFinite(dimension.end) &&
-         cgmath::IsFinite(dimension.offset) && cgmath::LengthSquared(span) > 1e-18;
+  return cgmath::IsFinite(dimension.start) && cgmath::IsFinite(dimension.end) && cgmath::IsFinite(dimension.offset) &&
+         cgmath::LengthSquared(span) > 1e-18;
 }
 
 bool IsValidSectionPlaneRecord(const SectionPlaneRecord& plane) {
