@@ -93,8 +93,8 @@ TEST(PaintTest, AColourReusesTheLowestMaterialOfThatColourOrMakesOne) {
   EXPECT_EQ(paint.GetColor(), green);
   EXPECT_FALSE(paint.HasTexture());
   EXPECT_FALSE(paint.HasPbrProperties());
-  for (const DrawingElement& element : {DrawingElement(fixture.face), DrawingElement(fixture.inner_face),
-                                        DrawingElement(fixture.group)}) {
+  for (const DrawingElement& element :
+       {DrawingElement(fixture.face), DrawingElement(fixture.inner_face), DrawingElement(fixture.group)}) {
     EXPECT_EQ(MaterialIdOf(fixture, element), paint.GetId());
   }
   EXPECT_TRUE(HasAny(changes.GetContextChangeKinds(0), ChangeCategory::kAppearance));
@@ -106,9 +106,8 @@ TEST(PaintTest, AColourReusesTheLowestMaterialOfThatColourOrMakesOne) {
     ASSERT_TRUE(fixture.blue.SetTexture(op, ImageTexture{{1, 2, 3}, 1.0, 1.0}).has_value());
     ASSERT_TRUE(fixture.model.CreateMaterial(op, "Also blue", fixture.blue.GetColor(), std::nullopt).has_value());
   });
-  fixture.Commit([&](const ModelOperation& op) {
-    ASSERT_TRUE(fixture.face.Paint(op, fixture.blue.GetColor()).has_value());
-  });
+  fixture.Commit(
+      [&](const ModelOperation& op) { ASSERT_TRUE(fixture.face.Paint(op, fixture.blue.GetColor()).has_value()); });
   EXPECT_EQ(MaterialIdOf(fixture, fixture.face), fixture.blue.GetId());
 
   ASSERT_TRUE(fixture.model.Undo().has_value());

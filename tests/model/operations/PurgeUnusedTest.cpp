@@ -83,8 +83,8 @@ TEST(PurgeUnusedTest, RemovesWhatNothingReachableUsesAndUndoBringsItBack) {
 
   EXPECT_EQ(Ids(fixture.model.GetDefinitions()), (std::vector<uint64_t>{fixture.placed.GetId().GetValue()}));
   EXPECT_EQ(Ids(fixture.model.GetMaterials()), (std::vector<uint64_t>{fixture.used_material.GetId().GetValue()}));
-  EXPECT_EQ(Ids(fixture.model.GetLayers()), (std::vector<uint64_t>{fixture.used_layer.GetId().GetValue(),
-                                                                   fixture.guide_layer.GetId().GetValue()}));
+  EXPECT_EQ(Ids(fixture.model.GetLayers()),
+            (std::vector<uint64_t>{fixture.used_layer.GetId().GetValue(), fixture.guide_layer.GetId().GetValue()}));
   EXPECT_EQ(state.contexts[0], root_before);
   EXPECT_TRUE(state.contexts[1].live);
   for (const uint64_t context : {2u, 3u}) {
