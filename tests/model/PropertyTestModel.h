@@ -61,8 +61,8 @@ inline PropertyTestModel MakePropertyTestModel() {
   const ComponentDefinition definition = builder.AddComponentDefinition("Box");
   const Entities inner(root.GetState(), PropertyTestModel::kInnerContext);
   const Face inner_face = AddPolygonFace(builder, inner, {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}});
-  const Group group = builder.AddGroup(root, "Group", definition, cgmath::Affine3<double>::Translation({5, 0, 0}),
-                                       std::nullopt, false);
+  const Group group =
+      builder.AddGroup(root, "Group", definition, cgmath::Affine3<double>::Translation({5, 0, 0}), std::nullopt, false);
   const Guide guide = builder.AddGuide(root, {0, 0, 1}, {1, 0, 0}, false);
   const Text text = builder.AddText(root, "Note", {0, 0, 0}, {0, 0, 1}, std::nullopt, false, TextStyle{});
   const LinearDimension dimension = builder.AddLinearDimension(root, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, "", false);
@@ -70,8 +70,8 @@ inline PropertyTestModel MakePropertyTestModel() {
   auto model = builder.Build();
   EXPECT_TRUE(model.has_value()) << model.error().message;
   const Edge edge = model->GetRootEntities().GetEdges().front();
-  return {std::move(*model), face,  edge,          definition, group, inner_face, guide,
-          text,              dimension, section_plane, red,        blue,  first_layer, second_layer};
+  return {std::move(*model), face,          edge, definition, group,       inner_face,  guide, text,
+          dimension,         section_plane, red,  blue,       first_layer, second_layer};
 }
 
 }  // namespace model::test

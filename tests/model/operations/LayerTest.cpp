@@ -13,10 +13,9 @@
 namespace model::test {
 namespace {
 
-
 // Every handle of the fixture that can be hidden and put on a layer.
 std::vector<DrawingElement> LayeredElements(const PropertyTestModel& fixture) {
-  return {fixture.edge,  fixture.face,      fixture.group,         fixture.inner_face,
+  return {fixture.edge,  fixture.face, fixture.group,     fixture.inner_face,
           fixture.guide, fixture.text, fixture.dimension, fixture.section_plane};
 }
 
@@ -41,8 +40,8 @@ TEST(LayerEditTest, RefusalsComeInOrderAndChangeNothing) {
   ExpectError(fixture.second_layer.SetName(*operation, "x"), ModelError::kInvalidEntity, "invalid layer");
   ExpectError(fixture.second_layer.SetColor(*operation, {2, 0, 0, 1}), ModelError::kInvalidEntity, "invalid layer");
   ExpectError(fixture.second_layer.SetVisible(*operation, false), ModelError::kInvalidEntity, "invalid layer");
-  ExpectError(Layer(fixture.model.GetState(), fixture.red.GetId()).SetName(*operation, "x"),
-              ModelError::kInvalidEntity, "invalid layer");
+  ExpectError(Layer(fixture.model.GetState(), fixture.red.GetId()).SetName(*operation, "x"), ModelError::kInvalidEntity,
+              "invalid layer");
   const Color refused[] = {{1.5f, 0, 0, 1}, {0, -0.25f, 0, 1}, {0, 0, kNaNChannel, 1}, {0, 0, 0, 1.5f}};
   for (const Color& color : refused) {
     ExpectError(fixture.first_layer.SetColor(*operation, color), ModelError::kInvalidState,
@@ -109,12 +108,10 @@ TEST(CollectLayerElementsTest, ListsElementsByContextThenElementGuideAndAnnotati
              {fixture.inner_face, fixture.section_plane, fixture.text, fixture.guide, fixture.group, fixture.face,
               fixture.edge, fixture.dimension},
              fixture.first_layer);
-  const detail::LayerElements found =
-      detail::CollectLayerElements(fixture.State(), fixture.first_layer.GetId());
-  const std::vector<EntityId> expected = {fixture.edge.GetId(),      fixture.face.GetId(),
-                                          fixture.group.GetId(),     fixture.guide.GetId(),
-                                          fixture.text.GetId(),      fixture.dimension.GetId(),
-                                          fixture.section_plane.GetId(), fixture.inner_face.GetId()};
+  const detail::LayerElements found = detail::CollectLayerElements(fixture.State(), fixture.first_layer.GetId());
+  const std::vector<EntityId> expected = {
+      fixture.edge.GetId(), fixture.face.GetId(),      fixture.group.GetId(),         fixture.guide.GetId(),
+      fixture.text.GetId(), fixture.dimension.GetId(), fixture.section_plane.GetId(), fixture.inner_face.GetId()};
   EXPECT_EQ(found.elements, expected);
   EXPECT_EQ(found.contexts, (std::vector<uint64_t>{0, PropertyTestModel::kInnerContext}));
   const detail::LayerElements none = detail::CollectLayerElements(fixture.State(), fixture.second_layer.GetId());
@@ -202,7 +199,8 @@ TEST(ModelLayersTest, ErasingRefusesLayersThatAreNotLiveLayersOfTheModel) {
               "invalid model operation");
   auto operation = fixture.model.BeginOperation("Refused");
   ASSERT_TRUE(operation.has_value());
-  const Layer refused[] = {other.first_layer, fixture.second_layer, Layer(fixture.model.GetState(), fixture.red.GetId())};
+  const Layer refused[] = {other.first_layer, fixture.second_layer,
+                           Layer(fixture.model.GetState(), fixture.red.GetId())};
   for (const Layer& layer : refused) {
     ExpectError(fixture.model.EraseLayer(*operation, layer), ModelError::kInvalidEntity,
                 "layer must belong to this model");

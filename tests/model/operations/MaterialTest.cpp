@@ -91,9 +91,8 @@ TEST(MaterialEditTest, TheOperationIsCheckedBeforeTheMaterialAndTheMaterialBefor
   const ModelOperation inactive(fixture.model.GetState(), 0);
   fixture.Commit([&](const ModelOperation& op) { ASSERT_TRUE(fixture.model.EraseMaterial(op, fixture.blue)); });
 
-  const std::vector<MaterialEdit> edits = {NameEdit("x"),         ColorEdit({2, 0, 0, 1}),
-                                           TextureEdit(Texture(0)), FinishEdit({2, 2}),
-                                           MapEdit(4, Bytes(0)),    MapEdit(1, std::nullopt)};
+  const std::vector<MaterialEdit> edits = {NameEdit("x"),      ColorEdit({2, 0, 0, 1}), TextureEdit(Texture(0)),
+                                           FinishEdit({2, 2}), MapEdit(4, Bytes(0)),    MapEdit(1, std::nullopt)};
   auto operation = fixture.model.BeginOperation("Refused");
   ASSERT_TRUE(operation.has_value());
   for (size_t i = 0; i < edits.size(); ++i) {
@@ -271,7 +270,10 @@ TEST(ModelMaterialsTest, CreationRefusesAnInvalidColourOrTexture) {
   };
   const std::vector<Row> rows = {
       {"no active operation", &inactive, {2, 0, 0, 1}, std::nullopt, "invalid model operation"},
-      {"a colour, before the texture", &*operation, {0, 0, kNaNChannel, 1}, Texture(0),
+      {"a colour, before the texture",
+       &*operation,
+       {0, 0, kNaNChannel, 1},
+       Texture(0),
        "material color must be finite and normalized"},
       {"a texture", &*operation, {0, 0, 0, 1}, Texture(1, -1.0), "invalid material texture"},
   };
