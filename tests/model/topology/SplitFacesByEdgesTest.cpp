@@ -268,7 +268,9 @@ TEST_F(FaceSplitTest, FacesMeetingAtAnAngleAreSplitOrPatchedEachInItsPlane) {
     const bool floor = std::abs(NormalZOf(face)) > 0.5;
     floors += floor ? 1 : 0;
     EXPECT_DOUBLE_EQ(AreaOf(face), floor ? 2.0 : 4.0);
-    if (!floor) EXPECT_EQ(LoopsOf(face)[0].edges.size(), 5u);
+    if (!floor) {
+      EXPECT_EQ(LoopsOf(face)[0].edges.size(), 5u);
+    }
   }
   EXPECT_EQ(floors, 2u);
 }

@@ -5,6 +5,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,6 +96,12 @@ class Entities {
   [[nodiscard]] std::expected<SectionPlane, ModelError> AddSectionPlane(const ModelOperation& operation,
                                                                         const cgmath::Plane3<double>& plane,
                                                                         std::string name, std::string symbol) const;
+
+  // Joins straight edges that meet alone at one of `vertices` (every vertex of the context when empty), run on in
+  // one direction, bound the same faces and carry the same properties; the vertex and the second edge go. Repeats
+  // until nothing more joins and returns the number of vertices removed.
+  [[nodiscard]] std::expected<uint64_t, ModelError> MergeCollinearEdges(const ModelOperation& operation,
+                                                                        std::span<const Vertex> vertices) const;
 
  private:
   std::weak_ptr<detail::ModelState> state_;

@@ -14,7 +14,8 @@
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {
-namespace {
+// File-local helpers, named apart from those of the other files compiled in one batch.
+namespace affected_faces {
 
 using FacesAtVertex = std::unordered_map<EntityId, std::set<EntityId>>;
 
@@ -207,9 +208,10 @@ void CaptureFace(FaceSplitContext& split, EntityId face) {
   split.captured_faces.push_back(std::move(captured));
 }
 
-}  // namespace
+}  // namespace affected_faces
 
 void CaptureAffectedFaces(FaceSplitContext& split) {
+  using namespace affected_faces;
   AffectedFaceSearch search{split, {}, {}};
   CollectAlongSplitEdges(search);
   CollectAroundSeeds(search);

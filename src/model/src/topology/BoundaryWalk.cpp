@@ -10,7 +10,8 @@
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {
-namespace {
+// File-local helpers, named apart from those of the other files compiled in one batch.
+namespace boundary_walk {
 
 struct WalkCandidate {
   double angle;
@@ -27,10 +28,11 @@ bool IsUsableWalkEdge(const ModelState& state, uint64_t context, const Plane& pl
   return plane.Contains(StoredPosition(state, record.start)) && plane.Contains(StoredPosition(state, record.end));
 }
 
-}  // namespace
+}  // namespace boundary_walk
 
 void CollectBoundaryEdges(ModelState& state, uint64_t context, const Plane& plane, EntityId edge, bool reversed,
                           std::unordered_set<EntityId>& edges) {
+  using namespace boundary_walk;
   if (state.entities.Find(edge) == nullptr) return;
   std::set<std::pair<EntityId, bool>> visited;
   std::vector<WalkCandidate> candidates;

@@ -17,7 +17,8 @@
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {
-namespace {
+// File-local helpers, named apart from those of the other files compiled in one batch.
+namespace coplanar_rebuild {
 
 using EdgeSet = std::unordered_set<EntityId>;
 
@@ -251,9 +252,10 @@ class PlaneRebuild {
   std::unordered_map<EntityId, int> inheritors_;
 };
 
-}  // namespace
+}  // namespace coplanar_rebuild
 
 std::expected<void, ModelError> RebuildCoplanarFaces(FaceSplitContext& split) {
+  using namespace coplanar_rebuild;
   for (const Plane& plane : split.planes) {
     if (auto rebuilt = PlaneRebuild(split, plane).Run(); !rebuilt) return rebuilt;
   }

@@ -8,11 +8,11 @@ namespace {
 
 constexpr double kJunctionParallel = 0.999999999;
 
-bool Opposite(const Vector3& a, const Vector3& b) {
+bool OppositeSides(const Vector3& a, const Vector3& b) {
   return cgmath::Dot(a, b) < -kJunctionParallel;
 }
 
-bool NotParallel(const Vector3& a, const Vector3& b) {
+bool NonParallelSides(const Vector3& a, const Vector3& b) {
   return std::abs(cgmath::Dot(a, b)) < kJunctionParallel;
 }
 
@@ -24,20 +24,21 @@ EdgeJunction ClassifyEdgeJunction(std::span<const Vector3> sides, int64_t orient
   const Vector3& b = sides[1];
   const Vector3& c = sides[2];
   if (sides.size() == 3) {
-    const bool branch = (Opposite(b, c) && NotParallel(a, b)) || (Opposite(a, c) && NotParallel(b, c)) ||
-                        (Opposite(a, b) && NotParallel(c, a));
+    const bool branch = (OppositeSides(b, c) && NonParallelSides(a, b)) ||
+                        (OppositeSides(a, c) && NonParallelSides(b, c)) ||
+                        (OppositeSides(a, b) && NonParallelSides(c, a));
     return branch ? EdgeJunction::kBranch : EdgeJunction::kOther;
   }
   if (sides.size() > 4 || orientation_sum != 0) return EdgeJunction::kOther;
   const Vector3& d = sides[3];
   // The first pairing whose first pair is opposite decides.
   bool crossing = false;
-  if (Opposite(a, b)) {
-    crossing = Opposite(c, d) && NotParallel(a, c);
-  } else if (Opposite(a, c)) {
-    crossing = Opposite(b, d) && NotParallel(a, b);
-  } else if (Opposite(a, d)) {
-    crossing = Opposite(b, c) && NotParallel(a, b);
+  if (OppositeSides(a, b)) {
+    crossing = OppositeSides(c, d) && NonParallelSides(a, c);
+  } else if (OppositeSides(a, c)) {
+    crossing = OppositeSides(b, d) && NonParallelSides(a, b);
+  } else if (OppositeSides(a, d)) {
+    crossing = OppositeSides(b, c) && NonParallelSides(a, b);
   }
   return crossing ? EdgeJunction::kCrossing : EdgeJunction::kOther;
 }

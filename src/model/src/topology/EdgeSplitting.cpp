@@ -11,7 +11,8 @@
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {
-namespace {
+// File-local helpers, named apart from those of the other files compiled in one batch.
+namespace edge_splitting {
 
 struct FoundVertex {
   EntityId id;
@@ -138,9 +139,10 @@ void LaySegmentPieces(FaceSplitContext& split) {
   }
 }
 
-}  // namespace
+}  // namespace edge_splitting
 
 void SplitEdgesAndLaySegment(FaceSplitContext& split) {
+  using namespace edge_splitting;
   std::ranges::sort(split.segment_params);
   SplitArrangedEdges(split);
   LaySegmentPieces(split);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "core/detail/ModelState.h"
 #include "derived/detail/PlanarRegions.h"
@@ -74,7 +75,7 @@ FaceHealContext::FaceHealContext(ModelState& state, uint64_t context, uint64_t t
     const OptionalId curve = StoredEdge(state_, edge).curve;
     if (!curve || !erased_curves_.insert(*curve).second) continue;
     // Erasing one segment of a curve erases the whole curve.
-    for (const EntityId member : CurveEdgeList(state_.entities[*curve])) erased_edges_.insert(member);
+    for (const EntityId member : CurveEdgeList(std::as_const(state_.entities)[*curve])) erased_edges_.insert(member);
   }
   for (const EntityId face : state_.contexts[context_].faces) {
     const EntityRecord* record = state_.entities.FindLive(face);

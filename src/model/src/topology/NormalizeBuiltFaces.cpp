@@ -1,6 +1,7 @@
 // Hole normalisation of a built model: every face of every context in one writer scope, between two validations.
 #include "topology/detail/NormalizeBuiltFaces.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/detail/DerivedData.h"
@@ -36,7 +37,7 @@ std::expected<uint64_t, ModelError> NormalizeEveryFace(ModelState& state) {
   for (uint64_t context = 0; context < state.contexts.size(); ++context) {
     const std::vector<EntityId> faces = state.contexts[context].faces;
     for (const EntityId face : faces) {
-      if (state.entities[face].deleted) continue;
+      if (std::as_const(state.entities)[face].deleted) continue;
       auto normalized = NormalizeFace(state, face, context, writer);
       if (!normalized) return std::unexpected(std::move(normalized.error()));
       if (*normalized) ++changed;

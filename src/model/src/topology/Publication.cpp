@@ -21,11 +21,11 @@
 namespace model::detail {
 namespace {
 
-VertexPair PairOf(EntityId a, EntityId b) {
+VertexPair VertexPairOf(EntityId a, EntityId b) {
   return a < b ? VertexPair{a, b} : VertexPair{b, a};
 }
 
-cgmath::BBox3<double> SegmentBox(const Point3& a, const Point3& b) {
+cgmath::BBox3<double> PublishedSegmentBox(const Point3& a, const Point3& b) {
   return cgmath::BBox3<double>::FromCorners(a, b);
 }
 
@@ -39,10 +39,10 @@ struct EdgeUseTally {
   int64_t orientation = 0;
 };
 
-class Publication {
+class TopologyPublication {
  public:
-  Publication(const std::shared_ptr<ModelState>& state, uint64_t token, uint64_t context,
-              const std::set<EntityId>& replaced, const PublishOptions& options)
+  TopologyPublication(const std::shared_ptr<ModelState>& state, uint64_t token, uint64_t context,
+                      const std::set<EntityId>& replaced, const PublishOptions& options)
       : handle_(state),
         state_(*state),
         token_(token),
@@ -149,7 +149,7 @@ class Publication {
       for (size_t i = 0; i < loop.size(); ++i) {
         const Point3& a = loop[i];
         const Point3& b = loop[(i + 1) % loop.size()];
-        for (const size_t k : point_tree_.Query(SegmentBox(a, b), kPlanarTolerance)) {
+        for (const size_t k : point_tree_.Query(PublishedSegmentBox(a, b), kPlanarTolerance)) {
           const Point3& p = points_[k];
           if (!SamePoint(p, a) && !SamePoint(p, b) && PointOnSegment(p, a, b)) return true;
         }
@@ -196,9 +196,9 @@ class Publication {
     boxes.reserve(old_edges_.size());
     for (const EntityId edge : old_edges_) {
       const EdgeRecord& record = StoredEdge(state_, edge);
-      boxes.push_back(SegmentBox(Position(record.start), Position(record.end)));
+      boxes.push_back(PublishedSegmentBox(Position(record.start), Position(record.end)));
       if (Live(edge) == nullptr) continue;
-      const auto [value, inserted] = pairs_.TryEmplace(PairOf(record.start, record.end));
+      const auto [value, inserted] = pairs_.TryEmplace(VertexPairOf(record.start, record.end));
       if (inserted) *value = edge;
     }
     old_edge_tree_.Build(std::move(boxes));
@@ -207,13 +207,13 @@ class Publication {
   // The edge joining the two vertices, with whether the segment runs against it; a new edge takes the attributes of
   // the first old edge it lies on.
   std::pair<EntityId, bool> EdgeBetween(MutationWriter& writer, EntityId start, EntityId end) {
-    if (const EntityId* found = pairs_.Find(PairOf(start, end))) {
+    if (const EntityId* found = pairs_.Find(VertexPairOf(start, end))) {
       return {*found, StoredEdge(state_, *found).start != start};
     }
     EdgeRecord made;
     const Point3& a = Position(start);
     const Point3& b = Position(end);
-    for (const size_t k : old_edge_tree_.Query(SegmentBox(a, b), kPlanarTolerance)) {
+    for (const size_t k : old_edge_tree_.Query(PublishedSegmentBox(a, b), kPlanarTolerance)) {
       const EntityId old = old_edges_[k];
       if (Live(old) == nullptr) continue;
       const EdgeRecord& record = StoredEdge(state_, old);
@@ -226,7 +226,7 @@ class Publication {
     made.end = end;
     const EntityId edge = writer.Create(EntityType::kEdge, std::move(made));
     writer.AddToContext(context_, edge);
-    pairs_[PairOf(start, end)] = edge;
+    pairs_[VertexPairOf(start, end)] = edge;
     return {edge, false};
   }
 
@@ -271,7 +271,7 @@ class Publication {
         return true;
       }
     }
-    for (const size_t k : old_edge_tree_.Query(SegmentBox(a, b), kPlanarTolerance)) {
+    for (const size_t k : old_edge_tree_.Query(PublishedSegmentBox(a, b), kPlanarTolerance)) {
       const EntityId old = old_edges_[k];
       const uint64_t* count = old_use_counts_.Find(old);
       const EdgeRecord& record_old = StoredEdge(state_, old);
@@ -323,7 +323,7 @@ std::expected<std::vector<EntityId>, ModelError> PublishTopology(const std::shar
                                                                  std::span<const PlannedFace> plans,
                                                                  const std::set<EntityId>& replaced,
                                                                  const PublishOptions& options) {
-  Publication publication(state, token, context, replaced, options);
+  TopologyPublication publication(state, token, context, replaced, options);
   if (auto planned = publication.Plan(plans); !planned) return std::unexpected(std::move(planned.error()));
   return publication.Write();
 }

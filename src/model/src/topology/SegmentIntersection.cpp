@@ -12,7 +12,8 @@
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {
-namespace {
+// File-local helpers, named apart from those of the other files compiled in one batch.
+namespace segment_contacts {
 
 // Boxes that find nearby geometry are grown by this much on every side.
 constexpr double kContactBoxMargin = 2e-9;
@@ -86,9 +87,10 @@ void AddEdgeContacts(const ContactSegment& segment, std::vector<double>& segment
   AddParameter(arranged.params, std::clamp(u, 0.0, 1.0), edge.tolerance);
 }
 
-}  // namespace
+}  // namespace segment_contacts
 
 void FindSegmentContacts(FaceSplitContext& split) {
+  using namespace segment_contacts;
   ModelState& state = split.state;
   const ContactSegment segment(split.start, split.end);
 

@@ -13,7 +13,8 @@
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {
-namespace {
+// File-local helpers, named apart from those of the other files compiled in one batch.
+namespace segment_planes {
 
 // The plane through the segment and the edge: normal along segment × edge, x axis along the segment; nothing when
 // the two are parallel or the edge does not meet the segment's plane.
@@ -117,9 +118,10 @@ void OrderAndOrientPlanes(FaceSplitContext& split) {
   for (const auto& [position, plane] : ordered) split.planes.push_back(plane);
 }
 
-}  // namespace
+}  // namespace segment_planes
 
 void FindSegmentPlanes(FaceSplitContext& split) {
+  using namespace segment_planes;
   const SegmentLine line(split.start, split.end);
   for (const EntityId edge : EdgesAroundCollinearChain(split, line)) AddPlane(split, line, edge);
   OrderAndOrientPlanes(split);

@@ -14,7 +14,8 @@
 #include "topology/detail/SegmentPlanes.h"
 
 namespace model::detail {
-namespace {
+// File-local helpers, named apart from those of the other files compiled in one batch.
+namespace face_split {
 
 // A captured face the rebuild left alone whose edges were split: the same face, with the pieces in its loops,
 // under a new id.
@@ -47,9 +48,10 @@ void PatchSplitFace(FaceSplitContext& split, const CapturedFace& face) {
   split.writer.DeleteFaceWithLoops(face.face);
 }
 
-}  // namespace
+}  // namespace face_split
 
 std::expected<FaceSplitResult, ModelError> ArrangeCoplanarEdges(FaceSplitContext& split) {
+  using namespace face_split;
   FindSegmentContacts(split);
   SplitEdgesAndLaySegment(split);
   FindSegmentPlanes(split);

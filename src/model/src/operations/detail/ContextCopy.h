@@ -1,0 +1,21 @@
+// Duplicating everything in one drawing context into another, empty one of the same model.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "model/Id.h"
+
+namespace model::detail {
+
+class ModelState;
+class MutationWriter;
+
+// Copies every live record of `source`'s member lists into new records in `destination`, inside the caller's
+// scope, and returns the map from old to new ids (new ids follow the order of the old ones). References between
+// copied records are rewritten through the map; references to anything else (materials, layers, definitions)
+// stay shared. Notes no change category.
+std::map<EntityId, EntityId> CopyContextContents(const ModelState& state, MutationWriter& writer, uint64_t source,
+                                                 uint64_t destination);
+
+}  // namespace model::detail
