@@ -49,6 +49,8 @@ void BM_CommitSmallEdit(benchmark::State& bench) {
       writer.Finish();
     }
     if (!operation->Commit()) bench.SkipWithError("commit failed");
+    // The document session takes the pending changes after each commit; left in place they would pile up.
+    model.TakePendingChanges();
   }
   bench.SetLabel(std::to_string(side * side) + " faces");
 }

@@ -4,7 +4,9 @@
 // not the size of the context: the figure at 100,000 faces should stay within twice the figure at 1,000.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <random>
+#include <string>
 
 #include "PlanarGrid.h"
 #include "core/detail/ModelState.h"
@@ -61,16 +63,24 @@ void BM_InsertSegmentIntoGrid(benchmark::State& bench) {
   detail::ModelState& state = *model.GetState();
   SegmentPicker picker(side, 11);
   const detail::FaceFillPolicy fill;
-  for (auto _ : bench) {
+  auto draw = [&]() -> std::optional<std::string> {
     const auto [start, end] = picker.Next();
     auto operation = model.BeginOperation("Line");
     const auto split = detail::SplitFacesByEdges(state, 0, start, end, std::nullopt, false, false, false,
                                                  std::nullopt, fill);
-    if (!split) {
-      bench.SkipWithError(split.error().message.c_str());
+    if (!split) return split.error().message;
+    if (!operation->Commit()) return "commit failed";
+    // The document session takes the pending changes after each commit; left in place they would pile up.
+    model.TakePendingChanges();
+    return std::nullopt;
+  };
+  // The first line builds the context's query indices once, as the first query in an opened model does.
+  draw();
+  for (auto _ : bench) {
+    if (const auto error = draw()) {
+      bench.SkipWithError(error->c_str());
       break;
     }
-    if (!operation->Commit()) bench.SkipWithError("commit failed");
   }
   bench.SetLabel(std::to_string(side * side) + " faces");
 }

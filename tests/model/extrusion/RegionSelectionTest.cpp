@@ -240,5 +240,35 @@ TEST(CoveredTest, TrueWhenNoAreaOfTheFirstLiesOutsideTheSecond) {
   }
 }
 
+TEST(OverlapTest, TrueWhenSomeAreaLiesInsideBoth) {
+  const PolygonSet square = {Rectangle(0, 0, 3, 3)};
+  const PolygonSet holed = {Rectangle(0, 0, 3, 3), Reversed(Rectangle(1, 1, 2, 2))};
+  const PolygonSet inside = {Rectangle(1, 1, 2, 2)};
+  const PolygonSet overlapping = {Rectangle(2, 2, 4, 4)};
+  const PolygonSet beside = {Rectangle(3, 0, 4, 3)};
+  const PolygonSet corner = {Rectangle(3, 3, 4, 4)};
+  const PolygonSet empty;
+  struct Row {
+    const char* name;
+    const PolygonSet& a;
+    const PolygonSet& b;
+    bool overlap;
+  };
+  const std::vector<Row> rows = {
+      {"identical", square, square, true},
+      {"overlapping in part", overlapping, square, true},
+      {"a smaller square inside", inside, square, true},
+      {"sharing only an edge", beside, square, false},
+      {"sharing only a corner", corner, square, false},
+      {"the hole's filling and the face with the hole", inside, holed, false},
+      {"an empty face", empty, square, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Overlap(row.a, row.b, kGround), row.overlap);
+    EXPECT_EQ(Overlap(row.b, row.a, kGround), row.overlap);
+  }
+}
+
 }  // namespace
 }  // namespace model::detail::extrusion

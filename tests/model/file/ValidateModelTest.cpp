@@ -293,6 +293,39 @@ TEST(ValidateModelTest, LongListsReportTheirFirstFailure) {
   }
 }
 
+// The membership pass checks long lists on several threads too: an id listed twice by one list passes, and of
+// several failures the one at the lowest position is reported.
+TEST(ValidateModelTest, LongMemberListsReportTheirFirstFailure) {
+  ModelBuilder b;
+  const Entities root = b.RootEntities();
+  b.AddComponentDefinition("d");
+  const Entities inner(root.GetState(), 1);
+  std::vector<Vertex> inner_vertices;
+  for (int i = 0; i < 70000; ++i) inner_vertices.push_back(b.AddVertex(inner, {double(i), 0, 0}));
+  std::vector<Vertex> root_vertices;
+  for (int i = 0; i < 70000; ++i) root_vertices.push_back(b.AddVertex(root, {double(i), 1, 0}));
+  detail::IdList& root_list = StateOf(b).contexts[0].vertices;
+  root_list.insert(root_list.begin() + 50000, root_vertices[50000].GetId());
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::optional<ModelError> sound = detail::ValidateModel(StateOf(b), 1);
+    EXPECT_FALSE(sound.has_value()) << sound->message;
+  }
+
+  StateOf(b).contexts[1].vertices.push_back(root_vertices[10].GetId());
+  StateOf(b).contexts[1].vertices.push_back(root_vertices[20].GetId());
+  const std::string shared = Label(root_vertices[10]) + " belongs to multiple drawing contexts";
+  Edit<detail::VertexRecord>(b, inner_vertices[69000]).position.y = std::nan("");
+  const std::string broken = Label(inner_vertices[69000]) + " has a non-finite position";
+  for (const bool fixed : {false, true}) {
+    if (fixed) Edit<detail::VertexRecord>(b, inner_vertices[69000]).position.y = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const std::optional<ModelError> error = detail::ValidateModel(StateOf(b), 1);
+      ASSERT_TRUE(error.has_value());
+      EXPECT_EQ(error->message, fixed ? shared : broken);
+    }
+  }
+}
+
 // A face written through the writer and committed is what every edit test starts from.
 TEST(ValidateModelTest, CommittedFacePasses) {
   Model model;

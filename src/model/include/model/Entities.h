@@ -102,6 +102,10 @@ class Entities {
   // until nothing more joins and returns the number of vertices removed.
   [[nodiscard]] std::expected<uint64_t, ModelError> MergeCollinearEdges(const ModelOperation& operation,
                                                                         std::span<const Vertex> vertices) const;
+  // Joins `merged` into `kept`, which stays where it is; refused with nothing changed when an edge would shrink
+  // to a point or a face would pinch, bend, degenerate, cross itself, get invalid holes or coincide with another.
+  [[nodiscard]] std::expected<void, ModelError> MergeVertices(const ModelOperation& operation, const Vertex& kept,
+                                                              const Vertex& merged) const;
 
  private:
   std::weak_ptr<detail::ModelState> state_;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "core/detail/ModelState.h"
 #include "core/detail/ParallelFor.h"
@@ -69,7 +70,7 @@ std::optional<ModelError> ModelValidator::Validate(std::span<const uint64_t> con
   // A small edit of a large model allocates no table over the whole store.
   dense_owners_ = whole_model || listed * 8 >= records;
   if (dense_owners_) {
-    owner_table_.assign(records, kNoContext);
+    owner_table_.assign(records, kNoOwner);
   } else {
     owner_map_.Reserve(listed);
   }
@@ -103,31 +104,42 @@ std::optional<ModelError> ModelValidator::Validate(std::span<const uint64_t> con
   return ValidateCycles(contexts, whole_model);
 }
 
-// Every listed id names a live record of its list's kind, no two contexts list one id, and values are valid.
+// Every listed id names a live record of its list's kind, no two contexts list one id, and values are valid. The
+// lists are taken one after the other, so an id listed twice is found at its later place whatever the threads do.
 std::optional<ModelError> ModelValidator::CheckMembers(uint64_t c, bool whole_model) {
   if (c >= state_.contexts.size() || (!whole_model && !state_.contexts[c].live)) {
     return ModelError(ModelError::kInvalidEntity, "invalid drawing context", {}, {c});
   }
   bool active_plane = false;
   for (const model_validator::MemberList& entry : model_validator::kMemberLists) {
-    for (const EntityId id : state_.contexts[c].*entry.list) {
-      const EntityRecord* record = state_.entities.Find(id);
-      if (entry.mixed_message != nullptr && record == nullptr) {
-        return ModelError(ModelError::kInvalidEntity, entry.mixed_message, {id.GetValue()}, {c});
+    const IdList& list = state_.contexts[c].*entry.list;
+    // The count of active section planes follows the list's order, and the hash map takes one writer.
+    if (&list == &state_.contexts[c].annotations || !dense_owners_) {
+      for (const EntityId id : list) {
+        const EntityRecord* record = state_.entities.Find(id);
+        if (record != nullptr && record->deleted) continue;
+        if (auto error = CheckMember(id, entry.type, entry.mixed_message, c, &active_plane)) return error;
       }
-      if (record != nullptr && record->deleted) continue;
-      EntityType expected = entry.type;
-      if (entry.mixed_message != nullptr) {
-        if (!model_validator::FitsMixedList(entry.type, record->type)) {
-          return ModelError(ModelError::kInvalidEntity, entry.mixed_message, {id.GetValue()}, {c});
-        }
-        expected = record->type;
-      }
-      if (auto error = CheckMembership(id, expected, c)) return error;
-      if (auto error = CheckValues(id, *record, c, active_plane)) return error;
+      continue;
     }
+    const auto check = [&](EntityId id) { return CheckMember(id, entry.type, entry.mixed_message, c, nullptr); };
+    if (auto error = CheckList(list, check)) return error;
   }
   return std::nullopt;
+}
+
+std::optional<ModelError> ModelValidator::CheckMember(EntityId id, EntityType list_type, const char* mixed_message,
+                                                      uint64_t c, bool* active_plane) {
+  const EntityRecord* record = state_.entities.Find(id);
+  EntityType expected = list_type;
+  if (mixed_message != nullptr) {
+    if (record == nullptr || !model_validator::FitsMixedList(list_type, record->type)) {
+      return ModelError(ModelError::kInvalidEntity, mixed_message, {id.GetValue()}, {c});
+    }
+    expected = record->type;
+  }
+  if (auto error = CheckMembership(id, expected, c)) return error;
+  return CheckValues(id, *record, c, active_plane);
 }
 
 std::optional<ModelError> ModelValidator::CheckMembership(EntityId id, EntityType expected, uint64_t c) {
@@ -137,8 +149,10 @@ std::optional<ModelError> ModelValidator::CheckMembership(EntityId id, EntityTyp
   }
   uint64_t owner = kNoContext;
   if (dense_owners_) {
-    owner = owner_table_[id.GetValue()];
-    if (owner == kNoContext) owner_table_.Set(id.GetValue(), c);
+    // Only an id listed twice by one list meets itself on another thread, and both write this context.
+    const std::atomic_ref<uint32_t> slot(owner_table_[id.GetValue()]);
+    owner = WideOwner(slot.load(std::memory_order_relaxed));
+    if (owner == kNoContext) slot.store(static_cast<uint32_t>(c), std::memory_order_relaxed);
   } else {
     const auto [slot, inserted] = owner_map_.TryEmplace(id.GetValue());
     if (inserted) *slot = c;
@@ -150,7 +164,7 @@ std::optional<ModelError> ModelValidator::CheckMembership(EntityId id, EntityTyp
 }
 
 std::optional<ModelError> ModelValidator::CheckValues(EntityId id, const EntityRecord& record, uint64_t c,
-                                                      bool& active_plane) const {
+                                                      bool* active_plane) const {
   const auto fail = [&](const char* what) {
     return ModelError(ModelError::kGeometry, EntityLabel(id) + what, {id.GetValue()}, {c});
   };
@@ -171,7 +185,7 @@ std::optional<ModelError> ModelValidator::CheckValues(EntityId id, const EntityR
     case EntityType::kSectionPlane: {
       const SectionPlaneRecord& plane = Read<SectionPlaneRecord>(id);
       if (!IsValidSectionPlaneRecord(plane)) return fail(kInvalidAnnotation);
-      if (plane.active && std::exchange(active_plane, true)) {
+      if (plane.active && active_plane != nullptr && std::exchange(*active_plane, true)) {
         return ModelError(ModelError::kGeometry, "drawing context has more than one active section plane",
                           {id.GetValue()}, {c});
       }
@@ -203,7 +217,10 @@ std::optional<ModelError> ModelValidator::CheckList(const IdList& list, const Ch
       }
     }
   };
-  if (!ParallelFor(list.size(), body)) {
+  // Short lists, which most contexts hold, stay on this thread without asking how many processors there are.
+  if (list.size() < kParallelMinItems) {
+    body(0, list.size());
+  } else if (!ParallelFor(list.size(), body)) {
     // No worker could be started: the calling thread checks the whole list itself.
     first_failure = list.size();
     result.reset();
@@ -212,34 +229,24 @@ std::optional<ModelError> ModelValidator::CheckList(const IdList& list, const Ch
   return result;
 }
 
-std::optional<ModelError> ModelValidator::CheckReference(EntityId target, EntityType expected, EntityId subject,
-                                                         uint64_t c) const {
-  if (Live(target, expected) != nullptr) return std::nullopt;
+ModelError ModelValidator::InvalidReference(EntityId target, EntityId subject, uint64_t c) const {
   return ModelError(ModelError::kInvalidEntity,
                     EntityLabel(subject) + " has an invalid reference to " + EntityLabel(target),
                     {subject.GetValue(), target.GetValue()}, {c});
 }
 
-std::optional<ModelError> ModelValidator::CheckSameContext(EntityId target, EntityId subject, uint64_t c) const {
-  const uint64_t owner = OwnerOf(target);
-  if (owner == c) return std::nullopt;
+ModelError ModelValidator::ContextCrossing(EntityId target, EntityId subject, uint64_t c, uint64_t owner) const {
   return ModelError(ModelError::kInvalidEntity,
                     EntityLabel(subject) + " crosses a drawing-context boundary through " + EntityLabel(target),
                     {subject.GetValue(), target.GetValue()}, {c, owner});
 }
 
-std::optional<ModelError> ModelValidator::CheckGeometry(EntityId target, EntityType expected, EntityId subject,
-                                                        uint64_t c) const {
-  if (auto error = CheckReference(target, expected, subject, c)) return error;
-  return CheckSameContext(target, subject, c);
-}
-
-uint64_t ModelValidator::OwnerOf(EntityId id) const {
+uint64_t ModelValidator::OwnerOutsideTheTable(EntityId id) const {
   const uint64_t value = id.GetValue();
-  if (id.IsNone()) return kNoContext;
+  if (id.IsNone() || whole_model_) return kNoContext;
   if (dense_owners_) {
-    const uint64_t owner = value < owner_table_.size() ? owner_table_[value] : kNoContext;
-    if (whole_model_ || owner != kNoContext) return owner;
+    const uint64_t owner = value < owner_table_.size() ? WideOwner(owner_table_[value]) : kNoContext;
+    if (owner != kNoContext) return owner;
   } else if (const uint64_t* owner = owner_map_.Find(value)) {
     return *owner;
   }
@@ -247,12 +254,6 @@ uint64_t ModelValidator::OwnerOf(EntityId id) const {
   const uint64_t owner = value < state_.owner_contexts.size() ? state_.owner_contexts[value] : kNoContext;
   if (owner == kNoContext || std::ranges::binary_search(contexts_, owner)) return kNoContext;
   return owner;
-}
-
-const EntityRecord* ModelValidator::Live(EntityId id, EntityType type) const {
-  const EntityRecord* record = state_.entities.FindLive(id);
-  if (record == nullptr || record->type != type || !record->HoldsKindOfType()) return nullptr;
-  return record;
 }
 
 }  // namespace model::detail

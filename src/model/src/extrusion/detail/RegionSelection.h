@@ -35,4 +35,7 @@ using RegionPredicate = std::function<bool(cgmath::Point2<double>)>;
 // covered by anything.
 [[nodiscard]] bool Covered(const PolygonSet& a, const PolygonSet& b, const Plane& plane);
 
+// Some area lies inside both face polygons; faces that only share an edge or a corner do not overlap.
+[[nodiscard]] bool Overlap(const PolygonSet& a, const PolygonSet& b, const Plane& plane);
+
 }  // namespace model::detail::extrusion

@@ -11,7 +11,7 @@
 #include "core/detail/EntityRecord.h"
 #include "core/detail/FlatMap.h"
 #include "core/detail/ModelState.h"
-#include "core/detail/OwnerTable.h"
+#include "core/detail/OwnerTable.h"  // kNoContext
 #include "model/ModelError.h"
 
 namespace model::detail {
@@ -35,12 +35,15 @@ class ModelValidator {
  private:
   // Passes.
   std::optional<ModelError> CheckMembers(uint64_t context, bool whole_model);
+  // The membership and value checks of one listed id whose record is absent or not deleted. Without
+  // `active_plane` the list is checked in parallel and holds no section plane whose count matters.
+  std::optional<ModelError> CheckMember(EntityId id, EntityType list_type, const char* mixed_message, uint64_t context,
+                                        bool* active_plane);
   std::optional<ModelError> CheckMembership(EntityId id, EntityType expected, uint64_t context);
   std::optional<ModelError> CheckValues(EntityId id, const EntityRecord& record, uint64_t context,
-                                        bool& active_plane) const;
+                                        bool* active_plane) const;
   // Checks the live records of a list, long lists on worker threads, and returns the failure at the lowest
-  // position whatever the timing. `check` gets each id whose record is not deleted; in the element list, which the
-  // membership pass does not cover, it also gets ids naming no record.
+  // position whatever the timing. `check` gets each id whose record is not deleted, and ids naming no record.
   template <typename Check>
   std::optional<ModelError> CheckList(const IdList& list, const Check& check) const;
 
@@ -53,32 +56,58 @@ class ModelValidator {
   std::optional<ModelError> CheckCurves(EntityId id, uint64_t context) const;
   std::optional<ModelError> CheckContainer(EntityId id, uint64_t context) const;
 
-  // Shared by the checks.
+  // Shared by the checks; the passing paths are inline, as every record takes them several times.
+
   // The target is a live record of the expected kind.
   std::optional<ModelError> CheckReference(EntityId target, EntityType expected, EntityId subject,
-                                           uint64_t context) const;
+                                           uint64_t context) const {
+    if (Live(target, expected) != nullptr) [[likely]] return std::nullopt;
+    return InvalidReference(target, subject, context);
+  }
   // The target is listed by the subject's context.
-  std::optional<ModelError> CheckSameContext(EntityId target, EntityId subject, uint64_t context) const;
+  std::optional<ModelError> CheckSameContext(EntityId target, EntityId subject, uint64_t context) const {
+    const uint64_t owner = OwnerOf(target);
+    if (owner == context) [[likely]] return std::nullopt;
+    return ContextCrossing(target, subject, context, owner);
+  }
   // CheckReference, then CheckSameContext: how references to geometry are checked.
   std::optional<ModelError> CheckGeometry(EntityId target, EntityType expected, EntityId subject,
-                                          uint64_t context) const;
+                                          uint64_t context) const {
+    if (auto error = CheckReference(target, expected, subject, context)) return error;
+    return CheckSameContext(target, subject, context);
+  }
+  ModelError InvalidReference(EntityId target, EntityId subject, uint64_t context) const;
+  ModelError ContextCrossing(EntityId target, EntityId subject, uint64_t context, uint64_t owner) const;
   // The context that lists the entity, or kNoContext.
-  uint64_t OwnerOf(EntityId id) const;
+  uint64_t OwnerOf(EntityId id) const {
+    if (whole_model_ && id.GetValue() < owner_table_.size()) return WideOwner(owner_table_[id.GetValue()]);
+    return OwnerOutsideTheTable(id);
+  }
+  uint64_t OwnerOutsideTheTable(EntityId id) const;
   // The record when it is live, of the given kind and holds that kind's payload; otherwise null.
-  const EntityRecord* Live(EntityId id, EntityType type) const;
+  const EntityRecord* Live(EntityId id, EntityType type) const {
+    const EntityRecord* record = state_.entities.FindLive(id);
+    if (record == nullptr || record->type != type || !record->HoldsKindOfType()) return nullptr;
+    return record;
+  }
   // The payload of a record that a check has found live and of the payload's kind.
   template <typename Payload>
   const Payload& Read(EntityId id) const {
     return state_.entities[id].payload.template Get<Payload>();
   }
 
+  // Owner table slots keep a context in 32 bits, as the model's own owner table does.
+  static constexpr uint32_t kNoOwner = ~uint32_t{0};
+  static uint64_t WideOwner(uint32_t slot) { return slot == kNoOwner ? kNoContext : slot; }
+
   const ModelState& state_;
   int32_t hole_mode_;
   bool whole_model_ = true;
   std::span<const uint64_t> contexts_;  // the validated set; ascending in partial mode
-  // The owner map: a table over every record, or for a small partial validation a hash map of the listed ids.
+  // The owner map: a table over every record, or for a small partial validation a hash map of the listed ids. The
+  // membership pass fills the table from worker threads, through atomic references to its slots.
   bool dense_owners_ = true;
-  OwnerTable owner_table_;
+  std::vector<uint32_t> owner_table_;
   FlatMap<uint64_t, uint64_t> owner_map_;
 };
 
