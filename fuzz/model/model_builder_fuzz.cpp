@@ -391,8 +391,8 @@ void AddText(Session& s, ByteReader& in) {
   std::string text = in.Text();
   const Point point = in.NextPoint();
   const Vector leader = in.NextVector();
-  std::optional<std::pair<double, double>> screen_position;
-  if (in.Flag()) screen_position = std::pair(in.Number(), in.Number());
+  std::optional<cgmath::Point2<double>> screen_position;
+  if (in.Flag()) screen_position = cgmath::Point2<double>{in.Number(), in.Number()};
   const bool hidden = in.Flag();
   model::TextStyle style{in.Text(), in.Number(), in.NextColor()};
   s.Keep(s.builder.AddText(context, std::move(text), point, leader, screen_position, hidden, std::move(style)));

@@ -172,8 +172,8 @@ TEST(History, The501stCommitDropsTheOldestEntry) {
   EXPECT_EQ(model.GetUndoCount(), 500u);
   EXPECT_EQ(history.base_position, 1u);
   EXPECT_EQ(history.entries.front().first_position, 2u);
-  EXPECT_TRUE(model.IsHistoryPositionCurrent(501));
-  EXPECT_TRUE(model.IsHistoryPositionCurrent(1)) << "a trimmed position is still on the line";
+  EXPECT_TRUE(model.IsHistoryPositionApplied(501));
+  EXPECT_TRUE(model.IsHistoryPositionApplied(1)) << "a trimmed position is still on the line";
 }
 
 TEST(History, CommitsTrimByBytesDownToTwoUndoableEntries) {
@@ -217,11 +217,11 @@ TEST(History, DiscardingRedoEntriesRecordsTheirPositions) {
   EXPECT_EQ(history.discarded_ranges[0].last, 5u);
 
   // Positions of the discarded branch are no longer current; those of the kept line are.
-  EXPECT_TRUE(model.IsHistoryPositionCurrent(3));
-  EXPECT_FALSE(model.IsHistoryPositionCurrent(4));
-  EXPECT_FALSE(model.IsHistoryPositionCurrent(5));
-  EXPECT_TRUE(model.IsHistoryPositionCurrent(model.GetHistoryPosition()));
-  EXPECT_FALSE(model.IsHistoryPositionCurrent(0));
+  EXPECT_TRUE(model.IsHistoryPositionApplied(3));
+  EXPECT_FALSE(model.IsHistoryPositionApplied(4));
+  EXPECT_FALSE(model.IsHistoryPositionApplied(5));
+  EXPECT_TRUE(model.IsHistoryPositionApplied(model.GetHistoryPosition()));
+  EXPECT_FALSE(model.IsHistoryPositionApplied(0));
 
   // A later discard from an earlier point absorbs the range.
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(model.Undo().has_value());

@@ -18,7 +18,7 @@ TEST(Model, ANewModelHasNothingToUndoOrRedo) {
   EXPECT_FALSE(model.GetRedoName().has_value());
   EXPECT_EQ(model.GetHistoryPosition(), 0u);
   EXPECT_EQ(model.GetRevision(), 0u);
-  EXPECT_FALSE(model.IsHistoryPositionCurrent(0));
+  EXPECT_FALSE(model.IsHistoryPositionApplied(0));
   EXPECT_EQ(model.GetLengthUnit(), 4u);
   EXPECT_EQ(model.GetHistoryLimits().max_entries, 500u);
   EXPECT_EQ(model.GetHistoryLimits().max_bytes, 268435456u);
@@ -84,11 +84,11 @@ TEST(Model, RevisionsAndPositionsFollowCommitUndoAndRedo) {
   ASSERT_TRUE(model.Undo().has_value());
   EXPECT_EQ(model.GetHistoryPosition(), 0u);
   EXPECT_EQ(model.GetRedoName(), "Point");
-  EXPECT_FALSE(model.IsHistoryPositionCurrent(position));
+  EXPECT_FALSE(model.IsHistoryPositionApplied(position));
   ASSERT_TRUE(model.Redo().has_value());
   EXPECT_EQ(model.GetRevision(), 3u);
   EXPECT_EQ(model.GetHistoryPosition(), position);
-  EXPECT_TRUE(model.IsHistoryPositionCurrent(position));
+  EXPECT_TRUE(model.IsHistoryPositionApplied(position));
 }
 
 // The revision counts commits with changes, undos and redos; the edit stamp counts every non-empty finished scope

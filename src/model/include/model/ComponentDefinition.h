@@ -1,6 +1,7 @@
 // The handle of a component definition, which owns one drawing context of its own.
 #pragma once
 
+#include <expected>
 #include <map>
 #include <memory>
 #include <optional>
@@ -8,14 +9,31 @@
 #include <string_view>
 #include <utility>
 
-#include "model/Entity.h"
+#include "model/DrawingElement.h"
+#include "model/Entities.h"
+#include "model/ModelError.h"
 
 namespace model {
 
-class ComponentDefinition : public Entity {
+class ModelOperation;
+
+// A drawing element only so that paths and selections can hold it: it is never hidden nor on a layer.
+class ComponentDefinition : public DrawingElement {
  public:
   ComponentDefinition(std::weak_ptr<detail::ModelState> state, EntityId id)
-      : Entity(std::move(state), id, EntityType::kComponentDefinition) {}
+      : DrawingElement(std::move(state), id, EntityType::kComponentDefinition) {}
+
+  // Expect a live handle of this type (test IsValid first).
+  std::string GetName() const;
+  // Whether the instances turn to face the camera.
+  bool IsFacingCamera() const;
+  // The drawing context that holds the definition's contents.
+  Entities GetEntities() const;
+
+  // Edits inside the model's active operation; code 4 outside it, code 0 for an erased definition. Storing the
+  // value already held changes nothing. Names may be empty and need not be unique.
+  [[nodiscard]] std::expected<void, ModelError> SetName(const ModelOperation& operation, std::string name) const;
+  [[nodiscard]] std::expected<void, ModelError> SetFacingCamera(const ModelOperation& operation, bool facing) const;
 
   // Expect a live handle of this type: one plugin's data, or a copy of the whole map.
   std::optional<std::string> GetPluginData(std::string_view plugin) const;

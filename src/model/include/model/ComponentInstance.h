@@ -4,11 +4,15 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "foundation/cgmath/Affine3.h"
+#include "model/ComponentDefinition.h"
 #include "model/DrawingElement.h"
+#include "model/Material.h"
 
 namespace model {
 
@@ -18,9 +22,20 @@ class ComponentInstance : public DrawingElement {
                     EntityType type = EntityType::kComponentInstance)
       : DrawingElement(std::move(state), id, type) {}
 
+  // Expect a live handle of this type (test IsValid first).
+  std::string GetName() const;
+  ComponentDefinition GetDefinition() const;
+  // Maps the definition's coordinates into the context that holds this.
+  cgmath::Affine3<double> GetTransformation() const;
+  std::optional<Material> GetMaterial() const;
+
   // Expect a live handle of this type: one plugin's data, or a copy of the whole map.
   std::optional<std::string> GetPluginData(std::string_view plugin) const;
   std::map<std::string, std::string, std::less<>> GetAllPluginData() const;
 };
+
+// Whether making the instances unique would change anything: all live instances of one model, and some definition
+// of theirs is also placed by a container outside the list. False for an empty list.
+bool CanMakeInstancesUnique(std::span<const ComponentInstance> instances);
 
 }  // namespace model

@@ -6,12 +6,16 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/cgmath/BBox3.h"
+#include "foundation/cgmath/Plane3.h"
+#include "foundation/cgmath/Point.h"
 #include "model/ElementCursor.h"
 #include "model/ModelError.h"
+#include "model/TextStyle.h"
 
 namespace model {
 
@@ -66,6 +70,32 @@ class Entities {
   ElementCursor GetContainers() const;
   // Whether the entity lives directly in this context (not in a nested one).
   bool Contains(const Entity& entity) const;
+
+  // Annotation creators: each adds one visible annotation on no layer to this context inside the active operation.
+  // Code 4 for an operation that is not the model's active one, and code 4 with the creator's own message for a
+  // context that is not live or an argument it refuses.
+  // A zero direction makes a guide point; any other is kept as given, but not shorter than 1e-12.
+  [[nodiscard]] std::expected<Guide, ModelError> AddGuide(const ModelOperation& operation,
+                                                          const cgmath::Point3<double>& position,
+                                                          const cgmath::Vector3<double>& direction) const;
+  // A leader text: a non-empty label, a finite point and leader and a valid style.
+  [[nodiscard]] std::expected<Text, ModelError> AddText(const ModelOperation& operation, std::string label,
+                                                        const cgmath::Point3<double>& point,
+                                                        const cgmath::Vector3<double>& leader, TextStyle style) const;
+  // A screen text at a finite screen position.
+  [[nodiscard]] std::expected<Text, ModelError> AddScreenText(const ModelOperation& operation, std::string label,
+                                                              const cgmath::Point2<double>& screen_position,
+                                                              TextStyle style) const;
+  // Keeps the part of `offset` perpendicular to the measured segment; the ends must be more than 1e-9 apart.
+  [[nodiscard]] std::expected<LinearDimension, ModelError> AddLinearDimension(const ModelOperation& operation,
+                                                                              const cgmath::Point3<double>& start,
+                                                                              const cgmath::Point3<double>& end,
+                                                                              const cgmath::Vector3<double>& offset,
+                                                                              std::string text) const;
+  // The normal is made unit; a new section plane is not active.
+  [[nodiscard]] std::expected<SectionPlane, ModelError> AddSectionPlane(const ModelOperation& operation,
+                                                                        const cgmath::Plane3<double>& plane,
+                                                                        std::string name, std::string symbol) const;
 
   // Joins straight edges that meet alone at one of `vertices` (every vertex of the context when empty), run on in
   // one direction, bound the same faces and carry the same properties; the vertex and the second edge go. Repeats

@@ -8,7 +8,10 @@
 #include <string_view>
 #include <utility>
 
+#include "foundation/cgmath/Affine3.h"
+#include "model/ComponentDefinition.h"
 #include "model/DrawingElement.h"
+#include "model/Material.h"
 
 namespace model {
 
@@ -16,6 +19,13 @@ class Group : public DrawingElement {
  public:
   Group(std::weak_ptr<detail::ModelState> state, EntityId id)
       : DrawingElement(std::move(state), id, EntityType::kGroup) {}
+
+  // Expect a live handle of this type (test IsValid first).
+  std::string GetName() const;
+  ComponentDefinition GetDefinition() const;
+  // Maps the definition's coordinates into the context that holds this.
+  cgmath::Affine3<double> GetTransformation() const;
+  std::optional<Material> GetMaterial() const;
 
   // Expect a live handle of this type: one plugin's data, or a copy of the whole map.
   std::optional<std::string> GetPluginData(std::string_view plugin) const;

@@ -116,7 +116,7 @@ class ModelBuilder {
                  bool hidden);
   // `screen_position` is present for a screen text.
   Text AddText(Entities context, std::string text, const cgmath::Point3<double>& point,
-               const cgmath::Vector3<double>& leader, std::optional<std::pair<double, double>> screen_position,
+               const cgmath::Vector3<double>& leader, std::optional<cgmath::Point2<double>> screen_position,
                bool hidden, TextStyle style);
   // Keeps the part of `offset` perpendicular to the measured segment.
   LinearDimension AddLinearDimension(Entities context, const cgmath::Point3<double>& start,

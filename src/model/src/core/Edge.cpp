@@ -69,7 +69,7 @@ std::optional<Curve> Edge::GetCurve() const {
 }
 
 std::optional<std::string> Edge::GetPluginData(std::string_view plugin) const {
-  return detail::LookupPluginData(detail::ResolvePayload<detail::EdgeRecord>(*this).plugin_data, plugin);
+  return detail::FindPluginData(detail::ResolvePayload<detail::EdgeRecord>(*this).plugin_data, plugin);
 }
 
 std::map<std::string, std::string, std::less<>> Edge::GetAllPluginData() const {

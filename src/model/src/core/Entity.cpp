@@ -2,6 +2,7 @@
 #include "model/Entity.h"
 
 #include "core/detail/Check.h"
+#include "core/detail/ElementAttributes.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/ResolveRecord.h"
 #include "core/detail/SameOwner.h"
@@ -74,26 +75,14 @@ bool operator==(const Entity& a, const Entity& b) {
 }
 
 bool DrawingElement::IsHidden() const {
-  return detail::ResolveTyped(*this).payload.Visit([](const auto& payload) {
-    if constexpr (requires { payload.hidden; }) {
-      return payload.hidden;
-    } else {
-      return false;
-    }
-  });
+  const bool* hidden = detail::HiddenSlot(detail::ResolveTyped(*this));
+  return hidden != nullptr && *hidden;
 }
 
 std::optional<Layer> DrawingElement::GetLayer() const {
-  const std::optional<EntityId> layer =
-      detail::ResolveTyped(*this).payload.Visit([](const auto& payload) -> std::optional<EntityId> {
-        if constexpr (requires { payload.layer; }) {
-          return payload.layer;
-        } else {
-          return std::nullopt;
-        }
-      });
-  if (!layer) return std::nullopt;
-  return Layer(GetState(), *layer);
+  const detail::OptionalId* layer = detail::LayerSlot(detail::ResolveTyped(*this));
+  if (layer == nullptr || !layer->has_value()) return std::nullopt;
+  return Layer(GetState(), **layer);
 }
 
 bool DrawingElement::IsLayerVisible() const {

@@ -102,7 +102,7 @@ std::optional<UvTransform> Face::GetReversedUvTransform() const {
 }
 
 std::optional<std::string> Face::GetPluginData(std::string_view plugin) const {
-  return detail::LookupPluginData(detail::ResolvePayload<detail::FaceRecord>(*this).plugin_data, plugin);
+  return detail::FindPluginData(detail::ResolvePayload<detail::FaceRecord>(*this).plugin_data, plugin);
 }
 
 std::map<std::string, std::string, std::less<>> Face::GetAllPluginData() const {

@@ -125,7 +125,7 @@ uint64_t History::CurrentPosition() const {
   return cursor == 0 ? base_position : entries[cursor - 1].position;
 }
 
-bool History::IsPositionCurrent(uint64_t history_position) const {
+bool History::IsPositionApplied(uint64_t history_position) const {
   if (history_position == 0 || history_position > trimmed_through) {
     return std::any_of(entries.begin(), entries.begin() + static_cast<ptrdiff_t>(cursor),
                        [&](const HistoryEntry& entry) { return entry.CoversPosition(history_position); });

@@ -131,7 +131,7 @@ void CaptureAfterImages(const ModelState& state, Journal& journal) {
   if (journal.scenes) journal.scenes->after = state.scenes;
   if (journal.scene_transition) journal.scene_transition->after = state.scene_transition;
   if (journal.sun) journal.sun->after = state.sun;
-  for (auto& [plugin, data] : journal.document_data) data.after = LookupPluginData(state.document_data, plugin);
+  for (auto& [plugin, data] : journal.document_data) data.after = FindPluginData(state.document_data, plugin);
   for (auto& [id, images] : journal.records) {
     const EntityRecord& current = state.entities[EntityId(id)];
     if (current.deleted) {

@@ -8,9 +8,6 @@
 #include "core/detail/HandleList.h"
 #include "core/detail/History.h"
 #include "core/detail/ModelState.h"
-#include "core/detail/MutationWriter.h"
-#include "core/detail/OperationLock.h"
-#include "core/detail/SameOwner.h"
 
 namespace model {
 
@@ -51,45 +48,6 @@ std::optional<ComponentDefinition> Model::FindComponentDefinition(EntityId id) c
   const detail::EntityRecord* record = state_->entities.FindLive(id);
   if (record == nullptr || record->type != EntityType::kComponentDefinition) return std::nullopt;
   return ComponentDefinition(state_, id);
-}
-
-std::expected<void, ModelError> Model::EraseMaterial(const ModelOperation& operation, const Material& material) {
-  auto locked = detail::LockActiveState(state_, operation, "invalid model operation", true);
-  if (!locked) return std::unexpected(std::move(locked.error()));
-  const EntityId id = material.GetId();
-  const detail::EntityRecord* record = state_->entities.FindLive(id);
-  if (!detail::SameOwner(material.GetState(), state_) || record == nullptr || record->type != EntityType::kMaterial) {
-    return std::unexpected(ModelError(ModelError::kInvalidEntity, "material must belong to this model"));
-  }
-  detail::ModelState& state = *state_;
-
-  // The users, by context (live or not) and element order; every one shows no material afterwards.
-  std::vector<std::pair<uint64_t, EntityId>> users;
-  for (uint64_t context = 0; context < state.contexts.size(); ++context) {
-    for (const EntityId element : state.contexts[context].elements) {
-      const detail::EntityRecord* user = state.entities.FindLive(element);
-      if (user == nullptr) continue;
-      const bool uses = user->payload.Visit([&](const auto& payload) {
-        if constexpr (requires { payload.material; }) {
-          return payload.material == id;
-        } else {
-          return false;
-        }
-      });
-      if (uses) users.emplace_back(context, element);
-    }
-  }
-  detail::MutationWriter writer(state);
-  for (const auto& [context, user] : users) {
-    writer.Edit(user).payload.Visit([](auto& payload) {
-      if constexpr (requires { payload.material.reset(); }) payload.material.reset();
-    });
-    state.NoteContextChange(operation.GetToken(), context, ChangeCategory::kAppearance);
-  }
-  writer.Delete(id);
-  state.NoteContextChange(operation.GetToken(), 0, ChangeCategory::kMetadata);
-  writer.Finish();
-  return {};
 }
 
 std::expected<ModelOperation, ModelError> Model::BeginOperation(std::string name) {
@@ -173,8 +131,8 @@ uint64_t Model::GetHistoryPosition() const {
   return state_->history.CurrentPosition();
 }
 
-bool Model::IsHistoryPositionCurrent(uint64_t position) const {
-  return state_->history.IsPositionCurrent(position);
+bool Model::IsHistoryPositionApplied(uint64_t position) const {
+  return state_->history.IsPositionApplied(position);
 }
 
 std::optional<ModelChangeSet> Model::TakePendingChanges() {

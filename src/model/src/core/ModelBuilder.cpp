@@ -1,7 +1,6 @@
 // The model builder: the builder object, its shared mechanics, the model-wide steps and Build.
 #include "model/ModelBuilder.h"
 
-#include <cmath>
 #include <type_traits>
 
 #include "core/detail/Check.h"
@@ -10,28 +9,14 @@
 #include "core/detail/SameOwner.h"
 #include "core/detail/SceneValidation.h"
 #include "file/detail/ValidateModel.h"
+#include "operations/detail/PropertyValues.h"
 #include "topology/detail/NormalizeBuiltFaces.h"
 
 namespace model {
 namespace {
 
-// The largest encoded image a material keeps, as a texture or as a map.
-constexpr uint64_t kMaxMaterialImageBytes = 33554432;  // 32 MiB
-
 ModelError Refused(int32_t code, std::string message) {
   return ModelError(code, std::move(message));
-}
-
-bool InUnitRange(double value) {
-  return value >= 0.0 && value <= 1.0;
-}  // NaN is outside
-
-// What every stored texture holds: a zero or non-finite repeat size would put the image at infinite texture
-// coordinates.
-bool IsUsableTexture(const ImageTexture& texture) {
-  const auto positive = [](double size) { return std::isfinite(size) && size > 0.0; };
-  return !texture.image.empty() && texture.image.size() <= kMaxMaterialImageBytes && positive(texture.width) &&
-         positive(texture.height);
 }
 
 }  // namespace
@@ -132,7 +117,7 @@ Material ModelBuilder::AddMaterial(std::string name, Color color, std::optional<
   detail::MaterialRecord record;
   record.name = std::move(name);
   record.color = color;
-  const bool usable = !texture || IsUsableTexture(*texture);
+  const bool usable = !texture || detail::IsUsableTexture(*texture);
   if (texture) record.texture = std::make_shared<const ImageTexture>(std::move(*texture));
   const EntityId id = impl.AppendRecord(EntityType::kMaterial, std::move(record));
   impl.AddMember(0, id);
@@ -148,7 +133,7 @@ std::expected<void, ModelError> ModelBuilder::SetMaterialFinish(const Material& 
   if (!impl.Belongs(material)) {
     return std::unexpected(Refused(ModelError::kInvalidEntity, "material must belong to this builder"));
   }
-  if (!InUnitRange(metallic) || !InUnitRange(roughness)) {
+  if (!detail::IsUnitInterval(metallic) || !detail::IsUnitInterval(roughness)) {
     return std::unexpected(Refused(ModelError::kInvalidState, "material metallic and roughness must be 0 to 1"));
   }
   auto& record = impl.Record(material).payload.Get<detail::MaterialRecord>();
@@ -164,7 +149,7 @@ std::expected<void, ModelError> ModelBuilder::SetMaterialMap(const Material& mat
   if (!impl.Belongs(material)) {
     return std::unexpected(Refused(ModelError::kInvalidEntity, "material must belong to this builder"));
   }
-  if (kind >= kMaterialMapKindCount || (image && (image->empty() || image->size() > kMaxMaterialImageBytes))) {
+  if (kind >= kMaterialMapKindCount || (image && !detail::IsUsableImageSize(*image))) {
     return std::unexpected(Refused(ModelError::kInvalidState, "invalid material map image"));
   }
   auto& record = impl.Record(material).payload.Get<detail::MaterialRecord>();

@@ -178,7 +178,7 @@ Guide ModelBuilder::AddGuide(Entities context, const cgmath::Point3<double>& pos
 
 Text ModelBuilder::AddText(Entities context, std::string text, const cgmath::Point3<double>& point,
                            const cgmath::Vector3<double>& leader,
-                           std::optional<std::pair<double, double>> screen_position, bool hidden, TextStyle style) {
+                           std::optional<cgmath::Point2<double>> screen_position, bool hidden, TextStyle style) {
   Impl& impl = Building();
   detail::TextRecord record;
   record.text = std::move(text);

@@ -187,7 +187,7 @@ void MutationWriter::SetPluginData(const std::string& plugin, std::optional<std:
   Journal& journal = Top();
   if (!journal.document_data.contains(plugin)) {
     journal.document_data.emplace(
-        plugin, BeforeAfter<std::optional<std::string>>{LookupPluginData(state_.document_data, plugin), std::nullopt});
+        plugin, BeforeAfter<std::optional<std::string>>{FindPluginData(state_.document_data, plugin), std::nullopt});
   }
   SetPluginEntry(state_.document_data, plugin, std::move(value));
 }

@@ -15,15 +15,15 @@
 
 namespace model::detail {
 
-std::optional<std::string> LookupPluginData(const PluginDataMap& data, std::string_view plugin) {
+std::optional<std::string> FindPluginData(const PluginDataMap& data, std::string_view plugin) {
   const auto found = data.find(plugin);
   if (found == data.end()) return std::nullopt;
   return found->second;
 }
 
-std::optional<std::string> LookupPluginData(const SharedPluginData& data, std::string_view plugin) {
+std::optional<std::string> FindPluginData(const SharedPluginData& data, std::string_view plugin) {
   if (data == nullptr) return std::nullopt;
-  return LookupPluginData(*data, plugin);
+  return FindPluginData(*data, plugin);
 }
 
 namespace {
@@ -60,7 +60,7 @@ std::expected<void, ModelError> SetGeometryPluginData(ModelState& state, EntityI
     if (const auto* face = record->payload.GetIf<FaceRecord>()) current = &face->plugin_data;
   }
   if (current == nullptr) return std::unexpected(Refused("only faces and edges hold this plugin data"));
-  if (LookupPluginData(*current, plugin) == value) return {};
+  if (FindPluginData(*current, plugin) == value) return {};
 
   SharedPluginData replacement = WithPluginEntry(*current, plugin, value);
   MutationWriter writer(state);
@@ -96,7 +96,7 @@ std::expected<void, ModelError> SetEntityPluginData(ModelState& state, EntityId 
   } else {
     return std::unexpected(Refused("only groups, components, definitions and materials hold plugin data"));
   }
-  if (LookupPluginData(*current, plugin) == value) return {};
+  if (FindPluginData(*current, plugin) == value) return {};
 
   MutationWriter writer(state);
   writer.Edit(id).payload.Visit([&](auto& payload) {
@@ -126,25 +126,25 @@ std::expected<void, ModelError> Entity::SetGeometryPluginData(const ModelOperati
 }
 
 std::optional<std::string> ComponentInstance::GetPluginData(std::string_view plugin) const {
-  return detail::LookupPluginData(detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data, plugin);
+  return detail::FindPluginData(detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data, plugin);
 }
 detail::PluginDataMap ComponentInstance::GetAllPluginData() const {
   return detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data;
 }
 std::optional<std::string> Group::GetPluginData(std::string_view plugin) const {
-  return detail::LookupPluginData(detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data, plugin);
+  return detail::FindPluginData(detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data, plugin);
 }
 detail::PluginDataMap Group::GetAllPluginData() const {
   return detail::ResolvePayload<detail::ContainerRecord>(*this).plugin_data;
 }
 std::optional<std::string> ComponentDefinition::GetPluginData(std::string_view plugin) const {
-  return detail::LookupPluginData(detail::ResolvePayload<detail::ComponentDefinitionRecord>(*this).plugin_data, plugin);
+  return detail::FindPluginData(detail::ResolvePayload<detail::ComponentDefinitionRecord>(*this).plugin_data, plugin);
 }
 detail::PluginDataMap ComponentDefinition::GetAllPluginData() const {
   return detail::ResolvePayload<detail::ComponentDefinitionRecord>(*this).plugin_data;
 }
 std::optional<std::string> Material::GetPluginData(std::string_view plugin) const {
-  return detail::LookupPluginData(detail::ResolvePayload<detail::MaterialRecord>(*this).plugin_data, plugin);
+  return detail::FindPluginData(detail::ResolvePayload<detail::MaterialRecord>(*this).plugin_data, plugin);
 }
 detail::PluginDataMap Material::GetAllPluginData() const {
   return detail::ResolvePayload<detail::MaterialRecord>(*this).plugin_data;

@@ -1,4 +1,4 @@
-// When a stored text, linear dimension or section plane record is usable, and when a text style is.
+// When a stored guide, text, linear dimension or section plane record is usable, and when a text style is.
 #include "operations/detail/AnnotationValidity.h"
 
 #include <cmath>
@@ -20,9 +20,15 @@ bool TextStyle::IsValid() const {
 
 namespace detail {
 
+bool IsValidGuideRecord(const GuideRecord& guide) {
+  const double length_squared = cgmath::LengthSquared(guide.direction);
+  return cgmath::IsFinite(guide.position) && std::isfinite(length_squared) &&
+         (length_squared == 0.0 || length_squared >= 1e-24);
+}
+
 bool IsValidTextRecord(const TextRecord& text) {
-  const bool screen_finite = !text.screen_position || (std::isfinite(text.screen_position->first) &&
-                                                       std::isfinite(text.screen_position->second));
+  const bool screen_finite =
+      !text.screen_position || (std::isfinite(text.screen_position->x) && std::isfinite(text.screen_position->y));
   return !text.text.empty() && cgmath::IsFinite(text.point) && cgmath::IsFinite(text.leader) && text.style.IsValid() &&
          screen_finite;
 }

@@ -52,7 +52,7 @@ struct TextRecord {
   Point3 point;      // the pinned point; the origin for screen text
   Vector3 leader;    // from the pinned point to the label
   // Present exactly for screen text: fractions of the view's width and height from its top-left corner.
-  std::optional<std::pair<double, double>> screen_position;
+  std::optional<cgmath::Point2<double>> screen_position;
   bool hidden = false;
   OptionalId layer;
   TextStyle style;

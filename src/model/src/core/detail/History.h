@@ -70,7 +70,7 @@ struct History {
   // The position of the newest applied entry, or base_position when none is applied.
   uint64_t CurrentPosition() const;
   // Whether the state reached at a remembered position is part of the current line of history.
-  bool IsPositionCurrent(uint64_t history_position) const;
+  bool IsPositionApplied(uint64_t history_position) const;
 };
 
 uint64_t PayloadHeapBytes(const EntityRecord& record);

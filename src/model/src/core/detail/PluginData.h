@@ -15,8 +15,8 @@ namespace model::detail {
 class ModelState;
 
 // A copy of the value stored for `plugin`; nothing when there is no map or no entry.
-[[nodiscard]] std::optional<std::string> LookupPluginData(const PluginDataMap& data, std::string_view plugin);
-[[nodiscard]] std::optional<std::string> LookupPluginData(const SharedPluginData& data, std::string_view plugin);
+[[nodiscard]] std::optional<std::string> FindPluginData(const PluginDataMap& data, std::string_view plugin);
+[[nodiscard]] std::optional<std::string> FindPluginData(const SharedPluginData& data, std::string_view plugin);
 
 // Sets `plugin`'s entry to the value, or removes the entry when there is none.
 void SetPluginEntry(PluginDataMap& map, std::string_view plugin, std::optional<std::string> value);
