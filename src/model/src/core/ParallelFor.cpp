@@ -32,7 +32,9 @@ ParallelPlan PlanParallelPass(size_t items, unsigned hardware_threads) {
 }
 
 std::expected<void, std::string> ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body) {
-  return ParallelFor(items, body, std::thread::hardware_concurrency(), StartThread);
+  // Asking for the processor count reads a system file on some machines: short passes never need it.
+  const unsigned hardware_threads = items >= kParallelMinItems ? std::thread::hardware_concurrency() : 1;
+  return ParallelFor(items, body, hardware_threads, StartThread);
 }
 
 std::expected<void, std::string> ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body,
