@@ -47,4 +47,28 @@ void SplitSegment::AddIntersections(SplitSegment& other) {
   other.splits.push_back(t);
 }
 
+std::vector<SplitSegment> SplitPolygonSides(std::span<const PolygonSet> polygons) {
+  std::vector<SplitSegment> segments;
+  for (const PolygonSet& polygon : polygons) {
+    for (const std::vector<cgmath::Point3<double>>& loop : polygon) {
+      for (size_t k = 0; k < loop.size(); ++k) {
+        const cgmath::Point3<double>& next = loop[(k + 1) % loop.size()];
+        if (!SamePoint(loop[k], next)) segments.push_back({loop[k], next, {0.0, 1.0}});
+      }
+    }
+  }
+  for (size_t i = 0; i < segments.size(); ++i) {
+    for (size_t j = i + 1; j < segments.size(); ++j) segments[i].AddIntersections(segments[j]);
+  }
+  return segments;
+}
+
+double DistanceToSegment(const cgmath::Point3<double>& point, const SplitSegment& segment) {
+  const cgmath::Vector3<double> along = segment.end - segment.start;
+  const double length_squared = cgmath::LengthSquared(along);
+  const double t =
+      length_squared > 0.0 ? std::clamp(cgmath::Dot(point - segment.start, along) / length_squared, 0.0, 1.0) : 0.0;
+  return cgmath::Distance(point, segment.start + along * t);
+}
+
 }  // namespace model::detail

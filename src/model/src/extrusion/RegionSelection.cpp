@@ -21,37 +21,12 @@ using Point3D = cgmath::Point3<double>;
 // Sides are sampled this far from a boundary piece at most.
 constexpr double kSideOffset = 1e-7;
 
-// Every loop edge longer than kPlanarTolerance, split wherever another one touches or crosses it.
-std::vector<SplitSegment> SplitBoundaries(std::span<const PolygonSet> sets) {
-  std::vector<SplitSegment> segments;
-  for (const PolygonSet& polygon : sets) {
-    for (const std::vector<Point3D>& loop : polygon) {
-      for (size_t k = 0; k < loop.size(); ++k) {
-        const Point3D& next = loop[(k + 1) % loop.size()];
-        if (!SamePoint(loop[k], next)) segments.push_back({loop[k], next, {0.0, 1.0}});
-      }
-    }
-  }
-  for (size_t i = 0; i < segments.size(); ++i) {
-    for (size_t j = i + 1; j < segments.size(); ++j) segments[i].AddIntersections(segments[j]);
-  }
-  return segments;
-}
-
-double DistanceToSegment3D(const Point3D& point, const SplitSegment& segment) {
-  const cgmath::Vector3<double> along = segment.end - segment.start;
-  const double length_squared = cgmath::LengthSquared(along);
-  const double t =
-      length_squared > 0.0 ? std::clamp(cgmath::Dot(point - segment.start, along) / length_squared, 0.0, 1.0) : 0.0;
-  return cgmath::Distance(point, segment.start + along * t);
-}
-
 // How far to step off a piece to sample its sides: `start` (a quarter of the piece), lowered to a quarter of the
 // distance to any boundary that does not pass through the piece's middle, and never beyond kSideOffset.
 double SideOffset(const Point3D& middle, double start, std::span<const SplitSegment> segments) {
   double clearance = start;
   for (const SplitSegment& segment : segments) {
-    const double distance = DistanceToSegment3D(middle, segment);
+    const double distance = DistanceToSegment(middle, segment);
     if (distance > kPlanarTolerance && distance / 4 < clearance) clearance = distance / 4;
   }
   return std::min(clearance, kSideOffset);
@@ -165,7 +140,7 @@ Point2D RegionSample(const RecordStore& records, const PlanarRegion& region, std
 }  // namespace
 
 PolygonSetList SelectRegions(std::span<const PolygonSet> sets, const Plane& plane, const RegionPredicate& predicate) {
-  const std::vector<SplitSegment> segments = SplitBoundaries(sets);
+  const std::vector<SplitSegment> segments = SplitPolygonSides(sets);
   const PieceArrangement arrangement = KeepBoundaryPieces(segments, plane, predicate);
   const RecordStore& records = arrangement.Records();
   const std::vector<PlanarRegion> regions = DiscoverPlanarRegions(records, arrangement.Edges(), plane);

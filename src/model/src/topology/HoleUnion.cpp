@@ -48,27 +48,11 @@ bool PolygonHolds(const std::vector<Point3D>& polygon, const Plane& frame, const
   return PointInFacePolygon(std::span(&polygon, 1), frame, point);
 }
 
-double DistanceToSegment(const Point3D& point, const SplitSegment& segment) {
-  const cgmath::Vector3<double> along = segment.end - segment.start;
-  const double length_squared = cgmath::LengthSquared(along);
-  const double t =
-      length_squared > 0.0 ? std::clamp(cgmath::Dot(point - segment.start, along) / length_squared, 0.0, 1.0) : 0.0;
-  return cgmath::Distance(point, segment.start + along * t);
-}
-
 // Every side of every hole piece, split where another side touches or crosses it; each part is probed on both
 // sides, and the outlines must hold a probe exactly when the union does. A pinch the region tracing could not
 // follow shows as a part whose sides the outlines do not tell apart.
 bool OutlinesTraceTheUnion(const HoleUnion& holes) {
-  std::vector<SplitSegment> segments;
-  for (const PolygonSet& pieces : holes.hole_pieces) {
-    for (const std::vector<Point3D>& piece : pieces) {
-      for (size_t i = 0; i < piece.size(); ++i) segments.push_back({piece[i], piece[(i + 1) % piece.size()], {0, 1}});
-    }
-  }
-  for (size_t i = 0; i < segments.size(); ++i) {
-    for (size_t j = i + 1; j < segments.size(); ++j) segments[i].AddIntersections(segments[j]);
-  }
+  std::vector<SplitSegment> segments = SplitPolygonSides(holes.hole_pieces);
   for (SplitSegment& segment : segments) {
     std::ranges::sort(segment.splits);
     const cgmath::Vector3<double> along = segment.end - segment.start;

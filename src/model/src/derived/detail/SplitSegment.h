@@ -2,8 +2,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "derived/detail/PlanarPolygon.h"
 #include "foundation/cgmath/Point.h"
 
 namespace model::detail {
@@ -26,5 +28,12 @@ struct SplitSegment {
   // overlap shows only through the end points; a T-junction records its parameter on the crossed segment twice.
   void AddIntersections(SplitSegment& other);
 };
+
+// Every side of every loop of the polygons that is longer than kPlanarTolerance, with the parameters at which
+// another side touches or crosses it.
+[[nodiscard]] std::vector<SplitSegment> SplitPolygonSides(std::span<const PolygonSet> polygons);
+
+// The distance from a point to the nearest point of the segment.
+[[nodiscard]] double DistanceToSegment(const cgmath::Point3<double>& point, const SplitSegment& segment);
 
 }  // namespace model::detail
