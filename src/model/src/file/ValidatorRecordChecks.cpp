@@ -1,12 +1,12 @@
 // The per-kind record checks of the model validator: layer references, edges, edge uses, loops, faces, curves and
 // containers.
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "core/detail/ModelState.h"
 #include "derived/detail/FaceHoles.h"
 #include "file/detail/ModelValidator.h"
+#include "operations/detail/FiniteInvertible.h"
 
 namespace model::detail {
 namespace {
@@ -141,10 +141,7 @@ std::optional<ModelError> ModelValidator::CheckContainer(EntityId id, uint64_t c
     return ModelError(ModelError::kInvalidEntity, EntityLabel(id) + " references an invalid material",
                       {id.GetValue(), container.material->GetValue()}, {c});
   }
-  const auto numbers = container.transformation.ToArray();
-  const double determinant = container.transformation.Determinant();
-  if (!std::ranges::all_of(numbers, [](double x) { return std::isfinite(x); }) || !std::isfinite(determinant) ||
-      !(std::abs(determinant) > 1e-15)) {
+  if (!IsFiniteInvertible(container.transformation)) {
     return ModelError(ModelError::kInvalidArgument, EntityLabel(id) + " has a non-finite or singular transform",
                       {id.GetValue(), container.definition.GetValue()}, {c});
   }
