@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "topology/detail/DynamicBoxTree.h"
-#include "topology/detail/SearchBox.h"
+#include "solids/detail/SearchBox.h"
 
 namespace model::test {
 namespace {

@@ -171,7 +171,7 @@ TEST_F(IntegrateGeometryTest, ACopyFarFromEverythingStaysAsItIs) {
 TEST_F(IntegrateGeometryTest, ElementsThatAreNeitherEdgesNorFacesPassThrough) {
   std::vector<EntityId> placed;
   const std::vector<EntityId> result = IntegratedIds([&](MutationWriter& writer) {
-    const EntityId guide = writer.Create(EntityType::kGuide, detail::GuideRecord{{0, 0, 0}, {1, 0, 0}});
+    const EntityId guide = writer.Create(EntityType::kGuide, detail::GuideRecord{.position = {0, 0, 0}, .direction = {1, 0, 0}, .hidden = false, .layer = {}});
     writer.AddToContext(0, guide);
     const Path path = WritePath(writer, {{0, 0, 0}, {1, 0, 0}}, false);
     placed = {guide, path.edges[0]};
@@ -250,7 +250,9 @@ TEST_F(IntegrateGeometryTest, EdgePluginDataReachesEveryPieceWithoutOverwritingT
     });
     ASSERT_EQ(pieces.size(), c.pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i) EXPECT_EQ(*EdgeOf(pieces[i]).plugin_data, c.pieces[i]) << i;
-    if (c.onto_existing) EXPECT_EQ(pieces[0], existing);
+    if (c.onto_existing) {
+      EXPECT_EQ(pieces[0], existing);
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 #include <numeric>
 #include <utility>
 
+#include "solids/detail/SearchBox.h"
+
 namespace model::detail {
 namespace {
 
@@ -22,22 +24,6 @@ void ReachTreeBounds(TreeBox& bounds, const TreePoint& point) {
   ReachTreeBounds(bounds.min.x, bounds.max.x, point.x);
   ReachTreeBounds(bounds.min.y, bounds.max.y, point.y);
   ReachTreeBounds(bounds.min.z, bounds.max.z, point.z);
-}
-
-// Closed overlap, in the form where a comparison with a NaN fails to separate.
-bool TreeBoxesOverlap(const TreeBox& a, const TreeBox& b) {
-  return !(a.min.x > b.max.x || b.min.x > a.max.x || a.min.y > b.max.y || b.min.y > a.max.y || a.min.z > b.max.z ||
-           b.min.z > a.max.z);
-}
-
-// `box` grown by `margin` on every side, each axis put in order. A NaN stays where it is.
-TreeBox GrownTreeQuery(const TreeBox& box, double margin) {
-  TreeBox grown{box.min - cgmath::Vector3<double>{margin, margin, margin},
-                box.max + cgmath::Vector3<double>{margin, margin, margin}};
-  if (grown.max.x < grown.min.x) std::swap(grown.min.x, grown.max.x);
-  if (grown.max.y < grown.min.y) std::swap(grown.min.y, grown.max.y);
-  if (grown.max.z < grown.min.z) std::swap(grown.min.z, grown.max.z);
-  return grown;
 }
 
 double CentreAlong(const TreePoint& point, int axis) {
@@ -124,17 +110,17 @@ void BoxTree::Build(std::vector<cgmath::BBox3<double>> item_boxes) {
 
 std::vector<size_t> BoxTree::Query(const cgmath::BBox3<double>& box, double tolerance) const {
   if (nodes.empty()) return {};
-  const TreeBox query = GrownTreeQuery(box, 2 * tolerance);
+  const TreeBox query = GrowSearchBox(box, 2 * tolerance);
 
   std::vector<size_t> found;
   std::vector<size_t> pending{0};
   while (!pending.empty()) {
     const Node& node = nodes[pending.back()];
     pending.pop_back();
-    if (!TreeBoxesOverlap(node.bounds, query)) continue;
+    if (!SearchBoxesOverlap(node.bounds, query)) continue;
     if (node.left == 0) {
       for (size_t k = node.first; k < node.last; ++k) {
-        if (TreeBoxesOverlap(boxes[order[k]], query)) found.push_back(order[k]);
+        if (SearchBoxesOverlap(boxes[order[k]], query)) found.push_back(order[k]);
       }
     } else {
       // Right first, so the left subtree is walked first.

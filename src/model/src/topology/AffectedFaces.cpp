@@ -10,7 +10,7 @@
 
 #include "core/detail/ModelState.h"
 #include "topology/detail/FaceSplitContext.h"
-#include "topology/detail/SearchBox.h"
+#include "solids/detail/SearchBox.h"
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {

@@ -13,7 +13,7 @@
 #include "topology/detail/BoundaryWalk.h"
 #include "topology/detail/FaceSplitContext.h"
 #include "topology/detail/LoopTools.h"
-#include "topology/detail/SearchBox.h"
+#include "solids/detail/SearchBox.h"
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/detail/Check.h"
-#include "topology/detail/SearchBox.h"
+#include "solids/detail/SearchBox.h"
 
 namespace model::detail {
 namespace {

@@ -8,7 +8,7 @@
 #include "extrusion/detail/PolygonValidation.h"
 #include "extrusion/detail/RegionSelection.h"
 #include "topology/detail/IntegrationContext.h"
-#include "topology/detail/SearchBox.h"
+#include "solids/detail/SearchBox.h"
 
 namespace model::detail {
 namespace {

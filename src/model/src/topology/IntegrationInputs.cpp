@@ -7,7 +7,7 @@
 #include "extrusion/detail/PolygonValidation.h"
 #include "topology/detail/CurveChains.h"
 #include "topology/detail/IntegrationContext.h"
-#include "topology/detail/SearchBox.h"
+#include "solids/detail/SearchBox.h"
 
 namespace model::detail {
 namespace {

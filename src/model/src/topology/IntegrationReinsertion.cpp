@@ -9,7 +9,7 @@
 #include "operations/detail/PluginDataMerge.h"
 #include "topology/detail/CurveChains.h"
 #include "topology/detail/IntegrationContext.h"
-#include "topology/detail/SearchBox.h"
+#include "solids/detail/SearchBox.h"
 #include "topology/detail/SplitFacesByEdges.h"
 
 namespace model::detail {

@@ -1,4 +1,4 @@
-// The box arithmetic of the topology's proximity searches: growing a search box and the closed overlap test.
+// The box arithmetic of proximity searches and the box tree: growing a search box and the closed overlap test.
 #pragma once
 
 #include <utility>
