@@ -106,6 +106,13 @@ class Entities {
   // to a point or a face would pinch, bend, degenerate, cross itself, get invalid holes or coincide with another.
   [[nodiscard]] std::expected<void, ModelError> MergeVertices(const ModelOperation& operation, const Vertex& kept,
                                                               const Vertex& merged) const;
+  // Moves each of `vertices` by the offset at the same index. Texts and dimensions pinned at a moved vertex follow
+  // it, faces bent out of their plane are folded into planar faces, and an arc stays an arc only when all its
+  // vertices move alike. Refused with nothing changed when an edge would collapse or a face would lose its normal,
+  // get invalid holes or could not be folded.
+  [[nodiscard]] std::expected<void, ModelError> MoveVertices(const ModelOperation& operation,
+                                                             std::span<const Vertex> vertices,
+                                                             std::span<const cgmath::Vector3<double>> offsets) const;
 
  private:
   std::weak_ptr<detail::ModelState> state_;
