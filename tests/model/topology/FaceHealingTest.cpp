@@ -97,7 +97,7 @@ TEST_F(FaceHealingTest, CoplanarFacesAcrossAnErasedEdgeBecomeOneWithTheLargerFac
         face.material = materials[side];
         face.layer = layers[side];
         face.hidden = side == 1;
-        face.uv_transform = detail::UvMatrix{1, 0, double(side), 0, 1, 0, 0, 0, 1};
+        face.uv_transform = UvTransform{1, 0, double(side), 0, 1, 0, 0, 0, 1};
         face.plugin_data = detail::SharedPluginData::Make(data[side]);
       }
     });

@@ -120,7 +120,7 @@ TEST_F(PublicationTest, APlannedPointInsideANeighboursEdgeRebuildsTheNeighbourWi
     writer.SetMember(0, ListNumber::kLayers, layer, true);
   });
   PlannedFace big = Plan(Rectangle(0, 0, 2, 2));
-  big.attributes = {material, true, detail::UvMatrix{1, 0, 2, 0, 1, 0, 0, 0, 1},
+  big.attributes = {material, true, UvTransform{1, 0, 2, 0, 1, 0, 0, 0, 1},
                     detail::SharedPluginData::Make(detail::PluginDataMap{{"plugin", "data"}}), layer};
   const EntityId neighbour = PublishOk({big})[0];
   const detail::FaceRecord before = Read<detail::FaceRecord>(neighbour);

@@ -5,8 +5,9 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/ResolveRecord.h"
-#include "core/detail/TextureMapping.h"
 #include "model/Face.h"
+#include "operations/detail/TextureMapping.h"
+#include "operations/detail/TexturePositioning.h"
 
 namespace model {
 namespace {
