@@ -17,6 +17,7 @@
 #include "model/Entities.h"
 #include "model/Vertex.h"
 #include "operations/detail/FacePlanarity.h"
+#include "operations/detail/WarpedFaceSplit.h"
 
 namespace model {
 namespace {
@@ -45,7 +46,7 @@ std::vector<Edge> AddChain(ModelBuilder& builder, const Entities& context, const
   return edges;
 }
 
-// The root holds a red unit square, a triangle, a square with a square hole, a half circle made an arc, a plain
+// The root holds a red unit square, a triangle, a square with a square hole, an L-shaped face, a half circle made an arc, a plain
 // curve, a vertex near the largest double, a leader text at the square's corner (1, 1, 0) and another 2e-9 beside
 // it, and a dimension along the square's first side. A group places a definition that holds a square of its own.
 struct MoveFixture {
@@ -55,6 +56,7 @@ struct MoveFixture {
   std::vector<Vertex> square;
   std::vector<Vertex> triangle;
   std::vector<Vertex> holed;  // outer corners, then hole corners
+  std::vector<Vertex> ell;
   std::vector<Vertex> inner_square;
   std::vector<Edge> arc_edges;
   ArcCurve arc;
@@ -93,6 +95,8 @@ MoveFixture MakeMoveFixture() {
     holed.insert(holed.end(), ring_vertices.begin(), ring_vertices.end());
   }
   b.AddFace(root, holed_loops, std::nullopt, false, std::nullopt);
+  const std::vector<Vertex> ell =
+      AddFaceThrough(b, root, {{40, 0, 0}, {42, 0, 0}, {42, 1, 0}, {41, 1, 0}, {41, 2, 0}, {40, 2, 0}});
 
   std::vector<P3> half_circle;
   for (int i = 0; i <= 3; ++i) {
@@ -114,8 +118,8 @@ MoveFixture MakeMoveFixture() {
   b.AddGroup(root, "g", definition, {}, std::nullopt, false);
   auto built = b.Build();
   EXPECT_TRUE(built.has_value()) << built.error().message;
-  return {std::move(*built), root,     inner, square, triangle, holed,  inner_square, arc_edges, arc,
-          curve_edges,       far,      pinned, beside, dimension, red};
+  return {std::move(*built), root, inner,  square, triangle, holed,     ell, inner_square,
+          arc_edges,         arc,  curve_edges, far, pinned,   beside, dimension, red};
 }
 
 // Runs the move in its own operation and commits it. A refused move must leave the state exactly as before the
@@ -196,6 +200,13 @@ TEST(MoveVerticesTest, RefusalsLeaveEverythingAsItWas) {
        [](const MoveFixture& f) {
          const EntityId face = f.holed[0].GetEdges().front().GetFaces().front().GetId();
          return detail::MakeFaceHoleError(face, 0, "has a hole crossing, coinciding with, or outside its outer boundary");
+       }},
+      // Its inner corner and the corner across meet; the square, raised too, was split first.
+      {"face bent into a shape no planar faces cover",
+       [](const MoveFixture& f) { return std::vector{f.square[2], f.ell[3], f.ell[5]}; },
+       {{0, 0, 1}, {-1, 0, -0.5}, {0, -1, -0.5}},
+       [](const MoveFixture& f) {
+         return detail::MakeWarpedFaceError(f.ell[0].GetEdges().front().GetFaces().front().GetId(), 0);
        }},
   };
   for (const Row& row : rows) {
