@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/BBox3.h"
 #include "foundation/cgmath/Plane3.h"
 #include "foundation/cgmath/Point.h"
@@ -96,6 +97,16 @@ class Entities {
   [[nodiscard]] std::expected<SectionPlane, ModelError> AddSectionPlane(const ModelOperation& operation,
                                                                         const cgmath::Plane3<double>& plane,
                                                                         std::string name, std::string symbol) const;
+
+  // Moves elements of this context by `transformation` (finite, invertible), in this context's coordinates: the
+  // vertices of vertices, edges and faces (each vertex once), group and instance placements, guides and
+  // annotations. Faces a partial move bends are folded into planar faces, arcs stay arcs only when moved whole by a
+  // rotation, texts and dimensions pinned at moved vertices follow them, textured faces moved whole keep their
+  // texture in place, and a mirror turns the faces it moves whole over so that they keep facing outward. Refused
+  // with nothing changed when a result is not finite, an edge would collapse or a bent face cannot be folded.
+  [[nodiscard]] std::expected<void, ModelError> TransformEntities(const ModelOperation& operation,
+                                                                  std::span<const DrawingElement> elements,
+                                                                  const cgmath::Affine3<double>& transformation) const;
 
   // Joins straight edges that meet alone at one of `vertices` (every vertex of the context when empty), run on in
   // one direction, bound the same faces and carry the same properties; the vertex and the second edge go. Repeats
