@@ -19,7 +19,7 @@
 #include "operations/detail/FacePlanarity.h"
 #include "operations/detail/WarpedFaceSplit.h"
 
-namespace model {
+namespace model::move_vertices_test {
 namespace {
 
 using test::P3;
@@ -46,9 +46,9 @@ std::vector<Edge> AddChain(ModelBuilder& builder, const Entities& context, const
   return edges;
 }
 
-// The root holds a red unit square, a triangle, a square with a square hole, an L-shaped face, a half circle made an arc, a plain
-// curve, a vertex near the largest double, a leader text at the square's corner (1, 1, 0) and another 2e-9 beside
-// it, and a dimension along the square's first side. A group places a definition that holds a square of its own.
+// The root holds a red unit square, a triangle, a square with a square hole, an L-shaped face, a half circle made an
+// arc, a plain curve, a vertex near the largest double, a leader text at the square's corner (1, 1, 0) and another 2e-9
+// beside it, and a dimension along the square's first side. A group places a definition that holds a square of its own.
 struct MoveFixture {
   Model model;
   Entities root;
@@ -118,8 +118,8 @@ MoveFixture MakeMoveFixture() {
   b.AddGroup(root, "g", definition, {}, std::nullopt, false);
   auto built = b.Build();
   EXPECT_TRUE(built.has_value()) << built.error().message;
-  return {std::move(*built), root, inner,  square, triangle, holed,     ell, inner_square,
-          arc_edges,         arc,  curve_edges, far, pinned,   beside, dimension, red};
+  return {std::move(*built), root, inner,       square, triangle, holed,  ell,       inner_square,
+          arc_edges,         arc,  curve_edges, far,    pinned,   beside, dimension, red};
 }
 
 // Runs the move in its own operation and commits it. A refused move must leave the state exactly as before the
@@ -153,71 +153,95 @@ std::vector<Face> FacesAround(const std::vector<Vertex>& corners) {
   return faces;
 }
 
+// One refused move: what is moved, by how much, and the error it must give.
+struct MoveRefusal {
+  std::vector<Vertex> vertices;
+  std::vector<V3> offsets;
+  ModelError expected;
+};
+
 TEST(MoveVerticesTest, RefusalsLeaveEverythingAsItWas) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Row {
     const char* name;
-    std::vector<Vertex> (*vertices)(const MoveFixture&);
-    std::vector<V3> offsets;
-    ModelError (*expected)(const MoveFixture&);
+    MoveRefusal (*make)(const MoveFixture&);
   };
   const std::vector<Row> rows = {
-      {"spans of different lengths", [](const MoveFixture& f) { return std::vector{f.square[0], f.square[1]}; },
-       {{0, 0, 1}},
-       [](const MoveFixture&) { return ModelError(ModelError::kInvalidArgument, "each moved vertex needs one offset"); }},
-      {"offset not finite", [](const MoveFixture& f) { return std::vector{f.square[0], f.square[1]}; },
-       {{0, 0, 1}, {0, nan, 0}},
-       [](const MoveFixture&) { return ModelError(ModelError::kInvalidArgument, "vertex offsets must be finite"); }},
+      {"spans of different lengths",
+       [](const MoveFixture& f) -> MoveRefusal {
+         return {{f.square[0], f.square[1]},
+                 {{0, 0, 1}},
+                 ModelError(ModelError::kInvalidArgument, "each moved vertex needs one offset")};
+       }},
+      {"offset not finite",
+       [](const MoveFixture& f) -> MoveRefusal {
+         return {{f.square[0], f.square[1]},
+                 {{0, 0, 1}, {0, std::numeric_limits<double>::quiet_NaN(), 0}},
+                 ModelError(ModelError::kInvalidArgument, "vertex offsets must be finite")};
+       }},
       {"offset not finite, reported before the vertex's context",
-       [](const MoveFixture& f) { return std::vector{f.inner_square[0]}; }, {{inf, 0, 0}},
-       [](const MoveFixture&) { return ModelError(ModelError::kInvalidArgument, "vertex offsets must be finite"); }},
-      {"vertex of a nested context", [](const MoveFixture& f) { return std::vector{f.square[0], f.inner_square[0]}; },
-       {{0, 0, 1}, {0, 0, 1}},
-       [](const MoveFixture&) {
-         return ModelError(ModelError::kInvalidEntity, "vertex is outside the drawing context");
+       [](const MoveFixture& f) -> MoveRefusal {
+         return {{f.inner_square[0]},
+                 {{std::numeric_limits<double>::infinity(), 0, 0}},
+                 ModelError(ModelError::kInvalidArgument, "vertex offsets must be finite")};
+       }},
+      {"vertex of a nested context",
+       [](const MoveFixture& f) -> MoveRefusal {
+         return {{f.square[0], f.inner_square[0]},
+                 {{0, 0, 1}, {0, 0, 1}},
+                 ModelError(ModelError::kInvalidEntity, "vertex is outside the drawing context")};
        }},
       {"vertex given twice, once without moving",
-       [](const MoveFixture& f) { return std::vector{f.square[2], f.triangle[0], f.square[2]}; },
-       {{0, 0, 0}, {0, 0, 1}, {0, 0, 1}},
-       [](const MoveFixture& f) {
-         return ModelError(ModelError::kInvalidArgument, "each vertex can move once", {f.square[2].GetId().GetValue()});
+       [](const MoveFixture& f) -> MoveRefusal {
+         return {
+             {f.square[2], f.triangle[0], f.square[2]},
+             {{0, 0, 0}, {0, 0, 1}, {0, 0, 1}},
+             ModelError(ModelError::kInvalidArgument, "each vertex can move once", {f.square[2].GetId().GetValue()})};
        }},
-      {"position overflows", [](const MoveFixture& f) { return std::vector{f.square[2], f.far}; },
-       {{0, 0, 1}, {1e308, 0, 0}},
-       [](const MoveFixture&) {
-         return ModelError(ModelError::kInvalidArgument, "resulting vertex position is outside the supported range");
+      {"position overflows",
+       [](const MoveFixture& f) -> MoveRefusal {
+         return {{f.square[2], f.far},
+                 {{0, 0, 1}, {1e308, 0, 0}},
+                 ModelError(ModelError::kInvalidArgument, "resulting vertex position is outside the supported range")};
        }},
       // The dimension's end and the leader text would follow first.
-      {"edge collapses", [](const MoveFixture& f) { return std::vector{f.square[2], f.square[1]}; },
-       {{0, 0, 1}, {-1, 0, 0}},
-       [](const MoveFixture&) { return ModelError(ModelError::kGeometry, "move would collapse an edge"); }},
+      {"edge collapses",
+       [](const MoveFixture& f) -> MoveRefusal {
+         return {{f.square[2], f.square[1]},
+                 {{0, 0, 1}, {-1, 0, 0}},
+                 ModelError(ModelError::kGeometry, "move would collapse an edge")};
+       }},
       {"triangle corner onto its neighbour: the edge is reported before the face",
-       [](const MoveFixture& f) { return std::vector{f.triangle[2]}; }, {{0, -1, 0}},
-       [](const MoveFixture&) { return ModelError(ModelError::kGeometry, "move would collapse an edge"); }},
-      {"triangle flattened onto a line", [](const MoveFixture& f) { return std::vector{f.triangle[2]}; },
-       {{2, -1, 0}},
-       [](const MoveFixture&) { return ModelError(ModelError::kGeometry, "move would degenerate a face"); }},
-      {"hole corner pushed out of the face", [](const MoveFixture& f) { return std::vector{f.square[2], f.holed[6]}; },
-       {{0, 0, 1}, {2, 2, 0}},
-       [](const MoveFixture& f) {
+       [](const MoveFixture& f) -> MoveRefusal {
+         return {{f.triangle[2]}, {{0, -1, 0}}, ModelError(ModelError::kGeometry, "move would collapse an edge")};
+       }},
+      {"triangle flattened onto a line",
+       [](const MoveFixture& f) -> MoveRefusal {
+         return {{f.triangle[2]}, {{2, -1, 0}}, ModelError(ModelError::kGeometry, "move would degenerate a face")};
+       }},
+      {"hole corner pushed out of the face",
+       [](const MoveFixture& f) -> MoveRefusal {
          const EntityId face = f.holed[0].GetEdges().front().GetFaces().front().GetId();
-         return detail::MakeFaceHoleError(face, 0, "has a hole crossing, coinciding with, or outside its outer boundary");
+         return {
+             {f.square[2], f.holed[6]},
+             {{0, 0, 1}, {2, 2, 0}},
+             detail::MakeFaceHoleError(face, 0, "has a hole crossing, coinciding with, or outside its outer boundary")};
        }},
       // Its inner corner and the corner across meet; the square, raised too, was split first.
       {"face bent into a shape no planar faces cover",
-       [](const MoveFixture& f) { return std::vector{f.square[2], f.ell[3], f.ell[5]}; },
-       {{0, 0, 1}, {-1, 0, -0.5}, {0, -1, -0.5}},
-       [](const MoveFixture& f) {
-         return detail::MakeWarpedFaceError(f.ell[0].GetEdges().front().GetFaces().front().GetId(), 0);
+       [](const MoveFixture& f) -> MoveRefusal {
+         const EntityId face = f.ell[0].GetEdges().front().GetFaces().front().GetId();
+         return {{f.square[2], f.ell[3], f.ell[5]},
+                 {{0, 0, 1}, {-1, 0, -0.5}, {0, -1, -0.5}},
+                 detail::MakeWarpedFaceError(face, 0)};
        }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     MoveFixture f = MakeMoveFixture();
-    const auto result = MoveInOperation(f.model, f.root, row.vertices(f), row.offsets);
+    const MoveRefusal refusal = row.make(f);
+    const auto result = MoveInOperation(f.model, f.root, refusal.vertices, refusal.offsets);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), row.expected(f));
+    EXPECT_EQ(result.error(), refusal.expected);
   }
 }
 
@@ -267,7 +291,7 @@ TEST(MoveVerticesTest, MovesOfNothingWriteNothing) {
 TEST(MoveVerticesTest, BentFacesFoldIntoPlanarFacesWithTheirAttributes) {
   struct Row {
     const char* name;
-    bool inner;                // the definition's square instead of the root's
+    bool inner;                 // the definition's square instead of the root's
     std::vector<size_t> moved;  // corners of the square
     V3 offset;
     size_t faces;  // where the square was
@@ -381,4 +405,4 @@ TEST(MoveVerticesTest, ArcsStayArcsOnlyWhenAllTheirVerticesMoveAlike) {
 }
 
 }  // namespace
-}  // namespace model
+}  // namespace model::move_vertices_test

@@ -42,8 +42,8 @@ std::optional<detail::Vector3> CommonArcOffset(const detail::MutationWriter& wri
 std::expected<void, ModelError> Entities::MoveVertices(const ModelOperation& operation,
                                                        std::span<const Vertex> vertices,
                                                        std::span<const cgmath::Vector3<double>> offsets) const {
-  auto locked = detail::LockActiveState(state_, operation,
-                                        "moving vertices requires the active operation for this model", true);
+  auto locked =
+      detail::LockActiveState(state_, operation, "moving vertices requires the active operation for this model", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
   detail::ModelState& state = **locked;
   if (vertices.size() != offsets.size()) {
