@@ -203,7 +203,7 @@ TEST_F(PublicationTest, NewEdgesAlongOldEdgesTakeTheirAttributesButNotTheirCurve
 
 TEST_F(PublicationTest, EdgesAndVerticesTheReplacedFacesLeaveUnusedGoAndTakeTheirCurves) {
   const EntityId square = PublishOk({Plan(Rectangle(0, 0, 2, 2))})[0];
-  std::vector<EntityId> old_edges = Root().edges;
+  std::vector<EntityId> old_edges = Root().edges.ToVector();
   EntityId curve;
   Write([&](MutationWriter& writer) { curve = WriteCurve(writer, std::vector{old_edges[0], old_edges[1]}); });
 
