@@ -210,6 +210,8 @@ TEST(MakeUniqueTest, ListedInstancesMoveTogetherOntoOneNumberedCopy) {
   auto operation = t.model.BeginOperation("Make Unique");
   ASSERT_TRUE(operation.has_value());
   ASSERT_TRUE(t.chair.SetFacingCamera(*operation, true).has_value());
+  ASSERT_TRUE(t.chair.SetPluginData(*operation, "tags", "wood").has_value());
+  const uint64_t tagged_bytes = t.model.GetState()->plugin_data_tally.at("tags");
   ASSERT_TRUE(MakeInstancesUnique(*operation, std::vector{t.chairs[2], t.chairs[0], t.chairs[2]}).has_value());
 
   const ComponentDefinition copy = t.chairs[0].GetDefinition();
@@ -218,6 +220,8 @@ TEST(MakeUniqueTest, ListedInstancesMoveTogetherOntoOneNumberedCopy) {
   EXPECT_EQ(t.chairs[1].GetDefinition(), t.chair);
   EXPECT_EQ(copy.GetName(), "Chair#2");
   EXPECT_TRUE(copy.IsFacingCamera());
+  EXPECT_EQ(copy.GetPluginData("tags"), "wood");
+  EXPECT_EQ(t.model.GetState()->plugin_data_tally.at("tags"), 2 * tagged_bytes);
   ExpectSameShapeOwnRecords(copy, t.chair);
   test::ExpectValidModel(t.model);
 
