@@ -261,6 +261,7 @@ TEST(MakeUniqueTest, CopyTakesTheFirstFreeNumberAfterTheBaseName) {
     ASSERT_TRUE(t.chair.SetName(*operation, row.source).has_value());
     ASSERT_TRUE(t.chairs[1].MakeUnique(*operation).has_value());
     EXPECT_EQ(t.chairs[1].GetDefinition().GetName(), row.expected);
+    test::ExpectValidModel(t.model);
   }
 }
 

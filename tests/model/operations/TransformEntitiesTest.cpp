@@ -432,6 +432,7 @@ TEST(TransformEntitiesTest, NotesTopologyWithGeometryOrContents) {
     const std::vector<Entity> elements = row.group ? std::vector<Entity>{t.group} : AsEntities(t.square_corners);
     const test::StateSnapshot before = test::Snapshot(t.State());
     ASSERT_TRUE(detail::TransformOrCopyEntities(t.root, s.operation, elements, Affine::Translation({0, 3, 0}), false));
+    test::ExpectValidModel(t.model);
     const auto changes = s.operation.Commit();
     ASSERT_TRUE(changes.has_value());
     EXPECT_EQ(changes->GetContextChangeKinds(t.root) & watched, row.expected);

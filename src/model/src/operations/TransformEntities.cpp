@@ -29,11 +29,7 @@ ModelError TransformArgumentError(std::string message) {
   return ModelError(ModelError::kInvalidArgument, std::move(message));
 }
 
-bool IsFinitePoint(const Point3& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
-// Of a vector the rotation test has shown to be of unit length up to rounding.
+// An arc's normal or x axis after a rotation, unit again up to rounding.
 Vector3 UnitVector(const Vector3& v) {
   return v / cgmath::Length(v);
 }
@@ -172,7 +168,7 @@ class TransformRun {
       Point3& position = writer_.Edit(id).payload.Get<VertexRecord>().position;
       const Point3 from = position;
       position = transformation_.TransformPoint(from);
-      if (!IsFinitePoint(position)) {
+      if (!cgmath::IsFinite(position)) {
         return std::unexpected(TransformArgumentError("resulting vertex position is outside the supported range"));
       }
       moves.push_back({from, position});
@@ -185,7 +181,7 @@ class TransformRun {
       GuideRecord& guide = writer_.Edit(id).payload.Get<GuideRecord>();
       guide.position = transformation_.TransformPoint(guide.position);
       guide.direction = transformation_.TransformVector(guide.direction);
-      if (!IsFinitePoint(guide.position) || !std::isfinite(cgmath::LengthSquared(guide.direction))) {
+      if (!cgmath::IsFinite(guide.position) || !std::isfinite(cgmath::LengthSquared(guide.direction))) {
         return std::unexpected(TransformArgumentError("resulting guide geometry is outside the supported range"));
       }
     }
@@ -230,7 +226,7 @@ class TransformRun {
       if (rotation && whole) {
         ArcCurveRecord& arc = writer_.Edit(id).payload.Get<ArcCurveRecord>();
         arc.center = transformation_.TransformPoint(arc.center);
-        if (!IsFinitePoint(arc.center)) {
+        if (!cgmath::IsFinite(arc.center)) {
           return std::unexpected(TransformArgumentError("resulting arc center is outside the supported range"));
         }
         arc.normal = UnitVector(transformation_.TransformVector(arc.normal));
