@@ -11,6 +11,7 @@
 #include "model/ComponentInstance.h"
 #include "model/Group.h"
 #include "model/Guide.h"
+#include "model/Guide.h"
 #include "model/LinearDimension.h"
 #include "model/SectionPlane.h"
 #include "model/Text.h"
