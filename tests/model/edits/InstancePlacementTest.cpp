@@ -109,6 +109,15 @@ TEST(InstancePlacementTest, RefusalsChangeNothing) {
   ASSERT_FALSE(unlocked.has_value());
   EXPECT_EQ(unlocked.error(),
             ModelError(4, "placing a component requires the active operation for this model"));
+
+  // An erased definition is no longer one of the model's.
+  operation->Abort();
+  test::CommitEdit(t.model, "Erase", [&](test::MutationWriter& writer) { writer.Delete(t.loose.GetId()); });
+  auto again = t.model.BeginOperation("Place");
+  ASSERT_TRUE(again.has_value());
+  const auto erased = root.AddInstance(*again, t.loose, Affine{});
+  ASSERT_FALSE(erased.has_value());
+  EXPECT_EQ(erased.error(), ModelError(0, "the component definition is not in this model"));
 }
 
 }  // namespace model::instance_placement_test
