@@ -31,6 +31,8 @@ class Group;
 class Guide;
 class LinearDimension;
 class Loop;
+struct MeshPolygon;
+struct MeshSoftening;
 class ModelOperation;
 class SectionPlane;
 class Text;
@@ -126,6 +128,15 @@ class Entities {
   [[nodiscard]] std::expected<void, ModelError> MoveVertices(const ModelOperation& operation,
                                                              std::span<const Vertex> vertices,
                                                              std::span<const cgmath::Vector3<double>> offsets) const;
+
+  // Adds an indexed polygon mesh as it is, without merging it with the context's geometry: corners with one index
+  // share a vertex, planar polygons become one face each, others must be convex and become soft-edged fans.
+  // Refused with nothing added when a polygon is degenerate, crosses itself or passes a corner twice. The new
+  // faces come back in polygon order.
+  [[nodiscard]] std::expected<std::vector<Face>, ModelError> AddMesh(const ModelOperation& operation,
+                                                                     std::span<const cgmath::Point3<double>> points,
+                                                                     std::span<const MeshPolygon> polygons,
+                                                                     const MeshSoftening& softening) const;
 
   // Moves `elements` (edges, faces, instances, groups, guides and annotations of this context; repeats count once)
   // into the contents of a new definition placed here by a new group or component instance (`kind`) at the

@@ -1,0 +1,32 @@
+// The read-only half of adding a polygon mesh: every polygon checked and turned into the faces it will make.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "foundation/cgmath/Point.h"
+#include "model/MeshPolygon.h"
+#include "model/ModelError.h"
+
+namespace model::detail {
+
+class ModelState;
+
+struct MeshFacePlan {
+  std::vector<uint32_t> corners;
+  uint32_t polygon = 0;
+  cgmath::Vector3<double> normal;
+  // For a triangle of a fan: the cleaned corners of the polygon it was cut from; empty otherwise.
+  std::shared_ptr<const std::vector<uint32_t>> fan_source;
+};
+
+// Plans the faces polygon by polygon; the first polygon refused decides the error. Materials are checked
+// against `state`, whose lock the caller holds.
+[[nodiscard]] std::expected<std::vector<MeshFacePlan>, ModelError> PlanMeshFaces(
+    const ModelState& state, const std::weak_ptr<ModelState>& owner, std::span<const cgmath::Point3<double>> points,
+    std::span<const MeshPolygon> polygons);
+
+}  // namespace model::detail

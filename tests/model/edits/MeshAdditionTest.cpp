@@ -1,0 +1,297 @@
+// Tests of adding an indexed polygon mesh to a drawing context.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "BuilderShapes.h"
+#include "EditTestSupport.h"
+#include "ValidModel.h"
+#include "model/Edge.h"
+#include "model/Entities.h"
+#include "model/Face.h"
+#include "model/MeshPolygon.h"
+#include "model/Model.h"
+#include "model/ModelBuilder.h"
+#include "model/Vertex.h"
+
+namespace model {
+namespace {
+
+using MeshPoint = cgmath::Point3<double>;
+
+struct MeshInput {
+  std::vector<MeshPoint> points;
+  std::vector<MeshPolygon> polygons;
+  double smooth_angle = 0.0;
+  std::vector<std::pair<uint32_t, uint32_t>> soft_edges;
+  std::vector<uint8_t> flags;
+};
+
+std::vector<MeshPolygon> MeshPolygons(std::vector<std::vector<uint32_t>> index_lists) {
+  std::vector<MeshPolygon> polygons;
+  for (auto& indices : index_lists) polygons.push_back(MeshPolygon{std::move(indices), std::nullopt});
+  return polygons;
+}
+
+std::expected<std::vector<Face>, ModelError> AddMeshInOperation(Model& model, const MeshInput& input) {
+  auto operation = model.BeginOperation("mesh");
+  EXPECT_TRUE(operation.has_value());
+  const MeshSoftening softening{input.smooth_angle, input.soft_edges, input.flags};
+  auto added = model.GetRootEntities().AddMesh(*operation, input.points, input.polygons, softening);
+  EXPECT_TRUE(operation->Commit().has_value());
+  return added;
+}
+
+// The root edge between the points at `a` and `b`.
+std::optional<Edge> MeshEdgeBetween(const Model& model, const MeshPoint& a, const MeshPoint& b) {
+  for (const Edge& edge : model.GetRootEntities().GetEdges()) {
+    const MeshPoint s = edge.GetStart().GetPosition();
+    const MeshPoint e = edge.GetEnd().GetPosition();
+    if ((s == a && e == b) || (s == b && e == a)) return edge;
+  }
+  return std::nullopt;
+}
+
+// Two unit triangles hinged on the x axis; the second is turned by `angle` about the hinge.
+MeshInput HingedTriangles(double angle) {
+  MeshInput input;
+  input.points = {{0, 0, 0}, {1, 0, 0}, {0.5, -1, 0}, {0.5, std::cos(angle), std::sin(angle)}};
+  input.polygons = MeshPolygons({{0, 2, 1}, {0, 1, 3}});
+  return input;
+}
+
+TEST(MeshAdditionTest, RepeatedCornersCollapseIntoOneSquareFace) {
+  Model model = *ModelBuilder().Build();
+  MeshInput input;
+  input.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  input.polygons = MeshPolygons({{0, 1, 1, 2, 3, 0}});
+  const auto faces = AddMeshInOperation(model, input);
+  ASSERT_TRUE(faces.has_value()) << faces.error().message;
+  ASSERT_EQ(faces->size(), 1u);
+  EXPECT_EQ((*faces)[0].GetOuterLoop().GetEdgeUses().size(), 4u);
+  EXPECT_EQ(model.GetRootEntities().GetEdges().size(), 4u);
+  EXPECT_EQ(model.GetRootEntities().GetVertices().size(), 4u);
+  test::ExpectValidModel(model);
+}
+
+TEST(MeshAdditionTest, EdgesAreSharedByIndexNotByPosition) {
+  struct Case {
+    const char* name;
+    std::vector<MeshPoint> points;
+    std::vector<std::vector<uint32_t>> polygons;
+    size_t vertices;
+    size_t edges;
+  };
+  const std::vector<Case> cases = {
+      {"shared indices", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {2, 1, 3}}, 4, 5},
+      {"equal positions, other indices",
+       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}},
+       {{0, 1, 2}, {5, 4, 3}},
+       6,
+       6},
+      {"an unused point", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {9, 9, 9}}, {{0, 1, 2}}, 3, 3},
+      {"no polygons", {{0, 0, 0}}, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model model = *ModelBuilder().Build();
+    MeshInput input;
+    input.points = c.points;
+    input.polygons = MeshPolygons(c.polygons);
+    const auto faces = AddMeshInOperation(model, input);
+    ASSERT_TRUE(faces.has_value()) << faces.error().message;
+    EXPECT_EQ(faces->size(), c.polygons.size());
+    EXPECT_EQ(model.GetRootEntities().GetVertices().size(), c.vertices);
+    EXPECT_EQ(model.GetRootEntities().GetEdges().size(), c.edges);
+    test::ExpectValidModel(model);
+  }
+}
+
+TEST(MeshAdditionTest, NonPlanarConvexPolygonBecomesFanWithSoftDiagonal) {
+  Model model = *ModelBuilder().Build();
+  MeshInput input;
+  input.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.3}, {0, 1, 0}};
+  input.polygons = MeshPolygons({{0, 1, 2, 3}});
+  const auto faces = AddMeshInOperation(model, input);
+  ASSERT_TRUE(faces.has_value()) << faces.error().message;
+  ASSERT_EQ(faces->size(), 2u);
+  for (const Edge& edge : model.GetRootEntities().GetEdges()) {
+    const bool diagonal = edge.GetFaces().size() == 2;
+    EXPECT_EQ(edge.IsSoft(), diagonal);
+    EXPECT_EQ(edge.IsSmooth(), diagonal);
+  }
+  const auto diagonal = MeshEdgeBetween(model, input.points[0], input.points[2]);
+  ASSERT_TRUE(diagonal.has_value());
+  EXPECT_TRUE(diagonal->IsSoft());
+  test::ExpectValidModel(model);
+}
+
+TEST(MeshAdditionTest, SharedEdgeSofteningRules) {
+  struct Case {
+    const char* name;
+    double fold;
+    double smooth_angle;
+    std::vector<uint8_t> flags;
+    std::vector<std::pair<uint32_t, uint32_t>> soft_edges;
+    bool soft;
+  };
+  const std::vector<Case> cases = {
+      {"within the angle", 0.3, 0.5, {}, {}, true},
+      {"beyond the angle", 0.7, 0.5, {}, {}, false},
+      {"angle test off", 0.0, 0.0, {}, {}, false},
+      {"one polygon unflagged", 0.3, 0.5, {1, 0}, {}, false},
+      {"both flagged", 0.3, 0.5, {1, 1}, {}, true},
+      {"listed, either order", 0.7, 0.5, {1, 0}, {{1, 0}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model model = *ModelBuilder().Build();
+    MeshInput input = HingedTriangles(c.fold);
+    input.smooth_angle = c.smooth_angle;
+    input.flags = c.flags;
+    input.soft_edges = c.soft_edges;
+    ASSERT_TRUE(AddMeshInOperation(model, input).has_value());
+    const auto hinge = MeshEdgeBetween(model, input.points[0], input.points[1]);
+    ASSERT_TRUE(hinge.has_value());
+    EXPECT_EQ(hinge->IsSoft(), c.soft);
+    EXPECT_EQ(hinge->IsSmooth(), c.soft);
+    const auto outer = MeshEdgeBetween(model, input.points[0], input.points[2]);
+    ASSERT_TRUE(outer.has_value());
+    EXPECT_FALSE(outer->IsSoft());
+  }
+}
+
+TEST(MeshAdditionTest, EdgeOfThreeFacesIsNeverSoftened) {
+  Model model = *ModelBuilder().Build();
+  MeshInput input = HingedTriangles(0.1);
+  input.points.push_back({0.5, 0, 1});
+  input.polygons.push_back(MeshPolygon{{0, 4, 1}, std::nullopt});
+  input.smooth_angle = 3.0;
+  input.soft_edges = {{0, 1}};
+  ASSERT_TRUE(AddMeshInOperation(model, input).has_value());
+  const auto hinge = MeshEdgeBetween(model, input.points[0], input.points[1]);
+  ASSERT_TRUE(hinge.has_value());
+  EXPECT_EQ(hinge->GetFaces().size(), 3u);
+  EXPECT_FALSE(hinge->IsSoft());
+}
+
+TEST(MeshAdditionTest, FacesComeBackInPolygonOrderWithTheirMaterial) {
+  ModelBuilder builder;
+  const Material red = builder.AddMaterial("red", Color{1, 0, 0, 1});
+  Model model = *builder.Build();
+  MeshInput input;
+  input.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.3}, {0, 1, 0}, {0, 0, 5}, {1, 0, 5}, {0, 1, 5}};
+  input.polygons = {MeshPolygon{{4, 5, 6}, std::nullopt}, MeshPolygon{{0, 1, 2, 3}, red}};
+  const auto faces = AddMeshInOperation(model, input);
+  ASSERT_TRUE(faces.has_value()) << faces.error().message;
+  ASSERT_EQ(faces->size(), 3u);
+  EXPECT_FALSE((*faces)[0].GetMaterial().has_value());
+  const std::vector<std::vector<MeshPoint>> expected = {
+      {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}}, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.3}}, {{0, 0, 0}, {1, 1, 0.3}, {0, 1, 0}}};
+  for (size_t f = 0; f < faces->size(); ++f) {
+    EXPECT_EQ((*faces)[f].LoopPolygons(cgmath::Affine3<double>{})[0], expected[f]) << "face " << f;
+  }
+  EXPECT_EQ((*faces)[1].GetMaterial()->GetId(), red.GetId());
+  EXPECT_EQ((*faces)[2].GetMaterial()->GetId(), red.GetId());
+  test::ExpectValidModel(model);
+}
+
+TEST(MeshAdditionTest, NewFacesAreNotMergedWithExistingGeometry) {
+  ModelBuilder builder;
+  test::AddPolygonFace(builder, builder.RootEntities(), {test::Square(0, 0, 2)});
+  Model model = *builder.Build();
+  const size_t faces_before = model.GetRootEntities().GetFaces().size();
+  MeshInput input;
+  input.points = {{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}};
+  input.polygons = MeshPolygons({{0, 1, 2, 3}});
+  ASSERT_TRUE(AddMeshInOperation(model, input).has_value());
+  EXPECT_EQ(model.GetRootEntities().GetFaces().size(), faces_before + 1);
+  EXPECT_EQ(model.GetRootEntities().GetEdges().size(), 8u);
+}
+
+TEST(MeshAdditionTest, RefusalsLeaveTheModelAsItWas) {
+  ModelBuilder other_builder;
+  const Material foreign = other_builder.AddMaterial("foreign", Color{0, 0, 1, 1});
+  const Model other = *other_builder.Build();
+  const double nan = std::nan("");
+  const std::vector<MeshPoint> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}};
+  struct Case {
+    const char* name;
+    std::vector<MeshPoint> points;
+    std::vector<MeshPolygon> polygons;
+    std::vector<uint8_t> flags;
+    int32_t code;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a point not finite", {{0, 0, 0}, {nan, 0, 0}}, {}, {}, 1, "mesh points must be finite"},
+      {"flags of the wrong count", square, MeshPolygons({{0, 1, 2}}), {1, 1}, 1,
+       "a mesh needs one softening flag per polygon"},
+      {"a foreign material", square, {MeshPolygon{{0, 1, 2}, foreign}}, {}, 0,
+       "mesh materials must belong to this model"},
+      {"a missing point after a good polygon", square, MeshPolygons({{0, 1, 2}, {0, 2, 6}}), {}, 1,
+       "a mesh polygon refers to a missing point"},
+      {"two distinct corners", square, MeshPolygons({{0, 1, 1, 0}}), {}, 1,
+       "a mesh polygon needs three points that span an area"},
+      {"collinear corners", square, MeshPolygons({{0, 1, 4}}), {}, 1,
+       "a mesh polygon needs three points that span an area"},
+      {"a dented polygon that isn't planar",
+       {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 0.5, 0.3}, {0, 2, 0}},
+       MeshPolygons({{0, 1, 2, 3, 4}}),
+       {},
+       1,
+       "a mesh polygon that isn't planar must be convex"},
+      {"a planar bow tie", square, MeshPolygons({{0, 4, 3, 2}}), {}, 1,
+       "a mesh polygon must not cross itself or pass a corner twice"},
+      {"a corner visited twice", square, MeshPolygons({{0, 1, 2, 0, 2, 3}}), {}, 1,
+       "a mesh polygon must not cross itself or pass a corner twice"},
+      {"another index at a corner's position",
+       {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {2, 2, 0}, {0, 2, 0}, {1, 1, 0}},
+       MeshPolygons({{0, 1, 2, 3, 4, 5}}),
+       {},
+       1,
+       "a mesh polygon must not cross itself or pass a corner twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelBuilder builder;
+    test::AddPolygonFace(builder, builder.RootEntities(), {test::Square(0, 0, 2)});
+    Model model = *builder.Build();
+    const test::StateSnapshot before = test::Snapshot(*model.GetState());
+    MeshInput input;
+    input.points = c.points;
+    input.polygons = c.polygons;
+    input.flags = c.flags;
+    const auto faces = AddMeshInOperation(model, input);
+    ASSERT_FALSE(faces.has_value());
+    EXPECT_EQ(faces.error(), ModelError(c.code, c.message));
+    EXPECT_EQ(test::FirstDifference(before, test::Snapshot(*model.GetState())), "");
+  }
+}
+
+TEST(MeshAdditionTest, RefusedOutsideTheOperationOrInADeadContext) {
+  Model model = *ModelBuilder().Build();
+  const std::vector<MeshPoint> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const std::vector<MeshPolygon> polygons = MeshPolygons({{0, 1, 2}});
+  Model other = *ModelBuilder().Build();
+  auto foreign_operation = other.BeginOperation("other");
+  ASSERT_TRUE(foreign_operation.has_value());
+  const auto refused = model.GetRootEntities().AddMesh(*foreign_operation, points, polygons, MeshSoftening{});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(),
+            ModelError(ModelError::kInvalidState, "adding a mesh requires the active operation for this model"));
+  foreign_operation->Abort();
+
+  auto operation = model.BeginOperation("mesh");
+  ASSERT_TRUE(operation.has_value());
+  const Entities dead(model.GetState(), 999);
+  const auto dead_context = dead.AddMesh(*operation, points, polygons, MeshSoftening{});
+  ASSERT_FALSE(dead_context.has_value());
+  EXPECT_EQ(dead_context.error(), ModelError(ModelError::kInvalidEntity, "a mesh needs a valid drawing context"));
+  operation->Abort();
+}
+
+}  // namespace
+}  // namespace model
