@@ -26,6 +26,7 @@ class ComponentInstance;
 class DrawingElement;
 class Edge;
 class Entity;
+class EntitySnapshot;
 class Face;
 class Group;
 class Guide;
@@ -128,6 +129,27 @@ class Entities {
   [[nodiscard]] std::expected<void, ModelError> MoveVertices(const ModelOperation& operation,
                                                              std::span<const Vertex> vertices,
                                                              std::span<const cgmath::Vector3<double>> offsets) const;
+
+  // Erases edges of this context (each once; every edge of a curve goes with any of them), heals the faces that
+  // met at them, joins collinear edges left meeting at their ends and deletes end vertices no edge reaches.
+  [[nodiscard]] std::expected<void, ModelError> EraseEdges(const ModelOperation& operation,
+                                                           std::span<const Edge> edges) const;
+  // Erases faces (without their edges), groups, instances, guides, texts, dimensions and section planes of this
+  // context directly and its edges through EraseEdges, all or nothing; other kinds are refused.
+  [[nodiscard]] std::expected<void, ModelError> EraseElements(const ModelOperation& operation,
+                                                              std::span<const DrawingElement> elements) const;
+  // Erases one entity that lives directly in this context by the rules of its kind: an edge as EraseEdges does,
+  // a vertex only when no edge uses it, a curve leaving its edges plain; loops and edge uses are refused.
+  [[nodiscard]] std::expected<void, ModelError> EraseEntity(const ModelOperation& operation,
+                                                            const Entity& entity) const;
+
+  // Recreates the snapshot's elements in this context, placed by `transformation` (finite, invertible), and
+  // returns them: the selected ones first, then the other captured elements of the source context. Materials,
+  // layers and component definitions are reused by identity, layers also by name, and remembered per model in the
+  // snapshot; groups get copies of their definitions. Pasted geometry is not integrated with what is there.
+  [[nodiscard]] std::expected<std::vector<DrawingElement>, ModelError> PasteEntities(
+      const ModelOperation& operation, const EntitySnapshot& snapshot,
+      const cgmath::Affine3<double>& transformation) const;
 
   // Adds an indexed polygon mesh as it is, without merging it with the context's geometry: corners with one index
   // share a vertex, planar polygons become one face each, others must be convex and become soft-edged fans.

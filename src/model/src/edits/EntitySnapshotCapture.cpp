@@ -1,0 +1,191 @@
+// Capturing a selection of one context with the closure of the records it references.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "core/detail/ModelState.h"
+#include "core/detail/ParallelFor.h"
+#include "edits/detail/DrawingElementKinds.h"
+#include "edits/detail/EntitySnapshotData.h"
+#include "edits/detail/RecordLayer.h"
+#include "model/DrawingElement.h"
+#include "model/Model.h"
+
+namespace model {
+namespace {
+
+using SnapshotData = EntitySnapshot::Data;
+
+// Model-level kinds belong to no context's member list.
+bool SnapshotIsModelLevelKind(EntityType type) {
+  return type == EntityType::kComponentDefinition || type == EntityType::kMaterial || type == EntityType::kLayer;
+}
+
+const std::vector<EntityId>& SnapshotCurveEdges(const detail::EntityRecord& record) {
+  return record.type == EntityType::kArcCurve ? record.payload.Get<detail::ArcCurveRecord>().edges
+                                              : record.payload.Get<detail::CurveRecord>().edges;
+}
+
+// The capture closure: depth first, each id once, with the temporary slot table over the whole store.
+class SnapshotCollector {
+ public:
+  SnapshotCollector(const detail::ModelState& state, SnapshotData& data)
+      : state_(state), data_(data), slots_(state.entities.Count(), SnapshotData::kMissing) {}
+
+  bool IsCaptured(EntityId id) const { return slots_[id.GetValue()] != SnapshotData::kMissing; }
+
+  void Collect(EntityId id, uint64_t context) {
+    if (IsCaptured(id)) return;
+    slots_[id.GetValue()] = static_cast<uint32_t>(data_.ids.size());
+    data_.ids.push_back(id);
+    const detail::EntityRecord& record = state_.entities[id];
+    if (!SnapshotIsModelLevelKind(record.type)) data_.contexts[context].push_back(id);
+    FollowReferences(record, context);
+    const detail::OptionalId* layer = detail::LayerField(record.payload, record.type);
+    if (layer != nullptr && *layer) Collect(**layer, context);
+  }
+
+  const std::vector<uint32_t>& Slots() const { return slots_; }
+
+ private:
+  void CollectOptional(detail::OptionalId id, uint64_t context) {
+    if (id) Collect(*id, context);
+  }
+
+  void FollowReferences(const detail::EntityRecord& record, uint64_t context) {
+    const detail::EntityPayload& payload = record.payload;
+    switch (record.type) {
+      case EntityType::kEdge: {
+        const auto& edge = payload.Get<detail::EdgeRecord>();
+        Collect(edge.start, context);
+        Collect(edge.end, context);
+        CollectOptional(edge.material, context);
+        break;
+      }
+      case EntityType::kCurve:
+      case EntityType::kArcCurve:
+        for (const EntityId edge : SnapshotCurveEdges(record)) Collect(edge, context);
+        break;
+      case EntityType::kEdgeUse:
+        Collect(payload.Get<detail::EdgeUseRecord>().edge, context);
+        break;
+      case EntityType::kLoop:
+        for (const EntityId use : payload.Get<detail::LoopRecord>().edge_uses) Collect(use, context);
+        break;
+      case EntityType::kFace: {
+        const auto& face = payload.Get<detail::FaceRecord>();
+        for (const EntityId loop : face.loops) Collect(loop, context);
+        CollectOptional(face.material, context);
+        break;
+      }
+      case EntityType::kComponentDefinition:
+        CollectDefinitionContents(payload.Get<detail::ComponentDefinitionRecord>().context);
+        break;
+      case EntityType::kGroup:
+      case EntityType::kComponentInstance: {
+        const auto& container = payload.Get<detail::ContainerRecord>();
+        Collect(container.definition, context);
+        CollectOptional(container.material, context);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  void CollectDefinitionContents(uint64_t inner) {
+    data_.contexts.try_emplace(inner);
+    const detail::ContextContents& contents = state_.contexts[inner];
+    for (const detail::MemberIds* list : {&contents.elements, &contents.vertices, &contents.guides,
+                                          &contents.annotations, &contents.curves}) {
+      for (const EntityId id : *list) {
+        if (id.GetValue() < state_.entities.Count() && !state_.entities[id].deleted) Collect(id, inner);
+      }
+    }
+  }
+
+  const detail::ModelState& state_;
+  SnapshotData& data_;
+  std::vector<uint32_t> slots_;
+};
+
+void BuildSlotIndex(SnapshotData& data, const std::vector<uint32_t>& slots) {
+  const auto [min, max] = std::ranges::minmax(data.ids);
+  const uint64_t span = max.GetValue() - min.GetValue();
+  if (span < 2 * data.ids.size() + 4096) {
+    data.dense_base = min.GetValue();
+    data.dense_slots.assign(slots.begin() + static_cast<ptrdiff_t>(min.GetValue()),
+                            slots.begin() + static_cast<ptrdiff_t>(max.GetValue()) + 1);
+    return;
+  }
+  data.hashed_slots.reserve(data.ids.size());
+  for (uint32_t slot = 0; slot < data.ids.size(); ++slot) data.hashed_slots.emplace(data.ids[slot].GetValue(), slot);
+}
+
+}  // namespace
+
+uint32_t EntitySnapshot::Data::SlotOf(EntityId id) const {
+  if (!hashed_slots.empty()) {
+    const auto found = hashed_slots.find(id.GetValue());
+    return found == hashed_slots.end() ? kMissing : found->second;
+  }
+  if (id.GetValue() < dense_base) return kMissing;
+  const uint64_t position = id.GetValue() - dense_base;
+  return position < dense_slots.size() ? dense_slots[position] : kMissing;
+}
+
+std::expected<EntitySnapshot, ModelError> EntitySnapshot::Capture(Entities context,
+                                                                  std::span<const DrawingElement> selection) {
+  if (!context.IsValid() || selection.empty()) {
+    return std::unexpected(ModelError(ModelError::kInvalidEntity, "Copy requires a nonempty valid selection"));
+  }
+  for (const DrawingElement& element : selection) {
+    if (!detail::IsDrawingElementKind(element.GetType())) {
+      return std::unexpected(ModelError(ModelError::kInvalidEntity, "Unsupported clipboard element"));
+    }
+    if (!context.Contains(element)) {
+      return std::unexpected(ModelError(ModelError::kInvalidEntity, "Copy selection is outside the active context"));
+    }
+  }
+  const std::shared_ptr<const detail::ModelState> state = context.GetState().lock();
+  auto data = std::make_shared<Data>();
+  data->source_serial = state->serial;
+  data->source_context = context.GetContext();
+
+  SnapshotCollector collector(*state, *data);
+  for (const DrawingElement& element : selection) {
+    if (!collector.IsCaptured(element.GetId())) data->roots.push_back(element.GetId());
+    collector.Collect(element.GetId(), data->source_context);
+  }
+  for (const EntityId curve : state->contexts[data->source_context].curves) {
+    const std::vector<EntityId>& edges = SnapshotCurveEdges(state->entities[curve]);
+    if (std::ranges::all_of(edges, [&](EntityId edge) { return collector.IsCaptured(edge); })) {
+      collector.Collect(curve, data->source_context);
+    }
+  }
+
+  const std::vector<uint32_t>& slots = collector.Slots();
+  data->records.resize(data->ids.size());
+  auto copied = detail::ParallelFor(data->ids.size(), [&](size_t begin, size_t end) {
+    for (size_t slot = begin; slot < end; ++slot) {
+      detail::EntityRecord record = state->entities[data->ids[slot]];
+      if (record.type == EntityType::kEdge) {
+        auto& edge = record.payload.Get<detail::EdgeRecord>();
+        if (edge.curve && slots[(*edge.curve).GetValue()] == Data::kMissing) edge.curve = detail::OptionalId{};
+      }
+      data->records[slot] = std::move(record);
+    }
+  });
+  if (!copied) return std::unexpected(ModelError(ModelError::kInvalidState, copied.error()));
+  for (auto& [index, members] : data->contexts) std::ranges::sort(members);
+  BuildSlotIndex(*data, slots);
+  return EntitySnapshot(std::move(data));
+}
+
+std::vector<std::pair<uint64_t, uint64_t>> EntitySnapshot::GetPastedContexts(const Model& model) const {
+  if (model.GetState() == nullptr) return {};
+  const auto found = data_->pasted_contexts.find(model.GetSerial());
+  return found == data_->pasted_contexts.end() ? std::vector<std::pair<uint64_t, uint64_t>>{} : found->second;
+}
+
+}  // namespace model

@@ -1,0 +1,47 @@
+// Choosing or copying the definition a pasted group or instance uses.
+#include "core/detail/Check.h"
+#include "edits/detail/SnapshotPaster.h"
+
+namespace model::detail {
+
+EntityId SnapshotPaster::EnsureDefinition(EntityId source, bool reuse) {
+  if (const auto memo = definition_memo_.find({source, reuse}); memo != definition_memo_.end()) return memo->second;
+  if (reuse) {
+    if (SameModelAsSource() && IsLive(source)) return source;
+    if (const OptionalId remembered = Remembered(source)) return *remembered;
+  }
+  const EntityRecord& captured = data_.records[SlotOf(source)];
+  QUARVEL_CHECK(captured.type == EntityType::kComponentDefinition, kEntitySnapshotSource,
+                "entity {} is not a definition", source.GetValue());
+  ComponentDefinitionRecord definition = captured.payload.Get<ComponentDefinitionRecord>();
+  const uint64_t captured_context = definition.context;
+  const uint64_t context = writer_.AddContext();
+  touched_contexts_.push_back(context);
+  context_pairs_.emplace_back(captured_context, context);
+  definition.context = context;
+  const EntityId made = writer_.Create(EntityType::kComponentDefinition, std::move(definition));
+  definition_memo_[{source, reuse}] = made;
+  writer_.SetMember(0, ListNumber::kDefinitions, made, true);
+  // A group's copy is its own and is never reused by a later paste.
+  if (reuse) id_map_[source] = made;
+
+  // The contents get a stamp of their own, so records another copy of the same contents made are made again here.
+  const uint32_t outer_stamp = current_stamp_;
+  current_stamp_ = next_stamp_++;
+  const size_t undo_length = undo_log_.size();
+  if (const auto members = data_.contexts.find(captured_context); members != data_.contexts.end()) {
+    for (const EntityId member : members->second) EnsureEntity(member, context);
+  }
+  while (undo_log_.size() > undo_length) {
+    const UndoEntry& entry = undo_log_.back();
+    destination_ids_[entry.slot] = entry.destination;
+    slot_stamps_[entry.slot] = entry.stamp;
+    undo_log_.pop_back();
+  }
+  current_stamp_ = outer_stamp;
+  state_.NoteContextChange(token_, context,
+                           ChangeCategory::kGeometry | ChangeCategory::kContents | ChangeCategory::kTopology);
+  return made;
+}
+
+}  // namespace model::detail

@@ -1,0 +1,199 @@
+// Pasting a snapshot: recreating its records in a destination context, then placing them with the transform core.
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "core/detail/Check.h"
+#include "core/detail/OperationLock.h"
+#include "edits/detail/DrawingElementKinds.h"
+#include "edits/detail/RecordLayer.h"
+#include "edits/detail/SnapshotPaster.h"
+#include "file/detail/ValidateModel.h"
+#include "model/Entities.h"
+#include "model/ModelOperation.h"
+#include "operations/detail/FiniteInvertible.h"
+#include "operations/detail/TransformEntities.h"
+
+namespace model {
+namespace detail {
+namespace {
+
+constexpr uint64_t kNoDestination = std::numeric_limits<uint64_t>::max();
+
+}  // namespace
+
+SnapshotPaster::SnapshotPaster(ModelState& state, std::weak_ptr<ModelState> handle_state, uint64_t token,
+                               MutationWriter& writer, const EntitySnapshot::Data& data, uint64_t destination,
+                               std::map<EntityId, EntityId> id_map)
+    : state_(state),
+      handle_state_(std::move(handle_state)),
+      token_(token),
+      writer_(writer),
+      data_(data),
+      destination_(destination),
+      id_map_(std::move(id_map)),
+      touched_contexts_{destination},
+      destination_ids_(data.ids.size(), kNoDestination),
+      slot_stamps_(data.ids.size(), 0) {}
+
+uint32_t SnapshotPaster::SlotOf(EntityId source) const {
+  const uint32_t slot = data_.SlotOf(source);
+  QUARVEL_CHECK(slot != EntitySnapshot::Data::kMissing, kEntitySnapshotSource, "entity {} was not captured",
+                source.GetValue());
+  return slot;
+}
+
+bool SnapshotPaster::IsLive(EntityId id) const {
+  return id.GetValue() < state_.entities.Count() && !state_.entities[id].deleted;
+}
+
+OptionalId SnapshotPaster::Remembered(EntityId source) const {
+  const auto found = id_map_.find(source);
+  if (found != id_map_.end() && IsLive(found->second)) return found->second;
+  return {};
+}
+
+void SnapshotPaster::AddPastedElement(EntityId source) {
+  const uint32_t slot = SlotOf(source);
+  const EntityType type = data_.records[slot].type;
+  if (!IsDrawingElementKind(type) || !added_.insert(source).second) return;
+  result_.emplace_back(handle_state_, EnsureEntity(source, destination_), type);
+}
+
+EntityId SnapshotPaster::EnsureEntity(EntityId source, uint64_t context) {
+  const uint32_t slot = SlotOf(source);
+  if (slot_stamps_[slot] == current_stamp_) return EntityId(destination_ids_[slot]);
+  const EntityRecord& captured = data_.records[slot];
+  const EntityId made = writer_.Create(captured.type, captured.payload);
+  if (slot_stamps_[slot] != 0) undo_log_.push_back({slot, destination_ids_[slot], slot_stamps_[slot]});
+  destination_ids_[slot] = made.GetValue();
+  slot_stamps_[slot] = current_stamp_;
+
+  EntityPayload payload = captured.payload;
+  RewriteReferences(payload, captured.type, context);
+  writer_.Edit(made).payload = std::move(payload);
+  writer_.SetMember(context, MemberListOfType(captured.type), made, true);
+  if (IsElementType(captured.type)) writer_.SetMember(context, ListNumber::kElements, made, true);
+  return made;
+}
+
+void SnapshotPaster::RewriteReferences(EntityPayload& payload, EntityType type, uint64_t context) {
+  switch (type) {
+    case EntityType::kEdge: {
+      auto& edge = payload.Get<EdgeRecord>();
+      edge.start = EnsureEntity(edge.start, context);
+      edge.end = EnsureEntity(edge.end, context);
+      edge.material = MapMaterial(edge.material);
+      if (edge.curve) edge.curve = EnsureEntity(*edge.curve, context);
+      break;
+    }
+    case EntityType::kCurve:
+      for (EntityId& edge : payload.Get<CurveRecord>().edges) edge = EnsureEntity(edge, context);
+      break;
+    case EntityType::kArcCurve:
+      for (EntityId& edge : payload.Get<ArcCurveRecord>().edges) edge = EnsureEntity(edge, context);
+      break;
+    case EntityType::kEdgeUse: {
+      auto& use = payload.Get<EdgeUseRecord>();
+      use.edge = EnsureEntity(use.edge, context);
+      use.loop = EnsureEntity(use.loop, context);
+      use.face = EnsureEntity(use.face, context);
+      break;
+    }
+    case EntityType::kLoop: {
+      auto& loop = payload.Get<LoopRecord>();
+      loop.face = EnsureEntity(loop.face, context);
+      for (EntityId& use : loop.edge_uses) use = EnsureEntity(use, context);
+      break;
+    }
+    case EntityType::kFace: {
+      auto& face = payload.Get<FaceRecord>();
+      for (EntityId& loop : face.loops) loop = EnsureEntity(loop, context);
+      face.material = MapMaterial(face.material);
+      break;
+    }
+    case EntityType::kGroup:
+    case EntityType::kComponentInstance: {
+      auto& container = payload.Get<ContainerRecord>();
+      container.definition = EnsureDefinition(container.definition, type == EntityType::kComponentInstance);
+      container.material = MapMaterial(container.material);
+      break;
+    }
+    case EntityType::kSectionPlane:
+      // Only one plane of a context may be active, and the destination already has its own choice.
+      if (context == destination_) payload.Get<SectionPlaneRecord>().active = false;
+      break;
+    default:
+      break;
+  }
+  if (OptionalId* layer = LayerField(payload, type)) *layer = MapLayer(*layer);
+}
+
+OptionalId SnapshotPaster::MapMaterial(OptionalId source) {
+  if (!source) return {};
+  if (SameModelAsSource() && IsLive(*source)) return source;
+  if (const OptionalId remembered = Remembered(*source)) return remembered;
+  const EntityId made = writer_.Create(EntityType::kMaterial, data_.records[SlotOf(*source)].payload);
+  writer_.SetMember(0, ListNumber::kMaterials, made, true);
+  id_map_[*source] = made;
+  return made;
+}
+
+OptionalId SnapshotPaster::MapLayer(OptionalId source) {
+  if (!source) return {};
+  if (SameModelAsSource() && IsLive(*source)) return source;
+  if (const OptionalId remembered = Remembered(*source)) return remembered;
+  const LayerRecord& captured = data_.records[SlotOf(*source)].payload.Get<LayerRecord>();
+  for (const EntityId layer : state_.layers) {
+    if (IsLive(layer) && state_.entities[layer].payload.Get<LayerRecord>().name == captured.name) {
+      id_map_[*source] = layer;
+      return layer;
+    }
+  }
+  const EntityId made = writer_.Create(EntityType::kLayer, LayerRecord{captured.name, captured.color,
+                                                                       captured.visible});
+  writer_.SetMember(0, ListNumber::kLayers, made, true);
+  id_map_[*source] = made;
+  return made;
+}
+
+}  // namespace detail
+
+std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
+    const ModelOperation& operation, const EntitySnapshot& snapshot,
+    const cgmath::Affine3<double>& transformation) const {
+  auto locked =
+      detail::LockActiveState(state_, operation, "Paste requires the active destination operation", IsValid());
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  detail::ModelState& state = **locked;
+  if (!detail::IsFiniteInvertible(transformation)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, "Paste requires a finite invertible transform"));
+  }
+  EntitySnapshot::Data& data = snapshot.GetData();
+  const std::map<EntityId, EntityId>& remembered = data.pasted_ids[state.serial];
+
+  detail::MutationWriter writer(state);
+  detail::SnapshotPaster paster(state, state_, operation.GetToken(), writer, data, context_, remembered);
+  for (const EntityId root : data.roots) paster.AddPastedElement(root);
+  if (const auto members = data.contexts.find(data.source_context); members != data.contexts.end()) {
+    for (const EntityId member : members->second) paster.AddPastedElement(member);
+  }
+  if (auto cycle = detail::ValidateDefinitionCycles(state, paster.TouchedContexts())) {
+    return std::unexpected(std::move(*cycle));
+  }
+  const std::vector<Entity> placed(paster.Result().begin(), paster.Result().end());
+  if (auto moved = detail::TransformOrCopyEntities(*this, operation, placed, transformation, true); !moved) {
+    return std::unexpected(std::move(moved.error()));
+  }
+  if (auto invalid = detail::ValidateEntities(state, paster.TouchedContexts(), 1)) {
+    return std::unexpected(std::move(*invalid));
+  }
+  writer.Finish();
+  state.NoteContextChange(operation.GetToken(), context_,
+                          ChangeCategory::kGeometry | ChangeCategory::kContents | ChangeCategory::kTopology);
+  data.pasted_ids[state.serial] = std::move(paster.IdMap());
+  data.pasted_contexts[state.serial] = std::move(paster.ContextPairs());
+  return paster.Result();
+}
+
+}  // namespace model

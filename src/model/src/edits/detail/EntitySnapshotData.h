@@ -1,0 +1,44 @@
+// The shared data of an entity snapshot: copied records by slot, the slot index and the paste memories.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/detail/EntityRecord.h"
+#include "model/EntitySnapshot.h"
+#include "model/Id.h"
+
+namespace model {
+
+namespace detail {
+// The source that the snapshot's invariant checks name.
+inline constexpr std::string_view kEntitySnapshotSource = "src\\model\\src\\EntitySnapshot";
+}  // namespace detail
+
+struct EntitySnapshot::Data {
+  static constexpr uint32_t kMissing = std::numeric_limits<uint32_t>::max();
+
+  // The slot of a captured id, or kMissing.
+  uint32_t SlotOf(EntityId id) const;
+
+  uint64_t source_serial = 0;
+  uint64_t source_context = 0;
+  std::vector<EntityId> ids;                   // capture order; an id's position is its slot
+  std::vector<detail::EntityRecord> records;  // by slot
+  uint64_t dense_base = 0;
+  std::vector<uint32_t> dense_slots;  // slot of dense_base + i
+  std::unordered_map<uint64_t, uint32_t> hashed_slots;  // instead of the dense table for sparse captures
+  std::map<uint64_t, std::vector<EntityId>> contexts;   // captured members per context, ascending
+  std::vector<EntityId> roots;                          // the selection, each once, in order
+  // Per destination model serial: what each captured definition, material and layer became there.
+  std::map<uint64_t, std::map<EntityId, EntityId>> pasted_ids;
+  // Per destination model serial: the contexts the latest paste there created for definitions.
+  std::map<uint64_t, std::vector<std::pair<uint64_t, uint64_t>>> pasted_contexts;
+};
+
+}  // namespace model

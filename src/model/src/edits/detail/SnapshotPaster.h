@@ -1,0 +1,73 @@
+// The working state of one paste of an entity snapshot: which slot became which record in the running context
+// pass, the definitions resolved so far and what materials, layers and definitions map to in the destination.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/detail/ModelState.h"
+#include "core/detail/MutationWriter.h"
+#include "edits/detail/EntitySnapshotData.h"
+#include "model/DrawingElement.h"
+
+namespace model::detail {
+
+class SnapshotPaster {
+ public:
+  // `handle_state` is what the result's handles refer to; `token` names the operation that notes the changes.
+  SnapshotPaster(ModelState& state, std::weak_ptr<ModelState> handle_state, uint64_t token, MutationWriter& writer,
+                 const EntitySnapshot::Data& data, uint64_t destination, std::map<EntityId, EntityId> id_map);
+
+  // Recreates a captured drawing element of the source context in the destination once and adds it to the result.
+  void AddPastedElement(EntityId source);
+  // The record `source` became in the running context pass, recreated in `context` when not yet there.
+  EntityId EnsureEntity(EntityId source, uint64_t context);
+  // The definition a pasted container uses: the captured one itself or a remembered copy when `reuse` allows,
+  // else a new copy of its captured contents.
+  EntityId EnsureDefinition(EntityId source, bool reuse);
+  OptionalId MapMaterial(OptionalId source);
+  OptionalId MapLayer(OptionalId source);
+
+  const std::vector<DrawingElement>& Result() const { return result_; }
+  const std::vector<uint64_t>& TouchedContexts() const { return touched_contexts_; }
+  std::map<EntityId, EntityId>& IdMap() { return id_map_; }
+  std::vector<std::pair<uint64_t, uint64_t>>& ContextPairs() { return context_pairs_; }
+
+ private:
+  struct UndoEntry {
+    uint32_t slot;
+    uint64_t destination;
+    uint32_t stamp;
+  };
+
+  uint32_t SlotOf(EntityId source) const;
+  bool SameModelAsSource() const { return state_.serial == data_.source_serial; }
+  bool IsLive(EntityId id) const;
+  // A live mapped id of the working map, for reuse across pastes.
+  OptionalId Remembered(EntityId source) const;
+  void RewriteReferences(EntityPayload& payload, EntityType type, uint64_t context);
+
+  ModelState& state_;
+  std::weak_ptr<ModelState> handle_state_;
+  uint64_t token_;
+  MutationWriter& writer_;
+  const EntitySnapshot::Data& data_;
+  uint64_t destination_;
+  std::map<EntityId, EntityId> id_map_;
+  std::vector<uint64_t> touched_contexts_;
+  std::vector<uint64_t> destination_ids_;
+  std::vector<uint32_t> slot_stamps_;
+  uint32_t current_stamp_ = 1;
+  uint32_t next_stamp_ = 2;
+  std::vector<UndoEntry> undo_log_;
+  std::map<std::pair<EntityId, bool>, EntityId> definition_memo_;
+  std::vector<std::pair<uint64_t, uint64_t>> context_pairs_;
+  std::vector<DrawingElement> result_;
+  std::set<EntityId> added_;
+};
+
+}  // namespace model::detail

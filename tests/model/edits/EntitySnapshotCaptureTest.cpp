@@ -1,0 +1,182 @@
+// Tests of capturing a selection into an entity snapshot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "EditTestSupport.h"
+#include "edits/detail/EntitySnapshotData.h"
+#include "model/DrawingElement.h"
+#include "model/EntitySnapshot.h"
+#include "topology/HealingTestSupport.h"
+
+namespace model::test {
+namespace {
+
+class EntitySnapshotCaptureTest : public TopologyTest {
+ protected:
+  DrawingElement Element(EntityId id) { return DrawingElement(model_.GetState(), id, Record(id).type); }
+
+  EntitySnapshot Capture(const std::vector<EntityId>& selection) {
+    std::vector<DrawingElement> elements;
+    for (const EntityId id : selection) elements.push_back(Element(id));
+    auto snapshot = EntitySnapshot::Capture(model_.GetRootEntities(), elements);
+    EXPECT_TRUE(snapshot.has_value()) << snapshot.error().message;
+    return *snapshot;
+  }
+
+  static std::vector<EntityId> Sorted(std::vector<EntityId> ids) {
+    std::ranges::sort(ids);
+    return ids;
+  }
+};
+
+TEST_F(EntitySnapshotCaptureTest, AFaceBringsItsBoundaryAndAttributesButOnlyItsGeometryJoinsTheContext) {
+  Mesh mesh;
+  EntityId material;
+  EntityId layer;
+  Write([&](MutationWriter& writer) {
+    material = writer.Create(EntityType::kMaterial, detail::MaterialRecord{});
+    writer.SetMember(0, ListNumber::kMaterials, material, true);
+    detail::LayerRecord walls;
+    walls.name = "Walls";
+    layer = writer.Create(EntityType::kLayer, std::move(walls));
+    writer.SetMember(0, ListNumber::kLayers, layer, true);
+    mesh = WriteMesh(writer, Rectangle(0, 0, 1, 1), {{{0, 1, 2, 3}}});
+    writer.Edit(mesh.faces[0]).payload.Get<detail::FaceRecord>().material = material;
+    writer.Edit(mesh.Edge(0, 1)).payload.Get<detail::EdgeRecord>().layer = layer;
+    WriteMesh(writer, Rectangle(5, 5, 6, 6), {{{0, 1, 2, 3}}});
+  });
+  const EntitySnapshot snapshot = Capture({mesh.faces[0], mesh.faces[0]});
+  const EntitySnapshot::Data& data = snapshot.GetData();
+
+  EXPECT_EQ(data.roots, std::vector<EntityId>{mesh.faces[0]});
+  std::vector<EntityId> geometry = {mesh.faces[0]};
+  const detail::FaceRecord& face = Read<detail::FaceRecord>(mesh.faces[0]);
+  geometry.insert(geometry.end(), face.loops.begin(), face.loops.end());
+  for (const EntityId use : Read<detail::LoopRecord>(face.loops[0]).edge_uses) geometry.push_back(use);
+  for (const auto& [ends, edge] : mesh.edges) geometry.push_back(edge);
+  geometry.insert(geometry.end(), mesh.vertices.begin(), mesh.vertices.end());
+
+  EXPECT_EQ(data.contexts.size(), 1u);
+  EXPECT_EQ(data.contexts.at(0), Sorted(geometry));
+  std::vector<EntityId> all = geometry;
+  all.push_back(material);
+  all.push_back(layer);
+  EXPECT_EQ(Sorted(data.ids), Sorted(all));
+  for (uint32_t slot = 0; slot < data.ids.size(); ++slot) {
+    EXPECT_EQ(data.SlotOf(data.ids[slot]), slot);
+    EXPECT_EQ(data.records[slot], Record(data.ids[slot]));
+  }
+}
+
+TEST_F(EntitySnapshotCaptureTest, ACurveComesOnlyWithAllItsEdges) {
+  Path path;
+  EntityId curve;
+  Write([&](MutationWriter& writer) {
+    path = WritePath(writer, {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}}, false);
+    curve = WriteCurve(writer, path.edges);
+  });
+  const EntitySnapshot some = Capture({path.edges[0]});
+  EXPECT_EQ(some.GetData().SlotOf(curve), EntitySnapshot::Data::kMissing);
+  const uint32_t slot = some.GetData().SlotOf(path.edges[0]);
+  EXPECT_FALSE(some.GetData().records[slot].payload.Get<detail::EdgeRecord>().curve.has_value());
+
+  const EntitySnapshot whole = Capture(path.edges);
+  ASSERT_NE(whole.GetData().SlotOf(curve), EntitySnapshot::Data::kMissing);
+  const uint32_t kept = whole.GetData().SlotOf(path.edges[0]);
+  EXPECT_EQ(whole.GetData().records[kept].payload.Get<detail::EdgeRecord>().curve, detail::OptionalId(curve));
+}
+
+TEST_F(EntitySnapshotCaptureTest, AGroupBringsItsDefinitionsWholeContentsWithAListPerContext) {
+  uint64_t outer = 0;
+  uint64_t empty = 0;
+  std::vector<EntityId> triangle;
+  EntityId group;
+  EntityId outer_definition;
+  Write([&](MutationWriter& writer) {
+    empty = writer.AddContext();
+    const EntityId empty_definition = WriteDefinition(writer, empty);
+    outer = writer.AddContext();
+    triangle = WriteTriangle(writer, outer);
+    WriteTriangleFace(writer, triangle, outer);
+    detail::ContainerRecord nested;
+    nested.definition = empty_definition;
+    WriteContainer(writer, EntityType::kComponentInstance, std::move(nested), outer);
+    outer_definition = WriteDefinition(writer, outer);
+    detail::ContainerRecord placed;
+    placed.definition = outer_definition;
+    group = WriteContainer(writer, EntityType::kGroup, std::move(placed));
+  });
+  const EntitySnapshot snapshot = Capture({group});
+  const EntitySnapshot::Data& data = snapshot.GetData();
+  EXPECT_EQ(data.contexts.at(0), std::vector<EntityId>{group});
+  EXPECT_TRUE(data.contexts.at(empty).empty());
+  const detail::ContextContents& inner = State().contexts[outer];
+  const size_t inner_count = inner.vertices.size() + inner.edges.size() + inner.faces.size() + inner.loops.size() +
+                             inner.edge_uses.size() + inner.instances.size();
+  EXPECT_EQ(data.contexts.at(outer).size(), inner_count);
+  EXPECT_NE(data.SlotOf(outer_definition), EntitySnapshot::Data::kMissing);
+}
+
+TEST_F(EntitySnapshotCaptureTest, RefusedSelections) {
+  Mesh mesh;
+  EntityId inner_edge;
+  EntityId definition;
+  Write([&](MutationWriter& writer) {
+    mesh = WriteMesh(writer, Rectangle(0, 0, 1, 1), {{{0, 1, 2, 3}}});
+    const uint64_t inner = writer.AddContext();
+    inner_edge = WriteTriangle(writer, inner)[3];
+    definition = WriteDefinition(writer, inner);
+  });
+  const struct {
+    std::string name;
+    std::vector<EntityId> selection;
+    std::string message;
+  } rows[] = {
+      {"nothing", {}, "Copy requires a nonempty valid selection"},
+      {"a definition", {mesh.faces[0], definition}, "Unsupported clipboard element"},
+      {"a vertex", {mesh.vertices[0]}, "Unsupported clipboard element"},
+      {"an edge of another context", {mesh.faces[0], inner_edge}, "Copy selection is outside the active context"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<DrawingElement> elements;
+    for (const EntityId id : row.selection) elements.push_back(Element(id));
+    const auto snapshot = EntitySnapshot::Capture(model_.GetRootEntities(), elements);
+    ASSERT_FALSE(snapshot.has_value());
+    EXPECT_EQ(snapshot.error(), ModelError(ModelError::kInvalidEntity, row.message));
+  }
+}
+
+// Ids far apart are looked up through a hash map, ids close together through the dense table.
+TEST_F(EntitySnapshotCaptureTest, SparseCapturesAreHashedAndMissingIdsHaveNoSlot) {
+  std::vector<EntityId> guides;
+  Write([&](MutationWriter& writer) {
+    const auto add_guide = [&](double x) {
+      detail::GuideRecord record;
+      record.position = {x, 0, 0};
+      record.direction = {1, 0, 0};
+      const EntityId guide = writer.Create(EntityType::kGuide, std::move(record));
+      writer.AddToContext(0, guide);
+      guides.push_back(guide);
+    };
+    add_guide(0);
+    add_guide(1);
+    for (int i = 0; i < 5000; ++i) WriteVertex(writer, {static_cast<double>(i), 5, 0});
+    add_guide(2);
+  });
+  const EntitySnapshot dense = Capture({guides[1], guides[0]});
+  EXPECT_TRUE(dense.GetData().hashed_slots.empty());
+  EXPECT_EQ(dense.GetData().SlotOf(guides[0]), 1u);
+  EXPECT_EQ(dense.GetData().SlotOf(guides[2]), EntitySnapshot::Data::kMissing);
+
+  const EntitySnapshot sparse = Capture({guides[0], guides[2]});
+  EXPECT_FALSE(sparse.GetData().hashed_slots.empty());
+  EXPECT_EQ(sparse.GetData().SlotOf(guides[2]), 1u);
+  EXPECT_EQ(sparse.GetData().SlotOf(guides[1]), EntitySnapshot::Data::kMissing);
+}
+
+}  // namespace
+}  // namespace model::test
