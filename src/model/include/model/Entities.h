@@ -25,6 +25,7 @@ class ComponentDefinition;
 class ComponentInstance;
 class DrawingElement;
 class Edge;
+struct EdgeInsertionResult;
 class Entity;
 class EntitySnapshot;
 class Face;
@@ -34,7 +35,9 @@ class LinearDimension;
 class Loop;
 struct MeshPolygon;
 struct MeshSoftening;
+class Material;
 class ModelOperation;
+struct FaceFill;
 class SectionPlane;
 class Text;
 class Vertex;
@@ -102,6 +105,35 @@ class Entities {
   [[nodiscard]] std::expected<SectionPlane, ModelError> AddSectionPlane(const ModelOperation& operation,
                                                                         const cgmath::Plane3<double>& plane,
                                                                         std::string name, std::string symbol) const;
+
+  // The vertices where inserted segments met other geometry, gathered over one or more insertions.
+  struct CrossingLog {
+    // Vertices inside a segment where a new edge meets another piece of it, in order along the segment.
+    std::vector<Vertex> vertices;
+    // Whether the first and the last piece of the latest segment is a new edge.
+    bool starts_new = false;
+    bool ends_new = false;
+  };
+
+  // Draws a straight edge from `start` to `end` into this context: it splits and is split by the geometry it
+  // meets, faces it crosses are split, loops it closes are filled as `fill` says, and curves it breaks stay
+  // curves in their unbroken runs.
+  [[nodiscard]] std::expected<EdgeInsertionResult, ModelError> AddEdge(const ModelOperation& operation,
+                                                                       const cgmath::Point3<double>& start,
+                                                                       const cgmath::Point3<double>& end,
+                                                                       std::optional<Material> material,
+                                                                       const FaceFill& fill) const;
+  // Fills the planar regions bounded by `edge` that have no face yet and returns the new faces.
+  [[nodiscard]] std::expected<std::vector<Face>, ModelError> FindFaces(const ModelOperation& operation,
+                                                                       const Edge& edge) const;
+  // Fills the planar regions bounded only by `edges` and returns the new faces; all or nothing.
+  [[nodiscard]] std::expected<std::vector<Face>, ModelError> MakeFaces(const ModelOperation& operation,
+                                                                       std::span<const Edge> edges) const;
+  // Splits `edge` into `segments` equal edges (2 to kMaxEdgeDivisions) and returns them from its start to its
+  // end; all or nothing.
+  static constexpr int kMaxEdgeDivisions = 1000;
+  [[nodiscard]] std::expected<std::vector<Edge>, ModelError> DivideEdge(const ModelOperation& operation,
+                                                                        const Edge& edge, int segments) const;
 
   // Moves elements of this context by `transformation` (finite, invertible), in this context's coordinates: the
   // vertices of vertices, edges and faces (each vertex once), group and instance placements, guides and
@@ -199,6 +231,11 @@ class Entities {
   [[nodiscard]] std::expected<std::vector<DrawingElement>, ModelError> CopyAnnotations(
       const ModelOperation& operation, std::span<const DrawingElement> elements,
       std::span<const cgmath::Affine3<double>> transformations) const;
+  // An insertion without the curve repair; the vertices it crosses are appended to `log`.
+  [[nodiscard]] std::expected<EdgeInsertionResult, ModelError> InsertEdgeKeepingCurves(
+      const ModelOperation& operation, const cgmath::Point3<double>& start, const cgmath::Point3<double>& end,
+      std::optional<Material> material, const FaceFill& fill, CrossingLog& log) const;
+
   std::weak_ptr<detail::ModelState> state_;
   uint64_t context_;
 };

@@ -1,0 +1,86 @@
+// Drawing one straight edge into a context: the checks in front of the face split and the curve repair after it.
+#include <cmath>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "core/detail/ModelState.h"
+#include "core/detail/MutationWriter.h"
+#include "core/detail/OperationLock.h"
+#include "core/detail/ResolveRecord.h"
+#include "model/EdgeInsertionResult.h"
+#include "model/Entities.h"
+#include "model/FaceFill.h"
+#include "model/Material.h"
+#include "model/ModelOperation.h"
+#include "model/Vertex.h"
+#include "topology/detail/CurveChains.h"
+#include "topology/detail/FaceFillPolicy.h"
+#include "topology/detail/SplitFacesByEdges.h"
+
+namespace model {
+namespace {
+
+constexpr double kEdgeSamePointSquared = 1e-18;
+
+bool IsFiniteEdgePoint(const cgmath::Point3<double>& p) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  return std::abs(p.x) <= kLargest && std::abs(p.y) <= kLargest && std::abs(p.z) <= kLargest;
+}
+
+}  // namespace
+
+std::expected<EdgeInsertionResult, ModelError> Entities::InsertEdgeKeepingCurves(
+    const ModelOperation& operation, const cgmath::Point3<double>& start, const cgmath::Point3<double>& end,
+    std::optional<Material> material, const FaceFill& fill, CrossingLog& log) const {
+  auto locked =
+      detail::LockActiveState(state_, operation, "edge insertion requires the active operation for this model", true);
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  detail::ModelState& state = **locked;
+  if (context_ >= state.contexts.size() || !state.contexts[context_].live) {
+    return std::unexpected(ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context_}));
+  }
+  if (!IsFiniteEdgePoint(start) || !IsFiniteEdgePoint(end) || cgmath::LengthSquared(end - start) <= kEdgeSamePointSquared) {
+    return std::unexpected(
+        ModelError(ModelError::kGeometry, "edge endpoints must be finite and distinct", {}, {context_}));
+  }
+  if (material && (detail::ResolveState(material->GetState()) != &state || !material->IsValid())) {
+    return std::unexpected(ModelError(ModelError::kInvalidEntity,
+                                      "edge material belongs to another model or is deleted",
+                                      {material->GetId().GetValue()}, {context_}));
+  }
+  const std::optional<EntityId> material_id =
+      material ? std::optional<EntityId>(material->GetId()) : std::optional<EntityId>();
+  auto split = detail::SplitFacesByEdges(state, context_, start, end, material_id, false, false, false, std::nullopt,
+                                         detail::MakeFaceFillPolicy(fill, state_));
+  if (!split) return std::unexpected(std::move(split.error()));
+
+  EdgeInsertionResult result;
+  result.edges.reserve(split->segment_edges.size());
+  for (const EntityId edge : split->segment_edges) result.edges.emplace_back(state_, edge);
+  result.made_faces = split->faces_added;
+  for (const EntityId vertex : split->crossing_vertices) log.vertices.emplace_back(state_, vertex);
+  log.starts_new = split->first_piece_new;
+  log.ends_new = split->last_piece_new;
+  return result;
+}
+
+std::expected<EdgeInsertionResult, ModelError> Entities::AddEdge(const ModelOperation& operation,
+                                                                 const cgmath::Point3<double>& start,
+                                                                 const cgmath::Point3<double>& end,
+                                                                 std::optional<Material> material,
+                                                                 const FaceFill& fill) const {
+  CrossingLog log;
+  auto inserted = InsertEdgeKeepingCurves(operation, start, end, std::move(material), fill, log);
+  if (!inserted) return inserted;
+  std::set<EntityId> crossings;
+  for (const Vertex& vertex : log.vertices) crossings.insert(vertex.GetId());
+  const std::vector<EntityId> crossing_list(crossings.begin(), crossings.end());
+  const std::shared_ptr<detail::ModelState> state = state_.lock();
+  detail::MutationWriter writer(*state);
+  detail::RestoreCurveChains(writer, *state, context_, crossing_list);
+  writer.Finish();
+  return inserted;
+}
+
+}  // namespace model
