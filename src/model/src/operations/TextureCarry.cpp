@@ -74,17 +74,7 @@ std::expected<UvTransform, ModelError> CarryTextureOntoFace(const TextureSample&
   const Point3 o = into_target(sample.origin);
   const Vector3 u = into_target(sample.origin + sample.u) - o;
   const Vector3 v = into_target(sample.origin + sample.v) - o;
-  const Vector3 ov = cgmath::AsVector(o);
-  const UvTransform plane_change{cgmath::Dot(u, axes.u),
-                                 cgmath::Dot(u, axes.v),
-                                 0,
-                                 cgmath::Dot(v, axes.u),
-                                 cgmath::Dot(v, axes.v),
-                                 0,
-                                 cgmath::Dot(ov, axes.u) / kMetresPerInch,
-                                 cgmath::Dot(ov, axes.v) / kMetresPerInch,
-                                 1};
-  const std::optional<UvTransform> carried = ComposeUvTransform(sample.placement, plane_change);
+  const std::optional<UvTransform> carried = ComposeUvTransform(sample.placement, PlaneChangeOntoAxes(o, u, v, axes));
   if (!carried) return std::unexpected(CarryError("the texture can't be carried onto the face"));
   return *carried;
 }

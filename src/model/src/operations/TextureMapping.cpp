@@ -139,6 +139,19 @@ double TexturePerspectiveWeight(const Point3& point, const Vector3& normal,
   return h->z;
 }
 
+UvTransform PlaneChangeOntoAxes(const Point3& origin, const Vector3& u, const Vector3& v, const TextureAxes& axes) {
+  const Vector3 o = cgmath::AsVector(origin);
+  return {cgmath::Dot(u, axes.u),
+          cgmath::Dot(u, axes.v),
+          0,
+          cgmath::Dot(v, axes.u),
+          cgmath::Dot(v, axes.v),
+          0,
+          cgmath::Dot(o, axes.u) / kMetresPerInch,
+          cgmath::Dot(o, axes.v) / kMetresPerInch,
+          1};
+}
+
 std::optional<UvTransform> ComposeUvTransform(const std::optional<UvTransform>& placement,
                                               const UvTransform& plane_change) {
   const UvTransform r = MultiplyUvTransforms(placement.value_or(kIdentityUvTransform), plane_change);
@@ -158,17 +171,8 @@ std::optional<UvTransform> TransformTextureMapping(const std::optional<UvTransfo
   const Point3 moved_origin = transform.TransformPoint(origin);
   const Vector3 moved_u = transform.TransformPoint(origin + old_axes.u) - moved_origin;
   const Vector3 moved_v = transform.TransformPoint(origin + old_axes.v) - moved_origin;
-  const Vector3 o = cgmath::AsVector(moved_origin);
-  const UvTransform plane_change{cgmath::Dot(moved_u, new_axes.u),
-                                 cgmath::Dot(moved_u, new_axes.v),
-                                 0,
-                                 cgmath::Dot(moved_v, new_axes.u),
-                                 cgmath::Dot(moved_v, new_axes.v),
-                                 0,
-                                 cgmath::Dot(o, new_axes.u) / kMetresPerInch,
-                                 cgmath::Dot(o, new_axes.v) / kMetresPerInch,
-                                 1};
-  const std::optional<UvTransform> composed = ComposeUvTransform(stored, plane_change);
+  const std::optional<UvTransform> composed =
+      ComposeUvTransform(stored, PlaneChangeOntoAxes(moved_origin, moved_u, moved_v, new_axes));
   if (!composed) return stored;
   if (IsIdentityUvTransform(*composed)) return std::nullopt;
   // Equal up to the homogeneous scale: the stored placement comes back bit for bit.

@@ -64,6 +64,11 @@ struct TextureAxes {
                                               const cgmath::Vector3<double>& normal,
                                               const std::optional<UvTransform>& placement);
 
+// The plane change that takes a frame (origin and unit axes of one plane, already mapped into space) to plane
+// coordinates in inches along `axes`.
+[[nodiscard]] UvTransform PlaneChangeOntoAxes(const cgmath::Point3<double>& origin, const cgmath::Vector3<double>& u,
+                                              const cgmath::Vector3<double>& v, const TextureAxes& axes);
+
 // The placement followed by `plane_change`, which maps plane coordinates (inches) of one plane to another's.
 // Absent when the product is not finite or singular.
 [[nodiscard]] std::optional<UvTransform> ComposeUvTransform(const std::optional<UvTransform>& placement,
