@@ -115,6 +115,45 @@ TEST(ConvexHullTest, TheResultDoesNotDependOnTheInputOrder) {
   }
 }
 
+double Orientation(const P& a, const P& b, const P& c, const P& d) {
+  return cgmath::Dot(cgmath::Cross(b - a, c - a), d - a);
+}
+
+// A point in general position is no corner when it lies inside a tetrahedron of four other points.
+std::vector<P> CornersByBruteForce(const std::vector<P>& points) {
+  std::vector<P> corners;
+  const size_t n = points.size();
+  for (size_t p = 0; p < n; ++p) {
+    bool inside = false;
+    for (size_t a = 0; a < n && !inside; ++a) {
+      for (size_t b = a + 1; b < n && !inside; ++b) {
+        for (size_t c = b + 1; c < n && !inside; ++c) {
+          for (size_t d = c + 1; d < n && !inside; ++d) {
+            if (p == a || p == b || p == c || p == d) continue;
+            const P& q = points[p];
+            const double whole = Orientation(points[a], points[b], points[c], points[d]);
+            const double sides[] = {
+                Orientation(q, points[b], points[c], points[d]), Orientation(points[a], q, points[c], points[d]),
+                Orientation(points[a], points[b], q, points[d]), Orientation(points[a], points[b], points[c], q)};
+            inside = std::ranges::all_of(sides, [&](double side) { return side * whole > 0; });
+          }
+        }
+      }
+    }
+    if (!inside) corners.push_back(points[p]);
+  }
+  return Sorted(corners);
+}
+
+TEST(ConvexHullTest, MatchesTheCornersFoundByBruteForce) {
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const std::vector<P> points = RandomInside(random, 24, -1, 1);
+    EXPECT_EQ(ConvexHullPoints(points), CornersByBruteForce(points));
+  }
+}
+
 TEST(ConvexHullTest, ThePrefilterOfLargeInputsKeepsEveryCorner) {
   std::mt19937 random(5);
   std::vector<P> points = RandomOnSphere(random, 300);
