@@ -2,8 +2,10 @@
 #include "file/detail/ProjectEncoder.h"
 
 #include <fmt/format.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -41,6 +43,35 @@ std::string RepairUtf8(std::string_view text) {
   return repaired;
 }
 
+// An estimate of the buffer the model needs, so that the builder rarely grows (each growth copies the whole
+// buffer): what the tables, vectors and offsets of each kind take when no optional field is stored. Texture and
+// plugin bytes are left to growth.
+uint64_t EstimatedBufferBytes(const detail::ModelState& state) {
+  uint64_t bytes = 64 * 1024;
+  for (const detail::ContextContents& contents : state.contexts) {
+    if (!contents.live) continue;
+    bytes += 24 * contents.vertices.size() + 16 * contents.edges.size() + 24 * contents.curves.size() +
+             12 * contents.loops.size() + 8 * contents.edge_uses.size() + 20 * contents.faces.size() +
+             160 * (contents.instances.size() + contents.groups.size()) +
+             96 * (contents.guides.size() + contents.annotations.size());
+  }
+  return bytes + bytes / 16;
+}
+
+// Asks for large pages where the system grants them on request: a model of a million faces needs a buffer of about
+// 100 MB, and touching it page by page costs more than encoding into it.
+std::vector<uint8_t> ZeroedBytes(size_t size) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size);
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<uintptr_t>(bytes.data());
+  const uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t last = (start + size) & ~(kLargePage - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  bytes.resize(size);
+  return bytes;
+}
+
 Vec3 ToVec3(const cgmath::Point3<double>& p) {
   return Vec3(p.x, p.y, p.z);
 }
@@ -64,8 +95,30 @@ int32_t SortedIdIndex::At(EntityId id, std::string_view kind) const {
   throw std::out_of_range(fmt::format("entity {} is not one of the model's {}", id.GetValue(), kind));
 }
 
+uint8_t* VectorAllocator::allocate(size_t size) {
+  storage_ = ZeroedBytes(size);
+  return storage_.data();
+}
+
+uint8_t* VectorAllocator::reallocate_downward(uint8_t* old_p, size_t old_size, size_t new_size, size_t in_use_back,
+                                              size_t in_use_front) {
+  std::vector<uint8_t> grown = ZeroedBytes(new_size);
+  memcpy_downward(old_p, old_size, grown.data(), new_size, in_use_back, in_use_front);
+  storage_ = std::move(grown);
+  return storage_.data();
+}
+
+std::vector<uint8_t> VectorAllocator::Take(std::span<const uint8_t> bytes) {
+  std::memmove(storage_.data(), bytes.data(), bytes.size());
+  storage_.resize(bytes.size());
+  return std::move(storage_);
+}
+
 ProjectEncoder::ProjectEncoder(const detail::ModelState& state, uint64_t max_file_bytes)
-    : state_(state), max_file_bytes_(max_file_bytes), builder_(1024), context_indices_(state.entities.Count()) {}
+    : state_(state),
+      max_file_bytes_(max_file_bytes),
+      builder_(static_cast<size_t>(std::min(EstimatedBufferBytes(state), max_file_bytes + kTableRoom)), &allocator_),
+      context_indices_(state.entities.Count()) {}
 
 void ProjectEncoder::MakeRoom(uint64_t bytes) {
   if (builder_.GetSize() + bytes + kTableRoom > max_file_bytes_) {
@@ -270,7 +323,7 @@ std::expected<std::vector<uint8_t>, std::string> ProjectEncoder::Encode(const st
   if (ProjectCheck valid = ValidateProject(*GetSizePrefixedProject(file.data())); !valid) {
     return std::unexpected(std::move(valid.error()));
   }
-  return std::vector<uint8_t>(file.begin(), file.end());
+  return allocator_.Take(file);
 }
 
 std::expected<std::vector<uint8_t>, std::string> EncodeProjectWithLimit(const model::Model& model,

@@ -55,6 +55,22 @@ class ContextIndexTable {
   std::vector<uint32_t> slots_;
 };
 
+// The builder's memory as one byte vector, so that the finished file is handed over without copying it into a
+// new allocation: the builder fills the vector from its end, and Take moves the finished bytes to its front.
+class VectorAllocator : public flatbuffers::Allocator {
+ public:
+  uint8_t* allocate(size_t size) override;
+  // The storage stays until it grows or is taken.
+  void deallocate(uint8_t*, size_t) override {}
+  uint8_t* reallocate_downward(uint8_t* old_p, size_t old_size, size_t new_size, size_t in_use_back,
+                               size_t in_use_front) override;
+  // Expects `bytes` to lie in the storage; the allocator holds nothing afterwards.
+  std::vector<uint8_t> Take(std::span<const uint8_t> bytes);
+
+ private:
+  std::vector<uint8_t> storage_;
+};
+
 class ProjectEncoder {
  public:
   // Refuses, by throwing std::length_error, any growth of the buffer beyond `max_file_bytes` for the whole file.
@@ -108,6 +124,7 @@ class ProjectEncoder {
 
   const model::detail::ModelState& state_;
   uint64_t max_file_bytes_;
+  VectorAllocator allocator_;  // outlives the builder
   flatbuffers::FlatBufferBuilder builder_;
   SortedIdIndex materials_;
   SortedIdIndex layers_;
