@@ -15,13 +15,13 @@
 namespace model::detail {
 namespace {
 
-class BoundsRebuild {
+class DerivedRebuild {
  public:
-  explicit BoundsRebuild(ModelState& state) : state_(state), visiting_(state.contexts.size(), false) {}
+  explicit DerivedRebuild(ModelState& state) : state_(state), visiting_(state.contexts.size(), false) {}
 
   // Brings one context up to date, the contexts of the definitions it places first. The walk keeps its own stack:
   // files may nest definitions far deeper than the call stack could follow.
-  void Context(uint64_t root) {
+  void RebuildContext(uint64_t root) {
     std::vector<uint64_t> pending{root};
     while (!pending.empty()) {
       const uint64_t context = pending.back();
@@ -37,7 +37,7 @@ class BoundsRebuild {
         }
       } else {
         pending.pop_back();
-        Rebuild(context);
+        RebuildAfterPlaced(context);
       }
     }
   }
@@ -67,7 +67,7 @@ class BoundsRebuild {
   }
 
   // Every context it places is up to date (or, in a cycle, in progress) when this runs.
-  void Rebuild(uint64_t context) {
+  void RebuildAfterPlaced(uint64_t context) {
     ContextDerivedData& derived = state_.context_derived[context];
     const ContextContents& contents = state_.contexts[context];
     derived.hull.reset();
@@ -89,7 +89,10 @@ class BoundsRebuild {
       derived.geometry_bounds_stale = false;
       derived.span_needs_untouched_vertex = false;
       // Uniting the containers may compute hulls of other contexts, which never moves this entry.
-      derived.bounds = WithContainers(contents, derived.geometry_bounds);
+      derived.bounds = derived.geometry_bounds;
+      ForEachContainer(contents, [&](EntityId id, const ContainerRecord* container, std::optional<uint64_t> placed) {
+        UniteContainerBounds(derived, id, container, placed);
+      });
     }
     derived.bounds_dirty = false;
     derived.elements_dirty = false;
@@ -189,12 +192,12 @@ class BoundsRebuild {
         if (IsLiveIn(context, id)) (this->*entry)(records, id);
       }
     };
-    each_live(vertices, &BoundsRebuild::VertexEntry);
-    each_live(edges, &BoundsRebuild::EdgeEntry);
-    each_live(uses, &BoundsRebuild::EdgeUseEntry);
-    each_live(loops, &BoundsRebuild::LoopEntry);
-    each_live(faces, &BoundsRebuild::FaceEntry);
-    each_live(curves, &BoundsRebuild::CurveEntry);
+    each_live(vertices, &DerivedRebuild::VertexEntry);
+    each_live(edges, &DerivedRebuild::EdgeEntry);
+    each_live(uses, &DerivedRebuild::EdgeUseEntry);
+    each_live(loops, &DerivedRebuild::LoopEntry);
+    each_live(faces, &DerivedRebuild::FaceEntry);
+    each_live(curves, &DerivedRebuild::CurveEntry);
   }
 
   static void SortUnique(std::vector<EntityId>& ids) {
@@ -274,20 +277,24 @@ class BoundsRebuild {
     for (const EntityId id : live) Grow(derived.geometry_bounds, Bounds(id));
   }
 
-  // The context's box: its vertices' span and the hull points of the contents of each container it holds, placed
-  // by the container. A container's own box is its contents' box placed, which for a turned container is looser.
-  std::optional<BBox3> WithContainers(const ContextContents& contents, std::optional<BBox3> box) {
-    ForEachContainer(contents, [&](EntityId id, const ContainerRecord* container, std::optional<uint64_t> placed) {
-      std::optional<BBox3> bounds;
-      if (placed) {
-        if (const auto& inner = state_.context_derived[*placed].bounds) {
-          bounds = container->transformation.TransformBox(*inner);
-        }
-        for (const Point3& point : ContextHull(*placed)) Grow(box, PointBox(container->transformation(point)));
+  // A container's own box is its contents' box placed; the context that holds it grows by the placed hull points
+  // of the contents, which for a turned container is tighter.
+  void UniteContainerBounds(ContextDerivedData& data, EntityId id, const ContainerRecord* container,
+                            std::optional<uint64_t> placed) {
+    std::optional<BBox3> bounds;
+    if (placed) {
+      if (const auto& inner = state_.context_derived[*placed].bounds) {
+        bounds = container->transformation.TransformBox(*inner);
       }
-      state_.element_bounds.SetBox(id, bounds);
-    });
-    return box;
+      std::vector<Point3> points;
+      AppendContainerHull(points, *container, *placed);
+      for (const Point3& point : points) Grow(data.bounds, PointBox(point));
+    }
+    state_.element_bounds.SetBox(id, bounds);
+  }
+
+  void AppendContainerHull(std::vector<Point3>& points, const ContainerRecord& container, uint64_t placed) {
+    for (const Point3& point : ContextHull(placed)) points.push_back(container.transformation(point));
   }
 
   static BBox3 PointBox(const Point3& point) { return BBox3{point, point}; }
@@ -309,8 +316,7 @@ class BoundsRebuild {
       if (!record.deleted && vertex != nullptr) points.push_back(vertex->position);
     }
     ForEachContainer(contents, [&](EntityId, const ContainerRecord* container, std::optional<uint64_t> placed) {
-      if (!placed) return;
-      for (const Point3& point : ContextHull(*placed)) points.push_back(container->transformation(point));
+      if (placed) AppendContainerHull(points, *container, *placed);
     });
     *hull = ConvexHullPoints(points);
     return *hull;
@@ -422,8 +428,8 @@ void ModelState::RebuildDerivedData() {
       work.push_back(*owner);
     }
   }
-  BoundsRebuild rebuild(*this);
-  for (const uint64_t context : work) rebuild.Context(context);
+  DerivedRebuild rebuild(*this);
+  for (const uint64_t context : work) rebuild.RebuildContext(context);
 }
 
 }  // namespace model::detail
