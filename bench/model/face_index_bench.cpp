@@ -40,7 +40,7 @@ void BM_FaceIndexAfterLocalEdit(benchmark::State& bench) {
   std::mt19937_64 random(3);
   size_t found = 0;
   for (auto _ : bench) {
-    const detail::IdList& faces = state.contexts[0].faces;
+    const detail::MemberIds& faces = state.contexts[0].faces;
     const EntityId face = faces[std::uniform_int_distribution<size_t>(0, faces.size() - 1)(random)];
     bench.PauseTiming();
     auto operation = model.BeginOperation("Rebuild");

@@ -27,9 +27,8 @@ struct Lattice {
 
 EntityId Append(ModelState& state, EntityType type, EntityPayload payload) {
   const EntityId id = state.entities.Append({type, false, std::move(payload)});
-  // Ids rise, so appending keeps the lists sorted.
-  state.MemberList(0, MemberListOfType(type)).push_back(id);
-  if (IsElementType(type)) state.contexts[0].elements.push_back(id);
+  state.MemberList(0, MemberListOfType(type)).Insert(id);
+  if (IsElementType(type)) state.contexts[0].elements.Insert(id);
   return id;
 }
 

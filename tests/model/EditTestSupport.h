@@ -25,9 +25,9 @@ using detail::Point3;
 struct StateSnapshot {
   std::vector<EntityRecord> records;
   std::vector<detail::ContextContents> contexts;
-  detail::IdList definitions;
-  detail::IdList materials;
-  detail::IdList layers;
+  detail::MemberIds definitions;
+  detail::MemberIds materials;
+  detail::MemberIds layers;
   std::vector<uint64_t> owners;  // one per record; slots beyond the table read as none
   UnitSettings units;
   std::vector<Scene> scenes;

@@ -82,7 +82,7 @@ TEST_F(FinishTest, EachKindOfChangeNotesItsCategoriesForItsContext) {
        kMetadata, 0},
       {"face placed",
        [&](MutationWriter& w) {
-         w.Edit(face_).payload.Get<FaceRecord>().uv_transform = detail::UvMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+         w.Edit(face_).payload.Get<FaceRecord>().uv_transform = UvTransform{1, 0, 0, 0, 1, 0, 0, 0, 1};
        },
        kAppearance, 0},
       {"vertex moved",

@@ -5,7 +5,6 @@
 #include "EditTestSupport.h"
 #include "HandleExpectations.h"
 #include "core/detail/ModelState.h"
-#include "core/detail/TextureMapping.h"
 
 namespace model {
 namespace {

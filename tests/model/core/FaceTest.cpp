@@ -3,7 +3,6 @@
 
 #include "BuilderShapes.h"
 #include "core/detail/ModelState.h"
-#include "core/detail/TextureMapping.h"
 
 namespace model {
 namespace {

@@ -24,17 +24,6 @@ TEST(MemberList, ListNumbersAddressContextAndModelWideLists) {
   EXPECT_EQ(&state.MemberList(7, ListNumber::kLayers), &state.layers);
 }
 
-TEST(MemberList, SortedListHelpers) {
-  IdList list;
-  for (const uint64_t id : {5, 1, 9, 3, 5}) InsertId(list, EntityId{id});
-  EXPECT_EQ(list, (IdList{EntityId{1}, EntityId{3}, EntityId{5}, EntityId{9}}));
-  EXPECT_TRUE(ContainsId(list, EntityId{9}));
-  EXPECT_FALSE(EraseId(list, EntityId{4}));
-  EXPECT_TRUE(EraseId(list, EntityId{3}));
-  EraseIds(list, {EntityId{1}, EntityId{2}, EntityId{9}});
-  EXPECT_EQ(list, (IdList{EntityId{5}}));
-}
-
 TEST(MemberList, OwnerTableFollowsOwningLists) {
   TestModel model;
   model.AddDefinition();
@@ -60,7 +49,7 @@ TEST(MemberList, ElementsAndModelWideListsNeverOwn) {
     model.SetMember(0, list, loose, true);
     EXPECT_FALSE(model->FindOwnerContext(loose));
   }
-  EXPECT_TRUE(ContainsId(model->layers, layer));
+  EXPECT_TRUE(model->layers.Contains(layer));
   EXPECT_FALSE(model->FindOwnerContext(layer));
 }
 
@@ -73,7 +62,7 @@ TEST(MemberList, FindOwnerContextBeyondTheTable) {
   EXPECT_FALSE(model->FindOwnerContext(appended));
   EXPECT_FALSE(model->FindOwnerContext(EntityId::None()));
   // The next owner update grows the table to the record count first.
-  model->contexts[0].vertices.push_back(appended);
+  model->contexts[0].vertices.Insert(appended);
   model->UpdateOwner(0, ListNumber::kVertices, appended, true);
   EXPECT_EQ(model->owner_contexts.size(), model->entities.Count());
   EXPECT_EQ(model->FindOwnerContext(appended), 0u);
@@ -85,7 +74,7 @@ TEST(MemberList, RebuildOwnerTableLetsTheLaterContextWin) {
   model.AddDefinition();
   const EntityId shared = model.AddVertex({}, 1);
   const EntityId root_edge = model.AddEdge(shared, shared, 0);
-  model->contexts[2].vertices.push_back(shared);
+  model->contexts[2].vertices.Insert(shared);
   model->owner_contexts.clear();
   model->RebuildOwnerTable();
   EXPECT_EQ(model->owner_contexts.size(), model->entities.Count());

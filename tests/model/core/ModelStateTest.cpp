@@ -58,13 +58,6 @@ TEST(ModelState, MakeModelStateReservesFromTheHints) {
   EXPECT_EQ(state->units.lengthUnit, 2u);
   EXPECT_EQ(state->units.decimals, 3u);
   EXPECT_GE(state->entities.ChunkCapacity(), 3u);  // 2150 records need three chunks
-  EXPECT_GE(state->definitions.capacity(), 100u);
-  EXPECT_GE(state->materials.capacity(), 50u);
-  const ContextContents& contents = state->contexts[0];
-  EXPECT_GE(contents.vertices.capacity(), 10u);
-  EXPECT_GE(contents.edge_uses.capacity(), 40u);
-  EXPECT_GE(contents.groups.capacity(), 8u);
-  EXPECT_GE(contents.elements.capacity(), 20u + 6u + 7u + 8u);
   EXPECT_EQ(state->entities.Count(), 0u);
   EXPECT_EQ(state->contexts.size(), 1u);
 }

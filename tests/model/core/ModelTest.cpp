@@ -232,7 +232,7 @@ TEST(Model, AdoptingAStateRebuildsItsBounds) {
     auto& vertices = state->contexts[0].vertices;
     for (const double x : {-2.0, 3.0}) {
       const EntityId id = state->entities.Append({EntityType::kVertex, false, detail::VertexRecord{{x, x, 1}}});
-      vertices.push_back(id);
+      vertices.Insert(id);
     }
     state->RebuildOwnerTable();
   }

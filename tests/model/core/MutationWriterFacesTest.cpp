@@ -68,12 +68,12 @@ TEST_F(FaceWritingTest, CreateFaceMakesTheFaceThenEachLoopsEdgeUsesThenTheLoop) 
       EXPECT_EQ(use_record.reversed, loops[l].reversed[i]);
       EXPECT_EQ(use_record.loop, loop);
       EXPECT_EQ(use_record.face, face);
-      EXPECT_TRUE(detail::ContainsId(Root().edge_uses, use));
+      EXPECT_TRUE(Root().edge_uses.Contains(use));
     }
-    EXPECT_TRUE(detail::ContainsId(Root().loops, loop));
+    EXPECT_TRUE(Root().loops.Contains(loop));
   }
   EXPECT_EQ(Root().faces, detail::IdList{face});
-  EXPECT_TRUE(detail::ContainsId(Root().elements, face));
+  EXPECT_TRUE(Root().elements.Contains(face));
   EXPECT_EQ(Root().edge_uses.size(), 8u);
 
   // Everything was created in the scope: no before-images, memberships only in the created list.
@@ -86,7 +86,7 @@ TEST_F(FaceWritingTest, DeleteFaceWithLoopsKeepsTheBoundingEdges) {
   writer_->Finish();
   ASSERT_TRUE(operation_->Commit().has_value());
   writer_.reset();
-  const detail::IdList edges = Root().edges;
+  const std::vector<EntityId> edges = Root().edges.ToVector();
 
   auto operation = model_.BeginOperation("Face");
   EntityId face;

@@ -212,9 +212,9 @@ TEST_F(MutationWriterTest, DeleteTakesTheEntityOutOfTheListsOfItsType) {
   writer.Delete(loose);
 
   const ContextContents& root = State().contexts[0];
-  EXPECT_FALSE(detail::ContainsId(root.edges, triangle_[3]));
-  EXPECT_FALSE(detail::ContainsId(root.elements, triangle_[3]));
-  EXPECT_FALSE(detail::ContainsId(root.vertices, triangle_[0]));
+  EXPECT_FALSE(root.edges.Contains(triangle_[3]));
+  EXPECT_FALSE(root.elements.Contains(triangle_[3]));
+  EXPECT_FALSE(root.vertices.Contains(triangle_[0]));
   EXPECT_TRUE(State().materials.empty());
   for (const EntityId id : {triangle_[3], triangle_[0], material, loose}) {
     EXPECT_TRUE(State().entities[id].deleted) << id.GetValue();

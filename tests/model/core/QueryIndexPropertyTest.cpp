@@ -22,7 +22,7 @@ class Oracle {
   explicit Oracle(ModelState& state) : state_(state) {}
 
   template <typename Payload, typename Keep>
-  std::vector<EntityId> Scan(const IdList& list, Keep keep) const {
+  std::vector<EntityId> Scan(const MemberIds& list, Keep keep) const {
     std::vector<EntityId> found;
     for (const EntityId id : list) {
       const EntityRecord& record = state_.entities[id];
@@ -103,7 +103,7 @@ class Dice {
   }
 
   // A random member of a list, or none.
-  EntityId Any(const IdList& list) {
+  EntityId Any(const MemberIds& list) {
     if (list.empty()) return EntityId::None();
     return list[static_cast<size_t>(Uniform(0, static_cast<int>(list.size()) - 1))];
   }
@@ -118,7 +118,7 @@ void CheckRandomQuery(ModelState& state, Dice& dice, std::span<const EntityId> d
   const auto context = static_cast<uint64_t>(dice.Uniform(0, static_cast<int>(state.contexts.size()) - 1));
   const ContextContents& contents = state.contexts[context];
   // Vertices and edges from the lists, or now and then any id of the store (deleted, foreign or of another type).
-  const auto pick = [&](const IdList& list) {
+  const auto pick = [&](const MemberIds& list) {
     return dice.Chance(0.1) ? EntityId(static_cast<uint64_t>(dice.Uniform(0, static_cast<int>(state.entities.Count()))))
                             : dice.Any(list);
   };
@@ -182,7 +182,7 @@ class RandomEdits {
   uint64_t Context() { return static_cast<uint64_t>(dice_.Uniform(0, static_cast<int>(model_->contexts.size()) - 1)); }
 
   // A random live member of a list, or none.
-  EntityId Pick(const IdList& list) {
+  EntityId Pick(const MemberIds& list) {
     const EntityId id = dice_.Any(list);
     return id.IsNone() || model_->entities[id].deleted ? EntityId::None() : id;
   }
@@ -238,7 +238,7 @@ class RandomEdits {
       case 11: {
         ContainerRecord placement;
         placement.definition = definitions_[static_cast<size_t>(dice_.Uniform(0, 1))];
-        const IdList& instances = model_->contexts[0].instances;
+        const MemberIds& instances = model_->contexts[0].instances;
         if (const EntityId existing = Pick(instances); !existing.IsNone() && dice_.Chance(0.5)) {
           if (dice_.Chance(0.5)) {
             model_.Delete(existing);
@@ -308,7 +308,7 @@ class WriterEdits {
  private:
   ModelState& State() { return *model_.GetState(); }
   uint64_t Context() { return static_cast<uint64_t>(dice_.Uniform(0, static_cast<int>(State().contexts.size()) - 1)); }
-  EntityId Pick(const IdList& list) { return dice_.Any(list); }
+  EntityId Pick(const MemberIds& list) { return dice_.Any(list); }
 
   void Operation() {
     auto operation = model_.BeginOperation("Random");
@@ -362,7 +362,7 @@ class WriterEdits {
         break;
       case 6: {
         // Vertices, edges and edge uses are erased.
-        const IdList& list = dice_.Chance(0.4)   ? contents.vertices
+        const MemberIds& list = dice_.Chance(0.4)   ? contents.vertices
                              : dice_.Chance(0.5) ? contents.edges
                                                  : contents.edge_uses;
         if (const EntityId id = Pick(list); !id.IsNone()) writer.Delete(id);
@@ -391,7 +391,7 @@ class WriterEdits {
       }
       case 9: {
         const EntityId definition = definitions_[static_cast<size_t>(dice_.Uniform(0, 1))];
-        const IdList& placed = State().contexts[0].elements;
+        const MemberIds& placed = State().contexts[0].elements;
         const EntityId existing = Pick(placed);
         const bool container =
             !existing.IsNone() && (State().entities[existing].type == EntityType::kGroup ||

@@ -99,7 +99,7 @@ class RandomEditor {
   detail::ModelState& State() { return *model_.GetState(); }
   int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   double Coordinate() { return Pick(-50, 50) * 0.5; }
-  EntityId Any(const detail::IdList& ids) {
+  EntityId Any(const detail::MemberIds& ids) {
     return ids[static_cast<size_t>(Pick(0, static_cast<int>(ids.size()) - 1))];
   }
   // A live context, the root more often than the others.

@@ -66,7 +66,7 @@ TEST(ValidateEntitiesTest, RefusesContextsThatAreNotLive) {
 TEST(ValidateEntitiesTest, FindsAnEntityListedByTwoContextsOfTheSet) {
   PartialFixture f;
   const Vertex shared = f.b.AddVertex(f.first_contents, {0, 0, 0});
-  BuilderState(f.b).contexts[2].vertices.push_back(shared.GetId());
+  BuilderState(f.b).contexts[2].vertices.Insert(shared.GetId());
   const ModelError expected(0, EntitiesLabel(shared) + " belongs to multiple drawing contexts",
                             {shared.GetId().GetValue()}, {1, 2});
   EXPECT_EQ(f.Validate({1, 2}), expected);

@@ -83,12 +83,12 @@ TEST(ValidateModelTest, ReportsTheFirstBrokenInvariant) {
        }},
       {"none id in a face list", 0,
        [](ModelBuilder& b, const Entities&) {
-         StateOf(b).contexts[0].faces.push_back(EntityId::None());
+         StateOf(b).contexts[0].faces.Insert(EntityId::None());
          return std::string("drawing context contains an invalid entity 18446744073709551615");
        }},
       {"none id in the element list", 0,
        [](ModelBuilder& b, const Entities&) {
-         StateOf(b).contexts[0].elements.push_back(EntityId::None());
+         StateOf(b).contexts[0].elements.Insert(EntityId::None());
          return std::string("drawing context contains an invalid entity 18446744073709551615");
        }},
       {"hole across the outer loop", 1,
@@ -174,13 +174,13 @@ TEST(ValidateModelTest, ReportsTheFirstBrokenInvariant) {
        [](ModelBuilder& b, const Entities& root) {
          b.AddComponentDefinition("d");
          const Vertex vertex = b.AddVertex(root, {0, 0, 0});
-         StateOf(b).contexts[1].vertices.push_back(vertex.GetId());
+         StateOf(b).contexts[1].vertices.Insert(vertex.GetId());
          return Label(vertex) + " belongs to multiple drawing contexts";
        }},
       {"vertex in the annotation list", 0,
        [](ModelBuilder& b, const Entities& root) {
          const Vertex vertex = b.AddVertex(root, {0, 0, 0});
-         StateOf(b).contexts[0].annotations.push_back(vertex.GetId());
+         StateOf(b).contexts[0].annotations.Insert(vertex.GetId());
          return "drawing context contains an invalid annotation";
        }},
       {"erased records are passed over", -1,
@@ -197,7 +197,7 @@ TEST(ValidateModelTest, ReportsTheFirstBrokenInvariant) {
       {"vertex in the element list", 0,
        [](ModelBuilder& b, const Entities& root) {
          const Vertex vertex = b.AddVertex(root, {0, 0, 0});
-         StateOf(b).contexts[0].elements.push_back(vertex.GetId());
+         StateOf(b).contexts[0].elements.Insert(vertex.GetId());
          return "drawing context contains an invalid " + Label(vertex);
        }},
       {"instance of a material", 0,
@@ -293,8 +293,8 @@ TEST(ValidateModelTest, LongListsReportTheirFirstFailure) {
   }
 }
 
-// The membership pass checks long lists on several threads too: an id listed twice by one list passes, and of
-// several failures the one at the lowest position is reported.
+// The membership pass checks long lists on several threads too: of several failures the one at the lowest position
+// is reported.
 TEST(ValidateModelTest, LongMemberListsReportTheirFirstFailure) {
   ModelBuilder b;
   const Entities root = b.RootEntities();
@@ -304,15 +304,13 @@ TEST(ValidateModelTest, LongMemberListsReportTheirFirstFailure) {
   for (int i = 0; i < 70000; ++i) inner_vertices.push_back(b.AddVertex(inner, {double(i), 0, 0}));
   std::vector<Vertex> root_vertices;
   for (int i = 0; i < 70000; ++i) root_vertices.push_back(b.AddVertex(root, {double(i), 1, 0}));
-  detail::IdList& root_list = StateOf(b).contexts[0].vertices;
-  root_list.insert(root_list.begin() + 50000, root_vertices[50000].GetId());
   for (int attempt = 0; attempt < 3; ++attempt) {
     const std::optional<ModelError> sound = detail::ValidateModel(StateOf(b), 1);
     EXPECT_FALSE(sound.has_value()) << sound->message;
   }
 
-  StateOf(b).contexts[1].vertices.push_back(root_vertices[10].GetId());
-  StateOf(b).contexts[1].vertices.push_back(root_vertices[20].GetId());
+  StateOf(b).contexts[1].vertices.Insert(root_vertices[10].GetId());
+  StateOf(b).contexts[1].vertices.Insert(root_vertices[20].GetId());
   const std::string shared = Label(root_vertices[10]) + " belongs to multiple drawing contexts";
   Edit<detail::VertexRecord>(b, inner_vertices[69000]).position.y = std::nan("");
   const std::string broken = Label(inner_vertices[69000]) + " has a non-finite position";

@@ -1,4 +1,4 @@
-// Tests of group and component-instance reads and edits: rename, placement and whether instances can be made unique.
+// Tests of group and component-instance reads and edits: rename, placement and making instances and groups unique.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -185,3 +185,167 @@ TEST(ContainerEditsTest, InstancesOfAGoneModelOrErasedCannotBeMadeUnique) {
 }
 
 }  // namespace model::container_edits_test
+
+namespace model::make_unique_test {
+
+using test::ExpectError;
+
+bool JournalIsEmpty(const Model& model) {
+  return model.GetState()->history.active->changes.IsEmpty();
+}
+
+// The copy holds faces of the same shape as the source's, each a record of its own.
+void ExpectSameShapeOwnRecords(const ComponentDefinition& copy, const ComponentDefinition& source) {
+  const std::vector<Face> copied = copy.GetEntities().GetFaces();
+  const std::vector<Face> original = source.GetEntities().GetFaces();
+  ASSERT_EQ(copied.size(), original.size());
+  for (size_t i = 0; i < copied.size(); ++i) {
+    EXPECT_NE(copied[i].GetId(), original[i].GetId());
+    EXPECT_EQ(copied[i].LoopPolygons({}), original[i].LoopPolygons({}));
+  }
+}
+
+TEST(MakeUniqueTest, ListedInstancesMoveTogetherOntoOneNumberedCopy) {
+  test::ContainerTree t = test::MakeContainerTree();
+  auto operation = t.model.BeginOperation("Make Unique");
+  ASSERT_TRUE(operation.has_value());
+  ASSERT_TRUE(t.chair.SetFacingCamera(*operation, true).has_value());
+  ASSERT_TRUE(t.chair.SetPluginData(*operation, "tags", "wood").has_value());
+  const uint64_t tagged_bytes = t.model.GetState()->plugin_data_tally.at("tags");
+  ASSERT_TRUE(MakeInstancesUnique(*operation, std::vector{t.chairs[2], t.chairs[0], t.chairs[2]}).has_value());
+
+  const ComponentDefinition copy = t.chairs[0].GetDefinition();
+  EXPECT_NE(copy, t.chair);
+  EXPECT_EQ(t.chairs[2].GetDefinition(), copy);
+  EXPECT_EQ(t.chairs[1].GetDefinition(), t.chair);
+  EXPECT_EQ(copy.GetName(), "Chair#2");
+  EXPECT_TRUE(copy.IsFacingCamera());
+  EXPECT_EQ(copy.GetPluginData("tags"), "wood");
+  EXPECT_EQ(t.model.GetState()->plugin_data_tally.at("tags"), 2 * tagged_bytes);
+  ExpectSameShapeOwnRecords(copy, t.chair);
+  test::ExpectValidModel(t.model);
+
+  // Once a definition is placed only by listed instances, nothing is copied.
+  const test::StateSnapshot before = test::Snapshot(*t.model.GetState());
+  ASSERT_TRUE(t.chairs[1].MakeUnique(*operation).has_value());
+  ASSERT_TRUE(MakeInstancesUnique(*operation, std::vector{t.chairs[0], t.chairs[2]}).has_value());
+  ASSERT_TRUE(MakeInstancesUnique(*operation, std::vector<ComponentInstance>{}).has_value());
+  EXPECT_EQ(test::FirstDifference(test::Snapshot(*t.model.GetState()), before), "");
+
+  const auto changes = operation->Commit();
+  ASSERT_TRUE(changes.has_value());
+  const ChangeCategory placed = ChangeCategory::kContents | ChangeCategory::kTopology;
+  EXPECT_EQ(changes->GetContextChangeKinds(0) & placed, placed);
+  const ChangeCategory filled = ChangeCategory::kGeometry | ChangeCategory::kTopology;
+  EXPECT_EQ(changes->GetContextChangeKinds(copy.GetEntities()) & filled, filled);
+  ASSERT_TRUE(t.model.Undo().has_value());
+  EXPECT_FALSE(copy.IsValid());
+  EXPECT_EQ(t.chairs[0].GetDefinition(), t.chair);
+}
+
+TEST(MakeUniqueTest, CopyTakesTheFirstFreeNumberAfterTheBaseName) {
+  struct Row {
+    const char* source;
+    const char* expected;
+  };
+  const std::vector<Row> rows = {
+      {"Chair", "Chair#2"}, {"Chair#2", "Chair#3"}, {"Chair#", "Chair##2"}, {"A#1b", "A#1b#2"},
+      {"#7", "#2"},         {"", "#2"},           {"outer", "outer#3"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.source);
+    test::ContainerTree t = test::MakeContainerTree();
+    auto operation = t.model.BeginOperation("Make Unique");
+    ASSERT_TRUE(operation.has_value());
+    ASSERT_TRUE(t.inner_definition.SetName(*operation, "outer#2").has_value());  // taken, so "outer" goes on to 3
+    ASSERT_TRUE(t.chair.SetName(*operation, row.source).has_value());
+    ASSERT_TRUE(t.chairs[1].MakeUnique(*operation).has_value());
+    EXPECT_EQ(t.chairs[1].GetDefinition().GetName(), row.expected);
+    test::ExpectValidModel(t.model);
+  }
+}
+
+TEST(MakeUniqueTest, DefinitionsAreCopiedInAscendingIdOrder) {
+  ModelBuilder b;
+  const Entities root = b.RootEntities();
+  std::vector<ComponentDefinition> definitions;
+  std::vector<ComponentInstance> instances;
+  for (int d = 0; d < 2; ++d) {
+    definitions.push_back(b.AddComponentDefinition("Leg"));
+    test::AddPolygonFace(b, definitions.back().GetEntities(), {test::Square(0, 0, 1)});
+    for (int i = 0; i < 2; ++i) {
+      instances.push_back(b.AddComponentInstance(root, "", definitions.back(),
+                                                 cgmath::Affine3<double>::Translation({2.0 * i, 3.0 * d, 0}),
+                                                 std::nullopt, false));
+    }
+  }
+  auto model = b.Build();
+  ASSERT_TRUE(model.has_value()) << model.error().message;
+  auto operation = model->BeginOperation("Make Unique");
+  ASSERT_TRUE(operation.has_value());
+  ASSERT_TRUE(MakeInstancesUnique(*operation, std::vector{instances[2], instances[0]}).has_value());
+  EXPECT_EQ(instances[0].GetDefinition().GetName(), "Leg#2");
+  EXPECT_EQ(instances[2].GetDefinition().GetName(), "Leg#3");
+  EXPECT_LT(instances[0].GetDefinition().GetId(), instances[2].GetDefinition().GetId());
+  test::ExpectValidModel(*model);
+}
+
+TEST(MakeUniqueTest, AnUnusableListChangesNothing) {
+  test::ContainerTree t = test::MakeContainerTree();
+  const test::ContainerTree other = test::MakeContainerTree();
+  ExpectError(MakeInstancesUnique(ModelOperation({}, 0), std::vector{t.chairs[0]}), 4, "invalid component operation");
+  auto operation = t.model.BeginOperation("Make Unique");
+  ASSERT_TRUE(operation.has_value());
+  {
+    detail::MutationWriter writer(*t.model.GetState());
+    writer.Delete(t.chairs[2].GetId());
+    writer.Finish();
+  }
+  const test::StateSnapshot before = test::Snapshot(*t.model.GetState());
+  const std::vector<std::pair<const char*, std::vector<ComponentInstance>>> rows = {
+      {"an erased instance", {t.chairs[0], t.chairs[2]}},
+      {"an instance of another model", {t.chairs[0], other.chairs[0]}},
+      {"not a container", {t.chairs[0], ComponentInstance(t.model.GetState(), t.face.GetId())}},
+  };
+  for (const auto& [name, instances] : rows) {
+    SCOPED_TRACE(name);
+    ExpectError(MakeInstancesUnique(*operation, instances), 4, "invalid component operation");
+  }
+  EXPECT_EQ(test::FirstDifference(test::Snapshot(*t.model.GetState()), before), "");
+}
+
+TEST(MakeUniqueTest, GroupSharingItsDefinitionGetsACopyUnderTheSameName) {
+  ModelBuilder b;
+  const Entities root = b.RootEntities();
+  const ComponentDefinition shared = b.AddComponentDefinition("Panel");
+  test::AddPolygonFace(b, shared.GetEntities(), {test::Square(0, 0, 1)});
+  const Group first = b.AddGroup(root, "first", shared, {}, std::nullopt, false);
+  const Group second =
+      b.AddGroup(root, "second", shared, cgmath::Affine3<double>::Translation({3, 0, 0}), std::nullopt, false);
+  auto model = b.Build();
+  ASSERT_TRUE(model.has_value()) << model.error().message;
+  ExpectError(first.MakeUnique(ModelOperation({}, 0)), 4, "invalid group operation");
+  auto operation = model->BeginOperation("Make Unique");
+  ASSERT_TRUE(operation.has_value());
+
+  ASSERT_TRUE(second.MakeUnique(*operation).has_value());
+  EXPECT_EQ(first.GetDefinition(), shared);
+  EXPECT_NE(second.GetDefinition(), shared);
+  EXPECT_EQ(second.GetDefinition().GetName(), "Panel");
+  ExpectSameShapeOwnRecords(second.GetDefinition(), shared);
+  test::ExpectValidModel(*model);
+
+  // Now each group alone places its definition.
+  const test::StateSnapshot before = test::Snapshot(*model->GetState());
+  ASSERT_TRUE(first.MakeUnique(*operation).has_value());
+  EXPECT_EQ(test::FirstDifference(test::Snapshot(*model->GetState()), before), "");
+
+  {
+    detail::MutationWriter writer(*model->GetState());
+    writer.Delete(first.GetId());
+    writer.Finish();
+  }
+  ExpectError(first.MakeUnique(*operation), 4, "invalid group operation");
+}
+
+}  // namespace model::make_unique_test

@@ -13,7 +13,7 @@
 namespace model::detail {
 namespace {
 
-std::vector<EntityId> MappedList(const IdList& list, const std::map<EntityId, EntityId>& ids) {
+std::vector<EntityId> MappedList(const MemberIds& list, const std::map<EntityId, EntityId>& ids) {
   std::vector<EntityId> mapped;
   for (const EntityId id : list) mapped.push_back(ids.at(id));
   return mapped;
@@ -65,7 +65,7 @@ TEST(CopyContextContentsTest, CopiesReferToCopiesAndSharedItemsStayShared) {
   }
   const ContextContents& copied = state.contexts[destination];
   for (const ContextListEntry& entry : kContextLists) {
-    const IdList& list = copied.*entry.member;
+    const MemberIds& list = copied.*entry.member;
     EXPECT_EQ(std::vector<EntityId>(list.begin(), list.end()), MappedList(state.contexts[0].*entry.member, ids))
         << static_cast<int>(entry.list);
   }
@@ -81,17 +81,17 @@ TEST(CopyContextContentsTest, CopiesReferToCopiesAndSharedItemsStayShared) {
       const EdgeUseRecord& use_record = payload(use).Get<EdgeUseRecord>();
       EXPECT_EQ(use_record.loop, loop);
       EXPECT_EQ(use_record.face, ids.at(holed.GetId()));
-      EXPECT_TRUE(ContainsId(copied.edges, use_record.edge));
+      EXPECT_TRUE(copied.edges.Contains(use_record.edge));
       const EdgeRecord& edge = payload(use_record.edge).Get<EdgeRecord>();
-      EXPECT_TRUE(ContainsId(copied.vertices, edge.start));
-      EXPECT_TRUE(ContainsId(copied.vertices, edge.end));
+      EXPECT_TRUE(copied.vertices.Contains(edge.start));
+      EXPECT_TRUE(copied.vertices.Contains(edge.end));
     }
   }
   const EdgeRecord& loose_copy = payload(ids.at(loose.GetId())).Get<EdgeRecord>();
   EXPECT_EQ(loose_copy.material, red.GetId());
   EXPECT_EQ(loose_copy.start, ids.at(a.GetId()));
   ASSERT_TRUE(loose_copy.curve.has_value());
-  EXPECT_TRUE(ContainsId(copied.curves, *loose_copy.curve));
+  EXPECT_TRUE(copied.curves.Contains(*loose_copy.curve));
   EXPECT_EQ(payload(*loose_copy.curve).Get<CurveRecord>().edges, std::vector<EntityId>{ids.at(loose.GetId())});
   EXPECT_EQ(payload(ids.at(group.GetId())).Get<ContainerRecord>().definition, inner.GetId());
 

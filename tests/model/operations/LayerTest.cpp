@@ -186,7 +186,7 @@ TEST(ModelLayersTest, ErasingAnEmptyLayerDeletesOnlyTheLayer) {
   const uint64_t layer = fixture.second_layer.GetId().GetValue();
   EXPECT_TRUE(after.records[layer].deleted);
   after.records[layer] = before.records[layer];
-  after.layers.push_back(fixture.second_layer.GetId());
+  after.layers.Insert(fixture.second_layer.GetId());
   EXPECT_EQ(FirstDifference(before, after), "");
 }
 

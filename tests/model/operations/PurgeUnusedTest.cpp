@@ -72,7 +72,7 @@ TEST(PurgeUnusedTest, RemovesWhatNothingReachableUsesAndUndoBringsItBack) {
   detail::ModelState& state = *fixture.model.GetState();
   const StateSnapshot before = Snapshot(state);
   const detail::ContextContents root_before = state.contexts[0];
-  const std::vector<EntityId> unplaced_members = state.contexts[3].elements;
+  const std::vector<EntityId> unplaced_members = state.contexts[3].elements.ToVector();
 
   auto operation = fixture.model.BeginOperation("Purge");
   ASSERT_TRUE(operation.has_value());

@@ -130,7 +130,7 @@ TEST_F(CurveChainsTest, CurvesBreakAtVerticesWhereOtherEdgesMeetTheirChain) {
         vertices.push_back(vertex);
       }
     });
-    const std::vector<EntityId> strays(Root().curves.begin() + 1, Root().curves.end());
+    const std::vector<EntityId> strays(std::next(Root().curves.begin()), Root().curves.end());
     Write([&](MutationWriter& writer) { detail::RestoreCurveChains(writer, State(), 0, vertices); });
     if (!c.runs) {
       ExpectUnchanged(path_.edges);

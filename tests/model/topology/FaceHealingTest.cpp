@@ -97,7 +97,7 @@ TEST_F(FaceHealingTest, CoplanarFacesAcrossAnErasedEdgeBecomeOneWithTheLargerFac
         face.material = materials[side];
         face.layer = layers[side];
         face.hidden = side == 1;
-        face.uv_transform = detail::UvMatrix{1, 0, double(side), 0, 1, 0, 0, 0, 1};
+        face.uv_transform = UvTransform{1, 0, double(side), 0, 1, 0, 0, 0, 1};
         face.plugin_data = detail::SharedPluginData::Make(data[side]);
       }
     });
@@ -167,7 +167,7 @@ TEST_F(FaceHealingTest, UntouchedFacesAndHolesSurviveTheHeal) {
                      {{{0, 1, 6, 7}}, {{1, 2, 5, 6}, {11, 10, 9, 8}}, {{2, 3, 4, 5}}, {{8, 9, 10, 11}}});
   });
   const StateSnapshot before = Snapshot(State());
-  const std::vector<EntityId> faces_before = Root().faces;
+  const std::vector<EntityId> faces_before = Root().faces.ToVector();
   ASSERT_TRUE(Erase({mesh.Edge(1, 6)}).has_value());
 
   const std::vector<EntityId> made = NewFaces(faces_before);

@@ -122,7 +122,7 @@ std::vector<EntityId> ScanFacesInBox(const detail::ModelState& state, const Box&
 
 void ExpectIndexMatchesFaces(detail::ModelState& state, std::mt19937_64& random) {
   const FaceIndex& index = state.GetFaceIndex(0);
-  const detail::IdList& faces = state.contexts[0].faces;
+  const detail::MemberIds& faces = state.contexts[0].faces;
   ASSERT_EQ(index.FaceCount(), faces.size());
   for (const EntityId face : faces) EXPECT_EQ(index.PolygonsOf(face), detail::FaceLoopPolygons(state, face, {}));
   std::uniform_real_distribution<double> place(-2.0, 14.0);
@@ -144,7 +144,7 @@ TEST_F(FaceIndexTest, FollowsEditsUndoRedoAndRollbackAsAFreshBuildWould) {
   std::mt19937_64 random(5);
   ExpectIndexMatchesFaces(State(), random);
 
-  auto pick = [&](const detail::IdList& ids) {
+  auto pick = [&](const detail::MemberIds& ids) {
     return ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(random)];
   };
   std::uniform_real_distribution<double> place(0.0, 12.0);

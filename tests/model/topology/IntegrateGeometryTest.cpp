@@ -111,7 +111,7 @@ TEST_F(IntegrateGeometryTest, ACopiedFaceSharingAnEdgePositionReusesTheEdgeAndKe
     detail::FaceRecord& face = writer.Edit(copied_face).payload.Get<detail::FaceRecord>();
     face.material = material;
     face.hidden = true;
-    face.uv_transform = detail::UvMatrix{1, 0, 2, 0, 1, 0, 0, 0, 1};
+    face.uv_transform = UvTransform{1, 0, 2, 0, 1, 0, 0, 0, 1};
     face.plugin_data = face_data;
     return MeshIds(copy);
   });
@@ -127,7 +127,7 @@ TEST_F(IntegrateGeometryTest, ACopiedFaceSharingAnEdgePositionReusesTheEdgeAndKe
   const detail::FaceRecord& face = Read<detail::FaceRecord>(made);
   EXPECT_EQ(face.material, material);
   EXPECT_TRUE(face.hidden);
-  EXPECT_EQ(face.uv_transform, (detail::UvMatrix{1, 0, 2, 0, 1, 0, 0, 0, 1}));
+  EXPECT_EQ(face.uv_transform, (UvTransform{1, 0, 2, 0, 1, 0, 0, 0, 1}));
   EXPECT_EQ(face.plugin_data, face_data);
   EXPECT_GT(Face(model_.GetState(), made).GetNormal()->z, 0);
   // The face, then the copy's four edges as what covers them now; the shared one is the first face's old edge.

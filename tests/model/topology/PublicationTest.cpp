@@ -120,7 +120,7 @@ TEST_F(PublicationTest, APlannedPointInsideANeighboursEdgeRebuildsTheNeighbourWi
     writer.SetMember(0, ListNumber::kLayers, layer, true);
   });
   PlannedFace big = Plan(Rectangle(0, 0, 2, 2));
-  big.attributes = {material, true, detail::UvMatrix{1, 0, 2, 0, 1, 0, 0, 0, 1},
+  big.attributes = {material, true, UvTransform{1, 0, 2, 0, 1, 0, 0, 0, 1},
                     detail::SharedPluginData::Make(detail::PluginDataMap{{"plugin", "data"}}), layer};
   const EntityId neighbour = PublishOk({big})[0];
   const detail::FaceRecord before = Read<detail::FaceRecord>(neighbour);
@@ -203,7 +203,7 @@ TEST_F(PublicationTest, NewEdgesAlongOldEdgesTakeTheirAttributesButNotTheirCurve
 
 TEST_F(PublicationTest, EdgesAndVerticesTheReplacedFacesLeaveUnusedGoAndTakeTheirCurves) {
   const EntityId square = PublishOk({Plan(Rectangle(0, 0, 2, 2))})[0];
-  std::vector<EntityId> old_edges = Root().edges;
+  std::vector<EntityId> old_edges = Root().edges.ToVector();
   EntityId curve;
   Write([&](MutationWriter& writer) { curve = WriteCurve(writer, std::vector{old_edges[0], old_edges[1]}); });
 

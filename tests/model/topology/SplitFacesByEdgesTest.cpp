@@ -107,7 +107,7 @@ class AttributedFaceTest : public FaceSplitTest {
       face.material = material_;
       face.layer = layer_;
       face.hidden = true;
-      face.uv_transform = detail::UvMatrix{1, 0, 2, 0, 1, 0, 0, 0, 1};
+      face.uv_transform = UvTransform{1, 0, 2, 0, 1, 0, 0, 0, 1};
       face.plugin_data = detail::SharedPluginData::Make(PluginDataMap{{"plugin", "data"}});
     });
     original_ = Read<FaceRecord>(Face());

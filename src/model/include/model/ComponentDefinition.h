@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "foundation/cgmath/Affine3.h"
 #include "model/DrawingElement.h"
 #include "model/Entities.h"
 #include "model/ModelError.h"
@@ -34,6 +35,11 @@ class ComponentDefinition : public DrawingElement {
   // value already held changes nothing. Names may be empty and need not be unique.
   [[nodiscard]] std::expected<void, ModelError> SetName(const ModelOperation& operation, std::string name) const;
   [[nodiscard]] std::expected<void, ModelError> SetFacingCamera(const ModelOperation& operation, bool facing) const;
+  // Moves the frame the contents are stored in to `axes` (in current coordinates: the translation is the new origin,
+  // the columns the new axes) while every placed instance stays where it is: the contents move by the inverse and
+  // each placement takes `axes` first. Code 2 unless `axes` is a finite right-handed rigid frame; all or nothing.
+  [[nodiscard]] std::expected<void, ModelError> ChangeAxes(const ModelOperation& operation,
+                                                           const cgmath::Affine3<double>& axes) const;
 
   // Expect a live handle of this type: one plugin's data, or a copy of the whole map.
   std::optional<std::string> GetPluginData(std::string_view plugin) const;

@@ -52,6 +52,10 @@ class DrawingElement : public Entity {
   // Replaces a group's or component instance's placement; code 2 unless it is finite and invertible.
   [[nodiscard]] std::expected<void, ModelError> SetTransformation(
       const ModelOperation& operation, const cgmath::Affine3<double>& transformation) const;
+  // Applies `transformation` after a group's or component instance's placement, within its owner context (code 0
+  // for an erased element or one that is no container).
+  [[nodiscard]] std::expected<void, ModelError> Transform(const ModelOperation& operation,
+                                                          const cgmath::Affine3<double>& transformation) const;
 };
 
 }  // namespace model

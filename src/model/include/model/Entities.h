@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/BBox3.h"
 #include "foundation/cgmath/Plane3.h"
 #include "foundation/cgmath/Point.h"
@@ -97,6 +98,16 @@ class Entities {
                                                                         const cgmath::Plane3<double>& plane,
                                                                         std::string name, std::string symbol) const;
 
+  // Moves elements of this context by `transformation` (finite, invertible), in this context's coordinates: the
+  // vertices of vertices, edges and faces (each vertex once), group and instance placements, guides and
+  // annotations. Faces a partial move bends are folded into planar faces, arcs stay arcs only when moved whole by a
+  // rotation, texts and dimensions pinned at moved vertices follow them, textured faces moved whole keep their
+  // texture in place, and a mirror turns the faces it moves whole over so that they keep facing outward. Refused
+  // with nothing changed when a result is not finite, an edge would collapse or a bent face cannot be folded.
+  [[nodiscard]] std::expected<void, ModelError> TransformEntities(const ModelOperation& operation,
+                                                                  std::span<const DrawingElement> elements,
+                                                                  const cgmath::Affine3<double>& transformation) const;
+
   // Joins straight edges that meet alone at one of `vertices` (every vertex of the context when empty), run on in
   // one direction, bound the same faces and carry the same properties; the vertex and the second edge go. Repeats
   // until nothing more joins and returns the number of vertices removed.
@@ -106,6 +117,13 @@ class Entities {
   // to a point or a face would pinch, bend, degenerate, cross itself, get invalid holes or coincide with another.
   [[nodiscard]] std::expected<void, ModelError> MergeVertices(const ModelOperation& operation, const Vertex& kept,
                                                               const Vertex& merged) const;
+  // Moves each of `vertices` by the offset at the same index. Texts and dimensions pinned at a moved vertex follow
+  // it, faces bent out of their plane are folded into planar faces, and an arc stays an arc only when all its
+  // vertices move alike. Refused with nothing changed when an edge would collapse or a face would lose its normal,
+  // get invalid holes or could not be folded.
+  [[nodiscard]] std::expected<void, ModelError> MoveVertices(const ModelOperation& operation,
+                                                             std::span<const Vertex> vertices,
+                                                             std::span<const cgmath::Vector3<double>> offsets) const;
 
  private:
   std::weak_ptr<detail::ModelState> state_;

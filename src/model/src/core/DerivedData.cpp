@@ -55,7 +55,7 @@ class DerivedRebuild {
   template <typename Visit>
   void ForEachContainer(const ContextContents& contents, const Visit& visit) const {
     const RecordStore& records = state_.entities;
-    for (const IdList* list : {&contents.instances, &contents.groups}) {
+    for (const MemberIds* list : {&contents.instances, &contents.groups}) {
       for (const EntityId id : *list) {
         const auto* container = records[id].deleted ? nullptr : records[id].payload.GetIf<ContainerRecord>();
         const auto* definition = container ? records.Find(container->definition) : nullptr;
@@ -110,9 +110,10 @@ class DerivedRebuild {
 
   // Vertex and edge boxes of large contexts are computed in parallel; each id has its own slot.
   template <typename Compute>
-  void ParallelOver(const IdList& ids, const Compute& compute) {
+  void ParallelOver(const MemberIds& ids, const Compute& compute) {
     auto body = [&](size_t begin, size_t end) {
-      for (size_t i = begin; i < end; ++i) compute(ids[i]);
+      auto id = ids.At(begin);
+      for (size_t i = begin; i < end; ++i, ++id) compute(*id);
     };
     if (!ParallelFor(ids.size(), body)) body(0, ids.size());
   }
@@ -251,7 +252,8 @@ class DerivedRebuild {
     std::mutex merge;
     auto body = [&](size_t begin, size_t end) {
       std::optional<BBox3> part;
-      for (size_t i = begin; i < end; ++i) Grow(part, Bounds(contents.vertices[i]));
+      auto vertex = contents.vertices.At(begin);
+      for (size_t i = begin; i < end; ++i, ++vertex) Grow(part, Bounds(*vertex));
       std::scoped_lock lock(merge);
       Grow(box, part);
     };

@@ -18,8 +18,8 @@ void ElementCursor::Next() {
   const std::shared_ptr<detail::ModelState> state = state_.lock();
   if (state == nullptr || context_ >= state->contexts.size()) return;
   const detail::ContextContents& contents = state->contexts[context_];
-  const detail::IdList& instances = contents.instances;
-  const detail::IdList& groups = contents.groups;
+  const detail::MemberIds& instances = contents.instances;
+  const detail::MemberIds& groups = contents.groups;
   while (true) {
     EntityId id;
     if (instance_position_ < instances.size() &&

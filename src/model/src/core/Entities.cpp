@@ -27,12 +27,12 @@ const detail::ContextContents* FindContext(const std::shared_ptr<detail::ModelSt
 // Handles of the entries of one list that resolve; with `type`, only those whose record has that type.
 template <typename Handle>
 std::vector<Handle> Collect(const std::weak_ptr<detail::ModelState>& weak, uint64_t context,
-                            detail::IdList detail::ContextContents::*member,
+                            detail::MemberIds detail::ContextContents::*member,
                             std::optional<EntityType> type = std::nullopt) {
   const std::shared_ptr<detail::ModelState> state = weak.lock();
   const detail::ContextContents* contents = FindContext(state, context);
   if (contents == nullptr) return {};
-  const detail::IdList& ids = contents->*member;
+  const detail::MemberIds& ids = contents->*member;
   std::vector<Handle> handles;
   if (!type) handles.reserve(ids.size());
   for (EntityId id : ids) {
@@ -120,15 +120,15 @@ bool Entities::Contains(const Entity& entity) const {
   const EntityId id = entity.GetId();
   switch (entity.GetType()) {
     case EntityType::kGroup:
-      return detail::ContainsId(contents.groups, id);
+      return contents.groups.Contains(id);
     case EntityType::kComponentInstance:
-      return detail::ContainsId(contents.instances, id);
+      return contents.instances.Contains(id);
     case EntityType::kGuide:
-      return detail::ContainsId(contents.guides, id);
+      return contents.guides.Contains(id);
     case EntityType::kText:
     case EntityType::kLinearDimension:
     case EntityType::kSectionPlane:
-      return detail::ContainsId(contents.annotations, id);
+      return contents.annotations.Contains(id);
     default:
       return state->FindOwnerContext(id) == context_;
   }

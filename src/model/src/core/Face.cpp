@@ -5,12 +5,12 @@
 
 #include "core/detail/HandleList.h"
 #include "core/detail/PluginData.h"
-#include "core/detail/TextureMapping.h"
 #include "core/detail/TypedAccess.h"
 #include "derived/detail/FaceLoops.h"
 #include "derived/detail/PolygonNormal.h"
 #include "model/Loop.h"
 #include "model/Material.h"
+#include "operations/detail/TextureMapping.h"
 
 namespace model {
 namespace {
@@ -98,7 +98,7 @@ std::optional<UvTransform> Face::GetReversedUvTransform() const {
   const bool textured = material != nullptr && material->texture != nullptr;
   // An untextured face without a placement has nothing to carry over.
   if (!stored && !textured) return stored;
-  return detail::TransformTextureMapping(stored, *outer, *normal, cgmath::Affine3<double>(), -*normal);
+  return detail::TransformTextureMapping(stored, outer->front(), *normal, cgmath::Affine3<double>(), -*normal);
 }
 
 std::optional<std::string> Face::GetPluginData(std::string_view plugin) const {

@@ -1,12 +1,12 @@
 // The face handle's edits: reversing a face, and setting its texture placement directly or from pins.
-#include <algorithm>
-
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/ResolveRecord.h"
-#include "core/detail/TextureMapping.h"
 #include "model/Face.h"
+#include "operations/detail/TextureMapping.h"
+#include "operations/detail/TexturePositioning.h"
+#include "operations/detail/TransformFaceReversal.h"
 
 namespace model {
 namespace {
@@ -37,19 +37,9 @@ std::expected<void, ModelError> Face::Reverse(const ModelOperation& operation) c
 
   const std::optional<UvTransform> reversed = GetReversedUvTransform();
   const bool placement_changes = !SamePlacement(reversed, face->uv_transform);
-  const std::vector<EntityId> loops = face->loops;
   detail::MutationWriter writer(state);
   if (placement_changes) writer.Edit(GetId()).payload.Get<detail::FaceRecord>().uv_transform = reversed;
-  // The loops keep their order (the outer one first); each runs the other way, so the normal flips.
-  for (EntityId loop_id : loops) {
-    auto& loop = writer.Edit(loop_id).payload.Get<detail::LoopRecord>();
-    std::reverse(loop.edge_uses.begin(), loop.edge_uses.end());
-    const std::vector<EntityId> uses = loop.edge_uses;
-    for (EntityId use : uses) {
-      auto& record = writer.Edit(use).payload.Get<detail::EdgeUseRecord>();
-      record.reversed = !record.reversed;
-    }
-  }
+  detail::ReverseFaceLoops(writer, GetId());
   writer.Finish();
   state.NoteOwnerChange(operation.GetToken(), GetId(), ChangeCategory::kGeometry);
   return {};

@@ -20,8 +20,9 @@ void ApplyMembership(ModelState& state, uint64_t context, ListNumber list, uint6
   if (slot.present != target) state.ChangeMember(slot, target);
 }
 
-// Removes every created id from every list it entered, one compaction pass per (context, list). The ids of each
-// list are marked in a bitmap over the span of created ids rather than gathered, sorted and deduplicated.
+// Removes every created id from every list it entered, one pass per (context, list) over the blocks that can hold
+// them. The ids of each list are marked in a bitmap over the span of created ids rather than gathered, sorted and
+// deduplicated.
 void RemoveCreatedMemberships(ModelState& state, const CreatedMembershipLog& created) {
   if (created.empty()) return;
   uint64_t low = ~uint64_t{0};
@@ -46,21 +47,13 @@ void RemoveCreatedMemberships(ModelState& state, const CreatedMembershipLog& cre
   }
   for (const auto& [key, marked] : groups) {
     const auto [context, list] = key;
-    IdList& members = state.MemberList(context, list);
-    // Only the part of the ascending list within the span can hold marked ids.
-    const auto first = std::ranges::lower_bound(members, EntityId(low));
-    const auto last = std::ranges::upper_bound(members, EntityId(high));
-    auto out = first;
-    for (auto in = first; in != last; ++in) {
-      const uint64_t bit = in->GetValue() - low;
-      if ((marked[bit / 64] >> (bit % 64) & 1) == 0) {
-        *out++ = *in;
-        continue;
-      }
-      state.NoteMembership(context, list, *in);
-      state.UpdateOwner(context, list, *in, false);
-    }
-    members.erase(out, last);
+    state.MemberList(context, list).EraseInRange(EntityId(low), EntityId(high), [&](EntityId id) {
+      const uint64_t bit = id.GetValue() - low;
+      if ((marked[bit / 64] >> (bit % 64) & 1) == 0) return false;
+      state.NoteMembership(context, list, id);
+      state.UpdateOwner(context, list, id, false);
+      return true;
+    });
   }
 }
 

@@ -58,8 +58,8 @@ void ModelBuilder::Impl::AddToContext(const Entities& context, EntityId id) {
 
 void ModelBuilder::Impl::AddMember(uint64_t context, EntityId id) {
   const EntityType type = state->entities[id].type;
-  state->MemberList(context, detail::MemberListOfType(type)).push_back(id);
-  if (detail::IsElementType(type)) state->MemberList(context, detail::ListNumber::kElements).push_back(id);
+  state->MemberList(context, detail::MemberListOfType(type)).Insert(id);
+  if (detail::IsElementType(type)) state->MemberList(context, detail::ListNumber::kElements).Insert(id);
 }
 
 ModelBuilder::ModelBuilder(uint32_t unit, uint64_t definitions, uint64_t materials, uint64_t extra,

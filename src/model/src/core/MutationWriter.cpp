@@ -119,16 +119,16 @@ void MutationWriter::AddToContext(uint64_t context, EntityId id) {
 }
 
 void MutationWriter::RemoveMembers(uint64_t context, ListNumber list, std::span<const EntityId> ids) {
-  IdList& members = state_.MemberList(context, list);
+  MemberIds& members = state_.MemberList(context, list);
   IdList removed;
   for (const EntityId id : ids) {
-    if (!ContainsId(members, id)) continue;
+    if (!members.Contains(id)) continue;
     JournalMembership(context, list, id, true, false);
     state_.NoteMembership(context, list, id);
     state_.UpdateOwner(context, list, id, false);
     removed.push_back(id);
   }
-  EraseIds(members, removed);
+  members.EraseSorted(removed);
 }
 
 void MutationWriter::Delete(EntityId id) {
@@ -226,8 +226,7 @@ void MutationWriter::DeleteFaceWithLoops(EntityId face) {
 }
 
 void MutationWriter::DeleteFacesWithLoops(std::span<const EntityId> faces) {
-  // Each list loses its members in one pass: a large context's lists are long, and erasing members one at a time
-  // would move a list's tail once per member.
+  // Each list loses its members in one batch, which settles the list's blocks once rather than once per member.
   std::map<uint64_t, std::array<IdList, 4>> leaving;  // per context: uses, loops, faces, elements
   for (const EntityId face : faces) {
     const std::optional<uint64_t> owner = state_.FindOwnerContext(face);

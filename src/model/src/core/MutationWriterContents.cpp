@@ -57,7 +57,7 @@ std::expected<EntityId, ModelError> MutationWriter::AddContents(uint64_t context
   counts[static_cast<size_t>(ListNumber::kElements)] = elements;
   for (const ContextListEntry& entry : kContextLists) {
     const uint64_t count = counts[static_cast<size_t>(entry.list)];
-    if (count != 0) state_.MemberList(context, entry.list).reserve(count);
+    if (count != 0) state_.MemberList(context, entry.list).Reserve(count);
   }
   journal.created_memberships.reserve(journal.created_memberships.size() + n + elements);
 
@@ -65,10 +65,10 @@ std::expected<EntityId, ModelError> MutationWriter::AddContents(uint64_t context
   for (uint64_t i = 0; i < n; ++i) {
     const EntityId id(first + i);
     const ListNumber list = MemberListOfType(kinds[i]);
-    state_.MemberList(context, list).push_back(id);
+    state_.MemberList(context, list).Insert(id);
     journal.created_memberships.push_back({context, list, id.GetValue(), true});
     if (IsElementType(kinds[i])) {
-      state_.MemberList(context, ListNumber::kElements).push_back(id);
+      state_.MemberList(context, ListNumber::kElements).Insert(id);
       journal.created_memberships.push_back({context, ListNumber::kElements, id.GetValue(), true});
     }
   }

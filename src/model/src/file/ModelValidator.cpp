@@ -17,7 +17,7 @@ namespace model_validator {
 
 // Annotation and curve lists hold several kinds and report a bad entry in their own words.
 struct MemberList {
-  IdList ContextContents::*list;
+  MemberIds ContextContents::*list;
   EntityType type;  // the kind every member has; ignored for the mixed lists
   const char* mixed_message;
 };
@@ -83,7 +83,7 @@ std::optional<ModelError> ModelValidator::Validate(std::span<const uint64_t> con
     if (auto error = CheckList(contents.elements, [&](EntityId id) { return CheckLayers(id, c, true); })) {
       return error;
     }
-    for (const IdList* list : {&contents.guides, &contents.annotations}) {
+    for (const MemberIds* list : {&contents.guides, &contents.annotations}) {
       if (auto error = CheckList(*list, [&](EntityId id) { return CheckLayers(id, c, false); })) return error;
     }
   }
@@ -94,7 +94,7 @@ std::optional<ModelError> ModelValidator::Validate(std::span<const uint64_t> con
     if (auto error = CheckList(contents.loops, [&](EntityId id) { return CheckLoops(id, c); })) return error;
     if (auto error = CheckList(contents.faces, [&](EntityId id) { return CheckFaces(id, c); })) return error;
     if (auto error = CheckList(contents.curves, [&](EntityId id) { return CheckCurves(id, c); })) return error;
-    for (const IdList* list : {&contents.instances, &contents.groups}) {
+    for (const MemberIds* list : {&contents.instances, &contents.groups}) {
       for (const EntityId id : *list) {
         if (state_.entities[id].deleted) continue;
         if (auto error = CheckContainer(id, c)) return error;
@@ -112,7 +112,7 @@ std::optional<ModelError> ModelValidator::CheckMembers(uint64_t c, bool whole_mo
   }
   bool active_plane = false;
   for (const model_validator::MemberList& entry : model_validator::kMemberLists) {
-    const IdList& list = state_.contexts[c].*entry.list;
+    const MemberIds& list = state_.contexts[c].*entry.list;
     // The count of active section planes follows the list's order, and the hash map takes one writer.
     if (&list == &state_.contexts[c].annotations || !dense_owners_) {
       for (const EntityId id : list) {
@@ -199,15 +199,16 @@ std::optional<ModelError> ModelValidator::CheckValues(EntityId id, const EntityR
 
 // Workers stop once a lower position has failed and take the lock only when they fail themselves.
 template <typename Check>
-std::optional<ModelError> ModelValidator::CheckList(const IdList& list, const Check& check) const {
+std::optional<ModelError> ModelValidator::CheckList(const MemberIds& list, const Check& check) const {
   std::mutex mutex;
   std::atomic<size_t> first_failure = list.size();
   std::optional<ModelError> result;
   const auto body = [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end && i < first_failure.load(std::memory_order_relaxed); ++i) {
-      const EntityRecord* record = state_.entities.Find(list[i]);
+    auto id = list.At(begin);
+    for (size_t i = begin; i < end && i < first_failure.load(std::memory_order_relaxed); ++i, ++id) {
+      const EntityRecord* record = state_.entities.Find(*id);
       if (record != nullptr && record->deleted) continue;
-      if (std::optional<ModelError> error = check(list[i])) {
+      if (std::optional<ModelError> error = check(*id)) {
         const std::lock_guard lock(mutex);
         if (i < first_failure.load()) {
           first_failure.store(i);

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
+#include "operations/detail/ContextCopy.h"
 #include "operations/detail/FiniteInvertible.h"
 
 namespace model::detail {
@@ -25,6 +29,24 @@ std::expected<OwnedContainer, ModelError> FindOwnedContainer(const ModelState& s
   const auto* container = record->payload.GetIf<ContainerRecord>();
   if (container == nullptr) return std::unexpected(ModelError(ModelError::kInvalidEntity, "invalid container"));
   return OwnedContainer{container, *context};
+}
+
+// The first "base#n", n = 2, 3, ..., that no definition of the model is named; the base drops a trailing "#digits".
+std::string NextNumberedDefinitionName(const ModelState& state, const std::string& source) {
+  std::set<std::string, std::less<>> taken;
+  for (const EntityId id : state.definitions) {
+    taken.insert(state.entities[id].payload.Get<ComponentDefinitionRecord>().name);
+  }
+  std::string_view base = source;
+  if (const size_t hash = base.rfind('#'); hash != std::string_view::npos) {
+    const std::string_view digits = base.substr(hash + 1);
+    const bool numbered = !digits.empty() && std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; });
+    if (numbered) base = base.substr(0, hash);
+  }
+  for (uint64_t n = 2;; ++n) {
+    std::string candidate = std::string(base) + "#" + std::to_string(n);
+    if (!taken.contains(candidate)) return candidate;
+  }
 }
 
 }  // namespace
@@ -71,6 +93,29 @@ std::map<EntityId, std::vector<EntityId>> PlanMakeUnique(ModelState& state,
     if (state.InstancesOf(definition).size() > instances.size()) plan.emplace(definition, std::move(instances));
   }
   return plan;
+}
+
+void MakeDefinitionUnique(ModelState& state, uint64_t token, EntityId definition,
+                          std::span<const EntityId> containers, bool numbered_name) {
+  ComponentDefinitionRecord copy = state.entities[definition].payload.Get<ComponentDefinitionRecord>();
+  const uint64_t source_context = copy.context;
+  if (numbered_name) copy.name = NextNumberedDefinitionName(state, copy.name);
+
+  MutationWriter writer(state);
+  copy.context = writer.AddContext();
+  const uint64_t copy_context = copy.context;
+  CopyContextContents(state, writer, source_context, copy_context);
+  const EntityId unique = writer.Create(EntityType::kComponentDefinition, std::move(copy));
+  writer.SetMember(0, ListNumber::kDefinitions, unique, true);
+  for (const EntityId container : containers) writer.Edit(container).payload.Get<ContainerRecord>().definition = unique;
+  writer.Finish();
+
+  for (const EntityId container : containers) {
+    if (const std::optional<uint64_t> owner = state.FindOwnerContext(container)) {
+      state.NoteContextChange(token, *owner, ChangeCategory::kContents | ChangeCategory::kTopology);
+    }
+  }
+  state.NoteContextChange(token, copy_context, ChangeCategory::kGeometry | ChangeCategory::kTopology);
 }
 
 }  // namespace model::detail

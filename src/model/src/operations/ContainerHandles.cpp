@@ -1,4 +1,4 @@
-// Group and component-instance handles: their reads, renaming and placement.
+// Group and component-instance handles: their reads, renaming, placement and making them unique.
 #include <utility>
 #include <vector>
 
@@ -9,6 +9,7 @@
 #include "model/ComponentInstance.h"
 #include "model/DrawingElement.h"
 #include "model/Group.h"
+#include "model/ModelOperation.h"
 #include "operations/detail/ContainerEdits.h"
 
 namespace model {
@@ -16,6 +17,12 @@ namespace {
 
 const detail::ContainerRecord& ContainerOf(const DrawingElement& container) {
   return detail::ResolvePayload<detail::ContainerRecord>(container);
+}
+
+// The live container record of `id`, or null.
+const detail::ContainerRecord* FindLiveContainer(const detail::ModelState& state, EntityId id) {
+  const detail::EntityRecord* record = state.entities.FindLive(id);
+  return record == nullptr ? nullptr : record->payload.GetIf<detail::ContainerRecord>();
 }
 
 ComponentDefinition DefinitionOf(const DrawingElement& container) {
@@ -63,12 +70,48 @@ bool CanMakeInstancesUnique(std::span<const ComponentInstance> instances) {
   std::vector<std::pair<EntityId, EntityId>> pairs;
   for (const ComponentInstance& instance : instances) {
     if (!detail::SameOwner(instance.GetState(), state)) return false;
-    const detail::EntityRecord* record = state->entities.FindLive(instance.GetId());
-    const auto* container = record == nullptr ? nullptr : record->payload.GetIf<detail::ContainerRecord>();
+    const detail::ContainerRecord* container = FindLiveContainer(*state, instance.GetId());
     if (container == nullptr) return false;
     pairs.emplace_back(container->definition, instance.GetId());
   }
   return !detail::PlanMakeUnique(*state, pairs).empty();
+}
+
+std::expected<void, ModelError> MakeInstancesUnique(const ModelOperation& operation,
+                                                    std::span<const ComponentInstance> instances) {
+  auto locked = detail::LockActiveState(operation.GetModel(), operation, "invalid component operation", true);
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  detail::ModelState& state = **locked;
+  std::vector<std::pair<EntityId, EntityId>> pairs;
+  for (const ComponentInstance& instance : instances) {
+    const detail::ContainerRecord* container =
+        detail::SameOwner(instance.GetState(), *locked) ? FindLiveContainer(state, instance.GetId()) : nullptr;
+    if (container == nullptr) {
+      return std::unexpected(ModelError(ModelError::kInvalidState, "invalid component operation"));
+    }
+    pairs.emplace_back(container->definition, instance.GetId());
+  }
+  for (const auto& [definition, listed] : detail::PlanMakeUnique(state, pairs)) {
+    detail::MakeDefinitionUnique(state, operation.GetToken(), definition, listed, true);
+  }
+  return {};
+}
+
+std::expected<void, ModelError> ComponentInstance::MakeUnique(const ModelOperation& operation) const {
+  return MakeInstancesUnique(operation, std::span(this, 1));
+}
+
+std::expected<void, ModelError> Group::MakeUnique(const ModelOperation& operation) const {
+  auto locked = detail::LockActiveState(GetState(), operation, "invalid group operation", IsValid());
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  detail::ModelState& state = **locked;
+  const detail::ContainerRecord* group = FindLiveContainer(state, GetId());
+  if (group == nullptr) return std::unexpected(ModelError(ModelError::kInvalidState, "invalid group operation"));
+  if (state.InstancesOf(group->definition).size() > 1) {
+    const EntityId self = GetId();
+    detail::MakeDefinitionUnique(state, operation.GetToken(), group->definition, std::span(&self, 1), false);
+  }
+  return {};
 }
 
 std::expected<void, ModelError> DrawingElement::SetName(const ModelOperation& operation, std::string name) const {

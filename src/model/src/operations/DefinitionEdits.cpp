@@ -1,11 +1,22 @@
-// Component definition handles: their reads, renaming and the facing-camera flag.
+// Component definition handles: their reads, renaming, the facing-camera flag and the change of axes.
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/TypedAccess.h"
 #include "model/ComponentDefinition.h"
+#include "model/ComponentInstance.h"
+#include "model/Group.h"
+#include "model/LinearDimension.h"
+#include "model/SectionPlane.h"
+#include "model/Text.h"
+#include "model/Vertex.h"
+#include "operations/detail/ContainerEdits.h"
+#include "operations/detail/FiniteInvertible.h"
+#include "operations/detail/TransformEntities.h"
 
 namespace model {
 namespace {
@@ -23,6 +34,24 @@ std::expected<const detail::ComponentDefinitionRecord*, ModelError> FindDefiniti
                                : record->payload.GetIf<detail::ComponentDefinitionRecord>();
   if (definition == nullptr) return std::unexpected(ModelError(ModelError::kInvalidEntity, "invalid component"));
   return definition;
+}
+
+// Everything of the contents that stores its own geometry: vertices (edges and faces follow them), guides, texts,
+// dimensions and section planes, then groups and instances.
+std::vector<Entity> StoredGeometryOf(const Entities& contents) {
+  std::vector<Entity> elements;
+  const auto append = [&](const auto& handles) { elements.insert(elements.end(), handles.begin(), handles.end()); };
+  append(contents.GetVertices());
+  append(contents.GetGuides());
+  append(contents.GetTexts());
+  append(contents.GetDimensions());
+  append(contents.GetSectionPlanes());
+  std::vector<Entity> containers;
+  for (const ComponentInstance& instance : contents.GetInstances()) containers.push_back(instance);
+  for (const Group& group : contents.GetGroups()) containers.push_back(group);
+  std::ranges::sort(containers, {}, [](const Entity& e) { return e.GetId(); });
+  append(containers);
+  return elements;
 }
 
 }  // namespace
@@ -67,6 +96,38 @@ std::expected<void, ModelError> ComponentDefinition::SetFacingCamera(const Model
 
   detail::MutationWriter writer(state);
   writer.Edit(GetId()).payload.Get<detail::ComponentDefinitionRecord>().facing_camera = facing;
+  writer.Finish();
+  return {};
+}
+
+std::expected<void, ModelError> ComponentDefinition::ChangeAxes(const ModelOperation& operation,
+                                                                const cgmath::Affine3<double>& axes) const {
+  auto locked = detail::LockActiveState(GetState(), operation, "invalid change axes operation", true);
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  detail::ModelState& state = **locked;
+  const detail::EntityRecord* record = state.entities.FindLive(GetId());
+  if (record == nullptr || record->type != EntityType::kComponentDefinition) {
+    return std::unexpected(ModelError(ModelError::kInvalidEntity, "invalid component definition"));
+  }
+  if (!detail::IsFiniteInvertible(axes) || !detail::IsRotation(axes)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, "axes must be a finite right-handed rigid frame"));
+  }
+  if (axes == cgmath::Affine3<double>()) return {};
+
+  detail::MutationWriter writer(state);
+  const Entities contents = GetEntities();
+  if (const std::vector<Entity> elements = StoredGeometryOf(contents); !elements.empty()) {
+    auto moved = detail::TransformOrCopyEntities(contents, operation, elements, axes.Inverse(), false);
+    if (!moved) return moved;
+  }
+  const std::span<const EntityId> placing = state.InstancesOf(GetId());
+  std::vector<EntityId> containers(placing.begin(), placing.end());
+  std::ranges::sort(containers);
+  for (const EntityId container : containers) {
+    const cgmath::Affine3<double> placement = state.entities[container].payload.Get<detail::ContainerRecord>().transformation;
+    auto placed = detail::SetContainerTransformation(state, container, operation.GetToken(), placement.Compose(axes));
+    if (!placed) return placed;
+  }
   writer.Finish();
   return {};
 }

@@ -64,7 +64,7 @@ void FollowMovedVertices(MutationWriter& writer, const ModelState& state, uint64
   std::erase_if(moves, [](const VertexMove& move) { return move.from == move.to || std::isnan(move.from.x); });
   if (moves.empty() || state.contexts[context].annotations.empty()) return;
   const MovesByOldX sorted(std::move(moves));
-  const IdList annotations = state.contexts[context].annotations;
+  const std::vector<EntityId> annotations = state.contexts[context].annotations.ToVector();
   for (const EntityId id : annotations) {
     const EntityRecord& record = writer.Read(id);
     if (record.deleted || skip.contains(id)) continue;

@@ -13,7 +13,7 @@ LayerElements CollectLayerElements(const ModelState& state, EntityId layer) {
     const ContextContents& contents = state.contexts[context];
     if (!contents.live) continue;
     const size_t before = found.elements.size();
-    for (const IdList* list : {&contents.elements, &contents.guides, &contents.annotations}) {
+    for (const MemberIds* list : {&contents.elements, &contents.guides, &contents.annotations}) {
       for (EntityId id : *list) {
         const EntityRecord* record = state.entities.FindLive(id);
         const OptionalId* slot = record == nullptr ? nullptr : LayerSlot(*record);

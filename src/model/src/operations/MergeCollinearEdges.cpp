@@ -96,7 +96,7 @@ std::expected<uint64_t, ModelError> Entities::MergeCollinearEdges(const ModelOpe
   if (!IsValid()) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "merging edges needs a valid drawing context"));
   }
-  const detail::IdList& context_vertices = state.contexts[context_].vertices;
+  const detail::MemberIds& context_vertices = state.contexts[context_].vertices;
   std::vector<EntityId> candidates;
   if (vertices.empty()) {
     candidates.assign(context_vertices.begin(), context_vertices.end());

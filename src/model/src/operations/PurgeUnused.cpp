@@ -17,7 +17,7 @@ namespace {
 
 using detail::ContextContents;
 using detail::EntityRecord;
-using detail::IdList;
+using detail::MemberIds;
 
 // The contexts reachable from the root through groups and component instances, depth first, each once.
 struct PurgeReach {
@@ -33,7 +33,7 @@ PurgeReach ReachFromRoot(const detail::ModelState& state) {
     stack.pop_back();
     reach.contexts.push_back(context);
     const ContextContents& contents = state.contexts[context];
-    for (const IdList* list : {&contents.instances, &contents.groups}) {
+    for (const MemberIds* list : {&contents.instances, &contents.groups}) {
       for (EntityId id : *list) {
         const EntityRecord* record = state.entities.FindLive(id);
         const auto* container = record == nullptr ? nullptr : record->payload.GetIf<detail::ContainerRecord>();
@@ -52,7 +52,7 @@ std::set<EntityId> UsedLayers(const detail::ModelState& state, const std::vector
   std::set<EntityId> used;
   for (uint64_t context : contexts) {
     const ContextContents& contents = state.contexts[context];
-    for (const IdList* list : {&contents.elements, &contents.guides, &contents.annotations}) {
+    for (const MemberIds* list : {&contents.elements, &contents.guides, &contents.annotations}) {
       for (EntityId id : *list) {
         const EntityRecord* record = state.entities.FindLive(id);
         const detail::OptionalId* slot = record == nullptr ? nullptr : detail::LayerSlot(*record);
@@ -63,7 +63,7 @@ std::set<EntityId> UsedLayers(const detail::ModelState& state, const std::vector
   return used;
 }
 
-std::vector<EntityId> PurgeIdsNotIn(const IdList& list, const std::set<EntityId>& kept) {
+std::vector<EntityId> PurgeIdsNotIn(const MemberIds& list, const std::set<EntityId>& kept) {
   std::vector<EntityId> left;
   std::ranges::copy_if(list, std::back_inserter(left), [&](EntityId id) { return !kept.contains(id); });
   return left;
@@ -72,7 +72,7 @@ std::vector<EntityId> PurgeIdsNotIn(const IdList& list, const std::set<EntityId>
 // Deletes a definition's whole contents, the definition and its context. Deleting a record takes it out of the
 // live lists, so the lists are walked on a copy; each element is also in its kind's list and goes from there.
 void DeleteDefinition(detail::MutationWriter& writer, const detail::ModelState& state, EntityId definition) {
-  static constexpr IdList ContextContents::*kDeletionOrder[] = {
+  static constexpr MemberIds ContextContents::*kDeletionOrder[] = {
       &ContextContents::edge_uses, &ContextContents::loops,      &ContextContents::faces,     &ContextContents::curves,
       &ContextContents::edges,     &ContextContents::vertices,   &ContextContents::instances, &ContextContents::groups,
       &ContextContents::guides,    &ContextContents::annotations};

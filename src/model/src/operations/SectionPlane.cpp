@@ -80,7 +80,7 @@ std::expected<void, ModelError> SectionPlane::SetActive(const ModelOperation& op
   if (!context)
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "section plane is not in a drawing context"));
   detail::MutationWriter writer(state);
-  const detail::IdList annotations = state.contexts[*context].annotations;
+  const std::vector<EntityId> annotations = state.contexts[*context].annotations.ToVector();
   for (const EntityId id : annotations) {
     const detail::EntityRecord& record = writer.Read(id);
     const auto* plane = record.payload.GetIf<detail::SectionPlaneRecord>();

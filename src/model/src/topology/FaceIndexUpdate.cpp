@@ -14,7 +14,7 @@ namespace {
 
 bool IsIndexableFace(const ModelState& state, uint64_t context, EntityId face) {
   const EntityRecord* record = state.entities.FindLive(face);
-  return record != nullptr && record->type == EntityType::kFace && ContainsId(state.contexts[context].faces, face);
+  return record != nullptr && record->type == EntityType::kFace && state.contexts[context].faces.Contains(face);
 }
 
 void IndexFace(const ModelState& state, FaceIndex& index, EntityId face) {
@@ -24,7 +24,7 @@ void IndexFace(const ModelState& state, FaceIndex& index, EntityId face) {
 }
 
 void BuildFaceIndex(const ModelState& state, uint64_t context, FaceIndex& index) {
-  const IdList& faces = state.contexts[context].faces;
+  const MemberIds& faces = state.contexts[context].faces;
   index.polygons.Clear();
   index.polygons.Reserve(faces.size());
   std::vector<EntityId> ids;

@@ -117,7 +117,7 @@ void IntegrationContext::RemoveStrayFaces() {
   }
 
   std::vector<EntityId> strays;
-  for (const EntityId face : IdList(state->contexts[context].faces)) {
+  for (const EntityId face : state->contexts[context].faces.ToVector()) {
     if (face.GetValue() < id_boundary || writer.Read(face).deleted || inherited_faces.contains(face)) continue;
     const PolygonSet polygons = FaceLoopPolygons(*state, face, {});
     if (!ValidPolygons(polygons)) continue;

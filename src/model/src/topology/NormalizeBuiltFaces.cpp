@@ -35,7 +35,7 @@ std::expected<uint64_t, ModelError> NormalizeEveryFace(ModelState& state) {
   MutationWriter writer(state);
   uint64_t changed = 0;
   for (uint64_t context = 0; context < state.contexts.size(); ++context) {
-    const std::vector<EntityId> faces = state.contexts[context].faces;
+    const std::vector<EntityId> faces = state.contexts[context].faces.ToVector();
     for (const EntityId face : faces) {
       if (std::as_const(state.entities)[face].deleted) continue;
       auto normalized = NormalizeFace(state, face, context, writer);

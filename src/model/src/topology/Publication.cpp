@@ -113,7 +113,7 @@ class TopologyPublication {
   // Replaced edges, the edges kept in use, and the known points: the surviving vertices, then every planned point.
   void Survey(std::span<const PlannedFace> plans) {
     const ContextContents& contents = state_.contexts[context_];
-    old_edges_ = contents.edges;
+    old_edges_ = contents.edges.ToVector();
     std::unordered_set<EntityId> kept_edges;
     for (const EntityId use : contents.edge_uses) {
       const EntityRecord* record = Live(use);

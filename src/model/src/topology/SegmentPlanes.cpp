@@ -100,22 +100,20 @@ void AddPlane(FaceSplitContext& split, const SegmentLine& line, EntityId edge) {
 // Orders the planes by the context's lowest-numbered edge that lies in each and is not parallel to the segment,
 // and turns each to face along segment × that edge; a plane without such an edge is dropped.
 void OrderAndOrientPlanes(FaceSplitContext& split) {
-  std::vector<std::pair<size_t, Plane>> ordered;
-  const IdList& edges = split.Contents().edges;
+  std::vector<std::pair<EntityId, Plane>> ordered;
   for (Plane plane : split.planes) {
-    for (size_t position = 0; position < edges.size(); ++position) {
-      const EntityId edge = edges[position];
+    for (const EntityId edge : split.Contents().edges) {
       if (!split.EdgeLiesInPlane(plane, edge)) continue;
       const std::optional<Plane> oriented = PlaneWithEdge(split, edge);
       if (!oriented) continue;
       if (cgmath::Dot(oriented->normal, plane.normal) < 0.0) FlipPlane(plane);
-      ordered.emplace_back(position, plane);
+      ordered.emplace_back(edge, plane);
       break;
     }
   }
-  std::ranges::stable_sort(ordered, {}, &std::pair<size_t, Plane>::first);
+  std::ranges::stable_sort(ordered, {}, &std::pair<EntityId, Plane>::first);
   split.planes.clear();
-  for (const auto& [position, plane] : ordered) split.planes.push_back(plane);
+  for (const auto& [edge, plane] : ordered) split.planes.push_back(plane);
 }
 
 }  // namespace segment_planes

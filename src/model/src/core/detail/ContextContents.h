@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/detail/MemberIds.h"
 #include "model/ContextCapacity.h"
 #include "model/EntityType.h"
 #include "model/Id.h"
@@ -60,22 +61,22 @@ constexpr bool IsElementType(EntityType type) {
          type == EntityType::kGroup;
 }
 
-// Every list holds distinct ids in ascending order.
+// A plain ascending list of distinct ids, for lists gathered apart from the model's own member lists.
 using IdList = std::vector<EntityId>;
 
 struct ContextContents {
   bool live = true;
-  IdList elements;
-  IdList vertices;
-  IdList guides;
-  IdList annotations;
-  IdList edges;
-  IdList curves;
-  IdList edge_uses;
-  IdList loops;
-  IdList faces;
-  IdList instances;
-  IdList groups;
+  MemberIds elements;
+  MemberIds vertices;
+  MemberIds guides;
+  MemberIds annotations;
+  MemberIds edges;
+  MemberIds curves;
+  MemberIds edge_uses;
+  MemberIds loops;
+  MemberIds faces;
+  MemberIds instances;
+  MemberIds groups;
 
   // Reserves the lists from the hints; the elements list for edges, faces, instances and groups together.
   void Reserve(const ContextCapacity& capacity);
@@ -84,7 +85,7 @@ struct ContextContents {
 };
 
 struct ContextListEntry {
-  IdList ContextContents::*member;
+  MemberIds ContextContents::*member;
   ListNumber list;
 };
 
@@ -102,17 +103,5 @@ inline constexpr std::array<ContextListEntry, 11> kContextLists{{
     {&ContextContents::instances, ListNumber::kInstances},
     {&ContextContents::groups, ListNumber::kGroups},
 }};
-
-// Sorted-list helpers shared by the writer, replay, the builder and the query indices.
-bool ContainsId(const IdList& list, EntityId id);
-// Where the id is, or would be inserted. Ids mostly arrive in creation order, so one above the last member is
-// placed at the end without a search.
-IdList::iterator SortedPosition(IdList& list, EntityId id);
-// Inserts at the sorted position; false when the id was already present.
-bool InsertId(IdList& list, EntityId id);
-// False when the id was absent.
-bool EraseId(IdList& list, EntityId id);
-// Removes every id of `ascending` from `list` in one linear pass that keeps the others in order.
-void EraseIds(IdList& list, const IdList& ascending);
 
 }  // namespace model::detail

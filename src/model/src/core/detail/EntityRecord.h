@@ -21,6 +21,7 @@
 #include "model/ImageTexture.h"
 #include "model/MaterialMap.h"
 #include "model/TextStyle.h"
+#include "model/TexturePlacement.h"
 
 namespace model::detail {
 
@@ -126,14 +127,11 @@ struct LoopRecord {
   friend bool operator==(const LoopRecord&, const LoopRecord&) = default;
 };
 
-// A row-major projective texture placement in inches, the only quantity the model keeps in inches.
-using UvMatrix = std::array<double, 9>;
-
 struct FaceRecord {
   std::vector<EntityId> loops;  // outer loop first, then the holes
   OptionalId material;
   bool hidden = false;
-  std::optional<UvMatrix> uv_transform;  // absent: the default projection of the face's plane
+  std::optional<UvTransform> uv_transform;  // in inches, the only quantity kept so; absent: the default projection
   SharedPluginData plugin_data;
   OptionalId layer;
   friend bool operator==(const FaceRecord&, const FaceRecord&) = default;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "model/Id.h"
@@ -11,9 +10,10 @@ namespace model::detail {
 
 class ModelState;
 
-// One handle per id, in order, all sharing the given model-state reference; nothing is resolved here.
-template <typename Handle>
-std::vector<Handle> MakeHandles(const std::weak_ptr<ModelState>& state, std::span<const EntityId> ids) {
+// One handle per id of a sized range, in order, all sharing the given model-state reference; nothing is resolved
+// here.
+template <typename Handle, typename Ids>
+std::vector<Handle> MakeHandles(const std::weak_ptr<ModelState>& state, const Ids& ids) {
   std::vector<Handle> handles;
   handles.reserve(ids.size());
   for (EntityId id : ids) handles.emplace_back(state, id);

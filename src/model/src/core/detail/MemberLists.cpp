@@ -4,11 +4,11 @@
 
 namespace model::detail {
 
-IdList& ModelState::MemberList(uint64_t context, ListNumber list) {
-  return const_cast<IdList&>(std::as_const(*this).MemberList(context, list));
+MemberIds& ModelState::MemberList(uint64_t context, ListNumber list) {
+  return const_cast<MemberIds&>(std::as_const(*this).MemberList(context, list));
 }
 
-const IdList& ModelState::MemberList(uint64_t context, ListNumber list) const {
+const MemberIds& ModelState::MemberList(uint64_t context, ListNumber list) const {
   switch (list) {
     case ListNumber::kDefinitions:
       return definitions;
@@ -22,18 +22,18 @@ const IdList& ModelState::MemberList(uint64_t context, ListNumber list) const {
 }
 
 ModelState::MemberSlot ModelState::FindMember(uint64_t context, ListNumber list, EntityId id) {
-  IdList& members = MemberList(context, list);
-  const auto at = SortedPosition(members, id);
+  const MemberIds& members = MemberList(context, list);
+  const auto at = members.LowerBound(id);
   return {context, list, id, at, at != members.end() && *at == id};
 }
 
 void ModelState::ChangeMember(const MemberSlot& slot, bool member) {
   NoteMembership(slot.context, slot.list, slot.id);
-  IdList& members = MemberList(slot.context, slot.list);
+  MemberIds& members = MemberList(slot.context, slot.list);
   if (member) {
-    members.insert(slot.at, slot.id);
+    members.InsertAt(slot.at, slot.id);
   } else {
-    members.erase(slot.at);
+    members.EraseAt(slot.at);
   }
   UpdateOwner(slot.context, slot.list, slot.id, member);
 }

@@ -19,8 +19,8 @@ std::shared_ptr<ModelState> MakeModelState(uint32_t length_unit, uint64_t defini
   auto state = std::make_shared<ModelState>();
   state->units.lengthUnit = length_unit;
   state->entities.Reserve(definitions + materials + other_records);
-  state->definitions.reserve(definitions);
-  state->materials.reserve(materials);
+  state->definitions.Reserve(definitions);
+  state->materials.Reserve(materials);
   state->contexts[0].Reserve(root);
   return state;
 }

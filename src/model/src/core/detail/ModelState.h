@@ -48,9 +48,9 @@ class ModelState {
   // Per entity id, the context whose lists 1 to 10 hold it, or kNoContext; may be shorter than the store.
   OwnerTable owner_contexts;
   std::vector<ContextContents> contexts;          // index 0 is the root, live for the model's whole life
-  IdList definitions;                             // model-wide list 11
-  IdList materials;                               // model-wide list 12
-  IdList layers;                                  // model-wide list 13
+  MemberIds definitions;                          // model-wide list 11
+  MemberIds materials;                            // model-wide list 12
+  MemberIds layers;                               // model-wide list 13
   uint64_t serial;                                // unique among the states made in this process
   uint64_t revision = 0;                          // raised by every commit with changes, every undo and redo
   uint64_t edit_stamp = 0;                        // count of finished, non-empty edits and replays
@@ -64,14 +64,14 @@ class ModelState {
   // Member lists, owner table and plugin-data tally.
 
   // List numbers 11 to 13 are model-wide and ignore the context.
-  IdList& MemberList(uint64_t context, ListNumber list);
-  const IdList& MemberList(uint64_t context, ListNumber list) const;
+  MemberIds& MemberList(uint64_t context, ListNumber list);
+  const MemberIds& MemberList(uint64_t context, ListNumber list) const;
   // One id's place in one member list, found once so that a caller can act on the presence before changing it.
   struct MemberSlot {
     uint64_t context;
     ListNumber list;
     EntityId id;
-    IdList::iterator at;  // the id's SortedPosition in the list
+    MemberIds::Iterator at;  // the id's lower bound in the list
     bool present;
   };
   MemberSlot FindMember(uint64_t context, ListNumber list, EntityId id);

@@ -78,7 +78,7 @@ void UnindexEdge(ContextIndex& index, EntityId edge) {
 // otherwise each pending id, once and in ascending order, is taken out and indexed again when it is still a live
 // member of the list.
 template <typename Payload, typename Clear, typename Unindex, typename Index>
-void UpdateSubIndex(const ModelState& state, const IdList& members, bool& valid, std::vector<EntityId>& pending,
+void UpdateSubIndex(const ModelState& state, const MemberIds& members, bool& valid, std::vector<EntityId>& pending,
                     Clear clear, Unindex unindex, Index index) {
   if (!valid) {
     clear();
@@ -95,12 +95,12 @@ void UpdateSubIndex(const ModelState& state, const IdList& members, bool& valid,
   for (const EntityId id : ids) {
     unindex(id);
     const auto* record = LivePayload<Payload>(state, id);
-    if (record != nullptr && ContainsId(members, id)) index(id, *record);
+    if (record != nullptr && members.Contains(id)) index(id, *record);
   }
 }
 
 void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index) {
-  const IdList& edges = state.contexts[context].edges;
+  const MemberIds& edges = state.contexts[context].edges;
   const auto clear = [&] {
     index.edge_ends.Clear();
     index.edges_by_vertex.Clear();
@@ -116,7 +116,7 @@ void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index)
 }
 
 void UpdateEdgeUses(const ModelState& state, uint64_t context, ContextIndex& index) {
-  const IdList& edge_uses = state.contexts[context].edge_uses;
+  const MemberIds& edge_uses = state.contexts[context].edge_uses;
   const auto clear = [&] {
     index.edge_of_edge_use.Clear();
     index.edge_uses_by_edge.Clear();
@@ -153,8 +153,8 @@ std::optional<BBox3> LiveEdgeBox(const ModelState& state, EntityId edge) {
 
 // Registers `id` again when it is still a live member of `list`; it must have been unregistered first.
 template <typename LiveBox>
-void Reregister(const ModelState& state, const IdList& list, SpatialGrid& grid, EntityId id, LiveBox live_box) {
-  if (!ContainsId(list, id)) return;
+void Reregister(const ModelState& state, const MemberIds& list, SpatialGrid& grid, EntityId id, LiveBox live_box) {
+  if (!list.Contains(id)) return;
   if (const auto box = live_box(state, id)) grid.Insert(id, *box);
 }
 
@@ -220,14 +220,19 @@ void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) 
 }
 
 template <typename Payload, typename Inside>
-std::vector<EntityId> BoxQuery(const ModelState& state, const IdList& members, const SpatialGrid& grid,
+std::vector<EntityId> BoxQuery(const ModelState& state, const MemberIds& members, const SpatialGrid& grid,
                                const BBox3& box, Inside inside) {
-  std::optional<std::vector<EntityId>> candidates = grid.Query(box);
-  const std::vector<EntityId>& scan = candidates ? *candidates : members;
   std::vector<EntityId> found;
-  for (const EntityId id : scan) {
-    const auto* record = LivePayload<Payload>(state, id);
-    if (record != nullptr && inside(*record)) found.push_back(id);
+  const auto scan = [&](const auto& ids) {
+    for (const EntityId id : ids) {
+      const auto* record = LivePayload<Payload>(state, id);
+      if (record != nullptr && inside(*record)) found.push_back(id);
+    }
+  };
+  if (const std::optional<std::vector<EntityId>> candidates = grid.Query(box)) {
+    scan(*candidates);
+  } else {
+    scan(members);
   }
   return found;
 }

@@ -45,7 +45,7 @@ class ModelValidator {
   // Checks the live records of a list, long lists on worker threads, and returns the failure at the lowest
   // position whatever the timing. `check` gets each id whose record is not deleted, and ids naming no record.
   template <typename Check>
-  std::optional<ModelError> CheckList(const IdList& list, const Check& check) const;
+  std::optional<ModelError> CheckList(const MemberIds& list, const Check& check) const;
 
   // Record checks.
   std::optional<ModelError> CheckLayers(EntityId id, uint64_t context, bool element_list) const;

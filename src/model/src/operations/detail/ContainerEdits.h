@@ -32,4 +32,10 @@ class ModelState;
 [[nodiscard]] std::map<EntityId, std::vector<EntityId>> PlanMakeUnique(
     ModelState& state, std::span<const std::pair<EntityId, EntityId>> pairs);
 
+// Moves `containers` onto a new definition that holds a copy of `definition`'s contents, flag and plugin data.
+// The copy keeps the source's name, or with `numbered_name` takes the first free "base#n" from n = 2, where the
+// base is the name without a trailing "#digits".
+void MakeDefinitionUnique(ModelState& state, uint64_t token, EntityId definition,
+                          std::span<const EntityId> containers, bool numbered_name);
+
 }  // namespace model::detail

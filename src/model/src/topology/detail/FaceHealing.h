@@ -40,7 +40,7 @@ struct FaceSnapshot {
   double net_area = 0.0;
   bool touches_erased_edge = false;
   bool hidden = false;
-  std::optional<UvMatrix> uv_transform;
+  std::optional<UvTransform> uv_transform;
   SharedPluginData plugin_data;
   std::optional<EntityId> layer;
 };

@@ -1,0 +1,143 @@
+// An ascending list of distinct ids held in blocks of bounded size. A context's member lists grow to hundreds of
+// thousands of ids, and an edit inserts or removes a few of them anywhere in the list: with blocks, each change
+// moves at most one block's ids, where one flat array would move the list's whole tail.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <span>
+#include <vector>
+
+#include "model/Id.h"
+
+namespace model::detail {
+
+class MemberIds {
+  using Block = std::vector<EntityId>;
+
+ public:
+  // Ascending, read-only; stays valid until the list changes.
+  class Iterator {
+   public:
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = EntityId;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const EntityId*;
+    using reference = const EntityId&;
+
+    Iterator() = default;
+    const EntityId& operator*() const { return (*block_)[offset_]; }
+    const EntityId* operator->() const { return &(*block_)[offset_]; }
+    Iterator& operator++() {
+      if (++offset_ == block_->size()) {
+        ++block_;
+        offset_ = 0;
+      }
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    Iterator& operator--() {
+      if (offset_ == 0) {
+        --block_;
+        offset_ = block_->size();
+      }
+      --offset_;
+      return *this;
+    }
+    Iterator operator--(int) {
+      Iterator before = *this;
+      --*this;
+      return before;
+    }
+    friend bool operator==(const Iterator&, const Iterator&) = default;
+
+   private:
+    friend class MemberIds;
+    Iterator(const Block* block, size_t offset) : block_(block), offset_(offset) {}
+
+    const Block* block_ = nullptr;  // one past the last block at the end
+    size_t offset_ = 0;
+  };
+  using value_type = EntityId;
+  using iterator = Iterator;
+  using const_iterator = Iterator;
+
+  MemberIds() = default;
+  // The ids need not be sorted or distinct.
+  MemberIds(std::initializer_list<EntityId> ids);
+  explicit MemberIds(std::span<const EntityId> ids);
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Iterator begin() const { return {blocks_.data(), 0}; }
+  Iterator end() const { return {blocks_.data() + blocks_.size(), 0}; }
+  EntityId front() const { return blocks_.front().front(); }
+  EntityId back() const { return blocks_.back().back(); }
+  // The id at an ascending position, and an iterator there; found in time logarithmic in the number of blocks.
+  EntityId operator[](size_t index) const { return *At(index); }
+  Iterator At(size_t index) const;
+  std::vector<EntityId> ToVector() const;
+
+  // The first member not below `id`.
+  Iterator LowerBound(EntityId id) const;
+  bool Contains(EntityId id) const;
+  // `at` must be the id's LowerBound and the id absent. Returns nothing: iterators are invalidated.
+  void InsertAt(Iterator at, EntityId id);
+  // `at` must point at a member.
+  void EraseAt(Iterator at);
+  // False when the id was already present.
+  bool Insert(EntityId id);
+  // False when the id was absent.
+  bool Erase(EntityId id);
+  // Removes every id of `ascending` (ascending, absent ones ignored) touching only the blocks that hold them.
+  void EraseSorted(std::span<const EntityId> ascending);
+  // Removes the members within [low, high] for which `remove` says true; visits only the blocks of that range.
+  template <class Predicate>
+  void EraseInRange(EntityId low, EntityId high, Predicate remove);
+  void Clear();
+  void Reserve(size_t count);
+
+  friend bool operator==(const MemberIds& a, const MemberIds& b);
+  friend bool operator==(const MemberIds& a, const std::vector<EntityId>& b);
+
+ private:
+  static constexpr size_t kMaxBlock = 512;
+
+  size_t FindBlock(EntityId id) const;  // the block where `id` is or would go
+  void SplitIfFull(size_t block);
+  // Drops emptied blocks from `first_touched` on, joins small neighbours and renumbers the block starts.
+  void Settle(size_t first_touched);
+  void Renumber(size_t from);
+
+  std::vector<Block> blocks_;    // every block holds at least one id; each block's ids lie below the next's
+  std::vector<uint64_t> starts_;  // per block, the position of its first id
+  size_t size_ = 0;
+};
+
+template <class Predicate>
+void MemberIds::EraseInRange(EntityId low, EntityId high, Predicate remove) {
+  if (empty() || high < front() || back() < low) return;
+  const size_t first = FindBlock(low);
+  size_t removed = 0;
+  for (size_t b = first; b < blocks_.size() && !(high < blocks_[b].front()); ++b) {
+    Block& block = blocks_[b];
+    auto out = block.begin();
+    for (auto in = block.begin(); in != block.end(); ++in) {
+      if (!(*in < low) && !(high < *in) && remove(*in)) continue;
+      *out++ = *in;
+    }
+    removed += static_cast<size_t>(block.end() - out);
+    block.erase(out, block.end());
+  }
+  if (removed == 0) return;
+  size_ -= removed;
+  Settle(first);
+}
+
+}  // namespace model::detail

@@ -1,0 +1,310 @@
+// The core that moves the stored geometry of one drawing context by an affine transformation.
+#include "operations/detail/TransformEntities.h"
+
+#include <cmath>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/detail/ModelState.h"
+#include "core/detail/MutationWriter.h"
+#include "core/detail/OperationLock.h"
+#include "derived/detail/PolygonNormal.h"
+#include "model/ModelOperation.h"
+#include "operations/detail/AnnotationTransform.h"
+#include "operations/detail/FacePlanarity.h"
+#include "operations/detail/FiniteInvertible.h"
+#include "operations/detail/FollowMovedVertices.h"
+#include "operations/detail/MoveVerticesSteps.h"
+#include "operations/detail/TextureMapping.h"
+#include "operations/detail/TransformFaceReversal.h"
+
+namespace model::detail {
+namespace transform_core {
+
+using Affine = cgmath::Affine3<double>;
+
+ModelError TransformArgumentError(std::string message) {
+  return ModelError(ModelError::kInvalidArgument, std::move(message));
+}
+
+// An arc's normal or x axis after a rotation, unit again up to rounding.
+Vector3 UnitVector(const Vector3& v) {
+  return v / cgmath::Length(v);
+}
+
+// The moved entities by kind, each ascending without repeats.
+struct Selection {
+  std::set<EntityId> vertices;
+  std::set<EntityId> containers;
+  std::set<EntityId> guides;
+  std::set<EntityId> annotations;
+};
+
+std::expected<Selection, ModelError> SortElements(const ModelState& state, const Entities& context,
+                                                  std::span<const Entity> elements) {
+  Selection selection;
+  for (const Entity& element : elements) {
+    if (!context.Contains(element)) {
+      return std::unexpected(ModelError(ModelError::kInvalidEntity, "entity is outside the drawing context"));
+    }
+    const EntityId id = element.GetId();
+    const EntityRecord& record = state.entities[id];
+    switch (record.type) {
+      case EntityType::kVertex:
+        selection.vertices.insert(id);
+        break;
+      case EntityType::kEdge: {
+        const EdgeRecord& edge = record.payload.Get<EdgeRecord>();
+        selection.vertices.insert(edge.start);
+        selection.vertices.insert(edge.end);
+        break;
+      }
+      case EntityType::kFace:
+        for (const std::vector<LoopCorner>& loop : FaceLoopCorners(state, id)) {
+          for (const LoopCorner& corner : loop) selection.vertices.insert(corner.vertex);
+        }
+        break;
+      case EntityType::kGroup:
+      case EntityType::kComponentInstance:
+        selection.containers.insert(id);
+        break;
+      case EntityType::kGuide:
+        selection.guides.insert(id);
+        break;
+      case EntityType::kText:
+      case EntityType::kLinearDimension:
+      case EntityType::kSectionPlane:
+        selection.annotations.insert(id);
+        break;
+      default:
+        return std::unexpected(TransformArgumentError("unsupported entity transformation"));
+    }
+  }
+  return selection;
+}
+
+// A face moved whole whose texture must stay on the same spots, as it was before the move.
+struct TexturedFace {
+  EntityId face;
+  Point3 point;  // the first corner of the outer loop
+  Vector3 normal;
+  std::optional<UvTransform> placement;
+};
+
+// What the faces around the moved vertices need, surveyed before anything is written.
+struct FaceSurvey {
+  std::vector<EntityId> planar_before;  // partly moved and planar
+  std::vector<EntityId> whole;          // every corner moved
+  std::vector<TexturedFace> textured;   // moved whole, textured or placed, with a normal
+};
+
+bool IsTexturedFace(const ModelState& state, const FaceRecord& face) {
+  if (face.uv_transform) return true;
+  if (!face.material) return false;
+  const auto* material = state.entities[*face.material].payload.GetIf<MaterialRecord>();
+  return material != nullptr && material->texture != nullptr;
+}
+
+std::optional<Vector3> OuterNormal(const ModelState& state, const std::vector<std::vector<LoopCorner>>& corners) {
+  if (corners.empty()) return std::nullopt;
+  std::vector<Point3> outer;
+  outer.reserve(corners.front().size());
+  for (const LoopCorner& corner : corners.front()) {
+    outer.push_back(state.entities[corner.vertex].payload.Get<VertexRecord>().position);
+  }
+  return PolygonNormal(outer);
+}
+
+FaceSurvey SurveyFaces(const ModelState& state, std::span<const EntityId> faces, const std::set<EntityId>& moved) {
+  FaceSurvey survey;
+  for (const EntityId face : faces) {
+    const std::vector<std::vector<LoopCorner>> corners = FaceLoopCorners(state, face);
+    size_t count = 0;
+    size_t moved_count = 0;
+    for (const std::vector<LoopCorner>& loop : corners) {
+      for (const LoopCorner& corner : loop) {
+        ++count;
+        if (moved.contains(corner.vertex)) ++moved_count;
+      }
+    }
+    if (moved_count < count) {
+      if (IsFacePlanar(state, face)) survey.planar_before.push_back(face);
+      continue;
+    }
+    survey.whole.push_back(face);
+    const FaceRecord& record = state.entities[face].payload.Get<FaceRecord>();
+    if (!IsTexturedFace(state, record)) continue;
+    if (const std::optional<Vector3> normal = OuterNormal(state, corners)) {
+      const Point3 point = state.entities[corners.front().front().vertex].payload.Get<VertexRecord>().position;
+      survey.textured.push_back({face, point, *normal, record.uv_transform});
+    }
+  }
+  return survey;
+}
+
+// Step by step inside the open writer; the first error ends the call and the caller drops the writer.
+class TransformRun {
+ public:
+  TransformRun(ModelState& state, MutationWriter& writer, const Affine& transformation)
+      : state_(state), writer_(writer), transformation_(transformation) {}
+
+  std::expected<void, ModelError> MoveContainers(const std::set<EntityId>& containers) {
+    for (const EntityId id : containers) {
+      Affine& placement = writer_.Edit(id).payload.Get<ContainerRecord>().transformation;
+      placement = transformation_.Compose(placement);
+      if (!IsFiniteInvertible(placement)) {
+        return std::unexpected(TransformArgumentError("resulting transformation is outside the supported range"));
+      }
+    }
+    return {};
+  }
+
+  std::expected<std::vector<VertexMove>, ModelError> MoveVertices(const std::set<EntityId>& vertices) {
+    std::vector<VertexMove> moves;
+    moves.reserve(vertices.size());
+    for (const EntityId id : vertices) {
+      Point3& position = writer_.Edit(id).payload.Get<VertexRecord>().position;
+      const Point3 from = position;
+      position = transformation_.TransformPoint(from);
+      if (!cgmath::IsFinite(position)) {
+        return std::unexpected(TransformArgumentError("resulting vertex position is outside the supported range"));
+      }
+      moves.push_back({from, position});
+    }
+    return moves;
+  }
+
+  std::expected<void, ModelError> MoveGuides(const std::set<EntityId>& guides) {
+    for (const EntityId id : guides) {
+      GuideRecord& guide = writer_.Edit(id).payload.Get<GuideRecord>();
+      guide.position = transformation_.TransformPoint(guide.position);
+      guide.direction = transformation_.TransformVector(guide.direction);
+      if (!cgmath::IsFinite(guide.position) || !std::isfinite(cgmath::LengthSquared(guide.direction))) {
+        return std::unexpected(TransformArgumentError("resulting guide geometry is outside the supported range"));
+      }
+    }
+    return {};
+  }
+
+  std::expected<void, ModelError> MoveAnnotations(const std::set<EntityId>& annotations) {
+    for (const EntityId id : annotations) {
+      if (!TransformAnnotation(writer_.Edit(id).payload, transformation_)) {
+        return std::unexpected(TransformArgumentError("resulting annotation geometry is outside the supported range"));
+      }
+    }
+    return {};
+  }
+
+  // A mirror leaves every face it moves whole inside out; turning it over restores its outward side. The texture
+  // is then carried onto the face as it finally faces.
+  void TurnAndRetexture(const FaceSurvey& survey) {
+    const bool mirrored = transformation_.Determinant() < 0.0;
+    if (mirrored) {
+      for (const EntityId face : survey.whole) ReverseFaceLoops(writer_, face);
+    }
+    for (const TexturedFace& textured : survey.textured) {
+      const std::optional<Vector3> normal = OuterNormal(state_, FaceLoopCorners(state_, textured.face));
+      if (!normal) continue;
+      writer_.Edit(textured.face).payload.Get<FaceRecord>().uv_transform = TransformTextureMapping(
+          textured.placement, textured.point, textured.normal, transformation_, *normal);
+    }
+  }
+
+  // An arc moved whole by a rotation keeps its shape and is carried along; any other loses its arc record and
+  // leaves plain edges.
+  std::expected<void, ModelError> CarryArcs(const std::set<EntityId>& arcs, const std::set<EntityId>& moved) {
+    const bool rotation = IsRotation(transformation_);
+    for (const EntityId id : arcs) {
+      const std::vector<EntityId> edges = writer_.Read(id).payload.Get<ArcCurveRecord>().edges;
+      bool whole = true;
+      for (const EntityId edge_id : edges) {
+        const EdgeRecord& edge = writer_.Read(edge_id).payload.Get<EdgeRecord>();
+        whole = whole && moved.contains(edge.start) && moved.contains(edge.end);
+      }
+      if (rotation && whole) {
+        ArcCurveRecord& arc = writer_.Edit(id).payload.Get<ArcCurveRecord>();
+        arc.center = transformation_.TransformPoint(arc.center);
+        if (!cgmath::IsFinite(arc.center)) {
+          return std::unexpected(TransformArgumentError("resulting arc center is outside the supported range"));
+        }
+        arc.normal = UnitVector(transformation_.TransformVector(arc.normal));
+        arc.x_axis = UnitVector(transformation_.TransformVector(arc.x_axis));
+        continue;
+      }
+      for (const EntityId edge : edges) writer_.Edit(edge).payload.Get<EdgeRecord>().curve.reset();
+      writer_.Delete(id);
+    }
+    return {};
+  }
+
+ private:
+  ModelState& state_;
+  MutationWriter& writer_;
+  const Affine& transformation_;
+};
+
+}  // namespace transform_core
+
+bool IsRotation(const cgmath::Affine3<double>& transformation) {
+  constexpr double kTolerance = 1e-10;
+  const Vector3 columns[] = {transformation.XAxis(), transformation.YAxis(), transformation.ZAxis()};
+  for (int i = 0; i < 3; ++i) {
+    if (!(std::fabs(cgmath::LengthSquared(columns[i]) - 1.0) <= kTolerance)) return false;
+    if (!(std::fabs(cgmath::Dot(columns[i], columns[(i + 1) % 3])) <= kTolerance)) return false;
+  }
+  return transformation.Determinant() > 0.0;
+}
+
+std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context, const ModelOperation& operation,
+                                                        std::span<const Entity> elements,
+                                                        const cgmath::Affine3<double>& transformation, bool copy) {
+  using namespace transform_core;
+  auto locked = LockActiveState(context.GetState(), operation,
+                                "transformation requires the active operation for this model", true);
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  ModelState& state = **locked;
+  if (elements.empty() || !IsFiniteInvertible(transformation)) {
+    return std::unexpected(TransformArgumentError("transformation requires entities and a finite, invertible transform"));
+  }
+  const auto selection = SortElements(state, context, elements);
+  if (!selection) return std::unexpected(selection.error());
+  if (transformation == Affine()) return {};
+
+  const uint64_t context_id = context.GetContext();
+  const std::vector<EntityId> moved(selection->vertices.begin(), selection->vertices.end());
+  const VertexMoveScope scope = GatherVertexMoveScope(state, context_id, moved);
+  const FaceSurvey survey = SurveyFaces(state, scope.faces, selection->vertices);
+
+  MutationWriter writer(state);
+  TransformRun run(state, writer, transformation);
+  if (auto placed = run.MoveContainers(selection->containers); !placed) return placed;
+  auto moves = run.MoveVertices(selection->vertices);
+  if (!moves) return std::unexpected(moves.error());
+  if (auto guided = run.MoveGuides(selection->guides); !guided) return guided;
+  if (auto annotated = run.MoveAnnotations(selection->annotations); !annotated) return annotated;
+  if (!copy) FollowMovedVertices(writer, state, context_id, std::move(*moves), selection->annotations);
+
+  if (!moved.empty()) {
+    const auto arcs = CheckVertexMoves(state, context_id, scope);
+    if (!arcs) return std::unexpected(arcs.error());
+    run.TurnAndRetexture(survey);
+    if (auto refolded = RefoldWarpedFaces(state, writer, context_id, survey.planar_before, scope.old_positions);
+        !refolded) {
+      return refolded;
+    }
+    if (auto carried = run.CarryArcs(*arcs, selection->vertices); !carried) return carried;
+  }
+  writer.Finish();
+
+  ChangeCategory categories = ChangeCategory::kTopology;
+  if (!moved.empty() || !selection->guides.empty() || !selection->annotations.empty()) {
+    categories |= ChangeCategory::kGeometry;
+  }
+  if (!selection->containers.empty()) categories |= ChangeCategory::kContents;
+  state.NoteContextChange(operation.GetToken(), context_id, categories);
+  return {};
+}
+
+}  // namespace model::detail
