@@ -190,10 +190,6 @@ namespace model::make_unique_test {
 
 using test::ExpectError;
 
-bool JournalIsEmpty(const Model& model) {
-  return model.GetState()->history.active->changes.IsEmpty();
-}
-
 // The copy holds faces of the same shape as the source's, each a record of its own.
 void ExpectSameShapeOwnRecords(const ComponentDefinition& copy, const ComponentDefinition& source) {
   const std::vector<Face> copied = copy.GetEntities().GetFaces();
