@@ -11,7 +11,6 @@
 #include "model/ComponentInstance.h"
 #include "model/Group.h"
 #include "model/Guide.h"
-#include "model/Guide.h"
 #include "model/LinearDimension.h"
 #include "model/SectionPlane.h"
 #include "model/Text.h"
