@@ -57,7 +57,7 @@ uint32_t ContextIndexTable::At(EntityId id, Kind kind) const {
       fmt::format("entity {} is not a live {} of the drawing context being written", value, KindName(kind)));
 }
 
-void ContextIndexTable::Clear(const detail::IdList& ids) {
+void ContextIndexTable::Clear(const detail::MemberIds& ids) {
   for (EntityId id : ids) slots_[id.GetValue()] = 0;
 }
 

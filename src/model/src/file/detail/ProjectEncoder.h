@@ -47,7 +47,7 @@ class ContextIndexTable {
   // Throws std::out_of_range for an id this context did not enter as `kind`.
   uint32_t At(model::EntityId id, Kind kind) const;
   // Forgets the ids of the list, leaving the table as new for the next context once every list entered is cleared.
-  void Clear(const model::detail::IdList& ids);
+  void Clear(const model::detail::MemberIds& ids);
 
  private:
   static constexpr uint32_t kKindShift = 30;
