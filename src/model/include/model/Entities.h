@@ -15,11 +15,13 @@
 #include "foundation/cgmath/Plane3.h"
 #include "foundation/cgmath/Point.h"
 #include "model/ElementCursor.h"
+#include "model/EntityType.h"
 #include "model/ModelError.h"
 #include "model/TextStyle.h"
 
 namespace model {
 
+class ComponentDefinition;
 class ComponentInstance;
 class DrawingElement;
 class Edge;
@@ -125,7 +127,45 @@ class Entities {
                                                              std::span<const Vertex> vertices,
                                                              std::span<const cgmath::Vector3<double>> offsets) const;
 
+  // Moves `elements` (edges, faces, instances, groups, guides and annotations of this context; repeats count once)
+  // into the contents of a new definition placed here by a new group or component instance (`kind`) at the
+  // identity. Faces bring their boundaries and edges their vertices; an edge or vertex that geometry staying
+  // behind also uses is duplicated, and curves crossing the cut are split into the runs on either side.
+  [[nodiscard]] std::expected<DrawingElement, ModelError> MakeContainer(const ModelOperation& operation,
+                                                                      std::span<const DrawingElement> elements,
+                                                                      EntityType kind, std::string name) const;
+  // MakeContainer as a group, whose definition is unnamed.
+  [[nodiscard]] std::expected<Group, ModelError> MakeGroup(const ModelOperation& operation,
+                                                           std::span<const DrawingElement> elements) const;
+  // MakeContainer as a component instance of a definition called `name`.
+  [[nodiscard]] std::expected<ComponentInstance, ModelError> MakeComponent(const ModelOperation& operation,
+                                                                           std::span<const DrawingElement> elements,
+                                                                           std::string name) const;
+  // A new group with empty contents, placed at the identity.
+  [[nodiscard]] std::expected<Group, ModelError> AddGroup(const ModelOperation& operation) const;
+  // Places a new instance of `definition` (a live definition of this model that no group uses) here through a
+  // finite invertible `transformation`; refused when the definition would end up containing itself.
+  [[nodiscard]] std::expected<ComponentInstance, ModelError> AddInstance(
+      const ModelOperation& operation, const ComponentDefinition& definition,
+      const cgmath::Affine3<double>& transformation) const;
+  // Makes one copy of `elements` (edges, faces, groups, instances, guides and annotations of this context; repeats
+  // count once) per transformation, each from the source elements. A copy duplicates the records the elements stand
+  // on (face boundaries, vertices, whole curves); copied groups and instances keep their definitions. The copies
+  // split and are split where they touch existing geometry; returns what now stands for them, geometry first and
+  // then the guide and annotation copies by transformation. All or nothing.
+  [[nodiscard]] std::expected<std::vector<DrawingElement>, ModelError> CopyEntities(
+      const ModelOperation& operation, std::span<const DrawingElement> elements,
+      std::span<const cgmath::Affine3<double>> transformations) const;
+  [[nodiscard]] std::expected<std::vector<DrawingElement>, ModelError> CopyEntities(
+      const ModelOperation& operation, std::span<const DrawingElement> elements,
+      const cgmath::Affine3<double>& transformation) const;
+
  private:
+  // CopyEntities once any element is a guide or annotation: those are copied by transforming their payloads, the
+  // rest through CopyEntities.
+  [[nodiscard]] std::expected<std::vector<DrawingElement>, ModelError> CopyAnnotations(
+      const ModelOperation& operation, std::span<const DrawingElement> elements,
+      std::span<const cgmath::Affine3<double>> transformations) const;
   std::weak_ptr<detail::ModelState> state_;
   uint64_t context_;
 };

@@ -19,6 +19,7 @@
 #include "operations/detail/MoveVerticesSteps.h"
 #include "operations/detail/TextureMapping.h"
 #include "operations/detail/TransformFaceReversal.h"
+#include "topology/detail/CurveChains.h"
 
 namespace model::detail {
 namespace transform_core {
@@ -233,8 +234,7 @@ class TransformRun {
         arc.x_axis = UnitVector(transformation_.TransformVector(arc.x_axis));
         continue;
       }
-      for (const EntityId edge : edges) writer_.Edit(edge).payload.Get<EdgeRecord>().curve.reset();
-      writer_.Delete(id);
+      DissolveCurve(writer_, id);
     }
     return {};
   }

@@ -1,0 +1,45 @@
+// The boundary offset's helpers in plane coordinates: circle centres of curves, loop trimming of open offsets,
+// and finding the raw offset segment a result segment came from.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "foundation/cgmath/Point.h"
+
+namespace model::detail {
+
+using OffsetPoint = cgmath::Point2<double>;
+
+// All bits set: the segment belongs to no curve.
+inline constexpr uint64_t kNoOffsetCurve = UINT64_MAX;
+
+// One contour in plane coordinates with one curve id per segment, or none at all.
+struct OffsetPlanePath {
+  std::vector<OffsetPoint> points;
+  std::vector<uint64_t> curves;
+};
+
+// The raw offset of one contour: its points and, when the contour had curve ids, the id of the segment that
+// starts at each point.
+struct OffsetRawPath {
+  std::vector<OffsetPoint> points;
+  std::vector<uint64_t> curves;
+};
+
+// The centre of each curve id whose three or more segments lie on one circle (within a millionth of its radius).
+[[nodiscard]] std::map<uint64_t, OffsetPoint> FitArcCentres(std::span<const OffsetPlanePath> paths, bool closed);
+
+// Cuts out the loops of an open polyline where it crosses itself, keeping the crossing point.
+void TrimPolylineLoops(std::vector<OffsetPoint>& polyline);
+
+// The segment of raw path `path` that holds the segment from `a` to `b` within 1e-7 at both ends, searched
+// alternately forward and backward from `start`; nothing when none does.
+[[nodiscard]] std::optional<size_t> FindSourceSegment(std::span<const OffsetRawPath> raw_paths, bool closed,
+                                                      size_t path, size_t start, const OffsetPoint& a,
+                                                      const OffsetPoint& b);
+
+}  // namespace model::detail
