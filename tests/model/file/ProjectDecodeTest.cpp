@@ -8,6 +8,10 @@
 #include "file/ProjectJson.h"
 #include "file/detail/ProjectVerifier.h"
 #include "model/ComponentInstance.h"
+#include "model/Face.h"
+#include "model/Layer.h"
+#include "model/Material.h"
+#include "model/SectionPlane.h"
 #include "model/project/DecodeProject.h"
 
 namespace project {
