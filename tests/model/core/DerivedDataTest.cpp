@@ -1,7 +1,10 @@
 // Tests of the derived-data rebuild: bounds of entities and contexts from their vertices, placed definitions and
-// contexts that are no longer live.
+// their hulls, the contexts that place a changed one, and contexts that are no longer live.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "BuilderShapes.h"
 #include "EditTestSupport.h"
 #include "model/ModelBuilder.h"
 
@@ -32,19 +35,19 @@ TEST(DerivedData, CommitsBoundEntitiesAndContextsAndPlacedDefinitions) {
     group = WriteContainer(writer, EntityType::kGroup, std::move(placed));
   });
   const detail::ModelState& state = *model.GetState();
-  ASSERT_EQ(state.entity_derived.Size(), state.entities.Count());
-  EXPECT_EQ(state.entity_derived.Bounds(state.entities, triangle[4]), BoxOf({0, 0, 2}, {1, 1, 2}));
-  EXPECT_EQ(state.entity_derived.Bounds(state.entities, face), BoxOf({0, 0, 2}, {1, 1, 2}));
+  ASSERT_EQ(state.element_bounds.Size(), state.entities.Count());
+  EXPECT_EQ(state.element_bounds.Bounds(state.entities, triangle[4]), BoxOf({0, 0, 2}, {1, 1, 2}));
+  EXPECT_EQ(state.element_bounds.Bounds(state.entities, face), BoxOf({0, 0, 2}, {1, 1, 2}));
   EXPECT_EQ(state.context_derived[context].bounds, BoxOf({0, 0, 0}, {1, 1, 0}));
-  EXPECT_EQ(state.entity_derived.Bounds(state.entities, group), BoxOf({10, 0, 0}, {11, 1, 0}));
+  EXPECT_EQ(state.element_bounds.Bounds(state.entities, group), BoxOf({10, 0, 0}, {11, 1, 0}));
   EXPECT_EQ(state.context_derived[0].bounds, BoxOf({0, 0, 0}, {11, 1, 2}));
-  for (const auto& derived : state.context_derived) EXPECT_FALSE(derived.stale || derived.geometry_stale);
+  for (const auto& derived : state.context_derived) EXPECT_FALSE(derived.bounds_dirty || derived.elements_dirty);
 
   // Undo drops the definition's context from the model and with it its bounds.
   ASSERT_TRUE(model.Undo().has_value());
   EXPECT_FALSE(state.context_derived[context].bounds.has_value());
   EXPECT_FALSE(state.context_derived[0].bounds.has_value());
-  EXPECT_FALSE(state.entity_derived.Bounds(state.entities, triangle[0]).has_value()) << "released with the record";
+  EXPECT_FALSE(state.element_bounds.Bounds(state.entities, triangle[0]).has_value()) << "released with the record";
   ASSERT_TRUE(model.Redo().has_value());
   EXPECT_EQ(state.context_derived[0].bounds, BoxOf({0, 0, 0}, {11, 1, 2}));
 }
@@ -84,6 +87,82 @@ TEST(DerivedData, DeeplyNestedDefinitionsAreBoundedWithoutExhaustingTheStack) {
   const auto bounds = model->GetRootEntities().GetBounds();
   ASSERT_TRUE(bounds.has_value());
   EXPECT_EQ(*bounds, BoxOf({kDepth, 2, 3}, {kDepth, 2, 3}));
+}
+
+// The root holds a group whose contents hold an instance of a triangle's definition; moving a vertex of the
+// triangle reaches both contexts above it in the same rebuild.
+TEST(DerivedData, AnEditInsideADefinitionReachesEveryContextThatPlacesIt) {
+  Model model;
+  std::vector<EntityId> triangle;
+  uint64_t group_contents = 0;
+  CommitEdit(model, "Build", [&](MutationWriter& writer) {
+    const uint64_t part = writer.AddContext();
+    triangle = WriteTriangle(writer, part);
+    group_contents = writer.AddContext();
+    detail::ContainerRecord instance;
+    instance.definition = WriteDefinition(writer, part);
+    instance.transformation = cgmath::Affine3<double>::Translation({0, 0, 5});
+    WriteContainer(writer, EntityType::kComponentInstance, std::move(instance), group_contents);
+    detail::ContainerRecord group;
+    group.definition = WriteDefinition(writer, group_contents);
+    group.transformation = cgmath::Affine3<double>::Translation({10, 0, 0});
+    WriteContainer(writer, EntityType::kGroup, std::move(group));
+  });
+  const detail::ModelState& state = *model.GetState();
+  EXPECT_EQ(state.context_derived[0].bounds, BoxOf({10, 0, 5}, {11, 1, 5}));
+  CommitEdit(model, "Move", [&](MutationWriter& writer) {
+    writer.Edit(triangle[1]).payload.Get<detail::VertexRecord>().position = {3, 0, 0};
+  });
+  EXPECT_EQ(state.context_derived[group_contents].bounds, BoxOf({0, 0, 5}, {3, 1, 5}));
+  EXPECT_EQ(state.context_derived[0].bounds, BoxOf({10, 0, 5}, {13, 1, 5}));
+  ASSERT_TRUE(model.Undo().has_value());
+  EXPECT_EQ(state.context_derived[0].bounds, BoxOf({10, 0, 5}, {11, 1, 5}));
+}
+
+// A right triangle turned 45 degrees about Z: its instance's box is the turned box of the triangle's box, while the
+// context that holds it is bounded by the turned corners alone. Empty contents and annotations bound nothing.
+TEST(DerivedData, PlacementsAreBoundedByTheirContentsHullPoints) {
+  ModelBuilder b;
+  const ComponentDefinition triangle = b.AddComponentDefinition("triangle");
+  test::AddPolygonFace(b, triangle.GetEntities(), {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}});
+  const ComponentDefinition empty = b.AddComponentDefinition("empty");
+  b.AddGuide(empty.GetEntities(), {7, 7, 7}, {1, 0, 0}, false);
+  const Entities root = b.RootEntities();
+  const auto turn = cgmath::Affine3<double>::Rotation({0, 0, 0}, {0, 0, 1}, 45);
+  const ComponentInstance turned = b.AddComponentInstance(root, "", triangle, turn, std::nullopt, false);
+  const Group nothing = b.AddGroup(root, "", empty, cgmath::Affine3<double>(), std::nullopt, false);
+  b.AddGuide(root, {-9, -9, -9}, {0, 0, 0}, false);
+  auto model = b.Build();
+  ASSERT_TRUE(model.has_value()) << model.error().message;
+  const double h = std::sqrt(0.5);
+  const auto instance_box = turned.GetBounds();
+  ASSERT_TRUE(instance_box.has_value());
+  EXPECT_NEAR(instance_box->max.y, 2 * h, 1e-12);
+  const auto root_box = model->GetRootEntities().GetBounds();
+  ASSERT_TRUE(root_box.has_value());
+  EXPECT_NEAR(root_box->min.x, -h, 1e-12);
+  EXPECT_NEAR(root_box->max.x, h, 1e-12);
+  EXPECT_NEAR(root_box->max.y, h, 1e-12);
+  EXPECT_EQ(root_box->min.z, 0);
+  EXPECT_EQ(root_box->max.z, 0);
+  EXPECT_FALSE(nothing.GetBounds().has_value());
+  EXPECT_FALSE(empty.GetBounds().has_value());
+  const detail::ModelState& state = *model->GetState();
+  ASSERT_TRUE(state.context_derived[1].hull.has_value()) << "kept for the next placement";
+  EXPECT_EQ(state.context_derived[1].hull->size(), 3u);
+}
+
+TEST(DerivedData, ResizingTheContextTableAddsStaleEntriesAndDropsHulls) {
+  detail::ModelState state;
+  state.ResizeContextDerived(3);
+  for (const auto& derived : state.context_derived) {
+    EXPECT_TRUE(derived.bounds_dirty && derived.elements_dirty);
+    EXPECT_FALSE(derived.bounds || derived.geometry_bounds || derived.hull);
+  }
+  state.context_derived[2].hull.emplace(1, Point3{1, 2, 3});
+  state.ResizeContextDerived(2);
+  state.ResizeContextDerived(3);
+  EXPECT_FALSE(state.context_derived[2].hull.has_value());
 }
 
 }  // namespace

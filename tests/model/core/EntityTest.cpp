@@ -38,7 +38,7 @@ class EntityTest : public testing::Test {
     container.definition = definition;
     group = model.Add(EntityType::kGroup, container);
     instance = model.Add(EntityType::kComponentInstance, container);
-    model->entity_derived.Resize(model->entities.Count());
+    model->element_bounds.Resize(model->entities.Count());
     model->context_derived.resize(model->contexts.size());
   }
 
@@ -86,7 +86,7 @@ TEST_F(EntityTest, EqualityIgnoresTypeButNotModel) {
 TEST_F(EntityTest, BoundsComeFromTheDerivedEntries) {
   const detail::BBox3 group_box{{0, 0, 0}, {1, 1, 1}};
   const detail::BBox3 contents_box{{-2, -2, -2}, {2, 2, 2}};
-  model->entity_derived.SetBox(group, group_box);
+  model->element_bounds.SetBox(group, group_box);
   model->context_derived[1].bounds = contents_box;
   EXPECT_EQ(Entity(model.state, group, EntityType::kGroup).GetBounds(), group_box);
   EXPECT_EQ(ComponentDefinition(model.state, definition).GetBounds(), contents_box);

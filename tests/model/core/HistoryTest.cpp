@@ -251,7 +251,7 @@ TEST(History, UndoingACreationMovesItsRecordsIntoTheEntrysBytes) {
 TEST(History, NotingCategoriesMarksWhatTheRebuildMustRedo) {
   struct Row {
     ChangeCategory categories;
-    bool stale;
+    bool bounds_dirty;
   };
   const Row rows[] = {
       {ChangeCategory::kContents, true},    {ChangeCategory::kTopology, true},  {ChangeCategory::kGeometry, true},
@@ -264,8 +264,8 @@ TEST(History, NotingCategoriesMarksWhatTheRebuildMustRedo) {
     auto operation = model.BeginOperation("Note");
     detail::ModelState& state = *model.GetState();
     state.NoteContextChange(operation->GetToken(), 0, row.categories);
-    EXPECT_EQ(state.context_derived[0].stale, row.stale);
-    EXPECT_FALSE(state.context_derived[0].geometry_stale);
+    EXPECT_EQ(state.context_derived[0].bounds_dirty, row.bounds_dirty);
+    EXPECT_FALSE(state.context_derived[0].elements_dirty);
     EXPECT_EQ(state.history.active->categories, row.categories);
     EXPECT_EQ(state.history.active->context_categories.at(0), row.categories);
     EXPECT_EQ(state.history.active->changed_contexts, std::vector<uint64_t>{0});

@@ -240,8 +240,8 @@ TEST(Model, AdoptingAStateRebuildsItsBounds) {
   ASSERT_TRUE(state->context_derived[0].bounds.has_value());
   EXPECT_EQ(state->context_derived[0].bounds->min, (cgmath::Point3<double>{-2, -2, 1}));
   EXPECT_EQ(state->context_derived[0].bounds->max, (cgmath::Point3<double>{3, 3, 1}));
-  ASSERT_EQ(state->entity_derived.Size(), 2u);
-  EXPECT_TRUE(state->entity_derived.Bounds(state->entities, EntityId{1}).has_value());
+  ASSERT_EQ(state->element_bounds.Size(), 2u);
+  EXPECT_TRUE(state->element_bounds.Bounds(state->entities, EntityId{1}).has_value());
   EXPECT_EQ(model.GetState(), state);
 }
 

@@ -42,7 +42,7 @@ TEST_F(MutationWriterTest, AScopeWithoutChangesLeavesEverythingAsItWas) {
 // Everything a scope can do, undone by leaving it without Finish.
 TEST_F(MutationWriterTest, AnUnfinishedScopeRollsBackCompletely) {
   const StateSnapshot before = Snapshot(State());
-  const uint64_t derived_size = State().entity_derived.Size();
+  const uint64_t derived_size = State().element_bounds.Size();
   uint64_t added_context = 0;
   {
     MutationWriter writer(State());
@@ -71,7 +71,7 @@ TEST_F(MutationWriterTest, AnUnfinishedScopeRollsBackCompletely) {
   EXPECT_EQ(FirstDifference(Snapshot(State()), expected), "");
   EXPECT_EQ(State().entities.Count(), before.records.size());
   EXPECT_LE(State().owner_contexts.size(), before.records.size());
-  EXPECT_EQ(State().entity_derived.Size(), derived_size);
+  EXPECT_EQ(State().element_bounds.Size(), derived_size);
   EXPECT_FALSE(operation_->HasChanges());
   EXPECT_TRUE(State().history.scopes.empty());
 }
@@ -102,13 +102,13 @@ TEST_F(MutationWriterTest, RollbackLeavesQueriesAndDerivedDataAsTheyWere) {
                    state.EdgesInBox(0, around),
                    {},
                    state.context_derived[0].bounds};
-    for (uint64_t id = 0; id < state.entity_derived.Size(); ++id) {
-      result.entity_bounds.push_back(state.entity_derived.Bounds(state.entities, EntityId{id}));
+    for (uint64_t id = 0; id < state.element_bounds.Size(); ++id) {
+      result.entity_bounds.push_back(state.element_bounds.Bounds(state.entities, EntityId{id}));
     }
     return result;
   };
   const Answers before = answers();
-  const uint64_t derived_size = state.entity_derived.Size();
+  const uint64_t derived_size = state.element_bounds.Size();
   {
     MutationWriter writer(State());
     {
@@ -124,7 +124,7 @@ TEST_F(MutationWriterTest, RollbackLeavesQueriesAndDerivedDataAsTheyWere) {
     WriteVertex(writer, {1, 1, 0});
     EXPECT_NE(answers(), before);
   }
-  EXPECT_EQ(state.entity_derived.Size(), derived_size);
+  EXPECT_EQ(state.element_bounds.Size(), derived_size);
   EXPECT_TRUE(answers() == before);
 }
 

@@ -190,8 +190,8 @@ TEST(UndoRedoProperty, UndoAndRedoRetraceEveryCommittedState) {
 // The derived data after an edit, an undo or a redo is exactly what a rebuild of every context from scratch gives.
 void ExpectDerivedAsRebuiltWhole(detail::ModelState& state) {
   std::vector<std::optional<cgmath::BBox3<double>>> entities;
-  for (uint64_t id = 0; id < state.entity_derived.Size(); ++id) {
-    entities.push_back(state.entity_derived.Bounds(state.entities, EntityId(id)));
+  for (uint64_t id = 0; id < state.element_bounds.Size(); ++id) {
+    entities.push_back(state.element_bounds.Bounds(state.entities, EntityId(id)));
   }
   std::vector<std::optional<cgmath::BBox3<double>>> contexts;
   for (const auto& derived : state.context_derived) contexts.push_back(derived.bounds);
@@ -200,7 +200,7 @@ void ExpectDerivedAsRebuiltWhole(detail::ModelState& state) {
   }
   state.RebuildDerivedData();
   for (uint64_t id = 0; id < entities.size(); ++id) {
-    ASSERT_EQ(entities[id], state.entity_derived.Bounds(state.entities, EntityId(id)))
+    ASSERT_EQ(entities[id], state.element_bounds.Bounds(state.entities, EntityId(id)))
         << "entity " << id << " of type " << static_cast<int>(state.entities[EntityId(id)].type);
   }
   for (size_t context = 0; context < contexts.size(); ++context) {

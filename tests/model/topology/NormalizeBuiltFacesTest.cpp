@@ -114,13 +114,13 @@ detail::ModelState& StateOf(const ModelBuilder& builder) {
 
 // Every context's derived data reads as rebuilt, so that the flags the normalisation sets show.
 void MarkDerivedFresh(detail::ModelState& state) {
-  detail::GrowContextDerived(state);
-  for (detail::ContextDerived& derived : state.context_derived) derived.stale = derived.geometry_stale = false;
+  state.ResizeContextDerived(state.contexts.size());
+  for (detail::ContextDerivedData& derived : state.context_derived) derived.bounds_dirty = derived.elements_dirty = false;
 }
 
 bool AllDerivedStale(const detail::ModelState& state) {
   return state.context_derived.size() == state.contexts.size() &&
-         std::ranges::all_of(state.context_derived, [](const auto& d) { return d.stale && d.geometry_stale; });
+         std::ranges::all_of(state.context_derived, [](const auto& d) { return d.bounds_dirty && d.elements_dirty; });
 }
 
 // The records as a failed normalisation must leave them. It keeps the owner table it rebuilt, which the builder
@@ -323,12 +323,12 @@ TEST(NormalizeBuiltFacesTest, AModelTheLenientValidationRejectsIsLeftUntouched) 
   detail::ModelState& state = StateOf(builder);
   MarkDerivedFresh(state);
   const StateSnapshot before = Snapshot(state);
-  const std::vector<detail::ContextDerived> derived_before = state.context_derived;
+  const std::vector<detail::ContextDerivedData> derived_before = state.context_derived;
 
   ASSERT_FALSE(detail::NormalizeBuiltFaces(state).has_value());
   EXPECT_EQ(FirstDifference(before, Snapshot(state)), "");
   ASSERT_EQ(state.context_derived.size(), derived_before.size());
-  for (size_t c = 0; c < derived_before.size(); ++c) EXPECT_FALSE(state.context_derived[c].stale);
+  for (size_t c = 0; c < derived_before.size(); ++c) EXPECT_FALSE(state.context_derived[c].bounds_dirty);
 }
 
 TEST(NormalizeBuiltFacesTest, AModelNeedingNothingIsUnchangedAndItsDerivedDataStale) {

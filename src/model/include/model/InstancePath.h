@@ -24,6 +24,14 @@ struct VisibilityOptions {
   bool show_hidden_objects = false;
 };
 
+// The first camera-facing component instance on a path: the number of steps up to and including it, and the
+// product of their transforms, which maps the facing definition's coordinates to root coordinates.
+struct FacingCameraPrefix {
+  uint64_t step_count = 0;
+  cgmath::Affine3<double> transform;
+  friend bool operator==(const FacingCameraPrefix&, const FacingCameraPrefix&) = default;
+};
+
 // A value that never keeps its model alive. Validity is not stored: every edit may break a path (an erased group,
 // an exploded instance), so each question that needs a valid path checks it again. Building fails with code 0 and,
 // where an element was given, that element's id.
@@ -47,6 +55,7 @@ class InstancePath {
   bool IsRoot() const;
   bool HasLeaf() const { return leaf_.has_value(); }
   const std::optional<DrawingElement>& GetLeaf() const { return leaf_; }
+  // Outermost first; the leaf is not a step.
   std::span<const DrawingElement> GetSteps() const { return steps_; }
   // Without the leaf when there is one, else without the last step; none for an invalid or root path.
   std::optional<InstancePath> GetParent() const;
@@ -55,6 +64,9 @@ class InstancePath {
   // From the innermost context to world coordinates: the steps' placements composed from the root down; the
   // identity for an invalid path.
   cgmath::Affine3<double> GetTransformation() const;
+  // Where the path first passes a component instance whose definition faces the camera (groups never do); later
+  // facing instances do not count. None for an invalid path or one without such a step.
+  std::optional<FacingCameraPrefix> GetFacingCameraPrefix() const;
   std::optional<uint64_t> GetModelRevision() const;
   bool HasActiveOperation() const;
   const std::weak_ptr<detail::ModelState>& GetState() const { return state_; }

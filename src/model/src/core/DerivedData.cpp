@@ -1,5 +1,5 @@
-// The least derived data the model core keeps: bounds of entities and contexts from their vertices, redone after
-// each change for what the change touched.
+// The derived data the model keeps beside its records: bounds of elements and contexts, and the hull points a
+// context's placements are bounded by, redone after each change for what the change touched.
 #include "core/detail/DerivedData.h"
 
 #include <algorithm>
@@ -10,17 +10,18 @@
 
 #include "core/detail/ModelState.h"
 #include "core/detail/ParallelFor.h"
+#include "derived/detail/ConvexHull.h"
 
 namespace model::detail {
 namespace {
 
-class BoundsRebuild {
+class DerivedRebuild {
  public:
-  explicit BoundsRebuild(ModelState& state) : state_(state), visiting_(state.contexts.size(), false) {}
+  explicit DerivedRebuild(ModelState& state) : state_(state), visiting_(state.contexts.size(), false) {}
 
   // Brings one context up to date, the contexts of the definitions it places first. The walk keeps its own stack:
   // files may nest definitions far deeper than the call stack could follow.
-  void Context(uint64_t root) {
+  void RebuildContext(uint64_t root) {
     std::vector<uint64_t> pending{root};
     while (!pending.empty()) {
       const uint64_t context = pending.back();
@@ -36,26 +37,27 @@ class BoundsRebuild {
         }
       } else {
         pending.pop_back();
-        Rebuild(context);
+        RebuildAfterPlaced(context);
       }
     }
   }
 
  private:
   bool NeedsRebuild(uint64_t context) const {
-    const ContextDerived& derived = state_.context_derived[context];
+    const ContextDerivedData& derived = state_.context_derived[context];
     // A context that is no longer live drops what it still holds, stale or not.
-    return derived.stale || (!state_.contexts[context].live && derived.bounds);
+    return derived.bounds_dirty ||
+           (!state_.contexts[context].live && (derived.bounds || derived.geometry_bounds || derived.hull));
   }
 
   // Each instance and group of the context with its record and the context its definition owns; the context is
-  // absent when the definition does not resolve (and then the record may be null).
+  // absent when the record is deleted or the definition does not resolve (and then the record may be null).
   template <typename Visit>
   void ForEachContainer(const ContextContents& contents, const Visit& visit) const {
     const RecordStore& records = state_.entities;
     for (const MemberIds* list : {&contents.instances, &contents.groups}) {
       for (const EntityId id : *list) {
-        const auto* container = records[id].payload.GetIf<ContainerRecord>();
+        const auto* container = records[id].deleted ? nullptr : records[id].payload.GetIf<ContainerRecord>();
         const auto* definition = container ? records.Find(container->definition) : nullptr;
         const auto* record = definition ? definition->payload.GetIf<ComponentDefinitionRecord>() : nullptr;
         const bool placed = record && record->context < state_.contexts.size();
@@ -65,35 +67,40 @@ class BoundsRebuild {
   }
 
   // Every context it places is up to date (or, in a cycle, in progress) when this runs.
-  void Rebuild(uint64_t context) {
-    ContextDerived& derived = state_.context_derived[context];
+  void RebuildAfterPlaced(uint64_t context) {
+    ContextDerivedData& derived = state_.context_derived[context];
     const ContextContents& contents = state_.contexts[context];
+    derived.hull.reset();
     if (!contents.live) {
       derived.bounds.reset();
-      derived.vertex_bounds.reset();
-      derived.vertex_bounds_stale = true;
+      derived.geometry_bounds.reset();
+      derived.geometry_bounds_stale = true;
     } else {
-      if (derived.geometry_stale) {
+      if (derived.elements_dirty) {
         Geometry(contents);
       } else {
         TouchedGeometry(context, derived.touched);
       }
-      if (derived.geometry_stale || derived.vertex_bounds_stale || contents.vertices.empty()) {
-        derived.vertex_bounds = VertexSpan(contents);
+      if (derived.elements_dirty || derived.geometry_bounds_stale || contents.vertices.empty()) {
+        derived.geometry_bounds = VertexSpan(contents);
       } else {
         GrowByTouchedVertices(context, derived);
       }
-      derived.vertex_bounds_stale = false;
+      derived.geometry_bounds_stale = false;
       derived.span_needs_untouched_vertex = false;
-      derived.bounds = WithContainers(contents, derived.vertex_bounds);
+      // Uniting the containers may compute hulls of other contexts, which never moves this entry.
+      derived.bounds = derived.geometry_bounds;
+      ForEachContainer(contents, [&](EntityId id, const ContainerRecord* container, std::optional<uint64_t> placed) {
+        UniteContainerBounds(derived, id, container, placed);
+      });
     }
-    derived.stale = false;
-    derived.geometry_stale = false;
+    derived.bounds_dirty = false;
+    derived.elements_dirty = false;
     derived.touched.clear();
     derived.touched.shrink_to_fit();
   }
 
-  std::optional<BBox3> Bounds(EntityId id) const { return state_.entity_derived.Bounds(state_.entities, id); }
+  std::optional<BBox3> Bounds(EntityId id) const { return state_.element_bounds.Bounds(state_.entities, id); }
 
   static void Grow(std::optional<BBox3>& box, const std::optional<BBox3>& other) {
     if (!other) return;
@@ -186,12 +193,12 @@ class BoundsRebuild {
         if (IsLiveIn(context, id)) (this->*entry)(records, id);
       }
     };
-    each_live(vertices, &BoundsRebuild::VertexEntry);
-    each_live(edges, &BoundsRebuild::EdgeEntry);
-    each_live(uses, &BoundsRebuild::EdgeUseEntry);
-    each_live(loops, &BoundsRebuild::LoopEntry);
-    each_live(faces, &BoundsRebuild::FaceEntry);
-    each_live(curves, &BoundsRebuild::CurveEntry);
+    each_live(vertices, &DerivedRebuild::VertexEntry);
+    each_live(edges, &DerivedRebuild::EdgeEntry);
+    each_live(uses, &DerivedRebuild::EdgeUseEntry);
+    each_live(loops, &DerivedRebuild::LoopEntry);
+    each_live(faces, &DerivedRebuild::FaceEntry);
+    each_live(curves, &DerivedRebuild::CurveEntry);
   }
 
   static void SortUnique(std::vector<EntityId>& ids) {
@@ -206,30 +213,30 @@ class BoundsRebuild {
   }
 
   void VertexEntry(const RecordStore& records, EntityId id) {
-    state_.entity_derived.SetDerived(id, HasVertexBox(records, id));
+    state_.element_bounds.SetDerived(id, HasVertexBox(records, id));
   }
   void EdgeEntry(const RecordStore& records, EntityId id) {
     const auto* edge = records[id].payload.GetIf<EdgeRecord>();
-    state_.entity_derived.SetDerived(id, edge != nullptr && HasEdgeBox(records, *edge));
+    state_.element_bounds.SetDerived(id, edge != nullptr && HasEdgeBox(records, *edge));
   }
   void EdgeUseEntry(const RecordStore& records, EntityId id) {
     const auto* use = records[id].payload.GetIf<EdgeUseRecord>();
-    state_.entity_derived.SetDerived(id, use != nullptr && UnionOf(std::span(&use->edge, 1)).has_value());
+    state_.element_bounds.SetDerived(id, use != nullptr && UnionOf(std::span(&use->edge, 1)).has_value());
   }
   void LoopEntry(const RecordStore& records, EntityId id) {
     const auto* loop = records[id].payload.GetIf<LoopRecord>();
-    state_.entity_derived.SetBox(id, loop ? UnionOf(loop->edge_uses) : std::nullopt);
+    state_.element_bounds.SetBox(id, loop ? UnionOf(loop->edge_uses) : std::nullopt);
   }
   void FaceEntry(const RecordStore& records, EntityId id) {
     const auto* face = records[id].payload.GetIf<FaceRecord>();
-    state_.entity_derived.SetBox(id, face ? UnionOf(face->loops) : std::nullopt);
+    state_.element_bounds.SetBox(id, face ? UnionOf(face->loops) : std::nullopt);
   }
   void CurveEntry(const RecordStore& records, EntityId id) {
     const auto& payload = records[id].payload;
     std::optional<BBox3> box;
     if (const auto* curve = payload.GetIf<CurveRecord>()) box = UnionOf(curve->edges);
     if (const auto* arc = payload.GetIf<ArcCurveRecord>()) box = UnionOf(arc->edges);
-    state_.entity_derived.SetBox(id, box);
+    state_.element_bounds.SetBox(id, box);
   }
 
   // The union of the boxes of the parts that have one.
@@ -259,32 +266,62 @@ class BoundsRebuild {
 
   // Every vertex that left or moved lay strictly inside the span (else the span is stale), so the vertices that
   // reach its faces are all still there: the span only grows by the touched vertices where they are now.
-  void GrowByTouchedVertices(uint64_t context, ContextDerived& derived) {
+  void GrowByTouchedVertices(uint64_t context, ContextDerivedData& derived) {
     std::vector<EntityId> live;
     for (const EntityId id : derived.touched) {
       if (IsLiveIn(context, id) && state_.entities[id].type == EntityType::kVertex) live.push_back(id);
     }
     SortUnique(live);
     if (derived.span_needs_untouched_vertex && live.size() >= state_.contexts[context].vertices.size()) {
-      derived.vertex_bounds = VertexSpan(state_.contexts[context]);
+      derived.geometry_bounds = VertexSpan(state_.contexts[context]);
       return;
     }
-    for (const EntityId id : live) Grow(derived.vertex_bounds, Bounds(id));
+    for (const EntityId id : live) Grow(derived.geometry_bounds, Bounds(id));
   }
 
-  // The context's box: its vertices' span and the boxes of the containers it holds.
-  std::optional<BBox3> WithContainers(const ContextContents& contents, std::optional<BBox3> box) {
-    ForEachContainer(contents, [&](EntityId id, const ContainerRecord* container, std::optional<uint64_t> placed) {
-      std::optional<BBox3> bounds;
-      if (placed) {
-        if (const auto& inner = state_.context_derived[*placed].bounds) {
-          bounds = container->transformation.TransformBox(*inner);
-          Grow(box, bounds);
-        }
+  // A container's own box is its contents' box placed; the context that holds it grows by the placed hull points
+  // of the contents, which for a turned container is tighter.
+  void UniteContainerBounds(ContextDerivedData& data, EntityId id, const ContainerRecord* container,
+                            std::optional<uint64_t> placed) {
+    std::optional<BBox3> bounds;
+    if (placed) {
+      if (const auto& inner = state_.context_derived[*placed].bounds) {
+        bounds = container->transformation.TransformBox(*inner);
       }
-      state_.entity_derived.SetBox(id, bounds);
+      std::vector<Point3> points;
+      AppendContainerHull(points, *container, *placed);
+      for (const Point3& point : points) Grow(data.bounds, PointBox(point));
+    }
+    state_.element_bounds.SetBox(id, bounds);
+  }
+
+  void AppendContainerHull(std::vector<Point3>& points, const ContainerRecord& container, uint64_t placed) {
+    for (const Point3& point : ContextHull(placed)) points.push_back(container.transformation(point));
+  }
+
+  static BBox3 PointBox(const Point3& point) { return BBox3{point, point}; }
+
+  // The context's hull points, computed from its vertices and the placed hulls of its containers and kept until
+  // the context is rebuilt. Only ever called for a context that is up to date, whose containers' contexts are too
+  // and mostly have their hulls already, so the recursion stays shallow; the empty hull in place while computing
+  // ends it in a cycle.
+  const std::vector<Point3>& ContextHull(uint64_t context) {
+    std::optional<std::vector<Point3>>& hull = state_.context_derived[context].hull;
+    if (hull) return *hull;
+    hull.emplace();
+    const ContextContents& contents = state_.contexts[context];
+    std::vector<Point3> points;
+    points.reserve(contents.vertices.size());
+    for (const EntityId id : contents.vertices) {
+      const EntityRecord& record = state_.entities[id];
+      const auto* vertex = record.payload.GetIf<VertexRecord>();
+      if (!record.deleted && vertex != nullptr) points.push_back(vertex->position);
+    }
+    ForEachContainer(contents, [&](EntityId, const ContainerRecord* container, std::optional<uint64_t> placed) {
+      if (placed) AppendContainerHull(points, *container, *placed);
     });
-    return box;
+    *hull = ConvexHullPoints(points);
+    return *hull;
   }
 
   ModelState& state_;
@@ -315,16 +352,12 @@ SpanEffect SpanEffectOfLeaving(const Point3& p, const BBox3& box) {
 
 }  // namespace
 
-void GrowContextDerived(ModelState& state) {
-  if (state.context_derived.size() < state.contexts.size()) state.context_derived.resize(state.contexts.size());
-}
-
 void MarkContextStale(ModelState& state, uint64_t context, bool whole) {
-  GrowContextDerived(state);
-  ContextDerived& derived = state.context_derived[context];
-  derived.stale = true;
+  if (state.context_derived.size() < state.contexts.size()) state.ResizeContextDerived(state.contexts.size());
+  ContextDerivedData& derived = state.context_derived[context];
+  derived.bounds_dirty = true;
   if (whole) {
-    derived.geometry_stale = true;
+    derived.elements_dirty = true;
     derived.touched.clear();
   }
 }
@@ -342,15 +375,15 @@ void NoteDerivedChange(ModelState& state, uint64_t context, ListNumber list, Ent
       return;
   }
   MarkContextStale(state, context, false);
-  ContextDerived& derived = state.context_derived[context];
-  if (derived.geometry_stale) return;
-  if (list == ListNumber::kVertices && !derived.vertex_bounds_stale) {
+  ContextDerivedData& derived = state.context_derived[context];
+  if (derived.elements_dirty) return;
+  if (list == ListNumber::kVertices && !derived.geometry_bounds_stale) {
     // A vertex on the span's faces may be the only one holding them there.
     const auto* vertex = std::as_const(state.entities)[id].payload.GetIf<VertexRecord>();
-    const auto& span = derived.vertex_bounds;
+    const auto& span = derived.geometry_bounds;
     const SpanEffect effect =
         vertex != nullptr && span ? SpanEffectOfLeaving(vertex->position, *span) : SpanEffect::kStale;
-    if (effect == SpanEffect::kStale) derived.vertex_bounds_stale = true;
+    if (effect == SpanEffect::kStale) derived.geometry_bounds_stale = true;
     if (effect == SpanEffect::kNeedsUntouchedVertex) derived.span_needs_untouched_vertex = true;
   }
   derived.touched.push_back(id);
@@ -360,12 +393,45 @@ void NoteDerivedChange(ModelState& state, uint64_t context, ListNumber list, Ent
   if (derived.touched.size() > std::max<size_t>(4096, whole_cost / 8)) MarkContextStale(state, context, true);
 }
 
+void ModelState::ResizeContextDerived(uint64_t count) {
+  context_derived.resize(count);
+}
+
 void ModelState::RebuildDerivedData() {
-  GrowContextDerived(*this);
-  entity_derived.Resize(entities.Count());
-  BoundsRebuild rebuild(*this);
+  ResizeContextDerived(contexts.size());
+  element_bounds.Resize(entities.Count());
   // Contexts no longer live still get processed so that their derived data are dropped.
-  for (uint64_t context = 0; context < context_derived.size(); ++context) rebuild.Context(context);
+  std::vector<uint64_t> work;
+  std::vector<bool> in_work(contexts.size(), false);
+  for (uint64_t context = 0; context < contexts.size(); ++context) {
+    const ContextDerivedData& derived = context_derived[context];
+    if (derived.bounds_dirty ||
+        (!contexts[context].live && (derived.bounds || derived.geometry_bounds || derived.hull))) {
+      work.push_back(context);
+      in_work[context] = true;
+    }
+  }
+  if (work.empty()) return;
+  // Every context that places a changed one, directly or through further definitions, unites it again.
+  std::vector<std::optional<EntityId>> owning_definition(contexts.size());
+  for (const EntityId id : definitions) {
+    const EntityRecord* record = entities.FindLive(id);
+    const auto* definition = record ? record->payload.GetIf<ComponentDefinitionRecord>() : nullptr;
+    if (definition != nullptr && definition->context < contexts.size()) owning_definition[definition->context] = id;
+  }
+  for (size_t i = 0; i < work.size(); ++i) {
+    const std::optional<EntityId> definition = owning_definition[work[i]];
+    if (!definition) continue;
+    for (const EntityId container : InstancesOf(*definition)) {
+      const std::optional<uint64_t> owner = FindOwnerContext(container);
+      if (!owner || *owner >= contexts.size() || in_work[*owner]) continue;
+      in_work[*owner] = true;
+      context_derived[*owner].bounds_dirty = true;
+      work.push_back(*owner);
+    }
+  }
+  DerivedRebuild rebuild(*this);
+  for (const uint64_t context : work) rebuild.RebuildContext(context);
 }
 
 }  // namespace model::detail

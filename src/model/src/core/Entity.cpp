@@ -49,7 +49,7 @@ std::optional<cgmath::BBox3<double>> Entity::GetBounds() const {
     if (definition == nullptr || definition->context >= state->context_derived.size()) return std::nullopt;
     return state->context_derived[definition->context].bounds;
   }
-  return state->entity_derived.Bounds(state->entities, id_);
+  return state->element_bounds.Bounds(state->entities, id_);
 }
 
 std::optional<DrawingElement> Entity::AsDrawingElement() const {

@@ -124,7 +124,7 @@ void ReplayCreatedRecords(ModelState& state, Journal& journal, bool forward, boo
 // The replayed geometry records noted themselves as they changed; the contexts that hold a replayed record or
 // membership get their bounds redone, and a context that came or went is redone whole.
 void MarkReplayedContextsStale(ModelState& state, const Journal& journal) {
-  GrowContextDerived(state);
+  state.ResizeContextDerived(state.contexts.size());
   std::optional<uint64_t> last;
   auto mark = [&](uint64_t context) {
     if (last == context) return;
@@ -222,7 +222,7 @@ void ModelState::ReleaseDeletedPayloads(const Journal& journal) {
     const EntityRecord* record = std::as_const(entities).Find(EntityId(id));
     if (record == nullptr || !record->deleted) return;
     if (!record->payload.Holds<EmptyPayload>()) entities[EntityId(id)].payload = EmptyPayload{};
-    if (id < entity_derived.Size()) entity_derived.Reset(EntityId(id));
+    if (id < element_bounds.Size()) element_bounds.Reset(EntityId(id));
   };
   for (const auto& [id, images] : journal.records) release(id);
   for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) release(id);

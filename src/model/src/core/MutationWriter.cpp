@@ -16,7 +16,7 @@ MutationWriter::MutationWriter(ModelState& state)
     : state_(state),
       saved_record_count_(state.entities.Count()),
       saved_owner_count_(state.owner_contexts.size()),
-      saved_derived_count_(state.entity_derived.Size()),
+      saved_derived_count_(state.element_bounds.Size()),
       saved_release_count_(state.history.pending_release.size()) {
   if (const auto& active = state.history.active) {
     saved_categories_ = active->categories;
@@ -43,7 +43,7 @@ void MutationWriter::RollBack() {
     if (sequence.size() > size) sequence.resize(size);
   };
   shrink(state_.owner_contexts, saved_owner_count_);
-  if (state_.entity_derived.Size() > saved_derived_count_) state_.entity_derived.Resize(saved_derived_count_);
+  if (state_.element_bounds.Size() > saved_derived_count_) state_.element_bounds.Resize(saved_derived_count_);
   shrink(history.pending_release, saved_release_count_);
   // Categories noted by scopes that finished inside this one are forgotten with their changes.
   if (history.active) {

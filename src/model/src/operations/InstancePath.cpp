@@ -28,15 +28,20 @@ const detail::ContainerRecord& StepContainer(const detail::ModelState& state, En
   return *container;
 }
 
-// The context a live container opens: its definition's contents.
-uint64_t OpenedContext(const detail::ModelState& state, EntityId step) {
+// The live definition a live container places.
+const detail::ComponentDefinitionRecord& StepDefinition(const detail::ModelState& state, EntityId step) {
   const EntityId definition = StepContainer(state, step).definition;
   const detail::EntityRecord* record = state.entities.FindLive(definition);
   const auto* payload =
       record == nullptr ? nullptr : record->payload.GetIf<detail::ComponentDefinitionRecord>();
   QUARVEL_CHECK(payload != nullptr && payload->context < state.contexts.size(), "src\\model\\src\\InstancePath",
                 "container {} places no live definition", step.GetValue());
-  return payload->context;
+  return *payload;
+}
+
+// The context a live container opens: its definition's contents.
+uint64_t OpenedContext(const detail::ModelState& state, EntityId step) {
+  return StepDefinition(state, step).context;
 }
 
 ModelError PathError(std::string message, const Entity& element) {
@@ -147,6 +152,20 @@ cgmath::Affine3<double> InstancePath::GetTransformation() const {
     product = product.Compose(StepContainer(*state, step.GetId()).transformation);
   }
   return product;
+}
+
+std::optional<FacingCameraPrefix> InstancePath::GetFacingCameraPrefix() const {
+  if (!IsValid()) return std::nullopt;
+  const std::shared_ptr<detail::ModelState> state = state_.lock();
+  cgmath::Affine3<double> product;
+  for (size_t i = 0; i < steps_.size(); ++i) {
+    const EntityId step = steps_[i].GetId();
+    product = product.Compose(StepContainer(*state, step).transformation);
+    if (state->entities[step].type == EntityType::kComponentInstance && StepDefinition(*state, step).facing_camera) {
+      return FacingCameraPrefix{i + 1, product};
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<uint64_t> InstancePath::GetModelRevision() const {

@@ -9,8 +9,6 @@ namespace model::detail {
 
 class ModelState;
 
-// Grows the per-context derived entries to the number of contexts; new entries start stale.
-void GrowContextDerived(ModelState& state);
 // Flags a context for the next rebuild; `whole` has it redo every entity box instead of the touched ones.
 void MarkContextStale(ModelState& state, uint64_t context, bool whole);
 // Notes that a record of one of the context's lists is about to change, enter or leave the list; called before the

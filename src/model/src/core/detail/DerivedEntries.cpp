@@ -39,14 +39,14 @@ std::optional<BBox3> EdgeBox(const RecordStore& records, const EdgeRecord& edge)
   return box;
 }
 
-void EntityDerivedTable::Resize(uint64_t size) {
+void ElementBoundsTable::Resize(uint64_t size) {
   for (uint64_t id = size; id < kinds_.size(); ++id) {
     if (kinds_[id] == kKept) kept_.Erase(id);
   }
   kinds_.resize(size, kNone);
 }
 
-std::optional<BBox3> EntityDerivedTable::Bounds(const RecordStore& records, EntityId id) const {
+std::optional<BBox3> ElementBoundsTable::Bounds(const RecordStore& records, EntityId id) const {
   if (id.GetValue() >= kinds_.size()) return std::nullopt;
   switch (kinds_[id.GetValue()]) {
     case kKept:
@@ -63,7 +63,7 @@ std::optional<BBox3> EntityDerivedTable::Bounds(const RecordStore& records, Enti
   return std::nullopt;
 }
 
-void EntityDerivedTable::SetBox(EntityId id, const std::optional<BBox3>& box) {
+void ElementBoundsTable::SetBox(EntityId id, const std::optional<BBox3>& box) {
   uint8_t& kind = kinds_[id.GetValue()];
   if (box) {
     kept_[id.GetValue()] = *box;

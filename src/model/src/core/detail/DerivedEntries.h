@@ -1,4 +1,4 @@
-// The derived entries the model state keeps per entity and per drawing context (bounds and staleness).
+// The derived entries the model state keeps per entity and per drawing context (bounds, hulls and staleness).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 namespace model::detail {
 
 using BBox3 = cgmath::BBox3<double>;
+using Point3 = cgmath::Point3<double>;
 
 class RecordStore;
 struct EdgeRecord;
@@ -28,7 +29,7 @@ bool HasEdgeBox(const RecordStore& records, const EdgeRecord& edge);
 // use's is its edge's, so for these the table keeps only whether the last rebuild gave them a box, and reading
 // one computes it from the records. The boxes of the other entities (loops, faces, curves, groups, instances) are
 // kept as the rebuild computed them.
-class EntityDerivedTable {
+class ElementBoundsTable {
  public:
   // The number of entries, one per record id from 0.
   uint64_t Size() const { return kinds_.size(); }
@@ -51,18 +52,23 @@ class EntityDerivedTable {
   FlatMap<uint64_t, BBox3> kept_;
 };
 
-// Per drawing context: its bounds (absent when empty) and what the next rebuild must redo. A rebuild after a small
-// edit redoes only the entities the edit touched and those whose boxes depend on them, so its cost follows the
-// edit, not the size of the context.
-struct ContextDerived {
+// Per drawing context: its bounds, the hull points its placements are bounded by, and what the next rebuild must
+// redo. A rebuild after a small edit redoes only the entities the edit touched and those whose boxes depend on
+// them, so its cost follows the edit, not the size of the context.
+struct ContextDerivedData {
+  // The context's own geometry and, for each group and instance it holds, the hull points of the contents placed.
   std::optional<BBox3> bounds;
-  // The span of the context's vertices alone; `bounds` adds the boxes of the containers it holds.
-  std::optional<BBox3> vertex_bounds;
-  bool stale = true;
-  // Every entity box of the context must be redone; `touched` is then not kept.
-  bool geometry_stale = true;
-  // A vertex that spanned `vertex_bounds` moved or left, so the span must be measured again from every vertex.
-  bool vertex_bounds_stale = true;
+  // The span of the context's vertices alone.
+  std::optional<BBox3> geometry_bounds;
+  // The hull points of the context's contents, computed when a placement of the context is bounded and kept until
+  // the context is rebuilt.
+  std::optional<std::vector<Point3>> hull;
+  // `bounds` must be redone.
+  bool bounds_dirty = true;
+  // Every element box of the context must be redone; `touched` is then not kept.
+  bool elements_dirty = true;
+  // A vertex that spanned `geometry_bounds` moved or left, so the span must be measured again from every vertex.
+  bool geometry_bounds_stale = true;
   // A vertex left a side of the span that has no extent: the span holds only while some vertex stayed untouched.
   bool span_needs_untouched_vertex = false;
   // Geometry records of the context changed since the last rebuild, in any order, repeats allowed.

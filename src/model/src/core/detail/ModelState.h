@@ -56,8 +56,8 @@ class ModelState {
   uint64_t edit_stamp = 0;                        // count of finished, non-empty edits and replays
   std::optional<ModelChangeSet> pending_changes;  // what changed since the document last took the changes
   History history;                                // operations, journals, undo and redo
-  EntityDerivedTable entity_derived;
-  std::vector<ContextDerived> context_derived;
+  ElementBoundsTable element_bounds;
+  std::vector<ContextDerivedData> context_derived;
   QueryIndices query_indices;
   std::vector<FaceIndex> face_indices;  // per context index, grown on demand
 
@@ -133,8 +133,10 @@ class ModelState {
   void NoteOwnerChange(uint64_t token, EntityId id, ChangeCategory categories);
   // Drops the payloads (and bounds) of the deleted records the journal or the pending-release list names.
   void ReleaseDeletedPayloads(const Journal& journal);
-  // Brings the derived data of every stale context up to date.
+  // Brings the derived data of every stale context, and of every context that places one, up to date.
   void RebuildDerivedData();
+  // Grows or shrinks `context_derived` to `count` entries; new ones are stale, removed ones take their hulls along.
+  void ResizeContextDerived(uint64_t count);
 
   // The context's index record, made on first use.
   ContextIndex& IndexOf(uint64_t context);

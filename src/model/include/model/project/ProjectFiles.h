@@ -1,0 +1,30 @@
+// Project files on disk: which paths name one, the path a save writes, reading a whole file and replacing one.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "model/project/DecodeProject.h"
+
+namespace project {
+
+// Whether the path's last component ends in ".qrvl", ASCII letters in any case. A name whose only dot is its
+// first character, such as ".qrvl" alone, has no extension.
+[[nodiscard]] bool HasProjectExtension(const std::filesystem::path& path);
+
+// The path a save writes: ".qrvl" is appended to a name without an extension; an empty path, one that ends in a
+// separator and one with another extension are refused with a message. Never touches the disk.
+[[nodiscard]] std::expected<std::filesystem::path, std::string> NormalizeProjectPath(std::filesystem::path path);
+
+// Reads the whole file (at most 2,147,483,646 bytes) and decodes it.
+[[nodiscard]] std::expected<DecodedProject, std::string> ReadProjectFile(const std::filesystem::path& path);
+
+// Normalizes the path, then replaces the file in one step: afterwards it holds either its old bytes or all of
+// `bytes`. A target without write permission is left alone. On failure the old file is intact.
+[[nodiscard]] std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& path,
+                                                                std::span<const uint8_t> bytes);
+
+}  // namespace project

@@ -1,0 +1,123 @@
+// The walk over context occurrences, and what each step of a path passes on to the contexts below it.
+#include <utility>
+#include <vector>
+
+#include "core/detail/Check.h"
+#include "derived/detail/ContextWalk.h"
+#include "model/ComponentInstance.h"
+#include "model/Group.h"
+
+namespace model {
+namespace {
+
+// What a group or component instance passes on to the context it opens.
+struct OccurrenceStep {
+  cgmath::Affine3<double> transform;
+  ComponentDefinition definition;
+  std::optional<Material> material;
+  bool opens_facing = false;  // a component instance of a camera-facing definition
+};
+
+OccurrenceStep ReadOccurrenceStep(const DrawingElement& container) {
+  if (container.GetType() == EntityType::kGroup) {
+    const Group group(container.GetState(), container.GetId());
+    return {group.GetTransformation(), group.GetDefinition(), group.GetMaterial(), false};
+  }
+  const ComponentInstance instance(container.GetState(), container.GetId());
+  ComponentDefinition definition = instance.GetDefinition();
+  const bool facing = definition.IsFacingCamera();
+  return {instance.GetTransformation(), std::move(definition), instance.GetMaterial(), facing};
+}
+
+// The innermost painted step decides the colour; its material is kept only when a colour cannot stand for it.
+void InheritPaint(ContextOccurrence& occurrence, const std::optional<Material>& material) {
+  if (!material) return;
+  occurrence.inherited_color = material->GetColor();
+  if (material->HasTexture() || material->HasPbrProperties()) {
+    occurrence.inherited_material = material;
+  } else {
+    occurrence.inherited_material.reset();
+  }
+}
+
+std::expected<ContextOccurrence, ModelError> ChildOccurrence(const ContextOccurrence& parent,
+                                                             const DrawingElement& container) {
+  auto path = parent.path.Append(container);
+  if (!path) return std::unexpected(std::move(path.error()));
+  OccurrenceStep step = ReadOccurrenceStep(container);
+  ContextOccurrence child{std::move(*path),
+                          step.definition.GetEntities(),
+                          parent.transform.Compose(step.transform),
+                          step.definition,
+                          parent.inherited_color,
+                          parent.inherited_material,
+                          parent.facing_camera};
+  InheritPaint(child, step.material);
+  if (!child.facing_camera && step.opens_facing) {
+    child.facing_camera = FacingCameraPrefix{child.path.GetSteps().size(), child.transform};
+  }
+  return child;
+}
+
+// The containers of a context in walk order: component instances, then groups.
+std::vector<DrawingElement> WalkedContainers(const Entities& entities) {
+  std::vector<DrawingElement> containers;
+  for (const ComponentInstance& instance : entities.GetInstances()) containers.push_back(instance);
+  for (const Group& group : entities.GetGroups()) containers.push_back(group);
+  return containers;
+}
+
+}  // namespace
+
+namespace detail {
+
+void WalkContextOccurrence(std::expected<void, ModelError>& result, const ContextOccurrence& start,
+                           const ContextOccurrenceVisitor& visit) {
+  QUARVEL_CHECK(static_cast<bool>(visit), "src\\model\\src\\derived\\ContextOccurrences",
+                "occurrence walk without a callback");
+  struct Level {
+    ContextOccurrence occurrence;
+    std::vector<DrawingElement> containers;
+    size_t next = 0;
+  };
+  result = {};
+  visit(start);
+  std::vector<Level> levels;
+  levels.push_back({start, WalkedContainers(start.entities)});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.containers.size()) {
+      levels.pop_back();
+      continue;
+    }
+    auto child = ChildOccurrence(level.occurrence, level.containers[level.next++]);
+    if (!child) {
+      result = std::unexpected(std::move(child.error()));
+      return;
+    }
+    visit(*child);
+    std::vector<DrawingElement> containers = WalkedContainers(child->entities);
+    levels.push_back({std::move(*child), std::move(containers)});
+  }
+}
+
+}  // namespace detail
+
+std::expected<void, ModelError> VisitContextOccurrences(const InstancePath& path,
+                                                        const ContextOccurrenceVisitor& visit) {
+  if (!path.IsValid() || path.HasLeaf()) {
+    return std::unexpected(ModelError::InvalidEntity("occurrence traversal requires a valid drawing context"));
+  }
+  ContextOccurrence start{path, path.GetEntities(), path.GetTransformation(), std::nullopt, std::nullopt,
+                          std::nullopt, path.GetFacingCameraPrefix()};
+  for (const DrawingElement& step : path.GetSteps()) {
+    OccurrenceStep read = ReadOccurrenceStep(step);
+    InheritPaint(start, read.material);
+    start.definition = std::move(read.definition);
+  }
+  std::expected<void, ModelError> result;
+  detail::WalkContextOccurrence(result, start, visit);
+  return result;
+}
+
+}  // namespace model

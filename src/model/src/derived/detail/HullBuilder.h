@@ -1,0 +1,100 @@
+// The incremental 3D convex hull of one point span, verified against every point before it is trusted.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <queue>
+#include <span>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "foundation/cgmath/Point.h"
+
+namespace model::detail {
+
+// A face plane: the points p with normal · p = offset.
+struct HullPlane {
+  cgmath::Vector3<double> normal;
+  double offset = 0.0;
+};
+
+// A triangle of the hull over point indices a, b, c. Its unit normal points away from the builder's interior point.
+// Faces are never removed, only set dead.
+struct HullFace {
+  uint64_t a = 0;
+  uint64_t b = 0;
+  uint64_t c = 0;
+  cgmath::Vector3<double> normal;
+  double offset = 0.0;
+  // The points outside this face that it was the first live face to see.
+  std::vector<uint64_t> conflicts;
+  bool live = true;
+  uint64_t visit_stamp = 0;
+};
+
+// A node of the box tree over the builder's points: the box of the points at positions [first, end) of the tree's
+// permuted index list. The left child is always the next node.
+struct PointTreeNode {
+  cgmath::Vector3<double> centre;
+  cgmath::Vector3<double> half_extents;
+  uint64_t first = 0;
+  uint64_t end = 0;
+  uint64_t right = 0;
+};
+
+// Builds the hull once. Every failure (degenerate or wrongly turned faces, a surface that does not close, a point
+// left outside a face, all points within the tolerance of one another) makes Build return nothing; callers then
+// fall back to the points themselves.
+class HullBuilder {
+ public:
+  // The points must outlive the builder.
+  explicit HullBuilder(std::span<const cgmath::Point3<double>> points);
+
+  // The hull's vertices in ascending index order: a segment's two ends and a flat set's polygon corners are the
+  // hull too. Call once.
+  [[nodiscard]] std::optional<std::vector<cgmath::Point3<double>>> Build();
+  // A full three-dimensional hull was built and verified.
+  bool IsThreeDimensional() const { return three_dimensional_; }
+  // The planes of the live faces, in face order.
+  std::vector<HullPlane> LivePlanes() const;
+
+ private:
+  using DirectedEdge = std::pair<uint64_t, uint64_t>;
+  struct DirectedEdgeHash {
+    size_t operator()(const DirectedEdge& edge) const noexcept {
+      return std::hash<uint64_t>{}(edge.first * 0x9E3779B97F4A7C15ull ^ edge.second);
+    }
+  };
+  struct Simplex {
+    int dimension = 1;
+    uint64_t s[4] = {0, 0, 0, 0};
+  };
+
+  Simplex FindInitialSimplex() const;
+  std::vector<cgmath::Point3<double>> SegmentHull(uint64_t s0, uint64_t s1) const;
+  std::vector<cgmath::Point3<double>> PlanarHull(uint64_t s0, uint64_t s1, uint64_t s2) const;
+  bool AddFace(uint64_t a, uint64_t b, uint64_t c);
+  void AssignConflicts(std::span<const uint64_t> points, uint64_t start_face);
+  std::optional<uint64_t> NextPendingFace();
+  bool AddEyePoint(uint64_t face);
+  std::optional<std::vector<cgmath::Point3<double>>> ExtractVertices();
+  void BuildPointTree();
+  void BuildTreeNode(uint64_t first, uint64_t end);
+  bool IsSupportingFace(const HullFace& face) const;
+  double Height(const HullFace& face, uint64_t point) const;
+
+  std::span<const cgmath::Point3<double>> points_;
+  double tolerance_ = 0.0;
+  cgmath::Point3<double> interior_point_;
+  std::vector<HullFace> faces_;
+  std::unordered_map<DirectedEdge, uint64_t, DirectedEdgeHash> edge_faces_;
+  uint64_t visit_stamp_ = 0;
+  bool three_dimensional_ = false;
+  std::priority_queue<uint64_t, std::vector<uint64_t>, std::greater<>> pending_faces_;
+  std::vector<uint64_t> tree_order_;
+  std::vector<PointTreeNode> tree_;
+};
+
+}  // namespace model::detail

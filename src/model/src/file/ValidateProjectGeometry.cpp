@@ -1,0 +1,271 @@
+// Checks of one drawing context's contents in a project buffer, and the UTF-8 and plugin-data tests.
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "file/detail/ProjectTableReaders.h"
+#include "file/detail/ProjectValidation.h"
+#include "foundation/text/Utf8.h"
+#include "model/TextStyle.h"
+#include "operations/detail/AnnotationValidity.h"
+#include "operations/detail/FiniteInvertible.h"
+
+namespace project {
+
+namespace {
+
+using cgmath::Point3;
+using cgmath::Vector3;
+
+std::unexpected<std::string> GeometryFailure(const char* message) { return std::unexpected<std::string>(message); }
+
+// Counts of the project-wide lists that elements refer to.
+struct ProjectCounts {
+  uint64_t materials = 0;
+  uint64_t definitions = 0;
+  uint64_t layers = 0;
+};
+
+// Unsigned indices: a negative stored value reads as a huge one and is out of range.
+bool IndexBelow(uint32_t index, uint64_t count) { return index < count; }
+// Material and layer indices: -1 for none, else 0 <= i < count.
+bool OptionalIndexBelow(int32_t index, uint64_t count) {
+  return index == -1 || (index >= 0 && static_cast<uint64_t>(index) < count);
+}
+
+// Present, with three finite coordinates.
+bool IsFiniteVec(const Vec3* v) {
+  return v != nullptr && std::isfinite(v->x()) && std::isfinite(v->y()) && std::isfinite(v->z());
+}
+
+// Set bits of a fixed size, one per edge or loop of the context.
+class ClaimBits {
+ public:
+  explicit ClaimBits(uint64_t count) : words_((count + 31) / 32, 0) {}
+  // False when the bit was already set.
+  bool Claim(uint32_t index) {
+    uint32_t& word = words_[index / 32];
+    const uint32_t bit = uint32_t{1} << (index % 32);
+    if ((word & bit) != 0) return false;
+    word |= bit;
+    return true;
+  }
+
+ private:
+  std::vector<uint32_t> words_;
+};
+
+ProjectCheck CheckEdges(const Entities& entities, const ProjectCounts& counts) {
+  const uint64_t vertex_count = entities.vertices()->size();
+  for (const Edge* edge : *entities.edges()) {
+    if (!IndexBelow(edge->start(), vertex_count) || !IndexBelow(edge->end(), vertex_count) ||
+        !OptionalIndexBelow(edge->material(), counts.materials) || !OptionalIndexBelow(edge->layer(), counts.layers))
+      return GeometryFailure("Project contains an invalid edge reference");
+    if (auto plugin_data = ValidatePluginData(edge->plugin_data()); !plugin_data) return plugin_data;
+  }
+  return {};
+}
+
+// Frame, angle range and vertex positions of an arc curve whose edges are known to be in range.
+ProjectCheck CheckArc(const Curve& curve, const Entities& entities) {
+  if (!IsFiniteVec(curve.center()) || !IsFiniteVec(curve.normal()) || !IsFiniteVec(curve.x_axis()) ||
+      !std::isfinite(curve.radius()) || !(curve.radius() > 0) || !std::isfinite(curve.start_angle()) ||
+      !std::isfinite(curve.end_angle()))
+    return GeometryFailure("Project contains invalid arc geometry");
+  const Point3<double> center = ToPoint(*curve.center());
+  const Vector3<double> n = ToVector(*curve.normal());
+  const Vector3<double> x = ToVector(*curve.x_axis());
+  const double radius = curve.radius();
+  const double start = curve.start_angle();
+  const double end = curve.end_angle();
+  // The double just above 2 pi, so that a full turn of exactly 2 pi passes.
+  constexpr double kLongestSweep = 6.283185307179587;
+  if (std::abs(Dot(n, n) - 1) > 1e-6 || std::abs(Dot(x, x) - 1) > 1e-6 || std::abs(Dot(n, x)) > 1e-6 ||
+      !(start < end) || end - start > kLongestSweep)
+    return GeometryFailure("Project contains an invalid analytic arc frame or angle range");
+
+  const double tolerance = radius > 1 ? 1e-6 * radius : 1e-6;
+  const auto& vertices = *entities.vertices();
+  const auto& edges = *entities.edges();
+  const auto on_circle = [&](uint32_t vertex) {
+    const Vector3<double> offset = ToPoint(*vertices.Get(vertex)) - center;
+    return std::abs(Length(offset) - radius) <= tolerance && std::abs(Dot(offset, n)) <= tolerance;
+  };
+  for (const uint32_t edge : *curve.edges()) {
+    if (!on_circle(edges.Get(edge)->start()) || !on_circle(edges.Get(edge)->end()))
+      return GeometryFailure("Project arc vertices do not match its analytic circle");
+  }
+
+  const Vector3<double> y = Cross(n, x);
+  const Point3<double> first = ToPoint(*vertices.Get(edges.Get(curve.edges()->Get(0))->start()));
+  const Point3<double> last = ToPoint(*vertices.Get(edges.Get(curve.edges()->Get(curve.edges()->size() - 1))->end()));
+  bool ends_match = Distance(first, ArcPoint(center, x, y, curve, start)) <= tolerance &&
+                    Distance(last, ArcPoint(center, x, y, curve, end)) <= tolerance;
+  if (ends_match && curve.is_circle())
+    ends_match = Distance(first, last) <= tolerance && std::abs((end - start) - 2 * std::numbers::pi) <= 1e-6;
+  if (!ends_match) return GeometryFailure("Project arc endpoints do not match its analytic angles");
+  return {};
+}
+
+ProjectCheck CheckCurves(const Entities& entities) {
+  const uint64_t edge_count = entities.edges()->size();
+  ClaimBits claimed(edge_count);
+  for (const Curve* curve : *entities.curves()) {
+    if (curve->edges()->size() == 0) return GeometryFailure("Project contains an empty curve");
+    for (const uint32_t edge : *curve->edges()) {
+      if (!IndexBelow(edge, edge_count) || !claimed.Claim(edge))
+        return GeometryFailure("Project contains invalid or shared curve membership");
+    }
+    if (!curve->is_arc()) continue;
+    if (auto arc = CheckArc(*curve, entities); !arc) return arc;
+  }
+  return {};
+}
+
+ProjectCheck CheckLoops(const Entities& entities) {
+  const uint64_t edge_count = entities.edges()->size();
+  for (const Loop* loop : *entities.loops()) {
+    if (loop->edge_uses()->size() == 0) return GeometryFailure("Project contains an empty loop");
+    for (const EdgeUse* use : *loop->edge_uses()) {
+      if (!IndexBelow(use->edge(), edge_count)) return GeometryFailure("Project contains an invalid loop edge");
+    }
+  }
+  return {};
+}
+
+bool IsValidPlacement(const flatbuffers::Vector<double>* values) {
+  if (values == nullptr) return true;
+  if (values->size() != 9) return false;
+  for (const double value : *values) {
+    if (!std::isfinite(value)) return false;
+  }
+  return true;
+}
+
+ProjectCheck CheckFaces(const Entities& entities, const ProjectCounts& counts) {
+  const uint64_t loop_count = entities.loops()->size();
+  ClaimBits claimed(loop_count);
+  uint64_t references = 0;
+  for (const Face* face : *entities.faces()) {
+    if (face->loops()->size() == 0 || !OptionalIndexBelow(face->material(), counts.materials) ||
+        !OptionalIndexBelow(face->back_material(), counts.materials) ||
+        !OptionalIndexBelow(face->layer(), counts.layers))
+      return GeometryFailure("Project contains invalid face data");
+    if (auto plugin_data = ValidatePluginData(face->plugin_data()); !plugin_data) return plugin_data;
+    if (!IsValidPlacement(face->uv_transform()) || !IsValidPlacement(face->back_uv_transform()))
+      return GeometryFailure("Project contains invalid texture coordinates");
+    for (const uint32_t loop : *face->loops()) {
+      if (!IndexBelow(loop, loop_count) || !claimed.Claim(loop))
+        return GeometryFailure("Project contains invalid or shared face loops");
+      ++references;
+    }
+  }
+  if (references != loop_count) return GeometryFailure("Project contains unowned loops");
+  return {};
+}
+
+ProjectCheck CheckContainers(const Entities& entities, const ProjectCounts& counts) {
+  for (const Container* container : *entities.containers()) {
+    const flatbuffers::Vector<double>& transform = *container->transform();
+    bool usable = IndexBelow(container->definition(), counts.definitions) &&
+                  OptionalIndexBelow(container->material(), counts.materials) &&
+                  OptionalIndexBelow(container->layer(), counts.layers) && transform.size() == 12;
+    for (uint32_t i = 0; usable && i < 12; ++i) usable = std::isfinite(transform[i]);
+    if (!usable) return GeometryFailure("Project contains an invalid container reference or transform");
+    if (!IsValidUtf8(*container->name())) return GeometryFailure("Project contains a container name with invalid UTF-8");
+    if (auto plugin_data = ValidatePluginData(container->plugin_data()); !plugin_data) return plugin_data;
+    if (!model::detail::IsFiniteInvertible(ReadTransform(transform)))
+      return GeometryFailure("Project contains a singular container transform");
+  }
+  return {};
+}
+
+// The model's own test of a section plane's point and normal.
+bool IsUsablePlane(const Vec3& point, const Vec3& normal) {
+  model::detail::SectionPlaneRecord plane;
+  plane.point = ToPoint(point);
+  plane.normal = ToVector(normal);
+  return model::detail::IsValidSectionPlaneRecord(plane);
+}
+
+bool IsValidOptionalUtf8(const flatbuffers::String* text) { return text == nullptr || IsValidUtf8(*text); }
+
+ProjectCheck CheckAnnotations(const Entities& entities, const ProjectCounts& counts) {
+  if (entities.guides() != nullptr) {
+    for (const Guide* guide : *entities.guides()) {
+      if (!IsFiniteVec(guide->position()) || !IsFiniteVec(guide->direction()) ||
+          !OptionalIndexBelow(guide->layer(), counts.layers))
+        return GeometryFailure("Project contains invalid guide geometry");
+    }
+  }
+  if (entities.texts() != nullptr) {
+    for (const Text* text : *entities.texts()) {
+      const ScreenPosition* screen = text->screen_position();
+      if (text->text()->size() == 0 || !IsValidUtf8(*text->text()) || !IsFiniteVec(text->point()) ||
+          !IsFiniteVec(text->leader()) ||
+          (screen != nullptr && !(std::isfinite(screen->x()) && std::isfinite(screen->y()))) ||
+          !OptionalIndexBelow(text->layer(), counts.layers) || !IsValidOptionalUtf8(text->font()) ||
+          !ReadTextStyle(*text).IsValid())
+        return GeometryFailure("Project contains invalid text");
+    }
+  }
+  if (entities.dimensions() != nullptr) {
+    for (const Dimension* dimension : *entities.dimensions()) {
+      if (!IsFiniteVec(dimension->start()) || !IsFiniteVec(dimension->end()) || !IsFiniteVec(dimension->offset()) ||
+          !IsValidOptionalUtf8(dimension->text()) || !OptionalIndexBelow(dimension->layer(), counts.layers))
+        return GeometryFailure("Project contains invalid dimension geometry");
+    }
+  }
+  if (entities.section_planes() != nullptr) {
+    bool seen_active = false;
+    for (const SectionPlane* plane : *entities.section_planes()) {
+      bool usable = IsFiniteVec(plane->point()) && IsFiniteVec(plane->normal()) &&
+                    IsUsablePlane(*plane->point(), *plane->normal()) && IsValidOptionalUtf8(plane->name()) && IsValidOptionalUtf8(plane->symbol()) &&
+                    OptionalIndexBelow(plane->layer(), counts.layers);
+      if (plane->active()) {
+        usable = usable && !seen_active;
+        seen_active = true;
+      }
+      if (!usable) return GeometryFailure("Project contains an invalid section plane");
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+bool IsValidUtf8(const uint8_t* bytes, size_t length) {
+  return ::IsValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes), length));
+}
+
+ProjectCheck ValidatePluginData(const flatbuffers::Vector<flatbuffers::Offset<KeyValue>>* entries) {
+  if (entries == nullptr) return {};
+  std::set<std::string_view> keys;
+  for (const KeyValue* entry : *entries) {
+    const flatbuffers::String& key = *entry->key();
+    if (key.size() == 0 || !IsValidUtf8(key) || !IsValidUtf8(*entry->value()))
+      return GeometryFailure("Project contains invalid plugin data");
+    if (!keys.insert(key.string_view()).second)
+      return std::unexpected("Project contains plugin data for '" + key.str() + "' twice");
+  }
+  return {};
+}
+
+ProjectCheck ValidateGeometry(const Entities& entities, const Project& project) {
+  const ProjectCounts counts{project.materials()->size(), project.definitions()->size(),
+                             project.layers() == nullptr ? 0u : project.layers()->size()};
+  for (const Vec3* vertex : *entities.vertices()) {
+    if (!IsFiniteVec(vertex)) return GeometryFailure("Project contains a nonfinite vertex");
+  }
+  if (auto result = CheckEdges(entities, counts); !result) return result;
+  if (auto result = CheckCurves(entities); !result) return result;
+  if (auto result = CheckLoops(entities); !result) return result;
+  if (auto result = CheckFaces(entities, counts); !result) return result;
+  if (auto result = CheckContainers(entities, counts); !result) return result;
+  return CheckAnnotations(entities, counts);
+}
+
+}  // namespace project

@@ -1,0 +1,252 @@
+// Tests of decoding project bytes: the size, structure and validation gates and how each table becomes the model.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "file/ProjectJson.h"
+#include "file/detail/ProjectVerifier.h"
+#include "model/ComponentInstance.h"
+#include "model/Face.h"
+#include "model/Layer.h"
+#include "model/Material.h"
+#include "model/SectionPlane.h"
+#include "model/project/DecodeProject.h"
+
+namespace project {
+namespace {
+
+using test::CompileProject;
+using test::EntitiesJson;
+using test::JsonFields;
+
+constexpr const char* kSizeMessage = "Invalid project size; the file may be truncated";
+constexpr const char* kStructureMessage = "Invalid QRVL project structure or identifier";
+
+void PutUint32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
+uint32_t GetUint32(const std::vector<uint8_t>& bytes, size_t at) {
+  uint32_t value = 0;
+  std::memcpy(&value, &bytes[at], 4);
+  return value;
+}
+
+// Marks field `id` of the table at `table` absent by clearing its vtable entry (vtables may be shared: every table
+// of that layout loses the field).
+void DropField(std::vector<uint8_t>& bytes, const void* table, uint16_t id) {
+  const size_t at = static_cast<const uint8_t*>(table) - bytes.data();
+  int32_t to_vtable = 0;
+  std::memcpy(&to_vtable, &bytes[at], 4);
+  const size_t entry = at - to_vtable + 4 + 2 * id;
+  bytes[entry] = bytes[entry + 1] = 0;
+}
+
+std::string DecodeError(const std::vector<uint8_t>& bytes) {
+  auto decoded = DecodeProject(bytes);
+  return decoded.has_value() ? "decoded" : decoded.error();
+}
+
+TEST(ProjectDecodeTest, RefusesDamagedContainers) {
+  const JsonFields with_container = {
+      {"definitions", "[{name: \"d\", entities: " + EntitiesJson() + "}]"},
+      {"root_entities",
+       EntitiesJson({{"containers", "[{name: \"c\", transform: [1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0]}]"}})}};
+  const std::vector<uint8_t> valid = CompileProject(with_container);
+  ASSERT_EQ(DecodeError(valid), "decoded");
+
+  struct Damage {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* message;
+  };
+  std::vector<Damage> cases;
+  const auto add = [&](const char* name, const char* message, auto change) {
+    std::vector<uint8_t> bytes = valid;
+    change(bytes);
+    cases.push_back({name, std::move(bytes), message});
+  };
+  add("empty", kSizeMessage, [](auto& b) { b.clear(); });
+  add("11 bytes", kSizeMessage, [](auto& b) {
+    b.resize(11);
+    PutUint32(b, 0, 7);
+  });
+  add("prefix one less", kSizeMessage, [](auto& b) { PutUint32(b, 0, GetUint32(b, 0) - 1); });
+  add("prefix one more", kSizeMessage, [](auto& b) { PutUint32(b, 0, GetUint32(b, 0) + 1); });
+  add("one byte appended", kSizeMessage, [](auto& b) { b.push_back(0); });
+  add("truncated with its prefix fixed", kStructureMessage, [](auto& b) {
+    b.resize(b.size() / 2);
+    PutUint32(b, 0, static_cast<uint32_t>(b.size() - 4));
+  });
+  add("other identifier", kStructureMessage, [](auto& b) { b[8] = 'X'; });
+  add("root offset 0", kStructureMessage, [](auto& b) { PutUint32(b, 4, 0); });
+  add("negative root offset", kStructureMessage, [](auto& b) { PutUint32(b, 4, 0x80000000u); });
+  add("root offset beyond the end", kStructureMessage,
+      [](auto& b) { PutUint32(b, 4, static_cast<uint32_t>(b.size())); });
+  add("no definitions vector", kStructureMessage,
+      [](auto& b) { DropField(b, GetSizePrefixedProject(b.data()), Project::VT_DEFINITIONS / 2 - 2); });
+  add("container without transform", kStructureMessage, [](auto& b) {
+    DropField(b, GetSizePrefixedProject(b.data())->root_entities()->containers()->Get(0),
+              Container::VT_TRANSFORM / 2 - 2);
+  });
+  add("misaligned vtable offset", kStructureMessage, [](auto& b) {
+    const size_t root = 4 + GetUint32(b, 4);
+    PutUint32(b, root, GetUint32(b, root) + 1);
+  });
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecodeError(c.bytes), c.message);
+  }
+}
+
+TEST(ProjectDecodeTest, PassesValidationAndGeometryMessagesOn) {
+  EXPECT_EQ(DecodeError(CompileProject({{"version", "2"}})), "Unsupported project version 2; update Quarvel");
+  // Validation checks references; the model validator refuses what the model cannot hold.
+  EXPECT_EQ(DecodeError(CompileProject(
+                {{"root_entities", EntitiesJson({{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{}]"}})}})),
+            "Invalid project geometry: entity 1 has identical endpoints");
+}
+
+TEST(ProjectDecodeTest, AcceptsAnyAlignmentOfTheBytes) {
+  const std::vector<uint8_t> valid = CompileProject(JsonFields{{"camera", "{eye: {x: 0, y: -1, z: 0}, target: {x: 0, y: 0, z: 0}, up: {x: 0, y: 0, z: 1}}"}});
+  std::vector<uint8_t> shifted(valid.size() + 1);
+  std::memcpy(shifted.data() + 1, valid.data(), valid.size());
+  auto decoded = DecodeProject(std::span(shifted).subspan(1));
+  ASSERT_TRUE(decoded.has_value()) << decoded.error();
+  ASSERT_TRUE(decoded->camera.has_value());
+  EXPECT_EQ(decoded->camera->Eye(), (cgmath::Point3<double>{0, -1, 0}));
+}
+
+// A table reached through many offsets costs the verifier a visit each time; the limit follows the file's size, so
+// a large honest file passes and a small file that repeats one table a million times does not.
+TEST(ProjectDecodeTest, TableLimitFollowsTheFileSize) {
+  constexpr uint32_t kTables = 1'100'000;
+  const auto build = [](bool shared) {
+    flatbuffers::FlatBufferBuilder builder;
+    const auto key = builder.CreateString("k");
+    std::vector<flatbuffers::Offset<KeyValue>> entries;
+    entries.reserve(kTables);
+    const auto one = CreateKeyValue(builder, key, key);
+    for (uint32_t i = 0; i < kTables; ++i) entries.push_back(shared ? one : CreateKeyValue(builder, key, key));
+    const auto none = [&]<typename T>(T*) { return builder.CreateVector(std::vector<flatbuffers::Offset<T>>()); };
+    const auto empty = CreateEntities(builder, builder.CreateVectorOfStructs<Vec3>(nullptr, 0),
+                                      none(static_cast<Edge*>(nullptr)), none(static_cast<Curve*>(nullptr)),
+                                      none(static_cast<Loop*>(nullptr)), none(static_cast<Face*>(nullptr)),
+                                      none(static_cast<Container*>(nullptr)));
+    const auto data = builder.CreateVector(entries);
+    const auto materials = none(static_cast<Material*>(nullptr));
+    const auto definitions = none(static_cast<ComponentDefinition*>(nullptr));
+    ProjectBuilder project(builder);
+    project.add_version(1);
+    project.add_materials(materials);
+    project.add_definitions(definitions);
+    project.add_root_entities(empty);
+    project.add_plugin_data(data);
+    FinishSizePrefixedProjectBuffer(builder, project.Finish());
+    return std::vector<uint8_t>(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
+  };
+  const std::vector<uint8_t> distinct = build(false);
+  const std::vector<uint8_t> repeated = build(true);
+  EXPECT_GT(MaxProjectTables(distinct.size()), kTables);
+  EXPECT_NE(VerifyProjectFile(distinct), nullptr);
+  EXPECT_EQ(MaxProjectTables(repeated.size()), 1'000'000u);
+  EXPECT_EQ(VerifyProjectFile(repeated), nullptr);
+}
+
+TEST(ProjectDecodeTest, SmallestProjectTakesTheFormatDefaults) {
+  auto decoded = DecodeProject(CompileProject(JsonFields{}));
+  ASSERT_TRUE(decoded.has_value()) << decoded.error();
+  EXPECT_EQ(decoded->model.GetUnitSettings(), (model::UnitSettings{0, 3, true}));
+  EXPECT_FALSE(decoded->camera.has_value());
+  EXPECT_TRUE(decoded->model.GetScenes().empty());
+  EXPECT_EQ(decoded->model.GetSceneTransition(), (model::SceneTransition{0, 1.0, 1.0}));
+  EXPECT_EQ(decoded->model.GetSun(), model::SunSettings{});
+
+  auto metres = DecodeProject(CompileProject({{"length_unit", "4"}, {"decimals", "0"}, {"show_unit_suffix", "false"}}));
+  ASSERT_TRUE(metres.has_value()) << metres.error();
+  EXPECT_EQ(metres->model.GetUnitSettings(), (model::UnitSettings{4, 0, false}));
+}
+
+// `count` unit squares side by side; the faces' own fields come from `faces`, one entry per square.
+JsonFields Squares(const std::vector<std::string>& faces) {
+  std::string vertices, edges, loops, face_list;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const std::string x0 = std::to_string(2 * i), x1 = std::to_string(2 * i + 1);
+    const auto vertex = [&](size_t k) { return std::to_string(4 * i + k); };
+    const std::string sep = i == 0 ? "" : ", ";
+    vertices += sep + "{x: " + x0 + ", y: 0, z: 0}, {x: " + x1 + ", y: 0, z: 0}, {x: " + x1 + ", y: 1, z: 0}, {x: " +
+                x0 + ", y: 1, z: 0}";
+    edges += sep + "{start: " + vertex(0) + ", end: " + vertex(1) + "}, {start: " + vertex(1) + ", end: " +
+             vertex(2) + "}, {start: " + vertex(2) + ", end: " + vertex(3) + "}, {start: " + vertex(3) + ", end: " +
+             vertex(0) + "}";
+    const auto use = [&](size_t k) { return "{edge: " + vertex(k) + ", reversed: false}"; };
+    loops += sep + "{edge_uses: [" + use(0) + ", " + use(1) + ", " + use(2) + ", " + use(3) + "]}";
+    face_list += sep + "{loops: [" + std::to_string(i) + "]" + faces[i] + "}";
+  }
+  return {{"vertices", "[" + vertices + "]"}, {"edges", "[" + edges + "]"}, {"loops", "[" + loops + "]"},
+          {"faces", "[" + face_list + "]"}};
+}
+
+TEST(ProjectDecodeTest, FaceMaterialAndPlacement) {
+  const std::string material = "{name: \"m\", color: {r: 0, g: 0, b: 0, a: 1}}";
+  const std::string front = "[1, 0, 0, 0, 1, 0, 0, 0, 1]";
+  const std::string back = "[2, 0, 0, 0, 2, 0, 0, 0, 1]";
+  auto decoded = DecodeProject(CompileProject(
+      {{"materials", "[" + material + ", " + material + ", " + material + "]"},
+       {"root_entities",
+        EntitiesJson(Squares({", material: -1, back_material: 2, uv_transform: " + front + ", back_uv_transform: " + back,
+                              ", material: 1, back_material: 2, uv_transform: " + front + ", back_uv_transform: " + back,
+                              ", back_material: -1, uv_transform: " + front}))}}));
+  ASSERT_TRUE(decoded.has_value()) << decoded.error();
+  const std::vector<model::Material> materials = decoded->model.GetMaterials();
+  const std::vector<model::Face> faces = decoded->model.GetRootEntities().GetFaces();
+  ASSERT_EQ(faces.size(), 3u);
+  EXPECT_EQ(faces[0].GetMaterial(), materials[2]);
+  EXPECT_EQ(faces[0].GetUvTransform(), (model::UvTransform{2, 0, 0, 0, 2, 0, 0, 0, 1}));
+  EXPECT_EQ(faces[1].GetMaterial(), materials[1]);
+  EXPECT_EQ(faces[1].GetUvTransform(), (model::UvTransform{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+  EXPECT_FALSE(faces[2].GetMaterial().has_value());
+  EXPECT_EQ(faces[2].GetUvTransform(), (model::UvTransform{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+}
+
+TEST(ProjectDecodeTest, ContainersSectionPlanesAndSceneStates) {
+  const std::string plane = "{point: {x: 0, y: 0, z: 0}, normal: {x: 0, y: 0, z: 1}}";
+  const std::string camera = "{eye: {x: 0, y: -1, z: 0}, target: {x: 0, y: 0, z: 0}, up: {x: 0, y: 0, z: 1}}";
+  auto decoded = DecodeProject(CompileProject(
+      {{"layers", "[{name: \"a\", color: {r: 0, g: 0, b: 0, a: 1}}, {name: \"b\", color: {r: 0, g: 0, b: 0, a: 1}, hidden: true}]"},
+       {"definitions", "[{name: \"d\", entities: " + EntitiesJson({{"section_planes", "[" + plane + ", " + plane + "]"}}) + "}]"},
+       {"root_entities",
+        EntitiesJson({{"section_planes", "[" + plane + "]"},
+                      {"containers", "[{name: \"turned\", transform: [0, -1, 0, 1, 0, 0, 0, 0, 1, 5, 6, 7], layer: 1}]"}})},
+       {"scenes", "[{name: \"ignored layers\", camera: " + camera + ", hidden_layers: [1]},"
+                  " {name: \"all shown\", camera: " + camera + ", saves_layers: true},"
+                  " {name: \"sections\", camera: " + camera + ", saves_layers: true, hidden_layers: [1], sections: {section_planes: [0, 2], show_section_fill: false}},"
+                  " {name: \"bare sections\", camera: " + camera + ", sections: {}}]"}}));
+  ASSERT_TRUE(decoded.has_value()) << decoded.error();
+  const model::Model& model = decoded->model;
+
+  const std::vector<model::ComponentInstance> instances = model.GetRootEntities().GetInstances();
+  ASSERT_EQ(instances.size(), 1u);
+  EXPECT_EQ(instances[0].GetName(), "turned");
+  EXPECT_EQ(instances[0].GetTransformation().TransformPoint({1, 0, 0}), (cgmath::Point3<double>{5, 7, 7}));
+  const std::vector<model::Layer> layers = model.GetLayers();
+  EXPECT_EQ(instances[0].GetLayer(), layers[1]);
+  EXPECT_FALSE(layers[1].IsVisible());
+
+  // Definitions number their section planes before the root.
+  const std::vector<model::SectionPlane> inner = model.GetDefinitions()[0].GetEntities().GetSectionPlanes();
+  const std::vector<model::SectionPlane> outer = model.GetRootEntities().GetSectionPlanes();
+  const std::vector<model::Scene>& scenes = model.GetScenes();
+  ASSERT_EQ(scenes.size(), 4u);
+  EXPECT_FALSE(scenes[0].hidden_layers.has_value());
+  EXPECT_EQ(scenes[1].hidden_layers, std::vector<model::EntityId>{});
+  EXPECT_EQ(scenes[2].hidden_layers, std::vector<model::EntityId>{layers[1].GetId()});
+  ASSERT_TRUE(scenes[2].sections.has_value());
+  EXPECT_EQ(scenes[2].sections->active_planes, (std::vector<model::EntityId>{inner[0].GetId(), outer[0].GetId()}));
+  EXPECT_FALSE(scenes[2].sections->show_section_fill);
+  EXPECT_TRUE(scenes[2].sections->show_section_cuts);
+  EXPECT_EQ(scenes[3].sections, model::SceneSections{});
+  EXPECT_FALSE(scenes[0].sections.has_value());
+}
+
+}  // namespace
+}  // namespace project

@@ -1,0 +1,193 @@
+// Project paths, reading whole files and replacing them so that a failed save keeps the old file.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../BuilderShapes.h"
+#include "model/project/EncodeProject.h"
+#include "model/project/ProjectFiles.h"
+
+namespace model::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProjectPathTest, ExtensionIsTheLastComponentsLastDotInAnyCase) {
+  struct Case {
+    const char* path;
+    bool project;
+  };
+  const Case cases[] = {
+      {"a.qrvl", true},   {"a.QRVL", true}, {"dir.old/a.Qrvl", true}, {"..qrvl", true},     {"a.qrvl.bak", false},
+      {"a.qrv", false},   {"a", false},     {".qrvl", false},         {"dir.qrvl/", false}, {"..", false},
+      {"a.qrvl.", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(project::HasProjectExtension(c.path), c.project) << c.path;
+}
+
+TEST(ProjectPathTest, SavePathGetsTheExtensionOrIsRefused) {
+  struct Case {
+    const char* path;
+    const char* result;  // the path, or the message
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"plan", "plan.qrvl", true},
+      {"dir/plan", "dir/plan.qrvl", true},
+      {".qrvl", ".qrvl.qrvl", true},
+      {"Plan.QRVL", "Plan.QRVL", true},
+      {"", "A project filename is required", false},
+      {"dir/", "A project filename is required", false},
+      {"plan.skp", "Project output must use the .qrvl extension", false},
+      {"plan.", "Project output must use the .qrvl extension", false},
+  };
+  for (const Case& c : cases) {
+    const auto normalized = project::NormalizeProjectPath(c.path);
+    ASSERT_EQ(normalized.has_value(), c.accepted) << c.path;
+    EXPECT_EQ(normalized ? normalized->string() : normalized.error(), c.result) << c.path;
+  }
+}
+
+class ProjectFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("quarvel-project-files-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(folder_ / "plan.qrvl", fs::perms::owner_all, ignored);
+    fs::remove_all(folder_);
+  }
+
+  static std::vector<uint8_t> EncodedSquare() {
+    ModelBuilder builder;
+    AddPolygonFace(builder, builder.RootEntities(), {Square(0, 0, 1)});
+    auto model = builder.Build();
+    EXPECT_TRUE(model.has_value());
+    auto bytes = project::EncodeProject(*model, std::nullopt);
+    EXPECT_TRUE(bytes.has_value()) << (bytes ? "" : bytes.error());
+    return bytes ? *bytes : std::vector<uint8_t>();
+  }
+
+  void Put(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  static std::string Content(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // Every name in the folder, so that a test sees temporary files left behind.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder_)) names.push_back(item.path().filename().string());
+    return names;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(ProjectFilesTest, SavedProjectReadsBackUnderTheNormalizedName) {
+  const std::vector<uint8_t> bytes = EncodedSquare();
+  ASSERT_TRUE(project::WriteProjectFile(folder_ / "plan", bytes));
+  EXPECT_EQ(Listing(), std::vector<std::string>{"plan.qrvl"});
+
+  const auto read = project::ReadProjectFile(folder_ / "plan.qrvl");
+  ASSERT_TRUE(read.has_value()) << read.error();
+  EXPECT_EQ(read->model.GetRootEntities().GetFaces().size(), 1u);
+  EXPECT_FALSE(read->camera.has_value());
+}
+
+TEST_F(ProjectFilesTest, SaveIntoAMissingFolderCreatesNothing) {
+  const auto written = project::WriteProjectFile(folder_ / "missing" / "plan.qrvl", EncodedSquare());
+  ASSERT_FALSE(written.has_value());
+  EXPECT_EQ(written.error(), "Could not create a temporary file beside the project");
+  EXPECT_TRUE(Listing().empty());
+}
+
+TEST_F(ProjectFilesTest, ReadOnlyTargetIsLeftAlone) {
+  const fs::path target = folder_ / "plan.qrvl";
+  Put(target, "old");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read);
+  const auto written = project::WriteProjectFile(target, EncodedSquare());
+  ASSERT_FALSE(written.has_value());
+  EXPECT_EQ(written.error(), "Could not write or replace project; the existing file was preserved");
+  EXPECT_EQ(Content(target), "old");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"plan.qrvl"});
+}
+
+// Lowers the largest file this process may write, so that writing more fails with EFBIG (the signal the kernel
+// would send instead is ignored meanwhile); both are restored at the end of the scope.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    saved_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit lowered{bytes, saved_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, saved_signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*saved_signal_)(int) = nullptr;
+};
+
+TEST_F(ProjectFilesTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  const fs::path target = folder_ / "plan.qrvl";
+  Put(target, "old");
+  const std::vector<uint8_t> bytes = EncodedSquare();
+  ASSERT_GT(bytes.size(), 64u);
+  std::expected<void, std::string> written;
+  {
+    const FileSizeLimit limit(64);
+    written = project::WriteProjectFile(target, bytes);
+  }
+  ASSERT_FALSE(written.has_value());
+  EXPECT_EQ(written.error(), "Could not write or replace project; the existing file was preserved");
+  EXPECT_EQ(Content(target), "old");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"plan.qrvl"});
+}
+
+TEST_F(ProjectFilesTest, ReadingRefusesWhatCannotBeAProject) {
+  struct Case {
+    const char* name;
+    uint64_t size;  // of a file of zero bytes made sparse; none made when the name is a folder or missing
+    const char* message;
+  };
+  fs::create_directories(folder_ / "folder.qrvl");
+  const Case cases[] = {
+      {"missing.qrvl", 0, nullptr},
+      {"folder.qrvl", 0, nullptr},
+      {"empty.qrvl", 0, "Invalid project size; the file may be truncated"},
+      {"huge.qrvl", 2'147'483'647, "Project exceeds the supported file size"},
+  };
+  for (const Case& c : cases) {
+    const fs::path path = folder_ / c.name;
+    std::string expected = c.message != nullptr ? c.message : "Could not open project '" + path.string() + "'";
+    if (c.message != nullptr) {
+      Put(path, "");
+      fs::resize_file(path, c.size);
+    }
+    const auto read = project::ReadProjectFile(path);
+    ASSERT_FALSE(read.has_value()) << c.name;
+    EXPECT_EQ(read.error(), expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace model::test

@@ -1,0 +1,172 @@
+// Tests that a model saved and reopened keeps every record: the shared test models and one holding every kind of
+// record and setting the file stores.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BuilderShapes.h"
+#include "PropertyTestModel.h"
+#include "model/project/DecodeProject.h"
+#include "model/project/EncodeProject.h"
+#include "operations/ContainerTree.h"
+
+namespace project {
+namespace {
+
+using model::test::AddPolygonFace;
+using model::test::Square;
+
+// Arc curves, textures with maps and a finish, plugin data on every holder, layers, hidden and soft flags, a face
+// with a hole and a placement, screen text, an active section plane, a camera-facing definition placed turned,
+// scenes with saved states, the sun and the scene transition.
+model::Model MakeEveryRecordKind() {
+  model::ModelBuilder b(2);
+  const model::Entities root = b.RootEntities();
+  EXPECT_TRUE(b.SetUnitSettings({2, 1, false}));
+  EXPECT_TRUE(b.SetSceneTransition({1, 0.5, 2.0}));
+  model::SunSettings sun;
+  sun.shadows = true;
+  sun.location = "Zürich";
+  sun.time_zone = "Europe/Zurich";
+  sun.year = 2024;
+  sun.month = 2;
+  sun.day = 29;
+  EXPECT_TRUE(b.SetSun(sun));
+  EXPECT_TRUE(b.SetPluginData("doc", "{\"a\": 1}"));
+
+  const model::Material plain = b.AddMaterial("Plain", {0.2f, 0.3f, 0.4f, 0.5f});
+  const model::Material textured =
+      b.AddMaterial("Textured", {1, 1, 1, 1}, model::ImageTexture{{1, 2, 3, 4}, 2.0, 3.0});
+  EXPECT_TRUE(b.SetMaterialFinish(textured, 0.25, 0.5));
+  EXPECT_TRUE(b.SetMaterialMap(textured, 2, std::vector<uint8_t>{9, 8, 7}));
+  EXPECT_TRUE(b.SetMaterialPluginData(textured, "p", "material"));
+  const model::Layer shown = b.AddLayer("Shown", {0, 0, 0, 1}, true);
+  const model::Layer hidden = b.AddLayer("Hidden", {1, 0, 0, 1}, false);
+
+  const model::ComponentDefinition bolt = b.AddComponentDefinition("Bolt");
+  b.SetDefinitionFacingCamera(bolt, true);
+  EXPECT_TRUE(b.SetDefinitionPluginData(bolt, "p", "definition"));
+  const model::Entities inside = bolt.GetEntities();
+  // A circle of eight edges carried by one arc curve.
+  std::vector<model::Vertex> ring;
+  for (int i = 0; i < 8; ++i) {
+    const double angle = i * std::numbers::pi / 4;
+    ring.push_back(b.AddVertex(inside, {std::cos(angle), std::sin(angle), 0}));
+  }
+  std::vector<model::Edge> edges;
+  std::vector<model::EdgeUse> uses;
+  for (int i = 0; i < 8; ++i) {
+    edges.push_back(b.AddEdge(inside, ring[i], ring[(i + 1) % 8], std::nullopt, i % 2 == 0, i % 2 == 0, false));
+    uses.push_back(b.AddEdgeUse(inside, edges.back(), false));
+  }
+  b.AddArcCurve(inside, edges, {0, 0, 0}, 1.0, {0, 0, 1}, {1, 0, 0}, 0.0, 2 * std::numbers::pi, true);
+  const model::Loop ring_loop = b.AddLoop(inside, uses);
+  const model::Face disc = b.AddFace(inside, std::vector{ring_loop}, plain, false, std::nullopt);
+  EXPECT_TRUE(b.SetContainerPluginData(disc, "p", "face"));
+  b.AddSectionPlane(inside, {0, 0, 0.1}, {0, 0, 1}, "", "", true, false);
+
+  const model::Face holed = AddPolygonFace(b, root, {Square(0, 0, 4), Square(1, 1, 1)}, textured,
+                                           model::UvTransform{1, 0, 0, 0, 1, 0, 0.5, 0, 1});
+  EXPECT_TRUE(b.SetElementLayer(holed, shown));
+  const model::Edge lone = b.AddEdge(root, b.AddVertex(root, {0, 0, 5}), b.AddVertex(root, {1, 0, 5}), plain, false,
+                                     true, true);
+  EXPECT_TRUE(b.SetContainerPluginData(lone, "z", ""));
+  EXPECT_TRUE(b.SetContainerPluginData(lone, "a", "edge"));
+  EXPECT_TRUE(b.SetElementLayer(lone, hidden));
+  const model::Guide guide = b.AddGuide(root, {0, 0, 0}, {0, 1, 0}, true);
+  EXPECT_TRUE(b.SetElementLayer(guide, hidden));
+  b.AddGuide(root, {3, 3, 3}, {0, 0, 0}, false);
+  b.AddText(root, "pinned", {1, 1, 0}, {0, 0, 1}, std::nullopt, false, {"Sans", 20, {1, 0, 0, 1}});
+  b.AddText(root, "on screen", {0, 0, 0}, {0, 0, 0}, cgmath::Point2<double>{0.25, 0.75}, true, {});
+  b.AddLinearDimension(root, {0, 0, 0}, {4, 0, 0}, {0, -1, 0}, "<> long", false);
+  const model::SectionPlane cut = b.AddSectionPlane(root, {0, 0, 1}, {0, 0, -1}, "Cut", "A", true, true);
+  const cgmath::Affine3<double> turned({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, 6, 7});
+  const model::ComponentInstance placed = b.AddComponentInstance(root, "first bolt", bolt, turned, textured, true);
+  EXPECT_TRUE(b.SetContainerPluginData(placed, "p", "instance"));
+  EXPECT_TRUE(b.SetElementLayer(placed, shown));
+  b.AddGroup(root, "", bolt, cgmath::Affine3<double>::Scaling(1, 1, -1), std::nullopt, false);
+
+  model::Scene layered{"Layered", {{0, -10, 5}, {0, 0, 0}, {0, 0, 1}, true, 35}, std::vector{hidden.GetId()}, {}};
+  model::Scene sectioned{"Sectioned", {{0, -10, 5}, {1, 0, 0}, {0, 0, 1}, false, 30}, {},
+                         model::SceneSections{{cut.GetId()}, false, true, false}};
+  EXPECT_TRUE(b.SetScenes({layered, sectioned}));
+  auto built = b.Build();
+  EXPECT_TRUE(built.has_value()) << built.error().message;
+  return std::move(*built);
+}
+
+model::Model EditedPropertyModel() {
+  model::test::PropertyTestModel m = model::test::MakePropertyTestModel();
+  m.Commit([&](const model::ModelOperation& operation) {
+    EXPECT_TRUE(m.face.SetLayer(operation, m.second_layer));
+    EXPECT_TRUE(m.face.SetGeometryPluginData(operation, "p", "face"));
+    EXPECT_TRUE(m.group.SetMaterial(operation, m.red));
+    EXPECT_TRUE(m.text.SetHidden(operation, true));
+    EXPECT_TRUE(m.model.EraseMaterial(operation, m.blue));
+  });
+  return std::move(m.model);
+}
+
+std::vector<uint8_t> Encode(const model::Model& model, const std::optional<viewport::Camera>& camera = std::nullopt) {
+  auto bytes = EncodeProject(model, camera);
+  EXPECT_TRUE(bytes.has_value()) << bytes.error();
+  return bytes.has_value() ? std::move(*bytes) : std::vector<uint8_t>{};
+}
+
+DecodedProject Decode(const std::vector<uint8_t>& bytes) {
+  auto decoded = DecodeProject(bytes);
+  EXPECT_TRUE(decoded.has_value()) << decoded.error();
+  return std::move(*decoded);
+}
+
+TEST(ProjectRoundTripTest, ReopenedModelsKeepEveryRecord) {
+  struct ModelCase {
+    const char* name;
+    std::function<model::Model()> make;
+  };
+  const ModelCase cases[] = {
+      {"empty model", [] { return model::Model(); }},
+      {"property test model after edits", EditedPropertyModel},
+      {"container tree", [] { return std::move(model::test::MakeContainerTree().model); }},
+      {"every record kind", MakeEveryRecordKind},
+  };
+  for (const ModelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const model::Model original = c.make();
+    const std::vector<uint8_t> saved = Encode(original);
+    const DecodedProject reopened = Decode(saved);
+    // The file carries every attribute of every record in a fixed order, so the reopened model saving to the same
+    // bytes means it holds the same records.
+    EXPECT_EQ(Encode(reopened.model), saved);
+  }
+}
+
+// The model decoding builds numbers its records in creation order: the builder's own model of that order reopens
+// with the same ids and records.
+TEST(ProjectRoundTripTest, ModelBuiltInFileOrderReopensIdentical) {
+  const model::Model original = MakeEveryRecordKind();
+  const DecodedProject reopened = Decode(Encode(original));
+  EXPECT_EQ(reopened.model.GetScenes(), original.GetScenes());
+  EXPECT_EQ(reopened.model.GetSun(), original.GetSun());
+  EXPECT_EQ(reopened.model.GetAllPluginData(), original.GetAllPluginData());
+  EXPECT_EQ(reopened.model.GetUnitSettings(), original.GetUnitSettings());
+}
+
+TEST(ProjectRoundTripTest, CameraComesBack) {
+  const viewport::Camera camera = viewport::Camera::MakeCamera({1, 2, 3}, {0, 0, 0}, {0, 0, 1}, false, 30);
+  const DecodedProject reopened = Decode(Encode(model::Model(), camera));
+  ASSERT_TRUE(reopened.camera.has_value());
+  EXPECT_EQ(reopened.camera->Eye(), camera.Eye());
+  EXPECT_EQ(reopened.camera->Up(), camera.Up());
+  EXPECT_FALSE(reopened.camera->IsPerspective());
+  EXPECT_EQ(reopened.camera->FieldOfView(), 30);
+  EXPECT_FALSE(Decode(Encode(model::Model())).camera.has_value());
+}
+
+}  // namespace
+}  // namespace project
