@@ -33,8 +33,8 @@ inline std::vector<Edge> DrawOutline(Model& model, const ModelOperation& operati
   std::vector<Edge> edges;
   const size_t sides = close ? points.size() : points.size() - 1;
   for (size_t i = 0; i < sides; ++i) {
-    auto drawn = model.GetRootEntities().AddEdge(operation, points[i], points[(i + 1) % points.size()],
-                                                 std::nullopt, fill);
+    auto drawn =
+        model.GetRootEntities().AddEdge(operation, points[i], points[(i + 1) % points.size()], std::nullopt, fill);
     EXPECT_TRUE(drawn.has_value()) << drawn.error().message;
     if (drawn) edges.insert(edges.end(), drawn->edges.begin(), drawn->edges.end());
   }
@@ -51,7 +51,9 @@ inline std::vector<Edge> CommitOutline(Model& model, const std::vector<P3>& poin
   return edges;
 }
 
-inline std::vector<P3> EdgeEnds(const Edge& edge) { return {edge.GetStart().GetPosition(), edge.GetEnd().GetPosition()}; }
+inline std::vector<P3> EdgeEnds(const Edge& edge) {
+  return {edge.GetStart().GetPosition(), edge.GetEnd().GetPosition()};
+}
 
 inline std::vector<uint64_t> IdsOf(std::span<const Edge> edges) {
   std::vector<uint64_t> ids;
@@ -66,7 +68,8 @@ inline std::vector<std::vector<P3>> CurveChains(const Model& model) {
     std::vector<P3> chain;
     for (const EntityId edge : model.GetState()->entities[curve].payload.Get<detail::CurveRecord>().edges) {
       const auto& record = model.GetState()->entities[edge].payload.Get<detail::EdgeRecord>();
-      if (chain.empty()) chain.push_back(model.GetState()->entities[record.start].payload.Get<detail::VertexRecord>().position);
+      if (chain.empty())
+        chain.push_back(model.GetState()->entities[record.start].payload.Get<detail::VertexRecord>().position);
       chain.push_back(model.GetState()->entities[record.end].payload.Get<detail::VertexRecord>().position);
     }
     chains.push_back(std::move(chain));

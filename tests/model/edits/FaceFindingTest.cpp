@@ -61,7 +61,8 @@ TEST(FaceFindingTest, MakeFacesFillsOnlyLoopsOfTheGivenEdges) {
   EXPECT_NEAR(made->front().GetArea(cgmath::Affine3<double>{}), 2.0, 1e-12);
   test::ExpectValidModel(model);
 
-  auto again = InOperation(model, [&](const ModelOperation& op) { return model.GetRootEntities().MakeFaces(op, left); });
+  auto again =
+      InOperation(model, [&](const ModelOperation& op) { return model.GetRootEntities().MakeFaces(op, left); });
   ASSERT_TRUE(again.has_value()) << again.error().message;
   EXPECT_TRUE(again->empty());
 }
@@ -69,12 +70,14 @@ TEST(FaceFindingTest, MakeFacesFillsOnlyLoopsOfTheGivenEdges) {
 TEST(FaceFindingTest, FindFacesFillsEveryLoopThroughTheEdge) {
   Model model = HalvedSquare();
   const Edge middle = EdgeBetween(model, {1, 0, 0}, {1, 2, 0});
-  auto found = InOperation(model, [&](const ModelOperation& op) { return model.GetRootEntities().FindFaces(op, middle); });
+  auto found =
+      InOperation(model, [&](const ModelOperation& op) { return model.GetRootEntities().FindFaces(op, middle); });
   ASSERT_TRUE(found.has_value()) << found.error().message;
   EXPECT_EQ(found->size(), 2u);
   test::ExpectValidModel(model);
 
-  auto again = InOperation(model, [&](const ModelOperation& op) { return model.GetRootEntities().FindFaces(op, middle); });
+  auto again =
+      InOperation(model, [&](const ModelOperation& op) { return model.GetRootEntities().FindFaces(op, middle); });
   ASSERT_TRUE(again.has_value()) << again.error().message;
   EXPECT_TRUE(again->empty());
 }
@@ -109,7 +112,8 @@ TEST(FaceFindingTest, MakeFacesOfNothingNeedsNoOperation) {
 TEST(EdgeDivisionTest, PiecesRunFromStartToEnd) {
   Model model = EmptyModel();
   const Edge edge = CommitOutline(model, {{0, 0, 0}, {1, 0, 0}}, false).front();
-  auto pieces = InOperation(model, [&](const ModelOperation& op) { return model.GetRootEntities().DivideEdge(op, edge, 4); });
+  auto pieces =
+      InOperation(model, [&](const ModelOperation& op) { return model.GetRootEntities().DivideEdge(op, edge, 4); });
   ASSERT_TRUE(pieces.has_value()) << pieces.error().message;
   ASSERT_EQ(pieces->size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
@@ -122,7 +126,8 @@ TEST(EdgeDivisionTest, DividingAFaceBoundaryKeepsTheFaceAndFillsNothing) {
   Model model = EmptyModel();
   CommitOutline(model, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, true, kLineFill);
   const Edge edge = EdgeBetween(model, {0, 0, 0}, {1, 0, 0});
-  auto pieces = InOperation(model, [&](const ModelOperation& op) { return model.GetRootEntities().DivideEdge(op, edge, 3); });
+  auto pieces =
+      InOperation(model, [&](const ModelOperation& op) { return model.GetRootEntities().DivideEdge(op, edge, 3); });
   ASSERT_TRUE(pieces.has_value()) << pieces.error().message;
   EXPECT_EQ(pieces->size(), 3u);
   EXPECT_EQ(model.GetRootEntities().GetFaces().size(), 1u);
@@ -175,7 +180,8 @@ TEST(EdgeDivisionTest, RefusalsChangeNothing) {
 TEST(EdgeDivisionTest, SegmentsJustLongerThanTheToleranceAreAllowed) {
   Model model = EmptyModel();
   const Edge edge = CommitOutline(model, {{0, 0, 0}, {3e-9, 0, 0}}, false).front();
-  auto pieces = InOperation(model, [&](const ModelOperation& op) { return model.GetRootEntities().DivideEdge(op, edge, 2); });
+  auto pieces =
+      InOperation(model, [&](const ModelOperation& op) { return model.GetRootEntities().DivideEdge(op, edge, 2); });
   ASSERT_TRUE(pieces.has_value()) << pieces.error().message;
   EXPECT_EQ(pieces->size(), 2u);
 }

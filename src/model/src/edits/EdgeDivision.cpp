@@ -16,14 +16,14 @@ namespace model {
 
 std::expected<std::vector<Edge>, ModelError> Entities::DivideEdge(const ModelOperation& operation, const Edge& edge,
                                                                   int segments) const {
-  if (!Contains(edge)) return std::unexpected(ModelError(ModelError::kInvalidEntity, "the edge must belong to this context"));
+  if (!Contains(edge))
+    return std::unexpected(ModelError(ModelError::kInvalidEntity, "the edge must belong to this context"));
   if (segments <= 1) {
     return std::unexpected(ModelError(ModelError::kGeometry, "an edge divides into two or more segments"));
   }
   if (segments > kMaxEdgeDivisions) {
-    return std::unexpected(ModelError(ModelError::kInvalidArgument, "an edge divides into at most " +
-                                                                        std::to_string(kMaxEdgeDivisions) +
-                                                                        " segments",
+    return std::unexpected(ModelError(ModelError::kInvalidArgument,
+                                      "an edge divides into at most " + std::to_string(kMaxEdgeDivisions) + " segments",
                                       {edge.GetId().GetValue()}));
   }
   const cgmath::Point3<double> a = edge.GetStart().GetPosition();

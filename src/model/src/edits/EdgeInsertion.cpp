@@ -40,7 +40,8 @@ std::expected<EdgeInsertionResult, ModelError> Entities::InsertEdgeKeepingCurves
   if (context_ >= state.contexts.size() || !state.contexts[context_].live) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context_}));
   }
-  if (!IsFiniteEdgePoint(start) || !IsFiniteEdgePoint(end) || cgmath::LengthSquared(end - start) <= kEdgeSamePointSquared) {
+  if (!IsFiniteEdgePoint(start) || !IsFiniteEdgePoint(end) ||
+      cgmath::LengthSquared(end - start) <= kEdgeSamePointSquared) {
     return std::unexpected(
         ModelError(ModelError::kGeometry, "edge endpoints must be finite and distinct", {}, {context_}));
   }

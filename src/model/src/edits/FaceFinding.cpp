@@ -70,7 +70,8 @@ size_t DirectionCount(const DirectionMap& directions, EntityId vertex) {
 
 std::expected<std::vector<Face>, ModelError> Entities::FindFaces(const ModelOperation& operation,
                                                                  const Edge& edge) const {
-  if (!Contains(edge)) return std::unexpected(ModelError(ModelError::kInvalidEntity, "the edge must belong to this context"));
+  if (!Contains(edge))
+    return std::unexpected(ModelError(ModelError::kInvalidEntity, "the edge must belong to this context"));
   const std::vector<Face> before = edge.GetFaces();
   const FaceFill fill{.fill = true, .accept = {}, .fill_from_existing = true};
   auto inserted = AddEdge(operation, edge.GetStart().GetPosition(), edge.GetEnd().GetPosition(), std::nullopt, fill);
@@ -116,8 +117,7 @@ std::expected<std::vector<Face>, ModelError> Entities::MakeFaces(const ModelOper
         face_finding::DirectionCount(directions, edge.GetEnd().GetId()) == 2) {
       continue;
     }
-    auto inserted =
-        AddEdge(operation, edge.GetStart().GetPosition(), edge.GetEnd().GetPosition(), std::nullopt, fill);
+    auto inserted = AddEdge(operation, edge.GetStart().GetPosition(), edge.GetEnd().GetPosition(), std::nullopt, fill);
     if (!inserted) return std::unexpected(std::move(inserted.error()));
     for (const Face& face : edge.GetFaces()) {
       if (!face_finding::HasFace(before, face) && !face_finding::HasFace(made, face)) made.push_back(face);
