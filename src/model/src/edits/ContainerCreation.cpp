@@ -11,6 +11,7 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "edits/detail/ContainerCurveSplit.h"
+#include "edits/detail/DrawingElementKinds.h"
 #include "file/detail/ValidateModel.h"
 #include "model/ComponentInstance.h"
 #include "model/DrawingElement.h"
@@ -23,22 +24,6 @@ namespace {
 
 constexpr ChangeCategory kContainerCreationChange =
     ChangeCategory::kGeometry | ChangeCategory::kContents | ChangeCategory::kTopology;
-
-bool IsContainerElementKind(EntityType type) {
-  switch (type) {
-    case EntityType::kEdge:
-    case EntityType::kFace:
-    case EntityType::kComponentInstance:
-    case EntityType::kGroup:
-    case EntityType::kGuide:
-    case EntityType::kText:
-    case EntityType::kLinearDimension:
-    case EntityType::kSectionPlane:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // A new definition over `contents` in the model's list, and a container of `kind` placing it at the identity in
 // `context`.
@@ -176,7 +161,7 @@ std::expected<DrawingElement, ModelError> Entities::MakeContainer(const ModelOpe
     if (!Contains(element)) {
       return std::unexpected(ModelError(ModelError::kInvalidEntity, "element is outside the drawing context"));
     }
-    if (!IsContainerElementKind(element.GetType())) {
+    if (!detail::IsDrawingElementKind(element.GetType())) {
       return std::unexpected(ModelError(ModelError::kGeometry, "unsupported container element"));
     }
     choice.chosen.insert(element.GetId());
