@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "topology/detail/DynamicBoxTree.h"
-#include "solids/detail/SearchBox.h"
+#include "foundation/geometry/SearchBox.h"
 
 namespace model::test {
 namespace {
@@ -25,7 +25,7 @@ Box RandomBox(std::mt19937_64& random) {
 std::vector<EntityId> ScanOverlapping(const std::map<EntityId, Box>& items, const Box& query) {
   std::vector<EntityId> found;
   for (const auto& [id, box] : items) {
-    if (detail::SearchBoxesOverlap(box, query)) found.push_back(id);
+    if (geometry::SearchBoxesOverlap(box, query)) found.push_back(id);
   }
   return found;
 }
@@ -34,7 +34,7 @@ void ExpectSameAnswers(const DynamicBoxTree& tree, const std::map<EntityId, Box>
   ASSERT_EQ(tree.Size(), items.size());
   for (int probe = 0; probe < 8; ++probe) {
     const Box query = RandomBox(random);
-    EXPECT_EQ(tree.Collect([&](const Box& box) { return detail::SearchBoxesOverlap(box, query); }),
+    EXPECT_EQ(tree.Collect([&](const Box& box) { return geometry::SearchBoxesOverlap(box, query); }),
               ScanOverlapping(items, query));
   }
   std::vector<EntityId> all;
@@ -89,7 +89,7 @@ TEST(DynamicBoxTreeTest, AssignReplacesTheContent) {
   EXPECT_EQ(tree.Collect([](const Box&) { return true; }), (std::vector<EntityId>{EntityId(1), EntityId(3)}));
   // Touching counts as overlapping.
   const Box touching{{1, 1, 1}, {2, 2, 2}};
-  EXPECT_EQ(tree.Collect([&](const Box& box) { return detail::SearchBoxesOverlap(box, touching); }),
+  EXPECT_EQ(tree.Collect([&](const Box& box) { return geometry::SearchBoxesOverlap(box, touching); }),
             std::vector<EntityId>{EntityId(3)});
 }
 

@@ -11,7 +11,7 @@
 #include "core/detail/RecordStore.h"
 #include "derived/detail/PolygonNormal.h"
 #include "extrusion/detail/InteriorSamplePoint.h"
-#include "solids/detail/BoxTree.h"
+#include "foundation/geometry/BoxTree.h"
 
 namespace model::detail {
 namespace {
@@ -232,14 +232,14 @@ struct PieceOuterBoundary {
 
 // The regions' bounds, flat in z = 0, so that a point meets the even-odd test only of the regions whose bounds hold
 // it: a point farther out is outside by that test too.
-BoxTree RegionBounds(const std::vector<PlanarRegion>& regions) {
+geometry::BoxTree RegionBounds(const std::vector<PlanarRegion>& regions) {
   std::vector<cgmath::BBox3<double>> boxes;
   boxes.reserve(regions.size());
   for (const PlanarRegion& region : regions) {
     cgmath::BBox3<double>& box = boxes.emplace_back();
     for (const Point2D& p : region.polygon) box.Grow(Point3D{p.x, p.y, 0.0});
   }
-  BoxTree tree;
+  geometry::BoxTree tree;
   tree.Build(std::move(boxes));
   return tree;
 }
@@ -247,7 +247,7 @@ BoxTree RegionBounds(const std::vector<PlanarRegion>& regions) {
 // Among the regions for which `admits` holds whose polygon holds `point`, the one of smallest area; the earlier one
 // on equal areas.
 template <typename Admits>
-std::optional<size_t> SmallestRegionHolding(const std::vector<PlanarRegion>& regions, const BoxTree& bounds,
+std::optional<size_t> SmallestRegionHolding(const std::vector<PlanarRegion>& regions, const geometry::BoxTree& bounds,
                                             const Point2D& point, Admits admits) {
   const Point3D flat{point.x, point.y, 0.0};
   std::optional<size_t> best;
@@ -296,7 +296,7 @@ std::vector<PlanarRegion> DiscoverPlanarRegions(const RecordStore& records, std:
     region_pieces.push_back(piece);
   }
 
-  const BoxTree bounds = RegionBounds(regions);
+  const geometry::BoxTree bounds = RegionBounds(regions);
   for (size_t j = 0; j < regions.size(); ++j) {
     regions[j].parent = SmallestRegionHolding(regions, bounds, regions[j].sample,
                                               [&](size_t k) { return k != j && regions[k].area > regions[j].area; });

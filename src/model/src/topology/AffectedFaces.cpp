@@ -10,7 +10,7 @@
 
 #include "core/detail/ModelState.h"
 #include "topology/detail/FaceSplitContext.h"
-#include "solids/detail/SearchBox.h"
+#include "foundation/geometry/SearchBox.h"
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {
@@ -146,14 +146,14 @@ void CollectAroundFloatingSegment(AffectedFaceSearch& search) {
   if (candidates.empty()) return;
 
   const Point3 middle = split.start + (split.end - split.start) * 0.5;
-  const BBox3 middle_box = GrowSearchBox(BBox3::FromCorners(middle, middle), kPlanarTolerance);
+  const BBox3 middle_box = geometry::GrowSearchBox(BBox3::FromCorners(middle, middle), kPlanarTolerance);
   for (const Plane* plane : candidates) {
     const BBox3 bounds = split.state.IndexedBounds(split.context);
     if (!bounds.Contains(middle)) continue;
     const double reach = cgmath::Distance(middle, bounds.min) + cgmath::Distance(bounds.max, bounds.min);
     const Point3 far = middle + DirectionInPlane(plane->normal) * reach;
     const BBox3 path = BBox3::FromCorners(middle, far);
-    const BBox3 query = GrowSearchBox(
+    const BBox3 query = geometry::GrowSearchBox(
         {{std::max(bounds.min.x, path.min.x), std::max(bounds.min.y, path.min.y), std::max(bounds.min.z, path.min.z)},
          {std::min(bounds.max.x, path.max.x), std::min(bounds.max.y, path.max.y), std::min(bounds.max.z, path.max.z)}},
         kPlanarTolerance);

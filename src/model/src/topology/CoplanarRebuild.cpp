@@ -13,7 +13,7 @@
 #include "topology/detail/BoundaryWalk.h"
 #include "topology/detail/FaceSplitContext.h"
 #include "topology/detail/LoopTools.h"
-#include "solids/detail/SearchBox.h"
+#include "foundation/geometry/SearchBox.h"
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {
@@ -115,7 +115,7 @@ class PlaneRebuild {
         box.Grow(StoredPosition(state_, record.end));
       }
     }
-    box = GrowSearchBox(box, kPlanarTolerance);
+    box = geometry::GrowSearchBox(box, kPlanarTolerance);
 
     std::unordered_set<EntityId> working_vertices;
     for (const EntityId edge : working_) {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/detail/Check.h"
-#include "solids/detail/SearchBox.h"
+#include "foundation/geometry/SearchBox.h"
 
 namespace model::detail {
 namespace {
@@ -57,8 +57,8 @@ const PolygonSet& FaceIndex::PolygonsOf(EntityId face) const {
 
 std::vector<EntityId> FaceIndex::FindFacesInBox(const cgmath::BBox3<double>& box,
                                                 const cgmath::Affine3<double>& transform) const {
-  const cgmath::BBox3<double> query = transform.TransformBox(GrowSearchBox(box, kFaceSearchGrowth));
-  return tree.Collect([&](const cgmath::BBox3<double>& item) { return SearchBoxesOverlap(item, query); });
+  const cgmath::BBox3<double> query = transform.TransformBox(geometry::GrowSearchBox(box, kFaceSearchGrowth));
+  return tree.Collect([&](const cgmath::BBox3<double>& item) { return geometry::SearchBoxesOverlap(item, query); });
 }
 
 std::vector<EntityId> FaceIndex::FindFacesOverlappingPolygons(const PolygonSet& polygons, const Plane& frame,

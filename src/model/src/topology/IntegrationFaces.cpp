@@ -8,7 +8,7 @@
 #include "extrusion/detail/PolygonValidation.h"
 #include "extrusion/detail/RegionSelection.h"
 #include "topology/detail/IntegrationContext.h"
-#include "solids/detail/SearchBox.h"
+#include "foundation/geometry/SearchBox.h"
 
 namespace model::detail {
 namespace {
@@ -46,7 +46,7 @@ struct BoundaryHalfEdge {
 }  // namespace
 
 bool PolygonsWithin(const PolygonSet& outer, const PolygonSet& inner) {
-  const cgmath::BBox3<double> reach = GrowSearchBox(PolygonsBounds(outer), kWithinGrowth);
+  const cgmath::BBox3<double> reach = geometry::GrowSearchBox(PolygonsBounds(outer), kWithinGrowth);
   if (!BoxHolds(reach, PolygonsBounds(inner))) return false;
   const Plane plane = MakePolygonFrame(outer);
   for (const auto& loop : inner) {
@@ -113,7 +113,7 @@ void IntegrationContext::RemoveStrayFaces() {
   };
   std::vector<NearbyBox> nearby_boxes;
   for (const auto& [face, polygons] : nearby_faces) {
-    nearby_boxes.push_back({GrowSearchBox(PolygonsBounds(polygons), kWithinGrowth), &polygons});
+    nearby_boxes.push_back({geometry::GrowSearchBox(PolygonsBounds(polygons), kWithinGrowth), &polygons});
   }
 
   std::vector<EntityId> strays;

@@ -7,7 +7,7 @@
 #include "extrusion/detail/PolygonValidation.h"
 #include "topology/detail/CurveChains.h"
 #include "topology/detail/IntegrationContext.h"
-#include "solids/detail/SearchBox.h"
+#include "foundation/geometry/SearchBox.h"
 
 namespace model::detail {
 namespace {
@@ -91,7 +91,7 @@ void IntegrationContext::FindUntouchedComponents() {
         members.push_back(next);
       }
     }
-    box = GrowSearchBox(box, kComponentSearchGrowth);
+    box = geometry::GrowSearchBox(box, kComponentSearchGrowth);
 
     // Isolated: nothing near it but its own face-bounding edges and its own faces.
     const bool edges_alone = std::ranges::all_of(state->EdgesInBox(context, box), [&](EntityId edge) {

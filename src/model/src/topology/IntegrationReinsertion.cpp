@@ -9,7 +9,7 @@
 #include "operations/detail/PluginDataMerge.h"
 #include "topology/detail/CurveChains.h"
 #include "topology/detail/IntegrationContext.h"
-#include "solids/detail/SearchBox.h"
+#include "foundation/geometry/SearchBox.h"
 #include "topology/detail/SplitFacesByEdges.h"
 
 namespace model::detail {
@@ -22,7 +22,7 @@ const Point3& ReinsertedPosition(const MutationWriter& writer, EntityId vertex) 
 }
 
 cgmath::BBox3<double> GrownSegmentBox(const Point3& a, const Point3& b) {
-  return GrowSearchBox(cgmath::BBox3<double>::FromCorners(a, b), kReinsertionSearchGrowth);
+  return geometry::GrowSearchBox(cgmath::BBox3<double>::FromCorners(a, b), kReinsertionSearchGrowth);
 }
 
 bool IsFiniteSegmentEnd(const Point3& p) {
@@ -50,7 +50,7 @@ void IntegrationContext::CollectNearbyFaces() {
       around.Grow(copy.start_point);
       around.Grow(copy.end_point);
     }
-    boxes.push_back(GrowSearchBox(around, kReinsertionSearchGrowth));
+    boxes.push_back(geometry::GrowSearchBox(around, kReinsertionSearchGrowth));
   }
   if (boxes.empty()) return;
 

@@ -7,7 +7,7 @@
 
 namespace model::detail {
 
-void SplitPlannedFace(std::vector<SplitFace>& out, const BoxTree& point_tree, std::span<const Point3> points,
+void SplitPlannedFace(std::vector<SplitFace>& out, const geometry::BoxTree& point_tree, std::span<const Point3> points,
                       const PlannedFace& face) {
   SplitFace split;
   split.attributes = face.attributes;

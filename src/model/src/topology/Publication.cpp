@@ -308,12 +308,12 @@ class TopologyPublication {
   FlatMap<EntityId, uint64_t> old_use_counts_;
   std::set<EntityId> replaced_edges_;
   std::vector<Point3> points_;
-  BoxTree point_tree_;
+  geometry::BoxTree point_tree_;
   std::vector<EntityId> replanned_;
   std::vector<SplitFace> build_;
   size_t first_plan_ = 0;  // build_ holds the re-planned neighbours before it, the caller's plans from it
   FlatMap<VertexPair, EntityId, IdPairHash> pairs_;
-  BoxTree old_edge_tree_;
+  geometry::BoxTree old_edge_tree_;
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "core/detail/ModelState.h"
 #include "topology/detail/FaceSplitContext.h"
-#include "solids/detail/SearchBox.h"
+#include "foundation/geometry/SearchBox.h"
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {
@@ -95,7 +95,7 @@ void FindSegmentContacts(FaceSplitContext& split) {
   const ContactSegment segment(split.start, split.end);
 
   for (const EntityId edge :
-       state.EdgesInBox(split.context, GrowSearchBox(BBox3::FromCorners(split.start, split.end), kContactBoxMargin))) {
+       state.EdgesInBox(split.context, geometry::GrowSearchBox(BBox3::FromCorners(split.start, split.end), kContactBoxMargin))) {
     const EdgeRecord& record = StoredEdge(state, edge);
     split.arranged_edges.push_back(
         {edge, record, StoredPosition(state, record.start), StoredPosition(state, record.end), {0.0, 1.0}});
@@ -106,7 +106,7 @@ void FindSegmentContacts(FaceSplitContext& split) {
     near.Grow(arranged.start_point);
     near.Grow(arranged.end_point);
   }
-  split.vertices = state.VerticesInBox(split.context, GrowSearchBox(near, kContactBoxMargin));
+  split.vertices = state.VerticesInBox(split.context, geometry::GrowSearchBox(near, kContactBoxMargin));
 
   // A vertex without edges does not split the segment.
   for (const EntityId vertex : split.vertices) {

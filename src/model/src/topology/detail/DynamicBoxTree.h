@@ -10,18 +10,18 @@
 #include "foundation/cgmath/BBox3.h"
 #include "model/Id.h"
 #include "model/IdHash.h"
-#include "solids/detail/BoxTree.h"
+#include "foundation/geometry/BoxTree.h"
 
 namespace model::detail {
 
 // Walks `tree` depth first, the left subtree first, into every node whose bounds pass `passes`, and calls `visit`
 // with the index of every item whose box passes too.
 template <typename Passes, typename Visit>
-void WalkBoxTree(const BoxTree& tree, const Passes& passes, const Visit& visit) {
+void WalkBoxTree(const geometry::BoxTree& tree, const Passes& passes, const Visit& visit) {
   if (tree.nodes.empty()) return;
   std::vector<size_t> pending{0};
   while (!pending.empty()) {
-    const BoxTree::Node& node = tree.nodes[pending.back()];
+    const geometry::BoxTree::Node& node = tree.nodes[pending.back()];
     pending.pop_back();
     if (!passes(node.bounds)) continue;
     if (node.left == 0) {
@@ -73,7 +73,7 @@ class DynamicBoxTree {
   static constexpr size_t kRecentLimit = 32;
 
   struct Level {
-    BoxTree tree;
+    geometry::BoxTree tree;
     std::vector<EntityId> ids;  // per item of the tree; none once erased
   };
   struct Location {

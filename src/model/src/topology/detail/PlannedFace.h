@@ -8,7 +8,7 @@
 
 #include "core/detail/EntityRecord.h"
 #include "derived/detail/PlanarPolygon.h"
-#include "solids/detail/BoxTree.h"
+#include "foundation/geometry/BoxTree.h"
 
 namespace model::detail {
 
@@ -41,7 +41,7 @@ struct SplitFace {
 // Appends to `out` the copy of `face` whose every segment (the closing ones included) is cut at each point of
 // `points` that lies on it within kPlanarTolerance; `point_tree` holds the degenerate box of each point, in the
 // same order. Pieces shorter than kPlanarTolerance are left out.
-void SplitPlannedFace(std::vector<SplitFace>& out, const BoxTree& point_tree, std::span<const Point3> points,
+void SplitPlannedFace(std::vector<SplitFace>& out, const geometry::BoxTree& point_tree, std::span<const Point3> points,
                       const PlannedFace& face);
 
 }  // namespace model::detail

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/detail/EntityRecord.h"
-#include "solids/detail/BoxTree.h"
+#include "foundation/geometry/BoxTree.h"
 
 namespace model::detail {
 
@@ -32,7 +32,7 @@ class VertexResolver {
   uint64_t context_;
   double tolerance_;
   std::vector<Slot> slots_;
-  BoxTree tree_;
+  geometry::BoxTree tree_;
 };
 
 }  // namespace model::detail

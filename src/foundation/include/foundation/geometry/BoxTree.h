@@ -6,7 +6,7 @@
 
 #include "foundation/cgmath/BBox3.h"
 
-namespace model::detail {
+namespace geometry {
 
 // Built once from a complete list and never updated. Other descents walk the same layout: node 0 is the root
 // whenever there is an item, nodes are stored in pre-order, a leaf has left == 0 (the root is never a child) and
@@ -40,4 +40,4 @@ struct BoxTree {
   [[nodiscard]] std::vector<size_t> Query(const cgmath::BBox3<double>& box, double tolerance = 0.0) const;
 };
 
-}  // namespace model::detail
+}  // namespace geometry

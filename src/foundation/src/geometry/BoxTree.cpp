@@ -1,14 +1,14 @@
 // A static bounding-box tree over a list of boxes, answering which of them overlap a query box.
-#include "solids/detail/BoxTree.h"
+#include "foundation/geometry/BoxTree.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <utility>
 
-#include "solids/detail/SearchBox.h"
+#include "foundation/geometry/SearchBox.h"
 
-namespace model::detail {
+namespace geometry {
 namespace {
 
 using TreeBox = cgmath::BBox3<double>;
@@ -132,4 +132,4 @@ std::vector<size_t> BoxTree::Query(const cgmath::BBox3<double>& box, double tole
   return found;
 }
 
-}  // namespace model::detail
+}  // namespace geometry

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "solids/detail/BoxTree.h"
+#include "foundation/geometry/BoxTree.h"
 
-namespace model::detail {
+namespace geometry {
 namespace {
 
 using ItemBox = cgmath::BBox3<double>;
@@ -300,4 +300,4 @@ TEST(BoxTreeTest, BuildingAgainReplacesEverything) {
 }
 
 }  // namespace
-}  // namespace model::detail
+}  // namespace geometry

@@ -5,7 +5,7 @@
 
 #include "foundation/cgmath/BBox3.h"
 
-namespace model::detail {
+namespace geometry {
 
 // `box` grown by `margin` on every side, then each axis put back in order, so an inverted box spans from its
 // smaller to its larger coordinate.
@@ -25,4 +25,4 @@ namespace model::detail {
            b.min.z > a.max.z);
 }
 
-}  // namespace model::detail
+}  // namespace geometry

@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "solids/detail/BoxTree.h"
+#include "foundation/geometry/BoxTree.h"
 
-namespace model::detail {
+namespace geometry {
 namespace {
 
 using BenchBox = cgmath::BBox3<double>;
@@ -67,4 +67,4 @@ void BM_BoxTreeQuery(benchmark::State& bench) {
 BENCHMARK(BM_BoxTreeQuery)->Arg(0)->Arg(10)->Arg(100)->Arg(1000);
 
 }  // namespace
-}  // namespace model::detail
+}  // namespace geometry
