@@ -83,7 +83,9 @@ TEST(MemberIds, RandomChangesMatchAnOrderedSet) {
         const auto at = list.LowerBound(id);
         const auto want = expected.lower_bound(id);
         ASSERT_EQ(at == list.end(), want == expected.end());
-        if (want != expected.end()) EXPECT_EQ(*at, *want);
+        if (want != expected.end()) {
+          EXPECT_EQ(*at, *want);
+        }
         break;
       }
       case 8: {

@@ -230,7 +230,9 @@ TEST(UndoRedoProperty, DerivedDataFollowsEachChangeAsAWholeRebuildWould) {
       ASSERT_NO_FATAL_FAILURE(ExpectDerivedAsRebuiltWhole(state));
       if (choices() % 4 == 0 && model.Undo().has_value()) {
         ASSERT_NO_FATAL_FAILURE(ExpectDerivedAsRebuiltWhole(state));
-        if (choices() % 2 == 0 && model.Redo().has_value()) ASSERT_NO_FATAL_FAILURE(ExpectDerivedAsRebuiltWhole(state));
+        if (choices() % 2 == 0 && model.Redo().has_value()) {
+          ASSERT_NO_FATAL_FAILURE(ExpectDerivedAsRebuiltWhole(state));
+        }
       }
     }
   }

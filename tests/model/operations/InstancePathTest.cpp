@@ -173,8 +173,12 @@ TEST(InstancePathTest, VisibilityWalksTheStepsAndTheLeaf) {
     const Loop loop = test::AddPolygonLoop(b, definition.GetEntities(), test::Square(0, 0, 1));
     const Face face = b.AddFace(definition.GetEntities(), std::vector{loop}, std::nullopt, c.face_hidden, std::nullopt);
     const Group group = b.AddGroup(b.RootEntities(), "g", definition, {}, std::nullopt, c.group_hidden);
-    if (c.group_layer_hidden) ASSERT_TRUE(b.SetElementLayer(group, hidden_layer).has_value());
-    if (c.face_layer_hidden) ASSERT_TRUE(b.SetElementLayer(face, hidden_layer).has_value());
+    if (c.group_layer_hidden) {
+      ASSERT_TRUE(b.SetElementLayer(group, hidden_layer).has_value());
+    }
+    if (c.face_layer_hidden) {
+      ASSERT_TRUE(b.SetElementLayer(face, hidden_layer).has_value());
+    }
     auto model = b.Build();
     ASSERT_TRUE(model.has_value()) << model.error().message;
     const auto path = InstancePath::FromElements(*model, std::vector<DrawingElement>{group, face});

@@ -90,7 +90,9 @@ TEST(PurgeUnusedTest, RemovesWhatNothingReachableUsesAndUndoBringsItBack) {
   for (const uint64_t context : {2u, 3u}) {
     SCOPED_TRACE(context);
     EXPECT_FALSE(state.contexts[context].live);
-    EXPECT_EQ(state.contexts[context], detail::ContextContents{.live = false});
+    detail::ContextContents emptied;
+    emptied.live = false;
+    EXPECT_EQ(state.contexts[context], emptied);
   }
   for (const EntityId member : unplaced_members) EXPECT_TRUE(state.entities[member].deleted);
   ExpectValidModel(fixture.model);

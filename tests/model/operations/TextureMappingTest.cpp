@@ -171,7 +171,9 @@ TEST(TextureMappingTest, PerspectiveWeightIsOneUnlessThePlacementHasUsablePerspe
   const P point{0.3, 0.8, 0};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    if (row.placement) EXPECT_EQ(HasNoUvPerspective(*row.placement), !row.perspective);
+    if (row.placement) {
+      EXPECT_EQ(HasNoUvPerspective(*row.placement), !row.perspective);
+    }
     const double weight = TexturePerspectiveWeight(point, {0, 0, 1}, row.placement);
     if (!row.placement || !row.perspective || !IsInvertibleUvTransform(*row.placement)) {
       EXPECT_EQ(weight, 1.0);
