@@ -91,4 +91,27 @@ TEST(Utf8, ValidityRefusesMalformedSequences) {
   }
 }
 
+TEST(Utf8, RepairReplacesEachMalformedByte) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string repaired;
+  };
+  const Case cases[] = {
+      {"valid text is kept", "Li\xC3\xA8ge \xF0\x9F\x98\x80", "Li\xC3\xA8ge \xF0\x9F\x98\x80"},
+      {"a Latin-1 byte", "Li\xE8ge", "Li\xEF\xBF\xBDge"},
+      {"a sequence cut short at the end", "a\xE2\x82", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"a surrogate", "\xED\xA0\x80z", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},
+      {"an overlong form", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"a valid sequence after a bad lead", "\xC3\xC3\xA9", "\xEF\xBF\xBD\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string repaired = RepairUtf8(c.text);
+    EXPECT_EQ(repaired, c.repaired);
+    EXPECT_TRUE(IsValidUtf8(repaired));
+  }
+}
+
 }  // namespace

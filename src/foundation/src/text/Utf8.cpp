@@ -1,4 +1,4 @@
-// UTF-8 helpers: counting code points, trimming white space and checking well-formedness.
+// UTF-8 helpers: counting code points, trimming white space, checking well-formedness and repairing it.
 #include "foundation/text/Utf8.h"
 
 #include <algorithm>
@@ -104,4 +104,22 @@ bool IsValidUtf8(std::string_view bytes) {
     at += length;
   }
   return true;
+}
+
+std::string RepairUtf8(std::string_view text) {
+  if (IsValidUtf8(text)) return std::string(text);
+  std::string repaired;
+  repaired.reserve(text.size() + 8);
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    if (length != 0 && at + length <= text.size() && IsValidUtf8(text.substr(at, length))) {
+      repaired.append(text.substr(at, length));
+      at += length;
+    } else {
+      repaired.append("\xEF\xBF\xBD");
+      ++at;
+    }
+  }
+  return repaired;
 }

@@ -1,4 +1,4 @@
-// UTF-8 helpers: counting code points, trimming white space and checking well-formedness.
+// UTF-8 helpers: counting code points, trimming white space, checking well-formedness and repairing it.
 #pragma once
 
 #include <cstddef>
@@ -17,3 +17,7 @@ std::string TrimUtf8WhiteSpace(std::string_view text);
 // Whether `bytes` is well-formed UTF-8: complete sequences of two to four bytes with no overlong forms, surrogates or
 // code points above U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
+
+// `text` with each byte that does not start a well-formed sequence replaced by U+FFFD; valid text comes back
+// unchanged.
+std::string RepairUtf8(std::string_view text);
