@@ -29,8 +29,13 @@ EntityId SnapshotPaster::EnsureDefinition(EntityId source, bool reuse) {
   const uint32_t outer_stamp = current_stamp_;
   current_stamp_ = next_stamp_++;
   const size_t undo_length = undo_log_.size();
-  if (const auto members = data_.contexts.find(captured_context); members != data_.contexts.end()) {
-    for (const EntityId member : members->second) EnsureEntity(member, context);
+  if (const auto members = data_.contexts.find(captured_context); members != data_.contexts.end() && !failure_) {
+    auto bulk = CopyMembersInBulk(members->second, context);
+    if (!bulk) {
+      failure_ = std::move(bulk.error());
+    } else if (!*bulk) {
+      for (const EntityId member : members->second) EnsureEntity(member, context);
+    }
   }
   while (undo_log_.size() > undo_length) {
     const UndoEntry& entry = undo_log_.back();

@@ -1,6 +1,7 @@
 // Pasting a snapshot: recreating its records in a destination context, then placing them with the transform core.
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/detail/Check.h"
@@ -178,6 +179,7 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
   if (const auto members = data.contexts.find(data.source_context); members != data.contexts.end()) {
     for (const EntityId member : members->second) paster.AddPastedElement(member);
   }
+  if (const std::optional<ModelError>& failure = paster.Failure()) return std::unexpected(*failure);
   if (auto cycle = detail::ValidateDefinitionCycles(state, paster.TouchedContexts())) {
     return std::unexpected(std::move(*cycle));
   }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "core/detail/MutationWriter.h"
 #include "edits/detail/EntitySnapshotData.h"
 #include "model/DrawingElement.h"
+#include "model/ModelError.h"
 
 namespace model::detail {
 
@@ -36,6 +40,8 @@ class SnapshotPaster {
   const std::vector<uint64_t>& TouchedContexts() const { return touched_contexts_; }
   std::map<EntityId, EntityId>& IdMap() { return id_map_; }
   std::vector<std::pair<uint64_t, uint64_t>>& ContextPairs() { return context_pairs_; }
+  // The first error of the writer met while pasting; the paste must then be rolled back.
+  const std::optional<ModelError>& Failure() const { return failure_; }
 
  private:
   struct UndoEntry {
@@ -50,6 +56,9 @@ class SnapshotPaster {
   // A live mapped id of the working map, for reuse across pastes.
   OptionalId Remembered(EntityId source) const;
   void RewriteReferences(EntityPayload& payload, EntityType type, uint64_t context);
+  // Copies the members of a captured definition context into the new, empty `context` as consecutive records
+  // when they are geometry that refers only to each other; false, with nothing written, when they are not.
+  std::expected<bool, ModelError> CopyMembersInBulk(std::span<const EntityId> members, uint64_t context);
 
   ModelState& state_;
   std::weak_ptr<ModelState> handle_state_;
@@ -68,6 +77,9 @@ class SnapshotPaster {
   std::vector<std::pair<uint64_t, uint64_t>> context_pairs_;
   std::vector<DrawingElement> result_;
   std::set<EntityId> added_;
+  // The position in the member list being copied in bulk of each slot, kMissing between bulk copies.
+  std::vector<uint32_t> member_positions_;
+  std::optional<ModelError> failure_;
 };
 
 }  // namespace model::detail

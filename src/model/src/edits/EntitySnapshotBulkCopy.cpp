@@ -1,0 +1,178 @@
+// Copying the captured members of a definition's context in bulk: one run of consecutive new records, with every
+// reference computed from the position of the member it names, in parallel over large contents.
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <type_traits>
+
+#include "core/detail/ParallelFor.h"
+#include "edits/detail/RecordLayer.h"
+#include "edits/detail/SnapshotPaster.h"
+
+namespace model::detail {
+namespace {
+
+constexpr uint32_t kBulkNoPosition = EntitySnapshot::Data::kMissing;
+
+// Only plain geometry (vertex to face) can be numbered by position; anything else needs the paste's own walk.
+bool BulkCopiesKind(EntityType type) {
+  return static_cast<uint32_t>(type) <= static_cast<uint32_t>(EntityType::kFace);
+}
+
+// Passes every reference a geometry payload holds to another record of its context through `map` (an EntityId to
+// an EntityId) and stores the result; for a const payload the results are dropped, so the same walk tests them.
+template <typename Payload, typename Map>
+requires std::is_same_v<std::remove_const_t<Payload>, EntityPayload>
+void MapBulkReferences(Payload& payload, EntityType type, Map&& map) {
+  constexpr bool kWritable = !std::is_const_v<Payload>;
+  const auto pass = [&](auto& field) {
+    const EntityId mapped = map(EntityId(field));
+    if constexpr (kWritable) field = mapped;
+  };
+  switch (type) {
+    case EntityType::kEdge: {
+      auto& edge = payload.template Get<EdgeRecord>();
+      pass(edge.start);
+      pass(edge.end);
+      if (edge.curve) {
+        const EntityId curve = map(*edge.curve);
+        if constexpr (kWritable) edge.curve = curve;
+      }
+      break;
+    }
+    case EntityType::kCurve:
+      for (auto& edge : payload.template Get<CurveRecord>().edges) pass(edge);
+      break;
+    case EntityType::kArcCurve:
+      for (auto& edge : payload.template Get<ArcCurveRecord>().edges) pass(edge);
+      break;
+    case EntityType::kEdgeUse: {
+      auto& use = payload.template Get<EdgeUseRecord>();
+      pass(use.edge);
+      pass(use.loop);
+      pass(use.face);
+      break;
+    }
+    case EntityType::kLoop: {
+      auto& loop = payload.template Get<LoopRecord>();
+      pass(loop.face);
+      for (auto& use : loop.edge_uses) pass(use);
+      break;
+    }
+    case EntityType::kFace:
+      for (auto& loop : payload.template Get<FaceRecord>().loops) pass(loop);
+      break;
+    default:
+      break;
+  }
+}
+
+// The material field of the kinds a bulk copy takes that have one.
+template <typename Payload>
+auto* BulkMaterialField(Payload& payload, EntityType type) {
+  using Field = std::conditional_t<std::is_const_v<Payload>, const OptionalId, OptionalId>;
+  if (type == EntityType::kEdge) return static_cast<Field*>(&payload.template Get<EdgeRecord>().material);
+  if (type == EntityType::kFace) return static_cast<Field*>(&payload.template Get<FaceRecord>().material);
+  return static_cast<Field*>(nullptr);
+}
+
+ModelError BulkWorkerError(const std::string& reason) {
+  return ModelError(ModelError::kInvalidState, "could not start a worker thread: " + reason);
+}
+
+}  // namespace
+
+std::expected<bool, ModelError> SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64_t context) {
+  const size_t n = members.size();
+  if (member_positions_.empty()) member_positions_.assign(data_.ids.size(), kBulkNoPosition);
+  std::vector<uint32_t> member_slots(n);
+  std::vector<EntityType> member_kinds(n);
+  // Whatever happens below, the table is left all kMissing for the next copy.
+  const auto reset_positions = [&] {
+    for (const uint32_t slot : member_slots) {
+      if (slot < member_positions_.size()) member_positions_[slot] = kBulkNoPosition;
+    }
+  };
+
+  auto numbered = ParallelFor(n, [&](size_t begin, size_t end) {
+    for (size_t j = begin; j < end; ++j) {
+      const uint32_t slot = SlotOf(members[j]);
+      member_slots[j] = slot;
+      member_kinds[j] = data_.records[slot].type;
+      member_positions_[slot] = static_cast<uint32_t>(j);
+    }
+  });
+  if (!numbered) {
+    reset_positions();
+    return std::unexpected(BulkWorkerError(numbered.error()));
+  }
+
+  const auto is_member = [&](EntityId id) {
+    const uint32_t slot = data_.SlotOf(id);
+    return slot != kBulkNoPosition && member_positions_[slot] != kBulkNoPosition;
+  };
+  std::atomic<bool> allowed = true;
+  std::mutex maps_mutex;
+  std::map<EntityId, OptionalId> materials;
+  std::map<EntityId, OptionalId> layers;
+  auto tested = ParallelFor(n, [&](size_t begin, size_t end) {
+    std::set<EntityId> own_materials;
+    std::set<EntityId> own_layers;
+    for (size_t j = begin; j < end && allowed.load(std::memory_order_relaxed); ++j) {
+      const EntityRecord& record = data_.records[member_slots[j]];
+      bool qualifies = BulkCopiesKind(record.type);
+      if (qualifies) {
+        MapBulkReferences(record.payload, record.type, [&](EntityId id) {
+          qualifies = qualifies && is_member(id);
+          return id;
+        });
+        if (const OptionalId* material = BulkMaterialField(record.payload, record.type); material && *material) {
+          own_materials.insert(**material);
+        }
+      }
+      if (const OptionalId* layer = LayerField(record.payload, record.type); layer && *layer) {
+        own_layers.insert(**layer);
+      }
+      if (!qualifies) allowed.store(false, std::memory_order_relaxed);
+    }
+    const std::scoped_lock lock(maps_mutex);
+    for (const EntityId material : own_materials) materials.try_emplace(material);
+    for (const EntityId layer : own_layers) layers.try_emplace(layer);
+  });
+  if (!tested || !allowed.load()) {
+    reset_positions();
+    if (!tested) return std::unexpected(BulkWorkerError(tested.error()));
+    return false;
+  }
+
+  for (auto& [source, mapped] : materials) mapped = MapMaterial(source);
+  for (auto& [source, mapped] : layers) mapped = MapLayer(source);
+  auto created = writer_.AddContents(context, member_kinds);
+  if (!created) {
+    reset_positions();
+    return std::unexpected(std::move(created.error()));
+  }
+  const uint64_t first = created->GetValue();
+  // The placeholders were made by this writer's scope in a context nothing else refers to yet: they are filled in
+  // place, with no before-image to keep and no index to update.
+  auto filled = ParallelFor(n, [&](size_t begin, size_t end) {
+    for (size_t j = begin; j < end; ++j) {
+      const EntityRecord& captured = data_.records[member_slots[j]];
+      EntityPayload payload = captured.payload;
+      MapBulkReferences(payload, captured.type,
+                        [&](EntityId id) { return EntityId(first + member_positions_[data_.SlotOf(id)]); });
+      if (OptionalId* material = BulkMaterialField(payload, captured.type); material && *material) {
+        *material = materials.at(**material);
+      }
+      if (OptionalId* layer = LayerField(payload, captured.type); layer && *layer) *layer = layers.at(**layer);
+      state_.entities[EntityId(first + j)].payload = std::move(payload);
+    }
+  });
+  reset_positions();
+  if (!filled) return std::unexpected(BulkWorkerError(filled.error()));
+  return true;
+}
+
+}  // namespace model::detail

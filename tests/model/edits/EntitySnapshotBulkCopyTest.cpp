@@ -1,0 +1,321 @@
+// Tests of the copies a paste makes of group contents: plain geometry in one run of new records, anything else
+// record by record, both giving the same geometry; large contents, other models, undo and rollback.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BuilderShapes.h"
+#include "EditTestSupport.h"
+#include "ValidModel.h"
+#include "model/ComponentDefinition.h"
+#include "model/ComponentInstance.h"
+#include "model/DrawingElement.h"
+#include "model/EntitySnapshot.h"
+#include "model/Group.h"
+#include "model/ModelBuilder.h"
+
+namespace model::snapshot_bulk_copy_test {
+
+using test::P3;
+using Affine = cgmath::Affine3<double>;
+using PasteResult = std::expected<std::vector<DrawingElement>, ModelError>;
+
+const Affine kAside = Affine::Translation({100, 0, 0});
+
+// What a group's contents may hold besides plain geometry.
+enum class Extra { kNone, kGuide, kText, kDimension, kSectionPlane, kGroup, kInstance };
+
+// A group in the root whose definition holds a red square face with a curve over two of its edges, one edge on
+// the layer "Walls", and `extra`.
+struct GroupedSquare {
+  Model model;
+  Group group;
+  ComponentInstance instance;  // of the definition "Part", which `extra` may nest; in the root
+};
+
+GroupedSquare MakeGroupedSquare(Extra extra) {
+  ModelBuilder builder;
+  const Entities root = builder.RootEntities();
+  const Material red = builder.AddMaterial("Red", Color{1, 0, 0, 1});
+  const Layer walls = builder.AddLayer("Walls", Color{0, 0, 1, 1}, true);
+  const ComponentDefinition part = builder.AddComponentDefinition("Part");
+  const Entities part_contents = part.GetEntities();
+  builder.AddEdge(part_contents, builder.AddVertex(part_contents, {0, 0, 5}),
+                  builder.AddVertex(part_contents, {1, 0, 5}), std::nullopt, false, false, false);
+
+  const ComponentDefinition grouped = builder.AddComponentDefinition("Grouped");
+  const Entities inside = grouped.GetEntities();
+  std::vector<Vertex> corners;
+  for (const P3& p : test::Square(0, 0, 2)) corners.push_back(builder.AddVertex(inside, p));
+  std::vector<Edge> edges;
+  std::vector<EdgeUse> uses;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    edges.push_back(
+        builder.AddEdge(inside, corners[i], corners[(i + 1) % corners.size()], std::nullopt, false, false, false));
+    uses.push_back(builder.AddEdgeUse(inside, edges.back(), false));
+  }
+  EXPECT_TRUE(builder.SetElementLayer(edges[2], walls).has_value());
+  builder.AddCurve(inside, std::span(edges).first(2));
+  const Loop loop = builder.AddLoop(inside, uses);
+  builder.AddFace(inside, std::span(&loop, 1), red, false, std::nullopt);
+  switch (extra) {
+    case Extra::kNone:
+      break;
+    case Extra::kGuide:
+      builder.AddGuide(inside, {1, 1, 1}, {0, 0, 1}, false);
+      break;
+    case Extra::kText:
+      builder.AddText(inside, "Note", {1, 1, 0}, {0, 0, 1}, std::nullopt, false, TextStyle{});
+      break;
+    case Extra::kDimension:
+      builder.AddLinearDimension(inside, {0, 0, 0}, {2, 0, 0}, {0, -1, 0}, "", false);
+      break;
+    case Extra::kSectionPlane:
+      builder.AddSectionPlane(inside, {0, 0, 1}, {0, 0, 1}, "Cut", "A", true, false);
+      break;
+    case Extra::kGroup:
+      builder.AddGroup(inside, "Nested", part, Affine::Translation({0, 0, 1}), std::nullopt, false);
+      break;
+    case Extra::kInstance:
+      builder.AddComponentInstance(inside, "Nested", part, Affine::Translation({0, 0, 1}), std::nullopt, false);
+      break;
+  }
+  const Group group = builder.AddGroup(root, "Square", grouped, Affine(), std::nullopt, false);
+  const ComponentInstance instance =
+      builder.AddComponentInstance(root, "Part", part, Affine::Translation({5, 0, 0}), std::nullopt, false);
+  auto model = builder.Build();
+  EXPECT_TRUE(model.has_value()) << (model ? "" : model.error().message);
+  return {std::move(*model), group, instance};
+}
+
+EntitySnapshot CaptureFrom(const Model& model, const std::vector<DrawingElement>& selection) {
+  auto snapshot = EntitySnapshot::Capture(model.GetRootEntities(), selection);
+  EXPECT_TRUE(snapshot.has_value()) << snapshot.error().message;
+  return *snapshot;
+}
+
+// Pastes into the root of `into` in an operation of its own, commits and checks the model.
+PasteResult PasteInto(Model& into, const EntitySnapshot& snapshot, const Affine& transformation = kAside) {
+  auto operation = into.BeginOperation("Paste");
+  EXPECT_TRUE(operation.has_value());
+  PasteResult result = into.GetRootEntities().PasteEntities(*operation, snapshot, transformation);
+  EXPECT_TRUE(operation->Commit().has_value());
+  test::ExpectValidModel(into);
+  return result;
+}
+
+uint64_t ContentsOf(const Model& model, const DrawingElement& container) {
+  const detail::ModelState& state = *model.GetState();
+  const EntityId definition = state.entities[container.GetId()].payload.Get<detail::ContainerRecord>().definition;
+  return state.entities[definition].payload.Get<detail::ComponentDefinitionRecord>().context;
+}
+
+// The geometry lists of a context, in the order the canonical form numbers them.
+std::vector<const detail::MemberIds*> GeometryLists(const detail::ContextContents& contents) {
+  return {&contents.vertices, &contents.edges, &contents.curves, &contents.edge_uses, &contents.loops, &contents.faces};
+}
+
+// The geometry of a context with every reference to its own geometry replaced by the list and position of the
+// record it names, so that two copies of the same contents compare equal whatever ids they got. Materials and
+// layers keep their ids.
+std::vector<detail::EntityRecord> CanonicalGeometry(const detail::ModelState& state, uint64_t context) {
+  const std::vector<const detail::MemberIds*> lists = GeometryLists(state.contexts[context]);
+  std::map<EntityId, EntityId> canonical;
+  for (size_t list = 0; list < lists.size(); ++list) {
+    uint64_t position = 0;
+    for (const EntityId id : *lists[list]) canonical.emplace(id, EntityId(list * 1'000'000 + position++));
+  }
+  const auto map = [&](EntityId id) {
+    const auto found = canonical.find(id);
+    return found == canonical.end() ? EntityId(999'999'999) : found->second;
+  };
+  std::vector<detail::EntityRecord> records;
+  for (const detail::MemberIds* list : lists) {
+    for (const EntityId id : *list) {
+      detail::EntityRecord record = state.entities[id];
+      detail::EntityPayload& payload = record.payload;
+      switch (record.type) {
+        case EntityType::kEdge: {
+          auto& edge = payload.Get<detail::EdgeRecord>();
+          edge.start = map(edge.start);
+          edge.end = map(edge.end);
+          if (edge.curve) edge.curve = map(*edge.curve);
+          break;
+        }
+        case EntityType::kCurve:
+          for (EntityId& edge : payload.Get<detail::CurveRecord>().edges) edge = map(edge);
+          break;
+        case EntityType::kEdgeUse: {
+          auto& use = payload.Get<detail::EdgeUseRecord>();
+          use.edge = map(use.edge);
+          use.loop = map(use.loop);
+          use.face = map(use.face);
+          break;
+        }
+        case EntityType::kLoop: {
+          auto& loop = payload.Get<detail::LoopRecord>();
+          loop.face = map(loop.face);
+          for (EntityId& use : loop.edge_uses) use = map(use);
+          break;
+        }
+        case EntityType::kFace:
+          for (EntityId& loop : payload.Get<detail::FaceRecord>().loops) loop = map(loop);
+          break;
+        default:
+          break;
+      }
+      records.push_back(std::move(record));
+    }
+  }
+  return records;
+}
+
+// The geometry ids of a context, ascending.
+std::vector<EntityId> GeometryIds(const detail::ModelState& state, uint64_t context) {
+  std::vector<EntityId> ids;
+  for (const detail::MemberIds* list : GeometryLists(state.contexts[context]))
+    ids.insert(ids.end(), list->begin(), list->end());
+  std::ranges::sort(ids);
+  return ids;
+}
+
+TEST(SnapshotDefinitionCopy, GroupContentsAreCopiedWithTheirGeometryIntactWhateverElseTheyHold) {
+  const struct {
+    std::string name;
+    Extra extra;
+    size_t annotations;  // guides and annotations of the copy
+  } rows[] = {
+      {"plain geometry", Extra::kNone, 0},
+      {"a guide", Extra::kGuide, 1},
+      {"a text", Extra::kText, 1},
+      {"a dimension", Extra::kDimension, 1},
+      {"a section plane", Extra::kSectionPlane, 1},
+      {"a nested group", Extra::kGroup, 0},
+      {"a nested instance", Extra::kInstance, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    GroupedSquare scene = MakeGroupedSquare(row.extra);
+    const detail::ModelState& state = *scene.model.GetState();
+    const PasteResult pasted = PasteInto(scene.model, CaptureFrom(scene.model, {scene.group}));
+    ASSERT_TRUE(pasted.has_value()) << pasted.error().message;
+    const uint64_t source = ContentsOf(scene.model, scene.group);
+    const uint64_t copy = ContentsOf(scene.model, (*pasted)[0]);
+    ASSERT_NE(copy, source);
+    EXPECT_EQ(CanonicalGeometry(state, copy), CanonicalGeometry(state, source));
+    const detail::ContextContents& copied = state.contexts[copy];
+    EXPECT_EQ(copied.guides.size() + copied.annotations.size(), row.annotations);
+    EXPECT_EQ(copied.groups.size() + copied.instances.size(),
+              state.contexts[source].groups.size() + state.contexts[source].instances.size());
+  }
+}
+
+TEST(SnapshotDefinitionCopy, PlainGeometryGetsOneRunOfIdsInTheOrderOfTheSource) {
+  GroupedSquare scene = MakeGroupedSquare(Extra::kNone);
+  const detail::ModelState& state = *scene.model.GetState();
+  const PasteResult pasted = PasteInto(scene.model, CaptureFrom(scene.model, {scene.group}));
+  ASSERT_TRUE(pasted.has_value()) << pasted.error().message;
+  const std::vector<EntityId> source = GeometryIds(state, ContentsOf(scene.model, scene.group));
+  const std::vector<EntityId> copy = GeometryIds(state, ContentsOf(scene.model, (*pasted)[0]));
+  ASSERT_EQ(copy.size(), source.size());
+  for (size_t j = 0; j < copy.size(); ++j) {
+    EXPECT_EQ(copy[j].GetValue(), copy[0].GetValue() + j);
+    EXPECT_EQ(state.entities[copy[j]].type, state.entities[source[j]].type) << "position " << j;
+  }
+}
+
+// Above 65,535 members the copy runs on several threads; into another model its material and layer are made there.
+TEST(SnapshotDefinitionCopy, LargeContentsCopyIntoAnotherModelWithTheirMaterialAndLayer) {
+  ModelBuilder builder;
+  const Material red = builder.AddMaterial("Red", Color{1, 0, 0, 1});
+  const Layer walls = builder.AddLayer("Walls", Color{0, 0, 1, 1}, true);
+  const ComponentDefinition grid = builder.AddComponentDefinition("Grid");
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      const Face face = test::AddPolygonFace(builder, grid.GetEntities(), {test::Square(2.0 * x, 2.0 * y, 1)}, red);
+      if (x == 0) {
+        EXPECT_TRUE(builder.SetElementLayer(face, walls).has_value());
+      }
+    }
+  }
+  const Group group = builder.AddGroup(builder.RootEntities(), "Grid", grid, Affine(), std::nullopt, false);
+  auto source = builder.Build();
+  ASSERT_TRUE(source.has_value()) << source.error().message;
+  Model other;
+  const PasteResult pasted = PasteInto(other, CaptureFrom(*source, {group}));
+  ASSERT_TRUE(pasted.has_value()) << pasted.error().message;
+
+  const detail::ModelState& destination = *other.GetState();
+  ASSERT_EQ(destination.materials.size(), 1u);
+  ASSERT_EQ(destination.layers.size(), 1u);
+  const uint64_t copy = ContentsOf(other, (*pasted)[0]);
+  std::vector<detail::EntityRecord> expected = CanonicalGeometry(*source->GetState(), ContentsOf(*source, group));
+  const EntityId source_layer = walls.GetId();
+  const EntityId copied_layer = destination.layers.back();
+  for (detail::EntityRecord& record : expected) {
+    if (record.type != EntityType::kFace) continue;
+    auto& face = record.payload.Get<detail::FaceRecord>();
+    face.material = destination.materials.front();
+    if (face.layer == source_layer) face.layer = copied_layer;
+  }
+  EXPECT_GT(expected.size(), 65535u);
+  EXPECT_EQ(CanonicalGeometry(destination, copy), expected);
+}
+
+TEST(SnapshotDefinitionCopy, UndoAndRedoOfACopyInOneRun) {
+  GroupedSquare scene = MakeGroupedSquare(Extra::kNone);
+  const test::StateSnapshot before = test::Snapshot(*scene.model.GetState());
+  const PasteResult pasted = PasteInto(scene.model, CaptureFrom(scene.model, {scene.group}));
+  ASSERT_TRUE(pasted.has_value()) << pasted.error().message;
+  const test::StateSnapshot after = test::Snapshot(*scene.model.GetState());
+  const uint64_t copy = ContentsOf(scene.model, (*pasted)[0]);
+  ASSERT_TRUE(scene.model.Undo().has_value());
+  const detail::ModelState& state = *scene.model.GetState();
+  EXPECT_FALSE(state.contexts[copy].live);
+  EXPECT_EQ(state.contexts[0], before.contexts[0]);
+  EXPECT_EQ(state.definitions, before.definitions);
+  ASSERT_TRUE(scene.model.Redo().has_value());
+  EXPECT_EQ(test::FirstDifference(test::Snapshot(*scene.model.GetState()), after), "");
+  test::ExpectValidModel(scene.model);
+}
+
+// The instance pasted into its own definition fails the cycle check after the group's contents were copied.
+TEST(SnapshotDefinitionCopy, AFailureAfterTheCopyLeavesNothingBehind) {
+  GroupedSquare scene = MakeGroupedSquare(Extra::kNone);
+  const EntitySnapshot snapshot = CaptureFrom(scene.model, {scene.group, scene.instance});
+  const test::StateSnapshot before = test::Snapshot(*scene.model.GetState());
+  auto operation = scene.model.BeginOperation("Paste");
+  ASSERT_TRUE(operation.has_value());
+  const PasteResult result = scene.instance.GetDefinition().GetEntities().PasteEntities(*operation, snapshot, kAside);
+  operation->Abort();
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().code, ModelError::kDefinitionCycle);
+  // A context made and rolled back keeps its index, dead and empty.
+  test::StateSnapshot after = test::Snapshot(*scene.model.GetState());
+  ASSERT_GE(after.contexts.size(), before.contexts.size());
+  for (size_t context = before.contexts.size(); context < after.contexts.size(); ++context) {
+    EXPECT_FALSE(after.contexts[context].live);
+    EXPECT_TRUE(after.contexts[context].vertices.empty());
+    EXPECT_TRUE(after.contexts[context].elements.empty());
+  }
+  after.contexts.resize(before.contexts.size());
+  EXPECT_EQ(test::FirstDifference(before, after), "");
+}
+
+TEST(SnapshotDefinitionCopy, AnEmptyDefinitionGetsAnEmptyContext) {
+  ModelBuilder builder;
+  const ComponentDefinition empty = builder.AddComponentDefinition("Empty");
+  const Group group = builder.AddGroup(builder.RootEntities(), "Empty", empty, Affine(), std::nullopt, false);
+  auto model = builder.Build();
+  ASSERT_TRUE(model.has_value()) << model.error().message;
+  const PasteResult pasted = PasteInto(*model, CaptureFrom(*model, {group}));
+  ASSERT_TRUE(pasted.has_value()) << pasted.error().message;
+  const uint64_t copy = ContentsOf(*model, (*pasted)[0]);
+  EXPECT_NE(copy, ContentsOf(*model, group));
+  EXPECT_TRUE(model->GetState()->contexts[copy].live);
+  EXPECT_TRUE(model->GetState()->contexts[copy].elements.empty());
+}
+
+}  // namespace model::snapshot_bulk_copy_test
