@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/cgmath/Affine3.h"
+#include "foundation/cgmath/Point.h"
 #include "model/Entities.h"
 #include "model/ModelError.h"
 
@@ -22,6 +24,15 @@ class EntitySnapshot {
  public:
   struct Data;
 
+  // The preview points [begin, end) of a component instance that faces the camera, and the placement of its
+  // contents (the preview transform composed with the instance transforms down to it), which the caller turns
+  // toward the camera.
+  struct FacingRun {
+    uint64_t begin = 0;
+    uint64_t end = 0;
+    cgmath::Affine3<double> transform;
+  };
+
   // Captures the selected edges, faces, groups, instances, guides and annotations of `context`, each with the
   // records it needs (a group's definition with all its contents), plus the context's curves whose edges are all
   // captured. Needs no operation; code 0 for an empty selection, a context that is not live, another kind of
@@ -33,11 +44,26 @@ class EntitySnapshot {
   // created; empty when nothing was pasted there.
   std::vector<std::pair<uint64_t, uint64_t>> GetPastedContexts(const Model& model) const;
 
+  // The snapshot as line segments (points taken in pairs) under `transformation`: its edges and annotations, and
+  // the contents of its groups and instances. An instance whose definition a paste into `destination`'s model
+  // would reuse shows that definition as it is now; otherwise the captured contents show. With `runs`, the points
+  // of each top-level instance that faces the camera are reported as a run.
+  std::vector<cgmath::Point3<double>> GetPreviewPoints(const Entities& destination,
+                                                       const cgmath::Affine3<double>& transformation,
+                                                       std::vector<FacingRun>* runs = nullptr) const;
+  // Whether the preview into `destination` draws anything at all; stops at the first element that does.
+  bool HasPreviewGeometry(const Entities& destination) const;
+
   // Complete only inside the model library, which pastes from it and updates its paste memories.
   Data& GetData() const { return *data_; }
 
  private:
   explicit EntitySnapshot(std::shared_ptr<Data> data) : data_(std::move(data)) {}
+
+  // The preview, stopping before the next element once `limit` points are reached.
+  std::vector<cgmath::Point3<double>> GetPreview(const Entities& destination,
+                                                 const cgmath::Affine3<double>& transformation, uint64_t limit,
+                                                 std::vector<FacingRun>* runs) const;
 
   std::shared_ptr<Data> data_;
 };

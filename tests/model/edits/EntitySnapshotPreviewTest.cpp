@@ -1,0 +1,218 @@
+// Tests of a snapshot's preview: the segments of each kind of element, which definition an instance shows, runs
+// of instances that face the camera, and whether anything is drawable at all.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BuilderShapes.h"
+#include "EditTestSupport.h"
+#include "ValidModel.h"
+#include "model/ComponentDefinition.h"
+#include "model/ComponentInstance.h"
+#include "model/DrawingElement.h"
+#include "model/EntitySnapshot.h"
+#include "model/Group.h"
+#include "model/ModelBuilder.h"
+
+namespace model::snapshot_preview_test {
+
+using test::P3;
+using Affine = cgmath::Affine3<double>;
+using Points = std::vector<P3>;
+
+const Affine kAside = Affine::Translation({10, 0, 0});
+
+Edge AddSegment(ModelBuilder& builder, const Entities& context, const P3& start, const P3& end) {
+  return builder.AddEdge(context, builder.AddVertex(context, start), builder.AddVertex(context, end), std::nullopt,
+                         false, false, false);
+}
+
+Text AddScreenText(ModelBuilder& builder, const Entities& context) {
+  return builder.AddText(context, "Title", {0, 0, 0}, {0, 0, 0}, cgmath::Point2<double>{0.1, 0.1}, false, TextStyle{});
+}
+
+EntitySnapshot CaptureFrom(const Model& model, const std::vector<DrawingElement>& selection) {
+  auto snapshot = EntitySnapshot::Capture(model.GetRootEntities(), selection);
+  EXPECT_TRUE(snapshot.has_value()) << snapshot.error().message;
+  return *snapshot;
+}
+
+// One element of each kind in the root, and containers whose contents draw nothing.
+struct Elements {
+  Model model;
+  Edge edge;
+  Face face;
+  Guide guide;
+  Text text;
+  Text screen_text;
+  LinearDimension dimension;
+  SectionPlane plane;
+  Group group_of_screen_text;
+  ComponentInstance instance_of_screen_text;
+};
+
+Elements MakeElements() {
+  ModelBuilder builder;
+  const Entities root = builder.RootEntities();
+  const ComponentDefinition titled = builder.AddComponentDefinition("Titled");
+  AddScreenText(builder, titled.GetEntities());
+  const ComponentDefinition titled_group = builder.AddComponentDefinition("Titled group");
+  AddScreenText(builder, titled_group.GetEntities());
+  const Edge edge = AddSegment(builder, root, {0, 0, 5}, {1, 0, 5});
+  const Face face = test::AddPolygonFace(builder, root, {test::Square(0, 0, 1)});
+  const Guide guide = builder.AddGuide(root, {2, 2, 0}, {1, 0, 0}, false);
+  const Text text = builder.AddText(root, "Note", {3, 0, 0}, {0, 1, 0}, std::nullopt, false, TextStyle{});
+  const Text screen_text = AddScreenText(builder, root);
+  const LinearDimension dimension = builder.AddLinearDimension(root, {0, 0, 0}, {1, 0, 0}, {0, -1, 0}, "", false);
+  const SectionPlane plane = builder.AddSectionPlane(root, {0, 0, 4}, {0, 0, 1}, "Cut", "A", false, false);
+  const Group group = builder.AddGroup(root, "Titled", titled_group, Affine(), std::nullopt, false);
+  const ComponentInstance instance =
+      builder.AddComponentInstance(root, "Titled", titled, Affine(), std::nullopt, false);
+  auto model = builder.Build();
+  EXPECT_TRUE(model.has_value()) << (model ? "" : model.error().message);
+  return {std::move(*model), edge, face, guide, text, screen_text, dimension, plane, group, instance};
+}
+
+TEST(SnapshotPreview, EachKindOfElementGivesItsSegmentsUnderThePlacement) {
+  const Elements scene = MakeElements();
+  const struct {
+    std::string name;
+    DrawingElement element;
+    Points expected;
+  } rows[] = {
+      {"an edge", scene.edge, {{10, 0, 5}, {11, 0, 5}}},
+      {"a face by its edges",
+       scene.face,
+       {{10, 0, 0}, {11, 0, 0}, {11, 0, 0}, {11, 1, 0}, {11, 1, 0}, {10, 1, 0}, {10, 1, 0}, {10, 0, 0}}},
+      {"a guide as a point", scene.guide, {{12, 2, 0}, {12, 2, 0}}},
+      {"a text along its leader", scene.text, {{13, 0, 0}, {13, 1, 0}}},
+      {"a text on the screen", scene.screen_text, {}},
+      {"a dimension's extension and dimension lines",
+       scene.dimension,
+       {{10, 0, 0}, {10, -1, 0}, {11, 0, 0}, {11, -1, 0}, {10, -1, 0}, {11, -1, 0}}},
+      {"a section plane as a point", scene.plane, {{10, 0, 4}, {10, 0, 4}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const EntitySnapshot snapshot = CaptureFrom(scene.model, {row.element});
+    EXPECT_EQ(snapshot.GetPreviewPoints(scene.model.GetRootEntities(), kAside), row.expected);
+  }
+}
+
+TEST(SnapshotPreview, AnythingDrawableIsEnoughAndScreenTextsAreNothing) {
+  const Elements scene = MakeElements();
+  const struct {
+    std::string name;
+    std::vector<DrawingElement> selection;
+    bool drawable;
+  } rows[] = {
+      {"screen text only", {scene.screen_text}, false},
+      {"containers of screen text", {scene.group_of_screen_text, scene.instance_of_screen_text}, false},
+      {"screen text and an edge", {scene.screen_text, scene.edge}, true},
+      {"a guide", {scene.guide}, true},
+      {"a dimension", {scene.dimension}, true},
+      {"a section plane", {scene.plane}, true},
+      {"a text with a leader", {scene.text}, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const EntitySnapshot snapshot = CaptureFrom(scene.model, row.selection);
+    EXPECT_EQ(snapshot.HasPreviewGeometry(scene.model.GetRootEntities()), row.drawable);
+  }
+}
+
+// An instance shows its definition as the destination model has it when a paste there would reuse it, else as
+// it was captured.
+TEST(SnapshotPreview, AnInstanceShowsTheDefinitionAPasteWouldUse) {
+  ModelBuilder builder;
+  const ComponentDefinition part = builder.AddComponentDefinition("Part");
+  AddSegment(builder, part.GetEntities(), {0, 0, 0}, {1, 0, 0});
+  const ComponentInstance instance = builder.AddComponentInstance(builder.RootEntities(), "Part", part,
+                                                                  Affine::Translation({5, 0, 0}), std::nullopt, false);
+  auto source = builder.Build();
+  ASSERT_TRUE(source.has_value()) << source.error().message;
+  const EntitySnapshot snapshot = CaptureFrom(*source, {instance});
+
+  // A second segment, drawn after the capture, in the definition itself and in the copy another model got.
+  const auto add_segment = [](Model& model, uint64_t context) {
+    test::CommitEdit(model, "Draw", [&](test::MutationWriter& writer) {
+      test::WriteEdge(writer, test::WriteVertex(writer, {0, 1, 0}, context),
+                      test::WriteVertex(writer, {0, 2, 0}, context), context);
+    });
+    test::ExpectValidModel(model);
+  };
+  add_segment(*source, part.GetEntities().GetContext());
+  Model pasted_into;
+  {
+    auto operation = pasted_into.BeginOperation("Paste");
+    ASSERT_TRUE(operation.has_value());
+    ASSERT_TRUE(pasted_into.GetRootEntities().PasteEntities(*operation, snapshot, Affine()).has_value());
+    ASSERT_TRUE(operation->Commit().has_value());
+  }
+  ASSERT_EQ(snapshot.GetPastedContexts(pasted_into).size(), 1u);
+  add_segment(pasted_into, snapshot.GetPastedContexts(pasted_into)[0].second);
+  Model never_pasted_into;
+  const Entities gone = [] { return Model().GetRootEntities(); }();
+
+  const Points captured{{15, 0, 0}, {16, 0, 0}};
+  const Points current{{15, 0, 0}, {16, 0, 0}, {15, 1, 0}, {15, 2, 0}};
+  const struct {
+    std::string name;
+    Entities destination;
+    Points expected;
+  } rows[] = {
+      {"the source model", source->GetRootEntities(), current},
+      {"a model with a remembered copy", pasted_into.GetRootEntities(), current},
+      {"a model never pasted into", never_pasted_into.GetRootEntities(), captured},
+      {"a model that is gone", gone, captured},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(snapshot.GetPreviewPoints(row.destination, kAside), row.expected);
+  }
+}
+
+// A top-level instance that faces the camera is one run, with an instance inside it that faces the camera too;
+// an instance inside a group is a run of its own.
+TEST(SnapshotPreview, InstancesFacingTheCameraBecomeRuns) {
+  ModelBuilder builder;
+  const ComponentDefinition inner = builder.AddComponentDefinition("Inner");
+  builder.SetDefinitionFacingCamera(inner, true);
+  AddSegment(builder, inner.GetEntities(), {0, 0, 0}, {0, 1, 0});
+  const ComponentDefinition facing = builder.AddComponentDefinition("Facing");
+  builder.SetDefinitionFacingCamera(facing, true);
+  AddSegment(builder, facing.GetEntities(), {0, 0, 0}, {1, 0, 0});
+  builder.AddComponentInstance(facing.GetEntities(), "Inner", inner, Affine::Translation({0, 0, 3}), std::nullopt,
+                               false);
+  const ComponentDefinition holder = builder.AddComponentDefinition("Holder");
+  builder.AddComponentInstance(holder.GetEntities(), "Facing", facing, Affine::Translation({0, 2, 0}), std::nullopt,
+                               false);
+  const Entities root = builder.RootEntities();
+  const ComponentInstance top =
+      builder.AddComponentInstance(root, "Facing", facing, Affine::Translation({1, 0, 0}), std::nullopt, false);
+  const Group group = builder.AddGroup(root, "Holder", holder, Affine::Translation({0, 0, 7}), std::nullopt, false);
+  auto source = builder.Build();
+  ASSERT_TRUE(source.has_value()) << source.error().message;
+  const EntitySnapshot snapshot = CaptureFrom(*source, {top, group});
+
+  const Points expected{{11, 0, 0}, {12, 0, 0}, {11, 0, 3},  {11, 1, 3},
+                        {10, 2, 7}, {11, 2, 7}, {10, 2, 10}, {10, 3, 10}};
+  Model other;
+  // Over the source model the instances show their live definitions, over another model the captured ones.
+  for (const Entities& destination : {source->GetRootEntities(), other.GetRootEntities()}) {
+    SCOPED_TRACE(destination.GetState().lock() == source->GetState() ? "source model" : "other model");
+    std::vector<EntitySnapshot::FacingRun> runs;
+    EXPECT_EQ(snapshot.GetPreviewPoints(destination, kAside, &runs), expected);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].begin, 0u);
+    EXPECT_EQ(runs[0].end, 4u);
+    EXPECT_EQ(runs[0].transform, Affine::Translation({11, 0, 0}));
+    EXPECT_EQ(runs[1].begin, 4u);
+    EXPECT_EQ(runs[1].end, 8u);
+    EXPECT_EQ(runs[1].transform, Affine::Translation({10, 2, 7}));
+    EXPECT_EQ(snapshot.GetPreviewPoints(destination, kAside), expected);
+  }
+}
+
+}  // namespace model::snapshot_preview_test
