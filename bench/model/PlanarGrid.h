@@ -1,5 +1,5 @@
-// A planar grid of unit squares in the root context, the model on which local edits are measured: each square is
-// a face bounded by the four edges it shares with its neighbours.
+// A planar grid of unit squares, the model on which local edits are measured: each square is a face bounded by
+// the four edges it shares with its neighbours.
 #pragma once
 
 #include <cstdint>
@@ -11,48 +11,57 @@
 
 namespace model::bench {
 
-inline Model BuildPlanarGrid(int columns, int rows) {
+// What a grid of `columns` by `rows` squares holds, for reserving its context.
+inline ContextCapacity PlanarGridCapacity(int columns, int rows) {
   const auto vertex_count = static_cast<uint64_t>(columns + 1) * static_cast<uint64_t>(rows + 1);
   const auto face_count = static_cast<uint64_t>(columns) * static_cast<uint64_t>(rows);
   const auto edge_count = static_cast<uint64_t>(columns) * (rows + 1) + static_cast<uint64_t>(rows) * (columns + 1);
-  ModelBuilder builder(4, 0, 0, 0,
-                       ContextCapacity{.vertices = vertex_count,
-                                       .edges = edge_count,
-                                       .edge_uses = 4 * face_count,
-                                       .loops = face_count,
-                                       .faces = face_count});
-  const Entities root = builder.RootEntities();
+  return ContextCapacity{.vertices = vertex_count,
+                         .edges = edge_count,
+                         .edge_uses = 4 * face_count,
+                         .loops = face_count,
+                         .faces = face_count};
+}
+
+// Adds the grid's squares to `context`, from the origin along +x and +y.
+inline void AddPlanarGrid(ModelBuilder& builder, const Entities& context, int columns, int rows) {
+  const uint64_t vertex_count = PlanarGridCapacity(columns, rows).vertices;
   std::vector<Vertex> vertices;
   vertices.reserve(vertex_count);
   for (int y = 0; y <= rows; ++y) {
-    for (int x = 0; x <= columns; ++x) vertices.push_back(builder.AddVertex(root, {double(x), double(y), 0}));
+    for (int x = 0; x <= columns; ++x) vertices.push_back(builder.AddVertex(context, {double(x), double(y), 0}));
   }
   auto vertex = [&](int x, int y) { return vertices[static_cast<size_t>(y * (columns + 1) + x)]; };
   std::vector<Edge> horizontal;  // from (x, y) to (x + 1, y)
   std::vector<Edge> vertical;    // from (x, y) to (x, y + 1)
   for (int y = 0; y <= rows; ++y) {
     for (int x = 0; x < columns; ++x) {
-      horizontal.push_back(builder.AddEdge(root, vertex(x, y), vertex(x + 1, y), std::nullopt, false, false, false));
+      horizontal.push_back(builder.AddEdge(context, vertex(x, y), vertex(x + 1, y), std::nullopt, false, false, false));
     }
   }
   for (int y = 0; y < rows; ++y) {
     for (int x = 0; x <= columns; ++x) {
-      vertical.push_back(builder.AddEdge(root, vertex(x, y), vertex(x, y + 1), std::nullopt, false, false, false));
+      vertical.push_back(builder.AddEdge(context, vertex(x, y), vertex(x, y + 1), std::nullopt, false, false, false));
     }
   }
   for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < columns; ++x) {
       // Counter-clockwise seen from +z: bottom, right, top backwards, left backwards.
       const EdgeUse uses[] = {
-          builder.AddEdgeUse(root, horizontal[static_cast<size_t>(y * columns + x)], false),
-          builder.AddEdgeUse(root, vertical[static_cast<size_t>(y * (columns + 1) + x + 1)], false),
-          builder.AddEdgeUse(root, horizontal[static_cast<size_t>((y + 1) * columns + x)], true),
-          builder.AddEdgeUse(root, vertical[static_cast<size_t>(y * (columns + 1) + x)], true),
+          builder.AddEdgeUse(context, horizontal[static_cast<size_t>(y * columns + x)], false),
+          builder.AddEdgeUse(context, vertical[static_cast<size_t>(y * (columns + 1) + x + 1)], false),
+          builder.AddEdgeUse(context, horizontal[static_cast<size_t>((y + 1) * columns + x)], true),
+          builder.AddEdgeUse(context, vertical[static_cast<size_t>(y * (columns + 1) + x)], true),
       };
-      const Loop loop = builder.AddLoop(root, uses);
-      builder.AddFace(root, std::span(&loop, 1), std::nullopt, false, std::nullopt);
+      const Loop loop = builder.AddLoop(context, uses);
+      builder.AddFace(context, std::span(&loop, 1), std::nullopt, false, std::nullopt);
     }
   }
+}
+
+inline Model BuildPlanarGrid(int columns, int rows) {
+  ModelBuilder builder(4, 0, 0, 0, PlanarGridCapacity(columns, rows));
+  AddPlanarGrid(builder, builder.RootEntities(), columns, rows);
   auto built = builder.Build();
   if (!built) std::abort();
   return std::move(*built);

@@ -213,6 +213,12 @@ class Entities {
   [[nodiscard]] std::expected<ComponentInstance, ModelError> AddInstance(
       const ModelOperation& operation, const ComponentDefinition& definition,
       const cgmath::Affine3<double>& transformation) const;
+  // Replaces groups and component instances of this context (repeats count once) with their contents placed by
+  // their transformations and returns what took their place, container by container: its guides, its annotations,
+  // then its other elements. New elements take the container's hidden flag, and its layer and material where they
+  // have none; the pasted geometry splits and is split where it touches existing geometry. Definitions stay.
+  [[nodiscard]] std::expected<std::vector<DrawingElement>, ModelError> Explode(
+      const ModelOperation& operation, std::span<const DrawingElement> containers) const;
   // Makes one copy of `elements` (edges, faces, groups, instances, guides and annotations of this context; repeats
   // count once) per transformation, each from the source elements. A copy duplicates the records the elements stand
   // on (face boundaries, vertices, whole curves); copied groups and instances keep their definitions. The copies

@@ -17,6 +17,7 @@
 #include "model/Entities.h"
 #include "model/ModelOperation.h"
 #include "operations/detail/AnnotationTransform.h"
+#include "operations/detail/ContextCopy.h"
 #include "operations/detail/FiniteInvertible.h"
 #include "operations/detail/TransformEntities.h"
 #include "topology/detail/IntegrateGeometry.h"
@@ -36,54 +37,8 @@ bool IsGeometryCopyKind(EntityType type) {
          type == EntityType::kComponentInstance;
 }
 
-void CopyRemap(const CopyMap& map, EntityId& id) {
-  id = map.at(id);
-}
-
-void CopyRemap(const CopyMap& map, std::vector<EntityId>& ids) {
-  for (EntityId& id : ids) CopyRemap(map, id);
-}
-
-// Points a duplicate at the other duplicates; an edge whose curve stays behind becomes a plain edge.
-void RewriteCopyReferences(const CopyMap& map, detail::EntityPayload& payload) {
-  if (auto* edge = payload.GetIf<detail::EdgeRecord>()) {
-    CopyRemap(map, edge->start);
-    CopyRemap(map, edge->end);
-    if (edge->curve) {
-      const auto found = map.find(*edge->curve);
-      edge->curve = found == map.end() ? detail::OptionalId() : detail::OptionalId(found->second);
-    }
-  } else if (auto* curve = payload.GetIf<detail::CurveRecord>()) {
-    CopyRemap(map, curve->edges);
-  } else if (auto* arc = payload.GetIf<detail::ArcCurveRecord>()) {
-    CopyRemap(map, arc->edges);
-  } else if (auto* use = payload.GetIf<detail::EdgeUseRecord>()) {
-    CopyRemap(map, use->edge);
-    CopyRemap(map, use->loop);
-    CopyRemap(map, use->face);
-  } else if (auto* loop = payload.GetIf<detail::LoopRecord>()) {
-    CopyRemap(map, loop->edge_uses);
-    CopyRemap(map, loop->face);
-  } else if (auto* face = payload.GetIf<detail::FaceRecord>()) {
-    CopyRemap(map, face->loops);
-  }
-}
-
 using detail::ContextContents;
-using detail::ListNumber;
-
-// The member lists a copy joins, in the order it joins them.
-constexpr std::array<detail::ContextListEntry, 9> kCopiedLists{{
-    {&ContextContents::elements, ListNumber::kElements},
-    {&ContextContents::vertices, ListNumber::kVertices},
-    {&ContextContents::edges, ListNumber::kEdges},
-    {&ContextContents::curves, ListNumber::kCurves},
-    {&ContextContents::edge_uses, ListNumber::kEdgeUses},
-    {&ContextContents::loops, ListNumber::kLoops},
-    {&ContextContents::faces, ListNumber::kFaces},
-    {&ContextContents::instances, ListNumber::kInstances},
-    {&ContextContents::groups, ListNumber::kGroups},
-}};
+using detail::kContextLists;
 
 // Every record the copy duplicates: the elements, face boundaries, the edges' vertices and whole curves.
 std::set<EntityId> CompleteCopySet(const detail::MutationWriter& writer, const ContextContents& lists,
@@ -106,7 +61,7 @@ std::set<EntityId> CompleteCopySet(const detail::MutationWriter& writer, const C
 
 // One copy of the set's records, references rewritten and members entered; returns the map from source to copy.
 CopyMap WriteOneCopy(detail::MutationWriter& writer, uint64_t context, const std::set<EntityId>& set,
-                     const std::array<std::vector<EntityId>, kCopiedLists.size()>& members) {
+                     const std::array<std::vector<EntityId>, kContextLists.size()>& members) {
   CopyMap map;
   for (const EntityId id : set) {
     const detail::EntityRecord& record = writer.Read(id);
@@ -114,9 +69,9 @@ CopyMap WriteOneCopy(detail::MutationWriter& writer, uint64_t context, const std
     detail::EntityPayload payload = record.payload;
     map.emplace(id, writer.Create(type, std::move(payload)));
   }
-  for (const auto& [source, copy] : map) RewriteCopyReferences(map, writer.Edit(copy).payload);
-  for (size_t list = 0; list < kCopiedLists.size(); ++list) {
-    for (const EntityId id : members[list]) writer.SetMember(context, kCopiedLists[list].list, map.at(id), true);
+  for (const auto& [source, copy] : map) detail::RewriteCopiedReferences(map, writer.Edit(copy).payload);
+  for (size_t list = 0; list < kContextLists.size(); ++list) {
+    for (const EntityId id : members[list]) writer.SetMember(context, kContextLists[list].list, map.at(id), true);
   }
   return map;
 }
@@ -160,9 +115,9 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyEntities(
   const ContextContents lists = state->contexts[context_];
   detail::MutationWriter writer(*state);
   const std::set<EntityId> set = CompleteCopySet(writer, lists, std::move(chosen));
-  std::array<std::vector<EntityId>, kCopiedLists.size()> members;
-  for (size_t list = 0; list < kCopiedLists.size(); ++list) {
-    for (const EntityId id : lists.*kCopiedLists[list].member) {
+  std::array<std::vector<EntityId>, kContextLists.size()> members;
+  for (size_t list = 0; list < kContextLists.size(); ++list) {
+    for (const EntityId id : lists.*kContextLists[list].member) {
       if (set.contains(id)) members[list].push_back(id);
     }
   }

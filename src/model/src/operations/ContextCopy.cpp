@@ -1,4 +1,5 @@
-// Duplicating everything in one drawing context into another, empty one of the same model.
+// Duplicating everything in one drawing context into another, empty one of the same model, and pointing copied
+// records at each other.
 #include "operations/detail/ContextCopy.h"
 
 #include <set>
@@ -10,41 +11,39 @@
 namespace model::detail {
 namespace {
 
-void ContextCopyRemap(const std::map<EntityId, EntityId>& ids, EntityId& id) {
-  if (const auto found = ids.find(id); found != ids.end()) id = found->second;
+void ContextCopyRemap(const std::map<EntityId, EntityId>& copies, EntityId& id) {
+  if (const auto found = copies.find(id); found != copies.end()) id = found->second;
 }
 
-void ContextCopyRemap(const std::map<EntityId, EntityId>& ids, OptionalId& id) {
-  if (!id) return;
-  if (const auto found = ids.find(*id); found != ids.end()) id = found->second;
-}
-
-void ContextCopyRemap(const std::map<EntityId, EntityId>& ids, std::vector<EntityId>& list) {
-  for (EntityId& id : list) ContextCopyRemap(ids, id);
-}
-
-void ContextCopyRewriteReferences(const std::map<EntityId, EntityId>& ids, EntityPayload& payload) {
-  if (EdgeRecord* edge = payload.GetIf<EdgeRecord>()) {
-    ContextCopyRemap(ids, edge->start);
-    ContextCopyRemap(ids, edge->end);
-    ContextCopyRemap(ids, edge->curve);
-  } else if (CurveRecord* curve = payload.GetIf<CurveRecord>()) {
-    ContextCopyRemap(ids, curve->edges);
-  } else if (ArcCurveRecord* arc = payload.GetIf<ArcCurveRecord>()) {
-    ContextCopyRemap(ids, arc->edges);
-  } else if (EdgeUseRecord* use = payload.GetIf<EdgeUseRecord>()) {
-    ContextCopyRemap(ids, use->edge);
-    ContextCopyRemap(ids, use->loop);
-    ContextCopyRemap(ids, use->face);
-  } else if (LoopRecord* loop = payload.GetIf<LoopRecord>()) {
-    ContextCopyRemap(ids, loop->edge_uses);
-    ContextCopyRemap(ids, loop->face);
-  } else if (FaceRecord* face = payload.GetIf<FaceRecord>()) {
-    ContextCopyRemap(ids, face->loops);
-  }
+void ContextCopyRemap(const std::map<EntityId, EntityId>& copies, std::vector<EntityId>& list) {
+  for (EntityId& id : list) ContextCopyRemap(copies, id);
 }
 
 }  // namespace
+
+void RewriteCopiedReferences(const std::map<EntityId, EntityId>& copies, EntityPayload& payload) {
+  if (EdgeRecord* edge = payload.GetIf<EdgeRecord>()) {
+    ContextCopyRemap(copies, edge->start);
+    ContextCopyRemap(copies, edge->end);
+    if (edge->curve) {
+      const auto found = copies.find(*edge->curve);
+      edge->curve = found == copies.end() ? OptionalId() : OptionalId(found->second);
+    }
+  } else if (CurveRecord* curve = payload.GetIf<CurveRecord>()) {
+    ContextCopyRemap(copies, curve->edges);
+  } else if (ArcCurveRecord* arc = payload.GetIf<ArcCurveRecord>()) {
+    ContextCopyRemap(copies, arc->edges);
+  } else if (EdgeUseRecord* use = payload.GetIf<EdgeUseRecord>()) {
+    ContextCopyRemap(copies, use->edge);
+    ContextCopyRemap(copies, use->loop);
+    ContextCopyRemap(copies, use->face);
+  } else if (LoopRecord* loop = payload.GetIf<LoopRecord>()) {
+    ContextCopyRemap(copies, loop->edge_uses);
+    ContextCopyRemap(copies, loop->face);
+  } else if (FaceRecord* face = payload.GetIf<FaceRecord>()) {
+    ContextCopyRemap(copies, face->loops);
+  }
+}
 
 std::map<EntityId, EntityId> CopyContextContents(const ModelState& state, MutationWriter& writer, uint64_t source,
                                                  uint64_t destination) {
@@ -63,10 +62,12 @@ std::map<EntityId, EntityId> CopyContextContents(const ModelState& state, Mutati
     const EntityType type = record.type;
     ids.emplace(id, writer.Create(type, std::move(payload)));
   }
-  for (const auto& [old_id, new_id] : ids) ContextCopyRewriteReferences(ids, writer.Edit(new_id).payload);
+  for (const auto& [old_id, new_id] : ids) RewriteCopiedReferences(ids, writer.Edit(new_id).payload);
   for (const ContextListEntry& entry : kContextLists) {
     for (const EntityId id : lists.*entry.member) {
-      if (const auto found = ids.find(id); found != ids.end()) writer.SetMember(destination, entry.list, found->second, true);
+      if (const auto found = ids.find(id); found != ids.end()) {
+        writer.SetMember(destination, entry.list, found->second, true);
+      }
     }
   }
   return ids;

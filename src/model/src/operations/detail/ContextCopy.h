@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 
+#include "core/detail/EntityRecord.h"
 #include "model/Id.h"
 
 namespace model::detail {
@@ -15,6 +16,10 @@ class MutationWriter;
 // scope, and returns the map from old to new ids (new ids follow the order of the old ones). References between
 // copied records are rewritten through the map; references to anything else (materials, layers, definitions)
 // stay shared. Notes no change category.
+// Points a copied record at the copies of the records it references: a reference to a record in `copies` follows
+// it, an edge's curve that was not copied is dropped, and anything else (materials, layers, definitions) stays.
+void RewriteCopiedReferences(const std::map<EntityId, EntityId>& copies, EntityPayload& payload);
+
 std::map<EntityId, EntityId> CopyContextContents(const ModelState& state, MutationWriter& writer, uint64_t source,
                                                  uint64_t destination);
 
