@@ -23,6 +23,7 @@ namespace model {
 
 class ComponentDefinition;
 class ComponentInstance;
+class Curve;
 class DrawingElement;
 class Edge;
 struct EdgeInsertionResult;
@@ -123,6 +124,20 @@ class Entities {
                                                                        const cgmath::Point3<double>& end,
                                                                        std::optional<Material> material,
                                                                        const FaceFill& fill) const;
+  // Draws a polyline through `points` as edges that merge with the geometry like AddEdge's, and chains the new
+  // ones into curves: a stretch over edges of an existing curve interrupts the new curve, and curves the stroke
+  // joins, leaves or crosses are broken into their runs. With `recognize_circle`, a closed stroke whose points all
+  // lie on one circle becomes a full arc curve. Returns the edges of every new curve, curve by curve in chain order.
+  // All or nothing.
+  [[nodiscard]] std::expected<EdgeInsertionResult, ModelError> AddCurve(const ModelOperation& operation,
+                                                                        std::span<const cgmath::Point3<double>> points,
+                                                                        bool recognize_circle,
+                                                                        const FaceFill& fill) const;
+  // Joins edges of this context that form one chain without branches, given in any order, into a new curve whose
+  // edges run head to tail (edges against the chain are turned round; their faces keep their orientation). The
+  // edges leave the curves they were in, which keep their remaining runs.
+  [[nodiscard]] std::expected<Curve, ModelError> WeldEdges(const ModelOperation& operation,
+                                                           std::span<const Edge> edges) const;
   // Fills the planar regions bounded by `edge` that have no face yet and returns the new faces.
   [[nodiscard]] std::expected<std::vector<Face>, ModelError> FindFaces(const ModelOperation& operation,
                                                                        const Edge& edge) const;
