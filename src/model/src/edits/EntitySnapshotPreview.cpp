@@ -75,9 +75,9 @@ class SnapshotPreviewWalk {
   bool Full() const { return points_.size() >= limit_; }
 
   const detail::EntityRecord& Captured(EntityId id) const {
+    constexpr uint32_t kMissing = EntitySnapshot::Data::kMissing;
     const uint32_t slot = data_.SlotOf(id);
-    QUARVEL_CHECK(slot != EntitySnapshot::Data::kMissing, detail::kEntitySnapshotSource, "entity {} was not captured",
-                  id.GetValue());
+    QUARVEL_CHECK(slot != kMissing, detail::kEntitySnapshotSource, "entity {} was not captured", id.GetValue());
     return data_.records[slot];
   }
 
