@@ -6,6 +6,8 @@
 
 #include "BuilderShapes.h"
 #include "EditTestSupport.h"
+#include "core/detail/DerivedEntries.h"
+#include "core/detail/RecordStore.h"
 #include "model/ModelBuilder.h"
 
 namespace model::test {
@@ -163,6 +165,36 @@ TEST(DerivedData, ResizingTheContextTableAddsStaleEntriesAndDropsHulls) {
   state.ResizeContextDerived(2);
   state.ResizeContextDerived(3);
   EXPECT_FALSE(state.context_derived[2].hull.has_value());
+}
+
+// Kept boxes share storage whose places are reused: each id must still read its own box, and dropped or reset ids
+// none, after places were freed and taken again.
+TEST(DerivedData, KeptBoxesStayWithTheirIdsWhilePlacesAreReused) {
+  detail::RecordStore records;
+  detail::ElementBoundsTable table;
+  const Box a = BoxOf({0, 0, 0}, {1, 1, 1});
+  const Box b = BoxOf({2, 0, 0}, {3, 1, 1});
+  const Box c = BoxOf({4, 0, 0}, {5, 1, 1});
+  const Box d = BoxOf({6, 0, 0}, {7, 1, 1});
+  table.Resize(4);
+  table.SetBox(EntityId(1), a);
+  table.SetBox(EntityId(2), b);
+  table.Reset(EntityId(1));
+  table.SetBox(EntityId(3), c);
+  table.SetBox(EntityId(2), d);
+  EXPECT_FALSE(table.Bounds(records, EntityId(1)).has_value());
+  EXPECT_EQ(table.Bounds(records, EntityId(2)), d);
+  EXPECT_EQ(table.Bounds(records, EntityId(3)), c);
+
+  table.Resize(3);
+  table.Resize(4);
+  EXPECT_FALSE(table.Bounds(records, EntityId(3)).has_value()) << "dropped with its id";
+  table.SetBox(EntityId(0), a);
+  table.SetBox(EntityId(3), b);
+  EXPECT_EQ(table.Bounds(records, EntityId(0)), a);
+  EXPECT_EQ(table.Bounds(records, EntityId(2)), d);
+  EXPECT_EQ(table.Bounds(records, EntityId(3)), b);
+  EXPECT_FALSE(table.Bounds(records, EntityId(4)).has_value()) << "beyond the table";
 }
 
 }  // namespace

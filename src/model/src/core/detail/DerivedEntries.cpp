@@ -40,22 +40,20 @@ std::optional<BBox3> EdgeBox(const RecordStore& records, const EdgeRecord& edge)
 }
 
 void ElementBoundsTable::Resize(uint64_t size) {
-  for (uint64_t id = size; id < kinds_.size(); ++id) {
-    if (kinds_[id] == kKept) kept_.Erase(id);
-  }
-  kinds_.resize(size, kNone);
+  for (uint64_t id = size; id < entries_.size(); ++id) Release(entries_[id]);
+  entries_.resize(size, kNone);
+}
+
+void ElementBoundsTable::Release(uint32_t& entry) {
+  if (entry >= kFirstKept) free_kept_.push_back(entry - kFirstKept);
+  entry = kNone;
 }
 
 std::optional<BBox3> ElementBoundsTable::Bounds(const RecordStore& records, EntityId id) const {
-  if (id.GetValue() >= kinds_.size()) return std::nullopt;
-  switch (kinds_[id.GetValue()]) {
-    case kKept:
-      return *kept_.Find(id.GetValue());
-    case kFromRecords:
-      break;
-    default:
-      return std::nullopt;
-  }
+  if (id.GetValue() >= entries_.size()) return std::nullopt;
+  const uint32_t entry = entries_[id.GetValue()];
+  if (entry >= kFirstKept) return kept_[entry - kFirstKept];
+  if (entry != kFromRecords) return std::nullopt;
   const EntityRecord& record = records[id];
   if (record.payload.Holds<VertexRecord>()) return VertexBox(records, id);
   if (const auto* edge = record.payload.GetIf<EdgeRecord>()) return EdgeBox(records, *edge);
@@ -64,14 +62,21 @@ std::optional<BBox3> ElementBoundsTable::Bounds(const RecordStore& records, Enti
 }
 
 void ElementBoundsTable::SetBox(EntityId id, const std::optional<BBox3>& box) {
-  uint8_t& kind = kinds_[id.GetValue()];
-  if (box) {
-    kept_[id.GetValue()] = *box;
-    kind = kKept;
-  } else {
-    if (kind == kKept) kept_.Erase(id.GetValue());
-    kind = kNone;
+  uint32_t& entry = entries_[id.GetValue()];
+  if (!box) {
+    Release(entry);
+    return;
   }
+  if (entry < kFirstKept) {
+    if (free_kept_.empty()) {
+      entry = kFirstKept + static_cast<uint32_t>(kept_.size());
+      kept_.push_back(*box);
+      return;
+    }
+    entry = kFirstKept + free_kept_.back();
+    free_kept_.pop_back();
+  }
+  kept_[entry - kFirstKept] = *box;
 }
 
 }  // namespace model::detail

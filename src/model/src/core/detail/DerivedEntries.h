@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/detail/FlatMap.h"
 #include "foundation/cgmath/BBox3.h"
 #include "model/Id.h"
 
@@ -32,7 +31,7 @@ bool HasEdgeBox(const RecordStore& records, const EdgeRecord& edge);
 class ElementBoundsTable {
  public:
   // The number of entries, one per record id from 0.
-  uint64_t Size() const { return kinds_.size(); }
+  uint64_t Size() const { return entries_.size(); }
   // Grows with entries without a box, or drops the entries from `size` on.
   void Resize(uint64_t size);
 
@@ -40,16 +39,22 @@ class ElementBoundsTable {
   std::optional<BBox3> Bounds(const RecordStore& records, EntityId id) const;
   // For a vertex, edge or edge use: whether it has the box its records say. Entries of different ids may be set
   // from different threads at once.
-  void SetDerived(EntityId id, bool has_box) { kinds_[id.GetValue()] = has_box ? kFromRecords : kNone; }
+  void SetDerived(EntityId id, bool has_box) { entries_[id.GetValue()] = has_box ? kFromRecords : kNone; }
   // For the other entities: the box to keep.
   void SetBox(EntityId id, const std::optional<BBox3>& box);
   void Reset(EntityId id) { SetBox(id, std::nullopt); }
 
  private:
-  enum Kind : uint8_t { kNone, kFromRecords, kKept };
+  // An entry is kNone, kFromRecords, or kFirstKept plus the position of its box in `kept_`.
+  static constexpr uint32_t kNone = 0;
+  static constexpr uint32_t kFromRecords = 1;
+  static constexpr uint32_t kFirstKept = 2;
 
-  std::vector<uint8_t> kinds_;  // a Kind per id
-  FlatMap<uint64_t, BBox3> kept_;
+  void Release(uint32_t& entry);
+
+  std::vector<uint32_t> entries_;  // one per id
+  std::vector<BBox3> kept_;
+  std::vector<uint32_t> free_kept_;  // positions in `kept_` no entry uses
 };
 
 // Per drawing context: its bounds, the hull points its placements are bounded by, and what the next rebuild must

@@ -35,6 +35,12 @@ std::vector<EntityId> MemberIds::ToVector() const {
   return ids;
 }
 
+MemberIds::Block MemberIds::FullSizeBlock() {
+  Block block;
+  block.reserve(kMaxBlock + 1);
+  return block;
+}
+
 size_t MemberIds::FindBlock(EntityId id) const {
   const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), id,
                                       [](EntityId value, const Block& block) { return value < block.front(); });
@@ -71,7 +77,8 @@ void MemberIds::InsertAt(Iterator at, EntityId id) {
     offset = blocks_[b].size();
     // Appending to a full last block starts a new one, so a list built in order keeps full blocks.
     if (offset >= kMaxBlock) {
-      blocks_.push_back({id});
+      blocks_.push_back(FullSizeBlock());
+      blocks_.back().push_back(id);
       Renumber(b + 1);
       return;
     }

@@ -109,6 +109,9 @@ class MemberIds {
  private:
   static constexpr size_t kMaxBlock = 512;
 
+  // An empty block with room for a full one and the id that splits it: long lists are built of such blocks
+  // without growing each one step by step.
+  static Block FullSizeBlock();
   size_t FindBlock(EntityId id) const;  // the block where `id` is or would go
   void SplitIfFull(size_t block);
   // Drops emptied blocks from `first_touched` on, joins small neighbours and renumbers the block starts.
