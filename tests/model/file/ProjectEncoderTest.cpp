@@ -254,26 +254,31 @@ TEST(ProjectEncoderTest, ProjectCameraIsWrittenOnlyWhenGiven) {
   EXPECT_EQ(written->field_of_view(), 30.0);
 }
 
+// Names typed in another encoding are repaired as the model takes them, by the builder and by an edit alike, so
+// the file holds only UTF-8.
 TEST(ProjectEncoderTest, SunNamesThatAreNotUtf8AreRepairedBeforeWriting) {
-  struct Case {
-    std::string stored;
-    std::string written;
-  };
-  const Case cases[] = {
-      {"Li\xC3\xA8ge", "Li\xC3\xA8ge"},                            // valid text is kept
-      {"Li\xE8ge", "Li\xEF\xBF\xBDge"},                            // a Latin-1 byte
-      {"a\xE2\x82", "a\xEF\xBF\xBD\xEF\xBF\xBD"},                  // a sequence cut short
-      {"\xED\xA0\x80z", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},  // a surrogate
-  };
-  for (const Case& c : cases) {
-    ModelBuilder builder;
-    SunSettings sun;
-    sun.location = c.stored;
-    sun.time_zone = c.stored;
-    ASSERT_TRUE(builder.SetSun(sun));
-    const std::vector<uint8_t> bytes = EncodeOrFail(BuildOrFail(builder));
-    EXPECT_EQ(Root(bytes).sun()->location_name()->str(), c.written);
-    EXPECT_EQ(Root(bytes).sun()->time_zone()->str(), c.written);
+  const std::string stored = "Li\xE8ge";
+  const std::string written = "Li\xEF\xBF\xBDge";
+  SunSettings sun;
+  sun.location = stored;
+  sun.time_zone = stored;
+
+  ModelBuilder builder;
+  ASSERT_TRUE(builder.SetSun(sun));
+  Model built = BuildOrFail(builder);
+  EXPECT_EQ(built.GetSun().location, written);
+
+  Model edited;
+  auto operation = edited.BeginOperation("Sun");
+  ASSERT_TRUE(operation.has_value());
+  ASSERT_TRUE(edited.SetSun(*operation, sun));
+  ASSERT_TRUE(operation->Commit());
+  EXPECT_EQ(edited.GetSun().time_zone, written);
+
+  for (const Model* model : {&built, &edited}) {
+    const std::vector<uint8_t> bytes = EncodeOrFail(*model);
+    EXPECT_EQ(Root(bytes).sun()->location_name()->str(), written);
+    EXPECT_EQ(Root(bytes).sun()->time_zone()->str(), written);
   }
 }
 

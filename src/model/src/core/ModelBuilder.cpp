@@ -8,6 +8,7 @@
 #include "core/detail/PluginData.h"
 #include "core/detail/SameOwner.h"
 #include "core/detail/SceneValidation.h"
+#include "core/detail/SunText.h"
 #include "file/detail/ValidateModel.h"
 #include "operations/detail/PropertyValues.h"
 #include "topology/detail/NormalizeBuiltFaces.h"
@@ -102,7 +103,7 @@ std::expected<void, ModelError> ModelBuilder::SetSceneTransition(const SceneTran
 
 std::expected<void, ModelError> ModelBuilder::SetSun(const SunSettings& sun) {
   if (!sun.IsValid()) return std::unexpected(Refused(ModelError::kInvalidState, "Invalid sun"));
-  Building().state->sun = sun;
+  Building().state->sun = detail::WithRepairedText(sun);
   return {};
 }
 

@@ -1,7 +1,10 @@
-// Sun settings validity and the calendar it relies on.
+// Sun settings validity, the calendar it relies on, and the repair of the sun's texts.
 #include "model/SunSettings.h"
 
 #include <cmath>
+
+#include "core/detail/SunText.h"
+#include "foundation/text/Utf8.h"
 
 namespace model {
 namespace {
@@ -43,3 +46,13 @@ bool SunSettings::IsValid() const {
 }
 
 }  // namespace model
+
+namespace model::detail {
+
+SunSettings WithRepairedText(SunSettings sun) {
+  sun.location = RepairUtf8(sun.location);
+  sun.time_zone = RepairUtf8(sun.time_zone);
+  return sun;
+}
+
+}  // namespace model::detail

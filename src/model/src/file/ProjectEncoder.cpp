@@ -10,7 +10,6 @@
 #include <stdexcept>
 
 #include "file/detail/ProjectValidation.h"
-#include "foundation/text/Utf8.h"
 #include "model/project/EncodeProject.h"
 
 namespace project {
@@ -23,25 +22,6 @@ namespace detail = model::detail;
 // Room kept beside every size check for the tables written between two checks and the finish.
 constexpr uint64_t kTableRoom = 4096;
 constexpr uint32_t kFormatVersion = 1;
-
-// Each byte that does not start a well-formed sequence becomes U+FFFD; valid text comes back unchanged.
-std::string RepairUtf8(std::string_view text) {
-  if (::IsValidUtf8(text)) return std::string(text);
-  std::string repaired;
-  repaired.reserve(text.size() + 8);
-  for (size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-    if (length != 0 && at + length <= text.size() && ::IsValidUtf8(text.substr(at, length))) {
-      repaired.append(text.substr(at, length));
-      at += length;
-    } else {
-      repaired.append("\xEF\xBF\xBD");
-      ++at;
-    }
-  }
-  return repaired;
-}
 
 // An estimate of the buffer the model needs, so that the builder rarely grows (each growth copies the whole
 // buffer): what the tables, vectors and offsets of each kind take when no optional field is stored. Texture and
@@ -275,8 +255,8 @@ void ProjectEncoder::EncodeScenes() {
 
 flatbuffers::Offset<Sun> ProjectEncoder::EncodeSun() {
   const model::SunSettings& sun = state_.sun;
-  const auto location = String(RepairUtf8(sun.location));
-  const auto time_zone = String(RepairUtf8(sun.time_zone));
+  const auto location = String(sun.location);
+  const auto time_zone = String(sun.time_zone);
   return CreateSun(builder_, sun.shadows, sun.azimuth, sun.elevation, sun.real_sun, sun.latitude, sun.longitude,
                    sun.utc_offset, sun.year, sun.month, sun.day, sun.hour, location, time_zone);
 }

@@ -6,6 +6,7 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/SceneValidation.h"
+#include "core/detail/SunText.h"
 #include "model/Model.h"
 
 namespace model {
@@ -67,7 +68,8 @@ std::expected<void, ModelError> Model::SetSceneTransition(const ModelOperation& 
                         [&](detail::MutationWriter& writer) { writer.SetSceneTransition(transition); });
 }
 
-std::expected<void, ModelError> Model::SetSun(const ModelOperation& operation, const SunSettings& sun) {
+std::expected<void, ModelError> Model::SetSun(const ModelOperation& operation, const SunSettings& given) {
+  const SunSettings sun = detail::WithRepairedText(given);
   return ReplaceSetting(state_, operation, sun.IsValid(), "invalid sun", state_->sun, sun,
                         [&](detail::MutationWriter& writer) { writer.SetSun(sun); });
 }
