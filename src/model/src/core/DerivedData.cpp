@@ -17,7 +17,8 @@ namespace {
 
 class DerivedRebuild {
  public:
-  explicit DerivedRebuild(ModelState& state) : state_(state), visiting_(state.contexts.size(), false) {}
+  explicit DerivedRebuild(ModelState& state)
+      : state_(state), visiting_(state.contexts.size(), false), hull_redone_(state.contexts.size(), false) {}
 
   // Brings one context up to date, the contexts of the definitions it places first. The walk keeps its own stack:
   // files may nest definitions far deeper than the call stack could follow.
@@ -70,7 +71,9 @@ class DerivedRebuild {
   void RebuildAfterPlaced(uint64_t context) {
     ContextDerivedData& derived = state_.context_derived[context];
     const ContextContents& contents = state_.contexts[context];
-    derived.hull.reset();
+    // The hull stays while its vertices, placements and the hulls they place stay; the notes dropped it otherwise.
+    if (!contents.live || PlacesRedoneHull(contents)) derived.hull.reset();
+    hull_redone_[context] = !derived.hull.has_value();
     if (!contents.live) {
       derived.bounds.reset();
       derived.geometry_bounds.reset();
@@ -98,6 +101,15 @@ class DerivedRebuild {
     derived.elements_dirty = false;
     derived.touched.clear();
     derived.touched.shrink_to_fit();
+  }
+
+  // Whether a context placed here had its hull dropped in this rebuild: a hull kept here holds the old one placed.
+  bool PlacesRedoneHull(const ContextContents& contents) const {
+    bool redone = false;
+    ForEachContainer(contents, [&](EntityId, const ContainerRecord*, std::optional<uint64_t> placed) {
+      redone = redone || (placed && hull_redone_[*placed]);
+    });
+    return redone;
   }
 
   std::optional<BBox3> Bounds(EntityId id) const { return state_.element_bounds.Bounds(state_.entities, id); }
@@ -302,7 +314,7 @@ class DerivedRebuild {
   static BBox3 PointBox(const Point3& point) { return BBox3{point, point}; }
 
   // The context's hull points, computed from its vertices and the placed hulls of its containers and kept until
-  // the context is rebuilt. Only ever called for a context that is up to date, whose containers' contexts are too
+  // one of those changes. Only ever called for a context that is up to date, whose containers' contexts are too
   // and mostly have their hulls already, so the recursion stays shallow; the empty hull in place while computing
   // ends it in a cycle.
   const std::vector<Point3>& ContextHull(uint64_t context) {
@@ -326,6 +338,7 @@ class DerivedRebuild {
 
   ModelState& state_;
   std::vector<bool> visiting_;
+  std::vector<bool> hull_redone_;  // per context: its hull was dropped before or during this rebuild
 };
 
 // Whether the span keeps its extent without this vertex: on each axis the vertex lies strictly between the
@@ -359,6 +372,7 @@ void MarkContextStale(ModelState& state, uint64_t context, bool whole) {
   if (whole) {
     derived.elements_dirty = true;
     derived.touched.clear();
+    derived.hull.reset();
   }
 }
 
@@ -371,11 +385,18 @@ void NoteDerivedChange(ModelState& state, uint64_t context, ListNumber list, Ent
     case ListNumber::kLoops:
     case ListNumber::kFaces:
       break;
+    case ListNumber::kInstances:
+    case ListNumber::kGroups:
+      // A placement came, went or changed: the hull holds its contents placed.
+      MarkContextStale(state, context, false);
+      state.context_derived[context].hull.reset();
+      return;
     default:
       return;
   }
   MarkContextStale(state, context, false);
   ContextDerivedData& derived = state.context_derived[context];
+  if (list == ListNumber::kVertices) derived.hull.reset();
   if (derived.elements_dirty) return;
   if (list == ListNumber::kVertices && !derived.geometry_bounds_stale) {
     // A vertex on the span's faces may be the only one holding them there.

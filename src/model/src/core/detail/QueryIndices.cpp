@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/detail/Check.h"
+#include "core/detail/DerivedData.h"
 #include "core/detail/ModelState.h"
 
 namespace model::detail {
@@ -302,6 +303,9 @@ void ModelState::InvalidateContext(uint64_t context) {
 void ModelState::NoteRecordChange(EntityId id, EntityType type) {
   if (type == EntityType::kComponentInstance || type == EntityType::kGroup) {
     ++query_indices.instances_generation;
+    if (const std::optional<uint64_t> owner = FindOwnerContext(id)) {
+      NoteDerivedChange(*this, *owner, MemberListOfType(type), id);
+    }
     return;
   }
   // A changed record touches the indices of its owner's list exactly as entering or leaving that list does.
