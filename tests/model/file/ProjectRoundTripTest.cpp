@@ -11,6 +11,8 @@
 
 #include "BuilderShapes.h"
 #include "PropertyTestModel.h"
+#include "derived/SolidShapes.h"
+#include "file/SameRecords.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
 #include "operations/ContainerTree.h"
@@ -100,6 +102,21 @@ model::Model MakeEveryRecordKind() {
   return std::move(*built);
 }
 
+// A closed box in a definition placed twice, a box open at its top in the root.
+model::Model SolidBoxes() {
+  model::ModelBuilder b;
+  const model::ComponentDefinition crate = b.AddComponentDefinition("Crate");
+  model::test::SolidShapes(b, crate.GetEntities()).AddBox({0, 0, 0}, {1, 2, 3});
+  model::test::SolidShapes(b, b.RootEntities()).AddBox({5, 5, 0}, {6, 6, 1}, 5);
+  for (const double x : {-4.0, -8.0}) {
+    b.AddComponentInstance(b.RootEntities(), "", crate, cgmath::Affine3<double>::Translation({x, 0, 0}), std::nullopt,
+                           false);
+  }
+  auto built = b.Build();
+  EXPECT_TRUE(built.has_value()) << built.error().message;
+  return std::move(*built);
+}
+
 model::Model EditedPropertyModel() {
   model::test::PropertyTestModel m = model::test::MakePropertyTestModel();
   m.Commit([&](const model::ModelOperation& operation) {
@@ -133,6 +150,7 @@ TEST(ProjectRoundTripTest, ReopenedModelsKeepEveryRecord) {
       {"empty model", [] { return model::Model(); }},
       {"property test model after edits", EditedPropertyModel},
       {"container tree", [] { return std::move(model::test::MakeContainerTree().model); }},
+      {"solid boxes", SolidBoxes},
       {"every record kind", MakeEveryRecordKind},
   };
   for (const ModelCase& c : cases) {
@@ -140,8 +158,7 @@ TEST(ProjectRoundTripTest, ReopenedModelsKeepEveryRecord) {
     const model::Model original = c.make();
     const std::vector<uint8_t> saved = Encode(original);
     const DecodedProject reopened = Decode(saved);
-    // The file carries every attribute of every record in a fixed order, so the reopened model saving to the same
-    // bytes means it holds the same records.
+    EXPECT_EQ(test::FirstRecordDifference(original, reopened.model), "");
     EXPECT_EQ(Encode(reopened.model), saved);
   }
 }
