@@ -149,6 +149,12 @@ class Entities {
   static constexpr int kMaxEdgeDivisions = 1000;
   [[nodiscard]] std::expected<std::vector<Edge>, ModelError> DivideEdge(const ModelOperation& operation,
                                                                         const Edge& edge, int segments) const;
+  // Sweeps `edges` along `offset`: a side edge from each of their vertices, a moved copy of each edge and the face
+  // between an edge and its copy; no cap. Returns the context's new faces, those the new edges split included; all
+  // or nothing.
+  [[nodiscard]] std::expected<std::vector<Face>, ModelError> ExtrudeEdges(const ModelOperation& operation,
+                                                                          std::span<const Edge> edges,
+                                                                          const cgmath::Vector3<double>& offset) const;
 
   // Moves elements of this context by `transformation` (finite, invertible), in this context's coordinates: the
   // vertices of vertices, edges and faces (each vertex once), group and instance placements, guides and
