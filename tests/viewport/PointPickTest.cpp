@@ -67,7 +67,7 @@ TEST(ViewFilterTest, HiddenElementsAndContainersFollowTheirFlags) {
   EXPECT_TRUE(pick.view.HidesSoftEdge(soft));
   pick.view.hidden_geometry = true;
   EXPECT_FALSE(pick.view.HidesSoftEdge(soft));
-  pick.view.face_style = detail::kFaceStyleWireframe;
+  pick.view.face_style = kFaceStyleWireframe;
   EXPECT_FALSE(pick.view.FacesPickable());
 }
 
@@ -126,7 +126,7 @@ TEST(PointPickTest, ApertureZeroFindsFacesNearestFirstAndThroughGroups) {
     EXPECT_EQ((*results)[1].path.GetSteps().size(), 1u) << "the face inside the group";
     EXPECT_NEAR((*results)[1].depth, 10.5, 1e-9);
   }
-  pick.view.face_style = detail::kFaceStyleWireframe;
+  pick.view.face_style = kFaceStyleWireframe;
   EXPECT_TRUE(PickPoint(scene, pick.view, pick.root, pick.Screen({0.5, 0.5, 0}), 0)->empty());
 }
 

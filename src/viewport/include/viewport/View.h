@@ -18,6 +18,7 @@
 #include "foundation/cgmath/Ray.h"
 #include "foundation/cgmath/Size.h"
 #include "foundation/viewport/Camera.h"
+#include "model/Edge.h"
 #include "model/InstancePath.h"
 #include "viewport/PluginViewItems.h"
 #include "viewport/Projection.h"
@@ -30,6 +31,7 @@ class InputPoint;
 namespace detail {
 struct InferenceState;
 struct QueryScene;
+struct ViewFilter;
 }  // namespace detail
 
 inline constexpr int32_t kFaceStyleShaded = 0;
@@ -119,6 +121,18 @@ class ToolView : public drawing::ScreenProjector {
   void InstallQueries(std::unique_ptr<detail::QueryScene> queries);
   void DropQueries();
   detail::QueryScene* Queries() const { return queries_.get(); }
+
+  // Picking and inference search the query scene only through a bind: it checks that the scene serves `path` (valid,
+  // no leaf, of the scene's model) at the model's current revision, turns camera-facing occurrences toward the
+  // camera for the active path and makes hit records carry clip planes while section cuts are shown.
+  [[nodiscard]] std::expected<detail::QueryScene*, ViewportError> Bind(const model::InstancePath& path);
+  // What the display flags show: see detail::ViewFilter.
+  bool IsPathVisible(const model::InstancePath& path) const;
+  bool IsElementVisible(const model::Entity& entity) const;
+  bool HidesSoftEdge(const model::Edge& edge) const;
+  bool FacesPickable() const { return face_style_ != kFaceStyleWireframe; }
+  // The camera, size and display flags as one pick reads them.
+  detail::ViewFilter Filter() const;
 
   // Overlay recording: each forwards to the view's recorder.
   void ResetOverlay() { overlay_.Reset(); }

@@ -14,11 +14,9 @@
 #include "model/Entity.h"
 #include "model/InstancePath.h"
 #include "viewport/Projection.h"
+#include "viewport/View.h"
 
 namespace viewport::detail {
-
-inline constexpr int32_t kFaceStyleShaded = 0;
-inline constexpr int32_t kFaceStyleWireframe = 2;
 
 // A copy of the view's state for one pick; every screen helper makes a fresh projection from it.
 struct ViewFilter : drawing::ScreenProjector {
