@@ -13,10 +13,9 @@ namespace viewport::test {
 namespace {
 
 using detail::PickInRectangle;
-using detail::ScreenRect;
 
 // The screen rectangle spanned by two world points.
-ScreenRect RectBetween(const PickScene& pick, const P3& a, const P3& b) {
+PickRect RectBetween(const PickScene& pick, const P3& a, const P3& b) {
   const cgmath::Point2<float> p = pick.Screen(a);
   const cgmath::Point2<float> q = pick.Screen(b);
   return {std::min(p.x, q.x), std::min(p.y, q.y), std::abs(q.x - p.x), std::abs(q.y - p.y)};
@@ -46,7 +45,7 @@ TEST(RectanglePickTest, AWindowSelectsOnlyWhatLiesWhollyInside) {
   const detail::QueryScene& scene = pick.Bound();
   // Around the group's square below the root face: the root face's edges and the soft edge reach outside.
   const cgmath::Point2<float> centre = pick.Screen({0.5, 0.5, 0});
-  const ScreenRect around_group{centre.x - 7, centre.y - 7, 14, 14};
+  const PickRect around_group{centre.x - 7, centre.y - 7, 14, 14};
   const auto window = PickInRectangle(scene, pick.view, pick.root, around_group, false);
   ASSERT_TRUE(window.has_value());
   EXPECT_EQ(TypesOf(*window), std::vector<model::EntityType>{model::EntityType::kGroup});
@@ -61,7 +60,7 @@ TEST(RectanglePickTest, AWindowSelectsOnlyWhatLiesWhollyInside) {
 TEST(RectanglePickTest, ACrossingInsideAFaceSelectsItThroughACornerRay) {
   PickScene pick = BuildPickScene();
   const detail::QueryScene& scene = pick.Bound();
-  const ScreenRect inside = RectBetween(pick, {0.05, 0.05, 0}, {0.15, 0.15, 0});
+  const PickRect inside = RectBetween(pick, {0.05, 0.05, 0}, {0.15, 0.15, 0});
   const auto crossing = PickInRectangle(scene, pick.view, pick.root, inside, true);
   ASSERT_TRUE(crossing.has_value());
   EXPECT_EQ(TypesOf(*crossing), std::vector<model::EntityType>{model::EntityType::kFace});
@@ -74,8 +73,8 @@ TEST(RectanglePickTest, RectanglesMustBeFiniteWithoutNegativeSize) {
   PickScene pick = BuildPickScene();
   const detail::QueryScene& scene = pick.Bound();
   constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
-  for (const ScreenRect& bad : {ScreenRect{10, 10, -1, 5}, ScreenRect{10, 10, 5, -1}, ScreenRect{kNan, 0, 1, 1},
-                                ScreenRect{0, 0, std::numeric_limits<float>::infinity(), 1}}) {
+  for (const PickRect& bad : {PickRect{10, 10, -1, 5}, PickRect{10, 10, 5, -1}, PickRect{kNan, 0, 1, 1},
+                              PickRect{0, 0, std::numeric_limits<float>::infinity(), 1}}) {
     const auto refused = PickInRectangle(scene, pick.view, pick.root, bad, true);
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error(), (ViewportError{3, "rectangle bounds are invalid"}));
@@ -87,7 +86,7 @@ TEST(RectanglePickTest, CrossingSegmentsAreCutAtTheEyePlane) {
   const Camera camera = Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90);
   const auto projection = Projection::Create(camera, {100, 100});
   ASSERT_TRUE(projection.has_value());
-  const ScreenRect centre{45, 45, 10, 10};
+  const PickRect centre{45, 45, 10, 10};
   const detail::ScreenRectangle window{&*projection, false, centre};
   const detail::ScreenRectangle crossing{&*projection, true, centre};
   struct Row {

@@ -55,7 +55,7 @@ bool ClipScreenSpan(double a, double b, double min, double max, double& low, dou
 class RectanglePicker {
  public:
   RectanglePicker(const QueryScene& scene, const ViewFilter& view, const model::InstancePath& helper_path,
-                  const Projection& projection, const ScreenRect& rect, bool crossing)
+                  const Projection& projection, const PickRect& rect, bool crossing)
       : scene_(scene),
         view_(view),
         helper_path_(helper_path),
@@ -128,7 +128,7 @@ class RectanglePicker {
 
   // A face larger than the rectangle touches it when a ray through one of its corners meets the face.
   bool AnyCornerRayHits(const std::vector<Loop>& loops, std::span<const ClipPlane> planes) const {
-    const ScreenRect& r = rectangle_.rect;
+    const PickRect& r = rectangle_.rect;
     const cgmath::Point2<float> corners[] = {
         {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
     for (const cgmath::Point2<float>& corner : corners) {
@@ -146,7 +146,7 @@ class RectanglePicker {
       bool inside = false;
       if (guide.element.IsPoint()) {
         const ProjectedPoint p = projection_.Project(guide.world_point);
-        const ScreenRect& r = rectangle_.rect;
+        const PickRect& r = rectangle_.rect;
         inside = p.valid && p.depth >= kNearDepth && r.x <= p.screen.x && p.screen.x <= r.x + r.width &&
                  r.y <= p.screen.y && p.screen.y <= r.y + r.height;
       } else if (rectangle_.crossing) {
@@ -165,7 +165,7 @@ class RectanglePicker {
   }
 
   void TestAnnotations() {
-    const ScreenRect& r = rectangle_.rect;
+    const PickRect& r = rectangle_.rect;
     for (const AnnotationRecord& annotation : scene_.annotations) {
       if (!Shown(annotation.path)) continue;
       const std::optional<drawing::AnnotationShape> shape =
@@ -254,8 +254,7 @@ std::vector<model::DrawingElement> RectangleSelection::Selected() const {
 std::expected<std::vector<model::DrawingElement>, ViewportError> PickInRectangle(const QueryScene& scene,
                                                                                  const ViewFilter& view,
                                                                                  const model::InstancePath& helper_path,
-                                                                                 const ScreenRect& rect,
-                                                                                 bool crossing) {
+                                                                                 const PickRect& rect, bool crossing) {
   const bool finite = std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.x + rect.width) &&
                       std::isfinite(rect.y + rect.height);
   if (!finite || rect.width < 0 || rect.height < 0) {

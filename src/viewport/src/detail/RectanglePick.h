@@ -12,23 +12,16 @@
 #include "foundation/cgmath/Point.h"
 #include "model/DrawingElement.h"
 #include "model/InstancePath.h"
+#include "viewport/PickHelper.h"
 #include "viewport/Projection.h"
 #include "viewport/ViewportError.h"
 
 namespace viewport::detail {
 
-// Float pixels in the view's screen coordinates; the smaller corner and a size.
-struct ScreenRect {
-  float x = 0;
-  float y = 0;
-  float width = 0;
-  float height = 0;
-};
-
 struct ScreenRectangle {
   const Projection* projection = nullptr;
   bool crossing = false;
-  ScreenRect rect;
+  PickRect rect;
 
   // Window: both ends at least 2e-9 in front of the eye and on the rectangle, bounds included. Crossing: the part
   // of the segment at least 2e-9 in front of the eye touches the rectangle.
@@ -60,7 +53,7 @@ class RectangleSelection {
 // `scene` must be bound to `helper_path`. Code 3 "rectangle bounds are invalid" for a non-finite corner or a
 // negative size, and the projection's error when none can be made.
 [[nodiscard]] std::expected<std::vector<model::DrawingElement>, ViewportError> PickInRectangle(
-    const QueryScene& scene, const ViewFilter& view, const model::InstancePath& helper_path, const ScreenRect& rect,
+    const QueryScene& scene, const ViewFilter& view, const model::InstancePath& helper_path, const PickRect& rect,
     bool crossing);
 
 }  // namespace viewport::detail
