@@ -1,7 +1,6 @@
-#include "drawing/AnnotationShape.h"
-
 #include <gtest/gtest.h>
 
+#include "drawing/AnnotationShape.h"
 #include "drawing/MeasureLabel.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
@@ -101,8 +100,7 @@ TEST(AnnotationShapeTest, DimensionLinesAndArrowheads) {
 TEST(AnnotationShapeTest, BuildsFromModelTextsAndDimensionsOnly) {
   model::ModelBuilder builder;
   const model::Entities root = builder.RootEntities();
-  const model::Text text =
-      builder.AddText(root, "Note", {1, 0, 0}, {0, 1, 0}, std::nullopt, false, StyleOfSize(20));
+  const model::Text text = builder.AddText(root, "Note", {1, 0, 0}, {0, 1, 0}, std::nullopt, false, StyleOfSize(20));
   const model::LinearDimension dimension = builder.AddLinearDimension(root, {0, 0, 0}, {2, 0, 0}, {0, 0, 0}, "", false);
   const model::Guide guide = builder.AddGuide(root, {0, 0, 0}, {1, 0, 0}, false);
   auto model = builder.Build();

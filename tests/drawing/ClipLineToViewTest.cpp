@@ -1,9 +1,9 @@
-#include "drawing/ClipLineToView.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "drawing/ClipLineToView.h"
 
 namespace {
 
@@ -16,7 +16,9 @@ constexpr cgmath::Size<int32_t> kView{960, 640};
 constexpr double kNear = 1e-9;
 
 // Looking along +Y from 10 units away; field of view 90, so at the target the view is 20 units high.
-Camera LookAlongY(bool perspective) { return Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, perspective, 90); }
+Camera LookAlongY(bool perspective) {
+  return Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, perspective, 90);
+}
 
 TEST(ClipLineToViewTest, NothingForDegenerateInput) {
   struct Case {
@@ -78,7 +80,8 @@ TEST(ClipLineToViewTest, RecedingLineEndsAQuarterPixelFromItsVanishingPoint) {
     ASSERT_TRUE(segment.has_value());
     const Point far = direction.y > 0 ? segment->end : segment->start;
     const double depth = far.y + 10;
-    const double pixels_from_centre = std::max(std::abs(far.x), std::abs(far.z)) / depth * 320.0;  // tan(45 degrees) = 1
+    const double pixels_from_centre =
+        std::max(std::abs(far.x), std::abs(far.z)) / depth * 320.0;  // tan(45 degrees) = 1
     EXPECT_NEAR(pixels_from_centre, 0.25, 1e-6);
     // The near end lies on the side plane moved 16 pixels out: x / depth = 496 / 320.
     const Point near = direction.y > 0 ? segment->start : segment->end;

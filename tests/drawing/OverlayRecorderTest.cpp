@@ -1,9 +1,9 @@
-#include "drawing/OverlayRecorder.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
+
+#include "drawing/OverlayRecorder.h"
 
 namespace {
 

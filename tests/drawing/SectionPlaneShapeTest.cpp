@@ -1,8 +1,8 @@
-#include "drawing/SectionPlaneShape.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "drawing/SectionPlaneShape.h"
 
 namespace {
 

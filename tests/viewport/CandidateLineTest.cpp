@@ -1,10 +1,9 @@
-#include "detail/CandidateLine.h"
-
 #include <gtest/gtest.h>
 
 #include <utility>
 
 #include "BuilderShapes.h"
+#include "detail/CandidateLine.h"
 #include "model/Guide.h"
 #include "model/Model.h"
 #include "viewport/View.h"
@@ -28,17 +27,17 @@ class CandidateLineTest : public testing::Test {
   CandidateLineTest() {
     model::ModelBuilder builder;
     const model::Entities root = builder.RootEntities();
-    edge_ = builder.AddEdge(root, builder.AddVertex(root, {0, 0, 0}), builder.AddVertex(root, {1, 0, 0}),
-                            std::nullopt, false, false, false);
+    edge_ = builder.AddEdge(root, builder.AddVertex(root, {0, 0, 0}), builder.AddVertex(root, {1, 0, 0}), std::nullopt,
+                            false, false, false);
     guide_ = builder.AddGuide(root, {0, 0, 0}, {0, 1, 0}, false);
     auto built = builder.Build();
     EXPECT_TRUE(built.has_value());
     model_.emplace(std::move(*built));
     root_ = *model::InstancePath::Root(*model_);
-    edge_record_.emplace(EdgeHitRecord{*edge_, edge_->GetStart(), edge_->GetEnd(), *root_->AttachLeaf(*edge_),
-                                       Transform{}, {0, 0, 0}, {1, 0, 0}, {}});
-    guide_record_.emplace(GuideRecord{*guide_, *root_->AttachLeaf(*guide_), {0, 0, 0}, {0, 1, 0}, Transform{},
-                                      std::nullopt, Transform{}});
+    edge_record_.emplace(EdgeHitRecord{
+        *edge_, edge_->GetStart(), edge_->GetEnd(), *root_->AttachLeaf(*edge_), Transform{}, {0, 0, 0}, {1, 0, 0}, {}});
+    guide_record_.emplace(GuideRecord{
+        *guide_, *root_->AttachLeaf(*guide_), {0, 0, 0}, {0, 1, 0}, Transform{}, std::nullopt, Transform{}});
   }
 
   CandidateLine Edge(const Point& start, const Point& end) const {
@@ -144,8 +143,8 @@ TEST_F(CandidateLineTest, IntersectCandidateLineNearThePointer) {
 }
 
 TEST_F(CandidateLineTest, IntersectionCandidatesTakeTheFirstEdgeOrTheGuide) {
-  const auto on_edge = viewport::detail::MakeIntersectionCandidate({1, 0, 0}, Guide({1, 0, 0}, {0, 1, 0}),
-                                                                   &*edge_record_);
+  const auto on_edge =
+      viewport::detail::MakeIntersectionCandidate({1, 0, 0}, Guide({1, 0, 0}, {0, 1, 0}), &*edge_record_);
   EXPECT_EQ(on_edge.kind, InferenceType::Intersection);
   EXPECT_EQ(on_edge.edge, edge_);
   EXPECT_EQ(on_edge.path, edge_record_->path);

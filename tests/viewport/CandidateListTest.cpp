@@ -1,9 +1,8 @@
-#include "detail/CandidateList.h"
-
 #include <gtest/gtest.h>
 
 #include <utility>
 
+#include "detail/CandidateList.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
 #include "viewport/View.h"
@@ -26,8 +25,8 @@ viewport::View MakeView() {
 }
 
 Candidate MakeCandidate(const Point& position, int32_t rank_class) {
-  Candidate candidate(position, InferenceType::Endpoint, rank_class, viewport::detail::kNoScreenDistance, 0, {}, {},
-                      {}, {}, {}, {}, {}, {});
+  Candidate candidate(position, InferenceType::Endpoint, rank_class, viewport::detail::kNoScreenDistance, 0, {}, {}, {},
+                      {}, {}, {}, {}, {});
   return candidate;
 }
 
@@ -88,8 +87,7 @@ TEST(CandidateListTest, FilterRefusesOrMovesCandidates) {
   const CandidateFilter onto_lock_line = [](Candidate candidate) {
     candidate.derivedFrom = viewport::detail::InferredFromPoint{
         candidate.position,
-        viewport::detail::FromPointSource(std::in_place_index<0>,
-                                          viewport::detail::InferredFrame{*candidate.path, {}}),
+        viewport::detail::FromPointSource(std::in_place_index<0>, viewport::detail::InferredFrame{*candidate.path, {}}),
         InferenceType::OnRedAxis};
     candidate.position = {50, 0, 0};
     return std::optional<Candidate>(std::move(candidate));

@@ -1,10 +1,9 @@
-#include "detail/Inference.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "BuilderShapes.h"
+#include "detail/Inference.h"
 #include "model/Model.h"
 
 namespace {
@@ -15,7 +14,9 @@ using viewport::detail::InferenceLabel;
 using viewport::detail::SnapClassOf;
 using viewport::detail::SnapsToGeometry;
 
-InferenceType Kind(int32_t number) { return static_cast<InferenceType>(number); }
+InferenceType Kind(int32_t number) {
+  return static_cast<InferenceType>(number);
+}
 
 TEST(InferenceTest, KindTablesAndNumbersOutsideTheRange) {
   struct Case {
@@ -83,10 +84,9 @@ TEST(InferenceTest, AssigningAFromPointReplacesTheSourceAlternative) {
       InferredFromPoint{{1, 2, 3}, FromPointSource(std::in_place_index<2>, on_edge), InferenceType::OnRedAxis});
   const Inference from_origin(
       InferenceType::FromPoint,
-      InferredFromPoint{{0, 0, 0}, FromPointSource(std::in_place_index<0>, viewport::detail::InferredFrame{root, {}}),
-                        std::nullopt});
-  EXPECT_EQ(viewport::detail::SourceKind(from_midpoint.PayloadAs<InferredFromPoint>().source),
-            InferenceType::Midpoint);
+      InferredFromPoint{
+          {0, 0, 0}, FromPointSource(std::in_place_index<0>, viewport::detail::InferredFrame{root, {}}), std::nullopt});
+  EXPECT_EQ(viewport::detail::SourceKind(from_midpoint.PayloadAs<InferredFromPoint>().source), InferenceType::Midpoint);
   from_midpoint = from_origin;
   const auto& payload = from_midpoint.PayloadAs<InferredFromPoint>();
   EXPECT_EQ(viewport::detail::SourceKind(payload.source), InferenceType::Origin);
@@ -99,7 +99,8 @@ TEST(InferenceTest, RecordsOutliveTheirModel) {
   std::optional<Inference> record;
   {
     model::ModelBuilder builder;
-    const model::Face face = model::test::AddPolygonFace(builder, builder.RootEntities(), {model::test::Square(0, 0, 1)});
+    const model::Face face =
+        model::test::AddPolygonFace(builder, builder.RootEntities(), {model::test::Square(0, 0, 1)});
     auto model = builder.Build();
     ASSERT_TRUE(model.has_value());
     auto root = model::InstancePath::Root(*model);

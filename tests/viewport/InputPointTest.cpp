@@ -1,5 +1,3 @@
-#include "viewport/InputPoint.h"
-
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -9,6 +7,7 @@
 #include "model/ComponentDefinition.h"
 #include "model/Group.h"
 #include "model/Model.h"
+#include "viewport/InputPoint.h"
 
 namespace {
 
@@ -129,9 +128,9 @@ TEST_F(InputPointTest, FirstEdgeAndReferenceComeFromTheFirstRecordThatHasOne) {
 }
 
 TEST_F(InputPointTest, PerpendicularWithoutEdgeIsReferencedButDoesNotDecideThePath) {
-  const Inference perpendicular(InferenceType::Perpendicular,
-                                viewport::detail::InferredPerpendicular{std::nullopt, *group_path_, shift_,
-                                                                        cgmath::Vector3<double>{1, 0, 0}});
+  const Inference perpendicular(
+      InferenceType::Perpendicular,
+      viewport::detail::InferredPerpendicular{std::nullopt, *group_path_, shift_, cgmath::Vector3<double>{1, 0, 0}});
   const viewport::detail::InferredFace kept{*face_, *root_->AttachLeaf(*face_), Transform{}, {0, 0, 1}};
   const InputPoint point = PointWith({perpendicular}, kept);
   EXPECT_FALSE(point.SnappedElement().has_value());
@@ -150,7 +149,7 @@ TEST_F(InputPointTest, KeptFaceAnswersTheFaceQueriesOnly) {
   EXPECT_EQ(point.FacePath(), kept.path);
   const auto plane = point.FacePlane();
   ASSERT_TRUE(plane.has_value());
-  EXPECT_EQ(plane->point, (Point{10, 0, 2}));  // the first loop vertex, moved by the transform
+  EXPECT_EQ(plane->point, (Point{10, 0, 2}));                    // the first loop vertex, moved by the transform
   EXPECT_EQ(plane->normal, (cgmath::Vector3<double>{0, 0, 3}));  // as stored, not normalised
   EXPECT_FALSE(point.ReferenceElement().has_value());
 }

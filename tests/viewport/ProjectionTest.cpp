@@ -1,10 +1,10 @@
-#include "viewport/Projection.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <string>
+
+#include "viewport/Projection.h"
 
 namespace {
 

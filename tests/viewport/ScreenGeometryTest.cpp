@@ -1,6 +1,6 @@
-#include "detail/ScreenGeometry.h"
-
 #include <gtest/gtest.h>
+
+#include "detail/ScreenGeometry.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "viewport/View.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include "detail/QueryScene.h"
 #include "model/Model.h"
 #include "viewport/InputPoint.h"
+#include "viewport/View.h"
 
 namespace {
 
@@ -156,7 +155,9 @@ TEST(ViewTest, LockFromInputPointPrefersAxesAndPerpendicularsOverFaces) {
   }
 }
 
-plugincontract::PluginPickableItem Item(std::string id) { return {std::move(id), {}, {}}; }
+plugincontract::PluginPickableItem Item(std::string id) {
+  return {std::move(id), {}, {}};
+}
 
 TEST(ViewTest, PluginSelectionKeepsOnlyIdsOfStoredItems) {
   View view;

@@ -25,9 +25,13 @@ constexpr int kLeaderDotTriangles = 10;
 constexpr float kArrowLength = 9;
 constexpr float kArrowHalfWidth = 3;
 
-bool IsNonZero(const Vector& v) { return v.x != 0 || v.y != 0 || v.z != 0; }
+bool IsNonZero(const Vector& v) {
+  return v.x != 0 || v.y != 0 || v.z != 0;
+}
 
-ScreenPlacement AnchoredAt(const Point& anchor) { return ScreenPlacement{anchor, {0, 0}}; }
+ScreenPlacement AnchoredAt(const Point& anchor) {
+  return ScreenPlacement{anchor, {0, 0}};
+}
 
 AnnotationShape StyledShape(const model::TextStyle& style) {
   AnnotationShape shape;

@@ -36,7 +36,9 @@ struct ClipInterval {
   }
 };
 
-Vector Normalized(const Vector& v) { return v / cgmath::Length(v); }
+Vector Normalized(const Vector& v) {
+  return v / cgmath::Length(v);
+}
 
 }  // namespace
 

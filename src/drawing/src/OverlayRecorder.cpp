@@ -12,7 +12,9 @@ void OverlayRecorder::Reset() {
   placement_ = ScreenPlacement{};
 }
 
-void OverlayRecorder::SetLineWidth(float width) { style_.line_width = std::max(width, 0.0f); }
+void OverlayRecorder::SetLineWidth(float width) {
+  style_.line_width = std::max(width, 0.0f);
+}
 
 void OverlayRecorder::AddWorldPath(int32_t kind, std::span<const cgmath::Point3<double>> points) {
   commands_.emplace_back(OverlayWorldPath{kind, {points.begin(), points.end()}, style_});

@@ -12,7 +12,9 @@ namespace {
 using Point = cgmath::Point3<double>;
 using Vector = cgmath::Vector3<double>;
 
-Vector SectionNormalized(const Vector& v) { return v / cgmath::Length(v); }
+Vector SectionNormalized(const Vector& v) {
+  return v / cgmath::Length(v);
+}
 
 struct PlaneRange {
   double low = 0;
@@ -72,8 +74,7 @@ SectionPlaneShape BuildSectionPlaneShape(const Point& point, const Vector& norma
     const Point tip = corner + arrow * normal;
     const Vector inward = SectionNormalized(centre - corner);
     const Point barb_base = tip - barb * normal;
-    const Point segments[3][2] = {
-        {corner, tip}, {tip, barb_base + barb * inward}, {tip, barb_base - barb * inward}};
+    const Point segments[3][2] = {{corner, tip}, {tip, barb_base + barb * inward}, {tip, barb_base - barb * inward}};
     for (const auto& [from, to] : segments) {
       shape.lines.push_back(transform(from));
       shape.lines.push_back(transform(to));

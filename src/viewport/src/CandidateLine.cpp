@@ -21,7 +21,9 @@ constexpr float kIntersectionPixels = 8.0f;
 constexpr double kSkewRelative = 1.4210854715202004e-14;
 
 // A bounded line's parameter, with a slack of 1e-9 at both ends.
-bool WithinSegment(double s) { return s >= -1e-9 && s <= 1.000000001; }
+bool WithinSegment(double s) {
+  return s >= -1e-9 && s <= 1.000000001;
+}
 
 // Whether the closed intervals [a0, a1] and [b0, b1] (either order) overlap within `tolerance`.
 bool ExtentsOverlap(double a, double da, double b, double db, double tolerance) {
@@ -32,8 +34,12 @@ bool ExtentsOverlap(double a, double da, double b, double db, double tolerance) 
   return a_low <= b_high + tolerance && b_low <= a_high + tolerance;
 }
 
-double Coordinate(const Point& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
-double Coordinate(const Vector& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+double Coordinate(const Point& p, int axis) {
+  return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+}
+double Coordinate(const Vector& v, int axis) {
+  return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
 
 struct ParamLine {
   Point origin;
@@ -127,8 +133,8 @@ std::optional<Point> IntersectLines(const CandidateLine& a, const CandidateLine&
   const double n_squared = cgmath::LengthSquared(n);
   if (n_squared <= cgmath::LengthSquared(d1) * cgmath::LengthSquared(d2) * 1e-14) return std::nullopt;  // parallel
   const Vector w = o2 - o1;
-  const double magnitude = std::max({cgmath::Length(cgmath::AsVector(o1)), cgmath::Length(cgmath::AsVector(o2)),
-                                     cgmath::Length(w)});
+  const double magnitude =
+      std::max({cgmath::Length(cgmath::AsVector(o1)), cgmath::Length(cgmath::AsVector(o2)), cgmath::Length(w)});
   if (std::abs(cgmath::Dot(w, n)) / std::sqrt(n_squared) > magnitude * kSkewRelative + 1e-9) return std::nullopt;
   const double s = cgmath::Dot(cgmath::Cross(w, d2), n) / n_squared;
   if (a_bounded && !WithinSegment(s)) return std::nullopt;
@@ -143,13 +149,13 @@ std::optional<Point> IntersectLines(const CandidateLine& a, const CandidateLine&
 Candidate MakeIntersectionCandidate(const Point& point, const CandidateLine& a, const EdgeHitRecord* second_edge) {
   const EdgeHitRecord* edge = a.edge != nullptr ? a.edge : second_edge;
   if (edge != nullptr) {
-    return Candidate(point, InferenceType::Intersection, 0, 0, 0, std::nullopt, edge->element, std::nullopt,
-                     edge->path, edge->transform, std::nullopt, {}, {});
+    return Candidate(point, InferenceType::Intersection, 0, 0, 0, std::nullopt, edge->element, std::nullopt, edge->path,
+                     edge->transform, std::nullopt, {}, {});
   }
   std::optional<model::InstancePath> path;
   if (a.guide != nullptr) path = a.guide->path;
-  return Candidate(point, InferenceType::GuidePoint, 0, 0, 0, std::nullopt, std::nullopt, std::nullopt,
-                   std::move(path), {}, std::nullopt, {}, {});
+  return Candidate(point, InferenceType::GuidePoint, 0, 0, 0, std::nullopt, std::nullopt, std::nullopt, std::move(path),
+                   {}, std::nullopt, {}, {});
 }
 
 std::optional<Vector> EdgeDirection(const model::Edge& edge, const cgmath::Affine3<double>& transform) {

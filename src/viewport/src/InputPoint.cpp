@@ -126,15 +126,25 @@ void InputPoint::CopyFrom(const InputPoint& other) {
   data_->held = data_->valid;
 }
 
-void InputPoint::Clear() { *data_ = detail::InputPointData{}; }
+void InputPoint::Clear() {
+  *data_ = detail::InputPointData{};
+}
 
-void InputPoint::TakeData(detail::InputPointData data) { *data_ = std::move(data); }
+void InputPoint::TakeData(detail::InputPointData data) {
+  *data_ = std::move(data);
+}
 
-bool InputPoint::IsValid() const { return data_->valid; }
+bool InputPoint::IsValid() const {
+  return data_->valid;
+}
 
-const cgmath::Point3<double>& InputPoint::Position() const { return data_->position; }
+const cgmath::Point3<double>& InputPoint::Position() const {
+  return data_->position;
+}
 
-const std::vector<detail::Inference>& InputPoint::Inferences() const { return data_->inferences; }
+const std::vector<detail::Inference>& InputPoint::Inferences() const {
+  return data_->inferences;
+}
 
 std::vector<int32_t> InputPoint::InferenceTypes() const {
   std::vector<int32_t> kinds;
@@ -144,8 +154,8 @@ std::vector<int32_t> InputPoint::InferenceTypes() const {
 }
 
 bool InputPoint::HasInferenceType(int32_t kind) const {
-  return std::ranges::any_of(data_->inferences,
-                             [kind](const Inference& inference) { return static_cast<int32_t>(inference.Kind()) == kind; });
+  return std::ranges::any_of(
+      data_->inferences, [kind](const Inference& inference) { return static_cast<int32_t>(inference.Kind()) == kind; });
 }
 
 bool InputPoint::IsInferred() const {
@@ -156,9 +166,13 @@ bool InputPoint::IsInferred() const {
   });
 }
 
-int32_t InputPoint::SnapStrength() const { return data_->snapStrength; }
+int32_t InputPoint::SnapStrength() const {
+  return data_->snapStrength;
+}
 
-std::string_view InputPoint::Label() const { return data_->label; }
+std::string_view InputPoint::Label() const {
+  return data_->label;
+}
 
 std::optional<model::Vertex> InputPoint::EndpointElement() const {
   for (const Inference& inference : data_->inferences) {

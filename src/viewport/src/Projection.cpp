@@ -14,7 +14,9 @@ constexpr double kMinimumPerspectiveDepth = 1e-9;
 // A parallel pick ray starts this far behind the eye plane, so it meets geometry behind the eye too.
 constexpr double kParallelRayBackOff = 100000.0;
 
-ViewportError ProjectionError(const char* message) { return ViewportError{kNoProjection, message}; }
+ViewportError ProjectionError(const char* message) {
+  return ViewportError{kNoProjection, message};
+}
 
 }  // namespace
 

@@ -33,8 +33,7 @@ ToolView::~ToolView() = default;
 ToolView::ToolView(ToolView&&) noexcept = default;
 ToolView& ToolView::operator=(ToolView&&) noexcept = default;
 
-void ToolView::SetViewportSize(cgmath::Size<int32_t> size, cgmath::Size<int32_t> framebuffer_size,
-                               float pixel_scale) {
+void ToolView::SetViewportSize(cgmath::Size<int32_t> size, cgmath::Size<int32_t> framebuffer_size, float pixel_scale) {
   size_ = NonNegative(size);
   framebuffer_size_ = NonNegative(framebuffer_size);
   pixel_scale_ = std::max(pixel_scale, kMinimumPixelScale);
@@ -83,8 +82,8 @@ std::optional<std::pair<cgmath::Point2<float>, cgmath::Point2<float>>> ToolView:
 
 double ToolView::PixelsToModelLength(const cgmath::Point3<double>& point, double pixels) const {
   const cgmath::Vector3<double> f = camera_.Target() - camera_.Eye();
-  const double g = camera_.IsPerspective() ? std::abs(cgmath::Dot(f / cgmath::Length(f), point - camera_.Eye()))
-                                           : cgmath::Length(f);
+  const double g =
+      camera_.IsPerspective() ? std::abs(cgmath::Dot(f / cgmath::Length(f), point - camera_.Eye())) : cgmath::Length(f);
   const double height = size_.height < 2 ? 1.0 : static_cast<double>(size_.height);
   const double length = 2 * g * std::tan(camera_.FieldOfView() * std::numbers::pi / 360.0) * pixels / height;
   // NaN (an eye on its target) also falls back to the minimum.
@@ -99,7 +98,9 @@ void ToolView::SetResettingFlag(bool& flag, bool value) {
   tooltip_.clear();
 }
 
-void ToolView::ResetInferenceLock() { *inference_ = detail::InferenceState{}; }
+void ToolView::ResetInferenceLock() {
+  *inference_ = detail::InferenceState{};
+}
 
 void ToolView::SetInferenceLock(int32_t kind) {
   inference_->lockKind = kind == detail::kLockPerpendicular ? detail::kLockNone : kind;
@@ -136,9 +137,13 @@ void ToolView::SetLockFromInputPoint(const InputPoint& point) {
   }
 }
 
-bool ToolView::IsInferenceLocked() const { return inference_->lockKind != detail::kLockNone; }
+bool ToolView::IsInferenceLocked() const {
+  return inference_->lockKind != detail::kLockNone;
+}
 
-int32_t ToolView::GetInferenceLock() const { return inference_->lockKind; }
+int32_t ToolView::GetInferenceLock() const {
+  return inference_->lockKind;
+}
 
 void ToolView::SetPluginPickableItems(std::vector<plugincontract::PluginPickableItem> items) {
   plugin_items_ = std::move(items);
@@ -177,7 +182,9 @@ void ToolView::FillFrameSnapshot(drawing::FrameSnapshot& snapshot) const {
   }
 }
 
-uint64_t ToolView::QueriesRevision() const { return queries_ ? queries_->revision : 0; }
+uint64_t ToolView::QueriesRevision() const {
+  return queries_ ? queries_->revision : 0;
+}
 
 void ToolView::InstallQueries(std::unique_ptr<detail::QueryScene> queries) {
   queries_ = std::move(queries);

@@ -16,7 +16,7 @@ namespace drawing {
 
 // A small filled figure drawn in screen space at a world point.
 struct AnnotationFigure {
-  ScreenPlacement placement;                   // anchored at the world point
+  ScreenPlacement placement;                     // anchored at the world point
   std::vector<cgmath::Point2<float>> triangles;  // pixel offsets from the projected anchor, three per triangle
 };
 

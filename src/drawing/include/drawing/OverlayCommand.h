@@ -19,9 +19,9 @@ namespace drawing {
 using OverlayColor = std::array<float, 4>;
 
 // Path kinds shared by world and screen paths; other numbers are kept and draw nothing.
-inline constexpr int32_t kPathSegments = 0;  // points 1-2, 3-4, ... are separate segments
-inline constexpr int32_t kPathStrip = 1;     // each point joined to the next
-inline constexpr int32_t kPathTriangles = 2; // each three consecutive points fill one triangle
+inline constexpr int32_t kPathSegments = 0;   // points 1-2, 3-4, ... are separate segments
+inline constexpr int32_t kPathStrip = 1;      // each point joined to the next
+inline constexpr int32_t kPathTriangles = 2;  // each three consecutive points fill one triangle
 
 struct OverlayStyle {
   OverlayColor color{0.0f, 0.0f, 0.0f, 1.0f};
@@ -89,8 +89,8 @@ struct OverlayInfiniteLines {
 };
 
 // The alternatives' order is the tag the overlay pass switches on: keep it.
-using OverlayCommand = std::variant<OverlayWorldPath, OverlayScreenPath, OverlayPoints, OverlayLabel, OverlayImage,
-                                    OverlayInfiniteLines>;
+using OverlayCommand =
+    std::variant<OverlayWorldPath, OverlayScreenPath, OverlayPoints, OverlayLabel, OverlayImage, OverlayInfiniteLines>;
 
 using OverlayCommands = std::vector<OverlayCommand>;
 

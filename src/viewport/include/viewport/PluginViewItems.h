@@ -17,7 +17,7 @@ struct PluginPickableItem {
 };
 
 struct PluginSnapTarget {
-  int32_t kind = 0;  // 0 point, 1 line, 2 plane
+  int32_t kind = 0;                    // 0 point, 1 line, 2 plane
   cgmath::Point3<double> firstPoint;   // world
   cgmath::Point3<double> secondPoint;  // world; a line's second point
   bool infinite = false;               // a line target is the infinite line rather than the segment

@@ -152,7 +152,9 @@ class ToolView : public drawing::ScreenProjector {
   void DrawOverlayLines(std::span<const cgmath::Point3<double>> points) { overlay_.AddLineList(points); }
   void DrawOverlayLineStrip(std::span<const cgmath::Point3<double>> points) { overlay_.AddLineStrip(points); }
   void DrawOverlayInfiniteLines(std::span<const drawing::OverlayLine> lines) { overlay_.AddSegments(lines); }
-  void DrawOverlayPoints(std::span<const cgmath::Point3<double>> points, float size) { overlay_.AddPoints(points, size); }
+  void DrawOverlayPoints(std::span<const cgmath::Point3<double>> points, float size) {
+    overlay_.AddPoints(points, size);
+  }
   void DrawOverlayLabel(cgmath::Point2<float> position, std::string text) {
     overlay_.AddLabel(position, std::move(text));
   }

@@ -44,20 +44,20 @@ struct Candidate {
   std::optional<InferredFromPoint> derivedFrom;
   cgmath::Point3<double> position;  // world
   InferenceType kind;
-  int32_t rankClass;      // 0 best: the first ranking key
-  float screenDistance;   // pixels from the pointer to the projected position
-  double viewDepth;       // in front of the eye along the view direction
+  int32_t rankClass;                    // 0 best: the first ranking key
+  float screenDistance;                 // pixels from the pointer to the projected position
+  double viewDepth;                     // in front of the eye along the view direction
   std::optional<model::Vertex> vertex;  // an Endpoint's
   std::optional<model::Edge> edge;      // the edge an Endpoint, Intersection, Midpoint, On Edge or Perpendicular is on
   std::optional<model::Face> face;      // an On Face's
-  std::optional<model::InstancePath> path;  // with the element as leaf where it could be attached
-  cgmath::Affine3<double> transform;        // the occurrence's, context to world
+  std::optional<model::InstancePath> path;        // with the element as leaf where it could be attached
+  cgmath::Affine3<double> transform;              // the occurrence's, context to world
   std::optional<cgmath::Vector3<double>> normal;  // an On Face's, world
   cgmath::Point3<double> lineOrigin;              // the candidate's line: axes, locks, directions, lines, snaps
   cgmath::Vector3<double> lineDirection;          // not normalised
-  std::string label;      // a Snap's
-  int32_t snapLine = 0;   // 1 when a Snap stands for a plugin line target
-  bool infinite = false;  // a Snap line that is infinite rather than a segment
+  std::string label;                              // a Snap's
+  int32_t snapLine = 0;                           // 1 when a Snap stands for a plugin line target
+  bool infinite = false;                          // a Snap line that is infinite rather than a segment
 };
 
 }  // namespace viewport::detail

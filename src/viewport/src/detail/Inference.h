@@ -27,8 +27,8 @@ struct InferredFrame {
 // Endpoint.
 struct InferredVertex {
   model::Vertex vertex;
-  model::Edge edge;           // the edge the vertex was found on
-  model::InstancePath path;   // the occurrence's path with the vertex as leaf
+  model::Edge edge;          // the edge the vertex was found on
+  model::InstancePath path;  // the occurrence's path with the vertex as leaf
   cgmath::Affine3<double> transform;
 };
 

@@ -15,9 +15,9 @@ namespace viewport::detail {
 inline constexpr int32_t kNoSnapStrength = 3;
 
 struct InputPointData {
-  bool valid = false;  // holds a solved or given position
-  bool held = false;   // kept from another point by CopyFrom; then equals that point's `valid`
-  cgmath::Point3<double> position;  // world
+  bool valid = false;                 // holds a solved or given position
+  bool held = false;                  // kept from another point by CopyFrom; then equals that point's `valid`
+  cgmath::Point3<double> position;    // world
   std::vector<Inference> inferences;  // in the order the solver set them
   // The face under the pointer during the solve, kept even without an On Face inference.
   std::optional<InferredFace> keptFace;
