@@ -160,6 +160,31 @@ TEST(PointPickTest, PicksStayInsideTheHelpersPath) {
   EXPECT_EQ(results->front().path.GetSteps().size(), 1u);
 }
 
+TEST(PointPickTest, EdgesOnTheCutAwaySideAreDroppedWhileSectionCutsShow) {
+  // An active section plane keeps x >= 0.5 of the root square.
+  model::ModelBuilder builder;
+  AddSquareFace(builder, builder.RootEntities(), {0, 0, 0}, 1);
+  builder.AddSectionPlane(builder.RootEntities(), {0.5, 0, 0}, {1, 0, 0}, "cut", "A", true, false);
+  const model::Model model = BuildModel(builder);
+  auto scene = detail::BuildQueryScene(model, nullptr, nullptr);
+  ASSERT_TRUE(scene.has_value());
+  ASSERT_EQ((*scene)->occurrences[0].clip_planes.size(), 1u);
+  detail::ViewFilter view;
+  view.camera = Camera::MakeCamera({0.5, 0.5, 10}, {0.5, 0.5, 0}, {0, 1, 0}, true, 45);
+  view.size = {200, 200};
+  const model::InstancePath root = *model::InstancePath::Root(model);
+  const cgmath::Point2<float> removed = Projection::Create(view.camera, view.size)->Project({0.25, 0, 0}).screen;
+  for (const bool cuts : {true, false}) {
+    SCOPED_TRACE(cuts);
+    view.section_cuts = cuts;
+    ASSERT_TRUE(detail::BindQueryScene(scene->get(), root, view.camera, root, cuts).has_value());
+    const auto results = PickPoint(**scene, view, root, removed, 2);
+    ASSERT_TRUE(results.has_value());
+    const bool edge_first = !results->empty() && LeafType(results->front()) == model::EntityType::kEdge;
+    EXPECT_EQ(edge_first, !cuts);
+  }
+}
+
 TEST(PointPickTest, AViewWithoutSizeCannotPick) {
   PickScene pick = BuildPickScene();
   pick.view.size = {0, 0};
