@@ -208,6 +208,23 @@ TEST(QuerySceneTest, ANextSceneSharesTheGeometryOfUnchangedContexts) {
   EXPECT_EQ(third->ResolveEdge(4).world_start, (P3{10, 0, 0}));
 }
 
+TEST(QuerySceneTest, AnActiveSectionPlaneKeepsEveryNextSceneOnTheFullWalk) {
+  // Carrying occurrences over would drop their clip planes; the full walk collects them again.
+  model::ModelBuilder builder;
+  const model::Entities root = builder.RootEntities();
+  builder.AddSectionPlane(root, {0, 0, 0.5}, {0, 0, -1}, "cut", "A", true, false);
+  const model::ComponentDefinition definition = AddSquareDefinition(builder, "square");
+  builder.AddComponentInstance(root, "placed", definition, {}, std::nullopt, false);
+  model::Model model = BuildModel(builder);
+  const auto first = SceneOf(model);
+  ASSERT_EQ(first->occurrences.size(), 2u);
+  ASSERT_EQ(first->occurrences[1].clip_planes.size(), 1u);
+  const model::ModelChangeSet moved = MoveFirstVertex(model, definition.GetEntities(), {0, 0, 0.25});
+  const auto second = SceneOf(model, first.get(), &moved);
+  EXPECT_EQ(second->occurrences[1].clip_planes, first->occurrences[1].clip_planes);
+  EXPECT_EQ(second->section_planes.size(), 1u);
+}
+
 TEST(QuerySceneTest, ChangeSetsThatDoNotChainRebuildEverything) {
   PlacedSquares fixture = BuildPlacedSquares();
   PlacedSquares other = BuildPlacedSquares();
