@@ -185,6 +185,31 @@ TEST(PointPickTest, EdgesOnTheCutAwaySideAreDroppedWhileSectionCutsShow) {
   }
 }
 
+TEST(PointPickTest, OverlappingLabelsPutTheLaterAnnotationFirst) {
+  // Two screen texts whose label boxes start at the middle of the view, over a face.
+  model::ModelBuilder builder;
+  const model::Entities root = builder.RootEntities();
+  AddSquareFace(builder, root, {0, 0, 0}, 1);
+  builder.AddText(root, "first", {0, 0, 0}, {0, 0, 0}, cgmath::Point2<double>{0.5, 0.5}, false, {});
+  builder.AddText(root, "second", {0, 0, 0}, {0, 0, 0}, cgmath::Point2<double>{0.5, 0.5}, false, {});
+  const model::Model model = BuildModel(builder);
+  auto scene = detail::BuildQueryScene(model, nullptr, nullptr);
+  ASSERT_TRUE(scene.has_value());
+  ASSERT_EQ((*scene)->annotations.size(), 2u);
+  detail::ViewFilter view;
+  view.camera = Camera::MakeCamera({0.5, 0.5, 10}, {0.5, 0.5, 0}, {0, 1, 0}, true, 45);
+  view.size = {200, 200};
+  const model::InstancePath root_path = *model::InstancePath::Root(model);
+  ASSERT_TRUE(detail::BindQueryScene(scene->get(), root_path, view.camera, root_path, true).has_value());
+  const auto results = PickPoint(**scene, view, root_path, {102, 102}, 6);
+  ASSERT_TRUE(results.has_value());
+  ASSERT_GE(results->size(), 3u);
+  EXPECT_TRUE((*results)[0].label_hit);
+  EXPECT_EQ((*results)[0].label_order, 1u);
+  EXPECT_EQ((*results)[1].label_order, 0u);
+  EXPECT_EQ(LeafType((*results)[2]), model::EntityType::kFace);
+}
+
 TEST(PointPickTest, AViewWithoutSizeCannotPick) {
   PickScene pick = BuildPickScene();
   pick.view.size = {0, 0};
