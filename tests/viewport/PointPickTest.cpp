@@ -1,6 +1,7 @@
 // Tests of binding a scene to an editing path, the view's filters, point visibility and the point pick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "PickFixture.h"
@@ -208,6 +209,29 @@ TEST(PointPickTest, OverlappingLabelsPutTheLaterAnnotationFirst) {
   EXPECT_EQ((*results)[0].label_order, 1u);
   EXPECT_EQ((*results)[1].label_order, 0u);
   EXPECT_EQ(LeafType((*results)[2]), model::EntityType::kFace);
+}
+
+TEST(PointPickTest, ASectionPlaneYieldsOneResultHoweverManyOfItsSegmentsPass) {
+  // An inactive plane through the square's middle, seen edge-on from above: its outline and arrows all project
+  // onto one line.
+  model::ModelBuilder builder;
+  AddSquareFace(builder, builder.RootEntities(), {0, 0, 0}, 1);
+  builder.AddSectionPlane(builder.RootEntities(), {0.5, 0.5, 0}, {1, 0, 0}, "cut", "A", false, false);
+  const model::Model model = BuildModel(builder);
+  auto scene = detail::BuildQueryScene(model, nullptr, nullptr);
+  ASSERT_TRUE(scene.has_value());
+  detail::ViewFilter view;
+  view.camera = Camera::MakeCamera({0.5, 0.5, 10}, {0.5, 0.5, 0}, {0, 1, 0}, true, 45);
+  view.size = {200, 200};
+  const model::InstancePath root = *model::InstancePath::Root(model);
+  ASSERT_TRUE(detail::BindQueryScene(scene->get(), root, view.camera, root, true).has_value());
+  const auto count_planes = [&] {
+    const auto results = PickPoint(**scene, view, root, {100, 100}, 6);
+    return std::ranges::count(*results, model::EntityType::kSectionPlane, LeafType);
+  };
+  EXPECT_EQ(count_planes(), 1);
+  view.section_planes = false;
+  EXPECT_EQ(count_planes(), 0);
 }
 
 TEST(PointPickTest, AViewWithoutSizeCannotPick) {
