@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/geometry/BoxTree.h"
+#include "foundation/geometry/SearchBox.h"
 
 namespace geometry {
 namespace {
@@ -297,6 +298,67 @@ TEST(BoxTreeTest, BuildingAgainReplacesEverything) {
   tree.Build({});
   EXPECT_TRUE(tree.nodes.empty());
   EXPECT_TRUE(tree.Query(TreeCubeAround({50, 50, 50}, 100)).empty());
+}
+
+TEST(BoxTreeTest, FindNearReachesBoxesWithinTheRadiusOrARelativeFloor) {
+  // A tiny box (diagonal below 1), a box of diagonal 1000 along x and a point box.
+  const std::vector<ItemBox> boxes = {{{0, 0, 0}, {0.5, 0, 0}}, {{10, 0, 0}, {1010, 0, 0}}, {{0, 50, 0}, {0, 50, 0}}};
+  BoxTree tree;
+  tree.Build(boxes);
+  struct Row {
+    const char* name;
+    ItemPoint point;
+    double radius;
+    std::vector<size_t> found;
+  };
+  const std::vector<Row> rows = {
+      {"on the tiny box's boundary with radius 0", {0.5, 0, 0}, 0, {0}},
+      {"0.9e-7 past the tiny box", {0.5 + 0.9e-7, 0, 0}, 0, {0}},
+      {"1.1e-7 past the tiny box", {0.5 + 1.1e-7, 0, 0}, 0, {}},
+      {"0.9e-4 past the long box", {1010 + 0.9e-4, 0, 0}, 0, {1}},
+      {"1.1e-4 past the long box", {1010 + 1.1e-4, 0, 0}, 0, {}},
+      {"a radius above the floor", {1010.5, 0, 0}, 0.5, {1}},
+      {"the radius is per axis, not a sphere", {0.5 + 0.4, 0.4, 0.4}, 0.5, {0}},
+      {"the point box itself", {0, 50, 0}, 0, {2}},
+      {"between everything", {5, 20, 0}, 1, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(tree.FindNear(row.point, row.radius), row.found);
+  }
+  BoxTree empty;
+  empty.Build({});
+  EXPECT_TRUE(empty.FindNear({0, 0, 0}, 1e9).empty());
+}
+
+TEST(BoxTreeTest, FindNearTransformedSearchesTheCarriedBoxes) {
+  // Unit segments along x from (i, 0, 0); under a quarter turn about z and a shift they lie along y at x = 100.
+  std::vector<ItemBox> boxes;
+  for (int i = 0; i < 40; ++i) boxes.push_back({{double(i), 0, 0}, {double(i) + 1, 0, 0}});
+  BoxTree tree;
+  tree.Build(boxes);
+  const cgmath::Affine3<double> turn{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {100, 0, 0}};
+  EXPECT_EQ(tree.FindNearTransformed({100, 10.5, 0}, 0.1, turn), std::vector<size_t>{10});
+  EXPECT_EQ(tree.FindNearTransformed({100, 10, 0}, 0, turn), (std::vector<size_t>{9, 10}));
+  EXPECT_TRUE(tree.FindNearTransformed({10.5, 0, 0}, 0.1, turn).empty()) << "not near the untransformed items";
+  EXPECT_EQ(tree.FindNearTransformed({10.5, 0, 0}, 0.1, {}), std::vector<size_t>{10});
+}
+
+TEST(BoxTreeTest, CarriedBoxesHoldEveryMappedCorner) {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> value(-1000.0, 1000.0);
+  for (int trial = 0; trial < 200; ++trial) {
+    const cgmath::Affine3<double> transform{{value(random), value(random), value(random)},
+                                            {value(random), value(random), value(random)},
+                                            {value(random), value(random), value(random)},
+                                            {value(random), value(random), value(random)}};
+    const ItemBox local = ItemBox::FromCorners({value(random), value(random), value(random)},
+                                               {value(random), value(random), value(random)});
+    const ItemBox carried = CarryBox(local, transform);
+    for (int corner = 0; corner < 8; ++corner) {
+      ASSERT_TRUE(carried.Contains(transform.TransformPoint(local.Corner(corner)))) << "trial " << trial;
+    }
+  }
 }
 
 }  // namespace

@@ -109,27 +109,17 @@ void BoxTree::Build(std::vector<cgmath::BBox3<double>> item_boxes) {
 }
 
 std::vector<size_t> BoxTree::Query(const cgmath::BBox3<double>& box, double tolerance) const {
-  if (nodes.empty()) return {};
   const TreeBox query = GrowSearchBox(box, 2 * tolerance);
+  return CollectWhere([&](const TreeBox& item) { return SearchBoxesOverlap(item, query); });
+}
 
-  std::vector<size_t> found;
-  std::vector<size_t> pending{0};
-  while (!pending.empty()) {
-    const Node& node = nodes[pending.back()];
-    pending.pop_back();
-    if (!SearchBoxesOverlap(node.bounds, query)) continue;
-    if (node.left == 0) {
-      for (size_t k = node.first; k < node.last; ++k) {
-        if (SearchBoxesOverlap(boxes[order[k]], query)) found.push_back(order[k]);
-      }
-    } else {
-      // Right first, so the left subtree is walked first.
-      pending.push_back(node.right);
-      pending.push_back(node.left);
-    }
-  }
-  std::ranges::sort(found);
-  return found;
+std::vector<size_t> BoxTree::FindNear(const cgmath::Point3<double>& point, double radius) const {
+  return CollectWhere([&](const TreeBox& item) { return PointNearBox(item, point, radius); });
+}
+
+std::vector<size_t> BoxTree::FindNearTransformed(const cgmath::Point3<double>& point, double radius,
+                                                 const cgmath::Affine3<double>& transform) const {
+  return CollectWhere([&](const TreeBox& item) { return PointNearBox(CarryBox(item, transform), point, radius); });
 }
 
 }  // namespace geometry

@@ -1,9 +1,11 @@
 // A static bounding-box tree over a list of boxes, answering which of them overlap a query box.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
+#include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/BBox3.h"
 
 namespace geometry {
@@ -38,6 +40,38 @@ struct BoxTree {
   // boxes overlap) and a comparison with a NaN never separates, so a caller that tests candidates exactly is never
   // denied one.
   [[nodiscard]] std::vector<size_t> Query(const cgmath::BBox3<double>& box, double tolerance = 0.0) const;
+
+  // The ascending indices of the items whose box `point` reaches (PointNearBox with `radius`).
+  [[nodiscard]] std::vector<size_t> FindNear(const cgmath::Point3<double>& point, double radius) const;
+  // The same for a tree whose boxes lie in a frame that `transform` carries to the point's: every node and item box
+  // is carried (CarryBox) before it is reached or not.
+  [[nodiscard]] std::vector<size_t> FindNearTransformed(const cgmath::Point3<double>& point, double radius,
+                                                        const cgmath::Affine3<double>& transform) const;
+
+  // The walk every search shares: depth first from the root with an explicit stack, the first child before the
+  // second, entering the nodes whose bounds pass `passes` and keeping the items of their leaves whose own box
+  // passes. Returns the kept indices ascending.
+  template <typename BoxTest>
+  [[nodiscard]] std::vector<size_t> CollectWhere(const BoxTest& passes) const {
+    std::vector<size_t> found;
+    if (nodes.empty()) return found;
+    std::vector<size_t> pending{0};
+    while (!pending.empty()) {
+      const Node& node = nodes[pending.back()];
+      pending.pop_back();
+      if (!passes(node.bounds)) continue;
+      if (node.left == 0) {
+        for (size_t k = node.first; k < node.last; ++k) {
+          if (passes(boxes[order[k]])) found.push_back(order[k]);
+        }
+      } else {
+        pending.push_back(node.right);
+        pending.push_back(node.left);
+      }
+    }
+    std::ranges::sort(found);
+    return found;
+  }
 };
 
 }  // namespace geometry

@@ -1,0 +1,33 @@
+// What the renderer draws one frame from: the view's part, which the view fills every frame.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "drawing/OverlayCommand.h"
+#include "foundation/cgmath/Size.h"
+#include "foundation/viewport/Camera.h"
+#include "model/Id.h"
+
+namespace drawing {
+
+struct FrameSnapshot {
+  viewport::Camera camera;
+  cgmath::Size<int32_t> size;              // logical pixels
+  cgmath::Size<int32_t> framebuffer_size;  // device pixels
+  float pixel_scale = 1;
+  OverlayCommands overlay;
+  // The model the view's query scene was built from; 0 without one.
+  uint64_t model_serial = 0;
+  uint64_t model_revision = 0;
+  bool hidden_geometry = false;
+  bool hidden_objects = false;
+  bool axes = true;
+  int32_t face_style = 0;  // 0 shaded, 1 x-ray, 2 wireframe
+  bool section_cuts = true;
+  bool section_fill = true;
+  // The steps of the active editing path, root first.
+  std::vector<model::EntityId> active_path_steps;
+};
+
+}  // namespace drawing

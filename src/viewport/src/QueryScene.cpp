@@ -1,0 +1,98 @@
+// Reading a finished query scene: resolving global item numbers to hit records, and turning camera-facing
+// occurrences toward the camera.
+#include "detail/QueryScene.h"
+
+#include <algorithm>
+
+#include "foundation/camera/FaceCameraTransform.h"
+
+namespace viewport::detail {
+namespace {
+
+// The last occurrence whose first number (of the kind `first_of` reads) is at most `global`: occurrences without
+// items of that kind share their first number with the next one, which owns it.
+template <typename FirstOf>
+const QueryOccurrence& OwningOccurrence(const std::vector<QueryOccurrence>& occurrences, uint64_t global,
+                                        const FirstOf& first_of) {
+  const auto after = std::ranges::upper_bound(occurrences, global, std::less<>{}, first_of);
+  return *std::prev(after);
+}
+
+model::InstancePath PathWithLeaf(const model::InstancePath& path, const model::DrawingElement& leaf) {
+  auto attached = path.AttachLeaf(leaf);
+  return attached ? std::move(*attached) : path;
+}
+
+bool StepsEqual(std::span<const model::DrawingElement> a, std::span<const model::DrawingElement> b) {
+  return std::ranges::equal(a, b, [](const model::Entity& x, const model::Entity& y) { return x == y; });
+}
+
+// The turn of a facing element: none while the active path runs through the facing instance (the user edits
+// inside it), else the turn toward the camera about the pivot's axis.
+cgmath::Affine3<double> FacingTurn(const FacingFrame& facing, const model::InstancePath& path,
+                                   std::span<const model::DrawingElement> active_steps, const Camera& camera) {
+  const auto steps = path.GetSteps();
+  if (active_steps.size() >= facing.depth && steps.size() >= facing.depth &&
+      StepsEqual(active_steps.first(facing.depth), steps.first(facing.depth))) {
+    return {};
+  }
+  return model::FaceCameraTransform(facing.pivot, camera);
+}
+
+}  // namespace
+
+EdgeHitRecord QueryScene::ResolveEdge(uint64_t global_edge) const {
+  const QueryOccurrence& occurrence =
+      OwningOccurrence(occurrences, global_edge, [](const QueryOccurrence& o) { return o.first_edge; });
+  const EdgeItem& item = occurrence.geometry->edges[global_edge - occurrence.first_edge];
+  return {item.element,
+          item.start_vertex,
+          item.end_vertex,
+          PathWithLeaf(occurrence.path, item.element),
+          occurrence.transform,
+          occurrence.transform.TransformPoint(item.start_point),
+          occurrence.transform.TransformPoint(item.end_point),
+          section_cuts_shown ? occurrence.clip_planes : std::vector<ClipPlane>{}};
+}
+
+FaceHitRecord QueryScene::ResolveFace(uint64_t global_face) const {
+  const QueryOccurrence& occurrence =
+      OwningOccurrence(occurrences, global_face, [](const QueryOccurrence& o) { return o.first_face; });
+  const FaceItem& item = occurrence.geometry->faces[global_face - occurrence.first_face];
+  std::vector<std::vector<cgmath::Point3<double>>> world_loops;
+  world_loops.reserve(item.loops.size());
+  for (const auto& loop : item.loops) {
+    auto& mapped = world_loops.emplace_back();
+    mapped.reserve(loop.size());
+    for (const cgmath::Point3<double>& point : loop) mapped.push_back(occurrence.transform.TransformPoint(point));
+  }
+  return {item.element, PathWithLeaf(occurrence.path, item.element), occurrence.transform, std::move(world_loops),
+          section_cuts_shown ? occurrence.clip_planes : std::vector<ClipPlane>{}};
+}
+
+void QueryScene::UpdateFacing(const Camera& camera, const model::InstancePath& active_path) {
+  if (!any_facing) return;
+  const auto active_steps = active_path.GetSteps();
+  if (facing_camera && *facing_camera == camera && StepsEqual(active_steps, facing_steps)) return;
+  facing_camera = camera;
+  facing_steps.assign(active_steps.begin(), active_steps.end());
+
+  for (QueryOccurrence& occurrence : occurrences) {
+    if (!occurrence.facing) continue;
+    occurrence.transform =
+        FacingTurn(*occurrence.facing, occurrence.path, facing_steps, camera).Compose(occurrence.base_transform);
+  }
+  for (GuideRecord& guide : guides) {
+    if (!guide.facing) continue;
+    guide.transform = FacingTurn(*guide.facing, guide.path, facing_steps, camera).Compose(guide.base_transform);
+    guide.world_point = guide.transform.TransformPoint(guide.element.GetPosition());
+    guide.world_direction = guide.transform.TransformVector(guide.element.GetDirection());
+  }
+  for (AnnotationRecord& annotation : annotations) {
+    if (!annotation.facing) continue;
+    annotation.transform =
+        FacingTurn(*annotation.facing, annotation.path, facing_steps, camera).Compose(annotation.base_transform);
+  }
+}
+
+}  // namespace viewport::detail

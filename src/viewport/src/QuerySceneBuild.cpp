@@ -1,0 +1,206 @@
+// Building a query scene: from the model alone by walking its occurrences, or from the previous scene and the
+// change set that leads from it, sharing unchanged geometry.
+#include <utility>
+
+#include "detail/QueryScene.h"
+#include "model/ContextOccurrence.h"
+#include "model/Entities.h"
+#include "model/LinearDimension.h"
+#include "model/SectionCut.h"
+#include "model/SectionPlaneOccurrence.h"
+#include "model/Text.h"
+
+namespace viewport::detail {
+namespace {
+
+// The geometry of `context` from the cache, built and stored when the cache has none.
+std::shared_ptr<const QueryGeometry> CachedGeometry(GeometryCache& cache, const model::Entities& context) {
+  std::shared_ptr<const QueryGeometry>& entry = cache[context.GetContext()];
+  if (!entry) entry = BuildQueryGeometry(context);
+  return entry;
+}
+
+bool ContextKeptGeometry(const model::ModelChangeSet& changes, const model::Entities& context) {
+  return !model::HasAny(changes.GetContextChangeKinds(context),
+                        model::ChangeCategory::kGeometry | model::ChangeCategory::kAppearance);
+}
+
+// The previous scene still describes the model as it was just before `changes`.
+bool MayReuse(const model::Model& model, const QueryScene* previous, const model::ModelChangeSet* changes) {
+  return previous != nullptr && changes != nullptr && changes->IsForModel(model) &&
+         previous->serial == model.GetSerial() && previous->revision == changes->GetRevisionBefore() &&
+         changes->GetRevisionAfter() == model.GetRevision() && !changes->GetFlag();
+}
+
+bool PreviousHasClipping(const QueryScene& previous) {
+  if (!previous.section_cut_segments.empty()) return true;
+  for (const QueryOccurrence& occurrence : previous.occurrences) {
+    if (!occurrence.clip_planes.empty()) return true;
+  }
+  return false;
+}
+
+bool SameSteps(const model::InstancePath& a, const model::InstancePath& b) {
+  const auto a_steps = a.GetSteps();
+  const auto b_steps = b.GetSteps();
+  if (a_steps.size() != b_steps.size()) return false;
+  for (size_t i = 0; i < a_steps.size(); ++i) {
+    if (!(a_steps[i] == b_steps[i])) return false;
+  }
+  return true;
+}
+
+// Moves `position` past the records that belong to `occurrence_path`, copying them unless `changed`, and returns
+// how many were copied. The records of one occurrence lie together, in occurrence order.
+template <typename Record>
+size_t CopyOccurrenceRecords(const std::vector<Record>& from, size_t& position,
+                             const model::InstancePath& occurrence_path, bool changed, std::vector<Record>& to) {
+  const size_t start = to.size();
+  for (; position < from.size() && SameSteps(from[position].path, occurrence_path); ++position) {
+    if (!changed) to.push_back(from[position]);
+  }
+  return to.size() - start;
+}
+
+// Carries the previous occurrences over, rebuilding the geometry of changed contexts and the annotations of
+// changed occurrences.
+void CarryOccurrences(const QueryScene& previous, const model::ModelChangeSet& changes, QueryScene& scene,
+                      GeometryCache& cache) {
+  scene.any_facing = previous.any_facing;
+  scene.occurrences.reserve(previous.occurrences.size());
+  size_t guide_position = 0;
+  size_t annotation_position = 0;
+  size_t plane_position = 0;
+  for (const QueryOccurrence& old : previous.occurrences) {
+    const model::Entities context = old.path.GetEntities();
+    std::shared_ptr<const QueryGeometry>& entry = cache[old.geometry->context.GetContext()];
+    if (!entry) entry = BuildQueryGeometry(context);
+    scene.occurrences.push_back(
+        {old.path, old.base_transform, entry, scene.edge_count, scene.face_count, old.facing, old.base_transform, {}});
+    scene.edge_count += entry->edges.size();
+    scene.face_count += entry->faces.size();
+
+    const bool changed = model::HasAny(changes.GetContextChangeKinds(old.geometry->context));
+    CopyOccurrenceRecords(previous.guides, guide_position, old.path, changed, scene.guides);
+    CopyOccurrenceRecords(previous.annotations, annotation_position, old.path, changed, scene.annotations);
+    const size_t planes_copied =
+        CopyOccurrenceRecords(previous.section_planes, plane_position, old.path, changed, scene.section_planes);
+    if (planes_copied > 0) {
+      const std::optional<cgmath::BBox3<double>> bounds = context.GetBounds();
+      for (size_t k = scene.section_planes.size() - planes_copied; k < scene.section_planes.size(); ++k) {
+        scene.section_planes[k].context_bounds = bounds;
+      }
+    }
+    if (changed) GatherAnnotations(scene, old.path, old.base_transform, old.facing);
+  }
+  // The copies may carry turns of the previous scene's last facing update.
+  for (GuideRecord& guide : scene.guides) {
+    if (!guide.facing) continue;
+    guide.transform = guide.base_transform;
+    guide.world_point = guide.transform.TransformPoint(guide.element.GetPosition());
+    guide.world_direction = guide.transform.TransformVector(guide.element.GetDirection());
+  }
+  for (AnnotationRecord& annotation : scene.annotations) {
+    if (annotation.facing) annotation.transform = annotation.base_transform;
+  }
+}
+
+}  // namespace
+
+void GatherAnnotations(QueryScene& scene, const model::InstancePath& path, const cgmath::Affine3<double>& transform,
+                       const std::optional<FacingFrame>& facing) {
+  const model::Entities context = path.GetEntities();
+  for (const model::Guide& guide : context.GetGuides()) {
+    auto leaf = path.AttachLeaf(guide);
+    if (!leaf) continue;
+    scene.guides.push_back({guide, std::move(*leaf), transform.TransformPoint(guide.GetPosition()),
+                            transform.TransformVector(guide.GetDirection()), transform, facing, transform});
+  }
+  const auto add_annotation = [&](const model::DrawingElement& element) {
+    auto leaf = path.AttachLeaf(element);
+    if (leaf) scene.annotations.push_back({element, std::move(*leaf), transform, facing, transform});
+  };
+  for (const model::Text& text : context.GetTexts()) add_annotation(text);
+  for (const model::LinearDimension& dimension : context.GetDimensions()) add_annotation(dimension);
+  const std::vector<model::SectionPlane> planes = context.GetSectionPlanes();
+  if (planes.empty()) return;
+  const std::optional<cgmath::BBox3<double>> bounds = context.GetBounds();
+  for (const model::SectionPlane& plane : planes) {
+    auto leaf = path.AttachLeaf(plane);
+    if (leaf) scene.section_planes.push_back({plane, std::move(*leaf), transform, bounds});
+  }
+}
+
+std::expected<void, ViewportError> GatherOccurrences(const model::Model& model, const model::InstancePath& root,
+                                                     bool any_active_section_plane, QueryScene& scene,
+                                                     GeometryCache& cache) {
+  const model::Entities root_context = model.GetRootEntities();
+  auto walked = model::VisitContextOccurrences(root, [&](const model::ContextOccurrence& occurrence) {
+    std::shared_ptr<const QueryGeometry> geometry = CachedGeometry(cache, occurrence.entities);
+    const cgmath::Affine3<double> base = occurrence.path.GetTransformation();
+    std::optional<FacingFrame> facing;
+    if (occurrence.facing_camera) {
+      facing = FacingFrame{occurrence.facing_camera->transform, occurrence.facing_camera->step_count};
+      scene.any_facing = true;
+    }
+    std::vector<ClipPlane> clip_planes;
+    if (any_active_section_plane) {
+      for (const model::SectionPlaneOccurrence& plane : model::CollectSectionPlanes(root_context, occurrence.path)) {
+        clip_planes.push_back({plane.point, plane.normal});
+      }
+    }
+    const uint64_t edges = geometry->edges.size();
+    const uint64_t faces = geometry->faces.size();
+    scene.occurrences.push_back({occurrence.path, base, std::move(geometry), scene.edge_count, scene.face_count, facing,
+                                 base, std::move(clip_planes)});
+    scene.edge_count += edges;
+    scene.face_count += faces;
+    GatherAnnotations(scene, occurrence.path, base, facing);
+  });
+  if (!walked) return std::unexpected(ViewportError{kInvalidPath, walked.error().message});
+  return {};
+}
+
+std::expected<std::unique_ptr<QueryScene>, ViewportError> BuildQueryScene(const model::Model& model,
+                                                                          const QueryScene* previous,
+                                                                          const model::ModelChangeSet* changes) {
+  auto root = model::InstancePath::Root(model);
+  if (!root) return std::unexpected(ViewportError{kNoBoundModel, root.error().message});
+  auto scene = std::make_unique<QueryScene>(*root);
+  scene->revision = model.GetRevision();
+  scene->serial = model.GetSerial();
+  scene->units = model.GetUnitSettings();
+
+  const bool reuse = MayReuse(model, previous, changes);
+  GeometryCache cache;
+  if (reuse) {
+    for (const QueryOccurrence& old : previous->occurrences) {
+      if (ContextKeptGeometry(*changes, old.geometry->context)) {
+        cache.try_emplace(old.geometry->context.GetContext(), old.geometry);
+      }
+    }
+  }
+  const bool any_active_section_plane = model::detail::AnyActiveSectionPlane(model);
+  const bool incremental = reuse && !any_active_section_plane &&
+                           !model::HasAny(changes->GetChangeKinds(),
+                                          model::ChangeCategory::kContents | model::ChangeCategory::kAppearance |
+                                              model::ChangeCategory::kVisibility | model::ChangeCategory::kMetadata) &&
+                           !PreviousHasClipping(*previous);
+  if (incremental) {
+    CarryOccurrences(*previous, *changes, *scene, cache);
+  } else {
+    auto gathered = GatherOccurrences(model, *root, any_active_section_plane, *scene, cache);
+    if (!gathered) return std::unexpected(std::move(gathered.error()));
+  }
+
+  if (auto cuts = model::ComputeSectionCuts(model, false)) {
+    for (const model::SectionCut& cut : *cuts) {
+      scene->section_cut_segments.insert(scene->section_cut_segments.end(), cut.segments.begin(), cut.segments.end());
+    }
+  }
+  scene->edge_index.Build(scene->occurrences, false);
+  scene->face_index.Build(scene->occurrences, true);
+  return scene;
+}
+
+}  // namespace viewport::detail

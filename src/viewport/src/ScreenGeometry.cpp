@@ -1,0 +1,33 @@
+// Screen distance to a segment and the closest point between two lines.
+#include "detail/ScreenGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace viewport::detail {
+
+float ScreenDistanceToSegment(cgmath::Point2<float> point, cgmath::Point2<float> start, cgmath::Point2<float> end,
+                              float* t) {
+  const cgmath::Point2<float> c = end - start;
+  const cgmath::Point2<float> w = point - start;
+  const float length_squared = c.x * c.x + c.y * c.y;
+  const float along = length_squared > 0 ? std::clamp((w.x * c.x + w.y * c.y) / length_squared, 0.0f, 1.0f) : 0.0f;
+  if (t != nullptr) *t = along;
+  const cgmath::Point2<float> off = point - (start + c * along);
+  return std::sqrt(off.x * off.x + off.y * off.y);
+}
+
+std::optional<cgmath::Point3<double>> ClosestPointToLine(const cgmath::Point3<double>& point_a,
+                                                         const cgmath::Vector3<double>& direction_a,
+                                                         const cgmath::Point3<double>& point_b,
+                                                         const cgmath::Vector3<double>& direction_b) {
+  const double g = cgmath::Dot(direction_b, direction_b);
+  const double h = cgmath::Dot(direction_a, direction_b);
+  const double l = cgmath::Dot(direction_a, direction_a) * g - h * h;
+  if (std::abs(l) <= 1e-12) return std::nullopt;
+  const cgmath::Vector3<double> w = point_a - point_b;
+  const double t = (h * cgmath::Dot(direction_b, w) - g * cgmath::Dot(direction_a, w)) / l;
+  return point_a + t * direction_a;
+}
+
+}  // namespace viewport::detail

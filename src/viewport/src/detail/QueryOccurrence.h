@@ -1,0 +1,50 @@
+// One occurrence of a drawing context in the query scene: its path, transforms, shared geometry, global item
+// numbers and the section planes that clip it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "detail/QueryGeometry.h"
+#include "foundation/cgmath/Affine3.h"
+#include "foundation/cgmath/Point.h"
+#include "model/InstancePath.h"
+
+namespace viewport::detail {
+
+// An active section plane in world coordinates; the kept side is where normal . (x - point) >= 0.
+struct ClipPlane {
+  cgmath::Point3<double> point;
+  cgmath::Vector3<double> normal;  // unit length
+  friend bool operator==(const ClipPlane&, const ClipPlane&) = default;
+};
+
+// The outermost camera-facing component instance on a path: its accumulated world transform and the number of
+// path steps up to and including it.
+struct FacingFrame {
+  cgmath::Affine3<double> pivot;
+  uint64_t depth = 0;
+  friend bool operator==(const FacingFrame&, const FacingFrame&) = default;
+};
+
+struct QueryOccurrence {
+  // From the root to the context, without a leaf.
+  model::InstancePath path;
+  // The current world transform: base_transform, or the camera turn after it once a facing update turned it.
+  cgmath::Affine3<double> transform;
+  std::shared_ptr<const QueryGeometry> geometry;
+  // The global numbers of the occurrence's first edge and first face.
+  uint64_t first_edge = 0;
+  uint64_t first_face = 0;
+  std::optional<FacingFrame> facing;
+  cgmath::Affine3<double> base_transform;
+  // Empty when the model has no active section plane.
+  std::vector<ClipPlane> clip_planes;
+};
+
+// Exactly the identity, entry by entry; a NaN entry is not.
+[[nodiscard]] bool IsExactIdentity(const cgmath::Affine3<double>& transform);
+
+}  // namespace viewport::detail

@@ -1,0 +1,21 @@
+// Small measures on the screen and between lines that picking and inference share.
+#pragma once
+
+#include <optional>
+
+#include "foundation/cgmath/Point.h"
+
+namespace viewport::detail {
+
+// Pixels from `point` to the segment; writes the clamped segment parameter to `t` when given (0 for a degenerate
+// segment, which measures to its start).
+float ScreenDistanceToSegment(cgmath::Point2<float> point, cgmath::Point2<float> start, cgmath::Point2<float> end,
+                              float* t = nullptr);
+
+// The point on line A closest to line B; empty for parallel lines.
+std::optional<cgmath::Point3<double>> ClosestPointToLine(const cgmath::Point3<double>& point_a,
+                                                         const cgmath::Vector3<double>& direction_a,
+                                                         const cgmath::Point3<double>& point_b,
+                                                         const cgmath::Vector3<double>& direction_b);
+
+}  // namespace viewport::detail

@@ -1,0 +1,35 @@
+// An axis-aligned square around a screen point and whether projected boxes may reach it.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "foundation/cgmath/Affine3.h"
+#include "foundation/cgmath/BBox3.h"
+#include "foundation/cgmath/Point.h"
+#include "foundation/geometry/BoxTree.h"
+#include "viewport/Projection.h"
+
+namespace viewport::detail {
+
+// Covers centre +- half_size on both axes, bounds included. The answers are conservative: callers measure the
+// exact distance afterwards.
+struct ScreenSquare {
+  const Projection* projection = nullptr;
+  cgmath::Point2<float> centre;
+  float half_size = 0;  // the caller makes it at least 0
+
+  // The world box, padded by 1e-7 of its diagonal, projects onto the square. A box with some corners behind a
+  // perspective eye always reaches it; one with none in front never does.
+  [[nodiscard]] bool Overlaps(const cgmath::BBox3<double>& world_box) const;
+  // Overlaps of the local box carried to world coordinates (geometry::CarryBox).
+  [[nodiscard]] bool OverlapsTransformed(const cgmath::Affine3<double>& transform,
+                                         const cgmath::BBox3<double>& local_box) const;
+};
+
+[[nodiscard]] std::vector<size_t> CollectInSquare(const geometry::BoxTree& tree, const ScreenSquare& square);
+[[nodiscard]] std::vector<size_t> CollectInSquareTransformed(const geometry::BoxTree& tree,
+                                                             const cgmath::Affine3<double>& transform,
+                                                             const ScreenSquare& square);
+
+}  // namespace viewport::detail
