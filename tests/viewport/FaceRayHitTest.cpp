@@ -75,7 +75,9 @@ TEST(FaceRayHitTest, RaysMeetFacesInsideTheOuterLoopAndOutsideHoles) {
     SCOPED_TRACE(row.name);
     double t = -1;
     EXPECT_EQ(detail::IntersectRayWithFace({row.origin, row.direction}, face, {}, &t), row.hit);
-    if (row.hit) EXPECT_EQ(t, 5);
+    if (row.hit) {
+      EXPECT_EQ(t, 5);
+    }
   }
   const std::vector<detail::ClipPlane> keep_right = {{{2, 0, 0}, {1, 0, 0}}};
   EXPECT_FALSE(detail::IntersectRayWithFace({{0.5, 0.5, 5}, {0, 0, -1}}, face, keep_right).has_value())

@@ -47,7 +47,9 @@ auto InOperation(Model& model, Call call) {
   auto operation = model.BeginOperation("edit");
   EXPECT_TRUE(operation.has_value());
   auto result = call(*operation);
-  if (result) EXPECT_TRUE(operation->Commit().has_value());
+  if (result) {
+    EXPECT_TRUE(operation->Commit().has_value());
+  }
   return result;
 }
 
