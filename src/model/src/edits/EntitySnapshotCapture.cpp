@@ -10,6 +10,7 @@
 #include "edits/detail/RecordLayer.h"
 #include "model/DrawingElement.h"
 #include "model/Model.h"
+#include "topology/detail/CurveChains.h"
 
 namespace model {
 namespace {
@@ -19,11 +20,6 @@ using SnapshotData = EntitySnapshot::Data;
 // Model-level kinds belong to no context's member list.
 bool SnapshotIsModelLevelKind(EntityType type) {
   return type == EntityType::kComponentDefinition || type == EntityType::kMaterial || type == EntityType::kLayer;
-}
-
-const std::vector<EntityId>& SnapshotCurveEdges(const detail::EntityRecord& record) {
-  return record.type == EntityType::kArcCurve ? record.payload.Get<detail::ArcCurveRecord>().edges
-                                              : record.payload.Get<detail::CurveRecord>().edges;
 }
 
 // The capture closure: depth first, each id once, with the temporary slot table over the whole store.
@@ -64,7 +60,7 @@ class SnapshotCollector {
       }
       case EntityType::kCurve:
       case EntityType::kArcCurve:
-        for (const EntityId edge : SnapshotCurveEdges(record)) Collect(edge, context);
+        for (const EntityId edge : detail::CurveEdgeList(record)) Collect(edge, context);
         break;
       case EntityType::kEdgeUse:
         Collect(payload.Get<detail::EdgeUseRecord>().edge, context);
@@ -158,7 +154,7 @@ std::expected<EntitySnapshot, ModelError> EntitySnapshot::Capture(Entities conte
     collector.Collect(element.GetId(), data->source_context);
   }
   for (const EntityId curve : state->contexts[data->source_context].curves) {
-    const std::vector<EntityId>& edges = SnapshotCurveEdges(state->entities[curve]);
+    const std::vector<EntityId>& edges = detail::CurveEdgeList(state->entities[curve]);
     if (std::ranges::all_of(edges, [&](EntityId edge) { return collector.IsCaptured(edge); })) {
       collector.Collect(curve, data->source_context);
     }

@@ -13,6 +13,7 @@
 #include "model/Entities.h"
 #include "model/ModelOperation.h"
 #include "model/Vertex.h"
+#include "topology/detail/CurveChains.h"
 #include "topology/detail/FaceHealing.h"
 
 namespace model {
@@ -40,10 +41,7 @@ void EraseDirectElement(detail::MutationWriter& writer, EntityId id, EntityType 
 
 // The curve's edges stay as plain edges.
 void EraseCurveKeepingEdges(detail::MutationWriter& writer, EntityId curve) {
-  const detail::EntityRecord& record = writer.Read(curve);
-  const std::vector<EntityId> edges = record.type == EntityType::kArcCurve
-                                          ? record.payload.Get<detail::ArcCurveRecord>().edges
-                                          : record.payload.Get<detail::CurveRecord>().edges;
+  const std::vector<EntityId> edges = detail::CurveEdgeList(writer.Read(curve));
   for (const EntityId edge : edges) {
     if (writer.Read(edge).deleted) continue;
     writer.Edit(edge).payload.Get<detail::EdgeRecord>().curve = detail::OptionalId{};

@@ -16,6 +16,7 @@
 #include "model/Vertex.h"
 #include "operations/detail/FacePlanarity.h"
 #include "operations/detail/PluginDataMerge.h"
+#include "topology/detail/CurveChains.h"
 
 namespace model {
 namespace {
@@ -166,10 +167,7 @@ std::expected<void, ModelError> Entities::MergeVertices(const ModelOperation& op
     if (data != kept_data) writer.Edit(kept_edge).payload.Get<detail::EdgeRecord>().plugin_data = std::move(data);
   }
   for (const EntityId curve : curves) {
-    const detail::EntityRecord& record = writer.Read(curve);
-    const std::vector<EntityId> curve_edges = record.type == EntityType::kArcCurve
-                                                  ? record.payload.Get<detail::ArcCurveRecord>().edges
-                                                  : record.payload.Get<detail::CurveRecord>().edges;
+    const std::vector<EntityId> curve_edges = detail::CurveEdgeList(writer.Read(curve));
     for (const EntityId edge : curve_edges) writer.Edit(edge).payload.Get<detail::EdgeRecord>().curve.reset();
     writer.Delete(curve);
   }

@@ -66,7 +66,7 @@ struct ContextDerivedData {
   // The span of the context's vertices alone.
   std::optional<BBox3> geometry_bounds;
   // The hull points of the context's contents, computed when a placement of the context is bounded and kept until
-  // the context is rebuilt.
+  // one of its vertices or placements changes, or a hull it places is redone.
   std::optional<std::vector<Point3>> hull;
   // `bounds` must be redone.
   bool bounds_dirty = true;
