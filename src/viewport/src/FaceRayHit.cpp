@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/geometry/PolygonNormal.h"
 #include "model/Face.h"
 
 namespace viewport::detail {
@@ -52,7 +53,7 @@ std::optional<cgmath::Point3<double>> IntersectRayWithFace(
     const cgmath::Ray<double>& ray, const std::vector<std::vector<cgmath::Point3<double>>>& loops,
     std::span<const ClipPlane> planes, double* t) {
   if (loops.empty()) return std::nullopt;
-  const std::optional<cgmath::Vector3<double>> normal = model::detail::PolygonNormal(loops.front());
+  const std::optional<cgmath::Vector3<double>> normal = geometry::PolygonNormal(loops.front());
   if (!normal) return std::nullopt;
   const double along = cgmath::Dot(*normal, ray.direction);
   if (std::abs(along) < 1e-12) return std::nullopt;

@@ -6,7 +6,7 @@
 
 #include "TestModel.h"
 #include "derived/detail/PlanarRegions.h"
-#include "derived/detail/PolygonNormal.h"
+#include "foundation/geometry/PolygonNormal.h"
 
 namespace model::detail {
 namespace {
@@ -85,7 +85,7 @@ class RegionSketch {
   }
   P3 Position(EntityId vertex) const { return model_.state->entities[vertex].payload.Get<VertexRecord>().position; }
   static void ExpectNormal(const std::vector<P3>& points, const cgmath::Vector3<double>& expected) {
-    const auto normal = PolygonNormal(points);
+    const auto normal = geometry::PolygonNormal(points);
     ASSERT_TRUE(normal.has_value());
     EXPECT_NEAR(cgmath::Dot(*normal, expected), 1.0, 1e-12);
   }

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "derived/detail/PolygonNormal.h"
 #include "extrusion/detail/InteriorSamplePoint.h"
 #include "extrusion/detail/RegionSelection.h"
+#include "foundation/geometry/PolygonNormal.h"
 
 namespace model::detail::extrusion {
 namespace {
@@ -183,7 +183,7 @@ TEST(SelectRegionsTest, RegionsFollowTheNormalOfATiltedPlane) {
   const PolygonSetList regions =
       SelectRegions(PolygonSetList{square}, wall, [&](P2 p) { return PointInFacePolygon(square, wall, p); });
   ASSERT_EQ(regions.size(), 1u);
-  const auto normal = PolygonNormal(regions[0][0]);
+  const auto normal = geometry::PolygonNormal(regions[0][0]);
   ASSERT_TRUE(normal.has_value());
   EXPECT_NEAR(cgmath::Dot(*normal, wall.normal), 1.0, 1e-12);
 }

@@ -6,7 +6,7 @@
 
 #include "BuilderShapes.h"
 #include "core/detail/ModelState.h"
-#include "derived/detail/PolygonNormal.h"
+#include "foundation/geometry/PolygonNormal.h"
 #include "operations/detail/WarpRegions.h"
 
 namespace model::detail {
@@ -29,8 +29,9 @@ struct WarpedFace {
   }
   Vector3 LoopNormal(const std::vector<EntityId>& loop) const {
     std::vector<Point3> points;
-    for (const EntityId vertex : loop) points.push_back(model.GetState()->entities[vertex].payload.Get<VertexRecord>().position);
-    return PolygonNormal(points).value_or(Vector3{});
+    for (const EntityId vertex : loop)
+      points.push_back(model.GetState()->entities[vertex].payload.Get<VertexRecord>().position);
+    return geometry::PolygonNormal(points).value_or(Vector3{});
   }
 };
 
@@ -66,7 +67,8 @@ TEST(PlanPlanarRegionsTest, OppositeCornersRaisedGiveTwoTrianglesFacingUp) {
   WarpedFace warped = MakeWarpedFace({test::Square(0, 0, 1)});
   warped.Raise(1, {0, 0, 0.5});
   warped.Raise(3, {0, 0, 0.5});
-  const std::optional<WarpSplitPlan> plan = PlanPlanarRegions(warped.loops, warped.old_positions, *warped.model.GetState());
+  const std::optional<WarpSplitPlan> plan =
+      PlanPlanarRegions(warped.loops, warped.old_positions, *warped.model.GetState());
   ASSERT_TRUE(plan.has_value());
   ASSERT_EQ(plan->faces.size(), 2u);
   std::vector<EntityId> covered;
@@ -84,7 +86,8 @@ TEST(PlanPlanarRegionsTest, OppositeCornersRaisedGiveTwoTrianglesFacingUp) {
 TEST(PlanPlanarRegionsTest, OneRaisedCornerOfAPentagonKeepsTheRestWhole) {
   WarpedFace warped = MakeWarpedFace({{{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {2, 2, 0}, {0, 2, 0}}});
   warped.Raise(2, {0, 0, 1});
-  const std::optional<WarpSplitPlan> plan = PlanPlanarRegions(warped.loops, warped.old_positions, *warped.model.GetState());
+  const std::optional<WarpSplitPlan> plan =
+      PlanPlanarRegions(warped.loops, warped.old_positions, *warped.model.GetState());
   ASSERT_TRUE(plan.has_value());
   ASSERT_EQ(plan->faces.size(), 2u);
   // The unmoved triangles seed first, so the region in the old plane comes first.

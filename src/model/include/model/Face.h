@@ -67,11 +67,4 @@ class Face : public DrawingElement {
                                                                 std::span<const TexturePin> pins) const;
 };
 
-namespace detail {
-
-// The unit Newell normal of a closed polygon; nothing for fewer than three points or a Newell vector that is zero,
-// not finite or too short to be told from rounding noise. Viewers of face loops carried into other frames use it.
-[[nodiscard]] std::optional<cgmath::Vector3<double>> PolygonNormal(std::span<const cgmath::Point3<double>> points);
-
-}  // namespace detail
 }  // namespace model

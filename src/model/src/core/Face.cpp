@@ -7,7 +7,7 @@
 #include "core/detail/PluginData.h"
 #include "core/detail/TypedAccess.h"
 #include "derived/detail/FaceLoops.h"
-#include "derived/detail/PolygonNormal.h"
+#include "foundation/geometry/PolygonNormal.h"
 #include "model/Loop.h"
 #include "model/Material.h"
 #include "operations/detail/TextureMapping.h"
@@ -54,7 +54,7 @@ double Face::GetArea(const cgmath::Affine3<double>& transform) const {
 std::optional<cgmath::Vector3<double>> Face::GetNormal() const {
   const std::optional<Polygon> outer = OuterPolygon(*this);
   if (!outer) return std::nullopt;
-  return detail::PolygonNormal(*outer);
+  return geometry::PolygonNormal(*outer);
 }
 
 std::optional<Material> Face::GetMaterial() const {
@@ -90,7 +90,7 @@ std::optional<UvTransform> Face::GetReversedUvTransform() const {
   const detail::FaceRecord& face = detail::ResolvePayload<detail::FaceRecord>(*this);
   const std::optional<UvTransform> stored = face.uv_transform;
   const std::optional<Polygon> outer = OuterPolygon(*this);
-  const std::optional<cgmath::Vector3<double>> normal = outer ? detail::PolygonNormal(*outer) : std::nullopt;
+  const std::optional<cgmath::Vector3<double>> normal = outer ? geometry::PolygonNormal(*outer) : std::nullopt;
   if (!normal) return stored;
   const auto* material = face.material ? detail::ResolveLivePayload<detail::MaterialRecord>(GetState(), *face.material,
                                                                                             EntityType::kMaterial)

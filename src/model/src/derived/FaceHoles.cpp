@@ -13,7 +13,7 @@
 #include "core/detail/ModelState.h"
 #include "derived/detail/FaceLoops.h"
 #include "derived/detail/PlanarPolygon.h"
-#include "derived/detail/PolygonNormal.h"
+#include "foundation/geometry/PolygonNormal.h"
 
 namespace model::detail {
 namespace {
@@ -209,7 +209,7 @@ bool HasPointOfClass(std::span<const cgmath::Point2<double>> p, std::span<const 
 std::optional<ModelError> CheckFaceHoles(const ModelState& state, EntityId face, uint64_t context, int32_t hole_mode) {
   if (state.entities[face].payload.Get<FaceRecord>().loops.size() <= 1) return std::nullopt;
   const PolygonSet loops = FaceLoopPolygons(state, face, cgmath::Affine3<double>());
-  const std::optional<cgmath::Vector3<double>> normal = PolygonNormal(loops.front());
+  const std::optional<cgmath::Vector3<double>> normal = geometry::PolygonNormal(loops.front());
   if (!normal) return MakeFaceHoleError(face, context, "has no usable outer boundary for its holes");
   const Plane frame = MakeAuxiliaryAxisFrame(loops.front().front(), *normal);
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/detail/Check.h"
-#include "derived/detail/PolygonNormal.h"
+#include "foundation/geometry/PolygonNormal.h"
 
 namespace model::detail {
 namespace {
@@ -73,7 +73,7 @@ Plane MakeAuxiliaryAxisFrame(const cgmath::Point3<double>& origin, const cgmath:
 
 Plane MakePolygonFrame(const PolygonSet& polygons) {
   const std::optional<cgmath::Vector3<double>> normal =
-      polygons.empty() ? std::nullopt : PolygonNormal(polygons.front());
+      polygons.empty() ? std::nullopt : geometry::PolygonNormal(polygons.front());
   QUARVEL_CHECK(normal.has_value(), "src/model/src/derived/PlanarPolygon",
                 "polygon frame of an outer loop of {} points without a normal",
                 uint64_t{polygons.empty() ? 0 : polygons.front().size()});

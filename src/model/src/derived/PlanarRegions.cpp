@@ -9,9 +9,9 @@
 
 #include "core/detail/ModelState.h"
 #include "core/detail/RecordStore.h"
-#include "derived/detail/PolygonNormal.h"
 #include "extrusion/detail/InteriorSamplePoint.h"
 #include "foundation/geometry/BoxTree.h"
+#include "foundation/geometry/PolygonNormal.h"
 
 namespace model::detail {
 namespace {
@@ -220,7 +220,7 @@ bool IsRegionBoundary(const TracedRegionLoop& traced, double area) {
   std::vector<uint32_t> vertices = traced.vertices;
   std::ranges::sort(vertices);
   return std::ranges::adjacent_find(vertices) == vertices.end() && traced.points.size() >= 3 &&
-         std::abs(area) > 0.5e-9 * traced.perimeter && PolygonNormal(traced.points).has_value();
+         std::abs(area) > 0.5e-9 * traced.perimeter && geometry::PolygonNormal(traced.points).has_value();
 }
 
 // The clockwise outer boundary of one piece.

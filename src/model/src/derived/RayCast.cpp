@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "derived/detail/PolygonNormal.h"
 #include "derived/detail/SplitSegment.h"
+#include "foundation/geometry/PolygonNormal.h"
 #include "model/ContextOccurrence.h"
 #include "model/Vertex.h"
 
@@ -82,7 +82,10 @@ bool RayPointInFace(const Point& point, const std::vector<Loop3>& loops, const V
 class RayCaster {
  public:
   RayCaster(const cgmath::Ray<double>& ray, double length, bool include_hidden, double min_distance)
-      : ray_(ray), length_(length), unit_(ray.direction / length), include_hidden_(include_hidden),
+      : ray_(ray),
+        length_(length),
+        unit_(ray.direction / length),
+        include_hidden_(include_hidden),
         min_distance_(min_distance) {}
 
   void Test(const ContextOccurrence& occurrence) {
@@ -97,7 +100,7 @@ class RayCaster {
     if (!face.IsLayerVisible() || (!include_hidden_ && face.IsHidden())) return;
     const std::vector<Loop3> loops = face.LoopPolygons(occurrence.transform);
     if (loops.empty()) return;
-    const std::optional<Vector> normal = detail::PolygonNormal(loops.front());
+    const std::optional<Vector> normal = geometry::PolygonNormal(loops.front());
     if (!normal) return;
     const double facing = cgmath::Dot(*normal, unit_);
     if (std::abs(facing) <= kParallelDot) return;

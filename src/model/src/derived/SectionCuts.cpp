@@ -8,9 +8,9 @@
 #include "core/detail/ModelState.h"
 #include "derived/detail/FaceSets.h"
 #include "derived/detail/PointOrder.h"
-#include "derived/detail/PolygonNormal.h"
 #include "derived/detail/SectionClipping.h"
 #include "derived/detail/SectionFill.h"
+#include "foundation/geometry/PolygonNormal.h"
 #include "model/ContextOccurrence.h"
 #include "model/Model.h"
 #include "model/SectionCut.h"
@@ -65,7 +65,7 @@ std::vector<bool> ClosedFaces(const detail::ModelState& state, const std::vector
 void AppendCrossingSegments(const std::vector<std::vector<Point3>>& loops, const SectionPlaneOccurrence& plane,
                             std::vector<Point3>& segments) {
   if (loops.empty() || loops.front().size() < 3) return;
-  const Vector3 newell = detail::NewellVector(loops.front());
+  const Vector3 newell = geometry::NewellVector(loops.front());
   const Vector3 across = cgmath::Cross(plane.normal, newell);
   const double across_length = cgmath::Length(across);
   if (across_length <= kParallelFaceRatio * cgmath::Length(newell)) return;

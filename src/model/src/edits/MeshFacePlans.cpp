@@ -7,8 +7,8 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/SameOwner.h"
 #include "derived/detail/PlanarPolygon.h"
-#include "derived/detail/PolygonNormal.h"
 #include "extrusion/detail/PolygonValidation.h"
+#include "foundation/geometry/PolygonNormal.h"
 
 namespace model::detail {
 namespace {
@@ -65,7 +65,7 @@ std::expected<void, ModelError> PlanMeshFan(std::span<const cgmath::Point3<doubl
   const std::vector<uint32_t>& c = *source;
   for (size_t j = 1; j + 1 < c.size(); ++j) {
     const std::vector<uint32_t> triangle{c[0], c[j], c[j + 1]};
-    const auto t = PolygonNormal(MeshCornerPoints(points, triangle));
+    const auto t = geometry::PolygonNormal(MeshCornerPoints(points, triangle));
     if (!t || !(cgmath::Dot(*t, normal) > 0.0)) {
       return std::unexpected(MeshGeometryError("a mesh polygon that isn't planar must be convex"));
     }
@@ -90,7 +90,7 @@ std::expected<std::vector<MeshFacePlan>, ModelError> PlanMeshFaces(const ModelSt
     auto corners = CleanMeshCorners(points, polygon.indices);
     if (!corners) return std::unexpected(std::move(corners.error()));
     const std::vector<cgmath::Point3<double>> corner_points = MeshCornerPoints(points, *corners);
-    const auto normal = corners->size() >= 3 ? PolygonNormal(corner_points) : std::nullopt;
+    const auto normal = corners->size() >= 3 ? geometry::PolygonNormal(corner_points) : std::nullopt;
     if (!normal) return std::unexpected(MeshGeometryError("a mesh polygon needs three points that span an area"));
     if (corners->size() > 3 && RevisitsMeshCorner(*corners)) {
       return std::unexpected(MeshGeometryError("a mesh polygon must not cross itself or pass a corner twice"));

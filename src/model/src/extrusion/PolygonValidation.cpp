@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "derived/detail/PolygonNormal.h"
 #include "derived/detail/SplitSegment.h"
+#include "foundation/geometry/PolygonNormal.h"
 
 namespace model::detail::extrusion {
 namespace {
@@ -94,12 +94,12 @@ bool HolesNestOnce(const PolygonSet& polygon, const Plane& plane) {
 
 std::expected<void, ModelError> ValidatePolygon(const PolygonSet& polygon) {
   const std::optional<cgmath::Vector3<double>> outer_normal =
-      polygon.empty() || polygon.front().size() < 3 ? std::nullopt : PolygonNormal(polygon.front());
+      polygon.empty() || polygon.front().size() < 3 ? std::nullopt : geometry::PolygonNormal(polygon.front());
   if (!outer_normal) return std::unexpected(ModelError::Geometry("extrusion produces a degenerate polygon"));
 
   const Plane frame = MakeNormalFrame(polygon.front().front(), *outer_normal);
   for (size_t k = 0; k < polygon.size(); ++k) {
-    const std::optional<cgmath::Vector3<double>> normal = PolygonNormal(polygon[k]);
+    const std::optional<cgmath::Vector3<double>> normal = geometry::PolygonNormal(polygon[k]);
     // A hole at a right angle to the outer loop is as wrong as one wound the same way.
     if (!normal || (k > 0 && cgmath::Dot(*normal, *outer_normal) >= 0.0)) {
       return std::unexpected(ModelError::Geometry("extrusion produces invalid loop winding"));

@@ -3,7 +3,7 @@
 
 #include "core/detail/ModelState.h"
 #include "derived/detail/PlanarPolygon.h"
-#include "derived/detail/PolygonNormal.h"
+#include "foundation/geometry/PolygonNormal.h"
 
 namespace model::detail {
 
@@ -34,7 +34,7 @@ bool IsFacePlanar(const ModelState& state, EntityId face) {
   std::vector<Point3> outer;
   outer.reserve(corners.front().size());
   for (const LoopCorner& corner : corners.front()) outer.push_back(position(corner));
-  const std::optional<Vector3> normal = PolygonNormal(outer);
+  const std::optional<Vector3> normal = geometry::PolygonNormal(outer);
   if (!normal) return false;
   const Plane plane = MakeNormalFrame(outer.front(), *normal);
   for (const std::vector<LoopCorner>& loop : corners) {

@@ -9,8 +9,8 @@
 #include "core/detail/OperationLock.h"
 #include "derived/detail/FaceHoles.h"
 #include "derived/detail/FaceLoops.h"
-#include "derived/detail/PolygonNormal.h"
 #include "extrusion/detail/PolygonValidation.h"
+#include "foundation/geometry/PolygonNormal.h"
 #include "model/Entities.h"
 #include "model/ModelOperation.h"
 #include "model/Vertex.h"
@@ -72,7 +72,7 @@ std::optional<ModelError> CheckMergedFace(detail::ModelState& state, const detai
   const std::vector<uint64_t> ids{kept.GetValue(), face.GetValue()};
   if (!detail::IsFacePlanar(state, face)) return MergeVertexError("merging would bend a face out of its plane", ids);
   const detail::PolygonSet polygons = detail::FaceLoopPolygons(state, face, {});
-  if (!detail::PolygonNormal(polygons.front())) return MergeVertexError("merging would degenerate a face", ids);
+  if (!geometry::PolygonNormal(polygons.front())) return MergeVertexError("merging would degenerate a face", ids);
   if (moved && !detail::extrusion::HasSimpleBoundaries(polygons, detail::MakePolygonFrame(polygons))) {
     return MergeVertexError("merging would make a face cross itself", ids);
   }
@@ -93,8 +93,8 @@ std::optional<ModelError> CheckMergedFace(detail::ModelState& state, const detai
 
 std::expected<void, ModelError> Entities::MergeVertices(const ModelOperation& operation, const Vertex& kept,
                                                         const Vertex& merged) const {
-  auto locked = detail::LockActiveState(state_, operation,
-                                        "merging vertices requires the active operation for this model", true);
+  auto locked =
+      detail::LockActiveState(state_, operation, "merging vertices requires the active operation for this model", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
   detail::ModelState& state = **locked;
   for (const Vertex* vertex : {&kept, &merged}) {
@@ -109,9 +109,12 @@ std::expected<void, ModelError> Entities::MergeVertices(const ModelOperation& op
   const auto edge_record = [&](EntityId edge) -> const detail::EdgeRecord& {
     return state.entities[edge].payload.Get<detail::EdgeRecord>();
   };
-  const auto position = [&](EntityId vertex) { return state.entities[vertex].payload.Get<detail::VertexRecord>().position; };
+  const auto position = [&](EntityId vertex) {
+    return state.entities[vertex].payload.Get<detail::VertexRecord>().position;
+  };
   std::map<EntityId, EntityId> joins_of_kept;
-  for (const EntityId edge : state.EdgesAtVertex(context_, k)) joins_of_kept.try_emplace(OtherEnd(edge_record(edge), k), edge);
+  for (const EntityId edge : state.EdgesAtVertex(context_, k))
+    joins_of_kept.try_emplace(OtherEnd(edge_record(edge), k), edge);
   std::set<EntityId> collapsing;
   std::map<EntityId, EntityId> duplicates;
   std::vector<EntityId> moving;

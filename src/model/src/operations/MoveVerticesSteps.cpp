@@ -6,7 +6,7 @@
 #include "core/detail/ModelState.h"
 #include "derived/detail/FaceHoles.h"
 #include "derived/detail/FaceLoops.h"
-#include "derived/detail/PolygonNormal.h"
+#include "foundation/geometry/PolygonNormal.h"
 #include "operations/detail/FacePlanarity.h"
 #include "operations/detail/WarpedFaceSplit.h"
 
@@ -54,7 +54,7 @@ std::expected<std::set<EntityId>, ModelError> CheckVertexMoves(const ModelState&
   }
   for (const EntityId face : scope.faces) {
     const EntityId outer = state.entities[face].payload.Get<FaceRecord>().loops.front();
-    if (!PolygonNormal(LoopPolygon(state, outer, cgmath::Affine3<double>()))) {
+    if (!geometry::PolygonNormal(LoopPolygon(state, outer, cgmath::Affine3<double>()))) {
       return std::unexpected(ModelError(ModelError::kGeometry, "move would degenerate a face"));
     }
     if (std::optional<ModelError> holes = CheckFaceHoles(state, face, context, kStrictHoleMode)) {

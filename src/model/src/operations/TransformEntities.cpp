@@ -10,7 +10,7 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
-#include "derived/detail/PolygonNormal.h"
+#include "foundation/geometry/PolygonNormal.h"
 #include "model/ModelOperation.h"
 #include "operations/detail/AnnotationTransform.h"
 #include "operations/detail/FacePlanarity.h"
@@ -115,7 +115,7 @@ std::optional<Vector3> OuterNormal(const ModelState& state, const std::vector<st
   for (const LoopCorner& corner : corners.front()) {
     outer.push_back(state.entities[corner.vertex].payload.Get<VertexRecord>().position);
   }
-  return PolygonNormal(outer);
+  return geometry::PolygonNormal(outer);
 }
 
 FaceSurvey SurveyFaces(const ModelState& state, std::span<const EntityId> faces, const std::set<EntityId>& moved) {
@@ -208,8 +208,8 @@ class TransformRun {
     for (const TexturedFace& textured : survey.textured) {
       const std::optional<Vector3> normal = OuterNormal(state_, FaceLoopCorners(state_, textured.face));
       if (!normal) continue;
-      writer_.Edit(textured.face).payload.Get<FaceRecord>().uv_transform = TransformTextureMapping(
-          textured.placement, textured.point, textured.normal, transformation_, *normal);
+      writer_.Edit(textured.face).payload.Get<FaceRecord>().uv_transform =
+          TransformTextureMapping(textured.placement, textured.point, textured.normal, transformation_, *normal);
     }
   }
 
@@ -266,7 +266,8 @@ std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context,
   if (!locked) return std::unexpected(std::move(locked.error()));
   ModelState& state = **locked;
   if (elements.empty() || !IsFiniteInvertible(transformation)) {
-    return std::unexpected(TransformArgumentError("transformation requires entities and a finite, invertible transform"));
+    return std::unexpected(
+        TransformArgumentError("transformation requires entities and a finite, invertible transform"));
   }
   const auto selection = SortElements(state, context, elements);
   if (!selection) return std::unexpected(selection.error());

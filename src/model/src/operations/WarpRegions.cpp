@@ -10,7 +10,7 @@
 
 #include "core/detail/ModelState.h"
 #include "derived/detail/PlanarPolygon.h"
-#include "derived/detail/PolygonNormal.h"
+#include "foundation/geometry/PolygonNormal.h"
 #include "foundation/geometry/Triangulate.h"
 
 namespace model::detail {
@@ -58,7 +58,7 @@ std::optional<std::vector<WarpTriangle>> TriangulateOldFace(const std::vector<st
                                                             const WarpPositions& positions) {
   std::vector<Point3> outer;
   for (const LoopCorner& corner : loops.front()) outer.push_back(positions.Before(corner.vertex));
-  const std::optional<Vector3> normal = PolygonNormal(outer);
+  const std::optional<Vector3> normal = geometry::PolygonNormal(outer);
   if (!normal) return std::nullopt;
   const Vector3 reference = std::abs(normal->x) < 0.9 ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
   const Vector3 across = cgmath::Cross(*normal, reference);
@@ -112,7 +112,9 @@ std::optional<std::vector<size_t>> GrowWarpRegions(const std::vector<WarpTriangl
   };
   std::vector<size_t> seeds(triangles.size());
   for (size_t t = 0; t < seeds.size(); ++t) seeds[t] = t;
-  const auto moved_corners = [&](size_t t) { return std::ranges::count_if(triangles[t], [&](EntityId v) { return positions.Moved(v); }); };
+  const auto moved_corners = [&](size_t t) {
+    return std::ranges::count_if(triangles[t], [&](EntityId v) { return positions.Moved(v); });
+  };
   std::ranges::stable_sort(seeds, {}, moved_corners);
 
   std::vector<size_t> region_of(triangles.size(), kNoRegion);
@@ -184,7 +186,7 @@ std::optional<std::vector<std::vector<EntityId>>> TraceWarpRegion(const std::vec
     } while (current != start);
     std::vector<Point3> points;
     for (const EntityId vertex : loop) points.push_back(positions.Current(vertex));
-    const std::optional<Vector3> normal = PolygonNormal(points);
+    const std::optional<Vector3> normal = geometry::PolygonNormal(points);
     if (!normal) return std::nullopt;
     if (cgmath::Dot(*normal, plane.normal) > 0) {
       if (outer) return std::nullopt;

@@ -8,8 +8,8 @@
 #include "core/detail/LoopEdges.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
-#include "derived/detail/PolygonNormal.h"
 #include "extrusion/detail/PolygonValidation.h"
+#include "foundation/geometry/PolygonNormal.h"
 #include "operations/detail/WarpRegions.h"
 
 namespace model::detail {
@@ -66,13 +66,13 @@ std::optional<WarpSplitPlan> PlanCornerCut(const std::vector<std::vector<LoopCor
     rest.push_back(old_face.back());
     rest_loop.push_back(vertex_at(offset));
   }
-  const std::optional<Vector3> old_normal = PolygonNormal(old_face);
-  const std::optional<Vector3> rest_normal = PolygonNormal(rest);
+  const std::optional<Vector3> old_normal = geometry::PolygonNormal(old_face);
+  const std::optional<Vector3> rest_normal = geometry::PolygonNormal(rest);
   if (!old_normal || !rest_normal || cgmath::Dot(*old_normal, *rest_normal) <= 0) return std::nullopt;
   if (cgmath::Dot(*old_normal, cgmath::Cross(before - p, s - before)) <= 0) return std::nullopt;
   if (!extrusion::ValidatePolygon(PolygonSet{rest})) return std::nullopt;
   const std::vector<Point3> corner{p, now, s};
-  if (!PolygonNormal(corner)) return std::nullopt;
+  if (!geometry::PolygonNormal(corner)) return std::nullopt;
   return WarpSplitPlan{{{rest_loop}, {{vertex_at(n - 1), vertex_at(0), vertex_at(1)}}}};
 }
 

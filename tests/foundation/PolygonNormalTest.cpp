@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "derived/detail/PolygonNormal.h"
+#include "foundation/geometry/PolygonNormal.h"
 
-namespace model::detail {
+namespace geometry {
 namespace {
 
 using P = cgmath::Point3<double>;
@@ -29,7 +29,7 @@ TEST(PolygonNormalTest, FollowsTheRightHandRuleAroundTheOrderOfTravel) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const auto normal = PolygonNormal(row.points);
+    const auto normal = geometry::PolygonNormal(row.points);
     ASSERT_TRUE(normal.has_value());
     EXPECT_NEAR(normal->x, row.expected.x, 1e-12);
     EXPECT_NEAR(normal->y, row.expected.y, 1e-12);
@@ -55,9 +55,9 @@ TEST(PolygonNormalTest, DegeneratePolygonsHaveNone) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_FALSE(PolygonNormal(row.points).has_value());
+    EXPECT_FALSE(geometry::PolygonNormal(row.points).has_value());
   }
 }
 
 }  // namespace
-}  // namespace model::detail
+}  // namespace geometry

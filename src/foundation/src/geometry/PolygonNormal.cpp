@@ -1,9 +1,9 @@
 // The unit Newell normal of a polygon.
-#include "derived/detail/PolygonNormal.h"
+#include "foundation/geometry/PolygonNormal.h"
 
 #include <cmath>
 
-namespace model::detail {
+namespace geometry {
 
 cgmath::Vector3<double> NewellVector(std::span<const cgmath::Point3<double>> points) {
   cgmath::Vector3<double> newell{};
@@ -33,4 +33,4 @@ std::optional<cgmath::Vector3<double>> PolygonNormal(std::span<const cgmath::Poi
   return newell / length;
 }
 
-}  // namespace model::detail
+}  // namespace geometry

@@ -6,7 +6,7 @@
 
 #include "foundation/cgmath/Point.h"
 
-namespace model::detail {
+namespace geometry {
 
 // Newell's vector of the polygon, the closing side included: perpendicular to its plane, toward the side from which
 // it runs counter-clockwise, twice its area long. Zero for fewer than three points.
@@ -16,4 +16,4 @@ namespace model::detail {
 // from rounding noise (at most 1e-12 and at most 1e-9 times the perimeter).
 [[nodiscard]] std::optional<cgmath::Vector3<double>> PolygonNormal(std::span<const cgmath::Point3<double>> points);
 
-}  // namespace model::detail
+}  // namespace geometry
