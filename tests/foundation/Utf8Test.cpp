@@ -114,4 +114,25 @@ TEST(Utf8, RepairReplacesEachMalformedByte) {
   }
 }
 
+TEST(Utf8, DecodingReadsWhatRepairKeeps) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::u32string code_points;
+  };
+  const Case cases[] = {
+      {"ASCII and longer sequences", "a\xC3\xA8\xE2\x82\xAC\xF0\x9F\x98\x80", U"a\u00E8\u20AC\U0001F600"},
+      {"a Latin-1 byte", "Li\xE8ge", U"Li\uFFFDge"},
+      {"a sequence cut short at the end", "a\xE2\x82", U"a\uFFFD\uFFFD"},
+      {"an overlong form", "\xC0\xAF", U"\uFFFD\uFFFD"},
+      {"a valid sequence after a bad lead", "\xC3\xC3\xA9", U"\uFFFD\u00E9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u32string decoded;
+    for (size_t at = 0; at < c.text.size();) decoded.push_back(NextUtf8CodePoint(c.text, at));
+    EXPECT_EQ(decoded, c.code_points);
+  }
+}
+
 }  // namespace

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "foundation/files/WholeFile.h"
+#include "foundation/text/Utf8.h"
 
 namespace fonts {
 
 namespace {
 
 constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 struct LoadedFont {
   std::string bytes;  // stb_truetype reads the font in place: keep it alive with the info
@@ -34,39 +34,6 @@ const LoadedFont* DefaultFont() {
   }();
   // The info points into `bytes`, which the optional keeps in place for the process's lifetime.
   return font ? &*font : nullptr;
-}
-
-// The code point at `at`, advancing `at`; a malformed sequence yields the replacement character and skips one byte.
-char32_t NextCodePoint(std::string_view text, size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  size_t length = 1;
-  char32_t value = lead;
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07;
-  } else if (lead >= 0xE0) {
-    length = lead <= 0xEF ? 3 : 0;
-    value = lead & 0x0F;
-  } else if (lead >= 0xC2) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if (lead >= 0x80) {
-    length = 0;
-  }
-  if (length == 0 || length > text.size() - at) {
-    ++at;
-    return lead < 0x80 ? lead : kReplacementCharacter;
-  }
-  for (size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[at + i]);
-    if ((byte & 0xC0) != 0x80) {
-      ++at;
-      return kReplacementCharacter;
-    }
-    value = (value << 6) | (byte & 0x3F);
-  }
-  at += length;
-  return value;
 }
 
 }  // namespace
@@ -89,7 +56,7 @@ LabelSize MeasureLabel(std::string_view label, float font_size, std::string_view
   int previous_glyph = 0;
   int line_breaks = 0;
   for (size_t at = 0; at < label.size();) {
-    const char32_t code_point = NextCodePoint(label, at);
+    const char32_t code_point = NextUtf8CodePoint(label, at);
     if (code_point == U'\n') {
       ++line_breaks;
       line_width = 0;

@@ -1,4 +1,4 @@
-// UTF-8 helpers: counting code points, trimming white space, checking well-formedness and repairing it.
+// UTF-8 helpers: counting code points, trimming white space, checking well-formedness, repairing and decoding it.
 #include "foundation/text/Utf8.h"
 
 #include <algorithm>
@@ -43,6 +43,36 @@ std::optional<char32_t> DecodeForTrim(std::string_view text, size_t at, size_t& 
   return c;
 }
 
+// The length of the well-formed sequence at `at` (one to four bytes, no overlong forms, surrogates or code points
+// above U+10FFFF), or 0 when the byte there starts none.
+size_t WellFormedLength(std::string_view text, size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return 1;
+  size_t length = 0;
+  char32_t minimum = 0;
+  if (lead >= 0xC0 && lead <= 0xDF) {
+    length = 2;
+    minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF7) {
+    length = 4;
+    minimum = 0x10000;
+  } else {
+    return 0;
+  }
+  if (length > text.size() - at) return 0;
+  char32_t c = lead & ((1u << (7 - length)) - 1);
+  for (size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[at + i]);
+    if (!IsContinuation(byte)) return 0;
+    c = (c << 6) | (byte & 0x3F);
+  }
+  if (c < minimum || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
+  return length;
+}
+
 }  // namespace
 
 size_t CountUtf8CodePoints(std::string_view text) {
@@ -72,35 +102,9 @@ std::string TrimUtf8WhiteSpace(std::string_view text) {
 }
 
 bool IsValidUtf8(std::string_view bytes) {
-  size_t at = 0;
-  while (at < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    if (lead < 0x80) {
-      ++at;
-      continue;
-    }
-    size_t length = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC0 && lead <= 0xDF) {
-      length = 2;
-      minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF7) {
-      length = 4;
-      minimum = 0x10000;
-    } else {
-      return false;
-    }
-    if (length > bytes.size() - at) return false;
-    char32_t c = lead & ((1u << (7 - length)) - 1);
-    for (size_t i = 1; i < length; ++i) {
-      const auto byte = static_cast<unsigned char>(bytes[at + i]);
-      if (!IsContinuation(byte)) return false;
-      c = (c << 6) | (byte & 0x3F);
-    }
-    if (c < minimum || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t length = WellFormedLength(bytes, at);
+    if (length == 0) return false;
     at += length;
   }
   return true;
@@ -111,9 +115,8 @@ std::string RepairUtf8(std::string_view text) {
   std::string repaired;
   repaired.reserve(text.size() + 8);
   for (size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-    if (length != 0 && at + length <= text.size() && IsValidUtf8(text.substr(at, length))) {
+    const size_t length = WellFormedLength(text, at);
+    if (length != 0) {
       repaired.append(text.substr(at, length));
       at += length;
     } else {
@@ -122,4 +125,17 @@ std::string RepairUtf8(std::string_view text) {
     }
   }
   return repaired;
+}
+
+char32_t NextUtf8CodePoint(std::string_view text, size_t& at) {
+  const size_t length = WellFormedLength(text, at);
+  if (length == 0) {
+    ++at;
+    return kReplacement;
+  }
+  const auto lead = static_cast<unsigned char>(text[at]);
+  char32_t c = length == 1 ? lead : lead & ((1u << (7 - length)) - 1);
+  for (size_t i = 1; i < length; ++i) c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+  at += length;
+  return c;
 }

@@ -1,4 +1,4 @@
-// UTF-8 helpers: counting code points, trimming white space, checking well-formedness and repairing it.
+// UTF-8 helpers: counting code points, trimming white space, checking well-formedness, repairing and decoding it.
 #pragma once
 
 #include <cstddef>
@@ -21,3 +21,7 @@ bool IsValidUtf8(std::string_view bytes);
 // `text` with each byte that does not start a well-formed sequence replaced by U+FFFD; valid text comes back
 // unchanged.
 std::string RepairUtf8(std::string_view text);
+
+// The code point of the well-formed sequence at `at`, advancing `at` past it; where no well-formed sequence starts,
+// U+FFFD and one byte, as `RepairUtf8` reads it. `at` must lie before the end.
+char32_t NextUtf8CodePoint(std::string_view text, size_t& at);
