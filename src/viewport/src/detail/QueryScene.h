@@ -7,6 +7,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "viewport/ViewportError.h"
 
 namespace viewport::detail {
+
+struct Candidate;
 
 struct GuideRecord {
   model::Guide element;
@@ -90,6 +93,9 @@ struct QueryScene {
   // Turns the camera-facing occurrences, guides and annotations toward `camera`, except where `active_path` is
   // inside the facing instance; nothing is recomputed while the camera and the path's steps stay the same.
   void UpdateFacing(const Camera& camera, const model::InstancePath& active_path);
+  // Whether `point`, on the plane of the On Face candidate `face`, lies inside that very face occurrence (its
+  // face and path), outside its holes and on the kept side of its clip planes.
+  [[nodiscard]] bool FaceContainsPoint(const Candidate& face, const cgmath::Point3<double>& point) const;
 
   model::InstancePath root_path;
   uint64_t revision = 0;
@@ -111,6 +117,12 @@ struct QueryScene {
   std::optional<Camera> facing_camera;
   std::vector<model::DrawingElement> facing_steps;
 };
+
+// The turn of an element on `path` below the facing instance `facing`: the identity while `active_steps` run
+// through that instance (the user edits inside it), else the turn toward the camera about the instance's axis.
+[[nodiscard]] cgmath::Affine3<double> FacingTurn(const FacingFrame& facing, const model::InstancePath& path,
+                                                 std::span<const model::DrawingElement> active_steps,
+                                                 const Camera& camera);
 
 // From drawing-context id to its geometry, for one build.
 using GeometryCache = std::unordered_map<uint64_t, std::shared_ptr<const QueryGeometry>>;
