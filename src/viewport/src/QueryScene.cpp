@@ -27,8 +27,8 @@ bool StepsEqual(std::span<const model::DrawingElement> a, std::span<const model:
   return std::ranges::equal(a, b, [](const model::Entity& x, const model::Entity& y) { return x == y; });
 }
 
-// The turn of a facing element: none while the active path runs through the facing instance (the user edits
-// inside it), else the turn toward the camera about the pivot's axis.
+}  // namespace
+
 cgmath::Affine3<double> FacingTurn(const FacingFrame& facing, const model::InstancePath& path,
                                    std::span<const model::DrawingElement> active_steps, const Camera& camera) {
   const auto steps = path.GetSteps();
@@ -38,8 +38,6 @@ cgmath::Affine3<double> FacingTurn(const FacingFrame& facing, const model::Insta
   }
   return model::FaceCameraTransform(facing.pivot, camera);
 }
-
-}  // namespace
 
 EdgeHitRecord QueryScene::ResolveEdge(uint64_t global_edge) const {
   const QueryOccurrence& occurrence =

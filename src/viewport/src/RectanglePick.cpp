@@ -7,6 +7,7 @@
 
 #include "detail/FaceRayHit.h"
 #include "detail/PathPrefix.h"
+#include "detail/ScreenGeometry.h"
 #include "drawing/AnnotationShape.h"
 #include "drawing/ClipLineToView.h"
 #include "drawing/SectionPlaneShape.h"
@@ -39,17 +40,6 @@ Loop ClipLoop(const Loop& loop, const ClipPlane& plane) {
     }
   }
   return kept;
-}
-
-// Narrows [low, high] to where a + u (b - a) lies within [min, max] on one axis; false once nothing is left.
-bool ClipScreenSpan(double a, double b, double min, double max, double& low, double& high) {
-  if (b == a) return min <= a && a <= max;
-  double u1 = (min - a) / (b - a);
-  double u2 = (max - a) / (b - a);
-  if (u1 > u2) std::swap(u1, u2);
-  low = std::max(low, u1);
-  high = std::min(high, u2);
-  return low <= high;
 }
 
 class RectanglePicker {
@@ -210,10 +200,10 @@ class RectanglePicker {
 bool ScreenRectangle::TestSegment(cgmath::Point3<double> a, cgmath::Point3<double> b) const {
   ProjectedPoint pa = projection->Project(a);
   ProjectedPoint pb = projection->Project(b);
-  const auto on_rect = [&](cgmath::Point2<float> p) {
-    return rect.x <= p.x && p.x <= rect.x + rect.width && rect.y <= p.y && p.y <= rect.y + rect.height;
-  };
-  if (!crossing) return pa.depth >= kNearDepth && pb.depth >= kNearDepth && on_rect(pa.screen) && on_rect(pb.screen);
+  if (!crossing) {
+    return pa.depth >= kNearDepth && pb.depth >= kNearDepth && ScreenPointInRect(pa.screen, rect) &&
+           ScreenPointInRect(pb.screen, rect);
+  }
 
   if (pa.depth < kNearDepth && pb.depth < kNearDepth) return false;
   if (pa.depth < kNearDepth) {
@@ -223,10 +213,7 @@ bool ScreenRectangle::TestSegment(cgmath::Point3<double> a, cgmath::Point3<doubl
     b = b + (a - b) * ((kNearDepth - pb.depth) / (pa.depth - pb.depth));
     pb = projection->Project(b);
   }
-  double low = 0;
-  double high = 1;
-  return ClipScreenSpan(pa.screen.x, pb.screen.x, rect.x, double(rect.x) + rect.width, low, high) &&
-         ClipScreenSpan(pa.screen.y, pb.screen.y, rect.y, double(rect.y) + rect.height, low, high);
+  return ScreenSegmentMeetsRect(pa.screen, pb.screen, rect);
 }
 
 void RectangleSelection::Add(const model::InstancePath& path, const model::Entity& element, bool inside) {

@@ -3,8 +3,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace viewport::detail {
+namespace {
+
+// Narrows [low, high] to where a + u (b - a) lies within [min, max] on one axis; false once nothing is left.
+bool ClipScreenSpan(double a, double b, double min, double max, double& low, double& high) {
+  if (b == a) return min <= a && a <= max;
+  double u1 = (min - a) / (b - a);
+  double u2 = (max - a) / (b - a);
+  if (u1 > u2) std::swap(u1, u2);
+  low = std::max(low, u1);
+  high = std::min(high, u2);
+  return low <= high;
+}
+
+}  // namespace
 
 float ScreenDistanceToSegment(cgmath::Point2<float> point, cgmath::Point2<float> start, cgmath::Point2<float> end,
                               float* t) {
@@ -15,6 +30,17 @@ float ScreenDistanceToSegment(cgmath::Point2<float> point, cgmath::Point2<float>
   if (t != nullptr) *t = along;
   const cgmath::Point2<float> off = point - (start + c * along);
   return std::sqrt(off.x * off.x + off.y * off.y);
+}
+
+bool ScreenPointInRect(cgmath::Point2<float> point, const PickRect& rect) {
+  return rect.x <= point.x && point.x <= rect.x + rect.width && rect.y <= point.y && point.y <= rect.y + rect.height;
+}
+
+bool ScreenSegmentMeetsRect(cgmath::Point2<float> start, cgmath::Point2<float> end, const PickRect& rect) {
+  double low = 0;
+  double high = 1;
+  return ClipScreenSpan(start.x, end.x, rect.x, double(rect.x) + rect.width, low, high) &&
+         ClipScreenSpan(start.y, end.y, rect.y, double(rect.y) + rect.height, low, high);
 }
 
 std::optional<cgmath::Point3<double>> ClosestPointToLine(const cgmath::Point3<double>& point_a,

@@ -14,12 +14,17 @@
 #include "drawing/FrameSnapshot.h"
 #include "drawing/OverlayRecorder.h"
 #include "drawing/ScreenProjector.h"
+#include "foundation/cgmath/Affine3.h"
+#include "foundation/cgmath/BBox3.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/cgmath/Ray.h"
 #include "foundation/cgmath/Size.h"
 #include "foundation/viewport/Camera.h"
 #include "model/Edge.h"
 #include "model/InstancePath.h"
+#include "model/Model.h"
+#include "model/ModelChangeSet.h"
+#include "viewport/PickHelper.h"
 #include "viewport/PluginViewItems.h"
 #include "viewport/Projection.h"
 #include "viewport/ViewportError.h"
@@ -121,6 +126,30 @@ class ToolView : public drawing::ScreenProjector {
   void InstallQueries(std::unique_ptr<detail::QueryScene> queries);
   void DropQueries();
   detail::QueryScene* Queries() const { return queries_.get(); }
+  // A fresh scene of `model`, installed; on failure the old scene stays.
+  [[nodiscard]] std::expected<void, ViewportError> RebuildQueries(const model::Model& model);
+  // The scene of the changed model, sharing the geometry of unchanged contexts with the current one; the view
+  // stays as it is until the scene is installed.
+  [[nodiscard]] std::expected<std::unique_ptr<detail::QueryScene>, ViewportError> PrepareQueries(
+      const model::Model& model, const model::ModelChangeSet& changes) const;
+
+  // Queries on the bound scene, answering nothing instead of failing.
+  // The box of what is shown inside the editing context of `path`, mapped by `transform`.
+  std::optional<cgmath::BBox3<double>> ActiveContextBounds(const model::InstancePath& path,
+                                                           const cgmath::Affine3<double>& transform);
+  // The nearest end point within `radius` of the shown edges inside `path`; ties go to the later edge number.
+  std::optional<cgmath::Point3<double>> NearestEdgeEndpoint(const cgmath::Point3<double>& point, double radius,
+                                                            const model::InstancePath& path);
+  // How an occurrence, text or dimension under `frame` is drawn: `transform`, turned toward the camera unless the
+  // active path runs through the camera-facing instance.
+  cgmath::Affine3<double> FacingTransform(const model::InstancePath& path, const cgmath::Affine3<double>& transform,
+                                          const std::optional<model::FacingCameraPrefix>& frame) const;
+  std::unique_ptr<PickHelper> CreatePickHelper(const model::InstancePath& path);
+
+  // Plugin pickable items: the id of the item nearest `pointer` within 8 pixels, and the ids, in item order, of
+  // the items a window (all points inside) or crossing (some part inside) rectangle takes.
+  std::optional<std::string> PluginItemAt(cgmath::Point2<float> pointer) const;
+  std::vector<std::string> PluginItemsInRectangle(const PickRect& rect, bool crossing) const;
 
   // Picking and inference search the query scene only through a bind: it checks that the scene serves `path` (valid,
   // no leaf, of the scene's model) at the model's current revision, turns camera-facing occurrences toward the

@@ -7,6 +7,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -116,6 +117,12 @@ struct QueryScene {
   std::optional<Camera> facing_camera;
   std::vector<model::DrawingElement> facing_steps;
 };
+
+// The turn of an element on `path` below the facing instance `facing`: the identity while `active_steps` run
+// through that instance (the user edits inside it), else the turn toward the camera about the instance's axis.
+[[nodiscard]] cgmath::Affine3<double> FacingTurn(const FacingFrame& facing, const model::InstancePath& path,
+                                                 std::span<const model::DrawingElement> active_steps,
+                                                 const Camera& camera);
 
 // From drawing-context id to its geometry, for one build.
 using GeometryCache = std::unordered_map<uint64_t, std::shared_ptr<const QueryGeometry>>;

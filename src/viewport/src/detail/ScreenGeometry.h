@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "foundation/cgmath/Point.h"
+#include "viewport/PickHelper.h"
 
 namespace viewport::detail {
 
@@ -11,6 +12,12 @@ namespace viewport::detail {
 // segment, which measures to its start).
 float ScreenDistanceToSegment(cgmath::Point2<float> point, cgmath::Point2<float> start, cgmath::Point2<float> end,
                               float* t = nullptr);
+
+// Whether the point lies in the closed rectangle.
+bool ScreenPointInRect(cgmath::Point2<float> point, const PickRect& rect);
+// Whether some part of the screen segment lies in the closed rectangle; a segment parallel to a side must lie
+// within that side's range.
+bool ScreenSegmentMeetsRect(cgmath::Point2<float> start, cgmath::Point2<float> end, const PickRect& rect);
 
 // The point on line A closest to line B; empty for parallel lines.
 std::optional<cgmath::Point3<double>> ClosestPointToLine(const cgmath::Point3<double>& point_a,
