@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -14,8 +15,11 @@
 #include "model/Face.h"
 #include "model/InstancePath.h"
 #include "model/Vertex.h"
+#include "viewport/ViewportError.h"
 
 namespace viewport {
+
+class ToolView;
 
 namespace detail {
 class Inference;
@@ -71,6 +75,22 @@ class InputPoint {
   cgmath::Affine3<double> ReferenceTransform() const;
   // Whether the geometry the point was inferred from lies in the context `path` names (steps compared only).
   bool LiesInPath(const model::InstancePath& path) const;
+
+  // Records the point's inference marker into the view's overlay.
+  void Draw(ToolView& view) const;
+
+  // Picks: the point is emptied, the view bound to the editing context `path` (its error is returned and the point
+  // stays empty), and the point solved at `screen_point`, relative to `reference` (another point, ignored when not
+  // valid) and held on `plane` when one is given. Finding nothing is no error: the point is then not valid.
+  [[nodiscard]] std::expected<void, ViewportError> Pick(ToolView& view, const model::InstancePath& path,
+                                                        cgmath::Point2<float> screen_point);
+  [[nodiscard]] std::expected<void, ViewportError> PickFrom(ToolView& view, const model::InstancePath& path,
+                                                            cgmath::Point2<float> screen_point,
+                                                            const InputPoint& reference);
+  [[nodiscard]] std::expected<void, ViewportError> PickOnPlane(ToolView& view, const model::InstancePath& path,
+                                                               cgmath::Point2<float> screen_point,
+                                                               const InputPoint& reference,
+                                                               const cgmath::Plane3<double>& plane);
 
   // The solver's result, taken over by a pick.
   void TakeData(detail::InputPointData data);
