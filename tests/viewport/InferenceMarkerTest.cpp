@@ -35,10 +35,10 @@ float Distance(cgmath::Point2<float> a, cgmath::Point2<float> b) {
 }
 
 TEST(InferenceMarkerTest, SquaresAndDiamondsHaveTheirCornersAtTheHalfSize) {
-  EXPECT_EQ(detail::MarkerSquare({10, 20}, 2, false), (ScreenPoints{{8, 18}, {12, 18}, {12, 22}, {8, 18}, {12, 22},
-                                                                      {8, 22}}));
-  EXPECT_EQ(detail::MarkerSquare({10, 20}, 2, true), (ScreenPoints{{10, 18}, {12, 20}, {10, 22}, {10, 18}, {10, 22},
-                                                                     {8, 20}}));
+  EXPECT_EQ(detail::MarkerSquare({10, 20}, 2, false),
+            (ScreenPoints{{8, 18}, {12, 18}, {12, 22}, {8, 18}, {12, 22}, {8, 22}}));
+  EXPECT_EQ(detail::MarkerSquare({10, 20}, 2, true),
+            (ScreenPoints{{10, 18}, {12, 20}, {10, 22}, {10, 18}, {10, 22}, {8, 20}}));
 }
 
 TEST(InferenceMarkerTest, ADiscFansTwentyFourTrianglesRoundItsRim) {
@@ -69,7 +69,7 @@ TEST(InferenceMarkerTest, ACrossIsTwoDiagonalBars) {
   ASSERT_EQ(cross.size(), 12u);
   // Each bar's points in its own frame: along the bar, then across it.
   const cgmath::Point2<float> bar_frame[] = {{-length, -half_width}, {length, -half_width}, {length, half_width},
-                                             {-length, -half_width}, {length, half_width}, {-length, half_width}};
+                                             {-length, -half_width}, {length, half_width},  {-length, half_width}};
   const struct {
     cgmath::Point2<float> along;
     cgmath::Point2<float> across;
@@ -99,29 +99,33 @@ class InferenceMarkerDrawingTest : public testing::Test {
   }
 
   model::Edge FirstEdge() const { return model_.GetRootEntities().GetEdges().front(); }
-  detail::InferredVertex VertexRecord() const {
-    return {FirstEdge().GetStart(), FirstEdge(), root_, {}};
-  }
+  detail::InferredVertex VertexRecord() const { return {FirstEdge().GetStart(), FirstEdge(), root_, {}}; }
   detail::InferredEdge EdgeRecord() const { return {FirstEdge(), *root_.AttachLeaf(FirstEdge()), {}}; }
 
   // A record of `kind` with a payload of the right type.
   Inference Record(InferenceType kind) const {
     switch (kind) {
-      case InferenceType::Origin: return Inference(kind, detail::InferredFrame{root_, {}});
-      case InferenceType::Endpoint: return Inference(kind, VertexRecord());
+      case InferenceType::Origin:
+        return Inference(kind, detail::InferredFrame{root_, {}});
+      case InferenceType::Endpoint:
+        return Inference(kind, VertexRecord());
       case InferenceType::Intersection:
       case InferenceType::Midpoint:
-      case InferenceType::OnEdge: return Inference(kind, EdgeRecord());
+      case InferenceType::OnEdge:
+        return Inference(kind, EdgeRecord());
       case InferenceType::OnFace: {
         const model::Face face = model_.GetRootEntities().GetFaces().front();
         return Inference(kind, detail::InferredFace{face, *root_.AttachLeaf(face), {}, {0, 0, 1}});
       }
       case InferenceType::OnLine:
-      case InferenceType::OnSection: return Inference(kind, detail::InferredLine{{0, 0, 0}, {1, 0, 0}});
+      case InferenceType::OnSection:
+        return Inference(kind, detail::InferredLine{{0, 0, 0}, {1, 0, 0}});
       case InferenceType::Perpendicular:
         return Inference(kind, detail::InferredPerpendicular{FirstEdge(), root_, {}, std::nullopt});
-      case InferenceType::Snap: return Inference(kind, detail::InferredSnap{"corner"});
-      default: return Inference(kind);
+      case InferenceType::Snap:
+        return Inference(kind, detail::InferredSnap{"corner"});
+      default:
+        return Inference(kind);
     }
   }
 
@@ -219,8 +223,8 @@ TEST_F(InferenceMarkerDrawingTest, RecordOrderDecidesAndAHeldPointShowsAnEndpoin
   ASSERT_EQ(face_first.size(), 2u);
   EXPECT_EQ(std::get<drawing::OverlayScreenPath>(face_first[1]).color, kFaceBlue);
 
-  const auto& held = Draw(Point(
-      at, {Record(InferenceType::OnFace), FromPoint({0, 0, 0}, VertexRecord(), InferenceType::OnRedAxis)}, true));
+  const auto& held = Draw(
+      Point(at, {Record(InferenceType::OnFace), FromPoint({0, 0, 0}, VertexRecord(), InferenceType::OnRedAxis)}, true));
   ASSERT_EQ(held.size(), 2u) << "no From Point line for a held point";
   ExpectEndpointDisc(held, 0, Screen(at));
 }
@@ -228,8 +232,8 @@ TEST_F(InferenceMarkerDrawingTest, RecordOrderDecidesAndAHeldPointShowsAnEndpoin
 TEST_F(InferenceMarkerDrawingTest, AnAlignedPointDrawsABrokenLineAndTheSourcesMarkerFirst) {
   const P3 source{0, 0, 0};
   const P3 at{1, 0, 0};
-  const auto& commands = Draw(Point(at, {FromPoint(source, VertexRecord(), InferenceType::OnGreenAxis),
-                                         Record(InferenceType::Endpoint)}));
+  const auto& commands =
+      Draw(Point(at, {FromPoint(source, VertexRecord(), InferenceType::OnGreenAxis), Record(InferenceType::Endpoint)}));
   ASSERT_EQ(commands.size(), 5u);
   const auto& line = std::get<drawing::OverlayWorldPath>(commands[0]);
   EXPECT_EQ(line.kind, drawing::kPathSegments);
@@ -244,8 +248,9 @@ TEST_F(InferenceMarkerDrawingTest, AnAlignedPointDrawsABrokenLineAndTheSourcesMa
 
 TEST_F(InferenceMarkerDrawingTest, OnlyTheFirstAlignmentGetsALineAndAloneItShowsAnOpenSquare) {
   const P3 at{0.5, 0, 0};
-  const auto& commands = Draw(Point(at, {FromPoint({0, 0, 0}, detail::FromPointSource(std::in_place_index<2>, EdgeRecord()), std::nullopt),
-                                         FromPoint({1, 1, 0}, VertexRecord(), InferenceType::OnBlueAxis)}));
+  const auto& commands =
+      Draw(Point(at, {FromPoint({0, 0, 0}, detail::FromPointSource(std::in_place_index<2>, EdgeRecord()), std::nullopt),
+                      FromPoint({1, 1, 0}, VertexRecord(), InferenceType::OnBlueAxis)}));
   ASSERT_EQ(commands.size(), 4u);
   EXPECT_EQ(std::get<drawing::OverlayWorldPath>(commands[0]).style.color, kNeutralGrey);
   // The source was a midpoint (alternative 2).
@@ -253,8 +258,9 @@ TEST_F(InferenceMarkerDrawingTest, OnlyTheFirstAlignmentGetsALineAndAloneItShows
   const auto& square = std::get<drawing::OverlayScreenPath>(commands[3]);
   const cgmath::Point2<float> c = Screen(at);
   EXPECT_EQ(square.kind, drawing::kPathStrip);
-  EXPECT_EQ(square.points, (ScreenPoints{{c.x - 5, c.y - 5}, {c.x + 5, c.y - 5}, {c.x + 5, c.y + 5},
-                                         {c.x - 5, c.y + 5}, {c.x - 5, c.y - 5}}));
+  EXPECT_EQ(square.points,
+            (ScreenPoints{
+                {c.x - 5, c.y - 5}, {c.x + 5, c.y - 5}, {c.x + 5, c.y + 5}, {c.x - 5, c.y + 5}, {c.x - 5, c.y - 5}}));
   EXPECT_EQ(square.color, kDark);
   EXPECT_EQ(square.line_width, 1.5f);
   EXPECT_EQ(view_.Overlay().GetStyle().color, kDark) << "the last colour set stays";
@@ -263,8 +269,8 @@ TEST_F(InferenceMarkerDrawingTest, OnlyTheFirstAlignmentGetsALineAndAloneItShows
 TEST_F(InferenceMarkerDrawingTest, APointBehindTheEyeStillShowsItsAlignmentButNoMarkerOfItsOwn) {
   const P3 behind{0, 0, 20};
   const detail::FromPointSource origin(std::in_place_index<0>, detail::InferredFrame{root_, {}});
-  const auto& commands = Draw(Point(behind, {FromPoint({0, 0, 0}, origin, InferenceType::OnBlueAxis),
-                                             Record(InferenceType::Endpoint)}));
+  const auto& commands =
+      Draw(Point(behind, {FromPoint({0, 0, 0}, origin, InferenceType::OnBlueAxis), Record(InferenceType::Endpoint)}));
   ASSERT_EQ(commands.size(), 3u);
   EXPECT_TRUE(std::holds_alternative<drawing::OverlayWorldPath>(commands[0]));
   const cgmath::Point2<float> c = Screen({0, 0, 0});

@@ -82,9 +82,9 @@ TEST(PluginItemPickingTest, WindowTakesItemsWhollyInsideAndCrossingThoseTouching
   });
   const PickRect rect = ScreenRectOf(view, {-1, -1, 0}, {1, 1, 0});
   EXPECT_EQ(view.PluginItemsInRectangle(rect, false), (ItemIds{"inside", "on the border"}));
-  EXPECT_EQ(view.PluginItemsInRectangle(rect, true), (ItemIds{"through", "inside", "half behind the eye",
-                                                          "two segments through", "on the border",
-                                                          "segment point beyond an odd end"}));
+  EXPECT_EQ(view.PluginItemsInRectangle(rect, true),
+            (ItemIds{"through", "inside", "half behind the eye", "two segments through", "on the border",
+                     "segment point beyond an odd end"}));
 }
 
 TEST(PluginItemPickingTest, CrossingClipsSegmentsToTheRectangleSides) {

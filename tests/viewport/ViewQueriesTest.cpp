@@ -77,8 +77,7 @@ TEST(ViewQueriesTest, ContextBoundsCoverWhatIsShownInsideThePath) {
     std::optional<ContextBox> expected;
   };
   const Case cases[] = {
-      {"root holds the group's face, not the soft or hidden edges", &fixture.root, false, {},
-       ContextBox{{-3, -2, 0}, {7, 2, 0}}},
+      {"the root, without soft or hidden edges", &fixture.root, false, {}, ContextBox{{-3, -2, 0}, {7, 2, 0}}},
       {"the group alone", &fixture.box, false, {}, ContextBox{{5, 0, 0}, {7, 2, 0}}},
       {"mapped into the group's coordinates", &fixture.box, false, Transform::Translation({-5, 0, 0}),
        ContextBox{{0, 0, 0}, {2, 2, 0}}},

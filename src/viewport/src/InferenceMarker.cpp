@@ -52,26 +52,41 @@ struct MarkerLook {
 std::optional<MarkerLook> MarkerLookOf(InferenceType kind) {
   using namespace marker_color;
   switch (kind) {
-    case InferenceType::Origin: return MarkerLook{MarkerForm::Disc, kLight, kDark};
-    case InferenceType::Endpoint: return MarkerLook{MarkerForm::Disc, kDark, kEndpointGreen};
-    case InferenceType::Intersection: return MarkerLook{MarkerForm::Cross, kDark, kEdgeRed};
-    case InferenceType::Midpoint: return MarkerLook{MarkerForm::Disc, kDark, kMidpointCyan};
-    case InferenceType::OnEdge: return MarkerLook{MarkerForm::Square, kDark, kEdgeRed};
-    case InferenceType::OnFace: return MarkerLook{MarkerForm::Diamond, kDark, kFaceBlue};
-    case InferenceType::GuidePoint: return MarkerLook{MarkerForm::Disc, kDark, kDark};
-    case InferenceType::OnSection: return MarkerLook{MarkerForm::Square, kDark, kSectionOrange};
-    case InferenceType::Perpendicular: return MarkerLook{MarkerForm::Disc, kDark, kMagenta};
-    case InferenceType::Snap: return MarkerLook{MarkerForm::Diamond, kDark, kMagenta};
-    default: return std::nullopt;
+    case InferenceType::Origin:
+      return MarkerLook{MarkerForm::Disc, kLight, kDark};
+    case InferenceType::Endpoint:
+      return MarkerLook{MarkerForm::Disc, kDark, kEndpointGreen};
+    case InferenceType::Intersection:
+      return MarkerLook{MarkerForm::Cross, kDark, kEdgeRed};
+    case InferenceType::Midpoint:
+      return MarkerLook{MarkerForm::Disc, kDark, kMidpointCyan};
+    case InferenceType::OnEdge:
+      return MarkerLook{MarkerForm::Square, kDark, kEdgeRed};
+    case InferenceType::OnFace:
+      return MarkerLook{MarkerForm::Diamond, kDark, kFaceBlue};
+    case InferenceType::GuidePoint:
+      return MarkerLook{MarkerForm::Disc, kDark, kDark};
+    case InferenceType::OnSection:
+      return MarkerLook{MarkerForm::Square, kDark, kSectionOrange};
+    case InferenceType::Perpendicular:
+      return MarkerLook{MarkerForm::Disc, kDark, kMagenta};
+    case InferenceType::Snap:
+      return MarkerLook{MarkerForm::Diamond, kDark, kMagenta};
+    default:
+      return std::nullopt;
   }
 }
 
 MarkerShape MarkerShapeOf(MarkerForm form, ScreenPoint centre, float size, float cross_half_width) {
   switch (form) {
-    case MarkerForm::Disc: return MarkerDisc(centre, size);
-    case MarkerForm::Square: return MarkerSquare(centre, size, false);
-    case MarkerForm::Diamond: return MarkerSquare(centre, size, true);
-    case MarkerForm::Cross: return MarkerCross(centre, size, cross_half_width);
+    case MarkerForm::Disc:
+      return MarkerDisc(centre, size);
+    case MarkerForm::Square:
+      return MarkerSquare(centre, size, false);
+    case MarkerForm::Diamond:
+      return MarkerSquare(centre, size, true);
+    case MarkerForm::Cross:
+      return MarkerCross(centre, size, cross_half_width);
   }
   return {};
 }
@@ -118,8 +133,8 @@ void DrawFromPointSource(ToolView& view, const InferredFromPoint& from, const cg
   InputPointData source;
   source.valid = true;
   source.position = from.sourcePosition;
-  source.inferences.emplace_back(SourceKind(from.source),
-                                 std::visit([](const auto& payload) { return InferencePayload(payload); }, from.source));
+  source.inferences.emplace_back(
+      SourceKind(from.source), std::visit([](const auto& payload) { return InferencePayload(payload); }, from.source));
   DrawInferenceMarker(view, source);
 }
 
@@ -173,8 +188,8 @@ void DrawInferenceMarker(ToolView& view, const InputPointData& point) {
     look = MarkerLookOf(snapped->Kind());
   } else if (FirstOfKind(point.inferences, InferenceType::FromPoint) != nullptr) {
     const float h = kFromPointSquareHalfSide;
-    const ScreenPoint square[] = {{c.x - h, c.y - h}, {c.x + h, c.y - h}, {c.x + h, c.y + h}, {c.x - h, c.y + h},
-                                  {c.x - h, c.y - h}};
+    const ScreenPoint square[] = {
+        {c.x - h, c.y - h}, {c.x + h, c.y - h}, {c.x + h, c.y + h}, {c.x - h, c.y + h}, {c.x - h, c.y - h}};
     view.SetOverlayColor(marker_color::kDark);
     view.SetOverlayLineWidth(kFromPointSquareLineWidth);
     view.DrawOverlayScreenPrimitives(drawing::kPathStrip, square);
