@@ -137,6 +137,7 @@ TEST(CandidateGenerationTest, EdgeCandidatesOfAGroupCarryWorldPositionsVerticesA
   EXPECT_EQ(*start.vertex, edge.GetStart());
   EXPECT_EQ(*end.vertex, edge.GetEnd());
   ASSERT_TRUE(start.path.has_value());
+  EXPECT_TRUE(start.path->IsValid()) << "section planes along it still clip the endpoint";
   EXPECT_EQ(start.path->GetSteps().size(), 1u);
   ASSERT_TRUE(start.path->GetLeaf().has_value());
   EXPECT_EQ(start.path->GetLeaf()->GetId(), edge.GetStart().GetId());
