@@ -160,8 +160,8 @@ class LockFilterTest : public testing::Test {
   }
 
   std::optional<Candidate> Filter(Candidate candidate) const {
-    return viewport::detail::MakeCandidateFilter(lock_, *scene_->view, pointer_, context_, plane_)(
-        std::move(candidate));
+    return viewport::detail::MakeCandidateFilter(lock_, *scene_->view, pointer_, context_,
+                                                 plane_)(std::move(candidate));
   }
 
   std::optional<viewport::test::InferenceScene> scene_;
@@ -204,8 +204,8 @@ TEST_F(LockFilterTest, OtherKindsMustLieOnTheLockLineOrCrossItNearThePointer) {
   EXPECT_TRUE(Filter(PlainCandidate(InferenceType::OnFace, {0.5, 1e-8, 0}, 3)).has_value());
 
   // The right edge, x = 1, crosses the red axis at (1, 0, 0).
-  Candidate on_edge({1, 0.3, 0}, InferenceType::OnEdge, 2, 0, 0, std::nullopt, *right_edge_, std::nullopt,
-                    std::nullopt, Transform{}, std::nullopt, {}, {});
+  Candidate on_edge({1, 0.3, 0}, InferenceType::OnEdge, 2, 0, 0, std::nullopt, *right_edge_, std::nullopt, std::nullopt,
+                    Transform{}, std::nullopt, {}, {});
   pointer_ = scene_->Screen({1, 0, 0});
   const std::optional<Candidate> crossing = Filter(on_edge);
   ASSERT_TRUE(crossing.has_value());

@@ -66,9 +66,9 @@ Inference MakeInferenceRecord(const Candidate& candidate) {
       // The record only marks the alignment; the solver adds the real source as its own record.
       return Inference(kind, InferredFromPoint{{}, InferredFrame{EmptyInstancePath(), {}}, std::nullopt});
     case InferenceType::Perpendicular:
-      return Inference(kind, InferredPerpendicular{candidate.edge, candidate.path, candidate.transform,
-                                                   candidate.edge ? std::nullopt
-                                                                  : std::optional(candidate.lineDirection)});
+      return Inference(kind,
+                       InferredPerpendicular{candidate.edge, candidate.path, candidate.transform,
+                                             candidate.edge ? std::nullopt : std::optional(candidate.lineDirection)});
     case InferenceType::Snap:
       return Inference(kind, InferredSnap{candidate.label});
     default:
