@@ -230,6 +230,20 @@ TEST_F(SolveTest, UnusableLocksGiveNoPoint) {
   State().lockKind = viewport::detail::kLockRedAxis;
   State().lockPoint = P3{nan, 0, 0};
   ExpectNotValid(PickAt({1, 1, 0}));
+
+  // Seen end-on from above, the blue axis through the anchor offers no direction.
+  View().ResetInferenceLock();
+  State().lockKind = viewport::detail::kLockBlueAxis;
+  ExpectNotValid(PickAt({-2, 3, 0}, {-2, 3, 0}, InputPoint::InputPointAt({-2, 3, 0})));
+}
+
+TEST_F(SolveTest, APointerAboveTheHorizonFindsNoGround) {
+  View().GetCamera() = Camera::MakeCamera({1, -10, 1}, {1, 0, 1}, {0, 0, 1}, true, 45);
+  InputPoint point;
+  ASSERT_TRUE(point.Pick(View(), *scene_->root, {100, 20}).has_value());
+  ExpectNotValid(point);
+  ASSERT_TRUE(point.Pick(View(), *scene_->root, {100, 180}).has_value());
+  EXPECT_TRUE(point.IsValid()) << "below the horizon the ray meets the ground";
 }
 
 TEST_F(SolveTest, AStaleSceneEmptiesThePointAndReportsIt) {
