@@ -207,6 +207,10 @@ TEST_F(SolveTest, PerpendicularAndFaceLocksAndTheConstraintPlane) {
   EXPECT_EQ(on_face_plane.InferenceTypes(), std::vector<int32_t>{kFree});
   EXPECT_NEAR(on_face_plane.Position().z, 1, 1e-9);
 
+  // Without its normal a face lock holds nothing.
+  State().lockNormal.reset();
+  ExpectSolved(PickAt({2.03, 2.03, 0}), {{kEndpoint}, "Endpoint", 0, {2, 2, 0}});
+
   View().ResetInferenceLock();
   View().GetCamera() = CenteredOn({1.5, 1, 0});
   InputPoint on_plane;
