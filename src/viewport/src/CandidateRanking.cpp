@@ -2,8 +2,10 @@
 #include "detail/CandidateRanking.h"
 
 #include <map>
+#include <numeric>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "detail/MergeSort.h"
 #include "detail/PointVisibility.h"
@@ -20,6 +22,17 @@ int32_t RankKey(const Candidate& candidate) {
 
 using ExactPosition = std::tuple<double, double, double>;
 
+// Candidates are heavy to move, so the merge passes shuffle their positions and each entry moves once at the end.
+void SortByRank(std::vector<CandidateEntry>& entries) {
+  std::vector<size_t> order(entries.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  StableMergeSort(order, [&entries](size_t a, size_t b) { return CandidateBefore(entries[a], entries[b]); });
+  std::vector<CandidateEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const size_t index : order) sorted.push_back(std::move(entries[index]));
+  entries = std::move(sorted);
+}
+
 }  // namespace
 
 bool CandidateBefore(const CandidateEntry& a, const CandidateEntry& b) {
@@ -33,7 +46,7 @@ bool CandidateBefore(const CandidateEntry& a, const CandidateEntry& b) {
 }
 
 std::optional<Candidate> ChooseVisibleCandidate(CandidateList& list, const ToolView& view, const QueryScene& scene) {
-  StableMergeSort(list.entries, CandidateBefore);
+  SortByRank(list.entries);
   const ViewFilter filter = view.Filter();
   PointVisibilityTester tester(filter, scene);
   // Several candidates often share a point (an endpoint and the intersection there): test it once.
