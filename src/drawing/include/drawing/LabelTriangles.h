@@ -1,0 +1,17 @@
+// A label's glyphs as filled triangles, for drawing text as overlay geometry.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "foundation/cgmath/Point.h"
+
+namespace fonts {
+
+// Three points per triangle, in pixels from the label's top left corner (x right, y down), laid out as MeasureLabel
+// measures: the first baseline sits one ascent below the top, each '\n' starts a line one line height lower. Curved
+// outline pieces are flattened to within a tenth of a pixel. Empty when the font cannot be read.
+std::vector<cgmath::Point2<float>> LabelTriangles(std::string_view label, float font_size,
+                                                  std::string_view font_family);
+
+}  // namespace fonts
