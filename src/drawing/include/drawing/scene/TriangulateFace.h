@@ -1,0 +1,32 @@
+// Triangles for drawing one planar face with its holes, wound counter-clockwise about the face's normal.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <vector>
+
+#include "drawing/scene/SceneError.h"
+#include "foundation/cgmath/Point.h"
+
+namespace model {
+class Face;
+}
+
+namespace render {
+
+struct TriangulatedFace {
+  // The triangulated loops' points in the face's own coordinates, outer loop first.
+  std::vector<cgmath::Point3<double>> vertices;
+  // Three per triangle, never empty.
+  std::vector<uint32_t> indices;
+  // The unit normal of the outer loop.
+  cgmath::Vector3<double> normal;
+};
+
+// Expects a live face.
+[[nodiscard]] std::expected<TriangulatedFace, scene::SceneError> TriangulateFace(const model::Face& face);
+
+// The normal TriangulateFace gives, without triangulating; the degenerate-normal error when there is none.
+[[nodiscard]] std::expected<cgmath::Vector3<double>, scene::SceneError> FaceRenderNormal(const model::Face& face);
+
+}  // namespace render

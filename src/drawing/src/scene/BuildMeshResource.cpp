@@ -1,0 +1,194 @@
+// Render mesh assembly: faces sorted into buckets by material class, then laid out bucket after bucket, then the
+// edge segments.
+#include "drawing/scene/BuildMeshResource.h"
+
+#include <limits>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "model/Edge.h"
+#include "model/Face.h"
+#include "model/Material.h"
+#include "model/Vertex.h"
+
+namespace render {
+namespace {
+
+constexpr uint64_t kMaxMeshElements = std::numeric_limits<uint32_t>::max();
+// The class offset of hidden faces: classes 0 to 2 are visible, 3 to 5 hidden.
+constexpr int32_t kHiddenClassOffset = 3;
+
+scene::SceneError MeshLimitError() {
+  return {scene::SceneError::kInvalidInput, "render mesh exceeds 32-bit index limits"};
+}
+
+// Faces of one material class and material index, laid out together.
+struct MeshBucket {
+  std::vector<drawing::MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+  cgmath::BBox3<double> box;
+  bool has_box = false;
+};
+
+// Ordered by class, then material index (-1 first).
+using BucketKey = std::pair<int32_t, int32_t>;
+
+std::array<float, 3> ToFloats(const cgmath::Point3<double>& p) {
+  return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+}
+
+std::array<float, 3> ToFloats(const cgmath::Vector3<double>& v) {
+  return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+
+cgmath::Point3<double> BoxCentre(const cgmath::BBox3<double>& box) {
+  return {(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, (box.min.z + box.max.z) / 2};
+}
+
+void GrowMeshBounds(drawing::MeshResource& mesh, const cgmath::BBox3<double>& box) {
+  if (mesh.has_bounds) {
+    mesh.bounds.Grow(box);
+  } else {
+    mesh.bounds = box;
+    mesh.has_bounds = true;
+  }
+}
+
+// What a face's material contributes to its vertices and its bucket.
+struct FaceAppearance {
+  std::array<float, 4> colour{};
+  uint8_t has_material = 0;
+  int32_t material_index = -1;
+  int32_t material_class = drawing::kSurfaceUnpainted;
+};
+
+class MeshAssembler {
+ public:
+  MeshAssembler(uint32_t face_index_base, const SmoothNormals& smooth_normals)
+      : face_index_base_(face_index_base), smooth_normals_(smooth_normals) {}
+
+  std::expected<void, scene::SceneError> AddFace(const model::Face& face, const TriangulatedFace& triangulation,
+                                                 uint32_t position);
+  std::expected<void, scene::SceneError> LayOutBuckets();
+  void AddEdge(const model::Edge& edge);
+  drawing::MeshResource Take() { return std::move(mesh_); }
+
+ private:
+  FaceAppearance Appearance(const model::Face& face);
+
+  uint32_t face_index_base_;
+  const SmoothNormals& smooth_normals_;
+  drawing::MeshResource mesh_;
+  std::map<BucketKey, MeshBucket> buckets_;
+  std::map<uint64_t, int32_t> material_indices_;  // model material id to its entry of mesh_.materials
+};
+
+FaceAppearance MeshAssembler::Appearance(const model::Face& face) {
+  FaceAppearance appearance;
+  const std::optional<model::Material> material = face.GetMaterial();
+  if (!material) return appearance;
+  const model::Color colour = material->GetColor();
+  appearance.colour = {colour.red, colour.green, colour.blue, colour.alpha};
+  appearance.has_material = 1;
+  appearance.material_class = colour.alpha < 0.999f ? drawing::kSurfaceTranslucent : drawing::kSurfaceOpaque;
+  const uint64_t id = material->GetId().GetValue();
+  if (const auto known = material_indices_.find(id); known != material_indices_.end()) {
+    appearance.material_index = known->second;
+  } else if (material->HasTexture() || material->HasPbrProperties()) {
+    appearance.material_index = static_cast<int32_t>(mesh_.materials.size());
+    mesh_.materials.push_back(MakeSurfaceMaterial(*material));
+    material_indices_.emplace(id, appearance.material_index);
+  }
+  return appearance;
+}
+
+std::expected<void, scene::SceneError> MeshAssembler::AddFace(const model::Face& face,
+                                                              const TriangulatedFace& triangulation,
+                                                              uint32_t position) {
+  if (!face.IsLayerVisible()) return {};
+  const FaceAppearance appearance = Appearance(face);
+  const int32_t face_class = appearance.material_class + (face.IsHidden() ? kHiddenClassOffset : 0);
+  MeshBucket& bucket = buckets_[{face_class, appearance.material_index}];
+  const uint64_t base = bucket.vertices.size();
+  if (triangulation.vertices.size() > kMaxMeshElements - base) return std::unexpected(MeshLimitError());
+
+  // The face's own texture coordinates: its material's repeat size, or (1, 1) without a texture, as the surface
+  // material carries it.
+  const uint32_t face_index = face_index_base_ + position;
+  for (const cgmath::Point3<double>& p : triangulation.vertices) {
+    const cgmath::Point2<double> uv = face.GetTextureCoordinates(p);
+    bucket.vertices.push_back({ToFloats(p), ToFloats(smooth_normals_.NormalAtIndex(face_index, p)),
+                               appearance.colour, appearance.has_material, static_cast<float>(uv.x),
+                               static_cast<float>(uv.y), 1.0f});
+    bucket.box.Grow(p);
+    bucket.has_box = true;
+  }
+  for (const uint32_t index : triangulation.indices) bucket.indices.push_back(static_cast<uint32_t>(base + index));
+  mesh_.triangle_count += triangulation.indices.size() / 3;
+  return {};
+}
+
+std::expected<void, scene::SceneError> MeshAssembler::LayOutBuckets() {
+  for (auto& [key, bucket] : buckets_) {
+    if (bucket.indices.empty()) continue;
+    if (mesh_.vertices.size() + bucket.vertices.size() > kMaxMeshElements ||
+        mesh_.indices.size() + bucket.indices.size() > kMaxMeshElements) {
+      return std::unexpected(MeshLimitError());
+    }
+    const auto vertex_base = static_cast<uint32_t>(mesh_.vertices.size());
+    const auto first_index = static_cast<uint32_t>(mesh_.indices.size());
+    mesh_.vertices.insert(mesh_.vertices.end(), bucket.vertices.begin(), bucket.vertices.end());
+    for (const uint32_t index : bucket.indices) mesh_.indices.push_back(vertex_base + index);
+    const auto [face_class, material_index] = key;
+    mesh_.ranges.push_back({first_index, static_cast<uint32_t>(bucket.indices.size()),
+                            face_class % kHiddenClassOffset, BoxCentre(bucket.box),
+                            face_class >= kHiddenClassOffset, material_index});
+    if (face_class < kHiddenClassOffset) GrowMeshBounds(mesh_, bucket.box);
+  }
+  return {};
+}
+
+void MeshAssembler::AddEdge(const model::Edge& edge) {
+  if (!edge.IsLayerVisible()) return;
+  const cgmath::Point3<double> start = edge.GetStart().GetPosition();
+  const cgmath::Point3<double> end = edge.GetEnd().GetPosition();
+  const bool ordinary = !edge.IsSoft() && !edge.IsHidden();
+  std::vector<drawing::MeshVertex>& target = ordinary ? mesh_.edge_vertices : mesh_.soft_edge_vertices;
+  target.push_back({.position = ToFloats(start)});
+  target.push_back({.position = ToFloats(end)});
+  if (!ordinary) return;
+  GrowMeshBounds(mesh_, cgmath::BBox3<double>::FromCorners(start, end));
+  ++mesh_.edge_count;
+}
+
+}  // namespace
+
+std::expected<std::vector<TriangulatedFace>, scene::SceneError> TriangulateFaces(std::span<const model::Face> faces,
+                                                                                SmoothNormals& smooth_normals) {
+  std::vector<TriangulatedFace> triangulations;
+  triangulations.reserve(faces.size());
+  for (const model::Face& face : faces) {
+    std::expected<TriangulatedFace, scene::SceneError> triangulation = TriangulateFace(face);
+    if (!triangulation) return std::unexpected(std::move(triangulation.error()));
+    smooth_normals.AddFace(face, triangulation->normal);
+    triangulations.push_back(std::move(*triangulation));
+  }
+  return triangulations;
+}
+
+std::expected<drawing::MeshResource, scene::SceneError> BuildMeshResource(
+    std::span<const model::Face> faces, std::span<const TriangulatedFace> triangulations, uint32_t face_index_base,
+    const SmoothNormals& smooth_normals, std::span<const model::Edge> edges) {
+  MeshAssembler assembler(face_index_base, smooth_normals);
+  for (uint32_t i = 0; i < faces.size(); ++i) {
+    if (auto added = assembler.AddFace(faces[i], triangulations[i], i); !added) {
+      return std::unexpected(std::move(added.error()));
+    }
+  }
+  if (auto laid_out = assembler.LayOutBuckets(); !laid_out) return std::unexpected(std::move(laid_out.error()));
+  for (const model::Edge& edge : edges) assembler.AddEdge(edge);
+  return assembler.Take();
+}
+
+}  // namespace render

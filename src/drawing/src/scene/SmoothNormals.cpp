@@ -1,0 +1,161 @@
+// Smooth vertex normals: corners on smooth edges joined by a union-find that tracks relative orientation.
+#include "drawing/scene/SmoothNormals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+#include "foundation/geometry/PolygonNormal.h"
+#include "model/EdgeUse.h"
+#include "model/Face.h"
+#include "model/Loop.h"
+#include "model/Vertex.h"
+
+namespace render {
+namespace {
+
+// A hole that turns the same way as its face is stored against the usual convention; its uses count flipped.
+bool InnerLoopTurnsWithFace(const std::vector<model::EdgeUse>& uses, const cgmath::Vector3<double>& face_normal) {
+  std::vector<cgmath::Point3<double>> points;
+  points.reserve(uses.size());
+  for (const model::EdgeUse& use : uses) points.push_back(use.GetStart().GetPosition());
+  const std::optional<cgmath::Vector3<double>> normal = geometry::PolygonNormal(points);
+  return normal && cgmath::Dot(*normal, face_normal) > 0;
+}
+
+}  // namespace
+
+size_t SmoothNormals::CornerHash::operator()(const Corner& corner) const {
+  // Adding +0.0 turns -0.0 into +0.0, so both hash alike as they compare equal.
+  const std::hash<double> hash_double;
+  size_t seed = std::hash<uint32_t>()(corner.face_index);
+  for (const double c : {corner.x + 0.0, corner.y + 0.0, corner.z + 0.0}) {
+    seed ^= hash_double(c) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+  }
+  return seed;
+}
+
+void SmoothNormals::AddFace(const model::Face& face, const cgmath::Vector3<double>& normal) {
+  const auto face_index = static_cast<uint32_t>(face_normals_.size());
+  face_normals_.push_back(normal);
+  bool outer = true;
+  for (const model::Loop& loop : face.GetLoops()) {
+    const std::vector<model::EdgeUse> uses = loop.GetEdgeUses();
+    const bool turns_with_face = !outer && InnerLoopTurnsWithFace(uses, normal);
+    outer = false;
+    for (const model::EdgeUse& use : uses) {
+      model::Edge edge = use.GetEdge();
+      edge_uses_.push_back({edge.GetId().GetValue(), face_index, use.IsReversed() != turns_with_face});
+      edges_.push_back(std::move(edge));
+    }
+  }
+  face_ids_.push_back(face.GetId().GetValue());
+}
+
+uint32_t SmoothNormals::CornerNode(const cgmath::Point3<double>& point, uint32_t face_index) {
+  const auto node = static_cast<uint32_t>(node_face_.size());
+  const auto [entry, inserted] = corners_.try_emplace(Corner{point.x, point.y, point.z, face_index}, node);
+  if (inserted) {
+    node_face_.push_back(face_index);
+    node_parent_.push_back(node);
+    node_parity_.push_back(false);
+  }
+  return entry->second;
+}
+
+std::pair<uint32_t, bool> SmoothNormals::FindRoot(uint32_t node) {
+  uint32_t root = node;
+  bool parity = false;
+  while (node_parent_[root] != root) {
+    parity = parity != node_parity_[root];
+    root = node_parent_[root];
+  }
+  // Hang every node of the path straight under the root, with its parity relative to the root.
+  uint32_t current = node;
+  bool to_root = parity;
+  while (node_parent_[current] != current) {
+    const uint32_t next = node_parent_[current];
+    const bool to_next = node_parity_[current];
+    node_parent_[current] = root;
+    node_parity_[current] = to_root;
+    to_root = to_root != to_next;
+    current = next;
+  }
+  return {root, parity};
+}
+
+void SmoothNormals::Join(uint32_t a, uint32_t b, bool opposite) {
+  const auto [root_a, parity_a] = FindRoot(a);
+  const auto [root_b, parity_b] = FindRoot(b);
+  if (root_a == root_b) return;
+  node_parent_[root_b] = root_a;
+  node_parity_[root_b] = (parity_a != parity_b) != opposite;
+}
+
+void SmoothNormals::JoinCornersAt(const cgmath::Point3<double>& point, const EdgeUseRecord* first,
+                                  const EdgeUseRecord* last) {
+  const uint32_t first_corner = CornerNode(point, first->face_index);
+  for (const EdgeUseRecord* use = first + 1; use != last; ++use) {
+    Join(first_corner, CornerNode(point, use->face_index), use->flip == first->flip);
+  }
+}
+
+void SmoothNormals::Compute() {
+  if (!std::ranges::is_sorted(face_ids_)) {
+    for (uint32_t i = 0; i < face_ids_.size(); ++i) face_index_by_id_.try_emplace(face_ids_[i], i);
+  }
+  // Stable, so the uses of one edge stay in the order their faces were added.
+  std::ranges::stable_sort(edge_uses_, {}, &EdgeUseRecord::edge_id);
+  std::ranges::sort(edges_, {}, [](const model::Edge& edge) { return edge.GetId(); });
+  const auto repeated = std::ranges::unique(edges_, {}, [](const model::Edge& edge) { return edge.GetId(); });
+  edges_.erase(repeated.begin(), repeated.end());
+
+  for (const model::Edge& edge : edges_) {
+    const auto run = std::ranges::equal_range(edge_uses_, edge.GetId().GetValue(), {}, &EdgeUseRecord::edge_id);
+    if (run.size() < 2 || !edge.IsSmooth()) continue;
+    const EdgeUseRecord* first = &*run.begin();
+    const EdgeUseRecord* last = first + run.size();
+    JoinCornersAt(edge.GetStart().GetPosition(), first, last);
+    JoinCornersAt(edge.GetEnd().GetPosition(), first, last);
+  }
+
+  std::vector<cgmath::Vector3<double>> sums(node_face_.size());
+  std::vector<bool> flipped(node_face_.size());
+  std::vector<uint32_t> roots(node_face_.size());
+  for (uint32_t node = 0; node < node_face_.size(); ++node) {
+    const auto [root, parity] = FindRoot(node);
+    roots[node] = root;
+    flipped[node] = parity;
+    const cgmath::Vector3<double>& normal = face_normals_[node_face_[node]];
+    sums[root] += parity ? -normal : normal;
+  }
+  node_normals_.resize(node_face_.size());
+  for (uint32_t node = 0; node < node_face_.size(); ++node) {
+    const cgmath::Vector3<double> n = flipped[node] ? -sums[roots[node]] : sums[roots[node]];
+    const double length_squared = cgmath::LengthSquared(n);
+    // Opposed normals that cancel out leave the face's own.
+    node_normals_[node] = length_squared <= 1e-12 ? face_normals_[node_face_[node]] : n / std::sqrt(length_squared);
+  }
+}
+
+cgmath::Vector3<double> SmoothNormals::NormalAtIndex(uint32_t face_index, const cgmath::Point3<double>& point) const {
+  const auto corner = corners_.find(Corner{point.x, point.y, point.z, face_index});
+  if (corner == corners_.end()) return face_normals_[face_index];
+  return node_normals_[corner->second];
+}
+
+cgmath::Vector3<double> SmoothNormals::NormalAt(const cgmath::Point3<double>& point, const model::Face& face) const {
+  const uint64_t id = face.GetId().GetValue();
+  std::optional<uint32_t> face_index;
+  if (!face_index_by_id_.empty()) {
+    if (const auto entry = face_index_by_id_.find(id); entry != face_index_by_id_.end()) face_index = entry->second;
+  } else if (const auto found = std::ranges::lower_bound(face_ids_, id); found != face_ids_.end() && *found == id) {
+    face_index = static_cast<uint32_t>(found - face_ids_.begin());
+  }
+  if (!face_index) throw std::out_of_range("face has no smooth normals");
+  return NormalAtIndex(*face_index, point);
+}
+
+}  // namespace render

@@ -1,0 +1,179 @@
+// Face triangulation for drawing: loops projected onto the face's plane and split by the foundation's triangulator,
+// with a retry on loops rebuilt from the topology.
+#include "drawing/scene/TriangulateFace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include "foundation/geometry/PolygonNormal.h"
+#include "foundation/geometry/Triangulate.h"
+#include "model/EdgeUse.h"
+#include "model/Face.h"
+#include "model/Loop.h"
+#include "model/Vertex.h"
+
+namespace render {
+namespace {
+
+using Point3d = cgmath::Point3<double>;
+using Vector3d = cgmath::Vector3<double>;
+using FaceLoops = std::vector<std::vector<Point3d>>;
+
+std::string FaceIdText(const model::Face& face) { return std::to_string(face.GetId().GetValue()); }
+
+scene::SceneError DegenerateNormalError(const model::Face& face) {
+  return {scene::SceneError::kInvalidInput, "face " + FaceIdText(face) + " has a degenerate normal"};
+}
+
+std::expected<Vector3d, scene::SceneError> OuterLoopNormal(const model::Face& face, const FaceLoops& loops) {
+  if (loops.empty()) return std::unexpected(DegenerateNormalError(face));
+  const std::optional<Vector3d> normal = geometry::PolygonNormal(loops.front());
+  if (!normal) return std::unexpected(DegenerateNormalError(face));
+  return *normal;
+}
+
+// A point whose neighbours coincide is the tip of a spike out and back: drop it with its repeated neighbour, and
+// search again from the start, until none is left or the loop is down to three points.
+void RemoveSpikes(std::vector<Point3d>& loop) {
+  while (loop.size() > 3) {
+    const size_t size = loop.size();
+    std::optional<size_t> tip;
+    for (size_t k = 1; k <= size && !tip; ++k) {
+      const size_t i = k % size;
+      if (loop[(i + size - 1) % size] == loop[(i + 1) % size]) tip = i;
+    }
+    if (!tip) return;
+    const size_t next = (*tip + 1) % size;
+    loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(std::max(*tip, next)));
+    loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(std::min(*tip, next)));
+  }
+}
+
+struct PlaneBasis {
+  Vector3d u;
+  Vector3d v;
+};
+
+std::expected<PlaneBasis, scene::SceneError> ProjectionBasis(const model::Face& face, const Vector3d& n) {
+  const Vector3d helper = std::abs(n.x) < 0.9 ? Vector3d{1, 0, 0} : Vector3d{0, 1, 0};
+  const Vector3d u = cgmath::Cross(n, helper);
+  const double length = cgmath::Length(u);
+  if (!std::isfinite(length) || length <= 1e-12) {
+    return std::unexpected(
+        scene::SceneError{scene::SceneError::kInvalidInput, "face " + FaceIdText(face) + " has no projection basis"});
+  }
+  const Vector3d unit_u = u / length;
+  return PlaneBasis{unit_u, cgmath::Cross(n, unit_u)};
+}
+
+// A lone triangle is wound directly unless it is too thin to trust its sign.
+std::optional<std::vector<uint32_t>> LoneTriangleIndices(const geometry::Ring& ring) {
+  const cgmath::Point2<double> e1 = ring[1] - ring[0];
+  const cgmath::Point2<double> e2 = ring[2] - ring[0];
+  const cgmath::Point2<double> e3 = ring[2] - ring[1];
+  const double cross = e1.x * e2.y - e1.y * e2.x;
+  const double longest = std::max({e1.x * e1.x + e1.y * e1.y, e2.x * e2.x + e2.y * e2.y, e3.x * e3.x + e3.y * e3.y});
+  if (std::abs(cross) <= 1e-6 * longest) return std::nullopt;
+  if (cross > 0) return std::vector<uint32_t>{1, 2, 0};
+  return std::vector<uint32_t>{1, 0, 2};
+}
+
+std::vector<uint32_t> ProjectAndTriangulate(const FaceLoops& loops, const PlaneBasis& basis,
+                                            std::vector<Point3d>& vertices) {
+  vertices.clear();
+  std::vector<geometry::Ring> rings;
+  rings.reserve(loops.size());
+  for (const std::vector<Point3d>& loop : loops) {
+    geometry::Ring& ring = rings.emplace_back();
+    ring.reserve(loop.size());
+    for (const Point3d& p : loop) {
+      ring.push_back({cgmath::Dot(cgmath::AsVector(p), basis.u), cgmath::Dot(cgmath::AsVector(p), basis.v)});
+      vertices.push_back(p);
+    }
+  }
+  if (rings.size() == 1 && rings.front().size() == 3) {
+    if (std::optional<std::vector<uint32_t>> indices = LoneTriangleIndices(rings.front())) return *indices;
+  }
+  return geometry::TriangulatePolygon(rings);
+}
+
+// The loops as the topology has them: each edge use's start vertex, a vertex kept only at its first visit.
+FaceLoops TopologyLoops(const model::Face& face) {
+  FaceLoops loops;
+  for (const model::Loop& loop : face.GetLoops()) {
+    std::vector<Point3d>& points = loops.emplace_back();
+    std::unordered_set<uint64_t> seen;
+    for (const model::EdgeUse& use : loop.GetEdgeUses()) {
+      const model::Vertex start = use.GetStart();
+      if (seen.insert(start.GetId().GetValue()).second) points.push_back(start.GetPosition());
+    }
+  }
+  return loops;
+}
+
+std::string LoopSizesText(const FaceLoops& loops) {
+  std::string text;
+  for (const std::vector<Point3d>& loop : loops) {
+    if (!text.empty()) text += ',';
+    text += std::to_string(loop.size());
+  }
+  return text;
+}
+
+// Whatever winding the triangulator gave, the first triangle turns counter-clockwise about the normal and the
+// others turn with it.
+void WindAboutNormal(const std::vector<Point3d>& vertices, const Vector3d& n, std::vector<uint32_t>& indices) {
+  const Point3d& a = vertices[indices[0]];
+  const Point3d& b = vertices[indices[1]];
+  const Point3d& c = vertices[indices[2]];
+  if (cgmath::Dot(cgmath::Cross(b - a, c - a), n) >= 0) return;
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) std::swap(indices[t + 1], indices[t + 2]);
+}
+
+}  // namespace
+
+std::expected<TriangulatedFace, scene::SceneError> TriangulateFace(const model::Face& face) {
+  FaceLoops loops = face.LoopPolygons(cgmath::Affine3<double>());
+  if (loops.empty()) return std::unexpected(DegenerateNormalError(face));
+  for (const std::vector<Point3d>& loop : loops) {
+    if (loop.size() < 3) {
+      return std::unexpected(
+          scene::SceneError{scene::SceneError::kInvalidInput, "face has fewer than three distinct render vertices"});
+    }
+  }
+  const std::expected<Vector3d, scene::SceneError> normal = OuterLoopNormal(face, loops);
+  if (!normal) return std::unexpected(normal.error());
+  const std::expected<PlaneBasis, scene::SceneError> basis = ProjectionBasis(face, *normal);
+  if (!basis) return std::unexpected(basis.error());
+  for (std::vector<Point3d>& loop : loops) RemoveSpikes(loop);
+
+  TriangulatedFace result;
+  result.normal = *normal;
+  result.indices = ProjectAndTriangulate(loops, *basis, result.vertices);
+  if (result.indices.empty()) {
+    loops = TopologyLoops(face);
+    result.indices = ProjectAndTriangulate(loops, *basis, result.vertices);
+  }
+  if (result.indices.empty() || result.indices.size() % 3 != 0) {
+    return std::unexpected(scene::SceneError{scene::SceneError::kTriangulation,
+                                             "failed to triangulate face " + FaceIdText(face) + " with loop sizes [" +
+                                                 LoopSizesText(loops) + "]"});
+  }
+  const bool in_range = std::ranges::all_of(result.indices, [&](uint32_t i) { return i < result.vertices.size(); });
+  if (!in_range) {
+    return std::unexpected(scene::SceneError{scene::SceneError::kTriangulation,
+                                             "triangulation produced an invalid vertex for face " + FaceIdText(face)});
+  }
+  WindAboutNormal(result.vertices, result.normal, result.indices);
+  return result;
+}
+
+std::expected<cgmath::Vector3<double>, scene::SceneError> FaceRenderNormal(const model::Face& face) {
+  return OuterLoopNormal(face, face.LoopPolygons(cgmath::Affine3<double>()));
+}
+
+}  // namespace render
