@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "SceneTestShapes.h"
+#include "drawing/scene/SmoothNormals.h"
+#include "drawing/scene/TriangulateFace.h"
+
+namespace {
+
+using scene_test::EdgeFlags;
+using scene_test::P3;
+using scene_test::SharedEdgeShapes;
+using scene_test::V3;
+
+V3 Unit(const V3& v) { return v / cgmath::Length(v); }
+
+void ExpectNormal(const V3& got, const V3& expected) {
+  EXPECT_NEAR(got.x, expected.x, 1e-12);
+  EXPECT_NEAR(got.y, expected.y, 1e-12);
+  EXPECT_NEAR(got.z, expected.z, 1e-12);
+}
+
+struct SmoothNormalsTest : testing::Test {
+  // Adds every face with its render normal, then computes.
+  void AddAll(const std::vector<model::Face>& faces) {
+    for (const model::Face& face : faces) normals.AddFace(face, render::FaceRenderNormal(face).value());
+    normals.Compute();
+  }
+
+  model::ModelBuilder builder;
+  model::Entities root = builder.RootEntities();
+  render::SmoothNormals normals;
+};
+
+// A horizontal square and a second face along its edge from point 1 to point 2.
+TEST_F(SmoothNormalsTest, CornersAcrossAnEdgeShareANormalOnlyWhenItIsSmooth) {
+  const std::vector<P3> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 1}, {2, 1, 1},
+                                  {0, 0, 0}, {0, 1, 0}};
+  const V3 up{0, 0, 1};
+  const V3 slope = Unit({-1, 0, 1});
+  const V3 shared = Unit(up + slope);
+  struct Case {
+    const char* name;
+    EdgeFlags flags;
+    std::vector<size_t> second;
+    V3 first_at_shared;
+    V3 second_at_shared;
+  };
+  const Case cases[] = {
+      {"smooth fold", {.smooth = true}, {1, 4, 5, 2}, shared, shared},
+      {"plain fold", {}, {1, 4, 5, 2}, up, slope},
+      {"soft but not smooth", {.soft = true}, {1, 4, 5, 2}, up, slope},
+      // Both faces run the edge the same way: the second counts negated and gets the average turned to its side.
+      {"smooth fold onto a reversed face", {.smooth = true}, {2, 5, 4, 1}, shared, -shared},
+      // Folded flat back over the first: the normals cancel and each face keeps its own.
+      {"smooth fold back onto itself", {.smooth = true}, {2, 1, 6, 7}, up, -up},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::ModelBuilder shape_builder;
+    SharedEdgeShapes shapes(shape_builder, shape_builder.RootEntities(), points);
+    shapes.SetFlags(1, 2, c.flags);
+    const model::Face first = shapes.AddFace({{0, 1, 2, 3}});
+    const model::Face second = shapes.AddFace({c.second});
+    render::SmoothNormals fold;
+    for (const model::Face& face : {first, second}) fold.AddFace(face, render::FaceRenderNormal(face).value());
+    fold.Compute();
+    for (const size_t corner : {1, 2}) {
+      ExpectNormal(fold.NormalAtIndex(0, points[corner]), c.first_at_shared);
+      ExpectNormal(fold.NormalAtIndex(1, points[corner]), c.second_at_shared);
+    }
+    ExpectNormal(fold.NormalAtIndex(0, points[0]), up);
+    // Not a vertex of the face.
+    ExpectNormal(fold.NormalAtIndex(0, {0.5, 0.5, 0}), up);
+  }
+}
+
+TEST_F(SmoothNormalsTest, RingOfFacesSharesOneNormalThroughItsSmoothEdges) {
+  // A pyramid's sides around the apex (point 4); every side edge is smooth but the one up from point 3.
+  SharedEdgeShapes shapes(builder, root, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1}});
+  for (const size_t corner : {0, 1, 2}) shapes.SetSmooth(corner, 4);
+  const std::vector<model::Face> sides = {shapes.AddFace({{0, 1, 4}}), shapes.AddFace({{1, 2, 4}}),
+                                          shapes.AddFace({{2, 3, 4}}), shapes.AddFace({{3, 0, 4}})};
+  AddAll(sides);
+  for (uint32_t side = 0; side < 4; ++side) ExpectNormal(normals.NormalAtIndex(side, {0.5, 0.5, 1}), {0, 0, 1});
+  // At a base corner only the two sides across its smooth edge meet.
+  const V3 front = render::FaceRenderNormal(sides[0]).value();
+  const V3 right = render::FaceRenderNormal(sides[1]).value();
+  ExpectNormal(normals.NormalAtIndex(0, {1, 0, 0}), Unit(front + right));
+  // Point 3 lies on no smooth edge.
+  ExpectNormal(normals.NormalAtIndex(2, {0, 1, 0}), render::FaceRenderNormal(sides[2]).value());
+}
+
+TEST_F(SmoothNormalsTest, FacesMeetingAtAVertexOnlyKeepTheirOwnNormals) {
+  SharedEdgeShapes shapes(builder, root, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 1}, {0, -1, 1}});
+  for (const auto& [a, b] : {std::pair{0, 1}, {1, 2}, {2, 0}, {0, 3}, {3, 4}, {4, 0}}) shapes.SetSmooth(a, b);
+  const model::Face flat = shapes.AddFace({{0, 1, 2}});
+  const model::Face tilted = shapes.AddFace({{0, 3, 4}});
+  AddAll({flat, tilted});
+  ExpectNormal(normals.NormalAtIndex(0, {0, 0, 0}), {0, 0, 1});
+  ExpectNormal(normals.NormalAtIndex(1, {0, 0, 0}), render::FaceRenderNormal(tilted).value());
+}
+
+// A wall stands on one smooth edge of a square hole; however the hole's loop is stored, it bounds the face the
+// usual way, so the wall and the face meet with the same orientation.
+TEST_F(SmoothNormalsTest, HoleTurningWithItsFaceCountsAsTurningAgainstIt) {
+  const std::vector<P3> points = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {1, 1, 0},
+                                  {1, 3, 0}, {3, 3, 0}, {3, 1, 0}, {3, 1, 1}, {1, 1, 1}};
+  struct Case {
+    const char* name;
+    std::vector<size_t> hole;
+  };
+  const Case cases[] = {{"hole turning against the face", {4, 5, 6, 7}}, {"hole turning with the face", {7, 6, 5, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::ModelBuilder shape_builder;
+    SharedEdgeShapes shapes(shape_builder, shape_builder.RootEntities(), points);
+    shapes.SetSmooth(4, 7);
+    const model::Face holed = shapes.AddFace({{0, 1, 2, 3}, c.hole});
+    const model::Face wall = shapes.AddFace({{4, 7, 8, 9}});
+    render::SmoothNormals smooth;
+    for (const model::Face& face : {holed, wall}) smooth.AddFace(face, render::FaceRenderNormal(face).value());
+    smooth.Compute();
+    ExpectNormal(smooth.NormalAtIndex(0, points[4]), Unit({0, -1, 1}));
+    ExpectNormal(smooth.NormalAtIndex(1, points[7]), Unit({0, -1, 1}));
+  }
+}
+
+TEST_F(SmoothNormalsTest, NormalAtFindsTheFaceByIdInAnyOrderOfAdding) {
+  SharedEdgeShapes shapes(builder, root, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 1}, {2, 1, 1}});
+  shapes.SetSmooth(1, 2);
+  const model::Face flat = shapes.AddFace({{0, 1, 2, 3}});
+  const model::Face slope = shapes.AddFace({{1, 4, 5, 2}});
+  const model::Face elsewhere = shapes.AddFace({{0, 1, 3}});
+  const V3 shared = Unit(V3{0, 0, 1} + Unit({-1, 0, 1}));
+  struct Case {
+    const char* name;
+    std::vector<model::Face> order;
+  };
+  const Case cases[] = {{"ascending ids", {flat, slope}}, {"descending ids", {slope, flat}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    render::SmoothNormals smooth;
+    for (const model::Face& face : c.order) smooth.AddFace(face, render::FaceRenderNormal(face).value());
+    smooth.Compute();
+    ExpectNormal(smooth.NormalAt({1, 0, 0}, flat), shared);
+    ExpectNormal(smooth.NormalAt({0, 0, 0}, flat), {0, 0, 1});
+    ExpectNormal(smooth.NormalAt({2, 0, 1}, slope), Unit({-1, 0, 1}));
+    EXPECT_THROW((void)smooth.NormalAt({0, 0, 0}, elsewhere), std::out_of_range);
+  }
+}
+
+}  // namespace
