@@ -14,7 +14,9 @@ using scene_test::P3;
 using scene_test::SharedEdgeShapes;
 using scene_test::V3;
 
-V3 Unit(const V3& v) { return v / cgmath::Length(v); }
+V3 Unit(const V3& v) {
+  return v / cgmath::Length(v);
+}
 
 void ExpectNormal(const V3& got, const V3& expected) {
   EXPECT_NEAR(got.x, expected.x, 1e-12);
@@ -36,8 +38,8 @@ struct SmoothNormalsTest : testing::Test {
 
 // A horizontal square and a second face along its edge from point 1 to point 2.
 TEST_F(SmoothNormalsTest, CornersAcrossAnEdgeShareANormalOnlyWhenItIsSmooth) {
-  const std::vector<P3> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 1}, {2, 1, 1},
-                                  {0, 0, 0}, {0, 1, 0}};
+  const std::vector<P3> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                  {2, 0, 1}, {2, 1, 1}, {0, 0, 0}, {0, 1, 0}};
   const V3 up{0, 0, 1};
   const V3 slope = Unit({-1, 0, 1});
   const V3 shared = Unit(up + slope);

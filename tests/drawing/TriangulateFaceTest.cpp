@@ -31,8 +31,9 @@ double TriangleArea(const render::TriangulatedFace& result) {
   double area = 0;
   for (size_t t = 0; t < result.indices.size(); t += 3) {
     const P3& a = result.vertices[result.indices[t]];
-    area += cgmath::Length(cgmath::Cross(result.vertices[result.indices[t + 1]] - a,
-                                         result.vertices[result.indices[t + 2]] - a)) / 2;
+    area += cgmath::Length(
+                cgmath::Cross(result.vertices[result.indices[t + 1]] - a, result.vertices[result.indices[t + 2]] - a)) /
+            2;
   }
   return area;
 }
@@ -118,8 +119,8 @@ TEST_F(TriangulateFaceTest, FailuresNameTheFaceByItsId) {
   const model::Face collinear = AddPolygonFace(builder, root, {{{0, 0, 0}, {1, 0, 0}, {3, 0, 0}}});
   const model::Vertex v0 = builder.AddVertex(root, {0, 0, 0});
   const model::Vertex v1 = builder.AddVertex(root, {1, 0, 0});
-  const model::Face two_points = builder.AddFace(root, std::vector{AddLoopThrough(builder, root, {v0, v1})},
-                                                 std::nullopt, false, std::nullopt);
+  const model::Face two_points =
+      builder.AddFace(root, std::vector{AddLoopThrough(builder, root, {v0, v1})}, std::nullopt, false, std::nullopt);
   // A hole the triangulator cannot use, so neither attempt gives a triangle.
   const model::Face broken_hole =
       AddPolygonFace(builder, root, {Square(0, 0, 4), {{1, 1, 0}, {kNaN, 2, 0}, {2, 1, 0}}});
@@ -150,10 +151,11 @@ TEST_F(TriangulateFaceTest, RenderNormalMatchesTheTriangulation) {
   // The loop-size check is not made for the normal alone.
   const model::Vertex v0 = builder.AddVertex(root, {0, 0, 0});
   const model::Vertex v1 = builder.AddVertex(root, {1, 0, 0});
-  const model::Face with_short_hole = builder.AddFace(
-      root, std::vector{model::test::AddPolygonLoop(builder, root, {{0, 0, 1}, {0, 0, 0}, {0, 1, 0}}),
-                        AddLoopThrough(builder, root, {v0, v1})},
-      std::nullopt, false, std::nullopt);
+  const model::Face with_short_hole =
+      builder.AddFace(root,
+                      std::vector{model::test::AddPolygonLoop(builder, root, {{0, 0, 1}, {0, 0, 0}, {0, 1, 0}}),
+                                  AddLoopThrough(builder, root, {v0, v1})},
+                      std::nullopt, false, std::nullopt);
   const auto normal = render::FaceRenderNormal(with_short_hole);
   ASSERT_TRUE(normal.has_value());
   EXPECT_NEAR(normal->x, 1, 1e-12);

@@ -118,9 +118,8 @@ std::expected<void, scene::SceneError> MeshAssembler::AddFace(const model::Face&
   const uint32_t face_index = face_index_base_ + position;
   for (const cgmath::Point3<double>& p : triangulation.vertices) {
     const cgmath::Point2<double> uv = face.GetTextureCoordinates(p);
-    bucket.vertices.push_back({ToFloats(p), ToFloats(smooth_normals_.NormalAtIndex(face_index, p)),
-                               appearance.colour, appearance.has_material, static_cast<float>(uv.x),
-                               static_cast<float>(uv.y), 1.0f});
+    bucket.vertices.push_back({ToFloats(p), ToFloats(smooth_normals_.NormalAtIndex(face_index, p)), appearance.colour,
+                               appearance.has_material, static_cast<float>(uv.x), static_cast<float>(uv.y), 1.0f});
     bucket.box.Grow(p);
     bucket.has_box = true;
   }
@@ -141,9 +140,8 @@ std::expected<void, scene::SceneError> MeshAssembler::LayOutBuckets() {
     mesh_.vertices.insert(mesh_.vertices.end(), bucket.vertices.begin(), bucket.vertices.end());
     for (const uint32_t index : bucket.indices) mesh_.indices.push_back(vertex_base + index);
     const auto [face_class, material_index] = key;
-    mesh_.ranges.push_back({first_index, static_cast<uint32_t>(bucket.indices.size()),
-                            face_class % kHiddenClassOffset, BoxCentre(bucket.box),
-                            face_class >= kHiddenClassOffset, material_index});
+    mesh_.ranges.push_back({first_index, static_cast<uint32_t>(bucket.indices.size()), face_class % kHiddenClassOffset,
+                            BoxCentre(bucket.box), face_class >= kHiddenClassOffset, material_index});
     if (face_class < kHiddenClassOffset) GrowMeshBounds(mesh_, bucket.box);
   }
   return {};
@@ -165,7 +163,7 @@ void MeshAssembler::AddEdge(const model::Edge& edge) {
 }  // namespace
 
 std::expected<std::vector<TriangulatedFace>, scene::SceneError> TriangulateFaces(std::span<const model::Face> faces,
-                                                                                SmoothNormals& smooth_normals) {
+                                                                                 SmoothNormals& smooth_normals) {
   std::vector<TriangulatedFace> triangulations;
   triangulations.reserve(faces.size());
   for (const model::Face& face : faces) {

@@ -23,7 +23,9 @@ using Point3d = cgmath::Point3<double>;
 using Vector3d = cgmath::Vector3<double>;
 using FaceLoops = std::vector<std::vector<Point3d>>;
 
-std::string FaceIdText(const model::Face& face) { return std::to_string(face.GetId().GetValue()); }
+std::string FaceIdText(const model::Face& face) {
+  return std::to_string(face.GetId().GetValue());
+}
 
 scene::SceneError DegenerateNormalError(const model::Face& face) {
   return {scene::SceneError::kInvalidInput, "face " + FaceIdText(face) + " has a degenerate normal"};
@@ -159,9 +161,9 @@ std::expected<TriangulatedFace, scene::SceneError> TriangulateFace(const model::
     result.indices = ProjectAndTriangulate(loops, *basis, result.vertices);
   }
   if (result.indices.empty() || result.indices.size() % 3 != 0) {
-    return std::unexpected(scene::SceneError{scene::SceneError::kTriangulation,
-                                             "failed to triangulate face " + FaceIdText(face) + " with loop sizes [" +
-                                                 LoopSizesText(loops) + "]"});
+    return std::unexpected(scene::SceneError{
+        scene::SceneError::kTriangulation,
+        "failed to triangulate face " + FaceIdText(face) + " with loop sizes [" + LoopSizesText(loops) + "]"});
   }
   const bool in_range = std::ranges::all_of(result.indices, [&](uint32_t i) { return i < result.vertices.size(); });
   if (!in_range) {

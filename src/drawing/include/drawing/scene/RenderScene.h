@@ -21,7 +21,7 @@ inline constexpr uint32_t kChunkShift = 14;
 
 // Which context, and which chunk of it, a mesh holds.
 struct MeshKey {
-  uint64_t context_id = 0;       // 0 for the root context
+  uint64_t context_id = 0;        // 0 for the root context
   std::optional<uint64_t> chunk;  // absent for a context built as one mesh or handed in prepared
   friend bool operator==(const MeshKey&, const MeshKey&) = default;
 };
@@ -43,9 +43,9 @@ struct SceneInstance {
 
   uint64_t mesh_index = 0;  // names a mesh with geometry
   cgmath::Affine3<double> transform;
-  std::optional<std::array<float, 4>> color;  // inherited from painted containers above; never for the root
-  std::vector<uint64_t> path;                 // group and instance ids, outermost first; empty for the root
-  bool hidden = false;                        // a container on the path is hidden; not in the scene bounds
+  std::optional<std::array<float, 4>> color;        // inherited from painted containers above; never for the root
+  std::vector<uint64_t> path;                       // group and instance ids, outermost first; empty for the root
+  bool hidden = false;                              // a container on the path is hidden; not in the scene bounds
   std::shared_ptr<const SurfaceMaterial> material;  // inherited; one object per model material per build
   std::optional<Facing> facing;
   std::vector<ClipPlane> clip_planes;
@@ -72,7 +72,7 @@ struct RenderScene {
   RenderSceneStats stats;
   uint64_t model_serial = 0;
   uint64_t model_revision = 0;
-  std::vector<MeshKey> mesh_keys;  // entry for entry with meshes
+  std::vector<MeshKey> mesh_keys;                         // entry for entry with meshes
   std::vector<cgmath::Point3<double>> section_cut_lines;  // pairs are segments
   std::vector<cgmath::Point3<double>> section_cut_fill;   // triples are triangles
 };

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "BuilderShapes.h"
+#include "SceneTestShapes.h"
+#include "drawing/scene/BuildMeshResource.h"
+
+namespace {
+
+using model::test::AddPolygonFace;
+using model::test::Square;
+using scene_test::EdgeFlags;
+using scene_test::P3;
+using scene_test::SharedEdgeShapes;
+using scene_test::V3;
+
+std::array<float, 3> Floats(const P3& p) {
+  return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+}
+
+struct MeshResourceTest : testing::Test {
+  // Triangulates the faces into fresh smooth normals and assembles them with base 0, as for a whole context.
+  drawing::MeshResource Build(const std::vector<model::Face>& faces, const std::vector<model::Edge>& edges = {}) {
+    render::SmoothNormals normals;
+    const auto triangulations = render::TriangulateFaces(faces, normals);
+    EXPECT_TRUE(triangulations.has_value());
+    normals.Compute();
+    auto mesh = render::BuildMeshResource(faces, triangulations.value(), 0, normals, edges);
+    EXPECT_TRUE(mesh.has_value());
+    return std::move(mesh).value();
+  }
+
+  model::Material Plain(float alpha) { return builder.AddMaterial("plain", {0.2f, 0.4f, 0.6f, alpha}); }
+
+  model::ModelBuilder builder;
+  model::Entities root = builder.RootEntities();
+  model::Layer hidden_layer = builder.AddLayer("off", {1, 1, 1, 1}, false);
+};
+
+TEST_F(MeshResourceTest, RangesFollowMaterialClassThenMaterialIndex) {
+  const model::Material textured =
+      builder.AddMaterial("bricks", {1, 1, 1, 1}, model::ImageTexture{{1, 2, 3}, 2.0, 0.5});
+  const model::Material finished = Plain(0.5f);
+  ASSERT_TRUE(builder.SetMaterialFinish(finished, 0.25, 0.5).has_value());
+  // Face k is the unit square at x = 2k, so a range's centre tells its faces apart.
+  const struct {
+    std::optional<model::Material> material;
+    bool hidden;
+  } faces_made[] = {
+      {std::nullopt, false},   // face 0: unpainted
+      {Plain(0.998f), false},  // face 1: translucent
+      {textured, false},       // face 2: opaque, surface material 0
+      {Plain(0.999f), false},  // face 3: opaque without surface material
+      {textured, false},       // face 4: shares the range of face 2
+      {finished, true},        // face 5: hidden translucent, surface material 1
+      {std::nullopt, true},    // face 6: hidden unpainted
+  };
+  std::vector<model::Face> faces;
+  for (const auto& made : faces_made) {
+    const double x = static_cast<double>(faces.size()) * 2;
+    faces.push_back(builder.AddFace(root, std::vector{model::test::AddPolygonLoop(builder, root, Square(x, 0, 1))},
+                                    made.material, made.hidden, std::nullopt));
+  }
+  const drawing::MeshResource mesh = Build(faces);
+
+  struct ExpectedRange {
+    uint32_t first_index, index_count;
+    int32_t kind;
+    double centre_x;
+    bool hidden;
+    int32_t material_index;
+  };
+  const ExpectedRange expected[] = {
+      {0, 6, drawing::kSurfaceOpaque, 6.5, false, -1},        // face 3
+      {6, 12, drawing::kSurfaceOpaque, 6.5, false, 0},        // faces 2 and 4
+      {18, 6, drawing::kSurfaceTranslucent, 2.5, false, -1},  // face 1
+      {24, 6, drawing::kSurfaceUnpainted, 0.5, false, -1},    // face 0
+      {30, 6, drawing::kSurfaceTranslucent, 10.5, true, 1},   // face 5
+      {36, 6, drawing::kSurfaceUnpainted, 12.5, true, -1},    // face 6
+  };
+  ASSERT_EQ(mesh.ranges.size(), std::size(expected));
+  for (size_t i = 0; i < mesh.ranges.size(); ++i) {
+    SCOPED_TRACE(i);
+    const drawing::SurfaceRange& range = mesh.ranges[i];
+    EXPECT_EQ(range.first_index, expected[i].first_index);
+    EXPECT_EQ(range.index_count, expected[i].index_count);
+    EXPECT_EQ(range.kind, expected[i].kind);
+    EXPECT_EQ(range.centre.x, expected[i].centre_x);
+    EXPECT_EQ(range.centre.y, 0.5);
+    EXPECT_EQ(range.hidden, expected[i].hidden);
+    EXPECT_EQ(range.material_index, expected[i].material_index);
+  }
+  // The indices of each range refer only to its own vertices, laid out range after range.
+  uint32_t vertices_before = 0;
+  for (const drawing::SurfaceRange& range : mesh.ranges) {
+    for (uint32_t i = range.first_index; i < range.first_index + range.index_count; ++i) {
+      EXPECT_GE(mesh.indices[i], vertices_before);
+      EXPECT_LT(mesh.indices[i], vertices_before + range.index_count / 6 * 4);
+    }
+    vertices_before += range.index_count / 6 * 4;
+  }
+  EXPECT_EQ(vertices_before, mesh.vertices.size());
+
+  ASSERT_EQ(mesh.materials.size(), 2u);
+  EXPECT_EQ(mesh.materials[0].texture_size, (model::TextureSize{2.0, 0.5}));
+  ASSERT_NE(mesh.materials[0].texture, nullptr);
+  EXPECT_EQ(mesh.materials[1].texture_size, (model::TextureSize{1.0, 1.0}));
+  EXPECT_EQ(mesh.materials[1].metallic, 0.25f);
+  EXPECT_EQ(mesh.materials[1].roughness, 0.5f);
+  EXPECT_EQ(mesh.triangle_count, 14u);
+  // Hidden faces stay out of the bounds.
+  ASSERT_TRUE(mesh.has_bounds);
+  EXPECT_EQ(mesh.bounds, (cgmath::BBox3<double>{{0, 0, 0}, {9, 1, 0}}));
+}
+
+TEST_F(MeshResourceTest, VerticesCarryColourTextureCoordinatesAndSmoothNormals) {
+  const model::Material textured =
+      builder.AddMaterial("bricks", {0.5f, 0.25f, 1, 1}, model::ImageTexture{{1, 2, 3}, 2.0, 0.5});
+  SharedEdgeShapes shapes(builder, root, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 1}, {2, 1, 1}});
+  shapes.SetSmooth(1, 2);
+  const model::Face flat = shapes.AddFace({{0, 1, 2, 3}}, textured);
+  const model::Face slope = shapes.AddFace({{1, 4, 5, 2}});
+  const drawing::MeshResource mesh = Build({flat, slope});
+
+  const V3 shared = (V3{0, 0, 1} + V3{-1, 0, 1} / std::sqrt(2.0));
+  const V3 unit_shared = shared / cgmath::Length(shared);
+  bool saw_shared_corner = false;
+  for (const drawing::MeshVertex& vertex : mesh.vertices) {
+    const P3 p{vertex.position[0], vertex.position[1], vertex.position[2]};
+    EXPECT_EQ(vertex.w, 1.0f);
+    if (vertex.has_material == 1) {
+      EXPECT_EQ(vertex.colour, (std::array<float, 4>{0.5f, 0.25f, 1, 1}));
+      // One repeat covers 2 by 0.5 along the default axes of a face facing up.
+      EXPECT_FLOAT_EQ(vertex.u, static_cast<float>(p.x / 2.0));
+      EXPECT_FLOAT_EQ(vertex.v, static_cast<float>(p.y / 0.5));
+    }
+    if (p.x == 1) {
+      saw_shared_corner = true;
+      EXPECT_FLOAT_EQ(vertex.normal[0], static_cast<float>(unit_shared.x));
+      EXPECT_FLOAT_EQ(vertex.normal[2], static_cast<float>(unit_shared.z));
+    } else if (p.x == 0) {
+      EXPECT_EQ(vertex.normal, (std::array<float, 3>{0, 0, 1}));
+    }
+  }
+  EXPECT_TRUE(saw_shared_corner);
+}
+
+TEST_F(MeshResourceTest, EdgesSplitIntoOrdinaryAndSoftOrHidden) {
+  SharedEdgeShapes shapes(builder, root, {{0, 0, 0}, {1, 0, 0}, {5, 5, 5}, {-3, -3, -3}, {0, 0, 9}});
+  shapes.SetFlags(0, 2, {.soft = true});
+  shapes.SetFlags(0, 3, {.hidden = true});
+  const model::Edge ordinary = shapes.EdgeBetween(0, 1);
+  const model::Edge soft = shapes.EdgeBetween(0, 2);
+  const model::Edge hidden = shapes.EdgeBetween(0, 3);
+  const model::Edge off_layer = shapes.EdgeBetween(0, 4);
+  ASSERT_TRUE(builder.SetElementLayer(off_layer, hidden_layer).has_value());
+
+  const drawing::MeshResource mesh = Build({}, {ordinary, soft, hidden, off_layer});
+  ASSERT_EQ(mesh.edge_vertices.size(), 2u);
+  EXPECT_EQ(mesh.edge_vertices[0], (drawing::MeshVertex{.position = {0, 0, 0}}));
+  EXPECT_EQ(mesh.edge_vertices[1], (drawing::MeshVertex{.position = {1, 0, 0}}));
+  ASSERT_EQ(mesh.soft_edge_vertices.size(), 4u);
+  EXPECT_EQ(mesh.soft_edge_vertices[1].position, Floats({5, 5, 5}));
+  EXPECT_EQ(mesh.soft_edge_vertices[3].position, Floats({-3, -3, -3}));
+  EXPECT_EQ(mesh.edge_count, 1u);
+  EXPECT_TRUE(mesh.has_bounds);
+  EXPECT_EQ(mesh.bounds, (cgmath::BBox3<double>{{0, 0, 0}, {1, 0, 0}}));
+
+  const drawing::MeshResource only_soft = Build({}, {soft, hidden});
+  EXPECT_FALSE(only_soft.has_bounds);
+  EXPECT_EQ(only_soft.edge_count, 0u);
+  EXPECT_TRUE(only_soft.HasGeometry());
+}
+
+TEST_F(MeshResourceTest, FacesOnHiddenLayersAreLeftOutButStillShadeTheirNeighbours) {
+  SharedEdgeShapes shapes(builder, root, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 1}, {2, 1, 1}});
+  shapes.SetSmooth(1, 2);
+  const model::Face off = shapes.AddFace({{0, 1, 2, 3}});
+  const model::Face slope = shapes.AddFace({{1, 4, 5, 2}});
+  const model::Face hidden_off = AddPolygonFace(builder, root, {Square(5, 5, 1)});
+  ASSERT_TRUE(builder.SetElementLayer(off, hidden_layer).has_value());
+  ASSERT_TRUE(builder.SetElementLayer(hidden_off, hidden_layer).has_value());
+
+  const drawing::MeshResource alone = Build({off, hidden_off}, {shapes.EdgeBetween(0, 1)});
+  EXPECT_TRUE(alone.vertices.empty());
+  EXPECT_TRUE(alone.ranges.empty());
+  EXPECT_EQ(alone.triangle_count, 0u);
+  EXPECT_EQ(alone.edge_count, 1u);
+
+  const drawing::MeshResource both = Build({off, slope});
+  EXPECT_EQ(both.triangle_count, 2u);
+  const V3 shared = V3{0, 0, 1} + V3{-1, 0, 1} / std::sqrt(2.0);
+  for (const drawing::MeshVertex& vertex : both.vertices) {
+    if (vertex.position[0] != 1) continue;
+    EXPECT_FLOAT_EQ(vertex.normal[0], static_cast<float>(shared.x / cgmath::Length(shared)));
+  }
+}
+
+// A chunk's faces are numbered from the base under which its first face joined the shared smooth normals.
+TEST_F(MeshResourceTest, FaceIndexBaseSelectsTheFacesNormals) {
+  SharedEdgeShapes shapes(builder, root, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 1}, {2, 1, 1}});
+  const model::Face flat = shapes.AddFace({{0, 1, 2, 3}});
+  const model::Face slope = shapes.AddFace({{1, 4, 5, 2}});
+  render::SmoothNormals normals;
+  const auto triangulations = render::TriangulateFaces(std::vector{flat, slope}, normals);
+  ASSERT_TRUE(triangulations.has_value());
+  normals.Compute();
+  const auto mesh =
+      render::BuildMeshResource(std::vector{slope}, std::span(*triangulations).subspan(1), 1, normals, {});
+  ASSERT_TRUE(mesh.has_value());
+  const float component = static_cast<float>(1 / std::sqrt(2.0));
+  for (const drawing::MeshVertex& vertex : mesh->vertices) {
+    EXPECT_EQ(vertex.normal, (std::array<float, 3>{-component, 0, component}));
+  }
+}
+
+TEST_F(MeshResourceTest, TriangulationStopsAtTheFirstFailingFaceWhateverItsLayer) {
+  const model::Face good = AddPolygonFace(builder, root, {Square(0, 0, 1)});
+  const model::Face flat_line = AddPolygonFace(builder, root, {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}});
+  const model::Face later = AddPolygonFace(builder, root, {{{0, 0, 0}, {1, 0, 0}}});
+  ASSERT_TRUE(builder.SetElementLayer(flat_line, hidden_layer).has_value());
+  render::SmoothNormals normals;
+  const auto result = render::TriangulateFaces(std::vector{good, flat_line, later}, normals);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().message,
+            "face " + std::to_string(flat_line.GetId().GetValue()) + " has a degenerate normal");
+}
+
+}  // namespace
