@@ -8,7 +8,7 @@ namespace {
 
 using Plane = cgmath::Plane3<double>;
 
-float Survival(const std::array<float, 4>& plane, float x, float y, float z) {
+float ClipSurvival(const std::array<float, 4>& plane, float x, float y, float z) {
   return plane[0] * x + plane[1] * y + plane[2] * z + plane[3];
 }
 
@@ -25,10 +25,10 @@ TEST(ClipPlanesTest, TheFirstFourPlanesClipWhileSectionCutsAreOn) {
   EXPECT_EQ(clip[0], (std::array<float, 4>{0, 0, 1, static_cast<float>(-2 + 1e-5 + 2e-6)}));
   EXPECT_EQ(clip[3], (std::array<float, 4>{0, 0, -1, static_cast<float>(1 + 1e-5 + 1e-6)}));
   // The side the normal points to survives, and so does a point lying on the plane; just below, it is clipped.
-  EXPECT_GE(Survival(clip[0], 0, 0, 3), 0);
-  EXPECT_GE(Survival(clip[0], 5, 5, 2), 0);
-  EXPECT_LT(Survival(clip[0], 0, 0, 1.9999f), 0);
-  EXPECT_LT(Survival(clip[1], -0.001f, 0, 0), 0);
+  EXPECT_GE(ClipSurvival(clip[0], 0, 0, 3), 0);
+  EXPECT_GE(ClipSurvival(clip[0], 5, 5, 2), 0);
+  EXPECT_LT(ClipSurvival(clip[0], 0, 0, 1.9999f), 0);
+  EXPECT_LT(ClipSurvival(clip[1], -0.001f, 0, 0), 0);
 }
 
 TEST(ClipPlanesTest, NothingIsWrittenWithoutCutsOrPlanes) {

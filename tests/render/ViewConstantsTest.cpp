@@ -15,23 +15,23 @@ using Box = cgmath::BBox3<double>;
 using render::ComputeViewConstants;
 using render::Matrix4;
 
-struct Clip {
+struct DevicePoint {
   double x, y, z, w;
 };
 
-Clip Apply(const Matrix4& m, double x, double y, double z, double w = 1) {
+DevicePoint ApplyMatrix(const Matrix4& m, double x, double y, double z, double w = 1) {
   const auto row = [&](int r) { return m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r] * w; };
   return {row(0), row(1), row(2), row(3)};
 }
 
 // Normalised device coordinates of a world point.
-Clip Project(const Matrix4& m, const Point& p) {
-  const Clip c = Apply(m, p.x, p.y, p.z);
+DevicePoint ProjectToDevice(const Matrix4& m, const Point& p) {
+  const DevicePoint c = ApplyMatrix(m, p.x, p.y, p.z);
   return {c.x / c.w, c.y / c.w, c.z / c.w, 1};
 }
 
-Point Unproject(const Matrix4& inverse, double x, double y, double depth) {
-  const Clip c = Apply(inverse, x, y, depth);
+Point UnprojectDevice(const Matrix4& inverse, double x, double y, double depth) {
+  const DevicePoint c = ApplyMatrix(inverse, x, y, depth);
   return {c.x / c.w, c.y / c.w, c.z / c.w};
 }
 
@@ -145,21 +145,21 @@ TEST(ViewConstantsTest, DepthIsReversedBetweenTheFittedPlanes) {
     const auto constants = ComputeViewConstants(box, FrameLookingAtOrigin(perspective), true);
     const Matrix4& vp = constants.view_projection;
 
-    const Clip at_near = Project(vp, {0, constants.near_plane - 10.0, 0});
-    const Clip at_far = Project(vp, {0, constants.far_plane - 10.0, 0});
-    const Clip target = Project(vp, {0, 0, 0});
+    const DevicePoint at_near = ProjectToDevice(vp, {0, constants.near_plane - 10.0, 0});
+    const DevicePoint at_far = ProjectToDevice(vp, {0, constants.far_plane - 10.0, 0});
+    const DevicePoint target = ProjectToDevice(vp, {0, 0, 0});
     EXPECT_NEAR(at_near.z, 1, 1e-5);
     EXPECT_NEAR(at_far.z, 0, 1e-5);
     EXPECT_NEAR(target.x, 0, 1e-6);
     EXPECT_NEAR(target.y, 0, 1e-6);
 
     // Up is up on the screen, right is right, and the 2:1 target halves x against y.
-    const Clip up = Project(vp, {0, 0, 1});
-    const Clip right = Project(vp, {1, 0, 0});
+    const DevicePoint up = ProjectToDevice(vp, {0, 0, 1});
+    const DevicePoint right = ProjectToDevice(vp, {1, 0, 0});
     EXPECT_GT(up.y, 0);
     EXPECT_NEAR(right.x, up.y / 2, 1e-6);
 
-    const Point back = Unproject(constants.inverse_view_projection, right.x, right.y, right.z);
+    const Point back = UnprojectDevice(constants.inverse_view_projection, right.x, right.y, right.z);
     EXPECT_NEAR(back.x, 1, 1e-4);
     EXPECT_NEAR(back.y, 0, 1e-4);
     EXPECT_NEAR(back.z, 0, 1e-4);
@@ -168,12 +168,12 @@ TEST(ViewConstantsTest, DepthIsReversedBetweenTheFittedPlanes) {
   // The visible half height of a parallel view is the eye distance times tan(fov / 2).
   const auto parallel = ComputeViewConstants(std::nullopt, FrameLookingAtOrigin(false), true);
   const double half_height = 10 * std::tan(std::numbers::pi / 6);
-  EXPECT_NEAR(Project(parallel.view_projection, {0, 0, half_height}).y, 1, 1e-5);
+  EXPECT_NEAR(ProjectToDevice(parallel.view_projection, {0, 0, half_height}).y, 1, 1e-5);
 
   // A clip space from -1 to 1 keeps the near plane at 1 and moves the far plane to -1.
   const auto minus_one = ComputeViewConstants(std::nullopt, FrameLookingAtOrigin(true), false);
-  EXPECT_NEAR(Project(minus_one.view_projection, {0, -1.5, 0}).z, 1, 1e-5);
-  EXPECT_NEAR(Project(minus_one.view_projection, {0, 2.5, 0}).z, -1, 1e-5);
+  EXPECT_NEAR(ProjectToDevice(minus_one.view_projection, {0, -1.5, 0}).z, 1, 1e-5);
+  EXPECT_NEAR(ProjectToDevice(minus_one.view_projection, {0, 2.5, 0}).z, -1, 1e-5);
 }
 
 // Unprojecting a pixel at depths 0 and 1 gives its viewing ray away from the eye, wherever the eye is.
@@ -184,7 +184,7 @@ TEST(ViewConstantsTest, SkyRaysLeaveTheEye) {
     frame.camera.SetEyeTargetUp({100, -10, 50}, {100, 0, 50}, {0, 0, 1});
     const Matrix4& sky = ComputeViewConstants(std::nullopt, frame, true).inverse_sky_view_projection;
     const auto ray = [&](double x, double y) {
-      const Vector d = Unproject(sky, x, y, 1) - Unproject(sky, x, y, 0);
+      const Vector d = UnprojectDevice(sky, x, y, 1) - UnprojectDevice(sky, x, y, 0);
       return d / cgmath::Length(d);
     };
     const Vector centre = ray(0, 0);
