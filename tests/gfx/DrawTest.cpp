@@ -6,7 +6,6 @@ namespace {
 
 using DrawTest = GfxTest;
 
-constexpr int kSize = 32;
 const Rgba kBlack{0, 0, 0, 255};
 const Rgba kRed{255, 0, 0, 255};
 const Rgba kGreen{0, 255, 0, 255};
@@ -36,7 +35,7 @@ DrawSetup MakeDrawSetup(gfx::DepthState depth = {}) {
   gfx::PipelineDesc desc = ColoredPipelineDesc(setup.shader, 1);
   desc.depth = depth;
   setup.pipeline = gfx::MakePipeline(desc);
-  setup.target = MakeColorTarget(kSize, kSize, 1, true);
+  setup.target = MakeColorTarget(kTargetSize, kTargetSize, 1, true);
   EXPECT_EQ(gfx::QueryState(setup.pipeline), gfx::ResourceState::kValid);
   return setup;
 }
@@ -55,11 +54,11 @@ TEST_F(DrawTest, ClearColourIsReadBackInRgbaOrder) {
 TEST_F(DrawTest, TriangleShowsItsColourAtItsCentreAndRowsStartAtTheTop) {
   DrawSetup setup = MakeDrawSetup();
   // In the upper half of the target only.
-  auto pixels = DrawColored(setup.target, ClearTo({0, 0, 0, 1}), setup.pipeline,
-                            Triangle(0.0f, 0.5f, 0.4f, 0.5f, {1, 0, 0, 1}));
-  EXPECT_EQ(PixelAt(pixels, kSize, kSize / 2, kSize / 4), kRed);
-  EXPECT_EQ(PixelAt(pixels, kSize, kSize / 2, 3 * kSize / 4), kBlack);
-  EXPECT_EQ(PixelAt(pixels, kSize, 1, 1), kBlack);
+  auto pixels =
+      DrawColored(setup.target, ClearTo({0, 0, 0, 1}), setup.pipeline, Triangle(0.0f, 0.5f, 0.4f, 0.5f, {1, 0, 0, 1}));
+  EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 2, kTargetSize / 4), kRed);
+  EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 2, 3 * kTargetSize / 4), kBlack);
+  EXPECT_EQ(PixelAt(pixels, kTargetSize, 1, 1), kBlack);
   EXPECT_TRUE(log_.empty()) << log_.front();
   setup.Release();
 }
@@ -68,9 +67,9 @@ TEST_F(DrawTest, InstancesAreMovedByTheirOwnOffsets) {
   DrawSetup setup = MakeDrawSetup();
   auto pixels = DrawColored(setup.target, ClearTo({0, 0, 0, 1}), setup.pipeline,
                             Triangle(0.0f, 0.0f, 0.2f, 0.5f, {0, 1, 0, 1}), {-0.5f, 0.0f, 0.5f, 0.0f});
-  EXPECT_EQ(PixelAt(pixels, kSize, kSize / 4, kSize / 2), kGreen);
-  EXPECT_EQ(PixelAt(pixels, kSize, 3 * kSize / 4, kSize / 2), kGreen);
-  EXPECT_EQ(PixelAt(pixels, kSize, kSize / 2, kSize / 2), kBlack);
+  EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 4, kTargetSize / 2), kGreen);
+  EXPECT_EQ(PixelAt(pixels, kTargetSize, 3 * kTargetSize / 4, kTargetSize / 2), kGreen);
+  EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 2, kTargetSize / 2), kBlack);
   setup.Release();
 }
 
@@ -88,7 +87,7 @@ TEST_F(DrawTest, ReversedDepthKeepsTheNearerOfTwoTriangles) {
     std::vector<ColoredVertex> vertices = c.near_first ? near : far;
     vertices.insert(vertices.end(), (c.near_first ? far : near).begin(), (c.near_first ? far : near).end());
     auto pixels = DrawColored(setup.target, ClearTo({0, 0, 0, 1}, 0.0f), setup.pipeline, vertices);
-    EXPECT_EQ(PixelAt(pixels, kSize, kSize / 2, kSize / 2), kRed);
+    EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 2, kTargetSize / 2), kRed);
     setup.Release();
   }
 }
@@ -108,9 +107,9 @@ TEST_F(DrawTest, CullingFollowsTheWinding) {
     desc.cull_mode = gfx::CullMode::kBack;
     desc.face_winding = c.winding;
     gfx::Pipeline pipeline = gfx::MakePipeline(desc);
-    ColorTarget target = MakeColorTarget(kSize, kSize, 1, false);
+    ColorTarget target = MakeColorTarget(kTargetSize, kTargetSize, 1, false);
     auto pixels = DrawColored(target, ClearTo({0, 0, 0, 1}), pipeline, Triangle(0.0f, 0.0f, 0.8f, 0.5f, {1, 0, 0, 1}));
-    EXPECT_EQ(PixelAt(pixels, kSize, kSize / 2, kSize / 2), c.expected);
+    EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 2, kTargetSize / 2), c.expected);
     gfx::Destroy(pipeline);
     gfx::Destroy(shader);
     target.Release();
@@ -126,10 +125,9 @@ TEST_F(DrawTest, BlendingMixesWithWhatIsThere) {
                       .src_alpha = gfx::BlendFactor::kOne,
                       .dst_alpha = gfx::BlendFactor::kOneMinusSrcAlpha};
   gfx::Pipeline pipeline = gfx::MakePipeline(desc);
-  ColorTarget target = MakeColorTarget(kSize, kSize, 1, false);
-  auto pixels =
-      DrawColored(target, ClearTo({0, 0, 1, 1}), pipeline, Triangle(0.0f, 0.0f, 0.8f, 0.5f, {1, 0, 0, 0.5f}));
-  Rgba centre = PixelAt(pixels, kSize, kSize / 2, kSize / 2);
+  ColorTarget target = MakeColorTarget(kTargetSize, kTargetSize, 1, false);
+  auto pixels = DrawColored(target, ClearTo({0, 0, 1, 1}), pipeline, Triangle(0.0f, 0.0f, 0.8f, 0.5f, {1, 0, 0, 0.5f}));
+  Rgba centre = PixelAt(pixels, kTargetSize, kTargetSize / 2, kTargetSize / 2);
   EXPECT_NEAR(centre.r, 128, 1);
   EXPECT_NEAR(centre.b, 128, 1);
   gfx::Destroy(pipeline);
@@ -142,9 +140,9 @@ TEST_F(DrawTest, ColourWriteMaskKeepsMaskedChannels) {
   gfx::PipelineDesc desc = ColoredPipelineDesc(shader, 1);
   desc.color.write_mask = gfx::kColorMaskR | gfx::kColorMaskA;
   gfx::Pipeline pipeline = gfx::MakePipeline(desc);
-  ColorTarget target = MakeColorTarget(kSize, kSize, 1, false);
+  ColorTarget target = MakeColorTarget(kTargetSize, kTargetSize, 1, false);
   auto pixels = DrawColored(target, ClearTo({0, 0, 1, 1}), pipeline, Triangle(0.0f, 0.0f, 0.8f, 0.5f, {1, 1, 0, 1}));
-  EXPECT_EQ(PixelAt(pixels, kSize, kSize / 2, kSize / 2), (Rgba{255, 0, 255, 255}));
+  EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 2, kTargetSize / 2), (Rgba{255, 0, 255, 255}));
   gfx::Destroy(pipeline);
   gfx::Destroy(shader);
   target.Release();

@@ -13,6 +13,9 @@
 
 namespace gfx_test {
 
+// Width and height of the targets most tests draw into.
+inline constexpr int kTargetSize = 32;
+
 // Sets the device up over its own headless context and shuts it down after the test; the device log is kept.
 class GfxTest : public ::testing::Test {
  protected:

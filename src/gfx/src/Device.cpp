@@ -1,7 +1,8 @@
 // Setting the device up over the current GL context and shutting it down.
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <cstring>
-#include <fmt/format.h>
 
 #include "detail/DeviceState.h"
 
@@ -29,7 +30,9 @@ constexpr int kUniformRingSize = 4 << 20;
 
 namespace detail {
 
-DeviceState* Device() { return DeviceInstance().get(); }
+DeviceState* Device() {
+  return DeviceInstance().get();
+}
 
 void Log(DeviceState& device, std::string_view message) {
   if (device.log) {
@@ -49,7 +52,8 @@ std::expected<void, std::string> Setup(const DeviceDesc& desc) {
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
   int version = major * 10 + minor;
-  if (version < 41) return std::unexpected(fmt::format("OpenGL 4.1 core is required; the context has {}.{}", major, minor));
+  if (version < 41)
+    return std::unexpected(fmt::format("OpenGL 4.1 core is required; the context has {}.{}", major, minor));
   // Reversed depth needs clip-space depth from 0 to 1.
   if (version < 45 && !HasGlExtension("GL_ARB_clip_control")) {
     return std::unexpected(fmt::format(
@@ -96,7 +100,9 @@ void Shutdown() {
   device.reset();
 }
 
-bool IsValid() { return detail::Device() != nullptr; }
+bool IsValid() {
+  return detail::Device() != nullptr;
+}
 
 DeviceLimits QueryLimits() {
   detail::DeviceState* device = detail::Device();

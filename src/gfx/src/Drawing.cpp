@@ -98,8 +98,8 @@ std::string BindResources(detail::DeviceState& device, const detail::PipelineRec
     }
     glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
     const VertexBufferLayout& buffer_layout = layout.buffers[slot];
-    const auto* offset = reinterpret_cast<const void*>(
-        static_cast<uintptr_t>(bindings.vertex_buffer_offsets[slot] + attribute.offset));
+    const auto* offset =
+        reinterpret_cast<const void*>(static_cast<uintptr_t>(bindings.vertex_buffer_offsets[slot] + attribute.offset));
     if (attribute.format == VertexFormat::kUInt) {
       glVertexAttribIPointer(gl_location, 1, GL_UNSIGNED_INT, buffer_layout.stride, offset);
     } else {
@@ -121,7 +121,8 @@ std::string BindResources(detail::DeviceState& device, const detail::PipelineRec
     const TextureSamplerPairDesc& pair = shader.pairs[unit];
     const detail::ImageRecord* image =
         detail::FindViewImage(device, bindings.textures[static_cast<size_t>(pair.texture_slot)], ViewKind::kTexture);
-    const detail::SamplerRecord* sampler = device.samplers.Find(bindings.samplers[static_cast<size_t>(pair.sampler_slot)].id);
+    const detail::SamplerRecord* sampler =
+        device.samplers.Find(bindings.samplers[static_cast<size_t>(pair.sampler_slot)].id);
     if (image == nullptr) return fmt::format("texture slot {} holds no valid texture view", pair.texture_slot);
     if (sampler == nullptr || sampler->state != ResourceState::kValid) {
       return fmt::format("sampler slot {} holds no valid sampler", pair.sampler_slot);
@@ -139,7 +140,8 @@ void ApplyPipeline(Pipeline pipeline) {
   detail::DeviceState* device = detail::Device();
   if (device == nullptr || !device->pass.usable) return;
   device->current_pipeline = {};
-  device->bindings_applied = false;
+  device->bindings_ready = false;
+  device->uniforms_refused = false;
   detail::PipelineRecord* record = device->pipelines.Find(pipeline.id);
   if (record == nullptr || record->state != ResourceState::kValid) {
     detail::Log(*device, "applied pipeline is not valid");
@@ -150,7 +152,8 @@ void ApplyPipeline(Pipeline pipeline) {
     detail::Log(*device, "pipeline '" + record->desc.label + "' has lost its shader");
     return;
   }
-  if (record->desc.sample_count != device->pass.sample_count || (record->desc.color_count > 0) != device->pass.has_color) {
+  if (record->desc.sample_count != device->pass.sample_count ||
+      (record->desc.color_count > 0) != device->pass.has_color) {
     detail::Log(*device, "pipeline '" + record->desc.label + "' does not match the pass's samples or colour target");
     return;
   }
@@ -165,7 +168,7 @@ void ApplyPipeline(Pipeline pipeline) {
 void ApplyBindings(const Bindings& bindings) {
   detail::DeviceState* device = detail::Device();
   if (device == nullptr) return;
-  device->bindings_applied = false;
+  device->bindings_ready = false;
   detail::PipelineRecord* pipeline = CurrentPipeline(*device);
   detail::ShaderRecord* shader = pipeline != nullptr ? PipelineShader(*device, *pipeline) : nullptr;
   if (shader == nullptr) return;
@@ -173,7 +176,7 @@ void ApplyBindings(const Bindings& bindings) {
     detail::Log(*device, "bindings for pipeline '" + pipeline->desc.label + "': " + problem);
     return;
   }
-  device->bindings_applied = true;
+  device->bindings_ready = true;
 }
 
 void ApplyUniforms(int slot, std::span<const std::byte> data) {
@@ -187,6 +190,7 @@ void ApplyUniforms(int slot, std::span<const std::byte> data) {
   if (declared == 0 || declared != size) {
     detail::Log(*device, fmt::format("uniform data for slot {} of pipeline '{}' has {} bytes, the shader declares {}",
                                      slot, pipeline->desc.label, size, declared));
+    device->uniforms_refused = true;
     return;
   }
   glBindBuffer(GL_UNIFORM_BUFFER, device->uniform_ring);
@@ -204,7 +208,9 @@ void ApplyUniforms(int slot, std::span<const std::byte> data) {
 
 void Draw(int base_element, int element_count, int instance_count) {
   detail::DeviceState* device = detail::Device();
-  if (device == nullptr || !device->bindings_applied || element_count <= 0 || instance_count <= 0) return;
+  if (device == nullptr || !device->bindings_ready || device->uniforms_refused || element_count <= 0 ||
+      instance_count <= 0)
+    return;
   detail::PipelineRecord* pipeline = CurrentPipeline(*device);
   if (pipeline == nullptr) return;
   GLenum primitive = detail::ToGl(pipeline->desc.primitive);
@@ -214,10 +220,11 @@ void Draw(int base_element, int element_count, int instance_count) {
     return;
   }
   int index_size = index_type == IndexType::kUInt16 ? 2 : 4;
-  const auto* first = reinterpret_cast<const void*>(
-      static_cast<uintptr_t>(device->index_buffer_offset + base_element * index_size));
-  glDrawElementsInstanced(primitive, element_count, index_type == IndexType::kUInt16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                          first, instance_count);
+  const auto* first =
+      reinterpret_cast<const void*>(static_cast<uintptr_t>(device->index_buffer_offset + base_element * index_size));
+  glDrawElementsInstanced(primitive, element_count,
+                          index_type == IndexType::kUInt16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, first,
+                          instance_count);
 }
 
 }  // namespace gfx

@@ -3,8 +3,8 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-
 #include <fmt/format.h>
+
 #include <utility>
 
 namespace gfx {
@@ -17,10 +17,9 @@ struct HeadlessContext::Data {
 namespace {
 
 EGLContext CreateCoreContext(EGLDisplay display, int major, int minor) {
-  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,        major,
-                               EGL_CONTEXT_MINOR_VERSION,        minor,
-                               EGL_CONTEXT_OPENGL_PROFILE_MASK,  EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                               EGL_NONE};
+  const EGLint attributes[] = {
+      EGL_CONTEXT_MAJOR_VERSION,           major,   EGL_CONTEXT_MINOR_VERSION, minor, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   // Surfaceless: no config, no surface.
   return eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
 }
@@ -40,8 +39,8 @@ std::expected<HeadlessContext, std::string> HeadlessContext::Create() {
   made.context = CreateCoreContext(made.display, 4, 5);
   if (made.context == EGL_NO_CONTEXT) made.context = CreateCoreContext(made.display, 4, 1);
   if (made.context == EGL_NO_CONTEXT) {
-    return std::unexpected(fmt::format("EGL offers neither an OpenGL 4.5 nor a 4.1 core context (error {:#x})",
-                                       eglGetError()));
+    return std::unexpected(
+        fmt::format("EGL offers neither an OpenGL 4.5 nor a 4.1 core context (error {:#x})", eglGetError()));
   }
   if (eglMakeCurrent(made.display, EGL_NO_SURFACE, EGL_NO_SURFACE, made.context) != EGL_TRUE) {
     return std::unexpected(fmt::format("the EGL context could not be made current (error {:#x})", eglGetError()));

@@ -21,8 +21,8 @@ std::string_view ImageDescProblem(const ImageDesc& desc, PixelFormat format) {
   if (detail::ToGl(format).internal_format == 0) return "has no pixel format";
   bool depth = detail::IsDepthFormat(format);
   if ((desc.usage == ImageUsage::kDepthStencilAttachment) != depth) return "mixes depth and colour";
-  if (desc.sample_count > 1 && (desc.mip_levels > 1 || desc.usage == ImageUsage::kImmutable ||
-                                desc.usage == ImageUsage::kResolveAttachment)) {
+  if (desc.sample_count > 1 &&
+      (desc.mip_levels > 1 || desc.usage == ImageUsage::kImmutable || desc.usage == ImageUsage::kResolveAttachment)) {
     return "cannot be multisampled";
   }
   if (desc.usage == ImageUsage::kImmutable) {
@@ -30,7 +30,8 @@ std::string_view ImageDescProblem(const ImageDesc& desc, PixelFormat format) {
     for (int level = 0; level < desc.mip_levels; ++level) {
       size_t width = static_cast<size_t>(std::max(1, desc.width >> level));
       size_t height = static_cast<size_t>(std::max(1, desc.height >> level));
-      if (desc.levels[static_cast<size_t>(level)].size() != width * height * 4) return "has a mip level of the wrong size";
+      if (desc.levels[static_cast<size_t>(level)].size() != width * height * 4)
+        return "has a mip level of the wrong size";
     }
   }
   return {};

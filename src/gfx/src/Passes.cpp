@@ -22,7 +22,9 @@ void AttachToFramebuffer(GLenum framebuffer, GLenum attachment, PassTarget targe
                          multisampled ? 0 : target.level);
 }
 
-int LevelSize(int size, int level) { return std::max(1, size >> level); }
+int LevelSize(int size, int level) {
+  return std::max(1, size >> level);
+}
 
 // Binds the offscreen attachments to the pass framebuffer; empty when they form a complete framebuffer.
 std::string BindAttachments(detail::DeviceState& device, const Attachments& attachments) {
@@ -122,7 +124,7 @@ void BeginPass(const PassDesc& desc) {
   }
   device->pass = {.active = true};
   device->current_pipeline = {};
-  device->bindings_applied = false;
+  device->bindings_ready = false;
   bool offscreen = !AttachmentsEmpty(desc.attachments);
   if (offscreen) {
     if (std::string problem = BindAttachments(*device, desc.attachments); !problem.empty()) {
@@ -161,7 +163,7 @@ void EndPass() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   device->pass = {};
   device->current_pipeline = {};
-  device->bindings_applied = false;
+  device->bindings_ready = false;
 }
 
 }  // namespace gfx

@@ -66,7 +66,8 @@ void Destroy(Sampler sampler);
 void Destroy(Shader shader);
 void Destroy(Pipeline pipeline);
 
-// Draw calls are valid between BeginPass and EndPass; a refused call is logged and skipped.
+// Draw calls are valid between BeginPass and EndPass. A refused call is logged and draws are skipped: after refused
+// bindings until bindings are applied again, after refused uniform data until the next ApplyPipeline.
 void BeginPass(const PassDesc& desc);
 void ApplyPipeline(Pipeline pipeline);
 void ApplyBindings(const Bindings& bindings);

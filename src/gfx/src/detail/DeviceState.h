@@ -98,8 +98,9 @@ struct DeviceState {
 
   PassState pass;
   Pipeline current_pipeline;
-  // Draws need bindings applied after the current pipeline.
-  bool bindings_applied = false;
+  // Draws need bindings applied after the current pipeline, and no uniform data refused since it was applied.
+  bool bindings_ready = false;
+  bool uniforms_refused = false;
   // Index buffer offset and type of the last bindings, used by indexed draws.
   int index_buffer_offset = 0;
 };

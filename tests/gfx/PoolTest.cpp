@@ -1,0 +1,52 @@
+// The handle pool: ids are never 0, and an id stays dead once its slot is freed, also when the slot is reused.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "detail/Pool.h"
+
+namespace gfx::detail {
+namespace {
+
+TEST(PoolTest, FreedIdsStayDeadWhileTheirSlotsAreReused) {
+  Pool<int> pool;
+  uint32_t first = pool.Add(1);
+  uint32_t second = pool.Add(2);
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(first, second);
+  pool.Remove(first);
+  EXPECT_EQ(pool.Find(first), nullptr);
+  uint32_t reused = pool.Add(3);
+  EXPECT_NE(reused, first);
+  EXPECT_EQ(pool.Find(first), nullptr);
+  ASSERT_NE(pool.Find(reused), nullptr);
+  EXPECT_EQ(*pool.Find(reused), 3);
+  EXPECT_EQ(*pool.Find(second), 2);
+  // Removing a dead id again leaves the live ones alone.
+  pool.Remove(first);
+  EXPECT_EQ(*pool.Find(reused), 3);
+}
+
+TEST(PoolTest, OneSlotCycledThroughAllGenerationsNeverGivesZero) {
+  Pool<int> pool;
+  std::set<uint32_t> ids;
+  for (uint32_t i = 0; i < kPoolGenerationLimit + 2; ++i) {
+    uint32_t id = pool.Add(0);
+    ASSERT_NE(id, 0u);
+    ids.insert(id);
+    pool.Remove(id);
+  }
+  EXPECT_EQ(ids.size(), kPoolGenerationLimit - 1);
+}
+
+TEST(PoolTest, UnknownIdsFindNothing) {
+  Pool<int> pool;
+  pool.Add(1);
+  for (uint32_t id : {0u, 1u << kPoolIndexBits | 5u, 7u << kPoolIndexBits}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(pool.Find(id), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace gfx::detail
