@@ -148,5 +148,98 @@ TEST_F(DrawTest, ColourWriteMaskKeepsMaskedChannels) {
   target.Release();
 }
 
+// Under reversed depth a positive bias pulls a surface towards the eye, so a coplanar second triangle passes a
+// strict depth test only with it.
+TEST_F(DrawTest, DepthBiasDecidesBetweenCoplanarTriangles) {
+  struct Case {
+    const char* name;
+    float bias;
+    float slope;
+    Rgba expected;
+  };
+  for (const Case& c : {Case{"no bias", 0.0f, 0.0f, kRed}, Case{"constant bias", 1.0f, 0.0f, kGreen},
+                        Case{"slope bias on a slanted pair", 0.0f, 2.0f, kGreen}}) {
+    SCOPED_TRACE(c.name);
+    gfx::Shader shader = gfx::MakeShader(ColoredShaderDesc());
+    gfx::PipelineDesc first_desc = ColoredPipelineDesc(shader, 1);
+    first_desc.depth = {.compare = gfx::CompareFunc::kGreater, .write_enabled = true};
+    gfx::PipelineDesc second_desc = first_desc;
+    second_desc.depth.bias = c.bias;
+    second_desc.depth.bias_slope_scale = c.slope;
+    gfx::Pipeline first = gfx::MakePipeline(first_desc);
+    gfx::Pipeline second = gfx::MakePipeline(second_desc);
+    ColorTarget target = MakeColorTarget(kTargetSize, kTargetSize, 1, true);
+    // Slanted in depth so that the slope term has something to scale.
+    auto slanted = [](std::array<float, 4> color) {
+      return std::vector<ColoredVertex>{{-0.9f, -0.9f, 0.2f, color[0], color[1], color[2], color[3]},
+                                        {0.9f, -0.9f, 0.8f, color[0], color[1], color[2], color[3]},
+                                        {0.0f, 0.9f, 0.5f, color[0], color[1], color[2], color[3]}};
+    };
+    const std::vector<ColoredVertex> red = slanted({1, 0, 0, 1});
+    const std::vector<ColoredVertex> green = slanted({0, 1, 0, 1});
+    const std::vector<float> no_offset{0, 0};
+    DrawCall red_draw{.element_count = 3};
+    red_draw.bindings.vertex_buffers[0] = gfx::MakeBuffer({.data = Bytes(red)});
+    red_draw.bindings.vertex_buffers[1] = gfx::MakeBuffer({.data = Bytes(no_offset)});
+    DrawCall green_draw = red_draw;
+    green_draw.bindings.vertex_buffers[0] = gfx::MakeBuffer({.data = Bytes(green)});
+
+    gfx::BeginPass(target.Pass(ClearTo({0, 0, 0, 1}, 0.0f)));
+    const std::array<float, 4> white{1, 1, 1, 1};
+    for (auto [pipeline, draw] : {std::pair{first, red_draw}, std::pair{second, green_draw}}) {
+      gfx::ApplyPipeline(pipeline);
+      gfx::ApplyBindings(draw.bindings);
+      gfx::ApplyUniforms(0, Bytes(white));
+      gfx::Draw(0, 3, 1);
+    }
+    gfx::EndPass();
+    auto pixels = gfx::ReadPixels(target.image);
+    ASSERT_TRUE(pixels.has_value());
+    EXPECT_EQ(PixelAt(*pixels, kTargetSize, kTargetSize / 2, kTargetSize / 2), c.expected);
+    for (gfx::Buffer buffer : {red_draw.bindings.vertex_buffers[0], red_draw.bindings.vertex_buffers[1],
+                               green_draw.bindings.vertex_buffers[0]}) {
+      gfx::Destroy(buffer);
+    }
+    gfx::Destroy(first);
+    gfx::Destroy(second);
+    gfx::Destroy(shader);
+    target.Release();
+  }
+}
+
+// Section planes clip through gl_ClipDistance, which draws only when the shader declares it.
+TEST_F(DrawTest, ClipDistanceCutsAwayTheNegativeSide) {
+  gfx::ShaderDesc shader_desc = ColoredShaderDesc();
+  shader_desc.vertex_source.replace(shader_desc.vertex_source.find("void main() {"), 13,
+                                    "void main() {\n  gl_ClipDistance[0] = position.x;");
+  shader_desc.clip_distances = 1;
+  gfx::Shader shader = gfx::MakeShader(shader_desc);
+  gfx::Pipeline pipeline = gfx::MakePipeline(ColoredPipelineDesc(shader, 1));
+  ColorTarget target = MakeColorTarget(kTargetSize, kTargetSize, 1, false);
+  auto pixels = DrawColored(target, ClearTo({0, 0, 0, 1}), pipeline, Triangle(0.0f, 0.0f, 0.9f, 0.5f, {1, 0, 0, 1}));
+  EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 2 - 4, kTargetSize / 2 + 4), kBlack);
+  EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 2 + 4, kTargetSize / 2 + 4), kRed);
+  gfx::Destroy(pipeline);
+  gfx::Destroy(shader);
+  target.Release();
+}
+
+TEST_F(DrawTest, LinesDrawBetweenTheirPoints) {
+  gfx::Shader shader = gfx::MakeShader(ColoredShaderDesc());
+  gfx::PipelineDesc desc = ColoredPipelineDesc(shader, 1);
+  desc.primitive = gfx::PrimitiveType::kLines;
+  gfx::Pipeline pipeline = gfx::MakePipeline(desc);
+  ColorTarget target = MakeColorTarget(kTargetSize, kTargetSize, 1, false);
+  // A horizontal line through the middle of row 8 (device y = 1 - 2 * 8.5 / 32).
+  float y = 1.0f - 2.0f * 8.5f / kTargetSize;
+  auto pixels =
+      DrawColored(target, ClearTo({0, 0, 0, 1}), pipeline, {{-1.0f, y, 0.5f, 0, 1, 0, 1}, {1.0f, y, 0.5f, 0, 1, 0, 1}});
+  EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 2, 8), kGreen);
+  EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 2, 10), kBlack);
+  gfx::Destroy(pipeline);
+  gfx::Destroy(shader);
+  target.Release();
+}
+
 }  // namespace
 }  // namespace gfx_test

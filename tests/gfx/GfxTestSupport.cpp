@@ -87,26 +87,33 @@ gfx::PipelineDesc ColoredPipelineDesc(gfx::Shader shader, int sample_count) {
   return desc;
 }
 
-std::vector<uint8_t> DrawColored(const ColorTarget& target, const gfx::PassAction& action, gfx::Pipeline pipeline,
-                                 const std::vector<ColoredVertex>& vertices,
-                                 const std::vector<float>& instance_offsets) {
-  gfx::Buffer vertex_buffer = gfx::MakeBuffer({.data = Bytes(vertices), .label = "test-vertices"});
-  gfx::Buffer instance_buffer = gfx::MakeBuffer({.data = Bytes(instance_offsets), .label = "test-instances"});
+std::vector<uint8_t> DrawInPass(const ColorTarget& target, const gfx::PassAction& action, gfx::Pipeline pipeline,
+                                const std::vector<DrawCall>& draws) {
   gfx::BeginPass(target.Pass(action));
   gfx::ApplyPipeline(pipeline);
-  gfx::Bindings bindings;
-  bindings.vertex_buffers[0] = vertex_buffer;
-  bindings.vertex_buffers[1] = instance_buffer;
-  gfx::ApplyBindings(bindings);
-  const std::array<float, 4> white{1.0f, 1.0f, 1.0f, 1.0f};
-  gfx::ApplyUniforms(0, Bytes(white));
-  gfx::Draw(0, static_cast<int>(vertices.size()), static_cast<int>(instance_offsets.size() / 2));
+  for (const DrawCall& draw : draws) {
+    gfx::ApplyBindings(draw.bindings);
+    const std::array<float, 4> white{1.0f, 1.0f, 1.0f, 1.0f};
+    gfx::ApplyUniforms(0, Bytes(white));
+    gfx::Draw(draw.base_element, draw.element_count, draw.instance_count);
+  }
   gfx::EndPass();
-  gfx::Destroy(vertex_buffer);
-  gfx::Destroy(instance_buffer);
   auto pixels = gfx::ReadPixels(target.ReadImage());
   EXPECT_TRUE(pixels.has_value()) << pixels.error();
   return pixels.value_or(std::vector<uint8_t>{});
+}
+
+std::vector<uint8_t> DrawColored(const ColorTarget& target, const gfx::PassAction& action, gfx::Pipeline pipeline,
+                                 const std::vector<ColoredVertex>& vertices,
+                                 const std::vector<float>& instance_offsets) {
+  DrawCall draw{.element_count = static_cast<int>(vertices.size()),
+                .instance_count = static_cast<int>(instance_offsets.size() / 2)};
+  draw.bindings.vertex_buffers[0] = gfx::MakeBuffer({.data = Bytes(vertices), .label = "test-vertices"});
+  draw.bindings.vertex_buffers[1] = gfx::MakeBuffer({.data = Bytes(instance_offsets), .label = "test-instances"});
+  std::vector<uint8_t> pixels = DrawInPass(target, action, pipeline, {draw});
+  gfx::Destroy(draw.bindings.vertex_buffers[0]);
+  gfx::Destroy(draw.bindings.vertex_buffers[1]);
+  return pixels;
 }
 
 gfx::PassAction ClearTo(std::array<float, 4> color, float depth) {

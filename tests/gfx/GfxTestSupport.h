@@ -73,6 +73,17 @@ struct Rgba {
 };
 std::ostream& operator<<(std::ostream& out, const Rgba& color);
 
+struct DrawCall {
+  gfx::Bindings bindings;
+  int base_element = 0;
+  int element_count = 0;
+  int instance_count = 1;
+};
+
+// Runs the draws with the pipeline and a white "tint" in one pass into the target, then reads back.
+std::vector<uint8_t> DrawInPass(const ColorTarget& target, const gfx::PassAction& action, gfx::Pipeline pipeline,
+                                const std::vector<DrawCall>& draws);
+
 // Draws the triangles once per instance offset (x, y pairs) with a white tint in one pass, then reads back.
 std::vector<uint8_t> DrawColored(const ColorTarget& target, const gfx::PassAction& action, gfx::Pipeline pipeline,
                                  const std::vector<ColoredVertex>& vertices,

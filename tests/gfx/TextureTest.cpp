@@ -14,7 +14,7 @@ in vec2 uv;
 layout(std140) uniform sample_params { vec4 lookup; };
 uniform sampler2DShadow surface;
 out vec4 frag_color;
-void main() { frag_color = vec4(vec3(texture(surface, vec3(uv, uv.x < 0.5 ? lookup.y : lookup.z))), 1.0); }
+void main() { frag_color = vec4(vec3(texture(surface, vec3(uv, lookup.y))), 1.0); }
 )"
                                        : R"(#version 410
 in vec2 uv;
@@ -127,11 +127,12 @@ TEST_F(TextureTest, EachMipLevelHoldsItsOwnPixels) {
   gfx::Destroy(image);
 }
 
-// A depth-only pass clears a depth image to 0.25; the comparison passes where the reference is at most that.
-TEST_F(TextureTest, ComparisonSamplerComparesAgainstTheDepthImage) {
+// A depth-only pipeline draws the left half at depth 0.25 into a depth image cleared to 1; sampling it with
+// reference 0.5 through a less-or-equal comparison fails where it drew and passes elsewhere.
+TEST_F(TextureTest, ComparisonSamplerReadsWhatADepthOnlyPassDrew) {
   gfx::Image depth = gfx::MakeImage({.usage = gfx::ImageUsage::kDepthStencilAttachment,
-                                     .width = 8,
-                                     .height = 8,
+                                     .width = kTargetSize,
+                                     .height = kTargetSize,
                                      .format = gfx::PixelFormat::kDepth,
                                      .label = "test-shadow-map"});
   gfx::View attachment = gfx::MakeView({.kind = gfx::ViewKind::kDepthStencilAttachment, .image = depth});
@@ -141,17 +142,38 @@ TEST_F(TextureTest, ComparisonSamplerComparesAgainstTheDepthImage) {
                                            .wrap_u = gfx::Wrap::kClampToEdge,
                                            .wrap_v = gfx::Wrap::kClampToEdge,
                                            .compare = gfx::CompareFunc::kLessEqual});
-  gfx::PassDesc shadow_pass;
-  shadow_pass.action.depth = {.load = gfx::LoadAction::kClear, .store = gfx::StoreAction::kStore, .clear_value = 0.25f};
+  gfx::Shader shader = gfx::MakeShader(ColoredShaderDesc());
+  gfx::PipelineDesc desc = ColoredPipelineDesc(shader, 1);
+  desc.color_count = 0;
+  desc.depth = {.compare = gfx::CompareFunc::kLessEqual, .write_enabled = true, .format = gfx::PixelFormat::kDepth};
+  gfx::Pipeline depth_only = gfx::MakePipeline(desc);
+  const std::vector<ColoredVertex> left_half{{-1, -1, 0.25f, 1, 1, 1, 1}, {0, -1, 0.25f, 1, 1, 1, 1},
+                                             {0, 1, 0.25f, 1, 1, 1, 1},   {-1, -1, 0.25f, 1, 1, 1, 1},
+                                             {0, 1, 0.25f, 1, 1, 1, 1},   {-1, 1, 0.25f, 1, 1, 1, 1}};
+  const std::vector<float> no_offset{0, 0};
+  gfx::Bindings bindings;
+  bindings.vertex_buffers[0] = gfx::MakeBuffer({.data = Bytes(left_half)});
+  bindings.vertex_buffers[1] = gfx::MakeBuffer({.data = Bytes(no_offset)});
+
+  gfx::PassDesc shadow_pass{.label = "test-shadow-pass"};
+  shadow_pass.action.depth = {.load = gfx::LoadAction::kClear, .store = gfx::StoreAction::kStore, .clear_value = 1.0f};
   shadow_pass.attachments.depth_stencil = attachment;
   gfx::BeginPass(shadow_pass);
+  gfx::ApplyPipeline(depth_only);
+  gfx::ApplyBindings(bindings);
+  const std::array<float, 4> white{1, 1, 1, 1};
+  gfx::ApplyUniforms(0, Bytes(white));
+  gfx::Draw(0, 6, 1);
   gfx::EndPass();
 
-  // Left half: reference 0.2 (passes); right half: 0.3 (fails).
-  auto pixels = DrawQuad(true, texture, sampler, {0, 0.2f, 0.3f, 0});
-  EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 4, kTargetSize / 2), (Rgba{255, 255, 255, 255}));
-  EXPECT_EQ(PixelAt(pixels, kTargetSize, 3 * kTargetSize / 4, kTargetSize / 2), (Rgba{0, 0, 0, 255}));
+  auto pixels = DrawQuad(true, texture, sampler, {0, 0.5f, 0, 0});
+  EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 4, kTargetSize / 2), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(pixels, kTargetSize, 3 * kTargetSize / 4, kTargetSize / 2), (Rgba{255, 255, 255, 255}));
   EXPECT_TRUE(log_.empty()) << log_.front();
+  gfx::Destroy(bindings.vertex_buffers[0]);
+  gfx::Destroy(bindings.vertex_buffers[1]);
+  gfx::Destroy(depth_only);
+  gfx::Destroy(shader);
   gfx::Destroy(sampler);
   gfx::Destroy(texture);
   gfx::Destroy(attachment);
