@@ -80,6 +80,24 @@ TEST_F(HandleTest, ReleasingAfterTheDeviceIsGoneIsSafe) {
   EXPECT_FALSE(pixels.has_value());
 }
 
+TEST_F(HandleTest, PipelineDescriptionIsQueriedWithItsDefaultsResolved) {
+  gfx::Shader shader = gfx::MakeShader(ColoredShaderDesc());
+  gfx::PipelineDesc desc = ColoredPipelineDesc(shader, 0);
+  desc.color_count = 0;
+  gfx::Pipeline pipeline = gfx::MakePipeline(desc);
+  std::optional<gfx::PipelineDesc> made = gfx::QueryDesc(pipeline);
+  ASSERT_TRUE(made.has_value());
+  gfx::EnvironmentDefaults environment = gfx::QueryEnvironmentDefaults();
+  EXPECT_EQ(made->label, "test-colored-pipeline");
+  EXPECT_EQ(made->sample_count, environment.sample_count);
+  EXPECT_EQ(made->depth.format, environment.depth_format);
+  // A depth-only pipeline has no colour format.
+  EXPECT_EQ(made->color.format, gfx::PixelFormat::kNone);
+  gfx::Destroy(pipeline);
+  EXPECT_FALSE(gfx::QueryDesc(pipeline).has_value());
+  gfx::Destroy(shader);
+}
+
 TEST_F(HandleTest, SecondSetupIsRefused) {
   auto again = gfx::Setup({});
   ASSERT_FALSE(again.has_value());

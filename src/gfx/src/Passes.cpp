@@ -123,6 +123,8 @@ void BeginPass(const PassDesc& desc) {
     return;
   }
   device->pass = {.active = true};
+  // Other GL users of the context (the interface's renderer) may have bound their own vertex array.
+  glBindVertexArray(device->vertex_array);
   device->current_pipeline = {};
   device->bindings_ready = false;
   bool offscreen = !AttachmentsEmpty(desc.attachments);

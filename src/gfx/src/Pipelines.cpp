@@ -29,7 +29,12 @@ Pipeline MakePipeline(const PipelineDesc& desc) {
   detail::DeviceState* device = detail::Device();
   if (device == nullptr) return {};
   detail::PipelineRecord record{.state = ResourceState::kValid, .desc = desc};
-  if (record.desc.sample_count == 0) record.desc.sample_count = device->environment.sample_count;
+  const EnvironmentDefaults& environment = device->environment;
+  if (record.desc.sample_count == 0) record.desc.sample_count = environment.sample_count;
+  if (record.desc.color.format == PixelFormat::kDefault) {
+    record.desc.color.format = desc.color_count > 0 ? environment.color_format : PixelFormat::kNone;
+  }
+  if (record.desc.depth.format == PixelFormat::kDefault) record.desc.depth.format = environment.depth_format;
   if (std::string problem = PipelineDescProblem(*device, desc); !problem.empty()) {
     detail::Log(*device, "pipeline '" + desc.label + "' " + problem);
     record.state = ResourceState::kFailed;
@@ -41,6 +46,13 @@ ResourceState QueryState(Pipeline pipeline) {
   detail::DeviceState* device = detail::Device();
   const detail::PipelineRecord* record = device != nullptr ? device->pipelines.Find(pipeline.id) : nullptr;
   return record != nullptr ? record->state : ResourceState::kInvalid;
+}
+
+std::optional<PipelineDesc> QueryDesc(Pipeline pipeline) {
+  detail::DeviceState* device = detail::Device();
+  const detail::PipelineRecord* record = device != nullptr ? device->pipelines.Find(pipeline.id) : nullptr;
+  if (record == nullptr) return std::nullopt;
+  return record->desc;
 }
 
 void Destroy(Pipeline pipeline) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +59,9 @@ void Shutdown();
 [[nodiscard]] ResourceState QueryState(Sampler sampler);
 [[nodiscard]] ResourceState QueryState(Shader shader);
 [[nodiscard]] ResourceState QueryState(Pipeline pipeline);
+
+// The description a live pipeline was made with, defaults resolved (sample count, formats); none for a dead id.
+[[nodiscard]] std::optional<PipelineDesc> QueryDesc(Pipeline pipeline);
 
 void Destroy(Buffer buffer);
 void Destroy(Image image);

@@ -37,7 +37,8 @@ enum class FaceWinding { kCounterClockwise, kClockwise };
 struct DepthState {
   CompareFunc compare = CompareFunc::kAlways;
   bool write_enabled = false;
-  // Constant and slope-scaled depth offset of triangles.
+  // Constant and slope-scaled offset of triangles, added to their depth: positive values move them nearer under
+  // reversed depth. The constant counts the depth buffer's smallest resolvable steps.
   float bias = 0.0f;
   float bias_slope_scale = 0.0f;
   PixelFormat format = PixelFormat::kDefault;
