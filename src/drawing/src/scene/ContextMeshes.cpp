@@ -1,0 +1,130 @@
+// One drawing context's meshes: whole for a small context, chunk by chunk for a large one, with clean chunks of
+// the previous build kept as they are.
+#include "scene/detail/ContextMeshes.h"
+
+#include <map>
+#include <unordered_set>
+
+#include "drawing/scene/BuildMeshResource.h"
+#include "drawing/scene/RenderScene.h"
+#include "model/Edge.h"
+#include "model/EdgeUse.h"
+#include "model/Face.h"
+#include "model/Loop.h"
+#include "model/Vertex.h"
+
+namespace scene::detail {
+namespace {
+
+struct ChunkContents {
+  std::vector<model::Face> faces;
+  std::vector<model::Edge> edges;
+};
+
+uint64_t ChunkOfId(const model::Entity& entity) {
+  return entity.GetId().GetValue() >> drawing::kChunkShift;
+}
+
+std::expected<std::vector<ChunkMesh>, SceneError> BuildSingleMesh(const std::vector<model::Face>& faces,
+                                                                  const std::vector<model::Edge>& edges) {
+  render::SmoothNormals normals;
+  auto triangulations = render::TriangulateFaces(faces, normals);
+  if (!triangulations) return std::unexpected(std::move(triangulations.error()));
+  normals.Compute();
+  auto mesh = render::BuildMeshResource(faces, *triangulations, 0, normals, edges);
+  if (!mesh) return std::unexpected(std::move(mesh.error()));
+  return std::vector<ChunkMesh>{{std::nullopt, std::make_shared<const drawing::MeshResource>(std::move(*mesh))}};
+}
+
+// Faces of clean chunks that share a smooth vertex with a dirty face join the normal computation, so that normals
+// along chunk borders agree with the meshes kept.
+void AddCleanNeighbours(const std::vector<model::Face>& dirty_faces, const std::set<uint64_t>& dirty_chunks,
+                        render::SmoothNormals& normals) {
+  std::unordered_set<uint64_t> seen_vertices;
+  std::unordered_set<uint64_t> added_faces;
+  for (const model::Face& face : dirty_faces) {
+    for (const model::Loop& loop : face.GetLoops()) {
+      for (const model::EdgeUse& use : loop.GetEdgeUses()) {
+        const model::Vertex vertex = use.GetStart();
+        if (!seen_vertices.insert(vertex.GetId().GetValue()).second) continue;
+        const std::vector<model::Edge> edges = vertex.GetEdges();
+        if (std::ranges::none_of(edges, [](const model::Edge& edge) { return edge.IsSmooth(); })) continue;
+        for (const model::Edge& edge : edges) {
+          for (const model::Face& neighbour : edge.GetFaces()) {
+            if (dirty_chunks.contains(ChunkOfId(neighbour))) continue;
+            if (!added_faces.insert(neighbour.GetId().GetValue()).second) continue;
+            if (const auto normal = render::FaceRenderNormal(neighbour)) normals.AddFace(neighbour, *normal);
+          }
+        }
+      }
+    }
+  }
+}
+
+std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
+    const model::Model* model, const model::Entities& context, const std::vector<model::Face>& faces,
+    const std::vector<model::Edge>& edges, const std::vector<ChunkMesh>* previous,
+    std::optional<std::span<const model::EntityId>> changed_ids) {
+  std::map<uint64_t, ChunkContents> chunks;
+  for (const model::Face& face : faces) chunks[ChunkOfId(face)].faces.push_back(face);
+  for (const model::Edge& edge : edges) chunks[ChunkOfId(edge)].edges.push_back(edge);
+
+  std::map<uint64_t, std::shared_ptr<const drawing::MeshResource>> previous_meshes;
+  std::set<uint64_t> dirty;
+  const bool incremental = model != nullptr && previous != nullptr && changed_ids.has_value() &&
+                           std::ranges::all_of(*previous, [](const ChunkMesh& m) { return m.chunk.has_value(); });
+  if (incremental) {
+    for (const ChunkMesh& mesh : *previous) previous_meshes.emplace(*mesh.chunk, mesh.mesh);
+    const std::set<uint64_t> changed = ChangedChunks(*model, context, *changed_ids);
+    for (const auto& [chunk, contents] : chunks) {
+      if (changed.contains(chunk) || !previous_meshes.contains(chunk)) dirty.insert(chunk);
+    }
+  } else {
+    for (const auto& [chunk, contents] : chunks) dirty.insert(chunk);
+  }
+
+  // All dirty faces are triangulated together and share one normal computation, so that normals agree across
+  // the borders between dirty chunks.
+  std::vector<model::Face> dirty_faces;
+  std::map<uint64_t, uint32_t> chunk_starts;
+  for (const uint64_t chunk : dirty) {
+    chunk_starts[chunk] = static_cast<uint32_t>(dirty_faces.size());
+    const std::vector<model::Face>& chunk_faces = chunks.at(chunk).faces;
+    dirty_faces.insert(dirty_faces.end(), chunk_faces.begin(), chunk_faces.end());
+  }
+  render::SmoothNormals normals;
+  auto triangulations = render::TriangulateFaces(dirty_faces, normals);
+  if (!triangulations) return std::unexpected(std::move(triangulations.error()));
+  if (dirty.size() < chunks.size()) AddCleanNeighbours(dirty_faces, dirty, normals);
+  normals.Compute();
+
+  std::vector<ChunkMesh> result;
+  result.reserve(chunks.size());
+  for (const auto& [chunk, contents] : chunks) {
+    if (!dirty.contains(chunk)) {
+      result.push_back({chunk, previous_meshes.at(chunk)});
+      continue;
+    }
+    const uint32_t start = chunk_starts.at(chunk);
+    const std::span<const render::TriangulatedFace> slice =
+        std::span(*triangulations).subspan(start, contents.faces.size());
+    auto mesh = render::BuildMeshResource(contents.faces, slice, start, normals, contents.edges);
+    if (!mesh) return std::unexpected(std::move(mesh.error()));
+    result.push_back({chunk, std::make_shared<const drawing::MeshResource>(std::move(*mesh))});
+  }
+  return result;
+}
+
+}  // namespace
+
+std::expected<std::vector<ChunkMesh>, SceneError> BuildContextMeshes(
+    const model::Model* model, const model::Entities& context, const std::vector<ChunkMesh>* previous,
+    std::optional<std::span<const model::EntityId>> changed_ids) {
+  const std::vector<model::Face> faces = context.GetFaces();
+  const std::vector<model::Edge> edges = context.GetEdges();
+  // A small context is rebuilt whole however few of its faces changed.
+  if (faces.size() <= kSingleMeshFaceLimit) return BuildSingleMesh(faces, edges);
+  return BuildChunkedMeshes(model, context, faces, edges, previous, changed_ids);
+}
+
+}  // namespace scene::detail

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "BuilderShapes.h"
+#include "drawing/scene/BuildRenderScene.h"
+#include "model/Model.h"
+#include "model/ModelOperation.h"
+
+namespace {
+
+using model::test::AddPolygonFace;
+using model::test::Square;
+using Affine = cgmath::Affine3<double>;
+using Box = cgmath::BBox3<double>;
+
+drawing::RenderScene BuildOrFail(const model::Model& model, const drawing::RenderScene* previous = nullptr,
+                                 const model::ModelChangeSet* changes = nullptr,
+                                 const scene::PreparedMeshes* prepared = nullptr) {
+  auto scene = scene::BuildRenderScene(model, previous, changes, prepared);
+  EXPECT_TRUE(scene.has_value()) << scene.error().message;
+  return std::move(scene).value_or(drawing::RenderScene{});
+}
+
+model::Model Finish(model::ModelBuilder& builder) {
+  auto model = builder.Build();
+  EXPECT_TRUE(model.has_value()) << model.error().message;
+  return std::move(model).value();
+}
+
+// Moves one face of `context` by `offset` in its own operation and returns the change set.
+model::ModelChangeSet MoveFace(model::Model& model, const model::Entities& context, const model::Face& face,
+                               const cgmath::Vector3<double>& offset) {
+  auto operation = model.BeginOperation("move");
+  EXPECT_TRUE(operation.has_value());
+  EXPECT_TRUE(
+      context.TransformEntities(*operation, std::vector<model::DrawingElement>{face}, Affine::Translation(offset))
+          .has_value());
+  auto changes = operation->Commit();
+  EXPECT_TRUE(changes.has_value());
+  return std::move(changes).value();
+}
+
+TEST(SceneBuildTest, EmptyModelHasTheRootsEmptyMeshAndNothingElse) {
+  const model::Model model;
+  const drawing::RenderScene scene = BuildOrFail(model);
+  ASSERT_EQ(scene.meshes.size(), 1u);
+  EXPECT_FALSE(scene.meshes[0]->HasGeometry());
+  EXPECT_EQ(scene.mesh_keys, (std::vector<drawing::MeshKey>{{0, std::nullopt}}));
+  EXPECT_TRUE(scene.instances.empty());
+  EXPECT_FALSE(scene.bounds.has_value());
+  EXPECT_EQ(scene.stats, (drawing::RenderSceneStats{.mesh_count = 1}));
+  EXPECT_TRUE(scene.section_cut_lines.empty());
+  EXPECT_EQ(scene.model_serial, model.GetSerial());
+  EXPECT_EQ(scene.model_revision, model.GetRevision());
+}
+
+// A root square, a component with one square placed three ways, a group on a hidden layer and an empty component.
+struct PlacedModel {
+  PlacedModel() {
+    model::ModelBuilder builder;
+    const model::Entities root = builder.RootEntities();
+    AddPolygonFace(builder, root, {Square(0, 0, 1)});
+    const model::Material bricks =
+        builder.AddMaterial("bricks", {1, 0, 0, 1}, model::ImageTexture{{1, 2, 3}, 1.0, 1.0});
+    const model::ComponentDefinition tile = builder.AddComponentDefinition("tile");
+    AddPolygonFace(builder, tile.GetEntities(), {Square(0, 0, 1)});
+    painted = builder.AddComponentInstance(root, "a", tile, Affine::Translation({10, 0, 0}), bricks, false);
+    hidden = builder.AddComponentInstance(root, "b", tile, Affine::Translation({20, 0, 0}), bricks, true);
+    plain = builder.AddComponentInstance(root, "c", tile, Affine::Translation({0, 5, 0}), std::nullopt, false);
+    const model::ComponentDefinition group_contents = builder.AddComponentDefinition("");
+    AddPolygonFace(builder, group_contents.GetEntities(), {Square(0, 0, 1)});
+    const model::Group off =
+        builder.AddGroup(root, "", group_contents, Affine::Translation({50, 50, 50}), std::nullopt, false);
+    EXPECT_TRUE(builder.SetElementLayer(off, builder.AddLayer("off", {1, 1, 1, 1}, false)).has_value());
+    const model::ComponentDefinition empty = builder.AddComponentDefinition("empty");
+    builder.AddComponentInstance(root, "d", empty, Affine{}, std::nullopt, false);
+    tile_context = tile.GetEntities().GetContext();
+    model = Finish(builder);
+  }
+
+  model::Model model;
+  model::ComponentInstance painted{{}, model::EntityId{}};
+  model::ComponentInstance hidden{{}, model::EntityId{}};
+  model::ComponentInstance plain{{}, model::EntityId{}};
+  uint64_t tile_context = 0;
+};
+
+TEST(SceneBuildTest, OccurrencesArePlacedWithTheirPathsPaintAndVisibility) {
+  const PlacedModel placed;
+  const drawing::RenderScene scene = BuildOrFail(placed.model);
+
+  // Root, tile, group contents, empty: one mesh each; only the empty one has no geometry.
+  ASSERT_EQ(scene.meshes.size(), 4u);
+  EXPECT_EQ(scene.mesh_keys[1], (drawing::MeshKey{placed.tile_context, std::nullopt}));
+  EXPECT_FALSE(scene.meshes[3]->HasGeometry());
+
+  struct Expected {
+    uint64_t mesh_index;
+    std::vector<uint64_t> path;
+    bool hidden;
+    bool painted;
+    double x;
+  };
+  const Expected expected[] = {
+      {0, {}, false, false, 0},
+      {1, {placed.painted.GetId().GetValue()}, false, true, 10},
+      {1, {placed.hidden.GetId().GetValue()}, true, true, 20},
+      {1, {placed.plain.GetId().GetValue()}, false, false, 0},
+  };
+  ASSERT_EQ(scene.instances.size(), std::size(expected));
+  for (size_t i = 0; i < scene.instances.size(); ++i) {
+    SCOPED_TRACE(i);
+    const drawing::SceneInstance& instance = scene.instances[i];
+    EXPECT_EQ(instance.mesh_index, expected[i].mesh_index);
+    EXPECT_EQ(instance.path, expected[i].path);
+    EXPECT_EQ(instance.hidden, expected[i].hidden);
+    EXPECT_EQ(instance.color.has_value(), expected[i].painted);
+    EXPECT_EQ(instance.material != nullptr, expected[i].painted);
+    EXPECT_EQ(instance.transform.Translation().x, expected[i].x);
+    EXPECT_TRUE(instance.clip_planes.empty());
+  }
+  EXPECT_EQ(scene.instances[1].color, (std::array<float, 4>{1, 0, 0, 1}));
+  EXPECT_EQ(scene.instances[1].material, scene.instances[2].material);
+  // The hidden placement at x 20 and the group on the hidden layer stay out of the bounds.
+  EXPECT_EQ(scene.bounds, (Box{{0, 0, 0}, {11, 6, 0}}));
+  EXPECT_EQ(scene.stats, (drawing::RenderSceneStats{.mesh_count = 4,
+                                                    .instance_count = 4,
+                                                    .triangle_count = 6,
+                                                    .instanced_triangle_count = 8,
+                                                    .edge_count = 12,
+                                                    .instanced_edge_count = 16}));
+}
+
+TEST(SceneBuildTest, GeometryEditKeepsUntouchedMeshesAndCopiesPlacements) {
+  PlacedModel placed;
+  const drawing::RenderScene first = BuildOrFail(placed.model);
+  const model::Entities tile = placed.painted.GetDefinition().GetEntities();
+  const model::ModelChangeSet changes = MoveFace(placed.model, tile, tile.GetFaces().front(), {0, 0, 1});
+  const drawing::RenderScene second = BuildOrFail(placed.model, &first, &changes);
+
+  EXPECT_EQ(second.mesh_keys, first.mesh_keys);
+  EXPECT_EQ(second.meshes[0], first.meshes[0]);
+  EXPECT_NE(second.meshes[1], first.meshes[1]);
+  EXPECT_EQ(second.meshes[2], first.meshes[2]);
+  ASSERT_EQ(second.instances.size(), first.instances.size());
+  // Copied placements share the previous material objects.
+  EXPECT_EQ(second.instances[1].material, first.instances[1].material);
+  EXPECT_EQ(second.bounds, (Box{{0, 0, 0}, {11, 6, 1}}));
+  EXPECT_EQ(second.model_revision, placed.model.GetRevision());
+}
+
+TEST(SceneBuildTest, ChangesThatDoNotLeadFromThePreviousSceneRebuildEverything) {
+  PlacedModel placed;
+  const drawing::RenderScene first = BuildOrFail(placed.model);
+  const model::Entities tile = placed.painted.GetDefinition().GetEntities();
+  // A change the next build never hears of.
+  MoveFace(placed.model, tile, tile.GetFaces().front(), {0, 0, 1});
+  const model::ModelChangeSet skipped_one = MoveFace(placed.model, tile, tile.GetFaces().front(), {0, 0, 1});
+  const drawing::RenderScene current = BuildOrFail(placed.model);
+  const uint64_t revision = placed.model.GetRevision();
+  const model::ModelChangeSet flagged(placed.model.GetRootEntities().GetState(), revision, revision, true,
+                                      model::ChangeCategory::kGeometry, {}, {}, std::nullopt);
+  const model::Model other;
+  const model::ModelChangeSet foreign(other.GetRootEntities().GetState(), first.model_revision, revision, false,
+                                      model::ChangeCategory::kGeometry, {}, {}, std::nullopt);
+  struct Case {
+    const char* name;
+    const drawing::RenderScene* previous;
+    const model::ModelChangeSet* changes;
+  };
+  const Case cases[] = {
+      {"base revision is not the previous scene's", &first, &skipped_one},
+      {"flag set", &current, &flagged},
+      {"another model's change set", &first, &foreign},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const drawing::RenderScene rebuilt = BuildOrFail(placed.model, c.previous, c.changes);
+    for (size_t i = 0; i < rebuilt.meshes.size(); ++i) EXPECT_NE(rebuilt.meshes[i], c.previous->meshes[i]) << i;
+  }
+}
+
+TEST(SceneBuildTest, PreparedMeshesAreTakenAsTheyAre) {
+  PlacedModel placed;
+  const drawing::RenderScene first = BuildOrFail(placed.model);
+  const model::Entities tile = placed.painted.GetDefinition().GetEntities();
+  const model::ModelChangeSet changes = MoveFace(placed.model, tile, tile.GetFaces().front(), {0, 0, 1});
+  const auto prepared_tile = scene::PrepareContextMeshes(tile);
+  ASSERT_TRUE(prepared_tile.has_value());
+  const scene::PreparedMeshes prepared{{placed.tile_context, *prepared_tile}};
+  const drawing::RenderScene scene = BuildOrFail(placed.model, &first, &changes, &prepared);
+  EXPECT_EQ(scene.meshes[1], prepared_tile->front());
+  EXPECT_EQ(scene.mesh_keys[1], (drawing::MeshKey{placed.tile_context, std::nullopt}));
+}
+
+TEST(SceneBuildTest, ActiveSectionPlaneClipsEveryPlacementAndCutsTheModel) {
+  model::ModelBuilder builder;
+  const model::Entities root = builder.RootEntities();
+  AddPolygonFace(builder, root, {{{0, 0, -1}, {1, 0, -1}, {1, 0, 1}, {0, 0, 1}}});
+  builder.AddSectionPlane(root, {0, 0, 0}, {0, 0, 1}, "cut", "A", true, false);
+  const model::Model model = Finish(builder);
+  const drawing::RenderScene scene = BuildOrFail(model);
+  ASSERT_EQ(scene.instances.size(), 1u);
+  EXPECT_EQ(scene.instances[0].clip_planes, (std::vector<drawing::ClipPlane>{{{0, 0, 0}, {0, 0, 1}}}));
+  EXPECT_EQ(scene.section_cut_lines.size(), 2u);
+}
+
+// Squares of 14 records each (4 vertices, 4 edges, 4 edge uses, a loop and the face) in a row.
+model::Model GridModel(size_t faces) {
+  model::ModelBuilder builder;
+  for (size_t i = 0; i < faces; ++i) AddPolygonFace(builder, builder.RootEntities(), {Square(2.0 * i, 0, 1)});
+  return Finish(builder);
+}
+
+TEST(SceneBuildTest, LargeContextsAreBuiltByChunkOfIds) {
+  const drawing::RenderScene single = BuildOrFail(GridModel(4096));
+  EXPECT_EQ(single.mesh_keys, (std::vector<drawing::MeshKey>{{0, std::nullopt}}));
+
+  const drawing::RenderScene chunked = BuildOrFail(GridModel(4097));
+  std::vector<drawing::MeshKey> expected;
+  for (uint64_t chunk = 0; chunk <= (4097 * 14) >> 14; ++chunk) expected.push_back({0, chunk});
+  EXPECT_EQ(chunked.mesh_keys, expected);
+  EXPECT_EQ(chunked.stats.triangle_count, 2u * 4097);
+  EXPECT_EQ(chunked.instances.size(), expected.size());
+}
+
+TEST(SceneBuildTest, EditInALargeContextRebuildsOnlyTheChunksItReaches) {
+  model::Model model = GridModel(4097);
+  const drawing::RenderScene first = BuildOrFail(model);
+  // A face well inside chunk 1, whose records all lie in that chunk.
+  const model::Entities root = model.GetRootEntities();
+  const std::vector<model::Face> faces = root.GetFaces();
+  const auto moved = std::ranges::find_if(faces, [](const model::Face& f) { return f.GetId().GetValue() > 24000; });
+  ASSERT_NE(moved, faces.end());
+  const model::ModelChangeSet changes = MoveFace(model, root, *moved, {0, 0, 1});
+  ASSERT_TRUE(changes.GetChangedEntityIds().has_value());
+
+  const drawing::RenderScene second = BuildOrFail(model, &first, &changes);
+  ASSERT_EQ(second.mesh_keys, first.mesh_keys);
+  for (size_t i = 0; i < second.meshes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(second.meshes[i] == first.meshes[i], second.mesh_keys[i].chunk != 1u);
+  }
+
+  // Without the changed ids every chunk is rebuilt.
+  const model::ModelChangeSet blind(root.GetState(), changes.GetRevisionBefore(), changes.GetRevisionAfter(), false,
+                                    changes.GetChangeKinds(), {0}, {{0, model::ChangeCategory::kGeometry}},
+                                    std::nullopt);
+  const drawing::RenderScene third = BuildOrFail(model, &first, &blind);
+  for (size_t i = 0; i < third.meshes.size(); ++i) EXPECT_NE(third.meshes[i], first.meshes[i]) << i;
+}
+
+TEST(SceneBuildTest, AppearanceEditRebuildsItsContextAndWalksAgain) {
+  PlacedModel placed;
+  const drawing::RenderScene first = BuildOrFail(placed.model);
+  const model::Face tile_face = placed.painted.GetDefinition().GetEntities().GetFaces().front();
+  auto operation = placed.model.BeginOperation("paint");
+  ASSERT_TRUE(operation.has_value());
+  ASSERT_TRUE(tile_face.Paint(*operation, model::Color{0, 0, 1, 0.5f}).has_value());
+  const auto changes = operation->Commit();
+  ASSERT_TRUE(changes.has_value());
+
+  const drawing::RenderScene second = BuildOrFail(placed.model, &first, &*changes);
+  EXPECT_EQ(second.meshes[0], first.meshes[0]);
+  EXPECT_NE(second.meshes[1], first.meshes[1]);
+  EXPECT_EQ(second.meshes[1]->ranges.front().kind, drawing::kSurfaceTranslucent);
+  // Walked again: inherited materials are made anew.
+  ASSERT_EQ(second.instances.size(), first.instances.size());
+  EXPECT_NE(second.instances[1].material, first.instances[1].material);
+  EXPECT_EQ(second.instances[1].material, second.instances[2].material);
+}
+
+}  // namespace
