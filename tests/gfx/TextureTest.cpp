@@ -180,5 +180,40 @@ TEST_F(TextureTest, ComparisonSamplerReadsWhatADepthOnlyPassDrew) {
   gfx::Destroy(depth);
 }
 
+// Binding the shadow map through the surface sampler, or a colour image where depth is compared, is refused.
+TEST_F(TextureTest, TexturesAndSamplersOfTheWrongKindAreRefused) {
+  const std::vector<uint8_t> texel{255, 0, 0, 255};
+  gfx::Image color = gfx::MakeImage({.width = 1, .height = 1, .levels = {Bytes(texel)}});
+  gfx::Image depth = gfx::MakeImage(
+      {.usage = gfx::ImageUsage::kDepthStencilAttachment, .width = 1, .height = 1, .format = gfx::PixelFormat::kDepth});
+  gfx::View color_view = gfx::MakeView({.image = color});
+  gfx::View depth_view = gfx::MakeView({.image = depth});
+  gfx::Sampler filtering = gfx::MakeSampler({});
+  gfx::Sampler comparison = gfx::MakeSampler({.compare = gfx::CompareFunc::kLessEqual});
+  struct Case {
+    const char* name;
+    bool depth_compare;
+    gfx::View view;
+    gfx::Sampler sampler;
+    bool refused;
+  };
+  for (const Case& c : {Case{"colour through filtering", false, color_view, filtering, false},
+                        Case{"colour through comparison", false, color_view, comparison, true},
+                        Case{"depth where colour is read", false, depth_view, filtering, true},
+                        Case{"depth through comparison", true, depth_view, comparison, false},
+                        Case{"depth through filtering", true, depth_view, filtering, true},
+                        Case{"colour where depth is compared", true, color_view, comparison, true}}) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    auto pixels = DrawQuad(c.depth_compare, c.view, c.sampler, {0, 0.5f, 0, 0});
+    // The clear colour stays where the draw was refused.
+    EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 2, kTargetSize / 2) == (Rgba{0, 0, 255, 255}), c.refused);
+    EXPECT_EQ(log_.empty(), !c.refused);
+  }
+  for (gfx::Sampler sampler : {filtering, comparison}) gfx::Destroy(sampler);
+  for (gfx::View view : {color_view, depth_view}) gfx::Destroy(view);
+  for (gfx::Image image : {color, depth}) gfx::Destroy(image);
+}
+
 }  // namespace
 }  // namespace gfx_test

@@ -80,7 +80,24 @@ int ComponentCount(VertexFormat format) {
   return 0;
 }
 
-// Empty when every buffer, texture and sampler the pipeline reads is bound and valid.
+// Depth images are read only through comparison samplers, colour images only through filtering ones.
+std::string PairProblem(const detail::ShaderRecord& shader, const TextureSamplerPairDesc& pair,
+                        const detail::ImageRecord& image, const detail::SamplerRecord& sampler) {
+  auto texture = std::ranges::find(shader.textures, pair.texture_slot, &TextureSlotDesc::slot);
+  auto declared = std::ranges::find(shader.samplers, pair.sampler_slot, &SamplerSlotDesc::slot);
+  bool wants_depth = texture->sample_type == TextureSampleType::kDepth;
+  if (detail::IsDepthFormat(image.format) != wants_depth) {
+    return fmt::format("texture slot {} wants a {} image", pair.texture_slot, wants_depth ? "depth" : "colour");
+  }
+  bool wants_comparison = declared->type == SamplerType::kComparison;
+  if (sampler.comparison != wants_comparison) {
+    return fmt::format("sampler slot {} wants a {} sampler", pair.sampler_slot,
+                       wants_comparison ? "comparison" : "filtering");
+  }
+  return {};
+}
+
+// Empty when every buffer, texture and sampler the pipeline reads is bound, valid and of the declared kind.
 std::string BindResources(detail::DeviceState& device, const detail::PipelineRecord& pipeline,
                           const detail::ShaderRecord& shader, const Bindings& bindings) {
   const VertexLayout& layout = pipeline.desc.layout;
@@ -127,6 +144,7 @@ std::string BindResources(detail::DeviceState& device, const detail::PipelineRec
     if (sampler == nullptr || sampler->state != ResourceState::kValid) {
       return fmt::format("sampler slot {} holds no valid sampler", pair.sampler_slot);
     }
+    if (std::string problem = PairProblem(shader, pair, *image, *sampler); !problem.empty()) return problem;
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
     glBindTexture(GL_TEXTURE_2D, image->name);
     glBindSampler(static_cast<GLuint>(unit), sampler->name);

@@ -7,7 +7,7 @@ namespace gfx {
 Sampler MakeSampler(const SamplerDesc& desc) {
   detail::DeviceState* device = detail::Device();
   if (device == nullptr) return {};
-  detail::SamplerRecord record{.state = ResourceState::kValid};
+  detail::SamplerRecord record{.state = ResourceState::kValid, .comparison = desc.compare != CompareFunc::kNever};
   glGenSamplers(1, &record.name);
   glSamplerParameteri(record.name, GL_TEXTURE_MIN_FILTER,
                       static_cast<GLint>(detail::MinFilterToGl(desc.min_filter, desc.mipmap_filter)));

@@ -98,8 +98,11 @@ std::string BindInterface(GLuint program, const ShaderDesc& desc, detail::Shader
 Shader MakeShader(const ShaderDesc& desc) {
   detail::DeviceState* device = detail::Device();
   if (device == nullptr) return {};
-  detail::ShaderRecord record{
-      .state = ResourceState::kFailed, .pairs = desc.texture_sampler_pairs, .clip_distances = desc.clip_distances};
+  detail::ShaderRecord record{.state = ResourceState::kFailed,
+                              .pairs = desc.texture_sampler_pairs,
+                              .textures = desc.textures,
+                              .samplers = desc.samplers,
+                              .clip_distances = desc.clip_distances};
   if (desc.texture_sampler_pairs.size() > kMaxTextureSlots || desc.clip_distances < 0 || desc.clip_distances > 8) {
     detail::Log(*device, "shader '" + desc.label + "' asks for more slots than the layer has");
   } else if (GLuint program = LinkProgram(*device, desc); program != 0) {

@@ -42,6 +42,7 @@ struct ViewRecord {
 struct SamplerRecord {
   ResourceState state = ResourceState::kInvalid;
   GLuint name = 0;
+  bool comparison = false;
 };
 
 struct ShaderRecord {
@@ -49,7 +50,10 @@ struct ShaderRecord {
   GLuint program = 0;
   // Declared size of each uniform block slot, 0 where none is declared.
   std::array<int, kMaxUniformBlocks> uniform_sizes{};
+  // Texture unit i samples pairs[i].
   std::vector<TextureSamplerPairDesc> pairs;
+  std::vector<TextureSlotDesc> textures;
+  std::vector<SamplerSlotDesc> samplers;
   int clip_distances = 0;
 };
 
