@@ -241,5 +241,30 @@ TEST_F(DrawTest, LinesDrawBetweenTheirPoints) {
   target.Release();
 }
 
+// Attachments that do not fit together refuse the whole pass: no clear, no draw, and the next pass works.
+TEST_F(DrawTest, PassWithMismatchedAttachmentsLeavesTheTargetAlone) {
+  DrawSetup setup = MakeDrawSetup();
+  gfx::BeginPass(setup.target.Pass(ClearTo({0, 0, 1, 1})));
+  gfx::EndPass();
+  gfx::Image small_depth = gfx::MakeImage({.usage = gfx::ImageUsage::kDepthStencilAttachment,
+                                           .width = kTargetSize / 2,
+                                           .height = kTargetSize / 2,
+                                           .format = gfx::PixelFormat::kDepth});
+  gfx::View small_depth_view = gfx::MakeView({.kind = gfx::ViewKind::kDepthStencilAttachment, .image = small_depth});
+  ColorTarget mismatched = setup.target;
+  mismatched.depth_view = small_depth_view;
+
+  auto pixels =
+      DrawColored(mismatched, ClearTo({0, 0, 0, 1}), setup.pipeline, Triangle(0.0f, 0.0f, 0.9f, 0.5f, {1, 0, 0, 1}));
+  EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 2, kTargetSize / 2), (Rgba{0, 0, 255, 255}));
+  EXPECT_FALSE(log_.empty());
+  pixels =
+      DrawColored(setup.target, ClearTo({0, 0, 0, 1}), setup.pipeline, Triangle(0.0f, 0.0f, 0.9f, 0.5f, {1, 0, 0, 1}));
+  EXPECT_EQ(PixelAt(pixels, kTargetSize, kTargetSize / 2, kTargetSize / 2), kRed);
+  gfx::Destroy(small_depth_view);
+  gfx::Destroy(small_depth);
+  setup.Release();
+}
+
 }  // namespace
 }  // namespace gfx_test

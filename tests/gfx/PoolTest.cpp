@@ -39,6 +39,16 @@ TEST(PoolTest, OneSlotCycledThroughAllGenerationsNeverGivesZero) {
   EXPECT_EQ(ids.size(), kPoolGenerationLimit - 1);
 }
 
+TEST(PoolTest, FullPoolGivesZeroUntilASlotIsFreed) {
+  Pool<int> pool;
+  uint32_t last = 0;
+  for (uint32_t i = 0; i <= kPoolIndexMask; ++i) last = pool.Add(0);
+  ASSERT_NE(last, 0u);
+  EXPECT_EQ(pool.Add(0), 0u);
+  pool.Remove(last);
+  EXPECT_NE(pool.Add(0), 0u);
+}
+
 TEST(PoolTest, UnknownIdsFindNothing) {
   Pool<int> pool;
   pool.Add(1);
