@@ -190,6 +190,8 @@ class ToolView : public drawing::ScreenProjector {
   void DrawOverlayDrawable(drawing::OverlayImage image) { overlay_.AddDrawable(std::move(image)); }
   const drawing::OverlayCommands& OverlayCommands() const { return overlay_.GetCommands(); }
   const drawing::OverlayRecorder& Overlay() const { return overlay_; }
+  // The recorder itself, for the drawing target's shape recorders, which write into any recorder.
+  drawing::OverlayRecorder& Overlay() { return overlay_; }
 
  protected:
   ToolView();
