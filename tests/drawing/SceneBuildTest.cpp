@@ -271,4 +271,31 @@ TEST(SceneBuildTest, AppearanceEditRebuildsItsContextAndWalksAgain) {
   EXPECT_EQ(second.instances[1].material, second.instances[2].material);
 }
 
+TEST(SceneBuildTest, CameraFacingContentsRecordTheirFrameAndMayTurnWithinTheBounds) {
+  model::ModelBuilder builder;
+  const model::Entities root = builder.RootEntities();
+  const model::ComponentDefinition sign = builder.AddComponentDefinition("sign");
+  builder.SetDefinitionFacingCamera(sign, true);
+  AddPolygonFace(builder, sign.GetEntities(), {{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}});
+  const model::ComponentDefinition post = builder.AddComponentDefinition("post");
+  const model::ComponentInstance inner = builder.AddComponentInstance(
+      post.GetEntities(), "sign", sign, Affine::Translation({0, 0, 2}), std::nullopt, false);
+  const model::ComponentInstance outer =
+      builder.AddComponentInstance(root, "post", post, Affine::Translation({5, 0, 0}), std::nullopt, false);
+  const model::Model model = Finish(builder);
+  const drawing::RenderScene scene = BuildOrFail(model);
+
+  ASSERT_EQ(scene.instances.size(), 1u);
+  const drawing::SceneInstance& instance = scene.instances[0];
+  EXPECT_EQ(instance.path, (std::vector<uint64_t>{outer.GetId().GetValue(), inner.GetId().GetValue()}));
+  ASSERT_TRUE(instance.facing.has_value());
+  EXPECT_EQ(instance.facing->path_length, 2u);
+  EXPECT_EQ(instance.facing->frame.Translation(), (cgmath::Vector3<double>{5, 0, 2}));
+  // The unit-wide sign may turn about the vertical through x 5, y 0.
+  ASSERT_TRUE(scene.bounds.has_value());
+  EXPECT_NEAR(scene.bounds->min.x, 4, 1e-9);
+  EXPECT_NEAR(scene.bounds->max.y, 1, 1e-9);
+  EXPECT_NEAR(scene.bounds->max.z, 3, 1e-9);
+}
+
 }  // namespace
