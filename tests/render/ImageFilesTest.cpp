@@ -24,7 +24,8 @@ ImageBitmap ImageFilesGradient(int32_t width, int32_t height) {
   ImageBitmap image{width, height, {}};
   for (int32_t i = 0; i < width * height; ++i) {
     const auto base = static_cast<uint8_t>(i * 7);
-    image.pixels.insert(image.pixels.end(), {base, static_cast<uint8_t>(base + 1), static_cast<uint8_t>(base + 2), 255});
+    image.pixels.insert(image.pixels.end(),
+                        {base, static_cast<uint8_t>(base + 1), static_cast<uint8_t>(base + 2), 255});
   }
   return image;
 }
@@ -67,13 +68,13 @@ TEST(ImageFilesUnpremultiplyTest, DividesPartlyTransparentColoursByAlpha) {
     uint8_t expected;
   };
   const Case cases[] = {
-      {64, 128, 128},   // (64 * 255 + 64) / 128
-      {50, 100, 128},   // (12750 + 50) / 100 = 128, rounded by the half alpha
-      {1, 1, 255},      // the whole range from a single step of alpha
-      {200, 2, 255},    // above what alpha allows: capped
-      {0, 77, 0},
-      {64, 0, 64},      // fully transparent: unchanged
-      {64, 255, 64},    // opaque: unchanged
+      {64, 128, 128},  // (64 * 255 + 64) / 128
+      {50, 100, 128},  // (12750 + 50) / 100 = 128, rounded by the half alpha
+      {1, 1, 255},     // the whole range from a single step of alpha
+      {200, 2, 255},   // above what alpha allows: capped
+      {0, 77, 0},      // black stays black
+      {64, 0, 64},     // fully transparent: unchanged
+      {64, 255, 64},   // opaque: unchanged
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(testing::Message() << int{test.colour} << " at alpha " << int{test.alpha});

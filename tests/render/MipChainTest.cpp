@@ -38,8 +38,8 @@ TEST(MipChainTest, LevelCountFollowsTheLongestSide) {
     int32_t levels;
   };
   const Case cases[] = {
-      {0, 0, 1}, {1, 1, 1}, {1, 2, 2}, {3, 1, 2}, {5, 5, 3}, {256, 64, 9}, {64, 256, 9}, {255, 1, 8},
-      {32768, 1, 16}, {65535, 1, 16}, {65536, 1, 16}, {1 << 20, 1 << 20, 16},
+      {0, 0, 1},    {1, 1, 1},   {1, 2, 2},      {3, 1, 2},      {5, 5, 3},      {256, 64, 9},
+      {64, 256, 9}, {255, 1, 8}, {32768, 1, 16}, {65535, 1, 16}, {65536, 1, 16}, {1 << 20, 1 << 20, 16},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(testing::Message() << test.width << " x " << test.height);
@@ -76,7 +76,8 @@ TEST(MipChainTest, ByteWiseAveragingRoundsHalvesUp) {
     uint8_t mean;
   };
   const Case cases[] = {
-      {{0, 0, 255, 255}, 128}, {{10, 20, 30, 41}, 25}, {{0, 0, 1, 1}, 1}, {{0, 0, 0, 1}, 0}, {{255, 255, 255, 255}, 255},
+      {{0, 0, 255, 255}, 128}, {{10, 20, 30, 41}, 25},      {{0, 0, 1, 1}, 1},
+      {{0, 0, 0, 1}, 0},       {{255, 255, 255, 255}, 255},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(testing::Message() << int{test.mean});

@@ -11,7 +11,7 @@ namespace render::detail {
 
 // The sRGB transfer functions in single precision, built once on first use.
 struct SrgbTables {
-  std::array<float, 256> to_linear{};    // by sRGB byte
+  std::array<float, 256> to_linear{};   // by sRGB byte
   std::array<uint8_t, 4096> to_srgb{};  // by linear value times 4095
 };
 const SrgbTables& GetSrgbTables();
