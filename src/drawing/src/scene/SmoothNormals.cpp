@@ -2,8 +2,8 @@
 #include "drawing/scene/SmoothNormals.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -25,14 +25,20 @@ bool InnerLoopTurnsWithFace(const std::vector<model::EdgeUse>& uses, const cgmat
   return normal && cgmath::Dot(*normal, face_normal) > 0;
 }
 
+// A finaliser that spreads every input bit over the whole word (splitmix64's).
+uint64_t MixBits(uint64_t bits) {
+  bits = (bits ^ (bits >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  bits = (bits ^ (bits >> 27)) * 0x94d049bb133111ebULL;
+  return bits ^ (bits >> 31);
+}
+
 }  // namespace
 
 size_t SmoothNormals::CornerHash::operator()(const Corner& corner) const {
   // Adding +0.0 turns -0.0 into +0.0, so both hash alike as they compare equal.
-  const std::hash<double> hash_double;
-  size_t seed = std::hash<uint32_t>()(corner.face_index);
+  uint64_t seed = corner.face_index;
   for (const double c : {corner.x + 0.0, corner.y + 0.0, corner.z + 0.0}) {
-    seed ^= hash_double(c) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    seed = MixBits(seed ^ std::bit_cast<uint64_t>(c));
   }
   return seed;
 }
@@ -112,13 +118,24 @@ void SmoothNormals::Compute() {
   const auto repeated = std::ranges::unique(edges_, {}, [](const model::Edge& edge) { return edge.GetId(); });
   edges_.erase(repeated.begin(), repeated.end());
 
+  struct SmoothRun {
+    const model::Edge* edge;
+    const EdgeUseRecord* first;
+    const EdgeUseRecord* last;
+  };
+  std::vector<SmoothRun> smooth_runs;
+  size_t smooth_uses = 0;
   for (const model::Edge& edge : edges_) {
     const auto run = std::ranges::equal_range(edge_uses_, edge.GetId().GetValue(), {}, &EdgeUseRecord::edge_id);
     if (run.size() < 2 || !edge.IsSmooth()) continue;
-    const EdgeUseRecord* first = &*run.begin();
-    const EdgeUseRecord* last = first + run.size();
-    JoinCornersAt(edge.GetStart().GetPosition(), first, last);
-    JoinCornersAt(edge.GetEnd().GetPosition(), first, last);
+    smooth_runs.push_back({&edge, &*run.begin(), &*run.begin() + run.size()});
+    smooth_uses += run.size();
+  }
+  // Each use of a smooth edge makes at most two corners; reserving spares rehashing a large context.
+  corners_.reserve(2 * smooth_uses);
+  for (const SmoothRun& run : smooth_runs) {
+    JoinCornersAt(run.edge->GetStart().GetPosition(), run.first, run.last);
+    JoinCornersAt(run.edge->GetEnd().GetPosition(), run.first, run.last);
   }
 
   std::vector<cgmath::Vector3<double>> sums(node_face_.size());
