@@ -4,6 +4,8 @@
 
 #include "BuilderShapes.h"
 #include "drawing/scene/BuildRenderScene.h"
+#include "model/EdgeInsertionResult.h"
+#include "model/FaceFill.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
 
@@ -296,6 +298,51 @@ TEST(SceneBuildTest, CameraFacingContentsRecordTheirFrameAndMayTurnWithinTheBoun
   EXPECT_NEAR(scene.bounds->min.x, 4, 1e-9);
   EXPECT_NEAR(scene.bounds->max.y, 1, 1e-9);
   EXPECT_NEAR(scene.bounds->max.z, 3, 1e-9);
+}
+
+TEST(SceneBuildTest, NewContainerForcesTheOccurrenceWalk) {
+  PlacedModel placed;
+  const drawing::RenderScene first = BuildOrFail(placed.model);
+  auto operation = placed.model.BeginOperation("group");
+  ASSERT_TRUE(operation.has_value());
+  ASSERT_TRUE(placed.model.GetRootEntities().AddGroup(*operation).has_value());
+  const auto changes = operation->Commit();
+  ASSERT_TRUE(changes.has_value());
+
+  const drawing::RenderScene second = BuildOrFail(placed.model, &first, &*changes);
+  EXPECT_EQ(second.meshes[1], first.meshes[1]);
+  ASSERT_EQ(second.instances.size(), first.instances.size());
+  EXPECT_NE(second.instances[1].material, first.instances[1].material);
+}
+
+TEST(SceneBuildTest, ContextGrownPastOneMeshIsRebuiltChunkByChunk) {
+  model::ModelBuilder builder;
+  for (int i = 0; i < 4096; ++i) AddPolygonFace(builder, builder.RootEntities(), {Square(2.0 * i, 0, 1)});
+  model::Model model = Finish(builder);
+  const drawing::RenderScene first = BuildOrFail(model);
+  ASSERT_EQ(first.mesh_keys, (std::vector<drawing::MeshKey>{{0, std::nullopt}}));
+
+  auto operation = model.BeginOperation("square");
+  ASSERT_TRUE(operation.has_value());
+  const std::vector<cgmath::Point3<double>> square = Square(-2, 0, 1);
+  model::FaceFill fill;
+  fill.fill = true;
+  for (size_t i = 0; i < square.size(); ++i) {
+    ASSERT_TRUE(model.GetRootEntities()
+                    .AddEdge(*operation, square[i], square[(i + 1) % square.size()], std::nullopt, fill)
+                    .has_value());
+  }
+  const auto changes = operation->Commit();
+  ASSERT_TRUE(changes.has_value());
+  ASSERT_EQ(model.GetRootEntities().GetFaces().size(), 4097u);
+
+  const drawing::RenderScene second = BuildOrFail(model, &first, &*changes);
+  ASSERT_GT(second.mesh_keys.size(), 1u);
+  for (size_t i = 0; i < second.meshes.size(); ++i) {
+    EXPECT_TRUE(second.mesh_keys[i].chunk.has_value());
+    EXPECT_NE(second.meshes[i], first.meshes[0]);
+  }
+  EXPECT_EQ(second.stats.triangle_count, 2u * 4097);
 }
 
 }  // namespace
