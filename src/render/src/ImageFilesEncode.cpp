@@ -1,9 +1,7 @@
-// PNG through the foundation's encoder, JPEG through stb_image_write, with the size limits of snapshot files.
-#include <stb_image_write.h>
-
+// PNG and JPEG through the foundation's encoders, with the size limits of snapshot files.
 #include <algorithm>
-#include <new>
 
+#include "foundation/image/JpegEncode.h"
 #include "foundation/image/PngEncode.h"
 #include "render/ImageFiles.h"
 
@@ -12,23 +10,6 @@ namespace {
 
 bool ImageFilesSizeMatches(const drawing::ImageBitmap& image) {
   return image.pixels.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
-}
-
-struct JpegSink {
-  std::vector<uint8_t> bytes;
-  bool out_of_memory = false;
-};
-
-// Called from C code: nothing may escape it, so a failed allocation is recorded instead.
-void AppendToJpegSink(void* context, void* data, int size) {
-  auto* sink = static_cast<JpegSink*>(context);
-  if (sink->out_of_memory || size < 0) return;
-  try {
-    const auto* begin = static_cast<const uint8_t*>(data);
-    sink->bytes.insert(sink->bytes.end(), begin, begin + size);
-  } catch (const std::bad_alloc&) {
-    sink->out_of_memory = true;
-  }
 }
 
 }  // namespace
@@ -49,12 +30,9 @@ std::expected<std::vector<uint8_t>, std::string> EncodeJpeg(const drawing::Image
   if (image.width > 65535 || image.height > 65535 || int64_t{image.width} * image.height > 536870911)
     return std::unexpected("image is too large to encode as JPEG");
   if (!ImageFilesSizeMatches(image)) return std::unexpected("JPEG pixels do not match the image size");
-  // The writer reads quality 0 as its default of 90, so clamp before it sees the value.
-  JpegSink sink;
-  const int written = stbi_write_jpg_to_func(&AppendToJpegSink, &sink, image.width, image.height, 4,
-                                             image.pixels.data(), std::clamp(quality, 1, 100));
-  if (written == 0 || sink.out_of_memory) return std::unexpected("could not encode snapshot as JPEG");
-  return std::move(sink.bytes);
+  auto bytes = image::EncodeJpeg(image, quality);
+  if (!bytes) return std::unexpected("could not encode snapshot as JPEG");
+  return std::move(*bytes);
 }
 
 void UnpremultiplyAlpha(std::span<uint8_t> rgba) {

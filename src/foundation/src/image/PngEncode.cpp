@@ -3,30 +3,13 @@
 
 #include <stb_image_write.h>
 
-#include <new>
+#include "image/detail/WriterSink.h"
 
 namespace image {
 namespace {
 
 // A row of 4-byte pixels must fit the writer's signed 32-bit stride.
 constexpr int32_t kWidthLimit = 536'870'912;
-
-struct PngSink {
-  std::vector<uint8_t> bytes;
-  bool out_of_memory = false;
-};
-
-// Called from C code: nothing may escape it, so a failed allocation is recorded instead.
-void AppendToSink(void* context, void* data, int size) {
-  auto* sink = static_cast<PngSink*>(context);
-  if (sink->out_of_memory || size < 0) return;
-  try {
-    const auto* begin = static_cast<const uint8_t*>(data);
-    sink->bytes.insert(sink->bytes.end(), begin, begin + size);
-  } catch (const std::bad_alloc&) {
-    sink->out_of_memory = true;
-  }
-}
 
 }  // namespace
 
@@ -46,8 +29,8 @@ std::expected<std::vector<uint8_t>, std::string> EncodePng(const drawing::ImageB
   }
   if (!detail::PngWriterAccepts(bitmap.width, bitmap.height))
     return std::unexpected("could not encode the image as PNG");
-  PngSink sink;
-  const int written = stbi_write_png_to_func(&AppendToSink, &sink, bitmap.width, bitmap.height, 4, bitmap.pixels.data(),
+  detail::WriterSink sink;
+  const int written = stbi_write_png_to_func(&detail::AppendToWriterSink, &sink, bitmap.width, bitmap.height, 4, bitmap.pixels.data(),
                                              bitmap.width * 4);
   if (written == 0 || sink.out_of_memory) return std::unexpected("could not encode the image as PNG");
   return std::move(sink.bytes);
