@@ -1,0 +1,57 @@
+// `model_shader`: material colours and images under an even modelling light, or the sun with its shadow map.
+#include "render/ModelShaders.h"
+#include "shaders/detail/SurfaceProgram.h"
+
+namespace render {
+
+namespace {
+
+constexpr std::string_view kModelVsParams = R"(
+layout(std140) uniform vs_params {
+  mat4 view_projection;
+  vec4 options;
+  vec4 reveal_params;
+  vec4 light_direction;
+  vec4 texture_scale;
+  vec4 clip_planes[4];
+  mat4 shadow_matrix;
+  vec4 shadow_params;
+};
+)";
+
+constexpr std::string_view kModelVertexMain = R"(
+flat VARYING vec3 world_light;
+void main() {
+  PlaceSurfaceVertex();
+  world_light = light_direction.xyz;
+}
+)";
+
+constexpr std::string_view kModelFragmentMain = R"(
+flat VARYING vec3 world_light;
+out vec4 frag_color;
+void main() {
+  DiscardClippedOrHidden();
+  vec3 n = normalize(world_normal);
+  float d = max(dot(n, world_light), 0.0);
+  float shade = 0.28 + 0.72 * d;
+  if (shadow_info.z > 0.5) {
+    float sun = shadow_info.x > 0.5 && d > 0.0 ? GetSunlight(shadow_coord.xyz / shadow_coord.w, shadow_info.y) : 1.0;
+    shade = 0.4 + 0.1 * (0.5 + 0.5 * n.z) + 0.55 * d * sun;
+  }
+  vec4 texel = texture(surface_image, SurfaceUv());
+  vec3 rgb = resolved_color.rgb * texel.rgb * mix(1.0, shade, min(lighting, 1.0));
+  rgb = mix(rgb, vec3(0.8), context_fade);
+  frag_color = vec4(rgb, resolved_color.a * texel.a * (1.0 - xray));
+}
+)";
+
+}  // namespace
+
+gfx::ShaderDesc ModelShaderDesc() {
+  return detail::SurfaceShaderDesc(detail::SurfaceVertexSource(kModelVsParams, kModelVertexMain),
+                                   detail::SurfaceFragmentSource(kModelFragmentMain), "vs_params",
+                                   sizeof(ModelVsParams), "model-shader");
+}
+
+}  // namespace render

@@ -1,0 +1,132 @@
+// GLSL 410 text and description parts shared by the two surface programs.
+#include "shaders/detail/SurfaceProgram.h"
+
+#include <utility>
+
+#include "render/ModelShaders.h"
+
+namespace render::detail {
+
+namespace {
+
+constexpr std::string_view kSurfaceVertexInputs = R"(
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec4 color;
+layout(location = 3) in uint appearance_mask;
+layout(location = 4) in vec3 uv;
+layout(location = 5) in vec4 placement0;
+layout(location = 6) in vec4 placement1;
+layout(location = 7) in vec4 placement2;
+layout(location = 8) in vec4 placement3;
+layout(location = 9) in vec4 normal_axes0;
+layout(location = 10) in vec4 normal_axes1;
+layout(location = 11) in vec4 normal_axes2;
+layout(location = 12) in vec4 instance_color;
+)";
+
+// Values that are the same for the whole draw are flat, so that they reach the fragments exactly.
+constexpr std::string_view kSurfaceVaryings = R"(
+VARYING vec4 clip_distance;
+VARYING vec3 world_normal;
+VARYING vec4 shadow_coord;
+flat VARYING vec3 shadow_info;
+VARYING vec4 resolved_color;
+flat VARYING float lighting;
+flat VARYING float context_fade;
+flat VARYING float pixel_scale;
+flat VARYING float xray;
+VARYING vec3 texture_uv;
+flat VARYING vec2 uv_scale;
+)";
+
+constexpr std::string_view kPlaceSurfaceVertex = R"(
+vec4 PlaceSurfaceVertex() {
+  vec4 world = mat4(placement0, placement1, placement2, placement3) * vec4(position, 1.0);
+  clip_distance = vec4(dot(clip_planes[0], world), dot(clip_planes[1], world), dot(clip_planes[2], world),
+                       dot(clip_planes[3], world));
+  gl_Position = view_projection * world;
+  mat3 normal_matrix = mat3(normal_axes0.xyz, normal_axes1.xyz, normal_axes2.xyz);
+  world_normal = normal_matrix * (options.z == 1.0 ? -normal : normal);
+  float length_squared = dot(world_normal, world_normal);
+  vec3 unit_normal = length_squared > 0.0 ? world_normal * inversesqrt(length_squared) : vec3(0.0);
+  // Receivers are pushed along their normal before the lookup, which keeps surfaces from shadowing themselves.
+  shadow_coord = shadow_matrix * vec4(world.xyz + unit_normal * shadow_params.y, 1.0);
+  shadow_info = vec3(shadow_params.x, shadow_params.z, shadow_params.w);
+  float takes_instance_color = ((appearance_mask & 1u) == 0u ? 1.0 : 0.0) * normal_axes0.w;
+  resolved_color = mix(color, instance_color, takes_instance_color);
+  lighting = options.y;
+  context_fade = options.w;
+  pixel_scale = reveal_params.x;
+  xray = reveal_params.y;
+  texture_uv = uv;
+  uv_scale = texture_scale.xy;
+  return world;
+}
+)";
+
+constexpr std::string_view kSurfaceFragmentCommon = R"(
+uniform sampler2D surface_image;
+uniform sampler2DShadow shadow_map;
+
+// Section clipping, then hidden geometry shown as one 2 x 2 block of scaled pixels in every 4 x 4 block.
+void DiscardClippedOrHidden() {
+  if (min(min(clip_distance.x, clip_distance.y), min(clip_distance.z, clip_distance.w)) < 0.0) discard;
+  vec2 cell = mod(floor(gl_FragCoord.xy / pixel_scale), 4.0);
+  if (lighting > 1.5 && (cell.x >= 2.0 || cell.y >= 2.0)) discard;
+}
+
+vec2 SurfaceUv() {
+  vec2 t = texture_uv.xy / texture_uv.z * uv_scale;
+  return vec2(t.x, 1.0 - t.y);
+}
+
+// 1 where fully lit: a 3 x 3 comparison filter around c.xy at reference depth c.z; outside the map is lit.
+float GetSunlight(vec3 c, float texel_size) {
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float sum = 0.0;
+  for (int i = -1; i <= 1; ++i) {
+    for (int j = -1; j <= 1; ++j) {
+      // An explicit level: the lookups sit in non-uniform control flow, where derivatives are undefined.
+      sum += textureLod(shadow_map, vec3(c.xy + vec2(float(i), float(j)) * texel_size, c.z), 0.0);
+    }
+  }
+  return sum * 0.111111111938953399658203125;
+}
+)";
+
+}  // namespace
+
+std::string SurfaceVertexSource(std::string_view uniform_block, std::string_view program_text) {
+  std::string source = "#version 410\n#define VARYING out\n";
+  for (std::string_view part : {uniform_block, kSurfaceVertexInputs, kSurfaceVaryings, kPlaceSurfaceVertex,
+                                program_text}) {
+    source += part;
+  }
+  return source;
+}
+
+std::string SurfaceFragmentSource(std::string_view program_text) {
+  std::string source = "#version 410\n#define VARYING in\n";
+  for (std::string_view part : {kSurfaceVaryings, kSurfaceFragmentCommon, program_text}) source += part;
+  return source;
+}
+
+gfx::ShaderDesc SurfaceShaderDesc(std::string vertex_source, std::string fragment_source,
+                                  std::string vertex_block_name, int vertex_block_size, std::string label) {
+  return {.vertex_source = std::move(vertex_source),
+          .fragment_source = std::move(fragment_source),
+          .uniform_blocks = {{.slot = kVsParamsSlot,
+                              .stage = gfx::ShaderStage::kVertex,
+                              .size = vertex_block_size,
+                              .glsl_name = std::move(vertex_block_name)}},
+          .textures = {{.slot = kSurfaceImageSlot, .sample_type = gfx::TextureSampleType::kFloat},
+                       {.slot = kShadowMapSlot, .sample_type = gfx::TextureSampleType::kDepth}},
+          .samplers = {{.slot = kSurfaceSamplerSlot, .type = gfx::SamplerType::kFiltering},
+                       {.slot = kShadowSamplerSlot, .type = gfx::SamplerType::kComparison}},
+          .texture_sampler_pairs = {{kSurfaceImageSlot, kSurfaceSamplerSlot, "surface_image"},
+                                    {kShadowMapSlot, kShadowSamplerSlot, "shadow_map"}},
+          .label = std::move(label)};
+}
+
+}  // namespace render::detail

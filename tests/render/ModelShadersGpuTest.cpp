@@ -1,0 +1,301 @@
+// The model programs on a headless device: they compile and link against their declared blocks and slots, and a
+// face drawn with `model_shader` through the surface and placement layouts shows the colour its inputs give.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/Device.h"
+#include "gfx/HeadlessContext.h"
+#include "render/ModelUniforms.h"
+#include "render/PlacementInstance.h"
+#include "render/SurfaceVertex.h"
+
+namespace {
+
+constexpr int kShaderTargetSize = 16;
+constexpr std::array<float, 4> kSkyColor{0.1f, 0.2f, 0.3f, 1.0f};
+
+template <typename T>
+std::span<const std::byte> ShaderTestBytes(const std::vector<T>& values) {
+  return std::as_bytes(std::span(values));
+}
+
+template <typename T>
+std::span<const std::byte> ShaderTestBytes(const T& value) {
+  return std::as_bytes(std::span(&value, 1));
+}
+
+render::Matrix4 ShaderTestIdentity() {
+  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+class ModelShadersGpuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto context = gfx::HeadlessContext::Create();
+    ASSERT_TRUE(context.has_value()) << context.error();
+    context_.emplace(std::move(*context));
+    auto setup = gfx::Setup({.log = [this](std::string_view message) { log_.emplace_back(message); }});
+    ASSERT_TRUE(setup.has_value()) << setup.error();
+  }
+
+  void TearDown() override {
+    gfx::Shutdown();
+    context_.reset();
+  }
+
+  std::vector<std::string> log_;
+
+ private:
+  std::optional<gfx::HeadlessContext> context_;
+};
+
+// The objects one model draw binds besides its geometry, and the target it draws into.
+struct ModelDrawSetup {
+  gfx::Shader shader;
+  gfx::Pipeline pipeline;
+  gfx::Image white;
+  gfx::View white_view;
+  gfx::Sampler surface_sampler;
+  gfx::Image shadow_map;
+  gfx::View shadow_view;
+  gfx::Sampler shadow_sampler;
+  gfx::Image color;
+  gfx::View color_view;
+  gfx::Image depth;
+  gfx::View depth_view;
+
+  static ModelDrawSetup Make() {
+    ModelDrawSetup made;
+    made.shader = gfx::MakeShader(render::ModelShaderDesc());
+    gfx::PipelineDesc pipeline{.shader = made.shader,
+                               .index_type = gfx::IndexType::kUInt32,
+                               .cull_mode = gfx::CullMode::kBack,
+                               .depth = {.compare = gfx::CompareFunc::kGreaterEqual,
+                                         .write_enabled = true,
+                                         .format = gfx::PixelFormat::kDepth},
+                               .color = {.format = gfx::PixelFormat::kRgba8},
+                               .sample_count = 1,
+                               .label = "test-model-surface"};
+    render::AddSurfaceVertexLayout(pipeline);
+    render::AddPlacementInstanceLayout(pipeline, 1, render::kSurfacePlacementLocation,
+                                       render::kSurfaceNormalAxesLocation, render::kSurfaceInstanceColorLocation);
+    made.pipeline = gfx::MakePipeline(pipeline);
+    const std::vector<uint8_t> white_texel{255, 255, 255, 255};
+    made.white = gfx::MakeImage({.width = 1, .height = 1, .levels = {ShaderTestBytes(white_texel)}});
+    made.white_view = gfx::MakeView({.image = made.white});
+    made.surface_sampler = gfx::MakeSampler({.min_filter = gfx::Filter::kLinear, .mag_filter = gfx::Filter::kLinear});
+    made.shadow_map = gfx::MakeImage({.usage = gfx::ImageUsage::kDepthStencilAttachment,
+                                      .width = 1,
+                                      .height = 1,
+                                      .format = gfx::PixelFormat::kDepth});
+    made.shadow_view = gfx::MakeView({.image = made.shadow_map});
+    made.shadow_sampler = gfx::MakeSampler({.min_filter = gfx::Filter::kLinear,
+                                            .mag_filter = gfx::Filter::kLinear,
+                                            .wrap_u = gfx::Wrap::kClampToEdge,
+                                            .wrap_v = gfx::Wrap::kClampToEdge,
+                                            .compare = gfx::CompareFunc::kLessEqual});
+    made.color = gfx::MakeImage(
+        {.usage = gfx::ImageUsage::kColorAttachment, .width = kShaderTargetSize, .height = kShaderTargetSize});
+    made.color_view = gfx::MakeView({.kind = gfx::ViewKind::kColorAttachment, .image = made.color});
+    made.depth = gfx::MakeImage({.usage = gfx::ImageUsage::kDepthStencilAttachment,
+                                 .width = kShaderTargetSize,
+                                 .height = kShaderTargetSize,
+                                 .format = gfx::PixelFormat::kDepth});
+    made.depth_view = gfx::MakeView({.kind = gfx::ViewKind::kDepthStencilAttachment, .image = made.depth});
+    return made;
+  }
+
+  void Release() const {
+    gfx::Destroy(pipeline);
+    gfx::Destroy(shader);
+    for (gfx::View view : {white_view, shadow_view, color_view, depth_view}) gfx::Destroy(view);
+    for (gfx::Image image : {white, shadow_map, color, depth}) gfx::Destroy(image);
+    gfx::Destroy(surface_sampler);
+    gfx::Destroy(shadow_sampler);
+  }
+
+  // Draws the square from -extent to extent (clip space, depth 0.5, facing +z) with one placement and reads back.
+  std::vector<uint8_t> DrawSquare(float extent, const render::SurfaceVertex& corner,
+                                  const render::PlacementInstance& instance, const render::SurfaceDraw& draw,
+                                  const render::FrameLight& light) const {
+    std::vector<render::SurfaceVertex> vertices(4, corner);
+    const float xs[] = {-extent, extent, extent, -extent};
+    const float ys[] = {-extent, -extent, extent, extent};
+    for (size_t i = 0; i < 4; ++i) vertices[i].position = {xs[i], ys[i], 0.5f};
+    const std::vector<uint32_t> indices{0, 1, 2, 0, 2, 3};
+    gfx::Bindings bindings;
+    bindings.vertex_buffers[0] = gfx::MakeBuffer({.data = ShaderTestBytes(vertices)});
+    bindings.vertex_buffers[1] = gfx::MakeBuffer({.data = ShaderTestBytes(instance)});
+    bindings.index_buffer = gfx::MakeBuffer({.usage = gfx::BufferUsage::kIndex, .data = ShaderTestBytes(indices)});
+    bindings.textures[render::kSurfaceImageSlot] = white_view;
+    bindings.samplers[render::kSurfaceSamplerSlot] = surface_sampler;
+    bindings.textures[render::kShadowMapSlot] = shadow_view;
+    bindings.samplers[render::kShadowSamplerSlot] = shadow_sampler;
+
+    gfx::PassDesc pass;
+    pass.action.colors[0] = {.load = gfx::LoadAction::kClear, .clear_value = kSkyColor};
+    pass.action.depth = {.load = gfx::LoadAction::kClear, .clear_value = 0.0f};
+    pass.attachments.colors[0] = color_view;
+    pass.attachments.depth_stencil = depth_view;
+    gfx::BeginPass(pass);
+    gfx::ApplyPipeline(pipeline);
+    gfx::ApplyBindings(bindings);
+    const render::ModelVsParams params = render::MakeModelVsParams(draw, light);
+    gfx::ApplyUniforms(render::kVsParamsSlot, ShaderTestBytes(params));
+    gfx::Draw(0, static_cast<int>(indices.size()), 1);
+    gfx::EndPass();
+    for (gfx::Buffer buffer : {bindings.vertex_buffers[0], bindings.vertex_buffers[1], bindings.index_buffer}) {
+      gfx::Destroy(buffer);
+    }
+    auto pixels = gfx::ReadPixels(color);
+    EXPECT_TRUE(pixels.has_value()) << pixels.error();
+    return pixels.value_or(std::vector<uint8_t>{});
+  }
+};
+
+std::array<int, 4> ShaderTestPixel(const std::vector<uint8_t>& pixels, int x, int y_from_top) {
+  const size_t at = (static_cast<size_t>(y_from_top) * kShaderTargetSize + static_cast<size_t>(x)) * 4;
+  return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+}
+
+bool ShaderTestNear(const std::array<int, 4>& actual, const std::array<int, 4>& expected) {
+  for (size_t i = 0; i < 4; ++i) {
+    if (std::abs(actual[i] - expected[i]) > 1) return false;
+  }
+  return true;
+}
+
+render::FrameLight ShaderTestLightAlong(std::array<float, 3> direction) {
+  return {.direction = direction, .color = {2.4f, 2.4f, 2.4f}};
+}
+
+TEST_F(ModelShadersGpuTest, ProgramsCompileAndLinkAgainstTheirDescriptions) {
+  struct Case {
+    const char* name;
+    gfx::ShaderDesc desc;
+  };
+  const Case cases[] = {{"model", render::ModelShaderDesc()},
+                        {"pbr", render::PbrShaderDesc()},
+                        {"shadow", render::ShadowShaderDesc()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    gfx::Shader shader = gfx::MakeShader(c.desc);
+    EXPECT_EQ(gfx::QueryState(shader), gfx::ResourceState::kValid);
+    EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
+    gfx::Destroy(shader);
+  }
+}
+
+TEST_F(ModelShadersGpuTest, ShadowPipelineReadsTheSurfaceVerticesDepthOnly) {
+  gfx::Shader shader = gfx::MakeShader(render::ShadowShaderDesc());
+  gfx::PipelineDesc desc{.shader = shader,
+                         .index_type = gfx::IndexType::kUInt32,
+                         .depth = {.compare = gfx::CompareFunc::kLessEqual,
+                                   .write_enabled = true,
+                                   .format = gfx::PixelFormat::kDepth},
+                         .color_count = 0,
+                         .sample_count = 1};
+  render::AddShadowVertexLayout(desc);
+  render::AddPlacementInstanceLayout(desc, 1, render::kShadowPlacementLocation, -1, -1);
+  gfx::Pipeline pipeline = gfx::MakePipeline(desc);
+  EXPECT_EQ(gfx::QueryState(pipeline), gfx::ResourceState::kValid);
+  EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
+  gfx::Destroy(pipeline);
+  gfx::Destroy(shader);
+}
+
+TEST_F(ModelShadersGpuTest, FaceShowsItsColourAtItsCentreAndTheSkyAround) {
+  const render::SurfaceVertex painted{.normal = {0, 0, 1},
+                                      .color = {0.8f, 0.2f, 0.1f, 1.0f},
+                                      .appearance_mask = render::kAppearanceOwnMaterial};
+  const render::SurfaceVertex unpainted{.normal = {0, 0, 1}};
+  const std::array<float, 4> green{0.0f, 0.6f, 0.0f, 1.0f};
+  const cgmath::Affine3<double> identity;
+  struct Case {
+    const char* name;
+    render::SurfaceVertex corner;
+    std::optional<std::array<float, 4>> instance_color;
+    render::SurfaceDraw draw;
+    std::array<float, 3> light;
+    std::array<int, 4> centre;
+  };
+  const Case cases[] = {
+      {"material colour", painted, std::nullopt, {}, {0, 0, 1}, {204, 51, 26, 255}},
+      {"material colour over an instance colour", painted, green, {}, {0, 0, 1}, {204, 51, 26, 255}},
+      {"instance colour on an unpainted face", unpainted, green, {}, {0, 0, 1}, {0, 153, 0, 255}},
+      {"unpainted face without instance colour", unpainted, std::nullopt, {}, {0, 0, 1}, {255, 255, 255, 255}},
+      // Light along the face: only the headlight's ambient share of 0.28 remains.
+      {"lit from the side", unpainted, std::nullopt, {}, {1, 0, 0}, {71, 71, 71, 255}},
+      {"x-ray halves alpha", painted, std::nullopt, {.xray = true}, {0, 0, 1}, {204, 51, 26, 128}},
+      {"faded toward grey outside the context",
+       painted,
+       std::nullopt,
+       {.context_fade = 0.65f},
+       {0, 0, 1},
+       {204, 150, 141, 255}},
+      // The back-face draw flips the normal, so light in front of the face leaves only the ambient share.
+      {"back-face side", unpainted, std::nullopt, {.back_faces = true}, {0, 0, 1}, {71, 71, 71, 255}},
+  };
+  const ModelDrawSetup setup = ModelDrawSetup::Make();
+  ASSERT_EQ(gfx::QueryState(setup.pipeline), gfx::ResourceState::kValid);
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    c.draw.view_projection = ShaderTestIdentity();
+    const std::vector<uint8_t> pixels =
+        setup.DrawSquare(0.5f, c.corner, render::MakePlacementInstance(identity, c.instance_color), c.draw,
+                         ShaderTestLightAlong(c.light));
+    ASSERT_FALSE(pixels.empty());
+    const std::array<int, 4> centre = ShaderTestPixel(pixels, kShaderTargetSize / 2, kShaderTargetSize / 2);
+    EXPECT_TRUE(ShaderTestNear(centre, c.centre))
+        << centre[0] << ", " << centre[1] << ", " << centre[2] << ", " << centre[3];
+    EXPECT_TRUE(ShaderTestNear(ShaderTestPixel(pixels, 1, 1), {26, 51, 77, 255}));
+  }
+  EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
+  setup.Release();
+}
+
+TEST_F(ModelShadersGpuTest, SectionPlanesAndHiddenPatternDiscardFragments) {
+  const render::SurfaceVertex painted{.normal = {0, 0, 1},
+                                      .color = {1.0f, 1.0f, 1.0f, 1.0f},
+                                      .appearance_mask = render::kAppearanceOwnMaterial};
+  const render::PlacementInstance instance = render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt);
+  // Whether pixel (x, y) keeps the face; y counts from the bottom of the target, where fragment coordinates start.
+  using Kept = bool (*)(int x, int y);
+  struct Case {
+    const char* name;
+    render::SurfaceDraw draw;
+    Kept kept;
+  };
+  render::SurfaceDraw clipped;
+  clipped.clip_planes[2] = {-1, 0, 0, 0};  // keeps x <= 0: the left half
+  const Case cases[] = {
+      {"whole face", {}, [](int, int) { return true; }},
+      {"left of a section plane", clipped, [](int x, int) { return x < kShaderTargetSize / 2; }},
+      {"hidden at pixel scale 1", {.hidden = true}, [](int x, int y) { return x % 4 < 2 && y % 4 < 2; }},
+      {"hidden at pixel scale 2",
+       {.hidden = true, .pixel_scale = 2},
+       [](int x, int y) { return (x / 2) % 4 < 2 && (y / 2) % 4 < 2; }},
+  };
+  const ModelDrawSetup setup = ModelDrawSetup::Make();
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    c.draw.view_projection = ShaderTestIdentity();
+    const std::vector<uint8_t> pixels =
+        setup.DrawSquare(1.0f, painted, instance, c.draw, ShaderTestLightAlong({0, 0, 1}));
+    ASSERT_FALSE(pixels.empty());
+    for (int row = 0; row < kShaderTargetSize; ++row) {
+      for (int x = 0; x < kShaderTargetSize; ++x) {
+        const bool drawn = ShaderTestPixel(pixels, x, row)[0] == 255;
+        ASSERT_EQ(drawn, c.kept(x, kShaderTargetSize - 1 - row)) << "pixel " << x << ", row " << row;
+      }
+    }
+  }
+  setup.Release();
+}
+
+}  // namespace
