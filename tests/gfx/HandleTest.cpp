@@ -80,6 +80,21 @@ TEST_F(HandleTest, ReleasingAfterTheDeviceIsGoneIsSafe) {
   EXPECT_FALSE(pixels.has_value());
 }
 
+// Ids keep counting across a restart of the device, so a late release of an old handle cannot hit a new object.
+TEST_F(HandleTest, HandlesFromBeforeARestartStayDeadAfterIt) {
+  MadeObjects before = MakeOneOfEach();
+  gfx::Shutdown();
+  ASSERT_TRUE(gfx::Setup({.log = [this](std::string_view message) { log_.emplace_back(message); }}).has_value());
+  MadeObjects after = MakeOneOfEach();
+  EXPECT_EQ(States(after), kAllValid);
+  EXPECT_EQ(States(before), kAllInvalid);
+  EXPECT_NE(after.buffer.id, before.buffer.id);
+  EXPECT_NE(after.pipeline.id, before.pipeline.id);
+  DestroyAll(before);
+  EXPECT_EQ(States(after), kAllValid);
+  DestroyAll(after);
+}
+
 TEST_F(HandleTest, PipelineDescriptionIsQueriedWithItsDefaultsResolved) {
   gfx::Shader shader = gfx::MakeShader(ColoredShaderDesc());
   gfx::PipelineDesc desc = ColoredPipelineDesc(shader, 0);

@@ -27,6 +27,25 @@ TEST(PoolTest, FreedIdsStayDeadWhileTheirSlotsAreReused) {
   EXPECT_EQ(*pool.Find(reused), 3);
 }
 
+TEST(PoolTest, RemovingAllKillsEveryIdAndTheSlotsGiveNewOnes) {
+  Pool<int> pool;
+  uint32_t first = pool.Add(1);
+  uint32_t second = pool.Add(2);
+  pool.Remove(first);
+  pool.RemoveAll();
+  EXPECT_EQ(pool.Find(second), nullptr);
+  uint32_t again_first = pool.Add(3);
+  uint32_t again_second = pool.Add(4);
+  for (uint32_t old_id : {first, second}) {
+    SCOPED_TRACE(old_id);
+    EXPECT_NE(again_first, old_id);
+    EXPECT_NE(again_second, old_id);
+    EXPECT_EQ(pool.Find(old_id), nullptr);
+  }
+  EXPECT_EQ(*pool.Find(again_first), 3);
+  EXPECT_EQ(*pool.Find(again_second), 4);
+}
+
 TEST(PoolTest, OneSlotCycledThroughAllGenerationsNeverGivesZero) {
   Pool<int> pool;
   std::set<uint32_t> ids;

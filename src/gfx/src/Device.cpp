@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "detail/DeviceState.h"
 
@@ -12,6 +13,12 @@ namespace {
 std::unique_ptr<detail::DeviceState>& DeviceInstance() {
   static std::unique_ptr<detail::DeviceState> instance;
   return instance;
+}
+
+// The pools of the last device that was shut down, handed to the next one.
+detail::DevicePools& RetiredPools() {
+  static detail::DevicePools pools;
+  return pools;
 }
 
 bool HasGlExtension(std::string_view name) {
@@ -63,6 +70,7 @@ std::expected<void, std::string> Setup(const DeviceDesc& desc) {
   glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
 
   auto device = std::make_unique<detail::DeviceState>();
+  static_cast<detail::DevicePools&>(*device) = std::move(RetiredPools());
   device->environment = desc.environment;
   device->log = desc.log;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &device->limits.max_image_size_2d);
@@ -97,6 +105,8 @@ void Shutdown() {
   glBindVertexArray(0);
   glDeleteVertexArrays(1, &device->vertex_array);
   glDeleteBuffers(1, &device->uniform_ring);
+  device->RemoveAll();
+  RetiredPools() = std::move(static_cast<detail::DevicePools&>(*device));
   device.reset();
 }
 

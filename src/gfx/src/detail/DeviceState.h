@@ -78,18 +78,31 @@ struct PassState {
   std::array<int, kMaxColorAttachments> source_levels{};
 };
 
-struct DeviceState {
-  EnvironmentDefaults environment;
-  std::function<void(std::string_view)> log;
-  DeviceLimits limits;
-  bool has_anisotropy = false;
-
+// The handle pools outlive a device: the next setup takes them over emptied, so ids keep counting across restarts
+// and a late release of an id from before a restart never destroys a new object.
+struct DevicePools {
   Pool<BufferRecord> buffers;
   Pool<ImageRecord> images;
   Pool<ViewRecord> views;
   Pool<SamplerRecord> samplers;
   Pool<ShaderRecord> shaders;
   Pool<PipelineRecord> pipelines;
+
+  void RemoveAll() {
+    buffers.RemoveAll();
+    images.RemoveAll();
+    views.RemoveAll();
+    samplers.RemoveAll();
+    shaders.RemoveAll();
+    pipelines.RemoveAll();
+  }
+};
+
+struct DeviceState : DevicePools {
+  EnvironmentDefaults environment;
+  std::function<void(std::string_view)> log;
+  DeviceLimits limits;
+  bool has_anisotropy = false;
 
   GLuint vertex_array = 0;
   GLuint pass_framebuffer = 0;

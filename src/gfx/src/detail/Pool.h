@@ -52,6 +52,17 @@ class Pool {
     free_.push_back(index);
   }
 
+  // Frees every slot; each keeps its generation, so no id given so far names a later record.
+  void RemoveAll() {
+    for (uint32_t index = 0; index < slots_.size(); ++index) {
+      Slot& slot = slots_[index];
+      if (!slot.alive) continue;
+      slot.alive = false;
+      slot.record = Record{};
+      free_.push_back(index);
+    }
+  }
+
   template <typename Visit>
   void ForEachAlive(Visit visit) {
     for (Slot& slot : slots_) {
