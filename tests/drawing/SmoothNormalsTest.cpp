@@ -154,4 +154,46 @@ TEST_F(SmoothNormalsTest, NormalAtFindsTheFaceByIdInAnyOrderOfAdding) {
   }
 }
 
+// A polygon on the ground with a wall on every side, joined by smooth edges: at each corner the polygon and its two
+// walls share one normal, whether the polygon has few corners or many.
+TEST_F(SmoothNormalsTest, PolygonWithManySmoothCornersAnswersLikeOneWithFew) {
+  for (const size_t sides : {5u, 24u}) {
+    SCOPED_TRACE(sides);
+    std::vector<P3> points;
+    for (size_t i = 0; i < sides; ++i) {
+      const double angle = 2 * M_PI * static_cast<double>(i) / static_cast<double>(sides);
+      points.push_back({std::cos(angle), std::sin(angle), 0});
+    }
+    // Each wall has its own top corners, so walls meet only at the polygon's corners.
+    for (size_t i = 0; i < sides; ++i) {
+      points.push_back(points[i] + V3{0, 0, 1});
+      points.push_back(points[(i + 1) % sides] + V3{0, 0, 1});
+    }
+    model::ModelBuilder shape_builder;
+    SharedEdgeShapes shapes(shape_builder, shape_builder.RootEntities(), points);
+    std::vector<size_t> polygon;
+    for (size_t i = 0; i < sides; ++i) {
+      polygon.push_back(i);
+      shapes.SetSmooth(i, (i + 1) % sides);
+    }
+    std::vector<model::Face> faces = {shapes.AddFace({polygon})};
+    for (size_t i = 0; i < sides; ++i) {
+      faces.push_back(shapes.AddFace({{(i + 1) % sides, i, sides + 2 * i, sides + 2 * i + 1}}));
+    }
+    render::SmoothNormals smooth;
+    std::vector<V3> own;
+    for (const model::Face& face : faces) {
+      own.push_back(render::FaceRenderNormal(face).value());
+      smooth.AddFace(face, own.back());
+    }
+    smooth.Compute();
+    for (size_t i = 0; i < sides; ++i) {
+      const V3 sum = own[0] + own[1 + i] + own[1 + (i + sides - 1) % sides];
+      ExpectNormal(smooth.NormalAtIndex(0, points[i]), Unit(sum));
+      ExpectNormal(smooth.NormalAtIndex(static_cast<uint32_t>(1 + i), points[i]), Unit(sum));
+    }
+    ExpectNormal(smooth.NormalAtIndex(0, {0, 0, 0}), {0, 0, 1});
+  }
+}
+
 }  // namespace

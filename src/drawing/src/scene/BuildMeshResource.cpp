@@ -28,7 +28,6 @@ struct MeshBucket {
   std::vector<drawing::MeshVertex> vertices;
   std::vector<uint32_t> indices;
   cgmath::BBox3<double> box;
-  bool has_box = false;
 };
 
 // Ordered by class, then material index (-1 first).
@@ -121,7 +120,6 @@ std::expected<void, scene::SceneError> MeshAssembler::AddFace(const model::Face&
     bucket.vertices.push_back({ToFloats(p), ToFloats(smooth_normals_.NormalAtIndex(face_index, p)), appearance.colour,
                                appearance.has_material, static_cast<float>(uv.x), static_cast<float>(uv.y), 1.0f});
     bucket.box.Grow(p);
-    bucket.has_box = true;
   }
   for (const uint32_t index : triangulation.indices) bucket.indices.push_back(static_cast<uint32_t>(base + index));
   mesh_.triangle_count += triangulation.indices.size() / 3;
@@ -129,6 +127,13 @@ std::expected<void, scene::SceneError> MeshAssembler::AddFace(const model::Face&
 }
 
 std::expected<void, scene::SceneError> MeshAssembler::LayOutBuckets() {
+  uint64_t total_vertices = 0;
+  uint64_t total_indices = 0;
+  for (const auto& [key, bucket] : buckets_) {
+    if (bucket.indices.empty()) continue;
+    total_vertices += bucket.vertices.size();
+    total_indices += bucket.indices.size();
+  }
   for (auto& [key, bucket] : buckets_) {
     if (bucket.indices.empty()) continue;
     if (mesh_.vertices.size() + bucket.vertices.size() > kMaxMeshElements ||
@@ -137,11 +142,20 @@ std::expected<void, scene::SceneError> MeshAssembler::LayOutBuckets() {
     }
     const auto vertex_base = static_cast<uint32_t>(mesh_.vertices.size());
     const auto first_index = static_cast<uint32_t>(mesh_.indices.size());
-    mesh_.vertices.insert(mesh_.vertices.end(), bucket.vertices.begin(), bucket.vertices.end());
-    for (const uint32_t index : bucket.indices) mesh_.indices.push_back(vertex_base + index);
+    const auto index_count = static_cast<uint32_t>(bucket.indices.size());
+    if (first_index == 0) {
+      // The first bucket's lists need no offset: they become the mesh's own, grown once for the others.
+      mesh_.vertices = std::move(bucket.vertices);
+      mesh_.indices = std::move(bucket.indices);
+      mesh_.vertices.reserve(total_vertices);
+      mesh_.indices.reserve(total_indices);
+    } else {
+      mesh_.vertices.insert(mesh_.vertices.end(), bucket.vertices.begin(), bucket.vertices.end());
+      for (const uint32_t index : bucket.indices) mesh_.indices.push_back(vertex_base + index);
+    }
     const auto [face_class, material_index] = key;
-    mesh_.ranges.push_back({first_index, static_cast<uint32_t>(bucket.indices.size()), face_class % kHiddenClassOffset,
-                            BoxCentre(bucket.box), face_class >= kHiddenClassOffset, material_index});
+    mesh_.ranges.push_back({first_index, index_count, face_class % kHiddenClassOffset, BoxCentre(bucket.box),
+                            face_class >= kHiddenClassOffset, material_index});
     if (face_class < kHiddenClassOffset) GrowMeshBounds(mesh_, bucket.box);
   }
   return {};

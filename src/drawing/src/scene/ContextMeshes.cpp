@@ -2,7 +2,9 @@
 // the previous build kept as they are.
 #include "scene/detail/ContextMeshes.h"
 
+#include <algorithm>
 #include <map>
+#include <span>
 #include <unordered_set>
 
 #include "drawing/scene/BuildMeshResource.h"
@@ -16,13 +18,31 @@
 namespace scene::detail {
 namespace {
 
+// A chunk's faces and edges: runs of the context's lists once those are ordered by chunk.
 struct ChunkContents {
-  std::vector<model::Face> faces;
-  std::vector<model::Edge> edges;
+  std::span<const model::Face> faces;
+  std::span<const model::Edge> edges;
 };
 
 uint64_t ChunkOfId(const model::Entity& entity) {
   return entity.GetId().GetValue() >> drawing::kChunkShift;
+}
+
+// Orders the handles by chunk, keeping their order within a chunk (the model lists them by id, so this rarely
+// moves anything), and records each chunk's run in `member` of its entry.
+template <typename Handle>
+void SplitIntoChunks(std::vector<Handle>& handles, std::map<uint64_t, ChunkContents>& chunks,
+                     std::span<const Handle> ChunkContents::*member) {
+  if (!std::ranges::is_sorted(handles, {}, ChunkOfId)) std::ranges::stable_sort(handles, {}, ChunkOfId);
+  const std::span<const Handle> all(handles);
+  size_t begin = 0;
+  while (begin < all.size()) {
+    const uint64_t chunk = ChunkOfId(all[begin]);
+    size_t end = begin + 1;
+    while (end < all.size() && ChunkOfId(all[end]) == chunk) ++end;
+    chunks[chunk].*member = all.subspan(begin, end - begin);
+    begin = end;
+  }
 }
 
 std::expected<std::vector<ChunkMesh>, SceneError> BuildSingleMesh(const std::vector<model::Face>& faces,
@@ -62,12 +82,14 @@ void AddCleanNeighbours(const std::vector<model::Face>& dirty_faces, const std::
 }
 
 std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
-    const model::Model* model, const model::Entities& context, const std::vector<model::Face>& faces,
-    const std::vector<model::Edge>& edges, const std::vector<ChunkMesh>* previous,
+    const model::Model* model, const model::Entities& context, std::vector<model::Face> faces,
+    std::vector<model::Edge> edges, const std::vector<ChunkMesh>* previous,
     std::optional<std::span<const model::EntityId>> changed_ids) {
+  // Spans into the context's own lists: a large context holds millions of handles, each with a counted model
+  // reference, and most chunks are only looked at.
   std::map<uint64_t, ChunkContents> chunks;
-  for (const model::Face& face : faces) chunks[ChunkOfId(face)].faces.push_back(face);
-  for (const model::Edge& edge : edges) chunks[ChunkOfId(edge)].edges.push_back(edge);
+  SplitIntoChunks(faces, chunks, &ChunkContents::faces);
+  SplitIntoChunks(edges, chunks, &ChunkContents::edges);
 
   std::map<uint64_t, std::shared_ptr<const drawing::MeshResource>> previous_meshes;
   std::set<uint64_t> dirty;
@@ -89,7 +111,7 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
   std::map<uint64_t, uint32_t> chunk_starts;
   for (const uint64_t chunk : dirty) {
     chunk_starts[chunk] = static_cast<uint32_t>(dirty_faces.size());
-    const std::vector<model::Face>& chunk_faces = chunks.at(chunk).faces;
+    const std::span<const model::Face> chunk_faces = chunks.at(chunk).faces;
     dirty_faces.insert(dirty_faces.end(), chunk_faces.begin(), chunk_faces.end());
   }
   render::SmoothNormals normals;
@@ -120,11 +142,11 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
 std::expected<std::vector<ChunkMesh>, SceneError> BuildContextMeshes(
     const model::Model* model, const model::Entities& context, const std::vector<ChunkMesh>* previous,
     std::optional<std::span<const model::EntityId>> changed_ids) {
-  const std::vector<model::Face> faces = context.GetFaces();
-  const std::vector<model::Edge> edges = context.GetEdges();
+  std::vector<model::Face> faces = context.GetFaces();
+  std::vector<model::Edge> edges = context.GetEdges();
   // A small context is rebuilt whole however few of its faces changed.
   if (faces.size() <= kSingleMeshFaceLimit) return BuildSingleMesh(faces, edges);
-  return BuildChunkedMeshes(model, context, faces, edges, previous, changed_ids);
+  return BuildChunkedMeshes(model, context, std::move(faces), std::move(edges), previous, changed_ids);
 }
 
 }  // namespace scene::detail

@@ -25,6 +25,9 @@ bool InnerLoopTurnsWithFace(const std::vector<model::EdgeUse>& uses, const cgmat
   return normal && cgmath::Dot(*normal, face_normal) > 0;
 }
 
+// Faces with more corners than this on smooth edges are looked up in the corner map rather than scanned.
+constexpr uint32_t kCornerScanLimit = 16;
+
 // A finaliser that spreads every input bit over the whole word (splitmix64's).
 uint64_t MixBits(uint64_t bits) {
   bits = (bits ^ (bits >> 30)) * 0xbf58476d1ce4e5b9ULL;
@@ -155,9 +158,34 @@ void SmoothNormals::Compute() {
     // Opposed normals that cancel out leave the face's own.
     node_normals_[node] = length_squared <= 1e-12 ? face_normals_[node_face_[node]] : n / std::sqrt(length_squared);
   }
+  IndexCornersByFace();
+}
+
+void SmoothNormals::IndexCornersByFace() {
+  face_corner_start_.assign(face_normals_.size() + 1, 0);
+  for (const uint32_t face : node_face_) ++face_corner_start_[face + 1];
+  for (size_t face = 1; face < face_corner_start_.size(); ++face) {
+    face_corner_start_[face] += face_corner_start_[face - 1];
+  }
+  std::vector<uint32_t> filled(face_corner_start_.begin(), face_corner_start_.end() - 1);
+  face_corner_points_.resize(node_face_.size());
+  face_corner_normals_.resize(node_face_.size());
+  for (const auto& [corner, node] : corners_) {
+    const uint32_t slot = filled[corner.face_index]++;
+    face_corner_points_[slot] = {corner.x, corner.y, corner.z};
+    face_corner_normals_[slot] = node_normals_[node];
+  }
 }
 
 cgmath::Vector3<double> SmoothNormals::NormalAtIndex(uint32_t face_index, const cgmath::Point3<double>& point) const {
+  const uint32_t begin = face_corner_start_[face_index];
+  const uint32_t end = face_corner_start_[face_index + 1];
+  if (end - begin <= kCornerScanLimit) {
+    for (uint32_t i = begin; i < end; ++i) {
+      if (face_corner_points_[i] == point) return face_corner_normals_[i];
+    }
+    return face_normals_[face_index];
+  }
   const auto corner = corners_.find(Corner{point.x, point.y, point.z, face_index});
   if (corner == corners_.end()) return face_normals_[face_index];
   return node_normals_[corner->second];

@@ -51,6 +51,7 @@ class SmoothNormals {
   std::pair<uint32_t, bool> FindRoot(uint32_t node);
   // Later joins that contradict an earlier parity are dropped.
   void Join(uint32_t a, uint32_t b, bool opposite);
+  void IndexCornersByFace();
   void JoinCornersAt(const cgmath::Point3<double>& point, const EdgeUseRecord* first, const EdgeUseRecord* last);
 
   std::vector<cgmath::Vector3<double>> face_normals_;
@@ -63,6 +64,11 @@ class SmoothNormals {
   std::vector<uint32_t> node_parent_;
   std::vector<bool> node_parity_;
   std::vector<cgmath::Vector3<double>> node_normals_;
+  // Filled by Compute: every face's corners with their normals side by side, so that a query scans its face's few
+  // corners instead of hashing. Entries of face k run from face_corner_start_[k] to face_corner_start_[k + 1].
+  std::vector<uint32_t> face_corner_start_;
+  std::vector<cgmath::Point3<double>> face_corner_points_;
+  std::vector<cgmath::Vector3<double>> face_corner_normals_;
 };
 
 }  // namespace render
