@@ -55,6 +55,7 @@ class ModelShadersGpuTest : public ::testing::Test {
 
 // The objects one model draw binds besides its geometry, and the target it draws into.
 struct ModelDrawSetup {
+  bool physically_based = false;
   gfx::Shader shader;
   gfx::Pipeline pipeline;
   gfx::Image white;
@@ -62,15 +63,16 @@ struct ModelDrawSetup {
   gfx::Sampler surface_sampler;
   gfx::Image shadow_map;
   gfx::View shadow_view;
+  gfx::View shadow_depth_view;
   gfx::Sampler shadow_sampler;
   gfx::Image color;
   gfx::View color_view;
   gfx::Image depth;
   gfx::View depth_view;
 
-  static ModelDrawSetup Make() {
-    ModelDrawSetup made;
-    made.shader = gfx::MakeShader(render::ModelShaderDesc());
+  static ModelDrawSetup Make(bool physically_based) {
+    ModelDrawSetup made{.physically_based = physically_based};
+    made.shader = gfx::MakeShader(physically_based ? render::PbrShaderDesc() : render::ModelShaderDesc());
     gfx::PipelineDesc pipeline{.shader = made.shader,
                                .index_type = gfx::IndexType::kUInt32,
                                .cull_mode = gfx::CullMode::kBack,
@@ -93,6 +95,7 @@ struct ModelDrawSetup {
                                       .height = 1,
                                       .format = gfx::PixelFormat::kDepth});
     made.shadow_view = gfx::MakeView({.image = made.shadow_map});
+    made.shadow_depth_view = gfx::MakeView({.kind = gfx::ViewKind::kDepthStencilAttachment, .image = made.shadow_map});
     made.shadow_sampler = gfx::MakeSampler({.min_filter = gfx::Filter::kLinear,
                                             .mag_filter = gfx::Filter::kLinear,
                                             .wrap_u = gfx::Wrap::kClampToEdge,
@@ -112,10 +115,19 @@ struct ModelDrawSetup {
   void Release() const {
     gfx::Destroy(pipeline);
     gfx::Destroy(shader);
-    for (gfx::View view : {white_view, shadow_view, color_view, depth_view}) gfx::Destroy(view);
+    for (gfx::View view : {white_view, shadow_view, shadow_depth_view, color_view, depth_view}) gfx::Destroy(view);
     for (gfx::Image image : {white, shadow_map, color, depth}) gfx::Destroy(image);
     gfx::Destroy(surface_sampler);
     gfx::Destroy(shadow_sampler);
+  }
+
+  // Fills the whole shadow map with one depth.
+  void ClearShadowMap(float depth) const {
+    gfx::PassDesc pass;
+    pass.action.depth = {.load = gfx::LoadAction::kClear, .store = gfx::StoreAction::kStore, .clear_value = depth};
+    pass.attachments.depth_stencil = shadow_depth_view;
+    gfx::BeginPass(pass);
+    gfx::EndPass();
   }
 
   // Draws the square from -extent to extent (clip space, depth 0.5, facing +z) with one placement and reads back.
@@ -135,6 +147,12 @@ struct ModelDrawSetup {
     bindings.samplers[render::kSurfaceSamplerSlot] = surface_sampler;
     bindings.textures[render::kShadowMapSlot] = shadow_view;
     bindings.samplers[render::kShadowSamplerSlot] = shadow_sampler;
+    if (physically_based) {
+      for (int slot : {render::kMetallicMapSlot, render::kRoughnessMapSlot, render::kNormalMapSlot,
+                       render::kOpacityMapSlot}) {
+        bindings.textures[static_cast<size_t>(slot)] = white_view;
+      }
+    }
 
     gfx::PassDesc pass;
     pass.action.colors[0] = {.load = gfx::LoadAction::kClear, .clear_value = kSkyColor};
@@ -144,8 +162,15 @@ struct ModelDrawSetup {
     gfx::BeginPass(pass);
     gfx::ApplyPipeline(pipeline);
     gfx::ApplyBindings(bindings);
-    const render::ModelVsParams params = render::MakeModelVsParams(draw, light);
-    gfx::ApplyUniforms(render::kVsParamsSlot, ShaderTestBytes(params));
+    if (physically_based) {
+      const render::PbrVsParams vertex_params = render::MakePbrVsParams(draw, light);
+      gfx::ApplyUniforms(render::kVsParamsSlot, ShaderTestBytes(vertex_params));
+      const render::PbrFsParams fragment_params = render::MakePbrFsParams({0, 0, 5}, light, {});
+      gfx::ApplyUniforms(render::kPbrFsParamsSlot, ShaderTestBytes(fragment_params));
+    } else {
+      const render::ModelVsParams vertex_params = render::MakeModelVsParams(draw, light);
+      gfx::ApplyUniforms(render::kVsParamsSlot, ShaderTestBytes(vertex_params));
+    }
     gfx::Draw(0, static_cast<int>(indices.size()), 1);
     gfx::EndPass();
     for (gfx::Buffer buffer : {bindings.vertex_buffers[0], bindings.vertex_buffers[1], bindings.index_buffer}) {
@@ -241,7 +266,7 @@ TEST_F(ModelShadersGpuTest, FaceShowsItsColourAtItsCentreAndTheSkyAround) {
       // The back-face draw flips the normal, so light in front of the face leaves only the ambient share.
       {"back-face side", unpainted, std::nullopt, {.back_faces = true}, {0, 0, 1}, {71, 71, 71, 255}},
   };
-  const ModelDrawSetup setup = ModelDrawSetup::Make();
+  const ModelDrawSetup setup = ModelDrawSetup::Make(false);
   ASSERT_EQ(gfx::QueryState(setup.pipeline), gfx::ResourceState::kValid);
   for (Case c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,7 +306,7 @@ TEST_F(ModelShadersGpuTest, SectionPlanesAndHiddenPatternDiscardFragments) {
        {.hidden = true, .pixel_scale = 2},
        [](int x, int y) { return (x / 2) % 4 < 2 && (y / 2) % 4 < 2; }},
   };
-  const ModelDrawSetup setup = ModelDrawSetup::Make();
+  const ModelDrawSetup setup = ModelDrawSetup::Make(false);
   for (Case c : cases) {
     SCOPED_TRACE(c.name);
     c.draw.view_projection = ShaderTestIdentity();
@@ -295,6 +320,93 @@ TEST_F(ModelShadersGpuTest, SectionPlanesAndHiddenPatternDiscardFragments) {
       }
     }
   }
+  setup.Release();
+}
+
+// Sun lighting: 0.5 from the sky share of an upward face, plus 0.55 where the sun reaches it. The shadow map is
+// cleared to depth 0, so every lookup inside it finds the face shadowed.
+TEST_F(ModelShadersGpuTest, SunLightsWhatTheShadowMapDoesNotCover) {
+  const render::SurfaceVertex unpainted{.normal = {0, 0, 1}};
+  const render::PlacementInstance instance = render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt);
+  // Every world point lands at (u, v, depth); the normal offset moves nothing since the matrix ignores position.
+  const auto constant_lookup = [](float u, float v, float depth) {
+    return render::ShadowLookup{
+        .texture_matrix = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, u, v, depth, 1}, .normal_offset = 0.1f, .map_size = 1};
+  };
+  struct Case {
+    const char* name;
+    std::optional<render::ShadowLookup> shadow;
+    std::array<float, 3> light;
+    int centre;
+  };
+  const Case cases[] = {
+      {"no shadow map", std::nullopt, {0, 0, 1}, 255},
+      {"inside the shadow", constant_lookup(0.5f, 0.5f, 0.5f), {0, 0, 1}, 128},
+      {"left of the map", constant_lookup(-0.2f, 0.5f, 0.5f), {0, 0, 1}, 255},
+      {"above the map", constant_lookup(0.5f, 1.0f, 0.5f), {0, 0, 1}, 255},
+      {"beyond the map's depth", constant_lookup(0.5f, 0.5f, 1.0f), {0, 0, 1}, 255},
+      // The sun along the face lights it with the sky share alone, shadowed or not.
+      {"sun along the face", constant_lookup(0.5f, 0.5f, 0.5f), {1, 0, 0}, 128},
+  };
+  const ModelDrawSetup setup = ModelDrawSetup::Make(false);
+  setup.ClearShadowMap(0.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    render::FrameLight light = ShaderTestLightAlong(c.light);
+    light.sun = true;
+    const render::SurfaceDraw draw{.view_projection = ShaderTestIdentity(), .shadow = c.shadow};
+    const std::vector<uint8_t> pixels = setup.DrawSquare(0.5f, unpainted, instance, draw, light);
+    ASSERT_FALSE(pixels.empty());
+    const std::array<int, 4> centre = ShaderTestPixel(pixels, kShaderTargetSize / 2, kShaderTargetSize / 2);
+    EXPECT_TRUE(ShaderTestNear(centre, {c.centre, c.centre, c.centre, 255}))
+        << centre[0] << ", " << centre[1] << ", " << centre[2] << ", " << centre[3];
+  }
+  EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
+  setup.Release();
+}
+
+// The physically based program with all its maps bound draws an opaque face over the sky, half transparent in
+// x-ray style, and keeps the hidden-geometry pattern.
+TEST_F(ModelShadersGpuTest, PhysicallyBasedFaceIsDrawnWithItsAlpha) {
+  const render::SurfaceVertex painted{.normal = {0, 0, 1},
+                                      .color = {0.8f, 0.2f, 0.1f, 1.0f},
+                                      .appearance_mask = render::kAppearanceOwnMaterial};
+  const render::PlacementInstance instance = render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt);
+  render::FrameLight light = ShaderTestLightAlong({0, 0, 1});
+  light.sky_zenith = {0.62f, 0.63f, 0.65f};
+  light.sky_horizon = {0.52f, 0.53f, 0.55f};
+  light.ground = {0.14f, 0.14f, 0.14f};
+  struct Case {
+    const char* name;
+    render::SurfaceDraw draw;
+    int alpha;
+    bool centre_drawn;
+  };
+  const Case cases[] = {
+      {"opaque", {}, 255, true},
+      {"x-ray", {.xray = true}, 128, true},
+      // Pixel (8, 8) from the top is (8, 7) from the bottom: cell (0, 3), outside the kept block.
+      {"hidden", {.hidden = true}, 0, false},
+  };
+  const ModelDrawSetup setup = ModelDrawSetup::Make(true);
+  ASSERT_EQ(gfx::QueryState(setup.pipeline), gfx::ResourceState::kValid);
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    c.draw.view_projection = ShaderTestIdentity();
+    const std::vector<uint8_t> pixels = setup.DrawSquare(0.5f, painted, instance, c.draw, light);
+    ASSERT_FALSE(pixels.empty());
+    const std::array<int, 4> centre = ShaderTestPixel(pixels, kShaderTargetSize / 2, kShaderTargetSize / 2);
+    const std::array<int, 4> sky{26, 51, 77, 255};
+    EXPECT_EQ(ShaderTestNear(centre, sky), !c.centre_drawn)
+        << centre[0] << ", " << centre[1] << ", " << centre[2] << ", " << centre[3];
+    if (c.centre_drawn) {
+      EXPECT_NEAR(centre[3], c.alpha, 1);
+      // A red material stays red under the white light.
+      EXPECT_GT(centre[0], centre[1]);
+      EXPECT_GT(centre[0], centre[2]);
+    }
+  }
+  EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
   setup.Release();
 }
 
