@@ -345,4 +345,12 @@ TEST(SceneBuildTest, ContextGrownPastOneMeshIsRebuiltChunkByChunk) {
   EXPECT_EQ(second.stats.triangle_count, 2u * 4097);
 }
 
+TEST(SceneBuildTest, ModelWithoutStateFails) {
+  model::Model model;
+  const model::Model taken = std::move(model);
+  const auto scene = scene::BuildRenderScene(model, nullptr, nullptr, nullptr);
+  ASSERT_FALSE(scene.has_value());
+  EXPECT_EQ(scene.error(), (scene::SceneError{0, "model is not valid"}));
+}
+
 }  // namespace

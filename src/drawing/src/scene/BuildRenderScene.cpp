@@ -56,7 +56,7 @@ class SceneBuild {
   std::expected<MeshRange, SceneError> CollectContextMeshes(const model::Entities& context);
   bool CanReusePlacements() const;
   void ReusePlacements();
-  std::expected<void, SceneError> WalkOccurrences();
+  std::expected<void, SceneError> WalkOccurrences(const model::InstancePath& root);
   void AddOccurrenceInstances(const model::ContextOccurrence& occurrence);
   void AddInstance(drawing::SceneInstance instance);
   std::expected<drawing::RenderScene, SceneError> Finish();
@@ -133,11 +133,9 @@ void SceneBuild::ReusePlacements() {
   for (auto instance = first_nested; instance != previous_->instances.end(); ++instance) AddInstance(*instance);
 }
 
-std::expected<void, SceneError> SceneBuild::WalkOccurrences() {
-  const auto root = model::InstancePath::Root(model_);
-  if (!root) return std::unexpected(FromModelError(root.error()));
+std::expected<void, SceneError> SceneBuild::WalkOccurrences(const model::InstancePath& root) {
   const auto walked = model::VisitContextOccurrences(
-      *root, [this](const model::ContextOccurrence& occurrence) { AddOccurrenceInstances(occurrence); });
+      root, [this](const model::ContextOccurrence& occurrence) { AddOccurrenceInstances(occurrence); });
   if (!walked) return std::unexpected(FromModelError(walked.error()));
   return {};
 }
@@ -222,6 +220,9 @@ std::expected<drawing::RenderScene, SceneError> SceneBuild::Finish() {
 }
 
 std::expected<drawing::RenderScene, SceneError> SceneBuild::Run() {
+  // Taken first: a model without state ("model is not valid") must fail before anything reads it.
+  const auto root_path = model::InstancePath::Root(model_);
+  if (!root_path) return std::unexpected(FromModelError(root_path.error()));
   const std::vector<model::ComponentDefinition> definitions = model_.GetDefinitions();
   meshes_.reserve(definitions.size() + 1);
   keys_.reserve(definitions.size() + 1);
@@ -248,7 +249,7 @@ std::expected<drawing::RenderScene, SceneError> SceneBuild::Run() {
   active_section_ = model::detail::AnyActiveSectionPlane(model_);
   if (CanReusePlacements()) {
     ReusePlacements();
-  } else if (auto walked = WalkOccurrences(); !walked) {
+  } else if (auto walked = WalkOccurrences(*root_path); !walked) {
     return std::unexpected(std::move(walked.error()));
   }
   return Finish();
