@@ -148,8 +148,8 @@ struct ModelDrawSetup {
     bindings.textures[render::kShadowMapSlot] = shadow_view;
     bindings.samplers[render::kShadowSamplerSlot] = shadow_sampler;
     if (physically_based) {
-      for (int slot : {render::kMetallicMapSlot, render::kRoughnessMapSlot, render::kNormalMapSlot,
-                       render::kOpacityMapSlot}) {
+      for (int slot :
+           {render::kMetallicMapSlot, render::kRoughnessMapSlot, render::kNormalMapSlot, render::kOpacityMapSlot}) {
         bindings.textures[static_cast<size_t>(slot)] = white_view;
       }
     }
@@ -203,9 +203,8 @@ TEST_F(ModelShadersGpuTest, ProgramsCompileAndLinkAgainstTheirDescriptions) {
     const char* name;
     gfx::ShaderDesc desc;
   };
-  const Case cases[] = {{"model", render::ModelShaderDesc()},
-                        {"pbr", render::PbrShaderDesc()},
-                        {"shadow", render::ShadowShaderDesc()}};
+  const Case cases[] = {
+      {"model", render::ModelShaderDesc()}, {"pbr", render::PbrShaderDesc()}, {"shadow", render::ShadowShaderDesc()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log_.clear();
@@ -218,13 +217,12 @@ TEST_F(ModelShadersGpuTest, ProgramsCompileAndLinkAgainstTheirDescriptions) {
 
 TEST_F(ModelShadersGpuTest, ShadowPipelineReadsTheSurfaceVerticesDepthOnly) {
   gfx::Shader shader = gfx::MakeShader(render::ShadowShaderDesc());
-  gfx::PipelineDesc desc{.shader = shader,
-                         .index_type = gfx::IndexType::kUInt32,
-                         .depth = {.compare = gfx::CompareFunc::kLessEqual,
-                                   .write_enabled = true,
-                                   .format = gfx::PixelFormat::kDepth},
-                         .color_count = 0,
-                         .sample_count = 1};
+  gfx::PipelineDesc desc{
+      .shader = shader,
+      .index_type = gfx::IndexType::kUInt32,
+      .depth = {.compare = gfx::CompareFunc::kLessEqual, .write_enabled = true, .format = gfx::PixelFormat::kDepth},
+      .color_count = 0,
+      .sample_count = 1};
   render::AddShadowVertexLayout(desc);
   render::AddPlacementInstanceLayout(desc, 1, render::kShadowPlacementLocation, -1, -1);
   gfx::Pipeline pipeline = gfx::MakePipeline(desc);
@@ -235,9 +233,8 @@ TEST_F(ModelShadersGpuTest, ShadowPipelineReadsTheSurfaceVerticesDepthOnly) {
 }
 
 TEST_F(ModelShadersGpuTest, FaceShowsItsColourAtItsCentreAndTheSkyAround) {
-  const render::SurfaceVertex painted{.normal = {0, 0, 1},
-                                      .color = {0.8f, 0.2f, 0.1f, 1.0f},
-                                      .appearance_mask = render::kAppearanceOwnMaterial};
+  const render::SurfaceVertex painted{
+      .normal = {0, 0, 1}, .color = {0.8f, 0.2f, 0.1f, 1.0f}, .appearance_mask = render::kAppearanceOwnMaterial};
   const render::SurfaceVertex unpainted{.normal = {0, 0, 1}};
   const std::array<float, 4> green{0.0f, 0.6f, 0.0f, 1.0f};
   const cgmath::Affine3<double> identity;
@@ -285,9 +282,8 @@ TEST_F(ModelShadersGpuTest, FaceShowsItsColourAtItsCentreAndTheSkyAround) {
 }
 
 TEST_F(ModelShadersGpuTest, SectionPlanesAndHiddenPatternDiscardFragments) {
-  const render::SurfaceVertex painted{.normal = {0, 0, 1},
-                                      .color = {1.0f, 1.0f, 1.0f, 1.0f},
-                                      .appearance_mask = render::kAppearanceOwnMaterial};
+  const render::SurfaceVertex painted{
+      .normal = {0, 0, 1}, .color = {1.0f, 1.0f, 1.0f, 1.0f}, .appearance_mask = render::kAppearanceOwnMaterial};
   const render::PlacementInstance instance = render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt);
   // Whether pixel (x, y) keeps the face; y counts from the bottom of the target, where fragment coordinates start.
   using Kept = bool (*)(int x, int y);
@@ -368,9 +364,8 @@ TEST_F(ModelShadersGpuTest, SunLightsWhatTheShadowMapDoesNotCover) {
 // The physically based program with all its maps bound draws an opaque face over the sky, half transparent in
 // x-ray style, and keeps the hidden-geometry pattern.
 TEST_F(ModelShadersGpuTest, PhysicallyBasedFaceIsDrawnWithItsAlpha) {
-  const render::SurfaceVertex painted{.normal = {0, 0, 1},
-                                      .color = {0.8f, 0.2f, 0.1f, 1.0f},
-                                      .appearance_mask = render::kAppearanceOwnMaterial};
+  const render::SurfaceVertex painted{
+      .normal = {0, 0, 1}, .color = {0.8f, 0.2f, 0.1f, 1.0f}, .appearance_mask = render::kAppearanceOwnMaterial};
   const render::PlacementInstance instance = render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt);
   render::FrameLight light = ShaderTestLightAlong({0, 0, 1});
   light.sky_zenith = {0.62f, 0.63f, 0.65f};

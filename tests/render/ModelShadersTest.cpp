@@ -41,7 +41,9 @@ TEST(ModelShadersTest, LayoutsReadTheSurfaceVertexAtItsLocations) {
         {2, 24, gfx::VertexFormat::kFloat4},
         {3, 40, gfx::VertexFormat::kUInt},
         {4, 44, gfx::VertexFormat::kFloat3}}},
-      {"shadow", render::AddShadowVertexLayout, {{0, 0, gfx::VertexFormat::kFloat3}, {1, 44, gfx::VertexFormat::kFloat3}}},
+      {"shadow",
+       render::AddShadowVertexLayout,
+       {{0, 0, gfx::VertexFormat::kFloat3}, {1, 44, gfx::VertexFormat::kFloat3}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

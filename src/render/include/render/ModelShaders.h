@@ -94,6 +94,8 @@ inline constexpr int kSurfaceInstanceColorLocation = 12;
 // `shadow_shader` reads position and uv at 0 and 1, the placement from 2.
 inline constexpr int kShadowPlacementLocation = 2;
 
+// The surface programs count the cells of the hidden-geometry pattern from the target's bottom-left pixel, where
+// fragment coordinates start.
 [[nodiscard]] gfx::ShaderDesc ModelShaderDesc();
 [[nodiscard]] gfx::ShaderDesc PbrShaderDesc();
 [[nodiscard]] gfx::ShaderDesc ShadowShaderDesc();

@@ -165,10 +165,9 @@ void main() {
 }  // namespace
 
 gfx::ShaderDesc PbrShaderDesc() {
-  gfx::ShaderDesc desc =
-      detail::SurfaceShaderDesc(detail::SurfaceVertexSource(kPbrVsParams, kPbrVertexMain),
-                                detail::SurfaceFragmentSource(kPbrFragmentMain), "pbr_vs_params",
-                                sizeof(PbrVsParams), "pbr-shader");
+  gfx::ShaderDesc desc = detail::SurfaceShaderDesc(detail::SurfaceVertexSource(kPbrVsParams, kPbrVertexMain),
+                                                   detail::SurfaceFragmentSource(kPbrFragmentMain), "pbr_vs_params",
+                                                   sizeof(PbrVsParams), "pbr-shader");
   desc.uniform_blocks.push_back({.slot = kPbrFsParamsSlot,
                                  .stage = gfx::ShaderStage::kFragment,
                                  .size = sizeof(PbrFsParams),

@@ -99,8 +99,8 @@ float GetSunlight(vec3 c, float texel_size) {
 
 std::string SurfaceVertexSource(std::string_view uniform_block, std::string_view program_text) {
   std::string source = "#version 410\n#define VARYING out\n";
-  for (std::string_view part : {uniform_block, kSurfaceVertexInputs, kSurfaceVaryings, kPlaceSurfaceVertex,
-                                program_text}) {
+  for (std::string_view part :
+       {uniform_block, kSurfaceVertexInputs, kSurfaceVaryings, kPlaceSurfaceVertex, program_text}) {
     source += part;
   }
   return source;
@@ -112,8 +112,8 @@ std::string SurfaceFragmentSource(std::string_view program_text) {
   return source;
 }
 
-gfx::ShaderDesc SurfaceShaderDesc(std::string vertex_source, std::string fragment_source,
-                                  std::string vertex_block_name, int vertex_block_size, std::string label) {
+gfx::ShaderDesc SurfaceShaderDesc(std::string vertex_source, std::string fragment_source, std::string vertex_block_name,
+                                  int vertex_block_size, std::string label) {
   return {.vertex_source = std::move(vertex_source),
           .fragment_source = std::move(fragment_source),
           .uniform_blocks = {{.slot = kVsParamsSlot,

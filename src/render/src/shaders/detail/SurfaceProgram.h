@@ -1,6 +1,7 @@
 // What `model_shader` and `pbr_shader` share: the GLSL 410 vertex inputs, varyings, vertex placement and fragment
-// steps before shading, and the vertex block, textures and samplers of their descriptions. Program text given to these functions may declare varyings as
-// `VARYING type name;`, which reads `out` in the vertex stage and `in` in the fragment stage.
+// steps before shading, and the vertex block, textures and samplers of their descriptions. Program text given to these
+// functions may declare varyings as `VARYING type name;`, which reads `out` in the vertex stage and `in` in the
+// fragment stage.
 #pragma once
 
 #include <string>
@@ -19,7 +20,7 @@ std::string SurfaceVertexSource(std::string_view uniform_block, std::string_view
 std::string SurfaceFragmentSource(std::string_view program_text);
 
 // The vertex block at slot 0, the surface image and shadow map with their samplers at slots 0 and 1.
-gfx::ShaderDesc SurfaceShaderDesc(std::string vertex_source, std::string fragment_source,
-                                  std::string vertex_block_name, int vertex_block_size, std::string label);
+gfx::ShaderDesc SurfaceShaderDesc(std::string vertex_source, std::string fragment_source, std::string vertex_block_name,
+                                  int vertex_block_size, std::string label);
 
 }  // namespace render::detail
