@@ -113,7 +113,8 @@ std::expected<void, scene::SceneError> MeshAssembler::AddFace(const model::Face&
   if (triangulation.vertices.size() > kMaxMeshElements - base) return std::unexpected(MeshLimitError());
 
   // The face's own texture coordinates: its material's repeat size, or (1, 1) without a texture, as the surface
-  // material carries it.
+  // material carries it; a perspective placement is already divided through. The weight w stays 1 while the kernel
+  // offers no public reading of a placement's perspective weight.
   const uint32_t face_index = face_index_base_ + position;
   for (const cgmath::Point3<double>& p : triangulation.vertices) {
     const cgmath::Point2<double> uv = face.GetTextureCoordinates(p);
