@@ -225,6 +225,16 @@ TEST(SceneBuildTest, LargeContextsAreBuiltByChunkOfIds) {
   EXPECT_EQ(chunked.mesh_keys, expected);
   EXPECT_EQ(chunked.stats.triangle_count, 2u * 4097);
   EXPECT_EQ(chunked.instances.size(), expected.size());
+
+  // Prepared ahead, the same chunks come without their numbers.
+  const model::Model model = GridModel(4097);
+  const auto prepared_root = scene::PrepareContextMeshes(model.GetRootEntities());
+  ASSERT_TRUE(prepared_root.has_value());
+  ASSERT_EQ(prepared_root->size(), expected.size());
+  const scene::PreparedMeshes prepared{{0, *prepared_root}};
+  const drawing::RenderScene scene = BuildOrFail(model, nullptr, nullptr, &prepared);
+  EXPECT_EQ(scene.meshes, *prepared_root);
+  EXPECT_EQ(scene.mesh_keys, std::vector<drawing::MeshKey>(expected.size(), {0, std::nullopt}));
 }
 
 TEST(SceneBuildTest, EditInALargeContextRebuildsOnlyTheChunksItReaches) {
