@@ -53,6 +53,13 @@ class ModelShadersGpuTest : public ::testing::Test {
   std::optional<gfx::HeadlessContext> context_;
 };
 
+// The physically based material of a draw: its inputs and the views of its metallic, roughness, normal and opacity
+// maps (0 binds the white image).
+struct ShaderTestPbrMaterial {
+  render::PbrMaterialInputs inputs;
+  std::array<gfx::View, 4> views{};
+};
+
 // The objects one model draw binds besides its geometry, and the target it draws into.
 struct ModelDrawSetup {
   bool physically_based = false;
@@ -133,7 +140,7 @@ struct ModelDrawSetup {
   // Draws the square from -extent to extent (clip space, depth 0.5, facing +z) with one placement and reads back.
   std::vector<uint8_t> DrawSquare(float extent, const render::SurfaceVertex& corner,
                                   const render::PlacementInstance& instance, const render::SurfaceDraw& draw,
-                                  const render::FrameLight& light) const {
+                                  const render::FrameLight& light, const ShaderTestPbrMaterial& material = {}) const {
     std::vector<render::SurfaceVertex> vertices(4, corner);
     const float xs[] = {-extent, extent, extent, -extent};
     const float ys[] = {-extent, -extent, extent, extent};
@@ -148,9 +155,11 @@ struct ModelDrawSetup {
     bindings.textures[render::kShadowMapSlot] = shadow_view;
     bindings.samplers[render::kShadowSamplerSlot] = shadow_sampler;
     if (physically_based) {
-      for (int slot :
-           {render::kMetallicMapSlot, render::kRoughnessMapSlot, render::kNormalMapSlot, render::kOpacityMapSlot}) {
-        bindings.textures[static_cast<size_t>(slot)] = white_view;
+      const int slots[] = {render::kMetallicMapSlot, render::kRoughnessMapSlot, render::kNormalMapSlot,
+                           render::kOpacityMapSlot};
+      for (size_t map = 0; map < 4; ++map) {
+        gfx::View view = material.views[map];
+        bindings.textures[static_cast<size_t>(slots[map])] = view.id != 0 ? view : white_view;
       }
     }
 
@@ -165,7 +174,7 @@ struct ModelDrawSetup {
     if (physically_based) {
       const render::PbrVsParams vertex_params = render::MakePbrVsParams(draw, light);
       gfx::ApplyUniforms(render::kVsParamsSlot, ShaderTestBytes(vertex_params));
-      const render::PbrFsParams fragment_params = render::MakePbrFsParams({0, 0, 5}, light, {});
+      const render::PbrFsParams fragment_params = render::MakePbrFsParams({0, 0, 5}, light, material.inputs);
       gfx::ApplyUniforms(render::kPbrFsParamsSlot, ShaderTestBytes(fragment_params));
     } else {
       const render::ModelVsParams vertex_params = render::MakeModelVsParams(draw, light);
@@ -402,6 +411,63 @@ TEST_F(ModelShadersGpuTest, PhysicallyBasedFaceIsDrawnWithItsAlpha) {
     }
   }
   EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
+  setup.Release();
+}
+
+// Maps that the program treats as changing nothing draw the same pixels as the material without them, while another
+// roughness shows.
+TEST_F(ModelShadersGpuTest, PhysicallyBasedMapsAtTheirLimits) {
+  const render::SurfaceVertex painted{
+      .normal = {0, 0, 1}, .color = {0.8f, 0.2f, 0.1f, 1.0f}, .appearance_mask = render::kAppearanceOwnMaterial};
+  const render::PlacementInstance instance = render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt);
+  const std::vector<uint8_t> zero_texel{0, 0, 0, 255};
+  const std::vector<uint8_t> tilted_texel{255, 128, 128, 255};
+  const gfx::Image zero = gfx::MakeImage({.width = 1, .height = 1, .levels = {ShaderTestBytes(zero_texel)}});
+  const gfx::View zero_view = gfx::MakeView({.image = zero});
+  const gfx::Image tilted = gfx::MakeImage({.width = 1, .height = 1, .levels = {ShaderTestBytes(tilted_texel)}});
+  const gfx::View tilted_view = gfx::MakeView({.image = tilted});
+  const auto finish = [](float roughness) {
+    return ShaderTestPbrMaterial{.inputs = {.finish = std::array<float, 2>{0.0f, roughness}}};
+  };
+  struct Case {
+    const char* name;
+    ShaderTestPbrMaterial with;
+    ShaderTestPbrMaterial without;
+    bool same;
+  };
+  const Case cases[] = {
+      {"roughness map of 0 is 0.045",
+       {.inputs = {.finish = std::array<float, 2>{0.0f, 0.5f}, .maps = {false, true, false, false}},
+        .views = {gfx::View{}, zero_view}},
+       finish(0.045f),
+       true},
+      {"normal map under texture coordinates that do not vary",
+       {.inputs = {.finish = std::array<float, 2>{0.0f, 0.5f}, .maps = {false, false, true, false}},
+        .views = {gfx::View{}, gfx::View{}, tilted_view}},
+       finish(0.5f),
+       true},
+      {"another roughness", finish(0.045f), finish(1.0f), false},
+  };
+  render::FrameLight light = ShaderTestLightAlong({0, 0, 1});
+  light.sky_zenith = {0.62f, 0.63f, 0.65f};
+  light.sky_horizon = {0.52f, 0.53f, 0.55f};
+  light.ground = {0.14f, 0.14f, 0.14f};
+  const render::SurfaceDraw draw{.view_projection = ShaderTestIdentity()};
+  const ModelDrawSetup setup = ModelDrawSetup::Make(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> with = setup.DrawSquare(0.5f, painted, instance, draw, light, c.with);
+    const std::vector<uint8_t> without = setup.DrawSquare(0.5f, painted, instance, draw, light, c.without);
+    ASSERT_FALSE(with.empty() || without.empty());
+    const std::array<int, 4> with_centre = ShaderTestPixel(with, kShaderTargetSize / 2, kShaderTargetSize / 2);
+    const std::array<int, 4> without_centre = ShaderTestPixel(without, kShaderTargetSize / 2, kShaderTargetSize / 2);
+    EXPECT_EQ(ShaderTestNear(with_centre, without_centre), c.same)
+        << with_centre[0] << ", " << with_centre[1] << ", " << with_centre[2] << " against " << without_centre[0]
+        << ", " << without_centre[1] << ", " << without_centre[2];
+  }
+  EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
+  for (gfx::View view : {zero_view, tilted_view}) gfx::Destroy(view);
+  for (gfx::Image image : {zero, tilted}) gfx::Destroy(image);
   setup.Release();
 }
 
