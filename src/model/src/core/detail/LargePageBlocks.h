@@ -16,7 +16,7 @@ namespace model::detail {
 // large page each time.
 class LargePageBlocks {
  public:
-  // `block_bytes` is at most kLargePageBytes and a multiple of 64.
+  // `block_bytes` is at most kLargePageBytes and a multiple of 16, so that every block is aligned for any object.
   explicit LargePageBlocks(size_t block_bytes);
   LargePageBlocks(const LargePageBlocks&) = delete;
   LargePageBlocks& operator=(const LargePageBlocks&) = delete;
