@@ -136,6 +136,7 @@ class DerivedRebuild {
     ParallelOver(contents.vertices, [&](EntityId id) { VertexEntry(records, id); });
     ParallelOver(contents.edges, [&](EntityId id) { EdgeEntry(records, id); });
     // Edge uses, loops, faces and curves span the boxes of their parts, computed in that order.
+    state_.element_bounds.ReserveKept(contents.loops.size() + contents.faces.size() + contents.curves.size());
     for (const EntityId id : contents.edge_uses) EdgeUseEntry(records, id);
     for (const EntityId id : contents.loops) LoopEntry(records, id);
     for (const EntityId id : contents.faces) FaceEntry(records, id);

@@ -2,13 +2,13 @@
 #include "file/detail/ProjectEncoder.h"
 
 #include <fmt/format.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
 
+#include "core/detail/LargePages.h"
 #include "file/detail/ProjectValidation.h"
 #include "model/project/EncodeProject.h"
 
@@ -38,16 +38,11 @@ uint64_t EstimatedBufferBytes(const detail::ModelState& state) {
   return bytes + bytes / 16;
 }
 
-// Asks for large pages where the system grants them on request: a model of a million faces needs a buffer of about
-// 100 MB, and touching it page by page costs more than encoding into it.
+// A model of a million faces needs a buffer of about 100 MB, which is filled faster in large pages.
 std::vector<uint8_t> ZeroedBytes(size_t size) {
   std::vector<uint8_t> bytes;
   bytes.reserve(size);
-  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
-  const auto start = reinterpret_cast<uintptr_t>(bytes.data());
-  const uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-  const uintptr_t last = (start + size) & ~(kLargePage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  detail::AdviseLargePages(bytes.data(), size);
   bytes.resize(size);
   return bytes;
 }

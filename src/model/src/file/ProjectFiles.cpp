@@ -2,11 +2,12 @@
 #include "model/project/ProjectFiles.h"
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
+#include "core/detail/LargePages.h"
 #include "foundation/files/AtomicFile.h"
 
 namespace project {
@@ -55,23 +56,27 @@ std::expected<std::filesystem::path, std::string> NormalizeProjectPath(std::file
 }
 
 std::expected<DecodedProject, std::string> ReadProjectFile(const std::filesystem::path& path) {
-  std::vector<uint8_t> bytes;
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
   {
     std::error_code error;
     std::ifstream stream;
     if (!std::filesystem::is_directory(path, error)) stream.open(path, std::ios::binary | std::ios::ate);
     if (!stream.is_open()) return std::unexpected("Could not open project '" + path.string() + "'");
-    const std::streamoff size = stream.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > kMaxProjectFileSize) {
+    const std::streamoff length = stream.tellg();
+    if (length < 0 || static_cast<uint64_t>(length) > kMaxProjectFileSize) {
       return std::unexpected(std::string("Project exceeds the supported file size"));
     }
-    bytes.resize(static_cast<size_t>(size));
+    size = static_cast<size_t>(length);
+    // Left unfilled: the read writes every byte.
+    bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+    model::detail::AdviseLargePages(bytes.get(), size);
     stream.seekg(0);
-    if (!stream.read(reinterpret_cast<char*>(bytes.data()), size) || stream.gcount() != size) {
+    if (!stream.read(reinterpret_cast<char*>(bytes.get()), length) || stream.gcount() != length) {
       return std::unexpected(std::string("Could not read the complete project"));
     }
   }
-  return DecodeProject(bytes);
+  return DecodeProject(std::span(bytes.get(), size));
 }
 
 std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {

@@ -1,10 +1,21 @@
 // Per-entity derived entries: boxes computed from the records where they say them, kept where they do not.
 #include "core/detail/DerivedEntries.h"
 
+#include <algorithm>
+
+#include "core/detail/LargePages.h"
 #include "core/detail/RecordStore.h"
 
 namespace model::detail {
 namespace {
+
+// Grows the vector's capacity to at least `count`, at least doubling it, in large pages where granted.
+template <typename T>
+void ReserveInLargePages(std::vector<T>& values, uint64_t count) {
+  if (count <= values.capacity()) return;
+  values.reserve(std::max<uint64_t>(count, 2 * values.capacity()));
+  AdviseLargePages(values.data(), values.capacity() * sizeof(T));
+}
 
 void Grow(std::optional<BBox3>& box, const std::optional<BBox3>& other) {
   if (!other) return;
@@ -41,7 +52,13 @@ std::optional<BBox3> EdgeBox(const RecordStore& records, const EdgeRecord& edge)
 
 void ElementBoundsTable::Resize(uint64_t size) {
   for (uint64_t id = size; id < entries_.size(); ++id) Release(entries_[id]);
+  ReserveInLargePages(entries_, size);
   entries_.resize(size, kNone);
+}
+
+void ElementBoundsTable::ReserveKept(uint64_t count) {
+  const uint64_t reused = std::min<uint64_t>(count, free_kept_.size());
+  ReserveInLargePages(kept_, kept_.size() + count - reused);
 }
 
 void ElementBoundsTable::Release(uint32_t& entry) {

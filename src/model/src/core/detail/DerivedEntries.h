@@ -43,6 +43,8 @@ class ElementBoundsTable {
   // For the other entities: the box to keep.
   void SetBox(EntityId id, const std::optional<BBox3>& box);
   void Reset(EntityId id) { SetBox(id, std::nullopt); }
+  // Room for `count` more kept boxes, so that a rebuild of a large context does not grow the boxes step by step.
+  void ReserveKept(uint64_t count);
 
  private:
   // An entry is kNone, kFromRecords, or kFirstKept plus the position of its box in `kept_`.

@@ -127,7 +127,12 @@ struct LoopRecord {
   friend bool operator==(const LoopRecord&, const LoopRecord&) = default;
 };
 
+// Faces are too large to be held inline and come by the million, so their allocations are packed into large
+// pages rather than taken one by one from the general heap.
 struct FaceRecord {
+  static void* operator new(size_t bytes);
+  static void operator delete(void* face);
+
   std::vector<EntityId> loops;  // outer loop first, then the holes
   OptionalId material;
   bool hidden = false;

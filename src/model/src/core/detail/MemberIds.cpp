@@ -2,8 +2,29 @@
 #include "core/detail/MemberIds.h"
 
 #include <algorithm>
+#include <new>
+
+#include "core/detail/LargePageBlocks.h"
 
 namespace model::detail {
+LargePageBlocks& MemberIds::FullSizeBlocks() {
+  // Never destroyed: a model that outlives the static objects still gives its blocks back. Blocks are rounded up
+  // to keep them aligned.
+  static LargePageBlocks* const blocks = new LargePageBlocks((kFullSizeBlockBytes + 15) / 16 * 16);
+  return *blocks;
+}
+
+void* MemberIds::AllocateBlock(size_t bytes) {
+  return bytes == kFullSizeBlockBytes ? FullSizeBlocks().Take() : ::operator new(bytes);
+}
+
+void MemberIds::FreeBlock(void* block, size_t bytes) {
+  if (bytes == kFullSizeBlockBytes) {
+    FullSizeBlocks().Give(block);
+  } else {
+    ::operator delete(block, bytes);
+  }
+}
 
 MemberIds::MemberIds(std::initializer_list<EntityId> ids) : MemberIds(std::span(ids.begin(), ids.size())) {}
 

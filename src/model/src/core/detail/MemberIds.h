@@ -14,8 +14,25 @@
 
 namespace model::detail {
 
+class LargePageBlocks;
+
 class MemberIds {
-  using Block = std::vector<EntityId>;
+  // Blocks with room for a full one, which long lists are made of, are packed into large pages rather than taken
+  // one by one from the general heap; other sizes come from the heap.
+  template <typename T>
+  struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <typename U>
+    BlockAllocator(const BlockAllocator<U>&) {}  // NOLINT: rebinding converts implicitly
+    T* allocate(size_t count) { return static_cast<T*>(AllocateBlock(count * sizeof(T))); }
+    void deallocate(T* block, size_t count) { FreeBlock(block, count * sizeof(T)); }
+    friend bool operator==(const BlockAllocator&, const BlockAllocator&) { return true; }
+  };
+  using Block = std::vector<EntityId, BlockAllocator<EntityId>>;
+  static void* AllocateBlock(size_t bytes);
+  static void FreeBlock(void* block, size_t bytes);
+  static LargePageBlocks& FullSizeBlocks();
 
  public:
   // Ascending, read-only; stays valid until the list changes.
@@ -108,6 +125,7 @@ class MemberIds {
 
  private:
   static constexpr size_t kMaxBlock = 512;
+  static constexpr size_t kFullSizeBlockBytes = (kMaxBlock + 1) * sizeof(EntityId);
 
   // An empty block with room for a full one and the id that splits it: long lists are built of such blocks
   // without growing each one step by step.

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "core/detail/LargePageBlocks.h"
+#include "core/detail/LargePages.h"
+
 namespace model::detail {
 namespace {
 
@@ -18,7 +21,23 @@ const EntityRecord& DetachedRecord(EntityType type) {
   return kRecords[static_cast<uint32_t>(type)];
 }
 
+// Never destroyed: a model that outlives the static objects still gives its chunks back.
+LargePageBlocks& ChunkBlocks() {
+  static LargePageBlocks* const blocks = new LargePageBlocks(sizeof(RecordStore::Chunk));
+  return *blocks;
+}
+
 }  // namespace
+
+static_assert(sizeof(RecordStore::Chunk) <= kLargePageBytes);
+
+void* RecordStore::Chunk::operator new(size_t) {
+  return ChunkBlocks().Take();
+}
+
+void RecordStore::Chunk::operator delete(void* chunk) {
+  ChunkBlocks().Give(chunk);
+}
 
 void RecordStore::DestroyRecords::operator()(Chunk* chunk) const {
   for (uint64_t slot = 0; slot < kChunkSize; ++slot) chunk->At(slot)->~EntityRecord();

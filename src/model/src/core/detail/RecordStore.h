@@ -20,8 +20,11 @@ class RecordStore {
   static constexpr uint64_t kChunkMask = kChunkSize - 1;
 
   // Room for kChunkSize records, left uninitialised when allocated so that a new chunk costs no pass over its
-  // memory. In the store only the slots below the count hold records.
+  // memory. In the store only the slots below the count hold records. Chunks are allocated in large pages.
   struct Chunk {
+    static void* operator new(size_t bytes);
+    static void operator delete(void* chunk);
+
     alignas(EntityRecord) std::byte bytes[sizeof(EntityRecord) * kChunkSize];
 
     EntityRecord* At(uint64_t slot) { return std::launder(reinterpret_cast<EntityRecord*>(bytes)) + slot; }

@@ -1,0 +1,42 @@
+// Blocks of one size carved from regions of one large page each. A model of a million faces holds several hundred
+// megabytes of record chunks; from these regions they fill a few hundred large pages instead of a hundred
+// thousand small ones.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace model::detail {
+
+// Shared by every thread. A region goes back to the system when its last block comes back, except one empty
+// region kept for the next taker, so that a small model made and dropped over and over does not map and clear a
+// large page each time.
+class LargePageBlocks {
+ public:
+  // `block_bytes` is at most kLargePageBytes and a multiple of 16, so that every block is aligned for any object.
+  explicit LargePageBlocks(size_t block_bytes);
+  LargePageBlocks(const LargePageBlocks&) = delete;
+  LargePageBlocks& operator=(const LargePageBlocks&) = delete;
+  ~LargePageBlocks();
+
+  // An unused block, its bytes unspecified; throws std::bad_alloc when the system refuses a new region.
+  void* Take();
+  // A block that Take returned and that is no longer used.
+  void Give(void* block);
+
+ private:
+  static uintptr_t RegionOf(const void* block);
+  void AddRegion();
+  void ReleaseRegion(uintptr_t region);
+
+  const size_t block_bytes_;
+  std::mutex mutex_;
+  std::vector<void*> free_;
+  std::unordered_map<uintptr_t, size_t> in_use_;  // per region start, its blocks out
+  uintptr_t spare_ = 0;                           // an empty region kept, or 0
+};
+
+}  // namespace model::detail
