@@ -1,0 +1,151 @@
+// The screen ends of the reference half-axes, and the axes drawn on a headless device: solid positive halves in
+// their colours, negative halves dashed 2 pixels on and 3 off from the origin.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gfx/Device.h"
+#include "gfx/HeadlessContext.h"
+#include "render/AxesEndpoints.h"
+#include "render/SkyAxesRenderer.h"
+
+namespace {
+
+using render::AxesEndpoints;
+using Frame = cgmath::Affine3<double>;
+
+// Looks along +x from the world origin with z up: screen x is -y, screen y is z, w is the distance along x.
+constexpr render::Matrix4 kLookAlongX{0, 0, 0, 1, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+constexpr render::Matrix4 kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+render::ViewConstants AxesTestView(const render::Matrix4& view_projection) {
+  render::ViewConstants view;
+  view.view_projection = view_projection;
+  return view;
+}
+
+struct AxesEndsCase {
+  std::string name;
+  render::Matrix4 view_projection;
+  Frame frame;
+  // The end of each half: +x, -x, +y, -y, +z, -z.
+  std::array<std::array<float, 2>, 6> ends;
+  std::array<float, 2> origin;
+};
+
+TEST(AxesEndpointsTest, HalvesEndAtTheirVanishingPointOrTheBorder) {
+  const std::vector<AxesEndsCase> cases = {
+      // The origin projects to (-0.2, 0.2). +x vanishes at the centre, ahead of the origin; -x vanishes there too
+      // but behind it, so runs to the corner; y and z lie in the image plane and run to the border both ways.
+      {"perspective along x", kLookAlongX, Frame::Translation({5, 1, 1}),
+       {{{0, 0}, {-1, 1}, {-1, 0.2f}, {1, 0.2f}, {-0.2f, 1}, {-0.2f, -1}}}, {-0.2f, 0.2f}},
+      // The frame's linear part turns its x into screen up; z looks at the eye and stays at the origin.
+      {"turned frame", kIdentity, Frame({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0.5, 0, 0}),
+       {{{0.5f, 1}, {0.5f, -1}, {-1, 0}, {1, 0}, {0.5f, 0}, {0.5f, 0}}}, {0.5f, 0}},
+  };
+  for (const AxesEndsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AxesEndpoints endpoints = render::ComputeAxesEndpoints(AxesTestView(c.view_projection), c.frame);
+    for (size_t k = 0; k < 6; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_FLOAT_EQ(endpoints[2 * k][0], c.origin[0]);
+      EXPECT_FLOAT_EQ(endpoints[2 * k][1], c.origin[1]);
+      EXPECT_NEAR(endpoints[2 * k + 1][0], c.ends[k][0], 1e-6);
+      EXPECT_NEAR(endpoints[2 * k + 1][1], c.ends[k][1], 1e-6);
+    }
+  }
+}
+
+TEST(AxesEndpointsTest, OriginScreenCountsPixelsFromTheBottomLeft) {
+  AxesEndpoints endpoints{};
+  endpoints[0] = {-0.5f, 0.5f};
+  const render::AxesVsParams params = render::MakeAxesVsParams(endpoints, {200, 100});
+  EXPECT_FLOAT_EQ(params.origin_screen[0], 50.0f);
+  EXPECT_FLOAT_EQ(params.origin_screen[1], 75.0f);
+  EXPECT_EQ(params.ndc_positions[0], (std::array<float, 4>{-0.5f, 0.5f, 1, 1}));
+}
+
+constexpr int kAxesTargetSize = 32;
+
+class AxesGpuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto context = gfx::HeadlessContext::Create();
+    ASSERT_TRUE(context.has_value()) << context.error();
+    context_.emplace(std::move(*context));
+    auto setup = gfx::Setup({});
+    ASSERT_TRUE(setup.has_value()) << setup.error();
+    auto created = renderer_.Create(1);
+    ASSERT_TRUE(created.has_value()) << created.error().message;
+  }
+
+  void TearDown() override {
+    renderer_.Destroy();
+    gfx::Shutdown();
+    context_.reset();
+  }
+
+  // Draws the axes of `frame` under the identity view projection over black; rows from the top.
+  std::vector<uint8_t> DrawAxes(const Frame& frame) const {
+    const gfx::Image color = gfx::MakeImage(
+        {.usage = gfx::ImageUsage::kColorAttachment, .width = kAxesTargetSize, .height = kAxesTargetSize});
+    const gfx::Image depth = gfx::MakeImage({.usage = gfx::ImageUsage::kDepthStencilAttachment,
+                                             .width = kAxesTargetSize,
+                                             .height = kAxesTargetSize,
+                                             .format = gfx::PixelFormat::kDepthStencil});
+    gfx::PassDesc pass;
+    pass.attachments.colors[0] = gfx::MakeView({.kind = gfx::ViewKind::kColorAttachment, .image = color});
+    pass.attachments.depth_stencil = gfx::MakeView({.kind = gfx::ViewKind::kDepthStencilAttachment, .image = depth});
+    pass.action.colors[0] = {.clear_value = {0, 0, 0, 1}};
+    gfx::BeginPass(pass);
+    renderer_.DrawAxes(AxesTestView(kIdentity), {kAxesTargetSize, kAxesTargetSize}, frame);
+    gfx::EndPass();
+    auto pixels = gfx::ReadPixels(color);
+    EXPECT_TRUE(pixels.has_value()) << pixels.error();
+    gfx::Destroy(pass.attachments.colors[0]);
+    gfx::Destroy(pass.attachments.depth_stencil);
+    gfx::Destroy(color);
+    gfx::Destroy(depth);
+    return pixels.value_or(std::vector<uint8_t>(kAxesTargetSize * kAxesTargetSize * 4));
+  }
+
+  render::SkyAxesRenderer renderer_;
+
+ private:
+  std::optional<gfx::HeadlessContext> context_;
+};
+
+std::array<int, 3> AxesPixel(const std::vector<uint8_t>& pixels, int x, int y_from_top) {
+  const size_t at = (static_cast<size_t>(y_from_top) * kAxesTargetSize + static_cast<size_t>(x)) * 4;
+  return {pixels[at], pixels[at + 1], pixels[at + 2]};
+}
+
+// The origin sits on the centre of pixel (16, 15 from the top): x on that row, y on that column.
+const Frame kCentredFrame = Frame::Translation({1.0 / 32, 1.0 / 32, 0});
+
+TEST_F(AxesGpuTest, PositiveHalvesShowSolidInTheirColours) {
+  const std::vector<uint8_t> pixels = DrawAxes(kCentredFrame);
+  for (int x = 18; x < kAxesTargetSize - 1; ++x) {
+    EXPECT_EQ(AxesPixel(pixels, x, 15), (std::array<int, 3>{211, 47, 47})) << x;
+  }
+  for (int y = 1; y < 14; ++y) EXPECT_EQ(AxesPixel(pixels, 16, y), (std::array<int, 3>{46, 173, 74})) << y;
+  EXPECT_EQ(AxesPixel(pixels, 5, 5), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST_F(AxesGpuTest, NegativeHalvesShowTwoPixelsOnThreeOffFromTheOrigin) {
+  const std::vector<uint8_t> pixels = DrawAxes(kCentredFrame);
+  // Pixels 15 down to 1 left of the origin (distances 1 to 15), then 1 to 15 below it.
+  std::string left;
+  std::string below;
+  for (int distance = 1; distance < 16; ++distance) {
+    left += AxesPixel(pixels, 16 - distance, 15)[0] == 211 ? 'x' : '.';
+    below += AxesPixel(pixels, 16, 15 + distance)[1] == 173 ? 'y' : '.';
+  }
+  EXPECT_EQ(left, "x...xx...xx...x");
+  EXPECT_EQ(below, "y...yy...yy...y");
+}
+
+}  // namespace
