@@ -1,0 +1,190 @@
+// Creation, release and the three draws of the line renderer.
+#include "render/LineRenderer.h"
+
+#include <string>
+#include <utility>
+
+#include "gfx/Device.h"
+#include "render/PlacementInstance.h"
+
+namespace render {
+
+namespace {
+
+constexpr int kEdgeRecordStride = 2 * sizeof(EdgePoint);
+constexpr int kSegmentVertices = 6;
+// `model_lines_shader` reads the placement from this location on.
+constexpr int kModelLinesPlacementLocation = 2;
+
+Matrix4 LineIdentityMatrix() {
+  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+template <typename T>
+std::span<const std::byte> LineUniformBytes(const T& value) {
+  return std::as_bytes(std::span(&value, 1));
+}
+
+bool LineViewportEmpty(const drawing::FrameSnapshot& frame) {
+  return frame.size.width == 0 || frame.size.height == 0;
+}
+
+// Blending over what is drawn, no depth writes, no culling.
+gfx::PipelineDesc LinePipelineBase(gfx::Shader shader, int sample_count, std::string label) {
+  return {.shader = shader,
+          .cull_mode = gfx::CullMode::kNone,
+          .depth = {.compare = gfx::CompareFunc::kGreaterEqual, .write_enabled = false},
+          .color = {.blend = {.enabled = true,
+                              .src_rgb = gfx::BlendFactor::kSrcAlpha,
+                              .dst_rgb = gfx::BlendFactor::kOneMinusSrcAlpha,
+                              .src_alpha = gfx::BlendFactor::kOne,
+                              .dst_alpha = gfx::BlendFactor::kOneMinusSrcAlpha}},
+          .sample_count = sample_count,
+          .label = std::move(label)};
+}
+
+void AddSegmentInstanceLayout(gfx::PipelineDesc& desc) {
+  desc.layout.buffers[0] = {.stride = sizeof(LineSegmentInstance), .step = gfx::VertexStep::kPerInstance};
+  auto& attributes = desc.layout.attributes;
+  attributes[0] = {.offset = offsetof(LineSegmentInstance, start), .format = gfx::VertexFormat::kFloat3};
+  attributes[1] = {.offset = offsetof(LineSegmentInstance, end), .format = gfx::VertexFormat::kFloat3};
+  attributes[2] = {.offset = offsetof(LineSegmentInstance, color), .format = gfx::VertexFormat::kFloat4};
+  attributes[3] = {.offset = offsetof(LineSegmentInstance, explicit_color), .format = gfx::VertexFormat::kFloat};
+}
+
+// Slot 1 is bound to the same edge buffer one edge point further on, so that it reads each edge's end.
+void AddEdgeRecordLayout(gfx::PipelineDesc& desc) {
+  for (int slot : {0, 1}) desc.layout.buffers[slot] = {.stride = kEdgeRecordStride, .step = gfx::VertexStep::kPerInstance};
+  auto& attributes = desc.layout.attributes;
+  attributes[0] = {.buffer_slot = 0, .offset = offsetof(EdgePoint, position), .format = gfx::VertexFormat::kFloat3};
+  attributes[1] = {.buffer_slot = 1, .offset = offsetof(EdgePoint, position), .format = gfx::VertexFormat::kFloat3};
+  attributes[2] = {.buffer_slot = 0, .offset = offsetof(EdgePoint, color), .format = gfx::VertexFormat::kFloat4};
+  attributes[3] = {.buffer_slot = 0, .offset = offsetof(EdgePoint, explicit_color), .format = gfx::VertexFormat::kFloat};
+}
+
+void AddEdgePointLayout(gfx::PipelineDesc& desc) {
+  desc.layout.buffers[0] = {.stride = sizeof(EdgePoint), .step = gfx::VertexStep::kPerVertex};
+  desc.layout.attributes[0] = {.offset = offsetof(EdgePoint, position), .format = gfx::VertexFormat::kFloat3};
+  desc.layout.attributes[1] = {.offset = offsetof(EdgePoint, color), .format = gfx::VertexFormat::kFloat4};
+  AddPlacementInstanceLayout(desc, 1, kModelLinesPlacementLocation, -1, -1);
+}
+
+bool LineObjectValid(auto handle) {
+  return gfx::QueryState(handle) == gfx::ResourceState::kValid;
+}
+
+}  // namespace
+
+std::expected<void, scene::SceneError> LineRenderer::Create(int sample_count, bool clip_depth_zero_to_one_flag) {
+  clip_depth_zero_to_one = clip_depth_zero_to_one_flag;
+  const auto fail = [this](std::string message) {
+    Destroy();
+    return std::unexpected(scene::SceneError{.code = scene::SceneError::kRenderer, .message = std::move(message)});
+  };
+  lines_shader = gfx::MakeShader(LinesShaderDesc());
+  if (!LineObjectValid(lines_shader)) return fail("failed to create the line shader");
+  model_lines_shader = gfx::MakeShader(ModelLinesShaderDesc());
+  if (!LineObjectValid(model_lines_shader)) return fail("failed to create the model edge shader");
+
+  gfx::PipelineDesc world = LinePipelineBase(lines_shader, sample_count, "world-line-pipeline");
+  world.depth.bias = 1.0f;
+  world.depth.bias_slope_scale = 1.0f;
+  AddSegmentInstanceLayout(world);
+  gfx::PipelineDesc screen = world;
+  screen.depth = {.compare = gfx::CompareFunc::kAlways, .write_enabled = false};
+  screen.label = "screen-line-pipeline";
+  gfx::PipelineDesc edge_points = LinePipelineBase(lines_shader, sample_count, "edge-point-line-pipeline");
+  edge_points.depth = world.depth;
+  AddEdgeRecordLayout(edge_points);
+  gfx::PipelineDesc instanced = LinePipelineBase(model_lines_shader, sample_count, "instanced-edge-pipeline");
+  instanced.primitive = gfx::PrimitiveType::kLines;
+  AddEdgePointLayout(instanced);
+
+  world_line_pipeline = gfx::MakePipeline(world);
+  screen_line_pipeline = gfx::MakePipeline(screen);
+  edge_point_line_pipeline = gfx::MakePipeline(edge_points);
+  instanced_edge_pipeline = gfx::MakePipeline(instanced);
+  for (gfx::Pipeline pipeline :
+       {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline, instanced_edge_pipeline}) {
+    if (!LineObjectValid(pipeline)) return fail("failed to create a line render pipeline");
+  }
+  return {};
+}
+
+void LineRenderer::Destroy() {
+  if (gfx::IsValid()) {
+    for (gfx::Pipeline pipeline :
+         {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline, instanced_edge_pipeline}) {
+      gfx::Destroy(pipeline);
+    }
+    gfx::Destroy(lines_shader);
+    gfx::Destroy(model_lines_shader);
+  }
+  world_line_pipeline = screen_line_pipeline = edge_point_line_pipeline = instanced_edge_pipeline = {};
+  lines_shader = model_lines_shader = {};
+}
+
+void LineRenderer::DrawSegments(std::span<const cgmath::Point3<double>> points, const std::array<float, 4>& color,
+                                const drawing::FrameSnapshot& frame, const ViewConstants& view, float width,
+                                bool depth_tested, bool depth_clamp) const {
+  if (!(width > 0.0f) || points.size() < 2) return;
+  const std::vector<LineSegmentInstance> instances = MakeLineSegmentInstances(points, color);
+  const gfx::Buffer buffer =
+      gfx::MakeBuffer({.data = std::as_bytes(std::span(instances)), .label = "transient-line-segments"});
+  if (LineObjectValid(buffer) && !instances.empty() && !LineViewportEmpty(frame)) {
+    gfx::ApplyPipeline(depth_tested ? world_line_pipeline : screen_line_pipeline);
+    gfx::Bindings bindings;
+    bindings.vertex_buffers[0] = buffer;
+    gfx::ApplyBindings(bindings);
+    const LinesVsParams params{
+        .view_projection = view.view_projection,
+        .model = LineIdentityMatrix(),
+        .viewport_params = {static_cast<float>(frame.size.width), static_cast<float>(frame.size.height), width,
+                            LowerClipDepth()},
+        .options = {0.0f, 0.0f, 0.0f, depth_clamp ? 1.0f : 0.0f}};
+    gfx::ApplyUniforms(kVsParamsSlot, LineUniformBytes(params));
+    gfx::Draw(0, kSegmentVertices, static_cast<int>(instances.size()));
+  }
+  gfx::Destroy(buffer);
+}
+
+void LineRenderer::DrawEdgePoints(gfx::Buffer edges, int edge_count, const drawing::FrameSnapshot& frame,
+                                  const ViewConstants& view, const Matrix4& model, float width, float grey_mix,
+                                  bool dotted, std::span<const cgmath::Plane3<double>> section_planes) const {
+  if (edge_count <= 0 || !(width > 0.0f) || LineViewportEmpty(frame)) return;
+  gfx::ApplyPipeline(edge_point_line_pipeline);
+  gfx::Bindings bindings;
+  bindings.vertex_buffers[0] = edges;
+  bindings.vertex_buffers[1] = edges;
+  bindings.vertex_buffer_offsets[1] = sizeof(EdgePoint);
+  gfx::ApplyBindings(bindings);
+  LinesVsParams params{.view_projection = view.view_projection,
+                       .model = model,
+                       .viewport_params = {static_cast<float>(frame.size.width),
+                                           static_cast<float>(frame.size.height), width, LowerClipDepth()},
+                       .options = {0.0f, grey_mix, dotted ? 1.0f : 0.0f, 0.0f}};
+  FillClipPlanes(params.clip_planes, section_planes, frame);
+  gfx::ApplyUniforms(kVsParamsSlot, LineUniformBytes(params));
+  gfx::Draw(0, kSegmentVertices, edge_count);
+}
+
+void LineRenderer::DrawInstancedEdges(gfx::Buffer edges, int edge_count, gfx::Buffer instances, int instance_offset,
+                                      int instance_count, const drawing::FrameSnapshot& frame,
+                                      const ViewConstants& view, float grey_mix,
+                                      std::span<const cgmath::Plane3<double>> section_planes) const {
+  if (edge_count <= 0 || instance_count <= 0) return;
+  gfx::ApplyPipeline(instanced_edge_pipeline);
+  gfx::Bindings bindings;
+  bindings.vertex_buffers[0] = edges;
+  bindings.vertex_buffers[1] = instances;
+  bindings.vertex_buffer_offsets[1] = instance_offset;
+  gfx::ApplyBindings(bindings);
+  ModelLinesVsParams params{
+      .view_projection = view.view_projection,
+      .options = ModelLinesOptions(grey_mix, frame.camera.IsPerspective(), clip_depth_zero_to_one)};
+  FillClipPlanes(params.clip_planes, section_planes, frame);
+  gfx::ApplyUniforms(kVsParamsSlot, LineUniformBytes(params));
+  gfx::Draw(0, 2 * edge_count, instance_count);
+}
+
+}  // namespace render

@@ -1,0 +1,155 @@
+// `lines_shader` widens each segment instance into a screen-aligned quad with square caps (near-clipped, optionally
+// depth-clamped and dotted); `model_lines_shader` draws edge points as hardware lines for every placement.
+#include <string>
+#include <string_view>
+
+#include "render/LineRenderer.h"
+
+namespace render {
+
+namespace {
+
+constexpr std::string_view kLinesVertexSource = R"(#version 410
+layout(location = 0) in vec3 start;
+layout(location = 1) in vec3 end;
+layout(location = 2) in vec4 color;
+layout(location = 3) in float explicit_color;
+layout(std140) uniform lines_vs_params {
+  mat4 view_projection;
+  mat4 model;
+  vec4 inherited_color;
+  vec4 viewport_params;
+  vec4 options;
+  vec4 clip_planes[4];
+};
+out vec4 line_color;
+out vec4 clip_distance;
+out float line_position;
+flat out float dotted;
+const vec2 kCorners[6] = vec2[6](vec2(0.0, -1.0), vec2(1.0, -1.0), vec2(1.0, 1.0), vec2(0.0, -1.0), vec2(1.0, 1.0),
+                                 vec2(0.0, 1.0));
+// Every vertex of a segment that draws nothing lands here, outside the clip volume.
+const vec4 kOutside = vec4(2.0, 2.0, 2.0, 1.0);
+vec4 ClipDistances(vec4 world) {
+  return vec4(dot(clip_planes[0], world), dot(clip_planes[1], world), dot(clip_planes[2], world),
+              dot(clip_planes[3], world));
+}
+vec4 ClampDepth(vec4 p) {
+  if (options.w > 0.5 && p.w > 0.0) p.z = clamp(p.z, viewport_params.w * p.w, p.w);
+  return p;
+}
+void main() {
+  vec2 c = kCorners[gl_VertexID % 6];
+  vec4 world_a = model * vec4(start, 1.0);
+  vec4 world_b = model * vec4(end, 1.0);
+  vec4 a = ClampDepth(view_projection * world_a);
+  vec4 b = ClampDepth(view_projection * world_b);
+  vec4 clip_a = ClipDistances(world_a);
+  vec4 clip_b = ClipDistances(world_b);
+  vec4 mixed = mix(color, inherited_color, (1.0 - explicit_color) * options.x);
+  line_color = vec4(mix(mixed.rgb, vec3(0.8), options.y), mixed.a);
+  dotted = options.z;
+  clip_distance = vec4(0.0);
+  line_position = 0.0;
+  float da = a.w - a.z;
+  float db = b.w - b.z;
+  if (da < 0.0 && db < 0.0) {
+    gl_Position = kOutside;
+    return;
+  }
+  if (da < 0.0) {
+    float t = da / (da - db);
+    a += (b - a) * t;
+    clip_a += (clip_b - clip_a) * t;
+  } else if (db < 0.0) {
+    float t = db / (db - da);
+    b += (a - b) * t;
+    clip_b += (clip_a - clip_b) * t;
+  }
+  vec2 d = (b.xy / b.w - a.xy / a.w) * viewport_params.xy * 0.5;
+  float length_on_screen = length(d);
+  if (length_on_screen < 1e-4) {
+    gl_Position = kOutside;
+    return;
+  }
+  vec2 n = d / length_on_screen;
+  vec4 p = mix(a, b, c.x);
+  p.xy += (vec2(-n.y, n.x) * c.y + n * (2.0 * c.x - 1.0)) * viewport_params.z / viewport_params.xy * p.w;
+  clip_distance = mix(clip_a, clip_b, c.x);
+  // Multiplied by w here and by 1/w per fragment, so that dots keep their screen length under perspective.
+  line_position = c.x * length_on_screen * p.w;
+  gl_Position = p;
+}
+)";
+
+constexpr std::string_view kLinesFragmentSource = R"(#version 410
+in vec4 line_color;
+in vec4 clip_distance;
+in float line_position;
+flat in float dotted;
+out vec4 frag_color;
+void main() {
+  if (min(min(clip_distance.x, clip_distance.y), min(clip_distance.z, clip_distance.w)) < 0.0) discard;
+  if (dotted > 0.5 && mod(line_position * gl_FragCoord.w, 6.0) >= 2.0) discard;
+  frag_color = line_color;
+}
+)";
+
+constexpr std::string_view kModelLinesVertexSource = R"(#version 410
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec4 color;
+layout(location = 2) in vec4 placement0;
+layout(location = 3) in vec4 placement1;
+layout(location = 4) in vec4 placement2;
+layout(location = 5) in vec4 placement3;
+layout(std140) uniform model_lines_vs_params {
+  mat4 view_projection;
+  vec4 options;
+  vec4 clip_planes[4];
+};
+out vec4 line_color;
+out vec4 clip_distance;
+void main() {
+  vec4 world = mat4(placement0, placement1, placement2, placement3) * vec4(position, 1.0);
+  clip_distance = vec4(dot(clip_planes[0], world), dot(clip_planes[1], world), dot(clip_planes[2], world),
+                       dot(clip_planes[3], world));
+  vec4 clip = view_projection * world;
+  clip.z += options.y * clip.z + options.z * clip.w;
+  gl_Position = clip;
+  line_color = vec4(mix(color.rgb, vec3(0.8), options.x), color.a);
+}
+)";
+
+constexpr std::string_view kModelLinesFragmentSource = R"(#version 410
+in vec4 line_color;
+in vec4 clip_distance;
+out vec4 frag_color;
+void main() {
+  if (min(min(clip_distance.x, clip_distance.y), min(clip_distance.z, clip_distance.w)) < 0.0) discard;
+  frag_color = line_color;
+}
+)";
+
+}  // namespace
+
+gfx::ShaderDesc LinesShaderDesc() {
+  return {.vertex_source = std::string(kLinesVertexSource),
+          .fragment_source = std::string(kLinesFragmentSource),
+          .uniform_blocks = {{.slot = kVsParamsSlot,
+                              .stage = gfx::ShaderStage::kVertex,
+                              .size = sizeof(LinesVsParams),
+                              .glsl_name = "lines_vs_params"}},
+          .label = "lines-shader"};
+}
+
+gfx::ShaderDesc ModelLinesShaderDesc() {
+  return {.vertex_source = std::string(kModelLinesVertexSource),
+          .fragment_source = std::string(kModelLinesFragmentSource),
+          .uniform_blocks = {{.slot = kVsParamsSlot,
+                              .stage = gfx::ShaderStage::kVertex,
+                              .size = sizeof(ModelLinesVsParams),
+                              .glsl_name = "model_lines_vs_params"}},
+          .label = "model-lines-shader"};
+}
+
+}  // namespace render

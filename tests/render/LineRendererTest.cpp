@@ -1,0 +1,279 @@
+// The line renderer on a headless device, drawn with an identity view projection so that world points are clip
+// coordinates: widths, near and far handling, dots, section clipping and instanced edges, read back as pixels; and
+// what the draws compute on the processor.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/Device.h"
+#include "gfx/HeadlessContext.h"
+#include "render/LineRenderer.h"
+#include "render/PlacementInstance.h"
+
+namespace {
+
+constexpr int kLineTargetSize = 32;
+constexpr std::array<float, 4> kLineRed{1.0f, 0.0f, 0.0f, 1.0f};
+using LinePixel = std::array<uint8_t, 4>;
+constexpr LinePixel kLineBackground{0, 0, 0, 255};
+constexpr LinePixel kLineRedPixel{255, 0, 0, 255};
+
+render::Matrix4 LineTestIdentity() {
+  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+class LineRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto context = gfx::HeadlessContext::Create();
+    ASSERT_TRUE(context.has_value()) << context.error();
+    context_.emplace(std::move(*context));
+    auto setup = gfx::Setup({.log = [this](std::string_view message) { log_.emplace_back(message); }});
+    ASSERT_TRUE(setup.has_value()) << setup.error();
+    auto created = renderer_.Create(1, render::ClipDepthZeroToOne());
+    ASSERT_TRUE(created.has_value()) << created.error().message;
+    color_ = gfx::MakeImage(
+        {.usage = gfx::ImageUsage::kColorAttachment, .width = kLineTargetSize, .height = kLineTargetSize});
+    color_view_ = gfx::MakeView({.kind = gfx::ViewKind::kColorAttachment, .image = color_});
+    depth_ = gfx::MakeImage({.usage = gfx::ImageUsage::kDepthStencilAttachment,
+                             .width = kLineTargetSize,
+                             .height = kLineTargetSize,
+                             .format = gfx::PixelFormat::kDepthStencil});
+    depth_view_ = gfx::MakeView({.kind = gfx::ViewKind::kDepthStencilAttachment, .image = depth_});
+    frame_.size = {kLineTargetSize, kLineTargetSize};
+    frame_.framebuffer_size = frame_.size;
+    view_.view_projection = LineTestIdentity();
+  }
+
+  void TearDown() override {
+    renderer_.Destroy();
+    gfx::Shutdown();
+    context_.reset();
+  }
+
+  // Runs `draw` in a pass cleared to black and reversed depth's far value, then reads the target back.
+  template <typename Draw>
+  std::vector<uint8_t> DrawLines(Draw&& draw) {
+    gfx::PassDesc pass;
+    pass.action.colors[0] = {.load = gfx::LoadAction::kClear, .clear_value = {0.0f, 0.0f, 0.0f, 1.0f}};
+    pass.action.depth = {.load = gfx::LoadAction::kClear, .clear_value = 0.0f};
+    pass.attachments.colors[0] = color_view_;
+    pass.attachments.depth_stencil = depth_view_;
+    gfx::BeginPass(pass);
+    draw();
+    gfx::EndPass();
+    auto pixels = gfx::ReadPixels(color_);
+    EXPECT_TRUE(pixels.has_value());
+    return pixels.value_or(std::vector<uint8_t>{});
+  }
+
+  std::vector<uint8_t> DrawSegment(const cgmath::Point3<double>& start, const cgmath::Point3<double>& end,
+                                   float width, bool depth_clamp = false) {
+    const std::array points{start, end};
+    return DrawLines([&] { renderer_.DrawSegments(points, kLineRed, frame_, view_, width, true, depth_clamp); });
+  }
+
+  // An edge buffer of one edge in `color`.
+  static gfx::Buffer MakeEdgeBuffer(const cgmath::Point3<double>& start, const cgmath::Point3<double>& end,
+                                    const std::array<float, 4>& color) {
+    const auto point = [&](const cgmath::Point3<double>& p) {
+      return render::EdgePoint{.position = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)},
+                               .color = color,
+                               .explicit_color = 1.0f};
+    };
+    const std::array edge{point(start), point(end)};
+    return gfx::MakeBuffer({.data = std::as_bytes(std::span(edge))});
+  }
+
+  static LinePixel PixelAt(const std::vector<uint8_t>& pixels, int column, int row) {
+    const size_t at = 4 * (static_cast<size_t>(row) * kLineTargetSize + column);
+    return {pixels.at(at), pixels.at(at + 1), pixels.at(at + 2), pixels.at(at + 3)};
+  }
+
+  render::LineRenderer renderer_;
+  drawing::FrameSnapshot frame_;
+  render::ViewConstants view_;
+  std::vector<std::string> log_;
+
+ private:
+  std::optional<gfx::HeadlessContext> context_;
+  gfx::Image color_;
+  gfx::View color_view_;
+  gfx::Image depth_;
+  gfx::View depth_view_;
+};
+
+// A horizontal segment through the middle from clip x -0.5 to 0.5 spans columns 8 to 23; its square caps add half
+// the width at each end and its rows are the width about the centre line between rows 15 and 16.
+TEST_F(LineRendererTest, SegmentDrawsInItsColourAndWidthWithSquareCaps) {
+  struct Case {
+    float width;
+    int first_row;
+    int last_row;
+    int first_column;
+    int last_column;
+  };
+  for (const Case& c : {Case{2.0f, 15, 16, 7, 24}, Case{4.0f, 14, 17, 6, 25}, Case{6.0f, 13, 18, 5, 26}}) {
+    SCOPED_TRACE(c.width);
+    const auto pixels = DrawSegment({-0.5, 0.0, 0.5}, {0.5, 0.0, 0.5}, c.width);
+    for (int row = c.first_row - 1; row <= c.last_row + 1; ++row) {
+      const bool inside = row >= c.first_row && row <= c.last_row;
+      EXPECT_EQ(PixelAt(pixels, 16, row), inside ? kLineRedPixel : kLineBackground) << "row " << row;
+    }
+    for (int column = c.first_column - 1; column <= c.last_column + 1; ++column) {
+      const bool inside = column >= c.first_column && column <= c.last_column;
+      EXPECT_EQ(PixelAt(pixels, column, 15), inside ? kLineRedPixel : kLineBackground) << "column " << column;
+    }
+  }
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(LineRendererTest, SegmentsThatDrawNothing) {
+  struct Case {
+    std::string name;
+    cgmath::Point3<double> start;
+    cgmath::Point3<double> end;
+    float width;
+  };
+  const std::vector<Case> cases{
+      {"zero width", {-0.5, 0.0, 0.5}, {0.5, 0.0, 0.5}, 0.0f},
+      {"both ends in front of the near plane", {-0.5, 0.0, 1.5}, {0.5, 0.0, 1.5}, 4.0f},
+      {"shorter than the smallest screen length", {0.1, 0.1, 0.5}, {0.1, 0.1, 0.5}, 4.0f},
+      {"beyond the far plane without clamping", {-0.5, 0.0, -0.5}, {0.5, 0.0, -0.5}, 4.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto pixels = DrawSegment(c.start, c.end, c.width);
+    for (int column = 0; column < kLineTargetSize; ++column) {
+      for (int row = 0; row < kLineTargetSize; ++row) ASSERT_EQ(PixelAt(pixels, column, row), kLineBackground);
+    }
+  }
+}
+
+// The end at depth 1.5 lies in front of the near plane; the segment is cut where it crosses it, at clip x 0.
+TEST_F(LineRendererTest, SegmentCrossingTheNearPlaneIsCutThere) {
+  const auto pixels = DrawSegment({-0.5, 0.0, 0.5}, {0.5, 0.0, 1.5}, 2.0f);
+  EXPECT_EQ(PixelAt(pixels, 10, 15), kLineRedPixel);
+  EXPECT_EQ(PixelAt(pixels, 16, 15), kLineRedPixel);  // the square cap past the cut
+  EXPECT_EQ(PixelAt(pixels, 18, 15), kLineBackground);
+  EXPECT_EQ(PixelAt(pixels, 22, 15), kLineBackground);
+}
+
+TEST_F(LineRendererTest, DepthClampDrawsWhatLiesBeyondTheFarPlaneAtTheFarPlane) {
+  const auto pixels = DrawSegment({-0.5, 0.0, -0.5}, {0.5, 0.0, -0.5}, 2.0f, true);
+  EXPECT_EQ(PixelAt(pixels, 16, 15), kLineRedPixel);
+}
+
+TEST_F(LineRendererTest, DottedEdgesLeaveGapsAlongTheLine) {
+  const gfx::Buffer edge = MakeEdgeBuffer({-0.75, 0.0, 0.5}, {0.75, 0.0, 0.5}, kLineRed);
+  for (bool dotted : {false, true}) {
+    SCOPED_TRACE(dotted);
+    const auto pixels = DrawLines([&] {
+      renderer_.DrawEdgePoints(edge, 1, frame_, view_, LineTestIdentity(), 2.0f, 0.0f, dotted, {});
+    });
+    std::string row;
+    for (int column = 4; column < 28; ++column) row += PixelAt(pixels, column, 15) == kLineRedPixel ? '#' : '.';
+    if (dotted) {
+      // Two pixels on, four off, stretched a little by the caps that the distance along the line leaves out.
+      EXPECT_NE(row.find("#..."), std::string::npos) << row;
+      EXPECT_EQ(row.find("####"), std::string::npos) << row;
+      EXPECT_EQ(row.find("......"), std::string::npos) << row;
+    } else {
+      EXPECT_EQ(row, std::string(row.size(), '#'));
+    }
+  }
+  gfx::Destroy(edge);
+}
+
+// The section plane keeps the side its normal points to, clip x from 0 on, while the frame's section cuts are on.
+// The edge runs along the centres of row 15, which both the wide and the hardware line cover.
+TEST_F(LineRendererTest, SectionClippedLinesStopAtThePlane) {
+  const gfx::Buffer edge = MakeEdgeBuffer({-0.5, 0.03125, 0.5}, {0.5, 0.03125, 0.5}, kLineRed);
+  const std::array section{cgmath::Plane3<double>{.point = {0.0, 0.0, 0.0}, .normal = {1.0, 0.0, 0.0}}};
+  const gfx::Buffer instance_buffer = [] {
+    const std::array instance{render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt)};
+    return gfx::MakeBuffer({.data = std::as_bytes(std::span(instance))});
+  }();
+  for (bool cuts_on : {false, true}) {
+    frame_.section_cuts = cuts_on;
+    for (bool instanced : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "cuts " << cuts_on << " instanced " << instanced);
+      const auto pixels = DrawLines([&] {
+        if (instanced) {
+          renderer_.DrawInstancedEdges(edge, 1, instance_buffer, 0, 1, frame_, view_, 0.0f, section);
+        } else {
+          renderer_.DrawEdgePoints(edge, 1, frame_, view_, LineTestIdentity(), 2.0f, 0.0f, false, section);
+        }
+      });
+      EXPECT_EQ(PixelAt(pixels, 12, 15), cuts_on ? kLineBackground : kLineRedPixel);
+      EXPECT_EQ(PixelAt(pixels, 20, 15), kLineRedPixel);
+    }
+  }
+  gfx::Destroy(instance_buffer);
+  gfx::Destroy(edge);
+}
+
+// One edge drawn for two placements, the second half a clip unit lower.
+TEST_F(LineRendererTest, InstancedEdgesDrawOncePerPlacementFadedByTheGreyMix) {
+  const gfx::Buffer edge = MakeEdgeBuffer({-0.5, 0.09375, 0.5}, {0.5, 0.09375, 0.5}, kLineRed);
+  const std::array instances{
+      render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt),
+      render::MakePlacementInstance(cgmath::Affine3<double>::Translation({0.0, -0.5, 0.0}), std::nullopt)};
+  const gfx::Buffer instance_buffer = gfx::MakeBuffer({.data = std::as_bytes(std::span(instances))});
+  struct Case {
+    float grey_mix;
+    LinePixel expected;
+  };
+  for (const Case& c : {Case{0.0f, kLineRedPixel}, Case{1.0f, {204, 204, 204, 255}}}) {
+    SCOPED_TRACE(c.grey_mix);
+    const auto pixels = DrawLines(
+        [&] { renderer_.DrawInstancedEdges(edge, 1, instance_buffer, 0, 2, frame_, view_, c.grey_mix, {}); });
+    // Clip y 0.09375 is the centre of row 14; lowered by 0.5, of row 22.
+    EXPECT_EQ(PixelAt(pixels, 16, 14), c.expected);
+    EXPECT_EQ(PixelAt(pixels, 16, 22), c.expected);
+    EXPECT_EQ(PixelAt(pixels, 16, 18), kLineBackground);
+  }
+  gfx::Destroy(instance_buffer);
+  gfx::Destroy(edge);
+}
+
+TEST_F(LineRendererTest, DestroyLeavesNoIdsAndIsSafeAfterTheDeviceIsGone) {
+  gfx::Shutdown();
+  renderer_.Destroy();
+  for (gfx::Pipeline pipeline : {renderer_.world_line_pipeline, renderer_.screen_line_pipeline,
+                                 renderer_.edge_point_line_pipeline, renderer_.instanced_edge_pipeline}) {
+    EXPECT_EQ(pipeline.id, 0u);
+  }
+  EXPECT_EQ(renderer_.lines_shader.id, 0u);
+  EXPECT_EQ(renderer_.model_lines_shader.id, 0u);
+}
+
+TEST(LineSegmentInstancesTest, OneInstanceInTheLinesOwnColourPerPairOfPoints) {
+  const std::array<float, 4> color{0.25f, 0.5f, 0.75f, 1.0f};
+  const std::vector<cgmath::Point3<double>> points{{1.0, 2.0, 3.0}, {4.0, 5.0, 6.0}, {-1.5, 0.0, 2.5}};
+  const auto instances = render::MakeLineSegmentInstances(points, color);
+  ASSERT_EQ(instances.size(), 1u);
+  EXPECT_EQ(instances[0].start, (std::array{1.0f, 2.0f, 3.0f}));
+  EXPECT_EQ(instances[0].end, (std::array{4.0f, 5.0f, 6.0f}));
+  EXPECT_EQ(instances[0].color, color);
+  EXPECT_EQ(instances[0].explicit_color, 1.0f);
+  EXPECT_TRUE(render::MakeLineSegmentInstances(std::span(points).first(1), color).empty());
+}
+
+TEST(ModelLinesOptionsTest, DepthOffsetsByCameraAndClipDepthRange) {
+  struct Case {
+    bool perspective;
+    bool zero_to_one;
+    render::Vec4 expected;
+  };
+  for (const Case& c : {Case{true, true, {0.5f, 1e-6f, 0.0f, 0.0f}}, Case{false, true, {0.5f, 0.0f, 5e-7f, 0.0f}},
+                        Case{true, false, {0.5f, 0.0f, 1e-6f, 0.0f}}, Case{false, false, {0.5f, 0.0f, 1e-6f, 0.0f}}}) {
+    EXPECT_EQ(render::ModelLinesOptions(0.5f, c.perspective, c.zero_to_one), c.expected)
+        << c.perspective << c.zero_to_one;
+  }
+}
+
+}  // namespace
