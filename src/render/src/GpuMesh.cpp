@@ -1,0 +1,15 @@
+#include "detail/GpuMesh.h"
+
+#include "gfx/Device.h"
+
+namespace render::detail {
+
+GpuMesh::~GpuMesh() {
+  // Destroy ignores 0 and ids of a device that is gone.
+  gfx::Destroy(surface_vertices);
+  gfx::Destroy(indices);
+  gfx::Destroy(edges.buffer);
+  gfx::Destroy(soft_edges.buffer);
+}
+
+}  // namespace render::detail

@@ -1,0 +1,142 @@
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "detail/UploadedScene.h"
+#include "foundation/camera/FaceCameraTransform.h"
+
+namespace render::detail {
+
+namespace {
+
+uint64_t PlacementPathIdHash(uint64_t id) {
+  std::array<unsigned char, sizeof id> bytes{};
+  std::memcpy(bytes.data(), &id, sizeof id);
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  for (unsigned char byte : bytes) {
+    hash ^= byte;
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+// Keys point at the previous upload's paths, which outlive the map.
+struct PlacementPathHash {
+  size_t operator()(const std::vector<uint64_t>* path) const {
+    uint64_t seed = path->size();
+    for (uint64_t id : *path) seed ^= PlacementPathIdHash(id) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    return seed;
+  }
+};
+struct PlacementPathEqual {
+  bool operator()(const std::vector<uint64_t>* a, const std::vector<uint64_t>* b) const { return *a == *b; }
+};
+using PlacementPathMap =
+    std::unordered_map<const std::vector<uint64_t>*, uint64_t, PlacementPathHash, PlacementPathEqual>;
+
+class PlacementBoxBuilder {
+ public:
+  explicit PlacementBoxBuilder(const cgmath::Affine3<double>& transform) : transform_(transform) {}
+
+  void Add(const drawing::MeshVertex& vertex) {
+    box_.Grow(transform_.TransformPoint({vertex.position[0], vertex.position[1], vertex.position[2]}));
+    set_ = true;
+  }
+
+  std::optional<cgmath::BBox3<double>> Finish(const std::optional<drawing::SceneInstance::Facing>& facing) const {
+    if (!set_) return std::nullopt;
+    return facing ? model::FaceCameraBounds(facing->frame, box_) : box_;
+  }
+
+ private:
+  const cgmath::Affine3<double>& transform_;
+  cgmath::BBox3<double> box_ = cgmath::BBox3<double>::Empty();
+  bool set_ = false;
+};
+
+std::optional<cgmath::BBox3<double>> PlacementBox(const drawing::MeshResource& mesh,
+                                                  const drawing::SceneInstance& instance, bool all) {
+  PlacementBoxBuilder builder(instance.transform);
+  for (const drawing::SurfaceRange& range : mesh.ranges) {
+    if (range.hidden && !all) continue;
+    const uint64_t end = uint64_t{range.first_index} + range.index_count;
+    // A range reaching past the index list adds nothing rather than reading beyond it.
+    if (range.index_count == 0 || end > (uint64_t{1} << 32) || end > mesh.indices.size()) continue;
+    for (uint64_t position = range.first_index; position < end; ++position) {
+      builder.Add(mesh.vertices[mesh.indices[position]]);
+    }
+  }
+  for (const drawing::MeshVertex& vertex : mesh.edge_vertices) builder.Add(vertex);
+  if (all) {
+    for (const drawing::MeshVertex& vertex : mesh.soft_edge_vertices) builder.Add(vertex);
+  }
+  return builder.Finish(instance.facing);
+}
+
+bool PlacementFacingUnchanged(const drawing::SceneInstance& before, const drawing::SceneInstance& after) {
+  if (!before.facing || !after.facing) return !before.facing && !after.facing;
+  return before.facing->frame.ToArray() == after.facing->frame.ToArray() &&
+         before.facing->path_length == after.facing->path_length;
+}
+
+// The previous bounds of `instance` when it kept its mesh, transform and facing; several previous placements share
+// a path when a context is cut into chunks, so the scan walks on past those of other meshes.
+std::optional<PlacementBounds> ReusedPlacementBounds(const PreviousUpload& previous, const PlacementPathMap& paths,
+                                                     std::span<const std::shared_ptr<GpuMesh>> gpu_meshes,
+                                                     const drawing::SceneInstance& instance) {
+  auto found = paths.find(&instance.path);
+  if (found == paths.end()) return std::nullopt;
+  const std::vector<drawing::SceneInstance>& before = previous.scene.instances;
+  for (uint64_t j = found->second; j < before.size(); ++j) {
+    if (before[j].path != instance.path) return std::nullopt;
+    if (previous.gpu_meshes[before[j].mesh_index]->mesh != gpu_meshes[instance.mesh_index]->mesh) continue;
+    const bool unchanged = before[j].transform.ToArray() == instance.transform.ToArray() &&
+                           PlacementFacingUnchanged(before[j], instance) && j < previous.scene.placement_bounds.size();
+    if (!unchanged) return std::nullopt;
+    return previous.scene.placement_bounds[j];
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void UploadedScene::BuildBounds(std::span<const std::shared_ptr<GpuMesh>> gpu_meshes,
+                                std::optional<PreviousUpload> previous) {
+  if (previous && previous->scene.model_serial != model_serial) previous.reset();
+  PlacementPathMap paths;
+  if (previous) {
+    for (uint64_t j = 0; j < previous->scene.instances.size(); ++j)
+      paths.emplace(&previous->scene.instances[j].path, j);
+  }
+
+  placement_bounds.clear();
+  for (const drawing::SceneInstance& instance : instances) {
+    if (previous) {
+      if (auto reused = ReusedPlacementBounds(*previous, paths, gpu_meshes, instance)) {
+        placement_bounds.push_back(*reused);
+        continue;
+      }
+    }
+    const drawing::MeshResource& mesh = *gpu_meshes[instance.mesh_index]->mesh;
+    placement_bounds.push_back(
+        {.visible = PlacementBox(mesh, instance, false), .all = PlacementBox(mesh, instance, true)});
+  }
+
+  for (size_t k = 0; k < scene_boxes.size(); ++k) {
+    scene_boxes[k].reset();
+    for (size_t index = 0; index < instances.size(); ++index) {
+      if (instances[index].hidden && k < 2) continue;
+      const std::optional<cgmath::BBox3<double>>& box =
+          (k & 1) ? placement_bounds[index].all : placement_bounds[index].visible;
+      if (!box) continue;
+      if (scene_boxes[k]) {
+        scene_boxes[k]->Grow(*box);
+      } else {
+        scene_boxes[k] = box;
+      }
+    }
+  }
+}
+
+}  // namespace render::detail
