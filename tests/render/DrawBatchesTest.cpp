@@ -23,7 +23,7 @@ using render::detail::GpuMesh;
 using render::detail::PlacementBounds;
 using render::detail::UploadedScene;
 
-using Box = BBox3<double>;
+using BoundsBox = BBox3<double>;
 
 SceneInstance BatchInstance(uint64_t mesh_index, std::vector<uint64_t> path) {
   SceneInstance instance;
@@ -32,7 +32,7 @@ SceneInstance BatchInstance(uint64_t mesh_index, std::vector<uint64_t> path) {
   return instance;
 }
 
-// Instances with one material per instance slot, the slot's material given by `materials`.
+// The batches of `instances`; `materials` gives instance materials by index, those it lacks are empty.
 UploadedScene BatchScene(std::vector<SceneInstance> instances,
                          std::vector<std::shared_ptr<render::detail::GpuMaterial>> materials = {}) {
   UploadedScene scene;
@@ -180,10 +180,10 @@ TEST(PlacementBoundsTest, BoxesOfVisibleAndOfAllGeometryInWorldCoordinates) {
   scene.BuildBounds(meshes, std::nullopt);
 
   const std::vector<PlacementBounds> expected{
-      {Box{{10, 0, 0}, {12, 1, 0}}, Box{{10, -3, 0}, {12, 1, 5}}},
-      {std::nullopt, Box{{0, 0, 5}, {1, 1, 5}}},
-      {std::nullopt, Box{{1, 1, 1}, {2, 2, 2}}},
-      {std::nullopt, Box{{1, 1, 1}, {2, 2, 2}}},
+      {BoundsBox{{10, 0, 0}, {12, 1, 0}}, BoundsBox{{10, -3, 0}, {12, 1, 5}}},
+      {std::nullopt, BoundsBox{{0, 0, 5}, {1, 1, 5}}},
+      {std::nullopt, BoundsBox{{1, 1, 1}, {2, 2, 2}}},
+      {std::nullopt, BoundsBox{{1, 1, 1}, {2, 2, 2}}},
   };
   EXPECT_EQ(scene.placement_bounds, expected);
 }
@@ -196,11 +196,11 @@ TEST(PlacementBoundsTest, HiddenInstancesCountOnlyInTheSceneBoxesThatShowThem) {
   scene.instances[1].transform = Affine3<double>::Translation({0.0, 0.0, -10.0});
   scene.BuildBounds(meshes, std::nullopt);
 
-  const std::array<std::optional<Box>, 4> expected{
-      Box{{0, 0, 0}, {2, 1, 0}},
-      Box{{0, -3, 0}, {2, 1, 5}},
-      Box{{0, 0, -10}, {2, 1, 0}},
-      Box{{0, -3, -10}, {2, 1, 5}},
+  const std::array<std::optional<BoundsBox>, 4> expected{
+      BoundsBox{{0, 0, 0}, {2, 1, 0}},
+      BoundsBox{{0, -3, 0}, {2, 1, 5}},
+      BoundsBox{{0, 0, -10}, {2, 1, 0}},
+      BoundsBox{{0, -3, -10}, {2, 1, 5}},
   };
   EXPECT_EQ(scene.scene_boxes, expected);
 }
@@ -211,7 +211,7 @@ TEST(PlacementBoundsTest, CameraFacingInstanceBoxHoldsEveryTurnAboutItsAxis) {
   scene.instances = {BatchInstance(0, {1})};
   scene.instances[0].facing = SceneInstance::Facing{.frame = {}, .path_length = 1};
   scene.BuildBounds(meshes, std::nullopt);
-  const std::optional<Box>& visible = scene.placement_bounds[0].visible;
+  const std::optional<BoundsBox>& visible = scene.placement_bounds[0].visible;
   ASSERT_TRUE(visible.has_value());
   // The edge reaches x = 2, so any turn reaches 2 along every horizontal direction.
   EXPECT_LE(visible->min.x, -2.0);
@@ -223,7 +223,7 @@ TEST(PlacementBoundsTest, CameraFacingInstanceBoxHoldsEveryTurnAboutItsAxis) {
 class PlacementBoundsReuseTest : public ::testing::Test {
  protected:
   static constexpr uint64_t kSerial = 7;
-  const PlacementBounds marker_{Box{{-1, -1, -1}, {-1, -1, -1}}, std::nullopt};
+  const PlacementBounds marker_{BoundsBox{{-1, -1, -1}, {-1, -1, -1}}, std::nullopt};
 
   PlacementBoundsReuseTest() {
     previous_meshes_ = {BoundsGpuMesh(BoundsMesh()), BoundsGpuMesh(BoundsMesh())};
