@@ -2,15 +2,13 @@
 // their colours, negative halves dashed 2 pixels on and 3 off from the origin.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "gfx/Device.h"
-#include "gfx/HeadlessContext.h"
 #include "render/AxesEndpoints.h"
 #include "render/SkyAxesRenderer.h"
+#include "SkyAxesTestTarget.h"
 
 namespace {
 
@@ -68,71 +66,24 @@ TEST(AxesEndpointsTest, OriginScreenCountsPixelsFromTheBottomLeft) {
   EXPECT_EQ(params.ndc_positions[0], (std::array<float, 4>{-0.5f, 0.5f, 1, 1}));
 }
 
-constexpr int kAxesTargetSize = 32;
-
-class AxesGpuTest : public ::testing::Test {
+class AxesGpuTest : public SkyAxesGpuTest {
  protected:
-  void SetUp() override {
-    auto context = gfx::HeadlessContext::Create();
-    ASSERT_TRUE(context.has_value()) << context.error();
-    context_.emplace(std::move(*context));
-    auto setup = gfx::Setup({});
-    ASSERT_TRUE(setup.has_value()) << setup.error();
-    auto created = renderer_.Create(1);
-    ASSERT_TRUE(created.has_value()) << created.error().message;
-  }
-
-  void TearDown() override {
-    renderer_.Destroy();
-    gfx::Shutdown();
-    context_.reset();
-  }
-
-  // Draws the axes of `frame` under the identity view projection over black; rows from the top.
+  // The axes of `frame` under the identity view projection.
   std::vector<uint8_t> DrawAxes(const Frame& frame) const {
-    const gfx::Image color = gfx::MakeImage(
-        {.usage = gfx::ImageUsage::kColorAttachment, .width = kAxesTargetSize, .height = kAxesTargetSize});
-    const gfx::Image depth = gfx::MakeImage({.usage = gfx::ImageUsage::kDepthStencilAttachment,
-                                             .width = kAxesTargetSize,
-                                             .height = kAxesTargetSize,
-                                             .format = gfx::PixelFormat::kDepthStencil});
-    gfx::PassDesc pass;
-    pass.attachments.colors[0] = gfx::MakeView({.kind = gfx::ViewKind::kColorAttachment, .image = color});
-    pass.attachments.depth_stencil = gfx::MakeView({.kind = gfx::ViewKind::kDepthStencilAttachment, .image = depth});
-    pass.action.colors[0] = {.clear_value = {0, 0, 0, 1}};
-    gfx::BeginPass(pass);
-    renderer_.DrawAxes(AxesTestView(kIdentity), {kAxesTargetSize, kAxesTargetSize}, frame);
-    gfx::EndPass();
-    auto pixels = gfx::ReadPixels(color);
-    EXPECT_TRUE(pixels.has_value()) << pixels.error();
-    gfx::Destroy(pass.attachments.colors[0]);
-    gfx::Destroy(pass.attachments.depth_stencil);
-    gfx::Destroy(color);
-    gfx::Destroy(depth);
-    return pixels.value_or(std::vector<uint8_t>(kAxesTargetSize * kAxesTargetSize * 4));
+    return DrawInPass([&] { renderer_.DrawAxes(AxesTestView(kIdentity), {kTargetSize, kTargetSize}, frame); });
   }
-
-  render::SkyAxesRenderer renderer_;
-
- private:
-  std::optional<gfx::HeadlessContext> context_;
 };
-
-std::array<int, 3> AxesPixel(const std::vector<uint8_t>& pixels, int x, int y_from_top) {
-  const size_t at = (static_cast<size_t>(y_from_top) * kAxesTargetSize + static_cast<size_t>(x)) * 4;
-  return {pixels[at], pixels[at + 1], pixels[at + 2]};
-}
 
 // The origin sits on the centre of pixel (16, 15 from the top): x on that row, y on that column.
 const Frame kCentredFrame = Frame::Translation({1.0 / 32, 1.0 / 32, 0});
 
 TEST_F(AxesGpuTest, PositiveHalvesShowSolidInTheirColours) {
   const std::vector<uint8_t> pixels = DrawAxes(kCentredFrame);
-  for (int x = 18; x < kAxesTargetSize - 1; ++x) {
-    EXPECT_EQ(AxesPixel(pixels, x, 15), (std::array<int, 3>{211, 47, 47})) << x;
+  for (int x = 18; x < kTargetSize - 1; ++x) {
+    EXPECT_EQ(Pixel(pixels, x, 15), (std::array<int, 3>{211, 47, 47})) << x;
   }
-  for (int y = 1; y < 14; ++y) EXPECT_EQ(AxesPixel(pixels, 16, y), (std::array<int, 3>{46, 173, 74})) << y;
-  EXPECT_EQ(AxesPixel(pixels, 5, 5), (std::array<int, 3>{0, 0, 0}));
+  for (int y = 1; y < 14; ++y) EXPECT_EQ(Pixel(pixels, 16, y), (std::array<int, 3>{46, 173, 74})) << y;
+  EXPECT_EQ(Pixel(pixels, 5, 5), (std::array<int, 3>{0, 0, 0}));
 }
 
 TEST_F(AxesGpuTest, NegativeHalvesShowTwoPixelsOnThreeOffFromTheOrigin) {
@@ -141,8 +92,8 @@ TEST_F(AxesGpuTest, NegativeHalvesShowTwoPixelsOnThreeOffFromTheOrigin) {
   std::string left;
   std::string below;
   for (int distance = 1; distance < 16; ++distance) {
-    left += AxesPixel(pixels, 16 - distance, 15)[0] == 211 ? 'x' : '.';
-    below += AxesPixel(pixels, 16, 15 + distance)[1] == 173 ? 'y' : '.';
+    left += Pixel(pixels, 16 - distance, 15)[0] == 211 ? 'x' : '.';
+    below += Pixel(pixels, 16, 15 + distance)[1] == 173 ? 'y' : '.';
   }
   EXPECT_EQ(left, "x...xx...xx...x");
   EXPECT_EQ(below, "y...yy...yy...y");
