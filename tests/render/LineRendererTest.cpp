@@ -167,25 +167,65 @@ TEST_F(LineRendererTest, DepthClampDrawsWhatLiesBeyondTheFarPlaneAtTheFarPlane) 
   EXPECT_EQ(PixelAt(pixels, 16, 15), kLineRedPixel);
 }
 
-TEST_F(LineRendererTest, DottedEdgesLeaveGapsAlongTheLine) {
-  const gfx::Buffer edge = MakeEdgeBuffer({-0.75, 0.0, 0.5}, {0.75, 0.0, 0.5}, kLineRed);
-  for (bool dotted : {false, true}) {
-    SCOPED_TRACE(dotted);
-    const auto pixels = DrawLines([&] {
-      renderer_.DrawEdgePoints(edge, 1, frame_, view_, LineTestIdentity(), 2.0f, 0.0f, dotted, {});
-    });
-    std::string row;
-    for (int column = 4; column < 28; ++column) row += PixelAt(pixels, column, 15) == kLineRedPixel ? '#' : '.';
-    if (dotted) {
-      // Two pixels on, four off, stretched a little by the caps that the distance along the line leaves out.
-      EXPECT_NE(row.find("#..."), std::string::npos) << row;
-      EXPECT_EQ(row.find("####"), std::string::npos) << row;
-      EXPECT_EQ(row.find("......"), std::string::npos) << row;
-    } else {
-      EXPECT_EQ(row, std::string(row.size(), '#'));
-    }
+// The lengths of the runs of drawn ('#') and empty ('.') pixels between the first and the last drawn one.
+struct LineRuns {
+  std::vector<int> drawn;
+  std::vector<int> empty;
+};
+
+LineRuns LineRunLengths(const std::string& row) {
+  LineRuns runs;
+  const size_t first = row.find('#');
+  const size_t last = row.rfind('#');
+  if (first == std::string::npos) return runs;
+  for (size_t i = first; i <= last;) {
+    size_t j = i;
+    while (j <= last && row[j] == row[i]) ++j;
+    (row[i] == '#' ? runs.drawn : runs.empty).push_back(static_cast<int>(j - i));
+    i = j;
   }
-  gfx::Destroy(edge);
+  return runs;
+}
+
+// Dots are two logical pixels on and four off, stretched a little by the caps that the distance along the line leaves
+// out; under perspective they keep that screen length while the far end is three times as deep as the near one. The
+// edge runs along the centres of row 15 from column 4 to 28.
+TEST_F(LineRendererTest, DottedEdgesLeaveEvenGapsAlongTheScreenLength) {
+  struct Case {
+    std::string name;
+    render::Matrix4 view_projection;
+    cgmath::Point3<double> start;
+    cgmath::Point3<double> end;
+  };
+  // Clip (x, y, z / 2, z): depth 1/2 everywhere, w the world z.
+  const render::Matrix4 perspective{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1, 0, 0, 0, 0};
+  const std::vector<Case> cases{
+      {"parallel", LineTestIdentity(), {-0.75, 0.03125, 0.5}, {0.75, 0.03125, 0.5}},
+      {"perspective", perspective, {-0.75, 0.03125, 1.0}, {2.25, 0.09375, 3.0}},
+  };
+  for (const Case& c : cases) {
+    view_.view_projection = c.view_projection;
+    const gfx::Buffer edge = MakeEdgeBuffer(c.start, c.end, kLineRed);
+    for (bool dotted : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (dotted ? " dotted" : " solid"));
+      const auto pixels = DrawLines([&] {
+        renderer_.DrawEdgePoints(edge, 1, frame_, view_, LineTestIdentity(), 2.0f, 0.0f, dotted, {});
+      });
+      std::string row;
+      for (int column = 0; column < kLineTargetSize; ++column) {
+        row += PixelAt(pixels, column, 15) == kLineRedPixel ? '#' : '.';
+      }
+      const LineRuns runs = LineRunLengths(row);
+      if (!dotted) {
+        EXPECT_EQ(runs.drawn, std::vector<int>{26}) << row;
+        continue;
+      }
+      EXPECT_GE(runs.drawn.size(), 4u) << row;
+      for (int run : runs.drawn) EXPECT_TRUE(run >= 1 && run <= 3) << row;
+      for (int run : runs.empty) EXPECT_TRUE(run >= 3 && run <= 5) << row;
+    }
+    gfx::Destroy(edge);
+  }
 }
 
 // The section plane keeps the side its normal points to, clip x from 0 on, while the frame's section cuts are on.
