@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "SkyAxesTestTarget.h"
 #include "render/AxesEndpoints.h"
 #include "render/SkyAxesRenderer.h"
-#include "SkyAxesTestTarget.h"
 
 namespace {
 
@@ -38,11 +38,17 @@ TEST(AxesEndpointsTest, HalvesEndAtTheirVanishingPointOrTheBorder) {
   const std::vector<AxesEndsCase> cases = {
       // The origin projects to (-0.2, 0.2). +x vanishes at the centre, ahead of the origin; -x vanishes there too
       // but behind it, so runs to the corner; y and z lie in the image plane and run to the border both ways.
-      {"perspective along x", kLookAlongX, Frame::Translation({5, 1, 1}),
-       {{{0, 0}, {-1, 1}, {-1, 0.2f}, {1, 0.2f}, {-0.2f, 1}, {-0.2f, -1}}}, {-0.2f, 0.2f}},
+      {"perspective along x",
+       kLookAlongX,
+       Frame::Translation({5, 1, 1}),
+       {{{0, 0}, {-1, 1}, {-1, 0.2f}, {1, 0.2f}, {-0.2f, 1}, {-0.2f, -1}}},
+       {-0.2f, 0.2f}},
       // The frame's linear part turns its x into screen up; z looks at the eye and stays at the origin.
-      {"turned frame", kIdentity, Frame({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0.5, 0, 0}),
-       {{{0.5f, 1}, {0.5f, -1}, {-1, 0}, {1, 0}, {0.5f, 0}, {0.5f, 0}}}, {0.5f, 0}},
+      {"turned frame",
+       kIdentity,
+       Frame({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0.5, 0, 0}),
+       {{{0.5f, 1}, {0.5f, -1}, {-1, 0}, {1, 0}, {0.5f, 0}, {0.5f, 0}}},
+       {0.5f, 0}},
   };
   for (const AxesEndsCase& c : cases) {
     SCOPED_TRACE(c.name);

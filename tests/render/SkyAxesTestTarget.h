@@ -23,7 +23,6 @@ class SkyAxesGpuTest : public ::testing::Test {
   }
 
  protected:
-
   void SetUp() override {
     auto context = gfx::HeadlessContext::Create();
     ASSERT_TRUE(context.has_value()) << context.error();

@@ -2,11 +2,14 @@
 // Sky shows sky above and ground below the camera's true horizon; and the renderer's objects without a device.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "render/SkyAxesRenderer.h"
 #include "SkyAxesTestTarget.h"
+#include "render/SkyAxesRenderer.h"
 
 namespace {
 
@@ -94,7 +97,7 @@ TEST_F(SkyGpuTest, SkyLiesAboveTheHorizonAndGroundBelow) {
   EXPECT_EQ(SkyTestRejected(up, [](const Rgb& rgb) { return SkyTestNear(rgb, kZenith); }), "");
 }
 
-TEST(SkyAxesRendererTest, WithoutADeviceCreationFailsAndLeavesNothing) {
+TEST(SkyAxesRendererTest, WithoutADeviceCreationFailsAtItsFirstObject) {
   render::SkyAxesRenderer renderer;
   const auto created = renderer.Create(1);
   ASSERT_FALSE(created.has_value());

@@ -55,8 +55,8 @@ AxesEndpoints ComputeAxesEndpoints(const ViewConstants& view, const cgmath::Affi
     if (std::abs(p.w) > kAxesParallelTolerance) {
       const std::array<double, 2> vanishing{p.x / p.w, p.y / p.w};
       const bool in_view = std::abs(vanishing[0]) <= 1.0 && std::abs(vanishing[1]) <= 1.0;
-      const double ahead = (vanishing[0] - origin[0]) * screen_direction[0] +
-                           (vanishing[1] - origin[1]) * screen_direction[1];
+      const double ahead =
+          (vanishing[0] - origin[0]) * screen_direction[0] + (vanishing[1] - origin[1]) * screen_direction[1];
       if (in_view && ahead > 0.0) end = vanishing;
     }
     endpoints[2 * k] = {static_cast<float>(origin[0]), static_cast<float>(origin[1])};

@@ -33,9 +33,8 @@ constexpr std::array<AxesVertex, kAxesVertexCount> MakeAxesVertices() {
                                                    AxesColor(41, 98, 255)};
   std::array<AxesVertex, kAxesVertexCount> vertices{};
   for (size_t i = 0; i < kAxesVertexCount; ++i) {
-    vertices[i] = {.vertex_index = static_cast<float>(i),
-                   .color = colors[i / 4],
-                   .negative = (i / 2) % 2 == 1 ? 1.0f : 0.0f};
+    vertices[i] = {
+        .vertex_index = static_cast<float>(i), .color = colors[i / 4], .negative = (i / 2) % 2 == 1 ? 1.0f : 0.0f};
   }
   return vertices;
 }

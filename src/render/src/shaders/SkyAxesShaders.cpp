@@ -1,9 +1,9 @@
 // `sky_shader` fills the target with the chosen environment; `axes_shader` draws the reference half-axes, dashing
 // the negative halves by pixel distance from the origin.
+#include "render/SkyAxesShaders.h"
+
 #include <string>
 #include <string_view>
-
-#include "render/SkyAxesShaders.h"
 
 namespace render {
 
