@@ -1,6 +1,5 @@
 #include "detail/GpuImage.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <vector>
 
