@@ -25,9 +25,9 @@ class SkyGpuTest : public SkyAxesGpuTest {
   }
 };
 
-render::ViewConstants SkyTestView(const cgmath::Point3<double>& eye) {
+render::ViewConstants SkyTestView(const cgmath::Point3<double>& eye, bool perspective = true) {
   drawing::FrameSnapshot frame;
-  frame.camera = viewport::Camera::MakeCamera(eye, {0, 0, 0}, {0, 0, 1}, true, 60);
+  frame.camera = viewport::Camera::MakeCamera(eye, {0, 0, 0}, {0, 0, 1}, perspective, 60);
   frame.size = {SkyAxesGpuTest::kTargetSize, SkyAxesGpuTest::kTargetSize};
   frame.framebuffer_size = frame.size;
   return render::ComputeViewConstants(std::nullopt, frame, render::ClipDepthZeroToOne());
@@ -95,6 +95,10 @@ TEST_F(SkyGpuTest, SkyLiesAboveTheHorizonAndGroundBelow) {
   EXPECT_EQ(SkyTestRejected(down, [](const Rgb& rgb) { return SkyTestNear(rgb, kGround); }), "");
   const std::vector<uint8_t> up = DrawSky(SkyTestView({0, -1, -10}), sky);
   EXPECT_EQ(SkyTestRejected(up, [](const Rgb& rgb) { return SkyTestNear(rgb, kZenith); }), "");
+
+  // A parallel camera's rays all point the same way: one colour, tilted a little down here, so ground.
+  const std::vector<uint8_t> parallel = DrawSky(SkyTestView({0, -10, 1}, false), sky);
+  EXPECT_EQ(SkyTestRejected(parallel, [](const Rgb& rgb) { return SkyTestNear(rgb, kGround); }), "");
 }
 
 TEST(SkyAxesRendererTest, WithoutADeviceCreationFailsAtItsFirstObject) {
