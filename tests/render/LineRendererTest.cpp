@@ -54,12 +54,12 @@ class LineRendererTest : public ::testing::Test {
     context_.reset();
   }
 
-  // Runs `draw` in a pass cleared to black and reversed depth's far value, then reads the target back.
+  // Runs `draw` in a pass cleared to black and to `depth` (reversed: 0 is the far plane), then reads the target back.
   template <typename Draw>
-  std::vector<uint8_t> DrawLines(Draw&& draw) {
+  std::vector<uint8_t> DrawLines(Draw&& draw, float depth = 0.0f) {
     gfx::PassDesc pass;
     pass.action.colors[0] = {.load = gfx::LoadAction::kClear, .clear_value = {0.0f, 0.0f, 0.0f, 1.0f}};
-    pass.action.depth = {.load = gfx::LoadAction::kClear, .clear_value = 0.0f};
+    pass.action.depth = {.load = gfx::LoadAction::kClear, .clear_value = depth};
     pass.attachments.colors[0] = color_view_;
     pass.attachments.depth_stencil = depth_view_;
     gfx::BeginPass(pass);
@@ -70,8 +70,8 @@ class LineRendererTest : public ::testing::Test {
     return pixels.value_or(std::vector<uint8_t>{});
   }
 
-  std::vector<uint8_t> DrawSegment(const cgmath::Point3<double>& start, const cgmath::Point3<double>& end,
-                                   float width, bool depth_clamp = false) {
+  std::vector<uint8_t> DrawSegment(const cgmath::Point3<double>& start, const cgmath::Point3<double>& end, float width,
+                                   bool depth_clamp = false) {
     const std::array points{start, end};
     return DrawLines([&] { renderer_.DrawSegments(points, kLineRed, frame_, view_, width, true, depth_clamp); });
   }
@@ -162,6 +162,17 @@ TEST_F(LineRendererTest, SegmentCrossingTheNearPlaneIsCutThere) {
   EXPECT_EQ(PixelAt(pixels, 22, 15), kLineBackground);
 }
 
+// The segment at depth 0.5 lies behind what is drawn at depth 0.9.
+TEST_F(LineRendererTest, OnlyDepthTestedSegmentsHideBehindNearerGeometry) {
+  const std::array points{cgmath::Point3<double>{-0.5, 0.0, 0.5}, cgmath::Point3<double>{0.5, 0.0, 0.5}};
+  for (bool depth_tested : {false, true}) {
+    SCOPED_TRACE(depth_tested);
+    const auto pixels =
+        DrawLines([&] { renderer_.DrawSegments(points, kLineRed, frame_, view_, 2.0f, depth_tested, false); }, 0.9f);
+    EXPECT_EQ(PixelAt(pixels, 16, 15), depth_tested ? kLineBackground : kLineRedPixel);
+  }
+}
+
 TEST_F(LineRendererTest, DepthClampDrawsWhatLiesBeyondTheFarPlaneAtTheFarPlane) {
   const auto pixels = DrawSegment({-0.5, 0.0, -0.5}, {0.5, 0.0, -0.5}, 2.0f, true);
   EXPECT_EQ(PixelAt(pixels, 16, 15), kLineRedPixel);
@@ -208,9 +219,8 @@ TEST_F(LineRendererTest, DottedEdgesLeaveEvenGapsAlongTheScreenLength) {
     const gfx::Buffer edge = MakeEdgeBuffer(c.start, c.end, kLineRed);
     for (bool dotted : {false, true}) {
       SCOPED_TRACE(testing::Message() << c.name << (dotted ? " dotted" : " solid"));
-      const auto pixels = DrawLines([&] {
-        renderer_.DrawEdgePoints(edge, 1, frame_, view_, LineTestIdentity(), 2.0f, 0.0f, dotted, {});
-      });
+      const auto pixels = DrawLines(
+          [&] { renderer_.DrawEdgePoints(edge, 1, frame_, view_, LineTestIdentity(), 2.0f, 0.0f, dotted, {}); });
       std::string row;
       for (int column = 0; column < kLineTargetSize; ++column) {
         row += PixelAt(pixels, column, 15) == kLineRedPixel ? '#' : '.';
@@ -269,8 +279,8 @@ TEST_F(LineRendererTest, InstancedEdgesDrawOncePerPlacementFadedByTheGreyMix) {
   };
   for (const Case& c : {Case{0.0f, kLineRedPixel}, Case{1.0f, {204, 204, 204, 255}}}) {
     SCOPED_TRACE(c.grey_mix);
-    const auto pixels = DrawLines(
-        [&] { renderer_.DrawInstancedEdges(edge, 1, instance_buffer, 0, 2, frame_, view_, c.grey_mix, {}); });
+    const auto pixels =
+        DrawLines([&] { renderer_.DrawInstancedEdges(edge, 1, instance_buffer, 0, 2, frame_, view_, c.grey_mix, {}); });
     // Clip y 0.09375 is the centre of row 14; lowered by 0.5, of row 22.
     EXPECT_EQ(PixelAt(pixels, 16, 14), c.expected);
     EXPECT_EQ(PixelAt(pixels, 16, 22), c.expected);
@@ -278,6 +288,17 @@ TEST_F(LineRendererTest, InstancedEdgesDrawOncePerPlacementFadedByTheGreyMix) {
   }
   gfx::Destroy(instance_buffer);
   gfx::Destroy(edge);
+}
+
+TEST_F(LineRendererTest, CreationWithoutADeviceFailsWithARendererErrorAndKeepsNothing) {
+  renderer_.Destroy();
+  gfx::Shutdown();
+  render::LineRenderer renderer;
+  const auto created = renderer.Create(1, render::ClipDepthZeroToOne());
+  ASSERT_FALSE(created.has_value());
+  EXPECT_EQ(created.error(),
+            (scene::SceneError{.code = scene::SceneError::kRenderer, .message = "failed to create the line shader"}));
+  EXPECT_EQ(renderer.lines_shader.id, 0u);
 }
 
 TEST_F(LineRendererTest, DestroyLeavesNoIdsAndIsSafeAfterTheDeviceIsGone) {

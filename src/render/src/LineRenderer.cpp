@@ -54,12 +54,14 @@ void AddSegmentInstanceLayout(gfx::PipelineDesc& desc) {
 
 // Slot 1 is bound to the same edge buffer one edge point further on, so that it reads each edge's end.
 void AddEdgeRecordLayout(gfx::PipelineDesc& desc) {
-  for (int slot : {0, 1}) desc.layout.buffers[slot] = {.stride = kEdgeRecordStride, .step = gfx::VertexStep::kPerInstance};
+  for (int slot : {0, 1})
+    desc.layout.buffers[slot] = {.stride = kEdgeRecordStride, .step = gfx::VertexStep::kPerInstance};
   auto& attributes = desc.layout.attributes;
   attributes[0] = {.buffer_slot = 0, .offset = offsetof(EdgePoint, position), .format = gfx::VertexFormat::kFloat3};
   attributes[1] = {.buffer_slot = 1, .offset = offsetof(EdgePoint, position), .format = gfx::VertexFormat::kFloat3};
   attributes[2] = {.buffer_slot = 0, .offset = offsetof(EdgePoint, color), .format = gfx::VertexFormat::kFloat4};
-  attributes[3] = {.buffer_slot = 0, .offset = offsetof(EdgePoint, explicit_color), .format = gfx::VertexFormat::kFloat};
+  attributes[3] = {
+      .buffer_slot = 0, .offset = offsetof(EdgePoint, explicit_color), .format = gfx::VertexFormat::kFloat};
 }
 
 void AddEdgePointLayout(gfx::PipelineDesc& desc) {
@@ -136,12 +138,11 @@ void LineRenderer::DrawSegments(std::span<const cgmath::Point3<double>> points, 
     gfx::Bindings bindings;
     bindings.vertex_buffers[0] = buffer;
     gfx::ApplyBindings(bindings);
-    const LinesVsParams params{
-        .view_projection = view.view_projection,
-        .model = LineIdentityMatrix(),
-        .viewport_params = {static_cast<float>(frame.size.width), static_cast<float>(frame.size.height), width,
-                            LowerClipDepth()},
-        .options = {0.0f, 0.0f, 0.0f, depth_clamp ? 1.0f : 0.0f}};
+    const LinesVsParams params{.view_projection = view.view_projection,
+                               .model = LineIdentityMatrix(),
+                               .viewport_params = {static_cast<float>(frame.size.width),
+                                                   static_cast<float>(frame.size.height), width, LowerClipDepth()},
+                               .options = {0.0f, 0.0f, 0.0f, depth_clamp ? 1.0f : 0.0f}};
     gfx::ApplyUniforms(kVsParamsSlot, LineUniformBytes(params));
     gfx::Draw(0, kSegmentVertices, static_cast<int>(instances.size()));
   }
@@ -160,8 +161,8 @@ void LineRenderer::DrawEdgePoints(gfx::Buffer edges, int edge_count, const drawi
   gfx::ApplyBindings(bindings);
   LinesVsParams params{.view_projection = view.view_projection,
                        .model = model,
-                       .viewport_params = {static_cast<float>(frame.size.width),
-                                           static_cast<float>(frame.size.height), width, LowerClipDepth()},
+                       .viewport_params = {static_cast<float>(frame.size.width), static_cast<float>(frame.size.height),
+                                           width, LowerClipDepth()},
                        .options = {0.0f, grey_mix, dotted ? 1.0f : 0.0f, 0.0f}};
   FillClipPlanes(params.clip_planes, section_planes, frame);
   gfx::ApplyUniforms(kVsParamsSlot, LineUniformBytes(params));
