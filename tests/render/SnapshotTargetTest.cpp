@@ -1,5 +1,3 @@
-#include "render/SnapshotTarget.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include "foundation/image/ImageDecode.h"
 #include "gfx/Device.h"
 #include "gfx/HeadlessContext.h"
+#include "render/SnapshotTarget.h"
 
 namespace {
 
@@ -29,9 +28,9 @@ class SnapshotTargetTest : public ::testing::Test {
     context_.emplace(std::move(*context));
     auto setup = gfx::Setup({});
     ASSERT_TRUE(setup.has_value()) << setup.error();
-    folder_ = fs::temp_directory_path() / ("quarvel-snapshot-" + std::to_string(::testing::UnitTest::GetInstance()
-                                                                                     ->random_seed()) +
-                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = fs::temp_directory_path() /
+              ("quarvel-snapshot-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder_);
   }
 

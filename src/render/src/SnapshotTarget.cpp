@@ -10,8 +10,12 @@ namespace render {
 
 namespace {
 
-bool SnapshotIsValid(gfx::Image image) { return gfx::QueryState(image) == gfx::ResourceState::kValid; }
-bool SnapshotIsValid(gfx::View view) { return gfx::QueryState(view) == gfx::ResourceState::kValid; }
+bool SnapshotIsValid(gfx::Image image) {
+  return gfx::QueryState(image) == gfx::ResourceState::kValid;
+}
+bool SnapshotIsValid(gfx::View view) {
+  return gfx::QueryState(view) == gfx::ResourceState::kValid;
+}
 
 std::expected<drawing::ImageBitmap, std::string> SnapshotBitmap(const SnapshotTarget& target) {
   auto pixels = target.ReadPixels();
@@ -22,14 +26,15 @@ std::expected<drawing::ImageBitmap, std::string> SnapshotBitmap(const SnapshotTa
 
 }  // namespace
 
-SnapshotTarget::~SnapshotTarget() { Release(); }
+SnapshotTarget::~SnapshotTarget() {
+  Release();
+}
 
 std::expected<void, std::string> SnapshotTarget::Create(int32_t width, int32_t height, int32_t sample_count) {
   if (sample_count < 1 || width < 1 || height < 1) {
     return std::unexpected("snapshot dimensions and sample count must be positive");
   }
-  if (width == width_ && height == height_ && sample_count == sample_count_ &&
-      SnapshotIsValid(resolved_color_image_)) {
+  if (width == width_ && height == height_ && sample_count == sample_count_ && SnapshotIsValid(resolved_color_image_)) {
     return {};
   }
   Release();

@@ -56,8 +56,7 @@ class SnapshotTarget {
 // Both check the folder before reading pixels back and replace the file atomically (see render/ImageFiles.h).
 // `unpremultiply` is for snapshots drawn on a transparent background.
 [[nodiscard]] std::expected<void, std::string> WriteSnapshotPng(const SnapshotTarget& target,
-                                                                const std::filesystem::path& path,
-                                                                bool unpremultiply);
+                                                                const std::filesystem::path& path, bool unpremultiply);
 [[nodiscard]] std::expected<void, std::string> WriteSnapshotJpeg(const SnapshotTarget& target,
                                                                  const std::filesystem::path& path, int32_t quality);
 
