@@ -125,6 +125,46 @@ TEST_F(SnapshotTargetTest, PassesResolveTheirClearIntoTheReadBack) {
   EXPECT_EQ(ReadBack(), Filled(7, 5, {0, 0, 0, 0}));
 }
 
+// Red above the middle of the target and blue below it, drawn without vertex buffers.
+gfx::ShaderDesc SnapshotHalvesShader() {
+  return {.vertex_source = R"(#version 410
+out vec2 ndc;
+void main() {
+  ndc = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  gl_Position = vec4(ndc, 0.5, 1.0);
+}
+)",
+          .fragment_source = R"(#version 410
+in vec2 ndc;
+out vec4 frag_color;
+void main() { frag_color = ndc.y > 0.0 ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(0.0, 0.0, 1.0, 1.0); }
+)",
+          .label = "snapshot-test-halves"};
+}
+
+TEST_F(SnapshotTargetTest, ReadBackStartsWithTheTopRow) {
+  constexpr int32_t kWidth = 6;
+  constexpr int32_t kHeight = 8;
+  ASSERT_TRUE(target_.Create(kWidth, kHeight, 4).has_value());
+  const gfx::Shader shader = gfx::MakeShader(SnapshotHalvesShader());
+  const gfx::Pipeline pipeline = gfx::MakePipeline({.shader = shader, .sample_count = 4, .label = "snapshot-test"});
+  ASSERT_EQ(gfx::QueryState(pipeline), gfx::ResourceState::kValid);
+  target_.BeginClearedPass();
+  gfx::ApplyPipeline(pipeline);
+  gfx::ApplyBindings({});
+  gfx::Draw(0, 3, 1);
+  gfx::EndPass();
+  gfx::Destroy(pipeline);
+  gfx::Destroy(shader);
+
+  const std::vector<uint8_t> pixels = ReadBack();
+  const std::vector<uint8_t> red = Filled(kWidth, kHeight / 2, {255, 0, 0, 255});
+  const std::vector<uint8_t> blue = Filled(kWidth, kHeight / 2, {0, 0, 255, 255});
+  std::vector<uint8_t> expected = red;
+  expected.insert(expected.end(), blue.begin(), blue.end());
+  EXPECT_EQ(pixels, expected);
+}
+
 TEST_F(SnapshotTargetTest, ReadingAndWritingNeedACreatedTarget) {
   const std::string not_ready = "snapshot render target is not ready";
   auto pixels = target_.ReadPixels();
