@@ -17,7 +17,6 @@ using Frame = cgmath::Affine3<double>;
 
 // Looks along +x from the world origin with z up: screen x is -y, screen y is z, w is the distance along x.
 constexpr render::Matrix4 kLookAlongX{0, 0, 0, 1, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
-constexpr render::Matrix4 kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 render::ViewConstants AxesTestView(const render::Matrix4& view_projection) {
   render::ViewConstants view;
@@ -45,7 +44,7 @@ TEST(AxesEndpointsTest, HalvesEndAtTheirVanishingPointOrTheBorder) {
        {-0.2f, 0.2f}},
       // The frame's linear part turns its x into screen up; z looks at the eye and stays at the origin.
       {"turned frame",
-       kIdentity,
+       render::kIdentityMatrix,
        Frame({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0.5, 0, 0}),
        {{{0.5f, 1}, {0.5f, -1}, {-1, 0}, {1, 0}, {0.5f, 0}, {0.5f, 0}}},
        {0.5f, 0}},
@@ -76,7 +75,9 @@ class AxesGpuTest : public SkyAxesGpuTest {
  protected:
   // The axes of `frame` under the identity view projection.
   std::vector<uint8_t> DrawAxes(const Frame& frame) const {
-    return DrawInPass([&] { renderer_.DrawAxes(AxesTestView(kIdentity), {kTargetSize, kTargetSize}, frame); });
+    return DrawInPass([&] {
+      renderer_.DrawAxes(AxesTestView(render::kIdentityMatrix), {kTargetSize, kTargetSize}, frame);
+    });
   }
 };
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "GfxTestSupport.h"
 #include "detail/GpuImage.h"
 #include "detail/GpuMaterial.h"
 #include "detail/GpuMesh.h"
 #include "foundation/image/PngEncode.h"
 #include "gfx/Device.h"
-#include "gfx/HeadlessContext.h"
 
 namespace {
 
@@ -35,24 +35,7 @@ std::vector<uint8_t> GpuCacheWhitePng() {
   return GpuCachePng(4, 4, {255, 255, 255, 255}, {255, 255, 255, 255});
 }
 
-class GpuCacheTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto context = gfx::HeadlessContext::Create();
-    ASSERT_TRUE(context.has_value()) << context.error();
-    context_.emplace(std::move(*context));
-    auto setup = gfx::Setup({.log = [](std::string_view) {}});
-    ASSERT_TRUE(setup.has_value()) << setup.error();
-  }
-
-  void TearDown() override {
-    gfx::Shutdown();
-    context_.reset();
-  }
-
- private:
-  std::optional<gfx::HeadlessContext> context_;
-};
+class GpuCacheTest : public gfx_test::GfxTest {};
 
 TEST_F(GpuCacheTest, UploadedImageRecordsTransparencyAndCutout) {
   struct Case {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "GfxTestSupport.h"
 #include "gfx/Device.h"
-#include "gfx/HeadlessContext.h"
 #include "render/LineRenderer.h"
 #include "render/PlacementInstance.h"
 
@@ -21,18 +21,11 @@ using LinePixel = std::array<uint8_t, 4>;
 constexpr LinePixel kLineBackground{0, 0, 0, 255};
 constexpr LinePixel kLineRedPixel{255, 0, 0, 255};
 
-render::Matrix4 LineTestIdentity() {
-  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
-
-class LineRendererTest : public ::testing::Test {
+class LineRendererTest : public gfx_test::GfxTest {
  protected:
   void SetUp() override {
-    auto context = gfx::HeadlessContext::Create();
-    ASSERT_TRUE(context.has_value()) << context.error();
-    context_.emplace(std::move(*context));
-    auto setup = gfx::Setup({.log = [this](std::string_view message) { log_.emplace_back(message); }});
-    ASSERT_TRUE(setup.has_value()) << setup.error();
+    GfxTest::SetUp();
+    if (HasFatalFailure()) return;
     auto created = renderer_.Create(1, render::ClipDepthZeroToOne());
     ASSERT_TRUE(created.has_value()) << created.error().message;
     color_ = gfx::MakeImage(
@@ -45,13 +38,12 @@ class LineRendererTest : public ::testing::Test {
     depth_view_ = gfx::MakeView({.kind = gfx::ViewKind::kDepthStencilAttachment, .image = depth_});
     frame_.size = {kLineTargetSize, kLineTargetSize};
     frame_.framebuffer_size = frame_.size;
-    view_.view_projection = LineTestIdentity();
+    view_.view_projection = render::kIdentityMatrix;
   }
 
   void TearDown() override {
     renderer_.Destroy();
-    gfx::Shutdown();
-    context_.reset();
+    GfxTest::TearDown();
   }
 
   // Runs `draw` in a pass cleared to black and to `depth` (reversed: 0 is the far plane), then reads the target back.
@@ -96,10 +88,8 @@ class LineRendererTest : public ::testing::Test {
   render::LineRenderer renderer_;
   drawing::FrameSnapshot frame_;
   render::ViewConstants view_;
-  std::vector<std::string> log_;
 
  private:
-  std::optional<gfx::HeadlessContext> context_;
   gfx::Image color_;
   gfx::View color_view_;
   gfx::Image depth_;
@@ -211,7 +201,7 @@ TEST_F(LineRendererTest, DottedEdgesLeaveEvenGapsAlongTheScreenLength) {
   // Clip (x, y, z / 2, z): depth 1/2 everywhere, w the world z.
   const render::Matrix4 perspective{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1, 0, 0, 0, 0};
   const std::vector<Case> cases{
-      {"parallel", LineTestIdentity(), {-0.75, 0.03125, 0.5}, {0.75, 0.03125, 0.5}},
+      {"parallel", render::kIdentityMatrix, {-0.75, 0.03125, 0.5}, {0.75, 0.03125, 0.5}},
       {"perspective", perspective, {-0.75, 0.03125, 1.0}, {2.25, 0.09375, 3.0}},
   };
   for (const Case& c : cases) {
@@ -220,7 +210,7 @@ TEST_F(LineRendererTest, DottedEdgesLeaveEvenGapsAlongTheScreenLength) {
     for (bool dotted : {false, true}) {
       SCOPED_TRACE(testing::Message() << c.name << (dotted ? " dotted" : " solid"));
       const auto pixels = DrawLines(
-          [&] { renderer_.DrawEdgePoints(edge, 1, frame_, view_, LineTestIdentity(), 2.0f, 0.0f, dotted, {}); });
+          [&] { renderer_.DrawEdgePoints(edge, 1, frame_, view_, render::kIdentityMatrix, 2.0f, 0.0f, dotted, {}); });
       std::string row;
       for (int column = 0; column < kLineTargetSize; ++column) {
         row += PixelAt(pixels, column, 15) == kLineRedPixel ? '#' : '.';
@@ -255,7 +245,7 @@ TEST_F(LineRendererTest, SectionClippedLinesStopAtThePlane) {
         if (instanced) {
           renderer_.DrawInstancedEdges(edge, 1, instance_buffer, 0, 1, frame_, view_, 0.0f, section);
         } else {
-          renderer_.DrawEdgePoints(edge, 1, frame_, view_, LineTestIdentity(), 2.0f, 0.0f, false, section);
+          renderer_.DrawEdgePoints(edge, 1, frame_, view_, render::kIdentityMatrix, 2.0f, 0.0f, false, section);
         }
       });
       EXPECT_EQ(PixelAt(pixels, 12, 15), cuts_on ? kLineBackground : kLineRedPixel);

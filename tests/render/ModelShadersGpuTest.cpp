@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "GfxTestSupport.h"
 #include "gfx/Device.h"
-#include "gfx/HeadlessContext.h"
 #include "render/ModelUniforms.h"
 #include "render/PlacementInstance.h"
 #include "render/SurfaceVertex.h"
@@ -18,40 +18,7 @@ namespace {
 constexpr int kShaderTargetSize = 16;
 constexpr std::array<float, 4> kSkyColor{0.1f, 0.2f, 0.3f, 1.0f};
 
-template <typename T>
-std::span<const std::byte> ShaderTestBytes(const std::vector<T>& values) {
-  return std::as_bytes(std::span(values));
-}
-
-template <typename T>
-std::span<const std::byte> ShaderTestBytes(const T& value) {
-  return std::as_bytes(std::span(&value, 1));
-}
-
-render::Matrix4 ShaderTestIdentity() {
-  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
-
-class ModelShadersGpuTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto context = gfx::HeadlessContext::Create();
-    ASSERT_TRUE(context.has_value()) << context.error();
-    context_.emplace(std::move(*context));
-    auto setup = gfx::Setup({.log = [this](std::string_view message) { log_.emplace_back(message); }});
-    ASSERT_TRUE(setup.has_value()) << setup.error();
-  }
-
-  void TearDown() override {
-    gfx::Shutdown();
-    context_.reset();
-  }
-
-  std::vector<std::string> log_;
-
- private:
-  std::optional<gfx::HeadlessContext> context_;
-};
+class ModelShadersGpuTest : public gfx_test::GfxTest {};
 
 // The physically based material of a draw: its inputs and the views of its metallic, roughness, normal and opacity
 // maps (0 binds the white image).
@@ -94,7 +61,7 @@ struct ModelDrawSetup {
                                        render::kSurfaceNormalAxesLocation, render::kSurfaceInstanceColorLocation);
     made.pipeline = gfx::MakePipeline(pipeline);
     const std::vector<uint8_t> white_texel{255, 255, 255, 255};
-    made.white = gfx::MakeImage({.width = 1, .height = 1, .levels = {ShaderTestBytes(white_texel)}});
+    made.white = gfx::MakeImage({.width = 1, .height = 1, .levels = {gfx_test::Bytes(white_texel)}});
     made.white_view = gfx::MakeView({.image = made.white});
     made.surface_sampler = gfx::MakeSampler({.min_filter = gfx::Filter::kLinear, .mag_filter = gfx::Filter::kLinear});
     made.shadow_map = gfx::MakeImage({.usage = gfx::ImageUsage::kDepthStencilAttachment,
@@ -147,9 +114,9 @@ struct ModelDrawSetup {
     for (size_t i = 0; i < 4; ++i) vertices[i].position = {xs[i], ys[i], 0.5f};
     const std::vector<uint32_t> indices{0, 1, 2, 0, 2, 3};
     gfx::Bindings bindings;
-    bindings.vertex_buffers[0] = gfx::MakeBuffer({.data = ShaderTestBytes(vertices)});
-    bindings.vertex_buffers[1] = gfx::MakeBuffer({.data = ShaderTestBytes(instance)});
-    bindings.index_buffer = gfx::MakeBuffer({.usage = gfx::BufferUsage::kIndex, .data = ShaderTestBytes(indices)});
+    bindings.vertex_buffers[0] = gfx::MakeBuffer({.data = gfx_test::Bytes(vertices)});
+    bindings.vertex_buffers[1] = gfx::MakeBuffer({.data = gfx_test::Bytes(instance)});
+    bindings.index_buffer = gfx::MakeBuffer({.usage = gfx::BufferUsage::kIndex, .data = gfx_test::Bytes(indices)});
     bindings.textures[render::kSurfaceImageSlot] = white_view;
     bindings.samplers[render::kSurfaceSamplerSlot] = surface_sampler;
     bindings.textures[render::kShadowMapSlot] = shadow_view;
@@ -173,12 +140,12 @@ struct ModelDrawSetup {
     gfx::ApplyBindings(bindings);
     if (physically_based) {
       const render::PbrVsParams vertex_params = render::MakePbrVsParams(draw, light);
-      gfx::ApplyUniforms(render::kVsParamsSlot, ShaderTestBytes(vertex_params));
+      gfx::ApplyUniforms(render::kVsParamsSlot, gfx_test::Bytes(vertex_params));
       const render::PbrFsParams fragment_params = render::MakePbrFsParams({0, 0, 5}, light, material.inputs);
-      gfx::ApplyUniforms(render::kPbrFsParamsSlot, ShaderTestBytes(fragment_params));
+      gfx::ApplyUniforms(render::kPbrFsParamsSlot, gfx_test::Bytes(fragment_params));
     } else {
       const render::ModelVsParams vertex_params = render::MakeModelVsParams(draw, light);
-      gfx::ApplyUniforms(render::kVsParamsSlot, ShaderTestBytes(vertex_params));
+      gfx::ApplyUniforms(render::kVsParamsSlot, gfx_test::Bytes(vertex_params));
     }
     gfx::Draw(0, static_cast<int>(indices.size()), 1);
     gfx::EndPass();
@@ -276,7 +243,7 @@ TEST_F(ModelShadersGpuTest, FaceShowsItsColourAtItsCentreAndTheSkyAround) {
   ASSERT_EQ(gfx::QueryState(setup.pipeline), gfx::ResourceState::kValid);
   for (Case c : cases) {
     SCOPED_TRACE(c.name);
-    c.draw.view_projection = ShaderTestIdentity();
+    c.draw.view_projection = render::kIdentityMatrix;
     const std::vector<uint8_t> pixels =
         setup.DrawSquare(0.5f, c.corner, render::MakePlacementInstance(identity, c.instance_color), c.draw,
                          ShaderTestLightAlong(c.light));
@@ -314,7 +281,7 @@ TEST_F(ModelShadersGpuTest, SectionPlanesAndHiddenPatternDiscardFragments) {
   const ModelDrawSetup setup = ModelDrawSetup::Make(false);
   for (Case c : cases) {
     SCOPED_TRACE(c.name);
-    c.draw.view_projection = ShaderTestIdentity();
+    c.draw.view_projection = render::kIdentityMatrix;
     const std::vector<uint8_t> pixels =
         setup.DrawSquare(1.0f, painted, instance, c.draw, ShaderTestLightAlong({0, 0, 1}));
     ASSERT_FALSE(pixels.empty());
@@ -359,7 +326,7 @@ TEST_F(ModelShadersGpuTest, SunLightsWhatTheShadowMapDoesNotCover) {
     SCOPED_TRACE(c.name);
     render::FrameLight light = ShaderTestLightAlong(c.light);
     light.sun = true;
-    const render::SurfaceDraw draw{.view_projection = ShaderTestIdentity(), .shadow = c.shadow};
+    const render::SurfaceDraw draw{.view_projection = render::kIdentityMatrix, .shadow = c.shadow};
     const std::vector<uint8_t> pixels = setup.DrawSquare(0.5f, unpainted, instance, draw, light);
     ASSERT_FALSE(pixels.empty());
     const std::array<int, 4> centre = ShaderTestPixel(pixels, kShaderTargetSize / 2, kShaderTargetSize / 2);
@@ -396,7 +363,7 @@ TEST_F(ModelShadersGpuTest, PhysicallyBasedFaceIsDrawnWithItsAlpha) {
   ASSERT_EQ(gfx::QueryState(setup.pipeline), gfx::ResourceState::kValid);
   for (Case c : cases) {
     SCOPED_TRACE(c.name);
-    c.draw.view_projection = ShaderTestIdentity();
+    c.draw.view_projection = render::kIdentityMatrix;
     const std::vector<uint8_t> pixels = setup.DrawSquare(0.5f, painted, instance, c.draw, light);
     ASSERT_FALSE(pixels.empty());
     const std::array<int, 4> centre = ShaderTestPixel(pixels, kShaderTargetSize / 2, kShaderTargetSize / 2);
@@ -422,9 +389,9 @@ TEST_F(ModelShadersGpuTest, PhysicallyBasedMapsAtTheirLimits) {
   const render::PlacementInstance instance = render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt);
   const std::vector<uint8_t> zero_texel{0, 0, 0, 255};
   const std::vector<uint8_t> tilted_texel{255, 128, 128, 255};
-  const gfx::Image zero = gfx::MakeImage({.width = 1, .height = 1, .levels = {ShaderTestBytes(zero_texel)}});
+  const gfx::Image zero = gfx::MakeImage({.width = 1, .height = 1, .levels = {gfx_test::Bytes(zero_texel)}});
   const gfx::View zero_view = gfx::MakeView({.image = zero});
-  const gfx::Image tilted = gfx::MakeImage({.width = 1, .height = 1, .levels = {ShaderTestBytes(tilted_texel)}});
+  const gfx::Image tilted = gfx::MakeImage({.width = 1, .height = 1, .levels = {gfx_test::Bytes(tilted_texel)}});
   const gfx::View tilted_view = gfx::MakeView({.image = tilted});
   const auto finish = [](float roughness) {
     return ShaderTestPbrMaterial{.inputs = {.finish = std::array<float, 2>{0.0f, roughness}}};
@@ -452,7 +419,7 @@ TEST_F(ModelShadersGpuTest, PhysicallyBasedMapsAtTheirLimits) {
   light.sky_zenith = {0.62f, 0.63f, 0.65f};
   light.sky_horizon = {0.52f, 0.53f, 0.55f};
   light.ground = {0.14f, 0.14f, 0.14f};
-  const render::SurfaceDraw draw{.view_projection = ShaderTestIdentity()};
+  const render::SurfaceDraw draw{.view_projection = render::kIdentityMatrix};
   const ModelDrawSetup setup = ModelDrawSetup::Make(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,11 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "GfxTestSupport.h"
 #include "gfx/Device.h"
-#include "gfx/HeadlessContext.h"
 #include "render/SkyAxesRenderer.h"
 
-class SkyAxesGpuTest : public ::testing::Test {
+class SkyAxesGpuTest : public gfx_test::GfxTest {
  public:
   static constexpr int kTargetSize = 32;
 
@@ -24,19 +24,15 @@ class SkyAxesGpuTest : public ::testing::Test {
 
  protected:
   void SetUp() override {
-    auto context = gfx::HeadlessContext::Create();
-    ASSERT_TRUE(context.has_value()) << context.error();
-    context_.emplace(std::move(*context));
-    auto setup = gfx::Setup({});
-    ASSERT_TRUE(setup.has_value()) << setup.error();
+    GfxTest::SetUp();
+    if (HasFatalFailure()) return;
     auto created = renderer_.Create(1);
     ASSERT_TRUE(created.has_value()) << created.error().message;
   }
 
   void TearDown() override {
     renderer_.Destroy();
-    gfx::Shutdown();
-    context_.reset();
+    GfxTest::TearDown();
   }
 
   // Runs `draw` in a pass over a target cleared to black and reads it back, rows from the top.
@@ -65,7 +61,4 @@ class SkyAxesGpuTest : public ::testing::Test {
   }
 
   render::SkyAxesRenderer renderer_;
-
- private:
-  std::optional<gfx::HeadlessContext> context_;
 };

@@ -11,23 +11,20 @@
 #include <utility>
 #include <vector>
 
+#include "GfxTestSupport.h"
 #include "foundation/image/ImageDecode.h"
 #include "gfx/Device.h"
-#include "gfx/HeadlessContext.h"
 #include "render/SnapshotTarget.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class SnapshotTargetTest : public ::testing::Test {
+class SnapshotTargetTest : public gfx_test::GfxTest {
  protected:
   void SetUp() override {
-    auto context = gfx::HeadlessContext::Create();
-    ASSERT_TRUE(context.has_value()) << context.error();
-    context_.emplace(std::move(*context));
-    auto setup = gfx::Setup({});
-    ASSERT_TRUE(setup.has_value()) << setup.error();
+    GfxTest::SetUp();
+    if (HasFatalFailure()) return;
     folder_ = fs::temp_directory_path() /
               ("quarvel-snapshot-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -36,8 +33,7 @@ class SnapshotTargetTest : public ::testing::Test {
 
   void TearDown() override {
     target_.Release();
-    gfx::Shutdown();
-    context_.reset();
+    GfxTest::TearDown();
     fs::remove_all(folder_);
   }
 
@@ -69,9 +65,6 @@ class SnapshotTargetTest : public ::testing::Test {
 
   render::SnapshotTarget target_;
   fs::path folder_;
-
- private:
-  std::optional<gfx::HeadlessContext> context_;
 };
 
 TEST_F(SnapshotTargetTest, CreateRefusesNonPositiveSizesAndKeepsThePreviousImages) {

@@ -16,10 +16,6 @@ constexpr int kSegmentVertices = 6;
 // `model_lines_shader` reads the placement from this location on.
 constexpr int kModelLinesPlacementLocation = 2;
 
-Matrix4 LineIdentityMatrix() {
-  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
-
 template <typename T>
 std::span<const std::byte> LineUniformBytes(const T& value) {
   return std::as_bytes(std::span(&value, 1));
@@ -139,7 +135,7 @@ void LineRenderer::DrawSegments(std::span<const cgmath::Point3<double>> points, 
     bindings.vertex_buffers[0] = buffer;
     gfx::ApplyBindings(bindings);
     const LinesVsParams params{.view_projection = view.view_projection,
-                               .model = LineIdentityMatrix(),
+                               .model = kIdentityMatrix,
                                .viewport_params = {static_cast<float>(frame.size.width),
                                                    static_cast<float>(frame.size.height), width, LowerClipDepth()},
                                .options = {0.0f, 0.0f, 0.0f, depth_clamp ? 1.0f : 0.0f}};

@@ -10,6 +10,8 @@ namespace render {
 // Element (row r, column c) is at index 4 c + r.
 using Matrix4 = std::array<float, 16>;
 
+inline constexpr Matrix4 kIdentityMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
 // The linear part's three columns with fourth component 0, then the translation with fourth component 1.
 Matrix4 ToFloatMatrix(const cgmath::Affine3<double>& transform);
 
