@@ -20,7 +20,7 @@ constexpr Rgb kZenith{0, 154, 217};
 
 class SkyGpuTest : public SkyAxesGpuTest {
  protected:
-  std::vector<uint8_t> DrawSky(const render::ViewConstants& view, const render::Environment& environment) const {
+  std::vector<uint8_t> DrawSky(const render::ViewConstants& view, const drawing::Environment& environment) const {
     return DrawInPass([&] { renderer_.DrawSky(view, environment); });
   }
 };
@@ -81,7 +81,7 @@ TEST_F(SkyGpuTest, StudioShadesTheBackdropDarkerBelowAndBrighterAbove) {
 }
 
 TEST_F(SkyGpuTest, SkyLiesAboveTheHorizonAndGroundBelow) {
-  const render::Environment sky{.kind = 1, .backdrop = {255, 0, 0}};
+  const drawing::Environment sky{.kind = 1, .backdrop = {255, 0, 0}};
 
   const std::vector<uint8_t> level = DrawSky(SkyTestView({0, -10, 0}), sky);
   EXPECT_TRUE(SkyTestNear(Pixel(level, 16, 0), kZenith));

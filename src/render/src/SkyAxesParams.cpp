@@ -3,10 +3,10 @@
 
 namespace render {
 
-SkyFsParams MakeSkyFsParams(const ViewConstants& view, const Environment& environment) {
+SkyFsParams MakeSkyFsParams(const ViewConstants& view, const drawing::Environment& environment) {
   float mode = 2.0f;
-  if (environment.kind == static_cast<int32_t>(EnvironmentKind::kSky)) mode = 0.0f;
-  if (environment.kind == static_cast<int32_t>(EnvironmentKind::kStudio)) mode = 1.0f;
+  if (environment.kind == static_cast<int32_t>(drawing::EnvironmentKind::kSky)) mode = 0.0f;
+  if (environment.kind == static_cast<int32_t>(drawing::EnvironmentKind::kStudio)) mode = 1.0f;
   const auto channel = [&](size_t i) { return static_cast<float>(environment.backdrop[i]) / 255.0f; };
   return {.inverse_view_projection = view.inverse_sky_view_projection,
           .world_up = {view.up[0], view.up[1], view.up[2], mode},

@@ -129,7 +129,7 @@ void SkyAxesRenderer::DestroyAxes() {
   axes_buffer_ = {};
 }
 
-void SkyAxesRenderer::DrawSky(const ViewConstants& view, const Environment& environment) const {
+void SkyAxesRenderer::DrawSky(const ViewConstants& view, const drawing::Environment& environment) const {
   gfx::ApplyPipeline(sky_pipeline_);
   gfx::Bindings bindings;
   bindings.vertex_buffers[0] = sky_buffer_;

@@ -22,7 +22,7 @@ class SkyAxesRenderer {
   void Destroy();
 
   // Fills the whole target; depth is neither tested nor written.
-  void DrawSky(const ViewConstants& view, const Environment& environment) const;
+  void DrawSky(const ViewConstants& view, const drawing::Environment& environment) const;
   // The positive halves solid, the negative halves dashed 2 pixels on and 3 off, counted from the origin.
   void DrawAxes(const ViewConstants& view, cgmath::Size<int32_t> target_size,
                 const cgmath::Affine3<double>& axes_frame) const;

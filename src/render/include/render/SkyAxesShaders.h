@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "drawing/Environment.h"
 #include "foundation/cgmath/Size.h"
 #include "gfx/ShaderDesc.h"
 #include "render/AxesEndpoints.h"
@@ -12,14 +13,6 @@
 #include "render/ViewConstants.h"
 
 namespace render {
-
-// The background the user picks; any other kind draws as kPlain.
-enum class EnvironmentKind : int32_t { kStudio = 0, kSky = 1, kPlain = 2 };
-
-struct Environment {
-  int32_t kind = static_cast<int32_t>(EnvironmentKind::kStudio);
-  std::array<uint8_t, 3> backdrop{};  // red, green, blue
-};
 
 // Fragment block of `sky_shader`, slot 0.
 struct SkyFsParams {
@@ -39,7 +32,7 @@ static_assert(sizeof(AxesVsParams) == 208);
 
 inline constexpr int kSkyAxesParamsSlot = 0;
 
-[[nodiscard]] SkyFsParams MakeSkyFsParams(const ViewConstants& view, const Environment& environment);
+[[nodiscard]] SkyFsParams MakeSkyFsParams(const ViewConstants& view, const drawing::Environment& environment);
 // Fragment coordinates grow upwards from the bottom-left pixel.
 [[nodiscard]] AxesVsParams MakeAxesVsParams(const AxesEndpoints& endpoints, cgmath::Size<int32_t> target_size);
 

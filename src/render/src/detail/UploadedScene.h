@@ -11,8 +11,11 @@
 
 #include "detail/GpuMaterial.h"
 #include "detail/GpuMesh.h"
+#include "detail/OwnedBuffer.h"
+#include "drawing/OverlayCommand.h"
 #include "drawing/scene/RenderScene.h"
 #include "foundation/cgmath/BBox3.h"
+#include "foundation/viewport/Camera.h"
 
 namespace render::detail {
 
@@ -43,18 +46,35 @@ struct PreviousUpload {
   std::span<const std::shared_ptr<GpuMesh>> gpu_meshes;
 };
 
+// What the camera-facing placements were last built for.
+struct FacingCache {
+  viewport::Camera camera;
+  std::vector<uint64_t> active_path;
+};
+
+// Move-only: it owns its two placement buffers.
 struct UploadedScene {
   std::vector<drawing::SceneInstance> instances;
   // Entry for entry with instances; empty for an instance without a material.
   std::vector<std::shared_ptr<GpuMaterial>> instance_materials;
+  std::optional<cgmath::BBox3<double>> bounds;
+  drawing::RenderSceneStats stats;
   uint64_t model_serial = 0;
+  uint64_t model_revision = 0;
   // Indexed by (hidden geometry included ? 1 : 0) + (hidden instances included ? 2 : 0).
   std::array<std::optional<cgmath::BBox3<double>>, 4> scene_boxes;
   std::vector<PlacementBounds> placement_bounds;  // entry for entry with instances
+  bool any_camera_facing = false;
+  drawing::OverlayCommands section_outline;
+  drawing::OverlayCommands section_fill;
+  drawing::OverlayCommands translucent_section_fill;
   std::vector<DrawBatch> draw_batches;
   std::vector<uint64_t> placement_order;  // instance indices, batch after batch
   // Placements before the first camera-facing batch: only these go into the shared placement buffer.
   uint64_t non_facing_placement_count = 0;
+  OwnedBuffer placement_buffer;         // "model-instances": the non-facing placements in placement order
+  OwnedBuffer facing_placement_buffer;  // the camera-facing placements, rebuilt by the view for its camera
+  std::optional<FacingCache> facing_cache;
 
   // Fills draw batches, placement order and non-facing placement count from instances and instance materials.
   void BuildBatches();
