@@ -48,10 +48,10 @@ std::shared_ptr<GpuImage> CreateGpuImage(std::span<const uint8_t> encoded, bool 
   desc.levels.push_back(GpuImageLevelBytes(*decoded));
   for (const drawing::ImageBitmap& level : levels) desc.levels.push_back(GpuImageLevelBytes(level));
   result->image = gfx::MakeImage(desc);
-  if (gfx::QueryState(result->image) != gfx::ResourceState::kValid) return result;
+  if (!gfx::IsUsable(result->image)) return result;
 
   result->view = gfx::MakeView({.kind = gfx::ViewKind::kTexture, .image = result->image});
-  if (gfx::QueryState(result->view) != gfx::ResourceState::kValid) {
+  if (!gfx::IsUsable(result->view)) {
     gfx::Destroy(result->view);
     result->view = {};
   }

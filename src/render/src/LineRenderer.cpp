@@ -67,10 +67,6 @@ void AddEdgePointLayout(gfx::PipelineDesc& desc) {
   AddPlacementInstanceLayout(desc, 1, kModelLinesPlacementLocation, -1, -1);
 }
 
-bool LineObjectValid(auto handle) {
-  return gfx::QueryState(handle) == gfx::ResourceState::kValid;
-}
-
 }  // namespace
 
 std::expected<void, scene::SceneError> LineRenderer::Create(int sample_count, bool clip_depth_zero_to_one_flag) {
@@ -80,9 +76,9 @@ std::expected<void, scene::SceneError> LineRenderer::Create(int sample_count, bo
     return std::unexpected(scene::SceneError{.code = scene::SceneError::kRenderer, .message = std::move(message)});
   };
   lines_shader = gfx::MakeShader(LinesShaderDesc());
-  if (!LineObjectValid(lines_shader)) return fail("failed to create the line shader");
+  if (!gfx::IsUsable(lines_shader)) return fail("failed to create the line shader");
   model_lines_shader = gfx::MakeShader(ModelLinesShaderDesc());
-  if (!LineObjectValid(model_lines_shader)) return fail("failed to create the model edge shader");
+  if (!gfx::IsUsable(model_lines_shader)) return fail("failed to create the model edge shader");
 
   gfx::PipelineDesc world = LinePipelineBase(lines_shader, sample_count, "world-line-pipeline");
   world.depth.bias = 1.0f;
@@ -104,7 +100,7 @@ std::expected<void, scene::SceneError> LineRenderer::Create(int sample_count, bo
   instanced_edge_pipeline = gfx::MakePipeline(instanced);
   for (gfx::Pipeline pipeline :
        {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline, instanced_edge_pipeline}) {
-    if (!LineObjectValid(pipeline)) return fail("failed to create a line render pipeline");
+    if (!gfx::IsUsable(pipeline)) return fail("failed to create a line render pipeline");
   }
   return {};
 }
@@ -129,7 +125,7 @@ void LineRenderer::DrawSegments(std::span<const cgmath::Point3<double>> points, 
   const std::vector<LineSegmentInstance> instances = MakeLineSegmentInstances(points, color);
   const gfx::Buffer buffer =
       gfx::MakeBuffer({.data = std::as_bytes(std::span(instances)), .label = "transient-line-segments"});
-  if (LineObjectValid(buffer) && !instances.empty() && !LineViewportEmpty(frame)) {
+  if (gfx::IsUsable(buffer) && !instances.empty() && !LineViewportEmpty(frame)) {
     gfx::ApplyPipeline(depth_tested ? world_line_pipeline : screen_line_pipeline);
     gfx::Bindings bindings;
     bindings.vertex_buffers[0] = buffer;

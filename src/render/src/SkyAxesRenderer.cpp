@@ -46,10 +46,6 @@ std::span<const std::byte> SkyAxesBytes(const T& value) {
   return std::as_bytes(std::span(&value, 1));
 }
 
-bool SkyAxesValid(auto handle) {
-  return gfx::QueryState(handle) == gfx::ResourceState::kValid;
-}
-
 scene::SceneError SkyAxesFailure(std::string message) {
   return {.code = scene::SceneError::kRenderer, .message = std::move(message)};
 }
@@ -68,12 +64,12 @@ gfx::PipelineDesc SkyAxesPipelineDesc(gfx::Shader shader, gfx::PrimitiveType pri
 
 std::expected<void, scene::SceneError> SkyAxesRenderer::Create(int sample_count) {
   sky_buffer_ = gfx::MakeBuffer({.data = SkyAxesBytes(kSkyTriangle), .label = "sky-background-vertices"});
-  if (!SkyAxesValid(sky_buffer_)) {
+  if (!gfx::IsUsable(sky_buffer_)) {
     DestroySky();
     return std::unexpected(SkyAxesFailure("failed to create the sky background buffer"));
   }
   sky_shader_ = gfx::MakeShader(SkyShaderDesc());
-  if (!SkyAxesValid(sky_shader_)) {
+  if (!gfx::IsUsable(sky_shader_)) {
     DestroySky();
     return std::unexpected(SkyAxesFailure("failed to create the sky background shader"));
   }
@@ -82,7 +78,7 @@ std::expected<void, scene::SceneError> SkyAxesRenderer::Create(int sample_count)
   sky.layout.buffers[0].stride = 8;
   sky.layout.attributes[0] = {.format = gfx::VertexFormat::kFloat2};
   sky_pipeline_ = gfx::MakePipeline(sky);
-  if (!SkyAxesValid(sky_pipeline_)) {
+  if (!gfx::IsUsable(sky_pipeline_)) {
     DestroySky();
     return std::unexpected(SkyAxesFailure("failed to create the sky background pipeline"));
   }
@@ -92,9 +88,9 @@ std::expected<void, scene::SceneError> SkyAxesRenderer::Create(int sample_count)
     return std::unexpected(SkyAxesFailure(std::move(message)));
   };
   axes_buffer_ = gfx::MakeBuffer({.data = SkyAxesBytes(kAxesVertices), .label = "reference-axes-vertices"});
-  if (!SkyAxesValid(axes_buffer_)) return fail_axes("failed to create the reference axes buffer");
+  if (!gfx::IsUsable(axes_buffer_)) return fail_axes("failed to create the reference axes buffer");
   axes_shader_ = gfx::MakeShader(AxesShaderDesc());
-  if (!SkyAxesValid(axes_shader_)) return fail_axes("failed to create the reference axes shader");
+  if (!gfx::IsUsable(axes_shader_)) return fail_axes("failed to create the reference axes shader");
   gfx::PipelineDesc axes =
       SkyAxesPipelineDesc(axes_shader_, gfx::PrimitiveType::kLines, sample_count, "reference-axes-pipeline");
   axes.layout.buffers[0].stride = sizeof(AxesVertex);
@@ -102,7 +98,7 @@ std::expected<void, scene::SceneError> SkyAxesRenderer::Create(int sample_count)
   axes.layout.attributes[1] = {.offset = offsetof(AxesVertex, color), .format = gfx::VertexFormat::kFloat4};
   axes.layout.attributes[2] = {.offset = offsetof(AxesVertex, negative), .format = gfx::VertexFormat::kFloat};
   axes_pipeline_ = gfx::MakePipeline(axes);
-  if (!SkyAxesValid(axes_pipeline_)) return fail_axes("failed to create the reference axes pipeline");
+  if (!gfx::IsUsable(axes_pipeline_)) return fail_axes("failed to create the reference axes pipeline");
   return {};
 }
 

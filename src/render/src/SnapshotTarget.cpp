@@ -10,13 +10,6 @@ namespace render {
 
 namespace {
 
-bool SnapshotIsValid(gfx::Image image) {
-  return gfx::QueryState(image) == gfx::ResourceState::kValid;
-}
-bool SnapshotIsValid(gfx::View view) {
-  return gfx::QueryState(view) == gfx::ResourceState::kValid;
-}
-
 std::expected<drawing::ImageBitmap, std::string> SnapshotBitmap(const SnapshotTarget& target) {
   auto pixels = target.ReadPixels();
   if (!pixels) return std::unexpected(std::move(pixels.error()));
@@ -34,7 +27,7 @@ std::expected<void, std::string> SnapshotTarget::Create(int32_t width, int32_t h
   if (sample_count < 1 || width < 1 || height < 1) {
     return std::unexpected("snapshot dimensions and sample count must be positive");
   }
-  if (width == width_ && height == height_ && sample_count == sample_count_ && SnapshotIsValid(resolved_color_image_)) {
+  if (width == width_ && height == height_ && sample_count == sample_count_ && gfx::IsUsable(resolved_color_image_)) {
     return {};
   }
   Release();
@@ -63,9 +56,9 @@ std::expected<void, std::string> SnapshotTarget::Create(int32_t width, int32_t h
       {.kind = gfx::ViewKind::kResolveAttachment, .image = resolved_color_image_, .label = "snapshot-resolve-view"});
   depth_view_ = gfx::MakeView(
       {.kind = gfx::ViewKind::kDepthStencilAttachment, .image = depth_image_, .label = "snapshot-depth-view"});
-  if (!SnapshotIsValid(msaa_color_image_) || !SnapshotIsValid(resolved_color_image_) ||
-      !SnapshotIsValid(depth_image_) || !SnapshotIsValid(color_view_) || !SnapshotIsValid(resolve_view_) ||
-      !SnapshotIsValid(depth_view_)) {
+  if (!gfx::IsUsable(msaa_color_image_) || !gfx::IsUsable(resolved_color_image_) ||
+      !gfx::IsUsable(depth_image_) || !gfx::IsUsable(color_view_) || !gfx::IsUsable(resolve_view_) ||
+      !gfx::IsUsable(depth_view_)) {
     Release();
     return std::unexpected("failed to create the snapshot render target");
   }
@@ -111,7 +104,7 @@ void SnapshotTarget::BeginClearedPass() const {
 }
 
 std::expected<std::vector<uint8_t>, std::string> SnapshotTarget::ReadPixels() const {
-  if (!SnapshotIsValid(resolved_color_image_)) return std::unexpected("snapshot render target is not ready");
+  if (!gfx::IsUsable(resolved_color_image_)) return std::unexpected("snapshot render target is not ready");
   return gfx::ReadPixels(resolved_color_image_);
 }
 

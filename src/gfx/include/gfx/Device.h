@@ -59,6 +59,10 @@ void Shutdown();
 [[nodiscard]] ResourceState QueryState(Sampler sampler);
 [[nodiscard]] ResourceState QueryState(Shader shader);
 [[nodiscard]] ResourceState QueryState(Pipeline pipeline);
+// True while the object can be used: this device made it and accepted it.
+[[nodiscard]] bool IsUsable(auto handle) {
+  return QueryState(handle) == ResourceState::kValid;
+}
 
 // The description a live pipeline was made with, defaults resolved (sample count, formats); none for a dead id.
 [[nodiscard]] std::optional<PipelineDesc> QueryDesc(Pipeline pipeline);
