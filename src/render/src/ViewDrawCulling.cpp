@@ -1,0 +1,72 @@
+#include "detail/ViewDrawCulling.h"
+
+#include <array>
+#include <cmath>
+
+#include "detail/ViewDrawPath.h"
+
+namespace render::detail {
+
+namespace {
+
+using CullingPlane = std::array<double, 4>;
+
+// The clip-space half spaces -w <= x, y, z <= w as world planes, from the matrix's rows.
+std::array<CullingPlane, 6> CullingPlanes(const Matrix4& m) {
+  const auto row = [&m](int r) { return CullingPlane{m[0 + r], m[4 + r], m[8 + r], m[12 + r]}; };
+  const CullingPlane w = row(3);
+  std::array<CullingPlane, 6> planes{};
+  for (int axis = 0; axis < 3; ++axis) {
+    const CullingPlane r = row(axis);
+    for (int k = 0; k < 4; ++k) {
+      planes[2 * axis][k] = w[k] + r[k];
+      planes[2 * axis + 1][k] = w[k] - r[k];
+    }
+  }
+  return planes;
+}
+
+}  // namespace
+
+bool IsBoxOutsideView(const Matrix4& view_projection, const cgmath::BBox3<double>& box) {
+  for (const CullingPlane& plane : CullingPlanes(view_projection)) {
+    const double x = plane[0] >= 0 ? box.max.x : box.min.x;
+    const double y = plane[1] >= 0 ? box.max.y : box.min.y;
+    const double z = plane[2] >= 0 ? box.max.z : box.min.z;
+    const double ax = plane[0] * x;
+    const double by = plane[1] * y;
+    const double cz = plane[2] * z;
+    const double d = plane[3];
+    if (ax + by + cz + d < -0.00001 * (std::abs(ax) + std::abs(by) + std::abs(cz) + std::abs(d))) return true;
+  }
+  return false;
+}
+
+std::vector<VisibleBatch> CollectVisibleBatches(const UploadedScene& scene, const drawing::FrameSnapshot& frame,
+                                                const Matrix4& view_projection) {
+  const std::vector<uint64_t> active_path = ActivePathIds(frame);
+  std::vector<VisibleBatch> visible;
+  for (size_t index = 0; index < scene.draw_batches.size(); ++index) {
+    const DrawBatch& batch = scene.draw_batches[index];
+    if (scene.instances[batch.representative].hidden && !frame.hidden_objects) continue;
+    if (batch.camera_facing && scene.facing_placement_buffer.IsNone()) continue;
+    for (uint64_t slot = batch.first_placement; slot < batch.first_placement + batch.placement_count; ++slot) {
+      const uint64_t instance = scene.placement_order[slot];
+      const PlacementBounds& bounds = scene.placement_bounds[instance];
+      const std::optional<cgmath::BBox3<double>>& box = frame.hidden_geometry ? bounds.all : bounds.visible;
+      if (!box || IsBoxOutsideView(view_projection, *box)) continue;
+      const float fade = ContextFade(active_path, scene.instances[instance].path);
+      if (!visible.empty()) {
+        VisibleBatch& last = visible.back();
+        if (last.batch == index && last.first_placement + last.placement_count == slot && last.context_fade == fade) {
+          ++last.placement_count;
+          continue;
+        }
+      }
+      visible.push_back({.batch = index, .first_placement = slot, .placement_count = 1, .context_fade = fade});
+    }
+  }
+  return visible;
+}
+
+}  // namespace render::detail

@@ -1,0 +1,60 @@
+#include "detail/ViewDrawSurfaces.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "detail/ViewDrawFacing.h"
+#include "detail/ViewDrawMaterial.h"
+
+namespace render::detail {
+
+bool IsRangeTransparent(const UploadedScene& scene, const GpuMesh& mesh, const DrawBatch& batch,
+                        const drawing::SurfaceRange& range, const drawing::FrameSnapshot& frame) {
+  if (frame.face_style == 1) return true;  // x-ray
+  const drawing::SceneInstance& representative = scene.instances[batch.representative];
+  const RangeCoverage coverage = ClassifyRangeCoverage(
+      mesh, range, representative.color, scene.instance_materials[batch.representative].get(), frame.shading_mode == 1);
+  return coverage.translucent || coverage.cutout_map != nullptr;
+}
+
+SurfaceEntries CollectSurfaceEntries(const UploadedScene& scene, std::span<const std::shared_ptr<GpuMesh>> gpu_meshes,
+                                     std::span<const VisibleBatch> visible,
+                                     const std::vector<cgmath::Affine3<double>>& effective,
+                                     const drawing::FrameSnapshot& frame, const cgmath::Point3<double>& eye) {
+  SurfaceEntries entries;
+  for (size_t v = 0; v < visible.size(); ++v) {
+    const DrawBatch& batch = scene.draw_batches[visible[v].batch];
+    const GpuMesh& mesh = *gpu_meshes[batch.mesh_index];
+    for (size_t r = 0; r < mesh.ranges.size(); ++r) {
+      const drawing::SurfaceRange& range = mesh.ranges[r];
+      if (range.hidden && !frame.hidden_geometry) continue;
+      if (!IsRangeTransparent(scene, mesh, batch, range, frame)) {
+        entries.opaque.push_back({.visible_batch = v, .range = r, .side = kBackSide});
+        entries.opaque.push_back({.visible_batch = v, .range = r, .side = kFrontSide});
+        continue;
+      }
+      const uint64_t end = visible[v].first_placement + visible[v].placement_count;
+      for (uint64_t slot = visible[v].first_placement; slot < end; ++slot) {
+        const cgmath::Affine3<double>& transform = EffectiveTransformOf(scene, effective, scene.placement_order[slot]);
+        const double distance_squared = cgmath::LengthSquared(transform.TransformPoint(range.centre) - eye);
+        for (int side : {kBackSide, kFrontSide}) {
+          entries.transparent.push_back({.visible_batch = v,
+                                         .placement_slot = slot,
+                                         .range = r,
+                                         .side = side,
+                                         .distance_squared = distance_squared});
+        }
+      }
+    }
+  }
+
+  const auto opaque_key = [&](const OpaqueEntry& entry) {
+    const DrawBatch& batch = scene.draw_batches[visible[entry.visible_batch].batch];
+    return std::tuple(entry.side, batch.mirrored, batch.mesh_index);
+  };
+  std::ranges::stable_sort(entries.opaque, {}, opaque_key);
+  std::ranges::stable_sort(entries.transparent, std::ranges::greater{}, &TransparentEntry::distance_squared);
+  return entries;
+}
+
+}  // namespace render::detail

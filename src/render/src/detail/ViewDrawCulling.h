@@ -1,0 +1,33 @@
+// Which placements of the uploaded scene a view draws, gathered into runs that one instanced draw covers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "detail/UploadedScene.h"
+#include "drawing/FrameSnapshot.h"
+#include "foundation/cgmath/BBox3.h"
+#include "render/Matrix4.h"
+
+namespace render::detail {
+
+// A run of consecutive placement slots of one draw batch, all faded alike.
+struct VisibleBatch {
+  size_t batch = 0;  // into the uploaded scene's draw batches
+  uint64_t first_placement = 0;
+  uint64_t placement_count = 0;
+  float context_fade = 0.0f;
+  friend bool operator==(const VisibleBatch&, const VisibleBatch&) = default;
+};
+
+// True when the box lies wholly outside one of the six planes of `view_projection`, with a small relative tolerance
+// that keeps boxes touching a plane.
+[[nodiscard]] bool IsBoxOutsideView(const Matrix4& view_projection, const cgmath::BBox3<double>& box);
+
+// Walks the draw batches in order; camera-facing batches count only while the facing placement buffer exists.
+[[nodiscard]] std::vector<VisibleBatch> CollectVisibleBatches(const UploadedScene& scene,
+                                                              const drawing::FrameSnapshot& frame,
+                                                              const Matrix4& view_projection);
+
+}  // namespace render::detail
