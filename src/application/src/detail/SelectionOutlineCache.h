@@ -1,0 +1,13 @@
+// The selection highlight's cache of content outlines, kept out of the public header with the kernel's type.
+#pragma once
+
+#include "application/SelectionOverlay.h"
+#include "derived/detail/ContentOutline.h"
+
+namespace application {
+
+struct SelectionOverlay::OutlineCache {
+  model::detail::ContentOutlineCache outlines;
+};
+
+}  // namespace application
