@@ -1,0 +1,204 @@
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "detail/RendererState.h"
+#include "gfx/Device.h"
+#include "render/ModelShaders.h"
+#include "render/PlacementInstance.h"
+#include "render/Renderer.h"
+#include "render/SurfaceVertex.h"
+
+namespace render {
+namespace {
+
+using detail::DepthMap;
+using detail::RendererState;
+
+std::unexpected<scene::SceneError> RendererFailure(std::string message) {
+  return std::unexpected(scene::SceneError{.code = scene::SceneError::kRenderer, .message = std::move(message)});
+}
+
+gfx::Image MakeOneTexelImage(const std::array<uint8_t, 4>& texel) {
+  return gfx::MakeImage(
+      {.width = 1, .height = 1, .levels = {std::as_bytes(std::span(texel))}});
+}
+
+DepthMap MakeFallbackShadowMap() {
+  DepthMap map;
+  map.image = gfx::MakeImage({.usage = gfx::ImageUsage::kDepthStencilAttachment,
+                              .width = 1,
+                              .height = 1,
+                              .format = gfx::PixelFormat::kDepth,
+                              .label = "fallback-shadow-map"});
+  map.texture_view = gfx::MakeView({.kind = gfx::ViewKind::kTexture, .image = map.image});
+  map.depth_view = gfx::MakeView({.kind = gfx::ViewKind::kDepthStencilAttachment, .image = map.image});
+  return map;
+}
+
+void DestroyDepthMap(DepthMap& map) {
+  gfx::Destroy(map.texture_view);
+  gfx::Destroy(map.depth_view);
+  gfx::Destroy(map.image);
+  map = {};
+}
+
+gfx::PipelineDesc ShadowPipelineDesc(gfx::Shader shader) {
+  gfx::PipelineDesc desc{.shader = shader,
+                         .index_type = gfx::IndexType::kUInt32,
+                         .cull_mode = gfx::CullMode::kNone,
+                         .depth = {.compare = gfx::CompareFunc::kLessEqual,
+                                   .write_enabled = true,
+                                   .bias = 2.0f,
+                                   .bias_slope_scale = 2.5f,
+                                   .format = gfx::PixelFormat::kDepth},
+                         .color_count = 0,
+                         .sample_count = 1,
+                         .label = "shadow-map-pipeline"};
+  AddShadowVertexLayout(desc);
+  AddPlacementInstanceLayout(desc, 1, kShadowPlacementLocation, -1, -1);
+  return desc;
+}
+
+// The eight surface pipelines of one shader differ in blending (which also turns depth writes off), the culled side
+// and the front-face winding.
+bool MakeSurfacePipelines(gfx::Shader shader, int sample_count, detail::SurfacePipelines& pipelines) {
+  for (int index = 0; index < detail::kSurfacePipelineCount; ++index) {
+    const bool blended = (index & 4) != 0;
+    gfx::PipelineDesc desc{
+        .shader = shader,
+        .index_type = gfx::IndexType::kUInt32,
+        .cull_mode = (index & 2) != 0 ? gfx::CullMode::kFront : gfx::CullMode::kBack,
+        .face_winding = (index & 1) != 0 ? gfx::FaceWinding::kClockwise : gfx::FaceWinding::kCounterClockwise,
+        .depth = {.compare = gfx::CompareFunc::kGreaterEqual,
+                  .write_enabled = !blended,
+                  .bias = -1.0f,
+                  .bias_slope_scale = -2.0f},
+        .color = {.blend = {.enabled = blended,
+                            .src_rgb = gfx::BlendFactor::kSrcAlpha,
+                            .dst_rgb = gfx::BlendFactor::kOneMinusSrcAlpha,
+                            .src_alpha = gfx::BlendFactor::kOne,
+                            .dst_alpha = gfx::BlendFactor::kOneMinusSrcAlpha}},
+        .sample_count = sample_count,
+        .label = "model-surface-pipeline"};
+    AddSurfaceVertexLayout(desc);
+    AddPlacementInstanceLayout(desc, 1, kSurfacePlacementLocation, kSurfaceNormalAxesLocation,
+                               kSurfaceInstanceColorLocation);
+    pipelines[index] = gfx::MakePipeline(desc);
+    if (!gfx::IsUsable(pipelines[index])) return false;
+  }
+  return true;
+}
+
+void DestroySurfacePipelines(detail::SurfacePipelines& pipelines) {
+  for (gfx::Pipeline pipeline : pipelines) gfx::Destroy(pipeline);
+  pipelines = {};
+}
+
+}  // namespace
+
+Renderer::Renderer() : state_(std::make_unique<RendererState>()) {}
+
+Renderer::~Renderer() {
+  Shutdown();
+}
+
+std::expected<void, scene::SceneError> Renderer::Initialize(int sample_count) {
+  RendererState& s = *state_;
+  if (s.initialized) return {};
+  s.clip_depth_zero_to_one = ClipDepthZeroToOne();
+
+  s.model_shader = gfx::MakeShader(ModelShaderDesc());
+  if (!gfx::IsUsable(s.model_shader)) {
+    gfx::Destroy(std::exchange(s.model_shader, {}));
+    return RendererFailure("failed to create the model shader");
+  }
+  const auto fail = [this](std::string message) {
+    Shutdown();
+    return RendererFailure(std::move(message));
+  };
+
+  s.white_image = MakeOneTexelImage({255, 255, 255, 255});
+  s.white_view = gfx::MakeView({.image = s.white_image});
+  s.surface_sampler = gfx::MakeSampler({.min_filter = gfx::Filter::kLinear,
+                                        .mag_filter = gfx::Filter::kLinear,
+                                        .mipmap_filter = gfx::MipmapFilter::kLinear,
+                                        .max_anisotropy = 8});
+  if (!gfx::IsUsable(s.white_image) || !gfx::IsUsable(s.white_view) ||
+      !gfx::IsUsable(s.surface_sampler)) {
+    return fail("failed to create the texture sampler");
+  }
+
+  s.shadow_shader = gfx::MakeShader(ShadowShaderDesc());
+  s.shadow_pipeline = gfx::MakePipeline(ShadowPipelineDesc(s.shadow_shader));
+  s.shadow_sampler = gfx::MakeSampler({.min_filter = gfx::Filter::kLinear,
+                                       .mag_filter = gfx::Filter::kLinear,
+                                       .wrap_u = gfx::Wrap::kClampToEdge,
+                                       .wrap_v = gfx::Wrap::kClampToEdge,
+                                       .compare = gfx::CompareFunc::kLessEqual,
+                                       .label = "shadow-map-sampler"});
+  s.fallback_shadow_map = MakeFallbackShadowMap();
+  if (!gfx::IsUsable(s.shadow_shader) || !gfx::IsUsable(s.shadow_pipeline) ||
+      !gfx::IsUsable(s.shadow_sampler) || !gfx::IsUsable(s.fallback_shadow_map.image) ||
+      !gfx::IsUsable(s.fallback_shadow_map.texture_view) ||
+      !gfx::IsUsable(s.fallback_shadow_map.depth_view)) {
+    return fail("failed to create the shadow map resources");
+  }
+
+  if (!MakeSurfacePipelines(s.model_shader, sample_count, s.model_pipelines)) {
+    return fail("failed to create a model render pipeline");
+  }
+
+  s.pbr_shader = gfx::MakeShader(PbrShaderDesc());
+  s.flat_normal_image = MakeOneTexelImage({128, 128, 255, 255});
+  s.flat_normal_view = gfx::MakeView({.image = s.flat_normal_image});
+  if (!gfx::IsUsable(s.pbr_shader) || !gfx::IsUsable(s.flat_normal_view) ||
+      !MakeSurfacePipelines(s.pbr_shader, sample_count, s.pbr_pipelines)) {
+    return fail("failed to create the physically based pipelines");
+  }
+
+  std::expected<void, scene::SceneError> sub = s.lines.Create(sample_count, s.clip_depth_zero_to_one);
+  if (sub) {
+    sub = s.overlays.Create(s.model_shader, sample_count, s.white_view, s.surface_sampler,
+                            s.fallback_shadow_map.texture_view, s.shadow_sampler);
+  }
+  if (sub) sub = s.sky_axes.Create(sample_count);
+  if (!sub) {
+    Shutdown();
+    return sub;
+  }
+  s.initialized = true;
+  return {};
+}
+
+// Every destroy is safe for 0, for stale ids and after the device is gone, so nothing here checks the device.
+void Renderer::Shutdown() {
+  if (!state_) return;
+  RendererState& s = *state_;
+  s.uploaded_scene.reset();
+  s.gpu_meshes.clear();
+  s.map_images.Clear();
+  s.colour_images.Clear();
+  s.sky_axes.Destroy();
+  s.overlays.Destroy();
+  s.lines.Destroy();
+  gfx::Destroy(std::exchange(s.white_view, {}));
+  gfx::Destroy(std::exchange(s.white_image, {}));
+  gfx::Destroy(std::exchange(s.surface_sampler, {}));
+  DestroyDepthMap(s.shadow_map);
+  s.shadow_map_size = 0;
+  s.cached_shadow_key.reset();
+  DestroyDepthMap(s.fallback_shadow_map);
+  gfx::Destroy(std::exchange(s.shadow_sampler, {}));
+  gfx::Destroy(std::exchange(s.shadow_pipeline, {}));
+  gfx::Destroy(std::exchange(s.shadow_shader, {}));
+  DestroySurfacePipelines(s.model_pipelines);
+  DestroySurfacePipelines(s.pbr_pipelines);
+  gfx::Destroy(std::exchange(s.pbr_shader, {}));
+  gfx::Destroy(std::exchange(s.flat_normal_view, {}));
+  gfx::Destroy(std::exchange(s.flat_normal_image, {}));
+  gfx::Destroy(std::exchange(s.model_shader, {}));
+  s.initialized = false;
+}
+
+}  // namespace render
