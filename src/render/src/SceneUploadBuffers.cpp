@@ -1,0 +1,48 @@
+#include "detail/SceneUploadBuffers.h"
+
+#include <cstdint>
+
+#include "gfx/Device.h"
+
+namespace render::detail {
+
+std::vector<SurfaceVertex> MakeSurfaceVertices(std::span<const drawing::MeshVertex> vertices) {
+  std::vector<SurfaceVertex> result;
+  result.reserve(vertices.size());
+  for (const drawing::MeshVertex& vertex : vertices) {
+    const bool own_material = vertex.has_material != 0;
+    result.push_back({.position = vertex.position,
+                      .normal = vertex.normal,
+                      .color = own_material ? vertex.colour : std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f},
+                      .appearance_mask = own_material ? kAppearanceOwnMaterial : 0u,
+                      .uv = {vertex.u * vertex.w, vertex.v * vertex.w, vertex.w}});
+  }
+  return result;
+}
+
+std::vector<EdgePoint> MakeEdgePoints(std::span<const drawing::MeshVertex> vertices) {
+  std::vector<EdgePoint> result;
+  const size_t segment_count = vertices.size() / 2;
+  result.reserve(2 * segment_count);
+  for (size_t segment = 0; segment < segment_count; ++segment) {
+    const drawing::MeshVertex& first = vertices[2 * segment];
+    const bool own_colour = first.has_material != 0;
+    const std::array<float, 4> colour = own_colour ? first.colour : std::array<float, 4>{0.0f, 0.0f, 0.0f, 1.0f};
+    const float explicit_color = own_colour ? 1.0f : 0.0f;
+    result.push_back({.position = first.position, .color = colour, .explicit_color = explicit_color});
+    result.push_back(
+        {.position = vertices[2 * segment + 1].position, .color = colour, .explicit_color = explicit_color});
+  }
+  return result;
+}
+
+GpuEdgePoints UploadEdgePoints(std::span<const drawing::MeshVertex> vertices) {
+  if (vertices.size() < 2) return {};
+  const std::vector<EdgePoint> points = MakeEdgePoints(vertices);
+  return {
+      .buffer = gfx::MakeBuffer(
+          {.usage = gfx::BufferUsage::kVertex, .data = std::as_bytes(std::span(points)), .label = "model-edge-points"}),
+      .segment_count = static_cast<int32_t>(vertices.size() / 2)};
+}
+
+}  // namespace render::detail

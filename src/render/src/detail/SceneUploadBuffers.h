@@ -1,0 +1,26 @@
+// The graphics records a render mesh's vertices become, and the buffers of edge segments made from them.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "detail/GpuMesh.h"
+#include "drawing/scene/MeshResource.h"
+#include "render/LineRenderer.h"
+#include "render/SurfaceVertex.h"
+
+namespace render::detail {
+
+// Position and normal unchanged; the colour only when the face has its own material, else opaque white; the texture
+// coordinate as (u w, v w, w), which the surface shaders divide back by the interpolated w.
+[[nodiscard]] std::vector<SurfaceVertex> MakeSurfaceVertices(std::span<const drawing::MeshVertex> vertices);
+
+// Two records per segment from the pairs (0, 1), (2, 3), ...; a last unpaired vertex is left out. Both records take
+// the colour and flag of the segment's first vertex: its own colour when it has a material, else opaque black.
+[[nodiscard]] std::vector<EdgePoint> MakeEdgePoints(std::span<const drawing::MeshVertex> vertices);
+
+// "model-edge-points" of the segments; no buffer and no segments for fewer than two vertices. The caller checks the
+// buffer's state.
+[[nodiscard]] GpuEdgePoints UploadEdgePoints(std::span<const drawing::MeshVertex> vertices);
+
+}  // namespace render::detail

@@ -1,0 +1,27 @@
+// The GPU mesh of one render mesh: its buffers, its material records and the ranges as they are drawn.
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "detail/GpuImage.h"
+#include "detail/GpuMaterial.h"
+#include "detail/GpuMesh.h"
+#include "drawing/scene/MeshResource.h"
+#include "drawing/scene/SceneError.h"
+
+namespace render::detail {
+
+// A copy of the ranges in which a range whose material's surface image has a view and transparent pixels is
+// translucent; ranges without a material record in `materials` keep their kind.
+[[nodiscard]] std::vector<drawing::SurfaceRange> DrawnRanges(std::span<const drawing::SurfaceRange> ranges,
+                                                             std::span<const GpuMaterial> materials);
+
+// Builds the GPU mesh of `mesh`, its images taken from the two caches. Fails with code 2 when a buffer the mesh
+// needs is missing or not valid; the buffers made so far are destroyed then, while new cache entries stay.
+[[nodiscard]] std::expected<std::shared_ptr<GpuMesh>, scene::SceneError> UploadGpuMesh(
+    std::shared_ptr<const drawing::MeshResource> mesh, GpuImageCache& map_images, GpuImageCache& colour_images);
+
+}  // namespace render::detail
