@@ -1,0 +1,105 @@
+// The scene upload: GPU meshes, instance materials, batches, placements and bounds of a render scene, made current
+// together once all of them were made, so that a failed upload leaves the previous one in place.
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "detail/RendererState.h"
+#include "detail/SceneUploadInstances.h"
+#include "detail/SceneUploadMesh.h"
+#include "detail/SceneUploadSections.h"
+#include "gfx/Device.h"
+#include "render/Renderer.h"
+
+namespace render {
+
+namespace {
+
+// GPU meshes by the address of the mesh they were built from; the GPU mesh keeps that mesh alive.
+using SceneUploadMeshTable = std::unordered_map<const drawing::MeshResource*, std::shared_ptr<detail::GpuMesh>>;
+
+std::unexpected<scene::SceneError> SceneUploadFailure(std::string message) {
+  return std::unexpected(scene::SceneError{.code = scene::SceneError::kRenderer, .message = std::move(message)});
+}
+
+// The new GPU mesh list, entry for entry with the scene's meshes; meshes in `reuse` are not built again, and a mesh
+// listed twice is built once.
+std::expected<std::vector<std::shared_ptr<detail::GpuMesh>>, scene::SceneError> SceneUploadGpuMeshes(
+    const drawing::RenderScene& scene, SceneUploadMeshTable& reuse, detail::RendererState& state) {
+  std::vector<std::shared_ptr<detail::GpuMesh>> gpu_meshes;
+  gpu_meshes.reserve(scene.meshes.size());
+  for (const std::shared_ptr<const drawing::MeshResource>& mesh : scene.meshes) {
+    std::shared_ptr<detail::GpuMesh>& entry = reuse[mesh.get()];
+    if (!entry) {
+      auto made = detail::UploadGpuMesh(mesh, state.map_images, state.colour_images);
+      if (!made) return std::unexpected(std::move(made.error()));
+      entry = std::move(*made);
+    }
+    gpu_meshes.push_back(entry);
+  }
+  return gpu_meshes;
+}
+
+}  // namespace
+
+std::expected<void, scene::SceneError> Renderer::UploadScene(drawing::RenderScene scene) {
+  detail::RendererState& state = *state_;
+  if (!state.initialized) return SceneUploadFailure("renderer is not initialized");
+
+  // Declared first so that it goes last: the previous upload's GPU meshes that this scene dropped are destroyed
+  // only after the purge below has seen their images still in use.
+  SceneUploadMeshTable reuse;
+  const bool same_model = state.uploaded_scene && state.uploaded_scene->model_serial == scene.model_serial;
+  if (same_model) {
+    for (const std::shared_ptr<detail::GpuMesh>& gpu_mesh : state.gpu_meshes)
+      reuse.emplace(gpu_mesh->mesh.get(), gpu_mesh);
+  }
+  auto gpu_meshes = SceneUploadGpuMeshes(scene, reuse, state);
+  if (!gpu_meshes) return std::unexpected(std::move(gpu_meshes.error()));
+
+  detail::UploadedScene uploaded;
+  // The scene is destroyed after the upload, so its instances can be taken rather than copied.
+  uploaded.instances = std::move(scene.instances);
+  uploaded.any_camera_facing = std::ranges::any_of(
+      uploaded.instances, [](const drawing::SceneInstance& instance) { return instance.facing.has_value(); });
+  uploaded.bounds = scene.bounds;
+  uploaded.stats = scene.stats;
+  uploaded.model_serial = scene.model_serial;
+  uploaded.model_revision = scene.model_revision;
+
+  detail::SectionCommands sections = detail::BuildSectionCommands(scene.section_cut_lines, scene.section_cut_fill);
+  uploaded.section_outline = std::move(sections.outline);
+  uploaded.section_fill = std::move(sections.fill);
+  uploaded.translucent_section_fill = std::move(sections.translucent_fill);
+
+  uploaded.instance_materials =
+      detail::MakeInstanceMaterials(uploaded.instances, state.map_images, state.colour_images);
+  uploaded.BuildBatches();
+
+  if (uploaded.non_facing_placement_count > 0) {
+    const std::vector<PlacementInstance> records =
+        detail::MakePlacementRecords(uploaded.instances, uploaded.placement_order, uploaded.non_facing_placement_count);
+    uploaded.placement_buffer.Reset(gfx::MakeBuffer(
+        {.usage = gfx::BufferUsage::kVertex, .data = std::as_bytes(std::span(records)), .label = "model-instances"}));
+    if (!gfx::IsUsable(uploaded.placement_buffer.Get())) {
+      return SceneUploadFailure("failed to upload the model's placements");
+    }
+  }
+
+  std::optional<detail::PreviousUpload> previous;
+  if (same_model) previous.emplace(*state.uploaded_scene, state.gpu_meshes);
+  uploaded.BuildBounds(*gpu_meshes, previous);
+
+  state.gpu_meshes = std::move(*gpu_meshes);
+  state.uploaded_scene = std::move(uploaded);
+  state.map_images.Purge();
+  state.colour_images.Purge();
+  state.cached_shadow_key.reset();
+  return {};
+}
+
+}  // namespace render
