@@ -50,6 +50,14 @@ TEST(SelectionOverlayCameraTest, CameraFacingBoxesTurnTowardEachNewCamera) {
        {2, 10, 0},
        {{2, 10, 0}, {3, 11, 0}},
        {{1, 10, 0}, {2, 11, 0}}},
+      // Its fixed square stays inside the box whichever way the part turns.
+      {"group round a fixed face and a camera-facing part",
+       scene.mixed,
+       {2, 20, 0},
+       {12, 30, 0},
+       {2, 30, 0},
+       {{0, 30, 0}, {3, 31, 0}},
+       {{0, 30, 0}, {2, 31, 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -35,7 +35,8 @@ using Box = cgmath::BBox3<double>;
 // instance of a camera-facing unit square at (0, 5, 0); "holder" a group at (0, 10, 0) whose only content is an
 // instance of the camera-facing square at (2, 0, 0), which itself holds nothing else; "outer" a camera-facing
 // instance at (0, 20, 0) whose definition holds "badge", an instance of another camera-facing unit square at
-// (0, 0, 1).
+// (0, 0, 1); "mixed" a group at (0, 30, 0) holding a unit square face and, at (2, 0, 0), an instance of the
+// camera-facing square.
 struct SelectionScene {
   model::Model model;
   model::Face face;
@@ -55,6 +56,7 @@ struct SelectionScene {
   model::ComponentInstance held_facing;
   model::ComponentInstance outer;
   model::ComponentInstance badge;
+  model::Group mixed;
 
   static Transform PartsTransform() { return {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, 0, 0}}; }
 
@@ -121,6 +123,13 @@ inline SelectionScene BuildSelectionScene() {
   const model::ComponentInstance outer = builder.AddComponentInstance(
       root, "outer", outer_definition, Transform::Translation({0, 20, 0}), std::nullopt, false);
 
+  const model::ComponentDefinition mixed_definition = builder.AddComponentDefinition("mixed");
+  AddUnitSquare(builder, mixed_definition.GetEntities());
+  builder.AddComponentInstance(mixed_definition.GetEntities(), "mixed part", facing_square,
+                               Transform::Translation({2, 0, 0}), std::nullopt, false);
+  const model::Group mixed =
+      builder.AddGroup(root, "mixed", mixed_definition, Transform::Translation({0, 30, 0}), std::nullopt, false);
+
   auto built = builder.Build();
   EXPECT_TRUE(built.has_value()) << (built ? "" : built.error().message);
   const model::Edge face_edge = face.GetOuterLoop().GetEdgeUses().front().GetEdge();
@@ -141,7 +150,8 @@ inline SelectionScene BuildSelectionScene() {
           .holder = holder,
           .held_facing = held_facing,
           .outer = outer,
-          .badge = badge};
+          .badge = badge,
+          .mixed = mixed};
 }
 
 // Looking down at the origin from above, 200 by 200 pixels.

@@ -8,6 +8,7 @@
 #include "detail/SelectionOutlineCache.h"
 #include "drawing/AnnotationShape.h"
 #include "drawing/ShapeRecording.h"
+#include "viewport/View.h"
 
 namespace application {
 

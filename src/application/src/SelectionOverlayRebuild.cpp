@@ -13,6 +13,7 @@
 #include "model/Guide.h"
 #include "model/SectionPlane.h"
 #include "model/Vertex.h"
+#include "viewport/View.h"
 
 namespace application {
 

@@ -17,7 +17,10 @@
 #include "foundation/viewport/Camera.h"
 #include "model/ComponentDefinition.h"
 #include "model/InstancePath.h"
-#include "viewport/View.h"
+
+namespace viewport {
+class ToolView;
+}
 
 namespace application {
 
