@@ -1,8 +1,10 @@
 // The scene upload: GPU meshes, instance materials, batches, placements and bounds of a render scene, made current
 // together once all of them were made, so that a failed upload leaves the previous one in place.
 #include <algorithm>
+#include <expected>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>

@@ -1,5 +1,6 @@
 #include "detail/SceneUploadBuffers.h"
 
+#include <array>
 #include <cstdint>
 
 #include "gfx/Device.h"

@@ -1,6 +1,7 @@
 #include "detail/SceneUploadMesh.h"
 
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "detail/SceneUploadBuffers.h"

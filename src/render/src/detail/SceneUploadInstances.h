@@ -1,6 +1,7 @@
 // What an upload makes per instance: the GPU materials the instances inherit and their placement records.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
