@@ -172,25 +172,35 @@ TEST(SelectionOverlayTest, SectionPlaneShapeFollowsTheViewsSectionPlaneSwitch) {
   EXPECT_EQ(Recorded{recorder.GetCommands()}.LinePoints(), std::vector<P3>{});
 }
 
-// A text is outlined round its label box, which needs a view to place.
+// A text is outlined round its label box, which needs a view to place; the box hangs at the leader's world end.
 TEST(SelectionOverlayTest, TextsAreOutlinedOnlyWithAView) {
   const SelectionScene scene = BuildSelectionScene();
-  const EditingContext context{scene.Root(), {scene.text}};
-  viewport::View view;
-  SetTopView(view);
-  const auto outlines = [](const Recorded& recorded) {
+  const auto outlines = [](const drawing::OverlayCommands& commands) {
     std::vector<OverlayScreenPath> found;
-    for (const OverlayScreenPath& path : CommandsOf<OverlayScreenPath>(recorded.commands)) {
+    for (const OverlayScreenPath& path : CommandsOf<OverlayScreenPath>(commands)) {
       if (path.kind == drawing::kPathSegments) found.push_back(path);
     }
     return found;
   };
-  const std::vector<OverlayScreenPath> with_view = outlines(RecordOnce(context, &view));
-  ASSERT_EQ(with_view.size(), 1u);
-  EXPECT_EQ(with_view[0].color, kSelectionLineColor);
-  EXPECT_EQ(with_view[0].line_width, 2.0f);
-  EXPECT_EQ(with_view[0].placement.anchor, (P3{0, 0, 1}));  // the leader's end
-  EXPECT_TRUE(outlines(RecordOnce(context, nullptr)).empty());
+  const struct {
+    const char* name;
+    EditingContext context;
+    P3 anchor;
+  } cases[] = {
+      {"at the top level", {scene.Root(), {scene.text}}, {0, 0, 1}},
+      {"inside a turned and moved group", {scene.Into(scene.parts), {scene.parts_text}}, {5, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    viewport::View view;
+    SetTopView(view);
+    const std::vector<OverlayScreenPath> with_view = outlines(RecordOnce(c.context, &view).commands);
+    ASSERT_EQ(with_view.size(), 1u);
+    EXPECT_EQ(with_view[0].color, kSelectionLineColor);
+    EXPECT_EQ(with_view[0].line_width, 2.0f);
+    EXPECT_EQ(with_view[0].placement.anchor, c.anchor);
+    EXPECT_TRUE(outlines(RecordOnce(c.context, nullptr).commands).empty());
+  }
 }
 
 // Hidden containers need hidden objects shown; erased elements contribute nothing, with or without a view.

@@ -31,8 +31,8 @@ using Box = cgmath::BBox3<double>;
 
 // Root: a unit square face at the origin with its edges, a soft loose edge, a text, a section plane, and four
 // containers. "parts" (turned a quarter about z and moved to (5, 0, 0)) holds a unit square face, a soft edge, a
-// guide line, a guide point and a hidden face. "plain" is an instance of a unit square at (0, -5, 0); "facing" an
-// instance of a camera-facing unit square at (0, 5, 0); "holder" a group at (0, 10, 0) whose only content is an
+// guide line, a guide point, a hidden face and a text. "plain" is an instance of a unit square at (0, -5, 0); "facing"
+// an instance of a camera-facing unit square at (0, 5, 0); "holder" a group at (0, 10, 0) whose only content is an
 // instance of the camera-facing square at (2, 0, 0), which itself holds nothing else; "outer" a camera-facing
 // instance at (0, 20, 0) whose definition holds "badge", an instance of another camera-facing unit square at
 // (0, 0, 1); "mixed" a group at (0, 30, 0) holding a unit square face and, at (2, 0, 0), an instance of the
@@ -50,6 +50,7 @@ struct SelectionScene {
   model::Guide guide_line;
   model::Guide guide_point;
   model::Face hidden_face;
+  model::Text parts_text;  // at the origin, leader (0, 0, 1)
   model::ComponentInstance plain;
   model::ComponentInstance facing;
   model::Group holder;
@@ -93,6 +94,8 @@ inline SelectionScene BuildSelectionScene() {
   std::vector<model::Loop> hidden_loop{
       model::test::AddPolygonLoop(builder, parts_entities, model::test::Square(2, 0, 1))};
   const model::Face hidden_face = builder.AddFace(parts_entities, hidden_loop, std::nullopt, true, std::nullopt);
+  const model::Text parts_text =
+      builder.AddText(parts_entities, "inner note", {0, 0, 0}, {0, 0, 1}, std::nullopt, false, style);
   const model::Group parts =
       builder.AddGroup(root, "parts", parts_definition, SelectionScene::PartsTransform(), std::nullopt, false);
 
@@ -145,6 +148,7 @@ inline SelectionScene BuildSelectionScene() {
           .guide_line = guide_line,
           .guide_point = guide_point,
           .hidden_face = hidden_face,
+          .parts_text = parts_text,
           .plain = plain,
           .facing = facing,
           .holder = holder,
