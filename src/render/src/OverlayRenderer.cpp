@@ -18,6 +18,8 @@ namespace render {
 namespace {
 
 constexpr float kMinStipplePixelScale = 0.01f;
+// The identity placement is read per instance from this slot, beside the surface vertices.
+constexpr int kOverlayInstanceSlot = 1;
 
 template <typename T>
 std::span<const std::byte> OverlayBytes(const T& value) {
@@ -53,7 +55,7 @@ gfx::PipelineDesc OverlayTrianglePipeline(gfx::Shader shader, int sample_count, 
 gfx::PipelineDesc SolidFillPipeline(gfx::Shader model_shader, int sample_count, bool depth_tested, std::string label) {
   gfx::PipelineDesc desc = OverlayTrianglePipeline(model_shader, sample_count, depth_tested, std::move(label));
   AddSurfaceVertexLayout(desc);
-  AddPlacementInstanceLayout(desc, 1, kSurfacePlacementLocation, kSurfaceNormalAxesLocation,
+  AddPlacementInstanceLayout(desc, kOverlayInstanceSlot, kSurfacePlacementLocation, kSurfaceNormalAxesLocation,
                              kSurfaceInstanceColorLocation);
   return desc;
 }
@@ -148,7 +150,7 @@ void OverlayRenderer::DrawSolidTriangles(std::span<const cgmath::Point3<double>>
     gfx::ApplyPipeline(pipeline);
     gfx::Bindings bindings;
     bindings.vertex_buffers[kSurfaceVertexSlot] = buffer;
-    bindings.vertex_buffers[1] = identity_instance;
+    bindings.vertex_buffers[kOverlayInstanceSlot] = identity_instance;
     bindings.textures[kSurfaceImageSlot] = white_view;
     bindings.samplers[kSurfaceSamplerSlot] = surface_sampler;
     bindings.textures[kShadowMapSlot] = fallback_shadow_view;
