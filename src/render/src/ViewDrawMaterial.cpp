@@ -10,7 +10,7 @@ bool IsTranslucentInstanceColor(const std::optional<std::array<float, 4>>& color
 }
 
 const GpuImage* UsableImage(const std::shared_ptr<GpuImage>& image) {
-  if (!image || image->view.id == 0 || gfx::QueryState(image->view) != gfx::ResourceState::kValid) return nullptr;
+  if (!image || !gfx::IsUsable(image->view)) return nullptr;
   return image.get();
 }
 

@@ -1,0 +1,133 @@
+// The sun's shadow map: rendered in its own pass, only when what it depends on changed.
+#include <algorithm>
+#include <span>
+
+#include "detail/RendererState.h"
+#include "detail/ShadowCasting.h"
+#include "detail/ShadowFit.h"
+#include "detail/ShadowFrameKey.h"
+#include "detail/ViewDrawPlacements.h"
+#include "gfx/Device.h"
+#include "render/ModelUniforms.h"
+#include "render/Renderer.h"
+
+namespace render {
+
+namespace {
+
+using detail::DepthMap;
+using detail::RendererState;
+using detail::UploadedScene;
+
+constexpr int kLargestShadowMap = 4096;
+
+bool IsShadowMapUsable(const DepthMap& map) {
+  return gfx::IsUsable(map.image) && gfx::IsUsable(map.texture_view) && gfx::IsUsable(map.depth_view);
+}
+
+void DestroyShadowMap(RendererState& state) {
+  gfx::Destroy(state.shadow_map.texture_view);
+  gfx::Destroy(state.shadow_map.depth_view);
+  gfx::Destroy(state.shadow_map.image);
+  state.shadow_map = {};
+}
+
+// Made once, as large as the device allows up to 4096 texels a side, and kept until shutdown.
+bool EnsureShadowMap(RendererState& state) {
+  if (IsShadowMapUsable(state.shadow_map)) return true;
+  DestroyShadowMap(state);
+  const int size = std::min(gfx::QueryLimits().max_image_size_2d, kLargestShadowMap);
+  DepthMap& map = state.shadow_map;
+  map.image = gfx::MakeImage({.usage = gfx::ImageUsage::kDepthStencilAttachment,
+                              .width = size,
+                              .height = size,
+                              .format = gfx::PixelFormat::kDepth,
+                              .label = "shadow-map"});
+  map.texture_view = gfx::MakeView({.kind = gfx::ViewKind::kTexture, .image = map.image});
+  map.depth_view = gfx::MakeView({.kind = gfx::ViewKind::kDepthStencilAttachment, .image = map.image});
+  state.shadow_map_size = size;
+  if (IsShadowMapUsable(map)) return true;
+  DestroyShadowMap(state);
+  return false;
+}
+
+void DrawShadowCasters(const RendererState& state, const UploadedScene& scene, const drawing::FrameSnapshot& frame,
+                       const Matrix4& light_clip) {
+  const bool physically_based = frame.shading_mode == 1;
+  for (const detail::DrawBatch& batch : scene.draw_batches) {
+    const drawing::SceneInstance& representative = scene.instances[batch.representative];
+    // Hidden instances never cast, even while they are shown.
+    if (representative.hidden) continue;
+    if (batch.camera_facing && scene.facing_placement_buffer.IsNone()) continue;
+    const detail::GpuMesh& mesh = *state.gpu_meshes[batch.mesh_index];
+    if (mesh.surface_vertices.id == 0) continue;
+    const detail::PlacementBinding placements = detail::PlacementBindingOf(scene, batch, batch.first_placement);
+    const ClipPlanes clip_planes = detail::ClipPlanesOf(representative, frame);
+    const detail::GpuMaterial* instance_material = scene.instance_materials[batch.representative].get();
+    for (const drawing::SurfaceRange& range : mesh.ranges) {
+      if (range.hidden) continue;
+      const std::optional<detail::ShadowCaster> caster =
+          detail::ShadowCasterOf(mesh, range, representative.color, instance_material, physically_based);
+      if (!caster) continue;
+      gfx::Bindings bindings;
+      bindings.vertex_buffers[0] = mesh.surface_vertices;
+      bindings.vertex_buffers[1] = placements.buffer;
+      bindings.vertex_buffer_offsets[1] = placements.offset;
+      bindings.index_buffer = mesh.indices;
+      bindings.textures[kCutoutMapSlot] = caster->cutout_map ? caster->cutout_map->view : state.white_view;
+      bindings.samplers[kCutoutSamplerSlot] = state.surface_sampler;
+      gfx::ApplyBindings(bindings);
+      const ShadowVsParams params =
+          MakeShadowVsParams(light_clip, clip_planes, caster->cutout_map != nullptr, caster->instance_texture_size);
+      gfx::ApplyUniforms(kVsParamsSlot, std::as_bytes(std::span(&params, 1)));
+      gfx::Draw(static_cast<int>(range.first_index), static_cast<int>(range.index_count),
+                static_cast<int>(batch.placement_count));
+    }
+  }
+}
+
+void RenderShadowPass(const RendererState& state, const UploadedScene& scene, const drawing::FrameSnapshot& frame,
+                      const Matrix4& light_clip) {
+  gfx::PassDesc pass;
+  pass.action.depth = {.load = gfx::LoadAction::kClear, .store = gfx::StoreAction::kStore, .clear_value = 1.0f};
+  pass.attachments.depth_stencil = state.shadow_map.depth_view;
+  pass.label = "shadow-map-pass";
+  gfx::BeginPass(pass);
+  gfx::ApplyPipeline(state.shadow_pipeline);
+  DrawShadowCasters(state, scene, frame, light_clip);
+  gfx::EndPass();
+}
+
+}  // namespace
+
+void Renderer::RenderShadowMap(const drawing::FrameSnapshot& frame) {
+  RendererState& state = *state_;
+  if (!state.initialized || !state.uploaded_scene) return;
+  UploadedScene& scene = *state.uploaded_scene;
+  if (scene.model_serial != frame.model_serial || scene.model_revision != frame.model_revision) return;
+  if (!frame.sun) return;
+  detail::ShadowKey key = detail::MakeShadowKey(frame, scene.any_camera_facing);
+  if (state.cached_shadow_key == key) return;
+
+  detail::UpdateFacingPlacements(scene, frame);
+  state.cached_shadow_key.reset();
+  const std::optional<cgmath::BBox3<double>>& box =
+      scene.scene_boxes[(frame.hidden_geometry ? 1 : 0) + (frame.hidden_objects ? 2 : 0)];
+  if (!box) return;  // nothing casts
+  if (!EnsureShadowMap(state)) return;
+
+  // OpenGL counts texture rows from the bottom, as the fit's v does: no flip.
+  const detail::ShadowFit fit =
+      detail::FitShadowLight(*box, frame.sun_direction, false, state.clip_depth_zero_to_one, state.shadow_map_size);
+  state.shadow_texture_matrix = fit.texture_matrix;
+  state.shadow_normal_offset = static_cast<float>(1.5 * fit.texel_world_size);
+  RenderShadowPass(state, scene, frame, fit.light_clip);
+
+  // Camera-facing casters left out for want of their buffer: render again next frame.
+  const bool facing_missing =
+      scene.facing_placement_buffer.IsNone() &&
+      std::ranges::any_of(scene.draw_batches, [](const detail::DrawBatch& batch) { return batch.camera_facing; });
+  if (!facing_missing) state.cached_shadow_key = std::move(key);
+}
+
+}  // namespace render

@@ -1,0 +1,50 @@
+#include "detail/ViewDrawPlacements.h"
+
+#include <span>
+
+#include "detail/ViewDrawFacing.h"
+#include "detail/ViewDrawPath.h"
+#include "gfx/Device.h"
+#include "render/PlacementInstance.h"
+
+namespace render::detail {
+
+PlacementBinding PlacementBindingOf(const UploadedScene& scene, const DrawBatch& batch, uint64_t first_slot) {
+  if (batch.camera_facing) {
+    return {scene.facing_placement_buffer.Get(),
+            static_cast<int>((first_slot - scene.non_facing_placement_count) * kPlacementInstanceStride)};
+  }
+  return {scene.placement_buffer.Get(), static_cast<int>(first_slot * kPlacementInstanceStride)};
+}
+
+void UpdateFacingPlacements(UploadedScene& scene, const drawing::FrameSnapshot& frame) {
+  if (scene.placement_order.size() <= scene.non_facing_placement_count) return;
+  if (IsFacingCacheCurrent(scene, frame)) return;
+  const std::vector<PlacementInstance> records = MakeFacingPlacements(scene, frame);
+  scene.facing_placement_buffer.Reset();
+  const gfx::Buffer buffer = gfx::MakeBuffer({.usage = gfx::BufferUsage::kVertex,
+                                              .data = std::as_bytes(std::span(records)),
+                                              .label = "model-facing-instances"});
+  if (!gfx::IsUsable(buffer)) {
+    gfx::Destroy(buffer);
+    scene.facing_cache.reset();
+    return;
+  }
+  scene.facing_placement_buffer.Reset(buffer);
+  scene.facing_cache = FacingCache{.camera = frame.camera, .active_path = ActivePathIds(frame)};
+}
+
+std::vector<cgmath::Plane3<double>> SectionPlanesOf(const drawing::SceneInstance& instance) {
+  std::vector<cgmath::Plane3<double>> planes;
+  planes.reserve(instance.clip_planes.size());
+  for (const drawing::ClipPlane& plane : instance.clip_planes) planes.push_back({plane.point, plane.normal});
+  return planes;
+}
+
+ClipPlanes ClipPlanesOf(const drawing::SceneInstance& instance, const drawing::FrameSnapshot& frame) {
+  ClipPlanes planes{};
+  FillClipPlanes(planes, SectionPlanesOf(instance), frame);
+  return planes;
+}
+
+}  // namespace render::detail

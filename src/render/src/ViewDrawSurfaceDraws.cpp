@@ -1,0 +1,146 @@
+#include <optional>
+#include <span>
+
+#include "detail/ViewDrawMaterial.h"
+#include "detail/ViewDrawPasses.h"
+#include "detail/ViewDrawPlacements.h"
+#include "detail/ViewDrawSurfaces.h"
+#include "gfx/Device.h"
+#include "model/MaterialMap.h"
+#include "render/ModelShaders.h"
+
+namespace render::detail {
+
+namespace {
+
+// One draw: a range of a visible run's mesh, one side, with `placement_count` placements from `first_slot`.
+struct SurfaceDrawCall {
+  const VisibleBatch& visible;
+  size_t range = 0;
+  int side = kFrontSide;
+  bool transparent = false;
+  uint64_t first_slot = 0;
+  uint64_t placement_count = 0;
+};
+
+gfx::View SurfaceMapView(const GpuMaterial* material, model::MaterialMapKind kind, gfx::View fallback) {
+  if (!material) return fallback;
+  const std::shared_ptr<GpuImage>& map = material->maps[static_cast<size_t>(kind)];
+  return map && map->view.id != 0 ? map->view : fallback;
+}
+
+class SurfaceDrawer {
+ public:
+  SurfaceDrawer(const ViewDrawContext& context, const FrameLight& light, bool shadow_applies)
+      : context_(context), light_(light), shadow_applies_(shadow_applies) {}
+
+  void Draw(const SurfaceDrawCall& call) {
+    const RendererState& state = context_.state;
+    const UploadedScene& scene = context_.scene;
+    const DrawBatch& batch = scene.draw_batches[call.visible.batch];
+    const GpuMesh& mesh = *state.gpu_meshes[batch.mesh_index];
+    const drawing::SurfaceRange& range = mesh.ranges[call.range];
+    const drawing::SceneInstance& representative = scene.instances[batch.representative];
+    const GpuMaterial* instance_material = scene.instance_materials[batch.representative].get();
+    const GpuMaterial* material = DrawnRangeMaterial(mesh, range, instance_material);
+    const bool physically_based = context_.frame.shading_mode == 1;
+
+    const gfx::Pipeline pipeline =
+        (physically_based
+             ? state.pbr_pipelines
+             : state.model_pipelines)[SurfacePipelineIndex(call.transparent, call.side == kBackSide, batch.mirrored)];
+    if (pipeline.id != last_pipeline_.id) {
+      gfx::ApplyPipeline(pipeline);
+      last_pipeline_ = pipeline;
+    }
+
+    const PlacementBinding placements = PlacementBindingOf(scene, batch, call.first_slot);
+    gfx::Bindings bindings;
+    bindings.vertex_buffers[0] = mesh.surface_vertices;
+    bindings.vertex_buffers[1] = placements.buffer;
+    bindings.vertex_buffer_offsets[1] = placements.offset;
+    bindings.index_buffer = mesh.indices;
+    const bool textured = material && material->surface_image && material->surface_image->view.id != 0;
+    bindings.textures[kSurfaceImageSlot] = textured ? material->surface_image->view : state.white_view;
+    bindings.samplers[kSurfaceSamplerSlot] = state.surface_sampler;
+    bindings.textures[kShadowMapSlot] =
+        shadow_applies_ ? state.shadow_map.texture_view : state.fallback_shadow_map.texture_view;
+    bindings.samplers[kShadowSamplerSlot] = state.shadow_sampler;
+    if (physically_based) {
+      bindings.textures[kMetallicMapSlot] =
+          SurfaceMapView(material, model::MaterialMapKind::kMetallic, state.white_view);
+      bindings.textures[kRoughnessMapSlot] =
+          SurfaceMapView(material, model::MaterialMapKind::kRoughness, state.white_view);
+      bindings.textures[kNormalMapSlot] =
+          SurfaceMapView(material, model::MaterialMapKind::kNormal, state.flat_normal_view);
+      bindings.textures[kOpacityMapSlot] = SurfaceMapView(material, model::MaterialMapKind::kOpacity, state.white_view);
+    }
+    gfx::ApplyBindings(bindings);
+
+    SurfaceDraw draw{
+        .view_projection = context_.view.view_projection,
+        .hidden = representative.hidden || range.hidden,
+        .back_faces = call.side == kBackSide,
+        .context_fade = call.visible.context_fade,
+        .pixel_scale = context_.frame.pixel_scale,
+        .xray = context_.frame.face_style == 1,
+        .clip_planes = ClipPlanesOf(representative, context_.frame),
+    };
+    if (range.kind == drawing::kSurfaceUnpainted && instance_material) {
+      draw.instance_texture_size = instance_material->texture_size;
+    }
+    if (shadow_applies_) {
+      draw.shadow = ShadowLookup{.texture_matrix = state.shadow_texture_matrix,
+                                 .normal_offset = state.shadow_normal_offset,
+                                 .map_size = state.shadow_map_size};
+    }
+    if (physically_based) {
+      const PbrVsParams vertex = MakePbrVsParams(draw, light_);
+      gfx::ApplyUniforms(kVsParamsSlot, std::as_bytes(std::span(&vertex, 1)));
+      PbrMaterialInputs inputs;
+      if (material) {
+        inputs.finish = std::array<float, 2>{material->metallic, material->roughness};
+        for (size_t map = 0; map < inputs.maps.size(); ++map) inputs.maps[map] = UsableImage(material->maps[map]);
+      }
+      const PbrFsParams fragment = MakePbrFsParams(context_.view.eye, light_, inputs);
+      gfx::ApplyUniforms(kPbrFsParamsSlot, std::as_bytes(std::span(&fragment, 1)));
+    } else {
+      const ModelVsParams vertex = MakeModelVsParams(draw, light_);
+      gfx::ApplyUniforms(kVsParamsSlot, std::as_bytes(std::span(&vertex, 1)));
+    }
+    gfx::Draw(static_cast<int>(range.first_index), static_cast<int>(range.index_count),
+              static_cast<int>(call.placement_count));
+  }
+
+ private:
+  const ViewDrawContext& context_;
+  const FrameLight& light_;
+  bool shadow_applies_;
+  gfx::Pipeline last_pipeline_;
+};
+
+}  // namespace
+
+void DrawSurfaces(const ViewDrawContext& context, const FrameLight& light, bool shadow_applies) {
+  const SurfaceEntries entries = CollectSurfaceEntries(context.scene, context.state.gpu_meshes, context.visible,
+                                                       context.effective, context.frame, context.view.eye);
+  SurfaceDrawer drawer(context, light, shadow_applies);
+  for (const OpaqueEntry& entry : entries.opaque) {
+    const VisibleBatch& visible = context.visible[entry.visible_batch];
+    drawer.Draw({.visible = visible,
+                 .range = entry.range,
+                 .side = entry.side,
+                 .first_slot = visible.first_placement,
+                 .placement_count = visible.placement_count});
+  }
+  for (const TransparentEntry& entry : entries.transparent) {
+    drawer.Draw({.visible = context.visible[entry.visible_batch],
+                 .range = entry.range,
+                 .side = entry.side,
+                 .transparent = true,
+                 .first_slot = entry.placement_slot,
+                 .placement_count = 1});
+  }
+}
+
+}  // namespace render::detail
