@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "BuilderShapes.h"
-#include "derived/detail/ContentOutline.h"
+#include "model/ContentOutline.h"
 #include "model/ModelBuilder.h"
 
 namespace model::content_outline_test {

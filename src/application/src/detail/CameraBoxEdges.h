@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "application/SelectionOverlay.h"
-#include "derived/detail/ContentOutline.h"
+#include "model/ContentOutline.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/viewport/Camera.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "application/SelectionOverlay.h"
-#include "derived/detail/ContentOutline.h"
+#include "model/ContentOutline.h"
 
 namespace application {
 

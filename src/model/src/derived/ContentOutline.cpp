@@ -1,5 +1,5 @@
 // Content outlines, computed per definition and carried up one nesting level at a time.
-#include "derived/detail/ContentOutline.h"
+#include "model/ContentOutline.h"
 
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"
