@@ -6,6 +6,7 @@
 
 #include "detail/ViewDrawCulling.h"
 #include "detail/ViewDrawPath.h"
+#include "render/ViewConstants.h"
 
 namespace {
 
