@@ -1,0 +1,98 @@
+// What a frame draws as a whole: nothing for an empty target or a stale revision, the sky alone before any upload,
+// and no surfaces in wireframe.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BuilderShapes.h"
+#include "EndToEndFixture.h"
+#include "model/ModelBuilder.h"
+
+namespace {
+
+using end_to_end::At;
+using end_to_end::EndToEndTest;
+using end_to_end::kViewSize;
+using gfx_test::Rgba;
+
+// A red square around the origin, its edges black.
+model::Model FrameRedSquare() {
+  model::ModelBuilder builder;
+  const model::Material red = builder.AddMaterial("red", {1.0f, 0.0f, 0.0f, 1.0f});
+  model::test::AddPolygonFace(builder, builder.RootEntities(), {model::test::Square(-1, -1, 2)}, red);
+  auto model = builder.Build();
+  EXPECT_TRUE(model.has_value()) << model.error().message;
+  return std::move(model).value();
+}
+
+bool FrameNothingDrawn(const std::vector<uint8_t>& pixels) {
+  for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
+    if (pixels[alpha] != 0) return false;
+  }
+  return !pixels.empty();
+}
+
+class EndToEndFrameTest : public EndToEndTest {};
+
+TEST_F(EndToEndFrameTest, EmptyTargetOrAnotherRevisionDrawsNothingAtAll) {
+  const model::Model model = FrameRedSquare();
+  Upload(model);
+  struct Case {
+    std::string name;
+    std::function<void(drawing::FrameSnapshot&)> change;
+  };
+  const std::vector<Case> cases{
+      {"zero width", [](auto& f) { f.framebuffer_size.width = 0; }},
+      {"zero height", [](auto& f) { f.framebuffer_size.height = 0; }},
+      {"another revision", [](auto& f) { ++f.model_revision; }},
+      {"another model", [](auto& f) { ++f.model_serial; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drawing::FrameSnapshot frame = Frame(model, {0, 0, 10});
+    c.change(frame);
+    EXPECT_TRUE(FrameNothingDrawn(Render(frame)));
+  }
+}
+
+TEST_F(EndToEndFrameTest, BeforeAnyUploadOnlyTheSkyIsDrawn) {
+  const model::Model model = FrameRedSquare();
+  const std::vector<uint8_t> before = Render(Frame(model, {0, 0, 10}));
+  const model::Model empty;
+  Upload(empty);
+  const std::vector<uint8_t> sky = Render(Frame(empty, {0, 0, 10}));
+  EXPECT_EQ(before, sky);
+  EXPECT_EQ(At(before, 0, 0).a, 255);
+}
+
+TEST_F(EndToEndFrameTest, WireframeDrawsEdgesButNoSurfaces) {
+  const model::Model model = FrameRedSquare();
+  Upload(model);
+  drawing::FrameSnapshot frame = Frame(model, {0, 0, 10});
+  const std::vector<uint8_t> shaded = Render(frame);
+  frame.face_style = 2;
+  const std::vector<uint8_t> wireframe = Render(frame);
+  const model::Model empty;
+  Upload(empty);
+  const std::vector<uint8_t> sky = Render(Frame(empty, {0, 0, 10}));
+
+  EXPECT_GT(At(shaded, kViewSize / 2, kViewSize / 2).r, 200);
+  EXPECT_EQ(At(wireframe, kViewSize / 2, kViewSize / 2), At(sky, kViewSize / 2, kViewSize / 2));
+  // The square's left edge, x = -1, crosses the middle row near column 24.
+  int black = 0;
+  for (int x = 21; x <= 27; ++x) black += At(wireframe, x, kViewSize / 2) == Rgba{0, 0, 0, 255};
+  EXPECT_EQ(black, 1);
+}
+
+TEST_F(EndToEndFrameTest, TransparentBackgroundLeavesTheSkyOut) {
+  const model::Model model = FrameRedSquare();
+  Upload(model);
+  drawing::FrameSnapshot frame = Frame(model, {0, 0, 10});
+  frame.transparent_background = true;
+  const std::vector<uint8_t> pixels = Render(frame);
+  EXPECT_EQ(At(pixels, 2, 2), (Rgba{0, 0, 0, 0}));
+  EXPECT_GT(At(pixels, kViewSize / 2, kViewSize / 2).r, 200);
+}
+
+}  // namespace
