@@ -30,11 +30,7 @@ gfx::PipelineDesc LinePipelineBase(gfx::Shader shader, int sample_count, std::st
   return {.shader = shader,
           .cull_mode = gfx::CullMode::kNone,
           .depth = {.compare = gfx::CompareFunc::kGreaterEqual, .write_enabled = false},
-          .color = {.blend = {.enabled = true,
-                              .src_rgb = gfx::BlendFactor::kSrcAlpha,
-                              .dst_rgb = gfx::BlendFactor::kOneMinusSrcAlpha,
-                              .src_alpha = gfx::BlendFactor::kOne,
-                              .dst_alpha = gfx::BlendFactor::kOneMinusSrcAlpha}},
+          .color = {.blend = gfx::kAlphaBlending},
           .sample_count = sample_count,
           .label = std::move(label)};
 }

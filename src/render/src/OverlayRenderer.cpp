@@ -43,11 +43,7 @@ gfx::PipelineDesc OverlayTrianglePipeline(gfx::Shader shader, int sample_count, 
           .face_winding = gfx::FaceWinding::kCounterClockwise,
           .depth = {.compare = depth_tested ? gfx::CompareFunc::kGreaterEqual : gfx::CompareFunc::kAlways,
                     .write_enabled = false},
-          .color = {.blend = {.enabled = true,
-                              .src_rgb = gfx::BlendFactor::kSrcAlpha,
-                              .dst_rgb = gfx::BlendFactor::kOneMinusSrcAlpha,
-                              .src_alpha = gfx::BlendFactor::kOne,
-                              .dst_alpha = gfx::BlendFactor::kOneMinusSrcAlpha}},
+          .color = {.blend = gfx::kAlphaBlending},
           .sample_count = sample_count,
           .label = std::move(label)};
 }

@@ -74,11 +74,7 @@ bool MakeSurfacePipelines(gfx::Shader shader, int sample_count, detail::SurfaceP
                   .write_enabled = !blended,
                   .bias = -1.0f,
                   .bias_slope_scale = -2.0f},
-        .color = {.blend = {.enabled = blended,
-                            .src_rgb = gfx::BlendFactor::kSrcAlpha,
-                            .dst_rgb = gfx::BlendFactor::kOneMinusSrcAlpha,
-                            .src_alpha = gfx::BlendFactor::kOne,
-                            .dst_alpha = gfx::BlendFactor::kOneMinusSrcAlpha}},
+        .color = {.blend = blended ? gfx::kAlphaBlending : gfx::BlendState{}},
         .sample_count = sample_count,
         .label = "model-surface-pipeline"};
     AddSurfaceVertexLayout(desc);

@@ -66,6 +66,13 @@ struct BlendState {
   BlendFactor dst_alpha = BlendFactor::kZero;
 };
 
+// Straight alpha over what is drawn; the target's alpha accumulates coverage.
+inline constexpr BlendState kAlphaBlending{.enabled = true,
+                                          .src_rgb = BlendFactor::kSrcAlpha,
+                                          .dst_rgb = BlendFactor::kOneMinusSrcAlpha,
+                                          .src_alpha = BlendFactor::kOne,
+                                          .dst_alpha = BlendFactor::kOneMinusSrcAlpha};
+
 enum ColorMask : unsigned { kColorMaskR = 1, kColorMaskG = 2, kColorMaskB = 4, kColorMaskA = 8, kColorMaskRgba = 15 };
 
 struct ColorTargetState {
