@@ -1,0 +1,99 @@
+// Component instances end to end: mirrored placements keep their front faces, camera-facing components turn toward
+// the viewer unless edited, and the axes go over the model only while a context is open.
+#include <vector>
+
+#include "BuilderShapes.h"
+#include "EndToEndFixture.h"
+#include "model/ComponentDefinition.h"
+#include "model/ComponentInstance.h"
+#include "model/Group.h"
+#include "model/ModelBuilder.h"
+
+namespace {
+
+using end_to_end::At;
+using end_to_end::EndToEndTest;
+using end_to_end::kViewSize;
+using end_to_end::Near;
+using gfx_test::Rgba;
+using InstancesAffine = cgmath::Affine3<double>;
+
+// Red, lit head-on by the headlight.
+constexpr Rgba kInstancesLitRed{241, 0, 0, 255};
+
+model::Model InstancesBuild(model::ModelBuilder& builder) {
+  auto model = builder.Build();
+  EXPECT_TRUE(model.has_value()) << model.error().message;
+  return std::move(model).value();
+}
+
+class EndToEndInstancesTest : public EndToEndTest {};
+
+TEST_F(EndToEndInstancesTest, MirroredInstanceShowsItsLitFrontFace) {
+  // One red unit square placed plainly at x = -2 and mirrored in x at x = 2.
+  model::ModelBuilder builder;
+  const model::Entities root = builder.RootEntities();
+  const model::Material red = builder.AddMaterial("red", {1.0f, 0.0f, 0.0f, 1.0f});
+  const model::ComponentDefinition square = builder.AddComponentDefinition("square");
+  model::test::AddPolygonFace(builder, square.GetEntities(), {model::test::Square(-0.5, -0.5, 1)}, red);
+  builder.AddComponentInstance(root, "plain", square, InstancesAffine::Translation({-2, 0, 0}), std::nullopt, false);
+  builder.AddComponentInstance(root, "mirrored", square, InstancesAffine{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 0}},
+                               std::nullopt, false);
+  const model::Model model = InstancesBuild(builder);
+  Upload(model);
+  const std::vector<uint8_t> pixels = Render(Frame(model, {0, 0, 10}));
+  // About 7.7 pixels per unit: the instances' centres are near columns 16 and 47.
+  EXPECT_TRUE(Near(At(pixels, 16, kViewSize / 2), kInstancesLitRed)) << At(pixels, 16, kViewSize / 2);
+  EXPECT_TRUE(Near(At(pixels, 47, kViewSize / 2), kInstancesLitRed)) << At(pixels, 47, kViewSize / 2);
+}
+
+TEST_F(EndToEndInstancesTest, CameraFacingComponentTurnsUnlessItIsBeingEdited) {
+  // A red square standing in the xz plane with its front toward -y, seen from +x: edge-on unless it turns.
+  model::ModelBuilder builder;
+  const model::Entities root = builder.RootEntities();
+  const model::Material red = builder.AddMaterial("red", {1.0f, 0.0f, 0.0f, 1.0f});
+  const model::ComponentDefinition board = builder.AddComponentDefinition("board");
+  builder.SetDefinitionFacingCamera(board, true);
+  model::test::AddPolygonFace(builder, board.GetEntities(),
+                              {{{-0.5, 0, -0.5}, {0.5, 0, -0.5}, {0.5, 0, 0.5}, {-0.5, 0, 0.5}}}, red);
+  const model::ComponentInstance instance =
+      builder.AddComponentInstance(root, "board", board, InstancesAffine{}, std::nullopt, false);
+  const model::Model model = InstancesBuild(builder);
+  Upload(model);
+  drawing::FrameSnapshot frame = Frame(model, {10, 0, 0}, {0, 0, 0}, {0, 0, 1});
+  // Two pixels right of the middle: inside the turned square, beside the edge-on one.
+  const std::vector<uint8_t> turned = Render(frame);
+  EXPECT_TRUE(Near(At(turned, kViewSize / 2 + 2, kViewSize / 2), kInstancesLitRed))
+      << At(turned, kViewSize / 2 + 2, kViewSize / 2);
+
+  frame.active_path_steps = {instance.GetId()};
+  const std::vector<uint8_t> edited = Render(frame);
+  EXPECT_EQ(At(edited, kViewSize / 2 + 2, kViewSize / 2).r, At(edited, 2, kViewSize / 2).r);
+}
+
+TEST_F(EndToEndInstancesTest, AxesGoUnderTheModelAtTheTopLevelAndOverItInsideAGroup) {
+  model::ModelBuilder builder;
+  const model::Entities root = builder.RootEntities();
+  const model::Material red = builder.AddMaterial("red", {1.0f, 0.0f, 0.0f, 1.0f});
+  const model::ComponentDefinition contents = builder.AddComponentDefinition("contents");
+  model::test::AddPolygonFace(builder, contents.GetEntities(), {model::test::Square(-1, -1, 2)}, red);
+  const model::Group group = builder.AddGroup(root, "", contents, {}, std::nullopt, false);
+  const model::Model model = InstancesBuild(builder);
+  Upload(model);
+  drawing::FrameSnapshot frame = Frame(model, {0, 0, 10});
+  frame.axes = true;
+
+  // The x axis runs right from the middle, across the square up to column 39.
+  const auto axis_pixels_over_face = [](const std::vector<uint8_t>& pixels) {
+    int count = 0;
+    for (int y = kViewSize / 2 - 1; y <= kViewSize / 2; ++y) {
+      for (int x = kViewSize / 2 + 1; x <= kViewSize / 2 + 6; ++x) count += !Near(At(pixels, x, y), kInstancesLitRed);
+    }
+    return count;
+  };
+  EXPECT_EQ(axis_pixels_over_face(Render(frame)), 0);
+  frame.active_path_steps = {group.GetId()};
+  EXPECT_GT(axis_pixels_over_face(Render(frame)), 0);
+}
+
+}  // namespace
