@@ -154,4 +154,32 @@ TEST_F(EndToEndFacesTest, CheckerTexturedFaceShowsBothColours) {
   EXPECT_EQ(below, left);
 }
 
+TEST_F(EndToEndFacesTest, XRayBlendsEveryFaceAtHalfAlphaFarthestFirst) {
+  // A blue square one unit above a red one, both over the sky in the middle of the view. Each lies in a group of its
+  // own, so they are separate draws (within one mesh the triangle order would decide).
+  model::ModelBuilder builder;
+  const model::Entities root = builder.RootEntities();
+  const auto grouped = [&](const char* name, const model::Color& colour, const std::vector<model::test::P3>& loop) {
+    const model::ComponentDefinition contents = builder.AddComponentDefinition(name);
+    AddPolygonFace(builder, contents.GetEntities(), {loop}, builder.AddMaterial(name, colour));
+    builder.AddGroup(root, name, contents, {}, std::nullopt, false);
+  };
+  grouped("blue", {0.0f, 0.0f, 1.0f, 1.0f}, Square(-0.5, -0.5, 1, 1.0));
+  grouped("red", {1.0f, 0.0f, 0.0f, 1.0f}, Square(-1, -1, 2));
+  const model::Model model = FacesBuild(builder);
+  Upload(model);
+  drawing::FrameSnapshot frame = Frame(model, {0, 0, 10});
+  frame.face_style = 1;
+  const std::vector<uint8_t> pixels = Render(frame);
+  const model::Model empty;
+  Upload(empty);
+  const Rgba sky = At(Render(Frame(empty, {0, 0, 10})), kViewSize / 2, kViewSize / 2);
+
+  // Red over the sky, then blue over both.
+  const int lit = FacesLit(1.0f);
+  const Rgba expected{(lit + sky.r) / 4, sky.g / 4, lit / 2 + sky.b / 4, 255};
+  EXPECT_TRUE(Near(At(pixels, kViewSize / 2, kViewSize / 2), expected, 3))
+      << At(pixels, kViewSize / 2, kViewSize / 2) << " against " << expected;
+}
+
 }  // namespace
