@@ -52,6 +52,22 @@ TEST_F(EndToEndShadowTest, BoxShadowDarkensTheGroundOnlyWithShadowsOn) {
 
   const std::vector<uint8_t> headlight = Render(SunFrame(model, false));
   EXPECT_EQ(At(headlight, 25, row), At(headlight, 38, row));
+  EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
+}
+
+TEST_F(EndToEndShadowTest, PhysicallyBasedShadingReceivesTheShadowToo) {
+  const model::Model model = ShadowScene();
+  Upload(model);
+  drawing::FrameSnapshot frame = SunFrame(model, true);
+  frame.shading_mode = 1;
+  const std::vector<uint8_t> pixels = Render(frame);
+  const int row = end_to_end::kViewSize / 2;
+  const Rgba shadowed = At(pixels, 25, row);
+  const Rgba lit = At(pixels, 38, row);
+  EXPECT_LT(shadowed.r + 40, lit.r) << shadowed << " against " << lit;
+  EXPECT_EQ(shadowed.a, 255);
+  // Every draw was accepted: the physically based blocks and maps fit the pipelines.
+  EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
 }
 
 TEST_F(EndToEndShadowTest, ShadowMapIsCachedForItsFrameAndDroppedByAnUpload) {
@@ -99,6 +115,32 @@ TEST_F(EndToEndShadowTest, NoMapIsRenderedWithoutSunOrCastersOrForAnotherRevisio
     frame.model_revision += c.revision_offset;
     renderer_.RenderShadowMap(frame);
     EXPECT_FALSE(renderer_.State().cached_shadow_key.has_value());
+  }
+}
+
+TEST_F(EndToEndShadowTest, TranslucentSquareCastsNoShadow) {
+  struct Case {
+    const char* name;
+    float alpha;
+    bool shadowed;
+  };
+  const std::vector<Case> cases{{"opaque", 1.0f, true}, {"translucent", 0.5f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A 2 x 2 square one unit above the ground: the sun throws its shadow over x from -2 to 0.
+    model::ModelBuilder builder;
+    const model::Entities root = builder.RootEntities();
+    model::test::AddPolygonFace(builder, root, {model::test::Square(-5, -5, 10)});
+    model::test::AddPolygonFace(builder, root, {model::test::Square(-1, -1, 2, 1.0)},
+                                builder.AddMaterial("glass", {0.2f, 0.4f, 0.9f, c.alpha}));
+    auto model = builder.Build();
+    ASSERT_TRUE(model.has_value()) << model.error().message;
+    Upload(*model);
+    const std::vector<uint8_t> pixels = Render(SunFrame(*model, true));
+    // Column 26 sees the ground at x = -1.55, beside the square; column 38 sees lit ground.
+    const int row = end_to_end::kViewSize / 2;
+    EXPECT_EQ(At(pixels, 26, row).r < At(pixels, 38, row).r - 40, c.shadowed)
+        << At(pixels, 26, row) << " against " << At(pixels, 38, row);
   }
 }
 
