@@ -38,9 +38,16 @@ GpuMaterial MaterialWithOpacityMap(std::shared_ptr<GpuImage> map) {
   return material;
 }
 
-enum MeshMaterial { kPlain, kOpaqueTexture, kTransparentTexture, kViewlessTexture, kCutoutMap, kWhiteOpacityMap };
-enum InstanceMaterial { kNoInstanceMaterial, kInstanceTransparentTexture, kInstanceCutoutMap };
-enum Cast { kCastsNothing, kCastsWhole, kCastsCutout };
+enum MaterialTestMeshSlot {
+  kPlain,
+  kOpaqueTexture,
+  kTransparentTexture,
+  kViewlessTexture,
+  kCutoutMap,
+  kWhiteOpacityMap
+};
+enum MaterialTestInstanceSlot { kNoInstanceMaterial, kInstanceTransparentTexture, kInstanceCutoutMap };
+enum MaterialTestCast { kCastsNothing, kCastsWhole, kCastsCutout };
 
 class ViewDrawMaterialTest : public gfx_test::GfxTest {
  protected:
@@ -77,11 +84,11 @@ TEST_F(ViewDrawMaterialTest, RangesBlendAndCastByTheirMaterial) {
     std::string name;
     int32_t kind;
     int32_t material_index;
-    InstanceMaterial instance_material;
+    MaterialTestInstanceSlot instance_material;
     float instance_alpha;  // negative: no instance colour
     bool physically_based;
     bool transparent;
-    Cast cast;
+    MaterialTestCast cast;
   };
   const int32_t kOwn = drawing::kSurfaceOpaque;
   const int32_t kInherit = drawing::kSurfaceUnpainted;
