@@ -1,5 +1,6 @@
 #include "detail/ShadowFrameKey.h"
 
+#include "detail/ViewDrawFrame.h"
 #include "detail/ViewDrawPath.h"
 
 namespace render::detail {
@@ -12,7 +13,7 @@ ShadowKey MakeShadowKey(const drawing::FrameSnapshot& frame, bool any_camera_fac
       .include_hidden_geometry = frame.hidden_geometry,
       .include_hidden_instances = frame.hidden_objects,
       .section_cuts = frame.section_cuts,
-      .physically_based = frame.shading_mode == 1,
+      .physically_based = IsPhysicallyBased(frame),
   };
   if (any_camera_facing) {
     key.camera = frame.camera;

@@ -6,6 +6,7 @@
 #include "detail/ShadowCasting.h"
 #include "detail/ShadowFit.h"
 #include "detail/ShadowFrameKey.h"
+#include "detail/ViewDrawFrame.h"
 #include "detail/ViewDrawPlacements.h"
 #include "gfx/Device.h"
 #include "render/ModelUniforms.h"
@@ -53,7 +54,7 @@ bool EnsureShadowMap(RendererState& state) {
 
 void DrawShadowCasters(const RendererState& state, const UploadedScene& scene, const drawing::FrameSnapshot& frame,
                        const Matrix4& light_clip) {
-  const bool physically_based = frame.shading_mode == 1;
+  const bool physically_based = detail::IsPhysicallyBased(frame);
   for (const detail::DrawBatch& batch : scene.draw_batches) {
     const drawing::SceneInstance& representative = scene.instances[batch.representative];
     // Hidden instances never cast, even while they are shown.
@@ -111,8 +112,7 @@ void Renderer::RenderShadowMap(const drawing::FrameSnapshot& frame) {
 
   detail::UpdateFacingPlacements(scene, frame);
   state.cached_shadow_key.reset();
-  const std::optional<cgmath::BBox3<double>>& box =
-      scene.scene_boxes[(frame.hidden_geometry ? 1 : 0) + (frame.hidden_objects ? 2 : 0)];
+  const std::optional<cgmath::BBox3<double>>& box = detail::SceneBoxOf(scene, frame);
   if (!box) return;  // nothing casts
   if (!EnsureShadowMap(state)) return;
 

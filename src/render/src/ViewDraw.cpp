@@ -4,17 +4,16 @@
 #include "detail/ShadowFrameKey.h"
 #include "detail/ViewDrawCulling.h"
 #include "detail/ViewDrawFacing.h"
+#include "detail/ViewDrawFrame.h"
 #include "detail/ViewDrawLight.h"
 #include "detail/ViewDrawPasses.h"
 #include "detail/ViewDrawPlacements.h"
 #include "render/Renderer.h"
+#include "viewport/View.h"
 
 namespace render {
 
 namespace {
-
-constexpr int32_t kViewXRay = 1;
-constexpr int32_t kViewWireframe = 2;
 
 struct ViewOverlays {
   const detail::RendererState& state;
@@ -49,7 +48,7 @@ void Renderer::DrawView(const drawing::FrameSnapshot& frame) {
     const detail::UploadedScene& scene = *state.uploaded_scene;
     // The scene no longer matches the model the frame shows: draw nothing until the next upload.
     if (scene.model_serial != frame.model_serial || scene.model_revision != frame.model_revision) return;
-    scene_box = scene.scene_boxes[(frame.hidden_geometry ? 1 : 0) + (frame.hidden_objects ? 2 : 0)];
+    scene_box = detail::SceneBoxOf(scene, frame);
   }
   const ViewConstants view = ComputeViewConstants(scene_box, frame, state.clip_depth_zero_to_one);
   if (!frame.transparent_background) state.sky_axes.DrawSky(view, frame.environment);
@@ -66,17 +65,18 @@ void Renderer::DrawView(const drawing::FrameSnapshot& frame) {
       .state = state, .scene = scene, .frame = frame, .view = view, .visible = visible, .effective = effective};
   const ViewOverlays overlays{.state = state, .frame = frame, .view = view};
 
-  if (frame.face_style != kViewWireframe) {
+  if (frame.face_style != viewport::kFaceStyleWireframe) {
     detail::DrawSurfaces(context, detail::MakeFrameLight(frame, view), IsShadowMapCurrent(state, scene, frame));
   }
-  if (frame.section_cuts && frame.section_fill && frame.face_style == kViewXRay) {
+  if (frame.section_cuts && frame.section_fill && frame.face_style == viewport::kFaceStyleXray) {
     overlays.Draw(scene.translucent_section_fill, kOverlayWorldPass);
   }
   if (frame.overlay_on) overlays.Draw(frame.overlay, kOverlayFillPass, true);
   if (frame.tool_overlay_on) overlays.Draw(frame.tool_overlay, kOverlayFillPass);
   detail::DrawEdges(context);
   if (frame.section_cuts) {
-    if (frame.section_fill && frame.face_style == 0) overlays.Draw(scene.section_fill, kOverlayWorldPass);
+    if (frame.section_fill && frame.face_style == viewport::kFaceStyleShaded)
+      overlays.Draw(scene.section_fill, kOverlayWorldPass);
     overlays.Draw(scene.section_outline, kOverlayWorldPass);
   }
   if (frame.axes && !frame.active_path_steps.empty()) {

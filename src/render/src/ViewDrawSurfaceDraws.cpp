@@ -1,6 +1,7 @@
 #include <optional>
 #include <span>
 
+#include "detail/ViewDrawFrame.h"
 #include "detail/ViewDrawMaterial.h"
 #include "detail/ViewDrawPasses.h"
 #include "detail/ViewDrawPlacements.h"
@@ -8,6 +9,7 @@
 #include "gfx/Device.h"
 #include "model/MaterialMap.h"
 #include "render/ModelShaders.h"
+#include "viewport/View.h"
 
 namespace render::detail {
 
@@ -43,7 +45,7 @@ class SurfaceDrawer {
     const drawing::SceneInstance& representative = scene.instances[batch.representative];
     const GpuMaterial* instance_material = scene.instance_materials[batch.representative].get();
     const GpuMaterial* material = DrawnRangeMaterial(mesh, range, instance_material);
-    const bool physically_based = context_.frame.shading_mode == 1;
+    const bool physically_based = IsPhysicallyBased(context_.frame);
 
     const gfx::Pipeline pipeline =
         (physically_based
@@ -83,7 +85,7 @@ class SurfaceDrawer {
         .back_faces = call.side == kBackSide,
         .context_fade = call.visible.context_fade,
         .pixel_scale = context_.frame.pixel_scale,
-        .xray = context_.frame.face_style == 1,
+        .xray = context_.frame.face_style == viewport::kFaceStyleXray,
         .clip_planes = ClipPlanesOf(representative, context_.frame),
     };
     if (range.kind == drawing::kSurfaceUnpainted && instance_material) {

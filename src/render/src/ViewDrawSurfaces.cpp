@@ -4,16 +4,19 @@
 #include <tuple>
 
 #include "detail/ViewDrawFacing.h"
+#include "detail/ViewDrawFrame.h"
 #include "detail/ViewDrawMaterial.h"
+#include "viewport/View.h"
 
 namespace render::detail {
 
 bool IsRangeTransparent(const UploadedScene& scene, const GpuMesh& mesh, const DrawBatch& batch,
                         const drawing::SurfaceRange& range, const drawing::FrameSnapshot& frame) {
-  if (frame.face_style == 1) return true;  // x-ray
+  if (frame.face_style == viewport::kFaceStyleXray) return true;
   const drawing::SceneInstance& representative = scene.instances[batch.representative];
-  const RangeCoverage coverage = ClassifyRangeCoverage(
-      mesh, range, representative.color, scene.instance_materials[batch.representative].get(), frame.shading_mode == 1);
+  const RangeCoverage coverage =
+      ClassifyRangeCoverage(mesh, range, representative.color, scene.instance_materials[batch.representative].get(),
+                            IsPhysicallyBased(frame));
   return coverage.translucent || coverage.cutout_map != nullptr;
 }
 
