@@ -95,4 +95,39 @@ TEST_F(EndToEndFrameTest, TransparentBackgroundLeavesTheSkyOut) {
   EXPECT_GT(At(pixels, kViewSize / 2, kViewSize / 2).r, 200);
 }
 
+// A red right triangle whose long side runs slanted through the view.
+model::Model FrameRedTriangle() {
+  model::ModelBuilder builder;
+  const model::Material red = builder.AddMaterial("red", {1.0f, 0.0f, 0.0f, 1.0f});
+  model::test::AddPolygonFace(builder, builder.RootEntities(), {{{-3, -3, 0}, {3, -3, 0}, {-3, 2, 0}}}, red);
+  auto model = builder.Build();
+  EXPECT_TRUE(model.has_value()) << model.error().message;
+  return std::move(model).value();
+}
+
+TEST_F(EndToEndFrameTest, FourSamplesBlendTheSlantedSideOfAFace) {
+  const model::Model model = FrameRedTriangle();
+  const model::Model empty;
+  const auto blended_pixels = [&](int samples) {
+    renderer_.Shutdown();
+    EXPECT_TRUE(renderer_.Initialize(samples).has_value());
+    EXPECT_TRUE(target_.Create(kViewSize, kViewSize, samples).has_value());
+    Upload(empty);
+    const std::vector<uint8_t> sky = Render(Frame(empty, {0, 0, 10}));
+    Upload(model);
+    const std::vector<uint8_t> pixels = Render(Frame(model, {0, 0, 10}));
+    // Pixels of the middle row that are neither sky, nor the lit face, nor its black edge.
+    int blended = 0;
+    for (int x = 0; x < kViewSize; ++x) {
+      const Rgba pixel = At(pixels, x, kViewSize / 2);
+      const bool pure = end_to_end::Near(pixel, At(sky, x, kViewSize / 2), 8) ||
+                        end_to_end::Near(pixel, {241, 0, 0, 255}, 8) || end_to_end::Near(pixel, {0, 0, 0, 255}, 8);
+      blended += !pure;
+    }
+    return blended;
+  };
+  EXPECT_EQ(blended_pixels(1), 0);
+  EXPECT_GT(blended_pixels(4), 0);
+}
+
 }  // namespace
