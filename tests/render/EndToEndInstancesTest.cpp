@@ -96,4 +96,22 @@ TEST_F(EndToEndInstancesTest, AxesGoUnderTheModelAtTheTopLevelAndOverItInsideAGr
   EXPECT_GT(axis_pixels_over_face(Render(frame)), 0);
 }
 
+TEST_F(EndToEndInstancesTest, FacesOutsideTheEditedGroupFadeTowardGrey) {
+  // A red square in the root beside an empty group that is being edited.
+  model::ModelBuilder builder;
+  const model::Entities root = builder.RootEntities();
+  model::test::AddPolygonFace(builder, root, {model::test::Square(-1, -1, 2)},
+                              builder.AddMaterial("red", {1.0f, 0.0f, 0.0f, 1.0f}));
+  const model::ComponentDefinition contents = builder.AddComponentDefinition("contents");
+  const model::Group group = builder.AddGroup(root, "", contents, {}, std::nullopt, false);
+  const model::Model model = InstancesBuild(builder);
+  Upload(model);
+  drawing::FrameSnapshot frame = Frame(model, {0, 0, 10});
+  EXPECT_TRUE(Near(At(Render(frame), kViewSize / 2, kViewSize / 2), kInstancesLitRed));
+  frame.active_path_steps = {group.GetId()};
+  // 65% of the way to grey 0.8.
+  const Rgba faded = At(Render(frame), kViewSize / 2, kViewSize / 2);
+  EXPECT_TRUE(Near(faded, {217, 133, 133, 255})) << faded;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "BuilderShapes.h"
 #include "EndToEndFixture.h"
 #include "derived/SolidShapes.h"
+#include "model/ComponentDefinition.h"
 #include "model/ModelBuilder.h"
 
 namespace {
@@ -23,22 +24,34 @@ model::Model SectionBuild(model::ModelBuilder& builder) {
 
 class EndToEndSectionTest : public EndToEndTest {};
 
-TEST_F(EndToEndSectionTest, HiddenFaceShowsOnlyAsItsPatternWhileHiddenGeometryIsOn) {
-  model::ModelBuilder builder;
-  model::test::SolidShapes(builder, builder.RootEntities()).AddFace({model::test::Square(-1, -1, 2)}, true);
-  const model::Model model = SectionBuild(builder);
-  Upload(model);
-  drawing::FrameSnapshot frame = Frame(model, {0, 0, 10});
-  const std::vector<uint8_t> sky = Render(frame);
-  frame.hidden_geometry = true;
-  const std::vector<uint8_t> shown = Render(frame);
+TEST_F(EndToEndSectionTest, HiddenFaceOrGroupShowsOnlyAsItsPatternWhileShown) {
+  struct Case {
+    const char* name;
+    bool in_hidden_group;
+  };
+  for (const Case& c : {Case{"hidden face", false}, Case{"face in a hidden group", true}}) {
+    SCOPED_TRACE(c.name);
+    model::ModelBuilder builder;
+    const model::Entities root = builder.RootEntities();
+    const model::ComponentDefinition contents = builder.AddComponentDefinition("contents");
+    const model::Entities context = c.in_hidden_group ? contents.GetEntities() : root;
+    model::test::SolidShapes(builder, context).AddFace({model::test::Square(-1, -1, 2)}, !c.in_hidden_group);
+    if (c.in_hidden_group) builder.AddGroup(root, "", contents, {}, std::nullopt, true);
+    const model::Model model = SectionBuild(builder);
+    Upload(model);
+    drawing::FrameSnapshot frame = Frame(model, {0, 0, 10});
+    const std::vector<uint8_t> sky = Render(frame);
+    frame.hidden_geometry = !c.in_hidden_group;
+    frame.hidden_objects = c.in_hidden_group;
+    const std::vector<uint8_t> shown = Render(frame);
 
-  // One 2 x 2 block of every 4 x 4, counted from the bottom-left pixel, survives.
-  for (int y = 28; y < 36; ++y) {
-    for (int x = 28; x < 36; ++x) {
-      const int from_bottom = kViewSize - 1 - y;
-      const bool kept = x % 4 < 2 && from_bottom % 4 < 2;
-      EXPECT_EQ(At(shown, x, y) != At(sky, x, y), kept) << x << ", " << y;
+    // One 2 x 2 block of every 4 x 4, counted from the bottom-left pixel, survives.
+    for (int y = 28; y < 36; ++y) {
+      for (int x = 28; x < 36; ++x) {
+        const int from_bottom = kViewSize - 1 - y;
+        const bool kept = x % 4 < 2 && from_bottom % 4 < 2;
+        EXPECT_EQ(At(shown, x, y) != At(sky, x, y), kept) << x << ", " << y;
+      }
     }
   }
 }
