@@ -70,7 +70,7 @@ TEST_F(EndToEndShadowTest, PhysicallyBasedShadingReceivesTheShadowToo) {
   EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
 }
 
-TEST_F(EndToEndShadowTest, ShadowMapIsCachedForItsFrameAndDroppedByAnUpload) {
+TEST_F(EndToEndShadowTest, ShadowMapIsCachedForItsFrameDroppedByAnUploadAndReleasedByShutdown) {
   const model::Model model = ShadowScene();
   Upload(model);
   const render::detail::RendererState& state = renderer_.State();
@@ -92,6 +92,8 @@ TEST_F(EndToEndShadowTest, ShadowMapIsCachedForItsFrameAndDroppedByAnUpload) {
 
   Upload(model);
   EXPECT_FALSE(state.cached_shadow_key.has_value());
+  renderer_.Shutdown();
+  EXPECT_FALSE(gfx::IsUsable(map));
 }
 
 TEST_F(EndToEndShadowTest, NoMapIsRenderedWithoutSunOrCastersOrForAnotherRevision) {
