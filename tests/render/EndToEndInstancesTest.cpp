@@ -4,6 +4,7 @@
 
 #include "BuilderShapes.h"
 #include "EndToEndFixture.h"
+#include "detail/RendererState.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/Group.h"
@@ -66,8 +67,16 @@ TEST_F(EndToEndInstancesTest, CameraFacingComponentTurnsUnlessItIsBeingEdited) {
   EXPECT_TRUE(Near(At(turned, kViewSize / 2 + 2, kViewSize / 2), kInstancesLitRed))
       << At(turned, kViewSize / 2 + 2, kViewSize / 2);
 
+  // The turned placements are rebuilt only for another camera or active path.
+  const auto facing_buffer = [&] { return renderer_.State().uploaded_scene->facing_placement_buffer.Get().id; };
+  const uint32_t built = facing_buffer();
+  EXPECT_NE(built, 0u);
+  Render(frame);
+  EXPECT_EQ(facing_buffer(), built);
+
   frame.active_path_steps = {instance.GetId()};
   const std::vector<uint8_t> edited = Render(frame);
+  EXPECT_NE(facing_buffer(), built);
   EXPECT_EQ(At(edited, kViewSize / 2 + 2, kViewSize / 2).r, At(edited, 2, kViewSize / 2).r);
 }
 
