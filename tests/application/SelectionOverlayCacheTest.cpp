@@ -110,7 +110,10 @@ TEST(SelectionOverlayCacheTest, ClosedModelDrawsNothing) {
   recorder.Reset();
   overlay.Record(recorder, context, &view, model::UnitSettings{});
   EXPECT_TRUE(WorldPathsOfKind(recorder.GetCommands(), drawing::kPathTriangles).empty());
-  EXPECT_TRUE(WorldPathsOfKind(recorder.GetCommands(), drawing::kPathSegments).empty());
+  // The segment list is recorded every frame, now without a segment.
+  for (const drawing::OverlayWorldPath& lines : WorldPathsOfKind(recorder.GetCommands(), drawing::kPathSegments)) {
+    EXPECT_TRUE(lines.points.empty());
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "SelectionScene.h"
@@ -132,6 +134,44 @@ TEST(SelectionOverlayTest, GuidesFollowTheViewsGuideSwitch) {
     EXPECT_EQ(points[0].points, (std::vector<P3>{{3, 3, 1}}));
     EXPECT_EQ(points[0].size, 9.0f);
     EXPECT_EQ(points[0].color, kSelectionLineColor);
+  }
+}
+
+// The segment list has its place in every frame's stream, between the face fill and the guides, even when the
+// selection gives it no segment.
+TEST(SelectionOverlayTest, SegmentListIsRecordedEvenWithoutSegments) {
+  const SelectionScene scene = BuildSelectionScene();
+  const auto names = [](const drawing::OverlayCommands& commands) {
+    std::vector<std::string> found;
+    for (const drawing::OverlayCommand& command : commands) {
+      if (const auto* path = std::get_if<OverlayWorldPath>(&command)) {
+        found.push_back(path->kind == drawing::kPathTriangles ? "fill" : "lines");
+      } else if (std::holds_alternative<OverlayPoints>(command)) {
+        found.push_back("points");
+      } else {
+        found.push_back("other");
+      }
+    }
+    return found;
+  };
+  const struct {
+    const char* name;
+    EditingContext context;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"nothing selected", {scene.Root(), {}}, {"lines"}},
+      {"a face alone", {scene.Root(), {scene.face}}, {"fill", "lines"}},
+      {"a guide point alone", {scene.Into(scene.parts), {scene.guide_point}}, {"lines", "points"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Recorded recorded = RecordOnce(c.context, nullptr);
+    EXPECT_EQ(names(recorded.commands), c.expected);
+    const std::vector<OverlayWorldPath> lines = recorded.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].points.empty());
+    EXPECT_EQ(lines[0].style.color, kSelectionLineColor);
+    EXPECT_EQ(lines[0].style.line_width, 2.0f);
   }
 }
 

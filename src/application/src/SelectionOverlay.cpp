@@ -52,8 +52,7 @@ void SelectionOverlay::Record(drawing::OverlayRecorder& recorder, const EditingC
   recorder.SetColor(kSelectionLineColor);
   recorder.SetLineWidth(2);
   recorder.SetLineStyle(0);
-  const std::vector<cgmath::Point3<double>>& segments = SegmentsForCamera(view);
-  if (!segments.empty()) recorder.AddLineList(segments);
+  recorder.AddLineList(SegmentsForCamera(view));
   if (!guide_lines_.empty()) recorder.AddSegments(guide_lines_);
   if (!guide_points_.empty()) recorder.AddPoints(guide_points_, 9);
   if (view == nullptr) return;
