@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "gfx/BytesOf.h"
 #include "gfx/Device.h"
 #include "render/PlacementInstance.h"
 
@@ -16,10 +17,6 @@ constexpr int kSegmentVertices = 6;
 // `model_lines_shader` reads the placement from this location on.
 constexpr int kModelLinesPlacementLocation = 2;
 
-template <typename T>
-std::span<const std::byte> LineUniformBytes(const T& value) {
-  return std::as_bytes(std::span(&value, 1));
-}
 
 bool LineViewportEmpty(const drawing::FrameSnapshot& frame) {
   return frame.size.width == 0 || frame.size.height == 0;
@@ -131,7 +128,7 @@ void LineRenderer::DrawSegments(std::span<const cgmath::Point3<double>> points, 
                                .viewport_params = {static_cast<float>(frame.size.width),
                                                    static_cast<float>(frame.size.height), width, LowerClipDepth()},
                                .options = {0.0f, 0.0f, 0.0f, depth_clamp ? 1.0f : 0.0f}};
-    gfx::ApplyUniforms(kVsParamsSlot, LineUniformBytes(params));
+    gfx::ApplyUniforms(kVsParamsSlot, gfx::BytesOf(params));
     gfx::Draw(0, kSegmentVertices, static_cast<int>(instances.size()));
   }
   gfx::Destroy(buffer);
@@ -153,7 +150,7 @@ void LineRenderer::DrawEdgePoints(gfx::Buffer edges, int edge_count, const drawi
                                            width, LowerClipDepth()},
                        .options = {0.0f, grey_mix, dotted ? 1.0f : 0.0f, 0.0f}};
   FillClipPlanes(params.clip_planes, section_planes, frame);
-  gfx::ApplyUniforms(kVsParamsSlot, LineUniformBytes(params));
+  gfx::ApplyUniforms(kVsParamsSlot, gfx::BytesOf(params));
   gfx::Draw(0, kSegmentVertices, edge_count);
 }
 
@@ -172,7 +169,7 @@ void LineRenderer::DrawInstancedEdges(gfx::Buffer edges, int edge_count, gfx::Bu
       .view_projection = view.view_projection,
       .options = ModelLinesOptions(grey_mix, frame.camera.IsPerspective(), clip_depth_zero_to_one)};
   FillClipPlanes(params.clip_planes, section_planes, frame);
-  gfx::ApplyUniforms(kVsParamsSlot, LineUniformBytes(params));
+  gfx::ApplyUniforms(kVsParamsSlot, gfx::BytesOf(params));
   gfx::Draw(0, 2 * edge_count, instance_count);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "detail/OverlayStipple.h"
+#include "gfx/BytesOf.h"
 #include "gfx/Device.h"
 #include "render/ModelShaders.h"
 #include "render/PlacementInstance.h"
@@ -21,14 +22,6 @@ constexpr float kMinStipplePixelScale = 0.01f;
 // The identity placement is read per instance from this slot, beside the surface vertices.
 constexpr int kOverlayInstanceSlot = 1;
 
-template <typename T>
-std::span<const std::byte> OverlayBytes(const T& value) {
-  return std::as_bytes(std::span(&value, 1));
-}
-
-bool OverlayObjectValid(auto handle) {
-  return gfx::QueryState(handle) == gfx::ResourceState::kValid;
-}
 
 std::array<float, 3> OverlayToFloat(const cgmath::Point3<double>& point) {
   return {static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z)};
@@ -77,8 +70,8 @@ std::expected<void, scene::SceneError> OverlayRenderer::Create(gfx::Shader model
     return std::unexpected(OverlayFailure(std::move(message)));
   };
   const PlacementInstance identity = MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt);
-  identity_instance = gfx::MakeBuffer({.data = OverlayBytes(identity), .label = "overlay-identity-instance"});
-  if (!OverlayObjectValid(identity_instance)) return fail("failed to create the overlay instance buffer");
+  identity_instance = gfx::MakeBuffer({.data = gfx::BytesOf(identity), .label = "overlay-identity-instance"});
+  if (!gfx::IsUsable(identity_instance)) return fail("failed to create the overlay instance buffer");
 
   white_view = white;
   surface_sampler = surface;
@@ -88,17 +81,17 @@ std::expected<void, scene::SceneError> OverlayRenderer::Create(gfx::Shader model
       gfx::MakePipeline(SolidFillPipeline(model_shader, sample_count, true, "overlay-world-triangles"));
   overlay_screen_triangles =
       gfx::MakePipeline(SolidFillPipeline(model_shader, sample_count, false, "overlay-screen-triangles"));
-  if (!OverlayObjectValid(overlay_world_triangles) || !OverlayObjectValid(overlay_screen_triangles)) {
+  if (!gfx::IsUsable(overlay_world_triangles) || !gfx::IsUsable(overlay_screen_triangles)) {
     return fail("failed to create an overlay render pipeline");
   }
 
   stipple_shader = gfx::MakeShader(detail::StippleShaderDesc());
-  if (!OverlayObjectValid(stipple_shader)) return fail("failed to create stipple shader");
+  if (!gfx::IsUsable(stipple_shader)) return fail("failed to create stipple shader");
   stipple_world_triangles =
       gfx::MakePipeline(StipplePipeline(stipple_shader, sample_count, true, "stipple-world-triangles"));
   stipple_screen_triangles =
       gfx::MakePipeline(StipplePipeline(stipple_shader, sample_count, false, "stipple-screen-triangles"));
-  if (!OverlayObjectValid(stipple_world_triangles) || !OverlayObjectValid(stipple_screen_triangles)) {
+  if (!gfx::IsUsable(stipple_world_triangles) || !gfx::IsUsable(stipple_screen_triangles)) {
     return fail("failed to create stipple pipeline");
   }
   return {};
@@ -142,7 +135,7 @@ void OverlayRenderer::DrawSolidTriangles(std::span<const cgmath::Point3<double>>
   }
   const gfx::Buffer buffer =
       gfx::MakeBuffer({.data = std::as_bytes(std::span(vertices)), .label = "view-drawing-buffer"});
-  if (OverlayObjectValid(buffer)) {
+  if (gfx::IsUsable(buffer)) {
     gfx::ApplyPipeline(pipeline);
     gfx::Bindings bindings;
     bindings.vertex_buffers[kSurfaceVertexSlot] = buffer;
@@ -154,7 +147,7 @@ void OverlayRenderer::DrawSolidTriangles(std::span<const cgmath::Point3<double>>
     gfx::ApplyBindings(bindings);
     // Everything but the view projection stays 0: no lighting, shadow, clipping, x-ray or fade.
     const ModelVsParams params{.view_projection = view.view_projection};
-    gfx::ApplyUniforms(kVsParamsSlot, OverlayBytes(params));
+    gfx::ApplyUniforms(kVsParamsSlot, gfx::BytesOf(params));
     gfx::Draw(0, static_cast<int>(vertices.size()), 1);
   }
   gfx::Destroy(buffer);
@@ -169,7 +162,7 @@ void OverlayRenderer::DrawStipple(std::span<const cgmath::Point3<double>> triang
   for (const cgmath::Point3<double>& point : triangles) positions.push_back(OverlayToFloat(point));
   const gfx::Buffer buffer =
       gfx::MakeBuffer({.data = std::as_bytes(std::span(positions)), .label = "stipple-triangle-vertices"});
-  if (OverlayObjectValid(buffer)) {
+  if (gfx::IsUsable(buffer)) {
     gfx::ApplyPipeline(depth_tested ? stipple_world_triangles : stipple_screen_triangles);
     gfx::Bindings bindings;
     bindings.vertex_buffers[0] = buffer;
@@ -177,8 +170,8 @@ void OverlayRenderer::DrawStipple(std::span<const cgmath::Point3<double>> triang
     const detail::StippleVsParams vs_params{.view_projection = view.view_projection};
     const detail::StippleFsParams fs_params{
         .color = color, .options = {std::max(frame.pixel_scale, kMinStipplePixelScale), 0.0f, 0.0f, 0.0f}};
-    gfx::ApplyUniforms(detail::kStippleVsParamsSlot, OverlayBytes(vs_params));
-    gfx::ApplyUniforms(detail::kStippleFsParamsSlot, OverlayBytes(fs_params));
+    gfx::ApplyUniforms(detail::kStippleVsParamsSlot, gfx::BytesOf(vs_params));
+    gfx::ApplyUniforms(detail::kStippleFsParamsSlot, gfx::BytesOf(fs_params));
     gfx::Draw(0, static_cast<int>(positions.size()), 1);
   }
   gfx::Destroy(buffer);

@@ -12,7 +12,6 @@
 namespace render {
 namespace {
 
-using detail::DepthMap;
 using detail::RendererState;
 
 std::unexpected<scene::SceneError> RendererFailure(std::string message) {
@@ -22,25 +21,6 @@ std::unexpected<scene::SceneError> RendererFailure(std::string message) {
 gfx::Image MakeOneTexelImage(const std::array<uint8_t, 4>& texel) {
   return gfx::MakeImage(
       {.width = 1, .height = 1, .levels = {std::as_bytes(std::span(texel))}});
-}
-
-DepthMap MakeFallbackShadowMap() {
-  DepthMap map;
-  map.image = gfx::MakeImage({.usage = gfx::ImageUsage::kDepthStencilAttachment,
-                              .width = 1,
-                              .height = 1,
-                              .format = gfx::PixelFormat::kDepth,
-                              .label = "fallback-shadow-map"});
-  map.texture_view = gfx::MakeView({.kind = gfx::ViewKind::kTexture, .image = map.image});
-  map.depth_view = gfx::MakeView({.kind = gfx::ViewKind::kDepthStencilAttachment, .image = map.image});
-  return map;
-}
-
-void DestroyDepthMap(DepthMap& map) {
-  gfx::Destroy(map.texture_view);
-  gfx::Destroy(map.depth_view);
-  gfx::Destroy(map.image);
-  map = {};
 }
 
 gfx::PipelineDesc ShadowPipelineDesc(gfx::Shader shader) {
@@ -133,11 +113,9 @@ std::expected<void, scene::SceneError> Renderer::Initialize(int sample_count) {
                                        .wrap_v = gfx::Wrap::kClampToEdge,
                                        .compare = gfx::CompareFunc::kLessEqual,
                                        .label = "shadow-map-sampler"});
-  s.fallback_shadow_map = MakeFallbackShadowMap();
+  s.fallback_shadow_map = detail::MakeDepthMap(1, "fallback-shadow-map");
   if (!gfx::IsUsable(s.shadow_shader) || !gfx::IsUsable(s.shadow_pipeline) ||
-      !gfx::IsUsable(s.shadow_sampler) || !gfx::IsUsable(s.fallback_shadow_map.image) ||
-      !gfx::IsUsable(s.fallback_shadow_map.texture_view) ||
-      !gfx::IsUsable(s.fallback_shadow_map.depth_view)) {
+      !gfx::IsUsable(s.shadow_sampler) || !detail::IsUsable(s.fallback_shadow_map)) {
     return fail("failed to create the shadow map resources");
   }
 
@@ -181,10 +159,10 @@ void Renderer::Shutdown() {
   gfx::Destroy(std::exchange(s.white_view, {}));
   gfx::Destroy(std::exchange(s.white_image, {}));
   gfx::Destroy(std::exchange(s.surface_sampler, {}));
-  DestroyDepthMap(s.shadow_map);
+  detail::DestroyDepthMap(s.shadow_map);
   s.shadow_map_size = 0;
   s.cached_shadow_key.reset();
-  DestroyDepthMap(s.fallback_shadow_map);
+  detail::DestroyDepthMap(s.fallback_shadow_map);
   gfx::Destroy(std::exchange(s.shadow_sampler, {}));
   gfx::Destroy(std::exchange(s.shadow_pipeline, {}));
   gfx::Destroy(std::exchange(s.shadow_shader, {}));

@@ -8,6 +8,7 @@
 #include "detail/ShadowFrameKey.h"
 #include "detail/ViewDrawFrame.h"
 #include "detail/ViewDrawPlacements.h"
+#include "gfx/BytesOf.h"
 #include "gfx/Device.h"
 #include "render/ModelUniforms.h"
 #include "render/Renderer.h"
@@ -16,39 +17,20 @@ namespace render {
 
 namespace {
 
-using detail::DepthMap;
 using detail::RendererState;
 using detail::UploadedScene;
 
 constexpr int kLargestShadowMap = 4096;
 
-bool IsShadowMapUsable(const DepthMap& map) {
-  return gfx::IsUsable(map.image) && gfx::IsUsable(map.texture_view) && gfx::IsUsable(map.depth_view);
-}
-
-void DestroyShadowMap(RendererState& state) {
-  gfx::Destroy(state.shadow_map.texture_view);
-  gfx::Destroy(state.shadow_map.depth_view);
-  gfx::Destroy(state.shadow_map.image);
-  state.shadow_map = {};
-}
-
 // Made once, as large as the device allows up to 4096 texels a side, and kept until shutdown.
 bool EnsureShadowMap(RendererState& state) {
-  if (IsShadowMapUsable(state.shadow_map)) return true;
-  DestroyShadowMap(state);
+  if (detail::IsUsable(state.shadow_map)) return true;
+  detail::DestroyDepthMap(state.shadow_map);
   const int size = std::min(gfx::QueryLimits().max_image_size_2d, kLargestShadowMap);
-  DepthMap& map = state.shadow_map;
-  map.image = gfx::MakeImage({.usage = gfx::ImageUsage::kDepthStencilAttachment,
-                              .width = size,
-                              .height = size,
-                              .format = gfx::PixelFormat::kDepth,
-                              .label = "shadow-map"});
-  map.texture_view = gfx::MakeView({.kind = gfx::ViewKind::kTexture, .image = map.image});
-  map.depth_view = gfx::MakeView({.kind = gfx::ViewKind::kDepthStencilAttachment, .image = map.image});
+  state.shadow_map = detail::MakeDepthMap(size, "shadow-map");
   state.shadow_map_size = size;
-  if (IsShadowMapUsable(map)) return true;
-  DestroyShadowMap(state);
+  if (detail::IsUsable(state.shadow_map)) return true;
+  detail::DestroyDepthMap(state.shadow_map);
   return false;
 }
 
@@ -80,7 +62,7 @@ void DrawShadowCasters(const RendererState& state, const UploadedScene& scene, c
       gfx::ApplyBindings(bindings);
       const ShadowVsParams params =
           MakeShadowVsParams(light_clip, clip_planes, caster->cutout_map != nullptr, caster->instance_texture_size);
-      gfx::ApplyUniforms(kVsParamsSlot, std::as_bytes(std::span(&params, 1)));
+      gfx::ApplyUniforms(kVsParamsSlot, gfx::BytesOf(params));
       gfx::Draw(static_cast<int>(range.first_index), static_cast<int>(range.index_count),
                 static_cast<int>(batch.placement_count));
     }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "gfx/BytesOf.h"
 #include "gfx/Device.h"
 
 namespace render {
@@ -41,10 +42,6 @@ constexpr std::array<AxesVertex, kAxesVertexCount> MakeAxesVertices() {
 
 constexpr std::array<AxesVertex, kAxesVertexCount> kAxesVertices = MakeAxesVertices();
 
-template <typename T>
-std::span<const std::byte> SkyAxesBytes(const T& value) {
-  return std::as_bytes(std::span(&value, 1));
-}
 
 scene::SceneError SkyAxesFailure(std::string message) {
   return {.code = scene::SceneError::kRenderer, .message = std::move(message)};
@@ -63,7 +60,7 @@ gfx::PipelineDesc SkyAxesPipelineDesc(gfx::Shader shader, gfx::PrimitiveType pri
 }  // namespace
 
 std::expected<void, scene::SceneError> SkyAxesRenderer::Create(int sample_count) {
-  sky_buffer_ = gfx::MakeBuffer({.data = SkyAxesBytes(kSkyTriangle), .label = "sky-background-vertices"});
+  sky_buffer_ = gfx::MakeBuffer({.data = gfx::BytesOf(kSkyTriangle), .label = "sky-background-vertices"});
   if (!gfx::IsUsable(sky_buffer_)) {
     DestroySky();
     return std::unexpected(SkyAxesFailure("failed to create the sky background buffer"));
@@ -87,7 +84,7 @@ std::expected<void, scene::SceneError> SkyAxesRenderer::Create(int sample_count)
     Destroy();
     return std::unexpected(SkyAxesFailure(std::move(message)));
   };
-  axes_buffer_ = gfx::MakeBuffer({.data = SkyAxesBytes(kAxesVertices), .label = "reference-axes-vertices"});
+  axes_buffer_ = gfx::MakeBuffer({.data = gfx::BytesOf(kAxesVertices), .label = "reference-axes-vertices"});
   if (!gfx::IsUsable(axes_buffer_)) return fail_axes("failed to create the reference axes buffer");
   axes_shader_ = gfx::MakeShader(AxesShaderDesc());
   if (!gfx::IsUsable(axes_shader_)) return fail_axes("failed to create the reference axes shader");
@@ -131,7 +128,7 @@ void SkyAxesRenderer::DrawSky(const ViewConstants& view, const drawing::Environm
   bindings.vertex_buffers[0] = sky_buffer_;
   gfx::ApplyBindings(bindings);
   const SkyFsParams params = MakeSkyFsParams(view, environment);
-  gfx::ApplyUniforms(kSkyAxesParamsSlot, SkyAxesBytes(params));
+  gfx::ApplyUniforms(kSkyAxesParamsSlot, gfx::BytesOf(params));
   gfx::Draw(0, 3, 1);
 }
 
@@ -142,7 +139,7 @@ void SkyAxesRenderer::DrawAxes(const ViewConstants& view, cgmath::Size<int32_t> 
   bindings.vertex_buffers[0] = axes_buffer_;
   gfx::ApplyBindings(bindings);
   const AxesVsParams params = MakeAxesVsParams(ComputeAxesEndpoints(view, axes_frame), target_size);
-  gfx::ApplyUniforms(kSkyAxesParamsSlot, SkyAxesBytes(params));
+  gfx::ApplyUniforms(kSkyAxesParamsSlot, gfx::BytesOf(params));
   gfx::Draw(0, static_cast<int>(kAxesVertexCount), 1);
 }
 

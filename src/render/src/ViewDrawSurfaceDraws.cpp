@@ -6,6 +6,7 @@
 #include "detail/ViewDrawPasses.h"
 #include "detail/ViewDrawPlacements.h"
 #include "detail/ViewDrawSurfaces.h"
+#include "gfx/BytesOf.h"
 #include "gfx/Device.h"
 #include "model/MaterialMap.h"
 #include "render/ModelShaders.h"
@@ -98,17 +99,17 @@ class SurfaceDrawer {
     }
     if (physically_based) {
       const PbrVsParams vertex = MakePbrVsParams(draw, light_);
-      gfx::ApplyUniforms(kVsParamsSlot, std::as_bytes(std::span(&vertex, 1)));
+      gfx::ApplyUniforms(kVsParamsSlot, gfx::BytesOf(vertex));
       PbrMaterialInputs inputs;
       if (material) {
         inputs.finish = std::array<float, 2>{material->metallic, material->roughness};
         for (size_t map = 0; map < inputs.maps.size(); ++map) inputs.maps[map] = UsableImage(material->maps[map]);
       }
       const PbrFsParams fragment = MakePbrFsParams(context_.view.eye, light_, inputs);
-      gfx::ApplyUniforms(kPbrFsParamsSlot, std::as_bytes(std::span(&fragment, 1)));
+      gfx::ApplyUniforms(kPbrFsParamsSlot, gfx::BytesOf(fragment));
     } else {
       const ModelVsParams vertex = MakeModelVsParams(draw, light_);
-      gfx::ApplyUniforms(kVsParamsSlot, std::as_bytes(std::span(&vertex, 1)));
+      gfx::ApplyUniforms(kVsParamsSlot, gfx::BytesOf(vertex));
     }
     gfx::Draw(static_cast<int>(range.first_index), static_cast<int>(range.index_count),
               static_cast<int>(call.placement_count));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "detail/DepthMap.h"
 #include "detail/GpuImage.h"
 #include "detail/GpuMesh.h"
 #include "detail/ShadowKey.h"
@@ -19,13 +20,6 @@
 #include "render/ViewConstants.h"
 
 namespace render::detail {
-
-// A depth image with the view that samples it and the view that renders into it.
-struct DepthMap {
-  gfx::Image image;
-  gfx::View texture_view;
-  gfx::View depth_view;
-};
 
 // The surface pipelines' index: 4 x blended + 2 x (front faces culled) + (clockwise winding).
 inline constexpr int kSurfacePipelineCount = 8;
