@@ -41,8 +41,7 @@ uint64_t EstimatedBufferBytes(const detail::ModelState& state) {
 // A model of a million faces needs a buffer of about 100 MB, which is filled faster in large pages.
 std::vector<uint8_t> ZeroedBytes(size_t size) {
   std::vector<uint8_t> bytes;
-  bytes.reserve(size);
-  detail::AdviseLargePages(bytes.data(), size);
+  detail::ReserveInLargePages(bytes, size);
   bytes.resize(size);
   return bytes;
 }

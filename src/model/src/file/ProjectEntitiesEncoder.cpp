@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "core/detail/LargePages.h"
 #include "file/detail/ProjectEncoder.h"
 
 namespace project {
@@ -43,6 +44,11 @@ std::array<double, 12> TransformInFileOrder(const cgmath::Affine3<double>& trans
 
 }  // namespace
 
+ContextIndexTable::ContextIndexTable(uint64_t record_count) {
+  detail::ReserveInLargePages(slots_, record_count);
+  slots_.assign(record_count, 0);
+}
+
 void ContextIndexTable::Enter(EntityId id, Kind kind, uint32_t index) {
   if (index > kIndexMask) throw std::length_error("a drawing context holds too many elements for a project file");
   slots_[id.GetValue()] = (static_cast<uint32_t>(kind) << kKindShift) | index;
@@ -75,7 +81,7 @@ struct ProjectEncoder::WrittenContents {
 };
 
 void ProjectEncoder::EncodeVertices(const detail::ContextContents& contents, WrittenContents& written) {
-  written.vertices.reserve(contents.vertices.size());
+  detail::ReserveInLargePages(written.vertices, contents.vertices.size());
   for (EntityId id : contents.vertices) {
     const detail::EntityRecord* record = Live(id, EntityType::kVertex);
     if (record == nullptr) continue;
@@ -85,7 +91,7 @@ void ProjectEncoder::EncodeVertices(const detail::ContextContents& contents, Wri
 }
 
 void ProjectEncoder::EncodeEdges(const detail::ContextContents& contents, WrittenContents& written) {
-  written.edges.reserve(contents.edges.size());
+  detail::ReserveInLargePages(written.edges, contents.edges.size());
   for (EntityId id : contents.edges) {
     const detail::EntityRecord* record = Live(id, EntityType::kEdge);
     if (record == nullptr) continue;
@@ -130,7 +136,7 @@ void ProjectEncoder::EncodeCurves(const detail::ContextContents& contents, Writt
 }
 
 void ProjectEncoder::EncodeLoops(const detail::ContextContents& contents, WrittenContents& written) {
-  written.loops.reserve(contents.loops.size());
+  detail::ReserveInLargePages(written.loops, contents.loops.size());
   for (EntityId id : contents.loops) {
     const detail::EntityRecord* record = Live(id, EntityType::kLoop);
     if (record == nullptr) continue;
@@ -151,7 +157,7 @@ void ProjectEncoder::EncodeLoops(const detail::ContextContents& contents, Writte
 }
 
 void ProjectEncoder::EncodeFaces(const detail::ContextContents& contents, WrittenContents& written) {
-  written.faces.reserve(contents.faces.size());
+  detail::ReserveInLargePages(written.faces, contents.faces.size());
   for (EntityId id : contents.faces) {
     const detail::EntityRecord* record = Live(id, EntityType::kFace);
     if (record == nullptr) continue;

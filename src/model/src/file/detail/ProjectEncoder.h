@@ -41,7 +41,7 @@ class ContextIndexTable {
  public:
   enum class Kind : uint32_t { kVertex = 1, kEdge = 2, kLoop = 3 };
 
-  explicit ContextIndexTable(uint64_t record_count) : slots_(record_count, 0) {}
+  explicit ContextIndexTable(uint64_t record_count);
   // Expects an id below the record count, not entered since the last Clear.
   void Enter(model::EntityId id, Kind kind, uint32_t index);
   // Throws std::out_of_range for an id this context did not enter as `kind`.
