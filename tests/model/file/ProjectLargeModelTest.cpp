@@ -1,5 +1,5 @@
 // Tests that a model with more edge, loop and face tables than a fixed verifier limit of a million allows saves
-// and reopens whole.
+// and reopens whole, record for record, with its long lists of edges, loops and faces written on several threads.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "file/SameRecords.h"
 #include "model/ModelBuilder.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
@@ -66,6 +67,7 @@ TEST(ProjectLargeModelTest, ModelOfMoreThanAMillionTablesReopens) {
   const model::Entities root = reopened->model.GetRootEntities();
   EXPECT_EQ(root.GetFaces().size(), size_t{kSide} * kSide);
   EXPECT_EQ(root.GetEdges().size(), size_t{2} * kSide * (kSide + 1));
+  EXPECT_EQ(test::FirstRecordDifference(original, reopened->model), "");
 }
 
 }  // namespace

@@ -137,10 +137,31 @@ class DerivedRebuild {
     ParallelOver(contents.edges, [&](EntityId id) { EdgeEntry(records, id); });
     // Edge uses, loops, faces and curves span the boxes of their parts, computed in that order.
     state_.element_bounds.ReserveKept(contents.loops.size() + contents.faces.size() + contents.curves.size());
-    for (const EntityId id : contents.edge_uses) EdgeUseEntry(records, id);
-    for (const EntityId id : contents.loops) LoopEntry(records, id);
-    for (const EntityId id : contents.faces) FaceEntry(records, id);
+    ParallelOver(contents.edge_uses, [&](EntityId id) { EdgeUseEntry(records, id); });
+    KeepUnions<LoopRecord>(contents.loops, [](const LoopRecord& loop) { return std::span(loop.edge_uses); });
+    KeepUnions<FaceRecord>(contents.faces, [](const FaceRecord& face) { return std::span(face.loops); });
     for (const EntityId id : contents.curves) CurveEntry(records, id);
+  }
+
+  // The boxes of loops or faces: the table hands out kept boxes one at a time, so the unions are computed in
+  // parallel a batch at a time and then kept in list order.
+  template <typename Payload, typename PartsOf>
+  void KeepUnions(const MemberIds& ids, const PartsOf& parts_of) {
+    constexpr size_t kBatch = size_t{1} << 17;
+    std::vector<std::optional<BBox3>> boxes(std::min(kBatch, ids.size()));
+    for (size_t first = 0; first < ids.size(); first += kBatch) {
+      const size_t count = std::min(kBatch, ids.size() - first);
+      auto body = [&](size_t begin, size_t end) {
+        auto id = ids.At(first + begin);
+        for (size_t i = begin; i < end; ++i, ++id) {
+          const auto* payload = state_.entities[*id].payload.template GetIf<Payload>();
+          boxes[i] = payload != nullptr ? UnionOf(parts_of(*payload)) : std::nullopt;
+        }
+      };
+      if (!ParallelFor(count, body)) body(0, count);
+      auto id = ids.At(first);
+      for (size_t i = 0; i < count; ++i, ++id) state_.element_bounds.SetBox(*id, boxes[i]);
+    }
   }
 
   // The entries of the touched records and of every entity whose box spans theirs: a vertex's edges, an edge's
@@ -253,7 +274,7 @@ class DerivedRebuild {
   }
 
   // The union of the boxes of the parts that have one.
-  std::optional<BBox3> UnionOf(std::span<const EntityId> parts) {
+  std::optional<BBox3> UnionOf(std::span<const EntityId> parts) const {
     std::optional<BBox3> box;
     for (const EntityId part : parts) Grow(box, Bounds(part));
     return box;

@@ -74,9 +74,8 @@ ArcCurve ModelBuilder::AddArcCurve(Entities context, std::span<const Edge> edges
 
 // Each listed edge of this model takes the new curve, replacing any it had.
 void ModelBuilder::Impl::LinkCurve(std::span<const Edge> edges, EntityId curve) {
-  for (EntityId edge : LinkedIds(edges, EntityType::kEdge)) {
-    state->entities[edge].payload.Get<detail::EdgeRecord>().curve = curve;
-  }
+  ForEachLinked(edges, EntityType::kEdge,
+                [&](EntityId edge) { state->entities[edge].payload.Get<detail::EdgeRecord>().curve = curve; });
 }
 
 EdgeUse ModelBuilder::AddEdgeUse(Entities context, Edge edge, bool reversed) {
@@ -97,9 +96,8 @@ Loop ModelBuilder::AddLoop(Entities context, std::span<const EdgeUse> edge_uses)
   record.edge_uses = AllIds(edge_uses);
   const EntityId id = impl.AppendRecord(EntityType::kLoop, std::move(record));
   impl.AddToContext(context, id);
-  for (EntityId use : impl.LinkedIds(edge_uses, EntityType::kEdgeUse)) {
-    impl.state->entities[use].payload.Get<detail::EdgeUseRecord>().loop = id;
-  }
+  impl.ForEachLinked(edge_uses, EntityType::kEdgeUse,
+                     [&](EntityId use) { impl.state->entities[use].payload.Get<detail::EdgeUseRecord>().loop = id; });
   return Loop(impl.state, id);
 }
 
@@ -116,7 +114,7 @@ Face ModelBuilder::AddFace(Entities context, std::span<const Loop> loops, std::o
   const EntityId id = impl.AppendRecord(EntityType::kFace, std::move(record));
   impl.AddToContext(context, id);
   detail::RecordStore& store = impl.state->entities;
-  for (EntityId loop_id : impl.LinkedIds(loops, EntityType::kLoop)) {
+  impl.ForEachLinked(loops, EntityType::kLoop, [&](EntityId loop_id) {
     auto& loop = store[loop_id].payload.Get<detail::LoopRecord>();
     loop.face = id;
     for (EntityId use : loop.edge_uses) {
@@ -125,7 +123,7 @@ Face ModelBuilder::AddFace(Entities context, std::span<const Loop> loops, std::o
         record_of_use->payload.Get<detail::EdgeUseRecord>().face = id;
       }
     }
-  }
+  });
   return Face(impl.state, id);
 }
 
@@ -177,8 +175,8 @@ Guide ModelBuilder::AddGuide(Entities context, const cgmath::Point3<double>& pos
 }
 
 Text ModelBuilder::AddText(Entities context, std::string text, const cgmath::Point3<double>& point,
-                           const cgmath::Vector3<double>& leader,
-                           std::optional<cgmath::Point2<double>> screen_position, bool hidden, TextStyle style) {
+                           const cgmath::Vector3<double>& leader, std::optional<cgmath::Point2<double>> screen_position,
+                           bool hidden, TextStyle style) {
   Impl& impl = Building();
   detail::TextRecord record;
   record.text = std::move(text);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/detail/LargePages.h"
 #include "file/detail/ProjectTableReaders.h"
 
 namespace project {
@@ -23,7 +24,9 @@ std::optional<model::UvTransform> PlacementOf(const flatbuffers::Vector<double>*
   return placement;
 }
 
-std::string TextOf(const flatbuffers::String* text) { return text == nullptr ? std::string() : text->str(); }
+std::string TextOf(const flatbuffers::String* text) {
+  return text == nullptr ? std::string() : text->str();
+}
 
 // Validation has excluded every layer index the builder would refuse.
 void SetLayer(model::ModelBuilder& builder, const ProjectHandles& handles, const model::Entity& element,
@@ -32,24 +35,30 @@ void SetLayer(model::ModelBuilder& builder, const ProjectHandles& handles, const
   (void)builder.SetElementLayer(element, handles.layers[static_cast<size_t>(layer)]);
 }
 
-// Scratch lists reused from item to item, and the context's own vertices, edges and loops by file index.
+// Scratch lists reused from item to item, and the ids of the context's own vertices, edges and loops by file
+// index. Ids rather than handles: a million faces make millions of them, and a handle is four times the size.
 struct ContextBuild {
   model::ModelBuilder& builder;
   const model::Entities& context;
   ProjectHandles& handles;
-  std::vector<model::Vertex> vertices;
-  std::vector<model::Edge> edges;
-  std::vector<model::Loop> loops;
+  std::vector<model::EntityId> vertices;
+  std::vector<model::EntityId> edges;
+  std::vector<model::EntityId> loops;
   std::vector<model::Edge> curve_edges;
   std::vector<model::EdgeUse> edge_uses;
   std::vector<model::Loop> face_loops;
 
+  template <typename Kind>
+  Kind HandleAt(const std::vector<model::EntityId>& ids, uint32_t index) const {
+    return Kind(context.GetState(), ids[index]);
+  }
+
   void AddEdges(const Entities& entities) {
     for (const Edge* edge : *entities.edges()) {
-      const model::Edge made = builder.AddEdge(context, vertices[edge->start()], vertices[edge->end()],
-                                               MaterialAt(handles, edge->material()), edge->soft(), edge->smooth(),
-                                               edge->hidden());
-      edges.push_back(made);
+      const model::Edge made = builder.AddEdge(
+          context, HandleAt<model::Vertex>(vertices, edge->start()), HandleAt<model::Vertex>(vertices, edge->end()),
+          MaterialAt(handles, edge->material()), edge->soft(), edge->smooth(), edge->hidden());
+      edges.push_back(made.GetId());
       ApplyElementPluginData(builder, made, edge->plugin_data());
       SetLayer(builder, handles, made, edge->layer());
     }
@@ -58,15 +67,14 @@ struct ContextBuild {
   void AddCurves(const Entities& entities) {
     for (const Curve* curve : *entities.curves()) {
       curve_edges.clear();
-      for (const uint32_t edge : *curve->edges()) curve_edges.push_back(edges[edge]);
+      for (const uint32_t edge : *curve->edges()) curve_edges.push_back(HandleAt<model::Edge>(edges, edge));
       if (!curve->is_arc()) {
         builder.AddCurve(context, curve_edges);
         continue;
       }
       // Validation requires the frame of an arc; the builder stores the values unchanged.
-      builder.AddArcCurve(context, curve_edges, ToPoint(*curve->center()), curve->radius(),
-                          ToVector(*curve->normal()), ToVector(*curve->x_axis()), curve->start_angle(),
-                          curve->end_angle(), curve->is_circle());
+      builder.AddArcCurve(context, curve_edges, ToPoint(*curve->center()), curve->radius(), ToVector(*curve->normal()),
+                          ToVector(*curve->x_axis()), curve->start_angle(), curve->end_angle(), curve->is_circle());
     }
   }
 
@@ -74,15 +82,15 @@ struct ContextBuild {
     for (const Loop* loop : *entities.loops()) {
       edge_uses.clear();
       for (const EdgeUse* use : *loop->edge_uses())
-        edge_uses.push_back(builder.AddEdgeUse(context, edges[use->edge()], use->reversed()));
-      loops.push_back(builder.AddLoop(context, edge_uses));
+        edge_uses.push_back(builder.AddEdgeUse(context, HandleAt<model::Edge>(edges, use->edge()), use->reversed()));
+      loops.push_back(builder.AddLoop(context, edge_uses).GetId());
     }
   }
 
   void AddFaces(const Entities& entities) {
     for (const Face* face : *entities.faces()) {
       face_loops.clear();
-      for (const uint32_t loop : *face->loops()) face_loops.push_back(loops[loop]);
+      for (const uint32_t loop : *face->loops()) face_loops.push_back(HandleAt<model::Loop>(loops, loop));
       // The back material and its placement count only for a face without a front material.
       const bool back = face->material() == -1 && face->back_material() != -1;
       const model::Face made =
@@ -106,9 +114,9 @@ struct ContextBuild {
         std::optional<cgmath::Point2<double>> screen;
         if (const ScreenPosition* position = text->screen_position(); position != nullptr)
           screen = cgmath::Point2<double>{position->x(), position->y()};
-        const model::Text made = builder.AddText(context, text->text()->str(), ToPoint(*text->point()),
-                                                 ToVector(*text->leader()), screen, text->hidden(),
-                                                 ReadTextStyle(*text));
+        const model::Text made =
+            builder.AddText(context, text->text()->str(), ToPoint(*text->point()), ToVector(*text->leader()), screen,
+                            text->hidden(), ReadTextStyle(*text));
         SetLayer(builder, handles, made, text->layer());
       }
     }
@@ -137,8 +145,8 @@ struct ContextBuild {
       const cgmath::Affine3<double> transform = ReadTransform(*container->transform());
       const model::ComponentDefinition& definition = handles.definitions[container->definition()];
       if (container->is_group()) {
-        const model::Group made = builder.AddGroup(context, container->name()->str(), definition, transform,
-                                                   material, container->hidden());
+        const model::Group made =
+            builder.AddGroup(context, container->name()->str(), definition, transform, material, container->hidden());
         ApplyElementPluginData(builder, made, container->plugin_data());
         SetLayer(builder, handles, made, container->layer());
       } else {
@@ -161,7 +169,8 @@ model::ContextCapacity ContentCounts(const Entities& entities) {
   counts.loops = entities.loops()->size();
   counts.faces = entities.faces()->size();
   for (const Loop* loop : *entities.loops()) counts.edge_uses += loop->edge_uses()->size();
-  for (const Container* container : *entities.containers()) ++(container->is_group() ? counts.groups : counts.instances);
+  for (const Container* container : *entities.containers())
+    ++(container->is_group() ? counts.groups : counts.instances);
   return counts;
 }
 
@@ -175,10 +184,11 @@ void ApplyElementPluginData(model::ModelBuilder& builder, const model::Entity& e
 void BuildModelFromProject(model::ModelBuilder& builder, const model::Entities& context, const Entities& entities,
                            ProjectHandles& handles) {
   ContextBuild build{builder, context, handles, {}, {}, {}, {}, {}, {}};
-  build.vertices.reserve(entities.vertices()->size());
-  build.edges.reserve(entities.edges()->size());
-  build.loops.reserve(entities.loops()->size());
-  for (const Vec3* vertex : *entities.vertices()) build.vertices.push_back(builder.AddVertex(context, ToPoint(*vertex)));
+  model::detail::ReserveInLargePages(build.vertices, entities.vertices()->size());
+  model::detail::ReserveInLargePages(build.edges, entities.edges()->size());
+  model::detail::ReserveInLargePages(build.loops, entities.loops()->size());
+  for (const Vec3* vertex : *entities.vertices())
+    build.vertices.push_back(builder.AddVertex(context, ToPoint(*vertex)).GetId());
   build.AddEdges(entities);
   build.AddCurves(entities);
   build.AddLoops(entities);

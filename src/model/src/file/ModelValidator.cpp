@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include "core/detail/LargePages.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/ParallelFor.h"
 #include "operations/detail/AnnotationValidity.h"
@@ -70,6 +71,7 @@ std::optional<ModelError> ModelValidator::Validate(std::span<const uint64_t> con
   // A small edit of a large model allocates no table over the whole store.
   dense_owners_ = whole_model || listed * 8 >= records;
   if (dense_owners_) {
+    ReserveInLargePages(owner_table_, records);
     owner_table_.assign(records, kNoOwner);
   } else {
     owner_map_.Reserve(listed);

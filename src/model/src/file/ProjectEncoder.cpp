@@ -41,8 +41,7 @@ uint64_t EstimatedBufferBytes(const detail::ModelState& state) {
 // A model of a million faces needs a buffer of about 100 MB, which is filled faster in large pages.
 std::vector<uint8_t> ZeroedBytes(size_t size) {
   std::vector<uint8_t> bytes;
-  bytes.reserve(size);
-  detail::AdviseLargePages(bytes.data(), size);
+  detail::ReserveInLargePages(bytes, size);
   bytes.resize(size);
   return bytes;
 }
@@ -95,8 +94,8 @@ ProjectEncoder::ProjectEncoder(const detail::ModelState& state, uint64_t max_fil
       builder_(static_cast<size_t>(std::min(EstimatedBufferBytes(state), max_file_bytes + kTableRoom)), &allocator_),
       context_indices_(state.entities.Count()) {}
 
-void ProjectEncoder::MakeRoom(uint64_t bytes) {
-  if (builder_.GetSize() + bytes + kTableRoom > max_file_bytes_) {
+void ProjectEncoder::MakeRoomIn(const flatbuffers::FlatBufferBuilder& builder, uint64_t bytes) const {
+  if (builder.GetSize() + bytes + kTableRoom > max_file_bytes_) {
     throw std::length_error(
         fmt::format("the model is too large for a project file, which holds at most {} bytes", max_file_bytes_));
   }
@@ -120,21 +119,27 @@ int32_t ProjectEncoder::MaterialIndex(const detail::OptionalId& material) const 
   return material ? materials_.At(*material, "materials") : -1;
 }
 
-flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<KeyValue>>> ProjectEncoder::EncodeKeyValues(
-    const detail::PluginDataMap& entries) {
+ProjectEncoder::KeyValuesOffset ProjectEncoder::KeyValuesInto(flatbuffers::FlatBufferBuilder& builder,
+                                                              const detail::PluginDataMap& entries) const {
   if (entries.empty()) return 0;
   std::vector<flatbuffers::Offset<KeyValue>> tables;
   tables.reserve(entries.size());
   for (const auto& [key, value] : entries) {
-    const auto value_offset = String(value);
-    const auto key_offset = String(key);
-    tables.push_back(CreateKeyValue(builder_, key_offset, value_offset));
+    MakeRoomIn(builder, value.size());
+    const auto value_offset = builder.CreateString(value.data(), value.size());
+    MakeRoomIn(builder, key.size());
+    const auto key_offset = builder.CreateString(key.data(), key.size());
+    tables.push_back(CreateKeyValue(builder, key_offset, value_offset));
   }
-  return Vector(std::span<const flatbuffers::Offset<KeyValue>>(tables));
+  MakeRoomIn(builder, tables.size() * sizeof(flatbuffers::Offset<KeyValue>));
+  return builder.CreateVector(tables.data(), tables.size());
 }
 
-flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<KeyValue>>> ProjectEncoder::EncodeKeyValues(
-    const detail::SharedPluginData& entries) {
+ProjectEncoder::KeyValuesOffset ProjectEncoder::EncodeKeyValues(const detail::PluginDataMap& entries) {
+  return KeyValuesInto(builder_, entries);
+}
+
+ProjectEncoder::KeyValuesOffset ProjectEncoder::EncodeKeyValues(const detail::SharedPluginData& entries) {
   return entries ? EncodeKeyValues(*entries) : 0;
 }
 

@@ -1,9 +1,15 @@
 // Encoding the contents of one drawing context: vertices, edges, curves, loops, faces, annotations and containers.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_set>
 
+#include "core/detail/LargePages.h"
+#include "core/detail/ParallelFor.h"
 #include "file/detail/ProjectEncoder.h"
 
 namespace project {
@@ -12,6 +18,9 @@ namespace {
 using model::EntityId;
 using model::EntityType;
 namespace detail = model::detail;
+
+// Room beyond the estimate of a run's tables, so that its builder rarely grows.
+constexpr uint64_t kRunSlackBytes = 4096;
 
 Vec3 PointToVec3(const cgmath::Point3<double>& p) {
   return Vec3(p.x, p.y, p.z);
@@ -42,6 +51,11 @@ std::array<double, 12> TransformInFileOrder(const cgmath::Affine3<double>& trans
 }
 
 }  // namespace
+
+ContextIndexTable::ContextIndexTable(uint64_t record_count) {
+  detail::ReserveInLargePages(slots_, record_count);
+  slots_.assign(record_count, 0);
+}
 
 void ContextIndexTable::Enter(EntityId id, Kind kind, uint32_t index) {
   if (index > kIndexMask) throw std::length_error("a drawing context holds too many elements for a project file");
@@ -75,7 +89,7 @@ struct ProjectEncoder::WrittenContents {
 };
 
 void ProjectEncoder::EncodeVertices(const detail::ContextContents& contents, WrittenContents& written) {
-  written.vertices.reserve(contents.vertices.size());
+  detail::ReserveInLargePages(written.vertices, contents.vertices.size());
   for (EntityId id : contents.vertices) {
     const detail::EntityRecord* record = Live(id, EntityType::kVertex);
     if (record == nullptr) continue;
@@ -85,21 +99,27 @@ void ProjectEncoder::EncodeVertices(const detail::ContextContents& contents, Wri
 }
 
 void ProjectEncoder::EncodeEdges(const detail::ContextContents& contents, WrittenContents& written) {
-  written.edges.reserve(contents.edges.size());
+  std::vector<EntityId> live;
+  detail::ReserveInLargePages(live, contents.edges.size());
   for (EntityId id : contents.edges) {
-    const detail::EntityRecord* record = Live(id, EntityType::kEdge);
-    if (record == nullptr) continue;
-    const auto& edge = record->payload.Get<detail::EdgeRecord>();
-    context_indices_.Enter(id, ContextIndexTable::Kind::kEdge, static_cast<uint32_t>(written.edges.size()));
-    const int32_t layer = LayerIndex(edge.layer);
-    const auto plugin_data = EncodeKeyValues(edge.plugin_data);
-    const int32_t material = MaterialIndex(edge.material);
-    const uint32_t end = context_indices_.At(edge.end, ContextIndexTable::Kind::kVertex);
-    const uint32_t start = context_indices_.At(edge.start, ContextIndexTable::Kind::kVertex);
-    MakeRoom(0);
-    written.edges.push_back(
-        CreateEdge(builder_, start, end, material, edge.soft, edge.smooth, edge.hidden, plugin_data, layer));
+    if (Live(id, EntityType::kEdge) == nullptr) continue;
+    context_indices_.Enter(id, ContextIndexTable::Kind::kEdge, static_cast<uint32_t>(live.size()));
+    live.push_back(id);
   }
+  detail::ReserveInLargePages(written.edges, live.size());
+  WriteElements(std::span<const EntityId>(live), 16, written.edges, [&](ElementOutput& out, EntityId id) {
+    return WriteEdge(out, state_.entities[id].payload.Get<detail::EdgeRecord>());
+  });
+}
+
+flatbuffers::Offset<Edge> ProjectEncoder::WriteEdge(ElementOutput& out, const detail::EdgeRecord& edge) const {
+  const int32_t layer = LayerIndex(edge.layer);
+  const auto plugin_data = edge.plugin_data ? KeyValuesInto(out.builder, *edge.plugin_data) : 0;
+  const int32_t material = MaterialIndex(edge.material);
+  const uint32_t end = context_indices_.At(edge.end, ContextIndexTable::Kind::kVertex);
+  const uint32_t start = context_indices_.At(edge.start, ContextIndexTable::Kind::kVertex);
+  MakeRoomIn(out.builder, 0);
+  return CreateEdge(out.builder, start, end, material, edge.soft, edge.smooth, edge.hidden, plugin_data, layer);
 }
 
 void ProjectEncoder::EncodeCurves(const detail::ContextContents& contents, WrittenContents& written) {
@@ -130,43 +150,107 @@ void ProjectEncoder::EncodeCurves(const detail::ContextContents& contents, Writt
 }
 
 void ProjectEncoder::EncodeLoops(const detail::ContextContents& contents, WrittenContents& written) {
-  written.loops.reserve(contents.loops.size());
+  std::vector<EntityId> live;
+  detail::ReserveInLargePages(live, contents.loops.size());
   for (EntityId id : contents.loops) {
-    const detail::EntityRecord* record = Live(id, EntityType::kLoop);
-    if (record == nullptr) continue;
-    context_indices_.Enter(id, ContextIndexTable::Kind::kLoop, static_cast<uint32_t>(written.loops.size()));
-    edge_use_scratch_.clear();
-    for (EntityId use_id : record->payload.Get<detail::LoopRecord>().edge_uses) {
-      const detail::EntityRecord* use = Live(use_id, EntityType::kEdgeUse);
-      if (use == nullptr) {
-        throw std::out_of_range(fmt::format("edge use {} of loop {} is not live", use_id.GetValue(), id.GetValue()));
-      }
-      const auto& edge_use = use->payload.Get<detail::EdgeUseRecord>();
-      edge_use_scratch_.emplace_back(context_indices_.At(edge_use.edge, ContextIndexTable::Kind::kEdge),
-                                     edge_use.reversed);
-    }
-    const auto edge_uses = StructVector(std::span<const EdgeUse>(edge_use_scratch_));
-    written.loops.push_back(CreateLoop(builder_, edge_uses));
+    if (Live(id, EntityType::kLoop) == nullptr) continue;
+    context_indices_.Enter(id, ContextIndexTable::Kind::kLoop, static_cast<uint32_t>(live.size()));
+    live.push_back(id);
   }
+  detail::ReserveInLargePages(written.loops, live.size());
+  WriteElements(std::span<const EntityId>(live), 40, written.loops, [&](ElementOutput& out, EntityId id) {
+    return WriteLoop(out, id, state_.entities[id].payload.Get<detail::LoopRecord>());
+  });
+}
+
+flatbuffers::Offset<Loop> ProjectEncoder::WriteLoop(ElementOutput& out, EntityId id,
+                                                    const detail::LoopRecord& loop) const {
+  out.edge_uses.clear();
+  for (EntityId use_id : loop.edge_uses) {
+    const detail::EntityRecord* use = Live(use_id, EntityType::kEdgeUse);
+    if (use == nullptr) {
+      throw std::out_of_range(fmt::format("edge use {} of loop {} is not live", use_id.GetValue(), id.GetValue()));
+    }
+    const auto& edge_use = use->payload.Get<detail::EdgeUseRecord>();
+    out.edge_uses.emplace_back(context_indices_.At(edge_use.edge, ContextIndexTable::Kind::kEdge), edge_use.reversed);
+  }
+  MakeRoomIn(out.builder, out.edge_uses.size() * sizeof(EdgeUse));
+  const auto edge_uses = out.builder.CreateVectorOfStructs(out.edge_uses.data(), out.edge_uses.size());
+  return CreateLoop(out.builder, edge_uses);
 }
 
 void ProjectEncoder::EncodeFaces(const detail::ContextContents& contents, WrittenContents& written) {
-  written.faces.reserve(contents.faces.size());
+  std::vector<EntityId> live;
+  detail::ReserveInLargePages(live, contents.faces.size());
   for (EntityId id : contents.faces) {
-    const detail::EntityRecord* record = Live(id, EntityType::kFace);
-    if (record == nullptr) continue;
-    const auto& face = record->payload.Get<detail::FaceRecord>();
-    index_scratch_.clear();
-    for (EntityId loop : face.loops)
-      index_scratch_.push_back(context_indices_.At(loop, ContextIndexTable::Kind::kLoop));
-    const int32_t layer = LayerIndex(face.layer);
-    const auto plugin_data = EncodeKeyValues(face.plugin_data);
-    flatbuffers::Offset<flatbuffers::Vector<double>> uv_transform = 0;
-    if (face.uv_transform) uv_transform = Vector(std::span<const double>(*face.uv_transform));
-    const int32_t material = MaterialIndex(face.material);
-    const auto loops = Vector(std::span<const uint32_t>(index_scratch_));
-    written.faces.push_back(
-        CreateFace(builder_, loops, material, -1, face.hidden, uv_transform, 0, plugin_data, layer));
+    if (Live(id, EntityType::kFace) != nullptr) live.push_back(id);
+  }
+  detail::ReserveInLargePages(written.faces, live.size());
+  WriteElements(std::span<const EntityId>(live), 20, written.faces, [&](ElementOutput& out, EntityId id) {
+    return WriteFace(out, state_.entities[id].payload.Get<detail::FaceRecord>());
+  });
+}
+
+flatbuffers::Offset<Face> ProjectEncoder::WriteFace(ElementOutput& out, const detail::FaceRecord& face) const {
+  out.indices.clear();
+  for (EntityId loop : face.loops) out.indices.push_back(context_indices_.At(loop, ContextIndexTable::Kind::kLoop));
+  const int32_t layer = LayerIndex(face.layer);
+  const auto plugin_data = face.plugin_data ? KeyValuesInto(out.builder, *face.plugin_data) : 0;
+  flatbuffers::Offset<flatbuffers::Vector<double>> uv_transform = 0;
+  if (face.uv_transform) {
+    MakeRoomIn(out.builder, sizeof(model::UvTransform));
+    uv_transform = out.builder.CreateVector(face.uv_transform->data(), face.uv_transform->size());
+  }
+  const int32_t material = MaterialIndex(face.material);
+  MakeRoomIn(out.builder, out.indices.size() * sizeof(uint32_t));
+  const auto loops = out.builder.CreateVector(out.indices.data(), out.indices.size());
+  return CreateFace(out.builder, loops, material, -1, face.hidden, uv_transform, 0, plugin_data, layer);
+}
+
+template <typename Table, typename Write>
+void ProjectEncoder::WriteElements(std::span<const EntityId> ids, uint64_t bytes_each,
+                                   std::vector<flatbuffers::Offset<Table>>& tables, const Write& write) {
+  const auto write_here = [&] {
+    ElementOutput out{builder_, {}, {}};
+    for (const EntityId id : ids) tables.push_back(write(out, id));
+  };
+  if (ids.size() < detail::kParallelMinItems) return write_here();
+  struct Run {
+    size_t begin = 0;
+    std::unique_ptr<flatbuffers::FlatBufferBuilder> builder;
+    std::vector<flatbuffers::uoffset_t> offsets;
+    std::exception_ptr failure;
+  };
+  std::mutex mutex;
+  std::vector<Run> runs;
+  const auto body = [&](size_t begin, size_t end) {
+    Run run{begin,
+            std::make_unique<flatbuffers::FlatBufferBuilder>(bytes_each * (end - begin) + kRunSlackBytes),
+            {},
+            nullptr};
+    ElementOutput out{*run.builder, {}, {}};
+    run.offsets.reserve(end - begin);
+    try {
+      for (size_t i = begin; i < end; ++i) run.offsets.push_back(write(out, ids[i]).o);
+    } catch (...) {
+      run.failure = std::current_exception();
+    }
+    const std::scoped_lock lock(mutex);
+    runs.push_back(std::move(run));
+  };
+  // When no worker could be started, the runs written so far are dropped and every table is written here.
+  if (!detail::ParallelFor(ids.size(), body)) return write_here();
+  std::ranges::sort(runs, {}, &Run::begin);
+  for (const Run& run : runs) {
+    if (run.failure) std::rethrow_exception(run.failure);
+    const size_t size = run.builder->GetSize();
+    MakeRoom(size + sizeof(uint64_t));
+    // An offset held in the file counts from the end of the buffer, so a run appended at a multiple of the
+    // largest alignment keeps every table, vector and number of it aligned.
+    builder_.Align(sizeof(uint64_t));
+    const flatbuffers::uoffset_t base = builder_.GetSize();
+    builder_.PushBytes(run.builder->GetCurrentBufferPointer(), size);
+    for (const flatbuffers::uoffset_t offset : run.offsets) tables.emplace_back(base + offset);
   }
 }
 

@@ -9,14 +9,6 @@
 namespace model::detail {
 namespace {
 
-// Grows the vector's capacity to at least `count`, at least doubling it, in large pages where granted.
-template <typename T>
-void ReserveInLargePages(std::vector<T>& values, uint64_t count) {
-  if (count <= values.capacity()) return;
-  values.reserve(std::max<uint64_t>(count, 2 * values.capacity()));
-  AdviseLargePages(values.data(), values.capacity() * sizeof(T));
-}
-
 void Grow(std::optional<BBox3>& box, const std::optional<BBox3>& other) {
   if (!other) return;
   if (!box) box = BBox3{};

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/detail/BoxedOptional.h"
 #include "core/detail/CompactVariant.h"
 #include "core/detail/OptionalId.h"
 #include "core/detail/SharedConst.h"
@@ -128,19 +129,23 @@ struct LoopRecord {
 };
 
 // Faces are too large to be held inline and come by the million, so their allocations are packed into large
-// pages rather than taken one by one from the general heap.
+// pages rather than taken one by one from the general heap. The texture placement, which few faces have, is held
+// behind a pointer, and the packed ids come last, so that a face takes 64 bytes rather than 144.
 struct FaceRecord {
   static void* operator new(size_t bytes);
   static void operator delete(void* face);
 
   std::vector<EntityId> loops;  // outer loop first, then the holes
+  // In inches, the only quantity kept so; absent: the default projection.
+  BoxedOptional<UvTransform> uv_transform;
+  SharedPluginData plugin_data;
   OptionalId material;
   bool hidden = false;
-  std::optional<UvTransform> uv_transform;  // in inches, the only quantity kept so; absent: the default projection
-  SharedPluginData plugin_data;
   OptionalId layer;
   friend bool operator==(const FaceRecord&, const FaceRecord&) = default;
 };
+
+static_assert(sizeof(FaceRecord) <= 64);
 
 struct ComponentDefinitionRecord {
   std::string name;

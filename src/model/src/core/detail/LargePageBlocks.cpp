@@ -1,10 +1,7 @@
-// Fixed-size blocks from large-page regions: mapping, carving and releasing the regions.
+// Fixed-size blocks from large-page regions: carving the regions and giving them back.
 #include "core/detail/LargePageBlocks.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <new>
 
 #include "core/detail/LargePages.h"
 
@@ -13,7 +10,7 @@ namespace model::detail {
 LargePageBlocks::LargePageBlocks(size_t block_bytes) : block_bytes_(block_bytes) {}
 
 LargePageBlocks::~LargePageBlocks() {
-  for (const auto& [region, used] : in_use_) ::munmap(reinterpret_cast<void*>(region), kLargePageBytes);
+  for (const auto& [region, used] : in_use_) GiveLargePageRegion(reinterpret_cast<void*>(region));
 }
 
 uintptr_t LargePageBlocks::RegionOf(const void* block) {
@@ -44,15 +41,7 @@ void LargePageBlocks::Give(void* block) {
 }
 
 void LargePageBlocks::AddRegion() {
-  // Twice the size is mapped so that an aligned large page lies inside; the rest goes back at once.
-  void* mapped = ::mmap(nullptr, 2 * kLargePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<uintptr_t>(mapped);
-  const uintptr_t region = (start + kLargePageBytes - 1) & ~(uintptr_t{kLargePageBytes} - 1);
-  if (region > start) ::munmap(mapped, region - start);
-  const uintptr_t tail = region + kLargePageBytes;
-  if (start + 2 * kLargePageBytes > tail) ::munmap(reinterpret_cast<void*>(tail), start + 2 * kLargePageBytes - tail);
-  AdviseLargePages(reinterpret_cast<void*>(region), kLargePageBytes);
+  const auto region = reinterpret_cast<uintptr_t>(TakeLargePageRegion());
   in_use_[region] = 0;
   // Highest first, so that blocks are taken in address order.
   for (size_t offset = (kLargePageBytes / block_bytes_) * block_bytes_; offset >= block_bytes_;) {
@@ -64,7 +53,7 @@ void LargePageBlocks::AddRegion() {
 void LargePageBlocks::ReleaseRegion(uintptr_t region) {
   std::erase_if(free_, [&](void* block) { return RegionOf(block) == region; });
   in_use_.erase(region);
-  ::munmap(reinterpret_cast<void*>(region), kLargePageBytes);
+  GiveLargePageRegion(reinterpret_cast<void*>(region));
 }
 
 }  // namespace model::detail

@@ -11,9 +11,9 @@
 
 namespace model::detail {
 
-// Shared by every thread. A region goes back to the system when its last block comes back, except one empty
-// region kept for the next taker, so that a small model made and dropped over and over does not map and clear a
-// large page each time.
+// Shared by every thread. A region goes back to the process-wide region cache when its last block comes back,
+// except one empty region kept for the next taker, so that a small model made and dropped over and over does not
+// carve a region each time.
 class LargePageBlocks {
  public:
   // `block_bytes` is at most kLargePageBytes and a multiple of 16, so that every block is aligned for any object.

@@ -9,7 +9,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/detail/ModelState.h"
 #include "model/ModelBuilder.h"
@@ -46,14 +45,13 @@ struct ModelBuilder::Impl {
   EntityId AddContainer(EntityType type, const Entities& context, std::string name,
                         const ComponentDefinition& definition, const cgmath::Affine3<double>& transformation,
                         const std::optional<Material>& material, bool hidden);
-  // The listed ids whose back-reference a step fills: those naming records of `type` in this builder's model.
-  template <typename Handle>
-  std::vector<EntityId> LinkedIds(std::span<const Handle> handles, EntityType type) const {
-    std::vector<EntityId> ids;
+  // Calls `link` with each listed id whose back-reference a step fills: those naming records of `type` in this
+  // builder's model. Loops and faces come by the million, so no list of them is gathered.
+  template <typename Handle, typename Link>
+  void ForEachLinked(std::span<const Handle> handles, EntityType type, const Link& link) const {
     for (const Handle& handle : handles) {
-      if (Belongs(handle) && state->entities[handle.GetId()].type == type) ids.push_back(handle.GetId());
+      if (Belongs(handle) && state->entities[handle.GetId()].type == type) link(handle.GetId());
     }
-    return ids;
   }
   // The back-reference of a new curve or arc curve on the edges it lists.
   void LinkCurve(std::span<const Edge> edges, EntityId curve);

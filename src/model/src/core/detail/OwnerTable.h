@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/detail/LargePages.h"
+
 namespace model::detail {
 
 // The owner-table value of an entity that no context holds.
@@ -20,7 +22,11 @@ class OwnerTable {
   void Set(uint64_t id, uint64_t context) { owners_[id] = Narrow(context); }
   // New slots hold `context`.
   void resize(uint64_t size, uint64_t context = kNoContext) { owners_.resize(size, Narrow(context)); }
-  void assign(uint64_t size, uint64_t context) { owners_.assign(size, Narrow(context)); }
+  // A model of a million faces has seven million entries: they are filled in large pages.
+  void assign(uint64_t size, uint64_t context) {
+    ReserveInLargePages(owners_, size);
+    owners_.assign(size, Narrow(context));
+  }
   void clear() { owners_.clear(); }
 
  private:

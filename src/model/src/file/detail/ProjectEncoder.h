@@ -41,7 +41,7 @@ class ContextIndexTable {
  public:
   enum class Kind : uint32_t { kVertex = 1, kEdge = 2, kLoop = 3 };
 
-  explicit ContextIndexTable(uint64_t record_count) : slots_(record_count, 0) {}
+  explicit ContextIndexTable(uint64_t record_count);
   // Expects an id below the record count, not entered since the last Clear.
   void Enter(model::EntityId id, Kind kind, uint32_t index);
   // Throws std::out_of_range for an id this context did not enter as `kind`.
@@ -85,15 +85,26 @@ class ProjectEncoder {
 
   // The written contents of one drawing context.
   flatbuffers::Offset<Entities> EncodeEntities(uint64_t context);
+  using KeyValuesOffset = flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<KeyValue>>>;
   // Entries in ascending key order; no offset for an empty map, so the field stays absent.
-  flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<KeyValue>>> EncodeKeyValues(
-      const model::detail::PluginDataMap& entries);
-  flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<KeyValue>>> EncodeKeyValues(
-      const model::detail::SharedPluginData& entries);
+  KeyValuesOffset EncodeKeyValues(const model::detail::PluginDataMap& entries);
+  KeyValuesOffset EncodeKeyValues(const model::detail::SharedPluginData& entries);
 
  private:
+  // Where the tables of edges, loops and faces go: the encoder's own builder, or a worker's for a run of them,
+  // with scratch lists of its own.
+  struct ElementOutput {
+    flatbuffers::FlatBufferBuilder& builder;
+    std::vector<uint32_t> indices;
+    std::vector<EdgeUse> edge_uses;
+  };
+
   // Throws std::length_error when `bytes` more (plus room for a table or two) would pass the size limit.
-  void MakeRoom(uint64_t bytes);
+  void MakeRoom(uint64_t bytes) { MakeRoomIn(builder_, bytes); }
+  // The same for the bytes a builder holds; a worker's builder is checked again when its bytes are appended.
+  void MakeRoomIn(const flatbuffers::FlatBufferBuilder& builder, uint64_t bytes) const;
+  KeyValuesOffset KeyValuesInto(flatbuffers::FlatBufferBuilder& builder,
+                                const model::detail::PluginDataMap& entries) const;
   flatbuffers::Offset<flatbuffers::String> String(std::string_view text);
   template <typename T>
   flatbuffers::Offset<flatbuffers::Vector<T>> Vector(std::span<const T> values);
@@ -122,6 +133,19 @@ class ProjectEncoder {
   void EncodeAnnotations(const model::detail::ContextContents& contents, WrittenContents& written);
   void EncodeContainers(const model::detail::ContextContents& contents, WrittenContents& written);
 
+  // One table each; they only read the encoder, so runs of them can be written on several threads at once.
+  flatbuffers::Offset<Edge> WriteEdge(ElementOutput& out, const model::detail::EdgeRecord& edge) const;
+  flatbuffers::Offset<Loop> WriteLoop(ElementOutput& out, model::EntityId id,
+                                      const model::detail::LoopRecord& loop) const;
+  flatbuffers::Offset<Face> WriteFace(ElementOutput& out, const model::detail::FaceRecord& face) const;
+  // Writes the tables of `ids` in order into this builder. A long list is split into runs written on worker
+  // threads, each into a builder of its own (about `bytes_each` per table), whose bytes are then appended in
+  // order: a table's references are relative to its own place, so they hold wherever the run lands. The first
+  // failure in list order is the one thrown, as when writing one by one.
+  template <typename Table, typename Write>
+  void WriteElements(std::span<const model::EntityId> ids, uint64_t bytes_each,
+                     std::vector<flatbuffers::Offset<Table>>& tables, const Write& write);
+
   const model::detail::ModelState& state_;
   uint64_t max_file_bytes_;
   VectorAllocator allocator_;  // outlives the builder
@@ -136,9 +160,8 @@ class ProjectEncoder {
   std::vector<flatbuffers::Offset<Layer>> layer_tables_;
   std::vector<flatbuffers::Offset<ComponentDefinition>> definition_tables_;
   std::vector<flatbuffers::Offset<Scene>> scene_tables_;
-  // Reused between elements rather than reallocated.
+  // Reused between curves rather than reallocated.
   std::vector<uint32_t> index_scratch_;
-  std::vector<EdgeUse> edge_use_scratch_;
 };
 
 template <typename T>
