@@ -14,8 +14,8 @@ namespace {
 // Memory handed back to the system and taken again costs far more than filling it: on virtual machines the
 // returned pages go back to the host, and taking them again cost 1 to 3 seconds per gigabyte where reusing kept
 // ones costs a tenth of that. Closing a large model and opening another reuses the first one's regions up to this
-// budget, which holds the records, faces and member lists of about a million faces.
-constexpr size_t kKeptRegionBytes = size_t{1} << 30;
+// budget; it stays small next to a large model so that an idle program does not sit on memory it no longer uses.
+constexpr size_t kKeptRegionBytes = size_t{256} << 20;
 
 struct KeptRegions {
   std::mutex mutex;
