@@ -113,7 +113,9 @@ TEST(ShadowFitTest, SunAlongTheVerticalAndASinglePointStayWellDefined) {
     const FitPoint centre{(c.box.min.x + c.box.max.x) / 2, (c.box.min.y + c.box.max.y) / 2,
                           (c.box.min.z + c.box.max.z) / 2};
     ExpectFitPoint(FitApply(fit.texture_matrix, centre), {0.5, 0.5, 0.5});
-    if (c.texel > 0) EXPECT_NEAR(fit.texel_world_size, c.texel, 1e-15);
+    if (c.texel > 0) {
+      EXPECT_NEAR(fit.texel_world_size, c.texel, 1e-15);
+    }
   }
 }
 
