@@ -21,12 +21,6 @@ using gfx_test::Rgba;
 using model::test::AddPolygonFace;
 using model::test::Square;
 
-model::Model FacesBuild(model::ModelBuilder& builder) {
-  auto model = builder.Build();
-  EXPECT_TRUE(model.has_value()) << model.error().message;
-  return std::move(model).value();
-}
-
 // The headlight straight behind the viewer lights a face that looks at it by 0.28 + 0.72 x cos, with the light
 // raised by 0.4 and moved left by 0.1 (a unit back vector).
 int FacesLit(float channel) {
@@ -40,7 +34,7 @@ TEST_F(EndToEndFacesTest, ColouredFaceShowsItsColourInFrontOfTheSky) {
   model::ModelBuilder builder;
   const model::Material red = builder.AddMaterial("red", {1.0f, 0.0f, 0.0f, 1.0f});
   AddPolygonFace(builder, builder.RootEntities(), {Square(-1, -1, 2)}, red);
-  const model::Model model = FacesBuild(builder);
+  const model::Model model = end_to_end::BuildModel(builder);
   Upload(model);
   const drawing::FrameSnapshot frame = Frame(model, {0, 0, 10});
   const std::vector<uint8_t> pixels = Render(frame);
@@ -75,7 +69,7 @@ TEST_F(EndToEndFacesTest, NearerOfTwoOverlappingFacesWins) {
     const model::Material blue = builder.AddMaterial("blue", {0.0f, 0.0f, 1.0f, 1.0f});
     AddPolygonFace(builder, builder.RootEntities(), {Square(-1, -1, 2)}, red);
     AddPolygonFace(builder, builder.RootEntities(), {Square(-0.5, -0.5, 2, c.blue_height)}, blue);
-    const model::Model model = FacesBuild(builder);
+    const model::Model model = end_to_end::BuildModel(builder);
     Upload(model);
     const std::vector<uint8_t> pixels = Render(Frame(model, {0, 0, 10}));
     EXPECT_TRUE(Near(At(pixels, kViewSize / 2, kViewSize / 2), c.centre)) << At(pixels, kViewSize / 2, kViewSize / 2);
@@ -94,7 +88,7 @@ TEST_F(EndToEndFacesTest, EdgesDrawBlackAndFadeOutsideTheEditedGroup) {
   edge(root, 1.0);
   edge(contents.GetEntities(), -1.0);
   const model::Group group = builder.AddGroup(root, "", contents, {}, std::nullopt, false);
-  const model::Model model = FacesBuild(builder);
+  const model::Model model = end_to_end::BuildModel(builder);
   Upload(model);
 
   // One world unit is about 7.7 pixels: the edges cross the middle column near rows 24 and 40.
@@ -139,7 +133,7 @@ TEST_F(EndToEndFacesTest, CheckerTexturedFaceShowsBothColours) {
   const model::Material checker =
       builder.AddMaterial("checker", {1.0f, 1.0f, 1.0f, 1.0f}, model::ImageTexture{FacesCheckerPng(), 1.0, 1.0});
   AddPolygonFace(builder, builder.RootEntities(), {Square(-1, -1, 2)}, checker);
-  const model::Model model = FacesBuild(builder);
+  const model::Model model = end_to_end::BuildModel(builder);
   Upload(model);
   const std::vector<uint8_t> pixels = Render(Frame(model, {0, 0, 10}));
 
@@ -166,7 +160,7 @@ TEST_F(EndToEndFacesTest, XRayBlendsEveryFaceAtHalfAlphaFarthestFirst) {
   };
   grouped("blue", {0.0f, 0.0f, 1.0f, 1.0f}, Square(-0.5, -0.5, 1, 1.0));
   grouped("red", {1.0f, 0.0f, 0.0f, 1.0f}, Square(-1, -1, 2));
-  const model::Model model = FacesBuild(builder);
+  const model::Model model = end_to_end::BuildModel(builder);
   Upload(model);
   drawing::FrameSnapshot frame = Frame(model, {0, 0, 10});
   frame.face_style = 1;

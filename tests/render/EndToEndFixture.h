@@ -12,6 +12,7 @@
 #include "drawing/scene/BuildRenderScene.h"
 #include "gfx/Device.h"
 #include "model/Model.h"
+#include "model/ModelBuilder.h"
 #include "render/Renderer.h"
 #include "render/SnapshotTarget.h"
 
@@ -21,6 +22,13 @@ inline constexpr int kViewSize = 64;
 
 using gfx_test::PixelAt;
 using gfx_test::Rgba;
+
+// The builder's model; a refused build fails the test and gives an empty model.
+inline model::Model BuildModel(model::ModelBuilder& builder) {
+  auto model = builder.Build();
+  EXPECT_TRUE(model.has_value()) << model.error().message;
+  return model.has_value() ? std::move(*model) : model::Model();
+}
 
 class EndToEndTest : public gfx_test::GfxTest {
  protected:

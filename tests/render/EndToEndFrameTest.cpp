@@ -21,9 +21,7 @@ model::Model FrameRedSquare() {
   model::ModelBuilder builder;
   const model::Material red = builder.AddMaterial("red", {1.0f, 0.0f, 0.0f, 1.0f});
   model::test::AddPolygonFace(builder, builder.RootEntities(), {model::test::Square(-1, -1, 2)}, red);
-  auto model = builder.Build();
-  EXPECT_TRUE(model.has_value()) << model.error().message;
-  return std::move(model).value();
+  return end_to_end::BuildModel(builder);
 }
 
 bool FrameNothingDrawn(const std::vector<uint8_t>& pixels) {
@@ -100,9 +98,7 @@ model::Model FrameRedTriangle() {
   model::ModelBuilder builder;
   const model::Material red = builder.AddMaterial("red", {1.0f, 0.0f, 0.0f, 1.0f});
   model::test::AddPolygonFace(builder, builder.RootEntities(), {{{-3, -3, 0}, {3, -3, 0}, {-3, 2, 0}}}, red);
-  auto model = builder.Build();
-  EXPECT_TRUE(model.has_value()) << model.error().message;
-  return std::move(model).value();
+  return end_to_end::BuildModel(builder);
 }
 
 TEST_F(EndToEndFrameTest, FourSamplesBlendTheSlantedSideOfAFace) {

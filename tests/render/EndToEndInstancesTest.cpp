@@ -22,12 +22,6 @@ using InstancesAffine = cgmath::Affine3<double>;
 // Red, lit head-on by the headlight.
 constexpr Rgba kInstancesLitRed{241, 0, 0, 255};
 
-model::Model InstancesBuild(model::ModelBuilder& builder) {
-  auto model = builder.Build();
-  EXPECT_TRUE(model.has_value()) << model.error().message;
-  return std::move(model).value();
-}
-
 class EndToEndInstancesTest : public EndToEndTest {};
 
 TEST_F(EndToEndInstancesTest, MirroredInstanceShowsItsLitFrontFace) {
@@ -40,7 +34,7 @@ TEST_F(EndToEndInstancesTest, MirroredInstanceShowsItsLitFrontFace) {
   builder.AddComponentInstance(root, "plain", square, InstancesAffine::Translation({-2, 0, 0}), std::nullopt, false);
   builder.AddComponentInstance(root, "mirrored", square, InstancesAffine{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 0}},
                                std::nullopt, false);
-  const model::Model model = InstancesBuild(builder);
+  const model::Model model = end_to_end::BuildModel(builder);
   Upload(model);
   const std::vector<uint8_t> pixels = Render(Frame(model, {0, 0, 10}));
   // About 7.7 pixels per unit: the instances' centres are near columns 16 and 47.
@@ -59,7 +53,7 @@ TEST_F(EndToEndInstancesTest, CameraFacingComponentTurnsUnlessItIsBeingEdited) {
                               {{{-0.5, 0, -0.5}, {0.5, 0, -0.5}, {0.5, 0, 0.5}, {-0.5, 0, 0.5}}}, red);
   const model::ComponentInstance instance =
       builder.AddComponentInstance(root, "board", board, InstancesAffine{}, std::nullopt, false);
-  const model::Model model = InstancesBuild(builder);
+  const model::Model model = end_to_end::BuildModel(builder);
   Upload(model);
   drawing::FrameSnapshot frame = Frame(model, {10, 0, 0}, {0, 0, 0}, {0, 0, 1});
   // Two pixels right of the middle: inside the turned square, beside the edge-on one.
@@ -87,7 +81,7 @@ TEST_F(EndToEndInstancesTest, AxesGoUnderTheModelAtTheTopLevelAndOverItInsideAGr
   const model::ComponentDefinition contents = builder.AddComponentDefinition("contents");
   model::test::AddPolygonFace(builder, contents.GetEntities(), {model::test::Square(-1, -1, 2)}, red);
   const model::Group group = builder.AddGroup(root, "", contents, {}, std::nullopt, false);
-  const model::Model model = InstancesBuild(builder);
+  const model::Model model = end_to_end::BuildModel(builder);
   Upload(model);
   drawing::FrameSnapshot frame = Frame(model, {0, 0, 10});
   frame.axes = true;
@@ -113,7 +107,7 @@ TEST_F(EndToEndInstancesTest, FacesOutsideTheEditedGroupFadeTowardGrey) {
                               builder.AddMaterial("red", {1.0f, 0.0f, 0.0f, 1.0f}));
   const model::ComponentDefinition contents = builder.AddComponentDefinition("contents");
   const model::Group group = builder.AddGroup(root, "", contents, {}, std::nullopt, false);
-  const model::Model model = InstancesBuild(builder);
+  const model::Model model = end_to_end::BuildModel(builder);
   Upload(model);
   drawing::FrameSnapshot frame = Frame(model, {0, 0, 10});
   EXPECT_TRUE(Near(At(Render(frame), kViewSize / 2, kViewSize / 2), kInstancesLitRed));

@@ -16,12 +16,6 @@ using end_to_end::kViewSize;
 using end_to_end::Near;
 using gfx_test::Rgba;
 
-model::Model SectionBuild(model::ModelBuilder& builder) {
-  auto model = builder.Build();
-  EXPECT_TRUE(model.has_value()) << model.error().message;
-  return std::move(model).value();
-}
-
 class EndToEndSectionTest : public EndToEndTest {};
 
 TEST_F(EndToEndSectionTest, HiddenFaceOrGroupShowsOnlyAsItsPatternWhileShown) {
@@ -37,7 +31,7 @@ TEST_F(EndToEndSectionTest, HiddenFaceOrGroupShowsOnlyAsItsPatternWhileShown) {
     const model::Entities context = c.in_hidden_group ? contents.GetEntities() : root;
     model::test::SolidShapes(builder, context).AddFace({model::test::Square(-1, -1, 2)}, !c.in_hidden_group);
     if (c.in_hidden_group) builder.AddGroup(root, "", contents, {}, std::nullopt, true);
-    const model::Model model = SectionBuild(builder);
+    const model::Model model = end_to_end::BuildModel(builder);
     Upload(model);
     drawing::FrameSnapshot frame = Frame(model, {0, 0, 10});
     const std::vector<uint8_t> sky = Render(frame);
@@ -62,7 +56,7 @@ model::Model SectionBox() {
   const model::Entities root = builder.RootEntities();
   model::test::SolidShapes(builder, root).AddBox({-1, -1, -1}, {1, 1, 1});
   builder.AddSectionPlane(root, {0, 0, 0}, {0, 0, -1}, "cut", "A", true, false);
-  return SectionBuild(builder);
+  return end_to_end::BuildModel(builder);
 }
 
 TEST_F(EndToEndSectionTest, SectionCutsClipTheBoxAndFillItsCut) {

@@ -21,9 +21,7 @@ model::Model ShadowScene() {
   const model::Entities root = builder.RootEntities();
   model::test::AddPolygonFace(builder, root, {model::test::Square(-5, -5, 10)});
   model::test::SolidShapes(builder, root).AddBox({-1, -1, 0.5}, {1, 1, 1.5});
-  auto model = builder.Build();
-  EXPECT_TRUE(model.has_value()) << model.error().message;
-  return std::move(model).value();
+  return end_to_end::BuildModel(builder);
 }
 
 class EndToEndShadowTest : public EndToEndTest {
