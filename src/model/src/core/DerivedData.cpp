@@ -136,14 +136,14 @@ class DerivedRebuild {
     ParallelOver(contents.vertices, [&](EntityId id) { VertexEntry(records, id); });
     ParallelOver(contents.edges, [&](EntityId id) { EdgeEntry(records, id); });
     // Edge uses, loops, faces and curves span the boxes of their parts, computed in that order.
-    state_.element_bounds.ReserveKept(contents.loops.size() + contents.faces.size() + contents.curves.size());
+    state_.element_bounds.ReserveKept(contents.loops.size() + contents.curves.size());
     ParallelOver(contents.edge_uses, [&](EntityId id) { EdgeUseEntry(records, id); });
     KeepUnions<LoopRecord>(contents.loops, [](const LoopRecord& loop) { return std::span(loop.edge_uses); });
-    KeepUnions<FaceRecord>(contents.faces, [](const FaceRecord& face) { return std::span(face.loops); });
+    ParallelOver(contents.faces, [&](EntityId id) { FaceEntry(records, id); });
     for (const EntityId id : contents.curves) CurveEntry(records, id);
   }
 
-  // The boxes of loops or faces: the table hands out kept boxes one at a time, so the unions are computed in
+  // The boxes of loops: the table hands out kept boxes one at a time, so the unions are computed in
   // parallel a batch at a time and then kept in list order.
   template <typename Payload, typename PartsOf>
   void KeepUnions(const MemberIds& ids, const PartsOf& parts_of) {
@@ -263,7 +263,7 @@ class DerivedRebuild {
   }
   void FaceEntry(const RecordStore& records, EntityId id) {
     const auto* face = records[id].payload.GetIf<FaceRecord>();
-    state_.element_bounds.SetBox(id, face ? UnionOf(face->loops) : std::nullopt);
+    state_.element_bounds.SetDerived(id, face != nullptr && UnionOf(face->loops).has_value());
   }
   void CurveEntry(const RecordStore& records, EntityId id) {
     const auto& payload = records[id].payload;

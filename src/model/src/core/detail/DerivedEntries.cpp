@@ -67,6 +67,11 @@ std::optional<BBox3> ElementBoundsTable::Bounds(const RecordStore& records, Enti
   if (record.payload.Holds<VertexRecord>()) return VertexBox(records, id);
   if (const auto* edge = record.payload.GetIf<EdgeRecord>()) return EdgeBox(records, *edge);
   if (const auto* use = record.payload.GetIf<EdgeUseRecord>()) return Bounds(records, use->edge);
+  if (const auto* face = record.payload.GetIf<FaceRecord>()) {
+    std::optional<BBox3> box;
+    for (const EntityId loop : face->loops) Grow(box, Bounds(records, loop));
+    return box;
+  }
   return std::nullopt;
 }
 

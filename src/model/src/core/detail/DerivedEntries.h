@@ -24,10 +24,10 @@ bool HasVertexBox(const RecordStore& records, EntityId vertex);
 bool HasEdgeBox(const RecordStore& records, const EdgeRecord& edge);
 
 // Per record id, the entity's derived entry: its optional box in the coordinates of its own context. Nothing is
-// kept that the records already say: a vertex's box is its position, an edge's spans its two ends and an edge
-// use's is its edge's, so for these the table keeps only whether the last rebuild gave them a box, and reading
-// one computes it from the records. The boxes of the other entities (loops, faces, curves, groups, instances) are
-// kept as the rebuild computed them.
+// kept that the records already say: a vertex's box is its position, an edge's spans its two ends, an edge use's
+// is its edge's and a face's spans its loops' boxes, so for these the table keeps only whether the last rebuild
+// gave them a box, and reading one computes it from the records. The boxes of the other entities (loops, curves,
+// groups, instances) are kept as the rebuild computed them.
 class ElementBoundsTable {
  public:
   // The number of entries, one per record id from 0.
@@ -37,8 +37,8 @@ class ElementBoundsTable {
 
   // The entity's box; none for an id beyond the table.
   std::optional<BBox3> Bounds(const RecordStore& records, EntityId id) const;
-  // For a vertex, edge or edge use: whether it has the box its records say. Entries of different ids may be set
-  // from different threads at once.
+  // For a vertex, edge, edge use or face: whether it has the box its records say. Entries of different ids may be
+  // set from different threads at once.
   void SetDerived(EntityId id, bool has_box) { entries_[id.GetValue()] = has_box ? kFromRecords : kNone; }
   // For the other entities: the box to keep.
   void SetBox(EntityId id, const std::optional<BBox3>& box);
