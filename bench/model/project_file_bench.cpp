@@ -9,68 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "WavyGrid.h"
 #include "model/Model.h"
-#include "model/ModelBuilder.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
 
 namespace model::bench {
 namespace {
 
-constexpr int kSquares = 707;
-
-Model BuildWavyGrid(int n) {
-  const int m = n + 1;
-  const auto squares = static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
-  ModelBuilder builder(4, 0, 0, 0,
-                       ContextCapacity{.vertices = static_cast<uint64_t>(m) * m,
-                                       .edges = 2 * static_cast<uint64_t>(n) * m + squares,
-                                       .edge_uses = 6 * squares,
-                                       .loops = 2 * squares,
-                                       .faces = 2 * squares});
-  const Entities root = builder.RootEntities();
-  std::vector<Vertex> vertices;
-  for (int j = 0; j < m; ++j) {
-    const double y = -1.0 + 2.0 * j / n;
-    for (int i = 0; i < m; ++i) {
-      const double x = -1.0 + 2.0 * i / n;
-      vertices.push_back(builder.AddVertex(root, {x, y, 0.05 * std::sin(6.0 * x) * std::cos(6.0 * y)}));
-    }
-  }
-  const auto vertex = [&](int i, int j) { return vertices[static_cast<size_t>(j * m + i)]; };
-  const auto edge = [&](Vertex a, Vertex b) { return builder.AddEdge(root, a, b, std::nullopt, false, false, false); };
-  std::vector<Edge> along_x;  // from (i, j) to (i + 1, j), at j * n + i
-  std::vector<Edge> along_y;  // from (i, j) to (i, j + 1), at j * m + i
-  for (int j = 0; j < m; ++j) {
-    for (int i = 0; i < n; ++i) along_x.push_back(edge(vertex(i, j), vertex(i + 1, j)));
-  }
-  for (int j = 0; j < n; ++j) {
-    for (int i = 0; i < m; ++i) along_y.push_back(edge(vertex(i, j), vertex(i, j + 1)));
-  }
-  const auto face = [&](std::initializer_list<std::pair<Edge, bool>> uses) {
-    std::vector<EdgeUse> made;
-    for (const auto& [e, reversed] : uses) made.push_back(builder.AddEdgeUse(root, e, reversed));
-    const Loop loop = builder.AddLoop(root, made);
-    builder.AddFace(root, std::span(&loop, 1), std::nullopt, false, std::nullopt);
-  };
-  for (int j = 0; j < n; ++j) {
-    for (int i = 0; i < n; ++i) {
-      const Edge diagonal = edge(vertex(i, j), vertex(i + 1, j + 1));
-      const Edge bottom = along_x[static_cast<size_t>(j * n + i)];
-      const Edge top = along_x[static_cast<size_t>((j + 1) * n + i)];
-      const Edge left = along_y[static_cast<size_t>(j * m + i)];
-      const Edge right = along_y[static_cast<size_t>(j * m + i + 1)];
-      face({{bottom, false}, {right, false}, {diagonal, true}});
-      face({{diagonal, false}, {top, true}, {left, true}});
-    }
-  }
-  auto built = builder.Build();
-  if (!built) std::abort();
-  return std::move(*built);
-}
-
 const Model& WavyGrid() {
-  static const Model model = BuildWavyGrid(kSquares);
+  static const Model model = bench_fixtures::WavyGrid();
   return model;
 }
 
