@@ -25,6 +25,13 @@ using gfx_test::Rgba;
 const gfx::UniformBlockDesc kReadBackTint{
     .slot = 0, .stage = gfx::ShaderStage::kVertex, .size = 16, .glsl_name = "tint_params"};
 
+// Both probes write the colour their vertex stage computed.
+constexpr const char* kReadBackProbeFragment = R"(#version 410
+in vec4 probe_color;
+out vec4 frag_color;
+void main() { frag_color = probe_color; }
+)";
+
 // Red and green of the vertex colour, blue of the instance colour, alpha 1 for a vertex with its own material.
 gfx::ShaderDesc ReadBackSurfaceProbe() {
   return {.vertex_source = R"(#version 410
@@ -43,11 +50,7 @@ void main() {
   probe_color = vec4(color.r, color.g, instance_color.b, appearance_mask == 1u ? 1.0 : 0.0) * tint;
 }
 )",
-          .fragment_source = R"(#version 410
-in vec4 probe_color;
-out vec4 frag_color;
-void main() { frag_color = probe_color; }
-)",
+          .fragment_source = kReadBackProbeFragment,
           .uniform_blocks = {kReadBackTint},
           .label = "upload-surface-probe"};
 }
@@ -65,11 +68,7 @@ void main() {
   probe_color = vec4(color.rgb, explicit_color) * tint;
 }
 )",
-          .fragment_source = R"(#version 410
-in vec4 probe_color;
-out vec4 frag_color;
-void main() { frag_color = probe_color; }
-)",
+          .fragment_source = kReadBackProbeFragment,
           .uniform_blocks = {kReadBackTint},
           .label = "upload-edge-probe"};
 }

@@ -2,24 +2,17 @@
 #include <cstddef>
 
 #include "render/LineRenderer.h"
+#include "render/Matrix4.h"
 
 namespace render {
-
-namespace {
-
-std::array<float, 3> LineSegmentsToFloat(const cgmath::Point3<double>& point) {
-  return {static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z)};
-}
-
-}  // namespace
 
 std::vector<LineSegmentInstance> MakeLineSegmentInstances(std::span<const cgmath::Point3<double>> points,
                                                           const std::array<float, 4>& color) {
   std::vector<LineSegmentInstance> instances;
   instances.reserve(points.size() / 2);
   for (size_t i = 0; i + 1 < points.size(); i += 2) {
-    instances.push_back({.start = LineSegmentsToFloat(points[i]),
-                         .end = LineSegmentsToFloat(points[i + 1]),
+    instances.push_back({.start = ToFloatPoint(points[i]),
+                         .end = ToFloatPoint(points[i + 1]),
                          .color = color,
                          .explicit_color = 1.0f});
   }

@@ -10,6 +10,7 @@
 #include "detail/OverlayStipple.h"
 #include "gfx/BytesOf.h"
 #include "gfx/Device.h"
+#include "render/Matrix4.h"
 #include "render/ModelShaders.h"
 #include "render/PlacementInstance.h"
 #include "render/SurfaceVertex.h"
@@ -22,10 +23,6 @@ constexpr float kMinStipplePixelScale = 0.01f;
 // The identity placement is read per instance from this slot, beside the surface vertices.
 constexpr int kOverlayInstanceSlot = 1;
 
-
-std::array<float, 3> OverlayToFloat(const cgmath::Point3<double>& point) {
-  return {static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z)};
-}
 
 // Triangles without culling, blended over what is drawn, never writing depth.
 gfx::PipelineDesc OverlayTrianglePipeline(gfx::Shader shader, int sample_count, bool depth_tested, std::string label) {
@@ -127,7 +124,7 @@ void OverlayRenderer::DrawSolidTriangles(std::span<const cgmath::Point3<double>>
   std::vector<SurfaceVertex> vertices;
   vertices.reserve(triangles.size());
   for (const cgmath::Point3<double>& point : triangles) {
-    vertices.push_back({.position = OverlayToFloat(point),
+    vertices.push_back({.position = ToFloatPoint(point),
                         .normal = {0.0f, 0.0f, 0.0f},
                         .color = color,
                         .appearance_mask = kAppearanceOwnMaterial,
@@ -159,7 +156,7 @@ void OverlayRenderer::DrawStipple(std::span<const cgmath::Point3<double>> triang
   if (triangles.empty()) return;
   std::vector<std::array<float, 3>> positions;
   positions.reserve(triangles.size());
-  for (const cgmath::Point3<double>& point : triangles) positions.push_back(OverlayToFloat(point));
+  for (const cgmath::Point3<double>& point : triangles) positions.push_back(ToFloatPoint(point));
   const gfx::Buffer buffer =
       gfx::MakeBuffer({.data = std::as_bytes(std::span(positions)), .label = "stipple-triangle-vertices"});
   if (gfx::IsUsable(buffer)) {
