@@ -121,5 +121,23 @@ TEST(MemberIds, EqualityIgnoresHowTheIdsAreBlocked) {
   EXPECT_FALSE(grown == MemberIds(all));
 }
 
+// A list filled by PushBack is the same list as one filled by Insert, and keeps working as one after edits.
+TEST(MemberIds, PushBackBuildsTheListInsertWould) {
+  MemberIds pushed;
+  std::set<EntityId> expected;
+  for (uint64_t id = 3; id < 5000; id += 1 + id % 3) {
+    pushed.PushBack(EntityId(id));
+    expected.insert(EntityId(id));
+  }
+  ExpectSame(pushed, expected);
+  for (const uint64_t id : {uint64_t{0}, uint64_t{2500}, uint64_t{2501}, uint64_t{6000}}) {
+    pushed.Insert(EntityId(id));
+    expected.insert(EntityId(id));
+  }
+  pushed.Erase(EntityId(3));
+  expected.erase(EntityId(3));
+  ExpectSame(pushed, expected);
+}
+
 }  // namespace
 }  // namespace model::detail

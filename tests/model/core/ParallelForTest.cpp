@@ -88,5 +88,26 @@ TEST(ParallelFor, AFailedThreadStartJoinsTheStartedWorkersAndReportsTheFailure) 
   for (size_t i = 0; i < items; ++i) ASSERT_EQ(visits[i].load(), i < 2 * 16384 ? 1 : 0) << "item " << i;
 }
 
+// ParallelForAll finishes on the calling thread what no worker could take, so every item is still visited once.
+TEST(ParallelFor, ParallelForAllVisitsEveryItemOnceWhenAWorkerCannotStart) {
+  const size_t items = 65536;
+  for (const int failing_start : {1, 3}) {
+    SCOPED_TRACE(failing_start);
+    std::vector<std::atomic<int>> visits(items);
+    int starts = 0;
+    ThreadStarter fail_one = [&](std::function<void()> work) -> std::expected<std::thread, std::string> {
+      if (++starts == failing_start) return std::unexpected(std::string("no more threads"));
+      return std::thread(std::move(work));
+    };
+    ParallelForAll(
+        items,
+        [&](size_t begin, size_t end) {
+          for (size_t i = begin; i < end; ++i) visits[i].fetch_add(1);
+        },
+        4, fail_one);
+    for (size_t i = 0; i < items; ++i) ASSERT_EQ(visits[i].load(), 1) << "item " << i;
+  }
+}
+
 }  // namespace
 }  // namespace model::detail

@@ -42,6 +42,10 @@
 
 namespace model {
 
+namespace detail {
+class BulkContextBuild;
+}  // namespace detail
+
 // File readers and importers add settings, materials, layers, definitions and the contents of every drawing
 // context, then call Build. Steps write records directly (no operation, journal or undo entry) in the order of
 // the calls, so a step can only name handles that earlier steps returned; every handle a step returns stays valid
@@ -134,6 +138,7 @@ class ModelBuilder {
   [[nodiscard]] std::expected<Model, ModelError> Build();
 
  private:
+  friend class detail::BulkContextBuild;
   struct Impl;
   // The builder's state while it is building; a builder that handed its model over (or was moved from) holds none,
   // and any step on it fails the CHECK.

@@ -6,18 +6,6 @@
 #include <vector>
 
 namespace model::detail {
-namespace {
-
-std::expected<std::thread, std::string> StartThread(std::function<void()> work) {
-  // The thread facility reports failure by exception; this is its boundary.
-  try {
-    return std::thread(std::move(work));
-  } catch (const std::system_error& error) {
-    return std::unexpected(std::string(error.what()));
-  }
-}
-
-}  // namespace
 
 ParallelPlan PlanParallelPass(size_t items, unsigned hardware_threads) {
   ParallelPlan plan;
@@ -31,31 +19,70 @@ ParallelPlan PlanParallelPass(size_t items, unsigned hardware_threads) {
   return plan;
 }
 
-std::expected<void, std::string> ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body) {
-  // Asking for the processor count reads a system file on some machines: short passes never need it.
-  const unsigned hardware_threads = items >= kParallelMinItems ? std::thread::hardware_concurrency() : 1;
-  return ParallelFor(items, body, hardware_threads, StartThread);
+namespace {
+
+std::expected<std::thread, std::string> StartThread(std::function<void()> work) {
+  // The thread facility reports failure by exception; this is its boundary.
+  try {
+    return std::thread(std::move(work));
+  } catch (const std::system_error& error) {
+    return std::unexpected(std::string(error.what()));
+  }
 }
 
-std::expected<void, std::string> ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body,
-                                             unsigned hardware_threads, const ThreadStarter& start) {
+unsigned HardwareThreadsFor(size_t items) {
+  // Asking for the processor count reads a system file on some machines: short passes never need it.
+  return items >= kParallelMinItems ? std::thread::hardware_concurrency() : 1;
+}
+
+// Runs the pass; when a worker cannot be started, the workers already running are joined and the items from
+// `first_skipped` on have not been visited.
+struct PassOutcome {
+  std::expected<void, std::string> result;
+  size_t first_skipped = 0;
+};
+
+PassOutcome RunPass(size_t items, const std::function<void(size_t, size_t)>& body, unsigned hardware_threads,
+                    const ThreadStarter& start) {
   if (items == 0) return {};
   const ParallelPlan plan = PlanParallelPass(items, hardware_threads);
   std::vector<std::thread> workers;
   workers.reserve(plan.workers);
-  std::expected<void, std::string> result;
+  PassOutcome outcome;
   for (size_t w = 0; w < plan.workers; ++w) {
     const size_t begin = w * plan.chunk_size;
     auto thread = start([&body, begin, end = begin + plan.chunk_size] { body(begin, end); });
     if (!thread) {
-      result = std::unexpected(std::move(thread.error()));
+      outcome.result = std::unexpected(std::move(thread.error()));
       break;
     }
     workers.push_back(std::move(*thread));
   }
-  if (result) body(workers.size() * plan.chunk_size, items);
+  outcome.first_skipped = workers.size() * plan.chunk_size;
+  if (outcome.result) body(outcome.first_skipped, items);
   for (auto& worker : workers) worker.join();
-  return result;
+  return outcome;
+}
+
+}  // namespace
+
+std::expected<void, std::string> ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body) {
+  return ParallelFor(items, body, HardwareThreadsFor(items), StartThread);
+}
+
+std::expected<void, std::string> ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body,
+                                             unsigned hardware_threads, const ThreadStarter& start) {
+  return RunPass(items, body, hardware_threads, start).result;
+}
+
+void ParallelForAll(size_t items, const std::function<void(size_t, size_t)>& body) {
+  ParallelForAll(items, body, HardwareThreadsFor(items), StartThread);
+}
+
+void ParallelForAll(size_t items, const std::function<void(size_t, size_t)>& body, unsigned hardware_threads,
+                    const ThreadStarter& start) {
+  const PassOutcome outcome = RunPass(items, body, hardware_threads, start);
+  if (!outcome.result) body(outcome.first_skipped, items);
 }
 
 }  // namespace model::detail

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/detail/LargePages.h"
+#include "core/detail/BulkContextBuild.h"
 #include "file/detail/ProjectTableReaders.h"
 
 namespace project {
@@ -35,39 +35,54 @@ void SetLayer(model::ModelBuilder& builder, const ProjectHandles& handles, const
   (void)builder.SetElementLayer(element, handles.layers[static_cast<size_t>(layer)]);
 }
 
-// Scratch lists reused from item to item, and the ids of the context's own vertices, edges and loops by file
-// index. Ids rather than handles: a million faces make millions of them, and a handle is four times the size.
+// The id of a project-wide handle by file index; -1 means none.
+template <typename Handle>
+model::detail::OptionalId IdAt(const std::vector<Handle>& handles, int32_t index) {
+  if (index == -1) return std::nullopt;
+  return handles[static_cast<size_t>(index)].GetId();
+}
+
+// The vertices, edges, loops and faces of a context come by the million: they are created a kind at a time from
+// several threads, their ids following from their file indices. Curves and the rest go through the builder's steps.
 struct ContextBuild {
   model::ModelBuilder& builder;
   const model::Entities& context;
   ProjectHandles& handles;
-  std::vector<model::EntityId> vertices;
-  std::vector<model::EntityId> edges;
-  std::vector<model::EntityId> loops;
+  model::EntityId first_vertex;
+  model::EntityId first_edge;
   std::vector<model::Edge> curve_edges;
-  std::vector<model::EdgeUse> edge_uses;
-  std::vector<model::Loop> face_loops;
 
-  template <typename Kind>
-  Kind HandleAt(const std::vector<model::EntityId>& ids, uint32_t index) const {
-    return Kind(context.GetState(), ids[index]);
-  }
+  model::EntityId VertexId(uint32_t index) const { return model::EntityId(first_vertex.GetValue() + index); }
+  model::EntityId EdgeId(uint32_t index) const { return model::EntityId(first_edge.GetValue() + index); }
 
-  void AddEdges(const Entities& entities) {
-    for (const Edge* edge : *entities.edges()) {
-      const model::Edge made = builder.AddEdge(
-          context, HandleAt<model::Vertex>(vertices, edge->start()), HandleAt<model::Vertex>(vertices, edge->end()),
-          MaterialAt(handles, edge->material()), edge->soft(), edge->smooth(), edge->hidden());
-      edges.push_back(made.GetId());
-      ApplyElementPluginData(builder, made, edge->plugin_data());
-      SetLayer(builder, handles, made, edge->layer());
+  void AddVerticesAndEdges(model::detail::BulkContextBuild& bulk, const Entities& entities) {
+    const auto& vertices = *entities.vertices();
+    first_vertex = bulk.AddVertices(vertices.size(), [&](uint64_t i) {
+      return ToPoint(*vertices.Get(static_cast<uint32_t>(i)));
+    });
+    const auto& edges = *entities.edges();
+    first_edge = bulk.AddEdges(edges.size(), [&](uint64_t i) {
+      const Edge& edge = *edges.Get(static_cast<uint32_t>(i));
+      model::detail::EdgeRecord record;
+      record.start = VertexId(edge.start());
+      record.end = VertexId(edge.end());
+      record.material = IdAt(handles.materials, edge.material());
+      record.soft = edge.soft();
+      record.smooth = edge.smooth();
+      record.hidden = edge.hidden();
+      record.layer = IdAt(handles.layers, edge.layer());
+      return record;
+    });
+    for (uint32_t i = 0; i < edges.size(); ++i) {
+      if (const auto* entries = edges.Get(i)->plugin_data(); entries != nullptr)
+        ApplyElementPluginData(builder, model::Edge(context.GetState(), EdgeId(i)), entries);
     }
   }
 
   void AddCurves(const Entities& entities) {
     for (const Curve* curve : *entities.curves()) {
       curve_edges.clear();
-      for (const uint32_t edge : *curve->edges()) curve_edges.push_back(HandleAt<model::Edge>(edges, edge));
+      for (const uint32_t edge : *curve->edges()) curve_edges.emplace_back(context.GetState(), EdgeId(edge));
       if (!curve->is_arc()) {
         builder.AddCurve(context, curve_edges);
         continue;
@@ -78,26 +93,41 @@ struct ContextBuild {
     }
   }
 
-  void AddLoops(const Entities& entities) {
-    for (const Loop* loop : *entities.loops()) {
-      edge_uses.clear();
-      for (const EdgeUse* use : *loop->edge_uses())
-        edge_uses.push_back(builder.AddEdgeUse(context, HandleAt<model::Edge>(edges, use->edge()), use->reversed()));
-      loops.push_back(builder.AddLoop(context, edge_uses).GetId());
-    }
-  }
-
-  void AddFaces(const Entities& entities) {
-    for (const Face* face : *entities.faces()) {
-      face_loops.clear();
-      for (const uint32_t loop : *face->loops()) face_loops.push_back(HandleAt<model::Loop>(loops, loop));
+  void AddLoopsAndFaces(model::detail::BulkContextBuild& bulk, const Entities& entities) {
+    const auto& loops = *entities.loops();
+    const auto& faces = *entities.faces();
+    model::detail::BulkLoops loop_source;
+    loop_source.count = loops.size();
+    loop_source.use_count = [&](uint64_t loop) { return loops.Get(static_cast<uint32_t>(loop))->edge_uses()->size(); };
+    loop_source.use_at = [&](uint64_t loop, uint32_t k) {
+      const EdgeUse& use = *loops.Get(static_cast<uint32_t>(loop))->edge_uses()->Get(k);
+      model::detail::EdgeUseRecord record;
+      record.edge = EdgeId(use.edge());
+      record.reversed = use.reversed();
+      return record;
+    };
+    model::detail::BulkFaces face_source;
+    face_source.count = faces.size();
+    face_source.loop_count = [&](uint64_t face) { return faces.Get(static_cast<uint32_t>(face))->loops()->size(); };
+    face_source.loop_at = [&](uint64_t face, uint32_t j) -> uint64_t {
+      return faces.Get(static_cast<uint32_t>(face))->loops()->Get(j);
+    };
+    face_source.face_at = [&](uint64_t i) {
+      const Face& face = *faces.Get(static_cast<uint32_t>(i));
       // The back material and its placement count only for a face without a front material.
-      const bool back = face->material() == -1 && face->back_material() != -1;
-      const model::Face made =
-          builder.AddFace(context, face_loops, MaterialAt(handles, back ? face->back_material() : face->material()),
-                          face->hidden(), PlacementOf(back ? face->back_uv_transform() : face->uv_transform()));
-      ApplyElementPluginData(builder, made, face->plugin_data());
-      SetLayer(builder, handles, made, face->layer());
+      const bool back = face.material() == -1 && face.back_material() != -1;
+      model::detail::FaceRecord record;
+      record.material = IdAt(handles.materials, back ? face.back_material() : face.material());
+      record.hidden = face.hidden();
+      record.uv_transform = PlacementOf(back ? face.back_uv_transform() : face.uv_transform());
+      record.layer = IdAt(handles.layers, face.layer());
+      return record;
+    };
+    const model::EntityId first_face = bulk.AddLoopsAndFaces(loop_source, face_source);
+    for (uint32_t i = 0; i < faces.size(); ++i) {
+      if (const auto* entries = faces.Get(i)->plugin_data(); entries != nullptr)
+        ApplyElementPluginData(builder, model::Face(context.GetState(), model::EntityId(first_face.GetValue() + i)),
+                               entries);
     }
   }
 
@@ -183,16 +213,11 @@ void ApplyElementPluginData(model::ModelBuilder& builder, const model::Entity& e
 
 void BuildModelFromProject(model::ModelBuilder& builder, const model::Entities& context, const Entities& entities,
                            ProjectHandles& handles) {
-  ContextBuild build{builder, context, handles, {}, {}, {}, {}, {}, {}};
-  model::detail::ReserveInLargePages(build.vertices, entities.vertices()->size());
-  model::detail::ReserveInLargePages(build.edges, entities.edges()->size());
-  model::detail::ReserveInLargePages(build.loops, entities.loops()->size());
-  for (const Vec3* vertex : *entities.vertices())
-    build.vertices.push_back(builder.AddVertex(context, ToPoint(*vertex)).GetId());
-  build.AddEdges(entities);
+  ContextBuild build{builder, context, handles, {}, {}, {}};
+  model::detail::BulkContextBuild bulk(builder, context);
+  build.AddVerticesAndEdges(bulk, entities);
   build.AddCurves(entities);
-  build.AddLoops(entities);
-  build.AddFaces(entities);
+  build.AddLoopsAndFaces(bulk, entities);
   build.AddAnnotations(entities);
   build.AddContainers(entities);
 }

@@ -12,9 +12,25 @@ LargePageBlocks& FaceBlocks() {
   return *blocks;
 }
 
+thread_local FaceAllocationBatch* current_batch = nullptr;
+
 }  // namespace
 
+FaceAllocationBatch::FaceAllocationBatch(size_t faces) : blocks_(FaceBlocks().TakeMany(faces)) {
+  current_batch = this;
+}
+
+FaceAllocationBatch::~FaceAllocationBatch() {
+  current_batch = nullptr;
+  FaceBlocks().GiveMany(blocks_);
+}
+
 void* FaceRecord::operator new(size_t) {
+  if (current_batch != nullptr && !current_batch->blocks_.empty()) {
+    void* block = current_batch->blocks_.back();
+    current_batch->blocks_.pop_back();
+    return block;
+  }
   return FaceBlocks().Take();
 }
 

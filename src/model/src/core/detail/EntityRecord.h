@@ -147,6 +147,21 @@ struct FaceRecord {
 
 static_assert(sizeof(FaceRecord) <= 64);
 
+// While one lives, the face records its thread creates take the memory it reserved, so that threads creating
+// faces by the million do not queue for the shared pool's lock face by face. Unused reservations go back when it
+// ends. At most one per thread at a time.
+class FaceAllocationBatch {
+ public:
+  explicit FaceAllocationBatch(size_t faces);
+  FaceAllocationBatch(const FaceAllocationBatch&) = delete;
+  FaceAllocationBatch& operator=(const FaceAllocationBatch&) = delete;
+  ~FaceAllocationBatch();
+
+ private:
+  friend struct FaceRecord;
+  std::vector<void*> blocks_;
+};
+
 struct ComponentDefinitionRecord {
   std::string name;
   uint64_t context = 0;  // index of the definition's own drawing context

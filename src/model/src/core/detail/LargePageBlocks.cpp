@@ -19,6 +19,33 @@ uintptr_t LargePageBlocks::RegionOf(const void* block) {
 
 void* LargePageBlocks::Take() {
   std::scoped_lock lock(mutex_);
+  return TakeLocked();
+}
+
+void LargePageBlocks::Give(void* block) {
+  std::scoped_lock lock(mutex_);
+  GiveLocked(block);
+}
+
+std::vector<void*> LargePageBlocks::TakeMany(size_t count) {
+  std::vector<void*> blocks;
+  blocks.reserve(count);
+  std::scoped_lock lock(mutex_);
+  try {
+    for (size_t i = 0; i < count; ++i) blocks.push_back(TakeLocked());
+  } catch (...) {
+    for (void* block : blocks) GiveLocked(block);
+    throw;
+  }
+  return blocks;
+}
+
+void LargePageBlocks::GiveMany(std::span<void* const> blocks) {
+  std::scoped_lock lock(mutex_);
+  for (void* block : blocks) GiveLocked(block);
+}
+
+void* LargePageBlocks::TakeLocked() {
   if (free_.empty()) AddRegion();
   void* block = free_.back();
   free_.pop_back();
@@ -28,8 +55,7 @@ void* LargePageBlocks::Take() {
   return block;
 }
 
-void LargePageBlocks::Give(void* block) {
-  std::scoped_lock lock(mutex_);
+void LargePageBlocks::GiveLocked(void* block) {
   const uintptr_t region = RegionOf(block);
   free_.push_back(block);
   if (--in_use_[region] != 0) return;

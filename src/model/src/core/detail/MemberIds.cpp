@@ -62,6 +62,14 @@ MemberIds::Block MemberIds::FullSizeBlock() {
   return block;
 }
 
+void MemberIds::PushBackInNewBlock(EntityId id) {
+  // The first block grows as needed, so that short lists stay small; later ones start at full size.
+  blocks_.push_back(blocks_.empty() ? Block() : FullSizeBlock());
+  blocks_.back().push_back(id);
+  ++size_;
+  Renumber(blocks_.size() - 1);
+}
+
 size_t MemberIds::FindBlock(EntityId id) const {
   const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), id,
                                       [](EntityId value, const Block& block) { return value < block.front(); });

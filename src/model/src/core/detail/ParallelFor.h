@@ -36,5 +36,10 @@ using ThreadStarter = std::function<std::expected<std::thread, std::string>(std:
 [[nodiscard]] std::expected<void, std::string> ParallelFor(size_t items,
                                                            const std::function<void(size_t, size_t)>& body,
                                                            unsigned hardware_threads, const ThreadStarter& start);
+// ParallelFor that never skips a range: the ranges no worker could take run on the calling thread, so a body
+// that must run exactly once per item (placing records, say) needs no fallback of its own.
+void ParallelForAll(size_t items, const std::function<void(size_t, size_t)>& body);
+void ParallelForAll(size_t items, const std::function<void(size_t, size_t)>& body, unsigned hardware_threads,
+                    const ThreadStarter& start);
 
 }  // namespace model::detail

@@ -1,0 +1,124 @@
+// Bulk creation of a drawing context's vertices, edges, loops with their edge uses, and faces.
+#include "core/detail/BulkContextBuild.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/detail/Check.h"
+#include "core/detail/LargePages.h"
+#include "core/detail/ModelBuilderImpl.h"
+#include "core/detail/ModelState.h"
+#include "core/detail/ParallelFor.h"
+
+namespace model::detail {
+namespace {
+
+constexpr std::string_view kBulkBuildSource = "src\\model\\src\\BulkContextBuild";
+
+}  // namespace
+
+BulkContextBuild::BulkContextBuild(ModelBuilder& builder, const Entities& context) : impl_(builder.Building()) {
+  const std::optional<uint64_t> resolved = impl_.ResolveContext(context);
+  QUARVEL_CHECK(resolved.has_value(), kBulkBuildSource, "bulk contents need a drawing context of their builder");
+  context_ = *resolved;
+}
+
+ModelState& BulkContextBuild::State() const {
+  return *impl_.state;
+}
+
+EntityId BulkContextBuild::AddVertices(uint64_t count, const std::function<Point3(uint64_t)>& position_at) {
+  return AddRecords(count, EntityType::kVertex, [&](uint64_t i) { return EntityPayload(VertexRecord{position_at(i)}); });
+}
+
+EntityId BulkContextBuild::AddEdges(uint64_t count, const std::function<EdgeRecord(uint64_t)>& edge_at) {
+  return AddRecords(count, EntityType::kEdge, [&](uint64_t i) { return EntityPayload(edge_at(i)); });
+}
+
+EntityId BulkContextBuild::AddRecords(uint64_t count, EntityType type,
+                                      const std::function<EntityPayload(uint64_t)>& payload_at) {
+  RecordStore& records = State().entities;
+  const uint64_t first = records.Count();
+  // Every chunk exists before the workers start, and the first writes to the fresh memory spread over them.
+  records.MakeRoom(first + count);
+  ParallelForAll(count, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) records.Place(EntityId(first + i), {type, false, payload_at(i)});
+  });
+  records.RaiseCount(first + count);
+  EnterRange(type, first, count);
+  return EntityId(first);
+}
+
+void BulkContextBuild::EnterRange(EntityType type, uint64_t first, uint64_t count) {
+  MemberIds& list = State().MemberList(context_, MemberListOfType(type));
+  for (uint64_t id = first; id < first + count; ++id) list.PushBack(EntityId(id));
+  if (!IsElementType(type)) return;
+  MemberIds& elements = State().MemberList(context_, ListNumber::kElements);
+  for (uint64_t id = first; id < first + count; ++id) elements.PushBack(EntityId(id));
+}
+
+EntityId BulkContextBuild::AddLoopsAndFaces(const BulkLoops& loops, const BulkFaces& faces) {
+  RecordStore& records = State().entities;
+  // Loop i's edge uses take the ids from starts[i] on and the loop the id just below starts[i + 1].
+  std::vector<uint64_t> starts;
+  ReserveInLargePages(starts, loops.count + 1);
+  starts.push_back(records.Count());
+  for (uint64_t i = 0; i < loops.count; ++i) starts.push_back(starts.back() + loops.use_count(i) + 1);
+  const auto loop_id = [&](uint64_t loop) { return EntityId(starts[loop + 1] - 1); };
+  const uint64_t first_face = starts.back();
+
+  // In face order, so that a loop two faces list ends with the later one, as one-at-a-time steps leave it.
+  std::vector<EntityId> face_of_loop;
+  ReserveInLargePages(face_of_loop, loops.count);
+  face_of_loop.resize(loops.count);
+  for (uint64_t f = 0; f < faces.count; ++f) {
+    const uint32_t n = faces.loop_count(f);
+    for (uint32_t j = 0; j < n; ++j) {
+      const uint64_t loop = faces.loop_at(f, j);
+      QUARVEL_CHECK(loop < loops.count, kBulkBuildSource, "a face names loop {}, beyond the loops built", loop);
+      face_of_loop[loop] = EntityId(first_face + f);
+    }
+  }
+
+  records.MakeRoom(first_face + faces.count);
+  ParallelForAll(loops.count, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const EntityId id = loop_id(i);
+      LoopRecord loop;
+      loop.face = face_of_loop[i];
+      loop.edge_uses.reserve(id.GetValue() - starts[i]);
+      for (uint64_t use_id = starts[i]; use_id < id.GetValue(); ++use_id) {
+        EdgeUseRecord use = loops.use_at(i, static_cast<uint32_t>(use_id - starts[i]));
+        use.loop = id;
+        use.face = loop.face;
+        records.Place(EntityId(use_id), {EntityType::kEdgeUse, false, use});
+        loop.edge_uses.emplace_back(use_id);
+      }
+      records.Place(id, {EntityType::kLoop, false, std::move(loop)});
+    }
+  });
+  ParallelForAll(faces.count, [&](size_t begin, size_t end) {
+    const FaceAllocationBatch batch(end - begin);
+    for (size_t f = begin; f < end; ++f) {
+      FaceRecord face = faces.face_at(f);
+      const uint32_t n = faces.loop_count(f);
+      face.loops.reserve(n);
+      for (uint32_t j = 0; j < n; ++j) face.loops.push_back(loop_id(faces.loop_at(f, j)));
+      records.Place(EntityId(first_face + f), {EntityType::kFace, false, std::move(face)});
+    }
+  });
+  records.RaiseCount(first_face + faces.count);
+
+  MemberIds& uses = State().MemberList(context_, ListNumber::kEdgeUses);
+  MemberIds& loop_list = State().MemberList(context_, ListNumber::kLoops);
+  for (uint64_t i = 0; i < loops.count; ++i) {
+    for (uint64_t use_id = starts[i]; use_id + 1 < starts[i + 1]; ++use_id) uses.PushBack(EntityId(use_id));
+    loop_list.PushBack(loop_id(i));
+  }
+  EnterRange(EntityType::kFace, first_face, faces.count);
+  return EntityId(first_face);
+}
+
+}  // namespace model::detail

@@ -1,0 +1,61 @@
+// Creating the bulk of a drawing context's contents a whole kind at a time, with the records placed from several
+// threads: how a file of millions of vertices, edges, loops and faces is read back without a step per record.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "core/detail/EntityRecord.h"
+#include "model/Entities.h"
+#include "model/ModelBuilder.h"
+
+namespace model::detail {
+
+class ModelState;
+
+// The loops to create, each with its edge uses; loop numbers count from 0 within one AddLoopsAndFaces.
+struct BulkLoops {
+  uint64_t count = 0;
+  std::function<uint32_t(uint64_t loop)> use_count;
+  // The edge and direction of a loop's k-th edge use; the loop and face are filled in.
+  std::function<EdgeUseRecord(uint64_t loop, uint32_t k)> use_at;
+};
+
+// The faces to create; each names its loops by loop number, the outer loop first.
+struct BulkFaces {
+  uint64_t count = 0;
+  std::function<uint32_t(uint64_t face)> loop_count;
+  std::function<uint64_t(uint64_t face, uint32_t j)> loop_at;
+  // Everything of the face's record but its loops, which are filled in.
+  std::function<FaceRecord(uint64_t face)> face_at;
+};
+
+// Each step makes exactly the records, list entries and back-references that the builder's one-at-a-time steps
+// make for the same items in the same order, ids included. Parts are named by id, and no step checks them: they
+// must be this builder's (Build's validator refuses a part of the wrong kind).
+class BulkContextBuild {
+ public:
+  // `context` must be the builder's own.
+  BulkContextBuild(ModelBuilder& builder, const Entities& context);
+
+  // `count` vertices, the i-th at position_at(i); returns the first one's id, the others following it.
+  EntityId AddVertices(uint64_t count, const std::function<Point3(uint64_t)>& position_at);
+  // `count` edges, edge_at(i) making the i-th record; returns the first one's id.
+  EntityId AddEdges(uint64_t count, const std::function<EdgeRecord(uint64_t)>& edge_at);
+  // The loops, each after its edge uses as AddEdgeUse and AddLoop make them, then the faces as AddFace makes them
+  // (a loop that two faces list belongs to the later one). A face naming a loop number not below the loop count
+  // stops the program. Returns the first face's id.
+  EntityId AddLoopsAndFaces(const BulkLoops& loops, const BulkFaces& faces);
+
+ private:
+  ModelState& State() const;
+  // Places `count` records of one type from several threads, then enters them in the context's lists.
+  EntityId AddRecords(uint64_t count, EntityType type, const std::function<EntityPayload(uint64_t)>& payload_at);
+  // Enters ids first to first + count - 1 in the list of their type (and the elements list for elements).
+  void EnterRange(EntityType type, uint64_t first, uint64_t count);
+
+  ModelBuilder::Impl& impl_;
+  uint64_t context_ = 0;
+};
+
+}  // namespace model::detail
