@@ -136,32 +136,11 @@ class DerivedRebuild {
     ParallelOver(contents.vertices, [&](EntityId id) { VertexEntry(records, id); });
     ParallelOver(contents.edges, [&](EntityId id) { EdgeEntry(records, id); });
     // Edge uses, loops, faces and curves span the boxes of their parts, computed in that order.
-    state_.element_bounds.ReserveKept(contents.loops.size() + contents.curves.size());
     ParallelOver(contents.edge_uses, [&](EntityId id) { EdgeUseEntry(records, id); });
-    KeepUnions<LoopRecord>(contents.loops, [](const LoopRecord& loop) { return std::span(loop.edge_uses); });
+    ParallelOver(contents.loops, [&](EntityId id) { LoopEntry(records, id); });
     ParallelOver(contents.faces, [&](EntityId id) { FaceEntry(records, id); });
+    state_.element_bounds.ReserveKept(contents.curves.size());
     for (const EntityId id : contents.curves) CurveEntry(records, id);
-  }
-
-  // The boxes of loops: the table hands out kept boxes one at a time, so the unions are computed in
-  // parallel a batch at a time and then kept in list order.
-  template <typename Payload, typename PartsOf>
-  void KeepUnions(const MemberIds& ids, const PartsOf& parts_of) {
-    constexpr size_t kBatch = size_t{1} << 17;
-    std::vector<std::optional<BBox3>> boxes(std::min(kBatch, ids.size()));
-    for (size_t first = 0; first < ids.size(); first += kBatch) {
-      const size_t count = std::min(kBatch, ids.size() - first);
-      auto body = [&](size_t begin, size_t end) {
-        auto id = ids.At(first + begin);
-        for (size_t i = begin; i < end; ++i, ++id) {
-          const auto* payload = state_.entities[*id].payload.template GetIf<Payload>();
-          boxes[i] = payload != nullptr ? UnionOf(parts_of(*payload)) : std::nullopt;
-        }
-      };
-      if (!ParallelFor(count, body)) body(0, count);
-      auto id = ids.At(first);
-      for (size_t i = 0; i < count; ++i, ++id) state_.element_bounds.SetBox(*id, boxes[i]);
-    }
   }
 
   // The entries of the touched records and of every entity whose box spans theirs: a vertex's edges, an edge's
@@ -255,15 +234,15 @@ class DerivedRebuild {
   }
   void EdgeUseEntry(const RecordStore& records, EntityId id) {
     const auto* use = records[id].payload.GetIf<EdgeUseRecord>();
-    state_.element_bounds.SetDerived(id, use != nullptr && UnionOf(std::span(&use->edge, 1)).has_value());
+    state_.element_bounds.SetDerived(id, use != nullptr && AnyHasBox(std::span(&use->edge, 1)));
   }
   void LoopEntry(const RecordStore& records, EntityId id) {
     const auto* loop = records[id].payload.GetIf<LoopRecord>();
-    state_.element_bounds.SetBox(id, loop ? UnionOf(loop->edge_uses) : std::nullopt);
+    state_.element_bounds.SetDerived(id, loop != nullptr && AnyHasBox(loop->edge_uses));
   }
   void FaceEntry(const RecordStore& records, EntityId id) {
     const auto* face = records[id].payload.GetIf<FaceRecord>();
-    state_.element_bounds.SetDerived(id, face != nullptr && UnionOf(face->loops).has_value());
+    state_.element_bounds.SetDerived(id, face != nullptr && AnyHasBox(face->loops));
   }
   void CurveEntry(const RecordStore& records, EntityId id) {
     const auto& payload = records[id].payload;
@@ -271,6 +250,11 @@ class DerivedRebuild {
     if (const auto* curve = payload.GetIf<CurveRecord>()) box = UnionOf(curve->edges);
     if (const auto* arc = payload.GetIf<ArcCurveRecord>()) box = UnionOf(arc->edges);
     state_.element_bounds.SetBox(id, box);
+  }
+
+  // Whether a part has a box, which its entry already says: parts' entries are set before their holders'.
+  bool AnyHasBox(std::span<const EntityId> parts) const {
+    return std::ranges::any_of(parts, [&](EntityId part) { return state_.element_bounds.HasBox(part); });
   }
 
   // The union of the boxes of the parts that have one.

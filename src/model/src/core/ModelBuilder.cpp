@@ -255,9 +255,7 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
   state.query_indices = detail::QueryIndices();
   state.plugin_data_tally.clear();
   for (const auto& [plugin, data] : state.document_data) state.TallyPluginData(plugin, data.size(), true);
-  for (uint64_t id = 0; id < state.entities.Count(); ++id) {
-    state.TallyRecordPluginData(state.entities[EntityId(id)], true);
-  }
+  state.TallyEveryRecordPluginData();
   return Model::Adopt(std::move(impl.state));
 }
 

@@ -1,13 +1,20 @@
 // Project paths, whole-file reading and atomic replacement of project files.
 #include "model/project/ProjectFiles.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
 #include "core/detail/LargePages.h"
+#include "core/detail/ParallelFor.h"
 #include "foundation/files/AtomicFile.h"
 
 namespace project {
@@ -24,6 +31,50 @@ std::optional<std::string> ProjectPathExtension(const std::filesystem::path& pat
   const size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return std::nullopt;
   return name.substr(dot);
+}
+
+// Reads the file's first `bytes.size()` bytes from several threads at once: a large file's buffer is fresh
+// memory, whose first touch costs more than the copy, and the threads take those faults side by side.
+bool ReadWhole(int descriptor, std::span<uint8_t> bytes) {
+  constexpr size_t kUnitBytes = 64;
+  std::atomic<bool> complete = true;
+  model::detail::ParallelForAll((bytes.size() + kUnitBytes - 1) / kUnitBytes, [&](size_t begin, size_t end) {
+    size_t offset = begin * kUnitBytes;
+    const size_t stop = std::min(bytes.size(), end * kUnitBytes);
+    while (offset < stop && complete.load(std::memory_order_relaxed)) {
+      const ssize_t read = ::pread(descriptor, bytes.data() + offset, stop - offset, static_cast<off_t>(offset));
+      if (read < 0 && errno == EINTR) continue;
+      // An error, or the end of a file that shrank since its size was taken.
+      if (read <= 0) {
+        complete = false;
+        return;
+      }
+      offset += static_cast<size_t>(read);
+    }
+  });
+  return complete;
+}
+
+struct FileBytes {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
+};
+
+std::expected<FileBytes, std::string> ReadOpenFile(int descriptor, const std::filesystem::path& path) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return std::unexpected("Could not open project '" + path.string() + "'");
+  if (status.st_size < 0 || static_cast<uint64_t>(status.st_size) > kMaxProjectFileSize) {
+    return std::unexpected(std::string("Project exceeds the supported file size"));
+  }
+  FileBytes file;
+  file.size = static_cast<size_t>(status.st_size);
+  // Left unfilled: the reads write every byte.
+  file.bytes = std::make_unique_for_overwrite<uint8_t[]>(file.size);
+  model::detail::AdviseLargePages(file.bytes.get(), file.size);
+  if (!ReadWhole(descriptor, std::span(file.bytes.get(), file.size))) {
+    return std::unexpected(std::string("Could not read the complete project"));
+  }
+  return file;
 }
 
 bool IsReadOnlyFile(const std::filesystem::path& path) {
@@ -56,27 +107,14 @@ std::expected<std::filesystem::path, std::string> NormalizeProjectPath(std::file
 }
 
 std::expected<DecodedProject, std::string> ReadProjectFile(const std::filesystem::path& path) {
-  std::unique_ptr<uint8_t[]> bytes;
-  size_t size = 0;
-  {
-    std::error_code error;
-    std::ifstream stream;
-    if (!std::filesystem::is_directory(path, error)) stream.open(path, std::ios::binary | std::ios::ate);
-    if (!stream.is_open()) return std::unexpected("Could not open project '" + path.string() + "'");
-    const std::streamoff length = stream.tellg();
-    if (length < 0 || static_cast<uint64_t>(length) > kMaxProjectFileSize) {
-      return std::unexpected(std::string("Project exceeds the supported file size"));
-    }
-    size = static_cast<size_t>(length);
-    // Left unfilled: the read writes every byte.
-    bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
-    model::detail::AdviseLargePages(bytes.get(), size);
-    stream.seekg(0);
-    if (!stream.read(reinterpret_cast<char*>(bytes.get()), length) || stream.gcount() != length) {
-      return std::unexpected(std::string("Could not read the complete project"));
-    }
-  }
-  return DecodeProject(std::span(bytes.get(), size));
+  std::error_code error;
+  const int descriptor =
+      std::filesystem::is_directory(path, error) ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return std::unexpected("Could not open project '" + path.string() + "'");
+  std::expected<FileBytes, std::string> file = ReadOpenFile(descriptor, path);
+  ::close(descriptor);
+  if (!file) return std::unexpected(std::move(file.error()));
+  return DecodeProject(std::span(file->bytes.get(), file->size));
 }
 
 std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {

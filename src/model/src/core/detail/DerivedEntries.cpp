@@ -67,12 +67,15 @@ std::optional<BBox3> ElementBoundsTable::Bounds(const RecordStore& records, Enti
   if (record.payload.Holds<VertexRecord>()) return VertexBox(records, id);
   if (const auto* edge = record.payload.GetIf<EdgeRecord>()) return EdgeBox(records, *edge);
   if (const auto* use = record.payload.GetIf<EdgeUseRecord>()) return Bounds(records, use->edge);
-  if (const auto* face = record.payload.GetIf<FaceRecord>()) {
-    std::optional<BBox3> box;
-    for (const EntityId loop : face->loops) Grow(box, Bounds(records, loop));
-    return box;
-  }
+  if (const auto* loop = record.payload.GetIf<LoopRecord>()) return UnionOf(records, loop->edge_uses);
+  if (const auto* face = record.payload.GetIf<FaceRecord>()) return UnionOf(records, face->loops);
   return std::nullopt;
+}
+
+std::optional<BBox3> ElementBoundsTable::UnionOf(const RecordStore& records, std::span<const EntityId> parts) const {
+  std::optional<BBox3> box;
+  for (const EntityId part : parts) Grow(box, Bounds(records, part));
+  return box;
 }
 
 void ElementBoundsTable::SetBox(EntityId id, const std::optional<BBox3>& box) {

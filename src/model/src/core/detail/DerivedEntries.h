@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "foundation/cgmath/BBox3.h"
@@ -25,9 +26,9 @@ bool HasEdgeBox(const RecordStore& records, const EdgeRecord& edge);
 
 // Per record id, the entity's derived entry: its optional box in the coordinates of its own context. Nothing is
 // kept that the records already say: a vertex's box is its position, an edge's spans its two ends, an edge use's
-// is its edge's and a face's spans its loops' boxes, so for these the table keeps only whether the last rebuild
-// gave them a box, and reading one computes it from the records. The boxes of the other entities (loops, curves,
-// groups, instances) are kept as the rebuild computed them.
+// is its edge's, a loop's spans its uses' boxes and a face's its loops', so for these the table keeps only whether
+// the last rebuild gave them a box, and reading one computes it from the records. The boxes of the other entities
+// (curves, groups, instances) are kept as the rebuild computed them.
 class ElementBoundsTable {
  public:
   // The number of entries, one per record id from 0.
@@ -35,9 +36,11 @@ class ElementBoundsTable {
   // Grows with entries without a box, or drops the entries from `size` on.
   void Resize(uint64_t size);
 
+  // Whether the entity has a box, as the last rebuild found; false for an id beyond the table.
+  bool HasBox(EntityId id) const { return id.GetValue() < entries_.size() && entries_[id.GetValue()] != kNone; }
   // The entity's box; none for an id beyond the table.
   std::optional<BBox3> Bounds(const RecordStore& records, EntityId id) const;
-  // For a vertex, edge, edge use or face: whether it has the box its records say. Entries of different ids may be
+  // For a vertex, edge, edge use, loop or face: whether it has the box its records say. Entries of different ids may be
   // set from different threads at once.
   void SetDerived(EntityId id, bool has_box) { entries_[id.GetValue()] = has_box ? kFromRecords : kNone; }
   // For the other entities: the box to keep.
@@ -53,6 +56,7 @@ class ElementBoundsTable {
   static constexpr uint32_t kFirstKept = 2;
 
   void Release(uint32_t& entry);
+  std::optional<BBox3> UnionOf(const RecordStore& records, std::span<const EntityId> parts) const;
 
   std::vector<uint32_t> entries_;  // one per id
   std::vector<BBox3> kept_;

@@ -1,6 +1,7 @@
 // Member-list addressing and the owner table that says which context holds each entity.
 #include "core/detail/DerivedData.h"
 #include "core/detail/ModelState.h"
+#include "core/detail/ParallelFor.h"
 
 namespace model::detail {
 
@@ -87,12 +88,17 @@ std::optional<uint64_t> ModelState::FindLiveOwnerContext(EntityId id) const {
 
 void ModelState::RebuildOwnerTable() {
   owner_contexts.assign(entities.Count(), kNoContext);
+  // Contexts in turn, so that a later one wins; a list holds each id once, so its threads never share a slot.
   for (uint64_t context = 0; context < contexts.size(); ++context) {
     for (const ContextListEntry& entry : kContextLists) {
       if (!IsOwningList(entry.list)) continue;
-      for (const EntityId id : contexts[context].*entry.member) {
-        if (id.GetValue() < owner_contexts.size()) owner_contexts.Set(id.GetValue(), context);
-      }
+      const MemberIds& list = contexts[context].*entry.member;
+      ParallelForAll(list.size(), [&](size_t begin, size_t end) {
+        auto id = list.At(begin);
+        for (size_t i = begin; i < end; ++i, ++id) {
+          if (id->GetValue() < owner_contexts.size()) owner_contexts.Set(id->GetValue(), context);
+        }
+      });
     }
   }
 }

@@ -1,14 +1,32 @@
 // The per-plugin tally of plugin-data bytes kept in a model, on the document and on entities.
+#include <mutex>
 #include <type_traits>
+#include <vector>
 
 #include "core/detail/ModelState.h"
+#include "core/detail/ParallelFor.h"
 
 namespace model::detail {
 namespace {
 
-template <typename Map>
-void TallyMap(ModelState& state, const Map& map, bool add) {
+void TallyMap(ModelState& state, const PluginDataMap& map, bool add) {
   for (const auto& [plugin, text] : map) state.TallyPluginData(plugin, text.size(), add);
+}
+
+// The plugin data a live record holds; null for a record without any.
+const PluginDataMap* PluginDataOf(const EntityRecord& record) {
+  if (record.deleted) return nullptr;
+  return record.payload.Visit([](const auto& payload) -> const PluginDataMap* {
+    using Payload = std::decay_t<decltype(payload)>;
+    if constexpr (std::is_same_v<Payload, EdgeRecord> || std::is_same_v<Payload, FaceRecord>) {
+      return payload.plugin_data != nullptr ? &*payload.plugin_data : nullptr;
+    } else if constexpr (std::is_same_v<Payload, ComponentDefinitionRecord> ||
+                         std::is_same_v<Payload, ContainerRecord> || std::is_same_v<Payload, MaterialRecord>) {
+      return payload.plugin_data.empty() ? nullptr : &payload.plugin_data;
+    } else {
+      return nullptr;
+    }
+  });
 }
 
 }  // namespace
@@ -27,16 +45,23 @@ uint64_t ModelState::DocumentDataSize(std::string_view plugin) const {
 }
 
 void ModelState::TallyRecordPluginData(const EntityRecord& record, bool add) {
-  if (record.deleted) return;
-  record.payload.Visit([&](const auto& payload) {
-    using Payload = std::decay_t<decltype(payload)>;
-    if constexpr (std::is_same_v<Payload, EdgeRecord> || std::is_same_v<Payload, FaceRecord>) {
-      if (payload.plugin_data != nullptr) TallyMap(*this, *payload.plugin_data, add);
-    } else if constexpr (std::is_same_v<Payload, ComponentDefinitionRecord> ||
-                         std::is_same_v<Payload, ContainerRecord> || std::is_same_v<Payload, MaterialRecord>) {
-      TallyMap(*this, payload.plugin_data, add);
+  if (const PluginDataMap* map = PluginDataOf(record)) TallyMap(*this, *map, add);
+}
+
+void ModelState::TallyEveryRecordPluginData() {
+  // Few records of a large model hold plugin data: they are found from several threads, then tallied here.
+  std::mutex mutex;
+  std::vector<EntityId> holders;
+  const RecordStore& records = entities;
+  ParallelForAll(records.Count(), [&](size_t begin, size_t end) {
+    std::vector<EntityId> found;
+    for (size_t id = begin; id < end; ++id) {
+      if (PluginDataOf(records[EntityId(id)]) != nullptr) found.emplace_back(id);
     }
+    const std::scoped_lock lock(mutex);
+    holders.insert(holders.end(), found.begin(), found.end());
   });
+  for (const EntityId id : holders) TallyRecordPluginData(records[id], true);
 }
 
 }  // namespace model::detail
