@@ -121,22 +121,24 @@ TEST(MemberIds, EqualityIgnoresHowTheIdsAreBlocked) {
   EXPECT_FALSE(grown == MemberIds(all));
 }
 
-// A list filled by PushBack is the same list as one filled by Insert, and keeps working as one after edits.
-TEST(MemberIds, PushBackBuildsTheListInsertWould) {
-  MemberIds pushed;
-  std::set<EntityId> expected;
-  for (uint64_t id = 3; id < 5000; id += 1 + id % 3) {
-    pushed.PushBack(EntityId(id));
-    expected.insert(EntityId(id));
+// Ids appended in parallel after existing members form the list Insert would build, over lists long enough to
+// be filled by several threads and across the last block's boundary, and the list keeps working after edits.
+TEST(MemberIds, AppendInParallelBuildsTheListInsertWould) {
+  for (const size_t count : {size_t{0}, size_t{1}, size_t{511}, size_t{70000}, size_t{200003}}) {
+    SCOPED_TRACE(count);
+    MemberIds appended{EntityId{1}, EntityId{4}};
+    std::set<EntityId> expected{EntityId{1}, EntityId{4}};
+    appended.AppendInParallel(count, [](size_t begin, size_t end, EntityId* out) {
+      for (size_t i = begin; i < end; ++i) out[i - begin] = EntityId(10 + 3 * i);
+    });
+    for (size_t i = 0; i < count; ++i) expected.insert(EntityId(10 + 3 * i));
+    ExpectSame(appended, expected);
+    appended.Insert(EntityId(11));
+    expected.insert(EntityId(11));
+    appended.Erase(EntityId(4));
+    expected.erase(EntityId(4));
+    ExpectSame(appended, expected);
   }
-  ExpectSame(pushed, expected);
-  for (const uint64_t id : {uint64_t{0}, uint64_t{2500}, uint64_t{2501}, uint64_t{6000}}) {
-    pushed.Insert(EntityId(id));
-    expected.insert(EntityId(id));
-  }
-  pushed.Erase(EntityId(3));
-  expected.erase(EntityId(3));
-  ExpectSame(pushed, expected);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Bulk creation of a drawing context's vertices, edges, loops with their edge uses, and faces.
 #include "core/detail/BulkContextBuild.h"
 
+#include <atomic>
+#include <numeric>
 #include <optional>
+#include <ranges>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -52,42 +55,56 @@ EntityId BulkContextBuild::AddRecords(uint64_t count, EntityType type,
 }
 
 void BulkContextBuild::EnterRange(EntityType type, uint64_t first, uint64_t count) {
-  MemberIds& list = State().MemberList(context_, MemberListOfType(type));
-  for (uint64_t id = first; id < first + count; ++id) list.PushBack(EntityId(id));
-  if (!IsElementType(type)) return;
-  MemberIds& elements = State().MemberList(context_, ListNumber::kElements);
-  for (uint64_t id = first; id < first + count; ++id) elements.PushBack(EntityId(id));
+  const auto consecutive = [&](size_t begin, size_t end, EntityId* out) {
+    for (size_t i = begin; i < end; ++i) out[i - begin] = EntityId(first + i);
+  };
+  State().MemberList(context_, MemberListOfType(type)).AppendInParallel(count, consecutive);
+  if (IsElementType(type)) State().MemberList(context_, ListNumber::kElements).AppendInParallel(count, consecutive);
 }
 
 EntityId BulkContextBuild::AddLoopsAndFaces(const BulkLoops& loops, const BulkFaces& faces) {
   RecordStore& records = State().entities;
   // Loop i's edge uses take the ids from starts[i] on and the loop the id just below starts[i + 1].
+  const uint64_t base = records.Count();
   std::vector<uint64_t> starts;
   ReserveInLargePages(starts, loops.count + 1);
-  starts.push_back(records.Count());
-  for (uint64_t i = 0; i < loops.count; ++i) starts.push_back(starts.back() + loops.use_count(i) + 1);
+  starts.resize(loops.count + 1);
+  starts[0] = base;
+  ParallelForAll(loops.count, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) starts[i + 1] = loops.use_count(i) + 1;
+  });
+  std::inclusive_scan(starts.begin(), starts.end(), starts.begin());
   const auto loop_id = [&](uint64_t loop) { return EntityId(starts[loop + 1] - 1); };
   const uint64_t first_face = starts.back();
 
-  // In face order, so that a loop two faces list ends with the later one, as one-at-a-time steps leave it.
-  std::vector<EntityId> face_of_loop;
+  // Per loop, 1 + the number of the face that lists it, or 0. A loop two faces list ends with the later one, as
+  // one-at-a-time steps leave it, whichever thread comes last.
+  std::vector<uint64_t> face_of_loop;
   ReserveInLargePages(face_of_loop, loops.count);
   face_of_loop.resize(loops.count);
-  for (uint64_t f = 0; f < faces.count; ++f) {
-    const uint32_t n = faces.loop_count(f);
-    for (uint32_t j = 0; j < n; ++j) {
-      const uint64_t loop = faces.loop_at(f, j);
-      QUARVEL_CHECK(loop < loops.count, kBulkBuildSource, "a face names loop {}, beyond the loops built", loop);
-      face_of_loop[loop] = EntityId(first_face + f);
+  ParallelForAll(faces.count, [&](size_t begin, size_t end) {
+    for (size_t f = begin; f < end; ++f) {
+      const uint32_t n = faces.loop_count(f);
+      for (uint32_t j = 0; j < n; ++j) {
+        const uint64_t loop = faces.loop_at(f, j);
+        QUARVEL_CHECK(loop < loops.count, kBulkBuildSource, "a face names loop {}, beyond the loops built", loop);
+        const std::atomic_ref<uint64_t> slot(face_of_loop[loop]);
+        uint64_t seen = slot.load(std::memory_order_relaxed);
+        while (seen < f + 1 && !slot.compare_exchange_weak(seen, f + 1, std::memory_order_relaxed)) {
+        }
+      }
     }
-  }
+  });
+  const auto face_id = [&](uint64_t loop) {
+    return face_of_loop[loop] == 0 ? EntityId() : EntityId(first_face + face_of_loop[loop] - 1);
+  };
 
   records.MakeRoom(first_face + faces.count);
   ParallelForAll(loops.count, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       const EntityId id = loop_id(i);
       LoopRecord loop;
-      loop.face = face_of_loop[i];
+      loop.face = face_id(i);
       loop.edge_uses.reserve(id.GetValue() - starts[i]);
       for (uint64_t use_id = starts[i]; use_id < id.GetValue(); ++use_id) {
         EdgeUseRecord use = loops.use_at(i, static_cast<uint32_t>(use_id - starts[i]));
@@ -111,12 +128,20 @@ EntityId BulkContextBuild::AddLoopsAndFaces(const BulkLoops& loops, const BulkFa
   });
   records.RaiseCount(first_face + faces.count);
 
-  MemberIds& uses = State().MemberList(context_, ListNumber::kEdgeUses);
-  MemberIds& loop_list = State().MemberList(context_, ListNumber::kLoops);
-  for (uint64_t i = 0; i < loops.count; ++i) {
-    for (uint64_t use_id = starts[i]; use_id + 1 < starts[i + 1]; ++use_id) uses.PushBack(EntityId(use_id));
-    loop_list.PushBack(loop_id(i));
-  }
+  // Use position u of the context's new uses belongs to the loop i with before(i) <= u < before(i + 1).
+  const auto before = [&](uint64_t loop) { return starts[loop] - base - loop; };
+  State().MemberList(context_, ListNumber::kEdgeUses)
+      .AppendInParallel(first_face - base - loops.count, [&](size_t begin, size_t end, EntityId* out) {
+        uint64_t loop = *std::ranges::partition_point(std::views::iota(uint64_t{0}, loops.count),
+                                                      [&](uint64_t i) { return before(i + 1) <= begin; });
+        for (size_t u = begin; u < end; ++u) {
+          while (before(loop + 1) <= u) ++loop;
+          out[u - begin] = EntityId(starts[loop] + (u - before(loop)));
+        }
+      });
+  State().MemberList(context_, ListNumber::kLoops).AppendInParallel(loops.count, [&](size_t begin, size_t end, EntityId* out) {
+    for (size_t i = begin; i < end; ++i) out[i - begin] = loop_id(i);
+  });
   EnterRange(EntityType::kFace, first_face, faces.count);
   return EntityId(first_face);
 }

@@ -32,10 +32,23 @@ std::vector<void*> LargePageBlocks::TakeMany(size_t count) {
   blocks.reserve(count);
   std::scoped_lock lock(mutex_);
   try {
-    for (size_t i = 0; i < count; ++i) blocks.push_back(TakeLocked());
+    while (blocks.size() < count) {
+      if (free_.empty()) AddRegion();
+      blocks.push_back(free_.back());
+      free_.pop_back();
+    }
   } catch (...) {
-    for (void* block : blocks) GiveLocked(block);
+    free_.insert(free_.end(), blocks.rbegin(), blocks.rend());
     throw;
+  }
+  // Blocks come in runs from one region: each run is counted at once.
+  for (size_t run = 0; run < blocks.size();) {
+    const uintptr_t region = RegionOf(blocks[run]);
+    size_t next = run + 1;
+    while (next < blocks.size() && RegionOf(blocks[next]) == region) ++next;
+    if (region == spare_) spare_ = 0;
+    in_use_[region] += next - run;
+    run = next;
   }
   return blocks;
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/detail/LargePageBlocks.h"
+#include "core/detail/ParallelFor.h"
 
 namespace model::detail {
 LargePageBlocks& MemberIds::FullSizeBlocks() {
@@ -62,12 +63,23 @@ MemberIds::Block MemberIds::FullSizeBlock() {
   return block;
 }
 
-void MemberIds::PushBackInNewBlock(EntityId id) {
-  // The first block grows as needed, so that short lists stay small; later ones start at full size.
-  blocks_.push_back(blocks_.empty() ? Block() : FullSizeBlock());
-  blocks_.back().push_back(id);
-  ++size_;
-  Renumber(blocks_.size() - 1);
+void MemberIds::AppendInParallel(size_t count, const std::function<void(size_t, size_t, EntityId*)>& write) {
+  if (count == 0) return;
+  const size_t first_block = blocks_.size();
+  const size_t new_blocks = (count + kMaxBlock - 1) / kMaxBlock;
+  blocks_.reserve(first_block + new_blocks);
+  for (size_t b = 0; b < new_blocks; ++b) blocks_.push_back(FullSizeBlock());
+  // New block b holds the positions from b * kMaxBlock on; a range of positions fills the blocks starting in it.
+  ParallelForAll(count, [&](size_t begin, size_t end) {
+    for (size_t b = (begin + kMaxBlock - 1) / kMaxBlock; b * kMaxBlock < end; ++b) {
+      const size_t first = b * kMaxBlock;
+      Block& block = blocks_[first_block + b];
+      block.resize(std::min(kMaxBlock, count - first));
+      write(first, first + block.size(), block.data());
+    }
+  });
+  size_ += count;
+  Renumber(first_block);
 }
 
 size_t MemberIds::FindBlock(EntityId id) const {

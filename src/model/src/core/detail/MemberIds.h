@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <span>
@@ -112,20 +113,9 @@ class MemberIds {
   bool Insert(EntityId id);
   // False when the id was absent.
   bool Erase(EntityId id);
-  // Insert for an id that is usually above every member: a list built in ascending order then needs no search
-  // and fills whole blocks.
-  void PushBack(EntityId id) {
-    if (!empty() && !(back() < id)) {
-      Insert(id);
-      return;
-    }
-    if (!blocks_.empty() && blocks_.back().size() < kMaxBlock) {
-      blocks_.back().push_back(id);
-      ++size_;
-      return;
-    }
-    PushBackInNewBlock(id);
-  }
+  // Appends `count` ids, ascending and above every member, from several threads: write(begin, end, out) stores the
+  // ids of the new positions [begin, end) at out[0] to out[end - begin - 1]. Each new block is filled by one thread.
+  void AppendInParallel(size_t count, const std::function<void(size_t, size_t, EntityId*)>& write);
   // Removes every id of `ascending` (ascending, absent ones ignored) touching only the blocks that hold them.
   void EraseSorted(std::span<const EntityId> ascending);
   // Removes the members within [low, high] for which `remove` says true; visits only the blocks of that range.
@@ -144,7 +134,6 @@ class MemberIds {
   // An empty block with room for a full one and the id that splits it: long lists are built of such blocks
   // without growing each one step by step.
   static Block FullSizeBlock();
-  void PushBackInNewBlock(EntityId id);
   size_t FindBlock(EntityId id) const;  // the block where `id` is or would go
   void SplitIfFull(size_t block);
   // Drops emptied blocks from `first_touched` on, joins small neighbours and renumbers the block starts.
