@@ -20,6 +20,66 @@ namespace {
 
 constexpr std::string_view kBulkBuildSource = "src\\model\\src\\BulkContextBuild";
 
+// Where the records of the loops go: each loop's edge uses, then the loop, loop after loop from `base` on.
+class LoopLayout {
+ public:
+  LoopLayout(uint64_t base, const BulkLoops& loops) : base_(base) {
+    ReserveInLargePages(starts_, loops.count + 1);
+    starts_.resize(loops.count + 1);
+    starts_[0] = base;
+    ParallelForAll(loops.count, [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) starts_[i + 1] = loops.use_count(i) + 1;
+    });
+    std::inclusive_scan(starts_.begin(), starts_.end(), starts_.begin());
+  }
+
+  uint32_t UseCount(uint64_t loop) const { return static_cast<uint32_t>(starts_[loop + 1] - starts_[loop] - 1); }
+  EntityId UseId(uint64_t loop, uint32_t k) const { return EntityId(starts_[loop] + k); }
+  EntityId LoopId(uint64_t loop) const { return EntityId(starts_[loop + 1] - 1); }
+  // The first id after the loops.
+  uint64_t End() const { return starts_.back(); }
+  uint64_t TotalUses() const { return End() - base_ - LoopCount(); }
+
+  // The ids of the uses at positions [begin, end) of all the loops' uses in order.
+  void WriteUseIds(uint64_t begin, uint64_t end, EntityId* out) const {
+    uint64_t loop = *std::ranges::partition_point(std::views::iota(uint64_t{0}, LoopCount()),
+                                                  [&](uint64_t i) { return UsesBefore(i + 1) <= begin; });
+    for (uint64_t u = begin; u < end; ++u) {
+      while (UsesBefore(loop + 1) <= u) ++loop;
+      out[u - begin] = UseId(loop, static_cast<uint32_t>(u - UsesBefore(loop)));
+    }
+  }
+
+ private:
+  uint64_t LoopCount() const { return starts_.size() - 1; }
+  uint64_t UsesBefore(uint64_t loop) const { return starts_[loop] - base_ - loop; }
+
+  uint64_t base_;
+  std::vector<uint64_t> starts_;  // per loop, its first use's id; then the first id after the loops
+};
+
+// Per loop, 1 + the number of the face that lists it, or 0. A loop two faces list ends with the later one, as
+// one-at-a-time steps leave it, whichever thread comes last.
+std::vector<uint64_t> FacesOfLoops(uint64_t loop_count, const BulkFaces& faces) {
+  std::vector<uint64_t> face_of_loop;
+  ReserveInLargePages(face_of_loop, loop_count);
+  face_of_loop.resize(loop_count);
+  ParallelForAll(faces.count, [&](size_t begin, size_t end) {
+    for (size_t f = begin; f < end; ++f) {
+      const uint32_t n = faces.loop_count(f);
+      for (uint32_t j = 0; j < n; ++j) {
+        const uint64_t loop = faces.loop_at(f, j);
+        QUARVEL_CHECK(loop < loop_count, kBulkBuildSource, "a face names loop {}, beyond the loops built", loop);
+        const std::atomic_ref<uint64_t> slot(face_of_loop[loop]);
+        uint64_t seen = slot.load(std::memory_order_relaxed);
+        while (seen < f + 1 && !slot.compare_exchange_weak(seen, f + 1, std::memory_order_relaxed)) {
+        }
+      }
+    }
+  });
+  return face_of_loop;
+}
+
 }  // namespace
 
 BulkContextBuild::BulkContextBuild(ModelBuilder& builder, const Entities& context) : impl_(builder.Building()) {
@@ -33,7 +93,8 @@ ModelState& BulkContextBuild::State() const {
 }
 
 EntityId BulkContextBuild::AddVertices(uint64_t count, const std::function<Point3(uint64_t)>& position_at) {
-  return AddRecords(count, EntityType::kVertex, [&](uint64_t i) { return EntityPayload(VertexRecord{position_at(i)}); });
+  return AddRecords(count, EntityType::kVertex,
+                    [&](uint64_t i) { return EntityPayload(VertexRecord{position_at(i)}); });
 }
 
 EntityId BulkContextBuild::AddEdges(uint64_t count, const std::function<EdgeRecord(uint64_t)>& edge_at) {
@@ -64,37 +125,9 @@ void BulkContextBuild::EnterRange(EntityType type, uint64_t first, uint64_t coun
 
 EntityId BulkContextBuild::AddLoopsAndFaces(const BulkLoops& loops, const BulkFaces& faces) {
   RecordStore& records = State().entities;
-  // Loop i's edge uses take the ids from starts[i] on and the loop the id just below starts[i + 1].
-  const uint64_t base = records.Count();
-  std::vector<uint64_t> starts;
-  ReserveInLargePages(starts, loops.count + 1);
-  starts.resize(loops.count + 1);
-  starts[0] = base;
-  ParallelForAll(loops.count, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) starts[i + 1] = loops.use_count(i) + 1;
-  });
-  std::inclusive_scan(starts.begin(), starts.end(), starts.begin());
-  const auto loop_id = [&](uint64_t loop) { return EntityId(starts[loop + 1] - 1); };
-  const uint64_t first_face = starts.back();
-
-  // Per loop, 1 + the number of the face that lists it, or 0. A loop two faces list ends with the later one, as
-  // one-at-a-time steps leave it, whichever thread comes last.
-  std::vector<uint64_t> face_of_loop;
-  ReserveInLargePages(face_of_loop, loops.count);
-  face_of_loop.resize(loops.count);
-  ParallelForAll(faces.count, [&](size_t begin, size_t end) {
-    for (size_t f = begin; f < end; ++f) {
-      const uint32_t n = faces.loop_count(f);
-      for (uint32_t j = 0; j < n; ++j) {
-        const uint64_t loop = faces.loop_at(f, j);
-        QUARVEL_CHECK(loop < loops.count, kBulkBuildSource, "a face names loop {}, beyond the loops built", loop);
-        const std::atomic_ref<uint64_t> slot(face_of_loop[loop]);
-        uint64_t seen = slot.load(std::memory_order_relaxed);
-        while (seen < f + 1 && !slot.compare_exchange_weak(seen, f + 1, std::memory_order_relaxed)) {
-        }
-      }
-    }
-  });
+  const LoopLayout layout(records.Count(), loops);
+  const std::vector<uint64_t> face_of_loop = FacesOfLoops(loops.count, faces);
+  const uint64_t first_face = layout.End();
   const auto face_id = [&](uint64_t loop) {
     return face_of_loop[loop] == 0 ? EntityId() : EntityId(first_face + face_of_loop[loop] - 1);
   };
@@ -102,16 +135,16 @@ EntityId BulkContextBuild::AddLoopsAndFaces(const BulkLoops& loops, const BulkFa
   records.MakeRoom(first_face + faces.count);
   ParallelForAll(loops.count, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
-      const EntityId id = loop_id(i);
+      const EntityId id = layout.LoopId(i);
       LoopRecord loop;
       loop.face = face_id(i);
-      loop.edge_uses.reserve(id.GetValue() - starts[i]);
-      for (uint64_t use_id = starts[i]; use_id < id.GetValue(); ++use_id) {
-        EdgeUseRecord use = loops.use_at(i, static_cast<uint32_t>(use_id - starts[i]));
+      loop.edge_uses.reserve(layout.UseCount(i));
+      for (uint32_t k = 0; k < layout.UseCount(i); ++k) {
+        EdgeUseRecord use = loops.use_at(i, k);
         use.loop = id;
         use.face = loop.face;
-        records.Place(EntityId(use_id), {EntityType::kEdgeUse, false, use});
-        loop.edge_uses.emplace_back(use_id);
+        records.Place(layout.UseId(i, k), {EntityType::kEdgeUse, false, use});
+        loop.edge_uses.push_back(layout.UseId(i, k));
       }
       records.Place(id, {EntityType::kLoop, false, std::move(loop)});
     }
@@ -122,26 +155,21 @@ EntityId BulkContextBuild::AddLoopsAndFaces(const BulkLoops& loops, const BulkFa
       FaceRecord face = faces.face_at(f);
       const uint32_t n = faces.loop_count(f);
       face.loops.reserve(n);
-      for (uint32_t j = 0; j < n; ++j) face.loops.push_back(loop_id(faces.loop_at(f, j)));
+      for (uint32_t j = 0; j < n; ++j) face.loops.push_back(layout.LoopId(faces.loop_at(f, j)));
       records.Place(EntityId(first_face + f), {EntityType::kFace, false, std::move(face)});
     }
   });
   records.RaiseCount(first_face + faces.count);
 
-  // Use position u of the context's new uses belongs to the loop i with before(i) <= u < before(i + 1).
-  const auto before = [&](uint64_t loop) { return starts[loop] - base - loop; };
-  State().MemberList(context_, ListNumber::kEdgeUses)
-      .AppendInParallel(first_face - base - loops.count, [&](size_t begin, size_t end, EntityId* out) {
-        uint64_t loop = *std::ranges::partition_point(std::views::iota(uint64_t{0}, loops.count),
-                                                      [&](uint64_t i) { return before(i + 1) <= begin; });
-        for (size_t u = begin; u < end; ++u) {
-          while (before(loop + 1) <= u) ++loop;
-          out[u - begin] = EntityId(starts[loop] + (u - before(loop)));
-        }
+  State()
+      .MemberList(context_, ListNumber::kEdgeUses)
+      .AppendInParallel(layout.TotalUses(),
+                        [&](size_t begin, size_t end, EntityId* out) { layout.WriteUseIds(begin, end, out); });
+  State()
+      .MemberList(context_, ListNumber::kLoops)
+      .AppendInParallel(loops.count, [&](size_t begin, size_t end, EntityId* out) {
+        for (size_t i = begin; i < end; ++i) out[i - begin] = layout.LoopId(i);
       });
-  State().MemberList(context_, ListNumber::kLoops).AppendInParallel(loops.count, [&](size_t begin, size_t end, EntityId* out) {
-    for (size_t i = begin; i < end; ++i) out[i - begin] = loop_id(i);
-  });
   EnterRange(EntityType::kFace, first_face, faces.count);
   return EntityId(first_face);
 }

@@ -57,9 +57,8 @@ struct ContextBuild {
 
   void AddVerticesAndEdges(model::detail::BulkContextBuild& bulk, const Entities& entities) {
     const auto& vertices = *entities.vertices();
-    first_vertex = bulk.AddVertices(vertices.size(), [&](uint64_t i) {
-      return ToPoint(*vertices.Get(static_cast<uint32_t>(i)));
-    });
+    first_vertex =
+        bulk.AddVertices(vertices.size(), [&](uint64_t i) { return ToPoint(*vertices.Get(static_cast<uint32_t>(i))); });
     const auto& edges = *entities.edges();
     first_edge = bulk.AddEdges(edges.size(), [&](uint64_t i) {
       const Edge& edge = *edges.Get(static_cast<uint32_t>(i));

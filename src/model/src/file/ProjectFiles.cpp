@@ -108,8 +108,7 @@ std::expected<std::filesystem::path, std::string> NormalizeProjectPath(std::file
 
 std::expected<DecodedProject, std::string> ReadProjectFile(const std::filesystem::path& path) {
   std::error_code error;
-  const int descriptor =
-      std::filesystem::is_directory(path, error) ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int descriptor = std::filesystem::is_directory(path, error) ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return std::unexpected("Could not open project '" + path.string() + "'");
   std::expected<FileBytes, std::string> file = ReadOpenFile(descriptor, path);
   ::close(descriptor);

@@ -140,7 +140,7 @@ class MemberIds {
   void Settle(size_t first_touched);
   void Renumber(size_t from);
 
-  std::vector<Block> blocks_;    // every block holds at least one id; each block's ids lie below the next's
+  std::vector<Block> blocks_;     // every block holds at least one id; each block's ids lie below the next's
   std::vector<uint64_t> starts_;  // per block, the position of its first id
   size_t size_ = 0;
 };
