@@ -26,7 +26,9 @@ struct GridProperties {
   int uv_transform_every = 0;
 };
 
-bool GridNumberMatches(int every, int number) { return every != 0 && number % every == 0; }
+bool GridNumberMatches(int every, int number) {
+  return every != 0 && number % every == 0;
+}
 
 // A grid of `side` by `side` unit squares sharing their edges: 2 side (side + 1) edges, side^2 loops and faces.
 model::Model MakeSquareGrid(int side, const GridProperties& properties = {}) {
@@ -53,7 +55,8 @@ model::Model MakeSquareGrid(int side, const GridProperties& properties = {}) {
   const auto edge = [&](model::Vertex a, model::Vertex b) {
     const int number = edges++;
     return builder.AddEdge(root, a, b, material_of(number), GridNumberMatches(properties.soft_every, number),
-                           GridNumberMatches(properties.smooth_every, number), GridNumberMatches(properties.hidden_every, number));
+                           GridNumberMatches(properties.smooth_every, number),
+                           GridNumberMatches(properties.hidden_every, number));
   };
   int faces = 0;
   // Row y's bottom edges are shared with the row below, so each row adds its top and its verticals.
@@ -71,10 +74,11 @@ model::Model MakeSquareGrid(int side, const GridProperties& properties = {}) {
       const model::Loop loop = builder.AddLoop(root, uses);
       const int number = faces++;
       const std::optional<model::UvTransform> uv_transform =
-          GridNumberMatches(properties.uv_transform_every, number) ? std::optional(model::UvTransform{2, 0, 0, 0, 2, 0, 0, 0, 1})
-                                                       : std::nullopt;
-      builder.AddFace(root, std::span(&loop, 1), material_of(number + 1), GridNumberMatches(properties.hidden_every, number + 1),
-                      uv_transform);
+          GridNumberMatches(properties.uv_transform_every, number)
+              ? std::optional(model::UvTransform{2, 0, 0, 0, 2, 0, 0, 0, 1})
+              : std::nullopt;
+      builder.AddFace(root, std::span(&loop, 1), material_of(number + 1),
+                      GridNumberMatches(properties.hidden_every, number + 1), uv_transform);
       left = right;
     }
     std::swap(below, above);
@@ -120,9 +124,8 @@ void AddPluginDataAndLayers(model::Model& model) {
 
 TEST(ProjectLargeModelTest, LongListsOfTablesOfEveryShapeReopen) {
   constexpr int kSide = 260;  // 67,600 faces, enough for loops and faces to be written in runs too
-  model::Model original =
-      MakeSquareGrid(kSide, {.material_every = 3, .soft_every = 5, .smooth_every = 7, .hidden_every = 11,
-                             .uv_transform_every = 13});
+  model::Model original = MakeSquareGrid(
+      kSide, {.material_every = 3, .soft_every = 5, .smooth_every = 7, .hidden_every = 11, .uv_transform_every = 13});
   AddPluginDataAndLayers(original);
   auto saved = EncodeProject(original, std::nullopt);
   ASSERT_TRUE(saved.has_value()) << saved.error();

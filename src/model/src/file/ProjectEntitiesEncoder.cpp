@@ -101,9 +101,7 @@ uint32_t ContextIndexTable::At(EntityId id, Kind kind) const {
 }
 
 void ContextIndexTable::Clear(const detail::MemberIds& ids) {
-  const auto clear = [&](size_t run) {
-    ForEachMemberOfRun(ids, run, [&](EntityId id) { slots_[id.GetValue()] = 0; });
-  };
+  const auto clear = [&](size_t run) { ForEachMemberOfRun(ids, run, [&](EntityId id) { slots_[id.GetValue()] = 0; }); };
   if (ForEachRun(ids.size(), clear)) return;
   for (size_t run = 0; run < RunCount(ids.size()); ++run) clear(run);
 }
@@ -238,10 +236,10 @@ flatbuffers::Offset<Face> ProjectEncoder::WriteFace(ElementOutput& out, const de
 
 template <typename Table, typename Record, typename Write>
 ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::MemberIds& members, EntityType type,
-                                                                std::optional<ContextIndexTable::Kind> kind,
-                                                                uint64_t shape_room,
-                                                                TableBound (*bound)(const Record&),
-                                                                const Write& write) {
+                                                                 std::optional<ContextIndexTable::Kind> kind,
+                                                                 uint64_t shape_room,
+                                                                 TableBound (*bound)(const Record&),
+                                                                 const Write& write) {
   const auto record_of = [&](EntityId id) -> const Record* {
     const detail::EntityRecord* record = Live(id, type);
     return record == nullptr ? nullptr : &record->payload.template Get<Record>();

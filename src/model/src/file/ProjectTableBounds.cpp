@@ -23,14 +23,18 @@ constexpr uint64_t kKeyValueShapeRoom = 2 * (8 + 2 + 4);
 // The builder's notes of the fields of the table being written: eight fields at most, eight bytes each.
 constexpr uint64_t kFieldNoteBytes = 8 * 8;
 
-uint64_t RoundUp(uint64_t bytes, uint64_t multiple) { return (bytes + multiple - 1) / multiple * multiple; }
+uint64_t RoundUp(uint64_t bytes, uint64_t multiple) {
+  return (bytes + multiple - 1) / multiple * multiple;
+}
 
 // The vtable offset, the 4-byte fields and the booleans.
 uint64_t TableBytes(uint64_t four_byte_fields, uint64_t booleans) {
   return kOffsetBytes + 4 * four_byte_fields + RoundUp(booleans, 4);
 }
 
-bool HasEntries(const detail::SharedPluginData& data) { return data && !data->empty(); }
+bool HasEntries(const detail::SharedPluginData& data) {
+  return data && !data->empty();
+}
 
 // The vector of an element's plugin data, its key-value tables and their strings; their vtables are a run's.
 uint64_t KeyValuesBound(const detail::SharedPluginData& data) {
@@ -43,12 +47,16 @@ uint64_t KeyValuesBound(const detail::SharedPluginData& data) {
 }
 
 // Shape bits in field order; a field's bit is set when the table stores it.
-uint32_t ShapeBit(bool stored, uint32_t bit) { return stored ? uint32_t{1} << bit : 0; }
+uint32_t ShapeBit(bool stored, uint32_t bit) {
+  return stored ? uint32_t{1} << bit : 0;
+}
 
 // A uniform bound for the rarer tables: their strings and vectors plus room for their fixed fields and vtable.
 constexpr uint64_t kSmallTableBytes = 256;
 
-uint64_t StringBound(std::string_view text) { return text.size() + kStringOverhead; }
+uint64_t StringBound(std::string_view text) {
+  return text.size() + kStringOverhead;
+}
 
 uint64_t PluginDataMapBound(const detail::PluginDataMap& entries) {
   uint64_t bytes = kOffsetBytes + kKeyValueShapeRoom;
@@ -86,8 +94,8 @@ uint64_t ElementStringsBound(const detail::ModelState& state, model::EntityId id
 // The tables of one kind in a member list and the vector of their offsets with its alignment; a long list's runs
 // also add the vtables each can hold.
 template <typename Record>
-uint64_t ListBound(const detail::ModelState& state, const detail::MemberIds& ids, EntityType type,
-                   uint64_t shape_room, TableBound (*bound)(const Record&), RunLayouts& layouts) {
+uint64_t ListBound(const detail::ModelState& state, const detail::MemberIds& ids, EntityType type, uint64_t shape_room,
+                   TableBound (*bound)(const Record&), RunLayouts& layouts) {
   const uint64_t vector_bytes = kOffsetBytes * (ids.size() + 3);
   if (ids.size() >= detail::kParallelMinItems) {
     if (std::optional<RunLayout> layout = LayOutRuns(state, ids, type, shape_room, bound)) {
@@ -105,14 +113,15 @@ uint64_t ListBound(const detail::ModelState& state, const detail::MemberIds& ids
   return all.Bytes() + vector_bytes;
 }
 
-uint64_t ContextBound(const detail::ModelState& state, const detail::ContextContents& contents,
-                      RunLayouts& layouts) {
+uint64_t ContextBound(const detail::ModelState& state, const detail::ContextContents& contents, RunLayouts& layouts) {
   uint64_t bytes = kSmallTableBytes + sizeof(Vec3) * (contents.vertices.size() + 1);
   bytes += ListBound(state, contents.edges, EntityType::kEdge, kEdgeShapeRoom, &EdgeTableBound, layouts);
   bytes += ListBound(state, contents.loops, EntityType::kLoop, kLoopShapeRoom, &LoopTableBound, layouts);
   bytes += ListBound(state, contents.faces, EntityType::kFace, kFaceShapeRoom, &FaceTableBound, layouts);
-  // Curves list their edges; a curve of one edge is the most per edge.
-  bytes += (kSmallTableBytes + kOffsetBytes) * contents.curves.size() + kOffsetBytes * contents.edges.size();
+  // Curves list their edges, each edge in one curve at most.
+  if (!contents.curves.empty()) {
+    bytes += (kSmallTableBytes + kOffsetBytes) * contents.curves.size() + kOffsetBytes * contents.edges.size();
+  }
   for (const auto* list : {&contents.guides, &contents.instances, &contents.groups}) {
     bytes += (kSmallTableBytes + kOffsetBytes) * list->size();
   }
@@ -198,8 +207,8 @@ uint64_t EstimatedProjectBytes(const detail::ModelState& state, RunLayouts& layo
     const detail::EntityRecord* record = state.entities.FindLive(id);
     if (record != nullptr && record->type == EntityType::kComponentDefinition) {
       const auto& definition = record->payload.Get<detail::ComponentDefinitionRecord>();
-      bytes += kOffsetBytes + kSmallTableBytes + StringBound(definition.name) +
-               PluginDataMapBound(definition.plugin_data);
+      bytes +=
+          kOffsetBytes + kSmallTableBytes + StringBound(definition.name) + PluginDataMapBound(definition.plugin_data);
     }
   }
   for (const model::Scene& scene : state.scenes) bytes += kOffsetBytes + SceneBound(scene);

@@ -17,15 +17,18 @@ namespace project {
 // Tables of one kind written by one worker's builder at a time, in a list long enough to be split.
 inline constexpr size_t kRunTables = 16384;
 
-inline size_t RunCount(size_t items) { return (items + kRunTables - 1) / kRunTables; }
+inline size_t RunCount(size_t items) {
+  return (items + kRunTables - 1) / kRunTables;
+}
 
 // Calls each(run) for every run of kRunTables items of `items`, the runs spread over worker threads. False when
 // a thread could not be started: some runs may then not have been done.
 template <typename Each>
 bool ForEachRun(size_t items, const Each& each) {
-  return model::detail::ParallelFor(items, [&](size_t begin, size_t end) {
-           for (size_t run = (begin + kRunTables - 1) / kRunTables; run * kRunTables < end; ++run) each(run);
-         }).has_value();
+  const auto runs_starting_in = [&](size_t begin, size_t end) {
+    for (size_t run = (begin + kRunTables - 1) / kRunTables; run * kRunTables < end; ++run) each(run);
+  };
+  return model::detail::ParallelFor(items, runs_starting_in).has_value();
 }
 
 // Calls visit(id) for the members of one run, in order.
@@ -89,8 +92,7 @@ using RunLayouts = std::unordered_map<const model::detail::MemberIds*, RunLayout
 // The layout of the runs over the live members of `type` in `members`; none when a thread could not be started.
 template <typename Record>
 std::optional<RunLayout> LayOutRuns(const model::detail::ModelState& state, const model::detail::MemberIds& members,
-                                    model::EntityType type, uint64_t shape_room,
-                                    TableBound (*bound)(const Record&)) {
+                                    model::EntityType type, uint64_t shape_room, TableBound (*bound)(const Record&)) {
   RunLayout layout{std::vector<uint64_t>(RunCount(members.size())), std::vector<uint32_t>(RunCount(members.size()))};
   const bool done = ForEachRun(members.size(), [&](size_t run) {
     RunBound run_bound(shape_room);
