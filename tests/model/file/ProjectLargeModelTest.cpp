@@ -1,5 +1,6 @@
 // Tests that a model with more edge, loop and face tables than a fixed verifier limit of a million allows saves
-// and reopens whole, record for record, with its long lists of edges, loops and faces written on several threads.
+// and reopens whole, record for record, with its long lists of edges, loops and faces written on several threads,
+// whatever optional fields their tables hold.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/detail/ModelState.h"
 #include "file/SameRecords.h"
 #include "model/ModelBuilder.h"
 #include "model/project/DecodeProject.h"
@@ -15,8 +17,21 @@
 namespace project {
 namespace {
 
+// Which elements of a grid, by their number in order of creation, get which optional property; 0 for none.
+struct GridProperties {
+  int material_every = 0;
+  int soft_every = 0;
+  int smooth_every = 0;
+  int hidden_every = 0;
+  int uv_transform_every = 0;
+};
+
+bool GridNumberMatches(int every, int number) {
+  return every != 0 && number % every == 0;
+}
+
 // A grid of `side` by `side` unit squares sharing their edges: 2 side (side + 1) edges, side^2 loops and faces.
-model::Model MakeSquareGrid(int side) {
+model::Model MakeSquareGrid(int side, const GridProperties& properties = {}) {
   const auto count = static_cast<uint64_t>(side);
   const model::ContextCapacity capacity{.vertices = (count + 1) * (count + 1),
                                         .edges = 2 * count * (count + 1),
@@ -25,15 +40,25 @@ model::Model MakeSquareGrid(int side) {
                                         .faces = count * count};
   model::ModelBuilder builder(4, 0, 0, 0, capacity);
   const model::Entities root = builder.RootEntities();
+  const model::Material material = builder.AddMaterial("Slate", {0.3f, 0.3f, 0.35f, 1});
+  builder.AddLayer("Grid", {0.5f, 0.5f, 0.5f, 1}, true);
+  const auto material_of = [&](int number) {
+    return GridNumberMatches(properties.material_every, number) ? std::optional(material) : std::nullopt;
+  };
   std::vector<model::Vertex> vertices;
   vertices.reserve(capacity.vertices);
   for (int y = 0; y <= side; ++y) {
     for (int x = 0; x <= side; ++x) vertices.push_back(builder.AddVertex(root, {double(x), double(y), 0}));
   }
   const auto vertex = [&](int x, int y) { return vertices[static_cast<size_t>(y * (side + 1) + x)]; };
+  int edges = 0;
   const auto edge = [&](model::Vertex a, model::Vertex b) {
-    return builder.AddEdge(root, a, b, std::nullopt, false, false, false);
+    const int number = edges++;
+    return builder.AddEdge(root, a, b, material_of(number), GridNumberMatches(properties.soft_every, number),
+                           GridNumberMatches(properties.smooth_every, number),
+                           GridNumberMatches(properties.hidden_every, number));
   };
+  int faces = 0;
   // Row y's bottom edges are shared with the row below, so each row adds its top and its verticals.
   std::vector<model::Edge> below;
   for (int x = 0; x < side; ++x) below.push_back(edge(vertex(x, 0), vertex(x + 1, 0)));
@@ -47,7 +72,13 @@ model::Model MakeSquareGrid(int side) {
       const model::EdgeUse uses[] = {builder.AddEdgeUse(root, below[at], false), builder.AddEdgeUse(root, right, false),
                                      builder.AddEdgeUse(root, above[at], true), builder.AddEdgeUse(root, left, true)};
       const model::Loop loop = builder.AddLoop(root, uses);
-      builder.AddFace(root, std::span(&loop, 1), std::nullopt, false, std::nullopt);
+      const int number = faces++;
+      const std::optional<model::UvTransform> uv_transform =
+          GridNumberMatches(properties.uv_transform_every, number)
+              ? std::optional(model::UvTransform{2, 0, 0, 0, 2, 0, 0, 0, 1})
+              : std::nullopt;
+      builder.AddFace(root, std::span(&loop, 1), material_of(number + 1),
+                      GridNumberMatches(properties.hidden_every, number + 1), uv_transform);
       left = right;
     }
     std::swap(below, above);
@@ -67,6 +98,40 @@ TEST(ProjectLargeModelTest, ModelOfMoreThanAMillionTablesReopens) {
   const model::Entities root = reopened->model.GetRootEntities();
   EXPECT_EQ(root.GetFaces().size(), size_t{kSide} * kSide);
   EXPECT_EQ(root.GetEdges().size(), size_t{2} * kSide * (kSide + 1));
+  EXPECT_EQ(test::FirstRecordDifference(original, reopened->model), "");
+}
+
+// Every few edges and faces also get plugin data or the grid's layer, which the builder does not set.
+void AddPluginDataAndLayers(model::Model& model) {
+  model::detail::ModelState& state = *model.GetState();
+  const model::EntityId layer = state.layers.front();
+  const auto change = [&](const model::detail::MemberIds& ids, int plugin_every, int layer_every, auto payload) {
+    int number = 0;
+    for (const model::EntityId id : ids) {
+      auto& record = state.entities[id].payload.Get<decltype(payload)>();
+      if (GridNumberMatches(plugin_every, number)) {
+        record.plugin_data = model::detail::SharedPluginData::Make({{"p", std::string(1 + number % 7, 'x')}});
+        state.TallyRecordPluginData(state.entities[id], true);
+      }
+      if (GridNumberMatches(layer_every, number)) record.layer = layer;
+      state.NoteRecordChange(id, state.entities[id].type);
+      ++number;
+    }
+  };
+  change(state.contexts[0].edges, 19, 23, model::detail::EdgeRecord{});
+  change(state.contexts[0].faces, 29, 31, model::detail::FaceRecord{});
+}
+
+TEST(ProjectLargeModelTest, LongListsOfTablesOfEveryShapeReopen) {
+  constexpr int kSide = 260;  // 67,600 faces, enough for loops and faces to be written in runs too
+  model::Model original = MakeSquareGrid(
+      kSide, {.material_every = 3, .soft_every = 5, .smooth_every = 7, .hidden_every = 11, .uv_transform_every = 13});
+  AddPluginDataAndLayers(original);
+  auto saved = EncodeProject(original, std::nullopt);
+  ASSERT_TRUE(saved.has_value()) << saved.error();
+  auto reopened = DecodeProject(*saved);
+  ASSERT_TRUE(reopened.has_value()) << reopened.error();
+  EXPECT_EQ(reopened->model.GetRootEntities().GetFaces().size(), size_t{kSide} * kSide);
   EXPECT_EQ(test::FirstRecordDifference(original, reopened->model), "");
 }
 

@@ -8,7 +8,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/detail/LargePages.h"
+#include "file/detail/PrefaultedPages.h"
+#include "file/detail/ProjectTableBounds.h"
 #include "file/detail/ProjectValidation.h"
 #include "model/project/EncodeProject.h"
 
@@ -23,25 +24,10 @@ namespace detail = model::detail;
 constexpr uint64_t kTableRoom = 4096;
 constexpr uint32_t kFormatVersion = 1;
 
-// An estimate of the buffer the model needs, so that the builder rarely grows (each growth copies the whole
-// buffer): what the tables, vectors and offsets of each kind take when no optional field is stored. Texture and
-// plugin bytes are left to growth.
-uint64_t EstimatedBufferBytes(const detail::ModelState& state) {
-  uint64_t bytes = 64 * 1024;
-  for (const detail::ContextContents& contents : state.contexts) {
-    if (!contents.live) continue;
-    bytes += 24 * contents.vertices.size() + 16 * contents.edges.size() + 24 * contents.curves.size() +
-             12 * contents.loops.size() + 8 * contents.edge_uses.size() + 20 * contents.faces.size() +
-             160 * (contents.instances.size() + contents.groups.size()) +
-             96 * (contents.guides.size() + contents.annotations.size());
-  }
-  return bytes + bytes / 16;
-}
-
-// A model of a million faces needs a buffer of about 100 MB, which is filled faster in large pages.
+// A model of a million faces needs a buffer of about 100 MB, which is mapped in at once in large pages.
 std::vector<uint8_t> ZeroedBytes(size_t size) {
   std::vector<uint8_t> bytes;
-  detail::ReserveInLargePages(bytes, size);
+  ReservePrefaulted(bytes, size);
   bytes.resize(size);
   return bytes;
 }
@@ -91,7 +77,8 @@ std::vector<uint8_t> VectorAllocator::Take(std::span<const uint8_t> bytes) {
 ProjectEncoder::ProjectEncoder(const detail::ModelState& state, uint64_t max_file_bytes)
     : state_(state),
       max_file_bytes_(max_file_bytes),
-      builder_(static_cast<size_t>(std::min(EstimatedBufferBytes(state), max_file_bytes + kTableRoom)), &allocator_),
+      builder_(static_cast<size_t>(std::min(EstimatedProjectBytes(state, run_layouts_), max_file_bytes + kTableRoom)),
+               &allocator_),
       context_indices_(state.entities.Count()) {}
 
 void ProjectEncoder::MakeRoomIn(const flatbuffers::FlatBufferBuilder& builder, uint64_t bytes) const {

@@ -2,15 +2,17 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
-#include <memory>
-#include <mutex>
+#include <new>
 #include <stdexcept>
 #include <unordered_set>
 
 #include "core/detail/LargePages.h"
 #include "core/detail/ParallelFor.h"
 #include "file/detail/ProjectEncoder.h"
+#include "file/detail/ProjectTableBounds.h"
 
 namespace project {
 namespace {
@@ -19,8 +21,24 @@ using model::EntityId;
 using model::EntityType;
 namespace detail = model::detail;
 
-// Room beyond the estimate of a run's tables, so that its builder rarely grows.
-constexpr uint64_t kRunSlackBytes = 4096;
+// Thrown by a run's builder that needs more than its window.
+struct RunWindowOutgrown {};
+
+// Hands a run's builder its window of the encoder's buffer: the builder fills it from its top down.
+class RunWindowAllocator : public flatbuffers::Allocator {
+ public:
+  RunWindowAllocator(uint8_t* top, size_t size) : top_(top), size_(size) {}
+  uint8_t* allocate(size_t size) override {
+    if (size > size_) throw RunWindowOutgrown();
+    return top_ - size;
+  }
+  void deallocate(uint8_t*, size_t) override {}
+  uint8_t* reallocate_downward(uint8_t*, size_t, size_t, size_t, size_t) override { throw RunWindowOutgrown(); }
+
+ private:
+  uint8_t* top_;
+  size_t size_;
+};
 
 Vec3 PointToVec3(const cgmath::Point3<double>& p) {
   return Vec3(p.x, p.y, p.z);
@@ -50,11 +68,22 @@ std::array<double, 12> TransformInFileOrder(const cgmath::Affine3<double>& trans
   return values;
 }
 
+// The positions of the runs' first items in a list of `counts` items per run, and the total, in the last entry.
+template <typename T>
+std::vector<T> RunStarts(const std::vector<T>& counts) {
+  std::vector<T> starts(counts.size() + 1, 0);
+  for (size_t run = 0; run < counts.size(); ++run) starts[run + 1] = starts[run] + counts[run];
+  return starts;
+}
+
 }  // namespace
 
 ContextIndexTable::ContextIndexTable(uint64_t record_count) {
-  detail::ReserveInLargePages(slots_, record_count);
-  slots_.assign(record_count, 0);
+  // Zeroed by the system as the threads that fill the table first touch its pages.
+  slots_.reset(static_cast<uint32_t*>(std::calloc(std::max<uint64_t>(record_count, 1), sizeof(uint32_t))));
+  if (!slots_) throw std::bad_alloc();
+  slot_count_ = record_count;
+  detail::AdviseLargePages(slots_.get(), record_count * sizeof(uint32_t));
 }
 
 void ContextIndexTable::Enter(EntityId id, Kind kind, uint32_t index) {
@@ -64,7 +93,7 @@ void ContextIndexTable::Enter(EntityId id, Kind kind, uint32_t index) {
 
 uint32_t ContextIndexTable::At(EntityId id, Kind kind) const {
   const uint64_t value = id.GetValue();
-  if (value < slots_.size() && slots_[value] >> kKindShift == static_cast<uint32_t>(kind)) {
+  if (value < slot_count_ && slots_[value] >> kKindShift == static_cast<uint32_t>(kind)) {
     return slots_[value] & kIndexMask;
   }
   throw std::out_of_range(
@@ -72,15 +101,17 @@ uint32_t ContextIndexTable::At(EntityId id, Kind kind) const {
 }
 
 void ContextIndexTable::Clear(const detail::MemberIds& ids) {
-  for (EntityId id : ids) slots_[id.GetValue()] = 0;
+  const auto clear = [&](size_t run) { ForEachMemberOfRun(ids, run, [&](EntityId id) { slots_[id.GetValue()] = 0; }); };
+  if (ForEachRun(ids.size(), clear)) return;
+  for (size_t run = 0; run < RunCount(ids.size()); ++run) clear(run);
 }
 
 struct ProjectEncoder::WrittenContents {
-  std::vector<Vec3> vertices;
-  std::vector<flatbuffers::Offset<Edge>> edges;
+  flatbuffers::Offset<flatbuffers::Vector<const Vec3*>> vertices;
+  TableVector<Edge> edges;
   std::vector<flatbuffers::Offset<Curve>> curves;
-  std::vector<flatbuffers::Offset<Loop>> loops;
-  std::vector<flatbuffers::Offset<Face>> faces;
+  TableVector<Loop> loops;
+  TableVector<Face> faces;
   std::vector<flatbuffers::Offset<Guide>> guides;
   std::vector<flatbuffers::Offset<Text>> texts;
   std::vector<flatbuffers::Offset<Dimension>> dimensions;
@@ -89,27 +120,36 @@ struct ProjectEncoder::WrittenContents {
 };
 
 void ProjectEncoder::EncodeVertices(const detail::ContextContents& contents, WrittenContents& written) {
-  detail::ReserveInLargePages(written.vertices, contents.vertices.size());
-  for (EntityId id : contents.vertices) {
-    const detail::EntityRecord* record = Live(id, EntityType::kVertex);
-    if (record == nullptr) continue;
-    context_indices_.Enter(id, ContextIndexTable::Kind::kVertex, static_cast<uint32_t>(written.vertices.size()));
-    written.vertices.push_back(PointToVec3(record->payload.Get<detail::VertexRecord>().position));
+  const detail::MemberIds& members = contents.vertices;
+  std::vector<uint32_t> counts(RunCount(members.size()), 0);
+  const auto count = [&](size_t run) {
+    ForEachMemberOfRun(members, run, [&](EntityId id) { counts[run] += Live(id, EntityType::kVertex) != nullptr; });
+  };
+  if (!ForEachRun(members.size(), count)) {
+    std::ranges::fill(counts, 0);
+    for (size_t run = 0; run < counts.size(); ++run) count(run);
   }
+  const std::vector<uint32_t> starts = RunStarts(counts);
+  MakeRoom(sizeof(Vec3) * (uint64_t{starts.back()} + 1));
+  Vec3* positions = nullptr;
+  written.vertices = builder_.CreateUninitializedVectorOfStructs(starts.back(), &positions);
+  const auto fill = [&](size_t run) {
+    uint32_t index = starts[run];
+    ForEachMemberOfRun(members, run, [&](EntityId id) {
+      const detail::EntityRecord* record = Live(id, EntityType::kVertex);
+      if (record == nullptr) return;
+      context_indices_.Enter(id, ContextIndexTable::Kind::kVertex, index);
+      positions[index++] = PointToVec3(record->payload.Get<detail::VertexRecord>().position);
+    });
+  };
+  if (ForEachRun(members.size(), fill)) return;
+  for (size_t run = 0; run < counts.size(); ++run) fill(run);
 }
 
 void ProjectEncoder::EncodeEdges(const detail::ContextContents& contents, WrittenContents& written) {
-  std::vector<EntityId> live;
-  detail::ReserveInLargePages(live, contents.edges.size());
-  for (EntityId id : contents.edges) {
-    if (Live(id, EntityType::kEdge) == nullptr) continue;
-    context_indices_.Enter(id, ContextIndexTable::Kind::kEdge, static_cast<uint32_t>(live.size()));
-    live.push_back(id);
-  }
-  detail::ReserveInLargePages(written.edges, live.size());
-  WriteElements(std::span<const EntityId>(live), 16, written.edges, [&](ElementOutput& out, EntityId id) {
-    return WriteEdge(out, state_.entities[id].payload.Get<detail::EdgeRecord>());
-  });
+  written.edges = WriteElements<Edge>(
+      contents.edges, EntityType::kEdge, ContextIndexTable::Kind::kEdge, kEdgeShapeRoom, &EdgeTableBound,
+      [&](ElementOutput& out, EntityId, const detail::EdgeRecord& edge) { return WriteEdge(out, edge); });
 }
 
 flatbuffers::Offset<Edge> ProjectEncoder::WriteEdge(ElementOutput& out, const detail::EdgeRecord& edge) const {
@@ -123,6 +163,7 @@ flatbuffers::Offset<Edge> ProjectEncoder::WriteEdge(ElementOutput& out, const de
 }
 
 void ProjectEncoder::EncodeCurves(const detail::ContextContents& contents, WrittenContents& written) {
+  if (contents.curves.empty()) return;
   std::unordered_set<uint64_t> written_curves;
   for (EntityId id : contents.edges) {
     const detail::EntityRecord* record = Live(id, EntityType::kEdge);
@@ -150,17 +191,9 @@ void ProjectEncoder::EncodeCurves(const detail::ContextContents& contents, Writt
 }
 
 void ProjectEncoder::EncodeLoops(const detail::ContextContents& contents, WrittenContents& written) {
-  std::vector<EntityId> live;
-  detail::ReserveInLargePages(live, contents.loops.size());
-  for (EntityId id : contents.loops) {
-    if (Live(id, EntityType::kLoop) == nullptr) continue;
-    context_indices_.Enter(id, ContextIndexTable::Kind::kLoop, static_cast<uint32_t>(live.size()));
-    live.push_back(id);
-  }
-  detail::ReserveInLargePages(written.loops, live.size());
-  WriteElements(std::span<const EntityId>(live), 40, written.loops, [&](ElementOutput& out, EntityId id) {
-    return WriteLoop(out, id, state_.entities[id].payload.Get<detail::LoopRecord>());
-  });
+  written.loops = WriteElements<Loop>(
+      contents.loops, EntityType::kLoop, ContextIndexTable::Kind::kLoop, kLoopShapeRoom, &LoopTableBound,
+      [&](ElementOutput& out, EntityId id, const detail::LoopRecord& loop) { return WriteLoop(out, id, loop); });
 }
 
 flatbuffers::Offset<Loop> ProjectEncoder::WriteLoop(ElementOutput& out, EntityId id,
@@ -180,15 +213,9 @@ flatbuffers::Offset<Loop> ProjectEncoder::WriteLoop(ElementOutput& out, EntityId
 }
 
 void ProjectEncoder::EncodeFaces(const detail::ContextContents& contents, WrittenContents& written) {
-  std::vector<EntityId> live;
-  detail::ReserveInLargePages(live, contents.faces.size());
-  for (EntityId id : contents.faces) {
-    if (Live(id, EntityType::kFace) != nullptr) live.push_back(id);
-  }
-  detail::ReserveInLargePages(written.faces, live.size());
-  WriteElements(std::span<const EntityId>(live), 20, written.faces, [&](ElementOutput& out, EntityId id) {
-    return WriteFace(out, state_.entities[id].payload.Get<detail::FaceRecord>());
-  });
+  written.faces = WriteElements<Face>(
+      contents.faces, EntityType::kFace, std::nullopt, kFaceShapeRoom, &FaceTableBound,
+      [&](ElementOutput& out, EntityId, const detail::FaceRecord& face) { return WriteFace(out, face); });
 }
 
 flatbuffers::Offset<Face> ProjectEncoder::WriteFace(ElementOutput& out, const detail::FaceRecord& face) const {
@@ -207,51 +234,93 @@ flatbuffers::Offset<Face> ProjectEncoder::WriteFace(ElementOutput& out, const de
   return CreateFace(out.builder, loops, material, -1, face.hidden, uv_transform, 0, plugin_data, layer);
 }
 
-template <typename Table, typename Write>
-void ProjectEncoder::WriteElements(std::span<const EntityId> ids, uint64_t bytes_each,
-                                   std::vector<flatbuffers::Offset<Table>>& tables, const Write& write) {
+template <typename Table, typename Record, typename Write>
+ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::MemberIds& members, EntityType type,
+                                                                 std::optional<ContextIndexTable::Kind> kind,
+                                                                 uint64_t shape_room,
+                                                                 TableBound (*bound)(const Record&),
+                                                                 const Write& write) {
+  const auto record_of = [&](EntityId id) -> const Record* {
+    const detail::EntityRecord* record = Live(id, type);
+    return record == nullptr ? nullptr : &record->payload.template Get<Record>();
+  };
   const auto write_here = [&] {
+    std::vector<flatbuffers::Offset<Table>> tables;
     ElementOutput out{builder_, {}, {}};
-    for (const EntityId id : ids) tables.push_back(write(out, id));
-  };
-  if (ids.size() < detail::kParallelMinItems) return write_here();
-  struct Run {
-    size_t begin = 0;
-    std::unique_ptr<flatbuffers::FlatBufferBuilder> builder;
-    std::vector<flatbuffers::uoffset_t> offsets;
-    std::exception_ptr failure;
-  };
-  std::mutex mutex;
-  std::vector<Run> runs;
-  const auto body = [&](size_t begin, size_t end) {
-    Run run{begin,
-            std::make_unique<flatbuffers::FlatBufferBuilder>(bytes_each * (end - begin) + kRunSlackBytes),
-            {},
-            nullptr};
-    ElementOutput out{*run.builder, {}, {}};
-    run.offsets.reserve(end - begin);
-    try {
-      for (size_t i = begin; i < end; ++i) run.offsets.push_back(write(out, ids[i]).o);
-    } catch (...) {
-      run.failure = std::current_exception();
+    for (const EntityId id : members) {
+      const Record* record = record_of(id);
+      if (record == nullptr) continue;
+      if (kind) context_indices_.Enter(id, *kind, static_cast<uint32_t>(tables.size()));
+      tables.push_back(write(out, id, *record));
     }
-    const std::scoped_lock lock(mutex);
-    runs.push_back(std::move(run));
+    return Vector(std::span<const flatbuffers::Offset<Table>>(tables));
   };
-  // When no worker could be started, the runs written so far are dropped and every table is written here.
-  if (!detail::ParallelFor(ids.size(), body)) return write_here();
-  std::ranges::sort(runs, {}, &Run::begin);
-  for (const Run& run : runs) {
-    if (run.failure) std::rethrow_exception(run.failure);
-    const size_t size = run.builder->GetSize();
-    MakeRoom(size + sizeof(uint64_t));
-    // An offset held in the file counts from the end of the buffer, so a run appended at a multiple of the
-    // largest alignment keeps every table, vector and number of it aligned.
-    builder_.Align(sizeof(uint64_t));
-    const flatbuffers::uoffset_t base = builder_.GetSize();
-    builder_.PushBytes(run.builder->GetCurrentBufferPointer(), size);
-    for (const flatbuffers::uoffset_t offset : run.offsets) tables.emplace_back(base + offset);
+  if (members.size() < detail::kParallelMinItems) return write_here();
+  std::optional<RunLayout> layout;
+  if (const auto found = run_layouts_.find(&members); found != run_layouts_.end()) {
+    layout = std::move(found->second);
+  } else {
+    layout = LayOutRuns(state_, members, type, shape_room, bound);
   }
+  if (!layout) return write_here();
+  const size_t run_count = layout->windows.size();
+  const std::vector<uint64_t>& windows = layout->windows;
+  // Window tops as distances below the top of them all, and the index of each run's first table.
+  const std::vector<uint64_t> tops = RunStarts(windows);
+  const std::vector<uint32_t> firsts = RunStarts(layout->counts);
+  const uint64_t total = tops.back();
+  const uint32_t table_count = firsts.back();
+
+  const flatbuffers::uoffset_t size_before = builder_.GetSize();
+  MakeRoom(total + sizeof(flatbuffers::uoffset_t) * (uint64_t{table_count} + 1) + sizeof(uint64_t));
+  builder_.Align(sizeof(uint64_t));
+  const flatbuffers::uoffset_t base = builder_.GetSize();
+  uint8_t* const top = builder_.ClaimBytes(total) + total;
+  // The vector of the tables lies just below them, so the runs fill in its offsets as they write the tables.
+  uint8_t* slots = nullptr;
+  const flatbuffers::uoffset_t vector =
+      builder_.CreateUninitializedVector(table_count, sizeof(flatbuffers::uoffset_t), &slots);
+  const flatbuffers::uoffset_t first_slot = builder_.GetSize() - sizeof(flatbuffers::uoffset_t);
+
+  std::vector<std::exception_ptr> failures(run_count);
+  std::vector<uint8_t> outgrown(run_count, 0);
+  const bool written = ForEachRun(members.size(), [&](size_t run) {
+    uint8_t* const window_top = top - tops[run];
+    RunWindowAllocator window(window_top, windows[run]);
+    flatbuffers::FlatBufferBuilder run_builder(windows[run], &window);
+    ElementOutput out{run_builder, {}, {}};
+    const auto run_base = static_cast<flatbuffers::uoffset_t>(base + tops[run]);
+    uint32_t index = firsts[run];
+    try {
+      ForEachMemberOfRun(members, run, [&](EntityId id) {
+        const Record* record = record_of(id);
+        if (record == nullptr) return;
+        if (kind) context_indices_.Enter(id, *kind, index);
+        const flatbuffers::uoffset_t table = run_base + write(out, id, *record).o;
+        // An offset counts from where it is stored.
+        flatbuffers::WriteScalar<flatbuffers::uoffset_t>(slots + sizeof(flatbuffers::uoffset_t) * index,
+                                                         first_slot - sizeof(flatbuffers::uoffset_t) * index - table);
+        ++index;
+      });
+    } catch (const RunWindowOutgrown&) {
+      outgrown[run] = 1;
+      return;
+    } catch (...) {
+      failures[run] = std::current_exception();
+      return;
+    }
+    // Below the tables lie the builder's notes, or nothing: the file holds zeros there.
+    std::memset(window_top - windows[run], 0, windows[run] - run_builder.GetSize());
+  });
+  // A bound that fell short is a fault of this encoder, not of the model: the list is written again here.
+  if (!written || std::ranges::find(outgrown, 1) != outgrown.end()) {
+    builder_.PopBytes(builder_.GetSize() - size_before);
+    return write_here();
+  }
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  return TableVector<Table>(vector);
 }
 
 void ProjectEncoder::EncodeAnnotations(const detail::ContextContents& contents, WrittenContents& written) {
@@ -339,7 +408,6 @@ flatbuffers::Offset<Entities> ProjectEncoder::EncodeEntities(uint64_t context) {
   }
   const detail::ContextContents& contents = state_.contexts[context];
   WrittenContents written;
-  MakeRoom(contents.vertices.size() * sizeof(Vec3));
   EncodeVertices(contents, written);
   EncodeEdges(contents, written);
   EncodeCurves(contents, written);
@@ -347,25 +415,24 @@ flatbuffers::Offset<Entities> ProjectEncoder::EncodeEntities(uint64_t context) {
   EncodeFaces(contents, written);
   EncodeAnnotations(contents, written);
   EncodeContainers(contents, written);
-  context_indices_.Clear(contents.vertices);
-  context_indices_.Clear(contents.edges);
-  context_indices_.Clear(contents.loops);
+  // The root's contents are written last, after which the table is not read.
+  if (context != 0) {
+    context_indices_.Clear(contents.vertices);
+    context_indices_.Clear(contents.edges);
+    context_indices_.Clear(contents.loops);
+  }
 
   const auto optional_vector = [&]<typename T>(const std::vector<T>& tables) {
     return tables.empty() ? flatbuffers::Offset<flatbuffers::Vector<T>>() : Vector(std::span<const T>(tables));
   };
-  const auto vertices = StructVector(std::span<const Vec3>(written.vertices));
-  const auto edges = Vector(std::span<const flatbuffers::Offset<Edge>>(written.edges));
   const auto curves = Vector(std::span<const flatbuffers::Offset<Curve>>(written.curves));
-  const auto loops = Vector(std::span<const flatbuffers::Offset<Loop>>(written.loops));
-  const auto faces = Vector(std::span<const flatbuffers::Offset<Face>>(written.faces));
   const auto containers = Vector(std::span<const flatbuffers::Offset<Container>>(written.containers));
   const auto guides = Vector(std::span<const flatbuffers::Offset<Guide>>(written.guides));
   const auto texts = optional_vector(written.texts);
   const auto dimensions = optional_vector(written.dimensions);
   const auto section_planes = optional_vector(written.section_planes);
-  return CreateEntities(builder_, vertices, edges, curves, loops, faces, containers, guides, texts, dimensions,
-                        section_planes);
+  return CreateEntities(builder_, written.vertices, written.edges, curves, written.loops, written.faces, containers,
+                        guides, texts, dimensions, section_planes);
 }
 
 }  // namespace project

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <expected>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +16,7 @@
 #include "core/detail/EntityRecord.h"
 #include "core/detail/ModelState.h"
 #include "file/detail/ProjectFile_generated.h"
+#include "file/detail/ProjectTableBounds.h"
 #include "foundation/viewport/Camera.h"
 
 namespace project {
@@ -52,7 +55,22 @@ class ContextIndexTable {
  private:
   static constexpr uint32_t kKindShift = 30;
   static constexpr uint32_t kIndexMask = (uint32_t{1} << kKindShift) - 1;
-  std::vector<uint32_t> slots_;
+  struct FreeSlots {
+    void operator()(uint32_t* slots) const { std::free(slots); }
+  };
+  std::unique_ptr<uint32_t[], FreeSlots> slots_;
+  uint64_t slot_count_ = 0;
+};
+
+// The builder with one more step: room that builders of its own fill in place afterwards.
+class InPlaceBuilder : public flatbuffers::FlatBufferBuilder {
+ public:
+  using FlatBufferBuilder::FlatBufferBuilder;
+  // `bytes` more below what is written so far, left unfilled; returns their first byte.
+  uint8_t* ClaimBytes(size_t bytes) {
+    NotNested();
+    return buf_.make_space(bytes);
+  }
 };
 
 // The builder's memory as one byte vector, so that the finished file is handed over without copying it into a
@@ -101,7 +119,7 @@ class ProjectEncoder {
 
   // Throws std::length_error when `bytes` more (plus room for a table or two) would pass the size limit.
   void MakeRoom(uint64_t bytes) { MakeRoomIn(builder_, bytes); }
-  // The same for the bytes a builder holds; a worker's builder is checked again when its bytes are appended.
+  // The same for the bytes a builder holds; the windows of a list's runs are checked as a whole before writing.
   void MakeRoomIn(const flatbuffers::FlatBufferBuilder& builder, uint64_t bytes) const;
   KeyValuesOffset KeyValuesInto(flatbuffers::FlatBufferBuilder& builder,
                                 const model::detail::PluginDataMap& entries) const;
@@ -138,18 +156,26 @@ class ProjectEncoder {
   flatbuffers::Offset<Loop> WriteLoop(ElementOutput& out, model::EntityId id,
                                       const model::detail::LoopRecord& loop) const;
   flatbuffers::Offset<Face> WriteFace(ElementOutput& out, const model::detail::FaceRecord& face) const;
-  // Writes the tables of `ids` in order into this builder. A long list is split into runs written on worker
-  // threads, each into a builder of its own (about `bytes_each` per table), whose bytes are then appended in
-  // order: a table's references are relative to its own place, so they hold wherever the run lands. The first
-  // failure in list order is the one thrown, as when writing one by one.
-  template <typename Table, typename Write>
-  void WriteElements(std::span<const model::EntityId> ids, uint64_t bytes_each,
-                     std::vector<flatbuffers::Offset<Table>>& tables, const Write& write);
+  template <typename Table>
+  using TableVector = flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<Table>>>;
+  // Writes the tables of the live members of `type` in `members`, in order, then their vector, and enters each
+  // one's place under `kind` when given. A long list is split into runs of kRunTables written on worker threads,
+  // each by a builder of its own straight into a window of this builder's buffer, sized from the tables' bounds
+  // (`bound` of each record, `shape_room` for each vtable shape; measured with the buffer's size) and placed below
+  // the previous window: a table's references are relative to its own place, so they hold in any window. What a
+  // run leaves of its window is zeroed. The first failure in list order is the one thrown, as when writing one by
+  // one.
+  template <typename Table, typename Record, typename Write>
+  TableVector<Table> WriteElements(const model::detail::MemberIds& members, model::EntityType type,
+                                   std::optional<ContextIndexTable::Kind> kind, uint64_t shape_room,
+                                   TableBound (*bound)(const Record&), const Write& write);
 
   const model::detail::ModelState& state_;
   uint64_t max_file_bytes_;
+  // Found with the buffer's size, taken by the lists as they are written.
+  RunLayouts run_layouts_;
   VectorAllocator allocator_;  // outlives the builder
-  flatbuffers::FlatBufferBuilder builder_;
+  InPlaceBuilder builder_;
   SortedIdIndex materials_;
   SortedIdIndex layers_;
   SortedIdIndex definitions_;
