@@ -8,7 +8,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "file/detail/PrefaultedPages.h"
+#include "core/detail/LargePages.h"
 #include "file/detail/ProjectTableBounds.h"
 #include "file/detail/ProjectValidation.h"
 #include "model/project/EncodeProject.h"
@@ -27,7 +27,7 @@ constexpr uint32_t kFormatVersion = 1;
 // A model of a million faces needs a buffer of about 100 MB, which is mapped in at once in large pages.
 std::vector<uint8_t> ZeroedBytes(size_t size) {
   std::vector<uint8_t> bytes;
-  ReservePrefaulted(bytes, size);
+  detail::ReservePrefaulted(bytes, size);
   bytes.resize(size);
   return bytes;
 }

@@ -26,6 +26,19 @@ void ReserveInLargePages(std::vector<T>& values, size_t count) {
   AdviseLargePages(values.data(), values.capacity() * sizeof(T));
 }
 
+// Asks for large pages over the range and has the system map all of it in now, writable, from several threads: on
+// virtual machines a page taken by a fault on first touch costs far more than one mapped in a single request. Only
+// a hint: the bytes read the same either way, and a system that cannot do it leaves the pages to first touch.
+void PrefaultLargePages(const void* data, size_t bytes);
+
+// ReserveInLargePages that also maps the whole capacity in, for an array about to be filled whole.
+template <typename T>
+void ReservePrefaulted(std::vector<T>& values, size_t count) {
+  if (count <= values.capacity()) return;
+  ReserveInLargePages(values, count);
+  PrefaultLargePages(values.data(), values.capacity() * sizeof(T));
+}
+
 // A region of kLargePageBytes aligned to its size and advised for large-page backing, its bytes unspecified: one
 // given back earlier when there is one, else newly mapped. Throws std::bad_alloc when the system refuses a region.
 void* TakeLargePageRegion();
