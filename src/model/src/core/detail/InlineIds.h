@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/detail/Check.h"
@@ -38,7 +39,7 @@ class InlineIds {
     Assign(first, last);
   }
   explicit InlineIds(std::span<const EntityId> ids) { Assign(ids); }
-  explicit InlineIds(const std::vector<EntityId>& ids) { Assign(ids); }
+  InlineIds(const std::vector<EntityId>& ids) { Assign(ids); }  // NOLINT: stands in for a vector
 
   InlineIds(const InlineIds& other) { Assign(other); }
   InlineIds(InlineIds&& other) noexcept { TakeFrom(other); }
@@ -97,8 +98,9 @@ class InlineIds {
     MakeRoomFor(size_ + 1);
     data()[size_++] = id;
   }
-  EntityId& emplace_back(EntityId id) {
-    push_back(id);
+  template <typename... Args>
+  EntityId& emplace_back(Args&&... args) {
+    push_back(EntityId(std::forward<Args>(args)...));
     return back();
   }
   void pop_back() { --size_; }
