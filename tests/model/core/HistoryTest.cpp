@@ -113,12 +113,18 @@ TEST(History, AnEntrysByteEstimateAddsFixedSizesPerItemAndCapacities) {
          e.changes.records[7] = {text_of(100), std::nullopt};
        },
        472 + 100},
-      {"a record with a loop before and after",
+      {"a record with a loop of inline ids before and after",
        [](HistoryEntry& e) {
          const EntityRecord loop{EntityType::kLoop, false, detail::LoopRecord{std::vector<EntityId>(3), EntityId()}};
          e.changes.records[8] = {loop, loop};
        },
-       472 + 2 * 3 * 8},
+       472},
+      {"a record with a loop of heap ids before and after",
+       [](HistoryEntry& e) {
+         const EntityRecord loop{EntityType::kLoop, false, detail::LoopRecord{std::vector<EntityId>(7), EntityId()}};
+         e.changes.records[8] = {loop, loop};
+       },
+       472 + 2 * 7 * 8},
       {"created records held out of the model",
        [](HistoryEntry& e) {
          e.changes.created_after.reserve(4);

@@ -97,8 +97,8 @@ TEST_F(FaceWritingTest, DeleteFaceWithLoopsKeepsTheBoundingEdges) {
     writer.Finish();
   }
   ASSERT_TRUE(operation->Commit().has_value());
-  const std::vector<EntityId> loops = Record(face).payload.Get<FaceRecord>().loops;
-  const std::vector<EntityId> face_uses = Record(loops[0]).payload.Get<LoopRecord>().edge_uses;
+  const auto loops = Record(face).payload.Get<FaceRecord>().loops;
+  const auto face_uses = Record(loops[0]).payload.Get<LoopRecord>().edge_uses;
 
   auto erase = model_.BeginOperation("Erase face");
   {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/detail/ChangeClassification.h"
@@ -136,7 +137,7 @@ class RecordPairing {
     const auto map_optional = [&](detail::OptionalId& id) {
       if (id) id = Map(*id);
     };
-    const auto map_all = [&](std::vector<EntityId>& ids) {
+    const auto map_all = [&](std::span<EntityId> ids) {
       for (EntityId& id : ids) id = Map(id);
     };
     if (auto* guide = payload.GetIf<detail::GuideRecord>()) map_optional(guide->layer);

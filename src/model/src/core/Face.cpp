@@ -19,7 +19,7 @@ using Polygon = std::vector<cgmath::Point3<double>>;
 
 // The outer loop's polygon untransformed, which the normal and the texture placement need; absent without loops.
 std::optional<Polygon> OuterPolygon(const Face& face) {
-  const std::vector<EntityId>& loops = detail::ResolvePayload<detail::FaceRecord>(face).loops;
+  const auto& loops = detail::ResolvePayload<detail::FaceRecord>(face).loops;
   if (loops.empty()) return std::nullopt;
   return detail::LoopPolygon(*detail::ResolveState(face.GetState()), loops.front(), cgmath::Affine3<double>());
 }
@@ -32,7 +32,7 @@ std::vector<Loop> Face::GetLoops() const {
 
 // A face record without loops is never made; its outer loop then reads as the none id, which resolves to nothing.
 Loop Face::GetOuterLoop() const {
-  const std::vector<EntityId>& loops = detail::ResolvePayload<detail::FaceRecord>(*this).loops;
+  const auto& loops = detail::ResolvePayload<detail::FaceRecord>(*this).loops;
   return Loop(GetState(), loops.empty() ? EntityId::None() : loops.front());
 }
 

@@ -44,9 +44,9 @@ uint64_t PayloadHeapBytes(const EntityRecord& record) {
     } else if constexpr (std::is_same_v<T, CurveRecord> || std::is_same_v<T, ArcCurveRecord>) {
       return 8 * payload.edges.capacity();
     } else if constexpr (std::is_same_v<T, LoopRecord>) {
-      return 8 * payload.edge_uses.capacity();
+      return payload.edge_uses.HeapBytes();
     } else if constexpr (std::is_same_v<T, FaceRecord>) {
-      return 8 * payload.loops.capacity() + SharedPluginDataBytes(payload.plugin_data);
+      return payload.loops.HeapBytes() + SharedPluginDataBytes(payload.plugin_data);
     } else if constexpr (std::is_same_v<T, ComponentDefinitionRecord> || std::is_same_v<T, ContainerRecord>) {
       return payload.name.capacity() + PluginDataBytes(payload.plugin_data);
     } else if constexpr (std::is_same_v<T, MaterialRecord>) {

@@ -24,7 +24,7 @@ std::vector<cgmath::Point3<double>> VertexPositions(const ModelState& state, con
 
 std::vector<EntityId> LoopVertices(const ModelState& state, EntityId loop) {
   const RecordStore& records = state.entities;
-  const std::vector<EntityId>& uses = records[loop].payload.Get<LoopRecord>().edge_uses;
+  const auto& uses = records[loop].payload.Get<LoopRecord>().edge_uses;
   std::vector<EntityId> vertices;
   vertices.reserve(uses.size());
   for (const EntityId use_id : uses) {
@@ -43,7 +43,7 @@ std::vector<cgmath::Point3<double>> LoopPolygon(const ModelState& state, EntityI
 }
 
 std::vector<std::vector<EntityId>> FaceLoopVertices(const ModelState& state, EntityId face) {
-  const std::vector<EntityId>& loops = state.entities[face].payload.Get<FaceRecord>().loops;
+  const auto& loops = state.entities[face].payload.Get<FaceRecord>().loops;
   std::vector<std::vector<EntityId>> result;
   result.reserve(loops.size());
   for (const EntityId loop : loops) result.push_back(LoopVertices(state, loop));
@@ -51,7 +51,7 @@ std::vector<std::vector<EntityId>> FaceLoopVertices(const ModelState& state, Ent
 }
 
 PolygonSet FaceLoopPolygons(const ModelState& state, EntityId face, const cgmath::Affine3<double>& transform) {
-  const std::vector<EntityId>& loops = state.entities[face].payload.Get<FaceRecord>().loops;
+  const auto& loops = state.entities[face].payload.Get<FaceRecord>().loops;
   PolygonSet result;
   result.reserve(loops.size());
   for (const EntityId loop : loops) result.push_back(LoopPolygon(state, loop, transform));

@@ -3,6 +3,7 @@
 #include "operations/detail/ContextCopy.h"
 
 #include <set>
+#include <span>
 #include <vector>
 
 #include "core/detail/ModelState.h"
@@ -15,7 +16,7 @@ void ContextCopyRemap(const std::map<EntityId, EntityId>& copies, EntityId& id) 
   if (const auto found = copies.find(id); found != copies.end()) id = found->second;
 }
 
-void ContextCopyRemap(const std::map<EntityId, EntityId>& copies, std::vector<EntityId>& list) {
+void ContextCopyRemap(const std::map<EntityId, EntityId>& copies, std::span<EntityId> list) {
   for (EntityId& id : list) ContextCopyRemap(copies, id);
 }
 

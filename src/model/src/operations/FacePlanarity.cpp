@@ -9,11 +9,11 @@ namespace model::detail {
 
 std::vector<std::vector<LoopCorner>> FaceLoopCorners(const ModelState& state, EntityId face) {
   const RecordStore& records = state.entities;
-  const std::vector<EntityId>& loops = records[face].payload.Get<FaceRecord>().loops;
+  const auto& loops = records[face].payload.Get<FaceRecord>().loops;
   std::vector<std::vector<LoopCorner>> corners;
   corners.reserve(loops.size());
   for (const EntityId loop : loops) {
-    const std::vector<EntityId>& uses = records[loop].payload.Get<LoopRecord>().edge_uses;
+    const auto& uses = records[loop].payload.Get<LoopRecord>().edge_uses;
     std::vector<LoopCorner>& loop_corners = corners.emplace_back();
     loop_corners.reserve(uses.size());
     for (const EntityId use_id : uses) {

@@ -74,7 +74,7 @@ void ApplyCollinearJoin(detail::MutationWriter& writer, const CollinearJoin& joi
   (kept.start == join.vertex ? kept.start : kept.end) = join.far_end;
   for (const EntityId use : join.removed_uses) {
     const EntityId loop = writer.Read(use).payload.Get<detail::EdgeUseRecord>().loop;
-    std::erase(writer.Edit(loop).payload.Get<detail::LoopRecord>().edge_uses, use);
+    detail::Erase(writer.Edit(loop).payload.Get<detail::LoopRecord>().edge_uses, use);
     writer.Delete(use);
   }
   if (const detail::OptionalId curve = writer.Read(join.removed).payload.Get<detail::EdgeRecord>().curve) {

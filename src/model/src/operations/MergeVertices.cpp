@@ -42,13 +42,13 @@ std::set<EntityId> OuterLoopEdgeSet(const detail::MutationWriter& writer, Entity
 
 // Removes collapsed outer loops and holes of `face`; an error when a loop would pass one vertex twice.
 std::expected<bool, ModelError> RepairMergedLoops(detail::MutationWriter& writer, EntityId face, EntityId kept) {
-  const std::vector<EntityId> loops = writer.Read(face).payload.Get<detail::FaceRecord>().loops;
+  const auto loops = writer.Read(face).payload.Get<detail::FaceRecord>().loops;
   if (writer.Read(loops.front()).payload.Get<detail::LoopRecord>().edge_uses.size() <= 2) {
     writer.DeleteFaceWithLoops(face);
     return false;
   }
   for (const EntityId loop : loops) {
-    const std::vector<EntityId> uses = writer.Read(loop).payload.Get<detail::LoopRecord>().edge_uses;
+    const auto uses = writer.Read(loop).payload.Get<detail::LoopRecord>().edge_uses;
     if (uses.size() > 2) {
       std::set<EntityId> starts;
       for (const EntityId use_id : uses) {
@@ -61,7 +61,7 @@ std::expected<bool, ModelError> RepairMergedLoops(detail::MutationWriter& writer
       continue;
     }
     for (const EntityId use : uses) writer.Delete(use);
-    std::erase(writer.Edit(face).payload.Get<detail::FaceRecord>().loops, loop);
+    detail::Erase(writer.Edit(face).payload.Get<detail::FaceRecord>().loops, loop);
     writer.Delete(loop);
   }
   return true;
@@ -152,7 +152,7 @@ std::expected<void, ModelError> Entities::MergeVertices(const ModelOperation& op
   for (const EntityId edge : collapsing) {
     for (const EntityId use : uses_of[edge]) {
       const EntityId loop = writer.Read(use).payload.Get<detail::EdgeUseRecord>().loop;
-      std::erase(writer.Edit(loop).payload.Get<detail::LoopRecord>().edge_uses, use);
+      detail::Erase(writer.Edit(loop).payload.Get<detail::LoopRecord>().edge_uses, use);
       writer.Delete(use);
     }
   }

@@ -1,6 +1,7 @@
 // Geometry integration: the faces of the result take over the old faces' attributes, and stray faces go.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "core/detail/ModelState.h"
@@ -25,11 +26,11 @@ bool BoxHolds(const cgmath::BBox3<double>& outer, const cgmath::BBox3<double>& i
 }
 
 // Reverses the face's loops in place: each loop's edge uses in the other order, each use the other way.
-void ReverseFaceLoops(MutationWriter& writer, const std::vector<EntityId>& loops) {
+void ReverseFaceLoops(MutationWriter& writer, std::span<const EntityId> loops) {
   for (const EntityId loop : loops) {
-    std::vector<EntityId>& uses = writer.Edit(loop).payload.Get<LoopRecord>().edge_uses;
+    auto& uses = writer.Edit(loop).payload.Get<LoopRecord>().edge_uses;
     std::ranges::reverse(uses);
-    for (const EntityId use : std::vector<EntityId>(uses)) {
+    for (const EntityId use : std::vector<EntityId>(uses.begin(), uses.end())) {
       bool& reversed = writer.Edit(use).payload.Get<EdgeUseRecord>().reversed;
       reversed = !reversed;
     }

@@ -80,7 +80,7 @@ class HoleRebuild {
       new_loops.push_back(loop);
     }
     for (size_t l = 1; l < loops_.size(); ++l) {
-      const std::vector<EntityId> old_uses = Read<LoopRecord>(loops_[l]).edge_uses;
+      const auto old_uses = Read<LoopRecord>(loops_[l]).edge_uses;
       for (const EntityId use : old_uses) writer_.Delete(use);
       writer_.Delete(loops_[l]);
     }
@@ -176,7 +176,7 @@ class HoleRebuild {
   MutationWriter& writer_;
   EntityId face_;
   uint64_t context_;
-  std::vector<EntityId> loops_;  // the face's loops before the rebuild, outer loop first
+  decltype(FaceRecord::loops) loops_;  // the face's loops before the rebuild, outer loop first
   std::set<EntityId> hole_edges_;
   std::set<EntityId> hole_vertices_;
   std::vector<EntityId> vertex_list_;  // the hole vertices ascending, then the vertices found or made later

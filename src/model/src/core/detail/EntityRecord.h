@@ -12,6 +12,7 @@
 
 #include "core/detail/BoxedOptional.h"
 #include "core/detail/CompactVariant.h"
+#include "core/detail/InlineIds.h"
 #include "core/detail/OptionalId.h"
 #include "core/detail/SharedConst.h"
 #include "foundation/cgmath/Affine3.h"
@@ -123,8 +124,9 @@ struct EdgeUseRecord {
 };
 
 struct LoopRecord {
-  std::vector<EntityId> edge_uses;  // in order around the loop
-  EntityId face;                    // none until the face exists
+  // In order around the loop; triangles and quads need no allocation.
+  InlineIds<5> edge_uses;
+  EntityId face;  // none until the face exists
   friend bool operator==(const LoopRecord&, const LoopRecord&) = default;
 };
 
@@ -135,7 +137,7 @@ struct FaceRecord {
   static void* operator new(size_t bytes);
   static void operator delete(void* face);
 
-  std::vector<EntityId> loops;  // outer loop first, then the holes
+  InlineIds<2> loops;  // outer loop first, then the holes; one hole needs no allocation
   // In inches, the only quantity kept so; absent: the default projection.
   BoxedOptional<UvTransform> uv_transform;
   SharedPluginData plugin_data;
