@@ -15,7 +15,7 @@ namespace {
 template <typename Ids>
 class InlineIdsTest : public testing::Test {};
 
-using InlineIdsKinds = testing::Types<InlineIds<2>, InlineIds<5>>;
+using InlineIdsKinds = testing::Types<InlineIds<1>, InlineIds<5>>;
 TYPED_TEST_SUITE(InlineIdsTest, InlineIdsKinds);
 
 template <size_t kInline>

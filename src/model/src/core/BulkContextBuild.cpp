@@ -150,7 +150,6 @@ EntityId BulkContextBuild::AddLoopsAndFaces(const BulkLoops& loops, const BulkFa
     }
   });
   ParallelForAll(faces.count, [&](size_t begin, size_t end) {
-    const FaceAllocationBatch batch(end - begin);
     for (size_t f = begin; f < end; ++f) {
       FaceRecord face = faces.face_at(f);
       const uint32_t n = faces.loop_count(f);

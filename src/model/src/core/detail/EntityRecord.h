@@ -130,14 +130,10 @@ struct LoopRecord {
   friend bool operator==(const LoopRecord&, const LoopRecord&) = default;
 };
 
-// Faces are too large to be held inline and come by the million, so their allocations are packed into large
-// pages rather than taken one by one from the general heap. The texture placement, which few faces have, is held
-// behind a pointer, and the packed ids come last, so that a face takes 64 bytes rather than 144.
+// Faces come by the million, so a face is held inline in its record: its one outer loop needs no allocation (holes
+// do), the texture placement, which few faces have, is held behind a pointer, and the packed ids come last.
 struct FaceRecord {
-  static void* operator new(size_t bytes);
-  static void operator delete(void* face);
-
-  InlineIds<2> loops;  // outer loop first, then the holes; one hole needs no allocation
+  InlineIds<1> loops;  // outer loop first, then the holes
   // In inches, the only quantity kept so; absent: the default projection.
   BoxedOptional<UvTransform> uv_transform;
   SharedPluginData plugin_data;
@@ -145,23 +141,6 @@ struct FaceRecord {
   bool hidden = false;
   OptionalId layer;
   friend bool operator==(const FaceRecord&, const FaceRecord&) = default;
-};
-
-static_assert(sizeof(FaceRecord) <= 64);
-
-// While one lives, the face records its thread creates take the memory it reserved, so that threads creating
-// faces by the million do not queue for the shared pool's lock face by face. Unused reservations go back when it
-// ends. At most one per thread at a time.
-class FaceAllocationBatch {
- public:
-  explicit FaceAllocationBatch(size_t faces);
-  FaceAllocationBatch(const FaceAllocationBatch&) = delete;
-  FaceAllocationBatch& operator=(const FaceAllocationBatch&) = delete;
-  ~FaceAllocationBatch();
-
- private:
-  friend struct FaceRecord;
-  std::vector<void*> blocks_;
 };
 
 struct ComponentDefinitionRecord {
@@ -208,8 +187,8 @@ struct EmptyPayload {
   friend bool operator==(const EmptyPayload&, const EmptyPayload&) = default;
 };
 
-// Kinds no larger than an edge are held inline: vertices, edges, edge uses, loops and curves, which models hold
-// in bulk, and layers. The larger kinds are allocated, so a record costs what an edge needs.
+// Kinds no larger than an edge are held inline: vertices, edges, edge uses, loops, faces and curves, which models
+// hold in bulk, and layers. The larger kinds are allocated, so a record costs what an edge needs.
 inline constexpr size_t kInlinePayloadBytes = sizeof(EdgeRecord);
 
 // The alternative index is the payload kind; the order is fixed.
@@ -219,7 +198,8 @@ using EntityPayload =
                    ComponentDefinitionRecord, ContainerRecord, MaterialRecord, LayerRecord, EmptyPayload>;
 
 static_assert(EntityPayload::kStoredInline<VertexRecord> && EntityPayload::kStoredInline<EdgeUseRecord> &&
-              EntityPayload::kStoredInline<LoopRecord> && EntityPayload::kStoredInline<CurveRecord>);
+              EntityPayload::kStoredInline<LoopRecord> && EntityPayload::kStoredInline<FaceRecord> &&
+              EntityPayload::kStoredInline<CurveRecord>);
 
 inline constexpr size_t kEmptyPayloadKind = 15;
 

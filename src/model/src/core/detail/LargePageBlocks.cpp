@@ -19,46 +19,6 @@ uintptr_t LargePageBlocks::RegionOf(const void* block) {
 
 void* LargePageBlocks::Take() {
   std::scoped_lock lock(mutex_);
-  return TakeLocked();
-}
-
-void LargePageBlocks::Give(void* block) {
-  std::scoped_lock lock(mutex_);
-  GiveLocked(block);
-}
-
-std::vector<void*> LargePageBlocks::TakeMany(size_t count) {
-  std::vector<void*> blocks;
-  blocks.reserve(count);
-  std::scoped_lock lock(mutex_);
-  try {
-    while (blocks.size() < count) {
-      if (free_.empty()) AddRegion();
-      blocks.push_back(free_.back());
-      free_.pop_back();
-    }
-  } catch (...) {
-    free_.insert(free_.end(), blocks.rbegin(), blocks.rend());
-    throw;
-  }
-  // Blocks come in runs from one region: each run is counted at once.
-  for (size_t run = 0; run < blocks.size();) {
-    const uintptr_t region = RegionOf(blocks[run]);
-    size_t next = run + 1;
-    while (next < blocks.size() && RegionOf(blocks[next]) == region) ++next;
-    if (region == spare_) spare_ = 0;
-    in_use_[region] += next - run;
-    run = next;
-  }
-  return blocks;
-}
-
-void LargePageBlocks::GiveMany(std::span<void* const> blocks) {
-  std::scoped_lock lock(mutex_);
-  for (void* block : blocks) GiveLocked(block);
-}
-
-void* LargePageBlocks::TakeLocked() {
   if (free_.empty()) AddRegion();
   void* block = free_.back();
   free_.pop_back();
@@ -68,7 +28,8 @@ void* LargePageBlocks::TakeLocked() {
   return block;
 }
 
-void LargePageBlocks::GiveLocked(void* block) {
+void LargePageBlocks::Give(void* block) {
+  std::scoped_lock lock(mutex_);
   const uintptr_t region = RegionOf(block);
   free_.push_back(block);
   if (--in_use_[region] != 0) return;

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -27,14 +26,9 @@ class LargePageBlocks {
   void* Take();
   // A block that Take returned and that is no longer used.
   void Give(void* block);
-  // Take and Give for many blocks under one lock, for threads that would otherwise queue for it block by block.
-  std::vector<void*> TakeMany(size_t count);
-  void GiveMany(std::span<void* const> blocks);
 
  private:
   static uintptr_t RegionOf(const void* block);
-  void* TakeLocked();
-  void GiveLocked(void* block);
   void AddRegion();
   void ReleaseRegion(uintptr_t region);
 
