@@ -120,14 +120,13 @@ class DerivedRebuild {
     box->Grow(*other);
   }
 
-  // Vertex and edge boxes of large contexts are computed in parallel; each id has its own slot.
+  // The entries of large contexts are computed in parallel; each id has its own slot.
   template <typename Compute>
   void ParallelOver(const MemberIds& ids, const Compute& compute) {
-    auto body = [&](size_t begin, size_t end) {
+    ParallelForAll(ids.size(), [&](size_t begin, size_t end) {
       auto id = ids.At(begin);
       for (size_t i = begin; i < end; ++i, ++id) compute(*id);
-    };
-    if (!ParallelFor(ids.size(), body)) body(0, ids.size());
+    });
   }
 
   // Vertices, edges and edge uses only note whether they have a box: their records say which.
@@ -257,28 +256,21 @@ class DerivedRebuild {
     return std::ranges::any_of(parts, [&](EntityId part) { return state_.element_bounds.HasBox(part); });
   }
 
-  // The union of the boxes of the parts that have one.
   std::optional<BBox3> UnionOf(std::span<const EntityId> parts) const {
-    std::optional<BBox3> box;
-    for (const EntityId part : parts) Grow(box, Bounds(part));
-    return box;
+    return state_.element_bounds.UnionOf(state_.entities, parts);
   }
 
   // The span of every vertex of the context.
   std::optional<BBox3> VertexSpan(const ContextContents& contents) {
     std::optional<BBox3> box;
     std::mutex merge;
-    auto body = [&](size_t begin, size_t end) {
+    ParallelForAll(contents.vertices.size(), [&](size_t begin, size_t end) {
       std::optional<BBox3> part;
       auto vertex = contents.vertices.At(begin);
       for (size_t i = begin; i < end; ++i, ++vertex) Grow(part, Bounds(*vertex));
       std::scoped_lock lock(merge);
       Grow(box, part);
-    };
-    if (!ParallelFor(contents.vertices.size(), body)) {
-      box.reset();
-      body(0, contents.vertices.size());
-    }
+    });
     return box;
   }
 

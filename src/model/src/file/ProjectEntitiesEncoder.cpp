@@ -101,9 +101,8 @@ uint32_t ContextIndexTable::At(EntityId id, Kind kind) const {
 }
 
 void ContextIndexTable::Clear(const detail::MemberIds& ids) {
-  const auto clear = [&](size_t run) { ForEachMemberOfRun(ids, run, [&](EntityId id) { slots_[id.GetValue()] = 0; }); };
-  if (ForEachRun(ids.size(), clear)) return;
-  for (size_t run = 0; run < RunCount(ids.size()); ++run) clear(run);
+  ForEachRun(ids.size(),
+             [&](size_t run) { ForEachMemberOfRun(ids, run, [&](EntityId id) { slots_[id.GetValue()] = 0; }); });
 }
 
 struct ProjectEncoder::WrittenContents {
@@ -122,18 +121,14 @@ struct ProjectEncoder::WrittenContents {
 void ProjectEncoder::EncodeVertices(const detail::ContextContents& contents, WrittenContents& written) {
   const detail::MemberIds& members = contents.vertices;
   std::vector<uint32_t> counts(RunCount(members.size()), 0);
-  const auto count = [&](size_t run) {
+  ForEachRun(members.size(), [&](size_t run) {
     ForEachMemberOfRun(members, run, [&](EntityId id) { counts[run] += Live(id, EntityType::kVertex) != nullptr; });
-  };
-  if (!ForEachRun(members.size(), count)) {
-    std::ranges::fill(counts, 0);
-    for (size_t run = 0; run < counts.size(); ++run) count(run);
-  }
+  });
   const std::vector<uint32_t> starts = RunStarts(counts);
   MakeRoom(sizeof(Vec3) * (uint64_t{starts.back()} + 1));
   Vec3* positions = nullptr;
   written.vertices = builder_.CreateUninitializedVectorOfStructs(starts.back(), &positions);
-  const auto fill = [&](size_t run) {
+  ForEachRun(members.size(), [&](size_t run) {
     uint32_t index = starts[run];
     ForEachMemberOfRun(members, run, [&](EntityId id) {
       const detail::EntityRecord* record = Live(id, EntityType::kVertex);
@@ -141,9 +136,7 @@ void ProjectEncoder::EncodeVertices(const detail::ContextContents& contents, Wri
       context_indices_.Enter(id, ContextIndexTable::Kind::kVertex, index);
       positions[index++] = PointToVec3(record->payload.Get<detail::VertexRecord>().position);
     });
-  };
-  if (ForEachRun(members.size(), fill)) return;
-  for (size_t run = 0; run < counts.size(); ++run) fill(run);
+  });
 }
 
 void ProjectEncoder::EncodeEdges(const detail::ContextContents& contents, WrittenContents& written) {
@@ -256,18 +249,14 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
     return Vector(std::span<const flatbuffers::Offset<Table>>(tables));
   };
   if (members.size() < detail::kParallelMinItems) return write_here();
-  std::optional<RunLayout> layout;
-  if (const auto found = run_layouts_.find(&members); found != run_layouts_.end()) {
-    layout = std::move(found->second);
-  } else {
-    layout = LayOutRuns(state_, members, type, shape_room, bound);
-  }
-  if (!layout) return write_here();
-  const size_t run_count = layout->windows.size();
-  const std::vector<uint64_t>& windows = layout->windows;
+  const auto found = run_layouts_.find(&members);
+  const RunLayout layout =
+      found != run_layouts_.end() ? std::move(found->second) : LayOutRuns(state_, members, type, shape_room, bound);
+  const size_t run_count = layout.windows.size();
+  const std::vector<uint64_t>& windows = layout.windows;
   // Window tops as distances below the top of them all, and the index of each run's first table.
   const std::vector<uint64_t> tops = RunStarts(windows);
-  const std::vector<uint32_t> firsts = RunStarts(layout->counts);
+  const std::vector<uint32_t> firsts = RunStarts(layout.counts);
   const uint64_t total = tops.back();
   const uint32_t table_count = firsts.back();
 
@@ -284,7 +273,7 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
 
   std::vector<std::exception_ptr> failures(run_count);
   std::vector<uint8_t> outgrown(run_count, 0);
-  const bool written = ForEachRun(members.size(), [&](size_t run) {
+  ForEachRun(members.size(), [&](size_t run) {
     uint8_t* const window_top = top - tops[run];
     RunWindowAllocator window(window_top, windows[run]);
     flatbuffers::FlatBufferBuilder run_builder(windows[run], &window);
@@ -313,7 +302,7 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
     std::memset(window_top - windows[run], 0, windows[run] - run_builder.GetSize());
   });
   // A bound that fell short is a fault of this encoder, not of the model: the list is written again here.
-  if (!written || std::ranges::find(outgrown, 1) != outgrown.end()) {
+  if (std::ranges::find(outgrown, 1) != outgrown.end()) {
     builder_.PopBytes(builder_.GetSize() - size_before);
     return write_here();
   }

@@ -98,12 +98,11 @@ uint64_t ListBound(const detail::ModelState& state, const detail::MemberIds& ids
                    TableBound (*bound)(const Record&), RunLayouts& layouts) {
   const uint64_t vector_bytes = kOffsetBytes * (ids.size() + 3);
   if (ids.size() >= detail::kParallelMinItems) {
-    if (std::optional<RunLayout> layout = LayOutRuns(state, ids, type, shape_room, bound)) {
-      uint64_t bytes = vector_bytes;
-      for (const uint64_t window : layout->windows) bytes += window;
-      layouts.insert_or_assign(&ids, std::move(*layout));
-      return bytes;
-    }
+    RunLayout layout = LayOutRuns(state, ids, type, shape_room, bound);
+    uint64_t bytes = vector_bytes;
+    for (const uint64_t window : layout.windows) bytes += window;
+    layouts.insert_or_assign(&ids, std::move(layout));
+    return bytes;
   }
   RunBound all(shape_room);
   for (const model::EntityId id : ids) {

@@ -40,6 +40,8 @@ class ElementBoundsTable {
   bool HasBox(EntityId id) const { return id.GetValue() < entries_.size() && entries_[id.GetValue()] != kNone; }
   // The entity's box; none for an id beyond the table.
   std::optional<BBox3> Bounds(const RecordStore& records, EntityId id) const;
+  // The union of the boxes of the parts that have one.
+  std::optional<BBox3> UnionOf(const RecordStore& records, std::span<const EntityId> parts) const;
   // For a vertex, edge, edge use, loop or face: whether it has the box its records say. Entries of different ids may be
   // set from different threads at once.
   void SetDerived(EntityId id, bool has_box) { entries_[id.GetValue()] = has_box ? kFromRecords : kNone; }
@@ -56,7 +58,6 @@ class ElementBoundsTable {
   static constexpr uint32_t kFirstKept = 2;
 
   void Release(uint32_t& entry);
-  std::optional<BBox3> UnionOf(const RecordStore& records, std::span<const EntityId> parts) const;
 
   std::vector<uint32_t> entries_;  // one per id
   std::vector<BBox3> kept_;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -21,14 +20,12 @@ inline size_t RunCount(size_t items) {
   return (items + kRunTables - 1) / kRunTables;
 }
 
-// Calls each(run) for every run of kRunTables items of `items`, the runs spread over worker threads. False when
-// a thread could not be started: some runs may then not have been done.
+// Calls each(run) once for every run of kRunTables items of `items`, the runs spread over worker threads.
 template <typename Each>
-bool ForEachRun(size_t items, const Each& each) {
-  const auto runs_starting_in = [&](size_t begin, size_t end) {
+void ForEachRun(size_t items, const Each& each) {
+  model::detail::ParallelForAll(items, [&](size_t begin, size_t end) {
     for (size_t run = (begin + kRunTables - 1) / kRunTables; run * kRunTables < end; ++run) each(run);
-  };
-  return model::detail::ParallelFor(items, runs_starting_in).has_value();
+  });
 }
 
 // Calls visit(id) for the members of one run, in order.
@@ -89,12 +86,12 @@ struct RunLayout {
 // Layouts of the lists that are written in runs, by list.
 using RunLayouts = std::unordered_map<const model::detail::MemberIds*, RunLayout>;
 
-// The layout of the runs over the live members of `type` in `members`; none when a thread could not be started.
+// The layout of the runs over the live members of `type` in `members`.
 template <typename Record>
-std::optional<RunLayout> LayOutRuns(const model::detail::ModelState& state, const model::detail::MemberIds& members,
-                                    model::EntityType type, uint64_t shape_room, TableBound (*bound)(const Record&)) {
+RunLayout LayOutRuns(const model::detail::ModelState& state, const model::detail::MemberIds& members,
+                     model::EntityType type, uint64_t shape_room, TableBound (*bound)(const Record&)) {
   RunLayout layout{std::vector<uint64_t>(RunCount(members.size())), std::vector<uint32_t>(RunCount(members.size()))};
-  const bool done = ForEachRun(members.size(), [&](size_t run) {
+  ForEachRun(members.size(), [&](size_t run) {
     RunBound run_bound(shape_room);
     uint32_t count = 0;
     ForEachMemberOfRun(members, run, [&](model::EntityId id) {
@@ -106,7 +103,6 @@ std::optional<RunLayout> LayOutRuns(const model::detail::ModelState& state, cons
     layout.windows[run] = run_bound.Bytes();
     layout.counts[run] = count;
   });
-  if (!done) return std::nullopt;
   return layout;
 }
 
