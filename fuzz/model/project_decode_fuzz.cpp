@@ -2,15 +2,33 @@
 // read outside the buffer or hang. Most mutations break the size prefix, which the decoder refuses first, so each
 // input is also decoded with its prefix set to its length to reach the verifier, validation and the builder.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <vector>
 
+#include "file/detail/ProjectVerifier.h"
 #include "model/project/DecodeProject.h"
 
 namespace {
 
+// The verifier checks the long element lists on several threads, apart from the rest of the file. Whatever it
+// accepts, the library's own check of the whole file on one thread must accept too (with the limit counted once
+// for the lists and once for the rest).
+void CompareVerifiers(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 12 || bytes.size() >= FLATBUFFERS_MAX_BUFFER_SIZE) return;
+  std::vector<uint64_t> storage((bytes.size() + 7) / 8);
+  std::memcpy(storage.data(), bytes.data(), bytes.size());
+  const std::span<const uint8_t> aligned(reinterpret_cast<const uint8_t*>(storage.data()), bytes.size());
+  if (project::VerifyProjectFile(aligned) == nullptr) return;
+  flatbuffers::Verifier::Options options;
+  options.max_tables = 2 * project::MaxProjectTables(aligned.size());
+  flatbuffers::Verifier verifier(aligned.data(), aligned.size(), options);
+  if (!project::VerifySizePrefixedProjectBuffer(verifier)) std::abort();
+}
+
 void DecodeOnce(std::span<const uint8_t> bytes) {
+  CompareVerifiers(bytes);
   auto decoded = project::DecodeProject(bytes);
   if (!decoded) return;
   // A decoded model answers its queries.

@@ -38,9 +38,7 @@ TEST(AddContents, ParallelBulkCreationGivesTheSameModelAsCreatingOneByOne) {
     uint64_t first = 0;
     CommitEdit(bulk, "Paste", [&](MutationWriter& writer) {
       const uint64_t context = writer.AddContext();
-      const auto result = writer.AddContents(context, kinds);
-      ASSERT_TRUE(result.has_value());
-      first = result->GetValue();
+      first = writer.AddContents(context, kinds).GetValue();
     });
     CommitEdit(serial, "Paste", [&](MutationWriter& writer) { AddOneByOne(writer, writer.AddContext(), kinds); });
     EXPECT_EQ(first, 6u);
@@ -64,9 +62,7 @@ TEST(AddContents, NoKindsChangesNothingEvenForAContextThatDoesNotQualify) {
   Model model;
   auto operation = model.BeginOperation("Nothing");
   MutationWriter writer(*model.GetState());
-  const auto result = writer.AddContents(0, {});
-  ASSERT_TRUE(result.has_value());
-  EXPECT_EQ(result->GetValue(), 0u);
+  EXPECT_EQ(writer.AddContents(0, {}).GetValue(), 0u);
   EXPECT_TRUE(model.GetState()->history.scopes.back().IsEmpty());
 }
 
@@ -80,7 +76,7 @@ void AddContentsTo(bool new_context, bool filled, EntityType kind) {
   if (new_context) context = writer.AddContext();
   if (filled) WriteVertex(writer, {0, 0, 0}, context);
   const std::vector<EntityType> kinds{EntityType::kVertex, kind};
-  (void)writer.AddContents(context, kinds);
+  writer.AddContents(context, kinds);
 }
 
 TEST(AddContentsDeathTest, OnlyAnEmptyContextOfThisScopeTakesGeometryKinds) {

@@ -1,11 +1,15 @@
-// Tests of the parallel loop: how passes are split, full coverage, and a worker that cannot be started.
+// Tests of the parallel loop and its worker pool: how passes are split, full coverage, workers that cannot be
+// started, passes started from inside a pass and from several threads at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "core/detail/ParallelFor.h"
+#include "core/detail/WorkerPool.h"
 
 namespace model::detail {
 namespace {
@@ -13,25 +17,23 @@ namespace {
 TEST(ParallelFor, PlanSplitsLargePassesOnly) {
   struct Row {
     size_t items;
-    unsigned hardware_threads;
     size_t threads;
-    size_t chunk_size;
-    size_t workers;
+    size_t ranges;
+    size_t range_size;
   };
   const Row rows[] = {
-      {0, 8, 1, 0, 0},           {65535, 8, 1, 65535, 0},  // below the threshold the caller does everything
-      {65536, 4, 4, 16384, 3},                             // three workers, the caller takes the last chunk
-      {65536, 32, 16, 4096, 15},                           // at most sixteen threads
-      {65536, 0, 1, 65536, 0},                             // a system that reports no count runs one thread
-      {100000, 3, 3, 33334, 2},                            // chunks of ceil(items / threads); the last one is shorter
-      {65537, 16, 16, 4097, 15},
+      {0, 8, 0, 0},          {65535, 8, 1, 65535},  // below the threshold the caller does everything
+      {65536, 4, 16, 4096},                         // four ranges per thread
+      {65536, 32, 64, 1024},                        // at most sixteen threads
+      {65536, 0, 4, 16384},                         // a system that reports no count still splits for the caller
+      {100000, 3, 12, 8334},                        // ranges of ceil(items / ranges); the last one is shorter
+      {65537, 16, 64, 1025},                        // the last range holds what is left: 65537 - 63 * 1025
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.items << " items, " << row.hardware_threads << " hardware threads");
-    const ParallelPlan plan = PlanParallelPass(row.items, row.hardware_threads);
-    EXPECT_EQ(plan.threads, row.threads);
-    EXPECT_EQ(plan.chunk_size, row.chunk_size);
-    EXPECT_EQ(plan.workers, row.workers);
+    SCOPED_TRACE(testing::Message() << row.items << " items, " << row.threads << " threads");
+    const ParallelPlan plan = PlanParallelPass(row.items, row.threads);
+    EXPECT_EQ(plan.ranges, row.ranges);
+    EXPECT_EQ(plan.range_size, row.range_size);
   }
 }
 
@@ -41,72 +43,86 @@ ThreadStarter RealThreads() {
   };
 }
 
-TEST(ParallelFor, EveryItemIsVisitedOnceInContiguousRanges) {
-  for (const size_t items : {size_t{1}, size_t{65535}, size_t{65536}, size_t{200001}}) {
-    SCOPED_TRACE(items);
-    std::vector<std::atomic<int>> visits(items);
-    std::mutex ranges_lock;
-    std::vector<std::pair<size_t, size_t>> ranges;
-    auto result = ParallelFor(
-        items,
-        [&](size_t begin, size_t end) {
-          for (size_t i = begin; i < end; ++i) visits[i].fetch_add(1);
-          std::scoped_lock lock(ranges_lock);
-          ranges.emplace_back(begin, end);
-        },
-        7, RealThreads());
-    ASSERT_TRUE(result.has_value());
-    for (size_t i = 0; i < items; ++i) ASSERT_EQ(visits[i].load(), 1) << "item " << i;
-    EXPECT_EQ(ranges.size(), PlanParallelPass(items, 7).workers + 1);
-  }
-}
-
-// A worker that cannot be started must not leave the pass while the workers already started still run.
-TEST(ParallelFor, AFailedThreadStartJoinsTheStartedWorkersAndReportsTheFailure) {
-  const size_t items = 65536;  // four chunks of 16384 with four hardware threads
+// Runs a pass over `items` and checks that its ranges are disjoint, contiguous and cover every item once.
+void ExpectEachItemOnce(size_t items, WorkerPool& pool) {
   std::vector<std::atomic<int>> visits(items);
-  std::atomic<int> running{0};
-  int starts = 0;
-  ThreadStarter fail_third = [&](std::function<void()> work) -> std::expected<std::thread, std::string> {
-    if (++starts == 3) return std::unexpected(std::string("no more threads"));
-    return std::thread([&running, work = std::move(work)] {
-      running.fetch_add(1);
-      work();
-      running.fetch_sub(1);
-    });
-  };
-  auto result = ParallelFor(
+  std::mutex ranges_lock;
+  std::vector<std::pair<size_t, size_t>> ranges;
+  ParallelFor(
       items,
       [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) visits[i].fetch_add(1);
+        std::scoped_lock lock(ranges_lock);
+        ranges.emplace_back(begin, end);
       },
-      4, fail_third);
-  ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error(), "no more threads");
-  EXPECT_EQ(running.load(), 0);
-  // The two started workers finished their chunks; the failed one and the caller's chunk were not run.
-  for (size_t i = 0; i < items; ++i) ASSERT_EQ(visits[i].load(), i < 2 * 16384 ? 1 : 0) << "item " << i;
+      pool);
+  for (size_t i = 0; i < items; ++i) ASSERT_EQ(visits[i].load(), 1) << "item " << i;
+  std::ranges::sort(ranges);
+  for (size_t r = 1; r < ranges.size(); ++r) EXPECT_EQ(ranges[r].first, ranges[r - 1].second);
+  EXPECT_EQ(ranges.size(), PlanParallelPass(items, pool.WorkerCount() + 1).ranges);
 }
 
-// ParallelForAll finishes on the calling thread what no worker could take, so every item is still visited once.
-TEST(ParallelFor, ParallelForAllVisitsEveryItemOnceWhenAWorkerCannotStart) {
-  const size_t items = 65536;
+TEST(ParallelFor, EveryItemIsVisitedOnceInContiguousRanges) {
+  WorkerPool pool(6, RealThreads());
+  ASSERT_EQ(pool.WorkerCount(), 6u);
+  for (const size_t items : {size_t{1}, size_t{65535}, size_t{65536}, size_t{200001}}) {
+    SCOPED_TRACE(items);
+    ExpectEachItemOnce(items, pool);
+  }
+}
+
+// Workers that cannot be started are done without: the calling thread takes the ranges nobody else does.
+TEST(ParallelFor, APoolShortOfWorkersStillVisitsEveryItem) {
   for (const int failing_start : {1, 3}) {
     SCOPED_TRACE(failing_start);
-    std::vector<std::atomic<int>> visits(items);
     int starts = 0;
-    ThreadStarter fail_one = [&](std::function<void()> work) -> std::expected<std::thread, std::string> {
-      if (++starts == failing_start) return std::unexpected(std::string("no more threads"));
+    const ThreadStarter fail_from = [&](std::function<void()> work) -> std::expected<std::thread, std::string> {
+      if (++starts >= failing_start) return std::unexpected(std::string("no more threads"));
       return std::thread(std::move(work));
     };
-    ParallelForAll(
-        items,
-        [&](size_t begin, size_t end) {
-          for (size_t i = begin; i < end; ++i) visits[i].fetch_add(1);
-        },
-        4, fail_one);
-    for (size_t i = 0; i < items; ++i) ASSERT_EQ(visits[i].load(), 1) << "item " << i;
+    WorkerPool pool(4, fail_from);
+    EXPECT_EQ(pool.WorkerCount(), static_cast<size_t>(failing_start - 1));
+    ExpectEachItemOnce(100000, pool);
   }
+}
+
+// A range may run a pass of its own on the same pool, as a pass that reserves memory in parallel does.
+TEST(ParallelFor, APassInsideAPassCompletes) {
+  WorkerPool pool(3, RealThreads());
+  constexpr size_t kOuter = 65536;
+  constexpr size_t kInner = 70000;
+  std::atomic<size_t> inner_visits = 0;
+  std::atomic<size_t> outer_ranges = 0;
+  ParallelFor(
+      kOuter,
+      [&](size_t, size_t) {
+        outer_ranges.fetch_add(1);
+        ParallelFor(
+            kInner, [&](size_t begin, size_t end) { inner_visits.fetch_add(end - begin); }, pool);
+      },
+      pool);
+  EXPECT_EQ(inner_visits.load(), outer_ranges.load() * kInner);
+  EXPECT_EQ(outer_ranges.load(), PlanParallelPass(kOuter, 4).ranges);
+}
+
+TEST(ParallelFor, PassesFromSeveralThreadsShareThePool) {
+  WorkerPool pool(3, RealThreads());
+  constexpr size_t kItems = 80000;
+  constexpr int kCallers = 4;
+  constexpr int kPassesEach = 25;
+  std::vector<std::atomic<size_t>> totals(kCallers);
+  {
+    std::vector<std::jthread> callers;
+    for (int c = 0; c < kCallers; ++c) {
+      callers.emplace_back([&, c] {
+        for (int p = 0; p < kPassesEach; ++p) {
+          ParallelFor(
+              kItems, [&](size_t begin, size_t end) { totals[c].fetch_add(end - begin); }, pool);
+        }
+      });
+    }
+  }
+  for (int c = 0; c < kCallers; ++c) EXPECT_EQ(totals[c].load(), kItems * kPassesEach) << "caller " << c;
 }
 
 }  // namespace

@@ -152,6 +152,52 @@ TEST(ProjectDecodeTest, TableLimitFollowsTheFileSize) {
   EXPECT_EQ(VerifyProjectFile(repeated), nullptr);
 }
 
+// An edge list long enough to be checked on several threads, whose first edge carries `entries` plugin data
+// entries: distinct tables, or one table repeated.
+std::vector<uint8_t> LongEdgeList(uint32_t entries, bool shared) {
+  constexpr uint32_t kEdges = 70'000;
+  flatbuffers::FlatBufferBuilder builder;
+  const auto key = builder.CreateString("k");
+  std::vector<flatbuffers::Offset<KeyValue>> data;
+  data.reserve(entries);
+  const auto one = CreateKeyValue(builder, key, key);
+  for (uint32_t i = 0; i < entries; ++i) data.push_back(shared ? one : CreateKeyValue(builder, key, key));
+  const auto plugin_data = builder.CreateVector(data);
+  std::vector<flatbuffers::Offset<Edge>> edges;
+  edges.reserve(kEdges);
+  for (uint32_t i = 0; i < kEdges; ++i) edges.push_back(CreateEdge(builder, 0, 1, -1, false, false, false, i == 0 ? plugin_data : 0));
+  const auto none = [&]<typename T>(T*) { return builder.CreateVector(std::vector<flatbuffers::Offset<T>>()); };
+  const auto entities = CreateEntities(builder, builder.CreateVectorOfStructs<Vec3>(nullptr, 0),
+                                       builder.CreateVector(edges), none(static_cast<Curve*>(nullptr)),
+                                       none(static_cast<Loop*>(nullptr)), none(static_cast<Face*>(nullptr)),
+                                       none(static_cast<Container*>(nullptr)));
+  const auto materials = none(static_cast<Material*>(nullptr));
+  const auto definitions = none(static_cast<ComponentDefinition*>(nullptr));
+  ProjectBuilder project(builder);
+  project.add_version(1);
+  project.add_materials(materials);
+  project.add_definitions(definitions);
+  project.add_root_entities(entities);
+  FinishSizePrefixedProjectBuffer(builder, project.Finish());
+  return std::vector<uint8_t>(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
+}
+
+// Long element lists are checked in ranges, each with its share of the table limit; a range that needs more than
+// its share is checked again the library's way, so only the limit of the whole file refuses it.
+TEST(ProjectDecodeTest, LongListsAreCheckedInRangesUnderTheWholeLimit) {
+  EXPECT_NE(VerifyProjectFile(LongEdgeList(0, false)), nullptr);
+  EXPECT_NE(VerifyProjectFile(LongEdgeList(100'000, false)), nullptr);  // far beyond one range's share
+  EXPECT_EQ(VerifyProjectFile(LongEdgeList(1'100'000, true)), nullptr);  // one table reached a million times
+
+  // A broken table in the middle of the list: its vtable offset points before the buffer.
+  std::vector<uint8_t> broken = LongEdgeList(0, false);
+  const Project* project = GetSizePrefixedProject(broken.data());
+  const Edge* middle = project->root_entities()->edges()->Get(35'000);
+  const size_t at = reinterpret_cast<const uint8_t*>(middle) - broken.data();
+  PutUint32(broken, at, static_cast<uint32_t>(at + 1000));
+  EXPECT_EQ(VerifyProjectFile(broken), nullptr);
+}
+
 TEST(ProjectDecodeTest, SmallestProjectTakesTheFormatDefaults) {
   auto decoded = DecodeProject(CompileProject(JsonFields{}));
   ASSERT_TRUE(decoded.has_value()) << decoded.error();

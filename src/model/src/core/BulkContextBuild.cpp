@@ -27,7 +27,7 @@ class LoopLayout {
     ReserveInLargePages(starts_, loops.count + 1);
     starts_.resize(loops.count + 1);
     starts_[0] = base;
-    ParallelForAll(loops.count, [&](size_t begin, size_t end) {
+    ParallelFor(loops.count, [&](size_t begin, size_t end) {
       for (size_t i = begin; i < end; ++i) starts_[i + 1] = loops.use_count(i) + 1;
     });
     std::inclusive_scan(starts_.begin(), starts_.end(), starts_.begin());
@@ -64,7 +64,7 @@ std::vector<uint64_t> FacesOfLoops(uint64_t loop_count, const BulkFaces& faces) 
   std::vector<uint64_t> face_of_loop;
   ReserveInLargePages(face_of_loop, loop_count);
   face_of_loop.resize(loop_count);
-  ParallelForAll(faces.count, [&](size_t begin, size_t end) {
+  ParallelFor(faces.count, [&](size_t begin, size_t end) {
     for (size_t f = begin; f < end; ++f) {
       const uint32_t n = faces.loop_count(f);
       for (uint32_t j = 0; j < n; ++j) {
@@ -107,7 +107,7 @@ EntityId BulkContextBuild::AddRecords(uint64_t count, EntityType type,
   const uint64_t first = records.Count();
   // Every chunk exists before the workers start, and the first writes to the fresh memory spread over them.
   records.MakeRoom(first + count);
-  ParallelForAll(count, [&](size_t begin, size_t end) {
+  ParallelFor(count, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) records.Place(EntityId(first + i), {type, false, payload_at(i)});
   });
   records.RaiseCount(first + count);
@@ -133,7 +133,7 @@ EntityId BulkContextBuild::AddLoopsAndFaces(const BulkLoops& loops, const BulkFa
   };
 
   records.MakeRoom(first_face + faces.count);
-  ParallelForAll(loops.count, [&](size_t begin, size_t end) {
+  ParallelFor(loops.count, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       const EntityId id = layout.LoopId(i);
       LoopRecord loop;
@@ -149,7 +149,7 @@ EntityId BulkContextBuild::AddLoopsAndFaces(const BulkLoops& loops, const BulkFa
       records.Place(id, {EntityType::kLoop, false, std::move(loop)});
     }
   });
-  ParallelForAll(faces.count, [&](size_t begin, size_t end) {
+  ParallelFor(faces.count, [&](size_t begin, size_t end) {
     for (size_t f = begin; f < end; ++f) {
       FaceRecord face = faces.face_at(f);
       const uint32_t n = faces.loop_count(f);

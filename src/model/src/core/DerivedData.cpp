@@ -123,7 +123,7 @@ class DerivedRebuild {
   // The entries of large contexts are computed in parallel; each id has its own slot.
   template <typename Compute>
   void ParallelOver(const MemberIds& ids, const Compute& compute) {
-    ParallelForAll(ids.size(), [&](size_t begin, size_t end) {
+    ParallelFor(ids.size(), [&](size_t begin, size_t end) {
       auto id = ids.At(begin);
       for (size_t i = begin; i < end; ++i, ++id) compute(*id);
     });
@@ -264,7 +264,7 @@ class DerivedRebuild {
   std::optional<BBox3> VertexSpan(const ContextContents& contents) {
     std::optional<BBox3> box;
     std::mutex merge;
-    ParallelForAll(contents.vertices.size(), [&](size_t begin, size_t end) {
+    ParallelFor(contents.vertices.size(), [&](size_t begin, size_t end) {
       std::optional<BBox3> part;
       auto vertex = contents.vertices.At(begin);
       for (size_t i = begin; i < end; ++i, ++vertex) Grow(part, Bounds(*vertex));

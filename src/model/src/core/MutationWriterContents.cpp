@@ -17,7 +17,7 @@ constexpr uint32_t kGeometryKindCount = 7;
 
 }  // namespace
 
-std::expected<EntityId, ModelError> MutationWriter::AddContents(uint64_t context, std::span<const EntityType> kinds) {
+EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityType> kinds) {
   const uint64_t first = state_.entities.Count();
   if (kinds.empty()) return EntityId(first);
   Journal& journal = Top();
@@ -33,13 +33,9 @@ std::expected<EntityId, ModelError> MutationWriter::AddContents(uint64_t context
   const uint64_t n = kinds.size();
   RecordStore& records = state_.entities;
   records.MakeRoom(first + n);
-  auto filled = ParallelFor(n, [&](size_t begin, size_t end) {
+  ParallelFor(n, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) records.Place(EntityId(first + i), {kinds[i], false, EmptyPayload{}});
   });
-  if (!filled) {
-    records.Truncate(first);
-    return std::unexpected(ModelError(ModelError::kInvalidState, "could not start a worker thread: " + filled.error()));
-  }
   records.RaiseCount(first + n);
   journal.NoteCreated(first);
   if (n > 1) journal.NoteCreated(first + n - 1);

@@ -78,13 +78,9 @@ auto* BulkMaterialField(Payload& payload, EntityType type) {
   return static_cast<Field*>(nullptr);
 }
 
-ModelError BulkWorkerError(const std::string& reason) {
-  return ModelError(ModelError::kInvalidState, "could not start a worker thread: " + reason);
-}
-
 }  // namespace
 
-std::expected<bool, ModelError> SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64_t context) {
+bool SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64_t context) {
   const size_t n = members.size();
   if (member_positions_.empty()) member_positions_.assign(data_.ids.size(), kBulkNoPosition);
   std::vector<uint32_t> member_slots(n);
@@ -96,7 +92,7 @@ std::expected<bool, ModelError> SnapshotPaster::CopyMembersInBulk(std::span<cons
     }
   };
 
-  auto numbered = ParallelFor(n, [&](size_t begin, size_t end) {
+  ParallelFor(n, [&](size_t begin, size_t end) {
     for (size_t j = begin; j < end; ++j) {
       const uint32_t slot = SlotOf(members[j]);
       member_slots[j] = slot;
@@ -104,10 +100,6 @@ std::expected<bool, ModelError> SnapshotPaster::CopyMembersInBulk(std::span<cons
       member_positions_[slot] = static_cast<uint32_t>(j);
     }
   });
-  if (!numbered) {
-    reset_positions();
-    return std::unexpected(BulkWorkerError(numbered.error()));
-  }
 
   const auto is_member = [&](EntityId id) {
     const uint32_t slot = data_.SlotOf(id);
@@ -117,7 +109,7 @@ std::expected<bool, ModelError> SnapshotPaster::CopyMembersInBulk(std::span<cons
   std::mutex maps_mutex;
   std::map<EntityId, OptionalId> materials;
   std::map<EntityId, OptionalId> layers;
-  auto tested = ParallelFor(n, [&](size_t begin, size_t end) {
+  ParallelFor(n, [&](size_t begin, size_t end) {
     std::set<EntityId> own_materials;
     std::set<EntityId> own_layers;
     for (size_t j = begin; j < end && allowed.load(std::memory_order_relaxed); ++j) {
@@ -141,23 +133,17 @@ std::expected<bool, ModelError> SnapshotPaster::CopyMembersInBulk(std::span<cons
     for (const EntityId material : own_materials) materials.try_emplace(material);
     for (const EntityId layer : own_layers) layers.try_emplace(layer);
   });
-  if (!tested || !allowed.load()) {
+  if (!allowed.load()) {
     reset_positions();
-    if (!tested) return std::unexpected(BulkWorkerError(tested.error()));
     return false;
   }
 
   for (auto& [source, mapped] : materials) mapped = MapMaterial(source);
   for (auto& [source, mapped] : layers) mapped = MapLayer(source);
-  auto created = writer_.AddContents(context, member_kinds);
-  if (!created) {
-    reset_positions();
-    return std::unexpected(std::move(created.error()));
-  }
-  const uint64_t first = created->GetValue();
+  const uint64_t first = writer_.AddContents(context, member_kinds).GetValue();
   // The placeholders were made by this writer's scope in a context nothing else refers to yet: they are filled in
   // place, with no before-image to keep and no index to update.
-  auto filled = ParallelFor(n, [&](size_t begin, size_t end) {
+  ParallelFor(n, [&](size_t begin, size_t end) {
     for (size_t j = begin; j < end; ++j) {
       const EntityRecord& captured = data_.records[member_slots[j]];
       EntityPayload payload = captured.payload;
@@ -171,7 +157,6 @@ std::expected<bool, ModelError> SnapshotPaster::CopyMembersInBulk(std::span<cons
     }
   });
   reset_positions();
-  if (!filled) return std::unexpected(BulkWorkerError(filled.error()));
   return true;
 }
 

@@ -162,7 +162,7 @@ std::expected<EntitySnapshot, ModelError> EntitySnapshot::Capture(Entities conte
 
   const std::vector<uint32_t>& slots = collector.Slots();
   data->records.resize(data->ids.size());
-  auto copied = detail::ParallelFor(data->ids.size(), [&](size_t begin, size_t end) {
+  detail::ParallelFor(data->ids.size(), [&](size_t begin, size_t end) {
     for (size_t slot = begin; slot < end; ++slot) {
       detail::EntityRecord record = state->entities[data->ids[slot]];
       if (record.type == EntityType::kEdge) {
@@ -172,7 +172,6 @@ std::expected<EntitySnapshot, ModelError> EntitySnapshot::Capture(Entities conte
       data->records[slot] = std::move(record);
     }
   });
-  if (!copied) return std::unexpected(ModelError(ModelError::kInvalidState, copied.error()));
   for (auto& [index, members] : data->contexts) std::ranges::sort(members);
   BuildSlotIndex(*data, slots);
   return EntitySnapshot(std::move(data));

@@ -30,10 +30,7 @@ EntityId SnapshotPaster::EnsureDefinition(EntityId source, bool reuse) {
   current_stamp_ = next_stamp_++;
   const size_t undo_length = undo_log_.size();
   if (const auto members = data_.contexts.find(captured_context); members != data_.contexts.end() && !failure_) {
-    auto bulk = CopyMembersInBulk(members->second, context);
-    if (!bulk) {
-      failure_ = std::move(bulk.error());
-    } else if (!*bulk) {
+    if (!CopyMembersInBulk(members->second, context)) {
       for (const EntityId member : members->second) EnsureEntity(member, context);
     }
   }

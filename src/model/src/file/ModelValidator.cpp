@@ -220,15 +220,7 @@ std::optional<ModelError> ModelValidator::CheckList(const MemberIds& list, const
       }
     }
   };
-  // Short lists, which most contexts hold, stay on this thread without asking how many processors there are.
-  if (list.size() < kParallelMinItems) {
-    body(0, list.size());
-  } else if (!ParallelFor(list.size(), body)) {
-    // No worker could be started: the calling thread checks the whole list itself.
-    first_failure = list.size();
-    result.reset();
-    body(0, list.size());
-  }
+  ParallelFor(list.size(), body);
   return result;
 }
 

@@ -38,7 +38,7 @@ std::optional<std::string> ProjectPathExtension(const std::filesystem::path& pat
 bool ReadWhole(int descriptor, std::span<uint8_t> bytes) {
   constexpr size_t kUnitBytes = 64;
   std::atomic<bool> complete = true;
-  model::detail::ParallelForAll((bytes.size() + kUnitBytes - 1) / kUnitBytes, [&](size_t begin, size_t end) {
+  model::detail::ParallelFor((bytes.size() + kUnitBytes - 1) / kUnitBytes, [&](size_t begin, size_t end) {
     size_t offset = begin * kUnitBytes;
     const size_t stop = std::min(bytes.size(), end * kUnitBytes);
     while (offset < stop && complete.load(std::memory_order_relaxed)) {

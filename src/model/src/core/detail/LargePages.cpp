@@ -64,7 +64,7 @@ void PrefaultLargePages(const void* data, size_t bytes) {
   if (last <= first) return;
   // Each thread takes whole large pages, so that no large page is mapped in by two.
   const uintptr_t large = kLargePageBytes;
-  ParallelForAll((last - first) / kPrefaultStepBytes, [&](size_t begin, size_t end) {
+  ParallelFor((last - first) / kPrefaultStepBytes, [&](size_t begin, size_t end) {
     const uintptr_t from =
         begin == 0 ? first : std::max(first, (first + begin * kPrefaultStepBytes + large - 1) & ~(large - 1));
     const uintptr_t to = std::min(last, (first + end * kPrefaultStepBytes + large - 1) & ~(large - 1));

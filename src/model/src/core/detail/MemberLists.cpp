@@ -93,7 +93,7 @@ void ModelState::RebuildOwnerTable() {
     for (const ContextListEntry& entry : kContextLists) {
       if (!IsOwningList(entry.list)) continue;
       const MemberIds& list = contexts[context].*entry.member;
-      ParallelForAll(list.size(), [&](size_t begin, size_t end) {
+      ParallelFor(list.size(), [&](size_t begin, size_t end) {
         auto id = list.At(begin);
         for (size_t i = begin; i < end; ++i, ++id) {
           if (id->GetValue() < owner_contexts.size()) owner_contexts.Set(id->GetValue(), context);

@@ -65,9 +65,8 @@ class MutationWriter {
   void DeleteFacesWithLoops(std::span<const EntityId> faces);
 
   // Fills a context this scope added (and that is still empty) with one placeholder record per kind, kinds 0 to
-  // 6 only; the ids are consecutive from the result. Large counts are filled in parallel; a worker thread that
-  // cannot be started fails the call with nothing created.
-  [[nodiscard]] std::expected<EntityId, ModelError> AddContents(uint64_t context, std::span<const EntityType> kinds);
+  // 6 only; the ids are consecutive from the result. Large counts are filled in parallel.
+  EntityId AddContents(uint64_t context, std::span<const EntityType> kinds);
 
   // Keeps the net change, notes its categories and folds the journal into the enclosing scope or the active
   // operation. The last call on the writer.

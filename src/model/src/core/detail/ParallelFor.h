@@ -1,45 +1,33 @@
-// The parallel loop over large record arrays: contiguous chunks on worker threads, all joined before it returns.
+// The parallel loop over large record arrays: contiguous ranges on the shared workers and the calling thread.
 #pragma once
 
 #include <cstddef>
-#include <expected>
 #include <functional>
-#include <string>
-#include <thread>
 
 namespace model::detail {
 
-// How a pass over `items` is split: `threads` chunks of `chunk_size` (the last one shorter), of which the
-// first `workers` run on threads of their own and the rest on the calling thread.
+class WorkerPool;
+
+// How a pass is split: `ranges` contiguous ranges of `range_size` items, the last one shorter.
 struct ParallelPlan {
-  size_t threads = 1;
-  size_t chunk_size = 0;
-  size_t workers = 0;
+  size_t ranges = 1;
+  size_t range_size = 0;
 };
 
 // Below this many items a pass stays on the calling thread.
 inline constexpr size_t kParallelMinItems = 65536;
-inline constexpr unsigned kParallelMaxThreads = 16;
+inline constexpr size_t kParallelMaxThreads = 16;
+// A pass is cut into a few ranges per thread, so that a thread the system holds back delays only a small range
+// while the others take the rest.
+inline constexpr size_t kRangesPerThread = 4;
 
-// `hardware_threads` is what the system reports; 0 counts as 1.
-ParallelPlan PlanParallelPass(size_t items, unsigned hardware_threads);
+// The split of `items` for `threads` threads, the caller included.
+ParallelPlan PlanParallelPass(size_t items, size_t threads);
 
-// Starts a thread running `work`, or reports why it could not.
-using ThreadStarter = std::function<std::expected<std::thread, std::string>(std::function<void()> work)>;
-
-// Calls body(begin, end) over [0, items) in contiguous ranges: one worker thread per chunk that ends before the
-// last item, the calling thread doing the last chunk. When a worker cannot be started, the workers already
-// running are joined, the calling thread's chunk is skipped and the reason is returned; the pass never returns
-// while one of its workers still runs.
-[[nodiscard]] std::expected<void, std::string> ParallelFor(size_t items,
-                                                           const std::function<void(size_t, size_t)>& body);
-[[nodiscard]] std::expected<void, std::string> ParallelFor(size_t items,
-                                                           const std::function<void(size_t, size_t)>& body,
-                                                           unsigned hardware_threads, const ThreadStarter& start);
-// ParallelFor that never skips a range: the ranges no worker could take run on the calling thread, so a body
-// that must run exactly once per item (placing records, say) needs no fallback of its own.
-void ParallelForAll(size_t items, const std::function<void(size_t, size_t)>& body);
-void ParallelForAll(size_t items, const std::function<void(size_t, size_t)>& body, unsigned hardware_threads,
-                    const ThreadStarter& start);
+// Calls body(begin, end) over [0, items) in contiguous ranges that together visit every item once, on the shared
+// workers and the calling thread, and returns when all have run. Short passes run on the calling thread alone.
+void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body);
+// The same on the given pool.
+void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body, WorkerPool& pool);
 
 }  // namespace model::detail

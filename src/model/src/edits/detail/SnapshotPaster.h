@@ -58,7 +58,7 @@ class SnapshotPaster {
   void RewriteReferences(EntityPayload& payload, EntityType type, uint64_t context);
   // Copies the members of a captured definition context into the new, empty `context` as consecutive records
   // when they are geometry that refers only to each other; false, with nothing written, when they are not.
-  std::expected<bool, ModelError> CopyMembersInBulk(std::span<const EntityId> members, uint64_t context);
+  bool CopyMembersInBulk(std::span<const EntityId> members, uint64_t context);
 
   ModelState& state_;
   std::weak_ptr<ModelState> handle_state_;

@@ -1,0 +1,120 @@
+// The shared worker threads and the hand-out of a pass's ranges.
+#include "core/detail/WorkerPool.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+
+namespace model::detail {
+
+// A pass lives as long as its caller or any worker still holds it: the worker that finishes the last range
+// signals the caller through it, possibly after the caller has stopped waiting.
+struct WorkerPool::Pass {
+  Pass(size_t ranges, const std::function<void(size_t)>& run) : ranges(ranges), run(run) {}
+
+  const size_t ranges;
+  const std::function<void(size_t)>& run;
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> finished{0};
+};
+
+WorkerPool::WorkerPool(size_t workers, const ThreadStarter& start) {
+  workers_.reserve(workers);
+  for (size_t w = 0; w < workers; ++w) {
+    auto thread = start([this] { WorkLoop(); });
+    if (!thread) break;
+    workers_.push_back(std::move(*thread));
+  }
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::scoped_lock lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void WorkerPool::Run(size_t ranges, const std::function<void(size_t)>& run) {
+  if (ranges == 0) return;
+  auto pass = std::make_shared<Pass>(ranges, run);
+  if (ranges > 1 && !workers_.empty()) {
+    {
+      std::scoped_lock lock(mutex_);
+      passes_.push_back(pass);
+    }
+    wake_.notify_all();
+  }
+  TakeRanges(*pass);
+  Retire(pass);
+  // The ranges still running belong to workers, which are running them now.
+  for (size_t finished = pass->finished.load(std::memory_order_acquire); finished != ranges;
+       finished = pass->finished.load(std::memory_order_acquire)) {
+    pass->finished.wait(finished, std::memory_order_acquire);
+  }
+}
+
+void WorkerPool::TakeRanges(Pass& pass) {
+  for (size_t r = pass.next.fetch_add(1, std::memory_order_relaxed); r < pass.ranges;
+       r = pass.next.fetch_add(1, std::memory_order_relaxed)) {
+    pass.run(r);
+    if (pass.finished.fetch_add(1, std::memory_order_acq_rel) + 1 == pass.ranges) pass.finished.notify_all();
+  }
+}
+
+void WorkerPool::Retire(const std::shared_ptr<Pass>& pass) {
+  std::scoped_lock lock(mutex_);
+  const auto queued = std::ranges::find(passes_, pass);
+  if (queued != passes_.end()) passes_.erase(queued);
+}
+
+void WorkerPool::WorkLoop() {
+  for (;;) {
+    std::shared_ptr<Pass> pass;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !passes_.empty(); });
+      if (stopping_) return;
+      pass = passes_.front();
+    }
+    TakeRanges(*pass);
+    Retire(pass);
+  }
+}
+
+void WorkerPool::ForgetWorkersAfterFork() {
+  // The threads do not exist here, so they are neither joined nor woken: the wake-up condition still counts them
+  // as waiting and would wait for them. Their handles are left behind unused.
+  new std::vector<std::thread>(std::move(workers_));
+  workers_.clear();
+}
+
+WorkerPool& WorkerPool::Shared(size_t max_threads) {
+  static WorkerPool* const shared = [max_threads] {
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, max_threads);
+    // The thread facility reports failure by exception; this is its boundary.
+    const ThreadStarter start = [](std::function<void()> work) -> std::expected<std::thread, std::string> {
+      try {
+        return std::thread(std::move(work));
+      } catch (const std::system_error& error) {
+        return std::unexpected(std::string(error.what()));
+      }
+    };
+    auto* pool = new WorkerPool(threads - 1, start);
+    // A forked child (a death test, say) has none of the workers, so its passes run on the calling thread alone.
+    // The lock is held across the fork, so that the child never inherits it taken by a worker.
+    static WorkerPool* forking = pool;
+    ::pthread_atfork([] { forking->mutex_.lock(); }, [] { forking->mutex_.unlock(); },
+                     [] {
+                       forking->mutex_.unlock();
+                       forking->ForgetWorkersAfterFork();
+                     });
+    return pool;
+  }();
+  return *shared;
+}
+
+}  // namespace model::detail
