@@ -1,6 +1,7 @@
 // Tests of checking one drawing context's contents in a project buffer, and of the UTF-8 and plugin-data tests.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,76 @@ TEST(ProjectGeometryValidationTest, References) {
       {"back placement of 10 values", Square({{"faces", "[{loops: [0], back_uv_transform: [1, 0, 0, 0, 1, 0, 0, 0, 1, 0]}]"}}), "Project contains invalid texture coordinates"},
       {"placement with NaN", Square({{"faces", "[{loops: [0], uv_transform: [1, 0, 0, 0, nan, 0, 0, 0, 1]}]"}}), "Project contains invalid texture coordinates"},
   });
+}
+
+// A context of `kLongList` faces and one loop more, long enough to be checked in parallel ranges: face i lists
+// loop i unless `loops_of` says otherwise, and has material -1 unless `material_of` says otherwise.
+constexpr uint32_t kLongList = 70'000;
+
+ProjectCheck ValidateLongFaceList(const std::map<uint32_t, std::vector<uint32_t>>& loops_of,
+                                  const std::map<uint32_t, int32_t>& material_of) {
+  flatbuffers::FlatBufferBuilder builder;
+  const Vec3 vertices[] = {Vec3(0, 0, 0), Vec3(1, 0, 0)};
+  const auto edge = CreateEdge(builder, 0, 1);
+  const EdgeUse use(0, false);
+  const auto uses = builder.CreateVectorOfStructs(&use, 1);
+  std::vector<flatbuffers::Offset<Loop>> loops(kLongList + 1, CreateLoop(builder, uses));
+  std::vector<flatbuffers::Offset<Face>> faces;
+  faces.reserve(kLongList);
+  for (uint32_t f = 0; f < kLongList; ++f) {
+    const auto listed = loops_of.find(f);
+    const auto face_loops =
+        builder.CreateVector(listed != loops_of.end() ? listed->second : std::vector<uint32_t>{f});
+    const auto material = material_of.find(f);
+    faces.push_back(CreateFace(builder, face_loops, material != material_of.end() ? material->second : -1));
+  }
+  const auto none = [&]<typename T>(T*) { return builder.CreateVector(std::vector<flatbuffers::Offset<T>>()); };
+  const auto entities = CreateEntities(builder, builder.CreateVectorOfStructs(vertices, 2),
+                                       builder.CreateVector(std::vector{edge}), none(static_cast<Curve*>(nullptr)),
+                                       builder.CreateVector(loops), builder.CreateVector(faces),
+                                       none(static_cast<Container*>(nullptr)));
+  const auto materials = none(static_cast<Material*>(nullptr));
+  const auto definitions = none(static_cast<ComponentDefinition*>(nullptr));
+  ProjectBuilder project(builder);
+  project.add_version(1);
+  project.add_materials(materials);
+  project.add_definitions(definitions);
+  project.add_root_entities(entities);
+  builder.Finish(project.Finish());
+  const Project& root = *flatbuffers::GetRoot<Project>(builder.GetBufferPointer());
+  return ValidateGeometry(*root.root_entities(), root);
+}
+
+// Long lists are checked in parallel ranges; the failure reported is still the one a check in face order meets
+// first, and a loop counts as shared only at the faces after the first one that lists it.
+TEST(ProjectGeometryValidationTest, LongFaceListsReportTheFirstFailureInOrder) {
+  constexpr const char* kShared = "Project contains invalid or shared face loops";
+  constexpr const char* kBadData = "Project contains invalid face data";
+  struct Case {
+    const char* name;
+    std::map<uint32_t, std::vector<uint32_t>> loops_of;
+    std::map<uint32_t, int32_t> material_of;
+    const char* message;
+  };
+  constexpr uint32_t kLast = kLongList;  // the loop no face lists unless a case says so
+  const Case cases[] = {
+      {"every loop once", {{0, {0, kLast}}}, {}, nullptr},
+      {"a loop no face lists", {}, {}, "Project contains unowned loops"},
+      {"a later face shares a loop before bad data", {{0, {0, kLast}}, {60'000, {40'000}}}, {{65'000, -2}}, kShared},
+      {"bad data before the face that shares", {{0, {0, kLast}}, {10, {69'999}}}, {{50'000, -2}}, kBadData},
+      {"one face lists its loop twice", {{0, {0, kLast}}, {5, {5, 5}}}, {}, kShared},
+      {"a loop beyond the list", {{0, {0, kLast + 1}}}, {}, kShared},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProjectCheck result = ValidateLongFaceList(c.loops_of, c.material_of);
+    if (c.message == nullptr) {
+      EXPECT_TRUE(result.has_value()) << result.error();
+    } else {
+      ASSERT_FALSE(result.has_value());
+      EXPECT_EQ(result.error(), c.message);
+    }
+  }
 }
 
 TEST(ProjectGeometryValidationTest, Curves) {

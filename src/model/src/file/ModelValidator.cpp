@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <mutex>
 #include <utility>
 
 #include "core/detail/LargePages.h"
+#include "core/detail/LowestFailure.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/ParallelFor.h"
 #include "operations/detail/AnnotationValidity.h"
@@ -199,29 +199,21 @@ std::optional<ModelError> ModelValidator::CheckValues(EntityId id, const EntityR
   return std::nullopt;
 }
 
-// Workers stop once a lower position has failed and take the lock only when they fail themselves.
 template <typename Check>
 std::optional<ModelError> ModelValidator::CheckList(const MemberIds& list, const Check& check) const {
-  std::mutex mutex;
-  std::atomic<size_t> first_failure = list.size();
-  std::optional<ModelError> result;
-  const auto body = [&](size_t begin, size_t end) {
+  LowestFailure<ModelError> lowest(list.size());
+  ParallelFor(list.size(), [&](size_t begin, size_t end) {
     auto id = list.At(begin);
-    for (size_t i = begin; i < end && i < first_failure.load(std::memory_order_relaxed); ++i, ++id) {
+    for (size_t i = begin; i < end && lowest.Before(i); ++i, ++id) {
       const EntityRecord* record = state_.entities.Find(*id);
       if (record != nullptr && record->deleted) continue;
       if (std::optional<ModelError> error = check(*id)) {
-        const std::lock_guard lock(mutex);
-        if (i < first_failure.load()) {
-          first_failure.store(i);
-          result = std::move(error);
-        }
+        lowest.Report(i, std::move(*error));
         return;
       }
     }
-  };
-  ParallelFor(list.size(), body);
-  return result;
+  });
+  return lowest.Take();
 }
 
 ModelError ModelValidator::InvalidReference(EntityId target, EntityId subject, uint64_t c) const {

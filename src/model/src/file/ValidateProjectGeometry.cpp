@@ -1,4 +1,5 @@
 // Checks of one drawing context's contents in a project buffer, and the UTF-8 and plugin-data tests.
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -6,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/detail/LowestFailure.h"
+#include "core/detail/ParallelFor.h"
 #include "file/detail/ProjectTableReaders.h"
 #include "file/detail/ProjectValidation.h"
 #include "foundation/text/Utf8.h"
@@ -58,15 +61,38 @@ class ClaimBits {
   std::vector<uint32_t> words_;
 };
 
+// Runs check(i) for each position of a list, long lists in parallel, and returns the failure a check in order
+// would meet first.
+template <typename Check>
+ProjectCheck CheckEach(uint64_t count, const Check& check) {
+  std::optional<std::string> failure =
+      model::detail::FirstFailure<std::string>(count, [&](size_t i) -> std::optional<std::string> {
+        ProjectCheck result = check(static_cast<flatbuffers::uoffset_t>(i));
+        if (result) return std::nullopt;
+        return std::move(result.error());
+      });
+  if (failure) return std::unexpected(std::move(*failure));
+  return {};
+}
+
+ProjectCheck CheckVertices(const Entities& entities) {
+  const auto& vertices = *entities.vertices();
+  return CheckEach(vertices.size(), [&](flatbuffers::uoffset_t i) -> ProjectCheck {
+    if (!IsFiniteVec(vertices.Get(i))) return GeometryFailure("Project contains a nonfinite vertex");
+    return {};
+  });
+}
+
 ProjectCheck CheckEdges(const Entities& entities, const ProjectCounts& counts) {
   const uint64_t vertex_count = entities.vertices()->size();
-  for (const Edge* edge : *entities.edges()) {
-    if (!IndexBelow(edge->start(), vertex_count) || !IndexBelow(edge->end(), vertex_count) ||
-        !OptionalIndexBelow(edge->material(), counts.materials) || !OptionalIndexBelow(edge->layer(), counts.layers))
+  const auto& edges = *entities.edges();
+  return CheckEach(edges.size(), [&](flatbuffers::uoffset_t i) -> ProjectCheck {
+    const Edge& edge = *edges.Get(i);
+    if (!IndexBelow(edge.start(), vertex_count) || !IndexBelow(edge.end(), vertex_count) ||
+        !OptionalIndexBelow(edge.material(), counts.materials) || !OptionalIndexBelow(edge.layer(), counts.layers))
       return GeometryFailure("Project contains an invalid edge reference");
-    if (auto plugin_data = ValidatePluginData(edge->plugin_data()); !plugin_data) return plugin_data;
-  }
-  return {};
+    return ValidatePluginData(edge.plugin_data());
+  });
 }
 
 // Frame, angle range and vertex positions of an arc curve whose edges are known to be in range.
@@ -127,13 +153,15 @@ ProjectCheck CheckCurves(const Entities& entities) {
 
 ProjectCheck CheckLoops(const Entities& entities) {
   const uint64_t edge_count = entities.edges()->size();
-  for (const Loop* loop : *entities.loops()) {
-    if (loop->edge_uses()->size() == 0) return GeometryFailure("Project contains an empty loop");
-    for (const EdgeUse* use : *loop->edge_uses()) {
+  const auto& loops = *entities.loops();
+  return CheckEach(loops.size(), [&](flatbuffers::uoffset_t i) -> ProjectCheck {
+    const auto& uses = *loops.Get(i)->edge_uses();
+    if (uses.size() == 0) return GeometryFailure("Project contains an empty loop");
+    for (const EdgeUse* use : uses) {
       if (!IndexBelow(use->edge(), edge_count)) return GeometryFailure("Project contains an invalid loop edge");
     }
-  }
-  return {};
+    return {};
+  });
 }
 
 bool IsValidPlacement(const flatbuffers::Vector<double>* values) {
@@ -145,25 +173,48 @@ bool IsValidPlacement(const flatbuffers::Vector<double>* values) {
   return true;
 }
 
+// Per loop, the first place a face lists it: the face's position in the high half, the loop's position in the
+// face's list in the low half. A loop listed again anywhere after that place is shared.
+std::vector<uint64_t> FirstListings(const flatbuffers::Vector<flatbuffers::Offset<Face>>& faces, uint64_t loop_count) {
+  std::vector<uint64_t> first(loop_count, ~uint64_t{0});
+  model::detail::ParallelFor(faces.size(), [&](size_t begin, size_t end) {
+    for (size_t f = begin; f < end; ++f) {
+      const auto& loops = *faces.Get(static_cast<flatbuffers::uoffset_t>(f))->loops();
+      for (flatbuffers::uoffset_t j = 0; j < loops.size(); ++j) {
+        if (!IndexBelow(loops[j], loop_count)) continue;
+        const std::atomic_ref<uint64_t> slot(first[loops[j]]);
+        const uint64_t place = (uint64_t{f} << 32) | j;
+        for (uint64_t seen = slot.load(); place < seen && !slot.compare_exchange_weak(seen, place);) {
+        }
+      }
+    }
+  });
+  return first;
+}
+
 ProjectCheck CheckFaces(const Entities& entities, const ProjectCounts& counts) {
   const uint64_t loop_count = entities.loops()->size();
-  ClaimBits claimed(loop_count);
-  uint64_t references = 0;
-  for (const Face* face : *entities.faces()) {
-    if (face->loops()->size() == 0 || !OptionalIndexBelow(face->material(), counts.materials) ||
-        !OptionalIndexBelow(face->back_material(), counts.materials) ||
-        !OptionalIndexBelow(face->layer(), counts.layers))
+  const auto& faces = *entities.faces();
+  const std::vector<uint64_t> first_listing = FirstListings(faces, loop_count);
+  std::atomic<uint64_t> references = 0;
+  auto checked = CheckEach(faces.size(), [&](flatbuffers::uoffset_t f) -> ProjectCheck {
+    const Face& face = *faces.Get(f);
+    if (face.loops()->size() == 0 || !OptionalIndexBelow(face.material(), counts.materials) ||
+        !OptionalIndexBelow(face.back_material(), counts.materials) || !OptionalIndexBelow(face.layer(), counts.layers))
       return GeometryFailure("Project contains invalid face data");
-    if (auto plugin_data = ValidatePluginData(face->plugin_data()); !plugin_data) return plugin_data;
-    if (!IsValidPlacement(face->uv_transform()) || !IsValidPlacement(face->back_uv_transform()))
+    if (auto plugin_data = ValidatePluginData(face.plugin_data()); !plugin_data) return plugin_data;
+    if (!IsValidPlacement(face.uv_transform()) || !IsValidPlacement(face.back_uv_transform()))
       return GeometryFailure("Project contains invalid texture coordinates");
-    for (const uint32_t loop : *face->loops()) {
-      if (!IndexBelow(loop, loop_count) || !claimed.Claim(loop))
+    const auto& loops = *face.loops();
+    for (flatbuffers::uoffset_t j = 0; j < loops.size(); ++j) {
+      if (!IndexBelow(loops[j], loop_count) || first_listing[loops[j]] != ((uint64_t{f} << 32) | j))
         return GeometryFailure("Project contains invalid or shared face loops");
-      ++references;
     }
-  }
-  if (references != loop_count) return GeometryFailure("Project contains unowned loops");
+    references.fetch_add(loops.size(), std::memory_order_relaxed);
+    return {};
+  });
+  if (!checked) return checked;
+  if (references.load() != loop_count) return GeometryFailure("Project contains unowned loops");
   return {};
 }
 
@@ -257,9 +308,7 @@ ProjectCheck ValidatePluginData(const flatbuffers::Vector<flatbuffers::Offset<Ke
 ProjectCheck ValidateGeometry(const Entities& entities, const Project& project) {
   const ProjectCounts counts{project.materials()->size(), project.definitions()->size(),
                              project.layers() == nullptr ? 0u : project.layers()->size()};
-  for (const Vec3* vertex : *entities.vertices()) {
-    if (!IsFiniteVec(vertex)) return GeometryFailure("Project contains a nonfinite vertex");
-  }
+  if (auto result = CheckVertices(entities); !result) return result;
   if (auto result = CheckEdges(entities, counts); !result) return result;
   if (auto result = CheckCurves(entities); !result) return result;
   if (auto result = CheckLoops(entities); !result) return result;
