@@ -410,6 +410,28 @@ TEST(ModelBuilderTest, BuildValidatesAndHandsTheSameRecordsOver) {
   EXPECT_EQ(loose.GetLength({}), 2.0);
 }
 
+// Build takes the owner of every record from the validator, which found it while checking the lists.
+TEST(ModelBuilderTest, BuiltOwnerTableIsTheOneARebuildGives) {
+  ModelBuilder builder;
+  const Entities root = builder.RootEntities();
+  const ComponentDefinition definition = builder.AddComponentDefinition("Part");
+  const ComponentDefinition nested = builder.AddComponentDefinition("Inner");
+  test::AddPolygonFace(builder, root, {test::Square(0, 0, 1)}, std::nullopt);
+  test::AddPolygonFace(builder, definition.GetEntities(), {test::Square(0, 0, 2), test::Square(0.5, 0.5, 1)},
+                       std::nullopt);
+  test::AddPolygonFace(builder, nested.GetEntities(), {test::Square(3, 0, 1)}, std::nullopt);
+  builder.AddComponentInstance(root, "", definition, cgmath::Affine3<double>{}, std::nullopt, false);
+  builder.AddGroup(definition.GetEntities(), "", nested, cgmath::Affine3<double>{}, std::nullopt, false);
+  builder.AddGuide(nested.GetEntities(), {0, 0, 0}, {1, 0, 0}, false);
+  auto model = builder.Build();
+  ASSERT_TRUE(model.has_value()) << model.error().message;
+  detail::ModelState& state = *model->GetState();
+  const detail::OwnerTable built = state.owner_contexts;
+  state.RebuildOwnerTable();
+  ASSERT_EQ(built.size(), state.owner_contexts.size());
+  for (uint64_t id = 0; id < built.size(); ++id) EXPECT_EQ(built[id], state.owner_contexts[id]) << "entity " << id;
+}
+
 TEST(ModelBuilderTest, DroppedBuilderTakesItsModelAlong) {
   std::optional<Vertex> vertex;
   {

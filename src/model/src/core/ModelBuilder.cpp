@@ -250,8 +250,9 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
   Impl& impl = Building();
   if (impl.pending) return std::unexpected(*impl.pending);
   detail::ModelState& state = *impl.state;
-  if (std::optional<ModelError> error = detail::ValidateModel(state, 1)) return std::unexpected(std::move(*error));
-  state.RebuildOwnerTable();
+  std::expected<detail::OwnerTable, ModelError> owners = detail::ValidateModelWithOwners(state, 1);
+  if (!owners) return std::unexpected(std::move(owners.error()));
+  state.owner_contexts = std::move(*owners);
   state.query_indices = detail::QueryIndices();
   state.plugin_data_tally.clear();
   for (const auto& [plugin, data] : state.document_data) state.TallyPluginData(plugin, data.size(), true);

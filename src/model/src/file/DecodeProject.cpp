@@ -3,10 +3,12 @@
 
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "file/detail/BuildModelFromProject.h"
+#include "file/detail/DecodeProjectBytes.h"
 #include "file/detail/ProjectTableReaders.h"
 #include "file/detail/ProjectValidation.h"
 #include "file/detail/ProjectVerifier.h"
@@ -128,7 +130,7 @@ std::vector<model::Scene> ReadScenes(const Project& project, const ProjectHandle
   return scenes;
 }
 
-Decoded DecodeVerified(const Project& project) {
+Decoded DecodeVerified(const Project& project, const std::function<void()>& done_reading) {
   if (auto valid = ValidateProject(project); !valid) return std::unexpected(std::move(valid.error()));
 
   std::optional<viewport::Camera> camera;
@@ -150,6 +152,7 @@ Decoded DecodeVerified(const Project& project) {
 
   if (auto done = builder.SetScenes(ReadScenes(project, handles)); !done)
     return std::unexpected(std::move(done.error().message));
+  done_reading();
   std::expected<model::Model, model::ModelError> built = builder.Build();
   if (!built) return std::unexpected("Invalid project geometry: " + built.error().message);
   return DecodedProject{std::move(*built), camera};
@@ -158,6 +161,10 @@ Decoded DecodeVerified(const Project& project) {
 }  // namespace
 
 Decoded DecodeProject(std::span<const uint8_t> bytes) {
+  return DecodeProject(bytes, [] {});
+}
+
+Decoded DecodeProject(std::span<const uint8_t> bytes, const std::function<void()>& done_reading) {
   if (bytes.size() < kMinFileSize || bytes.size() > kMaxFileSize || !HasExactSizePrefix(bytes))
     return std::unexpected("Invalid project size; the file may be truncated");
   // The buffer's numbers are read in place and need their natural alignment; a copy provides it when the
@@ -169,7 +176,7 @@ Decoded DecodeProject(std::span<const uint8_t> bytes) {
   }
   const Project* project = VerifyProjectFile(bytes);
   if (project == nullptr) return std::unexpected("Invalid QRVL project structure or identifier");
-  return DecodeVerified(*project);
+  return DecodeVerified(*project, done_reading);
 }
 
 }  // namespace project

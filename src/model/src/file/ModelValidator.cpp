@@ -2,11 +2,9 @@
 #include "file/detail/ModelValidator.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <utility>
 
-#include "core/detail/LargePages.h"
 #include "core/detail/LowestFailure.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/ParallelFor.h"
@@ -71,8 +69,7 @@ std::optional<ModelError> ModelValidator::Validate(std::span<const uint64_t> con
   // A small edit of a large model allocates no table over the whole store.
   dense_owners_ = whole_model || listed * 8 >= records;
   if (dense_owners_) {
-    ReserveInLargePages(owner_table_, records);
-    owner_table_.assign(records, kNoOwner);
+    owner_table_.assign(records, kNoContext);
   } else {
     owner_map_.Reserve(listed);
   }
@@ -152,9 +149,7 @@ std::optional<ModelError> ModelValidator::CheckMembership(EntityId id, EntityTyp
   uint64_t owner = kNoContext;
   if (dense_owners_) {
     // Only an id listed twice by one list meets itself on another thread, and both write this context.
-    const std::atomic_ref<uint32_t> slot(owner_table_[id.GetValue()]);
-    owner = WideOwner(slot.load(std::memory_order_relaxed));
-    if (owner == kNoContext) slot.store(static_cast<uint32_t>(c), std::memory_order_relaxed);
+    owner = owner_table_.Claim(id.GetValue(), c);
   } else {
     const auto [slot, inserted] = owner_map_.TryEmplace(id.GetValue());
     if (inserted) *slot = c;
@@ -232,7 +227,7 @@ uint64_t ModelValidator::OwnerOutsideTheTable(EntityId id) const {
   const uint64_t value = id.GetValue();
   if (id.IsNone() || whole_model_) return kNoContext;
   if (dense_owners_) {
-    const uint64_t owner = value < owner_table_.size() ? WideOwner(owner_table_[value]) : kNoContext;
+    const uint64_t owner = value < owner_table_.size() ? owner_table_[value] : kNoContext;
     if (owner != kNoContext) return owner;
   } else if (const uint64_t* owner = owner_map_.Find(value)) {
     return *owner;

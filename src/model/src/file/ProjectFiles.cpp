@@ -15,6 +15,7 @@
 
 #include "core/detail/LargePages.h"
 #include "core/detail/ParallelFor.h"
+#include "file/detail/DecodeProjectBytes.h"
 #include "foundation/files/AtomicFile.h"
 
 namespace project {
@@ -113,7 +114,7 @@ std::expected<DecodedProject, std::string> ReadProjectFile(const std::filesystem
   std::expected<FileBytes, std::string> file = ReadOpenFile(descriptor, path);
   ::close(descriptor);
   if (!file) return std::unexpected(std::move(file.error()));
-  return DecodeProject(std::span(file->bytes.get(), file->size));
+  return DecodeProject(std::span(file->bytes.get(), file->size), [&] { file->bytes.reset(); });
 }
 
 std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {

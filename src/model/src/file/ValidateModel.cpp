@@ -10,10 +10,26 @@
 
 namespace model::detail {
 
-std::optional<ModelError> ValidateModel(const ModelState& state, int32_t hole_mode) {
+namespace {
+
+std::vector<uint64_t> EveryContext(const ModelState& state) {
   std::vector<uint64_t> contexts(state.contexts.size());
   std::iota(contexts.begin(), contexts.end(), uint64_t{0});
-  return ModelValidator(state, hole_mode).Validate(contexts, true);
+  return contexts;
+}
+
+}  // namespace
+
+std::optional<ModelError> ValidateModel(const ModelState& state, int32_t hole_mode) {
+  return ModelValidator(state, hole_mode).Validate(EveryContext(state), true);
+}
+
+std::expected<OwnerTable, ModelError> ValidateModelWithOwners(const ModelState& state, int32_t hole_mode) {
+  ModelValidator validator(state, hole_mode);
+  if (std::optional<ModelError> error = validator.Validate(EveryContext(state), true)) {
+    return std::unexpected(std::move(*error));
+  }
+  return validator.TakeOwnerTable();
 }
 
 std::optional<ModelError> ValidateEntities(const ModelState& state, std::span<const uint64_t> contexts,

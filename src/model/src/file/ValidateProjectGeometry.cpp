@@ -5,8 +5,10 @@
 #include <numbers>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/detail/LargePages.h"
 #include "core/detail/LowestFailure.h"
 #include "core/detail/ParallelFor.h"
 #include "file/detail/ProjectTableReaders.h"
@@ -175,11 +177,21 @@ bool IsValidPlacement(const flatbuffers::Vector<double>* values) {
 
 // Per loop, the first place a face lists it: the face's position in the high half, the loop's position in the
 // face's list in the low half. A loop listed again anywhere after that place is shared.
-std::vector<uint64_t> FirstListings(const flatbuffers::Vector<flatbuffers::Offset<Face>>& faces, uint64_t loop_count) {
-  std::vector<uint64_t> first(loop_count, ~uint64_t{0});
+struct LoopListings {
+  std::vector<uint64_t> first;
+  uint64_t count = 0;  // loops listed by all faces together
+};
+
+LoopListings ListLoops(const flatbuffers::Vector<flatbuffers::Offset<Face>>& faces, uint64_t loop_count) {
+  std::vector<uint64_t> first;
+  model::detail::ReservePrefaulted(first, loop_count);
+  first.assign(loop_count, ~uint64_t{0});
+  std::atomic<uint64_t> count = 0;
   model::detail::ParallelFor(faces.size(), [&](size_t begin, size_t end) {
+    uint64_t listed = 0;
     for (size_t f = begin; f < end; ++f) {
       const auto& loops = *faces.Get(static_cast<flatbuffers::uoffset_t>(f))->loops();
+      listed += loops.size();
       for (flatbuffers::uoffset_t j = 0; j < loops.size(); ++j) {
         if (!IndexBelow(loops[j], loop_count)) continue;
         const std::atomic_ref<uint64_t> slot(first[loops[j]]);
@@ -188,15 +200,15 @@ std::vector<uint64_t> FirstListings(const flatbuffers::Vector<flatbuffers::Offse
         }
       }
     }
+    count.fetch_add(listed, std::memory_order_relaxed);
   });
-  return first;
+  return {std::move(first), count.load()};
 }
 
 ProjectCheck CheckFaces(const Entities& entities, const ProjectCounts& counts) {
   const uint64_t loop_count = entities.loops()->size();
   const auto& faces = *entities.faces();
-  const std::vector<uint64_t> first_listing = FirstListings(faces, loop_count);
-  std::atomic<uint64_t> references = 0;
+  const LoopListings listings = ListLoops(faces, loop_count);
   auto checked = CheckEach(faces.size(), [&](flatbuffers::uoffset_t f) -> ProjectCheck {
     const Face& face = *faces.Get(f);
     if (face.loops()->size() == 0 || !OptionalIndexBelow(face.material(), counts.materials) ||
@@ -207,14 +219,14 @@ ProjectCheck CheckFaces(const Entities& entities, const ProjectCounts& counts) {
       return GeometryFailure("Project contains invalid texture coordinates");
     const auto& loops = *face.loops();
     for (flatbuffers::uoffset_t j = 0; j < loops.size(); ++j) {
-      if (!IndexBelow(loops[j], loop_count) || first_listing[loops[j]] != ((uint64_t{f} << 32) | j))
+      if (!IndexBelow(loops[j], loop_count) || listings.first[loops[j]] != ((uint64_t{f} << 32) | j))
         return GeometryFailure("Project contains invalid or shared face loops");
     }
-    references.fetch_add(loops.size(), std::memory_order_relaxed);
     return {};
   });
   if (!checked) return checked;
-  if (references.load() != loop_count) return GeometryFailure("Project contains unowned loops");
+  // Every face passed, so each listed loop is a distinct one: the count tells whether any is left out.
+  if (listings.count != loop_count) return GeometryFailure("Project contains unowned loops");
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/detail/InlineIds.h"
 #include "core/detail/ModelState.h"
 #include "derived/detail/FaceHoles.h"
 #include "file/detail/ModelValidator.h"
@@ -66,7 +67,8 @@ std::optional<ModelError> ModelValidator::CheckLoops(EntityId id, uint64_t c) co
     return validator_records::Defect(EntityLabel(id) + " has fewer than three edge uses", {id.GetValue()}, c);
   }
   if (auto error = CheckGeometry(loop.face, EntityType::kFace, id, c)) return error;
-  std::vector<EntityId> starts;
+  // Most loops have a few uses: their starts are sorted without a heap allocation.
+  InlineIds<8> starts;
   starts.reserve(loop.edge_uses.size());
   EntityId previous_end;
   for (const EntityId use_id : loop.edge_uses) {

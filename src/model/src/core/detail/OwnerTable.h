@@ -1,6 +1,7 @@
 // The owner table: per entity id, the drawing context whose lists 1 to 10 hold the entity.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,14 @@ class OwnerTable {
     owners_.assign(size, Narrow(context));
   }
   void clear() { owners_.clear(); }
+  // Sets the owner of `id` to `context` unless it has one, and returns the owner it had (kNoContext for none). Safe
+  // from several threads when no two of them claim one id for different contexts.
+  uint64_t Claim(uint64_t id, uint64_t context) {
+    const std::atomic_ref<uint32_t> slot(owners_[id]);
+    const uint32_t held = slot.load(std::memory_order_relaxed);
+    if (held == kNone) slot.store(Narrow(context), std::memory_order_relaxed);
+    return Widen(held);
+  }
 
  private:
   static constexpr uint32_t kNone = ~uint32_t{0};

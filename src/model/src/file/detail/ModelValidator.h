@@ -11,7 +11,7 @@
 #include "core/detail/EntityRecord.h"
 #include "core/detail/FlatMap.h"
 #include "core/detail/ModelState.h"
-#include "core/detail/OwnerTable.h"  // kNoContext
+#include "core/detail/OwnerTable.h"
 #include "model/ModelError.h"
 
 namespace model::detail {
@@ -31,6 +31,9 @@ class ModelValidator {
   // Depth first from each context of the set over the definitions its containers place; a context met again on
   // the current path is a cycle.
   [[nodiscard]] std::optional<ModelError> ValidateCycles(std::span<const uint64_t> contexts, bool whole_model) const;
+  // After a whole-model Validate that passed: the context listing each record, as the model's owner table holds
+  // it for a model whose lists name no deleted record.
+  OwnerTable TakeOwnerTable() { return std::move(owner_table_); }
 
  private:
   // Passes.
@@ -82,7 +85,7 @@ class ModelValidator {
   ModelError ContextCrossing(EntityId target, EntityId subject, uint64_t context, uint64_t owner) const;
   // The context that lists the entity, or kNoContext.
   uint64_t OwnerOf(EntityId id) const {
-    if (whole_model_ && id.GetValue() < owner_table_.size()) return WideOwner(owner_table_[id.GetValue()]);
+    if (whole_model_ && id.GetValue() < owner_table_.size()) return owner_table_[id.GetValue()];
     return OwnerOutsideTheTable(id);
   }
   uint64_t OwnerOutsideTheTable(EntityId id) const;
@@ -98,9 +101,6 @@ class ModelValidator {
     return state_.entities[id].payload.template Get<Payload>();
   }
 
-  // Owner table slots keep a context in 32 bits, as the model's own owner table does.
-  static constexpr uint32_t kNoOwner = ~uint32_t{0};
-  static uint64_t WideOwner(uint32_t slot) { return slot == kNoOwner ? kNoContext : slot; }
 
   const ModelState& state_;
   int32_t hole_mode_;
@@ -109,7 +109,7 @@ class ModelValidator {
   // The owner map: a table over every record, or for a small partial validation a hash map of the listed ids. The
   // membership pass fills the table from worker threads, through atomic references to its slots.
   bool dense_owners_ = true;
-  std::vector<uint32_t> owner_table_;
+  OwnerTable owner_table_;
   FlatMap<uint64_t, uint64_t> owner_map_;
 };
 
