@@ -27,8 +27,7 @@ constexpr uint32_t kFormatVersion = 1;
 // A model of a million faces needs a buffer of about 100 MB, which is mapped in at once in large pages.
 std::vector<uint8_t> ZeroedBytes(size_t size) {
   std::vector<uint8_t> bytes;
-  detail::ReservePrefaulted(bytes, size);
-  bytes.resize(size);
+  detail::ResizePrefaulted<uint8_t>(bytes, size, 0);
   return bytes;
 }
 

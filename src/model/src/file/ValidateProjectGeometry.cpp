@@ -184,8 +184,7 @@ struct LoopListings {
 
 LoopListings ListLoops(const flatbuffers::Vector<flatbuffers::Offset<Face>>& faces, uint64_t loop_count) {
   std::vector<uint64_t> first;
-  model::detail::ReservePrefaulted(first, loop_count);
-  first.assign(loop_count, ~uint64_t{0});
+  model::detail::ResizePrefaulted(first, loop_count, ~uint64_t{0});
   std::atomic<uint64_t> count = 0;
   model::detail::ParallelFor(faces.size(), [&](size_t begin, size_t end) {
     uint64_t listed = 0;

@@ -44,8 +44,7 @@ std::optional<BBox3> EdgeBox(const RecordStore& records, const EdgeRecord& edge)
 
 void ElementBoundsTable::Resize(uint64_t size) {
   for (uint64_t id = size; id < entries_.size(); ++id) Release(entries_[id]);
-  ReserveInLargePages(entries_, size);
-  entries_.resize(size, kNone);
+  ResizePrefaulted(entries_, size, kNone);
 }
 
 void ElementBoundsTable::ReserveKept(uint64_t count) {

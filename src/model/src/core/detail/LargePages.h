@@ -31,12 +31,16 @@ void ReserveInLargePages(std::vector<T>& values, size_t count) {
 // a hint: the bytes read the same either way, and a system that cannot do it leaves the pages to first touch.
 void PrefaultLargePages(const void* data, size_t bytes);
 
-// ReserveInLargePages that also maps the whole capacity in, for an array about to be filled whole.
+// Resizes the vector to `count`, new entries set to `value`, in large pages. A growth of a large page or more is
+// mapped in from several threads before it is filled: one thread taking a fault per large page pays milliseconds
+// for each on virtual machines.
 template <typename T>
-void ReservePrefaulted(std::vector<T>& values, size_t count) {
-  if (count <= values.capacity()) return;
+void ResizePrefaulted(std::vector<T>& values, size_t count, const T& value) {
   ReserveInLargePages(values, count);
-  PrefaultLargePages(values.data(), values.capacity() * sizeof(T));
+  if (count > values.size() && (count - values.size()) * sizeof(T) >= kLargePageBytes) {
+    PrefaultLargePages(values.data() + values.size(), (count - values.size()) * sizeof(T));
+  }
+  values.resize(count, value);
 }
 
 // A region of kLargePageBytes aligned to its size and advised for large-page backing, its bytes unspecified: one

@@ -25,8 +25,8 @@ class OwnerTable {
   void resize(uint64_t size, uint64_t context = kNoContext) { owners_.resize(size, Narrow(context)); }
   // A model of a million faces has seven million entries: they are filled in large pages.
   void assign(uint64_t size, uint64_t context) {
-    ReserveInLargePages(owners_, size);
-    owners_.assign(size, Narrow(context));
+    owners_.clear();
+    ResizePrefaulted(owners_, size, Narrow(context));
   }
   void clear() { owners_.clear(); }
   // Sets the owner of `id` to `context` unless it has one, and returns the owner it had (kNoContext for none). Safe
