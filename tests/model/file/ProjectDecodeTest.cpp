@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "file/ProjectBuffers.h"
 #include "file/ProjectJson.h"
 #include "file/detail/ProjectVerifier.h"
 #include "model/ComponentInstance.h"
@@ -116,33 +117,23 @@ TEST(ProjectDecodeTest, AcceptsAnyAlignmentOfTheBytes) {
   EXPECT_EQ(decoded->camera->Eye(), (cgmath::Point3<double>{0, -1, 0}));
 }
 
+// `count` plugin data entries: distinct tables, or one table repeated.
+test::TableVector<KeyValue> KeyValues(flatbuffers::FlatBufferBuilder& builder, uint32_t count, bool shared) {
+  const auto key = builder.CreateString("k");
+  std::vector<flatbuffers::Offset<KeyValue>> entries;
+  entries.reserve(count);
+  const auto one = CreateKeyValue(builder, key, key);
+  for (uint32_t i = 0; i < count; ++i) entries.push_back(shared ? one : CreateKeyValue(builder, key, key));
+  return builder.CreateVector(entries);
+}
+
 // A table reached through many offsets costs the verifier a visit each time; the limit follows the file's size, so
 // a large honest file passes and a small file that repeats one table a million times does not.
 TEST(ProjectDecodeTest, TableLimitFollowsTheFileSize) {
   constexpr uint32_t kTables = 1'100'000;
   const auto build = [](bool shared) {
     flatbuffers::FlatBufferBuilder builder;
-    const auto key = builder.CreateString("k");
-    std::vector<flatbuffers::Offset<KeyValue>> entries;
-    entries.reserve(kTables);
-    const auto one = CreateKeyValue(builder, key, key);
-    for (uint32_t i = 0; i < kTables; ++i) entries.push_back(shared ? one : CreateKeyValue(builder, key, key));
-    const auto none = [&]<typename T>(T*) { return builder.CreateVector(std::vector<flatbuffers::Offset<T>>()); };
-    const auto empty = CreateEntities(builder, builder.CreateVectorOfStructs<Vec3>(nullptr, 0),
-                                      none(static_cast<Edge*>(nullptr)), none(static_cast<Curve*>(nullptr)),
-                                      none(static_cast<Loop*>(nullptr)), none(static_cast<Face*>(nullptr)),
-                                      none(static_cast<Container*>(nullptr)));
-    const auto data = builder.CreateVector(entries);
-    const auto materials = none(static_cast<Material*>(nullptr));
-    const auto definitions = none(static_cast<ComponentDefinition*>(nullptr));
-    ProjectBuilder project(builder);
-    project.add_version(1);
-    project.add_materials(materials);
-    project.add_definitions(definitions);
-    project.add_root_entities(empty);
-    project.add_plugin_data(data);
-    FinishSizePrefixedProjectBuffer(builder, project.Finish());
-    return std::vector<uint8_t>(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
+    return test::FinishProject(builder, {}, KeyValues(builder, kTables, shared));
   };
   const std::vector<uint8_t> distinct = build(false);
   const std::vector<uint8_t> repeated = build(true);
@@ -157,36 +148,20 @@ TEST(ProjectDecodeTest, TableLimitFollowsTheFileSize) {
 std::vector<uint8_t> LongEdgeList(uint32_t entries, bool shared) {
   constexpr uint32_t kEdges = 70'000;
   flatbuffers::FlatBufferBuilder builder;
-  const auto key = builder.CreateString("k");
-  std::vector<flatbuffers::Offset<KeyValue>> data;
-  data.reserve(entries);
-  const auto one = CreateKeyValue(builder, key, key);
-  for (uint32_t i = 0; i < entries; ++i) data.push_back(shared ? one : CreateKeyValue(builder, key, key));
-  const auto plugin_data = builder.CreateVector(data);
+  const auto plugin_data = KeyValues(builder, entries, shared);
   std::vector<flatbuffers::Offset<Edge>> edges;
   edges.reserve(kEdges);
-  for (uint32_t i = 0; i < kEdges; ++i) edges.push_back(CreateEdge(builder, 0, 1, -1, false, false, false, i == 0 ? plugin_data : 0));
-  const auto none = [&]<typename T>(T*) { return builder.CreateVector(std::vector<flatbuffers::Offset<T>>()); };
-  const auto entities = CreateEntities(builder, builder.CreateVectorOfStructs<Vec3>(nullptr, 0),
-                                       builder.CreateVector(edges), none(static_cast<Curve*>(nullptr)),
-                                       none(static_cast<Loop*>(nullptr)), none(static_cast<Face*>(nullptr)),
-                                       none(static_cast<Container*>(nullptr)));
-  const auto materials = none(static_cast<Material*>(nullptr));
-  const auto definitions = none(static_cast<ComponentDefinition*>(nullptr));
-  ProjectBuilder project(builder);
-  project.add_version(1);
-  project.add_materials(materials);
-  project.add_definitions(definitions);
-  project.add_root_entities(entities);
-  FinishSizePrefixedProjectBuffer(builder, project.Finish());
-  return std::vector<uint8_t>(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
+  for (uint32_t i = 0; i < kEdges; ++i) {
+    edges.push_back(CreateEdge(builder, 0, 1, -1, false, false, false, i == 0 ? plugin_data : 0));
+  }
+  return test::FinishProject(builder, {.edges = builder.CreateVector(edges)});
 }
 
 // Long element lists are checked in ranges, each with its share of the table limit; a range that needs more than
 // its share is checked again the library's way, so only the limit of the whole file refuses it.
 TEST(ProjectDecodeTest, LongListsAreCheckedInRangesUnderTheWholeLimit) {
   EXPECT_NE(VerifyProjectFile(LongEdgeList(0, false)), nullptr);
-  EXPECT_NE(VerifyProjectFile(LongEdgeList(100'000, false)), nullptr);  // far beyond one range's share
+  EXPECT_NE(VerifyProjectFile(LongEdgeList(100'000, false)), nullptr);   // far beyond one range's share
   EXPECT_EQ(VerifyProjectFile(LongEdgeList(1'100'000, true)), nullptr);  // one table reached a million times
 
   // A broken table in the middle of the list: its vtable offset points before the buffer.

@@ -1,6 +1,7 @@
 // What the project encoder writes, what it refuses, and how it numbers what it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -38,6 +39,23 @@ bool Stored(const Table& table, flatbuffers::voffset_t field) {
 
 const project::Project& Root(const std::vector<uint8_t>& bytes) {
   return *project::GetSizePrefixedProject(bytes.data());
+}
+
+// The finished file moves to the front of the encoder's buffer in chunks on several threads; whatever the shift,
+// the bytes end up as one move in order leaves them.
+TEST(ProjectEncoderTest, MoveToFrontMatchesAMoveInOrder) {
+  constexpr size_t kChunk = size_t{1} << 20;
+  for (const size_t size : {size_t{100}, 5 * kChunk + 12345}) {
+    for (const size_t shift : {size_t{0}, size_t{1}, size_t{1392}, kChunk / 2, kChunk / 2 + 1, 3 * kChunk}) {
+      SCOPED_TRACE(testing::Message() << size << " bytes shifted by " << shift);
+      std::vector<uint8_t> buffer(shift + size);
+      for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+      std::vector<uint8_t> expected = buffer;
+      std::memmove(expected.data(), expected.data() + shift, size);
+      project::MoveToFront(buffer.data(), std::span<const uint8_t>(buffer.data() + shift, size));
+      ASSERT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size), expected.begin()));
+    }
+  }
 }
 
 TEST(ProjectEncoderTest, EmptyModelWritesTheRequiredTablesAndTheSun) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "file/ProjectBuffers.h"
 #include "file/ProjectJson.h"
 #include "file/detail/ProjectValidation.h"
 
@@ -118,25 +119,16 @@ ProjectCheck ValidateLongFaceList(const std::map<uint32_t, std::vector<uint32_t>
   faces.reserve(kLongList);
   for (uint32_t f = 0; f < kLongList; ++f) {
     const auto listed = loops_of.find(f);
-    const auto face_loops =
-        builder.CreateVector(listed != loops_of.end() ? listed->second : std::vector<uint32_t>{f});
+    const auto face_loops = builder.CreateVector(listed != loops_of.end() ? listed->second : std::vector<uint32_t>{f});
     const auto material = material_of.find(f);
     faces.push_back(CreateFace(builder, face_loops, material != material_of.end() ? material->second : -1));
   }
-  const auto none = [&]<typename T>(T*) { return builder.CreateVector(std::vector<flatbuffers::Offset<T>>()); };
-  const auto entities = CreateEntities(builder, builder.CreateVectorOfStructs(vertices, 2),
-                                       builder.CreateVector(std::vector{edge}), none(static_cast<Curve*>(nullptr)),
-                                       builder.CreateVector(loops), builder.CreateVector(faces),
-                                       none(static_cast<Container*>(nullptr)));
-  const auto materials = none(static_cast<Material*>(nullptr));
-  const auto definitions = none(static_cast<ComponentDefinition*>(nullptr));
-  ProjectBuilder project(builder);
-  project.add_version(1);
-  project.add_materials(materials);
-  project.add_definitions(definitions);
-  project.add_root_entities(entities);
-  builder.Finish(project.Finish());
-  const Project& root = *flatbuffers::GetRoot<Project>(builder.GetBufferPointer());
+  const std::vector<uint8_t> bytes =
+      test::FinishProject(builder, {.vertices = builder.CreateVectorOfStructs(vertices, 2),
+                                    .edges = builder.CreateVector(std::vector{edge}),
+                                    .loops = builder.CreateVector(loops),
+                                    .faces = builder.CreateVector(faces)});
+  const Project& root = *GetSizePrefixedProject(bytes.data());
   return ValidateGeometry(*root.root_entities(), root);
 }
 

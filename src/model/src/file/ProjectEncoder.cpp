@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/detail/LargePages.h"
+#include "core/detail/ParallelFor.h"
 #include "file/detail/ProjectTableBounds.h"
 #include "file/detail/ProjectValidation.h"
 #include "model/project/EncodeProject.h"
@@ -67,8 +68,37 @@ uint8_t* VectorAllocator::reallocate_downward(uint8_t* old_p, size_t old_size, s
   return storage_.data();
 }
 
+void MoveToFront(uint8_t* front, std::span<const uint8_t> bytes) {
+  const auto shift = static_cast<size_t>(bytes.data() - front);
+  const size_t size = bytes.size();
+  constexpr size_t kChunk = size_t{1} << 20;
+  const size_t chunks = (size + kChunk - 1) / kChunk;
+  if (shift == 0) return;
+  if (chunks < 2 || 2 * shift > kChunk) {
+    std::memmove(front, bytes.data(), size);
+    return;
+  }
+  // Chunk k moves bytes [k C, (k + 1) C) to the same offsets from `front`, where chunk k + 1 lands on the last
+  // `shift` bytes of chunk k's source: those are kept first, and each chunk takes its own from the copy.
+  std::vector<uint8_t> tails((chunks - 1) * shift);
+  for (size_t k = 0; k + 1 < chunks; ++k) {
+    std::memcpy(tails.data() + k * shift, bytes.data() + (k + 1) * kChunk - shift, shift);
+  }
+  detail::ParallelFor(size, [&](size_t begin, size_t end) {
+    for (size_t k = (begin + kChunk - 1) / kChunk; k * kChunk < end; ++k) {
+      const size_t first = k * kChunk;
+      if (k + 1 == chunks) {
+        std::memmove(front + first, bytes.data() + first, size - first);
+      } else {
+        std::memmove(front + first, bytes.data() + first, kChunk - shift);
+        std::memcpy(front + first + kChunk - shift, tails.data() + k * shift, shift);
+      }
+    }
+  });
+}
+
 std::vector<uint8_t> VectorAllocator::Take(std::span<const uint8_t> bytes) {
-  std::memmove(storage_.data(), bytes.data(), bytes.size());
+  MoveToFront(storage_.data(), bytes);
   storage_.resize(bytes.size());
   return std::move(storage_);
 }

@@ -16,7 +16,9 @@ template <typename T>
 using TableList = flatbuffers::Vector<flatbuffers::Offset<T>>;
 
 // The generated tables hide their base; the checks of single fields are the base's.
-const flatbuffers::Table& AsTable(const auto& table) { return reinterpret_cast<const flatbuffers::Table&>(table); }
+const flatbuffers::Table& AsTable(const auto& table) {
+  return reinterpret_cast<const flatbuffers::Table&>(table);
+}
 
 // The library checks a vector's length field at 4 bytes and not its elements, so a vector of doubles or of Vec3
 // may start 4 bytes off its 8-byte alignment; its numbers are read in place, so such a file is refused.
@@ -51,17 +53,17 @@ class StructureWalk {
            table.VerifyField<uint32_t>(verifier_, Project::VT_LENGTH_UNIT, 4) &&
            table.VerifyField<uint32_t>(verifier_, Project::VT_DECIMALS, 4) &&
            table.VerifyField<uint8_t>(verifier_, Project::VT_SHOW_UNIT_SUFFIX, 1) &&
-           table.VerifyOffsetRequired(verifier_, Project::VT_MATERIALS) && verifier_.VerifyVector(project.materials()) &&
-           verifier_.VerifyVectorOfTables(project.materials()) &&
+           table.VerifyOffsetRequired(verifier_, Project::VT_MATERIALS) &&
+           verifier_.VerifyVector(project.materials()) && verifier_.VerifyVectorOfTables(project.materials()) &&
            table.VerifyOffsetRequired(verifier_, Project::VT_DEFINITIONS) &&
            verifier_.VerifyVector(project.definitions()) && WalkDefinitions(project.definitions()) &&
            table.VerifyOffsetRequired(verifier_, Project::VT_ROOT_ENTITIES) && WalkEntities(project.root_entities()) &&
            table.VerifyOffset(verifier_, Project::VT_CAMERA) && verifier_.VerifyTable(project.camera()) &&
            table.VerifyOffset(verifier_, Project::VT_PLUGIN_DATA) && verifier_.VerifyVector(project.plugin_data()) &&
-           verifier_.VerifyVectorOfTables(project.plugin_data()) &&
-           table.VerifyOffset(verifier_, Project::VT_SCENES) && verifier_.VerifyVector(project.scenes()) &&
-           verifier_.VerifyVectorOfTables(project.scenes()) && table.VerifyOffset(verifier_, Project::VT_LAYERS) &&
-           verifier_.VerifyVector(project.layers()) && verifier_.VerifyVectorOfTables(project.layers()) &&
+           verifier_.VerifyVectorOfTables(project.plugin_data()) && table.VerifyOffset(verifier_, Project::VT_SCENES) &&
+           verifier_.VerifyVector(project.scenes()) && verifier_.VerifyVectorOfTables(project.scenes()) &&
+           table.VerifyOffset(verifier_, Project::VT_LAYERS) && verifier_.VerifyVector(project.layers()) &&
+           verifier_.VerifyVectorOfTables(project.layers()) &&
            table.VerifyOffset(verifier_, Project::VT_SCENE_TRANSITION) &&
            verifier_.VerifyTable(project.scene_transition()) && table.VerifyOffset(verifier_, Project::VT_SUN) &&
            verifier_.VerifyTable(project.sun()) && verifier_.EndTable();
@@ -78,12 +80,10 @@ class StructureWalk {
 
   bool WalkDefinition(const ComponentDefinition& definition) {
     const flatbuffers::Table& table = AsTable(definition);
-    return table.VerifyTableStart(verifier_) &&
-           table.VerifyOffsetRequired(verifier_, ComponentDefinition::VT_NAME) &&
+    return table.VerifyTableStart(verifier_) && table.VerifyOffsetRequired(verifier_, ComponentDefinition::VT_NAME) &&
            verifier_.VerifyString(definition.name()) &&
            table.VerifyOffsetRequired(verifier_, ComponentDefinition::VT_ENTITIES) &&
-           WalkEntities(definition.entities()) &&
-           table.VerifyOffset(verifier_, ComponentDefinition::VT_PLUGIN_DATA) &&
+           WalkEntities(definition.entities()) && table.VerifyOffset(verifier_, ComponentDefinition::VT_PLUGIN_DATA) &&
            verifier_.VerifyVector(definition.plugin_data()) &&
            verifier_.VerifyVectorOfTables(definition.plugin_data()) &&
            table.VerifyField<uint8_t>(verifier_, ComponentDefinition::VT_FACING_CAMERA, 1) && verifier_.EndTable();
@@ -104,8 +104,9 @@ class StructureWalk {
            ContainersAligned(entities->containers()) && table.VerifyOffset(verifier_, Entities::VT_GUIDES) &&
            verifier_.VerifyVector(entities->guides()) && verifier_.VerifyVectorOfTables(entities->guides()) &&
            table.VerifyOffset(verifier_, Entities::VT_TEXTS) && verifier_.VerifyVector(entities->texts()) &&
-           verifier_.VerifyVectorOfTables(entities->texts()) && table.VerifyOffset(verifier_, Entities::VT_DIMENSIONS) &&
-           verifier_.VerifyVector(entities->dimensions()) && verifier_.VerifyVectorOfTables(entities->dimensions()) &&
+           verifier_.VerifyVectorOfTables(entities->texts()) &&
+           table.VerifyOffset(verifier_, Entities::VT_DIMENSIONS) && verifier_.VerifyVector(entities->dimensions()) &&
+           verifier_.VerifyVectorOfTables(entities->dimensions()) &&
            table.VerifyOffset(verifier_, Entities::VT_SECTION_PLANES) &&
            verifier_.VerifyVector(entities->section_planes()) &&
            verifier_.VerifyVectorOfTables(entities->section_planes()) && verifier_.EndTable();
@@ -123,8 +124,8 @@ class StructureWalk {
 
   bool ContainersAligned(const TableList<Container>* containers) const {
     if (containers == nullptr) return true;
-    return std::ranges::all_of(*containers,
-                               [&](const Container* container) { return Aligned(container->transform(), file_start_); });
+    return std::ranges::all_of(
+        *containers, [&](const Container* container) { return Aligned(container->transform(), file_start_); });
   }
 
   flatbuffers::Verifier& verifier_;
@@ -143,7 +144,8 @@ class ElementCheck {
   bool Run(const ElementLists& lists) {
     for (const auto* edges : lists.edges) Check(*edges, [](const Edge&) { return true; });
     for (const auto* loops : lists.loops) Check(*loops, [](const Loop&) { return true; });
-    for (const auto* faces : lists.faces) Check(*faces, [&](const Face& face) { return FaceAligned(face, file_.data()); });
+    for (const auto* faces : lists.faces)
+      Check(*faces, [&](const Face& face) { return FaceAligned(face, file_.data()); });
     return !failed_.load();
   }
 

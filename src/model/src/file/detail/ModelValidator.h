@@ -101,7 +101,6 @@ class ModelValidator {
     return state_.entities[id].payload.template Get<Payload>();
   }
 
-
   const ModelState& state_;
   int32_t hole_mode_;
   bool whole_model_ = true;

@@ -73,6 +73,10 @@ class InPlaceBuilder : public flatbuffers::FlatBufferBuilder {
   }
 };
 
+// Moves `bytes`, which lie at or after `front` in one buffer, to start at `front`; a large move runs on several
+// threads.
+void MoveToFront(uint8_t* front, std::span<const uint8_t> bytes);
+
 // The builder's memory as one byte vector, so that the finished file is handed over without copying it into a
 // new allocation: the builder fills the vector from its end, and Take moves the finished bytes to its front.
 class VectorAllocator : public flatbuffers::Allocator {

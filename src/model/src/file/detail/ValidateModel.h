@@ -24,8 +24,7 @@ class ModelState;
 [[nodiscard]] std::optional<ModelError> ValidateModel(const ModelState& state, int32_t hole_mode);
 // ValidateModel that, for a sound model whose lists name no deleted record (one being built), also returns the
 // context listing each record, as the model's owner table holds it: the checks have found it already.
-[[nodiscard]] std::expected<OwnerTable, ModelError> ValidateModelWithOwners(const ModelState& state,
-                                                                            int32_t hole_mode);
+[[nodiscard]] std::expected<OwnerTable, ModelError> ValidateModelWithOwners(const ModelState& state, int32_t hole_mode);
 
 // The same checks over the given contexts only (in ascending order, each once), as after an edit that touched
 // them; a context id that names no live context is an error. References into other contexts are judged by the
