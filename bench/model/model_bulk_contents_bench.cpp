@@ -29,7 +29,7 @@ void Paste(Model& model, const std::vector<EntityType>& kinds, bool bulk) {
     MutationWriter writer(*model.GetState());
     const uint64_t context = writer.AddContext();
     if (bulk) {
-      if (!writer.AddContents(context, kinds)) std::abort();
+      writer.AddContents(context, kinds);
     } else {
       for (const EntityType kind : kinds) {
         const EntityId id = writer.Create(kind, EmptyPayload{});
