@@ -1,8 +1,11 @@
 // Tests of decoding project bytes: the size, structure and validation gates and how each table becomes the model.
+#include <flatbuffers/idl.h>
+#include <flatbuffers/util.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file/ProjectBuffers.h"
@@ -155,6 +158,23 @@ std::vector<uint8_t> LongEdgeList(uint32_t entries, bool shared) {
     edges.push_back(CreateEdge(builder, 0, 1, -1, false, false, false, i == 0 ? plugin_data : 0));
   }
   return test::FinishProject(builder, {.edges = builder.CreateVector(edges)});
+}
+
+// The verifier walks the project, definition and contents tables itself, field by field as the generated checks
+// do, so that it can leave the long lists for later: a field the schema adds to one of them must join that walk,
+// or it would be read unchecked.
+TEST(ProjectDecodeTest, VerifierWalksEveryFieldOfTheTablesItChecksItself) {
+  std::string schema;
+  ASSERT_TRUE(flatbuffers::LoadFile(test::ProjectSchemaPath().c_str(), false, &schema));
+  flatbuffers::Parser parser;
+  ASSERT_TRUE(parser.Parse(schema.c_str())) << parser.error_;
+  const std::pair<const char*, size_t> walked[] = {
+      {"project.Project", 13}, {"project.ComponentDefinition", 4}, {"project.Entities", 10}};
+  for (const auto& [table, fields] : walked) {
+    const flatbuffers::StructDef* definition = parser.structs_.Lookup(table);
+    ASSERT_NE(definition, nullptr) << table;
+    EXPECT_EQ(definition->fields.vec.size(), fields) << table;
+  }
 }
 
 // Long element lists are checked in ranges, each with its share of the table limit; a range that needs more than

@@ -21,7 +21,7 @@ void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body) 
     if (items != 0) body(0, items);
     return;
   }
-  ParallelFor(items, body, WorkerPool::Shared(kParallelMaxThreads));
+  ParallelFor(items, body, WorkerPool::Shared());
 }
 
 void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body, WorkerPool& pool) {

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <system_error>
 
+#include "core/detail/ParallelFor.h"
+
 namespace model::detail {
 
 // A pass lives as long as its caller or any worker still holds it: the worker that finishes the last range
@@ -92,9 +94,9 @@ void WorkerPool::ForgetWorkersAfterFork() {
   workers_.clear();
 }
 
-WorkerPool& WorkerPool::Shared(size_t max_threads) {
-  static WorkerPool* const shared = [max_threads] {
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, max_threads);
+WorkerPool& WorkerPool::Shared() {
+  static WorkerPool* const shared = [] {
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kParallelMaxThreads);
     // The thread facility reports failure by exception; this is its boundary.
     const ThreadStarter start = [](std::function<void()> work) -> std::expected<std::thread, std::string> {
       try {

@@ -35,9 +35,10 @@ class WorkerPool {
 
   size_t WorkerCount() const { return workers_.size(); }
 
-  // The process's pool, started on first use with a worker per processor beside the caller (at most `max_threads`
-  // threads in all). Never destroyed: passes may still run while static objects are destroyed at exit.
-  static WorkerPool& Shared(size_t max_threads);
+  // The process's pool, started on first use with a worker per processor beside the caller (at most
+  // kParallelMaxThreads threads in all). Never destroyed: passes may still run while static objects are destroyed
+  // at exit.
+  static WorkerPool& Shared();
 
  private:
   struct Pass;
