@@ -1,6 +1,6 @@
-# One GoogleTest executable per library target, its cases discovered by CTest.
+# One GoogleTest executable per library target. CTest runs each executable once per test suite rather than once per
+# case: starting a sanitizer-built executable costs more than most of its cases.
 find_package(GTest REQUIRED)
-include(GoogleTest)
 
 # PRECOMPILE names the library headers most of the target's tests include, beside GoogleTest and the standard ones.
 function(quarvel_test_executable name)
@@ -11,5 +11,18 @@ function(quarvel_test_executable name)
   quarvel_precompile(${name} <gtest/gtest.h> ${ARG_PRECOMPILE})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  # A position-dependent executable has its addresses fixed at link time, so starting it applies no relocations.
+  target_link_options(${name} PRIVATE -no-pie)
+  quarvel_register_test_suites(${name})
+endfunction()
+
+# The suites are listed when CTest starts (the list is kept until the executable changes), as GoogleTest's own
+# discovery does, so that building never waits on running a test executable.
+function(quarvel_register_test_suites name)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+    "include(\"${PROJECT_SOURCE_DIR}/cmake/RegisterTestSuites.cmake\")
+quarvel_register_suites(\"$<TARGET_FILE:${name}>\" \"${CMAKE_CURRENT_BINARY_DIR}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
