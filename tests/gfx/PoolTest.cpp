@@ -1,4 +1,5 @@
-// The handle pool: ids are never 0, and an id stays dead once its slot is freed, also when the slot is reused.
+// The handle pool: ids are never 0, and an id stays dead once its slot is freed, also when the slot is reused and
+// after the slot has used up its generations.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -46,16 +47,25 @@ TEST(PoolTest, RemovingAllKillsEveryIdAndTheSlotsGiveNewOnes) {
   EXPECT_EQ(*pool.Find(again_second), 4);
 }
 
-TEST(PoolTest, OneSlotCycledThroughAllGenerationsNeverGivesZero) {
+TEST(PoolTest, ASlotCycledPastItsLastGenerationRetiresAndItsStaleIdsStayDead) {
   Pool<int> pool;
-  std::set<uint32_t> ids;
+  const uint32_t stale = pool.Add(-1);
+  pool.Remove(stale);
+  std::set<uint32_t> ids{stale};
+  uint32_t id = 0;
   for (uint32_t i = 0; i < kPoolGenerationLimit + 2; ++i) {
-    uint32_t id = pool.Add(0);
+    id = pool.Add(static_cast<int>(i));
     ASSERT_NE(id, 0u);
-    ids.insert(id);
+    ASSERT_TRUE(ids.insert(id).second) << "id " << id << " given again on cycle " << i;
+    ASSERT_EQ(pool.Find(stale), nullptr) << "the first id names a live record on cycle " << i;
     pool.Remove(id);
   }
-  EXPECT_EQ(ids.size(), kPoolGenerationLimit - 1);
+  // Slot 0 gave every generation once; the cycles beyond went to slot 1.
+  EXPECT_EQ(id & kPoolIndexMask, 1u);
+  const uint32_t live = pool.Add(7);
+  for (const uint32_t old_id : ids) ASSERT_EQ(pool.Find(old_id), nullptr) << old_id;
+  ASSERT_NE(pool.Find(live), nullptr);
+  EXPECT_EQ(*pool.Find(live), 7);
 }
 
 TEST(PoolTest, FullPoolGivesZeroUntilASlotIsFreed) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "detail/ScreenGeometry.h"
+#include "viewport/View.h"
 
 namespace {
 
 using viewport::detail::ClosestPointToLine;
+using viewport::detail::PointerOnScreenLine;
 using viewport::detail::ScreenDistanceToSegment;
 
 TEST(ScreenGeometryTest, DistanceToSegmentClampsToItsEnds) {
@@ -24,6 +28,33 @@ TEST(ScreenGeometryTest, DistanceToSegmentClampsToItsEnds) {
     float t = -1;
     EXPECT_FLOAT_EQ(ScreenDistanceToSegment(c.point, c.start, c.end, &t), c.distance);
     EXPECT_FLOAT_EQ(t, c.t);
+  }
+}
+
+TEST(ScreenGeometryTest, PointerDropsOntoTheScreenImageOfALine) {
+  // Looking along +y from 10 units away with a 90 degree view: x = 1 on the eye's distance is 10 pixels.
+  viewport::View view;
+  view.SetViewportSize({200, 200}, {200, 200}, 1);
+  view.GetCamera() = viewport::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90);
+  struct Case {
+    const char* name;
+    cgmath::Point3<double> point;
+    cgmath::Vector3<double> direction;
+    std::optional<cgmath::Point2<float>> foot;
+  };
+  const Case cases[] = {
+      {"across the screen", {0, 0, 0}, {1, 0, 0}, cgmath::Point2<float>{130, 100}},
+      {"either way along the line", {2, 0, 0}, {-3, 0, 0}, cgmath::Point2<float>{130, 100}},
+      {"seen end-on", {0, 0, 0}, {0, 1, 0}, std::nullopt},
+      {"behind the eye", {0, -20, 0}, {1, 0, 0}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<cgmath::Point2<float>> foot = PointerOnScreenLine(view, {130, 40}, c.point, c.direction);
+    ASSERT_EQ(foot.has_value(), c.foot.has_value());
+    if (!foot) continue;
+    EXPECT_FLOAT_EQ(foot->x, c.foot->x);
+    EXPECT_FLOAT_EQ(foot->y, c.foot->y);
   }
 }
 

@@ -120,16 +120,9 @@ class PointerCandidateGenerator {
   // The infinite screen line of the guide passes within the snap tolerance of the pointer; a guide seen end-on
   // has no screen line.
   bool GuideLineNearPointer(const GuideRecord& guide) const {
-    const ProjectedPoint s0 = view_.ProjectWithDepth(guide.world_point);
-    const ProjectedPoint s1 = view_.ProjectWithDepth(guide.world_point + guide.world_direction);
-    if (!s0.valid || !s1.valid) return false;
-    const cgmath::Point2<float> e = s1.screen - s0.screen;
-    const float length_squared = e.x * e.x + e.y * e.y;
-    if (length_squared <= 1e-12f) return false;
-    const cgmath::Point2<float> off = pointer_ - s0.screen;
-    const float t = (off.x * e.x + off.y * e.y) / length_squared;
-    const cgmath::Point2<float> nearest = s0.screen + e * t;
-    return std::hypot(pointer_.x - nearest.x, pointer_.y - nearest.y) <= kSnapPixels;
+    const std::optional<cgmath::Point2<float>> nearest =
+        PointerOnScreenLine(view_, pointer_, guide.world_point, guide.world_direction);
+    return nearest && std::hypot(pointer_.x - nearest->x, pointer_.y - nearest->y) <= kSnapPixels;
   }
 
   void OfferGuideIntersections() {

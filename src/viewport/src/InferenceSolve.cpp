@@ -15,6 +15,7 @@
 #include "detail/InferenceSolveSteps.h"
 #include "detail/KeptFace.h"
 #include "detail/ReferenceDirections.h"
+#include "detail/ScreenGeometry.h"
 #include "viewport/InputPoint.h"
 #include "viewport/View.h"
 
@@ -81,14 +82,8 @@ bool LockIsUsable(const SolveSetting& setting) {
 // The pointer moved onto the screen image of the lock line.
 cgmath::Point2<float> EffectivePointer(const SolveSetting& setting) {
   if (!setting.lock) return setting.pointer;
-  const ProjectedPoint s0 = setting.view.ProjectWithDepth(setting.anchor);
-  const ProjectedPoint s1 = setting.view.ProjectWithDepth(setting.anchor + setting.lock->lineDirection);
-  if (!s0.valid || !s1.valid) return setting.pointer;
-  const cgmath::Point2<float> e = s1.screen - s0.screen;
-  const float e_squared = e.x * e.x + e.y * e.y;
-  if (!(e_squared > 1e-12f)) return setting.pointer;
-  const cgmath::Point2<float> from_start = setting.pointer - s0.screen;
-  return s0.screen + e * ((from_start.x * e.x + from_start.y * e.y) / e_squared);
+  return PointerOnScreenLine(setting.view, setting.pointer, setting.anchor, setting.lock->lineDirection)
+      .value_or(setting.pointer);
 }
 
 // A point snap moved onto the lock line: what lies there, where it came from, and the lock line.

@@ -65,17 +65,12 @@ void OfferInferenceDirections(const SolveSetting& setting, InferenceState& state
   RetainAcquiredDirection(setting, state);
   const cgmath::Point3<double>& anchor = setting.anchor;
   const float tolerance = setting.lock ? std::numeric_limits<float>::max() : kSnapPixels;
-  const ProjectedPoint s0 = setting.view.ProjectWithDepth(anchor);
   for (const InferenceDirection& direction : DirectionsToOffer(setting, state)) {
-    const ProjectedPoint s1 = setting.view.ProjectWithDepth(anchor + direction.vector);
-    if (!s0.valid || !s1.valid) continue;
-    const cgmath::Point2<float> e = s1.screen - s0.screen;
-    const float e_squared = e.x * e.x + e.y * e.y;
-    if (!(e_squared > 1e-12f)) continue;
-    const cgmath::Point2<float> from_start = setting.pointer - s0.screen;
-    const cgmath::Point2<float> foot = s0.screen + e * ((from_start.x * e.x + from_start.y * e.y) / e_squared);
-    if (!setting.lock && ScreenLength(setting.pointer - foot) > kSnapPixels) continue;
-    const auto ray = setting.view.PickRay(foot);
+    const std::optional<cgmath::Point2<float>> foot =
+        PointerOnScreenLine(setting.view, setting.pointer, anchor, direction.vector);
+    if (!foot) continue;
+    if (!setting.lock && ScreenLength(setting.pointer - *foot) > kSnapPixels) continue;
+    const auto ray = setting.view.PickRay(*foot);
     if (!ray) continue;
     const std::optional<cgmath::Point3<double>> on_line =
         ClosestPointToLine(anchor, direction.vector, ray->origin, ray->direction);

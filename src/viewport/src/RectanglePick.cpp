@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "detail/FaceRayHit.h"
@@ -11,6 +12,7 @@
 #include "drawing/AnnotationShape.h"
 #include "drawing/ClipLineToView.h"
 #include "drawing/SectionPlaneShape.h"
+#include "foundation/geometry/PlaneClip.h"
 #include "model/SectionPlane.h"
 
 namespace viewport::detail {
@@ -20,27 +22,6 @@ namespace {
 constexpr double kNearDepth = 2e-9;
 
 using Loop = std::vector<cgmath::Point3<double>>;
-
-double SignedDistance(const ClipPlane& plane, const cgmath::Point3<double>& point) {
-  return cgmath::Dot(plane.normal, point - plane.point);
-}
-
-// The loop's part on the kept side of the plane: kept points, and crossing points between a removed point and a
-// kept one.
-Loop ClipLoop(const Loop& loop, const ClipPlane& plane) {
-  Loop kept;
-  for (size_t i = 0; i < loop.size(); ++i) {
-    const cgmath::Point3<double>& current = loop[i];
-    const cgmath::Point3<double>& next = loop[(i + 1) % loop.size()];
-    const double s_current = SignedDistance(plane, current);
-    const double s_next = SignedDistance(plane, next);
-    if (s_current >= 0) kept.push_back(current);
-    if ((s_current < 0) != (s_next < 0)) {
-      kept.push_back(current + (next - current) * (s_current / (s_current - s_next)));
-    }
-  }
-  return kept;
-}
 
 class RectanglePicker {
  public:
@@ -80,17 +61,13 @@ class RectanglePicker {
 
   void TestEdge(const QueryOccurrence& occurrence, const EdgeItem& edge, std::span<const ClipPlane> planes) {
     if (!view_.IsElementVisible(edge.element)) return;
-    cgmath::Point3<double> start = occurrence.transform.TransformPoint(edge.start_point);
-    cgmath::Point3<double> end = occurrence.transform.TransformPoint(edge.end_point);
+    std::optional<geometry::ClippedSegment> kept = geometry::ClippedSegment{
+        occurrence.transform.TransformPoint(edge.start_point), occurrence.transform.TransformPoint(edge.end_point)};
     for (const ClipPlane& plane : planes) {
-      const double s_start = SignedDistance(plane, start);
-      const double s_end = SignedDistance(plane, end);
-      if (s_start < 0 && s_end < 0) return;
-      const cgmath::Point3<double> crossing = start + (end - start) * (s_start / (s_start - s_end));
-      if (s_start < 0) start = crossing;
-      if (s_end < 0) end = crossing;
+      kept = geometry::ClipSegmentToPlane(kept->start, kept->end, {plane.point, plane.normal});
+      if (!kept) return;
     }
-    selection_.Add(occurrence.path, edge.element, rectangle_.TestSegment(start, end));
+    selection_.Add(occurrence.path, edge.element, rectangle_.TestSegment(kept->start, kept->end));
   }
 
   void TestFace(const QueryOccurrence& occurrence, const FaceItem& face, std::span<const ClipPlane> planes) {
@@ -103,7 +80,7 @@ class RectanglePicker {
     std::vector<Loop> clipped;
     for (const Loop& loop : mapped) {
       Loop kept = loop;
-      for (const ClipPlane& plane : planes) kept = ClipLoop(kept, plane);
+      for (const ClipPlane& plane : planes) kept = geometry::ClipPolygonToPlane(kept, {plane.point, plane.normal});
       if (kept.size() >= 3) clipped.push_back(std::move(kept));
     }
     if (clipped.empty()) return;

@@ -1,9 +1,11 @@
-// Screen distance to a segment and the closest point between two lines.
+// Screen distance to a segment, the pointer's foot on a line's screen image and the closest point between two lines.
 #include "detail/ScreenGeometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+#include "viewport/View.h"
 
 namespace viewport::detail {
 namespace {
@@ -41,6 +43,19 @@ bool ScreenSegmentMeetsRect(cgmath::Point2<float> start, cgmath::Point2<float> e
   double high = 1;
   return ClipScreenSpan(start.x, end.x, rect.x, double(rect.x) + rect.width, low, high) &&
          ClipScreenSpan(start.y, end.y, rect.y, double(rect.y) + rect.height, low, high);
+}
+
+std::optional<cgmath::Point2<float>> PointerOnScreenLine(const ToolView& view, cgmath::Point2<float> pointer,
+                                                         const cgmath::Point3<double>& point,
+                                                         const cgmath::Vector3<double>& direction) {
+  const ProjectedPoint s0 = view.ProjectWithDepth(point);
+  const ProjectedPoint s1 = view.ProjectWithDepth(point + direction);
+  if (!s0.valid || !s1.valid) return std::nullopt;
+  const cgmath::Point2<float> e = s1.screen - s0.screen;
+  const float e_squared = e.x * e.x + e.y * e.y;
+  if (!(e_squared > 1e-12f)) return std::nullopt;
+  const cgmath::Point2<float> from_start = pointer - s0.screen;
+  return s0.screen + e * ((from_start.x * e.x + from_start.y * e.y) / e_squared);
 }
 
 std::optional<cgmath::Point3<double>> ClosestPointToLine(const cgmath::Point3<double>& point_a,

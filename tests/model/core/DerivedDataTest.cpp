@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "BuilderShapes.h"
+#include "CheckLog.h"
 #include "EditTestSupport.h"
 #include "core/detail/DerivedEntries.h"
 #include "core/detail/RecordStore.h"
@@ -195,6 +196,16 @@ TEST(DerivedData, KeptBoxesStayWithTheirIdsWhilePlacesAreReused) {
   EXPECT_EQ(table.Bounds(records, EntityId(2)), d);
   EXPECT_EQ(table.Bounds(records, EntityId(3)), b);
   EXPECT_FALSE(table.Bounds(records, EntityId(4)).has_value()) << "beyond the table";
+}
+
+// An entry keeping a box belongs to an entity whose box is not in its records; setting it as one that is would
+// lose the kept box's slot for good.
+TEST(DerivedDataDeathTest, SettingAnEntryThatKeepsABoxFromTheRecordsEndsTheProcess) {
+  LogChecksToStderr();
+  detail::ElementBoundsTable table;
+  table.Resize(2);
+  table.SetBox(EntityId(1), BoxOf({0, 0, 0}, {1, 1, 1}));
+  EXPECT_DEATH(table.SetDerived(EntityId(1), true), "entity 1 would drop its kept box");
 }
 
 }  // namespace

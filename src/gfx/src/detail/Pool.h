@@ -1,5 +1,6 @@
 // A pool of records addressed by 32-bit ids: the slot index in the low bits, the slot's generation in the high
-// bits, so that an id goes stale once its slot is freed and never names the slot's next record.
+// bits, so that an id goes stale once its slot is freed and never names the slot's next record. A slot whose last
+// generation is freed retires for good rather than starting its generations over.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ inline constexpr uint32_t kPoolGenerationLimit = 1u << (32 - kPoolIndexBits);
 template <typename Record>
 class Pool {
  public:
-  // 0 when every index is taken.
+  // 0 when every index is taken or retired.
   uint32_t Add(Record record) {
     uint32_t index = 0;
     if (!free_.empty()) {
@@ -30,7 +31,7 @@ class Pool {
     }
     Slot& slot = slots_[index];
     // Generations run from 1, so no id is 0.
-    slot.generation = slot.generation + 1 < kPoolGenerationLimit ? slot.generation + 1 : 1;
+    ++slot.generation;
     slot.alive = true;
     slot.record = std::move(record);
     return (slot.generation << kPoolIndexBits) | index;
@@ -45,21 +46,13 @@ class Pool {
 
   void Remove(uint32_t id) {
     if (Find(id) == nullptr) return;
-    uint32_t index = id & kPoolIndexMask;
-    slots_[index].alive = false;
-    slots_[index].record = Record{};
-    // Freed slots are reused oldest first, which spreads generations over all slots.
-    free_.push_back(index);
+    Free(id & kPoolIndexMask);
   }
 
   // Frees every slot; each keeps its generation, so no id given so far names a later record.
   void RemoveAll() {
     for (uint32_t index = 0; index < slots_.size(); ++index) {
-      Slot& slot = slots_[index];
-      if (!slot.alive) continue;
-      slot.alive = false;
-      slot.record = Record{};
-      free_.push_back(index);
+      if (slots_[index].alive) Free(index);
     }
   }
 
@@ -71,6 +64,15 @@ class Pool {
   }
 
  private:
+  void Free(uint32_t index) {
+    Slot& slot = slots_[index];
+    slot.alive = false;
+    slot.record = Record{};
+    // Freed slots are reused oldest first, which spreads generations over all slots. One at its last generation
+    // retires, so that its ids never come round again.
+    if (slot.generation + 1 < kPoolGenerationLimit) free_.push_back(index);
+  }
+
   struct Slot {
     uint32_t generation = 0;
     bool alive = false;

@@ -8,8 +8,8 @@
 #include "core/detail/ModelState.h"
 #include "derived/detail/FaceSets.h"
 #include "derived/detail/PointOrder.h"
-#include "derived/detail/SectionClipping.h"
 #include "derived/detail/SectionFill.h"
+#include "foundation/geometry/PlaneClip.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "model/ContextOccurrence.h"
 #include "model/Model.h"
@@ -70,14 +70,15 @@ void AppendCrossingSegments(const std::vector<std::vector<Point3>>& loops, const
   const double across_length = cgmath::Length(across);
   if (across_length <= kParallelFaceRatio * cgmath::Length(newell)) return;
   const Vector3 line = across / across_length;
+  const cgmath::Plane3<double> cutting{plane.point, plane.normal};
 
   std::vector<std::pair<double, Point3>> crossings;
   for (const std::vector<Point3>& loop : loops) {
     for (size_t i = 0; i < loop.size(); ++i) {
       const Point3& a = loop[i];
       const Point3& b = loop[(i + 1) % loop.size()];
-      const double da = detail::SectionDistance(a, plane.point, plane.normal);
-      const double db = detail::SectionDistance(b, plane.point, plane.normal);
+      const double da = geometry::SignedDistance(cutting, a);
+      const double db = geometry::SignedDistance(cutting, b);
       if ((da >= 0) == (db >= 0)) continue;
       const bool a_first = !detail::LexicographicLess(b, a);
       const Point3& low = a_first ? a : b;
@@ -105,24 +106,14 @@ void AppendCrossingSegments(const std::vector<std::vector<Point3>>& loops, const
 void AppendClippedSegments(const std::vector<Point3>& segments, const std::vector<SectionPlaneOccurrence>& planes,
                            size_t cutting, std::vector<Point3>& out) {
   for (size_t s = 0; s + 1 < segments.size(); s += 2) {
-    Point3 a = segments[s];
-    Point3 b = segments[s + 1];
-    bool dropped = false;
-    for (size_t j = 0; j < planes.size() && !dropped; ++j) {
+    std::optional<geometry::ClippedSegment> kept = geometry::ClippedSegment{segments[s], segments[s + 1]};
+    for (size_t j = 0; j < planes.size() && kept; ++j) {
       if (j == cutting) continue;
-      const double da = detail::SectionDistance(a, planes[j].point, planes[j].normal);
-      const double db = detail::SectionDistance(b, planes[j].point, planes[j].normal);
-      if (da < 0 && db < 0) {
-        dropped = true;
-      } else if (da < 0) {
-        a = a + (b - a) * (da / (da - db));
-      } else if (db < 0) {
-        b = a + (b - a) * (da / (da - db));
-      }
+      kept = geometry::ClipSegmentToPlane(kept->start, kept->end, {planes[j].point, planes[j].normal});
     }
-    if (dropped) continue;
-    out.push_back(a);
-    out.push_back(b);
+    if (!kept) continue;
+    out.push_back(kept->start);
+    out.push_back(kept->end);
   }
 }
 
@@ -130,11 +121,11 @@ void AppendClippedSegments(const std::vector<Point3>& segments, const std::vecto
 // not enough.
 bool BoxStraddles(const cgmath::BBox3<double>& box, const cgmath::Affine3<double>& transform,
                   const SectionPlaneOccurrence& plane) {
+  const cgmath::Plane3<double> cutting{plane.point, plane.normal};
   bool removed = false;
   bool kept = false;
   for (int corner = 0; corner < 8; ++corner) {
-    const double distance =
-        detail::SectionDistance(transform.TransformPoint(box.Corner(corner)), plane.point, plane.normal);
+    const double distance = geometry::SignedDistance(cutting, transform.TransformPoint(box.Corner(corner)));
     (distance < 0 ? removed : kept) = true;
   }
   return removed && kept;

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "derived/detail/PlanarPolygon.h"
-#include "derived/detail/SectionClipping.h"
+#include "foundation/geometry/PlaneClip.h"
 #include "foundation/geometry/Triangulate.h"
 
 namespace model::detail {
@@ -111,7 +111,9 @@ std::vector<cgmath::Point3<double>> SectionFillTriangles(const std::vector<cgmat
   for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
     std::vector<section_fill::Point3> piece(triangles.begin() + static_cast<std::ptrdiff_t>(t),
                                             triangles.begin() + static_cast<std::ptrdiff_t>(t + 3));
-    for (const FillClipPlane& plane : clip_planes) piece = ClipToKeptSide(piece, plane.point, plane.normal);
+    for (const FillClipPlane& plane : clip_planes) {
+      piece = geometry::ClipPolygonToPlane(piece, {plane.point, plane.normal});
+    }
     // The clipped piece is convex: a fan from its first corner covers it.
     for (size_t s = 2; s < piece.size(); ++s) {
       filled.insert(filled.end(), {piece[0], piece[s - 1], piece[s]});

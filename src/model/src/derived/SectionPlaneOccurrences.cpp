@@ -1,7 +1,7 @@
 // Which active section planes act on the contents seen through an instance path, and what they cut away.
 #include <optional>
 
-#include "derived/detail/SectionClipping.h"
+#include "foundation/geometry/PlaneClip.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"
@@ -57,7 +57,7 @@ std::vector<Point3> Outline(const Entity& element, const cgmath::Affine3<double>
 
 bool CutAwayEntirely(std::vector<Point3> outline, const std::vector<SectionPlaneOccurrence>& planes) {
   for (const SectionPlaneOccurrence& plane : planes) {
-    outline = detail::ClipToKeptSide(outline, plane.point, plane.normal);
+    outline = geometry::ClipPolygonToPlane(outline, {plane.point, plane.normal});
     if (outline.empty()) return true;
   }
   return false;

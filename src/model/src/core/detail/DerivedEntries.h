@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "core/detail/Check.h"
 #include "foundation/cgmath/BBox3.h"
 #include "model/Id.h"
 
@@ -43,8 +44,14 @@ class ElementBoundsTable {
   // The union of the boxes of the parts that have one.
   std::optional<BBox3> UnionOf(const RecordStore& records, std::span<const EntityId> parts) const;
   // For a vertex, edge, edge use, loop or face: whether it has the box its records say. Entries of different ids may be
-  // set from different threads at once.
-  void SetDerived(EntityId id, bool has_box) { entries_[id.GetValue()] = has_box ? kFromRecords : kNone; }
+  // set from different threads at once, so no kept box is freed here: an entity never changes type, and an entry is
+  // released with its record, so the entry set here never holds one (a CHECK guards that).
+  void SetDerived(EntityId id, bool has_box) {
+    uint32_t& entry = entries_[id.GetValue()];
+    QUARVEL_CHECK(entry < kFirstKept, "src\\model\\src\\DerivedEntries", "entity {} would drop its kept box",
+                  id.GetValue());
+    entry = has_box ? kFromRecords : kNone;
+  }
   // For the other entities: the box to keep.
   void SetBox(EntityId id, const std::optional<BBox3>& box);
   void Reset(EntityId id) { SetBox(id, std::nullopt); }
