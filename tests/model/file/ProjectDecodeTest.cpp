@@ -28,7 +28,9 @@ using test::JsonFields;
 constexpr const char* kSizeMessage = "Invalid project size; the file may be truncated";
 constexpr const char* kStructureMessage = "Invalid QRVL project structure or identifier";
 
-void PutUint32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
+void PutUint32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  std::memcpy(&bytes[at], &value, 4);
+}
 uint32_t GetUint32(const std::vector<uint8_t>& bytes, size_t at) {
   uint32_t value = 0;
   std::memcpy(&value, &bytes[at], 4);
@@ -111,7 +113,8 @@ TEST(ProjectDecodeTest, PassesValidationAndGeometryMessagesOn) {
 }
 
 TEST(ProjectDecodeTest, AcceptsAnyAlignmentOfTheBytes) {
-  const std::vector<uint8_t> valid = CompileProject(JsonFields{{"camera", "{eye: {x: 0, y: -1, z: 0}, target: {x: 0, y: 0, z: 0}, up: {x: 0, y: 0, z: 1}}"}});
+  const std::vector<uint8_t> valid = CompileProject(
+      JsonFields{{"camera", "{eye: {x: 0, y: -1, z: 0}, target: {x: 0, y: 0, z: 0}, up: {x: 0, y: 0, z: 1}}"}});
   std::vector<uint8_t> shifted(valid.size() + 1);
   std::memcpy(shifted.data() + 1, valid.data(), valid.size());
   auto decoded = DecodeProject(std::span(shifted).subspan(1));
@@ -214,16 +217,18 @@ JsonFields Squares(const std::vector<std::string>& faces) {
     const std::string x0 = std::to_string(2 * i), x1 = std::to_string(2 * i + 1);
     const auto vertex = [&](size_t k) { return std::to_string(4 * i + k); };
     const std::string sep = i == 0 ? "" : ", ";
-    vertices += sep + "{x: " + x0 + ", y: 0, z: 0}, {x: " + x1 + ", y: 0, z: 0}, {x: " + x1 + ", y: 1, z: 0}, {x: " +
-                x0 + ", y: 1, z: 0}";
-    edges += sep + "{start: " + vertex(0) + ", end: " + vertex(1) + "}, {start: " + vertex(1) + ", end: " +
-             vertex(2) + "}, {start: " + vertex(2) + ", end: " + vertex(3) + "}, {start: " + vertex(3) + ", end: " +
-             vertex(0) + "}";
+    vertices += sep + "{x: " + x0 + ", y: 0, z: 0}, {x: " + x1 + ", y: 0, z: 0}, {x: " + x1 +
+                ", y: 1, z: 0}, {x: " + x0 + ", y: 1, z: 0}";
+    edges += sep + "{start: " + vertex(0) + ", end: " + vertex(1) + "}, {start: " + vertex(1) + ", end: " + vertex(2) +
+             "}, {start: " + vertex(2) + ", end: " + vertex(3) + "}, {start: " + vertex(3) + ", end: " + vertex(0) +
+             "}";
     const auto use = [&](size_t k) { return "{edge: " + vertex(k) + ", reversed: false}"; };
     loops += sep + "{edge_uses: [" + use(0) + ", " + use(1) + ", " + use(2) + ", " + use(3) + "]}";
     face_list += sep + "{loops: [" + std::to_string(i) + "]" + faces[i] + "}";
   }
-  return {{"vertices", "[" + vertices + "]"}, {"edges", "[" + edges + "]"}, {"loops", "[" + loops + "]"},
+  return {{"vertices", "[" + vertices + "]"},
+          {"edges", "[" + edges + "]"},
+          {"loops", "[" + loops + "]"},
           {"faces", "[" + face_list + "]"}};
 }
 
@@ -231,12 +236,13 @@ TEST(ProjectDecodeTest, FaceMaterialAndPlacement) {
   const std::string material = "{name: \"m\", color: {r: 0, g: 0, b: 0, a: 1}}";
   const std::string front = "[1, 0, 0, 0, 1, 0, 0, 0, 1]";
   const std::string back = "[2, 0, 0, 0, 2, 0, 0, 0, 1]";
-  auto decoded = DecodeProject(CompileProject(
-      {{"materials", "[" + material + ", " + material + ", " + material + "]"},
-       {"root_entities",
-        EntitiesJson(Squares({", material: -1, back_material: 2, uv_transform: " + front + ", back_uv_transform: " + back,
-                              ", material: 1, back_material: 2, uv_transform: " + front + ", back_uv_transform: " + back,
-                              ", back_material: -1, uv_transform: " + front}))}}));
+  auto decoded = DecodeProject(
+      CompileProject({{"materials", "[" + material + ", " + material + ", " + material + "]"},
+                      {"root_entities",
+                       EntitiesJson(Squares(
+                           {", material: -1, back_material: 2, uv_transform: " + front + ", back_uv_transform: " + back,
+                            ", material: 1, back_material: 2, uv_transform: " + front + ", back_uv_transform: " + back,
+                            ", back_material: -1, uv_transform: " + front}))}}));
   ASSERT_TRUE(decoded.has_value()) << decoded.error();
   const std::vector<model::Material> materials = decoded->model.GetMaterials();
   const std::vector<model::Face> faces = decoded->model.GetRootEntities().GetFaces();
@@ -253,15 +259,26 @@ TEST(ProjectDecodeTest, ContainersSectionPlanesAndSceneStates) {
   const std::string plane = "{point: {x: 0, y: 0, z: 0}, normal: {x: 0, y: 0, z: 1}}";
   const std::string camera = "{eye: {x: 0, y: -1, z: 0}, target: {x: 0, y: 0, z: 0}, up: {x: 0, y: 0, z: 1}}";
   auto decoded = DecodeProject(CompileProject(
-      {{"layers", "[{name: \"a\", color: {r: 0, g: 0, b: 0, a: 1}}, {name: \"b\", color: {r: 0, g: 0, b: 0, a: 1}, hidden: true}]"},
-       {"definitions", "[{name: \"d\", entities: " + EntitiesJson({{"section_planes", "[" + plane + ", " + plane + "]"}}) + "}]"},
+      {{"layers",
+        "[{name: \"a\", color: {r: 0, g: 0, b: 0, a: 1}}, {name: \"b\", color: {r: 0, g: 0, b: 0, a: 1}, hidden: "
+        "true}]"},
+       {"definitions",
+        "[{name: \"d\", entities: " + EntitiesJson({{"section_planes", "[" + plane + ", " + plane + "]"}}) + "}]"},
        {"root_entities",
-        EntitiesJson({{"section_planes", "[" + plane + "]"},
-                      {"containers", "[{name: \"turned\", transform: [0, -1, 0, 1, 0, 0, 0, 0, 1, 5, 6, 7], layer: 1}]"}})},
-       {"scenes", "[{name: \"ignored layers\", camera: " + camera + ", hidden_layers: [1]},"
-                  " {name: \"all shown\", camera: " + camera + ", saves_layers: true},"
-                  " {name: \"sections\", camera: " + camera + ", saves_layers: true, hidden_layers: [1], sections: {section_planes: [0, 2], show_section_fill: false}},"
-                  " {name: \"bare sections\", camera: " + camera + ", sections: {}}]"}}));
+        EntitiesJson(
+            {{"section_planes", "[" + plane + "]"},
+             {"containers", "[{name: \"turned\", transform: [0, -1, 0, 1, 0, 0, 0, 0, 1, 5, 6, 7], layer: 1}]"}})},
+       {"scenes",
+        "[{name: \"ignored layers\", camera: " + camera +
+            ", hidden_layers: [1]},"
+            " {name: \"all shown\", camera: " +
+            camera +
+            ", saves_layers: true},"
+            " {name: \"sections\", camera: " +
+            camera +
+            ", saves_layers: true, hidden_layers: [1], sections: {section_planes: [0, 2], show_section_fill: false}},"
+            " {name: \"bare sections\", camera: " +
+            camera + ", sections: {}}]"}}));
   ASSERT_TRUE(decoded.has_value()) << decoded.error();
   const model::Model& model = decoded->model;
 

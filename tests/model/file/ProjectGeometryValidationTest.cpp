@@ -18,16 +18,18 @@ using test::JsonFields;
 
 struct GeometryCase {
   const char* name;
-  JsonFields root;            // fields of the root contents
-  const char* message;        // nullptr: the contents pass
-  JsonFields project = {};    // further project fields
+  JsonFields root;          // fields of the root contents
+  const char* message;      // nullptr: the contents pass
+  JsonFields project = {};  // further project fields
 };
 
 // A unit square: four vertices, four edges, one loop of their uses.
 const JsonFields kSquare = {
     {"vertices", "[{x: 0, y: 0, z: 0}, {x: 1, y: 0, z: 0}, {x: 1, y: 1, z: 0}, {x: 0, y: 1, z: 0}]"},
     {"edges", "[{start: 0, end: 1}, {start: 1, end: 2}, {start: 2, end: 3}, {start: 3, end: 0}]"},
-    {"loops", "[{edge_uses: [{edge: 0, reversed: false}, {edge: 1, reversed: false}, {edge: 2, reversed: false}, {edge: 3, reversed: false}]}]"},
+    {"loops",
+     "[{edge_uses: [{edge: 0, reversed: false}, {edge: 1, reversed: false}, {edge: 2, reversed: false}, {edge: 3, "
+     "reversed: false}]}]"},
     {"faces", "[{loops: [0]}]"}};
 
 JsonFields Square(JsonFields changes) {
@@ -40,8 +42,8 @@ JsonFields Square(JsonFields changes) {
 // joined by four edges; the curve fields come from the case.
 JsonFields QuarterTurns(double r, const std::string& curve) {
   const std::string R = std::to_string(r);
-  return {{"vertices", "[{x: " + R + ", y: 0, z: 0}, {x: 0, y: " + R + ", z: 0}, {x: -" + R + ", y: 0, z: 0}, {x: 0, y: -" +
-                           R + ", z: 0}]"},
+  return {{"vertices", "[{x: " + R + ", y: 0, z: 0}, {x: 0, y: " + R + ", z: 0}, {x: -" + R +
+                           ", y: 0, z: 0}, {x: 0, y: -" + R + ", z: 0}]"},
           {"edges", "[{start: 0, end: 1}, {start: 1, end: 2}, {start: 2, end: 3}, {start: 3, end: 0}]"},
           {"curves", "[" + curve + "]"}};
 }
@@ -79,27 +81,53 @@ TEST(ProjectGeometryValidationTest, References) {
   RunCases({
       {"empty contents", {}, nullptr},
       {"a square face", kSquare, nullptr},
-      {"an edge without end runs to vertex 0", Square({{"edges", "[{start: 1}, {start: 1, end: 2}, {start: 2, end: 3}, {start: 3}]"}}), nullptr},
-      {"nonfinite vertex", Square({{"vertices", "[{x: 0, y: 0, z: 0}, {x: nan, y: 0, z: 0}, {x: 1, y: 1, z: 0}, {x: 0, y: 1, z: 0}]"}}), "Project contains a nonfinite vertex"},
+      {"an edge without end runs to vertex 0",
+       Square({{"edges", "[{start: 1}, {start: 1, end: 2}, {start: 2, end: 3}, {start: 3}]"}}), nullptr},
+      {"nonfinite vertex",
+       Square({{"vertices", "[{x: 0, y: 0, z: 0}, {x: nan, y: 0, z: 0}, {x: 1, y: 1, z: 0}, {x: 0, y: 1, z: 0}]"}}),
+       "Project contains a nonfinite vertex"},
       {"infinite vertex", {{"vertices", "[{x: 0, y: inf, z: 0}]"}}, "Project contains a nonfinite vertex"},
-      {"edge end beyond the vertices", {{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{end: 1}]"}}, "Project contains an invalid edge reference"},
+      {"edge end beyond the vertices",
+       {{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{end: 1}]"}},
+       "Project contains an invalid edge reference"},
       {"edge material -1", {{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{material: -1}]"}}, nullptr},
-      {"edge material 0 of one", {{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{material: 0}]"}}, nullptr, one_material},
-      {"edge material -2", {{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{material: -2}]"}}, "Project contains an invalid edge reference", one_material},
-      {"edge layer 0 without layers", {{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{layer: 0}]"}}, "Project contains an invalid edge reference"},
+      {"edge material 0 of one",
+       {{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{material: 0}]"}},
+       nullptr,
+       one_material},
+      {"edge material -2",
+       {{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{material: -2}]"}},
+       "Project contains an invalid edge reference",
+       one_material},
+      {"edge layer 0 without layers",
+       {{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{layer: 0}]"}},
+       "Project contains an invalid edge reference"},
       {"empty loop", Square({{"loops", "[{edge_uses: []}]"}}), "Project contains an empty loop"},
-      {"loop edge beyond the edges", Square({{"loops", "[{edge_uses: [{edge: 0, reversed: false}, {edge: 4, reversed: false}]}]"}}), "Project contains an invalid loop edge"},
+      {"loop edge beyond the edges",
+       Square({{"loops", "[{edge_uses: [{edge: 0, reversed: false}, {edge: 4, reversed: false}]}]"}}),
+       "Project contains an invalid loop edge"},
       {"face without loops", Square({{"faces", "[{loops: [0]}, {loops: []}]"}}), "Project contains invalid face data"},
-      {"face back material -2", Square({{"faces", "[{loops: [0], back_material: -2}]"}}), "Project contains invalid face data"},
-      {"face loop beyond the loops", Square({{"faces", "[{loops: [1]}]"}}), "Project contains invalid or shared face loops"},
-      {"two faces share a loop", Square({{"faces", "[{loops: [0]}, {loops: [0]}]"}}), "Project contains invalid or shared face loops"},
+      {"face back material -2", Square({{"faces", "[{loops: [0], back_material: -2}]"}}),
+       "Project contains invalid face data"},
+      {"face loop beyond the loops", Square({{"faces", "[{loops: [1]}]"}}),
+       "Project contains invalid or shared face loops"},
+      {"two faces share a loop", Square({{"faces", "[{loops: [0]}, {loops: [0]}]"}}),
+       "Project contains invalid or shared face loops"},
       {"a loop no face lists", Square({{"faces", "[]"}}), "Project contains unowned loops"},
       // The missing owner is reported only once every face has passed.
-      {"unowned loop after a bad placement", Square({{"loops", "[{edge_uses: [{edge: 0, reversed: false}]}, {edge_uses: [{edge: 1, reversed: false}]}]"}, {"faces", "[{loops: [0], uv_transform: [1, 0, 0, 0, 1, 0, 0, 0]}]"}}), "Project contains invalid texture coordinates"},
-      {"placement of 9 values", Square({{"faces", "[{loops: [0], uv_transform: [1, 0, 0, 0, 1, 0, 0, 0, 1]}]"}}), nullptr},
-      {"placement of 8 values", Square({{"faces", "[{loops: [0], uv_transform: [1, 0, 0, 0, 1, 0, 0, 0]}]"}}), "Project contains invalid texture coordinates"},
-      {"back placement of 10 values", Square({{"faces", "[{loops: [0], back_uv_transform: [1, 0, 0, 0, 1, 0, 0, 0, 1, 0]}]"}}), "Project contains invalid texture coordinates"},
-      {"placement with NaN", Square({{"faces", "[{loops: [0], uv_transform: [1, 0, 0, 0, nan, 0, 0, 0, 1]}]"}}), "Project contains invalid texture coordinates"},
+      {"unowned loop after a bad placement",
+       Square({{"loops", "[{edge_uses: [{edge: 0, reversed: false}]}, {edge_uses: [{edge: 1, reversed: false}]}]"},
+               {"faces", "[{loops: [0], uv_transform: [1, 0, 0, 0, 1, 0, 0, 0]}]"}}),
+       "Project contains invalid texture coordinates"},
+      {"placement of 9 values", Square({{"faces", "[{loops: [0], uv_transform: [1, 0, 0, 0, 1, 0, 0, 0, 1]}]"}}),
+       nullptr},
+      {"placement of 8 values", Square({{"faces", "[{loops: [0], uv_transform: [1, 0, 0, 0, 1, 0, 0, 0]}]"}}),
+       "Project contains invalid texture coordinates"},
+      {"back placement of 10 values",
+       Square({{"faces", "[{loops: [0], back_uv_transform: [1, 0, 0, 0, 1, 0, 0, 0, 1, 0]}]"}}),
+       "Project contains invalid texture coordinates"},
+      {"placement with NaN", Square({{"faces", "[{loops: [0], uv_transform: [1, 0, 0, 0, nan, 0, 0, 0, 1]}]"}}),
+       "Project contains invalid texture coordinates"},
   });
 }
 
@@ -168,22 +196,48 @@ TEST(ProjectGeometryValidationTest, Curves) {
   RunCases({
       {"empty curve", QuarterTurns(1, "{edges: []}"), "Project contains an empty curve"},
       {"plain curve", QuarterTurns(1, "{edges: [0, 1]}"), nullptr},
-      {"edge twice in one curve", QuarterTurns(1, "{edges: [0, 0]}"), "Project contains invalid or shared curve membership"},
-      {"edge in two curves", QuarterTurns(1, "{edges: [0, 1]}, {edges: [1, 2]}"), "Project contains invalid or shared curve membership"},
+      {"edge twice in one curve", QuarterTurns(1, "{edges: [0, 0]}"),
+       "Project contains invalid or shared curve membership"},
+      {"edge in two curves", QuarterTurns(1, "{edges: [0, 1]}, {edges: [1, 2]}"),
+       "Project contains invalid or shared curve membership"},
       {"edge beyond the edges", QuarterTurns(1, "{edges: [4]}"), "Project contains invalid or shared curve membership"},
       {"plain curve ignores arc fields", QuarterTurns(1, "{edges: [0], radius: -1, start_angle: 5}"), nullptr},
       {"full circle", QuarterTurns(1, Arc(1, "[0, 1, 2, 3]", kFullTurn, ", is_circle: true")), nullptr},
       {"quarter arc", QuarterTurns(1, Arc(1, "[0]", "start_angle: 0, end_angle: 1.5707963267948966")), nullptr},
-      {"arc without centre", QuarterTurns(1, "{edges: [0], is_arc: true, radius: 1, normal: {x: 0, y: 0, z: 1}, x_axis: {x: 1, y: 0, z: 0}, end_angle: 1}"), "Project contains invalid arc geometry"},
-      {"arc without radius", QuarterTurns(1, "{edges: [0], is_arc: true, center: {x: 0, y: 0, z: 0}, normal: {x: 0, y: 0, z: 1}, x_axis: {x: 1, y: 0, z: 0}, end_angle: 1}"), "Project contains invalid arc geometry"},
-      {"arc with infinite angle", QuarterTurns(1, Arc(1, "[0]", "start_angle: 0, end_angle: inf")), "Project contains invalid arc geometry"},
-      {"normal not unit", QuarterTurns(1, "{edges: [0], is_arc: true, center: {x: 0, y: 0, z: 0}, radius: 1, normal: {x: 0, y: 0, z: 2}, x_axis: {x: 1, y: 0, z: 0}, end_angle: 1.5707963267948966}"), "Project contains an invalid analytic arc frame or angle range"},
-      {"x axis along the normal", QuarterTurns(1, "{edges: [0], is_arc: true, center: {x: 0, y: 0, z: 0}, radius: 1, normal: {x: 0, y: 0, z: 1}, x_axis: {x: 0, y: 0, z: 1}, end_angle: 1.5707963267948966}"), "Project contains an invalid analytic arc frame or angle range"},
-      {"start equal to end", QuarterTurns(1, Arc(1, "[0]", "start_angle: 1, end_angle: 1")), "Project contains an invalid analytic arc frame or angle range"},
-      {"a few ulps beyond a full turn", QuarterTurns(1, Arc(1, "[0, 1, 2, 3]", "start_angle: 0, end_angle: 6.28318530717959")), "Project contains an invalid analytic arc frame or angle range"},
-      {"vertex off the circle", QuarterTurns(1.001, Arc(1, "[0]", "start_angle: 0, end_angle: 1.5707963267948966")), "Project arc vertices do not match its analytic circle"},
-      {"start not at the start angle", QuarterTurns(1, Arc(1, "[1]", "start_angle: 0, end_angle: 3.141592653589793")), "Project arc endpoints do not match its analytic angles"},
-      {"circle spanning half a turn", QuarterTurns(1, Arc(1, "[0, 1, 2, 3]", "start_angle: 0, end_angle: 3.141592653589793", ", is_circle: true")), "Project arc endpoints do not match its analytic angles"},
+      {"arc without centre",
+       QuarterTurns(1,
+                    "{edges: [0], is_arc: true, radius: 1, normal: {x: 0, y: 0, z: 1}, x_axis: {x: 1, y: 0, z: 0}, "
+                    "end_angle: 1}"),
+       "Project contains invalid arc geometry"},
+      {"arc without radius",
+       QuarterTurns(1,
+                    "{edges: [0], is_arc: true, center: {x: 0, y: 0, z: 0}, normal: {x: 0, y: 0, z: 1}, x_axis: {x: 1, "
+                    "y: 0, z: 0}, end_angle: 1}"),
+       "Project contains invalid arc geometry"},
+      {"arc with infinite angle", QuarterTurns(1, Arc(1, "[0]", "start_angle: 0, end_angle: inf")),
+       "Project contains invalid arc geometry"},
+      {"normal not unit",
+       QuarterTurns(1,
+                    "{edges: [0], is_arc: true, center: {x: 0, y: 0, z: 0}, radius: 1, normal: {x: 0, y: 0, z: 2}, "
+                    "x_axis: {x: 1, y: 0, z: 0}, end_angle: 1.5707963267948966}"),
+       "Project contains an invalid analytic arc frame or angle range"},
+      {"x axis along the normal",
+       QuarterTurns(1,
+                    "{edges: [0], is_arc: true, center: {x: 0, y: 0, z: 0}, radius: 1, normal: {x: 0, y: 0, z: 1}, "
+                    "x_axis: {x: 0, y: 0, z: 1}, end_angle: 1.5707963267948966}"),
+       "Project contains an invalid analytic arc frame or angle range"},
+      {"start equal to end", QuarterTurns(1, Arc(1, "[0]", "start_angle: 1, end_angle: 1")),
+       "Project contains an invalid analytic arc frame or angle range"},
+      {"a few ulps beyond a full turn",
+       QuarterTurns(1, Arc(1, "[0, 1, 2, 3]", "start_angle: 0, end_angle: 6.28318530717959")),
+       "Project contains an invalid analytic arc frame or angle range"},
+      {"vertex off the circle", QuarterTurns(1.001, Arc(1, "[0]", "start_angle: 0, end_angle: 1.5707963267948966")),
+       "Project arc vertices do not match its analytic circle"},
+      {"start not at the start angle", QuarterTurns(1, Arc(1, "[1]", "start_angle: 0, end_angle: 3.141592653589793")),
+       "Project arc endpoints do not match its analytic angles"},
+      {"circle spanning half a turn",
+       QuarterTurns(1, Arc(1, "[0, 1, 2, 3]", "start_angle: 0, end_angle: 3.141592653589793", ", is_circle: true")),
+       "Project arc endpoints do not match its analytic angles"},
   });
 }
 
@@ -201,28 +255,66 @@ TEST(ProjectGeometryValidationTest, ArcToleranceFollowsTheRadius) {
 
 TEST(ProjectGeometryValidationTest, ContainersAndAnnotations) {
   const JsonFields one_definition = {{"definitions", "[{name: \"d\", entities: " + EntitiesJson() + "}]"}};
-  const auto container = [](const std::string& fields) { return JsonFields{{"containers", "[{name: \"c\", " + fields + "}]"}}; };
+  const auto container = [](const std::string& fields) {
+    return JsonFields{{"containers", "[{name: \"c\", " + fields + "}]"}};
+  };
   const std::string identity = "transform: [1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0]";
   RunCases({
       {"container", container(identity), nullptr, one_definition},
-      {"definition beyond the definitions", container(identity + ", definition: 1"), "Project contains an invalid container reference or transform", one_definition},
-      {"11 transform values", container("transform: [1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0]"), "Project contains an invalid container reference or transform", one_definition},
-      {"NaN translation", container("transform: [1, 0, 0, 0, 1, 0, 0, 0, 1, 0, nan, 0]"), "Project contains an invalid container reference or transform", one_definition},
-      {"determinant 1e-16", container("transform: [1e-16, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0]"), "Project contains a singular container transform", one_definition},
+      {"definition beyond the definitions", container(identity + ", definition: 1"),
+       "Project contains an invalid container reference or transform", one_definition},
+      {"11 transform values", container("transform: [1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0]"),
+       "Project contains an invalid container reference or transform", one_definition},
+      {"NaN translation", container("transform: [1, 0, 0, 0, 1, 0, 0, 0, 1, 0, nan, 0]"),
+       "Project contains an invalid container reference or transform", one_definition},
+      {"determinant 1e-16", container("transform: [1e-16, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0]"),
+       "Project contains a singular container transform", one_definition},
       {"mirror", container("transform: [-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0]"), nullptr, one_definition},
-      {"name with invalid UTF-8", {{"containers", "[{name: \"\\xC0\", " + identity + "}]"}}, "Project contains a container name with invalid UTF-8", one_definition},
+      {"name with invalid UTF-8",
+       {{"containers", "[{name: \"\\xC0\", " + identity + "}]"}},
+       "Project contains a container name with invalid UTF-8",
+       one_definition},
       {"guide", {{"guides", "[{position: {x: 0, y: 0, z: 0}, direction: {x: 0, y: 0, z: 0}}]"}}, nullptr},
-      {"guide with NaN direction", {{"guides", "[{position: {x: 0, y: 0, z: 0}, direction: {x: nan, y: 0, z: 0}}]"}}, "Project contains invalid guide geometry"},
-      {"text with default style", {{"texts", "[{text: \"a\", point: {x: 0, y: 0, z: 0}, leader: {x: 0, y: 0, z: 0}}]"}}, nullptr},
-      {"empty text", {{"texts", "[{text: \"\", point: {x: 0, y: 0, z: 0}, leader: {x: 0, y: 0, z: 0}}]"}}, "Project contains invalid text"},
-      {"translucent text", {{"texts", "[{text: \"a\", point: {x: 0, y: 0, z: 0}, leader: {x: 0, y: 0, z: 0}, color: {r: 0, g: 0, b: 0, a: 0.5}}]"}}, "Project contains invalid text"},
-      {"text size 3", {{"texts", "[{text: \"a\", point: {x: 0, y: 0, z: 0}, leader: {x: 0, y: 0, z: 0}, size: 3}]"}}, "Project contains invalid text"},
-      {"screen text off the screen values", {{"texts", "[{text: \"a\", point: {x: 0, y: 0, z: 0}, leader: {x: 0, y: 0, z: 0}, screen_position: {x: inf, y: 0}}]"}}, "Project contains invalid text"},
-      {"dimension", {{"dimensions", "[{start: {x: 0, y: 0, z: 0}, end: {x: 1, y: 0, z: 0}, offset: {x: 0, y: 1, z: 0}}]"}}, nullptr},
-      {"dimension text with invalid UTF-8", {{"dimensions", "[{start: {x: 0, y: 0, z: 0}, end: {x: 1, y: 0, z: 0}, offset: {x: 0, y: 1, z: 0}, text: \"\\xFF\"}]"}}, "Project contains invalid dimension geometry"},
-      {"one active section plane", {{"section_planes", "[{point: {x: 0, y: 0, z: 0}, normal: {x: 0, y: 0, z: 1}, active: true}, {point: {x: 0, y: 0, z: 0}, normal: {x: 1, y: 0, z: 0}}]"}}, nullptr},
-      {"two active section planes", {{"section_planes", "[{point: {x: 0, y: 0, z: 0}, normal: {x: 0, y: 0, z: 1}, active: true}, {point: {x: 0, y: 0, z: 0}, normal: {x: 1, y: 0, z: 0}, active: true}]"}}, "Project contains an invalid section plane"},
-      {"section plane normal not unit", {{"section_planes", "[{point: {x: 0, y: 0, z: 0}, normal: {x: 0, y: 0, z: 1.1}}]"}}, "Project contains an invalid section plane"},
+      {"guide with NaN direction",
+       {{"guides", "[{position: {x: 0, y: 0, z: 0}, direction: {x: nan, y: 0, z: 0}}]"}},
+       "Project contains invalid guide geometry"},
+      {"text with default style",
+       {{"texts", "[{text: \"a\", point: {x: 0, y: 0, z: 0}, leader: {x: 0, y: 0, z: 0}}]"}},
+       nullptr},
+      {"empty text",
+       {{"texts", "[{text: \"\", point: {x: 0, y: 0, z: 0}, leader: {x: 0, y: 0, z: 0}}]"}},
+       "Project contains invalid text"},
+      {"translucent text",
+       {{"texts",
+         "[{text: \"a\", point: {x: 0, y: 0, z: 0}, leader: {x: 0, y: 0, z: 0}, color: {r: 0, g: 0, b: 0, a: 0.5}}]"}},
+       "Project contains invalid text"},
+      {"text size 3",
+       {{"texts", "[{text: \"a\", point: {x: 0, y: 0, z: 0}, leader: {x: 0, y: 0, z: 0}, size: 3}]"}},
+       "Project contains invalid text"},
+      {"screen text off the screen values",
+       {{"texts",
+         "[{text: \"a\", point: {x: 0, y: 0, z: 0}, leader: {x: 0, y: 0, z: 0}, screen_position: {x: inf, y: 0}}]"}},
+       "Project contains invalid text"},
+      {"dimension",
+       {{"dimensions", "[{start: {x: 0, y: 0, z: 0}, end: {x: 1, y: 0, z: 0}, offset: {x: 0, y: 1, z: 0}}]"}},
+       nullptr},
+      {"dimension text with invalid UTF-8",
+       {{"dimensions",
+         "[{start: {x: 0, y: 0, z: 0}, end: {x: 1, y: 0, z: 0}, offset: {x: 0, y: 1, z: 0}, text: \"\\xFF\"}]"}},
+       "Project contains invalid dimension geometry"},
+      {"one active section plane",
+       {{"section_planes",
+         "[{point: {x: 0, y: 0, z: 0}, normal: {x: 0, y: 0, z: 1}, active: true}, {point: {x: 0, y: 0, z: 0}, normal: "
+         "{x: 1, y: 0, z: 0}}]"}},
+       nullptr},
+      {"two active section planes",
+       {{"section_planes",
+         "[{point: {x: 0, y: 0, z: 0}, normal: {x: 0, y: 0, z: 1}, active: true}, {point: {x: 0, y: 0, z: 0}, normal: "
+         "{x: 1, y: 0, z: 0}, active: true}]"}},
+       "Project contains an invalid section plane"},
+      {"section plane normal not unit",
+       {{"section_planes", "[{point: {x: 0, y: 0, z: 0}, normal: {x: 0, y: 0, z: 1.1}}]"}},
+       "Project contains an invalid section plane"},
   });
 }
 
@@ -232,11 +324,15 @@ TEST(ProjectGeometryValidationTest, PluginData) {
   };
   RunCases({
       {"distinct keys", edge_data("{key: \"b\", value: \"\"}, {key: \"a\", value: \"x\"}"), nullptr},
-      {"a key twice", edge_data("{key: \"a\", value: \"1\"}, {key: \"a\", value: \"2\"}"), "Project contains plugin data for 'a' twice"},
+      {"a key twice", edge_data("{key: \"a\", value: \"1\"}, {key: \"a\", value: \"2\"}"),
+       "Project contains plugin data for 'a' twice"},
       {"empty key", edge_data("{key: \"\", value: \"1\"}"), "Project contains invalid plugin data"},
       {"key with byte C0", edge_data("{key: \"\\xC0\", value: \"1\"}"), "Project contains invalid plugin data"},
-      {"repeat before a malformed entry", edge_data("{key: \"a\", value: \"\"}, {key: \"a\", value: \"\"}, {key: \"\", value: \"\"}"), "Project contains plugin data for 'a' twice"},
-      {"malformed repeat", edge_data("{key: \"a\", value: \"\"}, {key: \"a\", value: \"\\xFF\"}"), "Project contains invalid plugin data"},
+      {"repeat before a malformed entry",
+       edge_data("{key: \"a\", value: \"\"}, {key: \"a\", value: \"\"}, {key: \"\", value: \"\"}"),
+       "Project contains plugin data for 'a' twice"},
+      {"malformed repeat", edge_data("{key: \"a\", value: \"\"}, {key: \"a\", value: \"\\xFF\"}"),
+       "Project contains invalid plugin data"},
   });
 }
 

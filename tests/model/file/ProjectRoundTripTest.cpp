@@ -42,8 +42,7 @@ model::Model MakeEveryRecordKind() {
   EXPECT_TRUE(b.SetPluginData("doc", "{\"a\": 1}"));
 
   const model::Material plain = b.AddMaterial("Plain", {0.2f, 0.3f, 0.4f, 0.5f});
-  const model::Material textured =
-      b.AddMaterial("Textured", {1, 1, 1, 1}, model::ImageTexture{{1, 2, 3, 4}, 2.0, 3.0});
+  const model::Material textured = b.AddMaterial("Textured", {1, 1, 1, 1}, model::ImageTexture{{1, 2, 3, 4}, 2.0, 3.0});
   EXPECT_TRUE(b.SetMaterialFinish(textured, 0.25, 0.5));
   EXPECT_TRUE(b.SetMaterialMap(textured, 2, std::vector<uint8_t>{9, 8, 7}));
   EXPECT_TRUE(b.SetMaterialPluginData(textured, "p", "material"));
@@ -75,8 +74,8 @@ model::Model MakeEveryRecordKind() {
   const model::Face holed = AddPolygonFace(b, root, {Square(0, 0, 4), Square(1, 1, 1)}, textured,
                                            model::UvTransform{1, 0, 0, 0, 1, 0, 0.5, 0, 1});
   EXPECT_TRUE(b.SetElementLayer(holed, shown));
-  const model::Edge lone = b.AddEdge(root, b.AddVertex(root, {0, 0, 5}), b.AddVertex(root, {1, 0, 5}), plain, false,
-                                     true, true);
+  const model::Edge lone =
+      b.AddEdge(root, b.AddVertex(root, {0, 0, 5}), b.AddVertex(root, {1, 0, 5}), plain, false, true, true);
   EXPECT_TRUE(b.SetContainerPluginData(lone, "z", ""));
   EXPECT_TRUE(b.SetContainerPluginData(lone, "a", "edge"));
   EXPECT_TRUE(b.SetElementLayer(lone, hidden));
@@ -94,7 +93,9 @@ model::Model MakeEveryRecordKind() {
   b.AddGroup(root, "", bolt, cgmath::Affine3<double>::Scaling(1, 1, -1), std::nullopt, false);
 
   model::Scene layered{"Layered", {{0, -10, 5}, {0, 0, 0}, {0, 0, 1}, true, 35}, std::vector{hidden.GetId()}, {}};
-  model::Scene sectioned{"Sectioned", {{0, -10, 5}, {1, 0, 0}, {0, 0, 1}, false, 30}, {},
+  model::Scene sectioned{"Sectioned",
+                         {{0, -10, 5}, {1, 0, 0}, {0, 0, 1}, false, 30},
+                         {},
                          model::SceneSections{{cut.GetId()}, false, true, false}};
   EXPECT_TRUE(b.SetScenes({layered, sectioned}));
   auto built = b.Build();

@@ -25,7 +25,9 @@ namespace {
 using cgmath::Point3;
 using cgmath::Vector3;
 
-std::unexpected<std::string> GeometryFailure(const char* message) { return std::unexpected<std::string>(message); }
+std::unexpected<std::string> GeometryFailure(const char* message) {
+  return std::unexpected<std::string>(message);
+}
 
 // Counts of the project-wide lists that elements refer to.
 struct ProjectCounts {
@@ -35,7 +37,9 @@ struct ProjectCounts {
 };
 
 // Unsigned indices: a negative stored value reads as a huge one and is out of range.
-bool IndexBelow(uint32_t index, uint64_t count) { return index < count; }
+bool IndexBelow(uint32_t index, uint64_t count) {
+  return index < count;
+}
 // Material and layer indices: -1 for none, else 0 <= i < count.
 bool OptionalIndexBelow(int32_t index, uint64_t count) {
   return index == -1 || (index >= 0 && static_cast<uint64_t>(index) < count);
@@ -237,7 +241,8 @@ ProjectCheck CheckContainers(const Entities& entities, const ProjectCounts& coun
                   OptionalIndexBelow(container->layer(), counts.layers) && transform.size() == 12;
     for (uint32_t i = 0; usable && i < 12; ++i) usable = std::isfinite(transform[i]);
     if (!usable) return GeometryFailure("Project contains an invalid container reference or transform");
-    if (!IsValidUtf8(*container->name())) return GeometryFailure("Project contains a container name with invalid UTF-8");
+    if (!IsValidUtf8(*container->name()))
+      return GeometryFailure("Project contains a container name with invalid UTF-8");
     if (auto plugin_data = ValidatePluginData(container->plugin_data()); !plugin_data) return plugin_data;
     if (!model::detail::IsFiniteInvertible(ReadTransform(transform)))
       return GeometryFailure("Project contains a singular container transform");
@@ -253,7 +258,9 @@ bool IsUsablePlane(const Vec3& point, const Vec3& normal) {
   return model::detail::IsValidSectionPlaneRecord(plane);
 }
 
-bool IsValidOptionalUtf8(const flatbuffers::String* text) { return text == nullptr || IsValidUtf8(*text); }
+bool IsValidOptionalUtf8(const flatbuffers::String* text) {
+  return text == nullptr || IsValidUtf8(*text);
+}
 
 ProjectCheck CheckAnnotations(const Entities& entities, const ProjectCounts& counts) {
   if (entities.guides() != nullptr) {
@@ -285,8 +292,8 @@ ProjectCheck CheckAnnotations(const Entities& entities, const ProjectCounts& cou
     bool seen_active = false;
     for (const SectionPlane* plane : *entities.section_planes()) {
       bool usable = IsFiniteVec(plane->point()) && IsFiniteVec(plane->normal()) &&
-                    IsUsablePlane(*plane->point(), *plane->normal()) && IsValidOptionalUtf8(plane->name()) && IsValidOptionalUtf8(plane->symbol()) &&
-                    OptionalIndexBelow(plane->layer(), counts.layers);
+                    IsUsablePlane(*plane->point(), *plane->normal()) && IsValidOptionalUtf8(plane->name()) &&
+                    IsValidOptionalUtf8(plane->symbol()) && OptionalIndexBelow(plane->layer(), counts.layers);
       if (plane->active()) {
         usable = usable && !seen_active;
         seen_active = true;
