@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "BuilderShapes.h"
 #include "file/ProjectBuffers.h"
 #include "file/ProjectJson.h"
 #include "file/detail/ProjectVerifier.h"
@@ -17,6 +18,7 @@
 #include "model/Material.h"
 #include "model/SectionPlane.h"
 #include "model/project/DecodeProject.h"
+#include "model/project/EncodeProject.h"
 
 namespace project {
 namespace {
@@ -108,8 +110,38 @@ TEST(ProjectDecodeTest, PassesValidationAndGeometryMessagesOn) {
   EXPECT_EQ(DecodeError(CompileProject({{"version", "2"}})), "Unsupported project version 2; update Quarvel");
   // Validation checks references; the model validator refuses what the model cannot hold.
   EXPECT_EQ(DecodeError(CompileProject(
-                {{"root_entities", EntitiesJson({{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{}]"}})}})),
-            "Invalid project geometry: entity 1 has identical endpoints");
+                {{"root_entities",
+                  EntitiesJson(
+                      {{"vertices", "[{x: 0, y: 0, z: 0}, {x: 1, y: 0, z: 0}, {x: 2, y: 0, z: 0}, {x: 3, y: 0, z: 0}]"},
+                       {"edges", "[{start: 0, end: 1}, {start: 2, end: 3}]"},
+                       {"curves", "[{edges: [0, 1]}]"}})}})),
+            "Invalid project geometry: entity 6 has disconnected edges");
+}
+
+// A face whose rectangle has no height, its corners (0, 0, 0), (2, 0, 0), (2, 0, 0), (0, 0, 0): editing never makes
+// one, and a later edge drawn across it would remove it. Opening refuses it, and saving refuses the same face made
+// with the builder, which accepts it as distinct vertices.
+TEST(ProjectDecodeTest, AFaceOfNoHeightNeitherOpensNorSaves) {
+  const std::vector<model::test::P3> flat = {{0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {0, 0, 0}};
+  constexpr const char* kMessage = "Project contains a zero-length edge: edge 1 of the root contents";
+  EXPECT_EQ(DecodeError(CompileProject(
+                {{"root_entities",
+                  EntitiesJson(
+                      {{"vertices", "[{x: 0, y: 0, z: 0}, {x: 2, y: 0, z: 0}, {x: 2, y: 0, z: 0}, {x: 0, y: 0, z: 0}]"},
+                       {"edges", "[{start: 0, end: 1}, {start: 1, end: 2}, {start: 2, end: 3}, {start: 3, end: 0}]"},
+                       {"loops",
+                        "[{edge_uses: [{edge: 0, reversed: false}, {edge: 1, reversed: false}, {edge: 2, reversed: "
+                        "false}, {edge: 3, reversed: false}]}]"},
+                       {"faces", "[{loops: [0]}]"}})}})),
+            kMessage);
+
+  model::ModelBuilder builder;
+  model::test::AddPolygonFace(builder, builder.RootEntities(), {flat});
+  auto built = builder.Build();
+  ASSERT_TRUE(built.has_value()) << built.error().message;
+  auto saved = EncodeProject(*built, std::nullopt);
+  ASSERT_FALSE(saved.has_value());
+  EXPECT_EQ(saved.error(), kMessage);
 }
 
 TEST(ProjectDecodeTest, AcceptsAnyAlignmentOfTheBytes) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ const JsonFields kSquare = {
      "[{edge_uses: [{edge: 0, reversed: false}, {edge: 1, reversed: false}, {edge: 2, reversed: false}, {edge: 3, "
      "reversed: false}]}]"},
     {"faces", "[{loops: [0]}]"}};
+
+const char* const kTwoPoints = "[{x: 0, y: 0, z: 0}, {x: 1, y: 0, z: 0}]";
 
 JsonFields Square(JsonFields changes) {
   JsonFields fields = kSquare;
@@ -90,9 +93,9 @@ TEST(ProjectGeometryValidationTest, References) {
       {"edge end beyond the vertices",
        {{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{end: 1}]"}},
        "Project contains an invalid edge reference"},
-      {"edge material -1", {{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{material: -1}]"}}, nullptr},
+      {"edge material -1", {{"vertices", kTwoPoints}, {"edges", "[{end: 1, material: -1}]"}}, nullptr},
       {"edge material 0 of one",
-       {{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{material: 0}]"}},
+       {{"vertices", kTwoPoints}, {"edges", "[{end: 1, material: 0}]"}},
        nullptr,
        one_material},
       {"edge material -2",
@@ -131,18 +134,120 @@ TEST(ProjectGeometryValidationTest, References) {
   });
 }
 
-// A context of `kLongList` faces and one loop more, long enough to be checked in parallel ranges: face i lists
-// loop i unless `loops_of` says otherwise, and has material -1 unless `material_of` says otherwise.
+TEST(ProjectGeometryValidationTest, EdgeLengthsAndFaceNormals) {
+  const char* const kZeroLengthEdge1 = "Project contains a zero-length edge: edge 1 of the root contents";
+  const char* const kNoNormal = "Project contains a face without a normal: face 0 of the root contents";
+  const char* const kTriangleLoop =
+      "[{edge_uses: [{edge: 0, reversed: false}, {edge: 1, reversed: false}, {edge: 2, reversed: false}]}]";
+  const JsonFields square_with_hole = {{"vertices",
+                                        "[{x: 0, y: 0, z: 0}, {x: 4, y: 0, z: 0}, {x: 4, y: 4, z: 0}, {x: 0, y: 4, z: "
+                                        "0}, {x: 1, y: 1, z: 0}, {x: 2, y: 1, z: 0}, {x: 3, y: 1, z: 0}]"},
+                                       {"edges",
+                                        "[{start: 0, end: 1}, {start: 1, end: 2}, {start: 2, end: 3}, {start: 3, end: "
+                                        "0}, {start: 4, end: 5}, {start: 5, end: 6}, {start: 6, end: 4}]"},
+                                       {"loops",
+                                        "[{edge_uses: [{edge: 0, reversed: false}, {edge: 1, reversed: false}, {edge: "
+                                        "2, reversed: false}, {edge: 3, reversed: false}]}, {edge_uses: [{edge: 4, "
+                                        "reversed: false}, {edge: 5, reversed: false}, {edge: 6, reversed: false}]}]"}};
+  const auto with_faces = [](JsonFields fields, const char* faces) {
+    fields["faces"] = faces;
+    return fields;
+  };
+  RunCases({
+      {"a rectangle of no height",
+       Square({{"vertices", "[{x: 0, y: 0, z: 0}, {x: 2, y: 0, z: 0}, {x: 2, y: 0, z: 0}, {x: 0, y: 0, z: 0}]"}}),
+       kZeroLengthEdge1},
+      {"an edge from a vertex to itself",
+       {{"vertices", kTwoPoints}, {"edges", "[{end: 1}, {start: 1, end: 1}]"}},
+       kZeroLengthEdge1},
+      {"ends 1e-10 apart",
+       {{"vertices", "[{x: 5, y: 5, z: 5}, {x: 5, y: 5, z: 5.0000000001}]"}, {"edges", "[{end: 1}, {start: 1}]"}},
+       "Project contains a zero-length edge: edge 0 of the root contents"},
+      {"ends 1e-8 apart",
+       {{"vertices", "[{x: 5, y: 5, z: 5}, {x: 5, y: 5, z: 5.00000001}]"}, {"edges", "[{end: 1}]"}},
+       nullptr},
+      {"a triangle on one line",
+       {{"vertices", "[{x: 0, y: 0, z: 0}, {x: 1, y: 0, z: 0}, {x: 2, y: 0, z: 0}]"},
+        {"edges", "[{start: 0, end: 1}, {start: 1, end: 2}, {start: 2, end: 0}]"},
+        {"loops", kTriangleLoop},
+        {"faces", "[{loops: [0]}]"}},
+       kNoNormal},
+      {"a loop of two edges",
+       {{"vertices", kTwoPoints},
+        {"edges", "[{start: 0, end: 1}, {start: 1, end: 0}]"},
+        {"loops", "[{edge_uses: [{edge: 0, reversed: false}, {edge: 1, reversed: false}]}]"},
+        {"faces", "[{loops: [0]}]"}},
+       kNoNormal},
+      // Read forwards the second and third edges would give the corners 0, 2, 0.
+      {"a triangle walked against two of its edges",
+       {{"vertices", "[{x: 0, y: 0, z: 0}, {x: 1, y: 0, z: 0}, {x: 0, y: 1, z: 0}]"},
+        {"edges", "[{start: 0, end: 1}, {start: 2, end: 1}, {start: 0, end: 2}]"},
+        {"loops", "[{edge_uses: [{edge: 0, reversed: false}, {edge: 1, reversed: true}, {edge: 2, reversed: true}]}]"},
+        {"faces", "[{loops: [0]}]"}},
+       nullptr},
+      {"a flat outer loop", with_faces(square_with_hole, "[{loops: [1, 0]}]"), kNoNormal},
+      // A flat hole is the model validator's to refuse, with the other hole checks.
+      {"a flat hole", with_faces(square_with_hole, "[{loops: [0, 1]}]"), nullptr},
+      {"the second face flat", with_faces(square_with_hole, "[{loops: [0]}, {loops: [1]}]"),
+       "Project contains a face without a normal: face 1 of the root contents"},
+  });
+}
+
+// A failing record of a definition is named by the definition's place in the project.
+TEST(ProjectGeometryValidationTest, NamesTheDefinitionOfAFailingRecord) {
+  const std::string sound = EntitiesJson({{"vertices", kTwoPoints}, {"edges", "[{end: 1}]"}});
+  const std::string short_edge =
+      EntitiesJson({{"vertices", "[{x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 0}]"}, {"edges", "[{end: 1}]"}});
+  const std::vector<uint8_t> bytes = CompileProject(
+      {{"definitions", "[{name: \"a\", entities: " + sound + "}, {name: \"b\", entities: " + short_edge + "}]"},
+       {"root_entities", sound}});
+  const ProjectCheck result = ValidateProject(*GetSizePrefixedProject(bytes.data()));
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "Project contains a zero-length edge: edge 0 of definition 1");
+}
+
+// Long enough to be checked in parallel ranges.
 constexpr uint32_t kLongList = 70'000;
 
-ProjectCheck ValidateLongFaceList(const std::map<uint32_t, std::vector<uint32_t>>& loops_of,
-                                  const std::map<uint32_t, int32_t>& material_of) {
+// A context of `kLongList` edges, each from vertex 0 to vertex 1 unless it is one of `short_edges`, which run from
+// vertex 0 to vertex 2 on top of it.
+ProjectCheck ValidateLongEdgeList(const std::set<uint32_t>& short_edges) {
   flatbuffers::FlatBufferBuilder builder;
-  const Vec3 vertices[] = {Vec3(0, 0, 0), Vec3(1, 0, 0)};
-  const auto edge = CreateEdge(builder, 0, 1);
-  const EdgeUse use(0, false);
-  const auto uses = builder.CreateVectorOfStructs(&use, 1);
-  std::vector<flatbuffers::Offset<Loop>> loops(kLongList + 1, CreateLoop(builder, uses));
+  const Vec3 vertices[] = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 0, 0)};
+  std::vector<flatbuffers::Offset<Edge>> edges;
+  edges.reserve(kLongList);
+  for (uint32_t i = 0; i < kLongList; ++i) edges.push_back(CreateEdge(builder, 0, short_edges.contains(i) ? 2 : 1));
+  const std::vector<uint8_t> bytes = test::FinishProject(
+      builder, {.vertices = builder.CreateVectorOfStructs(vertices, 3), .edges = builder.CreateVector(edges)});
+  const Project& root = *GetSizePrefixedProject(bytes.data());
+  return ValidateGeometry(*root.root_entities(), root);
+}
+
+TEST(ProjectGeometryValidationTest, LongEdgeListsReportTheFirstZeroLengthEdge) {
+  EXPECT_TRUE(ValidateLongEdgeList({}).has_value());
+  for (const std::set<uint32_t>& short_edges : {std::set<uint32_t>{69'999}, {3, 45'000}, {35'001, 35'000, 60'000}}) {
+    const ProjectCheck result = ValidateLongEdgeList(short_edges);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), "Project contains a zero-length edge: edge " + std::to_string(*short_edges.begin()) +
+                                  " of the root contents");
+  }
+}
+
+// A context of `kLongList` faces and one loop more, long enough to be checked in parallel ranges: face i lists
+// loop i unless `loops_of` says otherwise, and has material -1 unless `material_of` says otherwise. Every loop runs
+// round one triangle, apart from the loops in `flat`, which run along one line.
+ProjectCheck ValidateLongFaceList(const std::map<uint32_t, std::vector<uint32_t>>& loops_of,
+                                  const std::map<uint32_t, int32_t>& material_of, const std::set<uint32_t>& flat = {}) {
+  flatbuffers::FlatBufferBuilder builder;
+  const Vec3 vertices[] = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(2, 0, 0)};
+  const std::vector edges = {CreateEdge(builder, 0, 1), CreateEdge(builder, 1, 2), CreateEdge(builder, 2, 0),
+                             CreateEdge(builder, 1, 3), CreateEdge(builder, 3, 0)};
+  const EdgeUse triangle[] = {EdgeUse(0, false), EdgeUse(1, false), EdgeUse(2, false)};
+  const EdgeUse line[] = {EdgeUse(0, false), EdgeUse(3, false), EdgeUse(4, false)};
+  const auto triangle_loop = CreateLoop(builder, builder.CreateVectorOfStructs(triangle, 3));
+  const auto line_loop = CreateLoop(builder, builder.CreateVectorOfStructs(line, 3));
+  std::vector<flatbuffers::Offset<Loop>> loops(kLongList + 1, triangle_loop);
+  for (const uint32_t loop : flat) loops[loop] = line_loop;
   std::vector<flatbuffers::Offset<Face>> faces;
   faces.reserve(kLongList);
   for (uint32_t f = 0; f < kLongList; ++f) {
@@ -152,8 +257,8 @@ ProjectCheck ValidateLongFaceList(const std::map<uint32_t, std::vector<uint32_t>
     faces.push_back(CreateFace(builder, face_loops, material != material_of.end() ? material->second : -1));
   }
   const std::vector<uint8_t> bytes =
-      test::FinishProject(builder, {.vertices = builder.CreateVectorOfStructs(vertices, 2),
-                                    .edges = builder.CreateVector(std::vector{edge}),
+      test::FinishProject(builder, {.vertices = builder.CreateVectorOfStructs(vertices, 4),
+                                    .edges = builder.CreateVector(edges),
                                     .loops = builder.CreateVector(loops),
                                     .faces = builder.CreateVector(faces)});
   const Project& root = *GetSizePrefixedProject(bytes.data());
@@ -170,6 +275,7 @@ TEST(ProjectGeometryValidationTest, LongFaceListsReportTheFirstFailureInOrder) {
     std::map<uint32_t, std::vector<uint32_t>> loops_of;
     std::map<uint32_t, int32_t> material_of;
     const char* message;
+    std::set<uint32_t> flat = {};
   };
   constexpr uint32_t kLast = kLongList;  // the loop no face lists unless a case says so
   const Case cases[] = {
@@ -179,10 +285,17 @@ TEST(ProjectGeometryValidationTest, LongFaceListsReportTheFirstFailureInOrder) {
       {"bad data before the face that shares", {{0, {0, kLast}}, {10, {69'999}}}, {{50'000, -2}}, kBadData},
       {"one face lists its loop twice", {{0, {0, kLast}}, {5, {5, 5}}}, {}, kShared},
       {"a loop beyond the list", {{0, {0, kLast + 1}}}, {}, kShared},
+      {"faces without a normal before bad data",
+       {{0, {0, kLast}}},
+       {{65'000, -2}},
+       "Project contains a face without a normal: face 20000 of the root contents",
+       {20'000, 50'000}},
+      {"bad data before a face without a normal", {{0, {0, kLast}}}, {{10, -2}}, kBadData, {40'000}},
+      {"only the outer loop gives the normal", {{0, {0, kLast}}}, {}, nullptr, {kLast}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ProjectCheck result = ValidateLongFaceList(c.loops_of, c.material_of);
+    const ProjectCheck result = ValidateLongFaceList(c.loops_of, c.material_of, c.flat);
     if (c.message == nullptr) {
       EXPECT_TRUE(result.has_value()) << result.error();
     } else {
@@ -320,7 +433,7 @@ TEST(ProjectGeometryValidationTest, ContainersAndAnnotations) {
 
 TEST(ProjectGeometryValidationTest, PluginData) {
   const auto edge_data = [](const std::string& entries) {
-    return JsonFields{{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{plugin_data: [" + entries + "]}]"}};
+    return JsonFields{{"vertices", kTwoPoints}, {"edges", "[{end: 1, plugin_data: [" + entries + "]}]"}};
   };
   RunCases({
       {"distinct keys", edge_data("{key: \"b\", value: \"\"}, {key: \"a\", value: \"x\"}"), nullptr},
