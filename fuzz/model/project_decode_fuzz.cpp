@@ -1,6 +1,7 @@
 // Project files are untrusted input: every byte sequence must decode to a model or to a message, never crash,
 // read outside the buffer or hang. Most mutations break the size prefix, which the decoder refuses first, so each
-// input is also decoded with its prefix set to its length to reach the verifier, validation and the builder.
+// input is also decoded with its prefix set to its length to reach the verifier, validation and the builder. What
+// decodes must hold as a model made by editing holds, and save again unchanged.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "file/detail/ProjectVerifier.h"
+#include "model/Face.h"
 #include "model/project/DecodeProject.h"
+#include "model/project/EncodeProject.h"
 
 namespace {
 
@@ -27,14 +30,32 @@ void CompareVerifiers(std::span<const uint8_t> bytes) {
   if (!project::VerifySizePrefixedProjectBuffer(verifier)) std::abort();
 }
 
+// A decoded model answers its queries, and each of its faces has the normal that editing relies on.
+void CheckContents(const model::Entities& contents) {
+  (void)contents.GetElements();
+  for (const model::Face& face : contents.GetFaces()) {
+    if (!face.GetNormal()) std::abort();
+  }
+}
+
+// What opening mends, it mends once: saving a decoded model, opening that and saving again gives the same bytes.
+void CheckSavedAgain(const project::DecodedProject& decoded) {
+  const auto saved = project::EncodeProject(decoded.model, decoded.camera);
+  if (!saved) std::abort();
+  const auto reopened = project::DecodeProject(*saved);
+  if (!reopened) std::abort();
+  const auto again = project::EncodeProject(reopened->model, reopened->camera);
+  if (!again || *again != *saved) std::abort();
+}
+
 void DecodeOnce(std::span<const uint8_t> bytes) {
   CompareVerifiers(bytes);
   auto decoded = project::DecodeProject(bytes);
   if (!decoded) return;
-  // A decoded model answers its queries.
   for (const model::ComponentDefinition& definition : decoded->model.GetDefinitions())
-    (void)definition.GetEntities().GetElements();
-  (void)decoded->model.GetRootEntities().GetElements();
+    CheckContents(definition.GetEntities());
+  CheckContents(decoded->model.GetRootEntities());
+  CheckSavedAgain(*decoded);
 }
 
 }  // namespace

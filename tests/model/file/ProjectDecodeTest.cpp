@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "BuilderShapes.h"
 #include "file/ProjectBuffers.h"
 #include "file/ProjectJson.h"
 #include "file/detail/ProjectVerifier.h"
@@ -17,6 +18,7 @@
 #include "model/Material.h"
 #include "model/SectionPlane.h"
 #include "model/project/DecodeProject.h"
+#include "model/project/EncodeProject.h"
 
 namespace project {
 namespace {
@@ -28,7 +30,9 @@ using test::JsonFields;
 constexpr const char* kSizeMessage = "Invalid project size; the file may be truncated";
 constexpr const char* kStructureMessage = "Invalid QRVL project structure or identifier";
 
-void PutUint32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
+void PutUint32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  std::memcpy(&bytes[at], &value, 4);
+}
 uint32_t GetUint32(const std::vector<uint8_t>& bytes, size_t at) {
   uint32_t value = 0;
   std::memcpy(&value, &bytes[at], 4);
@@ -106,12 +110,43 @@ TEST(ProjectDecodeTest, PassesValidationAndGeometryMessagesOn) {
   EXPECT_EQ(DecodeError(CompileProject({{"version", "2"}})), "Unsupported project version 2; update Quarvel");
   // Validation checks references; the model validator refuses what the model cannot hold.
   EXPECT_EQ(DecodeError(CompileProject(
-                {{"root_entities", EntitiesJson({{"vertices", "[{x: 0, y: 0, z: 0}]"}, {"edges", "[{}]"}})}})),
-            "Invalid project geometry: entity 1 has identical endpoints");
+                {{"root_entities",
+                  EntitiesJson(
+                      {{"vertices", "[{x: 0, y: 0, z: 0}, {x: 1, y: 0, z: 0}, {x: 2, y: 0, z: 0}, {x: 3, y: 0, z: 0}]"},
+                       {"edges", "[{start: 0, end: 1}, {start: 2, end: 3}]"},
+                       {"curves", "[{edges: [0, 1]}]"}})}})),
+            "Invalid project geometry: entity 6 has disconnected edges");
+}
+
+// A face whose rectangle has no height, its corners (0, 0, 0), (2, 0, 0), (2, 0, 0), (0, 0, 0): editing never makes
+// one, and a later edge drawn across it would remove it. Opening refuses it, and saving refuses the same face made
+// with the builder, which accepts it as distinct vertices.
+TEST(ProjectDecodeTest, AFaceOfNoHeightNeitherOpensNorSaves) {
+  const std::vector<model::test::P3> flat = {{0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {0, 0, 0}};
+  constexpr const char* kMessage = "Project contains a zero-length edge: edge 1 of the root contents";
+  EXPECT_EQ(DecodeError(CompileProject(
+                {{"root_entities",
+                  EntitiesJson(
+                      {{"vertices", "[{x: 0, y: 0, z: 0}, {x: 2, y: 0, z: 0}, {x: 2, y: 0, z: 0}, {x: 0, y: 0, z: 0}]"},
+                       {"edges", "[{start: 0, end: 1}, {start: 1, end: 2}, {start: 2, end: 3}, {start: 3, end: 0}]"},
+                       {"loops",
+                        "[{edge_uses: [{edge: 0, reversed: false}, {edge: 1, reversed: false}, {edge: 2, reversed: "
+                        "false}, {edge: 3, reversed: false}]}]"},
+                       {"faces", "[{loops: [0]}]"}})}})),
+            kMessage);
+
+  model::ModelBuilder builder;
+  model::test::AddPolygonFace(builder, builder.RootEntities(), {flat});
+  auto built = builder.Build();
+  ASSERT_TRUE(built.has_value()) << built.error().message;
+  auto saved = EncodeProject(*built, std::nullopt);
+  ASSERT_FALSE(saved.has_value());
+  EXPECT_EQ(saved.error(), kMessage);
 }
 
 TEST(ProjectDecodeTest, AcceptsAnyAlignmentOfTheBytes) {
-  const std::vector<uint8_t> valid = CompileProject(JsonFields{{"camera", "{eye: {x: 0, y: -1, z: 0}, target: {x: 0, y: 0, z: 0}, up: {x: 0, y: 0, z: 1}}"}});
+  const std::vector<uint8_t> valid = CompileProject(
+      JsonFields{{"camera", "{eye: {x: 0, y: -1, z: 0}, target: {x: 0, y: 0, z: 0}, up: {x: 0, y: 0, z: 1}}"}});
   std::vector<uint8_t> shifted(valid.size() + 1);
   std::memcpy(shifted.data() + 1, valid.data(), valid.size());
   auto decoded = DecodeProject(std::span(shifted).subspan(1));
@@ -214,16 +249,18 @@ JsonFields Squares(const std::vector<std::string>& faces) {
     const std::string x0 = std::to_string(2 * i), x1 = std::to_string(2 * i + 1);
     const auto vertex = [&](size_t k) { return std::to_string(4 * i + k); };
     const std::string sep = i == 0 ? "" : ", ";
-    vertices += sep + "{x: " + x0 + ", y: 0, z: 0}, {x: " + x1 + ", y: 0, z: 0}, {x: " + x1 + ", y: 1, z: 0}, {x: " +
-                x0 + ", y: 1, z: 0}";
-    edges += sep + "{start: " + vertex(0) + ", end: " + vertex(1) + "}, {start: " + vertex(1) + ", end: " +
-             vertex(2) + "}, {start: " + vertex(2) + ", end: " + vertex(3) + "}, {start: " + vertex(3) + ", end: " +
-             vertex(0) + "}";
+    vertices += sep + "{x: " + x0 + ", y: 0, z: 0}, {x: " + x1 + ", y: 0, z: 0}, {x: " + x1 +
+                ", y: 1, z: 0}, {x: " + x0 + ", y: 1, z: 0}";
+    edges += sep + "{start: " + vertex(0) + ", end: " + vertex(1) + "}, {start: " + vertex(1) + ", end: " + vertex(2) +
+             "}, {start: " + vertex(2) + ", end: " + vertex(3) + "}, {start: " + vertex(3) + ", end: " + vertex(0) +
+             "}";
     const auto use = [&](size_t k) { return "{edge: " + vertex(k) + ", reversed: false}"; };
     loops += sep + "{edge_uses: [" + use(0) + ", " + use(1) + ", " + use(2) + ", " + use(3) + "]}";
     face_list += sep + "{loops: [" + std::to_string(i) + "]" + faces[i] + "}";
   }
-  return {{"vertices", "[" + vertices + "]"}, {"edges", "[" + edges + "]"}, {"loops", "[" + loops + "]"},
+  return {{"vertices", "[" + vertices + "]"},
+          {"edges", "[" + edges + "]"},
+          {"loops", "[" + loops + "]"},
           {"faces", "[" + face_list + "]"}};
 }
 
@@ -231,12 +268,13 @@ TEST(ProjectDecodeTest, FaceMaterialAndPlacement) {
   const std::string material = "{name: \"m\", color: {r: 0, g: 0, b: 0, a: 1}}";
   const std::string front = "[1, 0, 0, 0, 1, 0, 0, 0, 1]";
   const std::string back = "[2, 0, 0, 0, 2, 0, 0, 0, 1]";
-  auto decoded = DecodeProject(CompileProject(
-      {{"materials", "[" + material + ", " + material + ", " + material + "]"},
-       {"root_entities",
-        EntitiesJson(Squares({", material: -1, back_material: 2, uv_transform: " + front + ", back_uv_transform: " + back,
-                              ", material: 1, back_material: 2, uv_transform: " + front + ", back_uv_transform: " + back,
-                              ", back_material: -1, uv_transform: " + front}))}}));
+  auto decoded = DecodeProject(
+      CompileProject({{"materials", "[" + material + ", " + material + ", " + material + "]"},
+                      {"root_entities",
+                       EntitiesJson(Squares(
+                           {", material: -1, back_material: 2, uv_transform: " + front + ", back_uv_transform: " + back,
+                            ", material: 1, back_material: 2, uv_transform: " + front + ", back_uv_transform: " + back,
+                            ", back_material: -1, uv_transform: " + front}))}}));
   ASSERT_TRUE(decoded.has_value()) << decoded.error();
   const std::vector<model::Material> materials = decoded->model.GetMaterials();
   const std::vector<model::Face> faces = decoded->model.GetRootEntities().GetFaces();
@@ -253,15 +291,26 @@ TEST(ProjectDecodeTest, ContainersSectionPlanesAndSceneStates) {
   const std::string plane = "{point: {x: 0, y: 0, z: 0}, normal: {x: 0, y: 0, z: 1}}";
   const std::string camera = "{eye: {x: 0, y: -1, z: 0}, target: {x: 0, y: 0, z: 0}, up: {x: 0, y: 0, z: 1}}";
   auto decoded = DecodeProject(CompileProject(
-      {{"layers", "[{name: \"a\", color: {r: 0, g: 0, b: 0, a: 1}}, {name: \"b\", color: {r: 0, g: 0, b: 0, a: 1}, hidden: true}]"},
-       {"definitions", "[{name: \"d\", entities: " + EntitiesJson({{"section_planes", "[" + plane + ", " + plane + "]"}}) + "}]"},
+      {{"layers",
+        "[{name: \"a\", color: {r: 0, g: 0, b: 0, a: 1}}, {name: \"b\", color: {r: 0, g: 0, b: 0, a: 1}, hidden: "
+        "true}]"},
+       {"definitions",
+        "[{name: \"d\", entities: " + EntitiesJson({{"section_planes", "[" + plane + ", " + plane + "]"}}) + "}]"},
        {"root_entities",
-        EntitiesJson({{"section_planes", "[" + plane + "]"},
-                      {"containers", "[{name: \"turned\", transform: [0, -1, 0, 1, 0, 0, 0, 0, 1, 5, 6, 7], layer: 1}]"}})},
-       {"scenes", "[{name: \"ignored layers\", camera: " + camera + ", hidden_layers: [1]},"
-                  " {name: \"all shown\", camera: " + camera + ", saves_layers: true},"
-                  " {name: \"sections\", camera: " + camera + ", saves_layers: true, hidden_layers: [1], sections: {section_planes: [0, 2], show_section_fill: false}},"
-                  " {name: \"bare sections\", camera: " + camera + ", sections: {}}]"}}));
+        EntitiesJson(
+            {{"section_planes", "[" + plane + "]"},
+             {"containers", "[{name: \"turned\", transform: [0, -1, 0, 1, 0, 0, 0, 0, 1, 5, 6, 7], layer: 1}]"}})},
+       {"scenes",
+        "[{name: \"ignored layers\", camera: " + camera +
+            ", hidden_layers: [1]},"
+            " {name: \"all shown\", camera: " +
+            camera +
+            ", saves_layers: true},"
+            " {name: \"sections\", camera: " +
+            camera +
+            ", saves_layers: true, hidden_layers: [1], sections: {section_planes: [0, 2], show_section_fill: false}},"
+            " {name: \"bare sections\", camera: " +
+            camera + ", sections: {}}]"}}));
   ASSERT_TRUE(decoded.has_value()) << decoded.error();
   const model::Model& model = decoded->model;
 

@@ -12,6 +12,7 @@
 #include "BuilderShapes.h"
 #include "PropertyTestModel.h"
 #include "derived/SolidShapes.h"
+#include "file/ProjectJson.h"
 #include "file/SameRecords.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
@@ -22,10 +23,13 @@ namespace {
 
 using model::test::AddPolygonFace;
 using model::test::Square;
+using test::EntitiesJson;
+using test::ProjectJson;
 
-// Arc curves, textures with maps and a finish, plugin data on every holder, layers, hidden and soft flags, a face
-// with a hole and a placement, screen text, an active section plane, a camera-facing definition placed turned,
-// scenes with saved states, the sun and the scene transition.
+// Arc and plain curves, textures with maps and a finish, plugin data on every holder, layers, hidden and soft flags,
+// a face with a hole and a placement, screen text, a dimension whose offset was given leaning along its segment, an
+// active section plane, a camera-facing definition placed turned, scenes with saved states, the sun and the scene
+// transition.
 model::Model MakeEveryRecordKind() {
   model::ModelBuilder b(2);
   const model::Entities root = b.RootEntities();
@@ -42,8 +46,7 @@ model::Model MakeEveryRecordKind() {
   EXPECT_TRUE(b.SetPluginData("doc", "{\"a\": 1}"));
 
   const model::Material plain = b.AddMaterial("Plain", {0.2f, 0.3f, 0.4f, 0.5f});
-  const model::Material textured =
-      b.AddMaterial("Textured", {1, 1, 1, 1}, model::ImageTexture{{1, 2, 3, 4}, 2.0, 3.0});
+  const model::Material textured = b.AddMaterial("Textured", {1, 1, 1, 1}, model::ImageTexture{{1, 2, 3, 4}, 2.0, 3.0});
   EXPECT_TRUE(b.SetMaterialFinish(textured, 0.25, 0.5));
   EXPECT_TRUE(b.SetMaterialMap(textured, 2, std::vector<uint8_t>{9, 8, 7}));
   EXPECT_TRUE(b.SetMaterialPluginData(textured, "p", "material"));
@@ -75,17 +78,19 @@ model::Model MakeEveryRecordKind() {
   const model::Face holed = AddPolygonFace(b, root, {Square(0, 0, 4), Square(1, 1, 1)}, textured,
                                            model::UvTransform{1, 0, 0, 0, 1, 0, 0.5, 0, 1});
   EXPECT_TRUE(b.SetElementLayer(holed, shown));
-  const model::Edge lone = b.AddEdge(root, b.AddVertex(root, {0, 0, 5}), b.AddVertex(root, {1, 0, 5}), plain, false,
-                                     true, true);
+  const model::Edge lone =
+      b.AddEdge(root, b.AddVertex(root, {0, 0, 5}), b.AddVertex(root, {1, 0, 5}), plain, false, true, true);
   EXPECT_TRUE(b.SetContainerPluginData(lone, "z", ""));
   EXPECT_TRUE(b.SetContainerPluginData(lone, "a", "edge"));
   EXPECT_TRUE(b.SetElementLayer(lone, hidden));
+  b.AddCurve(root, std::vector{lone});
   const model::Guide guide = b.AddGuide(root, {0, 0, 0}, {0, 1, 0}, true);
   EXPECT_TRUE(b.SetElementLayer(guide, hidden));
   b.AddGuide(root, {3, 3, 3}, {0, 0, 0}, false);
   b.AddText(root, "pinned", {1, 1, 0}, {0, 0, 1}, std::nullopt, false, {"Sans", 20, {1, 0, 0, 1}});
   b.AddText(root, "on screen", {0, 0, 0}, {0, 0, 0}, cgmath::Point2<double>{0.25, 0.75}, true, {});
   b.AddLinearDimension(root, {0, 0, 0}, {4, 0, 0}, {0, -1, 0}, "<> long", false);
+  b.AddLinearDimension(root, {0, 0, 0}, {3, 1, 0}, {0.5, 1.5, 1}, "", true);
   const model::SectionPlane cut = b.AddSectionPlane(root, {0, 0, 1}, {0, 0, -1}, "Cut", "A", true, true);
   const cgmath::Affine3<double> turned({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, 6, 7});
   const model::ComponentInstance placed = b.AddComponentInstance(root, "first bolt", bolt, turned, textured, true);
@@ -94,7 +99,9 @@ model::Model MakeEveryRecordKind() {
   b.AddGroup(root, "", bolt, cgmath::Affine3<double>::Scaling(1, 1, -1), std::nullopt, false);
 
   model::Scene layered{"Layered", {{0, -10, 5}, {0, 0, 0}, {0, 0, 1}, true, 35}, std::vector{hidden.GetId()}, {}};
-  model::Scene sectioned{"Sectioned", {{0, -10, 5}, {1, 0, 0}, {0, 0, 1}, false, 30}, {},
+  model::Scene sectioned{"Sectioned",
+                         {{0, -10, 5}, {1, 0, 0}, {0, 0, 1}, false, 30},
+                         {},
                          model::SceneSections{{cut.GetId()}, false, true, false}};
   EXPECT_TRUE(b.SetScenes({layered, sectioned}));
   auto built = b.Build();
@@ -160,6 +167,40 @@ TEST(ProjectRoundTripTest, ReopenedModelsKeepEveryRecord) {
     const DecodedProject reopened = Decode(saved);
     EXPECT_EQ(test::FirstRecordDifference(original, reopened.model), "");
     EXPECT_EQ(Encode(reopened.model), saved);
+  }
+}
+
+// Opening a file keeps what it can and mends what it must (an offset leaning along its dimension, a back material
+// beside a front one); saving what was opened, opening and saving again gives the same bytes. Files saved from
+// each shared model (one with a camera), and one written elsewhere that needs those mends.
+TEST(ProjectRoundTripTest, SavingAnOpenedFileAgainGivesTheSameBytes) {
+  const std::string written_elsewhere = ProjectJson(
+      {{"materials",
+        "[{name: \"front\", color: {r: 1, g: 1, b: 1, a: 1}}, {name: \"back\", color: {r: 0, g: 0, b: 0, a: 1}}]"},
+       {"root_entities",
+        EntitiesJson(
+            {{"vertices", "[{x: 0, y: 0, z: 0}, {x: 1, y: 0, z: 0}, {x: 0, y: 1, z: 0}]"},
+             {"edges", "[{start: 0, end: 1}, {start: 1, end: 2}, {start: 2, end: 0}]"},
+             {"loops",
+              "[{edge_uses: [{edge: 0, reversed: false}, {edge: 1, reversed: false}, {edge: 2, reversed: false}]}]"},
+             {"faces", "[{loops: [0], material: 0, back_material: 1}]"},
+             {"dimensions",
+              "[{start: {x: 0, y: 0, z: 0}, end: {x: 3, y: 1, z: 0}, offset: {x: 0.5, y: 1.5, z: 1}}, {start: {x: 1, "
+              "y: 2, z: 3}, end: {x: 4, y: 8, z: 3}, offset: {x: 3, y: 6.000001, z: 0.5}}]"}})}});
+  const viewport::Camera camera = viewport::Camera::MakeCamera({1, 2, 3}, {0, 0, 0}, {0, 0, 1}, true, 40);
+  const std::pair<const char*, std::vector<uint8_t>> files[] = {
+      {"every record kind", Encode(MakeEveryRecordKind(), camera)},
+      {"property test model after edits", Encode(EditedPropertyModel())},
+      {"container tree", Encode(model::test::MakeContainerTree().model)},
+      {"solid boxes", Encode(SolidBoxes())},
+      {"written elsewhere", test::CompileProject(written_elsewhere)},
+  };
+  for (const auto& [name, file] : files) {
+    SCOPED_TRACE(name);
+    const DecodedProject opened = Decode(file);
+    const std::vector<uint8_t> first = Encode(opened.model, opened.camera);
+    const DecodedProject reopened = Decode(first);
+    EXPECT_EQ(Encode(reopened.model, reopened.camera), first);
   }
 }
 

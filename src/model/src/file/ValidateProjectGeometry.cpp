@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <numbers>
 #include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -11,8 +12,10 @@
 #include "core/detail/LargePages.h"
 #include "core/detail/LowestFailure.h"
 #include "core/detail/ParallelFor.h"
+#include "derived/detail/PlanarPolygon.h"
 #include "file/detail/ProjectTableReaders.h"
 #include "file/detail/ProjectValidation.h"
+#include "foundation/geometry/PolygonNormal.h"
 #include "foundation/text/Utf8.h"
 #include "model/TextStyle.h"
 #include "operations/detail/AnnotationValidity.h"
@@ -25,7 +28,9 @@ namespace {
 using cgmath::Point3;
 using cgmath::Vector3;
 
-std::unexpected<std::string> GeometryFailure(const char* message) { return std::unexpected<std::string>(message); }
+std::unexpected<std::string> GeometryFailure(const char* message) {
+  return std::unexpected<std::string>(message);
+}
 
 // Counts of the project-wide lists that elements refer to.
 struct ProjectCounts {
@@ -34,8 +39,26 @@ struct ProjectCounts {
   uint64_t layers = 0;
 };
 
+// Names a record of the checked context for a message: "edge 2 of the root contents", "face 0 of definition 1".
+// Only a failure asks, so finding a definition's place by its contents may walk the list.
+struct RecordNames {
+  const Entities& entities;
+  const Project& project;
+
+  std::string operator()(const char* kind, uint32_t index) const {
+    const std::string name = std::string(kind) + " " + std::to_string(index) + " of ";
+    const auto& definitions = *project.definitions();
+    for (flatbuffers::uoffset_t d = 0; d < definitions.size(); ++d) {
+      if (definitions.Get(d)->entities() == &entities) return name + "definition " + std::to_string(d);
+    }
+    return name + "the root contents";
+  }
+};
+
 // Unsigned indices: a negative stored value reads as a huge one and is out of range.
-bool IndexBelow(uint32_t index, uint64_t count) { return index < count; }
+bool IndexBelow(uint32_t index, uint64_t count) {
+  return index < count;
+}
 // Material and layer indices: -1 for none, else 0 <= i < count.
 bool OptionalIndexBelow(int32_t index, uint64_t count) {
   return index == -1 || (index >= 0 && static_cast<uint64_t>(index) < count);
@@ -85,14 +108,17 @@ ProjectCheck CheckVertices(const Entities& entities) {
   });
 }
 
-ProjectCheck CheckEdges(const Entities& entities, const ProjectCounts& counts) {
-  const uint64_t vertex_count = entities.vertices()->size();
+// Editing merges points within the kernel's tolerance, so an edge shorter than that can only come from a file.
+ProjectCheck CheckEdges(const Entities& entities, const ProjectCounts& counts, const RecordNames& names) {
+  const auto& vertices = *entities.vertices();
   const auto& edges = *entities.edges();
   return CheckEach(edges.size(), [&](flatbuffers::uoffset_t i) -> ProjectCheck {
     const Edge& edge = *edges.Get(i);
-    if (!IndexBelow(edge.start(), vertex_count) || !IndexBelow(edge.end(), vertex_count) ||
+    if (!IndexBelow(edge.start(), vertices.size()) || !IndexBelow(edge.end(), vertices.size()) ||
         !OptionalIndexBelow(edge.material(), counts.materials) || !OptionalIndexBelow(edge.layer(), counts.layers))
       return GeometryFailure("Project contains an invalid edge reference");
+    if (model::detail::SamePoint(ToPoint(*vertices.Get(edge.start())), ToPoint(*vertices.Get(edge.end()))))
+      return std::unexpected("Project contains a zero-length edge: " + names("edge", i));
     return ValidatePluginData(edge.plugin_data());
   });
 }
@@ -204,7 +230,23 @@ LoopListings ListLoops(const flatbuffers::Vector<flatbuffers::Offset<Face>>& fac
   return {std::move(first), count.load()};
 }
 
-ProjectCheck CheckFaces(const Entities& entities, const ProjectCounts& counts) {
+// Whether the kernel finds a normal for the face's outer loop, through the start of each edge use; the loop, edge
+// and vertex indices have passed.
+bool HasNormal(const Face& face, const Entities& entities) {
+  // Reused from face to face, as opening checks millions of them; a very long loop's room is not kept.
+  constexpr size_t kKeptCorners = 4096;
+  thread_local std::vector<Point3<double>> corners;
+  corners.clear();
+  for (const EdgeUse* use : *entities.loops()->Get(face.loops()->Get(0))->edge_uses()) {
+    const Edge& edge = *entities.edges()->Get(use->edge());
+    corners.push_back(ToPoint(*entities.vertices()->Get(use->reversed() ? edge.end() : edge.start())));
+  }
+  const bool has_normal = geometry::PolygonNormal(corners).has_value();
+  if (corners.capacity() > kKeptCorners) corners = {};
+  return has_normal;
+}
+
+ProjectCheck CheckFaces(const Entities& entities, const ProjectCounts& counts, const RecordNames& names) {
   const uint64_t loop_count = entities.loops()->size();
   const auto& faces = *entities.faces();
   const LoopListings listings = ListLoops(faces, loop_count);
@@ -221,6 +263,8 @@ ProjectCheck CheckFaces(const Entities& entities, const ProjectCounts& counts) {
       if (!IndexBelow(loops[j], loop_count) || listings.first[loops[j]] != ((uint64_t{f} << 32) | j))
         return GeometryFailure("Project contains invalid or shared face loops");
     }
+    if (!HasNormal(face, entities))
+      return std::unexpected("Project contains a face without a normal: " + names("face", f));
     return {};
   });
   if (!checked) return checked;
@@ -237,7 +281,8 @@ ProjectCheck CheckContainers(const Entities& entities, const ProjectCounts& coun
                   OptionalIndexBelow(container->layer(), counts.layers) && transform.size() == 12;
     for (uint32_t i = 0; usable && i < 12; ++i) usable = std::isfinite(transform[i]);
     if (!usable) return GeometryFailure("Project contains an invalid container reference or transform");
-    if (!IsValidUtf8(*container->name())) return GeometryFailure("Project contains a container name with invalid UTF-8");
+    if (!IsValidUtf8(*container->name()))
+      return GeometryFailure("Project contains a container name with invalid UTF-8");
     if (auto plugin_data = ValidatePluginData(container->plugin_data()); !plugin_data) return plugin_data;
     if (!model::detail::IsFiniteInvertible(ReadTransform(transform)))
       return GeometryFailure("Project contains a singular container transform");
@@ -253,7 +298,9 @@ bool IsUsablePlane(const Vec3& point, const Vec3& normal) {
   return model::detail::IsValidSectionPlaneRecord(plane);
 }
 
-bool IsValidOptionalUtf8(const flatbuffers::String* text) { return text == nullptr || IsValidUtf8(*text); }
+bool IsValidOptionalUtf8(const flatbuffers::String* text) {
+  return text == nullptr || IsValidUtf8(*text);
+}
 
 ProjectCheck CheckAnnotations(const Entities& entities, const ProjectCounts& counts) {
   if (entities.guides() != nullptr) {
@@ -285,8 +332,8 @@ ProjectCheck CheckAnnotations(const Entities& entities, const ProjectCounts& cou
     bool seen_active = false;
     for (const SectionPlane* plane : *entities.section_planes()) {
       bool usable = IsFiniteVec(plane->point()) && IsFiniteVec(plane->normal()) &&
-                    IsUsablePlane(*plane->point(), *plane->normal()) && IsValidOptionalUtf8(plane->name()) && IsValidOptionalUtf8(plane->symbol()) &&
-                    OptionalIndexBelow(plane->layer(), counts.layers);
+                    IsUsablePlane(*plane->point(), *plane->normal()) && IsValidOptionalUtf8(plane->name()) &&
+                    IsValidOptionalUtf8(plane->symbol()) && OptionalIndexBelow(plane->layer(), counts.layers);
       if (plane->active()) {
         usable = usable && !seen_active;
         seen_active = true;
@@ -319,11 +366,12 @@ ProjectCheck ValidatePluginData(const flatbuffers::Vector<flatbuffers::Offset<Ke
 ProjectCheck ValidateGeometry(const Entities& entities, const Project& project) {
   const ProjectCounts counts{project.materials()->size(), project.definitions()->size(),
                              project.layers() == nullptr ? 0u : project.layers()->size()};
+  const RecordNames names{entities, project};
   if (auto result = CheckVertices(entities); !result) return result;
-  if (auto result = CheckEdges(entities, counts); !result) return result;
+  if (auto result = CheckEdges(entities, counts, names); !result) return result;
   if (auto result = CheckCurves(entities); !result) return result;
   if (auto result = CheckLoops(entities); !result) return result;
-  if (auto result = CheckFaces(entities, counts); !result) return result;
+  if (auto result = CheckFaces(entities, counts, names); !result) return result;
   if (auto result = CheckContainers(entities, counts); !result) return result;
   return CheckAnnotations(entities, counts);
 }

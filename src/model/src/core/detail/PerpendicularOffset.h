@@ -5,8 +5,9 @@
 
 namespace model::detail {
 
-// The offset minus its component along end - start; unchanged when the two points coincide or are too far apart
-// for their squared distance to be finite.
+// The offset minus its component along end - start. Unchanged when that component is at most 1e-9 long (or 1e-9 of
+// a longer offset), so that projecting a projected offset again keeps it bit for bit, and when the two points
+// coincide or are too far apart for their squared distance to be finite.
 [[nodiscard]] cgmath::Vector3<double> PerpendicularOffset(const cgmath::Point3<double>& start,
                                                           const cgmath::Point3<double>& end,
                                                           const cgmath::Vector3<double>& offset);

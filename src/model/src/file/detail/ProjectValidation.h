@@ -26,7 +26,8 @@ using ProjectCheck = std::expected<void, std::string>;
 // Finite values, eye and target apart, up neither zero nor along the view, field of view in (0, 180) degrees.
 [[nodiscard]] bool IsValidProjectCamera(const viewport::Camera& camera);
 
-// The contents of one drawing context: references, curves and arcs, loops, faces, containers and annotations.
+// The contents of one drawing context: references, edge lengths, curves and arcs, loops, faces and their normals,
+// containers and annotations. `entities` is the project's root contents or one of its definitions'.
 [[nodiscard]] ProjectCheck ValidateGeometry(const Entities& entities, const Project& project);
 // Non-empty keys, valid UTF-8, no key twice in one vector; an absent vector passes.
 [[nodiscard]] ProjectCheck ValidatePluginData(const flatbuffers::Vector<flatbuffers::Offset<KeyValue>>* entries);
