@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "core/detail/ModelState.h"
+#include "core/detail/PointOrder.h"
 #include "derived/detail/FaceSets.h"
-#include "derived/detail/PointOrder.h"
 #include "derived/detail/SectionClipping.h"
 #include "derived/detail/SectionFill.h"
 #include "foundation/geometry/PolygonNormal.h"

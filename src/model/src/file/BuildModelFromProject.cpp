@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/detail/BulkContextBuild.h"
+#include "builder/detail/BulkContextBuild.h"
 #include "file/detail/ProjectTableReaders.h"
 
 namespace project {

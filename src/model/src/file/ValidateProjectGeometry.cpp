@@ -11,12 +11,12 @@
 #include "core/detail/LargePages.h"
 #include "core/detail/LowestFailure.h"
 #include "core/detail/ParallelFor.h"
+#include "core/validation/detail/AnnotationValidity.h"
+#include "core/validation/detail/FiniteInvertible.h"
 #include "file/detail/ProjectTableReaders.h"
 #include "file/detail/ProjectValidation.h"
 #include "foundation/text/Utf8.h"
 #include "model/TextStyle.h"
-#include "operations/detail/AnnotationValidity.h"
-#include "operations/detail/FiniteInvertible.h"
 
 namespace project {
 
