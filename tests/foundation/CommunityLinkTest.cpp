@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "foundation/http/CommunityLinkClient.h"
+#include "foundation/services/CommunityLinkClient.h"
 #include "foundation/services/ParseCommunityLink.h"
 #include "support/ByteText.h"
 #include "support/LoopbackHttpServer.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "foundation/drawing/ImageBitmap.h"
+#include "foundation/image/ImageBitmap.h"
 #include "gfx/Device.h"
 #include "render/ImageFiles.h"
 

@@ -10,11 +10,11 @@
 #include "application/EditingContext.h"
 #include "drawing/OverlayCommand.h"
 #include "drawing/OverlayRecorder.h"
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/BBox3.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"
-#include "foundation/viewport/Camera.h"
 #include "model/ComponentDefinition.h"
 #include "model/InstancePath.h"
 

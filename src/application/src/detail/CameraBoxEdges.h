@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "application/SelectionOverlay.h"
-#include "model/ContentOutline.h"
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Point.h"
-#include "foundation/viewport/Camera.h"
+#include "model/ContentOutline.h"
 
 namespace application::detail {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/cgmath/Size.h"
-#include "foundation/viewport/Camera.h"
 
 namespace drawing {
 

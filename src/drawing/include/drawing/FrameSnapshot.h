@@ -6,9 +6,9 @@
 
 #include "drawing/Environment.h"
 #include "drawing/OverlayCommand.h"
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Size.h"
-#include "foundation/viewport/Camera.h"
 #include "model/Id.h"
 
 namespace drawing {

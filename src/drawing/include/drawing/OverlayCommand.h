@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/cgmath/Point.h"
-#include "foundation/drawing/ImageBitmap.h"
+#include "foundation/image/ImageBitmap.h"
 
 namespace drawing {
 

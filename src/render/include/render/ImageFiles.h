@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/drawing/ImageBitmap.h"
+#include "foundation/image/ImageBitmap.h"
 
 namespace render {
 

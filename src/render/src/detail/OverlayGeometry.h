@@ -10,9 +10,9 @@
 
 #include "drawing/FrameSnapshot.h"
 #include "drawing/OverlayCommand.h"
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/cgmath/Size.h"
-#include "foundation/viewport/Camera.h"
 #include "render/Matrix4.h"
 #include "render/ViewConstants.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/viewport/Camera.h"
+#include "foundation/camera/Camera.h"
 
 namespace render::detail {
 

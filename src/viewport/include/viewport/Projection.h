@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <expected>
 
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/cgmath/Ray.h"
 #include "foundation/cgmath/Size.h"
-#include "foundation/viewport/Camera.h"
 #include "viewport/ViewportError.h"
 
 namespace viewport {

@@ -5,7 +5,7 @@
 #include <expected>
 
 #include "detail/QueryScene.h"
-#include "foundation/viewport/Camera.h"
+#include "foundation/camera/Camera.h"
 #include "model/InstancePath.h"
 #include "viewport/ViewportError.h"
 

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "drawing/ScreenProjector.h"
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/cgmath/Ray.h"
 #include "foundation/cgmath/Size.h"
-#include "foundation/viewport/Camera.h"
 #include "model/Edge.h"
 #include "model/Entity.h"
 #include "model/InstancePath.h"

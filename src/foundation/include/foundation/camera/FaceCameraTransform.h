@@ -1,9 +1,9 @@
 // Turns of camera-facing component instances about their own Z axis, recomputed from the camera wherever shown.
 #pragma once
 
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/BBox3.h"
-#include "foundation/viewport/Camera.h"
 
 namespace model {
 

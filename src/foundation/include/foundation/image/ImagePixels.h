@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "foundation/drawing/ImageBitmap.h"
+#include "foundation/image/ImageBitmap.h"
 
 namespace image {
 

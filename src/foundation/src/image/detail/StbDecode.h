@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "foundation/drawing/ImageBitmap.h"
+#include "foundation/image/ImageBitmap.h"
 
 namespace image::detail {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "foundation/viewport/Camera.h"
+#include "foundation/camera/Camera.h"
 #include "model/Model.h"
 
 namespace project {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/viewport/Camera.h"
+#include "foundation/camera/Camera.h"
 #include "model/Model.h"
 
 namespace project {

@@ -17,7 +17,7 @@
 #include "core/detail/ModelState.h"
 #include "file/detail/ProjectFile_generated.h"
 #include "file/detail/ProjectTableBounds.h"
-#include "foundation/viewport/Camera.h"
+#include "foundation/camera/Camera.h"
 
 namespace project {
 

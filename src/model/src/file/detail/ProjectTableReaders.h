@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "file/detail/ProjectFile_generated.h"
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
-#include "foundation/viewport/Camera.h"
 #include "model/Color.h"
 #include "model/Scene.h"
 #include "model/SceneTransition.h"

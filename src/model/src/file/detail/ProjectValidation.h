@@ -8,7 +8,7 @@
 #include <string>
 
 #include "file/detail/ProjectFile_generated.h"
-#include "foundation/viewport/Camera.h"
+#include "foundation/camera/Camera.h"
 
 namespace project {
 

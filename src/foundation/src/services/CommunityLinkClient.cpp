@@ -1,5 +1,5 @@
 // The community link client.
-#include "foundation/http/CommunityLinkClient.h"
+#include "foundation/services/CommunityLinkClient.h"
 
 #include <utility>
 
