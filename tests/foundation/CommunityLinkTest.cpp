@@ -12,7 +12,7 @@
 #include "support/ByteText.h"
 #include "support/LoopbackHttpServer.h"
 
-namespace community {
+namespace services {
 namespace {
 
 using testsupport::ToBytes;
@@ -185,4 +185,4 @@ TEST(MakeCommunityLinkClient, MakesAClientWithAFetcherOfItsOwn) {
 }
 
 }  // namespace
-}  // namespace community
+}  // namespace services

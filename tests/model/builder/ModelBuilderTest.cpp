@@ -35,7 +35,7 @@ TEST(ModelBuilderTest, NewDocumentBuildsIntoAnEmptyModelWithDefaultSettings) {
   EXPECT_EQ(state.contexts.size(), 1u);
   EXPECT_TRUE(state.contexts[0].live);
   EXPECT_EQ(state.entities.Count(), 0u);
-  EXPECT_EQ(state.units, UnitSettings{});
+  EXPECT_EQ(state.units, units::UnitSettings{});
   EXPECT_EQ(state.sun, SunSettings{});
   EXPECT_EQ(state.revision, 0u);
   EXPECT_EQ(state.edit_stamp, 0u);

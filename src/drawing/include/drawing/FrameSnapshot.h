@@ -14,7 +14,7 @@
 namespace drawing {
 
 struct FrameSnapshot {
-  viewport::Camera camera;
+  camera::Camera camera;
   cgmath::Size<int32_t> size;              // logical pixels
   cgmath::Size<int32_t> framebuffer_size;  // device pixels
   float pixel_scale = 1;

@@ -79,7 +79,7 @@ ModelBuilder::Impl& ModelBuilder::Building() const {
   return *impl_;
 }
 
-std::expected<void, ModelError> ModelBuilder::SetUnitSettings(const UnitSettings& units) {
+std::expected<void, ModelError> ModelBuilder::SetUnitSettings(const units::UnitSettings& units) {
   if (!units.IsValid()) return std::unexpected(Refused(ModelError::kInvalidState, "Invalid unit settings"));
   Building().state->units = units;
   return {};

@@ -238,7 +238,7 @@ class SectionCutter {
 std::expected<std::vector<SectionCut>, ModelError> ComputeSectionCuts(const Model& model, bool with_fills) {
   auto root = InstancePath::Root(model);
   if (!root) return std::unexpected(std::move(root.error()));
-  if (!detail::AnyActiveSectionPlane(model)) return std::vector<SectionCut>{};
+  if (!AnyActiveSectionPlane(model)) return std::vector<SectionCut>{};
   section_cuts::SectionCutter cutter(model, with_fills);
   auto walked = VisitContextOccurrences(*root, [&](const ContextOccurrence& o) { cutter.Cut(o); });
   if (!walked) return std::unexpected(std::move(walked.error()));

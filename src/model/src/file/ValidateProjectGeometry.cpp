@@ -18,7 +18,7 @@
 #include "foundation/text/Utf8.h"
 #include "model/TextStyle.h"
 
-namespace project {
+namespace model::project {
 
 namespace {
 
@@ -328,4 +328,4 @@ ProjectCheck ValidateGeometry(const Entities& entities, const Project& project) 
   return CheckAnnotations(entities, counts);
 }
 
-}  // namespace project
+}  // namespace model::project

@@ -48,7 +48,7 @@ struct PreviousUpload {
 
 // What the camera-facing placements were last built for.
 struct FacingCache {
-  viewport::Camera camera;
+  camera::Camera camera;
   std::vector<uint64_t> active_path;
 };
 

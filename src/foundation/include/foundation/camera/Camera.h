@@ -3,7 +3,7 @@
 
 #include "foundation/cgmath/Point.h"
 
-namespace viewport {
+namespace camera {
 
 // A plain value: nothing is validated when a camera is made or changed; a projection checks it when one is made.
 class Camera {
@@ -51,4 +51,4 @@ class Camera {
   double field_of_view_ = 45.0;
 };
 
-}  // namespace viewport
+}  // namespace camera

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace drawing {
+namespace image {
 
 struct ImageBitmap {
   int32_t width = 0;
@@ -15,4 +15,4 @@ struct ImageBitmap {
   friend bool operator==(const ImageBitmap&, const ImageBitmap&) = default;
 };
 
-}  // namespace drawing
+}  // namespace image

@@ -37,7 +37,7 @@ class ModelState {
   ModelState& operator=(const ModelState&) = delete;
   ~ModelState();
 
-  UnitSettings units;
+  units::UnitSettings units;
   std::vector<Scene> scenes;
   SceneTransition scene_transition;
   SunSettings sun;

@@ -10,7 +10,7 @@
 #include "file/detail/ProjectFile_generated.h"
 #include "foundation/camera/Camera.h"
 
-namespace project {
+namespace model::project {
 
 // Success, or the message of the first problem found.
 using ProjectCheck = std::expected<void, std::string>;
@@ -24,7 +24,7 @@ using ProjectCheck = std::expected<void, std::string>;
 // No definition places itself through its contents, and no chain of nested definitions is deeper than 256.
 [[nodiscard]] ProjectCheck ValidateDefinitionNesting(const Project& project);
 // Finite values, eye and target apart, up neither zero nor along the view, field of view in (0, 180) degrees.
-[[nodiscard]] bool IsValidProjectCamera(const viewport::Camera& camera);
+[[nodiscard]] bool IsValidProjectCamera(const camera::Camera& camera);
 
 // The contents of one drawing context: references, curves and arcs, loops, faces, containers and annotations.
 [[nodiscard]] ProjectCheck ValidateGeometry(const Entities& entities, const Project& project);
@@ -37,4 +37,4 @@ using ProjectCheck = std::expected<void, std::string>;
   return IsValidUtf8(text.Data(), text.size());
 }
 
-}  // namespace project
+}  // namespace model::project
