@@ -17,9 +17,9 @@ constexpr int32_t kWidth = 960;
 constexpr int32_t kHeight = 640;
 
 // A rendered-looking frame: smooth shading, flat areas and a little noise, moved by `phase`.
-drawing::ImageBitmap Frame(int phase) {
+image::ImageBitmap Frame(int phase) {
   std::mt19937 random(static_cast<uint32_t>(phase));
-  drawing::ImageBitmap bitmap{kWidth, kHeight, std::vector<uint8_t>(size_t{kWidth} * kHeight * 4)};
+  image::ImageBitmap bitmap{kWidth, kHeight, std::vector<uint8_t>(size_t{kWidth} * kHeight * 4)};
   uint8_t* p = bitmap.pixels.data();
   for (int32_t y = 0; y < kHeight; ++y) {
     for (int32_t x = 0; x < kWidth; ++x) {
@@ -36,7 +36,7 @@ drawing::ImageBitmap Frame(int phase) {
 }
 
 void BM_EncodePng(benchmark::State& state) {
-  const drawing::ImageBitmap frame = Frame(0);
+  const image::ImageBitmap frame = Frame(0);
   for (auto _ : state) benchmark::DoNotOptimize(image::EncodePng(frame));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(frame.pixels.size()));
 }
@@ -50,14 +50,14 @@ void BM_DecodePng(benchmark::State& state) {
 BENCHMARK(BM_DecodePng)->Unit(benchmark::kMillisecond);
 
 void BM_DownscaleTo256(benchmark::State& state) {
-  const drawing::ImageBitmap frame = Frame(0);
+  const image::ImageBitmap frame = Frame(0);
   for (auto _ : state) benchmark::DoNotOptimize(image::DownscaleToFit(frame, 256));
 }
 BENCHMARK(BM_DownscaleTo256)->Unit(benchmark::kMicrosecond);
 
 // Encodes state.range(0) distinct frames, each followed by an identical one that merges into it.
 void BM_GifEncode(benchmark::State& state) {
-  std::vector<drawing::ImageBitmap> frames;
+  std::vector<image::ImageBitmap> frames;
   for (int i = 0; i < state.range(0); ++i) frames.push_back(Frame(i));
   for (auto _ : state) {
     image::GifEncoder encoder(kWidth, kHeight);

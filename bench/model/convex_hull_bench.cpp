@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "derived/detail/ConvexHull.h"
+#include "core/detail/ConvexHull.h"
 
 namespace {
 

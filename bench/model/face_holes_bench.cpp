@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/detail/ModelState.h"
-#include "derived/detail/FaceHoles.h"
+#include "core/validation/detail/FaceHoles.h"
 #include "model/ModelBuilder.h"
 
 namespace {

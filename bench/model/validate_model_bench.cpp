@@ -6,7 +6,7 @@
 
 #include "PlanarGrid.h"
 #include "core/detail/ModelState.h"
-#include "file/detail/ValidateModel.h"
+#include "core/validation/detail/ValidateModel.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ namespace {
 
 drawing::RenderScene BuildOrAbort(const model::Model& model, const drawing::RenderScene* previous,
                                   const model::ModelChangeSet* changes) {
-  auto scene = scene::BuildRenderScene(model, previous, changes, nullptr);
+  auto scene = drawing::BuildRenderScene(model, previous, changes, nullptr);
   if (!scene) {
     std::fprintf(stderr, "render scene: %s\n", scene.error().message.c_str());
     std::abort();

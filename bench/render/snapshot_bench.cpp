@@ -30,7 +30,7 @@ constexpr int kSamples = 4;
 
 drawing::FrameSnapshot GridFrame(const drawing::RenderScene& scene) {
   drawing::FrameSnapshot frame;
-  frame.camera = viewport::Camera::MakeCamera({1.8, -2.4, 1.6}, {0, 0, 0}, {0, 0, 1}, true, 35.0);
+  frame.camera = camera::Camera::MakeCamera({1.8, -2.4, 1.6}, {0, 0, 0}, {0, 0, 1}, true, 35.0);
   frame.size = {kWidth, kHeight};
   frame.framebuffer_size = {kWidth, kHeight};
   frame.model_serial = scene.model_serial;
@@ -49,7 +49,7 @@ void BM_SnapshotWavyGrid(benchmark::State& state) {
   if (auto initialized = renderer->Initialize(kSamples); !initialized) Fail(initialized.error().message);
 
   const model::Model model = bench_fixtures::WavyGrid();
-  auto built = scene::BuildRenderScene(model, nullptr, nullptr, nullptr);
+  auto built = drawing::BuildRenderScene(model, nullptr, nullptr, nullptr);
   if (!built) Fail(built.error().message);
   const drawing::RenderScene scene = std::move(*built);
   const drawing::FrameSnapshot frame = GridFrame(scene);

@@ -28,7 +28,7 @@ struct GridView {
   GridView() {
     // About 2.26 pixels per unit: a 16-pixel aperture spans some seven squares each way.
     const double center = kSquares / 2.0;
-    view.GetCamera() = Camera::MakeCamera({center, center, 427}, {center, center, 0}, {0, 1, 0}, true, 45);
+    view.GetCamera() = camera::Camera::MakeCamera({center, center, 427}, {center, center, 0}, {0, 1, 0}, true, 45);
     view.SetViewportSize({1000, 800}, {1000, 800}, 1);
     auto scene = detail::BuildQueryScene(model, nullptr, nullptr);
     if (!scene) std::abort();

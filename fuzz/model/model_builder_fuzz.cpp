@@ -166,7 +166,7 @@ std::vector<model::EntityId> NextIds(ByteReader& in) {
 // Model-wide settings.
 
 void SetUnits(Session& s, ByteReader& in) {
-  const model::UnitSettings units{in.Byte(), in.Byte(), in.Flag()};
+  const units::UnitSettings units{in.Byte(), in.Byte(), in.Flag()};
   (void)s.builder.SetUnitSettings(units);
 }
 

@@ -23,11 +23,11 @@ void CompareVerifiers(std::span<const uint8_t> bytes) {
   std::vector<uint64_t> storage((bytes.size() + 7) / 8);
   std::memcpy(storage.data(), bytes.data(), bytes.size());
   const std::span<const uint8_t> aligned(reinterpret_cast<const uint8_t*>(storage.data()), bytes.size());
-  if (project::VerifyProjectFile(aligned) == nullptr) return;
+  if (model::project::VerifyProjectFile(aligned) == nullptr) return;
   flatbuffers::Verifier::Options options;
-  options.max_tables = 2 * project::MaxProjectTables(aligned.size());
+  options.max_tables = 2 * model::project::MaxProjectTables(aligned.size());
   flatbuffers::Verifier verifier(aligned.data(), aligned.size(), options);
-  if (!project::VerifySizePrefixedProjectBuffer(verifier)) std::abort();
+  if (!model::project::VerifySizePrefixedProjectBuffer(verifier)) std::abort();
 }
 
 // A decoded model answers its queries, and each of its faces has the normal that editing relies on.
@@ -50,7 +50,7 @@ void CheckSavedAgain(const project::DecodedProject& decoded) {
 
 void DecodeOnce(std::span<const uint8_t> bytes) {
   CompareVerifiers(bytes);
-  auto decoded = project::DecodeProject(bytes);
+  auto decoded = model::project::DecodeProject(bytes);
   if (!decoded) return;
   for (const model::ComponentDefinition& definition : decoded->model.GetDefinitions())
     CheckContents(definition.GetEntities());

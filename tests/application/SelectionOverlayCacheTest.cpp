@@ -12,7 +12,7 @@ namespace {
 
 std::vector<P3> FrameSegments(SelectionOverlay& overlay, const EditingContext& context, const viewport::View& view) {
   drawing::OverlayRecorder recorder;
-  overlay.Record(recorder, context, &view, model::UnitSettings{});
+  overlay.Record(recorder, context, &view, units::UnitSettings{});
   const auto lines = WorldPathsOfKind(recorder.GetCommands(), drawing::kPathSegments);
   return lines.empty() ? std::vector<P3>{} : lines.front().points;
 }
@@ -104,11 +104,11 @@ TEST(SelectionOverlayCacheTest, ClosedModelDrawsNothing) {
   SetTopView(view);
   SelectionOverlay overlay;
   drawing::OverlayRecorder recorder;
-  overlay.Record(recorder, context, &view, model::UnitSettings{});
+  overlay.Record(recorder, context, &view, units::UnitSettings{});
   EXPECT_FALSE(recorder.GetCommands().empty());
   scene.reset();
   recorder.Reset();
-  overlay.Record(recorder, context, &view, model::UnitSettings{});
+  overlay.Record(recorder, context, &view, units::UnitSettings{});
   EXPECT_TRUE(WorldPathsOfKind(recorder.GetCommands(), drawing::kPathTriangles).empty());
   // The segment list is recorded every frame, now without a segment.
   for (const drawing::OverlayWorldPath& lines : WorldPathsOfKind(recorder.GetCommands(), drawing::kPathSegments)) {

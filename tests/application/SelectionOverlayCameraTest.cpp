@@ -13,7 +13,7 @@ using drawing::OverlayWorldPath;
 // Records one frame of `overlay` and returns the segment list's points.
 std::vector<P3> SegmentsOfFrame(SelectionOverlay& overlay, const EditingContext& context, const viewport::View* view) {
   drawing::OverlayRecorder recorder;
-  overlay.Record(recorder, context, view, model::UnitSettings{});
+  overlay.Record(recorder, context, view, units::UnitSettings{});
   const std::vector<OverlayWorldPath> lines = WorldPathsOfKind(recorder.GetCommands(), drawing::kPathSegments);
   EXPECT_EQ(lines.size(), 1u);
   return lines.empty() ? std::vector<P3>{} : lines.front().points;
@@ -21,7 +21,7 @@ std::vector<P3> SegmentsOfFrame(SelectionOverlay& overlay, const EditingContext&
 
 // A view from the side, the eye on the horizontal line through `target` at `eye`.
 void LookFrom(viewport::View& view, const P3& eye, const P3& target) {
-  view.GetCamera() = viewport::Camera::MakeCamera(eye, target, {0, 0, 1}, true, 45);
+  view.GetCamera() = camera::Camera::MakeCamera(eye, target, {0, 0, 1}, true, 45);
   view.SetViewportSize({200, 200}, {200, 200}, 1);
 }
 

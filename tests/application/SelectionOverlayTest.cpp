@@ -34,7 +34,7 @@ struct Recorded {
 Recorded RecordOnce(const EditingContext& context, const viewport::View* view) {
   SelectionOverlay overlay;
   drawing::OverlayRecorder recorder;
-  overlay.Record(recorder, context, view, model::UnitSettings{});
+  overlay.Record(recorder, context, view, units::UnitSettings{});
   return {recorder.GetCommands()};
 }
 
@@ -202,13 +202,13 @@ TEST(SelectionOverlayTest, SectionPlaneShapeFollowsTheViewsSectionPlaneSwitch) {
   SetTopView(view);
   SelectionOverlay overlay;
   drawing::OverlayRecorder recorder;
-  overlay.Record(recorder, context, &view, model::UnitSettings{});
+  overlay.Record(recorder, context, &view, units::UnitSettings{});
   EXPECT_EQ(Recorded{recorder.GetCommands()}.LinePoints(), shape.lines);
 
   // The same selection at the same revision: only the switch changed, and the cached plane must go.
   view.SetShowSectionPlanes(false);
   recorder.Reset();
-  overlay.Record(recorder, context, &view, model::UnitSettings{});
+  overlay.Record(recorder, context, &view, units::UnitSettings{});
   EXPECT_EQ(Recorded{recorder.GetCommands()}.LinePoints(), std::vector<P3>{});
 }
 

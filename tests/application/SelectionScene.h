@@ -160,7 +160,7 @@ inline SelectionScene BuildSelectionScene() {
 
 // Looking down at the origin from above, 200 by 200 pixels.
 inline void SetTopView(viewport::View& view) {
-  view.GetCamera() = viewport::Camera::MakeCamera({0, 0, 20}, {0, 0, 0}, {0, 1, 0}, true, 45);
+  view.GetCamera() = camera::Camera::MakeCamera({0, 0, 20}, {0, 0, 0}, {0, 1, 0}, true, 45);
   view.SetViewportSize({200, 200}, {200, 200}, 1);
 }
 

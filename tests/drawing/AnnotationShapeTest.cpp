@@ -32,7 +32,7 @@ model::TextStyle StyleOfSize(double size) {
 
 TEST(AnnotationShapeTest, ScreenTextBoxStartsAtItsPositionWithPadding) {
   const auto shape = drawing::BuildScreenTextShape("Hello", {0.25f, 0.5f}, StyleOfSize(14));
-  const fonts::LabelSize text = fonts::MeasureLabel("Hello", 14, "");
+  const drawing::LabelSize text = drawing::MeasureLabel("Hello", 14, "");
   EXPECT_EQ(shape.label_offset, (Pixel{0, 0}));
   EXPECT_FLOAT_EQ(shape.label_size.x, text.width + 8);
   EXPECT_FLOAT_EQ(shape.label_size.y, text.height + 2);
@@ -43,7 +43,7 @@ TEST(AnnotationShapeTest, ScreenTextBoxStartsAtItsPositionWithPadding) {
 
 TEST(AnnotationShapeTest, PaddingGrowsWithTheFontSize) {
   const auto shape = drawing::BuildScreenTextShape("Hello", {0, 0}, StyleOfSize(28));
-  EXPECT_FLOAT_EQ(shape.label_size.x, fonts::MeasureLabel("Hello", 28, "").width + 16);
+  EXPECT_FLOAT_EQ(shape.label_size.x, drawing::MeasureLabel("Hello", 28, "").width + 16);
   EXPECT_FLOAT_EQ(shape.label_size.y, 28 + 4);
 }
 
@@ -128,18 +128,18 @@ TEST(AnnotationShapeTest, BuildsFromModelTextsAndDimensionsOnly) {
 }
 
 TEST(MeasureLabelTest, WidthFollowsTheTextAndHeightItsLines) {
-  const fonts::LabelSize one = fonts::MeasureLabel("Wide text", 14, "");
-  const fonts::LabelSize two = fonts::MeasureLabel("Wide text\nWide", 14, "");
-  const fonts::LabelSize shorter = fonts::MeasureLabel("Wide", 14, "");
+  const drawing::LabelSize one = drawing::MeasureLabel("Wide text", 14, "");
+  const drawing::LabelSize two = drawing::MeasureLabel("Wide text\nWide", 14, "");
+  const drawing::LabelSize shorter = drawing::MeasureLabel("Wide", 14, "");
   EXPECT_GT(one.width, shorter.width);
   EXPECT_GT(shorter.width, 0);
   EXPECT_EQ(one.height, 14);
   EXPECT_EQ(two.width, one.width);
   EXPECT_GE(two.height, 14 + 14);  // a line is at least as tall as the font size
-  EXPECT_EQ(fonts::MeasureLabel("Wide text", 28, "no such font").width, 2 * one.width);
-  EXPECT_EQ(fonts::MeasureLabel("", 14, "").width, 0);
+  EXPECT_EQ(drawing::MeasureLabel("Wide text", 28, "no such font").width, 2 * one.width);
+  EXPECT_EQ(drawing::MeasureLabel("", 14, "").width, 0);
   // Malformed UTF-8 measures as replacement characters instead of being skipped.
-  EXPECT_GT(fonts::MeasureLabel("\xC3", 14, "").width, 0);
+  EXPECT_GT(drawing::MeasureLabel("\xC3", 14, "").width, 0);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 namespace {
 
+using camera::Camera;
 using drawing::ClipLineToView;
-using viewport::Camera;
 using Point = cgmath::Point3<double>;
 using Vector = cgmath::Vector3<double>;
 
@@ -16,8 +16,8 @@ constexpr cgmath::Size<int32_t> kView{960, 640};
 constexpr double kNear = 1e-9;
 
 // Looking along +Y from 10 units away; field of view 90, so at the target the view is 20 units high.
-Camera LookAlongY(bool perspective) {
-  return Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, perspective, 90);
+camera::Camera LookAlongY(bool perspective) {
+  return camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, perspective, 90);
 }
 
 TEST(ClipLineToViewTest, NothingForDegenerateInput) {
@@ -74,7 +74,7 @@ TEST(ClipLineToViewTest, LinesOutsideTheViewShowNothing) {
 // A line receding from the eye starts at the near side plane and ends where it is no more than a quarter pixel
 // from its vanishing point along either screen axis (the centre of the view for a line along the view direction).
 TEST(ClipLineToViewTest, RecedingLineEndsAQuarterPixelFromItsVanishingPoint) {
-  const Camera camera = LookAlongY(true);
+  const camera::Camera camera = LookAlongY(true);
   for (const Vector direction : {Vector{0, 1, 0}, Vector{0, -3, 0}}) {
     const auto segment = ClipLineToView({2, 0, -1}, direction, camera, kView, kNear);
     ASSERT_TRUE(segment.has_value());

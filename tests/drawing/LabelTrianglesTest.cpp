@@ -42,23 +42,23 @@ PixelBox BoxOf(std::span<const Pixel> points) {
 TEST(LabelTrianglesTest, GlyphsFillTheMeasuredBoxAndLeaveBlanksOut) {
   for (const char* label : {"Hello", "gyp", "Wide text\nWide"}) {
     SCOPED_TRACE(label);
-    const std::vector<Pixel> triangles = fonts::LabelTriangles(label, 20, "");
+    const std::vector<Pixel> triangles = drawing::LabelTriangles(label, 20, "");
     ASSERT_FALSE(triangles.empty());
     EXPECT_EQ(triangles.size() % 3, 0u);
-    const fonts::LabelSize size = fonts::MeasureLabel(label, 20, "");
+    const drawing::LabelSize size = drawing::MeasureLabel(label, 20, "");
     const PixelBox box = BoxOf(triangles);
     EXPECT_GE(box.min.x, -1);
     EXPECT_GE(box.min.y, 0);
     EXPECT_LE(box.max.x, size.width + 1);
     EXPECT_LE(box.max.y, size.height);
   }
-  EXPECT_TRUE(fonts::LabelTriangles("", 20, "").empty());
-  EXPECT_TRUE(fonts::LabelTriangles("  \n ", 20, "").empty());
+  EXPECT_TRUE(drawing::LabelTriangles("", 20, "").empty());
+  EXPECT_TRUE(drawing::LabelTriangles("  \n ", 20, "").empty());
 }
 
 // The counter of an O stays open while its ring is filled: holes go with the outline around them.
 TEST(LabelTrianglesTest, HolesStayUnfilled) {
-  const std::vector<Pixel> triangles = fonts::LabelTriangles("O", 100, "");
+  const std::vector<Pixel> triangles = drawing::LabelTriangles("O", 100, "");
   const PixelBox box = BoxOf(triangles);
   const Pixel centre{(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2};
   EXPECT_FALSE(Covers(triangles, centre));
@@ -67,10 +67,10 @@ TEST(LabelTrianglesTest, HolesStayUnfilled) {
 }
 
 TEST(LabelTrianglesTest, LaterLinesRepeatOneLineHeightLower) {
-  const std::vector<Pixel> one = fonts::LabelTriangles("A", 20, "");
-  const std::vector<Pixel> two = fonts::LabelTriangles("A\nA", 20, "");
+  const std::vector<Pixel> one = drawing::LabelTriangles("A", 20, "");
+  const std::vector<Pixel> two = drawing::LabelTriangles("A\nA", 20, "");
   ASSERT_EQ(two.size(), 2 * one.size());
-  const float line_height = fonts::MeasureLabel("A\nA", 20, "").height - 20;
+  const float line_height = drawing::MeasureLabel("A\nA", 20, "").height - 20;
   for (size_t i = 0; i < one.size(); ++i) {
     EXPECT_EQ(two[i], one[i]);
     EXPECT_NEAR(two[one.size() + i].x, one[i].x, 1e-4);

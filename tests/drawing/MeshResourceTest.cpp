@@ -23,11 +23,11 @@ std::array<float, 3> Floats(const P3& p) {
 struct MeshResourceTest : testing::Test {
   // Triangulates the faces into fresh smooth normals and assembles them with base 0, as for a whole context.
   drawing::MeshResource Build(const std::vector<model::Face>& faces, const std::vector<model::Edge>& edges = {}) {
-    render::SmoothNormals normals;
-    const auto triangulations = render::TriangulateFaces(faces, normals);
+    drawing::SmoothNormals normals;
+    const auto triangulations = drawing::TriangulateFaces(faces, normals);
     EXPECT_TRUE(triangulations.has_value());
     normals.Compute();
-    auto mesh = render::BuildMeshResource(faces, triangulations.value(), 0, normals, edges);
+    auto mesh = drawing::BuildMeshResource(faces, triangulations.value(), 0, normals, edges);
     EXPECT_TRUE(mesh.has_value());
     return std::move(mesh).value();
   }
@@ -203,12 +203,12 @@ TEST_F(MeshResourceTest, FaceIndexBaseSelectsTheFacesNormals) {
   SharedEdgeShapes shapes(builder, root, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 1}, {2, 1, 1}});
   const model::Face flat = shapes.AddFace({{0, 1, 2, 3}});
   const model::Face slope = shapes.AddFace({{1, 4, 5, 2}});
-  render::SmoothNormals normals;
-  const auto triangulations = render::TriangulateFaces(std::vector{flat, slope}, normals);
+  drawing::SmoothNormals normals;
+  const auto triangulations = drawing::TriangulateFaces(std::vector{flat, slope}, normals);
   ASSERT_TRUE(triangulations.has_value());
   normals.Compute();
   const auto mesh =
-      render::BuildMeshResource(std::vector{slope}, std::span(*triangulations).subspan(1), 1, normals, {});
+      drawing::BuildMeshResource(std::vector{slope}, std::span(*triangulations).subspan(1), 1, normals, {});
   ASSERT_TRUE(mesh.has_value());
   const float component = static_cast<float>(1 / std::sqrt(2.0));
   for (const drawing::MeshVertex& vertex : mesh->vertices) {
@@ -221,8 +221,8 @@ TEST_F(MeshResourceTest, TriangulationStopsAtTheFirstFailingFaceWhateverItsLayer
   const model::Face flat_line = AddPolygonFace(builder, root, {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}});
   const model::Face later = AddPolygonFace(builder, root, {{{0, 0, 0}, {1, 0, 0}}});
   ASSERT_TRUE(builder.SetElementLayer(flat_line, hidden_layer).has_value());
-  render::SmoothNormals normals;
-  const auto result = render::TriangulateFaces(std::vector{good, flat_line, later}, normals);
+  drawing::SmoothNormals normals;
+  const auto result = drawing::TriangulateFaces(std::vector{good, flat_line, later}, normals);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().message,
             "face " + std::to_string(flat_line.GetId().GetValue()) + " has a degenerate normal");

@@ -84,7 +84,7 @@ TEST(OverlayRecorderTest, RecordsInOrderAndDropsImagesWithoutBitmap) {
   const std::vector<drawing::OverlayLine> axis{{{0, 0, 0}, {1, 0, 0}}};
   recorder.AddSegments(axis);
   recorder.AddLabel({3, 4}, "12 mm");
-  recorder.AddDrawable(drawing::OverlayImage{std::make_shared<const drawing::ImageBitmap>(), {}, true, 0.5f});
+  recorder.AddDrawable(drawing::OverlayImage{std::make_shared<const image::ImageBitmap>(), {}, true, 0.5f});
   recorder.AddWorldPath(3, {});
 
   const auto& commands = recorder.GetCommands();

@@ -18,8 +18,8 @@ using Box = cgmath::BBox3<double>;
 
 drawing::RenderScene BuildOrFail(const model::Model& model, const drawing::RenderScene* previous = nullptr,
                                  const model::ModelChangeSet* changes = nullptr,
-                                 const scene::PreparedMeshes* prepared = nullptr) {
-  auto scene = scene::BuildRenderScene(model, previous, changes, prepared);
+                                 const drawing::PreparedMeshes* prepared = nullptr) {
+  auto scene = drawing::BuildRenderScene(model, previous, changes, prepared);
   EXPECT_TRUE(scene.has_value()) << scene.error().message;
   return std::move(scene).value_or(drawing::RenderScene{});
 }
@@ -188,9 +188,9 @@ TEST(SceneBuildTest, PreparedMeshesAreTakenAsTheyAre) {
   const drawing::RenderScene first = BuildOrFail(placed.model);
   const model::Entities tile = placed.painted.GetDefinition().GetEntities();
   const model::ModelChangeSet changes = MoveFace(placed.model, tile, tile.GetFaces().front(), {0, 0, 1});
-  const auto prepared_tile = scene::PrepareContextMeshes(tile);
+  const auto prepared_tile = drawing::PrepareContextMeshes(tile);
   ASSERT_TRUE(prepared_tile.has_value());
-  const scene::PreparedMeshes prepared{{placed.tile_context, *prepared_tile}};
+  const drawing::PreparedMeshes prepared{{placed.tile_context, *prepared_tile}};
   const drawing::RenderScene scene = BuildOrFail(placed.model, &first, &changes, &prepared);
   EXPECT_EQ(scene.meshes[1], prepared_tile->front());
   EXPECT_EQ(scene.mesh_keys[1], (drawing::MeshKey{placed.tile_context, std::nullopt}));
@@ -228,10 +228,10 @@ TEST(SceneBuildTest, LargeContextsAreBuiltByChunkOfIds) {
 
   // Prepared ahead, the same chunks come without their numbers.
   const model::Model model = GridModel(4097);
-  const auto prepared_root = scene::PrepareContextMeshes(model.GetRootEntities());
+  const auto prepared_root = drawing::PrepareContextMeshes(model.GetRootEntities());
   ASSERT_TRUE(prepared_root.has_value());
   ASSERT_EQ(prepared_root->size(), expected.size());
-  const scene::PreparedMeshes prepared{{0, *prepared_root}};
+  const drawing::PreparedMeshes prepared{{0, *prepared_root}};
   const drawing::RenderScene scene = BuildOrFail(model, nullptr, nullptr, &prepared);
   EXPECT_EQ(scene.meshes, *prepared_root);
   EXPECT_EQ(scene.mesh_keys, std::vector<drawing::MeshKey>(expected.size(), {0, std::nullopt}));
@@ -358,9 +358,9 @@ TEST(SceneBuildTest, ContextGrownPastOneMeshIsRebuiltChunkByChunk) {
 TEST(SceneBuildTest, ModelWithoutStateFails) {
   model::Model model;
   const model::Model taken = std::move(model);
-  const auto scene = scene::BuildRenderScene(model, nullptr, nullptr, nullptr);
+  const auto scene = drawing::BuildRenderScene(model, nullptr, nullptr, nullptr);
   ASSERT_FALSE(scene.has_value());
-  EXPECT_EQ(scene.error(), (scene::SceneError{0, "model is not valid"}));
+  EXPECT_EQ(scene.error(), (drawing::SceneError{0, "model is not valid"}));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ TEST(SceneSurfaceMaterialTest, SharesTheMaterialsImagesAndFillsMapSlotsByKind) {
   ASSERT_TRUE(builder.SetMaterialMap(material, 2, std::vector<uint8_t>{1, 2}).has_value());
   const model::Material bare = builder.AddMaterial("bare", {1, 1, 1, 1});
 
-  const drawing::SurfaceMaterial surface = render::MakeSurfaceMaterial(material);
+  const drawing::SurfaceMaterial surface = drawing::MakeSurfaceMaterial(material);
   // The very objects the model holds, so that the renderer's caches key on them.
   EXPECT_EQ(surface.texture, material.GetTexture());
   EXPECT_EQ(surface.texture_size, (model::TextureSize{0.25, 4.0}));
@@ -25,7 +25,7 @@ TEST(SceneSurfaceMaterialTest, SharesTheMaterialsImagesAndFillsMapSlotsByKind) {
   ASSERT_NE(surface.maps[2], nullptr);
   EXPECT_EQ(surface.maps[3], nullptr);
 
-  const drawing::SurfaceMaterial plain = render::MakeSurfaceMaterial(bare);
+  const drawing::SurfaceMaterial plain = drawing::MakeSurfaceMaterial(bare);
   EXPECT_EQ(plain.texture, nullptr);
   EXPECT_EQ(plain.texture_size, (model::TextureSize{1.0, 1.0}));
   EXPECT_EQ(plain.roughness, 0.7f);

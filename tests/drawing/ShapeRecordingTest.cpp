@@ -73,7 +73,7 @@ TEST(ShapeRecordingTest, AnnotationRecordsSegmentsFiguresBoxAndText) {
   EXPECT_EQ(box.placement.anchor, (Point{1, 2, 4}));
 
   const auto& text = std::get<OverlayScreenPath>(commands[3]);
-  const std::vector<Pixel> glyphs = fonts::LabelTriangles("Ab", 28, "");
+  const std::vector<Pixel> glyphs = drawing::LabelTriangles("Ab", 28, "");
   ASSERT_EQ(text.points.size(), glyphs.size());
   const Pixel text_origin = Pixel{8, 2} + o;
   for (size_t i = 0; i < glyphs.size(); ++i) EXPECT_EQ(text.points[i], glyphs[i] + text_origin);
@@ -92,7 +92,7 @@ TEST(ShapeRecordingTest, ScreenTextRecordsOnlyItsLabel) {
   const auto& box = std::get<OverlayScreenPath>(commands[0]);
   EXPECT_EQ(box.points.front(), (Pixel{0, 0}));
   EXPECT_EQ(box.placement, (drawing::ScreenPlacement{std::nullopt, {0.5f, 0.25f}}));
-  EXPECT_EQ(std::get<OverlayScreenPath>(commands[1]).points.size(), fonts::LabelTriangles("Note", 14, "").size());
+  EXPECT_EQ(std::get<OverlayScreenPath>(commands[1]).points.size(), drawing::LabelTriangles("Note", 14, "").size());
 }
 
 TEST(ShapeRecordingTest, HighlightOutlinesTheLabelBoxWithoutFillOrText) {

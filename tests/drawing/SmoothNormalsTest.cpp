@@ -27,13 +27,13 @@ void ExpectNormal(const V3& got, const V3& expected) {
 struct SmoothNormalsTest : testing::Test {
   // Adds every face with its render normal, then computes.
   void AddAll(const std::vector<model::Face>& faces) {
-    for (const model::Face& face : faces) normals.AddFace(face, render::FaceRenderNormal(face).value());
+    for (const model::Face& face : faces) normals.AddFace(face, drawing::FaceRenderNormal(face).value());
     normals.Compute();
   }
 
   model::ModelBuilder builder;
   model::Entities root = builder.RootEntities();
-  render::SmoothNormals normals;
+  drawing::SmoothNormals normals;
 };
 
 // A horizontal square and a second face along its edge from point 1 to point 2.
@@ -66,8 +66,8 @@ TEST_F(SmoothNormalsTest, CornersAcrossAnEdgeShareANormalOnlyWhenItIsSmooth) {
     shapes.SetFlags(1, 2, c.flags);
     const model::Face first = shapes.AddFace({{0, 1, 2, 3}});
     const model::Face second = shapes.AddFace({c.second});
-    render::SmoothNormals fold;
-    for (const model::Face& face : {first, second}) fold.AddFace(face, render::FaceRenderNormal(face).value());
+    drawing::SmoothNormals fold;
+    for (const model::Face& face : {first, second}) fold.AddFace(face, drawing::FaceRenderNormal(face).value());
     fold.Compute();
     for (const size_t corner : {1, 2}) {
       ExpectNormal(fold.NormalAtIndex(0, points[corner]), c.first_at_shared);
@@ -88,11 +88,11 @@ TEST_F(SmoothNormalsTest, RingOfFacesSharesOneNormalThroughItsSmoothEdges) {
   AddAll(sides);
   for (uint32_t side = 0; side < 4; ++side) ExpectNormal(normals.NormalAtIndex(side, {0.5, 0.5, 1}), {0, 0, 1});
   // At a base corner only the two sides across its smooth edge meet.
-  const V3 front = render::FaceRenderNormal(sides[0]).value();
-  const V3 right = render::FaceRenderNormal(sides[1]).value();
+  const V3 front = drawing::FaceRenderNormal(sides[0]).value();
+  const V3 right = drawing::FaceRenderNormal(sides[1]).value();
   ExpectNormal(normals.NormalAtIndex(0, {1, 0, 0}), Unit(front + right));
   // Point 3 lies on no smooth edge.
-  ExpectNormal(normals.NormalAtIndex(2, {0, 1, 0}), render::FaceRenderNormal(sides[2]).value());
+  ExpectNormal(normals.NormalAtIndex(2, {0, 1, 0}), drawing::FaceRenderNormal(sides[2]).value());
 }
 
 TEST_F(SmoothNormalsTest, FacesMeetingAtAVertexOnlyKeepTheirOwnNormals) {
@@ -102,7 +102,7 @@ TEST_F(SmoothNormalsTest, FacesMeetingAtAVertexOnlyKeepTheirOwnNormals) {
   const model::Face tilted = shapes.AddFace({{0, 3, 4}});
   AddAll({flat, tilted});
   ExpectNormal(normals.NormalAtIndex(0, {0, 0, 0}), {0, 0, 1});
-  ExpectNormal(normals.NormalAtIndex(1, {0, 0, 0}), render::FaceRenderNormal(tilted).value());
+  ExpectNormal(normals.NormalAtIndex(1, {0, 0, 0}), drawing::FaceRenderNormal(tilted).value());
 }
 
 // A wall stands on one smooth edge of a square hole; however the hole's loop is stored, it bounds the face the
@@ -122,8 +122,8 @@ TEST_F(SmoothNormalsTest, HoleTurningWithItsFaceCountsAsTurningAgainstIt) {
     shapes.SetSmooth(4, 7);
     const model::Face holed = shapes.AddFace({{0, 1, 2, 3}, c.hole});
     const model::Face wall = shapes.AddFace({{4, 7, 8, 9}});
-    render::SmoothNormals smooth;
-    for (const model::Face& face : {holed, wall}) smooth.AddFace(face, render::FaceRenderNormal(face).value());
+    drawing::SmoothNormals smooth;
+    for (const model::Face& face : {holed, wall}) smooth.AddFace(face, drawing::FaceRenderNormal(face).value());
     smooth.Compute();
     ExpectNormal(smooth.NormalAtIndex(0, points[4]), Unit({0, -1, 1}));
     ExpectNormal(smooth.NormalAtIndex(1, points[7]), Unit({0, -1, 1}));
@@ -144,8 +144,8 @@ TEST_F(SmoothNormalsTest, NormalAtFindsTheFaceByIdInAnyOrderOfAdding) {
   const Case cases[] = {{"ascending ids", {flat, slope}}, {"descending ids", {slope, flat}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    render::SmoothNormals smooth;
-    for (const model::Face& face : c.order) smooth.AddFace(face, render::FaceRenderNormal(face).value());
+    drawing::SmoothNormals smooth;
+    for (const model::Face& face : c.order) smooth.AddFace(face, drawing::FaceRenderNormal(face).value());
     smooth.Compute();
     ExpectNormal(smooth.NormalAt({1, 0, 0}, flat), shared);
     ExpectNormal(smooth.NormalAt({0, 0, 0}, flat), {0, 0, 1});
@@ -180,10 +180,10 @@ TEST_F(SmoothNormalsTest, PolygonWithManySmoothCornersAnswersLikeOneWithFew) {
     for (size_t i = 0; i < sides; ++i) {
       faces.push_back(shapes.AddFace({{(i + 1) % sides, i, sides + 2 * i, sides + 2 * i + 1}}));
     }
-    render::SmoothNormals smooth;
+    drawing::SmoothNormals smooth;
     std::vector<V3> own;
     for (const model::Face& face : faces) {
-      own.push_back(render::FaceRenderNormal(face).value());
+      own.push_back(drawing::FaceRenderNormal(face).value());
       smooth.AddFace(face, own.back());
     }
     smooth.Compute();

@@ -16,7 +16,7 @@ using model::test::Square;
 using model::test::V3;
 
 // Twice the signed area of each triangle about `normal`; all must be positive.
-void ExpectCounterClockwise(const render::TriangulatedFace& result) {
+void ExpectCounterClockwise(const drawing::TriangulatedFace& result) {
   ASSERT_FALSE(result.indices.empty());
   ASSERT_EQ(result.indices.size() % 3, 0u);
   for (size_t t = 0; t < result.indices.size(); t += 3) {
@@ -27,7 +27,7 @@ void ExpectCounterClockwise(const render::TriangulatedFace& result) {
   }
 }
 
-double TriangleArea(const render::TriangulatedFace& result) {
+double TriangleArea(const drawing::TriangulatedFace& result) {
   double area = 0;
   for (size_t t = 0; t < result.indices.size(); t += 3) {
     const P3& a = result.vertices[result.indices[t]];
@@ -57,7 +57,7 @@ TEST_F(TriangulateFaceTest, TriangleKeepsItsThreePointsWoundAboutItsNormal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto result = render::TriangulateFace(AddPolygonFace(builder, root, {c.loop}));
+    const auto result = drawing::TriangulateFace(AddPolygonFace(builder, root, {c.loop}));
     ASSERT_TRUE(result.has_value()) << result.error().message;
     EXPECT_EQ(result->vertices, c.loop);
     EXPECT_EQ(result->indices, (std::vector<uint32_t>{1, 2, 0}));
@@ -82,7 +82,7 @@ TEST_F(TriangulateFaceTest, PolygonsAreWoundCounterClockwiseAboutTheirNormal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto result = render::TriangulateFace(AddPolygonFace(builder, root, {c.loop}));
+    const auto result = drawing::TriangulateFace(AddPolygonFace(builder, root, {c.loop}));
     ASSERT_TRUE(result.has_value()) << result.error().message;
     ExpectCounterClockwise(*result);
     EXPECT_NEAR(TriangleArea(*result), c.area, 1e-9 * c.area);
@@ -92,7 +92,7 @@ TEST_F(TriangulateFaceTest, PolygonsAreWoundCounterClockwiseAboutTheirNormal) {
 TEST_F(TriangulateFaceTest, HoleIsLeftUncovered) {
   const std::vector<P3> outer = Square(0, 0, 4);
   const std::vector<P3> hole = {{1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 1, 0}};
-  const auto result = render::TriangulateFace(AddPolygonFace(builder, root, {outer, hole}));
+  const auto result = drawing::TriangulateFace(AddPolygonFace(builder, root, {outer, hole}));
   ASSERT_TRUE(result.has_value()) << result.error().message;
   std::vector<P3> expected = outer;
   expected.insert(expected.end(), hole.begin(), hole.end());
@@ -107,7 +107,7 @@ TEST_F(TriangulateFaceTest, SpikeOutAndBackIsRemovedBeforeProjection) {
   const model::Vertex va = at(a);
   const model::Loop loop = AddLoopThrough(builder, root, {va, at(b), va, at(c), at(d)});
   const model::Face face = builder.AddFace(root, std::vector{loop}, std::nullopt, false, std::nullopt);
-  const auto result = render::TriangulateFace(face);
+  const auto result = drawing::TriangulateFace(face);
   ASSERT_TRUE(result.has_value()) << result.error().message;
   EXPECT_EQ(result->vertices, (std::vector<P3>{a, c, d}));
   EXPECT_EQ(result->indices, (std::vector<uint32_t>{1, 2, 0}));
@@ -139,12 +139,12 @@ TEST_F(TriangulateFaceTest, FailuresNameTheFaceByItsId) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto result = render::TriangulateFace(c.face);
+    const auto result = drawing::TriangulateFace(c.face);
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().code, c.code);
     EXPECT_EQ(result.error().message, c.message);
   }
-  EXPECT_EQ(render::FaceRenderNormal(no_loops).error().message, "face " + id(no_loops) + " has a degenerate normal");
+  EXPECT_EQ(drawing::FaceRenderNormal(no_loops).error().message, "face " + id(no_loops) + " has a degenerate normal");
 }
 
 TEST_F(TriangulateFaceTest, RenderNormalMatchesTheTriangulation) {
@@ -156,12 +156,12 @@ TEST_F(TriangulateFaceTest, RenderNormalMatchesTheTriangulation) {
                       std::vector{model::test::AddPolygonLoop(builder, root, {{0, 0, 1}, {0, 0, 0}, {0, 1, 0}}),
                                   AddLoopThrough(builder, root, {v0, v1})},
                       std::nullopt, false, std::nullopt);
-  const auto normal = render::FaceRenderNormal(with_short_hole);
+  const auto normal = drawing::FaceRenderNormal(with_short_hole);
   ASSERT_TRUE(normal.has_value());
   EXPECT_NEAR(normal->x, 1, 1e-12);
 
   const model::Face slope = AddPolygonFace(builder, root, {{{0, 0, 0}, {2, 0, 2}, {2, 1, 2}, {0, 1, 0}}});
-  EXPECT_EQ(render::FaceRenderNormal(slope).value(), render::TriangulateFace(slope).value().normal);
+  EXPECT_EQ(drawing::FaceRenderNormal(slope).value(), drawing::TriangulateFace(slope).value().normal);
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <string>
 #include <thread>
 
-#include "foundation/http/CommunityLinkClient.h"
+#include "foundation/services/CommunityLinkClient.h"
 #include "foundation/services/ParseCommunityLink.h"
 #include "support/ByteText.h"
 #include "support/LoopbackHttpServer.h"
 
-namespace community {
+namespace services {
 namespace {
 
 using testsupport::ToBytes;
@@ -185,4 +185,4 @@ TEST(MakeCommunityLinkClient, MakesAClientWithAFetcherOfItsOwn) {
 }
 
 }  // namespace
-}  // namespace community
+}  // namespace services

@@ -6,14 +6,13 @@
 
 #include "foundation/camera/FaceCameraTransform.h"
 
-namespace model {
+namespace camera {
 namespace {
 
 using A = cgmath::Affine3<double>;
 using B = cgmath::BBox3<double>;
 using P = cgmath::Point3<double>;
 using V = cgmath::Vector3<double>;
-using viewport::Camera;
 
 Camera Perspective(const P& eye, const V& up = {0, 0, 1}) {
   return Camera::MakeCamera(eye, {}, up, true, 45);
@@ -220,4 +219,4 @@ TEST(FaceCameraBounds, HoldsTheBoxUnderEveryTurnAboutATiltedAxis) {
 }
 
 }  // namespace
-}  // namespace model
+}  // namespace camera

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/image/GifEncoder.h"
-#include "foundation/image/GifPalette.h"
+#include "image/detail/GifPalette.h"
 
 namespace image {
 namespace {

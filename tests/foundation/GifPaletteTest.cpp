@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "foundation/image/GifPalette.h"
+#include "image/detail/GifPalette.h"
 
 namespace image::detail {
 namespace {

@@ -33,7 +33,7 @@ Bytes CorruptPixelData(Bytes png) {
   return png;
 }
 
-drawing::ImageBitmap Bitmap(int32_t width, int32_t height, Bytes pixels) {
+ImageBitmap Bitmap(int32_t width, int32_t height, Bytes pixels) {
   return {width, height, std::move(pixels)};
 }
 

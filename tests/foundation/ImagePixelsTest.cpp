@@ -11,13 +11,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-drawing::ImageBitmap Solid(int32_t width, int32_t height, uint8_t value) {
+ImageBitmap Solid(int32_t width, int32_t height, uint8_t value) {
   return {width, height, Bytes(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, value)};
 }
 
 // A one-row image whose pixels alternate between `even` and `odd` in every channel.
-drawing::ImageBitmap Stripes(int32_t width, uint8_t even, uint8_t odd) {
-  drawing::ImageBitmap bitmap = Solid(width, 1, 0);
+ImageBitmap Stripes(int32_t width, uint8_t even, uint8_t odd) {
+  ImageBitmap bitmap = Solid(width, 1, 0);
   for (int32_t x = 0; x < width; ++x) {
     for (int c = 0; c < 4; ++c) bitmap.pixels[static_cast<size_t>(x) * 4 + c] = x % 2 == 0 ? even : odd;
   }
@@ -61,7 +61,7 @@ TEST(ImagePixels, DownscaleKeepsTheAspectWithinTheLimit) {
 }
 
 TEST(ImagePixels, DownscaleWithinTheLimitReturnsTheSamePixels) {
-  drawing::ImageBitmap bitmap = Solid(4, 3, 0);
+  ImageBitmap bitmap = Solid(4, 3, 0);
   for (size_t i = 0; i < bitmap.pixels.size(); ++i) bitmap.pixels[i] = static_cast<uint8_t>(i * 7);
   EXPECT_EQ(DownscaleToFit(bitmap, 4), bitmap);
   EXPECT_EQ(DownscaleToFit(bitmap, 100), bitmap);
@@ -69,11 +69,11 @@ TEST(ImagePixels, DownscaleWithinTheLimitReturnsTheSamePixels) {
 
 TEST(ImagePixels, DownscaleAveragesEachBoxRoundingHalvesUp) {
   // 4 x 2 to 2 x 1: each output pixel averages a 2 x 2 box, every channel on its own (no alpha weighting).
-  const drawing::ImageBitmap bitmap{4, 2,
-                                    Bytes{
-                                        0, 0, 10, 0,   1, 2, 10, 255, 100, 7, 0, 0, 101, 7, 0, 0,  //
-                                        0, 0, 10, 255, 0, 0, 11, 255, 100, 7, 0, 0, 101, 8, 0, 1,  //
-                                    }};
+  const ImageBitmap bitmap{4, 2,
+                           Bytes{
+                               0, 0, 10, 0,   1, 2, 10, 255, 100, 7, 0, 0, 101, 7, 0, 0,  //
+                               0, 0, 10, 255, 0, 0, 11, 255, 100, 7, 0, 0, 101, 8, 0, 1,  //
+                           }};
   const auto scaled = DownscaleToFit(bitmap, 2);
   ASSERT_EQ(scaled.width, 2);
   ASSERT_EQ(scaled.height, 1);
@@ -103,10 +103,10 @@ TEST(ImagePixels, DownscaleSamplesLargeBoxesSparsely) {
 }
 
 TEST(ImagePixels, DownscaleOfAMalformedImageIsEmpty) {
-  drawing::ImageBitmap short_of_one = Solid(20, 10, 1);
+  ImageBitmap short_of_one = Solid(20, 10, 1);
   short_of_one.pixels.pop_back();
-  EXPECT_EQ(DownscaleToFit(short_of_one, 5), drawing::ImageBitmap{});
-  EXPECT_EQ(DownscaleToFit({-20, 10, {}}, 5), drawing::ImageBitmap{});
+  EXPECT_EQ(DownscaleToFit(short_of_one, 5), ImageBitmap{});
+  EXPECT_EQ(DownscaleToFit({-20, 10, {}}, 5), ImageBitmap{});
 }
 
 }  // namespace

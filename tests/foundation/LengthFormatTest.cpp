@@ -13,7 +13,7 @@ namespace {
 
 enum class Quantity { kLength, kArea, kVolume };
 
-std::string Format(Quantity quantity, double value, const model::UnitSettings& settings) {
+std::string Format(Quantity quantity, double value, const units::UnitSettings& settings) {
   switch (quantity) {
     case Quantity::kLength:
       return FormatLength(value, settings);
@@ -25,19 +25,19 @@ std::string Format(Quantity quantity, double value, const model::UnitSettings& s
   return {};
 }
 
-model::UnitSettings Settings(LengthUnit unit, std::uint32_t decimals, bool suffix = true) {
+units::UnitSettings Settings(LengthUnit unit, std::uint32_t decimals, bool suffix = true) {
   return {static_cast<std::uint32_t>(unit), decimals, suffix};
 }
 
 TEST(FormatLength, WritesValuesInTheDisplayUnit) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const model::UnitSettings meters{};  // metres, 3 decimals, suffix shown
+  const units::UnitSettings meters{};  // metres, 3 decimals, suffix shown
   struct Case {
     const char* name;
     Quantity quantity;
     double value;
-    model::UnitSettings settings;
+    units::UnitSettings settings;
     const char* expected;
   };
   const Case cases[] = {
@@ -75,7 +75,7 @@ TEST(FormatLength, WritesValuesInTheDisplayUnit) {
 }
 
 TEST(FormatLength, DecimalCountFarBeyondTheValidRangeStaysBounded) {
-  const model::UnitSettings settings{4, std::numeric_limits<std::uint32_t>::max(), true};
+  const units::UnitSettings settings{4, std::numeric_limits<std::uint32_t>::max(), true};
   std::string text;
   ASSERT_NO_THROW(text = FormatLength(1.5, settings));
   EXPECT_TRUE(text.starts_with("1.5000")) << text.substr(0, 20);

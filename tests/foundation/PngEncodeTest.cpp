@@ -7,15 +7,16 @@
 
 #include "foundation/image/ImageDecode.h"
 #include "foundation/image/PngEncode.h"
+#include "image/detail/PngWriterLimit.h"
 
 namespace image {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-drawing::ImageBitmap Noise(int32_t width, int32_t height, uint32_t seed) {
+ImageBitmap Noise(int32_t width, int32_t height, uint32_t seed) {
   std::mt19937 random(seed);
-  drawing::ImageBitmap bitmap{width, height, Bytes(static_cast<size_t>(width) * static_cast<size_t>(height) * 4)};
+  ImageBitmap bitmap{width, height, Bytes(static_cast<size_t>(width) * static_cast<size_t>(height) * 4)};
   for (uint8_t& byte : bitmap.pixels) byte = static_cast<uint8_t>(random());
   return bitmap;
 }
@@ -23,7 +24,7 @@ drawing::ImageBitmap Noise(int32_t width, int32_t height, uint32_t seed) {
 TEST(PngEncode, RefusesImagesWithoutMatchingPixels) {
   const struct {
     const char* name;
-    drawing::ImageBitmap bitmap;
+    ImageBitmap bitmap;
   } cases[] = {
       {"0 x 0", {0, 0, {}}},
       {"no rows", {4, 0, {}}},
@@ -50,11 +51,11 @@ TEST(PngEncode, WritesAnEightBitRgbaNonInterlacedPng) {
 }
 
 TEST(PngEncode, DecodingGivesBackTheSamePixels) {
-  drawing::ImageBitmap gradient{64, 48, Bytes(64 * 48 * 4)};
+  ImageBitmap gradient{64, 48, Bytes(64 * 48 * 4)};
   for (size_t i = 0; i < gradient.pixels.size(); ++i) gradient.pixels[i] = static_cast<uint8_t>(i / 4 + (i % 4) * 60);
   const struct {
     const char* name;
-    drawing::ImageBitmap bitmap;
+    ImageBitmap bitmap;
   } cases[] = {
       {"one pixel", {1, 1, Bytes{12, 34, 56, 78}}},
       {"one clear pixel", {1, 1, Bytes{255, 0, 255, 0}}},

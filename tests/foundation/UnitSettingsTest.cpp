@@ -6,7 +6,7 @@
 
 #include "foundation/units/UnitSettings.h"
 
-namespace model {
+namespace units {
 namespace {
 
 TEST(UnitSettings, ValidWithAKnownUnitAndAtMostSixDecimals) {
@@ -30,4 +30,4 @@ TEST(UnitSettings, ValidWithAKnownUnitAndAtMostSixDecimals) {
 }
 
 }  // namespace
-}  // namespace model
+}  // namespace units

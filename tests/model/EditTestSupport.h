@@ -29,7 +29,7 @@ struct StateSnapshot {
   detail::MemberIds materials;
   detail::MemberIds layers;
   std::vector<uint64_t> owners;  // one per record; slots beyond the table read as none
-  UnitSettings units;
+  units::UnitSettings units;
   std::vector<Scene> scenes;
   SceneTransition scene_transition;
   SunSettings sun;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/detail/ModelState.h"
-#include "file/detail/ValidateModel.h"
+#include "core/validation/detail/ValidateModel.h"
 #include "model/Model.h"
 
 namespace model::test {

@@ -115,7 +115,7 @@ TEST_F(EndToEndFacesTest, EdgesDrawBlackAndFadeOutsideTheEditedGroup) {
 
 // A 16 x 16 image of 8 x 8 blocks, red and blue like a checkerboard.
 std::vector<uint8_t> FacesCheckerPng() {
-  drawing::ImageBitmap bitmap{16, 16, {}};
+  image::ImageBitmap bitmap{16, 16, {}};
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
       const bool red = ((x / 8) + (y / 8)) % 2 == 0;

@@ -48,7 +48,7 @@ class EndToEndTest : public gfx_test::GfxTest {
 
   // Builds the model's render scene and uploads it.
   void Upload(const model::Model& model) {
-    auto scene = scene::BuildRenderScene(model, nullptr, nullptr, nullptr);
+    auto scene = drawing::BuildRenderScene(model, nullptr, nullptr, nullptr);
     ASSERT_TRUE(scene.has_value()) << scene.error().message;
     auto uploaded = renderer_.UploadScene(std::move(*scene));
     ASSERT_TRUE(uploaded.has_value()) << uploaded.error().message;
@@ -60,7 +60,7 @@ class EndToEndTest : public gfx_test::GfxTest {
                                       const cgmath::Point3<double>& target = {0, 0, 0},
                                       const cgmath::Vector3<double>& up = {0, 1, 0}) {
     drawing::FrameSnapshot frame;
-    frame.camera = viewport::Camera::MakeCamera(eye, target, up, true, 45);
+    frame.camera = camera::Camera::MakeCamera(eye, target, up, true, 45);
     frame.size = {kViewSize, kViewSize};
     frame.framebuffer_size = {kViewSize, kViewSize};
     frame.model_serial = model.GetSerial();

@@ -23,7 +23,7 @@ using render::detail::GpuImageCache;
 // A width x height image whose every pixel is `rgba`, with `odd` at the first pixel.
 std::vector<uint8_t> GpuCachePng(int32_t width, int32_t height, std::array<uint8_t, 4> rgba,
                                  std::array<uint8_t, 4> odd) {
-  drawing::ImageBitmap bitmap{width, height, {}};
+  image::ImageBitmap bitmap{width, height, {}};
   for (int32_t i = 0; i < width * height; ++i) bitmap.pixels.insert(bitmap.pixels.end(), rgba.begin(), rgba.end());
   std::copy(odd.begin(), odd.end(), bitmap.pixels.begin());
   auto encoded = image::EncodePng(bitmap);

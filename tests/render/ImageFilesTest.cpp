@@ -17,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using drawing::ImageBitmap;
+using image::ImageBitmap;
 
 // Distinct bytes in every channel, so that a swapped channel or a flipped row shows.
 ImageBitmap ImageFilesGradient(int32_t width, int32_t height) {

@@ -286,8 +286,8 @@ TEST_F(LineRendererTest, CreationWithoutADeviceFailsWithARendererErrorAndKeepsNo
   render::LineRenderer renderer;
   const auto created = renderer.Create(1, render::ClipDepthZeroToOne());
   ASSERT_FALSE(created.has_value());
-  EXPECT_EQ(created.error(),
-            (scene::SceneError{.code = scene::SceneError::kRenderer, .message = "failed to create the line shader"}));
+  EXPECT_EQ(created.error(), (drawing::SceneError{.code = drawing::SceneError::kRenderer,
+                                                  .message = "failed to create the line shader"}));
   EXPECT_EQ(renderer.lines_shader.id, 0u);
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using drawing::ImageBitmap;
+using image::ImageBitmap;
 using render::detail::BuildMipChain;
 using render::detail::MipLevelCount;
 

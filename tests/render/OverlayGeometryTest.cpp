@@ -35,7 +35,7 @@ constexpr render::Matrix4 kOverlayPerspective{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f
 // Ten units in front of the origin along +y, a right angle of view, looking at it.
 drawing::FrameSnapshot OverlayFrame(bool perspective, int width, int height) {
   drawing::FrameSnapshot frame;
-  frame.camera = viewport::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, perspective, 90.0);
+  frame.camera = camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, perspective, 90.0);
   frame.size = {width, height};
   frame.framebuffer_size = frame.size;
   return frame;

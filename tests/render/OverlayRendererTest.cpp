@@ -63,7 +63,7 @@ constexpr gfx_test::Rgba kOverlayFillPixel{51, 102, 153, 255};
 // spans 0.625 units, and the point (0.3125, 0, 0.3125) shows at the centre of pixel (16, 15) counted from the top.
 drawing::FrameSnapshot OverlayTestFrame() {
   drawing::FrameSnapshot frame;
-  frame.camera = viewport::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90.0);
+  frame.camera = camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90.0);
   frame.size = {kOverlayTargetSize, kOverlayTargetSize};
   frame.framebuffer_size = frame.size;
   return frame;
@@ -97,7 +97,7 @@ class OverlayRendererTest : public gfx_test::GfxTest {
     GfxTest::TearDown();
   }
 
-  std::expected<void, scene::SceneError> CreateOverlays(int sample_count) {
+  std::expected<void, drawing::SceneError> CreateOverlays(int sample_count) {
     return overlays_.Create(borrowed_.model_shader, sample_count, borrowed_.white_view, borrowed_.surface_sampler,
                             borrowed_.shadow_view, borrowed_.shadow_sampler);
   }
@@ -181,8 +181,8 @@ TEST_F(OverlayRendererTest, CreationWithoutADeviceFailsWithARendererErrorAndKeep
   gfx::Shutdown();
   const auto created = CreateOverlays(1);
   ASSERT_FALSE(created.has_value());
-  EXPECT_EQ(created.error(), (scene::SceneError{.code = scene::SceneError::kRenderer,
-                                                .message = "failed to create the overlay instance buffer"}));
+  EXPECT_EQ(created.error(), (drawing::SceneError{.code = drawing::SceneError::kRenderer,
+                                                  .message = "failed to create the overlay instance buffer"}));
   for (uint32_t id : OwnedIds()) EXPECT_EQ(id, 0u);
 }
 
@@ -192,8 +192,8 @@ TEST_F(OverlayRendererTest, CreationWithoutAModelShaderFailsAtTheTrianglePipelin
   const auto created = overlays_.Create({}, 1, borrowed_.white_view, borrowed_.surface_sampler, borrowed_.shadow_view,
                                         borrowed_.shadow_sampler);
   ASSERT_FALSE(created.has_value());
-  EXPECT_EQ(created.error(), (scene::SceneError{.code = scene::SceneError::kRenderer,
-                                                .message = "failed to create an overlay render pipeline"}));
+  EXPECT_EQ(created.error(), (drawing::SceneError{.code = drawing::SceneError::kRenderer,
+                                                  .message = "failed to create an overlay render pipeline"}));
   for (uint32_t id : OwnedIds()) EXPECT_EQ(id, 0u);
 }
 

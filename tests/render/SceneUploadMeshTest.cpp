@@ -40,7 +40,7 @@ MeshResource UploadMeshTriangle(int32_t kind, std::shared_ptr<const model::Image
 
 // A 2 x 2 opaque white image whose first pixel has the alpha `first_alpha`.
 std::shared_ptr<const model::ImageTexture> UploadMeshTexture(uint8_t first_alpha) {
-  drawing::ImageBitmap bitmap{2, 2, std::vector<uint8_t>(16, 255)};
+  image::ImageBitmap bitmap{2, 2, std::vector<uint8_t>(16, 255)};
   bitmap.pixels[3] = first_alpha;
   auto encoded = image::EncodePng(bitmap);
   EXPECT_TRUE(encoded.has_value());
@@ -50,7 +50,7 @@ std::shared_ptr<const model::ImageTexture> UploadMeshTexture(uint8_t first_alpha
 
 class SceneUploadMeshTest : public gfx_test::GfxTest {
  protected:
-  std::expected<std::shared_ptr<GpuMesh>, scene::SceneError> Upload(MeshResource mesh) {
+  std::expected<std::shared_ptr<GpuMesh>, drawing::SceneError> Upload(MeshResource mesh) {
     return render::detail::UploadGpuMesh(std::make_shared<const MeshResource>(std::move(mesh)), map_images_,
                                          colour_images_);
   }
@@ -147,7 +147,7 @@ TEST_F(SceneUploadMeshTest, RefusedBuffersFailTheMesh) {
   for (const MeshResource& mesh : {faces, edges, soft_edges}) {
     auto failed = Upload(mesh);
     ASSERT_FALSE(failed.has_value());
-    EXPECT_EQ(failed.error(), (scene::SceneError{scene::SceneError::kRenderer, "failed to upload a model mesh"}));
+    EXPECT_EQ(failed.error(), (drawing::SceneError{drawing::SceneError::kRenderer, "failed to upload a model mesh"}));
   }
   EXPECT_TRUE(Upload(lone_point).has_value());
 }

@@ -33,7 +33,7 @@ MeshPointer SceneUploadTriangle(float z, bool textured) {
   mesh.edge_vertices = {mesh.vertices[0], mesh.vertices[1]};
   mesh.ranges.push_back({.first_index = 0, .index_count = 3, .kind = drawing::kSurfaceUnpainted});
   if (textured) {
-    auto png = image::EncodePng(drawing::ImageBitmap{2, 2, std::vector<uint8_t>(16, 255)});
+    auto png = image::EncodePng(image::ImageBitmap{2, 2, std::vector<uint8_t>(16, 255)});
     EXPECT_TRUE(png.has_value());
     mesh.materials.push_back({.texture = std::make_shared<const model::ImageTexture>(
                                   model::ImageTexture{png.value_or(std::vector<uint8_t>{}), 1.0, 1.0})});
@@ -91,7 +91,7 @@ TEST(SceneUploadStandaloneTest, UploadBeforeInitialisationFailsAndChangesNothing
   render::Renderer renderer;
   const auto result = renderer.UploadScene(SceneUploadScene(1, {SceneUploadTriangle(0.0f, false)}));
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error(), (scene::SceneError{scene::SceneError::kRenderer, "renderer is not initialized"}));
+  EXPECT_EQ(result.error(), (drawing::SceneError{drawing::SceneError::kRenderer, "renderer is not initialized"}));
   EXPECT_FALSE(renderer.State().uploaded_scene.has_value());
   EXPECT_TRUE(renderer.State().gpu_meshes.empty());
 }
@@ -222,7 +222,7 @@ TEST_F(SceneUploadTest, FailedUploadLeavesThePreviousUploadAndShadowKey) {
     SCOPED_TRACE(c.name);
     const auto result = renderer_.UploadScene(std::move(c.scene));
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), (scene::SceneError{scene::SceneError::kRenderer, c.message}));
+    EXPECT_EQ(result.error(), (drawing::SceneError{drawing::SceneError::kRenderer, c.message}));
     EXPECT_EQ(State().gpu_meshes, meshes);
     EXPECT_EQ(Uploaded().placement_buffer.Get().id, placements.id);
     EXPECT_EQ(Uploaded().instances.size(), 1u);

@@ -27,7 +27,7 @@ class SkyGpuTest : public SkyAxesGpuTest {
 
 render::ViewConstants SkyTestView(const cgmath::Point3<double>& eye, bool perspective = true) {
   drawing::FrameSnapshot frame;
-  frame.camera = viewport::Camera::MakeCamera(eye, {0, 0, 0}, {0, 0, 1}, perspective, 60);
+  frame.camera = camera::Camera::MakeCamera(eye, {0, 0, 0}, {0, 0, 1}, perspective, 60);
   frame.size = {SkyAxesGpuTest::kTargetSize, SkyAxesGpuTest::kTargetSize};
   frame.framebuffer_size = frame.size;
   return render::ComputeViewConstants(std::nullopt, frame, render::ClipDepthZeroToOne());
@@ -105,7 +105,7 @@ TEST(SkyAxesRendererTest, WithoutADeviceCreationFailsAtItsFirstObject) {
   render::SkyAxesRenderer renderer;
   const auto created = renderer.Create(1);
   ASSERT_FALSE(created.has_value());
-  EXPECT_EQ(created.error(), (scene::SceneError{.code = 2, .message = "failed to create the sky background buffer"}));
+  EXPECT_EQ(created.error(), (drawing::SceneError{.code = 2, .message = "failed to create the sky background buffer"}));
   renderer.Destroy();
 }
 

@@ -38,7 +38,7 @@ Point UnprojectDevice(const Matrix4& inverse, double x, double y, double depth) 
 // Ten units in front of the origin along +y, looking at it.
 drawing::FrameSnapshot FrameLookingAtOrigin(bool perspective) {
   drawing::FrameSnapshot frame;
-  frame.camera = viewport::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, perspective, 60);
+  frame.camera = camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, perspective, 60);
   frame.size = {800, 400};
   frame.framebuffer_size = {800, 400};
   return frame;

@@ -46,7 +46,7 @@ TEST(ViewDrawCullingTest, BoxOutsideAnyOfTheSixPlanesIsCulled) {
 TEST(ViewDrawCullingTest, PerspectiveViewCullsWhatLiesBehindTheEye) {
   // Looking from z = 5 down at the origin with reversed depth; a box above the eye is behind it.
   drawing::FrameSnapshot frame;
-  frame.camera = viewport::Camera::MakeCamera({0, 0, 5}, {0, 0, 0}, {0, 1, 0}, true, 60);
+  frame.camera = camera::Camera::MakeCamera({0, 0, 5}, {0, 0, 0}, {0, 1, 0}, true, 60);
   frame.framebuffer_size = {100, 100};
   const render::ViewConstants view = render::ComputeViewConstants(CullBox{{-1, -1, -1}, {1, 1, 1}}, frame, true);
   EXPECT_FALSE(IsBoxOutsideView(view.view_projection, {{-1, -1, -1}, {1, 1, 1}}));

@@ -40,7 +40,7 @@ struct FacingScene {
     scene.any_camera_facing = true;
     scene.placement_order = {0, 1};
     scene.non_facing_placement_count = 1;
-    frame.camera = viewport::Camera::MakeCamera({10, 0, 0}, {0, 0, 0}, {0, 0, 1}, true, 45);
+    frame.camera = camera::Camera::MakeCamera({10, 0, 0}, {0, 0, 0}, {0, 0, 1}, true, 45);
   }
 };
 

@@ -23,7 +23,7 @@ using render::detail::GpuMesh;
 
 // A 2 x 2 image, white and opaque but for `first` at the first pixel.
 std::shared_ptr<GpuImage> MaterialTestImage(std::array<uint8_t, 4> first, bool byte_wise) {
-  drawing::ImageBitmap bitmap{2, 2, {}};
+  image::ImageBitmap bitmap{2, 2, {}};
   for (int i = 0; i < 4; ++i) bitmap.pixels.insert(bitmap.pixels.end(), {255, 255, 255, 255});
   std::copy(first.begin(), first.end(), bitmap.pixels.begin());
   auto encoded = image::EncodePng(bitmap);

@@ -249,7 +249,7 @@ TEST(CandidateGenerationTest, GuidesOfferTheirPointsLinesAndIntersectionsOnlyWhi
 // right under the pointer is not offered. The pointer is at the corner pixel, where single precision still tells
 // such lengths from zero.
 TEST(CandidateGenerationTest, SkipsAGuideLineSeenEndOn) {
-  const Camera camera = Camera::MakeCamera({0.5, 0.5, 10}, {0.5, 0.5, 0}, {0, 1, 0}, false, 45);
+  const camera::Camera camera = camera::Camera::MakeCamera({0.5, 0.5, 10}, {0.5, 0.5, 0}, {0, 1, 0}, false, 45);
   const auto corner_ray = Projection::Create(camera, {200, 200})->RayThroughPixel({0, 0});
   ASSERT_TRUE(corner_ray.has_value());
   const P3 corner = corner_ray->origin + (-corner_ray->origin.z / corner_ray->direction.z) * corner_ray->direction;

@@ -115,7 +115,7 @@ TEST_F(CandidateLineTest, IsPointOnLine) {
 TEST_F(CandidateLineTest, IntersectCandidateLineNearThePointer) {
   viewport::View view;
   view.SetViewportSize({800, 600}, {800, 600}, 1);
-  view.GetCamera() = viewport::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90);
+  view.GetCamera() = camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90);
   const viewport::detail::Candidate on_line({0, 0, 0}, InferenceType::OnLine, 2, 0, 0, std::nullopt, std::nullopt,
                                             std::nullopt, std::nullopt, {}, std::nullopt, {-3, 0, 0}, {1, 0, 0});
   const viewport::detail::Candidate on_edge({0, 0, 0}, InferenceType::OnEdge, 2, 0, 0, std::nullopt, *edge_,

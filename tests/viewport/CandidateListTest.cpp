@@ -20,7 +20,7 @@ using Point = cgmath::Point3<double>;
 viewport::View MakeView() {
   viewport::View view;
   view.SetViewportSize({800, 600}, {800, 600}, 1);
-  view.GetCamera() = viewport::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90);
+  view.GetCamera() = camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90);
   return view;
 }
 

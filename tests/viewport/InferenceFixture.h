@@ -17,8 +17,8 @@
 namespace viewport::test {
 
 // Looking straight down on the square (0, 0) to (1, 1) from a height of 10.
-inline Camera TopCamera() {
-  return Camera::MakeCamera({0.5, 0.5, 10}, {0.5, 0.5, 0}, {0, 1, 0}, true, 45);
+inline camera::Camera TopCamera() {
+  return camera::Camera::MakeCamera({0.5, 0.5, 10}, {0.5, 0.5, 0}, {0, 1, 0}, true, 45);
 }
 
 struct InferenceScene {
@@ -35,7 +35,7 @@ struct InferenceScene {
   cgmath::Point2<float> Screen(const P3& point) const { return view->ProjectWithDepth(point).screen; }
 };
 
-inline InferenceScene MakeInferenceScene(model::Model model, const Camera& camera = TopCamera()) {
+inline InferenceScene MakeInferenceScene(model::Model model, const camera::Camera& camera = TopCamera()) {
   InferenceScene scene{std::move(model)};
   scene.root = *model::InstancePath::Root(scene.model);
   scene.view->GetCamera() = camera;

@@ -88,7 +88,7 @@ TEST(InferenceMarkerTest, ACrossIsTwoDiagonalBars) {
 class InferenceMarkerDrawingTest : public testing::Test {
  protected:
   InferenceMarkerDrawingTest() : model_(BuildSquare()), root_(*model::InstancePath::Root(model_)) {
-    view_.GetCamera() = Camera::MakeCamera({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, true, 45);
+    view_.GetCamera() = camera::Camera::MakeCamera({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, true, 45);
     view_.SetViewportSize({200, 200}, {200, 200}, 1);
   }
 

@@ -14,15 +14,15 @@
 
 namespace {
 
-using viewport::Camera;
+using camera::Camera;
 using viewport::InferenceType;
 using viewport::InputPoint;
 using viewport::test::P3;
 using viewport::test::V3;
 
 // Looking straight down on `center` from a height of 10: about 24 pixels per model unit in the 200 pixel view.
-Camera CenteredOn(const P3& center) {
-  return Camera::MakeCamera({center.x, center.y, 10}, center, {0, 1, 0}, true, 45);
+camera::Camera CenteredOn(const P3& center) {
+  return camera::Camera::MakeCamera({center.x, center.y, 10}, center, {0, 1, 0}, true, 45);
 }
 
 struct Expected {
@@ -242,7 +242,7 @@ TEST_F(SolveTest, UnusableLocksGiveNoPoint) {
 }
 
 TEST_F(SolveTest, APointerAboveTheHorizonFindsNoGround) {
-  View().GetCamera() = Camera::MakeCamera({1, -10, 1}, {1, 0, 1}, {0, 0, 1}, true, 45);
+  View().GetCamera() = camera::Camera::MakeCamera({1, -10, 1}, {1, 0, 1}, {0, 0, 1}, true, 45);
   InputPoint point;
   ASSERT_TRUE(point.Pick(View(), *scene_->root, {100, 20}).has_value());
   ExpectNotValid(point);
@@ -264,7 +264,7 @@ TEST_F(SolveTest, AStaleSceneEmptiesThePointAndReportsIt) {
 }
 
 TEST_F(SolveTest, PluginTargetsSnapAloneAndPlanesCrossWhatThePointIsHeldOn) {
-  using Target = plugincontract::PluginSnapTarget;
+  using Target = viewport::PluginSnapTarget;
   struct Case {
     const char* name;
     std::vector<Target> targets;

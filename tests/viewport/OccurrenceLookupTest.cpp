@@ -151,7 +151,7 @@ TEST(OccurrenceLookupTest, OneContextPlacedTwiceYieldsItsItemsTwice) {
 
 TEST(ScreenSquareTest, ProjectedBoxesReachTheSquareConservatively) {
   // Looking down -y from (0,-10,0): the origin is at the centre of a 100 x 100 view.
-  const Camera camera = Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90);
+  const camera::Camera camera = camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90);
   const auto projection = Projection::Create(camera, {100, 100});
   ASSERT_TRUE(projection.has_value());
   struct Row {

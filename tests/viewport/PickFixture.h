@@ -44,7 +44,7 @@ inline PickScene BuildPickScene(bool hidden_group = false) {
   auto scene = detail::BuildQueryScene(model, nullptr, nullptr);
   EXPECT_TRUE(scene.has_value());
   detail::ViewFilter view;
-  view.camera = Camera::MakeCamera({0.5, 0.5, 10}, {0.5, 0.5, 0}, {0, 1, 0}, true, 45);
+  view.camera = camera::Camera::MakeCamera({0.5, 0.5, 10}, {0.5, 0.5, 0}, {0, 1, 0}, true, 45);
   view.size = {200, 200};
   model::InstancePath root_path = *model::InstancePath::Root(model);
   return {std::move(model), std::move(*scene), view, std::move(root_path)};

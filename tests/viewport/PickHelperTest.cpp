@@ -25,7 +25,7 @@ InstanceView BuildInstanceView() {
   builder.AddComponentInstance(root, "placed", square, Transform::Translation({3, 0, 0}), std::nullopt, false);
   model::Model model = BuildModel(builder);
   View view;
-  view.GetCamera() = Camera::MakeCamera({2, 0.5, 10}, {2, 0.5, 0}, {0, 1, 0}, true, 45);
+  view.GetCamera() = camera::Camera::MakeCamera({2, 0.5, 10}, {2, 0.5, 0}, {0, 1, 0}, true, 45);
   view.SetViewportSize({300, 300}, {300, 300}, 1);
   auto scene = detail::BuildQueryScene(model, nullptr, nullptr);
   EXPECT_TRUE(scene.has_value());

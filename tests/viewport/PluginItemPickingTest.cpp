@@ -13,13 +13,13 @@
 namespace viewport::test {
 namespace {
 
-using PickableItem = plugincontract::PluginPickableItem;
+using PickableItem = viewport::PluginPickableItem;
 using ItemIds = std::vector<std::string>;
 
 // Looking down at the origin from z = 10 through a perspective camera; the origin shows at the centre.
 View PluginView(std::vector<PickableItem> items) {
   View view;
-  view.GetCamera() = Camera::MakeCamera({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, true, 45);
+  view.GetCamera() = camera::Camera::MakeCamera({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, true, 45);
   view.SetViewportSize({200, 200}, {200, 200}, 1);
   view.SetPluginPickableItems(std::move(items));
   return view;

@@ -91,7 +91,7 @@ TEST(PointVisibilityTest, TheOccluderCacheHoldsTheEightMostRecentFaces) {
   auto scene = detail::BuildQueryScene(model, nullptr, nullptr);
   ASSERT_TRUE(scene.has_value());
   detail::ViewFilter view;
-  view.camera = Camera::MakeCamera({8.5, 0.5, 50}, {8.5, 0.5, 0}, {0, 1, 0}, false, 45);
+  view.camera = camera::Camera::MakeCamera({8.5, 0.5, 50}, {8.5, 0.5, 0}, {0, 1, 0}, false, 45);
   view.size = {400, 400};
   detail::PointVisibilityTester tester(view, **scene);
   for (int i = 0; i < 9; ++i) EXPECT_FALSE(tester.IsVisible({double(i) * 2 + 0.5, 0.5, 0}, std::nullopt));
@@ -171,7 +171,7 @@ TEST(PointPickTest, EdgesOnTheCutAwaySideAreDroppedWhileSectionCutsShow) {
   ASSERT_TRUE(scene.has_value());
   ASSERT_EQ((*scene)->occurrences[0].clip_planes.size(), 1u);
   detail::ViewFilter view;
-  view.camera = Camera::MakeCamera({0.5, 0.5, 10}, {0.5, 0.5, 0}, {0, 1, 0}, true, 45);
+  view.camera = camera::Camera::MakeCamera({0.5, 0.5, 10}, {0.5, 0.5, 0}, {0, 1, 0}, true, 45);
   view.size = {200, 200};
   const model::InstancePath root = *model::InstancePath::Root(model);
   const cgmath::Point2<float> removed = Projection::Create(view.camera, view.size)->Project({0.25, 0, 0}).screen;
@@ -198,7 +198,7 @@ TEST(PointPickTest, OverlappingLabelsPutTheLaterAnnotationFirst) {
   ASSERT_TRUE(scene.has_value());
   ASSERT_EQ((*scene)->annotations.size(), 2u);
   detail::ViewFilter view;
-  view.camera = Camera::MakeCamera({0.5, 0.5, 10}, {0.5, 0.5, 0}, {0, 1, 0}, true, 45);
+  view.camera = camera::Camera::MakeCamera({0.5, 0.5, 10}, {0.5, 0.5, 0}, {0, 1, 0}, true, 45);
   view.size = {200, 200};
   const model::InstancePath root_path = *model::InstancePath::Root(model);
   ASSERT_TRUE(detail::BindQueryScene(scene->get(), root_path, view.camera, root_path, true).has_value());
@@ -221,7 +221,7 @@ TEST(PointPickTest, ASectionPlaneYieldsOneResultHoweverManyOfItsSegmentsPass) {
   auto scene = detail::BuildQueryScene(model, nullptr, nullptr);
   ASSERT_TRUE(scene.has_value());
   detail::ViewFilter view;
-  view.camera = Camera::MakeCamera({0.5, 0.5, 10}, {0.5, 0.5, 0}, {0, 1, 0}, true, 45);
+  view.camera = camera::Camera::MakeCamera({0.5, 0.5, 10}, {0.5, 0.5, 0}, {0, 1, 0}, true, 45);
   view.size = {200, 200};
   const model::InstancePath root = *model::InstancePath::Root(model);
   ASSERT_TRUE(detail::BindQueryScene(scene->get(), root, view.camera, root, true).has_value());

@@ -8,26 +8,26 @@
 
 namespace {
 
-using viewport::Camera;
+using camera::Camera;
 using viewport::Projection;
 using Point = cgmath::Point3<double>;
 using Vector = cgmath::Vector3<double>;
 
 constexpr cgmath::Size<int32_t> kView{960, 640};
 
-Projection MakeProjection(const Camera& camera, cgmath::Size<int32_t> size = kView) {
+Projection MakeProjection(const camera::Camera& camera, cgmath::Size<int32_t> size = kView) {
   auto projection = Projection::Create(camera, size);
   EXPECT_TRUE(projection.has_value()) << projection.error().message;
   return *projection;
 }
 
-Camera ParallelCopy(Camera camera) {
+camera::Camera ParallelCopy(camera::Camera camera) {
   camera.SetPerspective(false);
   return camera;
 }
 
 TEST(CameraTest, DefaultLooksAtTheOriginFromThreeUnitsFifteenDegreesUp) {
-  const Camera camera;
+  const camera::Camera camera;
   const Vector eye = cgmath::AsVector(camera.Eye());
   EXPECT_NEAR(cgmath::Length(eye), 3.0, 1e-8);
   EXPECT_NEAR(std::asin(eye.z / 3.0) * 180 / std::numbers::pi, 15.0, 1e-6);
@@ -39,25 +39,25 @@ TEST(CameraTest, DefaultLooksAtTheOriginFromThreeUnitsFifteenDegreesUp) {
 TEST(ProjectionTest, CreateRejectsUnusableCamerasAndSizes) {
   struct Case {
     const char* name;
-    Camera camera;
+    camera::Camera camera;
     cgmath::Size<int32_t> size;
     std::string message;
   };
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {"empty size", Camera{}, {0, 0}, "view dimensions must be non-empty"},
-      {"negative height", Camera{}, {10, -1}, "view dimensions must be non-empty"},
-      {"eye at target", Camera::MakeCamera({1, 1, 1}, {1, 1, 1}, {0, 0, 1}, true, 45), kView,
+      {"empty size", camera::Camera{}, {0, 0}, "view dimensions must be non-empty"},
+      {"negative height", camera::Camera{}, {10, -1}, "view dimensions must be non-empty"},
+      {"eye at target", camera::Camera::MakeCamera({1, 1, 1}, {1, 1, 1}, {0, 0, 1}, true, 45), kView,
        "camera basis is degenerate"},
-      {"looking down the up vector", Camera::MakeCamera({0, 0, 5}, {0, 0, 0}, {0, 0, 1}, true, 45), kView,
+      {"looking down the up vector", camera::Camera::MakeCamera({0, 0, 5}, {0, 0, 0}, {0, 0, 1}, true, 45), kView,
        "camera basis is degenerate"},
-      {"infinite eye", Camera::MakeCamera({inf, 0, 0}, {0, 0, 0}, {0, 0, 1}, true, 45), kView,
+      {"infinite eye", camera::Camera::MakeCamera({inf, 0, 0}, {0, 0, 0}, {0, 0, 1}, true, 45), kView,
        "camera basis is degenerate"},
-      {"field of view 0", Camera::MakeCamera({5, 0, 0}, {0, 0, 0}, {0, 0, 1}, true, 0), kView,
+      {"field of view 0", camera::Camera::MakeCamera({5, 0, 0}, {0, 0, 0}, {0, 0, 1}, true, 0), kView,
        "camera field of view is invalid"},
-      {"parallel field of view 180", Camera::MakeCamera({5, 0, 0}, {0, 0, 0}, {0, 0, 1}, false, 180), kView,
+      {"parallel field of view 180", camera::Camera::MakeCamera({5, 0, 0}, {0, 0, 0}, {0, 0, 1}, false, 180), kView,
        "camera field of view is invalid"},
-      {"field of view NaN", Camera::MakeCamera({5, 0, 0}, {0, 0, 0}, {0, 0, 1}, true, std::nan("")), kView,
+      {"field of view NaN", camera::Camera::MakeCamera({5, 0, 0}, {0, 0, 0}, {0, 0, 1}, true, std::nan("")), kView,
        "camera field of view is invalid"},
   };
   for (const Case& c : cases) {
@@ -70,7 +70,7 @@ TEST(ProjectionTest, CreateRejectsUnusableCamerasAndSizes) {
 }
 
 TEST(ProjectionTest, TargetProjectsToTheViewCentre) {
-  for (const Camera& camera : {Camera{}, ParallelCopy(Camera{})}) {
+  for (const camera::Camera& camera : {camera::Camera{}, ParallelCopy(camera::Camera{})}) {
     const viewport::ProjectedPoint projected = MakeProjection(camera).Project(camera.Target());
     ASSERT_TRUE(projected.valid);
     EXPECT_NEAR(projected.screen.x, 480.0f, 1e-3f);
@@ -80,7 +80,7 @@ TEST(ProjectionTest, TargetProjectsToTheViewCentre) {
 }
 
 TEST(ProjectionTest, ModelUpIsScreenUpAndRightIsRight) {
-  const Camera camera = Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 45);
+  const camera::Camera camera = camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 45);
   const Projection projection = MakeProjection(camera);
   const viewport::ProjectedPoint up = projection.Project({0, 0, 1});
   const viewport::ProjectedPoint right = projection.Project({1, 0, 0});
@@ -91,7 +91,7 @@ TEST(ProjectionTest, ModelUpIsScreenUpAndRightIsRight) {
 }
 
 TEST(ProjectionTest, PointsAtOrBehindAPerspectiveEyeDoNotProject) {
-  const Camera camera = Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 45);
+  const camera::Camera camera = camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 45);
   const Point just_in_front{0, -10 + 1e-10, 0};
   const viewport::ProjectedPoint perspective = MakeProjection(camera).Project(just_in_front);
   EXPECT_FALSE(perspective.valid);
@@ -105,13 +105,13 @@ TEST(ProjectionTest, PointsAtOrBehindAPerspectiveEyeDoNotProject) {
 
 TEST(ProjectionTest, ParallelViewShowsTwiceDistanceTimesTanHalfFovHigh) {
   // Distance 10, field of view 90: the view shows 20 units from top to bottom.
-  const Camera camera = Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, false, 90);
+  const camera::Camera camera = camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, false, 90);
   const viewport::ProjectedPoint top = MakeProjection(camera).Project({0, 50, 10});
   EXPECT_NEAR(top.screen.y, 0.0f, 1e-3f);
 }
 
 TEST(ProjectionTest, CentreRayRunsAlongTheViewDirection) {
-  const Camera camera = Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 45);
+  const camera::Camera camera = camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 45);
   const auto perspective = MakeProjection(camera).RayThroughPixel({480, 320});
   ASSERT_TRUE(perspective.has_value());
   EXPECT_EQ(perspective->origin, camera.Eye());
@@ -126,7 +126,7 @@ TEST(ProjectionTest, CentreRayRunsAlongTheViewDirection) {
 }
 
 TEST(ProjectionTest, NonFinitePixelHasNoRay) {
-  const auto ray = MakeProjection(Camera{}).RayThroughPixel({std::numeric_limits<float>::infinity(), 0});
+  const auto ray = MakeProjection(camera::Camera{}).RayThroughPixel({std::numeric_limits<float>::infinity(), 0});
   ASSERT_FALSE(ray.has_value());
   EXPECT_EQ(ray.error().message, "view projection is invalid");
 }
@@ -134,7 +134,7 @@ TEST(ProjectionTest, NonFinitePixelHasNoRay) {
 // A point projected and cast back through its pixel lies on the ray, for both projections and off-centre pixels.
 TEST(ProjectionTest, ProjectAndRayRoundTrip) {
   const Point points[] = {{0.3, 0.2, 0.1}, {-1, 1, 0.5}, {1, -1, -0.5}};
-  for (const Camera& camera : {Camera{}, ParallelCopy(Camera{})}) {
+  for (const camera::Camera& camera : {camera::Camera{}, ParallelCopy(camera::Camera{})}) {
     const Projection projection = MakeProjection(camera, {800, 600});
     for (const Point& point : points) {
       SCOPED_TRACE(testing::Message() << camera.IsPerspective() << " " << point.x);
@@ -153,7 +153,7 @@ TEST(ProjectionTest, ProjectAndRayRoundTrip) {
 TEST(ProjectionTest, PointAtScreenFractionLandsAtThatFractionOnScreen) {
   const Point start{-1, 0, 0};
   const Point end{1, 5, 1};
-  for (const Camera& camera : {Camera{}, ParallelCopy(Camera{})}) {
+  for (const camera::Camera& camera : {camera::Camera{}, ParallelCopy(camera::Camera{})}) {
     const Projection projection = MakeProjection(camera);
     const cgmath::Point2<float> a = projection.Project(start).screen;
     const cgmath::Point2<float> b = projection.Project(end).screen;

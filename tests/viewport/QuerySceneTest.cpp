@@ -255,9 +255,9 @@ TEST(QuerySceneTest, FacingOccurrencesAndTheirGuidesTurnUnlessEditedInside) {
   ASSERT_TRUE(root_path.has_value());
 
   // Looking along -x from far away: the board turns its front toward the eye, and its guide point with it.
-  const Camera camera = Camera::MakeCamera({53, 0, 0}, {3, 0, 0}, {0, 0, 1}, true, 45);
+  const camera::Camera camera = camera::Camera::MakeCamera({53, 0, 0}, {3, 0, 0}, {0, 0, 1}, true, 45);
   scene->UpdateFacing(camera, *root_path);
-  const cgmath::Affine3<double> turn = model::FaceCameraTransform(Transform::Translation({3, 0, 0}), camera);
+  const cgmath::Affine3<double> turn = camera::FaceCameraTransform(Transform::Translation({3, 0, 0}), camera);
   EXPECT_EQ(scene->occurrences[1].transform, turn.Compose(Transform::Translation({3, 0, 0})));
   EXPECT_EQ(scene->guides[0].world_point, scene->occurrences[1].transform.TransformPoint({1, 0, 0}));
   const auto turned = scene->occurrences[1].transform;

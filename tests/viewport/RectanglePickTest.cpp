@@ -83,7 +83,7 @@ TEST(RectanglePickTest, RectanglesMustBeFiniteWithoutNegativeSize) {
 }
 
 TEST(RectanglePickTest, CrossingSegmentsAreCutAtTheEyePlane) {
-  const Camera camera = Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90);
+  const camera::Camera camera = camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90);
   const auto projection = Projection::Create(camera, {100, 100});
   ASSERT_TRUE(projection.has_value());
   const PickRect centre{45, 45, 10, 10};

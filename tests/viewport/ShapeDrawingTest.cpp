@@ -43,13 +43,13 @@ TEST(ShapeDrawingTest, DrawingIntoAViewRecordsWhatTheRecorderTwinRecords) {
   const auto leader = drawing::BuildLeaderTextShape("Ab", {1, 2, 3}, {0, 0, 1}, model::TextStyle{});
   const auto screen = drawing::BuildScreenTextShape("Label", {0.25f, 0.5f}, model::TextStyle{});
   const ShapeDrawingCase cases[] = {
-      {"section plane", [&](ToolView& v) { drawing::DrawSectionPlaneShape(v, plane, kShapeDrawingRed); },
+      {"section plane", [&](ToolView& v) { viewport::DrawSectionPlaneShape(v, plane, kShapeDrawingRed); },
        [&](OverlayRecorder& r) { drawing::RecordSectionPlaneShape(r, plane, kShapeDrawingRed); }},
-      {"leader text", [&](ToolView& v) { drawing::DrawAnnotationShape(v, leader, kShapeDrawingRed); },
+      {"leader text", [&](ToolView& v) { viewport::DrawAnnotationShape(v, leader, kShapeDrawingRed); },
        [&](OverlayRecorder& r) { drawing::RecordAnnotationShape(r, leader, kShapeDrawingRed); }},
-      {"screen text", [&](ToolView& v) { drawing::DrawAnnotationShape(v, screen, kShapeDrawingRed); },
+      {"screen text", [&](ToolView& v) { viewport::DrawAnnotationShape(v, screen, kShapeDrawingRed); },
        [&](OverlayRecorder& r) { drawing::RecordAnnotationShape(r, screen, kShapeDrawingRed); }},
-      {"leader highlight", [&](ToolView& v) { drawing::DrawAnnotationHighlight(v, leader, kShapeDrawingRed); },
+      {"leader highlight", [&](ToolView& v) { viewport::DrawAnnotationHighlight(v, leader, kShapeDrawingRed); },
        [&](OverlayRecorder& r) { drawing::RecordAnnotationHighlight(r, leader, kShapeDrawingRed); }},
   };
   for (const ShapeDrawingCase& test : cases) {

@@ -49,7 +49,7 @@ ContextScene BuildContextScene() {
   model::Model model = BuildModel(builder);
 
   View view;
-  view.GetCamera() = Camera::MakeCamera({5, 0, 20}, {5, 0, 0}, {0, 1, 0}, true, 45);
+  view.GetCamera() = camera::Camera::MakeCamera({5, 0, 20}, {5, 0, 0}, {0, 1, 0}, true, 45);
   view.SetViewportSize({300, 300}, {300, 300}, 1);
   EXPECT_TRUE(view.RebuildQueries(model).has_value());
   model::InstancePath root_path = *model::InstancePath::Root(model);
@@ -186,9 +186,9 @@ TEST(ViewQueriesTest, FacingTransformTurnsUnlessTheUserEditsInsideTheFacingInsta
   ASSERT_TRUE(frame.has_value());
 
   View view;
-  view.GetCamera() = Camera::MakeCamera({53, 0, 0}, {3, 0, 0}, {0, 0, 1}, true, 45);
+  view.GetCamera() = camera::Camera::MakeCamera({53, 0, 0}, {3, 0, 0}, {0, 0, 1}, true, 45);
   const Transform drawn = Transform::Translation({0.5, 0, 0}).Compose(placement);
-  const Transform turned = model::FaceCameraTransform(frame->transform, view.GetCamera()).Compose(drawn);
+  const Transform turned = camera::FaceCameraTransform(frame->transform, view.GetCamera()).Compose(drawn);
   ASSERT_NE(turned, drawn);
 
   EXPECT_EQ(view.FacingTransform(inside, drawn, std::nullopt), drawn) << "no facing frame";

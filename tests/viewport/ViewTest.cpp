@@ -13,7 +13,7 @@
 
 namespace {
 
-using viewport::Camera;
+using camera::Camera;
 using viewport::InferenceType;
 using viewport::View;
 using viewport::detail::Inference;
@@ -30,7 +30,7 @@ View SizedView(cgmath::Size<int32_t> size = {800, 600}) {
 
 TEST(ViewTest, NewViewDefaults) {
   const View view;
-  EXPECT_EQ(view.GetCamera(), Camera{});
+  EXPECT_EQ(view.GetCamera(), camera::Camera{});
   EXPECT_EQ(view.GetSize(), (cgmath::Size<int32_t>{0, 0}));
   EXPECT_EQ(view.GetPixelScale(), 1.0f);
   EXPECT_EQ(view.GetFaceStyle(), viewport::kFaceStyleShaded);
@@ -155,7 +155,7 @@ TEST(ViewTest, LockFromInputPointPrefersAxesAndPerpendicularsOverFaces) {
   }
 }
 
-plugincontract::PluginPickableItem Item(std::string id) {
+viewport::PluginPickableItem Item(std::string id) {
   return {std::move(id), {}, {}};
 }
 
@@ -172,7 +172,7 @@ TEST(ViewTest, PluginSelectionKeepsOnlyIdsOfStoredItems) {
 
 TEST(ViewTest, ProjectSegmentCutsAtTheEyePlane) {
   View view = SizedView();
-  view.GetCamera() = Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 45);
+  view.GetCamera() = camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 45);
   EXPECT_FALSE(view.ProjectSegment({0, -20, 0}, {1, -11, 0}).has_value());
   // From behind the eye to in front: the near end is cut at depth 1e-6, far off to the side of the screen.
   const auto crossing = view.ProjectSegment({1, -12, 0}, {1, 0, 0});
@@ -183,7 +183,7 @@ TEST(ViewTest, ProjectSegmentCutsAtTheEyePlane) {
 
 TEST(ViewTest, PixelsToModelLength) {
   View view = SizedView({800, 600});
-  view.GetCamera() = Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90);
+  view.GetCamera() = camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90);
   // At depth 10 with a 90 degree view the 600 pixels span 20 units.
   EXPECT_NEAR(view.PixelsToModelLength({0, 0, 0}, 30), 1.0, 1e-12);
   EXPECT_EQ(view.PixelsToModelLength({0, -10, 0}, 30), 1e-6);

@@ -29,7 +29,7 @@ bool SelectionOverlay::CacheHolds(const EditingContext& context, std::optional<u
 }
 
 void SelectionOverlay::Record(drawing::OverlayRecorder& recorder, const EditingContext& context,
-                              const viewport::ToolView* view, const model::UnitSettings& units) {
+                              const viewport::ToolView* view, const units::UnitSettings& units) {
   const std::optional<uint64_t> revision = context.path.GetModelRevision();
   const bool operation_open = context.path.HasActiveOperation();
   const ViewFilters filters = FiltersOf(view);
@@ -66,7 +66,7 @@ void SelectionOverlay::Record(drawing::OverlayRecorder& recorder, const EditingC
 
 const std::vector<cgmath::Point3<double>>& SelectionOverlay::SegmentsForCamera(const viewport::ToolView* view) {
   if (camera_boxes_.empty()) return segments_;
-  const viewport::Camera* camera = view != nullptr ? &view->GetCamera() : nullptr;
+  const camera::Camera* camera = view != nullptr ? &view->GetCamera() : nullptr;
   const bool current = !per_camera_segments_.empty() && stored_camera_.has_value() == (camera != nullptr) &&
                        (camera == nullptr || *stored_camera_ == *camera);
   if (current) return per_camera_segments_;

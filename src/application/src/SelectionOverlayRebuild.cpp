@@ -81,7 +81,7 @@ void SelectionOverlay::AddElement(const model::DrawingElement& element, const Ed
       break;
     }
     case model::EntityType::kFace: {
-      const auto triangulated = render::TriangulateFace(model::Face(state, id));
+      const auto triangulated = drawing::TriangulateFace(model::Face(state, id));
       if (!triangulated) break;
       for (uint32_t index : triangulated->indices) face_triangles_.push_back(to_world(triangulated->vertices[index]));
       break;
@@ -114,7 +114,7 @@ void SelectionOverlay::AddContainer(const model::ComponentDefinition& definition
       return;
     }
     if (!outlines_) outlines_ = std::make_unique<OutlineCache>();
-    if (!model::detail::GetContentOutline(definition, outlines_->outlines).facing_boxes.empty()) {
+    if (!model::GetContentOutline(definition, outlines_->outlines).facing_boxes.empty()) {
       camera_boxes_.push_back({*bounds, to_world, definition});
       return;
     }

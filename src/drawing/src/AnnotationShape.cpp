@@ -66,7 +66,7 @@ std::optional<AnnotationShape> BuildTextShape(const model::Text& text, const cgm
 }
 
 AnnotationShape BuildLinearDimensionShape(const model::LinearDimension& dimension,
-                                          const cgmath::Affine3<double>& transform, const model::UnitSettings& units,
+                                          const cgmath::Affine3<double>& transform, const units::UnitSettings& units,
                                           const ScreenProjector& view) {
   const Point start = transform(dimension.GetStart());
   const Point end = transform(dimension.GetEnd());
@@ -78,7 +78,7 @@ AnnotationShape BuildLinearDimensionShape(const model::LinearDimension& dimensio
 }  // namespace
 
 void AnnotationShape::SetLabel(std::string text, bool centred) {
-  const fonts::LabelSize measured = fonts::MeasureLabel(text, font_size, font_family);
+  const LabelSize measured = MeasureLabel(text, font_size, font_family);
   const float pad = font_size / kUnstyledFontSize;
   label_size = {measured.width + 8 * pad, measured.height + 2 * pad};
   label_offset = centred ? Pixel{-label_size.x / 2, -label_size.y / 2} : Pixel{0, 0};
@@ -87,7 +87,7 @@ void AnnotationShape::SetLabel(std::string text, bool centred) {
 
 std::optional<AnnotationShape> BuildAnnotationShape(const model::DrawingElement& element,
                                                     const cgmath::Affine3<double>& transform,
-                                                    const model::UnitSettings& units, const ScreenProjector& view) {
+                                                    const units::UnitSettings& units, const ScreenProjector& view) {
   if (!element.IsValid()) return std::nullopt;
   switch (element.GetType()) {
     case model::EntityType::kText:

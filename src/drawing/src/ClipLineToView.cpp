@@ -43,7 +43,7 @@ Vector Normalized(const Vector& v) {
 }  // namespace
 
 std::optional<WorldSegment> ClipLineToView(const cgmath::Point3<double>& point, const Vector& direction,
-                                           const viewport::Camera& camera, cgmath::Size<int32_t> viewport_size,
+                                           const camera::Camera& camera, cgmath::Size<int32_t> viewport_size,
                                            double min_depth) {
   const double direction_squared = cgmath::LengthSquared(direction);
   if (!std::isfinite(direction_squared) || direction_squared <= 0) return std::nullopt;

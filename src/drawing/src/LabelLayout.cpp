@@ -7,7 +7,7 @@
 #include "foundation/files/WholeFile.h"
 #include "foundation/text/Utf8.h"
 
-namespace fonts::detail {
+namespace drawing::detail {
 
 namespace {
 
@@ -67,4 +67,4 @@ LabelLayout LayOutLabel(std::string_view label, float font_size) {
   return layout;
 }
 
-}  // namespace fonts::detail
+}  // namespace drawing::detail

@@ -9,11 +9,11 @@
 #include "detail/LabelLayout.h"
 #include "foundation/geometry/Triangulate.h"
 
-namespace fonts {
+namespace drawing {
 
 namespace {
 
-using Pixel = cgmath::Point2<double>;
+using GlyphPixel = cgmath::Point2<double>;
 
 constexpr double kFlatteningTolerancePixels = 0.1;
 
@@ -22,10 +22,10 @@ struct GlyphFrame {
   double scale = 0;
   double pen_x = 0;
   double baseline = 0;
-  Pixel operator()(double x, double y) const { return {pen_x + x * scale, baseline - y * scale}; }
+  GlyphPixel operator()(double x, double y) const { return {pen_x + x * scale, baseline - y * scale}; }
 };
 
-double GlyphDistance(const Pixel& a, const Pixel& b) {
+double GlyphDistance(const GlyphPixel& a, const GlyphPixel& b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -36,7 +36,7 @@ int GlyphCurvePieces(double bend) {
   return std::clamp(static_cast<int>(pieces), 1, 64);
 }
 
-void AddQuadratic(geometry::Ring& ring, const Pixel& p0, const Pixel& p1, const Pixel& p2) {
+void AddQuadratic(geometry::Ring& ring, const GlyphPixel& p0, const GlyphPixel& p1, const GlyphPixel& p2) {
   const int pieces = GlyphCurvePieces(GlyphDistance(p0 + p2, p1 + p1));
   for (int i = 1; i <= pieces; ++i) {
     const double t = static_cast<double>(i) / pieces;
@@ -45,7 +45,8 @@ void AddQuadratic(geometry::Ring& ring, const Pixel& p0, const Pixel& p1, const 
   }
 }
 
-void AddCubic(geometry::Ring& ring, const Pixel& p0, const Pixel& p1, const Pixel& p2, const Pixel& p3) {
+void AddCubic(geometry::Ring& ring, const GlyphPixel& p0, const GlyphPixel& p1, const GlyphPixel& p2,
+              const GlyphPixel& p3) {
   const double bend = 3 * std::max(GlyphDistance(p0 + p2, p1 + p1), GlyphDistance(p1 + p3, p2 + p2));
   const int pieces = GlyphCurvePieces(bend);
   for (int i = 1; i <= pieces; ++i) {
@@ -59,10 +60,10 @@ std::vector<geometry::Ring> GlyphRings(const stbtt_fontinfo& info, int glyph, co
   stbtt_vertex* vertices = nullptr;
   const int count = stbtt_GetGlyphShape(&info, glyph, &vertices);
   std::vector<geometry::Ring> rings;
-  Pixel last{};
+  GlyphPixel last{};
   for (int i = 0; i < count; ++i) {
     const stbtt_vertex& v = vertices[i];
-    const Pixel to = frame(v.x, v.y);
+    const GlyphPixel to = frame(v.x, v.y);
     switch (v.type) {
       case STBTT_vmove:
         rings.emplace_back().push_back(to);
@@ -94,11 +95,11 @@ double RingArea(const geometry::Ring& ring) {
   return twice / 2;
 }
 
-bool RingContains(const geometry::Ring& ring, const Pixel& p) {
+bool RingContains(const geometry::Ring& ring, const GlyphPixel& p) {
   bool inside = false;
   for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-    const Pixel& a = ring[i];
-    const Pixel& b = ring[j];
+    const GlyphPixel& a = ring[i];
+    const GlyphPixel& b = ring[j];
     if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
   }
   return inside;
@@ -134,7 +135,7 @@ std::vector<std::vector<geometry::Ring>> GroupGlyphRings(std::vector<geometry::R
 }
 
 void AppendPolygonTriangles(std::span<const geometry::Ring> polygon, std::vector<cgmath::Point2<float>>& triangles) {
-  std::vector<Pixel> points;
+  std::vector<GlyphPixel> points;
   for (const geometry::Ring& ring : polygon) points.insert(points.end(), ring.begin(), ring.end());
   for (const uint32_t index : geometry::TriangulatePolygon(polygon)) {
     triangles.push_back({static_cast<float>(points[index].x), static_cast<float>(points[index].y)});
@@ -157,4 +158,4 @@ std::vector<cgmath::Point2<float>> LabelTriangles(std::string_view label, float 
   return triangles;
 }
 
-}  // namespace fonts
+}  // namespace drawing

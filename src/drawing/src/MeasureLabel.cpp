@@ -3,11 +3,11 @@
 
 #include "detail/LabelLayout.h"
 
-namespace fonts {
+namespace drawing {
 
 LabelSize MeasureLabel(std::string_view label, float font_size, std::string_view /*font_family*/) {
   const detail::LabelLayout layout = detail::LayOutLabel(label, font_size);
   return LabelSize{layout.width, font_size + static_cast<float>(layout.line_breaks) * layout.line_height};
 }
 
-}  // namespace fonts
+}  // namespace drawing

@@ -51,7 +51,7 @@ void RecordAnnotationShape(OverlayRecorder& recorder, const AnnotationShape& sha
   // The text starts inside the box's padding, which grows with the font size.
   const float pad = shape.font_size / kUnpaddedFontSize;
   const Pixel text_origin = Pixel{4 * pad, pad} + o;
-  std::vector<Pixel> glyphs = fonts::LabelTriangles(shape.label, shape.font_size, shape.font_family);
+  std::vector<Pixel> glyphs = LabelTriangles(shape.label, shape.font_size, shape.font_family);
   for (Pixel& point : glyphs) point = point + text_origin;
   recorder.SetColor(color);
   recorder.AddScreenPath(kPathTriangles, glyphs);

@@ -14,14 +14,14 @@ namespace render::detail {
 namespace {
 
 // Opacity maps are read as red times alpha, so a red byte below 255 cuts out as much as alpha does.
-bool GpuImageHasCutout(const drawing::ImageBitmap& bitmap) {
+bool GpuImageHasCutout(const image::ImageBitmap& bitmap) {
   for (size_t i = 0; i + 3 < bitmap.pixels.size(); i += 4) {
     if (bitmap.pixels[i] < 255 || bitmap.pixels[i + 3] < 255) return true;
   }
   return false;
 }
 
-std::span<const std::byte> GpuImageLevelBytes(const drawing::ImageBitmap& level) {
+std::span<const std::byte> GpuImageLevelBytes(const image::ImageBitmap& level) {
   return std::as_bytes(std::span(level.pixels));
 }
 
@@ -43,10 +43,10 @@ std::shared_ptr<GpuImage> CreateGpuImage(std::span<const uint8_t> encoded, bool 
   result->has_cutout = GpuImageHasCutout(*decoded);
 
   const int32_t level_count = MipLevelCount(decoded->width, decoded->height);
-  const std::vector<drawing::ImageBitmap> levels = BuildMipChain(*decoded, level_count, byte_wise);
+  const std::vector<image::ImageBitmap> levels = BuildMipChain(*decoded, level_count, byte_wise);
   gfx::ImageDesc desc{.width = decoded->width, .height = decoded->height, .mip_levels = level_count};
   desc.levels.push_back(GpuImageLevelBytes(*decoded));
-  for (const drawing::ImageBitmap& level : levels) desc.levels.push_back(GpuImageLevelBytes(level));
+  for (const image::ImageBitmap& level : levels) desc.levels.push_back(GpuImageLevelBytes(level));
   result->image = gfx::MakeImage(desc);
   if (!gfx::IsUsable(result->image)) return result;
 

@@ -8,13 +8,13 @@
 namespace render {
 namespace {
 
-bool ImageFilesSizeMatches(const drawing::ImageBitmap& image) {
+bool ImageFilesSizeMatches(const image::ImageBitmap& image) {
   return image.pixels.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
 }
 
 }  // namespace
 
-std::expected<std::vector<uint8_t>, std::string> EncodePng(const drawing::ImageBitmap& image) {
+std::expected<std::vector<uint8_t>, std::string> EncodePng(const image::ImageBitmap& image) {
   if (image.width <= 0 || image.height <= 0 || !ImageFilesSizeMatches(image))
     return std::unexpected("PNG pixels do not match the image size");
   // The raw PNG data, a filter byte before each row, must stay below 1 GiB.
@@ -25,7 +25,7 @@ std::expected<std::vector<uint8_t>, std::string> EncodePng(const drawing::ImageB
   return std::move(*bytes);
 }
 
-std::expected<std::vector<uint8_t>, std::string> EncodeJpeg(const drawing::ImageBitmap& image, int32_t quality) {
+std::expected<std::vector<uint8_t>, std::string> EncodeJpeg(const image::ImageBitmap& image, int32_t quality) {
   if (image.width <= 0 || image.height <= 0) return std::unexpected("JPEG pixels do not match the image size");
   if (image.width > 65535 || image.height > 65535 || int64_t{image.width} * image.height > 536870911)
     return std::unexpected("image is too large to encode as JPEG");

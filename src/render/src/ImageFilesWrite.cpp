@@ -26,7 +26,7 @@ std::expected<void, std::string> CheckImageFolder(const std::filesystem::path& p
   return {};
 }
 
-std::expected<void, std::string> WritePngFile(const std::filesystem::path& path, drawing::ImageBitmap image,
+std::expected<void, std::string> WritePngFile(const std::filesystem::path& path, image::ImageBitmap image,
                                               bool unpremultiply) {
   if (auto folder = CheckImageFolder(path); !folder) return folder;
   if (unpremultiply) UnpremultiplyAlpha(image.pixels);
@@ -35,7 +35,7 @@ std::expected<void, std::string> WritePngFile(const std::filesystem::path& path,
   return WriteImageBytes(path, *bytes, "PNG");
 }
 
-std::expected<void, std::string> WriteJpegFile(const std::filesystem::path& path, const drawing::ImageBitmap& image,
+std::expected<void, std::string> WriteJpegFile(const std::filesystem::path& path, const image::ImageBitmap& image,
                                                int32_t quality) {
   if (auto folder = CheckImageFolder(path); !folder) return folder;
   const auto bytes = EncodeJpeg(image, quality);

@@ -62,11 +62,11 @@ void AddEdgePointLayout(gfx::PipelineDesc& desc) {
 
 }  // namespace
 
-std::expected<void, scene::SceneError> LineRenderer::Create(int sample_count, bool clip_depth_zero_to_one_flag) {
+std::expected<void, drawing::SceneError> LineRenderer::Create(int sample_count, bool clip_depth_zero_to_one_flag) {
   clip_depth_zero_to_one = clip_depth_zero_to_one_flag;
   const auto fail = [this](std::string message) {
     Destroy();
-    return std::unexpected(scene::SceneError{.code = scene::SceneError::kRenderer, .message = std::move(message)});
+    return std::unexpected(drawing::SceneError{.code = drawing::SceneError::kRenderer, .message = std::move(message)});
   };
   lines_shader = gfx::MakeShader(LinesShaderDesc());
   if (!gfx::IsUsable(lines_shader)) return fail("failed to create the line shader");

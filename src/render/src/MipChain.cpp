@@ -33,10 +33,10 @@ uint8_t MipLinearAverage(const SrgbTables& tables, uint8_t a, uint8_t b, uint8_t
   return tables.to_srgb[static_cast<size_t>(std::lround(std::clamp(mean, 0.0f, 1.0f) * 4095.0f))];
 }
 
-drawing::ImageBitmap HalveMipLevel(const drawing::ImageBitmap& previous, bool byte_wise) {
+image::ImageBitmap HalveMipLevel(const image::ImageBitmap& previous, bool byte_wise) {
   const int32_t w = previous.width;
   const int32_t h = previous.height;
-  drawing::ImageBitmap next{std::max(1, w / 2), std::max(1, h / 2), {}};
+  image::ImageBitmap next{std::max(1, w / 2), std::max(1, h / 2), {}};
   next.pixels.resize(static_cast<size_t>(next.width) * static_cast<size_t>(next.height) * 4);
   const SrgbTables& tables = GetSrgbTables();
   const auto at = [&](int32_t x, int32_t y) { return previous.pixels.data() + (static_cast<size_t>(y) * w + x) * 4; };
@@ -70,8 +70,8 @@ int32_t MipLevelCount(int32_t width, int32_t height) {
   return std::min(kMaxMipLevels, static_cast<int32_t>(std::bit_width(static_cast<uint32_t>(longest))));
 }
 
-std::vector<drawing::ImageBitmap> BuildMipChain(const drawing::ImageBitmap& base, int32_t level_count, bool byte_wise) {
-  std::vector<drawing::ImageBitmap> levels;
+std::vector<image::ImageBitmap> BuildMipChain(const image::ImageBitmap& base, int32_t level_count, bool byte_wise) {
+  std::vector<image::ImageBitmap> levels;
   for (int32_t level = 1; level < level_count; ++level)
     levels.push_back(HalveMipLevel(levels.empty() ? base : levels.back(), byte_wise));
   return levels;

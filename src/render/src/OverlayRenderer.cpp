@@ -53,15 +53,15 @@ gfx::PipelineDesc StipplePipeline(gfx::Shader stipple_shader, int sample_count, 
   return desc;
 }
 
-scene::SceneError OverlayFailure(std::string message) {
-  return {.code = scene::SceneError::kRenderer, .message = std::move(message)};
+drawing::SceneError OverlayFailure(std::string message) {
+  return {.code = drawing::SceneError::kRenderer, .message = std::move(message)};
 }
 
 }  // namespace
 
-std::expected<void, scene::SceneError> OverlayRenderer::Create(gfx::Shader model_shader, int sample_count,
-                                                               gfx::View white, gfx::Sampler surface,
-                                                               gfx::View fallback_shadow, gfx::Sampler shadow) {
+std::expected<void, drawing::SceneError> OverlayRenderer::Create(gfx::Shader model_shader, int sample_count,
+                                                                 gfx::View white, gfx::Sampler surface,
+                                                                 gfx::View fallback_shadow, gfx::Sampler shadow) {
   const auto fail = [this](std::string message) {
     Destroy();
     return std::unexpected(OverlayFailure(std::move(message)));

@@ -19,13 +19,13 @@ cgmath::Vector3<double> ScreenNormalized(const cgmath::Vector3<double>& v) {
   return v / cgmath::Length(v);
 }
 
-double HalfFieldOfViewTangent(const viewport::Camera& camera) {
+double HalfFieldOfViewTangent(const camera::Camera& camera) {
   return std::tan(camera.FieldOfView() * std::numbers::pi / 180.0 / 2.0);
 }
 
 }  // namespace
 
-OverlayCameraFrame MakeOverlayCameraFrame(const viewport::Camera& camera) {
+OverlayCameraFrame MakeOverlayCameraFrame(const camera::Camera& camera) {
   const cgmath::Vector3<double> forward = ScreenNormalized(camera.Target() - camera.Eye());
   const cgmath::Vector3<double> right = ScreenNormalized(cgmath::Cross(forward, camera.Up()));
   return {.forward = forward, .right = right, .up = ScreenNormalized(cgmath::Cross(right, forward))};

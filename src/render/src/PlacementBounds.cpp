@@ -47,7 +47,7 @@ class PlacementBoxBuilder {
 
   std::optional<cgmath::BBox3<double>> Finish(const std::optional<drawing::SceneInstance::Facing>& facing) const {
     if (!set_) return std::nullopt;
-    return facing ? model::FaceCameraBounds(facing->frame, box_) : box_;
+    return facing ? camera::FaceCameraBounds(facing->frame, box_) : box_;
   }
 
  private:

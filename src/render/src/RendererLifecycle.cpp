@@ -14,8 +14,8 @@ namespace {
 
 using detail::RendererState;
 
-std::unexpected<scene::SceneError> RendererFailure(std::string message) {
-  return std::unexpected(scene::SceneError{.code = scene::SceneError::kRenderer, .message = std::move(message)});
+std::unexpected<drawing::SceneError> RendererFailure(std::string message) {
+  return std::unexpected(drawing::SceneError{.code = drawing::SceneError::kRenderer, .message = std::move(message)});
 }
 
 gfx::Image MakeOneTexelImage(const std::array<uint8_t, 4>& texel) {
@@ -79,7 +79,7 @@ Renderer::~Renderer() {
   Shutdown();
 }
 
-std::expected<void, scene::SceneError> Renderer::Initialize(int sample_count) {
+std::expected<void, drawing::SceneError> Renderer::Initialize(int sample_count) {
   RendererState& s = *state_;
   if (s.initialized) return {};
   s.clip_depth_zero_to_one = ClipDepthZeroToOne();
@@ -131,7 +131,7 @@ std::expected<void, scene::SceneError> Renderer::Initialize(int sample_count) {
     return fail("failed to create the physically based pipelines");
   }
 
-  std::expected<void, scene::SceneError> sub = s.lines.Create(sample_count, s.clip_depth_zero_to_one);
+  std::expected<void, drawing::SceneError> sub = s.lines.Create(sample_count, s.clip_depth_zero_to_one);
   if (sub) {
     sub = s.overlays.Create(s.model_shader, sample_count, s.white_view, s.surface_sampler,
                             s.fallback_shadow_map.texture_view, s.shadow_sampler);

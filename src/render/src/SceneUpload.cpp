@@ -24,13 +24,13 @@ namespace {
 // GPU meshes by the address of the mesh they were built from; the GPU mesh keeps that mesh alive.
 using SceneUploadMeshTable = std::unordered_map<const drawing::MeshResource*, std::shared_ptr<detail::GpuMesh>>;
 
-std::unexpected<scene::SceneError> SceneUploadFailure(std::string message) {
-  return std::unexpected(scene::SceneError{.code = scene::SceneError::kRenderer, .message = std::move(message)});
+std::unexpected<drawing::SceneError> SceneUploadFailure(std::string message) {
+  return std::unexpected(drawing::SceneError{.code = drawing::SceneError::kRenderer, .message = std::move(message)});
 }
 
 // The new GPU mesh list, entry for entry with the scene's meshes; meshes in `reuse` are not built again, and a mesh
 // listed twice is built once.
-std::expected<std::vector<std::shared_ptr<detail::GpuMesh>>, scene::SceneError> SceneUploadGpuMeshes(
+std::expected<std::vector<std::shared_ptr<detail::GpuMesh>>, drawing::SceneError> SceneUploadGpuMeshes(
     const drawing::RenderScene& scene, SceneUploadMeshTable& reuse, detail::RendererState& state) {
   std::vector<std::shared_ptr<detail::GpuMesh>> gpu_meshes;
   gpu_meshes.reserve(scene.meshes.size());
@@ -48,7 +48,7 @@ std::expected<std::vector<std::shared_ptr<detail::GpuMesh>>, scene::SceneError> 
 
 }  // namespace
 
-std::expected<void, scene::SceneError> Renderer::UploadScene(drawing::RenderScene scene) {
+std::expected<void, drawing::SceneError> Renderer::UploadScene(drawing::RenderScene scene) {
   detail::RendererState& state = *state_;
   if (!state.initialized) return SceneUploadFailure("renderer is not initialized");
 

@@ -28,7 +28,7 @@ std::vector<drawing::SurfaceRange> DrawnRanges(std::span<const drawing::SurfaceR
   return result;
 }
 
-std::expected<std::shared_ptr<GpuMesh>, scene::SceneError> UploadGpuMesh(
+std::expected<std::shared_ptr<GpuMesh>, drawing::SceneError> UploadGpuMesh(
     std::shared_ptr<const drawing::MeshResource> mesh, GpuImageCache& map_images, GpuImageCache& colour_images) {
   auto gpu_mesh = std::make_shared<GpuMesh>();
   gpu_mesh->materials.reserve(mesh->materials.size());
@@ -55,7 +55,7 @@ std::expected<std::shared_ptr<GpuMesh>, scene::SceneError> UploadGpuMesh(
       !has_surface || (gfx::IsUsable(gpu_mesh->surface_vertices) && gfx::IsUsable(gpu_mesh->indices));
   if (!surface_usable || !UploadMeshEdgesUsable(gpu_mesh->edges) || !UploadMeshEdgesUsable(gpu_mesh->soft_edges)) {
     // Dropping the only reference destroys the buffers made above.
-    return std::unexpected(scene::SceneError{scene::SceneError::kRenderer, "failed to upload a model mesh"});
+    return std::unexpected(drawing::SceneError{drawing::SceneError::kRenderer, "failed to upload a model mesh"});
   }
   return gpu_mesh;
 }

@@ -42,9 +42,8 @@ constexpr std::array<AxesVertex, kAxesVertexCount> MakeAxesVertices() {
 
 constexpr std::array<AxesVertex, kAxesVertexCount> kAxesVertices = MakeAxesVertices();
 
-
-scene::SceneError SkyAxesFailure(std::string message) {
-  return {.code = scene::SceneError::kRenderer, .message = std::move(message)};
+drawing::SceneError SkyAxesFailure(std::string message) {
+  return {.code = drawing::SceneError::kRenderer, .message = std::move(message)};
 }
 
 gfx::PipelineDesc SkyAxesPipelineDesc(gfx::Shader shader, gfx::PrimitiveType primitive, int sample_count,
@@ -59,7 +58,7 @@ gfx::PipelineDesc SkyAxesPipelineDesc(gfx::Shader shader, gfx::PrimitiveType pri
 
 }  // namespace
 
-std::expected<void, scene::SceneError> SkyAxesRenderer::Create(int sample_count) {
+std::expected<void, drawing::SceneError> SkyAxesRenderer::Create(int sample_count) {
   sky_buffer_ = gfx::MakeBuffer({.data = gfx::BytesOf(kSkyTriangle), .label = "sky-background-vertices"});
   if (!gfx::IsUsable(sky_buffer_)) {
     DestroySky();

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "foundation/drawing/ImageBitmap.h"
+#include "foundation/image/ImageBitmap.h"
 #include "gfx/Device.h"
 #include "render/ImageFiles.h"
 
@@ -10,11 +10,11 @@ namespace render {
 
 namespace {
 
-std::expected<drawing::ImageBitmap, std::string> SnapshotBitmap(const SnapshotTarget& target) {
+std::expected<image::ImageBitmap, std::string> SnapshotBitmap(const SnapshotTarget& target) {
   auto pixels = target.ReadPixels();
   if (!pixels) return std::unexpected(std::move(pixels.error()));
   const auto [width, height] = target.GetSize();
-  return drawing::ImageBitmap{width, height, std::move(*pixels)};
+  return image::ImageBitmap{width, height, std::move(*pixels)};
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ void ExtendByOverlay(DepthRange& range, const drawing::OverlayCommands& commands
 
 ViewConstants ComputeViewConstants(const std::optional<cgmath::BBox3<double>>& scene_bounds,
                                    const drawing::FrameSnapshot& frame, bool clip_depth_zero_to_one) {
-  const viewport::Camera& camera = frame.camera;
+  const camera::Camera& camera = frame.camera;
   // An empty box has no corners to fit.
   const std::optional<cgmath::BBox3<double>> bounds =
       scene_bounds && !scene_bounds->IsEmpty() ? scene_bounds : std::nullopt;

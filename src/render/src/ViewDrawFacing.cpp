@@ -11,7 +11,7 @@ cgmath::Affine3<double> EffectiveInstanceTransform(const drawing::SceneInstance&
   if (!instance.facing || PathsShareLeadingIds(active_path, instance.path, instance.facing->path_length)) {
     return instance.transform;
   }
-  return model::FaceCameraTransform(instance.facing->frame, frame.camera).Compose(instance.transform);
+  return camera::FaceCameraTransform(instance.facing->frame, frame.camera).Compose(instance.transform);
 }
 
 std::vector<cgmath::Affine3<double>> ComputeEffectiveTransforms(const UploadedScene& scene,

@@ -48,7 +48,7 @@ struct ChosenPlane {
 };
 
 // The viewing direction at `point`, unit length.
-std::optional<Vector> ViewDirectionAt(const Camera& camera, const Point& point) {
+std::optional<Vector> ViewDirectionAt(const camera::Camera& camera, const Point& point) {
   const Vector view = camera.IsPerspective() ? point - camera.Eye() : camera.Target() - camera.Eye();
   const double length = cgmath::Length(view);
   if (!(length > 1e-12)) return std::nullopt;
@@ -85,7 +85,7 @@ std::optional<ChosenPlane> NearestPlaneTarget(const SolveSetting& setting, const
   const ViewFilter view_filter = setting.view.Filter();
   std::optional<ChosenPlane> chosen;
   float best = kSnapPixels;
-  for (const plugincontract::PluginSnapTarget& target : setting.view.PluginSnapTargets()) {
+  for (const viewport::PluginSnapTarget& target : setting.view.PluginSnapTargets()) {
     if (target.kind != 2) continue;
     const double normal_length = cgmath::Length(target.normal);
     if (!(normal_length > 1e-12)) continue;

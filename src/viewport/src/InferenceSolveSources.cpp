@@ -45,7 +45,7 @@ void OfferMain(const SolveSetting& setting, Candidate candidate, const Candidate
 }
 
 void OfferPluginTargets(const SolveSetting& setting, const CandidateFilter& filter, CandidateList& list) {
-  for (const plugincontract::PluginSnapTarget& target : setting.view.PluginSnapTargets()) {
+  for (const viewport::PluginSnapTarget& target : setting.view.PluginSnapTargets()) {
     if (target.kind == 0) {
       Candidate candidate = SolverCandidate(target.firstPoint, InferenceType::Snap, 1);
       candidate.label = target.label;

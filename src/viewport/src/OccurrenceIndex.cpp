@@ -54,7 +54,7 @@ void OccurrenceIndex::Build(const std::vector<QueryOccurrence>& occurrences, boo
     if (faces ? items.faces.empty() : items.edges.empty()) continue;
     members.push_back(i);
     cgmath::BBox3<double> box = occurrence.base_transform.TransformBox(faces ? items.face_bounds : items.edge_bounds);
-    if (occurrence.facing) box = model::FaceCameraBounds(occurrence.facing->pivot, box);
+    if (occurrence.facing) box = camera::FaceCameraBounds(occurrence.facing->pivot, box);
     boxes.push_back(box);
   }
   tree.Build(std::move(boxes));

@@ -19,7 +19,7 @@ float PluginPointDistance(cgmath::Point2<float> a, cgmath::Point2<float> b) {
 
 // Calls `visit` with the two ends of each segment of the item; an odd last point is no segment.
 template <typename Visit>
-void ForEachPluginSegment(const plugincontract::PluginPickableItem& item, const Visit& visit) {
+void ForEachPluginSegment(const viewport::PluginPickableItem& item, const Visit& visit) {
   for (size_t k = 0; k + 1 < item.segments.size(); k += 2) visit(item.segments[k], item.segments[k + 1]);
 }
 
@@ -27,14 +27,14 @@ void ForEachPluginSegment(const plugincontract::PluginPickableItem& item, const 
 
 std::optional<std::string> ToolView::PluginItemAt(cgmath::Point2<float> pointer) const {
   float best = kPluginItemAperture;
-  const plugincontract::PluginPickableItem* found = nullptr;
+  const viewport::PluginPickableItem* found = nullptr;
   // Not larger than the best so far: ties go to the later item or part.
-  const auto consider = [&](const plugincontract::PluginPickableItem& item, float distance) {
+  const auto consider = [&](const viewport::PluginPickableItem& item, float distance) {
     if (distance > best) return;
     best = distance;
     found = &item;
   };
-  for (const plugincontract::PluginPickableItem& item : plugin_items_) {
+  for (const viewport::PluginPickableItem& item : plugin_items_) {
     ForEachPluginSegment(item, [&](const cgmath::Point3<double>& start, const cgmath::Point3<double>& end) {
       const auto screen = ProjectSegment(start, end);
       if (screen) consider(item, detail::ScreenDistanceToSegment(pointer, screen->first, screen->second));
@@ -50,7 +50,7 @@ std::optional<std::string> ToolView::PluginItemAt(cgmath::Point2<float> pointer)
 
 std::vector<std::string> ToolView::PluginItemsInRectangle(const PickRect& rect, bool crossing) const {
   std::vector<std::string> taken;
-  for (const plugincontract::PluginPickableItem& item : plugin_items_) {
+  for (const viewport::PluginPickableItem& item : plugin_items_) {
     if (item.segments.empty() && item.points.empty()) continue;
     bool take = false;
     if (crossing) {

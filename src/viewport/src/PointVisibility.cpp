@@ -12,7 +12,7 @@ namespace {
 
 // The sight ray toward `point`: from the eye for a perspective camera, from the point's foot on the eye plane for
 // a parallel one.
-cgmath::Point3<double> SightOrigin(const Camera& camera, const cgmath::Point3<double>& point) {
+cgmath::Point3<double> SightOrigin(const camera::Camera& camera, const cgmath::Point3<double>& point) {
   if (camera.IsPerspective()) return camera.Eye();
   const cgmath::Vector3<double> view = camera.Target() - camera.Eye();
   const cgmath::Vector3<double> forward = view / cgmath::Length(view);

@@ -20,7 +20,7 @@ ViewportError ProjectionError(const char* message) {
 
 }  // namespace
 
-std::expected<Projection, ViewportError> Projection::Create(const Camera& camera, cgmath::Size<int32_t> size) {
+std::expected<Projection, ViewportError> Projection::Create(const camera::Camera& camera, cgmath::Size<int32_t> size) {
   if (size.width <= 0 || size.height <= 0) return std::unexpected(ProjectionError("view dimensions must be non-empty"));
   const cgmath::Vector3<double> f = camera.Target() - camera.Eye();
   const double f_squared = cgmath::LengthSquared(f);

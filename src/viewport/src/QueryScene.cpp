@@ -30,13 +30,13 @@ bool StepsEqual(std::span<const model::DrawingElement> a, std::span<const model:
 }  // namespace
 
 cgmath::Affine3<double> FacingTurn(const FacingFrame& facing, const model::InstancePath& path,
-                                   std::span<const model::DrawingElement> active_steps, const Camera& camera) {
+                                   std::span<const model::DrawingElement> active_steps, const camera::Camera& camera) {
   const auto steps = path.GetSteps();
   if (active_steps.size() >= facing.depth && steps.size() >= facing.depth &&
       StepsEqual(active_steps.first(facing.depth), steps.first(facing.depth))) {
     return {};
   }
-  return model::FaceCameraTransform(facing.pivot, camera);
+  return camera::FaceCameraTransform(facing.pivot, camera);
 }
 
 EdgeHitRecord QueryScene::ResolveEdge(uint64_t global_edge) const {
@@ -68,7 +68,7 @@ FaceHitRecord QueryScene::ResolveFace(uint64_t global_face) const {
           section_cuts_shown ? occurrence.clip_planes : std::vector<ClipPlane>{}};
 }
 
-void QueryScene::UpdateFacing(const Camera& camera, const model::InstancePath& active_path) {
+void QueryScene::UpdateFacing(const camera::Camera& camera, const model::InstancePath& active_path) {
   if (!any_facing) return;
   const auto active_steps = active_path.GetSteps();
   if (facing_camera && *facing_camera == camera && StepsEqual(active_steps, facing_steps)) return;

@@ -180,7 +180,7 @@ std::expected<std::unique_ptr<QueryScene>, ViewportError> BuildQueryScene(const 
       }
     }
   }
-  const bool any_active_section_plane = model::detail::AnyActiveSectionPlane(model);
+  const bool any_active_section_plane = model::AnyActiveSectionPlane(model);
   const bool incremental = reuse && !any_active_section_plane &&
                            !model::HasAny(changes->GetChangeKinds(),
                                           model::ChangeCategory::kContents | model::ChangeCategory::kAppearance |

@@ -4,8 +4,8 @@
 namespace viewport::detail {
 
 std::expected<QueryScene*, ViewportError> BindQueryScene(QueryScene* scene, const model::InstancePath& path,
-                                                         const Camera& camera, const model::InstancePath& active_path,
-                                                         bool section_cuts) {
+                                                         const camera::Camera& camera,
+                                                         const model::InstancePath& active_path, bool section_cuts) {
   if (scene == nullptr) return std::unexpected(ViewportError{kNoBoundModel, "view has no bound model"});
   if (!path.IsValid() || path.HasLeaf()) {
     return std::unexpected(ViewportError{kInvalidPath, "active path is invalid or has a leaf"});

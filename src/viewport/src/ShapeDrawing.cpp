@@ -3,18 +3,20 @@
 
 #include "drawing/ShapeRecording.h"
 
-namespace drawing {
+namespace viewport {
 
-void DrawSectionPlaneShape(viewport::ToolView& view, const SectionPlaneShape& shape, const OverlayColor& color) {
-  RecordSectionPlaneShape(view.Overlay(), shape, color);
+void DrawSectionPlaneShape(ToolView& view, const drawing::SectionPlaneShape& shape,
+                           const drawing::OverlayColor& color) {
+  drawing::RecordSectionPlaneShape(view.Overlay(), shape, color);
 }
 
-void DrawAnnotationShape(viewport::ToolView& view, const AnnotationShape& shape, const OverlayColor& color) {
-  RecordAnnotationShape(view.Overlay(), shape, color);
+void DrawAnnotationShape(ToolView& view, const drawing::AnnotationShape& shape, const drawing::OverlayColor& color) {
+  drawing::RecordAnnotationShape(view.Overlay(), shape, color);
 }
 
-void DrawAnnotationHighlight(viewport::ToolView& view, const AnnotationShape& shape, const OverlayColor& color) {
-  RecordAnnotationHighlight(view.Overlay(), shape, color);
+void DrawAnnotationHighlight(ToolView& view, const drawing::AnnotationShape& shape,
+                             const drawing::OverlayColor& color) {
+  drawing::RecordAnnotationHighlight(view.Overlay(), shape, color);
 }
 
-}  // namespace drawing
+}  // namespace viewport

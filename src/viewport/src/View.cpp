@@ -145,7 +145,7 @@ int32_t ToolView::GetInferenceLock() const {
   return inference_->lockKind;
 }
 
-void ToolView::SetPluginPickableItems(std::vector<plugincontract::PluginPickableItem> items) {
+void ToolView::SetPluginPickableItems(std::vector<viewport::PluginPickableItem> items) {
   plugin_items_ = std::move(items);
   if (plugin_selection_.empty()) return;
   std::unordered_set<std::string> ids;

@@ -106,7 +106,7 @@ TEST_F(FinishTest, EachKindOfChangeNotesItsCategoriesForItsContext) {
        kContents | kTopology, 0},
       {"units changed",
        [&](MutationWriter& w) {
-         UnitSettings units;
+         units::UnitSettings units;
          units.decimals = 1;
          w.SetUnitSettings(units);
        },
@@ -166,8 +166,8 @@ TEST_F(FinishTest, ChangesThatComeBackToTheirStartNoteNothing) {
          other.hour = 9;
          w.SetSun(other);
          w.SetSun(sun);
-         const UnitSettings units = State().units;
-         UnitSettings inches = units;
+         const units::UnitSettings units = State().units;
+         units::UnitSettings inches = units;
          inches.lengthUnit = 0;
          w.SetUnitSettings(inches);
          w.SetUnitSettings(units);

@@ -23,9 +23,9 @@ TEST(Journal, NestingKeepsTheParentsStartAndDropsWhatTheParentCreated) {
   parent.records[3] = {VertexAt(1), std::nullopt};
   parent.memberships[MembershipKey{4, ListNumber::kVertices, 0}] = BeforeAfter<bool>{true, false};
   parent.created_memberships.push_back({0, ListNumber::kVertices, 10, true});
-  UnitSettings inches;
+  units::UnitSettings inches;
   inches.lengthUnit = 0;
-  parent.units = BeforeAfter<UnitSettings>{inches, {}};
+  parent.units = BeforeAfter<units::UnitSettings>{inches, {}};
   parent.document_data["p"] = {std::string("parent"), std::nullopt};
 
   Journal child;
@@ -36,7 +36,7 @@ TEST(Journal, NestingKeepsTheParentsStartAndDropsWhatTheParentCreated) {
   child.memberships[MembershipKey{4, ListNumber::kVertices, 0}] = BeforeAfter<bool>{false, true};  // back to start
   child.memberships[MembershipKey{11, ListNumber::kVertices, 0}] = BeforeAfter<bool>{false, true};
   child.created_memberships.push_back({0, ListNumber::kVertices, 12, true});
-  child.units = BeforeAfter<UnitSettings>{UnitSettings{}, {}};
+  child.units = BeforeAfter<units::UnitSettings>{units::UnitSettings{}, {}};
   child.sun = BeforeAfter<SunSettings>{};
   child.document_data["p"] = {std::string("child"), std::nullopt};
   child.document_data["q"] = {std::nullopt, std::nullopt};

@@ -230,7 +230,7 @@ TEST_F(ModelOperationTest, RestoreThenAmendReplacesTheLastEdit) {
   CommitEdit(model_, "Gesture", [&](MutationWriter& writer) {
     writer.Edit(triangle[2]).payload.Get<detail::VertexRecord>().position.y = 5;
     WriteEdge(writer, triangle[0], triangle[2]);
-    UnitSettings units;
+    units::UnitSettings units;
     units.lengthUnit = 2;
     writer.SetUnitSettings(units);
   });

@@ -21,7 +21,7 @@ TEST(ModelState, NewStateHoldsTheDefaults) {
   EXPECT_TRUE(state.plugin_data_tally.empty());
   EXPECT_TRUE(state.element_bounds.Size() == 0 && state.context_derived.empty() && state.face_indices.empty());
 
-  EXPECT_EQ(state.units, (UnitSettings{4, 3, true}));
+  EXPECT_EQ(state.units, (units::UnitSettings{4, 3, true}));
   EXPECT_EQ(state.scene_transition, (SceneTransition{0, 1.0, 1.0}));
 
   const SunSettings& sun = state.sun;

@@ -52,7 +52,7 @@ TEST_F(MutationWriterTest, AnUnfinishedScopeRollsBackCompletely) {
     WriteTriangle(writer, added_context);
     WriteTriangle(writer);
     writer.SetMember(0, ListNumber::kVertices, triangle_[1], false);
-    UnitSettings units;
+    units::UnitSettings units;
     units.lengthUnit = 0;
     writer.SetUnitSettings(units);
     SunSettings sun;

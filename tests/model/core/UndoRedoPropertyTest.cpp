@@ -77,7 +77,7 @@ class RandomEditor {
           if (Pick(0, 3) == 0) {
             writer.AddContext();
           } else {
-            UnitSettings units = State().units;
+            units::UnitSettings units = State().units;
             units.decimals = static_cast<uint32_t>(Pick(0, 6));
             writer.SetUnitSettings(units);
             writer.SetPluginData("plugin." + std::to_string(Pick(0, 2)),

@@ -72,12 +72,12 @@ OutlineModel MakeOutlineModel() {
 
 TEST(ContentOutlineTest, BoxesEdgesAndTurnedNestedContents) {
   const OutlineModel m = MakeOutlineModel();
-  detail::ContentOutlineCache cache;
-  const detail::ContentOutline& square = detail::GetContentOutline(m.square, cache);
+  ContentOutlineCache cache;
+  const ContentOutline& square = GetContentOutline(m.square, cache);
   EXPECT_EQ(square.bounds, Box::FromCorners({0, 0, 0}, {1, 1, 0}));
   EXPECT_TRUE(square.facing_boxes.empty());
 
-  const detail::ContentOutline& turned = detail::GetContentOutline(m.turned, cache);
+  const ContentOutline& turned = GetContentOutline(m.turned, cache);
   ASSERT_TRUE(turned.bounds.has_value());
   const double half_diagonal = std::sqrt(0.5);
   EXPECT_NEAR(turned.bounds->min.x, -half_diagonal, 1e-12);
@@ -85,21 +85,21 @@ TEST(ContentOutlineTest, BoxesEdgesAndTurnedNestedContents) {
   EXPECT_NEAR(turned.bounds->min.y, 0, 1e-12);
   EXPECT_NEAR(turned.bounds->max.y, 2 * half_diagonal, 1e-12);
   EXPECT_EQ(turned.bounds->max.z, 1);
-  EXPECT_EQ(&detail::GetContentOutline(m.square, cache), &square) << "read from the cache";
+  EXPECT_EQ(&GetContentOutline(m.square, cache), &square) << "read from the cache";
 }
 
 TEST(ContentOutlineTest, CameraFacingContentsBecomeSeparateBoxesCarriedUpWithTheirPlacement) {
   const OutlineModel m = MakeOutlineModel();
-  detail::ContentOutlineCache cache;
+  ContentOutlineCache cache;
   const Box unit = Box::FromCorners({0, 0, 0}, {1, 1, 1});
 
-  const detail::ContentOutline& direct = detail::GetContentOutline(m.holds_facing, cache);
+  const ContentOutline& direct = GetContentOutline(m.holds_facing, cache);
   EXPECT_FALSE(direct.bounds.has_value()) << "the facing geometry stays out of the box";
   ASSERT_EQ(direct.facing_boxes.size(), 1u);
   EXPECT_EQ(direct.facing_boxes[0].transform, m.facing_placement);
   EXPECT_EQ(direct.facing_boxes[0].box, unit);
 
-  const detail::ContentOutline& nested = detail::GetContentOutline(m.holds_group_with_facing, cache);
+  const ContentOutline& nested = GetContentOutline(m.holds_group_with_facing, cache);
   EXPECT_EQ(nested.bounds, Box::FromCorners({0, 10, 0}, {2, 12, 0})) << "only the group's own edges";
   ASSERT_EQ(nested.facing_boxes.size(), 1u);
   EXPECT_EQ(nested.facing_boxes[0].transform, m.group_placement.Compose(m.facing_placement));

@@ -174,7 +174,7 @@ TEST(SectionPlaneOccurrencesTest, LayersDecideWhichActivePlanesTakeEffect) {
         builder.AddSectionPlane(context, {0, 0, 0}, {0, 0, 1}, "p", "p", row.active, row.plane_hidden);
     ASSERT_TRUE(builder.SetElementLayer(plane, layer).has_value());
     const Model model = BuildOrFail(builder);
-    EXPECT_EQ(detail::AnyActiveSectionPlane(model), row.takes_effect);
+    EXPECT_EQ(AnyActiveSectionPlane(model), row.takes_effect);
     if (!row.in_unplaced_definition) {
       const auto planes = CollectSectionPlanes(model.GetRootEntities(), *InstancePath::Root(model));
       EXPECT_EQ(planes.size(), row.takes_effect ? 1u : 0u);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "extrusion/detail/InteriorSamplePoint.h"
+#include "derived/detail/InteriorSamplePoint.h"
 #include "extrusion/detail/RegionSelection.h"
 #include "foundation/geometry/PolygonNormal.h"
 

@@ -1,7 +1,7 @@
 // Project buffers built with the library's builder.
 #include "ProjectBuffers.h"
 
-namespace project::test {
+namespace model::project::test {
 
 std::vector<uint8_t> FinishProject(flatbuffers::FlatBufferBuilder& builder, const RootLists& root,
                                    TableVector<KeyValue> plugin_data) {
@@ -23,4 +23,4 @@ std::vector<uint8_t> FinishProject(flatbuffers::FlatBufferBuilder& builder, cons
   return std::vector<uint8_t>(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
 }
 
-}  // namespace project::test
+}  // namespace model::project::test

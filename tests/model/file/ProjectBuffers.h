@@ -6,7 +6,7 @@
 
 #include "file/detail/ProjectFile_generated.h"
 
-namespace project::test {
+namespace model::project::test {
 
 template <typename T>
 using TableVector = flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<T>>>;
@@ -24,4 +24,4 @@ struct RootLists {
 std::vector<uint8_t> FinishProject(flatbuffers::FlatBufferBuilder& builder, const RootLists& root,
                                    TableVector<KeyValue> plugin_data = 0);
 
-}  // namespace project::test
+}  // namespace model::project::test

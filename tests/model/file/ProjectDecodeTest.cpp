@@ -20,7 +20,7 @@
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
 
-namespace project {
+namespace model::project {
 namespace {
 
 using test::CompileProject;
@@ -204,7 +204,7 @@ TEST(ProjectDecodeTest, VerifierWalksEveryFieldOfTheTablesItChecksItself) {
   flatbuffers::Parser parser;
   ASSERT_TRUE(parser.Parse(schema.c_str())) << parser.error_;
   const std::pair<const char*, size_t> walked[] = {
-      {"project.Project", 13}, {"project.ComponentDefinition", 4}, {"project.Entities", 10}};
+      {"model.project.Project", 13}, {"model.project.ComponentDefinition", 4}, {"model.project.Entities", 10}};
   for (const auto& [table, fields] : walked) {
     const flatbuffers::StructDef* definition = parser.structs_.Lookup(table);
     ASSERT_NE(definition, nullptr) << table;
@@ -231,7 +231,7 @@ TEST(ProjectDecodeTest, LongListsAreCheckedInRangesUnderTheWholeLimit) {
 TEST(ProjectDecodeTest, SmallestProjectTakesTheFormatDefaults) {
   auto decoded = DecodeProject(CompileProject(JsonFields{}));
   ASSERT_TRUE(decoded.has_value()) << decoded.error();
-  EXPECT_EQ(decoded->model.GetUnitSettings(), (model::UnitSettings{0, 3, true}));
+  EXPECT_EQ(decoded->model.GetUnitSettings(), (units::UnitSettings{0, 3, true}));
   EXPECT_FALSE(decoded->camera.has_value());
   EXPECT_TRUE(decoded->model.GetScenes().empty());
   EXPECT_EQ(decoded->model.GetSceneTransition(), (model::SceneTransition{0, 1.0, 1.0}));
@@ -239,7 +239,7 @@ TEST(ProjectDecodeTest, SmallestProjectTakesTheFormatDefaults) {
 
   auto metres = DecodeProject(CompileProject({{"length_unit", "4"}, {"decimals", "0"}, {"show_unit_suffix", "false"}}));
   ASSERT_TRUE(metres.has_value()) << metres.error();
-  EXPECT_EQ(metres->model.GetUnitSettings(), (model::UnitSettings{4, 0, false}));
+  EXPECT_EQ(metres->model.GetUnitSettings(), (units::UnitSettings{4, 0, false}));
 }
 
 // `count` unit squares side by side; the faces' own fields come from `faces`, one entry per square.
@@ -339,4 +339,4 @@ TEST(ProjectDecodeTest, ContainersSectionPlanesAndSceneStates) {
 }
 
 }  // namespace
-}  // namespace project
+}  // namespace model::project

@@ -25,7 +25,7 @@ Model BuildOrFail(ModelBuilder& builder) {
   return model ? std::move(*model) : Model();
 }
 
-std::vector<uint8_t> EncodeOrFail(const Model& model, const std::optional<viewport::Camera>& camera = std::nullopt) {
+std::vector<uint8_t> EncodeOrFail(const Model& model, const std::optional<camera::Camera>& camera = std::nullopt) {
   auto bytes = project::EncodeProject(model, camera);
   EXPECT_TRUE(bytes.has_value()) << (bytes ? "" : bytes.error());
   return bytes ? std::move(*bytes) : std::vector<uint8_t>();
@@ -263,7 +263,7 @@ TEST(ProjectEncoderTest, OptionalAnnotationStringsAreLeftOutWhenEmpty) {
 }
 
 TEST(ProjectEncoderTest, ProjectCameraIsWrittenOnlyWhenGiven) {
-  const auto camera = viewport::Camera::MakeCamera({1, 2, 3}, {0, 0, 0}, {0, 0, 1}, false, 30.0);
+  const auto camera = camera::Camera::MakeCamera({1, 2, 3}, {0, 0, 0}, {0, 0, 1}, false, 30.0);
   const std::vector<uint8_t> bytes = EncodeOrFail(Model(), camera);
   const project::Camera* written = Root(bytes).camera();
   ASSERT_NE(written, nullptr);

@@ -11,7 +11,7 @@
 #include "file/ProjectJson.h"
 #include "model/project/EncodeProject.h"
 
-namespace project {
+namespace model::project {
 namespace {
 
 TEST(ProjectFlatcTest, SchemaCompilerDecodesASavedFile) {
@@ -42,4 +42,4 @@ TEST(ProjectFlatcTest, SchemaCompilerDecodesASavedFile) {
 }
 
 }  // namespace
-}  // namespace project
+}  // namespace model::project

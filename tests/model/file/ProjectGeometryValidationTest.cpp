@@ -10,7 +10,7 @@
 #include "file/ProjectJson.h"
 #include "file/detail/ProjectValidation.h"
 
-namespace project {
+namespace model::project {
 namespace {
 
 using test::CompileProject;
@@ -475,4 +475,4 @@ TEST(ProjectGeometryValidationTest, StrictUtf8) {
 }
 
 }  // namespace
-}  // namespace project
+}  // namespace model::project

@@ -5,7 +5,7 @@
 #include <flatbuffers/util.h>
 #include <gtest/gtest.h>
 
-namespace project::test {
+namespace model::project::test {
 
 std::filesystem::path ProjectSchemaPath() { return QUARVEL_PROJECT_SCHEMA; }
 std::filesystem::path FlatcPath() { return QUARVEL_FLATC; }
@@ -48,4 +48,4 @@ std::vector<uint8_t> CompileProject(const std::string& json) {
 
 std::vector<uint8_t> CompileProject(const JsonFields& fields) { return CompileProject(ProjectJson(fields)); }
 
-}  // namespace project::test
+}  // namespace model::project::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace project::test {
+namespace model::project::test {
 
 // Field name to JSON value.
 using JsonFields = std::map<std::string, std::string>;
@@ -28,4 +28,4 @@ std::vector<uint8_t> CompileProject(const JsonFields& fields);
 std::filesystem::path ProjectSchemaPath();
 std::filesystem::path FlatcPath();
 
-}  // namespace project::test
+}  // namespace model::project::test

@@ -14,7 +14,7 @@
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
 
-namespace project {
+namespace model::project {
 namespace {
 
 // Which elements of a grid, by their number in order of creation, get which optional property; 0 for none.
@@ -136,4 +136,4 @@ TEST(ProjectLargeModelTest, LongListsOfTablesOfEveryShapeReopen) {
 }
 
 }  // namespace
-}  // namespace project
+}  // namespace model::project

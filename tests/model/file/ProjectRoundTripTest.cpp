@@ -18,7 +18,7 @@
 #include "model/project/EncodeProject.h"
 #include "operations/ContainerTree.h"
 
-namespace project {
+namespace model::project {
 namespace {
 
 using model::test::AddPolygonFace;
@@ -136,7 +136,7 @@ model::Model EditedPropertyModel() {
   return std::move(m.model);
 }
 
-std::vector<uint8_t> Encode(const model::Model& model, const std::optional<viewport::Camera>& camera = std::nullopt) {
+std::vector<uint8_t> Encode(const model::Model& model, const std::optional<camera::Camera>& camera = std::nullopt) {
   auto bytes = EncodeProject(model, camera);
   EXPECT_TRUE(bytes.has_value()) << bytes.error();
   return bytes.has_value() ? std::move(*bytes) : std::vector<uint8_t>{};
@@ -216,7 +216,7 @@ TEST(ProjectRoundTripTest, ModelBuiltInFileOrderReopensIdentical) {
 }
 
 TEST(ProjectRoundTripTest, CameraComesBack) {
-  const viewport::Camera camera = viewport::Camera::MakeCamera({1, 2, 3}, {0, 0, 0}, {0, 0, 1}, false, 30);
+  const camera::Camera camera = camera::Camera::MakeCamera({1, 2, 3}, {0, 0, 0}, {0, 0, 1}, false, 30);
   const DecodedProject reopened = Decode(Encode(model::Model(), camera));
   ASSERT_TRUE(reopened.camera.has_value());
   EXPECT_EQ(reopened.camera->Eye(), camera.Eye());
@@ -227,4 +227,4 @@ TEST(ProjectRoundTripTest, CameraComesBack) {
 }
 
 }  // namespace
-}  // namespace project
+}  // namespace model::project

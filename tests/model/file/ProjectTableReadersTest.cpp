@@ -7,7 +7,7 @@
 #include "file/ProjectJson.h"
 #include "file/detail/ProjectTableReaders.h"
 
-namespace project {
+namespace model::project {
 namespace {
 
 using test::CompileProject;
@@ -19,7 +19,7 @@ TEST(ProjectTableReadersTest, CameraAndSceneDefaults) {
   const std::vector<uint8_t> bytes =
       CompileProject({{"camera", kReaderCamera}, {"scenes", std::string("[{name: \"s\", camera: ") + kReaderCamera + "}]"}});
   const Project& project = *GetSizePrefixedProject(bytes.data());
-  const viewport::Camera camera = ReadCamera(*project.camera());
+  const camera::Camera camera = ReadCamera(*project.camera());
   EXPECT_EQ(camera.Eye(), (cgmath::Point3<double>{1, 2, 3}));
   EXPECT_TRUE(camera.IsPerspective());
   EXPECT_EQ(camera.FieldOfView(), 45.0);
@@ -93,4 +93,4 @@ TEST(ProjectTableReadersTest, ArcPointAndTransform) {
 }
 
 }  // namespace
-}  // namespace project
+}  // namespace model::project

@@ -7,7 +7,7 @@
 #include "file/ProjectJson.h"
 #include "file/detail/ProjectValidation.h"
 
-namespace project {
+namespace model::project {
 namespace {
 
 using test::CompileProject;
@@ -137,4 +137,4 @@ TEST(ProjectValidationTest, RepeatedRunsAgree) {
 }
 
 }  // namespace
-}  // namespace project
+}  // namespace model::project

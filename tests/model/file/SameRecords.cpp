@@ -10,7 +10,7 @@
 #include "core/detail/ChangeClassification.h"
 #include "core/detail/ModelState.h"
 
-namespace project::test {
+namespace model::project::test {
 namespace {
 namespace same_records {
 
@@ -211,4 +211,4 @@ std::string FirstRecordDifference(const model::Model& original, const model::Mod
   return same_records::RecordPairing(*original.GetState(), *reopened.GetState()).Compare();
 }
 
-}  // namespace project::test
+}  // namespace model::project::test

@@ -5,7 +5,7 @@
 
 #include "model/Model.h"
 
-namespace project::test {
+namespace model::project::test {
 
 // Pairs the records of the two models by their places in the model-wide lists, in the lists of each drawing context
 // (within each entity type) and, for edge uses, in their loops; then compares every pair's type, deleted flag and
@@ -13,4 +13,4 @@ namespace project::test {
 // Empty when everything agrees; otherwise where the first difference lies.
 std::string FirstRecordDifference(const model::Model& original, const model::Model& reopened);
 
-}  // namespace project::test
+}  // namespace model::project::test

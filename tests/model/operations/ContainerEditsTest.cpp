@@ -9,7 +9,7 @@
 #include "EditTestSupport.h"
 #include "HandleExpectations.h"
 #include "ValidModel.h"
-#include "operations/detail/FiniteInvertible.h"
+#include "core/validation/detail/FiniteInvertible.h"
 
 namespace model::container_edits_test {
 

@@ -10,7 +10,7 @@
 #include "HandleExpectations.h"
 #include "PropertyTestModel.h"
 #include "ValidModel.h"
-#include "operations/detail/PropertyValues.h"
+#include "core/validation/detail/PropertyValues.h"
 
 namespace model::test {
 namespace {

@@ -25,7 +25,7 @@ Scene NamedScene(std::string name) {
 
 TEST(ModelSettingsTest, NewModelDefaults) {
   const Model model;
-  EXPECT_EQ(model.GetUnitSettings(), (UnitSettings{4, 3, true}));
+  EXPECT_EQ(model.GetUnitSettings(), (units::UnitSettings{4, 3, true}));
   EXPECT_TRUE(model.GetScenes().empty());
   EXPECT_EQ(model.GetSceneTransition(), (SceneTransition{0, 1.0, 1.0}));
   EXPECT_EQ(model.GetSun(), SunSettings{});
@@ -46,7 +46,7 @@ TEST(ModelSettingsTest, EqualValuesRecordNothing) {
 
 TEST(ModelSettingsTest, TheOperationIsCheckedBeforeTheValue) {
   Model model;
-  const UnitSettings bad_units{6, 3, true};
+  const units::UnitSettings bad_units{6, 3, true};
   ExpectError(model.SetUnitSettings(ModelOperation({}, 0), bad_units), 4, "invalid model operation");
   ExpectError(model.SetScenes(ModelOperation({}, 0), {NamedScene("")}), 4, "invalid model operation");
   Model other;
@@ -62,8 +62,8 @@ TEST(ModelSettingsTest, RefusedValuesChangeNothing) {
   ASSERT_TRUE(operation.has_value());
   const test::StateSnapshot before = test::Snapshot(*model.GetState());
 
-  for (const UnitSettings units : {UnitSettings{6, 3, true}, UnitSettings{0, 7, false},
-                                   UnitSettings{4, static_cast<uint32_t>(-1), true}}) {
+  for (const units::UnitSettings units : {units::UnitSettings{6, 3, true}, units::UnitSettings{0, 7, false},
+                                          units::UnitSettings{4, static_cast<uint32_t>(-1), true}}) {
     ExpectError(model.SetUnitSettings(*operation, units), 4, "invalid unit settings");
   }
 
@@ -119,17 +119,17 @@ TEST(ModelSettingsTest, AcceptedValuesAreStoredAndUndoneWithTheOperation) {
   const auto changes = operation->Commit();
   ASSERT_TRUE(changes.has_value());
   EXPECT_EQ(changes->GetChangeKinds() & ChangeCategory::kMetadata, ChangeCategory::kMetadata);
-  EXPECT_EQ(model.GetUnitSettings(), (UnitSettings{0, 6, true}));
+  EXPECT_EQ(model.GetUnitSettings(), (units::UnitSettings{0, 6, true}));
   EXPECT_EQ(model.GetScenes().size(), 2u);
   EXPECT_EQ(model.GetSun(), sun);
 
   ASSERT_TRUE(model.Undo().has_value());
-  EXPECT_EQ(model.GetUnitSettings(), UnitSettings{});
+  EXPECT_EQ(model.GetUnitSettings(), units::UnitSettings{});
   EXPECT_TRUE(model.GetScenes().empty());
   EXPECT_EQ(model.GetSceneTransition(), SceneTransition{});
   EXPECT_EQ(model.GetSun(), SunSettings{});
   ASSERT_TRUE(model.Redo().has_value());
-  EXPECT_EQ(model.GetUnitSettings(), (UnitSettings{0, 6, true}));
+  EXPECT_EQ(model.GetUnitSettings(), (units::UnitSettings{0, 6, true}));
   EXPECT_EQ(model.GetScenes(), (std::vector{NamedScene("front"), NamedScene("front")}));
   EXPECT_EQ(model.GetSceneTransition(), (SceneTransition{1, 60.0, 0.0}));
   EXPECT_EQ(model.GetSun(), sun);

@@ -13,7 +13,7 @@
 #include "EditTestSupport.h"
 #include "ValidModel.h"
 #include "core/detail/ModelState.h"
-#include "derived/detail/FaceHoles.h"
+#include "core/validation/detail/FaceHoles.h"
 #include "model/Entities.h"
 #include "model/Vertex.h"
 #include "operations/detail/FacePlanarity.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "TextureExpectations.h"
+#include "core/detail/TextureMapping.h"
 #include "operations/detail/TextureCarry.h"
-#include "operations/detail/TextureMapping.h"
 
 namespace model::detail::texture_carry_test {
 

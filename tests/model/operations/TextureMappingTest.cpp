@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TextureExpectations.h"
-#include "operations/detail/TextureMapping.h"
+#include "core/detail/TextureMapping.h"
 
 namespace model::detail::texture_mapping_test {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TextureExpectations.h"
-#include "operations/detail/TextureMapping.h"
+#include "core/detail/TextureMapping.h"
 #include "operations/detail/TexturePositioning.h"
 
 namespace model::detail::texture_positioning_test {

@@ -6,8 +6,8 @@
 
 #include "HealingTestSupport.h"
 #include "TestModel.h"
-#include "derived/detail/FaceLoops.h"
-#include "topology/detail/FaceIndex.h"
+#include "core/detail/FaceIndex.h"
+#include "core/detail/FaceLoops.h"
 
 namespace model::test {
 namespace {

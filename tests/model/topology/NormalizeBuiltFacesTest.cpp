@@ -13,7 +13,7 @@
 #include "EditTestSupport.h"
 #include "ValidModel.h"
 #include "core/detail/DerivedData.h"
-#include "derived/detail/FaceLoops.h"
+#include "core/detail/FaceLoops.h"
 #include "topology/detail/NormalizeBuiltFaces.h"
 
 namespace model::test {

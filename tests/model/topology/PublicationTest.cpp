@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "HealingTestSupport.h"
-#include "derived/detail/FaceLoops.h"
+#include "core/detail/FaceLoops.h"
 #include "model/Face.h"
 #include "topology/detail/Publication.h"
 

@@ -10,11 +10,11 @@
 #include "application/EditingContext.h"
 #include "drawing/OverlayCommand.h"
 #include "drawing/OverlayRecorder.h"
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/BBox3.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"
-#include "foundation/viewport/Camera.h"
 #include "model/ComponentDefinition.h"
 #include "model/InstancePath.h"
 
@@ -49,7 +49,7 @@ class SelectionOverlay {
   // Records the highlight of `context`'s selection, collecting it first unless the cache still holds. Without a
   // view every element is collected unfiltered and texts and dimensions are left out (they need a view to place).
   void Record(drawing::OverlayRecorder& recorder, const EditingContext& context, const viewport::ToolView* view,
-              const model::UnitSettings& units);
+              const units::UnitSettings& units);
   // Collects the highlight geometry anew from the selection.
   void Rebuild(const EditingContext& context, const viewport::ToolView* view);
 
@@ -88,7 +88,7 @@ class SelectionOverlay {
   std::vector<CameraBox> camera_boxes_;
   std::unique_ptr<OutlineCache> outlines_;
   std::vector<cgmath::Point3<double>> per_camera_segments_;
-  std::optional<viewport::Camera> stored_camera_;
+  std::optional<camera::Camera> stored_camera_;
 };
 
 }  // namespace application

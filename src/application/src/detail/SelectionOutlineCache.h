@@ -7,7 +7,7 @@
 namespace application {
 
 struct SelectionOverlay::OutlineCache {
-  model::detail::ContentOutlineCache outlines;
+  model::ContentOutlineCache outlines;
 };
 
 }  // namespace application

@@ -51,7 +51,7 @@ struct AnnotationShape {
 // `units` format a dimension's length; `view` places a dimension's arrowheads.
 [[nodiscard]] std::optional<AnnotationShape> BuildAnnotationShape(const model::DrawingElement& element,
                                                                   const cgmath::Affine3<double>& transform,
-                                                                  const model::UnitSettings& units,
+                                                                  const units::UnitSettings& units,
                                                                   const ScreenProjector& view);
 
 // A label whose box starts at `position`, fractions of the viewport from its top left corner.

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/cgmath/Size.h"
-#include "foundation/viewport/Camera.h"
 
 namespace drawing {
 
@@ -22,7 +22,7 @@ struct WorldSegment {
 // direction, an empty viewport or a line the view does not show.
 [[nodiscard]] std::optional<WorldSegment> ClipLineToView(const cgmath::Point3<double>& point,
                                                          const cgmath::Vector3<double>& direction,
-                                                         const viewport::Camera& camera,
+                                                         const camera::Camera& camera,
                                                          cgmath::Size<int32_t> viewport_size, double min_depth);
 
 }  // namespace drawing

@@ -6,15 +6,15 @@
 
 #include "drawing/Environment.h"
 #include "drawing/OverlayCommand.h"
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Size.h"
-#include "foundation/viewport/Camera.h"
 #include "model/Id.h"
 
 namespace drawing {
 
 struct FrameSnapshot {
-  viewport::Camera camera;
+  camera::Camera camera;
   cgmath::Size<int32_t> size;              // logical pixels
   cgmath::Size<int32_t> framebuffer_size;  // device pixels
   float pixel_scale = 1;

@@ -6,7 +6,7 @@
 
 #include "foundation/cgmath/Point.h"
 
-namespace fonts {
+namespace drawing {
 
 // Three points per triangle, in pixels from the label's top left corner (x right, y down), laid out as MeasureLabel
 // measures: the first baseline sits one ascent below the top, each '\n' starts a line one line height lower. Curved
@@ -14,4 +14,4 @@ namespace fonts {
 std::vector<cgmath::Point2<float>> LabelTriangles(std::string_view label, float font_size,
                                                   std::string_view font_family);
 
-}  // namespace fonts
+}  // namespace drawing

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace fonts {
+namespace drawing {
 
 struct LabelSize {
   float width = 0;
@@ -16,4 +16,4 @@ struct LabelSize {
 // replacement character. When the font file cannot be read, widths are 0.
 LabelSize MeasureLabel(std::string_view label, float font_size, std::string_view font_family);
 
-}  // namespace fonts
+}  // namespace drawing

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/cgmath/Point.h"
-#include "foundation/drawing/ImageBitmap.h"
+#include "foundation/image/ImageBitmap.h"
 
 namespace drawing {
 
@@ -69,7 +69,7 @@ struct OverlayLabel {
 };
 
 struct OverlayImage {
-  std::shared_ptr<const ImageBitmap> image;
+  std::shared_ptr<const image::ImageBitmap> image;
   std::array<cgmath::Point3<double>, 4> corners{};
   bool screen = false;  // corners are viewport pixel positions in x and y
   float opacity = 1.0f;

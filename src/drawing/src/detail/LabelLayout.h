@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace fonts::detail {
+namespace drawing::detail {
 
 struct LoadedFont {
   std::string bytes;  // stb_truetype reads the font in place: keep it alive with the info
@@ -37,4 +37,4 @@ struct LabelLayout {
 // as the replacement character; pairs are kerned.
 LabelLayout LayOutLabel(std::string_view label, float font_size);
 
-}  // namespace fonts::detail
+}  // namespace drawing::detail

@@ -12,20 +12,20 @@
 #include "model/Material.h"
 #include "model/Vertex.h"
 
-namespace render {
+namespace drawing {
 namespace {
 
 constexpr uint64_t kMaxMeshElements = std::numeric_limits<uint32_t>::max();
 // The class offset of hidden faces: classes 0 to 2 are visible, 3 to 5 hidden.
 constexpr int32_t kHiddenClassOffset = 3;
 
-scene::SceneError MeshLimitError() {
-  return {scene::SceneError::kInvalidInput, "render mesh exceeds 32-bit index limits"};
+SceneError MeshLimitError() {
+  return {SceneError::kInvalidInput, "render mesh exceeds 32-bit index limits"};
 }
 
 // Faces of one material class and material index, laid out together.
 struct MeshBucket {
-  std::vector<drawing::MeshVertex> vertices;
+  std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;
   cgmath::BBox3<double> box;
 };
@@ -45,7 +45,7 @@ cgmath::Point3<double> BoxCentre(const cgmath::BBox3<double>& box) {
   return {(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, (box.min.z + box.max.z) / 2};
 }
 
-void GrowMeshBounds(drawing::MeshResource& mesh, const cgmath::BBox3<double>& box) {
+void GrowMeshBounds(MeshResource& mesh, const cgmath::BBox3<double>& box) {
   if (mesh.has_bounds) {
     mesh.bounds.Grow(box);
   } else {
@@ -59,7 +59,7 @@ struct FaceAppearance {
   std::array<float, 4> colour{};
   uint8_t has_material = 0;
   int32_t material_index = -1;
-  int32_t material_class = drawing::kSurfaceUnpainted;
+  int32_t material_class = kSurfaceUnpainted;
 };
 
 class MeshAssembler {
@@ -67,18 +67,18 @@ class MeshAssembler {
   MeshAssembler(uint32_t face_index_base, const SmoothNormals& smooth_normals)
       : face_index_base_(face_index_base), smooth_normals_(smooth_normals) {}
 
-  std::expected<void, scene::SceneError> AddFace(const model::Face& face, const TriangulatedFace& triangulation,
-                                                 uint32_t position);
-  std::expected<void, scene::SceneError> LayOutBuckets();
+  std::expected<void, SceneError> AddFace(const model::Face& face, const TriangulatedFace& triangulation,
+                                          uint32_t position);
+  std::expected<void, SceneError> LayOutBuckets();
   void AddEdge(const model::Edge& edge);
-  drawing::MeshResource Take() { return std::move(mesh_); }
+  MeshResource Take() { return std::move(mesh_); }
 
  private:
   FaceAppearance Appearance(const model::Face& face);
 
   uint32_t face_index_base_;
   const SmoothNormals& smooth_normals_;
-  drawing::MeshResource mesh_;
+  MeshResource mesh_;
   std::map<BucketKey, MeshBucket> buckets_;
   std::map<uint64_t, int32_t> material_indices_;  // model material id to its entry of mesh_.materials
 };
@@ -90,7 +90,7 @@ FaceAppearance MeshAssembler::Appearance(const model::Face& face) {
   const model::Color colour = material->GetColor();
   appearance.colour = {colour.red, colour.green, colour.blue, colour.alpha};
   appearance.has_material = 1;
-  appearance.material_class = colour.alpha < 0.999f ? drawing::kSurfaceTranslucent : drawing::kSurfaceOpaque;
+  appearance.material_class = colour.alpha < 0.999f ? kSurfaceTranslucent : kSurfaceOpaque;
   const uint64_t id = material->GetId().GetValue();
   if (const auto known = material_indices_.find(id); known != material_indices_.end()) {
     appearance.material_index = known->second;
@@ -102,9 +102,8 @@ FaceAppearance MeshAssembler::Appearance(const model::Face& face) {
   return appearance;
 }
 
-std::expected<void, scene::SceneError> MeshAssembler::AddFace(const model::Face& face,
-                                                              const TriangulatedFace& triangulation,
-                                                              uint32_t position) {
+std::expected<void, SceneError> MeshAssembler::AddFace(const model::Face& face, const TriangulatedFace& triangulation,
+                                                       uint32_t position) {
   if (!face.IsLayerVisible()) return {};
   const FaceAppearance appearance = Appearance(face);
   const int32_t face_class = appearance.material_class + (face.IsHidden() ? kHiddenClassOffset : 0);
@@ -127,7 +126,7 @@ std::expected<void, scene::SceneError> MeshAssembler::AddFace(const model::Face&
   return {};
 }
 
-std::expected<void, scene::SceneError> MeshAssembler::LayOutBuckets() {
+std::expected<void, SceneError> MeshAssembler::LayOutBuckets() {
   uint64_t total_vertices = 0;
   uint64_t total_indices = 0;
   for (const auto& [key, bucket] : buckets_) {
@@ -167,7 +166,7 @@ void MeshAssembler::AddEdge(const model::Edge& edge) {
   const cgmath::Point3<double> start = edge.GetStart().GetPosition();
   const cgmath::Point3<double> end = edge.GetEnd().GetPosition();
   const bool ordinary = !edge.IsSoft() && !edge.IsHidden();
-  std::vector<drawing::MeshVertex>& target = ordinary ? mesh_.edge_vertices : mesh_.soft_edge_vertices;
+  std::vector<MeshVertex>& target = ordinary ? mesh_.edge_vertices : mesh_.soft_edge_vertices;
   target.push_back({.position = ToFloats(start)});
   target.push_back({.position = ToFloats(end)});
   if (!ordinary) return;
@@ -177,12 +176,12 @@ void MeshAssembler::AddEdge(const model::Edge& edge) {
 
 }  // namespace
 
-std::expected<std::vector<TriangulatedFace>, scene::SceneError> TriangulateFaces(std::span<const model::Face> faces,
-                                                                                 SmoothNormals& smooth_normals) {
+std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFaces(std::span<const model::Face> faces,
+                                                                          SmoothNormals& smooth_normals) {
   std::vector<TriangulatedFace> triangulations;
   triangulations.reserve(faces.size());
   for (const model::Face& face : faces) {
-    std::expected<TriangulatedFace, scene::SceneError> triangulation = TriangulateFace(face);
+    std::expected<TriangulatedFace, SceneError> triangulation = TriangulateFace(face);
     if (!triangulation) return std::unexpected(std::move(triangulation.error()));
     smooth_normals.AddFace(face, triangulation->normal);
     triangulations.push_back(std::move(*triangulation));
@@ -190,9 +189,10 @@ std::expected<std::vector<TriangulatedFace>, scene::SceneError> TriangulateFaces
   return triangulations;
 }
 
-std::expected<drawing::MeshResource, scene::SceneError> BuildMeshResource(
-    std::span<const model::Face> faces, std::span<const TriangulatedFace> triangulations, uint32_t face_index_base,
-    const SmoothNormals& smooth_normals, std::span<const model::Edge> edges) {
+std::expected<MeshResource, SceneError> BuildMeshResource(std::span<const model::Face> faces,
+                                                          std::span<const TriangulatedFace> triangulations,
+                                                          uint32_t face_index_base, const SmoothNormals& smooth_normals,
+                                                          std::span<const model::Edge> edges) {
   MeshAssembler assembler(face_index_base, smooth_normals);
   for (uint32_t i = 0; i < faces.size(); ++i) {
     if (auto added = assembler.AddFace(faces[i], triangulations[i], i); !added) {
@@ -204,4 +204,4 @@ std::expected<drawing::MeshResource, scene::SceneError> BuildMeshResource(
   return assembler.Take();
 }
 
-}  // namespace render
+}  // namespace drawing

@@ -17,7 +17,7 @@
 #include "model/SectionPlaneOccurrence.h"
 #include "scene/detail/ContextMeshes.h"
 
-namespace scene {
+namespace drawing {
 namespace {
 
 // Change kinds that force a context to be rebuilt from scratch, and those that allow any reuse of it.
@@ -37,8 +37,7 @@ SceneError FromModelError(const model::ModelError& error) {
   return {SceneError::kInvalidInput, error.message};
 }
 
-bool ReuseAllowed(const model::Model& model, const drawing::RenderScene* previous,
-                  const model::ModelChangeSet* changes) {
+bool ReuseAllowed(const model::Model& model, const RenderScene* previous, const model::ModelChangeSet* changes) {
   return previous != nullptr && changes != nullptr && changes->IsForModel(model) &&
          previous->model_serial == model.GetSerial() && previous->model_revision == changes->GetRevisionBefore() &&
          changes->GetRevisionAfter() == model.GetRevision() && !changes->GetFlag();
@@ -46,11 +45,11 @@ bool ReuseAllowed(const model::Model& model, const drawing::RenderScene* previou
 
 class SceneBuild {
  public:
-  SceneBuild(const model::Model& model, const drawing::RenderScene* previous, const model::ModelChangeSet* changes,
+  SceneBuild(const model::Model& model, const RenderScene* previous, const model::ModelChangeSet* changes,
              const PreparedMeshes* prepared)
       : model_(model), previous_(previous), changes_(changes), prepared_(prepared) {}
 
-  std::expected<drawing::RenderScene, SceneError> Run();
+  std::expected<RenderScene, SceneError> Run();
 
  private:
   std::expected<MeshRange, SceneError> CollectContextMeshes(const model::Entities& context);
@@ -58,24 +57,24 @@ class SceneBuild {
   void ReusePlacements();
   std::expected<void, SceneError> WalkOccurrences(const model::InstancePath& root);
   void AddOccurrenceInstances(const model::ContextOccurrence& occurrence);
-  void AddInstance(drawing::SceneInstance instance);
-  std::expected<drawing::RenderScene, SceneError> Finish();
+  void AddInstance(SceneInstance instance);
+  std::expected<RenderScene, SceneError> Finish();
 
   const model::Model& model_;
-  const drawing::RenderScene* previous_;
+  const RenderScene* previous_;
   const model::ModelChangeSet* changes_;
   const PreparedMeshes* prepared_;
 
   bool reuse_allowed_ = false;
   std::map<uint64_t, std::vector<detail::ChunkMesh>> reuse_;
-  std::vector<std::shared_ptr<const drawing::MeshResource>> meshes_;
-  std::vector<drawing::MeshKey> keys_;
-  std::vector<drawing::SceneInstance> instances_;
+  std::vector<std::shared_ptr<const MeshResource>> meshes_;
+  std::vector<MeshKey> keys_;
+  std::vector<SceneInstance> instances_;
   std::optional<cgmath::BBox3<double>> bounds_;
-  drawing::RenderSceneStats stats_;
+  RenderSceneStats stats_;
   MeshRange root_range_;
   std::unordered_map<uint64_t, MeshRange> definition_ranges_;
-  std::map<uint64_t, std::shared_ptr<const drawing::SurfaceMaterial>> materials_;
+  std::map<uint64_t, std::shared_ptr<const SurfaceMaterial>> materials_;
   bool active_section_ = false;
 };
 
@@ -116,7 +115,7 @@ bool SceneBuild::CanReusePlacements() const {
     if (meshes_[i]->HasGeometry() != previous_->meshes[i]->HasGeometry()) return false;
   }
   return std::ranges::none_of(previous_->instances,
-                              [](const drawing::SceneInstance& instance) { return !instance.clip_planes.empty(); });
+                              [](const SceneInstance& instance) { return !instance.clip_planes.empty(); });
 }
 
 // Copied placements keep their mesh indices, valid because the keys are equal, and their material objects.
@@ -124,12 +123,12 @@ void SceneBuild::ReusePlacements() {
   instances_.reserve(previous_->instances.size() + root_range_.count);
   for (uint64_t i = root_range_.first; i < root_range_.first + root_range_.count; ++i) {
     if (!meshes_[i]->HasGeometry()) continue;
-    drawing::SceneInstance instance;
+    SceneInstance instance;
     instance.mesh_index = i;
     AddInstance(std::move(instance));
   }
-  const auto first_nested = std::ranges::find_if(
-      previous_->instances, [](const drawing::SceneInstance& instance) { return !instance.path.empty(); });
+  const auto first_nested =
+      std::ranges::find_if(previous_->instances, [](const SceneInstance& instance) { return !instance.path.empty(); });
   for (auto instance = first_nested; instance != previous_->instances.end(); ++instance) AddInstance(*instance);
 }
 
@@ -151,7 +150,7 @@ void SceneBuild::AddOccurrenceInstances(const model::ContextOccurrence& occurren
   const std::span<const model::DrawingElement> steps = occurrence.path.GetSteps();
   if (!std::ranges::all_of(steps, [](const model::DrawingElement& step) { return step.IsLayerVisible(); })) return;
 
-  drawing::SceneInstance instance;
+  SceneInstance instance;
   instance.transform = occurrence.transform;
   if (const std::optional<model::Color>& colour = occurrence.inherited_color) {
     instance.color = std::array<float, 4>{colour->red, colour->green, colour->blue, colour->alpha};
@@ -162,12 +161,11 @@ void SceneBuild::AddOccurrenceInstances(const model::ContextOccurrence& occurren
   }
   if (const std::optional<model::Material>& material = occurrence.inherited_material) {
     auto& shared = materials_[material->GetId().GetValue()];
-    if (!shared) shared = std::make_shared<const drawing::SurfaceMaterial>(render::MakeSurfaceMaterial(*material));
+    if (!shared) shared = std::make_shared<const SurfaceMaterial>(MakeSurfaceMaterial(*material));
     instance.material = shared;
   }
   if (occurrence.facing_camera) {
-    instance.facing =
-        drawing::SceneInstance::Facing{occurrence.facing_camera->transform, occurrence.facing_camera->step_count};
+    instance.facing = SceneInstance::Facing{occurrence.facing_camera->transform, occurrence.facing_camera->step_count};
   }
   if (active_section_) {
     for (const model::SectionPlaneOccurrence& plane :
@@ -177,20 +175,20 @@ void SceneBuild::AddOccurrenceInstances(const model::ContextOccurrence& occurren
   }
   for (uint64_t i = range.first; i < range.first + range.count; ++i) {
     if (!meshes_[i]->HasGeometry()) continue;
-    drawing::SceneInstance placed = instance;
+    SceneInstance placed = instance;
     placed.mesh_index = i;
     AddInstance(std::move(placed));
   }
 }
 
-void SceneBuild::AddInstance(drawing::SceneInstance instance) {
-  const drawing::MeshResource& mesh = *meshes_[instance.mesh_index];
+void SceneBuild::AddInstance(SceneInstance instance) {
+  const MeshResource& mesh = *meshes_[instance.mesh_index];
   stats_.instanced_triangle_count += mesh.triangle_count;
   stats_.instanced_edge_count += mesh.edge_count;
   if (mesh.has_bounds && !instance.hidden) {
     cgmath::BBox3<double> box = instance.transform.TransformBox(mesh.bounds);
     // Camera-facing contents may turn any way about the facing frame's Z axis.
-    if (instance.facing) box = model::FaceCameraBounds(instance.facing->frame, box);
+    if (instance.facing) box = camera::FaceCameraBounds(instance.facing->frame, box);
     if (bounds_) {
       bounds_->Grow(box);
     } else {
@@ -200,9 +198,9 @@ void SceneBuild::AddInstance(drawing::SceneInstance instance) {
   instances_.push_back(std::move(instance));
 }
 
-std::expected<drawing::RenderScene, SceneError> SceneBuild::Finish() {
+std::expected<RenderScene, SceneError> SceneBuild::Finish() {
   stats_.instance_count = instances_.size();
-  drawing::RenderScene scene;
+  RenderScene scene;
   auto cuts = model::ComputeSectionCuts(model_, true);
   if (!cuts) return std::unexpected(FromModelError(cuts.error()));
   for (const model::SectionCut& cut : *cuts) {
@@ -219,7 +217,7 @@ std::expected<drawing::RenderScene, SceneError> SceneBuild::Finish() {
   return scene;
 }
 
-std::expected<drawing::RenderScene, SceneError> SceneBuild::Run() {
+std::expected<RenderScene, SceneError> SceneBuild::Run() {
   // Taken first: a model without state ("model is not valid") must fail before anything reads it.
   const auto root_path = model::InstancePath::Root(model_);
   if (!root_path) return std::unexpected(FromModelError(root_path.error()));
@@ -229,7 +227,7 @@ std::expected<drawing::RenderScene, SceneError> SceneBuild::Run() {
   reuse_allowed_ = ReuseAllowed(model_, previous_, changes_);
   if (reuse_allowed_) {
     for (size_t i = 0; i < previous_->mesh_keys.size(); ++i) {
-      const drawing::MeshKey& key = previous_->mesh_keys[i];
+      const MeshKey& key = previous_->mesh_keys[i];
       reuse_[key.context_id].push_back({key.chunk, previous_->meshes[i]});
     }
   }
@@ -246,7 +244,7 @@ std::expected<drawing::RenderScene, SceneError> SceneBuild::Run() {
     stats_.triangle_count += mesh->triangle_count;
     stats_.edge_count += mesh->edge_count;
   }
-  active_section_ = model::detail::AnyActiveSectionPlane(model_);
+  active_section_ = model::AnyActiveSectionPlane(model_);
   if (CanReusePlacements()) {
     ReusePlacements();
   } else if (auto walked = WalkOccurrences(*root_path); !walked) {
@@ -257,21 +255,20 @@ std::expected<drawing::RenderScene, SceneError> SceneBuild::Run() {
 
 }  // namespace
 
-std::expected<drawing::RenderScene, SceneError> BuildRenderScene(const model::Model& model,
-                                                                 const drawing::RenderScene* previous,
-                                                                 const model::ModelChangeSet* changes,
-                                                                 const PreparedMeshes* prepared) {
+std::expected<RenderScene, SceneError> BuildRenderScene(const model::Model& model, const RenderScene* previous,
+                                                        const model::ModelChangeSet* changes,
+                                                        const PreparedMeshes* prepared) {
   return SceneBuild(model, previous, changes, prepared).Run();
 }
 
-std::expected<std::vector<std::shared_ptr<const drawing::MeshResource>>, SceneError> PrepareContextMeshes(
+std::expected<std::vector<std::shared_ptr<const MeshResource>>, SceneError> PrepareContextMeshes(
     const model::Entities& context) {
   auto built = detail::BuildContextMeshes(nullptr, context, nullptr, std::nullopt);
   if (!built) return std::unexpected(std::move(built.error()));
-  std::vector<std::shared_ptr<const drawing::MeshResource>> meshes;
+  std::vector<std::shared_ptr<const MeshResource>> meshes;
   meshes.reserve(built->size());
   for (detail::ChunkMesh& mesh : *built) meshes.push_back(std::move(mesh.mesh));
   return meshes;
 }
 
-}  // namespace scene
+}  // namespace drawing

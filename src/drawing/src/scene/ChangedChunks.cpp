@@ -11,11 +11,11 @@
 #include "model/Vertex.h"
 #include "scene/detail/ContextMeshes.h"
 
-namespace scene::detail {
+namespace drawing::detail {
 namespace {
 
 uint64_t ChunkOf(const model::Entity& entity) {
-  return entity.GetId().GetValue() >> drawing::kChunkShift;
+  return entity.GetId().GetValue() >> kChunkShift;
 }
 
 // The face's chunk, and its loops' vertices to follow.
@@ -33,7 +33,7 @@ std::set<uint64_t> ChangedChunks(const model::Model& model, const model::Entitie
   std::set<uint64_t> chunks;
   std::vector<model::Vertex> vertices;
   for (const model::EntityId id : changed_ids) {
-    chunks.insert(id.GetValue() >> drawing::kChunkShift);
+    chunks.insert(id.GetValue() >> kChunkShift);
     const std::optional<model::Entity> entity = model.FindEntity(id);
     if (!entity || !entity->IsValid() || !context.Contains(*entity)) continue;
     const auto& state = entity->GetState();
@@ -71,4 +71,4 @@ std::set<uint64_t> ChangedChunks(const model::Model& model, const model::Entitie
   return chunks;
 }
 
-}  // namespace scene::detail
+}  // namespace drawing::detail

@@ -15,7 +15,7 @@
 #include "model/Loop.h"
 #include "model/Vertex.h"
 
-namespace scene::detail {
+namespace drawing::detail {
 namespace {
 
 // A chunk's faces and edges: runs of the context's lists once those are ordered by chunk.
@@ -25,7 +25,7 @@ struct ChunkContents {
 };
 
 uint64_t ChunkOfId(const model::Entity& entity) {
-  return entity.GetId().GetValue() >> drawing::kChunkShift;
+  return entity.GetId().GetValue() >> kChunkShift;
 }
 
 // Orders the handles by chunk, keeping their order within a chunk (the model lists them by id, so this rarely
@@ -47,19 +47,19 @@ void SplitIntoChunks(std::vector<Handle>& handles, std::map<uint64_t, ChunkConte
 
 std::expected<std::vector<ChunkMesh>, SceneError> BuildSingleMesh(const std::vector<model::Face>& faces,
                                                                   const std::vector<model::Edge>& edges) {
-  render::SmoothNormals normals;
-  auto triangulations = render::TriangulateFaces(faces, normals);
+  SmoothNormals normals;
+  auto triangulations = TriangulateFaces(faces, normals);
   if (!triangulations) return std::unexpected(std::move(triangulations.error()));
   normals.Compute();
-  auto mesh = render::BuildMeshResource(faces, *triangulations, 0, normals, edges);
+  auto mesh = BuildMeshResource(faces, *triangulations, 0, normals, edges);
   if (!mesh) return std::unexpected(std::move(mesh.error()));
-  return std::vector<ChunkMesh>{{std::nullopt, std::make_shared<const drawing::MeshResource>(std::move(*mesh))}};
+  return std::vector<ChunkMesh>{{std::nullopt, std::make_shared<const MeshResource>(std::move(*mesh))}};
 }
 
 // Faces of clean chunks that share a smooth vertex with a dirty face join the normal computation, so that normals
 // along chunk borders agree with the meshes kept.
 void AddCleanNeighbours(const std::vector<model::Face>& dirty_faces, const std::set<uint64_t>& dirty_chunks,
-                        render::SmoothNormals& normals) {
+                        SmoothNormals& normals) {
   std::unordered_set<uint64_t> seen_vertices;
   std::unordered_set<uint64_t> added_faces;
   for (const model::Face& face : dirty_faces) {
@@ -73,7 +73,7 @@ void AddCleanNeighbours(const std::vector<model::Face>& dirty_faces, const std::
           for (const model::Face& neighbour : edge.GetFaces()) {
             if (dirty_chunks.contains(ChunkOfId(neighbour))) continue;
             if (!added_faces.insert(neighbour.GetId().GetValue()).second) continue;
-            if (const auto normal = render::FaceRenderNormal(neighbour)) normals.AddFace(neighbour, *normal);
+            if (const auto normal = FaceRenderNormal(neighbour)) normals.AddFace(neighbour, *normal);
           }
         }
       }
@@ -91,7 +91,7 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
   SplitIntoChunks(faces, chunks, &ChunkContents::faces);
   SplitIntoChunks(edges, chunks, &ChunkContents::edges);
 
-  std::map<uint64_t, std::shared_ptr<const drawing::MeshResource>> previous_meshes;
+  std::map<uint64_t, std::shared_ptr<const MeshResource>> previous_meshes;
   std::set<uint64_t> dirty;
   const bool incremental = model != nullptr && previous != nullptr && changed_ids.has_value() &&
                            std::ranges::all_of(*previous, [](const ChunkMesh& m) { return m.chunk.has_value(); });
@@ -114,8 +114,8 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
     const std::span<const model::Face> chunk_faces = chunks.at(chunk).faces;
     dirty_faces.insert(dirty_faces.end(), chunk_faces.begin(), chunk_faces.end());
   }
-  render::SmoothNormals normals;
-  auto triangulations = render::TriangulateFaces(dirty_faces, normals);
+  SmoothNormals normals;
+  auto triangulations = TriangulateFaces(dirty_faces, normals);
   if (!triangulations) return std::unexpected(std::move(triangulations.error()));
   if (dirty.size() < chunks.size()) AddCleanNeighbours(dirty_faces, dirty, normals);
   normals.Compute();
@@ -128,11 +128,10 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
       continue;
     }
     const uint32_t start = chunk_starts.at(chunk);
-    const std::span<const render::TriangulatedFace> slice =
-        std::span(*triangulations).subspan(start, contents.faces.size());
-    auto mesh = render::BuildMeshResource(contents.faces, slice, start, normals, contents.edges);
+    const std::span<const TriangulatedFace> slice = std::span(*triangulations).subspan(start, contents.faces.size());
+    auto mesh = BuildMeshResource(contents.faces, slice, start, normals, contents.edges);
     if (!mesh) return std::unexpected(std::move(mesh.error()));
-    result.push_back({chunk, std::make_shared<const drawing::MeshResource>(std::move(*mesh))});
+    result.push_back({chunk, std::make_shared<const MeshResource>(std::move(*mesh))});
   }
   return result;
 }
@@ -149,4 +148,4 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildContextMeshes(
   return BuildChunkedMeshes(model, context, std::move(faces), std::move(edges), previous, changed_ids);
 }
 
-}  // namespace scene::detail
+}  // namespace drawing::detail

@@ -13,7 +13,7 @@
 #include "model/Loop.h"
 #include "model/Vertex.h"
 
-namespace render {
+namespace drawing {
 namespace {
 
 // A hole that turns the same way as its face is stored against the usual convention; its uses count flipped.
@@ -203,4 +203,4 @@ cgmath::Vector3<double> SmoothNormals::NormalAt(const cgmath::Point3<double>& po
   return NormalAtIndex(*face_index, point);
 }
 
-}  // namespace render
+}  // namespace drawing

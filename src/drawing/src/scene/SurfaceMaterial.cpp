@@ -3,10 +3,10 @@
 
 #include "model/Material.h"
 
-namespace render {
+namespace drawing {
 
-drawing::SurfaceMaterial MakeSurfaceMaterial(const model::Material& material) {
-  drawing::SurfaceMaterial surface;
+SurfaceMaterial MakeSurfaceMaterial(const model::Material& material) {
+  SurfaceMaterial surface;
   surface.texture = material.GetTexture();
   if (surface.texture) surface.texture_size = {surface.texture->width, surface.texture->height};
   const model::MaterialFinish finish = material.GetFinish();
@@ -18,4 +18,4 @@ drawing::SurfaceMaterial MakeSurfaceMaterial(const model::Material& material) {
   return surface;
 }
 
-}  // namespace render
+}  // namespace drawing

@@ -16,7 +16,7 @@
 #include "model/Loop.h"
 #include "model/Vertex.h"
 
-namespace render {
+namespace drawing {
 namespace {
 
 using Point3d = cgmath::Point3<double>;
@@ -27,11 +27,11 @@ std::string FaceIdText(const model::Face& face) {
   return std::to_string(face.GetId().GetValue());
 }
 
-scene::SceneError DegenerateNormalError(const model::Face& face) {
-  return {scene::SceneError::kInvalidInput, "face " + FaceIdText(face) + " has a degenerate normal"};
+SceneError DegenerateNormalError(const model::Face& face) {
+  return {SceneError::kInvalidInput, "face " + FaceIdText(face) + " has a degenerate normal"};
 }
 
-std::expected<Vector3d, scene::SceneError> OuterLoopNormal(const model::Face& face, const FaceLoops& loops) {
+std::expected<Vector3d, SceneError> OuterLoopNormal(const model::Face& face, const FaceLoops& loops) {
   if (loops.empty()) return std::unexpected(DegenerateNormalError(face));
   const std::optional<Vector3d> normal = geometry::PolygonNormal(loops.front());
   if (!normal) return std::unexpected(DegenerateNormalError(face));
@@ -60,13 +60,13 @@ struct PlaneBasis {
   Vector3d v;
 };
 
-std::expected<PlaneBasis, scene::SceneError> ProjectionBasis(const model::Face& face, const Vector3d& n) {
+std::expected<PlaneBasis, SceneError> ProjectionBasis(const model::Face& face, const Vector3d& n) {
   const Vector3d helper = std::abs(n.x) < 0.9 ? Vector3d{1, 0, 0} : Vector3d{0, 1, 0};
   const Vector3d u = cgmath::Cross(n, helper);
   const double length = cgmath::Length(u);
   if (!std::isfinite(length) || length <= 1e-12) {
     return std::unexpected(
-        scene::SceneError{scene::SceneError::kInvalidInput, "face " + FaceIdText(face) + " has no projection basis"});
+        SceneError{SceneError::kInvalidInput, "face " + FaceIdText(face) + " has no projection basis"});
   }
   const Vector3d unit_u = u / length;
   return PlaneBasis{unit_u, cgmath::Cross(n, unit_u)};
@@ -138,18 +138,18 @@ void WindAboutNormal(const std::vector<Point3d>& vertices, const Vector3d& n, st
 
 }  // namespace
 
-std::expected<TriangulatedFace, scene::SceneError> TriangulateFace(const model::Face& face) {
+std::expected<TriangulatedFace, SceneError> TriangulateFace(const model::Face& face) {
   FaceLoops loops = face.LoopPolygons(cgmath::Affine3<double>());
   if (loops.empty()) return std::unexpected(DegenerateNormalError(face));
   for (const std::vector<Point3d>& loop : loops) {
     if (loop.size() < 3) {
       return std::unexpected(
-          scene::SceneError{scene::SceneError::kInvalidInput, "face has fewer than three distinct render vertices"});
+          SceneError{SceneError::kInvalidInput, "face has fewer than three distinct render vertices"});
     }
   }
-  const std::expected<Vector3d, scene::SceneError> normal = OuterLoopNormal(face, loops);
+  const std::expected<Vector3d, SceneError> normal = OuterLoopNormal(face, loops);
   if (!normal) return std::unexpected(normal.error());
-  const std::expected<PlaneBasis, scene::SceneError> basis = ProjectionBasis(face, *normal);
+  const std::expected<PlaneBasis, SceneError> basis = ProjectionBasis(face, *normal);
   if (!basis) return std::unexpected(basis.error());
   for (std::vector<Point3d>& loop : loops) RemoveSpikes(loop);
 
@@ -161,21 +161,21 @@ std::expected<TriangulatedFace, scene::SceneError> TriangulateFace(const model::
     result.indices = ProjectAndTriangulate(loops, *basis, result.vertices);
   }
   if (result.indices.empty() || result.indices.size() % 3 != 0) {
-    return std::unexpected(scene::SceneError{
-        scene::SceneError::kTriangulation,
+    return std::unexpected(SceneError{
+        SceneError::kTriangulation,
         "failed to triangulate face " + FaceIdText(face) + " with loop sizes [" + LoopSizesText(loops) + "]"});
   }
   const bool in_range = std::ranges::all_of(result.indices, [&](uint32_t i) { return i < result.vertices.size(); });
   if (!in_range) {
-    return std::unexpected(scene::SceneError{scene::SceneError::kTriangulation,
-                                             "triangulation produced an invalid vertex for face " + FaceIdText(face)});
+    return std::unexpected(SceneError{SceneError::kTriangulation,
+                                      "triangulation produced an invalid vertex for face " + FaceIdText(face)});
   }
   WindAboutNormal(result.vertices, result.normal, result.indices);
   return result;
 }
 
-std::expected<cgmath::Vector3<double>, scene::SceneError> FaceRenderNormal(const model::Face& face) {
+std::expected<cgmath::Vector3<double>, SceneError> FaceRenderNormal(const model::Face& face) {
   return OuterLoopNormal(face, face.LoopPolygons(cgmath::Affine3<double>()));
 }
 
-}  // namespace render
+}  // namespace drawing

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <optional>
 
-namespace model {
+namespace camera {
 namespace {
 
 using Affine = cgmath::Affine3<double>;
@@ -46,7 +46,7 @@ Affine RotationAbout(const Point& point, const Vector& n, double radians) {
 
 }  // namespace
 
-Affine FaceCameraTransform(const Affine& instance, const viewport::Camera& camera) {
+Affine FaceCameraTransform(const Affine& instance, const camera::Camera& camera) {
   const std::optional<Vector> n = UnitAxis(instance.ZAxis());
   if (!n) return {};
   const Point origin = cgmath::AsPoint(instance.Translation());
@@ -107,4 +107,4 @@ Box FaceCameraBounds(const Affine& instance, const Box& box) {
           segment.max + reach + Vector{tolerance, tolerance, tolerance}};
 }
 
-}  // namespace model
+}  // namespace camera

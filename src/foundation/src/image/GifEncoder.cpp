@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "bytes/detail/LittleEndian.h"
-#include "foundation/image/GifPalette.h"
 #include "image/detail/GifLzw.h"
+#include "image/detail/GifPalette.h"
 
 namespace image {
 namespace {

@@ -1,5 +1,5 @@
 // Median cut over a 32 x 32 x 32 colour histogram: boxes of occupied cells split at their pixel median.
-#include "foundation/image/GifPalette.h"
+#include "image/detail/GifPalette.h"
 
 #include <algorithm>
 

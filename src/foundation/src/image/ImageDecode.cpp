@@ -19,7 +19,7 @@ std::optional<ImageSize> ReadImageSize(std::span<const uint8_t> bytes) {
   return detail::FindImageCodec(bytes).read_size(bytes);
 }
 
-std::expected<drawing::ImageBitmap, DecodeError> DecodeRgba8(std::span<const uint8_t> bytes) {
+std::expected<ImageBitmap, DecodeError> DecodeRgba8(std::span<const uint8_t> bytes) {
   if (!WithinByteLimit(bytes)) return std::unexpected(DecodeError::kUndecodable);
   const detail::ImageCodec& codec = detail::FindImageCodec(bytes);
   const auto size = codec.read_size(bytes);

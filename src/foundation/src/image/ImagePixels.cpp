@@ -31,7 +31,7 @@ int32_t ScaledSide(int32_t side, double scale) {
 
 }  // namespace
 
-bool HasTransparency(const drawing::ImageBitmap& bitmap) {
+bool HasTransparency(const ImageBitmap& bitmap) {
   const size_t complete = bitmap.pixels.size() / 4 * 4;
   for (size_t i = 3; i < complete; i += 4) {
     if (bitmap.pixels[i] != 255) return true;
@@ -39,7 +39,7 @@ bool HasTransparency(const drawing::ImageBitmap& bitmap) {
   return false;
 }
 
-drawing::ImageBitmap DownscaleToFit(const drawing::ImageBitmap& bitmap, int32_t largest_side) {
+ImageBitmap DownscaleToFit(const ImageBitmap& bitmap, int32_t largest_side) {
   largest_side = std::max(largest_side, 1);
   if (bitmap.width <= largest_side && bitmap.height <= largest_side) return bitmap;
   // Bitmaps also arrive from scripts and plugins: never read past a buffer shorter than its declared size.
@@ -49,7 +49,7 @@ drawing::ImageBitmap DownscaleToFit(const drawing::ImageBitmap& bitmap, int32_t 
   }
 
   const double scale = static_cast<double>(largest_side) / static_cast<double>(std::max(bitmap.width, bitmap.height));
-  drawing::ImageBitmap result;
+  ImageBitmap result;
   result.width = ScaledSide(bitmap.width, scale);
   result.height = ScaledSide(bitmap.height, scale);
   result.pixels.resize(static_cast<size_t>(result.width) * static_cast<size_t>(result.height) * 4);

@@ -9,7 +9,7 @@
 
 namespace image {
 
-std::expected<std::vector<uint8_t>, std::string> EncodeJpeg(const drawing::ImageBitmap& bitmap, int32_t quality) {
+std::expected<std::vector<uint8_t>, std::string> EncodeJpeg(const ImageBitmap& bitmap, int32_t quality) {
   if (bitmap.width <= 0 || bitmap.height <= 0 ||
       bitmap.pixels.size() != static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) * 4) {
     return std::unexpected("the image has no pixels, or not as many as its size needs");

@@ -3,6 +3,7 @@
 
 #include <stb_image_write.h>
 
+#include "image/detail/PngWriterLimit.h"
 #include "image/detail/WriterSink.h"
 
 namespace image {
@@ -22,7 +23,7 @@ bool PngWriterAccepts(int32_t width, int32_t height) {
 
 }  // namespace detail
 
-std::expected<std::vector<uint8_t>, std::string> EncodePng(const drawing::ImageBitmap& bitmap) {
+std::expected<std::vector<uint8_t>, std::string> EncodePng(const ImageBitmap& bitmap) {
   if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.width >= kWidthLimit ||
       bitmap.pixels.size() != static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) * 4) {
     return std::unexpected("the image has no pixels, or not as many as its size needs");

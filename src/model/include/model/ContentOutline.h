@@ -11,7 +11,7 @@
 #include "model/ComponentDefinition.h"
 #include "model/Id.h"
 
-namespace model::detail {
+namespace model {
 
 struct FacingBox {
   // From the camera-facing definition's coordinates to those of the definition whose outline holds this.
@@ -35,4 +35,4 @@ using ContentOutlineCache = std::map<EntityId, ContentOutline>;
 // to date.
 const ContentOutline& GetContentOutline(const ComponentDefinition& definition, ContentOutlineCache& cache);
 
-}  // namespace model::detail
+}  // namespace model

@@ -76,12 +76,12 @@ class Model {
 
   // Model settings. Each edit replaces the whole value inside the active operation: code 4 "invalid model
   // operation" outside it, code 4 for a refused value (tested after the operation); an equal value records nothing.
-  UnitSettings GetUnitSettings() const;
+  units::UnitSettings GetUnitSettings() const;
   const std::vector<Scene>& GetScenes() const;
   SceneTransition GetSceneTransition() const;
   const SunSettings& GetSun() const;
   [[nodiscard]] std::expected<void, ModelError> SetUnitSettings(const ModelOperation& operation,
-                                                                const UnitSettings& units);
+                                                                const units::UnitSettings& units);
   // Every scene needs a name and a usable camera.
   [[nodiscard]] std::expected<void, ModelError> SetScenes(const ModelOperation& operation, std::vector<Scene> scenes);
   [[nodiscard]] std::expected<void, ModelError> SetSceneTransition(const ModelOperation& operation,

@@ -63,7 +63,7 @@ class ModelBuilder {
   ~ModelBuilder();
 
   // Model-wide settings; a refused value leaves the model as it was.
-  [[nodiscard]] std::expected<void, ModelError> SetUnitSettings(const UnitSettings& units);
+  [[nodiscard]] std::expected<void, ModelError> SetUnitSettings(const units::UnitSettings& units);
   // Refused whole when any scene lacks a usable camera.
   [[nodiscard]] std::expected<void, ModelError> SetScenes(std::vector<Scene> scenes);
   [[nodiscard]] std::expected<void, ModelError> SetSceneTransition(const SceneTransition& transition);

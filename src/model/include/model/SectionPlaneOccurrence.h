@@ -41,11 +41,8 @@ inline constexpr size_t kMaxSectionPlanes = 4;
 [[nodiscard]] std::vector<Entity> FilterSectionedElements(const Entities& start, const InstancePath& path,
                                                           std::vector<Entity> elements);
 
-namespace detail {
-
 // The root context or any component or group definition, placed or not, has an active plane on a visible layer:
 // whether section work is worth starting.
 [[nodiscard]] bool AnyActiveSectionPlane(const Model& model);
 
-}  // namespace detail
 }  // namespace model

@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
+#include "core/detail/ConvexHull.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/ParallelFor.h"
-#include "derived/detail/ConvexHull.h"
 
 namespace model::detail {
 namespace {

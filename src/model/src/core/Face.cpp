@@ -3,14 +3,14 @@
 
 #include <cmath>
 
+#include "core/detail/FaceLoops.h"
 #include "core/detail/HandleList.h"
 #include "core/detail/PluginData.h"
+#include "core/detail/TextureMapping.h"
 #include "core/detail/TypedAccess.h"
-#include "derived/detail/FaceLoops.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "model/Loop.h"
 #include "model/Material.h"
-#include "operations/detail/TextureMapping.h"
 
 namespace model {
 namespace {

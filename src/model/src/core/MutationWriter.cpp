@@ -157,9 +157,9 @@ void MutationWriter::RetireContext(uint64_t context) {
   Top().retired_contexts.push_back(context);
 }
 
-void MutationWriter::SetUnitSettings(const UnitSettings& units) {
+void MutationWriter::SetUnitSettings(const units::UnitSettings& units) {
   Journal& journal = Top();
-  if (!journal.units) journal.units = BeforeAfter<UnitSettings>{state_.units, units};
+  if (!journal.units) journal.units = BeforeAfter<units::UnitSettings>{state_.units, units};
   state_.units = units;
 }
 

@@ -6,7 +6,7 @@
 #include "model/Group.h"
 #include "model/Vertex.h"
 
-namespace model::detail {
+namespace model {
 namespace {
 
 void OutlineAddPoint(std::optional<cgmath::BBox3<double>>& box, const cgmath::Point3<double>& point) {
@@ -77,4 +77,4 @@ const ContentOutline& GetContentOutline(const ComponentDefinition& definition, C
   return outline;
 }
 
-}  // namespace model::detail
+}  // namespace model

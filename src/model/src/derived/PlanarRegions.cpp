@@ -9,7 +9,7 @@
 
 #include "core/detail/ModelState.h"
 #include "core/detail/RecordStore.h"
-#include "extrusion/detail/InteriorSamplePoint.h"
+#include "derived/detail/InteriorSamplePoint.h"
 #include "foundation/geometry/BoxTree.h"
 #include "foundation/geometry/PolygonNormal.h"
 

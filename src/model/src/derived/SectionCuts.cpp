@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "core/detail/ModelState.h"
+#include "core/detail/PointOrder.h"
 #include "derived/detail/FaceSets.h"
-#include "derived/detail/PointOrder.h"
 #include "derived/detail/SectionFill.h"
 #include "foundation/geometry/PlaneClip.h"
 #include "foundation/geometry/PolygonNormal.h"
@@ -229,7 +229,7 @@ class SectionCutter {
 std::expected<std::vector<SectionCut>, ModelError> ComputeSectionCuts(const Model& model, bool with_fills) {
   auto root = InstancePath::Root(model);
   if (!root) return std::unexpected(std::move(root.error()));
-  if (!detail::AnyActiveSectionPlane(model)) return std::vector<SectionCut>{};
+  if (!AnyActiveSectionPlane(model)) return std::vector<SectionCut>{};
   section_cuts::SectionCutter cutter(model, with_fills);
   auto walked = VisitContextOccurrences(*root, [&](const ContextOccurrence& o) { cutter.Cut(o); });
   if (!walked) return std::unexpected(std::move(walked.error()));

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <map>
 
-#include "derived/detail/PlanarPolygon.h"
+#include "core/detail/PlanarPolygon.h"
 #include "foundation/geometry/PlaneClip.h"
 #include "foundation/geometry/Triangulate.h"
 

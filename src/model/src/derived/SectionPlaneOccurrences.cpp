@@ -106,8 +106,6 @@ std::vector<Entity> FilterSectionedElements(const Entities& start, const Instanc
   return elements;
 }
 
-namespace detail {
-
 bool AnyActiveSectionPlane(const Model& model) {
   if (section_planes::EffectivePlane(model.GetRootEntities())) return true;
   for (const ComponentDefinition& definition : model.GetDefinitions()) {
@@ -116,5 +114,4 @@ bool AnyActiveSectionPlane(const Model& model) {
   return false;
 }
 
-}  // namespace detail
 }  // namespace model

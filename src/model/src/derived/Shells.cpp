@@ -6,8 +6,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "core/detail/PlanarPolygon.h"
 #include "derived/detail/FaceSets.h"
-#include "derived/detail/PlanarPolygon.h"
 #include "model/Edge.h"
 #include "model/EdgeUse.h"
 #include "model/IdHash.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "derived/detail/PlanarPolygon.h"
+#include "core/detail/PlanarPolygon.h"
 
 namespace model::detail {
 

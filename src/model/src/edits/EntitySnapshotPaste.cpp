@@ -6,13 +6,13 @@
 
 #include "core/detail/Check.h"
 #include "core/detail/OperationLock.h"
+#include "core/validation/detail/FiniteInvertible.h"
+#include "core/validation/detail/ValidateModel.h"
 #include "edits/detail/DrawingElementKinds.h"
 #include "edits/detail/RecordLayer.h"
 #include "edits/detail/SnapshotPaster.h"
-#include "file/detail/ValidateModel.h"
 #include "model/Entities.h"
 #include "model/ModelOperation.h"
-#include "operations/detail/FiniteInvertible.h"
 #include "operations/detail/TransformEntities.h"
 
 namespace model {

@@ -8,12 +8,12 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/ResolveRecord.h"
-#include "file/detail/ValidateModel.h"
+#include "core/validation/detail/FiniteInvertible.h"
+#include "core/validation/detail/ValidateModel.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/Entities.h"
 #include "model/ModelOperation.h"
-#include "operations/detail/FiniteInvertible.h"
 
 namespace model {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/detail/ModelState.h"
+#include "core/detail/PlanarPolygon.h"
 #include "core/detail/SameOwner.h"
-#include "derived/detail/PlanarPolygon.h"
 #include "extrusion/detail/PolygonValidation.h"
 #include "foundation/geometry/PolygonNormal.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "derived/detail/PlanarPolygon.h"
+#include "core/detail/PlanarPolygon.h"
 #include "edits/detail/OffsetClipping.h"
 #include "edits/detail/OffsetCurveSupport.h"
 #include "model/BoundaryOffset.h"

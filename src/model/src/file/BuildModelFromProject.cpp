@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "core/detail/BulkContextBuild.h"
+#include "builder/detail/BulkContextBuild.h"
 #include "file/detail/ProjectTableReaders.h"
 
-namespace project {
+namespace model::project {
 
 namespace {
 
@@ -221,4 +221,4 @@ void BuildModelFromProject(model::ModelBuilder& builder, const model::Entities& 
   build.AddContainers(entities);
 }
 
-}  // namespace project
+}  // namespace model::project

@@ -14,7 +14,7 @@
 #include "file/detail/ProjectVerifier.h"
 #include "model/ModelBuilder.h"
 
-namespace project {
+namespace model::project {
 
 namespace {
 
@@ -133,7 +133,7 @@ std::vector<model::Scene> ReadScenes(const Project& project, const ProjectHandle
 Decoded DecodeVerified(const Project& project, const std::function<void()>& done_reading) {
   if (auto valid = ValidateProject(project); !valid) return std::unexpected(std::move(valid.error()));
 
-  std::optional<viewport::Camera> camera;
+  std::optional<camera::Camera> camera;
   if (project.camera() != nullptr) camera = ReadCamera(*project.camera());
   model::ModelBuilder builder(project.length_unit(), project.definitions()->size(), project.materials()->size(), 0,
                               ContentCounts(*project.root_entities()));
@@ -179,4 +179,4 @@ Decoded DecodeProject(std::span<const uint8_t> bytes, const std::function<void()
   return DecodeVerified(*project, done_reading);
 }
 
-}  // namespace project
+}  // namespace model::project

@@ -14,7 +14,7 @@
 #include "file/detail/ProjectValidation.h"
 #include "model/project/EncodeProject.h"
 
-namespace project {
+namespace model::project {
 namespace {
 
 using model::EntityId;
@@ -277,7 +277,7 @@ flatbuffers::Offset<Sun> ProjectEncoder::EncodeSun() {
                    sun.utc_offset, sun.year, sun.month, sun.day, sun.hour, location, time_zone);
 }
 
-std::expected<std::vector<uint8_t>, std::string> ProjectEncoder::Encode(const std::optional<viewport::Camera>& camera) {
+std::expected<std::vector<uint8_t>, std::string> ProjectEncoder::Encode(const std::optional<camera::Camera>& camera) {
   try {
     EncodeMaterials();
     EncodeLayers();
@@ -301,7 +301,7 @@ std::expected<std::vector<uint8_t>, std::string> ProjectEncoder::Encode(const st
     flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<Layer>>> layers = 0;
     if (!layer_tables_.empty()) layers = Vector(std::span<const flatbuffers::Offset<Layer>>(layer_tables_));
     const auto definitions = Vector(std::span<const flatbuffers::Offset<ComponentDefinition>>(definition_tables_));
-    const model::UnitSettings& units = state_.units;
+    const units::UnitSettings& units = state_.units;
     MakeRoom(0);
     const auto project =
         CreateProject(builder_, kFormatVersion, units.lengthUnit, units.decimals, units.showSuffix, materials,
@@ -323,15 +323,15 @@ std::expected<std::vector<uint8_t>, std::string> ProjectEncoder::Encode(const st
 }
 
 std::expected<std::vector<uint8_t>, std::string> EncodeProjectWithLimit(const model::Model& model,
-                                                                        const std::optional<viewport::Camera>& camera,
+                                                                        const std::optional<camera::Camera>& camera,
                                                                         uint64_t max_file_bytes) {
   if (model.GetState() == nullptr) return std::unexpected(std::string("Could not encode project: model is not valid"));
   return ProjectEncoder(*model.GetState(), max_file_bytes).Encode(camera);
 }
 
 std::expected<std::vector<uint8_t>, std::string> EncodeProject(const model::Model& model,
-                                                               const std::optional<viewport::Camera>& camera) {
+                                                               const std::optional<camera::Camera>& camera) {
   return EncodeProjectWithLimit(model, camera, kMaxProjectFileBytes);
 }
 
-}  // namespace project
+}  // namespace model::project

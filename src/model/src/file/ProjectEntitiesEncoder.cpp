@@ -14,7 +14,7 @@
 #include "file/detail/ProjectEncoder.h"
 #include "file/detail/ProjectTableBounds.h"
 
-namespace project {
+namespace model::project {
 namespace {
 
 using model::EntityId;
@@ -424,4 +424,4 @@ flatbuffers::Offset<Entities> ProjectEncoder::EncodeEntities(uint64_t context) {
                         guides, texts, dimensions, section_planes);
 }
 
-}  // namespace project
+}  // namespace model::project

@@ -18,7 +18,7 @@
 #include "file/detail/DecodeProjectBytes.h"
 #include "foundation/files/AtomicFile.h"
 
-namespace project {
+namespace model::project {
 namespace {
 
 // The largest file read: the decoder accepts no larger one, and a size this large is refused before allocating.
@@ -132,4 +132,4 @@ std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& p
   return {};
 }
 
-}  // namespace project
+}  // namespace model::project

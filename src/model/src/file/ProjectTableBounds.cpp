@@ -8,7 +8,7 @@
 
 #include "file/detail/ProjectFile_generated.h"
 
-namespace project {
+namespace model::project {
 namespace {
 
 using model::EntityType;
@@ -214,4 +214,4 @@ uint64_t EstimatedProjectBytes(const detail::ModelState& state, RunLayouts& layo
   return bytes;
 }
 
-}  // namespace project
+}  // namespace model::project

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-namespace project {
+namespace model::project {
 
 namespace {
 
@@ -19,9 +19,9 @@ uint64_t CountPlanesOf(const Entities& entities) {
 
 }  // namespace
 
-viewport::Camera ReadCamera(const Camera& camera) {
+camera::Camera ReadCamera(const Camera& camera) {
   const model::SceneCamera values = ReadSceneCamera(camera);
-  return viewport::Camera::MakeCamera(values.eye, values.target, values.up, values.perspective, values.field_of_view);
+  return camera::Camera::MakeCamera(values.eye, values.target, values.up, values.perspective, values.field_of_view);
 }
 
 model::Scene ReadScene(const Scene& scene) {
@@ -76,4 +76,4 @@ cgmath::Affine3<double> ReadTransform(const flatbuffers::Vector<double>& t) {
   return {{t[0], t[3], t[6]}, {t[1], t[4], t[7]}, {t[2], t[5], t[8]}, {t[9], t[10], t[11]}};
 }
 
-}  // namespace project
+}  // namespace model::project

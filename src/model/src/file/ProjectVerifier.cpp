@@ -8,7 +8,7 @@
 
 #include "core/detail/ParallelFor.h"
 
-namespace project {
+namespace model::project {
 
 namespace {
 
@@ -220,4 +220,4 @@ const Project* VerifyProjectFile(std::span<const uint8_t> file) {
   return VerifyOnOneThread(file, options);
 }
 
-}  // namespace project
+}  // namespace model::project

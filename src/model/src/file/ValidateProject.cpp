@@ -10,7 +10,7 @@
 #include "file/detail/ProjectValidation.h"
 #include "foundation/units/UnitSettings.h"
 
-namespace project {
+namespace model::project {
 
 namespace {
 
@@ -65,7 +65,7 @@ ProjectCheck CheckScene(const Scene& scene, uint64_t layer_count, uint64_t secti
 
 }  // namespace
 
-bool IsValidProjectCamera(const viewport::Camera& camera) {
+bool IsValidProjectCamera(const camera::Camera& camera) {
   if (!IsFinite(camera.Eye()) || !IsFinite(camera.Target()) || !IsFinite(camera.Up())) return false;
   const cgmath::Vector3<double> view = camera.Target() - camera.Eye();
   const double view_squared = LengthSquared(view);
@@ -120,7 +120,7 @@ ProjectCheck ValidateDefinitionNesting(const Project& project) {
 ProjectCheck ValidateProject(const Project& project) {
   if (project.version() != 1)
     return std::unexpected("Unsupported project version " + std::to_string(project.version()) + "; update Quarvel");
-  const model::UnitSettings units{project.length_unit(), project.decimals(), project.show_unit_suffix()};
+  const units::UnitSettings units{project.length_unit(), project.decimals(), project.show_unit_suffix()};
   if (!units.IsValid()) return ProjectFailure("Project contains invalid unit settings");
   for (const Material* material : *project.materials()) {
     if (auto result = CheckMaterial(*material); !result) return result;
@@ -158,4 +158,4 @@ ProjectCheck ValidateProject(const Project& project) {
   return {};
 }
 
-}  // namespace project
+}  // namespace model::project

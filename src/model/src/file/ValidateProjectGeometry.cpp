@@ -12,16 +12,16 @@
 #include "core/detail/LargePages.h"
 #include "core/detail/LowestFailure.h"
 #include "core/detail/ParallelFor.h"
-#include "derived/detail/PlanarPolygon.h"
+#include "core/detail/PlanarPolygon.h"
+#include "core/validation/detail/AnnotationValidity.h"
+#include "core/validation/detail/FiniteInvertible.h"
 #include "file/detail/ProjectTableReaders.h"
 #include "file/detail/ProjectValidation.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/text/Utf8.h"
 #include "model/TextStyle.h"
-#include "operations/detail/AnnotationValidity.h"
-#include "operations/detail/FiniteInvertible.h"
 
-namespace project {
+namespace model::project {
 
 namespace {
 
@@ -376,4 +376,4 @@ ProjectCheck ValidateGeometry(const Entities& entities, const Project& project) 
   return CheckAnnotations(entities, counts);
 }
 
-}  // namespace project
+}  // namespace model::project

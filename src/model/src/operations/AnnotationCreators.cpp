@@ -5,12 +5,12 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/PerpendicularOffset.h"
+#include "core/validation/detail/AnnotationValidity.h"
 #include "model/Entities.h"
 #include "model/Guide.h"
 #include "model/LinearDimension.h"
 #include "model/SectionPlane.h"
 #include "model/Text.h"
-#include "operations/detail/AnnotationValidity.h"
 
 namespace model {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/detail/PerpendicularOffset.h"
+#include "core/validation/detail/AnnotationValidity.h"
 #include "model/SectionPlane.h"
-#include "operations/detail/AnnotationValidity.h"
 
 namespace model {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
+#include "core/validation/detail/FiniteInvertible.h"
 #include "operations/detail/ContextCopy.h"
-#include "operations/detail/FiniteInvertible.h"
 
 namespace model::detail {
 namespace {

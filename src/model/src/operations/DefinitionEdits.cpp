@@ -7,6 +7,7 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/TypedAccess.h"
+#include "core/validation/detail/FiniteInvertible.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/Group.h"
@@ -16,7 +17,6 @@
 #include "model/Text.h"
 #include "model/Vertex.h"
 #include "operations/detail/ContainerEdits.h"
-#include "operations/detail/FiniteInvertible.h"
 #include "operations/detail/TransformEntities.h"
 
 namespace model {

@@ -2,7 +2,7 @@
 #include "operations/detail/FacePlanarity.h"
 
 #include "core/detail/ModelState.h"
-#include "derived/detail/PlanarPolygon.h"
+#include "core/detail/PlanarPolygon.h"
 #include "foundation/geometry/PolygonNormal.h"
 
 namespace model::detail {

@@ -8,7 +8,7 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/PerpendicularOffset.h"
-#include "operations/detail/AnnotationValidity.h"
+#include "core/validation/detail/AnnotationValidity.h"
 
 namespace model::detail {
 namespace {

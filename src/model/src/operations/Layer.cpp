@@ -7,9 +7,9 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/TypedAccess.h"
+#include "core/validation/detail/PropertyValues.h"
 #include "operations/detail/LayerElements.h"
 #include "operations/detail/LayerOperation.h"
-#include "operations/detail/PropertyValues.h"
 
 namespace model {
 namespace detail {

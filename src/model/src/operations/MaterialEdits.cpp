@@ -6,10 +6,10 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
+#include "core/validation/detail/PropertyValues.h"
 #include "model/Material.h"
 #include "model/ModelOperation.h"
 #include "operations/detail/MaterialUsers.h"
-#include "operations/detail/PropertyValues.h"
 
 namespace model {
 namespace {

@@ -4,18 +4,18 @@
 #include <set>
 #include <vector>
 
+#include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
-#include "derived/detail/FaceHoles.h"
-#include "derived/detail/FaceLoops.h"
+#include "core/detail/PluginDataMerge.h"
+#include "core/validation/detail/FaceHoles.h"
 #include "extrusion/detail/PolygonValidation.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "model/Entities.h"
 #include "model/ModelOperation.h"
 #include "model/Vertex.h"
 #include "operations/detail/FacePlanarity.h"
-#include "operations/detail/PluginDataMerge.h"
 #include "topology/detail/CurveChains.h"
 
 namespace model {

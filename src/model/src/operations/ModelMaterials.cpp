@@ -7,9 +7,9 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/SameOwner.h"
+#include "core/validation/detail/PropertyValues.h"
 #include "model/Model.h"
 #include "operations/detail/MaterialUsers.h"
-#include "operations/detail/PropertyValues.h"
 
 namespace model {
 

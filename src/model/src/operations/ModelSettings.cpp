@@ -34,7 +34,7 @@ bool IsValidScene(const Scene& scene) {
 
 }  // namespace
 
-UnitSettings Model::GetUnitSettings() const {
+units::UnitSettings Model::GetUnitSettings() const {
   return state_->units;
 }
 
@@ -50,7 +50,8 @@ const SunSettings& Model::GetSun() const {
   return state_->sun;
 }
 
-std::expected<void, ModelError> Model::SetUnitSettings(const ModelOperation& operation, const UnitSettings& units) {
+std::expected<void, ModelError> Model::SetUnitSettings(const ModelOperation& operation,
+                                                       const units::UnitSettings& units) {
   return ReplaceSetting(state_, operation, units.IsValid(), "invalid unit settings", state_->units, units,
                         [&](detail::MutationWriter& writer) { writer.SetUnitSettings(units); });
 }

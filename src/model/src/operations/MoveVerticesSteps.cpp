@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
-#include "derived/detail/FaceHoles.h"
-#include "derived/detail/FaceLoops.h"
+#include "core/validation/detail/FaceHoles.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "operations/detail/FacePlanarity.h"
 #include "operations/detail/WarpedFaceSplit.h"

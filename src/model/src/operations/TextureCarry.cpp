@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "operations/detail/TextureMapping.h"
+#include "core/detail/TextureMapping.h"
 
 namespace model::detail {
 namespace texture_carry {

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "operations/detail/TextureMapping.h"
+#include "core/detail/TextureMapping.h"
 
 namespace model::detail {
 namespace texture_positioning {

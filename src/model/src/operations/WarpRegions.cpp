@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "core/detail/ModelState.h"
-#include "derived/detail/PlanarPolygon.h"
+#include "core/detail/PlanarPolygon.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/geometry/Triangulate.h"
 

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "core/detail/ModelState.h"
+#include "core/detail/PluginDataMerge.h"
+#include "derived/detail/InteriorSamplePoint.h"
 #include "derived/detail/PlanarRegions.h"
-#include "extrusion/detail/InteriorSamplePoint.h"
-#include "operations/detail/PluginDataMerge.h"
 #include "topology/detail/CurveChains.h"
 #include "topology/detail/LoopTools.h"
 #include "topology/detail/TopologyRecords.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <span>
 
-#include "derived/detail/FaceHoles.h"
-#include "derived/detail/FaceLoops.h"
+#include "core/detail/FaceLoops.h"
+#include "core/validation/detail/FaceHoles.h"
 #include "derived/detail/SplitSegment.h"
 #include "extrusion/detail/PolygonValidation.h"
 #include "extrusion/detail/RegionSelection.h"

@@ -4,12 +4,12 @@
 #include <span>
 #include <utility>
 
+#include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
-#include "derived/detail/FaceLoops.h"
 #include "extrusion/detail/PolygonValidation.h"
 #include "extrusion/detail/RegionSelection.h"
-#include "topology/detail/IntegrationContext.h"
 #include "foundation/geometry/SearchBox.h"
+#include "topology/detail/IntegrationContext.h"
 
 namespace model::detail {
 namespace {

@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
-#include "derived/detail/FaceLoops.h"
 #include "extrusion/detail/PolygonValidation.h"
+#include "foundation/geometry/SearchBox.h"
 #include "topology/detail/CurveChains.h"
 #include "topology/detail/IntegrationContext.h"
-#include "foundation/geometry/SearchBox.h"
 
 namespace model::detail {
 namespace {

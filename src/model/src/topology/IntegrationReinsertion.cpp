@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "core/detail/ModelState.h"
+#include "core/detail/PluginDataMerge.h"
 #include "derived/detail/SplitSegment.h"
 #include "extrusion/detail/PolygonValidation.h"
-#include "operations/detail/PluginDataMerge.h"
+#include "foundation/geometry/SearchBox.h"
 #include "topology/detail/CurveChains.h"
 #include "topology/detail/IntegrationContext.h"
-#include "foundation/geometry/SearchBox.h"
 #include "topology/detail/SplitFacesByEdges.h"
 
 namespace model::detail {

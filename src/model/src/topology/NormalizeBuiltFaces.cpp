@@ -7,7 +7,7 @@
 #include "core/detail/DerivedData.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
-#include "file/detail/ValidateModel.h"
+#include "core/validation/detail/ValidateModel.h"
 
 namespace model::detail {
 namespace {

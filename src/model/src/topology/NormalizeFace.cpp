@@ -6,7 +6,7 @@
 
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
-#include "derived/detail/FaceHoles.h"
+#include "core/validation/detail/FaceHoles.h"
 #include "derived/detail/SplitSegment.h"
 #include "topology/detail/HoleUnion.h"
 #include "topology/detail/NormalizeBuiltFaces.h"

@@ -6,10 +6,10 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/detail/FaceLoops.h"
 #include "core/detail/FlatMap.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
-#include "derived/detail/FaceLoops.h"
 #include "derived/detail/SplitSegment.h"
 #include "model/Face.h"
 #include "model/IdHash.h"

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "foundation/drawing/ImageBitmap.h"
+#include "foundation/image/ImageBitmap.h"
 
 namespace render {
 
 // The PNG file's bytes. Fails with "PNG pixels do not match the image size", "image is too large to encode as PNG"
 // or "could not encode snapshot as PNG".
-[[nodiscard]] std::expected<std::vector<uint8_t>, std::string> EncodePng(const drawing::ImageBitmap& image);
+[[nodiscard]] std::expected<std::vector<uint8_t>, std::string> EncodePng(const image::ImageBitmap& image);
 
 // The JPEG file's bytes at `quality` clamped to 1..100; alpha is dropped. Fails with "JPEG pixels do not match the
 // image size", "image is too large to encode as JPEG" or "could not encode snapshot as JPEG".
-[[nodiscard]] std::expected<std::vector<uint8_t>, std::string> EncodeJpeg(const drawing::ImageBitmap& image,
+[[nodiscard]] std::expected<std::vector<uint8_t>, std::string> EncodeJpeg(const image::ImageBitmap& image,
                                                                           int32_t quality);
 
 // Drawing onto a transparent background leaves colours multiplied by alpha; this divides them back out of every
@@ -31,9 +31,9 @@ void UnpremultiplyAlpha(std::span<uint8_t> rgba);
 
 // Each checks the folder, encodes and replaces the file atomically: on failure an existing file keeps its content
 // and the error is "could not write PNG file '<path>'" (or JPEG), or the folder or encoding error.
-[[nodiscard]] std::expected<void, std::string> WritePngFile(const std::filesystem::path& path,
-                                                            drawing::ImageBitmap image, bool unpremultiply);
+[[nodiscard]] std::expected<void, std::string> WritePngFile(const std::filesystem::path& path, image::ImageBitmap image,
+                                                            bool unpremultiply);
 [[nodiscard]] std::expected<void, std::string> WriteJpegFile(const std::filesystem::path& path,
-                                                             const drawing::ImageBitmap& image, int32_t quality);
+                                                             const image::ImageBitmap& image, int32_t quality);
 
 }  // namespace render

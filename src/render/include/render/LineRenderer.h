@@ -77,7 +77,7 @@ static_assert(offsetof(ModelLinesVsParams, clip_planes) == 80);
 class LineRenderer {
  public:
   // Fails with code 2 after destroying whatever it made.
-  [[nodiscard]] std::expected<void, scene::SceneError> Create(int sample_count, bool clip_depth_zero_to_one);
+  [[nodiscard]] std::expected<void, drawing::SceneError> Create(int sample_count, bool clip_depth_zero_to_one);
   // Safe after the graphics device is gone; leaves every id 0.
   void Destroy();
 

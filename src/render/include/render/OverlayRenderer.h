@@ -25,10 +25,10 @@ inline constexpr uint32_t kOverlayScreenPass = 2;
 class OverlayRenderer {
  public:
   // The four borrowed ids stay owned by the caller. Fails with code 2, leaving nothing made here alive.
-  [[nodiscard]] std::expected<void, scene::SceneError> Create(gfx::Shader model_shader, int sample_count,
-                                                              gfx::View white_view, gfx::Sampler surface_sampler,
-                                                              gfx::View fallback_shadow_view,
-                                                              gfx::Sampler shadow_sampler);
+  [[nodiscard]] std::expected<void, drawing::SceneError> Create(gfx::Shader model_shader, int sample_count,
+                                                                gfx::View white_view, gfx::Sampler surface_sampler,
+                                                                gfx::View fallback_shadow_view,
+                                                                gfx::Sampler shadow_sampler);
   // Safe after the graphics device is gone; leaves every id 0.
   void Destroy();
 

@@ -26,13 +26,13 @@ class Renderer {
   // Creates the shaders, pipelines (of `sample_count` samples), samplers, placeholder textures and sub-renderers.
   // Succeeds at once when already initialised. A failure (code 2, or a sub-renderer's own error) leaves nothing
   // created; the renderer then stays shut down and its draws do nothing.
-  [[nodiscard]] std::expected<void, scene::SceneError> Initialize(int sample_count);
+  [[nodiscard]] std::expected<void, drawing::SceneError> Initialize(int sample_count);
   // Releases every GPU object. Safe to repeat, before Initialize and after the device is gone.
   void Shutdown();
 
   // Makes the scene's GPU meshes, placements, batches and bounds current; the scene is destroyed in any case. A
   // failure (code 2) leaves the previous upload in place.
-  [[nodiscard]] std::expected<void, scene::SceneError> UploadScene(drawing::RenderScene scene);
+  [[nodiscard]] std::expected<void, drawing::SceneError> UploadScene(drawing::RenderScene scene);
   // Runs its own pass, outside any other, and only when what the shadow map depends on changed.
   void RenderShadowMap(const drawing::FrameSnapshot& frame);
   // Draws into the pass the caller has begun.

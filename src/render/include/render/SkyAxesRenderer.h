@@ -17,7 +17,7 @@ class SkyAxesRenderer {
  public:
   // Makes the background objects, then the axes objects, for targets of `sample_count` samples. On failure nothing
   // made here remains.
-  [[nodiscard]] std::expected<void, scene::SceneError> Create(int sample_count);
+  [[nodiscard]] std::expected<void, drawing::SceneError> Create(int sample_count);
   // Releases the axes objects, then the background objects; safe after the device is gone.
   void Destroy();
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/drawing/ImageBitmap.h"
+#include "foundation/image/ImageBitmap.h"
 
 namespace render::detail {
 
@@ -22,6 +22,6 @@ int32_t MipLevelCount(int32_t width, int32_t height);
 // Levels 1 to `level_count` - 1 of `base`, whose pixels must hold width * height RGBA bytes. Each level is
 // max(1, w / 2) by max(1, h / 2) and averages a 2 x 2 block of the level before, an odd last row or column dropped.
 // Colour maps average byte by byte; colour textures (`byte_wise` false) average red, green and blue in linear light.
-std::vector<drawing::ImageBitmap> BuildMipChain(const drawing::ImageBitmap& base, int32_t level_count, bool byte_wise);
+std::vector<image::ImageBitmap> BuildMipChain(const image::ImageBitmap& base, int32_t level_count, bool byte_wise);
 
 }  // namespace render::detail

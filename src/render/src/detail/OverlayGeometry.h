@@ -10,9 +10,9 @@
 
 #include "drawing/FrameSnapshot.h"
 #include "drawing/OverlayCommand.h"
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/cgmath/Size.h"
-#include "foundation/viewport/Camera.h"
 #include "render/Matrix4.h"
 #include "render/ViewConstants.h"
 
@@ -45,7 +45,7 @@ struct OverlayCameraFrame {
   cgmath::Vector3<double> right{};
   cgmath::Vector3<double> up{};
 };
-[[nodiscard]] OverlayCameraFrame MakeOverlayCameraFrame(const viewport::Camera& camera);
+[[nodiscard]] OverlayCameraFrame MakeOverlayCameraFrame(const camera::Camera& camera);
 
 // The origin of a screen path in logical pixels; none when its anchor lies behind the eye.
 [[nodiscard]] std::optional<cgmath::Point2<float>> ResolveScreenOrigin(const drawing::FrameSnapshot& frame,

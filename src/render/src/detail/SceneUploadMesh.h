@@ -21,7 +21,7 @@ namespace render::detail {
 
 // Builds the GPU mesh of `mesh`, its images taken from the two caches. Fails with code 2 when a buffer the mesh
 // needs is missing or not valid; the buffers made so far are destroyed then, while new cache entries stay.
-[[nodiscard]] std::expected<std::shared_ptr<GpuMesh>, scene::SceneError> UploadGpuMesh(
+[[nodiscard]] std::expected<std::shared_ptr<GpuMesh>, drawing::SceneError> UploadGpuMesh(
     std::shared_ptr<const drawing::MeshResource> mesh, GpuImageCache& map_images, GpuImageCache& colour_images);
 
 }  // namespace render::detail

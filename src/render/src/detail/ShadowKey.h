@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/viewport/Camera.h"
+#include "foundation/camera/Camera.h"
 
 namespace render::detail {
 
@@ -20,7 +20,7 @@ struct ShadowKey {
   bool section_cuts = false;
   bool physically_based = false;
   // Only when the uploaded scene has camera-facing instances, which turn with the camera.
-  std::optional<viewport::Camera> camera;
+  std::optional<camera::Camera> camera;
   std::vector<uint64_t> active_path;  // filled only with the camera
   friend bool operator==(const ShadowKey&, const ShadowKey&) = default;
 };

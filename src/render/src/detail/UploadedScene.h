@@ -14,8 +14,8 @@
 #include "detail/OwnedBuffer.h"
 #include "drawing/OverlayCommand.h"
 #include "drawing/scene/RenderScene.h"
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/BBox3.h"
-#include "foundation/viewport/Camera.h"
 
 namespace render::detail {
 
@@ -48,7 +48,7 @@ struct PreviousUpload {
 
 // What the camera-facing placements were last built for.
 struct FacingCache {
-  viewport::Camera camera;
+  camera::Camera camera;
   std::vector<uint64_t> active_path;
 };
 

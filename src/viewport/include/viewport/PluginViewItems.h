@@ -8,7 +8,7 @@
 
 #include "foundation/cgmath/Point.h"
 
-namespace plugincontract {
+namespace viewport {
 
 struct PluginPickableItem {
   std::string id;
@@ -25,4 +25,4 @@ struct PluginSnapTarget {
   std::string label;
 };
 
-}  // namespace plugincontract
+}  // namespace viewport

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <expected>
 
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/cgmath/Ray.h"
 #include "foundation/cgmath/Size.h"
-#include "foundation/viewport/Camera.h"
 #include "viewport/ViewportError.h"
 
 namespace viewport {
@@ -23,7 +23,7 @@ struct ProjectedPoint {
 class Projection {
  public:
   // Fails (code 3) for an empty size, a degenerate camera basis or a field of view outside (0, 180).
-  [[nodiscard]] static std::expected<Projection, ViewportError> Create(const Camera& camera,
+  [[nodiscard]] static std::expected<Projection, ViewportError> Create(const camera::Camera& camera,
                                                                        cgmath::Size<int32_t> size);
 
   // Not valid for a point at or behind a perspective eye; a parallel projection maps every point.
@@ -35,7 +35,7 @@ class Projection {
   cgmath::Point3<double> PointAtScreenFraction(const cgmath::Point3<double>& start, const cgmath::Point3<double>& end,
                                                double t) const;
 
-  const Camera& GetCamera() const { return camera_; }
+  const camera::Camera& GetCamera() const { return camera_; }
   cgmath::Size<int32_t> GetSize() const { return size_; }
   const cgmath::Vector3<double>& Forward() const { return forward_; }
   const cgmath::Vector3<double>& Right() const { return right_; }
@@ -47,7 +47,7 @@ class Projection {
  private:
   Projection() = default;
 
-  Camera camera_;
+  camera::Camera camera_;
   cgmath::Size<int32_t> size_;
   cgmath::Vector3<double> forward_;
   cgmath::Vector3<double> right_;

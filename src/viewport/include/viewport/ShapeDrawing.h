@@ -7,10 +7,10 @@
 #include "drawing/SectionPlaneShape.h"
 #include "viewport/View.h"
 
-namespace drawing {
+namespace viewport {
 
-void DrawSectionPlaneShape(viewport::ToolView& view, const SectionPlaneShape& shape, const OverlayColor& color);
-void DrawAnnotationShape(viewport::ToolView& view, const AnnotationShape& shape, const OverlayColor& color);
-void DrawAnnotationHighlight(viewport::ToolView& view, const AnnotationShape& shape, const OverlayColor& color);
+void DrawSectionPlaneShape(ToolView& view, const drawing::SectionPlaneShape& shape, const drawing::OverlayColor& color);
+void DrawAnnotationShape(ToolView& view, const drawing::AnnotationShape& shape, const drawing::OverlayColor& color);
+void DrawAnnotationHighlight(ToolView& view, const drawing::AnnotationShape& shape, const drawing::OverlayColor& color);
 
-}  // namespace drawing
+}  // namespace viewport

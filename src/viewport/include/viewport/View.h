@@ -14,12 +14,12 @@
 #include "drawing/FrameSnapshot.h"
 #include "drawing/OverlayRecorder.h"
 #include "drawing/ScreenProjector.h"
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/BBox3.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/cgmath/Ray.h"
 #include "foundation/cgmath/Size.h"
-#include "foundation/viewport/Camera.h"
 #include "model/Edge.h"
 #include "model/InstancePath.h"
 #include "model/Model.h"
@@ -50,8 +50,8 @@ class ToolView : public drawing::ScreenProjector {
   ToolView(const ToolView&) = delete;
   ToolView& operator=(const ToolView&) = delete;
 
-  Camera& GetCamera() { return camera_; }
-  const Camera& GetCamera() const { return camera_; }
+  camera::Camera& GetCamera() { return camera_; }
+  const camera::Camera& GetCamera() const { return camera_; }
   // Negative components are stored as 0, a pixel scale below 0.01 as 0.01.
   void SetViewportSize(cgmath::Size<int32_t> size, cgmath::Size<int32_t> framebuffer_size, float pixel_scale);
   cgmath::Size<int32_t> GetSize() const override { return size_; }
@@ -105,13 +105,13 @@ class ToolView : public drawing::ScreenProjector {
   detail::InferenceState& GetInferenceState() { return *inference_; }
 
   // Plugin frame data.
-  void SetPluginSnapTargets(std::vector<plugincontract::PluginSnapTarget> targets) {
+  void SetPluginSnapTargets(std::vector<viewport::PluginSnapTarget> targets) {
     plugin_snap_targets_ = std::move(targets);
   }
-  const std::vector<plugincontract::PluginSnapTarget>& PluginSnapTargets() const { return plugin_snap_targets_; }
+  const std::vector<viewport::PluginSnapTarget>& PluginSnapTargets() const { return plugin_snap_targets_; }
   // Drops the selected ids that no new item has, keeping the order of the rest.
-  void SetPluginPickableItems(std::vector<plugincontract::PluginPickableItem> items);
-  const std::vector<plugincontract::PluginPickableItem>& PluginPickableItems() const { return plugin_items_; }
+  void SetPluginPickableItems(std::vector<viewport::PluginPickableItem> items);
+  const std::vector<viewport::PluginPickableItem>& PluginPickableItems() const { return plugin_items_; }
   // Keeps, in order, the ids that some stored item has.
   void SetPluginSelection(std::vector<std::string> ids);
   const std::vector<std::string>& GetPluginSelection() const { return plugin_selection_; }
@@ -203,7 +203,7 @@ class ToolView : public drawing::ScreenProjector {
   std::expected<Projection, ViewportError> MakeProjection() const { return Projection::Create(camera_, size_); }
   void SetResettingFlag(bool& flag, bool value);
 
-  Camera camera_;
+  camera::Camera camera_;
   cgmath::Size<int32_t> size_;
   cgmath::Size<int32_t> framebuffer_size_;
   float pixel_scale_ = 1;
@@ -221,8 +221,8 @@ class ToolView : public drawing::ScreenProjector {
   bool section_fill_ = true;
   // Empty until the session sets the path of the editing context (there is no model before).
   std::optional<model::InstancePath> active_path_;
-  std::vector<plugincontract::PluginSnapTarget> plugin_snap_targets_;
-  std::vector<plugincontract::PluginPickableItem> plugin_items_;
+  std::vector<viewport::PluginSnapTarget> plugin_snap_targets_;
+  std::vector<viewport::PluginPickableItem> plugin_items_;
   std::vector<std::string> plugin_selection_;
 };
 

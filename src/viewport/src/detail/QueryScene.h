@@ -14,10 +14,10 @@
 #include "detail/OccurrenceIndex.h"
 #include "detail/QueryGeometry.h"
 #include "detail/QueryOccurrence.h"
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/BBox3.h"
 #include "foundation/units/UnitSettings.h"
-#include "foundation/viewport/Camera.h"
 #include "model/DrawingElement.h"
 #include "model/Guide.h"
 #include "model/InstancePath.h"
@@ -92,7 +92,7 @@ struct QueryScene {
   [[nodiscard]] FaceHitRecord ResolveFace(uint64_t global_face) const;
   // Turns the camera-facing occurrences, guides and annotations toward `camera`, except where `active_path` is
   // inside the facing instance; nothing is recomputed while the camera and the path's steps stay the same.
-  void UpdateFacing(const Camera& camera, const model::InstancePath& active_path);
+  void UpdateFacing(const camera::Camera& camera, const model::InstancePath& active_path);
   // Whether `point`, on the plane of the On Face candidate `face`, lies inside that very face occurrence (its
   // face and path), outside its holes and on the kept side of its clip planes.
   [[nodiscard]] bool FaceContainsPoint(const Candidate& face, const cgmath::Point3<double>& point) const;
@@ -100,7 +100,7 @@ struct QueryScene {
   model::InstancePath root_path;
   uint64_t revision = 0;
   uint64_t serial = 0;
-  model::UnitSettings units;
+  units::UnitSettings units;
   std::vector<QueryOccurrence> occurrences;
   uint64_t edge_count = 0;
   uint64_t face_count = 0;
@@ -114,7 +114,7 @@ struct QueryScene {
   // The view's section-cut flag as of the last bind.
   bool section_cuts_shown = true;
   bool any_facing = false;
-  std::optional<Camera> facing_camera;
+  std::optional<camera::Camera> facing_camera;
   std::vector<model::DrawingElement> facing_steps;
 };
 
@@ -122,7 +122,7 @@ struct QueryScene {
 // through that instance (the user edits inside it), else the turn toward the camera about the instance's axis.
 [[nodiscard]] cgmath::Affine3<double> FacingTurn(const FacingFrame& facing, const model::InstancePath& path,
                                                  std::span<const model::DrawingElement> active_steps,
-                                                 const Camera& camera);
+                                                 const camera::Camera& camera);
 
 // From drawing-context id to its geometry, for one build.
 using GeometryCache = std::unordered_map<uint64_t, std::shared_ptr<const QueryGeometry>>;

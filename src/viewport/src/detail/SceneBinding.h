@@ -5,7 +5,7 @@
 #include <expected>
 
 #include "detail/QueryScene.h"
-#include "foundation/viewport/Camera.h"
+#include "foundation/camera/Camera.h"
 #include "model/InstancePath.h"
 #include "viewport/ViewportError.h"
 
@@ -16,7 +16,7 @@ namespace viewport::detail {
 // `active_path`, not the bound one) and its clip planes follow `section_cuts`.
 [[nodiscard]] std::expected<QueryScene*, ViewportError> BindQueryScene(QueryScene* scene,
                                                                        const model::InstancePath& path,
-                                                                       const Camera& camera,
+                                                                       const camera::Camera& camera,
                                                                        const model::InstancePath& active_path,
                                                                        bool section_cuts);
 

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "drawing/ScreenProjector.h"
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/cgmath/Ray.h"
 #include "foundation/cgmath/Size.h"
-#include "foundation/viewport/Camera.h"
 #include "model/Edge.h"
 #include "model/Entity.h"
 #include "model/InstancePath.h"
@@ -20,7 +20,7 @@ namespace viewport::detail {
 
 // A copy of the view's state for one pick; every screen helper makes a fresh projection from it.
 struct ViewFilter : drawing::ScreenProjector {
-  Camera camera;
+  camera::Camera camera;
   cgmath::Size<int32_t> size;
   bool hidden_geometry = false;
   bool hidden_objects = false;

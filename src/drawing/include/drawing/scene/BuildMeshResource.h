@@ -16,17 +16,17 @@ class Edge;
 class Face;
 }  // namespace model
 
-namespace render {
+namespace drawing {
 
 // Triangulates every face in order and adds each to `smooth_normals`, whatever its layer or hidden state, so that
 // smooth-normal face index k is faces[k]. Stops at the first face that fails, with its error.
-[[nodiscard]] std::expected<std::vector<TriangulatedFace>, scene::SceneError> TriangulateFaces(
+[[nodiscard]] std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFaces(
     std::span<const model::Face> faces, SmoothNormals& smooth_normals);
 
 // `triangulations` matches `faces`; faces[k] was added to the computed `smooth_normals` as face_index_base + k.
 // Faces and edges on hidden layers are left out; hidden faces and soft or hidden edges are kept, flagged.
-[[nodiscard]] std::expected<drawing::MeshResource, scene::SceneError> BuildMeshResource(
+[[nodiscard]] std::expected<MeshResource, SceneError> BuildMeshResource(
     std::span<const model::Face> faces, std::span<const TriangulatedFace> triangulations, uint32_t face_index_base,
     const SmoothNormals& smooth_normals, std::span<const model::Edge> edges);
 
-}  // namespace render
+}  // namespace drawing

@@ -17,23 +17,23 @@ class Model;
 class ModelChangeSet;
 }  // namespace model
 
-namespace scene {
+namespace drawing {
 
 // Meshes built ahead of a scene build, by drawing-context id (0 for the root context).
-using PreparedMeshes = std::unordered_map<uint64_t, std::vector<std::shared_ptr<const drawing::MeshResource>>>;
+using PreparedMeshes = std::unordered_map<uint64_t, std::vector<std::shared_ptr<const MeshResource>>>;
 
 // A complete scene or the first error, never a partial scene. `previous` (the last scene built), `changes` (from
 // its revision to the model's current one) and `prepared` may each be null; everything given is only read.
 // Hidden faces, soft and hidden edges and placements under hidden containers are kept and flagged; only geometry
 // on hidden layers is left out.
-[[nodiscard]] std::expected<drawing::RenderScene, SceneError> BuildRenderScene(const model::Model& model,
-                                                                               const drawing::RenderScene* previous,
-                                                                               const model::ModelChangeSet* changes,
-                                                                               const PreparedMeshes* prepared);
+[[nodiscard]] std::expected<RenderScene, SceneError> BuildRenderScene(const model::Model& model,
+                                                                      const RenderScene* previous,
+                                                                      const model::ModelChangeSet* changes,
+                                                                      const PreparedMeshes* prepared);
 
 // The meshes of one context on their own, as a scene build without previous meshes would make them, chunk numbers
 // dropped; safe on a model no other thread sees.
-[[nodiscard]] std::expected<std::vector<std::shared_ptr<const drawing::MeshResource>>, SceneError> PrepareContextMeshes(
+[[nodiscard]] std::expected<std::vector<std::shared_ptr<const MeshResource>>, SceneError> PrepareContextMeshes(
     const model::Entities& context);
 
-}  // namespace scene
+}  // namespace drawing

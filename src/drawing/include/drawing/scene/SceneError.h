@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace scene {
+namespace drawing {
 
 struct SceneError {
   // Invalid input, a model error, a face without usable geometry or a mesh beyond the 32-bit limits.
@@ -19,4 +19,4 @@ struct SceneError {
   friend bool operator==(const SceneError&, const SceneError&) = default;
 };
 
-}  // namespace scene
+}  // namespace drawing

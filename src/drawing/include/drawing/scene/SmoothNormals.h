@@ -14,7 +14,7 @@ namespace model {
 class Face;
 }
 
-namespace render {
+namespace drawing {
 
 // Use: AddFace for every face, Compute once, then query. The model must not change between the last AddFace and
 // Compute. Only the smooth flag of an edge decides; corners on no smooth edge answer with their face's normal.
@@ -71,4 +71,4 @@ class SmoothNormals {
   std::vector<cgmath::Vector3<double>> face_corner_normals_;
 };
 
-}  // namespace render
+}  // namespace drawing

@@ -25,11 +25,7 @@ struct SurfaceMaterial {
   std::array<std::shared_ptr<const model::MaterialMap>, model::kMaterialMapKindCount> maps;
 };
 
-}  // namespace drawing
-
-namespace render {
-
 // Expects a live material.
-[[nodiscard]] drawing::SurfaceMaterial MakeSurfaceMaterial(const model::Material& material);
+[[nodiscard]] SurfaceMaterial MakeSurfaceMaterial(const model::Material& material);
 
-}  // namespace render
+}  // namespace drawing

@@ -12,7 +12,7 @@ namespace model {
 class Face;
 }
 
-namespace render {
+namespace drawing {
 
 struct TriangulatedFace {
   // The triangulated loops' points in the face's own coordinates, outer loop first.
@@ -24,9 +24,9 @@ struct TriangulatedFace {
 };
 
 // Expects a live face.
-[[nodiscard]] std::expected<TriangulatedFace, scene::SceneError> TriangulateFace(const model::Face& face);
+[[nodiscard]] std::expected<TriangulatedFace, SceneError> TriangulateFace(const model::Face& face);
 
 // The normal TriangulateFace gives, without triangulating; the degenerate-normal error when there is none.
-[[nodiscard]] std::expected<cgmath::Vector3<double>, scene::SceneError> FaceRenderNormal(const model::Face& face);
+[[nodiscard]] std::expected<cgmath::Vector3<double>, SceneError> FaceRenderNormal(const model::Face& face);
 
-}  // namespace render
+}  // namespace drawing

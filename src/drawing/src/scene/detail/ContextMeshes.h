@@ -19,14 +19,14 @@ namespace model {
 class Model;
 }
 
-namespace scene::detail {
+namespace drawing::detail {
 
 // Contexts of up to this many faces are built as one mesh without chunk.
 inline constexpr size_t kSingleMeshFaceLimit = 4096;
 
 struct ChunkMesh {
   std::optional<uint64_t> chunk;
-  std::shared_ptr<const drawing::MeshResource> mesh;
+  std::shared_ptr<const MeshResource> mesh;
 };
 
 // A context's first mesh-building error ends the build. Previous meshes are reused chunk by chunk only when the
@@ -40,4 +40,4 @@ struct ChunkMesh {
 [[nodiscard]] std::set<uint64_t> ChangedChunks(const model::Model& model, const model::Entities& context,
                                                std::span<const model::EntityId> changed_ids);
 
-}  // namespace scene::detail
+}  // namespace drawing::detail

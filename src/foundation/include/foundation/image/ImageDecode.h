@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "foundation/drawing/ImageBitmap.h"
+#include "foundation/image/ImageBitmap.h"
 
 namespace image {
 
@@ -31,6 +31,6 @@ enum class DecodeError : int32_t {
 
 // Decodes any supported format to 8-bit RGBA, unflipped. The size limit is checked on the header before any
 // pixel memory is allocated.
-[[nodiscard]] std::expected<drawing::ImageBitmap, DecodeError> DecodeRgba8(std::span<const uint8_t> bytes);
+[[nodiscard]] std::expected<ImageBitmap, DecodeError> DecodeRgba8(std::span<const uint8_t> bytes);
 
 }  // namespace image

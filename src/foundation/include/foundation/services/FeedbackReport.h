@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace feedback {
+namespace services {
 
 struct FeedbackReport {
   // UTF-8 texts.
@@ -22,4 +22,4 @@ struct FeedbackReport {
   std::string model_file_name;
 };
 
-}  // namespace feedback
+}  // namespace services

@@ -9,13 +9,13 @@
 namespace units {
 
 // None of these validates the settings: an unknown unit formats with factor 1.0 and an empty symbol.
-std::string FormatLength(double meters, const model::UnitSettings& settings);
-std::string FormatArea(double square_meters, const model::UnitSettings& settings);
-std::string FormatVolume(double cubic_meters, const model::UnitSettings& settings);
+std::string FormatLength(double meters, const units::UnitSettings& settings);
+std::string FormatArea(double square_meters, const units::UnitSettings& settings);
+std::string FormatVolume(double cubic_meters, const units::UnitSettings& settings);
 
 // The common last step: `value` already in display units, written with `settings.decimals` digits after the point
 // ('.' whatever the locale, no grouping, never an exponent), then a space and `suffix` when the suffix is shown.
 // A value that would round to zero is written without a minus sign.
-std::string FormatValue(double value, const model::UnitSettings& settings, std::string_view suffix);
+std::string FormatValue(double value, const units::UnitSettings& settings, std::string_view suffix);
 
 }  // namespace units

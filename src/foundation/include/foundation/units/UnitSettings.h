@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace model {
+namespace units {
 
 struct UnitSettings {
   uint32_t lengthUnit = 4;  // index into the unit table; 4 is metres
@@ -14,4 +14,4 @@ struct UnitSettings {
   friend bool operator==(const UnitSettings&, const UnitSettings&) = default;
 };
 
-}  // namespace model
+}  // namespace units

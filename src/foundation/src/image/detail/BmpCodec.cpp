@@ -101,7 +101,7 @@ bool PaletteIndicesInRange(std::span<const uint8_t> bytes, const BmpHeader& head
   return true;
 }
 
-std::optional<drawing::ImageBitmap> DecodeBmp(std::span<const uint8_t> bytes) {
+std::optional<ImageBitmap> DecodeBmp(std::span<const uint8_t> bytes) {
   const auto header = ParseBmpHeader(bytes);
   if (!header) return std::nullopt;
   // stb_image reads zeros past the end: every declared row must be there.

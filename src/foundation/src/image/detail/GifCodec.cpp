@@ -57,7 +57,7 @@ bool FirstFrameComplete(std::span<const uint8_t> bytes) {
   return false;
 }
 
-std::optional<drawing::ImageBitmap> DecodeGif(std::span<const uint8_t> bytes) {
+std::optional<ImageBitmap> DecodeGif(std::span<const uint8_t> bytes) {
   if (!FirstFrameComplete(bytes)) return std::nullopt;
   return DecodeWithStb(bytes);
 }

@@ -128,7 +128,7 @@ bool HdrPixelsComplete(std::span<const uint8_t> bytes, const HdrHeader& header) 
   return in.ok();
 }
 
-std::optional<drawing::ImageBitmap> DecodeHdr(std::span<const uint8_t> bytes) {
+std::optional<ImageBitmap> DecodeHdr(std::span<const uint8_t> bytes) {
   const auto header = ParseHdrHeader(bytes);
   if (!header || !HdrPixelsComplete(bytes, *header)) return std::nullopt;
   return DecodeWithStb(bytes);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "foundation/drawing/ImageBitmap.h"
+#include "foundation/image/ImageBitmap.h"
 #include "foundation/image/ImageDecode.h"
 
 namespace image::detail {
@@ -15,7 +15,7 @@ struct ImageCodec {
   std::optional<ImageSize> (*read_size)(std::span<const uint8_t> bytes);
   // 8-bit RGBA, rows top to bottom; nothing when the pixels cannot be decoded. Expects bytes whose header `read_size`
   // accepted with both sides within kMaxDecodeSide, and at most INT32_MAX of them.
-  std::optional<drawing::ImageBitmap> (*decode)(std::span<const uint8_t> bytes);
+  std::optional<ImageBitmap> (*decode)(std::span<const uint8_t> bytes);
 };
 
 extern const ImageCodec kPngCodec;

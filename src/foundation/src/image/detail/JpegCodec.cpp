@@ -115,10 +115,10 @@ void CmykToRgba(std::vector<uint8_t>& pixels, bool inverted) {
   }
 }
 
-std::optional<drawing::ImageBitmap> DecodeJpeg(std::span<const uint8_t> bytes) {
+std::optional<ImageBitmap> DecodeJpeg(std::span<const uint8_t> bytes) {
   JpegReader reader;
   jpeg_decompress_struct& info = reader.info();
-  drawing::ImageBitmap bitmap;
+  ImageBitmap bitmap;
   const bool decoded = reader.RunGuarded([&] {
     reader.ReadHeader(bytes);
     info.out_color_space = IsCmyk(info.jpeg_color_space) ? JCS_CMYK : JCS_EXT_RGBA;

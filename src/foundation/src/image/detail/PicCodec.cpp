@@ -39,7 +39,7 @@ uint64_t MinimumRowBytes(uint32_t type, uint64_t width, uint64_t channels) {
 
 // stb_image reads zeros past the end, and a packet for no channel reads nothing at all, so either would let a few
 // bytes stand for any image.
-std::optional<drawing::ImageBitmap> DecodePic(std::span<const uint8_t> bytes) {
+std::optional<ImageBitmap> DecodePic(std::span<const uint8_t> bytes) {
   const auto size = ReadPicSize(bytes);
   if (!size) return std::nullopt;
   ByteCursor in(bytes, kNameOffset + 16);  // past the tag, sides, aspect ratio, fields and padding

@@ -102,12 +102,12 @@ void ExpandToRgba8(png_structp png) {
   png_set_interlace_handling(png);
 }
 
-std::optional<drawing::ImageBitmap> DecodePng(std::span<const uint8_t> bytes) {
+std::optional<ImageBitmap> DecodePng(std::span<const uint8_t> bytes) {
   PngReader reader(bytes);
   if (!reader.ok()) return std::nullopt;
   png_structp png = reader.png();
   png_infop info = reader.info();
-  drawing::ImageBitmap bitmap;
+  ImageBitmap bitmap;
   std::vector<png_bytep> rows;
   const bool decoded = reader.RunGuarded([&] {
     png_read_info(png, info);

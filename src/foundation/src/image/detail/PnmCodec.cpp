@@ -83,7 +83,7 @@ std::optional<ImageSize> ReadPnmSize(std::span<const uint8_t> bytes) {
   return header->size;
 }
 
-std::optional<drawing::ImageBitmap> DecodePnm(std::span<const uint8_t> bytes) {
+std::optional<ImageBitmap> DecodePnm(std::span<const uint8_t> bytes) {
   const auto header = ParsePnmHeader(bytes);
   if (!header) return std::nullopt;
   const size_t sample_bytes = header->maxval > 255 ? 2 : 1;
@@ -99,7 +99,7 @@ std::optional<drawing::ImageBitmap> DecodePnm(std::span<const uint8_t> bytes) {
     const uint32_t sample = raw < header->maxval ? raw : header->maxval;
     return static_cast<uint8_t>((sample * 255 + header->maxval / 2) / header->maxval);
   };
-  drawing::ImageBitmap bitmap{header->size.width, header->size.height, std::vector<uint8_t>(pixel_count * 4)};
+  ImageBitmap bitmap{header->size.width, header->size.height, std::vector<uint8_t>(pixel_count * 4)};
   for (size_t pixel = 0; pixel < pixel_count; ++pixel) {
     uint8_t* out = bitmap.pixels.data() + 4 * pixel;
     for (size_t c = 0; c < 3; ++c) out[c] = to_8_bits(pixel * channels + (channels == 3 ? c : 0));

@@ -65,7 +65,7 @@ bool SkipPackBits(ByteCursor& in, uint64_t pixels) {
   return in.ok();
 }
 
-std::optional<drawing::ImageBitmap> DecodePsd(std::span<const uint8_t> bytes) {
+std::optional<ImageBitmap> DecodePsd(std::span<const uint8_t> bytes) {
   ByteCursor in(bytes);
   const auto header = ParsePsdHeader(in);
   if (!header) return std::nullopt;

@@ -14,7 +14,7 @@ struct StbFree {
 
 }  // namespace
 
-std::optional<drawing::ImageBitmap> DecodeWithStb(std::span<const uint8_t> bytes) {
+std::optional<ImageBitmap> DecodeWithStb(std::span<const uint8_t> bytes) {
   // The flip switch is process-wide in stb_image; pin it for this thread so another caller cannot flip our rows.
   stbi_set_flip_vertically_on_load_thread(0);
   int width = 0;
@@ -24,7 +24,7 @@ std::optional<drawing::ImageBitmap> DecodeWithStb(std::span<const uint8_t> bytes
       stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4));
   if (!decoded || width <= 0 || height <= 0) return std::nullopt;
 
-  drawing::ImageBitmap bitmap;
+  ImageBitmap bitmap;
   bitmap.width = width;
   bitmap.height = height;
   const size_t byte_count = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;

@@ -5,13 +5,13 @@
 #include <optional>
 #include <span>
 
-#include "foundation/drawing/ImageBitmap.h"
+#include "foundation/image/ImageBitmap.h"
 
 namespace image::detail {
 
 // stb_image's 8-bit RGBA decode, rows top to bottom whatever its process-wide flip switch says. stb_image does not
 // defend itself against hostile files: call it only on bytes (at most INT32_MAX of them) whose header, declared size
 // and data length the format's own checks accepted.
-[[nodiscard]] std::optional<drawing::ImageBitmap> DecodeWithStb(std::span<const uint8_t> bytes);
+[[nodiscard]] std::optional<ImageBitmap> DecodeWithStb(std::span<const uint8_t> bytes);
 
 }  // namespace image::detail

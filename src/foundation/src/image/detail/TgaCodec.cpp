@@ -87,7 +87,7 @@ bool TgaPixelsComplete(std::span<const uint8_t> bytes, const TgaHeader& header) 
   return in.ok();
 }
 
-std::optional<drawing::ImageBitmap> DecodeTga(std::span<const uint8_t> bytes) {
+std::optional<ImageBitmap> DecodeTga(std::span<const uint8_t> bytes) {
   const auto header = ParseTgaHeader(bytes);
   if (!header || !TgaPixelsComplete(bytes, *header)) return std::nullopt;
   return DecodeWithStb(bytes);

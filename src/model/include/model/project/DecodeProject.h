@@ -7,14 +7,14 @@
 #include <span>
 #include <string>
 
-#include "foundation/viewport/Camera.h"
+#include "foundation/camera/Camera.h"
 #include "model/Model.h"
 
-namespace project {
+namespace model::project {
 
 struct DecodedProject {
   model::Model model;
-  std::optional<viewport::Camera> camera;  // present when the file stores one
+  std::optional<camera::Camera> camera;  // present when the file stores one
 };
 
 // Checks the size and identifier, verifies the buffer's structure, validates its contents and builds the model.
@@ -22,4 +22,4 @@ struct DecodedProject {
 // the calling thread as its owner.
 [[nodiscard]] std::expected<DecodedProject, std::string> DecodeProject(std::span<const uint8_t> bytes);
 
-}  // namespace project
+}  // namespace model::project

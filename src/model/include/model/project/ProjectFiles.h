@@ -9,7 +9,7 @@
 
 #include "model/project/DecodeProject.h"
 
-namespace project {
+namespace model::project {
 
 // Whether the path's last component ends in ".qrvl", ASCII letters in any case. A name whose only dot is its
 // first character, such as ".qrvl" alone, has no extension.
@@ -27,4 +27,4 @@ namespace project {
 [[nodiscard]] std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& path,
                                                                 std::span<const uint8_t> bytes);
 
-}  // namespace project
+}  // namespace model::project

@@ -43,7 +43,7 @@ struct MembershipKey {
 };
 
 struct Journal {
-  std::optional<BeforeAfter<UnitSettings>> units;
+  std::optional<BeforeAfter<units::UnitSettings>> units;
   std::optional<BeforeAfter<std::vector<Scene>>> scenes;
   std::optional<BeforeAfter<SceneTransition>> scene_transition;
   std::optional<BeforeAfter<SunSettings>> sun;

@@ -13,6 +13,7 @@
 #include "core/detail/ContextContents.h"
 #include "core/detail/DerivedEntries.h"
 #include "core/detail/EntityRecord.h"
+#include "core/detail/FaceIndex.h"
 #include "core/detail/History.h"
 #include "core/detail/OwnerTable.h"
 #include "core/detail/QueryIndices.h"
@@ -24,7 +25,6 @@
 #include "model/Scene.h"
 #include "model/SceneTransition.h"
 #include "model/SunSettings.h"
-#include "topology/detail/FaceIndex.h"
 
 namespace model::detail {
 
@@ -37,7 +37,7 @@ class ModelState {
   ModelState& operator=(const ModelState&) = delete;
   ~ModelState();
 
-  UnitSettings units;
+  units::UnitSettings units;
   std::vector<Scene> scenes;
   SceneTransition scene_transition;
   SunSettings sun;

@@ -47,7 +47,7 @@ class MutationWriter {
   uint64_t AddContext();
   void RetireContext(uint64_t context);
 
-  void SetUnitSettings(const UnitSettings& units);
+  void SetUnitSettings(const units::UnitSettings& units);
   void SetScenes(std::vector<Scene> scenes);
   void SetSceneTransition(const SceneTransition& transition);
   void SetSun(const SunSettings& sun);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/detail/LoopEdges.h"
-#include "derived/detail/PlanarPolygon.h"
+#include "core/detail/PlanarPolygon.h"
 
 namespace model::detail {
 

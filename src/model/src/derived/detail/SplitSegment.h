@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "derived/detail/PlanarPolygon.h"
+#include "core/detail/PlanarPolygon.h"
 #include "foundation/cgmath/Point.h"
 
 namespace model::detail {

@@ -3,7 +3,7 @@
 
 #include <expected>
 
-#include "derived/detail/PlanarPolygon.h"
+#include "core/detail/PlanarPolygon.h"
 #include "model/ModelError.h"
 
 namespace model::detail::extrusion {

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "derived/detail/PlanarPolygon.h"
+#include "core/detail/PlanarPolygon.h"
 #include "model/ModelError.h"
 
 namespace model::detail::extrusion {

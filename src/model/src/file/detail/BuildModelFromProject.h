@@ -7,7 +7,7 @@
 #include "model/ContextCapacity.h"
 #include "model/ModelBuilder.h"
 
-namespace project {
+namespace model::project {
 
 // Handles of the project-wide lists, each indexed by the file's index. The decoder fills the first three before
 // any contents are built; every context appends its section planes, which numbers them project-wide.
@@ -31,4 +31,4 @@ void BuildModelFromProject(model::ModelBuilder& builder, const model::Entities& 
 void ApplyElementPluginData(model::ModelBuilder& builder, const model::Entity& element,
                             const flatbuffers::Vector<flatbuffers::Offset<KeyValue>>* entries);
 
-}  // namespace project
+}  // namespace model::project

@@ -17,9 +17,9 @@
 #include "core/detail/ModelState.h"
 #include "file/detail/ProjectFile_generated.h"
 #include "file/detail/ProjectTableBounds.h"
-#include "foundation/viewport/Camera.h"
+#include "foundation/camera/Camera.h"
 
-namespace project {
+namespace model::project {
 
 // The largest project file a reader accepts; the encoder refuses to produce a larger one.
 inline constexpr uint64_t kMaxProjectFileBytes = 2'147'483'646;
@@ -99,7 +99,7 @@ class ProjectEncoder {
   ProjectEncoder(const model::detail::ModelState& state, uint64_t max_file_bytes);
 
   // The finished file, or the message of the first failure.
-  std::expected<std::vector<uint8_t>, std::string> Encode(const std::optional<viewport::Camera>& camera);
+  std::expected<std::vector<uint8_t>, std::string> Encode(const std::optional<camera::Camera>& camera);
 
   // -1 for none; an id the numbering does not hold throws std::out_of_range.
   int32_t LayerIndex(const model::detail::OptionalId& layer) const;
@@ -209,7 +209,7 @@ flatbuffers::Offset<flatbuffers::Vector<const T*>> ProjectEncoder::StructVector(
 // The encoding behind EncodeProject with the size limit as a parameter, so that the refusal of an oversized model
 // can be shown without building gigabytes.
 std::expected<std::vector<uint8_t>, std::string> EncodeProjectWithLimit(const model::Model& model,
-                                                                        const std::optional<viewport::Camera>& camera,
+                                                                        const std::optional<camera::Camera>& camera,
                                                                         uint64_t max_file_bytes);
 
-}  // namespace project
+}  // namespace model::project

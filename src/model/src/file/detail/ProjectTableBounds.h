@@ -11,7 +11,7 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/ParallelFor.h"
 
-namespace project {
+namespace model::project {
 
 // Tables of one kind written by one worker's builder at a time, in a list long enough to be split.
 inline constexpr size_t kRunTables = 16384;
@@ -110,4 +110,4 @@ RunLayout LayOutRuns(const model::detail::ModelState& state, const model::detail
 // long enough to be written in runs go to `layouts`.
 uint64_t EstimatedProjectBytes(const model::detail::ModelState& state, RunLayouts& layouts);
 
-}  // namespace project
+}  // namespace model::project

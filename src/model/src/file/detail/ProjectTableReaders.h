@@ -5,19 +5,19 @@
 #include <cstdint>
 
 #include "file/detail/ProjectFile_generated.h"
+#include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
-#include "foundation/viewport/Camera.h"
 #include "model/Color.h"
 #include "model/Scene.h"
 #include "model/SceneTransition.h"
 #include "model/SunSettings.h"
 #include "model/TextStyle.h"
 
-namespace project {
+namespace model::project {
 
 // The readers take tables the verifier has accepted: required fields are read without testing for them.
-viewport::Camera ReadCamera(const Camera& camera);
+camera::Camera ReadCamera(const Camera& camera);
 // Name and camera only; the saved layer and section states are left for the decoder.
 model::Scene ReadScene(const Scene& scene);
 // Mode 1 only when 1 is stored; any other value reads as 0.
@@ -37,4 +37,4 @@ inline model::Color ToColor(const Color& c) { return {c.r(), c.g(), c.b(), c.a()
 // `values` holds at least 12 numbers.
 cgmath::Affine3<double> ReadTransform(const flatbuffers::Vector<double>& values);
 
-}  // namespace project
+}  // namespace model::project

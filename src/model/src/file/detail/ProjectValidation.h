@@ -8,9 +8,9 @@
 #include <string>
 
 #include "file/detail/ProjectFile_generated.h"
-#include "foundation/viewport/Camera.h"
+#include "foundation/camera/Camera.h"
 
-namespace project {
+namespace model::project {
 
 // Success, or the message of the first problem found.
 using ProjectCheck = std::expected<void, std::string>;
@@ -24,7 +24,7 @@ using ProjectCheck = std::expected<void, std::string>;
 // No definition places itself through its contents, and no chain of nested definitions is deeper than 256.
 [[nodiscard]] ProjectCheck ValidateDefinitionNesting(const Project& project);
 // Finite values, eye and target apart, up neither zero nor along the view, field of view in (0, 180) degrees.
-[[nodiscard]] bool IsValidProjectCamera(const viewport::Camera& camera);
+[[nodiscard]] bool IsValidProjectCamera(const camera::Camera& camera);
 
 // The contents of one drawing context: references, edge lengths, curves and arcs, loops, faces and their normals,
 // containers and annotations. `entities` is the project's root contents or one of its definitions'.
@@ -38,4 +38,4 @@ using ProjectCheck = std::expected<void, std::string>;
   return IsValidUtf8(text.Data(), text.size());
 }
 
-}  // namespace project
+}  // namespace model::project

@@ -6,7 +6,7 @@
 
 #include "file/detail/ProjectFile_generated.h"
 
-namespace project {
+namespace model::project {
 
 // The most tables the verifier visits in a buffer of `size` bytes, once among the tables of the edge, loop and face
 // lists and once among all the others. Every table of a well-formed file needs its own 4-byte vtable offset and a
@@ -20,4 +20,4 @@ uint32_t MaxProjectTables(uint64_t size);
 // address aligned to 8, as the file's numbers are read in place.
 const Project* VerifyProjectFile(std::span<const uint8_t> file);
 
-}  // namespace project
+}  // namespace model::project

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "derived/detail/PlanarPolygon.h"
+#include "core/detail/PlanarPolygon.h"
 #include "model/Id.h"
 #include "model/IdHash.h"
 

@@ -13,7 +13,7 @@
 #include "core/detail/EntityRecord.h"
 #include "core/detail/LoopEdges.h"
 #include "core/detail/MutationWriter.h"
-#include "derived/detail/PlanarPolygon.h"
+#include "core/detail/PlanarPolygon.h"
 #include "model/IdHash.h"
 #include "topology/detail/FaceFillPolicy.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "derived/detail/PlanarPolygon.h"
+#include "core/detail/PlanarPolygon.h"
 #include "model/Id.h"
 #include "model/ModelError.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/detail/EntityRecord.h"
-#include "derived/detail/PlanarPolygon.h"
+#include "core/detail/PlanarPolygon.h"
 #include "foundation/geometry/BoxTree.h"
 
 namespace model::detail {

@@ -1,0 +1,174 @@
+// Bulk creation of a drawing context's vertices, edges, loops with their edge uses, and faces.
+#include "builder/detail/BulkContextBuild.h"
+
+#include <atomic>
+#include <numeric>
+#include <optional>
+#include <ranges>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "builder/detail/ModelBuilderImpl.h"
+#include "core/detail/Check.h"
+#include "core/detail/LargePages.h"
+#include "core/detail/ModelState.h"
+#include "core/detail/ParallelFor.h"
+
+namespace model::detail {
+namespace {
+
+constexpr std::string_view kBulkBuildSource = "src\\model\\src\\BulkContextBuild";
+
+// Where the records of the loops go: each loop's edge uses, then the loop, loop after loop from `base` on.
+class LoopLayout {
+ public:
+  LoopLayout(uint64_t base, const BulkLoops& loops) : base_(base) {
+    ResizePrefaulted<uint64_t>(starts_, loops.count + 1, 0);
+    starts_[0] = base;
+    ParallelFor(loops.count, [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) starts_[i + 1] = loops.use_count(i) + 1;
+    });
+    std::inclusive_scan(starts_.begin(), starts_.end(), starts_.begin());
+  }
+
+  uint32_t UseCount(uint64_t loop) const { return static_cast<uint32_t>(starts_[loop + 1] - starts_[loop] - 1); }
+  EntityId UseId(uint64_t loop, uint32_t k) const { return EntityId(starts_[loop] + k); }
+  EntityId LoopId(uint64_t loop) const { return EntityId(starts_[loop + 1] - 1); }
+  // The first id after the loops.
+  uint64_t End() const { return starts_.back(); }
+  uint64_t TotalUses() const { return End() - base_ - LoopCount(); }
+
+  // The ids of the uses at positions [begin, end) of all the loops' uses in order.
+  void WriteUseIds(uint64_t begin, uint64_t end, EntityId* out) const {
+    uint64_t loop = *std::ranges::partition_point(std::views::iota(uint64_t{0}, LoopCount()),
+                                                  [&](uint64_t i) { return UsesBefore(i + 1) <= begin; });
+    for (uint64_t u = begin; u < end; ++u) {
+      while (UsesBefore(loop + 1) <= u) ++loop;
+      out[u - begin] = UseId(loop, static_cast<uint32_t>(u - UsesBefore(loop)));
+    }
+  }
+
+ private:
+  uint64_t LoopCount() const { return starts_.size() - 1; }
+  uint64_t UsesBefore(uint64_t loop) const { return starts_[loop] - base_ - loop; }
+
+  uint64_t base_;
+  std::vector<uint64_t> starts_;  // per loop, its first use's id; then the first id after the loops
+};
+
+// Per loop, 1 + the number of the face that lists it, or 0. A loop two faces list ends with the later one, as
+// one-at-a-time steps leave it, whichever thread comes last.
+std::vector<uint64_t> FacesOfLoops(uint64_t loop_count, const BulkFaces& faces) {
+  std::vector<uint64_t> face_of_loop;
+  ResizePrefaulted<uint64_t>(face_of_loop, loop_count, 0);
+  ParallelFor(faces.count, [&](size_t begin, size_t end) {
+    for (size_t f = begin; f < end; ++f) {
+      const uint32_t n = faces.loop_count(f);
+      for (uint32_t j = 0; j < n; ++j) {
+        const uint64_t loop = faces.loop_at(f, j);
+        QUARVEL_CHECK(loop < loop_count, kBulkBuildSource, "a face names loop {}, beyond the loops built", loop);
+        const std::atomic_ref<uint64_t> slot(face_of_loop[loop]);
+        uint64_t seen = slot.load(std::memory_order_relaxed);
+        while (seen < f + 1 && !slot.compare_exchange_weak(seen, f + 1, std::memory_order_relaxed)) {
+        }
+      }
+    }
+  });
+  return face_of_loop;
+}
+
+}  // namespace
+
+BulkContextBuild::BulkContextBuild(ModelBuilder& builder, const Entities& context) : impl_(builder.Building()) {
+  const std::optional<uint64_t> resolved = impl_.ResolveContext(context);
+  QUARVEL_CHECK(resolved.has_value(), kBulkBuildSource, "bulk contents need a drawing context of their builder");
+  context_ = *resolved;
+}
+
+ModelState& BulkContextBuild::State() const {
+  return *impl_.state;
+}
+
+EntityId BulkContextBuild::AddVertices(uint64_t count, const std::function<Point3(uint64_t)>& position_at) {
+  return AddRecords(count, EntityType::kVertex,
+                    [&](uint64_t i) { return EntityPayload(VertexRecord{position_at(i)}); });
+}
+
+EntityId BulkContextBuild::AddEdges(uint64_t count, const std::function<EdgeRecord(uint64_t)>& edge_at) {
+  return AddRecords(count, EntityType::kEdge, [&](uint64_t i) { return EntityPayload(edge_at(i)); });
+}
+
+EntityId BulkContextBuild::AddRecords(uint64_t count, EntityType type,
+                                      const std::function<EntityPayload(uint64_t)>& payload_at) {
+  RecordStore& records = State().entities;
+  const uint64_t first = records.Count();
+  // Every chunk exists before the workers start, and the first writes to the fresh memory spread over them.
+  records.MakeRoom(first + count);
+  ParallelFor(count, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) records.Place(EntityId(first + i), {type, false, payload_at(i)});
+  });
+  records.RaiseCount(first + count);
+  EnterRange(type, first, count);
+  return EntityId(first);
+}
+
+void BulkContextBuild::EnterRange(EntityType type, uint64_t first, uint64_t count) {
+  const auto consecutive = [&](size_t begin, size_t end, EntityId* out) {
+    for (size_t i = begin; i < end; ++i) out[i - begin] = EntityId(first + i);
+  };
+  State().MemberList(context_, MemberListOfType(type)).AppendInParallel(count, consecutive);
+  if (IsElementType(type)) State().MemberList(context_, ListNumber::kElements).AppendInParallel(count, consecutive);
+}
+
+EntityId BulkContextBuild::AddLoopsAndFaces(const BulkLoops& loops, const BulkFaces& faces) {
+  RecordStore& records = State().entities;
+  const LoopLayout layout(records.Count(), loops);
+  const std::vector<uint64_t> face_of_loop = FacesOfLoops(loops.count, faces);
+  const uint64_t first_face = layout.End();
+  const auto face_id = [&](uint64_t loop) {
+    return face_of_loop[loop] == 0 ? EntityId() : EntityId(first_face + face_of_loop[loop] - 1);
+  };
+
+  records.MakeRoom(first_face + faces.count);
+  ParallelFor(loops.count, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const EntityId id = layout.LoopId(i);
+      LoopRecord loop;
+      loop.face = face_id(i);
+      loop.edge_uses.reserve(layout.UseCount(i));
+      for (uint32_t k = 0; k < layout.UseCount(i); ++k) {
+        EdgeUseRecord use = loops.use_at(i, k);
+        use.loop = id;
+        use.face = loop.face;
+        records.Place(layout.UseId(i, k), {EntityType::kEdgeUse, false, use});
+        loop.edge_uses.push_back(layout.UseId(i, k));
+      }
+      records.Place(id, {EntityType::kLoop, false, std::move(loop)});
+    }
+  });
+  ParallelFor(faces.count, [&](size_t begin, size_t end) {
+    for (size_t f = begin; f < end; ++f) {
+      FaceRecord face = faces.face_at(f);
+      const uint32_t n = faces.loop_count(f);
+      face.loops.reserve(n);
+      for (uint32_t j = 0; j < n; ++j) face.loops.push_back(layout.LoopId(faces.loop_at(f, j)));
+      records.Place(EntityId(first_face + f), {EntityType::kFace, false, std::move(face)});
+    }
+  });
+  records.RaiseCount(first_face + faces.count);
+
+  State()
+      .MemberList(context_, ListNumber::kEdgeUses)
+      .AppendInParallel(layout.TotalUses(),
+                        [&](size_t begin, size_t end, EntityId* out) { layout.WriteUseIds(begin, end, out); });
+  State()
+      .MemberList(context_, ListNumber::kLoops)
+      .AppendInParallel(loops.count, [&](size_t begin, size_t end, EntityId* out) {
+        for (size_t i = begin; i < end; ++i) out[i - begin] = layout.LoopId(i);
+      });
+  EnterRange(EntityType::kFace, first_face, faces.count);
+  return EntityId(first_face);
+}
+
+}  // namespace model::detail

@@ -1,0 +1,263 @@
+// The model builder: the builder object, its shared mechanics, the model-wide steps and Build.
+#include "model/ModelBuilder.h"
+
+#include <type_traits>
+
+#include "builder/detail/ModelBuilderImpl.h"
+#include "core/detail/Check.h"
+#include "core/detail/PluginData.h"
+#include "core/detail/SameOwner.h"
+#include "core/detail/SceneValidation.h"
+#include "core/detail/SunText.h"
+#include "core/validation/detail/PropertyValues.h"
+#include "core/validation/detail/ValidateModel.h"
+#include "topology/detail/NormalizeBuiltFaces.h"
+
+namespace model {
+namespace {
+
+ModelError Refused(int32_t code, std::string message) {
+  return ModelError(code, std::move(message));
+}
+
+}  // namespace
+
+EntityId ModelBuilder::Impl::AppendRecord(EntityType type, detail::EntityPayload payload) {
+  return state->entities.Append({type, false, std::move(payload)});
+}
+
+// Compares owners without locking: the builder keeps its own state alive.
+bool ModelBuilder::Impl::IsOwnState(const std::weak_ptr<detail::ModelState>& other) const {
+  return detail::SameOwner(other, state) && !other.expired();
+}
+
+bool ModelBuilder::Impl::Belongs(const Entity& handle) const {
+  return IsOwnState(handle.GetState()) && !handle.GetId().IsNone() &&
+         handle.GetId().GetValue() < state->entities.Count();
+}
+
+void ModelBuilder::Impl::CheckBelongs(const Entity& handle, std::string_view label) {
+  if (Belongs(handle)) return;
+  RecordError(ModelError(ModelError::kInvalidEntity, std::string(label) + " uses an entity from another model",
+                         {handle.GetId().GetValue()}));
+}
+
+std::optional<uint64_t> ModelBuilder::Impl::ResolveContext(const Entities& entities) {
+  if (IsOwnState(entities.GetState()) && entities.GetContext() < state->contexts.size()) return entities.GetContext();
+  RecordError(ModelError(ModelError::kInvalidEntity, "drawing context does not belong to this model builder", {},
+                         {entities.GetContext()}));
+  return std::nullopt;
+}
+
+void ModelBuilder::Impl::RecordError(ModelError error) {
+  if (!pending) pending = std::move(error);
+}
+
+void ModelBuilder::Impl::AddToContext(const Entities& context, EntityId id) {
+  if (const std::optional<uint64_t> c = ResolveContext(context)) AddMember(*c, id);
+}
+
+void ModelBuilder::Impl::AddMember(uint64_t context, EntityId id) {
+  const EntityType type = state->entities[id].type;
+  state->MemberList(context, detail::MemberListOfType(type)).Insert(id);
+  if (detail::IsElementType(type)) state->MemberList(context, detail::ListNumber::kElements).Insert(id);
+}
+
+ModelBuilder::ModelBuilder(uint32_t unit, uint64_t definitions, uint64_t materials, uint64_t extra,
+                           const ContextCapacity& root)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->state = detail::MakeModelState(unit, definitions, materials, extra, root);
+}
+
+ModelBuilder::ModelBuilder(ModelBuilder&&) noexcept = default;
+ModelBuilder& ModelBuilder::operator=(ModelBuilder&&) noexcept = default;
+ModelBuilder::~ModelBuilder() = default;
+
+ModelBuilder::Impl& ModelBuilder::Building() const {
+  QUARVEL_CHECK(impl_ != nullptr && impl_->state != nullptr, "src/model/src/ModelBuilder",
+                "model builder has handed its model over");
+  return *impl_;
+}
+
+std::expected<void, ModelError> ModelBuilder::SetUnitSettings(const units::UnitSettings& units) {
+  if (!units.IsValid()) return std::unexpected(Refused(ModelError::kInvalidState, "Invalid unit settings"));
+  Building().state->units = units;
+  return {};
+}
+
+std::expected<void, ModelError> ModelBuilder::SetScenes(std::vector<Scene> scenes) {
+  for (const Scene& scene : scenes) {
+    if (!detail::IsValidSceneCamera(scene)) return std::unexpected(Refused(ModelError::kInvalidState, "Invalid scene"));
+  }
+  Building().state->scenes = std::move(scenes);
+  return {};
+}
+
+std::expected<void, ModelError> ModelBuilder::SetSceneTransition(const SceneTransition& transition) {
+  if (!detail::IsValidSceneTransition(transition)) {
+    return std::unexpected(Refused(ModelError::kInvalidState, "Invalid scene transition"));
+  }
+  Building().state->scene_transition = transition;
+  return {};
+}
+
+std::expected<void, ModelError> ModelBuilder::SetSun(const SunSettings& sun) {
+  if (!sun.IsValid()) return std::unexpected(Refused(ModelError::kInvalidState, "Invalid sun"));
+  Building().state->sun = detail::WithRepairedText(sun);
+  return {};
+}
+
+std::expected<void, ModelError> ModelBuilder::SetPluginData(std::string plugin, std::string data) {
+  if (plugin.empty()) return std::unexpected(Refused(ModelError::kInvalidState, "Plugin data needs a plugin id"));
+  Building().state->document_data[std::move(plugin)] = std::move(data);
+  return {};
+}
+
+Material ModelBuilder::AddMaterial(std::string name, Color color, std::optional<ImageTexture> texture) {
+  Impl& impl = Building();
+  detail::MaterialRecord record;
+  record.name = std::move(name);
+  record.color = color;
+  const bool usable = !texture || detail::IsUsableTexture(*texture);
+  if (texture) record.texture = std::make_shared<const ImageTexture>(std::move(*texture));
+  const EntityId id = impl.AppendRecord(EntityType::kMaterial, std::move(record));
+  impl.AddMember(0, id);
+  // The step cannot fail, so a texture no material may hold is reported by NormalizeFaces and Build.
+  if (!usable) impl.RecordError(ModelError(ModelError::kInvalidState, "invalid material texture", {id.GetValue()}));
+  return Material(impl.state, id);
+}
+
+std::expected<void, ModelError> ModelBuilder::SetMaterialFinish(const Material& material, double metallic,
+                                                                double roughness) {
+  Impl& impl = Building();
+  impl.CheckBelongs(material, "material finish");
+  if (!impl.Belongs(material)) {
+    return std::unexpected(Refused(ModelError::kInvalidEntity, "material must belong to this builder"));
+  }
+  if (!detail::IsUnitInterval(metallic) || !detail::IsUnitInterval(roughness)) {
+    return std::unexpected(Refused(ModelError::kInvalidState, "material metallic and roughness must be 0 to 1"));
+  }
+  auto& record = impl.Record(material).payload.Get<detail::MaterialRecord>();
+  record.metallic = metallic;
+  record.roughness = roughness;
+  return {};
+}
+
+std::expected<void, ModelError> ModelBuilder::SetMaterialMap(const Material& material, uint32_t kind,
+                                                             std::optional<std::vector<uint8_t>> image) {
+  Impl& impl = Building();
+  impl.CheckBelongs(material, "material map");
+  if (!impl.Belongs(material)) {
+    return std::unexpected(Refused(ModelError::kInvalidEntity, "material must belong to this builder"));
+  }
+  if (kind >= kMaterialMapKindCount || (image && !detail::IsUsableImageSize(*image))) {
+    return std::unexpected(Refused(ModelError::kInvalidState, "invalid material map image"));
+  }
+  auto& record = impl.Record(material).payload.Get<detail::MaterialRecord>();
+  record.maps[kind] = image ? std::make_shared<const MaterialMap>(MaterialMap{std::move(*image)}) : nullptr;
+  return {};
+}
+
+Layer ModelBuilder::AddLayer(std::string name, Color color, bool visible) {
+  Impl& impl = Building();
+  const EntityId id = impl.AppendRecord(EntityType::kLayer, detail::LayerRecord{std::move(name), color, visible});
+  impl.AddMember(0, id);
+  return Layer(impl.state, id);
+}
+
+ComponentDefinition ModelBuilder::AddComponentDefinition(std::string name, const ContextCapacity& capacity) {
+  Impl& impl = Building();
+  detail::ModelState& state = *impl.state;
+  const uint64_t context = state.contexts.size();
+  state.contexts.emplace_back().Reserve(capacity);
+  detail::ComponentDefinitionRecord record;
+  record.name = std::move(name);
+  record.context = context;
+  const EntityId id = impl.AppendRecord(EntityType::kComponentDefinition, std::move(record));
+  impl.AddMember(0, id);
+  return ComponentDefinition(impl.state, id);
+}
+
+void ModelBuilder::SetDefinitionFacingCamera(const ComponentDefinition& definition, bool facing) {
+  Impl& impl = Building();
+  impl.CheckBelongs(definition, "camera facing definition");
+  if (!impl.Belongs(definition)) return;
+  impl.Record(definition).payload.Get<detail::ComponentDefinitionRecord>().facing_camera = facing;
+}
+
+Entities ModelBuilder::RootEntities() const {
+  return Entities(Building().state, 0);
+}
+
+namespace {
+
+// Faces and edges share an immutable map: a new one replaces it, so earlier holders keep theirs unchanged.
+// Definitions, containers and materials hold their own map.
+std::expected<void, ModelError> StorePluginData(detail::EntityRecord& record, std::string plugin, std::string data) {
+  return record.payload.Visit([&](auto& payload) -> std::expected<void, ModelError> {
+    using Payload = std::decay_t<decltype(payload)>;
+    if constexpr (std::is_same_v<Payload, detail::EdgeRecord> || std::is_same_v<Payload, detail::FaceRecord>) {
+      payload.plugin_data = detail::WithPluginEntry(payload.plugin_data, plugin, std::move(data));
+      return {};
+    } else if constexpr (std::is_same_v<Payload, detail::ComponentDefinitionRecord> ||
+                         std::is_same_v<Payload, detail::ContainerRecord> ||
+                         std::is_same_v<Payload, detail::MaterialRecord>) {
+      payload.plugin_data[std::move(plugin)] = std::move(data);
+      return {};
+    } else {
+      return std::unexpected(Refused(ModelError::kInvalidState,
+                                     "Only faces, edges, groups, components, definitions and materials hold "
+                                     "plugin data"));
+    }
+  });
+}
+
+}  // namespace
+
+// A foreign entity is left alone and reported through the pending error, not by this step.
+std::expected<void, ModelError> ModelBuilder::Impl::SetPluginData(const Entity& entity, std::string plugin,
+                                                                  std::string data, std::string_view label) {
+  if (plugin.empty()) return std::unexpected(Refused(ModelError::kInvalidState, "Plugin data needs a plugin id"));
+  CheckBelongs(entity, label);
+  if (!Belongs(entity)) return {};
+  return StorePluginData(Record(entity), std::move(plugin), std::move(data));
+}
+
+std::expected<void, ModelError> ModelBuilder::SetContainerPluginData(const Entity& entity, std::string plugin,
+                                                                     std::string data) {
+  return Building().SetPluginData(entity, std::move(plugin), std::move(data), "plugin data container");
+}
+
+std::expected<void, ModelError> ModelBuilder::SetDefinitionPluginData(const Entity& entity, std::string plugin,
+                                                                      std::string data) {
+  return Building().SetPluginData(entity, std::move(plugin), std::move(data), "plugin data definition");
+}
+
+std::expected<void, ModelError> ModelBuilder::SetMaterialPluginData(const Entity& entity, std::string plugin,
+                                                                    std::string data) {
+  return Building().SetPluginData(entity, std::move(plugin), std::move(data), "plugin data material");
+}
+
+std::expected<void, ModelError> ModelBuilder::NormalizeFaces() {
+  Impl& impl = Building();
+  if (impl.pending) return std::unexpected(*impl.pending);
+  auto normalized = detail::NormalizeBuiltFaces(*impl.state);
+  if (!normalized) return std::unexpected(std::move(normalized.error()));
+  return {};
+}
+
+std::expected<Model, ModelError> ModelBuilder::Build() {
+  Impl& impl = Building();
+  if (impl.pending) return std::unexpected(*impl.pending);
+  detail::ModelState& state = *impl.state;
+  std::expected<detail::OwnerTable, ModelError> owners = detail::ValidateModelWithOwners(state, 1);
+  if (!owners) return std::unexpected(std::move(owners.error()));
+  state.owner_contexts = std::move(*owners);
+  state.query_indices = detail::QueryIndices();
+  state.plugin_data_tally.clear();
+  for (const auto& [plugin, data] : state.document_data) state.TallyPluginData(plugin, data.size(), true);
+  state.TallyEveryRecordPluginData();
+  return Model::Adopt(std::move(impl.state));
+}
+
+}  // namespace model

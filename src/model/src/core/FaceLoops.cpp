@@ -1,0 +1,82 @@
+// A face's loops as plain vertex ids and polygons, read straight from the records.
+#include "core/detail/FaceLoops.h"
+
+#include <unordered_set>
+
+#include "core/detail/ModelState.h"
+#include "core/detail/ResolveRecord.h"
+#include "model/IdHash.h"
+
+namespace model::detail {
+namespace {
+
+std::vector<cgmath::Point3<double>> VertexPositions(const ModelState& state, const std::vector<EntityId>& vertices,
+                                                    const cgmath::Affine3<double>& transform) {
+  std::vector<cgmath::Point3<double>> polygon;
+  polygon.reserve(vertices.size());
+  for (const EntityId vertex : vertices) {
+    polygon.push_back(transform(state.entities[vertex].payload.Get<VertexRecord>().position));
+  }
+  return polygon;
+}
+
+}  // namespace
+
+std::vector<EntityId> LoopVertices(const ModelState& state, EntityId loop) {
+  const RecordStore& records = state.entities;
+  const auto& uses = records[loop].payload.Get<LoopRecord>().edge_uses;
+  std::vector<EntityId> vertices;
+  vertices.reserve(uses.size());
+  for (const EntityId use_id : uses) {
+    const EdgeUseRecord& use = records[use_id].payload.Get<EdgeUseRecord>();
+    const EdgeRecord& edge = records[use.edge].payload.Get<EdgeRecord>();
+    const EntityId vertex = use.reversed ? edge.end : edge.start;
+    if (vertices.empty() || vertices.back() != vertex) vertices.push_back(vertex);
+  }
+  if (vertices.size() > 1 && vertices.back() == vertices.front()) vertices.pop_back();
+  return vertices;
+}
+
+std::vector<cgmath::Point3<double>> LoopPolygon(const ModelState& state, EntityId loop,
+                                                const cgmath::Affine3<double>& transform) {
+  return VertexPositions(state, LoopVertices(state, loop), transform);
+}
+
+std::vector<std::vector<EntityId>> FaceLoopVertices(const ModelState& state, EntityId face) {
+  const auto& loops = state.entities[face].payload.Get<FaceRecord>().loops;
+  std::vector<std::vector<EntityId>> result;
+  result.reserve(loops.size());
+  for (const EntityId loop : loops) result.push_back(LoopVertices(state, loop));
+  return result;
+}
+
+PolygonSet FaceLoopPolygons(const ModelState& state, EntityId face, const cgmath::Affine3<double>& transform) {
+  const auto& loops = state.entities[face].payload.Get<FaceRecord>().loops;
+  PolygonSet result;
+  result.reserve(loops.size());
+  for (const EntityId loop : loops) result.push_back(LoopPolygon(state, loop, transform));
+  return result;
+}
+
+std::expected<PolygonSet, ModelError> ReadExtrusionFace(const Face& face, const cgmath::Affine3<double>& transform) {
+  const ModelState* state = ResolveState(face.GetState());
+  if (state == nullptr || ResolveLivePayload<FaceRecord>(face.GetState(), face.GetId(), EntityType::kFace) == nullptr) {
+    return std::unexpected(ModelError::InvalidEntity("face is deleted or expired", face.GetId()));
+  }
+  const std::vector<std::vector<EntityId>> loops = FaceLoopVertices(*state, face.GetId());
+  for (const std::vector<EntityId>& loop : loops) {
+    std::unordered_set<EntityId> seen;
+    seen.reserve(loop.size());
+    for (const EntityId vertex : loop) {
+      if (!seen.insert(vertex).second) {
+        return std::unexpected(ModelError::Geometry("face boundary revisits a vertex", {face.GetId().GetValue()}));
+      }
+    }
+  }
+  PolygonSet polygons;
+  polygons.reserve(loops.size());
+  for (const std::vector<EntityId>& loop : loops) polygons.push_back(VertexPositions(*state, loop, transform));
+  return polygons;
+}
+
+}  // namespace model::detail

@@ -1,0 +1,394 @@
+// The incremental 3D convex hull of one point span, verified against every point before it is trusted.
+#include "core/detail/HullBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace model::detail {
+namespace {
+namespace hull_builder {
+
+using Point3 = cgmath::Point3<double>;
+using Vector3 = cgmath::Vector3<double>;
+
+double Coordinate(const Point3& p, int axis) {
+  return axis == 0 ? p.x : (axis == 1 ? p.y : p.z);
+}
+
+// Plane coordinates of a point in the frame of a flat point set.
+struct PlanePoint {
+  double u = 0.0;
+  double v = 0.0;
+  uint64_t index = 0;
+};
+
+double Cross2D(const PlanePoint& origin, const PlanePoint& a, const PlanePoint& b) {
+  return (a.u - origin.u) * (b.v - origin.v) - (a.v - origin.v) * (b.u - origin.u);
+}
+
+}  // namespace hull_builder
+}  // namespace
+
+using hull_builder::Point3;
+using hull_builder::Vector3;
+
+HullBuilder::HullBuilder(std::span<const cgmath::Point3<double>> points) : points_(points) {
+  double largest = 1.0;
+  for (const Point3& p : points_) largest = std::max({largest, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+  tolerance_ = 1e-11 * largest;
+}
+
+std::vector<HullPlane> HullBuilder::LivePlanes() const {
+  std::vector<HullPlane> planes;
+  for (const HullFace& face : faces_) {
+    if (face.live) planes.push_back({face.normal, face.offset});
+  }
+  return planes;
+}
+
+double HullBuilder::Height(const HullFace& face, uint64_t point) const {
+  return cgmath::Dot(face.normal, cgmath::AsVector(points_[point])) - face.offset;
+}
+
+std::optional<std::vector<cgmath::Point3<double>>> HullBuilder::Build() {
+  const Simplex simplex = FindInitialSimplex();
+  const auto [s0, s1, s2, s3] = simplex.s;
+  if (simplex.dimension == 1) return std::nullopt;
+  if (simplex.dimension == 2) return SegmentHull(s0, s1);
+  if (simplex.dimension == 3) return PlanarHull(s0, s1, s2);
+
+  interior_point_ = cgmath::AsPoint((cgmath::AsVector(points_[s0]) + cgmath::AsVector(points_[s1]) +
+                                     cgmath::AsVector(points_[s2]) + cgmath::AsVector(points_[s3])) *
+                                    0.25);
+  if (!AddFace(s0, s1, s2) || !AddFace(s0, s1, s3) || !AddFace(s0, s2, s3) || !AddFace(s1, s2, s3)) {
+    return std::nullopt;
+  }
+  std::vector<uint64_t> others;
+  others.reserve(points_.size() - 4);
+  for (uint64_t i = 0; i < points_.size(); ++i) {
+    if (i != s0 && i != s1 && i != s2 && i != s3) others.push_back(i);
+  }
+  AssignConflicts(others, 0);
+
+  uint64_t added = 0;
+  while (const std::optional<uint64_t> face = NextPendingFace()) {
+    if (!AddEyePoint(*face)) return std::nullopt;
+    // Every added point leaves the conflict lists for good, so more additions than points means a loop.
+    if (++added > points_.size()) return std::nullopt;
+  }
+  std::optional<std::vector<Point3>> vertices = ExtractVertices();
+  if (vertices) three_dimensional_ = true;
+  return vertices;
+}
+
+// The dimension 1 to 4 of the point set within the tolerance, with the points that span it: the first of equals
+// is taken throughout, so the result does not depend on anything but the order of the points.
+HullBuilder::Simplex HullBuilder::FindInitialSimplex() const {
+  Simplex simplex;
+  const uint64_t count = points_.size();
+  if (count == 0) return simplex;
+  uint64_t s0 = 0;
+  uint64_t s1 = 0;
+  for (uint64_t i = 1; i < count; ++i) {
+    if (points_[i].x < points_[s0].x) s0 = i;
+    if (points_[i].x > points_[s1].x) s1 = i;
+  }
+  if (cgmath::Distance(points_[s0], points_[s1]) <= tolerance_) {
+    double farthest = -1.0;
+    for (uint64_t i = 0; i < count; ++i) {
+      const double distance = cgmath::Distance(points_[i], points_[s0]);
+      if (distance > farthest) {
+        farthest = distance;
+        s1 = i;
+      }
+    }
+    if (farthest <= tolerance_) return simplex;
+  }
+
+  const Vector3 u = (points_[s1] - points_[s0]) / cgmath::Distance(points_[s1], points_[s0]);
+  std::optional<uint64_t> s2;
+  double best = tolerance_;
+  for (uint64_t i = 0; i < count; ++i) {
+    const double distance = cgmath::Length(cgmath::Cross(points_[i] - points_[s0], u));
+    if (distance > best) {
+      best = distance;
+      s2 = i;
+    }
+  }
+  simplex.s[0] = s0;
+  simplex.s[1] = s1;
+  if (!s2) {
+    simplex.dimension = 2;
+    return simplex;
+  }
+  simplex.s[2] = *s2;
+
+  Vector3 normal = cgmath::Cross(points_[s1] - points_[s0], points_[*s2] - points_[s0]);
+  normal /= cgmath::Length(normal);
+  std::optional<uint64_t> s3;
+  best = tolerance_;
+  for (uint64_t i = 0; i < count; ++i) {
+    const double distance = std::abs(cgmath::Dot(normal, points_[i] - points_[s0]));
+    if (distance > best) {
+      best = distance;
+      s3 = i;
+    }
+  }
+  if (!s3) {
+    simplex.dimension = 3;
+    return simplex;
+  }
+  simplex.s[3] = *s3;
+  simplex.dimension = 4;
+  return simplex;
+}
+
+std::vector<cgmath::Point3<double>> HullBuilder::SegmentHull(uint64_t s0, uint64_t s1) const {
+  const Vector3 u = (points_[s1] - points_[s0]) / cgmath::Distance(points_[s1], points_[s0]);
+  uint64_t low = 0;
+  uint64_t high = 0;
+  double low_value = cgmath::Dot(u, points_[0] - points_[s0]);
+  double high_value = low_value;
+  for (uint64_t i = 1; i < points_.size(); ++i) {
+    const double value = cgmath::Dot(u, points_[i] - points_[s0]);
+    if (value < low_value) {
+      low_value = value;
+      low = i;
+    }
+    if (value > high_value) {
+      high_value = value;
+      high = i;
+    }
+  }
+  return {points_[std::min(low, high)], points_[std::max(low, high)]};
+}
+
+// A monotone chain in the plane of the set. A point within the tolerance band of the line through its neighbours
+// is no corner and is dropped.
+std::vector<cgmath::Point3<double>> HullBuilder::PlanarHull(uint64_t s0, uint64_t s1, uint64_t s2) const {
+  using hull_builder::PlanePoint;
+  const Vector3 u = (points_[s1] - points_[s0]) / cgmath::Distance(points_[s1], points_[s0]);
+  const Vector3 normal = cgmath::Cross(u, points_[s2] - points_[s0]);
+  Vector3 v = cgmath::Cross(normal, u);
+  v /= cgmath::Length(v);
+  std::vector<PlanePoint> sorted;
+  sorted.reserve(points_.size());
+  for (uint64_t i = 0; i < points_.size(); ++i) {
+    const Vector3 offset = points_[i] - points_[s0];
+    sorted.push_back({cgmath::Dot(u, offset), cgmath::Dot(v, offset), i});
+  }
+  std::ranges::sort(sorted,
+                    [](const PlanePoint& a, const PlanePoint& b) { return a.u < b.u || (a.u == b.u && a.v < b.v); });
+
+  std::vector<uint64_t> corners;
+  auto chain_pass = [&](auto begin, auto end) {
+    std::vector<PlanePoint> chain;
+    for (auto it = begin; it != end; ++it) {
+      const PlanePoint& w = *it;
+      while (chain.size() >= 2) {
+        const PlanePoint& c = chain.back();
+        const PlanePoint& e = chain[chain.size() - 2];
+        if (hull_builder::Cross2D(e, c, w) > tolerance_ * std::hypot(w.u - e.u, w.v - e.v)) break;
+        chain.pop_back();
+      }
+      chain.push_back(w);
+    }
+    chain.pop_back();  // it starts the other pass
+    for (const PlanePoint& p : chain) corners.push_back(p.index);
+  };
+  chain_pass(sorted.begin(), sorted.end());
+  chain_pass(sorted.rbegin(), sorted.rend());
+
+  std::ranges::sort(corners);
+  corners.erase(std::ranges::unique(corners).begin(), corners.end());
+  std::vector<Point3> hull;
+  hull.reserve(corners.size());
+  for (const uint64_t index : corners) hull.push_back(points_[index]);
+  return hull;
+}
+
+bool HullBuilder::AddFace(uint64_t a, uint64_t b, uint64_t c) {
+  Vector3 normal = cgmath::Cross(points_[b] - points_[a], points_[c] - points_[a]);
+  const double length_squared = cgmath::LengthSquared(normal);
+  const double length = std::sqrt(length_squared);
+  if (!(length_squared > 0.0) || !std::isfinite(length)) return false;
+  normal /= length;
+  double offset = cgmath::Dot(normal, cgmath::AsVector(points_[a]));
+  const double interior = cgmath::Dot(normal, cgmath::AsVector(interior_point_));
+  if (interior > offset) {
+    std::swap(b, c);
+    normal = -normal;
+    offset = -offset;
+  }
+  if (!(cgmath::Dot(normal, cgmath::AsVector(interior_point_)) - offset < -tolerance_)) return false;
+  const uint64_t index = faces_.size();
+  edge_faces_[{a, b}] = index;
+  edge_faces_[{b, c}] = index;
+  edge_faces_[{c, a}] = index;
+  faces_.push_back({a, b, c, normal, offset, {}, true, 0});
+  return true;
+}
+
+void HullBuilder::AssignConflicts(std::span<const uint64_t> points, uint64_t start_face) {
+  for (const uint64_t point : points) {
+    for (uint64_t f = start_face; f < faces_.size(); ++f) {
+      HullFace& face = faces_[f];
+      if (!face.live || !(Height(face, point) > tolerance_)) continue;
+      if (face.conflicts.empty()) pending_faces_.push(f);
+      face.conflicts.push_back(point);
+      break;
+    }
+  }
+}
+
+std::optional<uint64_t> HullBuilder::NextPendingFace() {
+  while (!pending_faces_.empty()) {
+    const uint64_t f = pending_faces_.top();
+    if (faces_[f].live && !faces_[f].conflicts.empty()) return f;
+    pending_faces_.pop();
+  }
+  return std::nullopt;
+}
+
+// Replaces the faces that the face's farthest conflict point sees by a fan from that point to their horizon.
+bool HullBuilder::AddEyePoint(uint64_t face) {
+  const HullFace& start = faces_[face];
+  uint64_t eye = start.conflicts.front();
+  double farthest = Height(start, eye);
+  for (const uint64_t point : start.conflicts) {
+    const double height = Height(start, point);
+    if (height > farthest) {
+      farthest = height;
+      eye = point;
+    }
+  }
+
+  ++visit_stamp_;
+  std::vector<uint64_t> visible{face};
+  faces_[face].visit_stamp = visit_stamp_;
+  for (size_t i = 0; i < visible.size(); ++i) {
+    const uint64_t corners[3] = {faces_[visible[i]].a, faces_[visible[i]].b, faces_[visible[i]].c};
+    for (int j = 0; j < 3; ++j) {
+      const auto found = edge_faces_.find({corners[(j + 1) % 3], corners[j]});
+      if (found == edge_faces_.end()) continue;
+      HullFace& neighbour = faces_[found->second];
+      if (!neighbour.live || neighbour.visit_stamp == visit_stamp_) continue;
+      neighbour.visit_stamp = visit_stamp_;
+      if (Height(neighbour, eye) > tolerance_) visible.push_back(found->second);
+    }
+  }
+
+  std::map<DirectedEdge, int> edge_counts;
+  for (const uint64_t f : visible) {
+    const HullFace& visible_face = faces_[f];
+    ++edge_counts[{visible_face.a, visible_face.b}];
+    ++edge_counts[{visible_face.b, visible_face.c}];
+    ++edge_counts[{visible_face.c, visible_face.a}];
+  }
+  std::vector<uint64_t> orphans;
+  for (const uint64_t f : visible) {
+    HullFace& visible_face = faces_[f];
+    visible_face.live = false;
+    for (const uint64_t point : visible_face.conflicts) {
+      if (point != eye) orphans.push_back(point);
+    }
+    visible_face.conflicts.clear();
+    visible_face.conflicts.shrink_to_fit();
+  }
+
+  const uint64_t first_new_face = faces_.size();
+  for (const auto& [edge, count] : edge_counts) {
+    if (count != 1) return false;
+    const bool horizon = !edge_counts.contains({edge.second, edge.first});
+    if (horizon && !AddFace(edge.first, edge.second, eye)) return false;
+  }
+  if (faces_.size() == first_new_face) return false;
+  AssignConflicts(orphans, first_new_face);
+  return true;
+}
+
+// The live faces must close into a surface whose every edge has exactly one opposite, and no point may lie
+// noticeably above any face.
+std::optional<std::vector<cgmath::Point3<double>>> HullBuilder::ExtractVertices() {
+  std::map<DirectedEdge, int> edge_counts;
+  for (const HullFace& face : faces_) {
+    if (!face.live) continue;
+    ++edge_counts[{face.a, face.b}];
+    ++edge_counts[{face.b, face.c}];
+    ++edge_counts[{face.c, face.a}];
+  }
+  for (const auto& [edge, count] : edge_counts) {
+    const auto opposite = edge_counts.find({edge.second, edge.first});
+    if (count != 1 || opposite == edge_counts.end() || opposite->second != 1) return std::nullopt;
+  }
+  BuildPointTree();
+  std::vector<bool> used(points_.size(), false);
+  for (const HullFace& face : faces_) {
+    if (!face.live) continue;
+    if (!IsSupportingFace(face)) return std::nullopt;
+    used[face.a] = used[face.b] = used[face.c] = true;
+  }
+  std::vector<Point3> vertices;
+  for (uint64_t i = 0; i < points_.size(); ++i) {
+    if (used[i]) vertices.push_back(points_[i]);
+  }
+  return vertices;
+}
+
+void HullBuilder::BuildPointTree() {
+  tree_order_.resize(points_.size());
+  for (uint64_t i = 0; i < points_.size(); ++i) tree_order_[i] = i;
+  tree_.clear();
+  tree_.reserve(points_.size() / 8 + 1);
+  BuildTreeNode(0, points_.size());
+}
+
+void HullBuilder::BuildTreeNode(uint64_t first, uint64_t end) {
+  Point3 low = points_[tree_order_[first]];
+  Point3 high = low;
+  for (uint64_t i = first; i < end; ++i) {
+    const Point3& p = points_[tree_order_[i]];
+    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+  }
+  const uint64_t node = tree_.size();
+  const Vector3 extent = high - low;
+  tree_.push_back({(cgmath::AsVector(low) + cgmath::AsVector(high)) * 0.5, extent * 0.5, first, end, 0});
+  if (end - first <= 16) return;
+
+  const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+  const uint64_t median = first + (end - first) / 2;
+  std::nth_element(tree_order_.begin() + static_cast<std::ptrdiff_t>(first),
+                   tree_order_.begin() + static_cast<std::ptrdiff_t>(median),
+                   tree_order_.begin() + static_cast<std::ptrdiff_t>(end), [&](uint64_t a, uint64_t b) {
+                     return hull_builder::Coordinate(points_[a], axis) < hull_builder::Coordinate(points_[b], axis);
+                   });
+  BuildTreeNode(first, median);
+  tree_[node].right = tree_.size();
+  BuildTreeNode(median, end);
+}
+
+bool HullBuilder::IsSupportingFace(const HullFace& face) const {
+  const Vector3& n = face.normal;
+  std::vector<uint64_t> stack{0};
+  while (!stack.empty()) {
+    const PointTreeNode& node = tree_[stack.back()];
+    const uint64_t index = stack.back();
+    stack.pop_back();
+    const double reach = cgmath::Dot(n, node.centre) - face.offset + std::abs(n.x) * node.half_extents.x +
+                         std::abs(n.y) * node.half_extents.y + std::abs(n.z) * node.half_extents.z;
+    if (tolerance_ >= reach) continue;
+    if (node.end - node.first > 16) {
+      stack.push_back(node.right);
+      stack.push_back(index + 1);
+      continue;
+    }
+    for (uint64_t i = node.first; i < node.end; ++i) {
+      if (Height(face, tree_order_[i]) > 2 * tolerance_) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace model::detail

@@ -1,0 +1,16 @@
+// The finite-invertible test of placement transformations.
+#include "core/validation/detail/FiniteInvertible.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace model::detail {
+
+bool IsFiniteInvertible(const cgmath::Affine3<double>& transformation) {
+  const auto numbers = transformation.ToArray();
+  if (!std::ranges::all_of(numbers, [](double value) { return std::isfinite(value); })) return false;
+  const double determinant = transformation.Determinant();
+  return std::isfinite(determinant) && std::fabs(determinant) > 1e-15;
+}
+
+}  // namespace model::detail

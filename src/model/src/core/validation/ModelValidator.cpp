@@ -1,0 +1,241 @@
+// The frame of the model validator: owner map, membership pass, the order of the passes and the parallel list pass.
+#include "core/validation/detail/ModelValidator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/detail/LowestFailure.h"
+#include "core/detail/ModelState.h"
+#include "core/detail/ParallelFor.h"
+#include "core/validation/detail/AnnotationValidity.h"
+
+namespace model::detail {
+namespace {
+namespace model_validator {
+
+// Annotation and curve lists hold several kinds and report a bad entry in their own words.
+struct MemberList {
+  MemberIds ContextContents::*list;
+  EntityType type;  // the kind every member has; ignored for the mixed lists
+  const char* mixed_message;
+};
+
+// The lists the membership pass walks, in its order; the element list is left to the layer pass.
+constexpr MemberList kMemberLists[] = {
+    {&ContextContents::vertices, EntityType::kVertex, nullptr},
+    {&ContextContents::edges, EntityType::kEdge, nullptr},
+    {&ContextContents::guides, EntityType::kGuide, nullptr},
+    {&ContextContents::annotations, EntityType::kText, "drawing context contains an invalid annotation"},
+    {&ContextContents::curves, EntityType::kCurve, "drawing context contains an invalid curve"},
+    {&ContextContents::edge_uses, EntityType::kEdgeUse, nullptr},
+    {&ContextContents::loops, EntityType::kLoop, nullptr},
+    {&ContextContents::faces, EntityType::kFace, nullptr},
+    {&ContextContents::instances, EntityType::kComponentInstance, nullptr},
+    {&ContextContents::groups, EntityType::kGroup, nullptr},
+};
+
+bool FitsMixedList(EntityType list_type, EntityType type) {
+  if (list_type == EntityType::kCurve) return type == EntityType::kCurve || type == EntityType::kArcCurve;
+  return type == EntityType::kText || type == EntityType::kLinearDimension || type == EntityType::kSectionPlane;
+}
+
+// A guide point has no direction; a guide line's must be long enough to give one.
+bool IsValidGuide(const GuideRecord& guide) {
+  const Vector3& d = guide.direction;
+  const double length_squared = d.x * d.x + d.y * d.y + d.z * d.z;
+  return cgmath::IsFinite(guide.position) && cgmath::IsFinite(d) && std::isfinite(length_squared) &&
+         (length_squared == 0.0 || length_squared >= 1e-24);
+}
+
+}  // namespace model_validator
+}  // namespace
+
+std::string EntityLabel(EntityId id) {
+  return "entity " + std::to_string(id.GetValue());
+}
+
+std::optional<ModelError> ModelValidator::Validate(std::span<const uint64_t> contexts, bool whole_model) {
+  whole_model_ = whole_model;
+  contexts_ = contexts;
+  const uint64_t records = state_.entities.Count();
+  uint64_t listed = 0;
+  if (!whole_model) {
+    for (const uint64_t c : contexts) {
+      if (c >= state_.contexts.size()) continue;
+      for (const ContextListEntry& entry : kContextLists) listed += (state_.contexts[c].*entry.member).size();
+    }
+  }
+  // A small edit of a large model allocates no table over the whole store.
+  dense_owners_ = whole_model || listed * 8 >= records;
+  if (dense_owners_) {
+    owner_table_.assign(records, kNoContext);
+  } else {
+    owner_map_.Reserve(listed);
+  }
+
+  for (const uint64_t c : contexts) {
+    if (auto error = CheckMembers(c, whole_model)) return error;
+  }
+  for (const uint64_t c : contexts) {
+    const ContextContents& contents = state_.contexts[c];
+    if (auto error = CheckList(contents.elements, [&](EntityId id) { return CheckLayers(id, c, true); })) {
+      return error;
+    }
+    for (const MemberIds* list : {&contents.guides, &contents.annotations}) {
+      if (auto error = CheckList(*list, [&](EntityId id) { return CheckLayers(id, c, false); })) return error;
+    }
+  }
+  for (const uint64_t c : contexts) {
+    const ContextContents& contents = state_.contexts[c];
+    if (auto error = CheckList(contents.edges, [&](EntityId id) { return CheckEdges(id, c); })) return error;
+    if (auto error = CheckList(contents.edge_uses, [&](EntityId id) { return CheckEdgeUses(id, c); })) return error;
+    if (auto error = CheckList(contents.loops, [&](EntityId id) { return CheckLoops(id, c); })) return error;
+    if (auto error = CheckList(contents.faces, [&](EntityId id) { return CheckFaces(id, c); })) return error;
+    if (auto error = CheckList(contents.curves, [&](EntityId id) { return CheckCurves(id, c); })) return error;
+    for (const MemberIds* list : {&contents.instances, &contents.groups}) {
+      for (const EntityId id : *list) {
+        if (state_.entities[id].deleted) continue;
+        if (auto error = CheckContainer(id, c)) return error;
+      }
+    }
+  }
+  return ValidateCycles(contexts, whole_model);
+}
+
+// Every listed id names a live record of its list's kind, no two contexts list one id, and values are valid. The
+// lists are taken one after the other, so an id listed twice is found at its later place whatever the threads do.
+std::optional<ModelError> ModelValidator::CheckMembers(uint64_t c, bool whole_model) {
+  if (c >= state_.contexts.size() || (!whole_model && !state_.contexts[c].live)) {
+    return ModelError(ModelError::kInvalidEntity, "invalid drawing context", {}, {c});
+  }
+  bool active_plane = false;
+  for (const model_validator::MemberList& entry : model_validator::kMemberLists) {
+    const MemberIds& list = state_.contexts[c].*entry.list;
+    // The count of active section planes follows the list's order, and the hash map takes one writer.
+    if (&list == &state_.contexts[c].annotations || !dense_owners_) {
+      for (const EntityId id : list) {
+        const EntityRecord* record = state_.entities.Find(id);
+        if (record != nullptr && record->deleted) continue;
+        if (auto error = CheckMember(id, entry.type, entry.mixed_message, c, &active_plane)) return error;
+      }
+      continue;
+    }
+    const auto check = [&](EntityId id) { return CheckMember(id, entry.type, entry.mixed_message, c, nullptr); };
+    if (auto error = CheckList(list, check)) return error;
+  }
+  return std::nullopt;
+}
+
+std::optional<ModelError> ModelValidator::CheckMember(EntityId id, EntityType list_type, const char* mixed_message,
+                                                      uint64_t c, bool* active_plane) {
+  const EntityRecord* record = state_.entities.Find(id);
+  EntityType expected = list_type;
+  if (mixed_message != nullptr) {
+    if (record == nullptr || !model_validator::FitsMixedList(list_type, record->type)) {
+      return ModelError(ModelError::kInvalidEntity, mixed_message, {id.GetValue()}, {c});
+    }
+    expected = record->type;
+  }
+  if (auto error = CheckMembership(id, expected, c)) return error;
+  return CheckValues(id, *record, c, active_plane);
+}
+
+std::optional<ModelError> ModelValidator::CheckMembership(EntityId id, EntityType expected, uint64_t c) {
+  if (Live(id, expected) == nullptr) {
+    return ModelError(ModelError::kInvalidEntity, "drawing context contains an invalid " + EntityLabel(id),
+                      {id.GetValue()}, {c});
+  }
+  uint64_t owner = kNoContext;
+  if (dense_owners_) {
+    // Only an id listed twice by one list meets itself on another thread, and both write this context.
+    owner = owner_table_.Claim(id.GetValue(), c);
+  } else {
+    const auto [slot, inserted] = owner_map_.TryEmplace(id.GetValue());
+    if (inserted) *slot = c;
+    owner = inserted ? kNoContext : *slot;
+  }
+  if (owner == kNoContext || owner == c) return std::nullopt;
+  return ModelError(ModelError::kInvalidEntity, EntityLabel(id) + " belongs to multiple drawing contexts",
+                    {id.GetValue()}, {owner, c});
+}
+
+std::optional<ModelError> ModelValidator::CheckValues(EntityId id, const EntityRecord& record, uint64_t c,
+                                                      bool* active_plane) const {
+  const auto fail = [&](const char* what) {
+    return ModelError(ModelError::kGeometry, EntityLabel(id) + what, {id.GetValue()}, {c});
+  };
+  constexpr const char* kInvalidAnnotation = " has invalid annotation geometry";
+  switch (record.type) {
+    case EntityType::kVertex:
+      if (!cgmath::IsFinite(Read<VertexRecord>(id).position)) return fail(" has a non-finite position");
+      break;
+    case EntityType::kGuide:
+      if (!model_validator::IsValidGuide(Read<GuideRecord>(id))) return fail(" has non-finite guide geometry");
+      break;
+    case EntityType::kText:
+      if (!IsValidTextRecord(Read<TextRecord>(id))) return fail(kInvalidAnnotation);
+      break;
+    case EntityType::kLinearDimension:
+      if (!IsValidDimensionRecord(Read<DimensionRecord>(id))) return fail(kInvalidAnnotation);
+      break;
+    case EntityType::kSectionPlane: {
+      const SectionPlaneRecord& plane = Read<SectionPlaneRecord>(id);
+      if (!IsValidSectionPlaneRecord(plane)) return fail(kInvalidAnnotation);
+      if (plane.active && active_plane != nullptr && std::exchange(*active_plane, true)) {
+        return ModelError(ModelError::kGeometry, "drawing context has more than one active section plane",
+                          {id.GetValue()}, {c});
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+template <typename Check>
+std::optional<ModelError> ModelValidator::CheckList(const MemberIds& list, const Check& check) const {
+  LowestFailure<ModelError> lowest(list.size());
+  ParallelFor(list.size(), [&](size_t begin, size_t end) {
+    auto id = list.At(begin);
+    for (size_t i = begin; i < end && lowest.Before(i); ++i, ++id) {
+      const EntityRecord* record = state_.entities.Find(*id);
+      if (record != nullptr && record->deleted) continue;
+      if (std::optional<ModelError> error = check(*id)) {
+        lowest.Report(i, std::move(*error));
+        return;
+      }
+    }
+  });
+  return lowest.Take();
+}
+
+ModelError ModelValidator::InvalidReference(EntityId target, EntityId subject, uint64_t c) const {
+  return ModelError(ModelError::kInvalidEntity,
+                    EntityLabel(subject) + " has an invalid reference to " + EntityLabel(target),
+                    {subject.GetValue(), target.GetValue()}, {c});
+}
+
+ModelError ModelValidator::ContextCrossing(EntityId target, EntityId subject, uint64_t c, uint64_t owner) const {
+  return ModelError(ModelError::kInvalidEntity,
+                    EntityLabel(subject) + " crosses a drawing-context boundary through " + EntityLabel(target),
+                    {subject.GetValue(), target.GetValue()}, {c, owner});
+}
+
+uint64_t ModelValidator::OwnerOutsideTheTable(EntityId id) const {
+  const uint64_t value = id.GetValue();
+  if (id.IsNone() || whole_model_) return kNoContext;
+  if (dense_owners_) {
+    const uint64_t owner = value < owner_table_.size() ? owner_table_[value] : kNoContext;
+    if (owner != kNoContext) return owner;
+  } else if (const uint64_t* owner = owner_map_.Find(value)) {
+    return *owner;
+  }
+  // Outside the validated set the model's own owner table tells; inside it, only what the set lists counts.
+  const uint64_t owner = value < state_.owner_contexts.size() ? state_.owner_contexts[value] : kNoContext;
+  if (owner == kNoContext || std::ranges::binary_search(contexts_, owner)) return kNoContext;
+  return owner;
+}
+
+}  // namespace model::detail

@@ -1,0 +1,97 @@
+// Tests of the changing box set: every query answers as a scan of the live items would, through carries,
+// dead slots and compaction.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <vector>
+
+#include "core/detail/DynamicBoxTree.h"
+#include "foundation/geometry/SearchBox.h"
+
+namespace model::test {
+namespace {
+
+using Box = cgmath::BBox3<double>;
+using detail::DynamicBoxTree;
+
+Box RandomBox(std::mt19937_64& random) {
+  std::uniform_real_distribution<double> place(0.0, 100.0);
+  std::uniform_real_distribution<double> extent(0.0, 6.0);
+  const cgmath::Point3<double> low{place(random), place(random), place(random)};
+  return {low, low + cgmath::Vector3<double>{extent(random), extent(random), extent(random)}};
+}
+
+std::vector<EntityId> ScanOverlapping(const std::map<EntityId, Box>& items, const Box& query) {
+  std::vector<EntityId> found;
+  for (const auto& [id, box] : items) {
+    if (geometry::SearchBoxesOverlap(box, query)) found.push_back(id);
+  }
+  return found;
+}
+
+void ExpectSameAnswers(const DynamicBoxTree& tree, const std::map<EntityId, Box>& items, std::mt19937_64& random) {
+  ASSERT_EQ(tree.Size(), items.size());
+  for (int probe = 0; probe < 8; ++probe) {
+    const Box query = RandomBox(random);
+    EXPECT_EQ(tree.Collect([&](const Box& box) { return geometry::SearchBoxesOverlap(box, query); }),
+              ScanOverlapping(items, query));
+  }
+  std::vector<EntityId> all;
+  for (const auto& [id, box] : items) all.push_back(id);
+  EXPECT_EQ(tree.Collect([](const Box&) { return true; }), all);
+}
+
+TEST(DynamicBoxTreeTest, AnswersAsAScanWhileItemsComeAndGo) {
+  struct Phase {
+    const char* name;
+    int steps;
+    double insert_share;  // of the steps; the rest erase a live item (or an absent one when none is live)
+  };
+  const Phase phases[] = {
+      {"growing from empty", 700, 1.0},
+      {"mixed", 900, 0.5},
+      {"shrinking until dead slots outnumber the living", 650, 0.05},
+      {"growing again", 300, 0.9},
+  };
+  std::mt19937_64 random(17);
+  DynamicBoxTree tree;
+  std::map<EntityId, Box> items;
+  uint64_t next_id = 0;
+  for (const Phase& phase : phases) {
+    SCOPED_TRACE(phase.name);
+    for (int step = 0; step < phase.steps; ++step) {
+      if (std::bernoulli_distribution(phase.insert_share)(random) || items.empty()) {
+        const EntityId id(next_id++);
+        const Box box = RandomBox(random);
+        tree.Insert(id, box);
+        items[id] = box;
+      } else {
+        auto victim = items.begin();
+        std::advance(victim, std::uniform_int_distribution<size_t>(0, items.size() - 1)(random));
+        EXPECT_TRUE(tree.Contains(victim->first));
+        tree.Erase(victim->first);
+        EXPECT_FALSE(tree.Contains(victim->first));
+        items.erase(victim);
+        tree.Erase(EntityId(next_id + 5));  // absent: ignored
+      }
+      if (step % 25 == 0) ExpectSameAnswers(tree, items, random);
+    }
+    ExpectSameAnswers(tree, items, random);
+  }
+}
+
+TEST(DynamicBoxTreeTest, AssignReplacesTheContent) {
+  DynamicBoxTree tree;
+  tree.Insert(EntityId(90), Box{{0, 0, 0}, {1, 1, 1}});
+  tree.Assign({EntityId(3), EntityId(1)}, {Box{{0, 0, 0}, {1, 1, 1}}, Box{{5, 5, 5}, {6, 6, 6}}});
+  EXPECT_FALSE(tree.Contains(EntityId(90)));
+  EXPECT_EQ(tree.Collect([](const Box&) { return true; }), (std::vector<EntityId>{EntityId(1), EntityId(3)}));
+  // Touching counts as overlapping.
+  const Box touching{{1, 1, 1}, {2, 2, 2}};
+  EXPECT_EQ(tree.Collect([&](const Box& box) { return geometry::SearchBoxesOverlap(box, touching); }),
+            std::vector<EntityId>{EntityId(3)});
+}
+
+}  // namespace
+}  // namespace model::test
