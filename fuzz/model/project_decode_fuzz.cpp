@@ -39,12 +39,12 @@ void CheckContents(const model::Entities& contents) {
 }
 
 // What opening mends, it mends once: saving a decoded model, opening that and saving again gives the same bytes.
-void CheckSavedAgain(const project::DecodedProject& decoded) {
-  const auto saved = project::EncodeProject(decoded.model, decoded.camera);
+void CheckSavedAgain(const model::project::DecodedProject& decoded) {
+  const auto saved = model::project::EncodeProject(decoded.model, decoded.camera);
   if (!saved) std::abort();
-  const auto reopened = project::DecodeProject(*saved);
+  const auto reopened = model::project::DecodeProject(*saved);
   if (!reopened) std::abort();
-  const auto again = project::EncodeProject(reopened->model, reopened->camera);
+  const auto again = model::project::EncodeProject(reopened->model, reopened->camera);
   if (!again || *again != *saved) std::abort();
 }
 

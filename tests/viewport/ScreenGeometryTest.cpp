@@ -35,7 +35,7 @@ TEST(ScreenGeometryTest, PointerDropsOntoTheScreenImageOfALine) {
   // Looking along +y from 10 units away with a 90 degree view: x = 1 on the eye's distance is 10 pixels.
   viewport::View view;
   view.SetViewportSize({200, 200}, {200, 200}, 1);
-  view.GetCamera() = viewport::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90);
+  view.GetCamera() = camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 90);
   struct Case {
     const char* name;
     cgmath::Point3<double> point;

@@ -187,7 +187,7 @@ TEST(ProjectRoundTripTest, SavingAnOpenedFileAgainGivesTheSameBytes) {
              {"dimensions",
               "[{start: {x: 0, y: 0, z: 0}, end: {x: 3, y: 1, z: 0}, offset: {x: 0.5, y: 1.5, z: 1}}, {start: {x: 1, "
               "y: 2, z: 3}, end: {x: 4, y: 8, z: 3}, offset: {x: 3, y: 6.000001, z: 0.5}}]"}})}});
-  const viewport::Camera camera = viewport::Camera::MakeCamera({1, 2, 3}, {0, 0, 0}, {0, 0, 1}, true, 40);
+  const camera::Camera camera = camera::Camera::MakeCamera({1, 2, 3}, {0, 0, 0}, {0, 0, 1}, true, 40);
   const std::pair<const char*, std::vector<uint8_t>> files[] = {
       {"every record kind", Encode(MakeEveryRecordKind(), camera)},
       {"property test model after edits", Encode(EditedPropertyModel())},
