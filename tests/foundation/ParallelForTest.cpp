@@ -1,17 +1,20 @@
 // Tests of the parallel loop and its worker pool: how passes are split, full coverage, workers that cannot be
-// started, passes started from inside a pass and from several threads at once.
+// started, passes started from inside a pass and from several threads at once, and ranges that throw.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
-#include "core/detail/ParallelFor.h"
-#include "core/detail/WorkerPool.h"
+#include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/WorkerPool.h"
 
-namespace model::detail {
+namespace parallel {
 namespace {
 
 TEST(ParallelFor, PlanSplitsLargePassesOnly) {
@@ -31,7 +34,7 @@ TEST(ParallelFor, PlanSplitsLargePassesOnly) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.items << " items, " << row.threads << " threads");
-    const ParallelPlan plan = PlanParallelPass(row.items, row.threads);
+    const PassPlan plan = PlanPass(row.items, row.threads);
     EXPECT_EQ(plan.ranges, row.ranges);
     EXPECT_EQ(plan.range_size, row.range_size);
   }
@@ -59,7 +62,7 @@ void ExpectEachItemOnce(size_t items, WorkerPool& pool) {
   for (size_t i = 0; i < items; ++i) ASSERT_EQ(visits[i].load(), 1) << "item " << i;
   std::ranges::sort(ranges);
   for (size_t r = 1; r < ranges.size(); ++r) EXPECT_EQ(ranges[r].first, ranges[r - 1].second);
-  EXPECT_EQ(ranges.size(), PlanParallelPass(items, pool.WorkerCount() + 1).ranges);
+  EXPECT_EQ(ranges.size(), PlanPass(items, pool.WorkerCount() + 1).ranges);
 }
 
 TEST(ParallelFor, EveryItemIsVisitedOnceInContiguousRanges) {
@@ -102,7 +105,7 @@ TEST(ParallelFor, APassInsideAPassCompletes) {
       },
       pool);
   EXPECT_EQ(inner_visits.load(), outer_ranges.load() * kInner);
-  EXPECT_EQ(outer_ranges.load(), PlanParallelPass(kOuter, 4).ranges);
+  EXPECT_EQ(outer_ranges.load(), PlanPass(kOuter, 4).ranges);
 }
 
 TEST(ParallelFor, PassesFromSeveralThreadsShareThePool) {
@@ -125,5 +128,107 @@ TEST(ParallelFor, PassesFromSeveralThreadsShareThePool) {
   for (int c = 0; c < kCallers; ++c) EXPECT_EQ(totals[c].load(), kItems * kPassesEach) << "caller " << c;
 }
 
+// Counts the ranges running at a time: a pass may end, normally or by an exception, only once none does.
+class RangeInside {
+ public:
+  explicit RangeInside(std::atomic<int>& inside) : inside_(inside) { inside_.fetch_add(1); }
+  ~RangeInside() { inside_.fetch_sub(1); }
+  RangeInside(const RangeInside&) = delete;
+  RangeInside& operator=(const RangeInside&) = delete;
+
+ private:
+  std::atomic<int>& inside_;
+};
+
+// Holds a range until a worker and the calling thread each hold one, so that a test knows both kinds of thread
+// take part. The pass needs more ranges than the pool has workers.
+class BothThreadKinds {
+ public:
+  BothThreadKinds() : caller_(std::this_thread::get_id()) {}
+
+  // Whether the range that calls this runs on the calling thread.
+  bool EnterAndWait() {
+    const bool on_caller = std::this_thread::get_id() == caller_;
+    std::atomic<bool>& mine = on_caller ? caller_entered_ : worker_entered_;
+    std::atomic<bool>& other = on_caller ? worker_entered_ : caller_entered_;
+    mine.store(true);
+    mine.notify_all();
+    other.wait(false);
+    return on_caller;
+  }
+
+ private:
+  const std::thread::id caller_;
+  std::atomic<bool> caller_entered_ = false;
+  std::atomic<bool> worker_entered_ = false;
+};
+
+TEST(WorkerPoolFailure, AnExceptionReachesTheCallerOnlyOnceNoRangeRuns) {
+  WorkerPool pool(3, RealThreads());
+  ASSERT_EQ(pool.WorkerCount(), 3u);
+  for (const bool throw_on_caller : {false, true}) {
+    SCOPED_TRACE(throw_on_caller ? "thrown on the calling thread" : "thrown on a worker");
+    BothThreadKinds threads;
+    std::atomic<int> inside = 0;
+    try {
+      pool.Run(8, [&](size_t) {
+        const RangeInside range(inside);
+        if (threads.EnterAndWait() == throw_on_caller) throw std::runtime_error("range failed");
+        // The other ranges are still running when the failing one throws.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      });
+      ADD_FAILURE() << "the pass returned normally";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "range failed");
+      EXPECT_EQ(inside.load(), 0);
+    }
+    ExpectEachItemOnce(200001, pool);
+  }
+}
+
+// Without workers the calling thread takes the ranges in order, which shows the ones after a failure skipped.
+TEST(WorkerPoolFailure, RangesNotYetStartedAreSkipped) {
+  WorkerPool pool(0, RealThreads());
+  std::vector<size_t> started;
+  EXPECT_THROW(pool.Run(6,
+                        [&](size_t range) {
+                          started.push_back(range);
+                          if (range == 2) throw std::length_error("range 2 failed");
+                        }),
+               std::length_error);
+  EXPECT_EQ(started, (std::vector<size_t>{0, 1, 2}));
+  ExpectEachItemOnce(100000, pool);
+}
+
+// An inner pass started by a worker fails; the outer pass ends with its exception on the outer caller.
+TEST(WorkerPoolFailure, AnExceptionFromAPassInsideAPassReachesTheOuterCaller) {
+  WorkerPool pool(3, RealThreads());
+  BothThreadKinds threads;
+  std::atomic<bool> thrown = false;
+  std::atomic<int> inside = 0;
+  try {
+    ParallelFor(
+        kMinItems,
+        [&](size_t, size_t) {
+          const RangeInside outer(inside);
+          const bool on_caller = threads.EnterAndWait();
+          ParallelFor(
+              kMinItems,
+              [&](size_t, size_t) {
+                const RangeInside inner(inside);
+                if (!on_caller && !thrown.exchange(true)) throw std::bad_alloc();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+              },
+              pool);
+        },
+        pool);
+    ADD_FAILURE() << "the pass returned normally";
+  } catch (const std::bad_alloc&) {
+    EXPECT_EQ(inside.load(), 0);
+  }
+  EXPECT_TRUE(thrown.load());
+  ExpectEachItemOnce(200001, pool);
+}
+
 }  // namespace
-}  // namespace model::detail
+}  // namespace parallel
