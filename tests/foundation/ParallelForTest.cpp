@@ -1,5 +1,6 @@
 // Tests of the parallel loop and its worker pool: how passes are split, full coverage, workers that cannot be
-// started, passes started from inside a pass and from several threads at once, and ranges that throw.
+// started, passes started from inside a pass and from several threads at once, passes of other callers, and ranges
+// that throw.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,6 +127,32 @@ TEST(ParallelFor, PassesFromSeveralThreadsShareThePool) {
     }
   }
   for (int c = 0; c < kCallers; ++c) EXPECT_EQ(totals[c].load(), kItems * kPassesEach) << "caller " << c;
+}
+
+// A caller may hold a lock while its pass runs; taking another caller's range while it waits could wait on that
+// lock for ever.
+TEST(ParallelFor, ACallerWaitingForItsPassTakesNoOtherCallersRanges) {
+  WorkerPool pool(3, RealThreads());
+  std::atomic<bool> waiting_done = false;
+  std::atomic<std::thread::id> waiting_thread;
+  std::atomic<int> taken_by_waiting_thread = 0;
+  {
+    std::jthread waiting([&] {
+      waiting_thread = std::this_thread::get_id();
+      for (int p = 0; p < 20; ++p) {
+        pool.Run(8, [](size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+      }
+      waiting_done = true;
+    });
+    std::jthread other([&] {
+      while (!waiting_done) {
+        pool.Run(64, [&](size_t) {
+          if (std::this_thread::get_id() == waiting_thread.load()) taken_by_waiting_thread.fetch_add(1);
+        });
+      }
+    });
+  }
+  EXPECT_EQ(taken_by_waiting_thread.load(), 0);
 }
 
 // Counts the ranges running at a time: a pass may end, normally or by an exception, only once none does.
