@@ -58,26 +58,23 @@ TEST(QueryGeometryTest, TheTwoTreesShareThreadsOnlyForLargeContexts) {
     const char* name;
     size_t edges;
     size_t faces;
-    unsigned hardware;
-    size_t threads;
+    bool side_by_side;
   };
   const Row rows[] = {
-      {"70,000 edges and faces on 8 processors", 70000, 70000, 8, 8},
-      {"70,000 edges and 10 faces", 70000, 10, 8, 1},
-      {"10 edges and 70,000 faces", 10, 70000, 8, 1},
-      {"both exactly at the threshold", 65536, 65536, 2, 2},
-      {"one box below the threshold", 65535, 65536, 8, 1},
-      {"an unknown processor count", 70000, 70000, 0, 1},
-      {"more processors than the cap", 70000, 70000, 64, 16},
+      {"70,000 edges and 70,000 faces build side by side", 70000, 70000, true},
+      {"70,000 edges and 10 faces stay on the calling thread", 70000, 10, false},
+      {"10 edges and 70,000 faces stay on the calling thread", 10, 70000, false},
+      {"both lists exactly at the threshold build side by side", 65536, 65536, true},
+      {"one box below the threshold stays on the calling thread", 65535, 65536, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(detail::QueryTreeThreads(row.edges, row.faces, row.hardware), row.threads);
+    EXPECT_EQ(detail::BuildsTreesSideBySide(row.edges, row.faces), row.side_by_side);
   }
 }
 
 TEST(QueryGeometryTest, LargeContextsBuildBothTreesCompletely) {
-  // Enough boxes of each kind to take a second thread where there are two processors.
+  // Enough boxes of each kind to build the two trees side by side on the shared pool.
   const model::Model model;
   detail::QueryGeometry geometry(model.GetRootEntities());
   std::vector<cgmath::BBox3<double>> edge_boxes, face_boxes;

@@ -1,16 +1,13 @@
 // Building a context's query geometry: its items, their boxes, and the two box trees.
 #include "detail/QueryGeometry.h"
 
-#include <algorithm>
-#include <system_error>
-#include <thread>
 #include <utility>
+
+#include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/WorkerPool.h"
 
 namespace viewport::detail {
 namespace {
-
-constexpr size_t kParallelTreeBoxes = 65536;
-constexpr unsigned kMaxTreeThreads = 16;
 
 cgmath::BBox3<double> LocalPolylineBounds(const FaceItem& face) {
   cgmath::BBox3<double> box;
@@ -22,26 +19,27 @@ cgmath::BBox3<double> LocalPolylineBounds(const FaceItem& face) {
 
 }  // namespace
 
-// The edge tree runs beside the face tree only for large contexts, so that small ones never pay for a thread.
+// Small contexts never wake the shared workers.
 void BuildQueryTrees(QueryGeometry& geometry, std::vector<cgmath::BBox3<double>> edge_boxes,
                      std::vector<cgmath::BBox3<double>> face_boxes) {
-  const size_t threads = QueryTreeThreads(edge_boxes.size(), face_boxes.size(), std::thread::hardware_concurrency());
-  if (threads >= 2) {
-    try {
-      std::jthread edge_worker([&] { geometry.edge_tree.Build(std::move(edge_boxes)); });
+  const bool side_by_side = BuildsTreesSideBySide(edge_boxes.size(), face_boxes.size());
+  const auto build = [&](size_t tree) {
+    if (tree == 0) {
+      geometry.edge_tree.Build(std::move(edge_boxes));
+    } else {
       geometry.face_tree.Build(std::move(face_boxes));
-      return;  // the worker joins here
-    } catch (const std::system_error&) {
-      // No thread to be had: the constructor threw before anything moved, so the calling thread builds both.
     }
+  };
+  if (side_by_side) {
+    parallel::WorkerPool::Shared().Run(2, build);
+  } else {
+    build(0);
+    build(1);
   }
-  geometry.edge_tree.Build(std::move(edge_boxes));
-  geometry.face_tree.Build(std::move(face_boxes));
 }
 
-size_t QueryTreeThreads(size_t edge_boxes, size_t face_boxes, unsigned hardware_threads) {
-  if (edge_boxes < kParallelTreeBoxes || face_boxes < kParallelTreeBoxes) return 1;
-  return std::clamp(hardware_threads, 1u, kMaxTreeThreads);
+bool BuildsTreesSideBySide(size_t edge_boxes, size_t face_boxes) {
+  return edge_boxes >= parallel::kMinItems && face_boxes >= parallel::kMinItems;
 }
 
 cgmath::BBox3<double> TransformedEdgeBounds(const EdgeItem& edge, const cgmath::Affine3<double>& transform) {

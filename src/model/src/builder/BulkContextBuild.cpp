@@ -13,7 +13,7 @@
 #include "core/detail/Check.h"
 #include "core/detail/LargePages.h"
 #include "core/detail/ModelState.h"
-#include "core/detail/ParallelFor.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -26,7 +26,7 @@ class LoopLayout {
   LoopLayout(uint64_t base, const BulkLoops& loops) : base_(base) {
     ResizePrefaulted<uint64_t>(starts_, loops.count + 1, 0);
     starts_[0] = base;
-    ParallelFor(loops.count, [&](size_t begin, size_t end) {
+    parallel::ParallelFor(loops.count, [&](size_t begin, size_t end) {
       for (size_t i = begin; i < end; ++i) starts_[i + 1] = loops.use_count(i) + 1;
     });
     std::inclusive_scan(starts_.begin(), starts_.end(), starts_.begin());
@@ -62,7 +62,7 @@ class LoopLayout {
 std::vector<uint64_t> FacesOfLoops(uint64_t loop_count, const BulkFaces& faces) {
   std::vector<uint64_t> face_of_loop;
   ResizePrefaulted<uint64_t>(face_of_loop, loop_count, 0);
-  ParallelFor(faces.count, [&](size_t begin, size_t end) {
+  parallel::ParallelFor(faces.count, [&](size_t begin, size_t end) {
     for (size_t f = begin; f < end; ++f) {
       const uint32_t n = faces.loop_count(f);
       for (uint32_t j = 0; j < n; ++j) {
@@ -105,7 +105,7 @@ EntityId BulkContextBuild::AddRecords(uint64_t count, EntityType type,
   const uint64_t first = records.Count();
   // Every chunk exists before the workers start, and the first writes to the fresh memory spread over them.
   records.MakeRoom(first + count);
-  ParallelFor(count, [&](size_t begin, size_t end) {
+  parallel::ParallelFor(count, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) records.Place(EntityId(first + i), {type, false, payload_at(i)});
   });
   records.RaiseCount(first + count);
@@ -131,7 +131,7 @@ EntityId BulkContextBuild::AddLoopsAndFaces(const BulkLoops& loops, const BulkFa
   };
 
   records.MakeRoom(first_face + faces.count);
-  ParallelFor(loops.count, [&](size_t begin, size_t end) {
+  parallel::ParallelFor(loops.count, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       const EntityId id = layout.LoopId(i);
       LoopRecord loop;
@@ -147,7 +147,7 @@ EntityId BulkContextBuild::AddLoopsAndFaces(const BulkLoops& loops, const BulkFa
       records.Place(id, {EntityType::kLoop, false, std::move(loop)});
     }
   });
-  ParallelFor(faces.count, [&](size_t begin, size_t end) {
+  parallel::ParallelFor(faces.count, [&](size_t begin, size_t end) {
     for (size_t f = begin; f < end; ++f) {
       FaceRecord face = faces.face_at(f);
       const uint32_t n = faces.loop_count(f);

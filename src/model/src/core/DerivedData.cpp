@@ -10,7 +10,8 @@
 
 #include "core/detail/ConvexHull.h"
 #include "core/detail/ModelState.h"
-#include "core/detail/ParallelFor.h"
+#include "core/detail/ConvexHull.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -123,7 +124,7 @@ class DerivedRebuild {
   // The entries of large contexts are computed in parallel; each id has its own slot.
   template <typename Compute>
   void ParallelOver(const MemberIds& ids, const Compute& compute) {
-    ParallelFor(ids.size(), [&](size_t begin, size_t end) {
+    parallel::ParallelFor(ids.size(), [&](size_t begin, size_t end) {
       auto id = ids.At(begin);
       for (size_t i = begin; i < end; ++i, ++id) compute(*id);
     });
@@ -264,7 +265,7 @@ class DerivedRebuild {
   std::optional<BBox3> VertexSpan(const ContextContents& contents) {
     std::optional<BBox3> box;
     std::mutex merge;
-    ParallelFor(contents.vertices.size(), [&](size_t begin, size_t end) {
+    parallel::ParallelFor(contents.vertices.size(), [&](size_t begin, size_t end) {
       std::optional<BBox3> part;
       auto vertex = contents.vertices.At(begin);
       for (size_t i = begin; i < end; ++i, ++vertex) Grow(part, Bounds(*vertex));

@@ -5,7 +5,7 @@
 #include "core/detail/Check.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
-#include "core/detail/ParallelFor.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -33,7 +33,7 @@ EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityTyp
   const uint64_t n = kinds.size();
   RecordStore& records = state_.entities;
   records.MakeRoom(first + n);
-  ParallelFor(n, [&](size_t begin, size_t end) {
+  parallel::ParallelFor(n, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) records.Place(EntityId(first + i), {kinds[i], false, EmptyPayload{}});
   });
   records.RaiseCount(first + n);

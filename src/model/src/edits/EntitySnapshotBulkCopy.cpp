@@ -7,9 +7,9 @@
 #include <string>
 #include <type_traits>
 
-#include "core/detail/ParallelFor.h"
 #include "edits/detail/RecordLayer.h"
 #include "edits/detail/SnapshotPaster.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -92,7 +92,7 @@ bool SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64
     }
   };
 
-  ParallelFor(n, [&](size_t begin, size_t end) {
+  parallel::ParallelFor(n, [&](size_t begin, size_t end) {
     for (size_t j = begin; j < end; ++j) {
       const uint32_t slot = SlotOf(members[j]);
       member_slots[j] = slot;
@@ -109,7 +109,7 @@ bool SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64
   std::mutex maps_mutex;
   std::map<EntityId, OptionalId> materials;
   std::map<EntityId, OptionalId> layers;
-  ParallelFor(n, [&](size_t begin, size_t end) {
+  parallel::ParallelFor(n, [&](size_t begin, size_t end) {
     std::set<EntityId> own_materials;
     std::set<EntityId> own_layers;
     for (size_t j = begin; j < end && allowed.load(std::memory_order_relaxed); ++j) {
@@ -143,7 +143,7 @@ bool SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64
   const uint64_t first = writer_.AddContents(context, member_kinds).GetValue();
   // The placeholders were made by this writer's scope in a context nothing else refers to yet: they are filled in
   // place, with no before-image to keep and no index to update.
-  ParallelFor(n, [&](size_t begin, size_t end) {
+  parallel::ParallelFor(n, [&](size_t begin, size_t end) {
     for (size_t j = begin; j < end; ++j) {
       const EntityRecord& captured = data_.records[member_slots[j]];
       EntityPayload payload = captured.payload;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/detail/ModelState.h"
-#include "core/detail/ParallelFor.h"
 #include "edits/detail/DrawingElementKinds.h"
 #include "edits/detail/EntitySnapshotData.h"
 #include "edits/detail/RecordLayer.h"
+#include "foundation/parallel/ParallelFor.h"
 #include "model/DrawingElement.h"
 #include "model/Model.h"
 #include "topology/detail/CurveChains.h"
@@ -162,7 +162,7 @@ std::expected<EntitySnapshot, ModelError> EntitySnapshot::Capture(Entities conte
 
   const std::vector<uint32_t>& slots = collector.Slots();
   data->records.resize(data->ids.size());
-  detail::ParallelFor(data->ids.size(), [&](size_t begin, size_t end) {
+  parallel::ParallelFor(data->ids.size(), [&](size_t begin, size_t end) {
     for (size_t slot = begin; slot < end; ++slot) {
       detail::EntityRecord record = state->entities[data->ids[slot]];
       if (record.type == EntityType::kEdge) {

@@ -9,9 +9,9 @@
 #include <stdexcept>
 
 #include "core/detail/LargePages.h"
-#include "core/detail/ParallelFor.h"
 #include "file/detail/ProjectTableBounds.h"
 #include "file/detail/ProjectValidation.h"
+#include "foundation/parallel/ParallelFor.h"
 #include "model/project/EncodeProject.h"
 
 namespace model::project {
@@ -84,7 +84,7 @@ void MoveToFront(uint8_t* front, std::span<const uint8_t> bytes) {
   for (size_t k = 0; k + 1 < chunks; ++k) {
     std::memcpy(tails.data() + k * shift, bytes.data() + (k + 1) * kChunk - shift, shift);
   }
-  detail::ParallelFor(size, [&](size_t begin, size_t end) {
+  parallel::ParallelFor(size, [&](size_t begin, size_t end) {
     for (size_t k = (begin + kChunk - 1) / kChunk; k * kChunk < end; ++k) {
       const size_t first = k * kChunk;
       if (k + 1 == chunks) {

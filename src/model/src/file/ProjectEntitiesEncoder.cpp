@@ -10,9 +10,9 @@
 #include <unordered_set>
 
 #include "core/detail/LargePages.h"
-#include "core/detail/ParallelFor.h"
 #include "file/detail/ProjectEncoder.h"
 #include "file/detail/ProjectTableBounds.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::project {
 namespace {
@@ -248,7 +248,7 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
     }
     return Vector(std::span<const flatbuffers::Offset<Table>>(tables));
   };
-  if (members.size() < detail::kParallelMinItems) return write_here();
+  if (members.size() < parallel::kMinItems) return write_here();
   const auto found = run_layouts_.find(&members);
   const RunLayout layout =
       found != run_layouts_.end() ? std::move(found->second) : LayOutRuns(state_, members, type, shape_room, bound);

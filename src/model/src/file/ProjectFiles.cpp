@@ -14,9 +14,9 @@
 #include <system_error>
 
 #include "core/detail/LargePages.h"
-#include "core/detail/ParallelFor.h"
 #include "file/detail/DecodeProjectBytes.h"
 #include "foundation/files/AtomicFile.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::project {
 namespace {
@@ -39,7 +39,7 @@ std::optional<std::string> ProjectPathExtension(const std::filesystem::path& pat
 bool ReadWhole(int descriptor, std::span<uint8_t> bytes) {
   constexpr size_t kUnitBytes = 64;
   std::atomic<bool> complete = true;
-  model::detail::ParallelFor((bytes.size() + kUnitBytes - 1) / kUnitBytes, [&](size_t begin, size_t end) {
+  parallel::ParallelFor((bytes.size() + kUnitBytes - 1) / kUnitBytes, [&](size_t begin, size_t end) {
     size_t offset = begin * kUnitBytes;
     const size_t stop = std::min(bytes.size(), end * kUnitBytes);
     while (offset < stop && complete.load(std::memory_order_relaxed)) {

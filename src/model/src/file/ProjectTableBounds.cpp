@@ -97,7 +97,7 @@ template <typename Record>
 uint64_t ListBound(const detail::ModelState& state, const detail::MemberIds& ids, EntityType type, uint64_t shape_room,
                    TableBound (*bound)(const Record&), RunLayouts& layouts) {
   const uint64_t vector_bytes = kOffsetBytes * (ids.size() + 3);
-  if (ids.size() >= detail::kParallelMinItems) {
+  if (ids.size() >= parallel::kMinItems) {
     RunLayout layout = LayOutRuns(state, ids, type, shape_room, bound);
     uint64_t bytes = vector_bytes;
     for (const uint64_t window : layout.windows) bytes += window;

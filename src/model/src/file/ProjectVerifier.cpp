@@ -6,7 +6,7 @@
 #include <atomic>
 #include <vector>
 
-#include "core/detail/ParallelFor.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::project {
 
@@ -152,7 +152,7 @@ class ElementCheck {
  private:
   template <typename T, typename Extra>
   void Check(const TableList<T>& list, const Extra& extra) {
-    model::detail::ParallelFor(list.size(), [&](size_t begin, size_t end) {
+    parallel::ParallelFor(list.size(), [&](size_t begin, size_t end) {
       flatbuffers::Verifier::Options options = options_;
       options.max_tables = static_cast<flatbuffers::uoffset_t>(
           std::max<uint64_t>(1, uint64_t{options_.max_tables} * (end - begin) / elements_));

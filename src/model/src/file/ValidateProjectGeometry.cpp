@@ -11,13 +11,13 @@
 
 #include "core/detail/LargePages.h"
 #include "core/detail/LowestFailure.h"
-#include "core/detail/ParallelFor.h"
 #include "core/detail/PlanarPolygon.h"
 #include "core/validation/detail/AnnotationValidity.h"
 #include "core/validation/detail/FiniteInvertible.h"
 #include "file/detail/ProjectTableReaders.h"
 #include "file/detail/ProjectValidation.h"
 #include "foundation/geometry/PolygonNormal.h"
+#include "foundation/parallel/ParallelFor.h"
 #include "foundation/text/Utf8.h"
 #include "model/TextStyle.h"
 
@@ -212,7 +212,7 @@ LoopListings ListLoops(const flatbuffers::Vector<flatbuffers::Offset<Face>>& fac
   std::vector<uint64_t> first;
   model::detail::ResizePrefaulted(first, loop_count, ~uint64_t{0});
   std::atomic<uint64_t> count = 0;
-  model::detail::ParallelFor(faces.size(), [&](size_t begin, size_t end) {
+  parallel::ParallelFor(faces.size(), [&](size_t begin, size_t end) {
     uint64_t listed = 0;
     for (size_t f = begin; f < end; ++f) {
       const auto& loops = *faces.Get(static_cast<flatbuffers::uoffset_t>(f))->loops();

@@ -50,13 +50,13 @@ struct QueryGeometry {
 // Reads the context's edges and faces now; a context without any gives empty lists, trees and bounds.
 [[nodiscard]] std::shared_ptr<const QueryGeometry> BuildQueryGeometry(const model::Entities& context);
 
-// Builds the edge tree and the face tree from their boxes, side by side for large contexts.
+// Builds the edge tree and the face tree from their boxes, side by side on the shared worker pool for large
+// contexts.
 void BuildQueryTrees(QueryGeometry& geometry, std::vector<cgmath::BBox3<double>> edge_boxes,
                      std::vector<cgmath::BBox3<double>> face_boxes);
 
-// How many threads build the two trees: one unless both lists hold at least 65,536 boxes, then the processor
-// count (0 counts as 1), at most 16. With two or more the edge tree gets one thread of its own.
-[[nodiscard]] size_t QueryTreeThreads(size_t edge_boxes, size_t face_boxes, unsigned hardware_threads);
+// Whether the two trees are built side by side: only when both lists hold at least 65,536 boxes.
+[[nodiscard]] bool BuildsTreesSideBySide(size_t edge_boxes, size_t face_boxes);
 
 // The box of an edge's two end points and of all points of a face's loops, each carried through `transform`
 // point by point; the empty box for a face without points.

@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "core/detail/ParallelFor.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -64,7 +64,7 @@ void PrefaultLargePages(const void* data, size_t bytes) {
   if (last <= first) return;
   // Each thread takes whole large pages, so that no large page is mapped in by two.
   const uintptr_t large = kLargePageBytes;
-  ParallelFor((last - first) / kPrefaultStepBytes, [&](size_t begin, size_t end) {
+  parallel::ParallelFor((last - first) / kPrefaultStepBytes, [&](size_t begin, size_t end) {
     const uintptr_t from =
         begin == 0 ? first : std::max(first, (first + begin * kPrefaultStepBytes + large - 1) & ~(large - 1));
     const uintptr_t to = std::min(last, (first + end * kPrefaultStepBytes + large - 1) & ~(large - 1));

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/detail/ParallelFor.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 
@@ -40,7 +40,7 @@ class LowestFailure {
 template <typename Failure, typename Check>
 std::optional<Failure> FirstFailure(size_t items, const Check& check) {
   LowestFailure<Failure> lowest(items);
-  ParallelFor(items, [&](size_t begin, size_t end) {
+  parallel::ParallelFor(items, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end && lowest.Before(i); ++i) {
       if (std::optional<Failure> failure = check(i)) {
         lowest.Report(i, std::move(*failure));

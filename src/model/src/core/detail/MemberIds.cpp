@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/detail/LargePageBlocks.h"
-#include "core/detail/ParallelFor.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 LargePageBlocks& MemberIds::FullSizeBlocks() {
@@ -70,7 +70,7 @@ void MemberIds::AppendInParallel(size_t count, const std::function<void(size_t, 
   blocks_.reserve(first_block + new_blocks);
   for (size_t b = 0; b < new_blocks; ++b) blocks_.push_back(FullSizeBlock());
   // New block b holds the positions from b * kMaxBlock on; a range of positions fills the blocks starting in it.
-  ParallelFor(count, [&](size_t begin, size_t end) {
+  parallel::ParallelFor(count, [&](size_t begin, size_t end) {
     for (size_t b = (begin + kMaxBlock - 1) / kMaxBlock; b * kMaxBlock < end; ++b) {
       const size_t first = b * kMaxBlock;
       Block& block = blocks_[first_block + b];

@@ -1,7 +1,7 @@
 // Member-list addressing and the owner table that says which context holds each entity.
 #include "core/detail/DerivedData.h"
 #include "core/detail/ModelState.h"
-#include "core/detail/ParallelFor.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 
@@ -93,7 +93,7 @@ void ModelState::RebuildOwnerTable() {
     for (const ContextListEntry& entry : kContextLists) {
       if (!IsOwningList(entry.list)) continue;
       const MemberIds& list = contexts[context].*entry.member;
-      ParallelFor(list.size(), [&](size_t begin, size_t end) {
+      parallel::ParallelFor(list.size(), [&](size_t begin, size_t end) {
         auto id = list.At(begin);
         for (size_t i = begin; i < end; ++i, ++id) {
           if (id->GetValue() < owner_contexts.size()) owner_contexts.Set(id->GetValue(), context);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/detail/ModelState.h"
-#include "core/detail/ParallelFor.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -53,7 +53,7 @@ void ModelState::TallyEveryRecordPluginData() {
   std::mutex mutex;
   std::vector<EntityId> holders;
   const RecordStore& records = entities;
-  ParallelFor(records.Count(), [&](size_t begin, size_t end) {
+  parallel::ParallelFor(records.Count(), [&](size_t begin, size_t end) {
     std::vector<EntityId> found;
     for (size_t id = begin; id < end; ++id) {
       if (PluginDataOf(records[EntityId(id)]) != nullptr) found.emplace_back(id);

@@ -7,8 +7,8 @@
 
 #include "core/detail/LowestFailure.h"
 #include "core/detail/ModelState.h"
-#include "core/detail/ParallelFor.h"
 #include "core/validation/detail/AnnotationValidity.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -197,7 +197,7 @@ std::optional<ModelError> ModelValidator::CheckValues(EntityId id, const EntityR
 template <typename Check>
 std::optional<ModelError> ModelValidator::CheckList(const MemberIds& list, const Check& check) const {
   LowestFailure<ModelError> lowest(list.size());
-  ParallelFor(list.size(), [&](size_t begin, size_t end) {
+  parallel::ParallelFor(list.size(), [&](size_t begin, size_t end) {
     auto id = list.At(begin);
     for (size_t i = begin; i < end && lowest.Before(i); ++i, ++id) {
       const EntityRecord* record = state_.entities.Find(*id);

@@ -9,7 +9,7 @@
 
 #include "core/detail/EntityRecord.h"
 #include "core/detail/ModelState.h"
-#include "core/detail/ParallelFor.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::project {
 
@@ -23,7 +23,7 @@ inline size_t RunCount(size_t items) {
 // Calls each(run) once for every run of kRunTables items of `items`, the runs spread over worker threads.
 template <typename Each>
 void ForEachRun(size_t items, const Each& each) {
-  model::detail::ParallelFor(items, [&](size_t begin, size_t end) {
+  parallel::ParallelFor(items, [&](size_t begin, size_t end) {
     for (size_t run = (begin + kRunTables - 1) / kRunTables; run * kRunTables < end; ++run) each(run);
   });
 }

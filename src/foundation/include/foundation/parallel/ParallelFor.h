@@ -1,33 +1,35 @@
-// The parallel loop over large record arrays: contiguous ranges on the shared workers and the calling thread.
+// The parallel loop over large arrays: contiguous ranges on the shared workers and the calling thread.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 
-namespace model::detail {
+namespace parallel {
 
 class WorkerPool;
 
 // How a pass is split: `ranges` contiguous ranges of `range_size` items, the last one shorter.
-struct ParallelPlan {
+struct PassPlan {
   size_t ranges = 1;
   size_t range_size = 0;
 };
 
 // Below this many items a pass stays on the calling thread.
-inline constexpr size_t kParallelMinItems = 65536;
-inline constexpr size_t kParallelMaxThreads = 16;
+inline constexpr size_t kMinItems = 65536;
+inline constexpr size_t kMaxThreads = 16;
 // A pass is cut into a few ranges per thread, so that a thread the system holds back delays only a small range
 // while the others take the rest.
 inline constexpr size_t kRangesPerThread = 4;
 
 // The split of `items` for `threads` threads, the caller included.
-ParallelPlan PlanParallelPass(size_t items, size_t threads);
+PassPlan PlanPass(size_t items, size_t threads);
 
 // Calls body(begin, end) over [0, items) in contiguous ranges that together visit every item once, on the shared
 // workers and the calling thread, and returns when all have run. Short passes run on the calling thread alone.
+// An exception from a range ends the pass: ranges not yet started are skipped, and once no range runs any more
+// the first exception is thrown again here.
 void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body);
 // The same on the given pool.
 void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body, WorkerPool& pool);
 
-}  // namespace model::detail
+}  // namespace parallel

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace model::detail {
+namespace parallel {
 
 // Starts a thread running `work`, or reports why it could not.
 using ThreadStarter = std::function<std::expected<std::thread, std::string>(std::function<void()> work)>;
@@ -30,13 +30,16 @@ class WorkerPool {
 
   // Calls run(r) once for each r in [0, ranges), on the workers that are free and on the calling thread, which
   // takes ranges too and returns once all have run. The caller claiming ranges itself is what lets a range start a
-  // pass of its own, and lets a pool without workers run every pass.
+  // pass of its own, and lets a pool without workers run every pass. The caller takes ranges of this pass only,
+  // never another caller's, which might wait for a lock the caller holds.
+  // The first exception a range throws, on any thread, ends the pass: ranges not yet started are skipped, and it
+  // is thrown again here once no range of the pass runs any more. The pool stays usable.
   void Run(size_t ranges, const std::function<void(size_t)>& run);
 
   size_t WorkerCount() const { return workers_.size(); }
 
   // The process's pool, started on first use with a worker per processor beside the caller (at most
-  // kParallelMaxThreads threads in all). Never destroyed: passes may still run while static objects are destroyed
+  // kMaxThreads threads in all). Never destroyed: passes may still run while static objects are destroyed
   // at exit.
   static WorkerPool& Shared();
 
@@ -45,7 +48,9 @@ class WorkerPool {
 
   void WorkLoop();
   // Takes ranges of the pass until none is left.
-  static void TakeRanges(Pass& pass);
+  static void TakeRanges(Pass& pass) noexcept;
+  // Runs one range unless the pass has failed already; keeps the pass's first exception.
+  static void RunRange(Pass& pass, size_t range) noexcept;
   // Drops the pass from the queue once all its ranges are taken, so that no worker wakes for it again.
   void Retire(const std::shared_ptr<Pass>& pass);
   // In a forked child: runs every pass on the calling thread from now on.
@@ -58,4 +63,4 @@ class WorkerPool {
   std::vector<std::thread> workers_;
 };
 
-}  // namespace model::detail
+}  // namespace parallel

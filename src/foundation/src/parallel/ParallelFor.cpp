@@ -1,15 +1,15 @@
-// The parallel loop over large record arrays.
-#include "core/detail/ParallelFor.h"
+// The parallel loop over large arrays.
+#include "foundation/parallel/ParallelFor.h"
 
 #include <algorithm>
 
-#include "core/detail/WorkerPool.h"
+#include "foundation/parallel/WorkerPool.h"
 
-namespace model::detail {
+namespace parallel {
 
-ParallelPlan PlanParallelPass(size_t items, size_t threads) {
-  ParallelPlan plan;
-  if (items >= kParallelMinItems) plan.ranges = std::clamp<size_t>(threads, 1, kParallelMaxThreads) * kRangesPerThread;
+PassPlan PlanPass(size_t items, size_t threads) {
+  PassPlan plan;
+  if (items >= kMinItems) plan.ranges = std::clamp<size_t>(threads, 1, kMaxThreads) * kRangesPerThread;
   plan.range_size = (items + plan.ranges - 1) / plan.ranges;
   plan.ranges = plan.range_size == 0 ? 0 : (items + plan.range_size - 1) / plan.range_size;
   return plan;
@@ -17,7 +17,7 @@ ParallelPlan PlanParallelPass(size_t items, size_t threads) {
 
 void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body) {
   // Short passes never start the pool, nor ask how many processors there are.
-  if (items < kParallelMinItems) {
+  if (items < kMinItems) {
     if (items != 0) body(0, items);
     return;
   }
@@ -25,7 +25,7 @@ void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body) 
 }
 
 void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body, WorkerPool& pool) {
-  const ParallelPlan plan = PlanParallelPass(items, pool.WorkerCount() + 1);
+  const PassPlan plan = PlanPass(items, pool.WorkerCount() + 1);
   if (plan.ranges <= 1) {
     if (items != 0) body(0, items);
     return;
@@ -36,4 +36,4 @@ void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body, 
   });
 }
 
-}  // namespace model::detail
+}  // namespace parallel

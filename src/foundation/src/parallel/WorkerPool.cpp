@@ -1,15 +1,16 @@
 // The shared worker threads and the hand-out of a pass's ranges.
-#include "core/detail/WorkerPool.h"
+#include "foundation/parallel/WorkerPool.h"
 
 #include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <system_error>
 
-#include "core/detail/ParallelFor.h"
+#include "foundation/parallel/ParallelFor.h"
 
-namespace model::detail {
+namespace parallel {
 
 // A pass lives as long as its caller or any worker still holds it: the worker that finishes the last range
 // signals the caller through it, possibly after the caller has stopped waiting.
@@ -20,6 +21,10 @@ struct WorkerPool::Pass {
   const std::function<void(size_t)>& run;
   std::atomic<size_t> next{0};
   std::atomic<size_t> finished{0};
+  std::atomic<bool> failed{false};
+  // Written only by the range that set `failed`, before it counts itself finished; read by the caller after all
+  // ranges have.
+  std::exception_ptr error;
 };
 
 WorkerPool::WorkerPool(size_t workers, const ThreadStarter& start) {
@@ -57,13 +62,25 @@ void WorkerPool::Run(size_t ranges, const std::function<void(size_t)>& run) {
        finished = pass->finished.load(std::memory_order_acquire)) {
     pass->finished.wait(finished, std::memory_order_acquire);
   }
+  if (pass->error) std::rethrow_exception(pass->error);
 }
 
-void WorkerPool::TakeRanges(Pass& pass) {
+void WorkerPool::TakeRanges(Pass& pass) noexcept {
   for (size_t r = pass.next.fetch_add(1, std::memory_order_relaxed); r < pass.ranges;
        r = pass.next.fetch_add(1, std::memory_order_relaxed)) {
-    pass.run(r);
+    RunRange(pass, r);
     if (pass.finished.fetch_add(1, std::memory_order_acq_rel) + 1 == pass.ranges) pass.finished.notify_all();
+  }
+}
+
+// A worker has no caller to hand an exception to, and the calling thread must not leave while workers still run
+// ranges that refer to its frame, so every range's exception is kept for the end of the pass.
+void WorkerPool::RunRange(Pass& pass, size_t range) noexcept {
+  if (pass.failed.load(std::memory_order_relaxed)) return;
+  try {
+    pass.run(range);
+  } catch (...) {
+    if (!pass.failed.exchange(true, std::memory_order_relaxed)) pass.error = std::current_exception();
   }
 }
 
@@ -96,7 +113,7 @@ void WorkerPool::ForgetWorkersAfterFork() {
 
 WorkerPool& WorkerPool::Shared() {
   static WorkerPool* const shared = [] {
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kParallelMaxThreads);
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
     // The thread facility reports failure by exception; this is its boundary.
     const ThreadStarter start = [](std::function<void()> work) -> std::expected<std::thread, std::string> {
       try {
@@ -119,4 +136,4 @@ WorkerPool& WorkerPool::Shared() {
   return *shared;
 }
 
-}  // namespace model::detail
+}  // namespace parallel
