@@ -66,8 +66,8 @@ void BM_InsertSegmentIntoGrid(benchmark::State& bench) {
   auto draw = [&]() -> std::optional<std::string> {
     const auto [start, end] = picker.Next();
     auto operation = model.BeginOperation("Line");
-    const auto split = detail::SplitFacesByEdges(state, 0, start, end, std::nullopt, false, false, false,
-                                                 std::nullopt, fill);
+    const auto split =
+        detail::SplitFacesByEdges(state, 0, start, end, std::nullopt, false, false, false, std::nullopt, fill);
     if (!split) return split.error().message;
     if (!operation->Commit()) return "commit failed";
     // The document session takes the pending changes after each commit; left in place they would pile up.

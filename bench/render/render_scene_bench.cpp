@@ -2,12 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
-#include "drawing/scene/BuildRenderScene.h"
 #include "WavyGrid.h"
+#include "drawing/scene/BuildRenderScene.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
 

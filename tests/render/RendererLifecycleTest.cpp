@@ -55,7 +55,8 @@ TEST_F(RendererLifecycleTest, InitializeCreatesEveryObjectWithItsStates) {
   const RendererState& s = renderer.State();
   EXPECT_TRUE(s.initialized);
   EXPECT_TRUE(gfx::IsUsable(s.model_shader) && gfx::IsUsable(s.pbr_shader) && gfx::IsUsable(s.shadow_shader));
-  EXPECT_TRUE(gfx::IsUsable(s.white_view) && gfx::IsUsable(s.flat_normal_view) && gfx::IsUsable(s.surface_sampler) && gfx::IsUsable(s.shadow_sampler));
+  EXPECT_TRUE(gfx::IsUsable(s.white_view) && gfx::IsUsable(s.flat_normal_view) && gfx::IsUsable(s.surface_sampler) &&
+              gfx::IsUsable(s.shadow_sampler));
   EXPECT_TRUE(gfx::IsUsable(s.fallback_shadow_map.texture_view) && gfx::IsUsable(s.fallback_shadow_map.depth_view));
   EXPECT_EQ(s.shadow_map.image.id, 0u);  // made by the first shadow pass that needs it
 

@@ -17,7 +17,6 @@ constexpr int kSegmentVertices = 6;
 // `model_lines_shader` reads the placement from this location on.
 constexpr int kModelLinesPlacementLocation = 2;
 
-
 bool LineViewportEmpty(const drawing::FrameSnapshot& frame) {
   return frame.size.width == 0 || frame.size.height == 0;
 }

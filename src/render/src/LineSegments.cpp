@@ -11,10 +11,8 @@ std::vector<LineSegmentInstance> MakeLineSegmentInstances(std::span<const cgmath
   std::vector<LineSegmentInstance> instances;
   instances.reserve(points.size() / 2);
   for (size_t i = 0; i + 1 < points.size(); i += 2) {
-    instances.push_back({.start = ToFloatPoint(points[i]),
-                         .end = ToFloatPoint(points[i + 1]),
-                         .color = color,
-                         .explicit_color = 1.0f});
+    instances.push_back(
+        {.start = ToFloatPoint(points[i]), .end = ToFloatPoint(points[i + 1]), .color = color, .explicit_color = 1.0f});
   }
   return instances;
 }

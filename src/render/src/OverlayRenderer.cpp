@@ -23,7 +23,6 @@ constexpr float kMinStipplePixelScale = 0.01f;
 // The identity placement is read per instance from this slot, beside the surface vertices.
 constexpr int kOverlayInstanceSlot = 1;
 
-
 // Triangles without culling, blended over what is drawn, never writing depth.
 gfx::PipelineDesc OverlayTrianglePipeline(gfx::Shader shader, int sample_count, bool depth_tested, std::string label) {
   return {.shader = shader,

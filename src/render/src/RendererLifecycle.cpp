@@ -19,8 +19,7 @@ std::unexpected<drawing::SceneError> RendererFailure(std::string message) {
 }
 
 gfx::Image MakeOneTexelImage(const std::array<uint8_t, 4>& texel) {
-  return gfx::MakeImage(
-      {.width = 1, .height = 1, .levels = {std::as_bytes(std::span(texel))}});
+  return gfx::MakeImage({.width = 1, .height = 1, .levels = {std::as_bytes(std::span(texel))}});
 }
 
 gfx::PipelineDesc ShadowPipelineDesc(gfx::Shader shader) {
@@ -100,8 +99,7 @@ std::expected<void, drawing::SceneError> Renderer::Initialize(int sample_count) 
                                         .mag_filter = gfx::Filter::kLinear,
                                         .mipmap_filter = gfx::MipmapFilter::kLinear,
                                         .max_anisotropy = 8});
-  if (!gfx::IsUsable(s.white_image) || !gfx::IsUsable(s.white_view) ||
-      !gfx::IsUsable(s.surface_sampler)) {
+  if (!gfx::IsUsable(s.white_image) || !gfx::IsUsable(s.white_view) || !gfx::IsUsable(s.surface_sampler)) {
     return fail("failed to create the texture sampler");
   }
 
@@ -114,8 +112,8 @@ std::expected<void, drawing::SceneError> Renderer::Initialize(int sample_count) 
                                        .compare = gfx::CompareFunc::kLessEqual,
                                        .label = "shadow-map-sampler"});
   s.fallback_shadow_map = detail::MakeDepthMap(1, "fallback-shadow-map");
-  if (!gfx::IsUsable(s.shadow_shader) || !gfx::IsUsable(s.shadow_pipeline) ||
-      !gfx::IsUsable(s.shadow_sampler) || !detail::IsUsable(s.fallback_shadow_map)) {
+  if (!gfx::IsUsable(s.shadow_shader) || !gfx::IsUsable(s.shadow_pipeline) || !gfx::IsUsable(s.shadow_sampler) ||
+      !detail::IsUsable(s.fallback_shadow_map)) {
     return fail("failed to create the shadow map resources");
   }
 

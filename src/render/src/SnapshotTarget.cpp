@@ -56,9 +56,8 @@ std::expected<void, std::string> SnapshotTarget::Create(int32_t width, int32_t h
       {.kind = gfx::ViewKind::kResolveAttachment, .image = resolved_color_image_, .label = "snapshot-resolve-view"});
   depth_view_ = gfx::MakeView(
       {.kind = gfx::ViewKind::kDepthStencilAttachment, .image = depth_image_, .label = "snapshot-depth-view"});
-  if (!gfx::IsUsable(msaa_color_image_) || !gfx::IsUsable(resolved_color_image_) ||
-      !gfx::IsUsable(depth_image_) || !gfx::IsUsable(color_view_) || !gfx::IsUsable(resolve_view_) ||
-      !gfx::IsUsable(depth_view_)) {
+  if (!gfx::IsUsable(msaa_color_image_) || !gfx::IsUsable(resolved_color_image_) || !gfx::IsUsable(depth_image_) ||
+      !gfx::IsUsable(color_view_) || !gfx::IsUsable(resolve_view_) || !gfx::IsUsable(depth_view_)) {
     Release();
     return std::unexpected("failed to create the snapshot render target");
   }

@@ -349,7 +349,8 @@ TEST(ModelBuilderTest, ContentStepsFillListsAndBackReferences) {
   builder.AddFace(root, wrong, std::nullopt, false, std::nullopt);
   EXPECT_TRUE(PayloadOf<detail::EdgeUseRecord>(late).face.IsNone());
 
-  const Text text = builder.AddText(root, "hi", {1, 2, 3}, {0, 0, 1}, cgmath::Point2<double>{0.5, 0.25}, false, {"Sans", 20, {}});
+  const Text text =
+      builder.AddText(root, "hi", {1, 2, 3}, {0, 0, 1}, cgmath::Point2<double>{0.5, 0.25}, false, {"Sans", 20, {}});
   const LinearDimension dimension = builder.AddLinearDimension(root, {0, 0, 0}, {1, 0, 0}, {1, 2, 0}, "<> m", false);
   EXPECT_EQ(PayloadOf<detail::DimensionRecord>(dimension).offset, (V3{0, 2, 0}));
   const SectionPlane plane = builder.AddSectionPlane(root, {0, 0, 1}, {0, 0, 1}, "Cut", "A", true, false);

@@ -260,7 +260,7 @@ TEST(History, NotingCategoriesMarksWhatTheRebuildMustRedo) {
     bool bounds_dirty;
   };
   const Row rows[] = {
-      {ChangeCategory::kContents, true},    {ChangeCategory::kTopology, true},  {ChangeCategory::kGeometry, true},
+      {ChangeCategory::kContents, true},    {ChangeCategory::kTopology, true},    {ChangeCategory::kGeometry, true},
       {ChangeCategory::kAppearance, false}, {ChangeCategory::kVisibility, false}, {ChangeCategory::kMetadata, false},
   };
   for (const Row& row : rows) {

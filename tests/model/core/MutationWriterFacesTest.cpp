@@ -9,8 +9,8 @@ namespace {
 
 using detail::EdgeUseRecord;
 using detail::FaceRecord;
-using detail::LoopRecord;
 using detail::LoopEdges;
+using detail::LoopRecord;
 
 // A square with a square hole, drawn in the root, in an open writer scope of an active operation.
 class FaceWritingTest : public testing::Test {

@@ -363,8 +363,8 @@ class WriterEdits {
       case 6: {
         // Vertices, edges and edge uses are erased.
         const MemberIds& list = dice_.Chance(0.4)   ? contents.vertices
-                             : dice_.Chance(0.5) ? contents.edges
-                                                 : contents.edge_uses;
+                                : dice_.Chance(0.5) ? contents.edges
+                                                    : contents.edge_uses;
         if (const EntityId id = Pick(list); !id.IsNone()) writer.Delete(id);
         break;
       }

@@ -52,7 +52,8 @@ class RandomEditor {
           if (State().entities[element].type == EntityType::kEdge) {
             const auto uses = State().EdgeUsesAtEdge(context, element);
             std::vector<EntityId> faces;
-            for (const EntityId use : uses) faces.push_back(State().entities[use].payload.Get<detail::EdgeUseRecord>().face);
+            for (const EntityId use : uses)
+              faces.push_back(State().entities[use].payload.Get<detail::EdgeUseRecord>().face);
             for (const EntityId face : faces) {
               if (!State().entities[face].deleted) writer.DeleteFaceWithLoops(face);
             }

@@ -17,9 +17,9 @@ const Color kTexturedColor{0.5f, 0.25f, 0.125f, 1.0f};
 const Color kPlainColor{0.0f, 0.75f, 0.0f, 1.0f};
 
 // Root: a hidden, textured instance `facing` of the camera-facing definition "F" moved by (1, 0, 0), then a group
-// on a hidden layer moved by (0, 10, 0) ("D0") that holds an instance of H moved by (0, 0, 7). F holds a square face, an instance of the
-// camera-facing definition "H" moved by (0, 0, 5), and a group painted a plain colour and scaled by 2 ("D1"), which
-// holds an unpainted group moved by (0, 3, 0) ("D2").
+// on a hidden layer moved by (0, 10, 0) ("D0") that holds an instance of H moved by (0, 0, 7). F holds a square face,
+// an instance of the camera-facing definition "H" moved by (0, 0, 5), and a group painted a plain colour and scaled by
+// 2 ("D1"), which holds an unpainted group moved by (0, 3, 0) ("D2").
 struct PaintTree {
   Model model;
   Material textured;
@@ -81,10 +81,9 @@ std::expected<std::vector<Seen>, ModelError> Walk(const InstancePath& path) {
   auto walked = VisitContextOccurrences(path, [&](const ContextOccurrence& o) {
     EXPECT_EQ(o.entities.GetContext(), o.path.GetEntities().GetContext());
     EXPECT_FALSE(o.path.HasLeaf());
-    seen.push_back({o.definition ? o.definition->GetName() : "", o.path.GetSteps().size(), o.transform,
-                    o.inherited_color,
-                    o.inherited_material ? std::optional(o.inherited_material->GetName()) : std::nullopt,
-                    o.facing_camera});
+    seen.push_back(
+        {o.definition ? o.definition->GetName() : "", o.path.GetSteps().size(), o.transform, o.inherited_color,
+         o.inherited_material ? std::optional(o.inherited_material->GetName()) : std::nullopt, o.facing_camera});
   });
   if (!walked) return std::unexpected(walked.error());
   return seen;

@@ -36,8 +36,8 @@ RayScene MakeRayScene() {
   const Entities root = b.RootEntities();
   const Layer off = b.AddLayer("Off", {}, false);
   const Face holed = test::AddPolygonFace(b, root, {test::Square(0, 0, 4), test::Square(1, 1, 1)});
-  const Face hidden = b.AddFace(root, std::vector{test::AddPolygonLoop(b, root, test::Square(10, 0, 1))},
-                                std::nullopt, true, std::nullopt);
+  const Face hidden = b.AddFace(root, std::vector{test::AddPolygonLoop(b, root, test::Square(10, 0, 1))}, std::nullopt,
+                                true, std::nullopt);
   const Face on_hidden_layer = test::AddPolygonFace(b, root, {test::Square(20, 0, 1)});
   EXPECT_TRUE(b.SetElementLayer(on_hidden_layer, off).has_value());
 

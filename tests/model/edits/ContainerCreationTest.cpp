@@ -49,16 +49,14 @@ TwoSquares MakeTwoSquares() {
     return builder.AddEdge(root, v[a], v[b], std::nullopt, false, false, false);
   };
   const Edge shared = edge(1, 2);
-  const std::vector<EdgeUse> left_uses{builder.AddEdgeUse(root, edge(0, 1), false),
-                                       builder.AddEdgeUse(root, shared, false),
-                                       builder.AddEdgeUse(root, edge(2, 3), false),
-                                       builder.AddEdgeUse(root, edge(3, 0), false)};
+  const std::vector<EdgeUse> left_uses{
+      builder.AddEdgeUse(root, edge(0, 1), false), builder.AddEdgeUse(root, shared, false),
+      builder.AddEdgeUse(root, edge(2, 3), false), builder.AddEdgeUse(root, edge(3, 0), false)};
   const Loop left_loop = builder.AddLoop(root, left_uses);
   const Face left = builder.AddFace(root, std::span(&left_loop, 1), std::nullopt, false, std::nullopt);
-  const std::vector<EdgeUse> right_uses{builder.AddEdgeUse(root, edge(1, 4), false),
-                                        builder.AddEdgeUse(root, edge(4, 5), false),
-                                        builder.AddEdgeUse(root, edge(5, 2), false),
-                                        builder.AddEdgeUse(root, shared, true)};
+  const std::vector<EdgeUse> right_uses{
+      builder.AddEdgeUse(root, edge(1, 4), false), builder.AddEdgeUse(root, edge(4, 5), false),
+      builder.AddEdgeUse(root, edge(5, 2), false), builder.AddEdgeUse(root, shared, true)};
   const Loop right_loop = builder.AddLoop(root, right_uses);
   const Face right = builder.AddFace(root, std::span(&right_loop, 1), std::nullopt, false, std::nullopt);
   const Guide guide = builder.AddGuide(root, {5, 5, 0}, {1, 0, 0}, false);
@@ -93,8 +91,9 @@ TEST(ContainerCreationTest, FaceMovesWithItsBoundaryAndSharedRecordsAreDuplicate
   EXPECT_TRUE(root.GetGuides().empty());
   // The shared edge stays outside under its id and its copy is the only new edge inside.
   const std::vector<uint64_t> inside_edges = IdValues(inside.GetEdges());
-  EXPECT_EQ(std::ranges::count_if(inside_edges,
-                                  [&](uint64_t id) { return std::ranges::find(root_edges_before, id) == root_edges_before.end(); }),
+  EXPECT_EQ(std::ranges::count_if(
+                inside_edges,
+                [&](uint64_t id) { return std::ranges::find(root_edges_before, id) == root_edges_before.end(); }),
             1);
 
   ASSERT_TRUE(operation->Commit().has_value());
@@ -262,7 +261,9 @@ TEST(ContainerCreationTest, RefusalsLeaveTheModelAsItWas) {
   const std::vector<Case> cases{
       {"nothing chosen", {}, 1, "cannot contain an empty selection"},
       {"element of another model", {t.left, foreign}, 0, "element is outside the drawing context"},
-      {"vertex", {t.left, DrawingElement(vertex.GetState(), vertex.GetId(), EntityType::kVertex)}, 1,
+      {"vertex",
+       {t.left, DrawingElement(vertex.GetState(), vertex.GetId(), EntityType::kVertex)},
+       1,
        "unsupported container element"},
   };
   auto operation = t.model.BeginOperation("Make Group");

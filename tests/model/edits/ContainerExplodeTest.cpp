@@ -79,8 +79,8 @@ TEST(ContainerExplodeTest, GroupGivesWayToItsGuideThenItsGeometry) {
   const ComponentDefinition box = builder.AddComponentDefinition("");
   test::AddPolygonFace(builder, box.GetEntities(), {test::Square(0, 0, 1)});
   builder.AddGuide(box.GetEntities(), {0, 0, 0}, {0, 1, 0}, false);
-  const Group group = builder.AddGroup(builder.RootEntities(), "", box, Affine::Translation({5, 0, 0}), std::nullopt,
-                                       false);
+  const Group group =
+      builder.AddGroup(builder.RootEntities(), "", box, Affine::Translation({5, 0, 0}), std::nullopt, false);
   Model model = BuildModel(builder);
 
   // Given twice, exploded once.
@@ -91,8 +91,8 @@ TEST(ContainerExplodeTest, GroupGivesWayToItsGuideThenItsGeometry) {
   ASSERT_EQ(types.size(), 6u);
   EXPECT_EQ(types[0], EntityType::kGuide);
   std::ranges::sort(types.begin() + 1, types.end());
-  EXPECT_EQ(types, (std::vector<EntityType>{EntityType::kGuide, EntityType::kEdge, EntityType::kEdge,
-                                            EntityType::kEdge, EntityType::kEdge, EntityType::kFace}));
+  EXPECT_EQ(types, (std::vector<EntityType>{EntityType::kGuide, EntityType::kEdge, EntityType::kEdge, EntityType::kEdge,
+                                            EntityType::kEdge, EntityType::kFace}));
   const Guide guide(model.GetState(), (*result)[0].GetId());
   EXPECT_EQ(guide.GetPosition(), (P3{5, 0, 0}));
   EXPECT_EQ(guide.GetDirection(), (cgmath::Vector3<double>{0, 1, 0}));

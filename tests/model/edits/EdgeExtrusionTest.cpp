@@ -105,7 +105,11 @@ TEST(EdgeExtrusionTest, RefusalsChangeNothing) {
       {"offset not a number", Given::kChain, {0, 0, std::nan("")}, true, 1, "the extrusion distance must not be zero"},
       {"an edge along the offset", Given::kChainThenUpright, {0, 0, 3}, true, 1, "the extrusion runs along an edge"},
       {"edge of another model", Given::kForeign, {0, 0, 1}, true, 0, "the edges must belong to this context"},
-      {"no operation", Given::kChain, {0, 0, 1}, false, 4,
+      {"no operation",
+       Given::kChain,
+       {0, 0, 1},
+       false,
+       4,
        "edge insertion requires the active operation for this model"},
   };
   for (const Case& c : cases) {

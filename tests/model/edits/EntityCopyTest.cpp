@@ -40,7 +40,8 @@ Scene MakeScene() {
   const Entities root = builder.RootEntities();
   const Face square = test::AddPolygonFace(builder, root, {test::Square(0, 0, 1)});
   std::vector<Vertex> v;
-  for (const P3& p : std::vector<P3>{{0, 5, 0}, {1, 5, 0}, {2, 6, 0}, {3, 6, 0}}) v.push_back(builder.AddVertex(root, p));
+  for (const P3& p : std::vector<P3>{{0, 5, 0}, {1, 5, 0}, {2, 6, 0}, {3, 6, 0}})
+    v.push_back(builder.AddVertex(root, p));
   std::vector<Edge> edges;
   for (size_t i = 0; i + 1 < v.size(); ++i) {
     edges.push_back(builder.AddEdge(root, v[i], v[i + 1], std::nullopt, false, false, false));
@@ -210,9 +211,13 @@ TEST(EntityCopyTest, RefusalsChangeNothing) {
       {"no transformation", {t.square}, {}, bad_entry},
       {"flat transformation", {vertex_element}, {Affine{}, Affine::Scaling(1, 1, 0)}, bad_entry},
       {"vertex", {t.square, vertex_element}, {Affine{}}, ModelError(2, "unsupported copy element")},
-      {"element of another model", {other.square, vertex_element}, {Affine{}},
+      {"element of another model",
+       {other.square, vertex_element},
+       {Affine{}},
        ModelError(0, "copy entity is outside the drawing context")},
-      {"annotation call with a foreign element", {t.guide, other.square}, {Affine{}},
+      {"annotation call with a foreign element",
+       {t.guide, other.square},
+       {Affine{}},
        ModelError(0, "copy entity is outside the drawing context")},
       {"guide and a vertex", {t.guide, vertex_element}, {Affine{}}, ModelError(2, "unsupported copy element")},
   };

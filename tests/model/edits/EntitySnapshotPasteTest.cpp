@@ -201,8 +201,8 @@ TEST_F(EntitySnapshotPasteTest, RefusedPastesLeaveNothingBehind) {
   } rows[] = {
       {"zero scale", model_.GetRootEntities(), Affine::Scaling(1, 0, 1), ModelError::kInvalidArgument,
        "Paste requires a finite invertible transform"},
-      {"instance into its own definition", Entities(model_.GetState(), component), kAside,
-       ModelError::kDefinitionCycle, ""},
+      {"instance into its own definition", Entities(model_.GetState(), component), kAside, ModelError::kDefinitionCycle,
+       ""},
       {"context beyond the table", Entities(model_.GetState(), 999), kAside, ModelError::kInvalidState,
        "Paste requires the active destination operation"},
   };

@@ -239,9 +239,13 @@ TEST_F(EraseEntitiesTest, EveryEraseNeedsTheActiveOperation) {
     std::function<EraseResult(const Entities&, const ModelOperation&)> call;
     std::string message;
   } rows[] = {
-      {[&](const Entities& root, const ModelOperation& op) { return root.EraseEdges(op, {&edge, 1}); },
+      {[&](const Entities& root, const ModelOperation& op) {
+         return root.EraseEdges(op, {&edge, 1});
+       },
        "edge erasure requires the active operation for this model"},
-      {[&](const Entities& root, const ModelOperation& op) { return root.EraseElements(op, {&element, 1}); },
+      {[&](const Entities& root, const ModelOperation& op) {
+         return root.EraseElements(op, {&element, 1});
+       },
        "element erasure requires the active operation for this model"},
       {[&](const Entities& root, const ModelOperation& op) { return root.EraseEntity(op, element); },
        "entity erasure requires the active operation for this model"},
@@ -287,8 +291,9 @@ TEST_F(EraseEntitiesTest, ErasedElementsNoteWhatTheyChanged) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const DrawingElement element = Element(row.element);
-    ASSERT_TRUE(
-        Run([&](const Entities& root, const ModelOperation& op) { return root.EraseElements(op, {&element, 1}); }));
+    ASSERT_TRUE(Run([&](const Entities& root, const ModelOperation& op) {
+      return root.EraseElements(op, {&element, 1});
+    }));
     EXPECT_TRUE(Record(row.element).deleted);
     EXPECT_EQ(root_kinds_, row.kinds);
   }
@@ -302,15 +307,13 @@ TEST_F(EraseEntitiesTest, AFailingEdgeErasureTakesBackTheWholeElementErasure) {
   Mesh overlap;
   Mesh square;
   Write([&](MutationWriter& writer) {
-    overlap = WriteMesh(writer,
-                        {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {0, 1, 0}, {0, 0.5, 0}, {1, 0.5, 0},
-                         {1, 1, 0}},
-                        {{{0, 1, 2, 3, 4, 5, 6}}, {{0, 1, 7, 8, 5, 6}}});
+    overlap = WriteMesh(
+        writer, {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {0, 1, 0}, {0, 0.5, 0}, {1, 0.5, 0}, {1, 1, 0}},
+        {{{0, 1, 2, 3, 4, 5, 6}}, {{0, 1, 7, 8, 5, 6}}});
     WriteEdge(writer, overlap.vertices[6], overlap.vertices[7]);
     square = WriteMesh(writer, Rectangle(5, 5, 6, 6), {{{0, 1, 2, 3}}});
   });
-  const std::vector<DrawingElement> list = {Element(square.faces[0]), Element(group),
-                                            Element(overlap.Edge(0, 1))};
+  const std::vector<DrawingElement> list = {Element(square.faces[0]), Element(group), Element(overlap.Edge(0, 1))};
   const StateSnapshot before = Snapshot(State());
   const EraseResult result =
       Run([&](const Entities& root, const ModelOperation& op) { return root.EraseElements(op, list); });

@@ -107,8 +107,7 @@ TEST(InstancePlacementTest, RefusalsChangeNothing) {
   }
   const auto unlocked = root.AddInstance(ModelOperation({}, 0), t.loose, Affine{});
   ASSERT_FALSE(unlocked.has_value());
-  EXPECT_EQ(unlocked.error(),
-            ModelError(4, "placing a component requires the active operation for this model"));
+  EXPECT_EQ(unlocked.error(), ModelError(4, "placing a component requires the active operation for this model"));
 
   // An erased definition is no longer one of the model's.
   operation->Abort();

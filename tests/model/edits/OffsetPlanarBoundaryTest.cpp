@@ -96,8 +96,8 @@ TEST(OffsetPlanarBoundaryTest, OutlineWithHole) {
 }
 
 TEST(OffsetPlanarBoundaryTest, OverlappingOutwardOffsetsMerge) {
-  const std::vector<BoundaryContour> input{
-      UnitSquare(), ClosedContour({{1.5, 0, 0}, {2.5, 0, 0}, {2.5, 1, 0}, {1.5, 1, 0}})};
+  const std::vector<BoundaryContour> input{UnitSquare(),
+                                           ClosedContour({{1.5, 0, 0}, {2.5, 0, 0}, {2.5, 1, 0}, {1.5, 1, 0}})};
   const auto offset = OffsetPlanarBoundary(input, kUp, 0.5, false);
   ASSERT_TRUE(offset.has_value()) << offset.error();
   ASSERT_EQ(offset->size(), 1u);
@@ -125,8 +125,7 @@ TEST(OffsetPlanarBoundaryTest, OpenPolylines) {
   EXPECT_EQ(turned.error(), "Offset cannot turn back along the same line.");
 
   // A shallow bowl whose inward offset crosses itself above its floor: the loop is cut at the crossing.
-  const std::vector<BoundaryContour> bowl{
-      BoundaryContour{{{0, 1, 0}, {0.5, 0, 0}, {1.5, 0, 0}, {2, 1, 0}}, false, {}}};
+  const std::vector<BoundaryContour> bowl{BoundaryContour{{{0, 1, 0}, {0.5, 0, 0}, {1.5, 0, 0}, {2, 1, 0}}, false, {}}};
   const auto trimmed = OffsetPlanarBoundary(bowl, kUp, -1.0, false);
   ASSERT_TRUE(trimmed.has_value()) << trimmed.error();
   ASSERT_EQ(trimmed->size(), 1u);
@@ -216,15 +215,27 @@ TEST(OffsetPlanarBoundaryTest, RefusedInputs) {
       {"zero normal", {UnitSquare()}, {0, 0, 0}, 0.1, "Enter a nonzero offset distance for a planar boundary."},
       {"infinite distance", {UnitSquare()}, kUp, INFINITY, "Enter a nonzero offset distance for a planar boundary."},
       {"empty first contour", {BoundaryContour{}}, kUp, 0.1, "Offset boundary is empty."},
-      {"two points", {ClosedContour({{0, 0, 0}, {1, 0, 0}})}, kUp, 0.1,
+      {"two points",
+       {ClosedContour({{0, 0, 0}, {1, 0, 0}})},
+       kUp,
+       0.1,
        "Select at least two connected coplanar edges or a face."},
       {"open among several", {open_l, open_l}, kUp, 0.1, "Select at least two connected coplanar edges or a face."},
-      {"mixed closed flags", {UnitSquare(), open_l}, kUp, 0.1,
+      {"mixed closed flags",
+       {UnitSquare(), open_l},
+       kUp,
+       0.1,
        "Select at least two connected coplanar edges or a face."},
-      {"a point off the plane", {ClosedContour({{0, 0, 0}, {1, 0, 0}, {1, 1, 1}})}, kUp, 0.1,
+      {"a point off the plane",
+       {ClosedContour({{0, 0, 0}, {1, 0, 0}, {1, 1, 1}})},
+       kUp,
+       0.1,
        "Offset edges must lie in one plane."},
       {"beyond the range", {UnitSquare()}, kUp, 1000.0, "Offset is outside the supported coordinate range."},
-      {"curves of the wrong count", {ClosedContour({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {1, 2})}, kUp, 0.1,
+      {"curves of the wrong count",
+       {ClosedContour({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {1, 2})},
+       kUp,
+       0.1,
        "Offset curves must name one curve per boundary segment."},
       {"collapsed", {UnitSquare()}, kUp, -0.6, "The offset collapses this boundary. Use a smaller distance."},
   };

@@ -7,8 +7,12 @@
 
 namespace model::project::test {
 
-std::filesystem::path ProjectSchemaPath() { return QUARVEL_PROJECT_SCHEMA; }
-std::filesystem::path FlatcPath() { return QUARVEL_FLATC; }
+std::filesystem::path ProjectSchemaPath() {
+  return QUARVEL_PROJECT_SCHEMA;
+}
+std::filesystem::path FlatcPath() {
+  return QUARVEL_FLATC;
+}
 
 std::string JsonObject(const JsonFields& fields) {
   std::string text = "{";
@@ -17,7 +21,8 @@ std::string JsonObject(const JsonFields& fields) {
 }
 
 std::string EntitiesJson(JsonFields fields) {
-  for (const char* name : {"vertices", "edges", "curves", "loops", "faces", "containers"}) fields.try_emplace(name, "[]");
+  for (const char* name : {"vertices", "edges", "curves", "loops", "faces", "containers"})
+    fields.try_emplace(name, "[]");
   return JsonObject(fields);
 }
 
@@ -46,6 +51,8 @@ std::vector<uint8_t> CompileProject(const std::string& json) {
   return {start, start + parser.builder_.GetSize()};
 }
 
-std::vector<uint8_t> CompileProject(const JsonFields& fields) { return CompileProject(ProjectJson(fields)); }
+std::vector<uint8_t> CompileProject(const JsonFields& fields) {
+  return CompileProject(ProjectJson(fields));
+}
 
 }  // namespace model::project::test

@@ -16,8 +16,8 @@ using test::EntitiesJson;
 const char* const kReaderCamera = "{eye: {x: 1, y: 2, z: 3}, target: {x: 0, y: 0, z: 0}, up: {x: 0, y: 0, z: 1}}";
 
 TEST(ProjectTableReadersTest, CameraAndSceneDefaults) {
-  const std::vector<uint8_t> bytes =
-      CompileProject({{"camera", kReaderCamera}, {"scenes", std::string("[{name: \"s\", camera: ") + kReaderCamera + "}]"}});
+  const std::vector<uint8_t> bytes = CompileProject(
+      {{"camera", kReaderCamera}, {"scenes", std::string("[{name: \"s\", camera: ") + kReaderCamera + "}]"}});
   const Project& project = *GetSizePrefixedProject(bytes.data());
   const camera::Camera camera = ReadCamera(*project.camera());
   EXPECT_EQ(camera.Eye(), (cgmath::Point3<double>{1, 2, 3}));
@@ -58,9 +58,10 @@ TEST(ProjectTableReadersTest, SunWithOnlyShadowsKeepsEveryOtherDefault) {
 TEST(ProjectTableReadersTest, TextStyleDefaults) {
   const std::vector<uint8_t> bytes = CompileProject(
       {{"root_entities",
-        EntitiesJson({{"texts", "[{text: \"a\", point: {x: 0, y: 0, z: 0}, leader: {x: 0, y: 0, z: 0}}, "
-                                "{text: \"b\", point: {x: 0, y: 0, z: 0}, leader: {x: 0, y: 0, z: 0}, font: \"f\", "
-                                "size: 20, color: {r: 1, g: 0, b: 0, a: 1}}]"}})}});
+        EntitiesJson({{"texts",
+                       "[{text: \"a\", point: {x: 0, y: 0, z: 0}, leader: {x: 0, y: 0, z: 0}}, "
+                       "{text: \"b\", point: {x: 0, y: 0, z: 0}, leader: {x: 0, y: 0, z: 0}, font: \"f\", "
+                       "size: 20, color: {r: 1, g: 0, b: 0, a: 1}}]"}})}});
   const auto& texts = *GetSizePrefixedProject(bytes.data())->root_entities()->texts();
   EXPECT_EQ(ReadTextStyle(*texts.Get(0)), (model::TextStyle{"", 14.0, {0.12f, 0.12f, 0.12f, 1.0f}}));
   EXPECT_EQ(ReadTextStyle(*texts.Get(1)), (model::TextStyle{"f", 20.0, {1, 0, 0, 1}}));

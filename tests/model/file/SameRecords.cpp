@@ -23,8 +23,7 @@ constexpr EntityId kUnpaired(EntityId::kNoneValue - 1);
 
 class RecordPairing {
  public:
-  RecordPairing(const detail::ModelState& original, const detail::ModelState& reopened)
-      : a_(original), b_(reopened) {}
+  RecordPairing(const detail::ModelState& original, const detail::ModelState& reopened) : a_(original), b_(reopened) {}
 
   std::string Compare() {
     for (const detail::ListNumber list :
@@ -200,7 +199,7 @@ class RecordPairing {
 
   const detail::ModelState& a_;
   const detail::ModelState& b_;
-  std::map<uint64_t, EntityId> ids_;        // original id to reopened id
+  std::map<uint64_t, EntityId> ids_;       // original id to reopened id
   std::map<uint64_t, uint64_t> contexts_;  // original context to reopened context
 };
 

@@ -135,8 +135,8 @@ TEST(ContainerEditsTest, PlacementNeedsTheActiveOperationAndALiveReceiver) {
   auto operation = t.model.BeginOperation("Place");
   ASSERT_TRUE(operation.has_value());
   // The receiver is checked before the value.
-  ExpectError(Group(t.model.GetState(), EntityId(1u << 20)).SetTransformation(*operation, Affine::Scaling(0, 0, 0)),
-              4, "invalid container operation");
+  ExpectError(Group(t.model.GetState(), EntityId(1u << 20)).SetTransformation(*operation, Affine::Scaling(0, 0, 0)), 4,
+              "invalid container operation");
   ExpectError(DrawingElement(t.face).SetTransformation(*operation, Affine()), 0, "invalid container");
 }
 
@@ -245,8 +245,8 @@ TEST(MakeUniqueTest, CopyTakesTheFirstFreeNumberAfterTheBaseName) {
     const char* expected;
   };
   const std::vector<Row> rows = {
-      {"Chair", "Chair#2"}, {"Chair#2", "Chair#3"}, {"Chair#", "Chair##2"}, {"A#1b", "A#1b#2"},
-      {"#7", "#2"},         {"", "#2"},           {"outer", "outer#3"},
+      {"Chair", "Chair#2"}, {"Chair#2", "Chair#3"}, {"Chair#", "Chair##2"}, {"A#1b", "A#1b#2"}, {"#7", "#2"},
+      {"", "#2"},           {"outer", "outer#3"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.source);

@@ -39,8 +39,8 @@ inline ContainerTree MakeContainerTree() {
   }
   const ComponentDefinition outer_definition = b.AddComponentDefinition("outer");
   const ComponentDefinition inner_definition = b.AddComponentDefinition("inner");
-  const Group outer =
-      b.AddGroup(root, "outer", outer_definition, cgmath::Affine3<double>::Translation({10, 0, 0}), std::nullopt, false);
+  const Group outer = b.AddGroup(root, "outer", outer_definition, cgmath::Affine3<double>::Translation({10, 0, 0}),
+                                 std::nullopt, false);
   const Group inner = b.AddGroup(outer_definition.GetEntities(), "inner", inner_definition,
                                  cgmath::Affine3<double>::Scaling(2, 2, 2), std::nullopt, false);
   const Face face = test::AddPolygonFace(b, inner_definition.GetEntities(), {test::Square(0, 0, 1)});

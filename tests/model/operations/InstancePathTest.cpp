@@ -123,8 +123,7 @@ TEST(InstancePathTest, ErasingAStepInvalidatesThePath) {
   EXPECT_EQ(path.GetTransformation(), Affine());
   EXPECT_FALSE(path.GetParent().has_value());
   EXPECT_FALSE(path.GetEntities().IsValid());
-  ExpectPathError(outer_only.Append(t.inner), "cannot append to an invalid or leaf path",
-                  {t.inner.GetId().GetValue()});
+  ExpectPathError(outer_only.Append(t.inner), "cannot append to an invalid or leaf path", {t.inner.GetId().GetValue()});
   operation->Abort();
   EXPECT_TRUE(path.IsValid());
 }

@@ -91,12 +91,17 @@ TEST(MergeCollinearEdgesTest, LeavesPiecesThatDifferOrDoNotRunOn) {
   const std::vector<KeepRow> rows = {
       {"fold back", {{0, 0, 0}, {2, 0, 0}, {1, 0, 0}}, {}},
       {"corner", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}},
-      {"material", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+      {"material",
+       {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
        [&](Model& m, const EdgeChain& c) { EdgeOf(m, c.edges[1]).material = red.GetId(); }},
-      {"layer", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+      {"layer",
+       {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
        [&](Model& m, const EdgeChain& c) { EdgeOf(m, c.edges[1]).layer = layer.GetId(); }},
-      {"soft", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, [](Model& m, const EdgeChain& c) { EdgeOf(m, c.edges[0]).soft = true; }},
-      {"plugin data", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+      {"soft",
+       {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+       [](Model& m, const EdgeChain& c) { EdgeOf(m, c.edges[0]).soft = true; }},
+      {"plugin data",
+       {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
        [](Model& m, const EdgeChain& c) {
          EdgeOf(m, c.edges[0]).plugin_data = detail::SharedPluginData::Make(detail::PluginDataMap{{"p", "x"}});
        }},

@@ -51,8 +51,7 @@ TEST(MergeVerticesTest, TriangleCornerIntoItsNeighbourLeavesOneEdgeWithBothPlugi
   const std::vector<Edge> left = model.GetRootEntities().GetEdges();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0], edges[2]);
-  EXPECT_EQ(*EdgeRecordOf(model, left[0]).plugin_data,
-            (detail::PluginDataMap{{"p", "kept"}, {"q", "1"}, {"r", "2"}}));
+  EXPECT_EQ(*EdgeRecordOf(model, left[0]).plugin_data, (detail::PluginDataMap{{"p", "kept"}, {"q", "1"}, {"r", "2"}}));
   EXPECT_FALSE(v[1].IsValid());
   test::ExpectValidModel(model);
 }
@@ -60,7 +59,7 @@ TEST(MergeVerticesTest, TriangleCornerIntoItsNeighbourLeavesOneEdgeWithBothPlugi
 TEST(MergeVerticesTest, RefusesWithNothingChanged) {
   struct Row {
     const char* name;
-    size_t kept;    // index into the vertices: 0-3 the square's corners, 4 above corner 0, 5 at corner 1's place
+    size_t kept;  // index into the vertices: 0-3 the square's corners, 4 above corner 0, 5 at corner 1's place
     size_t merged;
     int32_t code;
     const char* message;

@@ -70,7 +70,10 @@ TEST(ModelSettingsTest, RefusedValuesChangeNothing) {
   using SceneChange = std::function<void(Scene&)>;
   const std::vector<std::pair<const char*, SceneChange>> bad_scenes = {
       {"empty name", [](Scene& s) { s.name.clear(); }},
-      {"up along the view", [](Scene& s) { s.camera.up = {0, 10, -5}; }},
+      {"up along the view",
+       [](Scene& s) {
+         s.camera.up = {0, 10, -5};
+       }},
       {"zero field of view", [](Scene& s) { s.camera.field_of_view = 0.0; }},
       {"field of view 180", [](Scene& s) { s.camera.field_of_view = 180.0; }},
       {"eye on the target", [](Scene& s) { s.camera.eye = s.camera.target; }},

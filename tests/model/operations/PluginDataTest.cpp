@@ -33,7 +33,8 @@ TEST(PluginDataTest, DocumentEntriesAreSetReplacedAndRemoved) {
   const test::StateSnapshot set = test::Snapshot(*model.GetState());
   ASSERT_TRUE(model.SetPluginData(*operation, "q", "x").has_value());
   EXPECT_EQ(test::FirstDifference(test::Snapshot(*model.GetState()), set), "");
-  EXPECT_EQ(model.GetAllPluginData(), (std::map<std::string, std::string, std::less<>>{{"p", "{\"a\":1}"}, {"q", "x"}}));
+  EXPECT_EQ(model.GetAllPluginData(),
+            (std::map<std::string, std::string, std::less<>>{{"p", "{\"a\":1}"}, {"q", "x"}}));
   EXPECT_EQ(model.GetPluginDataBytes("p"), 7u);
   ASSERT_TRUE(model.SetPluginData(*operation, "q", std::nullopt).has_value());
   EXPECT_FALSE(model.GetPluginData("q").has_value());

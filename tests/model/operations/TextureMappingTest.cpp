@@ -142,7 +142,8 @@ TEST(TextureMappingTest, PointForAPositionShowsThatPositionOnThePlane) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const V n = UnitTextureNormal(row.normal);
-    for (const cgmath::Point2<double>& position : std::vector<cgmath::Point2<double>>{{0, 0}, {0.7, -0.2}, {-1.3, 2.4}}) {
+    for (const cgmath::Point2<double>& position :
+         std::vector<cgmath::Point2<double>>{{0, 0}, {0.7, -0.2}, {-1.3, 2.4}}) {
       const auto point = PointForTextureCoordinates(position, on_plane, row.normal, row.placement);
       ASSERT_TRUE(point.has_value());
       EXPECT_NEAR(cgmath::Dot(cgmath::AsVector(*point), n), cgmath::Dot(cgmath::AsVector(on_plane), n), 1e-12);
@@ -198,9 +199,7 @@ TEST(TextureMappingTest, CompositionIsSetOnlyWhenFiniteAndInvertible) {
   const std::vector<Row> rows = {
       {"unset counts as the identity", std::nullopt, shift, shift},
       {"unset through the identity is the identity, set", std::nullopt, kIdentityUvTransform, kIdentityUvTransform},
-      {"the placement applies first",
-       UvTransform{2, 0, 0, 0, 3, 0, 0, 0, 1},
-       shift,
+      {"the placement applies first", UvTransform{2, 0, 0, 0, 3, 0, 0, 0, 1}, shift,
        UvTransform{2, 0, 0, 0, 3, 0, 10, -4, 1}},
       {"singular product", UvTransform{1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 2, 0, 2, 4, 0, 0, 0, 1}, std::nullopt},
       {"not finite product", UvTransform{1, 0, 0, 0, 1, 0, 0, 0, 1}, {kNan, 0, 0, 0, 1, 0, 0, 0, 1}, std::nullopt},

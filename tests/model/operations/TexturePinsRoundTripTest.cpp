@@ -23,8 +23,7 @@ struct Wall {
 Wall MakeWall() {
   ModelBuilder b;
   const Material tiles = b.AddMaterial("Tiles", {}, ImageTexture{{1}, 2.0, 0.5});
-  const Face face =
-      test::AddPolygonFace(b, b.RootEntities(), {{{0, 0, 0}, {0, 3, 0}, {0, 3, 2}, {0, 0, 2}}}, tiles);
+  const Face face = test::AddPolygonFace(b, b.RootEntities(), {{{0, 0, 0}, {0, 3, 0}, {0, 3, 2}, {0, 0, 2}}}, tiles);
   auto model = b.Build();
   EXPECT_TRUE(model.has_value()) << model.error().message;
   return {std::move(*model), face};

@@ -85,7 +85,6 @@ TEST(TexturePositioningTest, OnePinKeepsTheStoredPlacementMorePinsReplaceIt) {
   EXPECT_TRUE(IsIdentityUvTransform(*identity));
 }
 
-
 // Worked examples: pins given as texture position (metres) and plane point.
 TEST(TexturePositioningTest, PinsGiveTheWorkedPlacements) {
   const double in = 1 / kMetresPerInch;
@@ -124,7 +123,6 @@ TEST(TexturePositioningTest, PinsGiveTheWorkedPlacements) {
     EXPECT_NEAR(q.x * (*placement)[2] + q.y * (*placement)[5] + (*placement)[8], weights[i], 1e-9) << i;
   }
 }
-
 
 TEST(TexturePositioningTest, UnusablePinsAreRefused) {
   struct Row {

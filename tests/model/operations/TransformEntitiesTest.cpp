@@ -64,8 +64,8 @@ Tetrahedron AddTetrahedron(ModelBuilder& b, const Entities& context, const P3& c
     const std::pair key{std::min(from, to), std::max(from, to)};
     auto found = edges.find(key);
     if (found == edges.end()) {
-      const Edge edge = b.AddEdge(context, solid.vertices[key.first], solid.vertices[key.second], std::nullopt,
-                                  false, false, false);
+      const Edge edge =
+          b.AddEdge(context, solid.vertices[key.first], solid.vertices[key.second], std::nullopt, false, false, false);
       solid.edges.push_back(edge);
       found = edges.emplace(key, edge).first;
     }
@@ -168,8 +168,8 @@ TransformFixture MakeTransformFixture() {
   const Group group = b.AddGroup(root, "g", part, Affine::Translation({20, 0, 0}), std::nullopt, false);
   auto built = b.Build();
   EXPECT_TRUE(built.has_value()) << built.error().message;
-  return {std::move(*built), root,    solid,   square,    square_corners, arc_edges, arc,   curve_edges,
-          curve,             guide,   pinned,  dimension, section,        group,     nested};
+  return {std::move(*built), root,    solid, square, square_corners, arc_edges, arc, curve_edges, curve, guide, pinned,
+          dimension,         section, group, nested};
 }
 
 struct Started {
@@ -194,7 +194,10 @@ TEST(TransformEntitiesTest, RefusalsWriteNothing) {
       {"no elements", {}, Affine::Translation({1, 0, 0}), 2, kArgumentMessage},
       {"singular", face, Affine::Scaling(1, 1e-16, 1), 2, kArgumentMessage},
       {"not finite", face, Affine::Translation({kNan, 0, 0}), 2, kArgumentMessage},
-      {"element of a nested context", {t.solid.faces[0], t.nested.faces[0]}, Affine::Translation({1, 0, 0}), 0,
+      {"element of a nested context",
+       {t.solid.faces[0], t.nested.faces[0]},
+       Affine::Translation({1, 0, 0}),
+       0,
        "entity is outside the drawing context"},
       {"a loop", {t.solid.faces[0], loop}, Affine::Translation({1, 0, 0}), 2, "unsupported entity transformation"},
       {"a curve", {t.curve}, Affine::Translation({1, 0, 0}), 2, "unsupported entity transformation"},
@@ -204,13 +207,14 @@ TEST(TransformEntitiesTest, RefusalsWriteNothing) {
   const test::StateSnapshot before = test::Snapshot(t.State());
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ExpectError(detail::TransformOrCopyEntities(t.root, s.operation, row.elements, row.transformation, false),
-                row.code, row.message);
+    ExpectError(detail::TransformOrCopyEntities(t.root, s.operation, row.elements, row.transformation, false), row.code,
+                row.message);
   }
   ExpectError(t.root.TransformEntities(ModelOperation({}, 0), std::vector<DrawingElement>{t.solid.faces[0]},
-                                         Affine::Translation({1, 0, 0})),
+                                       Affine::Translation({1, 0, 0})),
               4, "transformation requires the active operation for this model");
-  ASSERT_TRUE(t.root.TransformEntities(s.operation, std::vector<DrawingElement>{t.solid.faces[0], t.group}, Affine()).has_value());
+  ASSERT_TRUE(t.root.TransformEntities(s.operation, std::vector<DrawingElement>{t.solid.faces[0], t.group}, Affine())
+                  .has_value());
   EXPECT_EQ(test::FirstDifference(test::Snapshot(t.State()), before), "");
   EXPECT_TRUE(t.State().history.active->changes.IsEmpty());
 }
@@ -382,19 +386,28 @@ TEST(TransformEntitiesTest, FailuresLeaveTheModelAsItWas) {
   solid_and_square.push_back(t.square);
   const std::vector<Row> rows = {
       {"vertex overflows", solid_and_square, huge, 2, "resulting vertex position is outside the supported range"},
-      {"placement overflows", {t.solid.faces[0], t.group}, huge, 2,
+      {"placement overflows",
+       {t.solid.faces[0], t.group},
+       huge,
+       2,
        "resulting transformation is outside the supported range"},
-      {"guide overflows", {t.solid.faces[0], t.guide}, Affine::Scaling(1, 1e308, 1), 2,
+      {"guide overflows",
+       {t.solid.faces[0], t.guide},
+       Affine::Scaling(1, 1e308, 1),
+       2,
        "resulting guide geometry is outside the supported range"},
-      {"dimension collapses", {t.solid.faces[0], t.dimension}, Affine::Scaling(1e-12, 1, 1), 2,
+      {"dimension collapses",
+       {t.solid.faces[0], t.dimension},
+       Affine::Scaling(1e-12, 1, 1),
+       2,
        "resulting annotation geometry is outside the supported range"},
       {"edge collapses", {t.solid.vertices[1]}, Affine::Translation({-1, 0, 0}), 1, "move would collapse an edge"},
   };
   const test::StateSnapshot before = test::Snapshot(t.State());
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ExpectError(detail::TransformOrCopyEntities(t.root, s.operation, row.elements, row.transformation, false),
-                row.code, row.message);
+    ExpectError(detail::TransformOrCopyEntities(t.root, s.operation, row.elements, row.transformation, false), row.code,
+                row.message);
     EXPECT_EQ(test::FirstDifference(test::Snapshot(t.State()), before), "");
   }
   EXPECT_TRUE(t.State().history.active->changes.IsEmpty());

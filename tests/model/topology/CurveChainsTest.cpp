@@ -110,10 +110,13 @@ TEST_F(CurveChainsTest, CurvesBreakAtVerticesWhereOtherEdgesMeetTheirChain) {
       {"an edge of another curve breaks too", 4, false, {2}, true, Runs{{0, 1}, {2, 3}}},
       {"single-edge pieces keep no curve", 3, false, {1, 2}, false, Runs{}},
       {"closed chain touched once away from its closing vertex", 6, true, {3}, false, std::nullopt},
-      {"closed chain touched twice: the piece through the closing vertex is one", 6, true, {2, 4}, false,
+      {"closed chain touched twice: the piece through the closing vertex is one",
+       6,
+       true,
+       {2, 4},
+       false,
        Runs{{2, 3}, {4, 5, 0, 1}}},
-      {"closed chain touched at its closing vertex and once more", 6, true, {0, 3}, false,
-       Runs{{0, 1, 2}, {3, 4, 5}}},
+      {"closed chain touched at its closing vertex and once more", 6, true, {0, 3}, false, Runs{{0, 1, 2}, {3, 4, 5}}},
       {"open chain touched at an end", 4, false, {0}, false, std::nullopt},
   };
   for (const Case& c : cases) {

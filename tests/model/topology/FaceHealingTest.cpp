@@ -84,7 +84,11 @@ TEST_F(FaceHealingTest, CoplanarFacesAcrossAnErasedEdgeBecomeOneWithTheLargerFac
       if (c.left_flipped) std::reverse(left[0].begin(), left[0].end());
       if (c.right_flipped) std::reverse(right[0].begin(), right[0].end());
       mesh = WriteMesh(writer,
-                       {{-c.left_width, 0, 0}, {0, 0, 0}, {0, 1, 0}, {-c.left_width, 1, 0}, {c.right_width, 0, 0},
+                       {{-c.left_width, 0, 0},
+                        {0, 0, 0},
+                        {0, 1, 0},
+                        {-c.left_width, 1, 0},
+                        {c.right_width, 0, 0},
                         {c.right_width, 1, 0}},
                        {left, right});
       const PluginDataMap data[2]{{{"a", "left"}, {"b", "left"}}, {{"b", "right"}, {"c", "right"}}};
@@ -114,9 +118,9 @@ TEST_F(FaceHealingTest, CoplanarFacesAcrossAnErasedEdgeBecomeOneWithTheLargerFac
 
     ASSERT_EQ(Root().faces.size(), 1u);
     const EntityId merged = Root().faces[0];
-    EXPECT_EQ(LoopEdgeSets(merged), (std::vector<std::set<EntityId>>{{mesh.Edge(0, 1), mesh.Edge(2, 3), mesh.Edge(3, 0),
-                                                                      mesh.Edge(1, 4), mesh.Edge(4, 5),
-                                                                      mesh.Edge(5, 2)}}));
+    EXPECT_EQ(LoopEdgeSets(merged),
+              (std::vector<std::set<EntityId>>{{mesh.Edge(0, 1), mesh.Edge(2, 3), mesh.Edge(3, 0), mesh.Edge(1, 4),
+                                                mesh.Edge(4, 5), mesh.Edge(5, 2)}}));
     const FaceRecord& face = FaceOf(merged);
     EXPECT_EQ(face.material, expected.material);
     EXPECT_EQ(face.layer, expected.layer);
@@ -144,8 +148,7 @@ TEST_F(FaceHealingTest, AnEmptyListChangesAndNotesNothing) {
 TEST_F(FaceHealingTest, FacesOfDifferentPlanesAtAnErasedEdgeAreRemovedNotHealed) {
   Mesh cube;
   Write([&](MutationWriter& writer) {
-    cube = WriteMesh(writer,
-                     {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+    cube = WriteMesh(writer, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
                      {{{0, 3, 2, 1}}, {{4, 5, 6, 7}}, {{0, 1, 5, 4}}, {{1, 2, 6, 5}}, {{2, 3, 7, 6}}, {{3, 0, 4, 7}}});
   });
   const StateSnapshot before = Snapshot(State());
@@ -162,8 +165,18 @@ TEST_F(FaceHealingTest, UntouchedFacesAndHolesSurviveTheHeal) {
   Mesh mesh;
   Write([&](MutationWriter& writer) {
     mesh = WriteMesh(writer,
-                     {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 1, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0},
-                      {1.25, 0.25, 0}, {1.75, 0.25, 0}, {1.75, 0.75, 0}, {1.25, 0.75, 0}},
+                     {{0, 0, 0},
+                      {1, 0, 0},
+                      {2, 0, 0},
+                      {3, 0, 0},
+                      {3, 1, 0},
+                      {2, 1, 0},
+                      {1, 1, 0},
+                      {0, 1, 0},
+                      {1.25, 0.25, 0},
+                      {1.75, 0.25, 0},
+                      {1.75, 0.75, 0},
+                      {1.25, 0.75, 0}},
                      {{{0, 1, 6, 7}}, {{1, 2, 5, 6}, {11, 10, 9, 8}}, {{2, 3, 4, 5}}, {{8, 9, 10, 11}}});
   });
   const StateSnapshot before = Snapshot(State());
@@ -219,10 +232,9 @@ TEST_F(FaceHealingTest, OverlappingAffectedFacesFailAndLeaveTheModelAsItWas) {
   Write([&](MutationWriter& writer) {
     pair = WriteMesh(writer, {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}, {2, 0, 5}, {2, 1, 5}},
                      {{{0, 1, 2, 3}}, {{1, 4, 5, 2}}});
-    overlap = WriteMesh(writer,
-                        {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {0, 1, 0}, {0, 0.5, 0}, {1, 0.5, 0},
-                         {1, 1, 0}},
-                        {{{0, 1, 2, 3, 4, 5, 6}}, {{0, 1, 7, 8, 5, 6}}});
+    overlap = WriteMesh(
+        writer, {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {0, 1, 0}, {0, 0.5, 0}, {1, 0.5, 0}, {1, 1, 0}},
+        {{{0, 1, 2, 3, 4, 5, 6}}, {{0, 1, 7, 8, 5, 6}}});
     WriteEdge(writer, overlap.vertices[6], overlap.vertices[7]);
   });
   const StateSnapshot before = Snapshot(State());

@@ -171,7 +171,9 @@ TEST_F(IntegrateGeometryTest, ACopyFarFromEverythingStaysAsItIs) {
 TEST_F(IntegrateGeometryTest, ElementsThatAreNeitherEdgesNorFacesPassThrough) {
   std::vector<EntityId> placed;
   const std::vector<EntityId> result = IntegratedIds([&](MutationWriter& writer) {
-    const EntityId guide = writer.Create(EntityType::kGuide, detail::GuideRecord{.position = {0, 0, 0}, .direction = {1, 0, 0}, .hidden = false, .layer = {}});
+    const EntityId guide =
+        writer.Create(EntityType::kGuide,
+                      detail::GuideRecord{.position = {0, 0, 0}, .direction = {1, 0, 0}, .hidden = false, .layer = {}});
     writer.AddToContext(0, guide);
     const Path path = WritePath(writer, {{0, 0, 0}, {1, 0, 0}}, false);
     placed = {guide, path.edges[0]};

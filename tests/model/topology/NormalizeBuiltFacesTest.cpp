@@ -115,7 +115,8 @@ detail::ModelState& StateOf(const ModelBuilder& builder) {
 // Every context's derived data reads as rebuilt, so that the flags the normalisation sets show.
 void MarkDerivedFresh(detail::ModelState& state) {
   state.ResizeContextDerived(state.contexts.size());
-  for (detail::ContextDerivedData& derived : state.context_derived) derived.bounds_dirty = derived.elements_dirty = false;
+  for (detail::ContextDerivedData& derived : state.context_derived)
+    derived.bounds_dirty = derived.elements_dirty = false;
 }
 
 bool AllDerivedStale(const detail::ModelState& state) {
@@ -162,12 +163,12 @@ TEST(NormalizeBuiltFacesTest, HolesBecomeTheOutlinesOfTheirUnions) {
        {{{1, 1, 0}, {1, 2, 0}, {2, 2, 0}, {2, 3, 0}, {3, 3, 0}, {3, 2, 0}, {2, 2, 0}, {2, 1, 0}},
         HoleSquare(2.5, 2.5, 3.5, 3.5)},
        {HoleSquare(1, 1, 2, 2),
-        Reversed({{2, 2, 0}, {3, 2, 0}, {3, 2.5, 0}, {3.5, 2.5, 0}, {3.5, 3.5, 0}, {2.5, 3.5, 0}, {2.5, 3, 0},
-                  {2, 3, 0}})}},
+        Reversed(
+            {{2, 2, 0}, {3, 2, 0}, {3, 2.5, 0}, {3.5, 2.5, 0}, {3.5, 3.5, 0}, {2.5, 3.5, 0}, {2.5, 3, 0}, {2, 3, 0}})}},
       {"a spike out and straight back is dropped",
        {{{1, 1, 0}, {1, 2, 0}, {2, 2, 0}, {2, 1, 0}, {3, 1, 0}, {2, 1, 0}}, HoleSquare(1.5, 1.5, 2.5, 2.5)},
-       {Reversed({{1, 1, 0}, {2, 1, 0}, {2, 1.5, 0}, {2.5, 1.5, 0}, {2.5, 2.5, 0}, {1.5, 2.5, 0}, {1.5, 2, 0},
-                  {1, 2, 0}})}},
+       {Reversed(
+           {{1, 1, 0}, {2, 1, 0}, {2, 1.5, 0}, {2.5, 1.5, 0}, {2.5, 2.5, 0}, {1.5, 2.5, 0}, {1.5, 2, 0}, {1, 2, 0}})}},
       {"holes apart from each other need nothing", {HoleSquare(1, 1, 2, 2), HoleSquare(3, 3, 4, 4)}, {}},
       {"holes touching at one corner need nothing", {HoleSquare(1, 1, 2, 2), HoleSquare(2, 2, 3, 3)}, {}},
   };
@@ -230,7 +231,8 @@ TEST(NormalizeBuiltFacesTest, CrossedHoleEdgesAreSplitAndTheirInnerPiecesKept) {
   }
   EXPECT_EQ(face.GetLoops().size(), 2u);
   for (const EntityId id : replaced) {
-    EXPECT_TRUE(state.entities[id].deleted && state.entities[id].payload.Holds<detail::EmptyPayload>()) << id.GetValue();
+    EXPECT_TRUE(state.entities[id].deleted && state.entities[id].payload.Holds<detail::EmptyPayload>())
+        << id.GetValue();
   }
   auto model = builder.Build();
   ASSERT_TRUE(model.has_value()) << model.error().message;

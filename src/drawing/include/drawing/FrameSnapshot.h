@@ -34,15 +34,15 @@ struct FrameSnapshot {
   bool hidden_geometry = false;
   bool hidden_objects = false;
   bool axes = true;
-  int32_t face_style = 0;  // 0 shaded, 1 x-ray, 2 wireframe
+  int32_t face_style = 0;    // 0 shaded, 1 x-ray, 2 wireframe
   bool section_cuts = true;  // also turns the section clipping planes on
   bool section_fill = true;
   int32_t shading_mode = 0;  // 1 physically based, otherwise standard
   Environment environment;
   cgmath::Affine3<double> axes_frame;
-  bool sun = false;  // sun lighting with shadows; otherwise a headlight
+  bool sun = false;                                // sun lighting with shadows; otherwise a headlight
   cgmath::Vector3<double> sun_direction{0, 0, 1};  // toward the sun
-  bool transparent_background = false;  // leaves the sky out
+  bool transparent_background = false;             // leaves the sky out
   // The steps of the active editing path, root first.
   std::vector<model::EntityId> active_path_steps;
 };

@@ -31,8 +31,8 @@ std::expected<std::vector<uint8_t>, std::string> EncodePng(const ImageBitmap& bi
   if (!detail::PngWriterAccepts(bitmap.width, bitmap.height))
     return std::unexpected("could not encode the image as PNG");
   detail::WriterSink sink;
-  const int written = stbi_write_png_to_func(&detail::AppendToWriterSink, &sink, bitmap.width, bitmap.height, 4, bitmap.pixels.data(),
-                                             bitmap.width * 4);
+  const int written = stbi_write_png_to_func(&detail::AppendToWriterSink, &sink, bitmap.width, bitmap.height, 4,
+                                             bitmap.pixels.data(), bitmap.width * 4);
   if (written == 0 || sink.out_of_memory) return std::unexpected("could not encode the image as PNG");
   return std::move(sink.bytes);
 }

@@ -68,10 +68,10 @@ struct BlendState {
 
 // Straight alpha over what is drawn; the target's alpha accumulates coverage.
 inline constexpr BlendState kAlphaBlending{.enabled = true,
-                                          .src_rgb = BlendFactor::kSrcAlpha,
-                                          .dst_rgb = BlendFactor::kOneMinusSrcAlpha,
-                                          .src_alpha = BlendFactor::kOne,
-                                          .dst_alpha = BlendFactor::kOneMinusSrcAlpha};
+                                           .src_rgb = BlendFactor::kSrcAlpha,
+                                           .dst_rgb = BlendFactor::kOneMinusSrcAlpha,
+                                           .src_alpha = BlendFactor::kOne,
+                                           .dst_alpha = BlendFactor::kOneMinusSrcAlpha};
 
 enum ColorMask : unsigned { kColorMaskR = 1, kColorMaskG = 2, kColorMaskB = 4, kColorMaskA = 8, kColorMaskRgba = 15 };
 

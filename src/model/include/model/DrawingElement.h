@@ -50,8 +50,8 @@ class DrawingElement : public Entity {
   // On a group or component instance; code 0 when it is erased or its context is not live.
   [[nodiscard]] std::expected<void, ModelError> SetName(const ModelOperation& operation, std::string name) const;
   // Replaces a group's or component instance's placement; code 2 unless it is finite and invertible.
-  [[nodiscard]] std::expected<void, ModelError> SetTransformation(
-      const ModelOperation& operation, const cgmath::Affine3<double>& transformation) const;
+  [[nodiscard]] std::expected<void, ModelError> SetTransformation(const ModelOperation& operation,
+                                                                  const cgmath::Affine3<double>& transformation) const;
   // Applies `transformation` after a group's or component instance's placement, within its owner context (code 0
   // for an erased element or one that is no container).
   [[nodiscard]] std::expected<void, ModelError> Transform(const ModelOperation& operation,

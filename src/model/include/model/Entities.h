@@ -218,8 +218,8 @@ class Entities {
   // identity. Faces bring their boundaries and edges their vertices; an edge or vertex that geometry staying
   // behind also uses is duplicated, and curves crossing the cut are split into the runs on either side.
   [[nodiscard]] std::expected<DrawingElement, ModelError> MakeContainer(const ModelOperation& operation,
-                                                                      std::span<const DrawingElement> elements,
-                                                                      EntityType kind, std::string name) const;
+                                                                        std::span<const DrawingElement> elements,
+                                                                        EntityType kind, std::string name) const;
   // MakeContainer as a group, whose definition is unnamed.
   [[nodiscard]] std::expected<Group, ModelError> MakeGroup(const ModelOperation& operation,
                                                            std::span<const DrawingElement> elements) const;

@@ -37,8 +37,8 @@ class EntitySnapshot {
   // records it needs (a group's definition with all its contents), plus the context's curves whose edges are all
   // captured. Needs no operation; code 0 for an empty selection, a context that is not live, another kind of
   // element or one that lives elsewhere.
-  [[nodiscard]] static std::expected<EntitySnapshot, ModelError> Capture(
-      Entities context, std::span<const DrawingElement> selection);
+  [[nodiscard]] static std::expected<EntitySnapshot, ModelError> Capture(Entities context,
+                                                                         std::span<const DrawingElement> selection);
 
   // The (source context, destination context) pairs of the definitions the latest successful paste into `model`
   // created; empty when nothing was pasted there.

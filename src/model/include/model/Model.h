@@ -94,8 +94,7 @@ class Model {
   // The bytes of every string the plugin keeps in the model, on the document and on entities.
   uint64_t GetPluginDataBytes(std::string_view plugin) const;
   // Sets (value present) or removes one plugin's entry; code 4 for an empty plugin id.
-  [[nodiscard]] std::expected<void, ModelError> SetPluginData(const ModelOperation& operation,
-                                                              std::string_view plugin,
+  [[nodiscard]] std::expected<void, ModelError> SetPluginData(const ModelOperation& operation, std::string_view plugin,
                                                               const std::optional<std::string>& value);
 
   // Whether the element a path ends in (its last container when it has no leaf) is shown under the reveal

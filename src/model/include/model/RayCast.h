@@ -31,8 +31,7 @@ struct RayHit {
 // Code 4 "a ray needs a finite, nonzero direction"; the occurrence walk's error for an unusable path.
 [[nodiscard]] std::expected<std::optional<RayHit>, ModelError> CastRay(const InstancePath& path,
                                                                        const cgmath::Ray<double>& ray,
-                                                                       bool include_hidden,
-                                                                       double min_distance = 0.0);
+                                                                       bool include_hidden, double min_distance = 0.0);
 
 // The box of every vertex of the path's context and of the contexts nested in it, hidden ones included; absent
 // when there is none, and for a path that is not valid or has a leaf.

@@ -10,7 +10,6 @@
 
 #include "core/detail/ConvexHull.h"
 #include "core/detail/ModelState.h"
-#include "core/detail/ConvexHull.h"
 #include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {

@@ -192,8 +192,9 @@ void MutationWriter::SetPluginData(const std::string& plugin, std::optional<std:
   SetPluginEntry(state_.document_data, plugin, std::move(value));
 }
 
-EntityId MutationWriter::CreateFace(uint64_t context, std::span<const LoopEdges> loops, std::optional<EntityId> material,
-                                    bool hidden, decltype(FaceRecord::uv_transform) uv_transform,
+EntityId MutationWriter::CreateFace(uint64_t context, std::span<const LoopEdges> loops,
+                                    std::optional<EntityId> material, bool hidden,
+                                    decltype(FaceRecord::uv_transform) uv_transform,
                                     decltype(FaceRecord::plugin_data) plugin_data, std::optional<EntityId> layer) {
   FaceRecord face_record;
   face_record.material = material;

@@ -117,8 +117,8 @@ Point2 ComputeTextureUV(const Point3& point, const Vector3& normal, TextureSize 
   return {position.x / size.width, position.y / size.height};
 }
 
-std::optional<Point3> PointForTextureCoordinates(const Point2& position, const Point3& on_plane,
-                                                 const Vector3& normal, const std::optional<UvTransform>& placement) {
+std::optional<Point3> PointForTextureCoordinates(const Point2& position, const Point3& on_plane, const Vector3& normal,
+                                                 const std::optional<UvTransform>& placement) {
   Point2 st = position;
   if (placement) {
     const Vector3 h = texture_mapping::Apply(position * (1.0 / kMetresPerInch), *placement);

@@ -45,12 +45,8 @@ std::expected<ContextOccurrence, ModelError> ChildOccurrence(const ContextOccurr
   auto path = parent.path.Append(container);
   if (!path) return std::unexpected(std::move(path.error()));
   OccurrenceStep step = ReadOccurrenceStep(container);
-  ContextOccurrence child{std::move(*path),
-                          step.definition.GetEntities(),
-                          parent.transform.Compose(step.transform),
-                          step.definition,
-                          parent.inherited_color,
-                          parent.inherited_material,
+  ContextOccurrence child{std::move(*path),    step.definition.GetEntities(), parent.transform.Compose(step.transform),
+                          step.definition,     parent.inherited_color,        parent.inherited_material,
                           parent.facing_camera};
   InheritPaint(child, step.material);
   if (!child.facing_camera && step.opens_facing) {
@@ -108,8 +104,8 @@ std::expected<void, ModelError> VisitContextOccurrences(const InstancePath& path
   if (!path.IsValid() || path.HasLeaf()) {
     return std::unexpected(ModelError::InvalidEntity("occurrence traversal requires a valid drawing context"));
   }
-  ContextOccurrence start{path, path.GetEntities(), path.GetTransformation(), std::nullopt, std::nullopt,
-                          std::nullopt, path.GetFacingCameraPrefix()};
+  ContextOccurrence start{path,         path.GetEntities(), path.GetTransformation(),    std::nullopt,
+                          std::nullopt, std::nullopt,       path.GetFacingCameraPrefix()};
   for (const DrawingElement& step : path.GetSteps()) {
     OccurrenceStep read = ReadOccurrenceStep(step);
     InheritPaint(start, read.material);

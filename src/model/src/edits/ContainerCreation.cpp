@@ -176,8 +176,7 @@ std::expected<DrawingElement, ModelError> Entities::MakeContainer(const ModelOpe
   GrowContainerChoice(writer, lists, choice);
   DuplicateSharedRecords(writer, lists, choice);
   MoveMemberships(writer, lists, context_, inner, choice.inside_ids);
-  detail::SplitCurvesAtContainerCut(writer, lists.curves,
-                                    {context_, inner, &choice.outside_edges, &choice.inside_ids});
+  detail::SplitCurvesAtContainerCut(writer, lists.curves, {context_, inner, &choice.outside_edges, &choice.inside_ids});
   const EntityId container = WriteDefinitionAndContainer(writer, context_, inner, kind, std::move(name));
 
   const std::array<uint64_t, 2> touched{context_, inner};

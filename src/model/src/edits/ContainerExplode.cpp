@@ -29,7 +29,10 @@ template <typename Record>
 bool ExplodeTakeFromContainer(Record& record, const detail::ContainerRecord& container) {
   constexpr bool kApply = !std::is_const_v<Record>;
   bool changes = false;
-  if constexpr (requires { record.hidden; record.layer; }) {
+  if constexpr (requires {
+                  record.hidden;
+                  record.layer;
+                }) {
     if (container.hidden && !record.hidden) {
       changes = true;
       if constexpr (kApply) record.hidden = true;
@@ -49,11 +52,10 @@ bool ExplodeTakeFromContainer(Record& record, const detail::ContainerRecord& con
 }
 
 void ExplodeInheritInPlace(detail::MutationWriter& writer, EntityId id, const detail::ContainerRecord& container) {
-  const bool changes = writer.Read(id).payload.Visit(
-      [&](const auto& record) { return ExplodeTakeFromContainer(record, container); });
+  const bool changes =
+      writer.Read(id).payload.Visit([&](const auto& record) { return ExplodeTakeFromContainer(record, container); });
   if (!changes) return;
-  writer.Edit(id).payload.Visit(
-      [&](auto& record) { return ExplodeTakeFromContainer(record, container); });
+  writer.Edit(id).payload.Visit([&](auto& record) { return ExplodeTakeFromContainer(record, container); });
 }
 
 }  // namespace

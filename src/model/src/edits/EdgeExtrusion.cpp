@@ -80,8 +80,9 @@ bool OnCurrentSweeps(std::span<const Edge> loop, const std::vector<SweptEdge>& s
   const auto on_sweep = [&](const cgmath::Point3<double>& p) {
     return std::ranges::any_of(current, [&](size_t i) { return sweeps[i].Holds(p, offset); });
   };
-  return std::ranges::all_of(
-      loop, [&](const Edge& edge) { return on_sweep(edge.GetStart().GetPosition()) && on_sweep(edge.GetEnd().GetPosition()); });
+  return std::ranges::all_of(loop, [&](const Edge& edge) {
+    return on_sweep(edge.GetStart().GetPosition()) && on_sweep(edge.GetEnd().GetPosition());
+  });
 }
 
 }  // namespace edge_extrusion
@@ -104,8 +105,8 @@ std::expected<std::vector<Face>, ModelError> Entities::ExtrudeEdges(const ModelO
     const Vertex end = edge.GetEnd();
     const cgmath::Vector3<double> span = end.GetPosition() - start.GetPosition();
     if (edge_extrusion::RunsAlong(span, offset)) {
-      return std::unexpected(ModelError(ModelError::kGeometry, "the extrusion runs along an edge",
-                                        {edge.GetId().GetValue()}, {context_}));
+      return std::unexpected(
+          ModelError(ModelError::kGeometry, "the extrusion runs along an edge", {edge.GetId().GetValue()}, {context_}));
     }
     for (const Vertex& vertex : {start, end}) {
       auto [at, fresh] = vertices.try_emplace(vertex.GetId());
@@ -123,12 +124,11 @@ std::expected<std::vector<Face>, ModelError> Entities::ExtrudeEdges(const ModelO
   std::ranges::sort(before);
 
   std::vector<size_t> current;
-  const FaceFill fill{.fill = true,
-                      .accept =
-                          [&](std::span<const Edge> loop) {
-                            return edge_extrusion::OnCurrentSweeps(loop, sweeps, current, offset);
-                          },
-                      .fill_from_existing = true};
+  const FaceFill fill{
+      .fill = true,
+      .accept =
+          [&](std::span<const Edge> loop) { return edge_extrusion::OnCurrentSweeps(loop, sweeps, current, offset); },
+      .fill_from_existing = true};
   // Every edge is drawn on its own; a failure part way must not leave the edges and faces drawn before it.
   detail::MutationWriter writer(**locked);
   for (const auto& [id, vertex] : vertices) {

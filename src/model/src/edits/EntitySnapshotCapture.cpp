@@ -92,8 +92,8 @@ class SnapshotCollector {
   void CollectDefinitionContents(uint64_t inner) {
     data_.contexts.try_emplace(inner);
     const detail::ContextContents& contents = state_.contexts[inner];
-    for (const detail::MemberIds* list : {&contents.elements, &contents.vertices, &contents.guides,
-                                          &contents.annotations, &contents.curves}) {
+    for (const detail::MemberIds* list :
+         {&contents.elements, &contents.vertices, &contents.guides, &contents.annotations, &contents.curves}) {
       for (const EntityId id : *list) {
         if (id.GetValue() < state_.entities.Count() && !state_.entities[id].deleted) Collect(id, inner);
       }

@@ -151,8 +151,8 @@ OptionalId SnapshotPaster::MapLayer(OptionalId source) {
       return layer;
     }
   }
-  const EntityId made = writer_.Create(EntityType::kLayer, LayerRecord{captured.name, captured.color,
-                                                                       captured.visible});
+  const EntityId made =
+      writer_.Create(EntityType::kLayer, LayerRecord{captured.name, captured.color, captured.visible});
   writer_.SetMember(0, ListNumber::kLayers, made, true);
   id_map_[*source] = made;
   return made;

@@ -53,8 +53,8 @@ void EraseCurveKeepingEdges(detail::MutationWriter& writer, EntityId curve) {
 
 std::expected<void, ModelError> Entities::EraseEdges(const ModelOperation& operation,
                                                      std::span<const Edge> edges) const {
-  auto locked = detail::LockActiveState(state_, operation,
-                                        "edge erasure requires the active operation for this model", true);
+  auto locked =
+      detail::LockActiveState(state_, operation, "edge erasure requires the active operation for this model", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
   detail::ModelState& state = **locked;
   if (!EraseIsLiveContext(state, context_)) return std::unexpected(EraseInvalidContext(context_));
@@ -95,8 +95,8 @@ std::expected<void, ModelError> Entities::EraseEdges(const ModelOperation& opera
 
 std::expected<void, ModelError> Entities::EraseElements(const ModelOperation& operation,
                                                         std::span<const DrawingElement> elements) const {
-  auto locked = detail::LockActiveState(state_, operation,
-                                        "element erasure requires the active operation for this model", true);
+  auto locked =
+      detail::LockActiveState(state_, operation, "element erasure requires the active operation for this model", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
   detail::ModelState& state = **locked;
   if (!EraseIsLiveContext(state, context_)) return std::unexpected(EraseInvalidContext(context_));
@@ -140,13 +140,13 @@ std::expected<void, ModelError> Entities::EraseElements(const ModelOperation& op
 }
 
 std::expected<void, ModelError> Entities::EraseEntity(const ModelOperation& operation, const Entity& entity) const {
-  auto locked = detail::LockActiveState(state_, operation,
-                                        "entity erasure requires the active operation for this model", true);
+  auto locked =
+      detail::LockActiveState(state_, operation, "entity erasure requires the active operation for this model", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
   detail::ModelState& state = **locked;
   // Materials, layers and definitions live in no drawing context, so Contains refuses them too.
-  if (!EraseIsLiveContext(state, context_) || detail::ResolveState(entity.GetState()) != &state ||
-      !entity.IsValid() || !Contains(entity)) {
+  if (!EraseIsLiveContext(state, context_) || detail::ResolveState(entity.GetState()) != &state || !entity.IsValid() ||
+      !Contains(entity)) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "entity does not belong to this drawing context",
                                       {entity.GetId().GetValue()}, {context_}));
   }

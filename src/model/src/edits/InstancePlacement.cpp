@@ -17,9 +17,9 @@
 
 namespace model {
 
-std::expected<ComponentInstance, ModelError> Entities::AddInstance(const ModelOperation& operation,
-                                                                   const ComponentDefinition& definition,
-                                                                   const cgmath::Affine3<double>& transformation) const {
+std::expected<ComponentInstance, ModelError> Entities::AddInstance(
+    const ModelOperation& operation, const ComponentDefinition& definition,
+    const cgmath::Affine3<double>& transformation) const {
   auto locked = detail::LockActiveState(state_, operation,
                                         "placing a component requires the active operation for this model", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
@@ -41,7 +41,8 @@ std::expected<ComponentInstance, ModelError> Entities::AddInstance(const ModelOp
   const EntityId definition_id = definition.GetId();
   for (const EntityId container : state.InstancesOf(definition_id)) {
     if (writer.Read(container).type == EntityType::kGroup) {
-      return std::unexpected(ModelError(ModelError::kInvalidEntity, "a group's definition can't be placed as a component",
+      return std::unexpected(ModelError(ModelError::kInvalidEntity,
+                                        "a group's definition can't be placed as a component",
                                         {definition_id.GetValue()}));
     }
   }
@@ -54,7 +55,8 @@ std::expected<ComponentInstance, ModelError> Entities::AddInstance(const ModelOp
 
   const std::array<uint64_t, 1> placed_in{context_};
   if (detail::ValidateDefinitionCycles(state, placed_in)) {
-    return std::unexpected(ModelError(ModelError::kInvalidEntity, "a component can't be placed inside its own definition",
+    return std::unexpected(ModelError(ModelError::kInvalidEntity,
+                                      "a component can't be placed inside its own definition",
                                       {definition_id.GetValue()}, {context_}));
   }
   writer.Finish();

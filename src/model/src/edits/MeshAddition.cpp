@@ -42,8 +42,7 @@ class MeshRecordBuilder {
  public:
   MeshRecordBuilder(detail::MutationWriter& writer, uint64_t context, std::span<const cgmath::Point3<double>> points,
                     std::span<const MeshPolygon> polygons, std::span<const detail::MeshFacePlan> plans)
-      : writer_(writer), context_(context), points_(points), polygons_(polygons), plans_(plans),
-        slots_(points.size()) {
+      : writer_(writer), context_(context), points_(points), polygons_(polygons), plans_(plans), slots_(points.size()) {
     entries_.reserve(plans.size() * 2);
   }
 
@@ -158,10 +157,11 @@ std::expected<std::vector<Face>, ModelError> Entities::AddMesh(const ModelOperat
                                                                std::span<const cgmath::Point3<double>> points,
                                                                std::span<const MeshPolygon> polygons,
                                                                const MeshSoftening& softening) const {
-  auto locked =
-      detail::LockActiveState(GetState(), operation, "adding a mesh requires the active operation for this model", true);
+  auto locked = detail::LockActiveState(GetState(), operation,
+                                        "adding a mesh requires the active operation for this model", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
-  if (!IsValid()) return std::unexpected(ModelError(ModelError::kInvalidEntity, "a mesh needs a valid drawing context"));
+  if (!IsValid())
+    return std::unexpected(ModelError(ModelError::kInvalidEntity, "a mesh needs a valid drawing context"));
   if (!std::ranges::all_of(points, [](const cgmath::Point3<double>& p) { return cgmath::IsFinite(p); })) {
     return std::unexpected(ModelError(ModelError::kGeometry, "mesh points must be finite"));
   }

@@ -64,9 +64,8 @@ std::expected<OffsetInput, std::string> ProjectOffsetInput(std::span<const Bound
       return OffsetFailure("Offset curves must name one curve per boundary segment.");
     }
     path.curves = contour.curves;
-    input.has_curves = input.has_curves || std::ranges::any_of(contour.curves, [](uint64_t id) {
-                         return id != kNoOffsetCurve;
-                       });
+    input.has_curves =
+        input.has_curves || std::ranges::any_of(contour.curves, [](uint64_t id) { return id != kNoOffsetCurve; });
   }
   return input;
 }

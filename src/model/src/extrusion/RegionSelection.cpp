@@ -181,11 +181,9 @@ bool Covered(const PolygonSet& a, const PolygonSet& b, const Plane& plane) {
 
 bool Overlap(const PolygonSet& a, const PolygonSet& b, const Plane& plane) {
   const PolygonSetList sets = {a, b};
-  return !SelectRegions(sets, plane,
-                        [&](cgmath::Point2<double> point) {
-                          return PointInFacePolygon(a, plane, point) && PointInFacePolygon(b, plane, point);
-                        })
-              .empty();
+  return !SelectRegions(sets, plane, [&](cgmath::Point2<double> point) {
+            return PointInFacePolygon(a, plane, point) && PointInFacePolygon(b, plane, point);
+          }).empty();
 }
 
 }  // namespace model::detail::extrusion

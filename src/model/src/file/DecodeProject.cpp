@@ -54,8 +54,8 @@ std::expected<void, std::string> AddSettings(model::ModelBuilder& builder, const
   for (const Material* material : *project.materials()) {
     std::optional<model::ImageTexture> texture;
     if (const auto* image = material->texture_image(); image != nullptr)
-      texture = model::ImageTexture{{image->begin(), image->end()}, material->texture_width(),
-                                    material->texture_height()};
+      texture =
+          model::ImageTexture{{image->begin(), image->end()}, material->texture_width(), material->texture_height()};
     const model::Material made =
         builder.AddMaterial(material->name()->str(), ToColor(*material->color()), std::move(texture));
     handles.materials.push_back(made);

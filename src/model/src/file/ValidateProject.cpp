@@ -14,7 +14,9 @@ namespace model::project {
 
 namespace {
 
-std::unexpected<std::string> ProjectFailure(const char* message) { return std::unexpected<std::string>(message); }
+std::unexpected<std::string> ProjectFailure(const char* message) {
+  return std::unexpected<std::string>(message);
+}
 
 // Texture images and material maps: 1 byte to 32 MiB.
 bool IsValidImageSize(const flatbuffers::Vector<uint8_t>& image) {
@@ -22,7 +24,9 @@ bool IsValidImageSize(const flatbuffers::Vector<uint8_t>& image) {
 }
 
 // Within 0 to 1; NaN fails and -0 counts as 0.
-bool IsUnit(double value) { return value >= 0 && value <= 1; }
+bool IsUnit(double value) {
+  return value >= 0 && value <= 1;
+}
 bool IsValidColor(const Color& color) {
   return IsUnit(color.r()) && IsUnit(color.g()) && IsUnit(color.b()) && IsUnit(color.a());
 }

@@ -95,8 +95,8 @@ std::map<EntityId, std::vector<EntityId>> PlanMakeUnique(ModelState& state,
   return plan;
 }
 
-void MakeDefinitionUnique(ModelState& state, uint64_t token, EntityId definition,
-                          std::span<const EntityId> containers, bool numbered_name) {
+void MakeDefinitionUnique(ModelState& state, uint64_t token, EntityId definition, std::span<const EntityId> containers,
+                          bool numbered_name) {
   ComponentDefinitionRecord copy = state.entities[definition].payload.Get<ComponentDefinitionRecord>();
   const uint64_t source_context = copy.context;
   if (numbered_name) copy.name = NextNumberedDefinitionName(state, copy.name);

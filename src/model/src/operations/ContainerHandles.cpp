@@ -121,8 +121,8 @@ std::expected<void, ModelError> DrawingElement::SetName(const ModelOperation& op
   return detail::RenameContainer(**locked, GetId(), operation.GetToken(), std::move(name));
 }
 
-std::expected<void, ModelError> DrawingElement::SetTransformation(
-    const ModelOperation& operation, const cgmath::Affine3<double>& transformation) const {
+std::expected<void, ModelError> DrawingElement::SetTransformation(const ModelOperation& operation,
+                                                                  const cgmath::Affine3<double>& transformation) const {
   auto locked = detail::LockActiveState(GetState(), operation, "invalid container operation", IsValid());
   if (!locked) return std::unexpected(std::move(locked.error()));
   return detail::SetContainerTransformation(**locked, GetId(), operation.GetToken(), transformation);

@@ -69,8 +69,7 @@ Entities ComponentDefinition::GetEntities() const {
   return Entities(GetState(), DefinitionRecordOf(*this).context);
 }
 
-std::expected<void, ModelError> ComponentDefinition::SetName(const ModelOperation& operation,
-                                                             std::string name) const {
+std::expected<void, ModelError> ComponentDefinition::SetName(const ModelOperation& operation, std::string name) const {
   auto locked = detail::LockActiveState(GetState(), operation, "invalid rename operation", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
   detail::ModelState& state = **locked;
@@ -125,7 +124,8 @@ std::expected<void, ModelError> ComponentDefinition::ChangeAxes(const ModelOpera
   std::vector<EntityId> containers(placing.begin(), placing.end());
   std::ranges::sort(containers);
   for (const EntityId container : containers) {
-    const cgmath::Affine3<double> placement = state.entities[container].payload.Get<detail::ContainerRecord>().transformation;
+    const cgmath::Affine3<double> placement =
+        state.entities[container].payload.Get<detail::ContainerRecord>().transformation;
     auto placed = detail::SetContainerTransformation(state, container, operation.GetToken(), placement.Compose(axes));
     if (!placed) return placed;
   }

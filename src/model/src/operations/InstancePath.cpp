@@ -32,8 +32,7 @@ const detail::ContainerRecord& StepContainer(const detail::ModelState& state, En
 const detail::ComponentDefinitionRecord& StepDefinition(const detail::ModelState& state, EntityId step) {
   const EntityId definition = StepContainer(state, step).definition;
   const detail::EntityRecord* record = state.entities.FindLive(definition);
-  const auto* payload =
-      record == nullptr ? nullptr : record->payload.GetIf<detail::ComponentDefinitionRecord>();
+  const auto* payload = record == nullptr ? nullptr : record->payload.GetIf<detail::ComponentDefinitionRecord>();
   QUARVEL_CHECK(payload != nullptr && payload->context < state.contexts.size(), "src\\model\\src\\InstancePath",
                 "container {} places no live definition", step.GetValue());
   return *payload;
@@ -87,8 +86,7 @@ std::optional<uint64_t> InstancePath::ResolveContext() const {
 
 std::expected<InstancePath, ModelError> InstancePath::Append(const DrawingElement& container) const {
   const std::shared_ptr<detail::ModelState> state = state_.lock();
-  const std::optional<uint64_t> context =
-      state == nullptr || leaf_ ? std::nullopt : ResolveStepsContext(*state);
+  const std::optional<uint64_t> context = state == nullptr || leaf_ ? std::nullopt : ResolveStepsContext(*state);
   if (!context) return std::unexpected(PathError("cannot append to an invalid or leaf path", container));
   const detail::EntityRecord* record = FindLiveOf(state, container);
   if (record == nullptr || !IsContainerType(record->type)) {
@@ -104,8 +102,7 @@ std::expected<InstancePath, ModelError> InstancePath::Append(const DrawingElemen
 
 std::expected<InstancePath, ModelError> InstancePath::AttachLeaf(const DrawingElement& element) const {
   const std::shared_ptr<detail::ModelState> state = state_.lock();
-  const std::optional<uint64_t> context =
-      state == nullptr || leaf_ ? std::nullopt : ResolveStepsContext(*state);
+  const std::optional<uint64_t> context = state == nullptr || leaf_ ? std::nullopt : ResolveStepsContext(*state);
   if (!context) return std::unexpected(PathError("cannot attach a leaf to an invalid or complete path", element));
   const detail::EntityRecord* record = FindLiveOf(state, element);
   if (record == nullptr) {

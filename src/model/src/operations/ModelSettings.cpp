@@ -57,9 +57,8 @@ std::expected<void, ModelError> Model::SetUnitSettings(const ModelOperation& ope
 }
 
 std::expected<void, ModelError> Model::SetScenes(const ModelOperation& operation, std::vector<Scene> scenes) {
-  return ReplaceSetting(state_, operation, std::ranges::all_of(scenes, IsValidScene), "invalid scene",
-                        state_->scenes, scenes,
-                        [&](detail::MutationWriter& writer) { writer.SetScenes(std::move(scenes)); });
+  return ReplaceSetting(state_, operation, std::ranges::all_of(scenes, IsValidScene), "invalid scene", state_->scenes,
+                        scenes, [&](detail::MutationWriter& writer) { writer.SetScenes(std::move(scenes)); });
 }
 
 std::expected<void, ModelError> Model::SetSceneTransition(const ModelOperation& operation,

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/detail/ModelState.h"
-#include "topology/detail/FaceSplitContext.h"
 #include "foundation/geometry/SearchBox.h"
+#include "topology/detail/FaceSplitContext.h"
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {

@@ -10,10 +10,10 @@
 
 #include "core/detail/ModelState.h"
 #include "derived/detail/PlanarRegions.h"
+#include "foundation/geometry/SearchBox.h"
 #include "topology/detail/BoundaryWalk.h"
 #include "topology/detail/FaceSplitContext.h"
 #include "topology/detail/LoopTools.h"
-#include "foundation/geometry/SearchBox.h"
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {

@@ -112,7 +112,8 @@ void DetachEdgesFromCurves(MutationWriter& writer, uint64_t context, std::span<c
       runs.back().push_back(edge);
     }
     if (runs.size() >= 2 && runs.front().front() == chain.front() && runs.back().back() == chain.back()) {
-      const Point3 chain_end = writer.Read(ReadChainEdge(writer, chain.back()).end).payload.Get<VertexRecord>().position;
+      const Point3 chain_end =
+          writer.Read(ReadChainEdge(writer, chain.back()).end).payload.Get<VertexRecord>().position;
       const Point3 chain_start =
           writer.Read(ReadChainEdge(writer, chain.front()).start).payload.Get<VertexRecord>().position;
       if (cgmath::LengthSquared(chain_end - chain_start) <= 1e-18) JoinEndRuns(runs);

@@ -84,8 +84,16 @@ FaceHealContext::FaceHealContext(ModelState& state, uint64_t context, uint64_t t
 }
 
 FaceSnapshot FaceHealContext::TakeSnapshot(EntityId face, const FaceRecord& record) const {
-  FaceSnapshot snapshot{face,   {},     record.material,     std::nullopt, 0.0, false, record.hidden,
-                        record.uv_transform, record.plugin_data, record.layer};
+  FaceSnapshot snapshot{face,
+                        {},
+                        record.material,
+                        std::nullopt,
+                        0.0,
+                        false,
+                        record.hidden,
+                        record.uv_transform,
+                        record.plugin_data,
+                        record.layer};
   for (const EntityId loop : record.loops) snapshot.loops.push_back(ReadLoopEdges(state_, loop));
   snapshot.touches_erased_edge = std::ranges::any_of(snapshot.loops, [&](const LoopEdges& loop) {
     return std::ranges::any_of(loop.edges, [&](EntityId edge) { return erased_edges_.contains(edge); });
@@ -162,8 +170,7 @@ std::expected<void, ModelError> FaceHealContext::MergeGroup(const Plane& plane, 
     if (containing.empty()) continue;  // a hole, or the area of a face the erasure did not touch
     if (containing.size() > 1) {
       return std::unexpected(ModelError(ModelError::kGeometry, "affected coplanar faces have overlapping interiors",
-                                        {containing[0]->face.GetValue(), containing[1]->face.GetValue()},
-                                        {context_}));
+                                        {containing[0]->face.GetValue(), containing[1]->face.GetValue()}, {context_}));
     }
     std::vector<const FaceSnapshot*> sources;
     for (const FaceSnapshot* face : group) {
@@ -201,7 +208,8 @@ std::expected<void, ModelError> FaceHealContext::MergeFacesAcrossErasedEdges() {
 
 std::vector<EntityId> FaceHealContext::Finish() {
   for (const FaceSnapshot& snapshot : snapshots_) {
-    if (snapshot.touches_erased_edge && !merged_away_.contains(snapshot.face)) writer_.DeleteFaceWithLoops(snapshot.face);
+    if (snapshot.touches_erased_edge && !merged_away_.contains(snapshot.face))
+      writer_.DeleteFaceWithLoops(snapshot.face);
   }
   const std::set<EntityId> curves(erased_curves_.begin(), erased_curves_.end());
   const std::set<EntityId> edges(erased_edges_.begin(), erased_edges_.end());

@@ -44,8 +44,8 @@ class HoleRebuild {
         }
       }
       std::ranges::stable_sort(splits, {}, &std::pair<double, Point3>::first);
-      const auto repeats = std::ranges::unique(
-          splits, [](const auto& a, const auto& b) { return SamePoint(a.second, b.second); });
+      const auto repeats =
+          std::ranges::unique(splits, [](const auto& a, const auto& b) { return SamePoint(a.second, b.second); });
       splits.erase(repeats.begin(), repeats.end());
       if (splits.size() == 2) continue;
       if (IsSharedOrCurved(edge)) {

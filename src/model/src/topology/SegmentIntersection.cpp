@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/detail/ModelState.h"
-#include "topology/detail/FaceSplitContext.h"
 #include "foundation/geometry/SearchBox.h"
+#include "topology/detail/FaceSplitContext.h"
 #include "topology/detail/TopologyRecords.h"
 
 namespace model::detail {
@@ -94,8 +94,8 @@ void FindSegmentContacts(FaceSplitContext& split) {
   ModelState& state = split.state;
   const ContactSegment segment(split.start, split.end);
 
-  for (const EntityId edge :
-       state.EdgesInBox(split.context, geometry::GrowSearchBox(BBox3::FromCorners(split.start, split.end), kContactBoxMargin))) {
+  for (const EntityId edge : state.EdgesInBox(
+           split.context, geometry::GrowSearchBox(BBox3::FromCorners(split.start, split.end), kContactBoxMargin))) {
     const EdgeRecord& record = StoredEdge(state, edge);
     split.arranged_edges.push_back(
         {edge, record, StoredPosition(state, record.start), StoredPosition(state, record.end), {0.0, 1.0}});

@@ -41,7 +41,7 @@ struct RendererState {
   gfx::Shader pbr_shader;
   SurfacePipelines pbr_pipelines{};
   gfx::Image flat_normal_image;
-  gfx::View flat_normal_view;  // the default normal map
+  gfx::View flat_normal_view;          // the default normal map
   GpuImageCache map_images{true};      // metallic, roughness, normal and opacity maps
   GpuImageCache colour_images{false};  // surface (base colour) images
   gfx::Shader shadow_shader;

@@ -8,9 +8,9 @@
 
 #include "core/detail/FlatMap.h"
 #include "foundation/cgmath/BBox3.h"
+#include "foundation/geometry/BoxTree.h"
 #include "model/Id.h"
 #include "model/IdHash.h"
-#include "foundation/geometry/BoxTree.h"
 
 namespace model::detail {
 

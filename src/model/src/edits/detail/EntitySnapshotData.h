@@ -28,10 +28,10 @@ struct EntitySnapshot::Data {
 
   uint64_t source_serial = 0;
   uint64_t source_context = 0;
-  std::vector<EntityId> ids;                   // capture order; an id's position is its slot
+  std::vector<EntityId> ids;                  // capture order; an id's position is its slot
   std::vector<detail::EntityRecord> records;  // by slot
   uint64_t dense_base = 0;
-  std::vector<uint32_t> dense_slots;  // slot of dense_base + i
+  std::vector<uint32_t> dense_slots;                    // slot of dense_base + i
   std::unordered_map<uint64_t, uint32_t> hashed_slots;  // instead of the dense table for sparse captures
   std::map<uint64_t, std::vector<EntityId>> contexts;   // captured members per context, ascending
   std::vector<EntityId> roots;                          // the selection, each once, in order

@@ -9,7 +9,7 @@ namespace model::detail {
 
 // A pointer to the payload's layer (const when the payload is), or null for a kind without a layer.
 template <typename Payload>
-  requires std::is_same_v<std::remove_const_t<Payload>, EntityPayload>
+requires std::is_same_v<std::remove_const_t<Payload>, EntityPayload>
 auto* LayerField(Payload& payload, EntityType type) {
   using Field = std::conditional_t<std::is_const_v<Payload>, const OptionalId, OptionalId>;
   switch (type) {

@@ -30,9 +30,15 @@ model::TextStyle ReadTextStyle(const Text& text);
 cgmath::Point3<double> ArcPoint(const cgmath::Point3<double>& c, const cgmath::Vector3<double>& x,
                                 const cgmath::Vector3<double>& y, const Curve& curve, double angle);
 
-inline cgmath::Point3<double> ToPoint(const Vec3& v) { return {v.x(), v.y(), v.z()}; }
-inline cgmath::Vector3<double> ToVector(const Vec3& v) { return {v.x(), v.y(), v.z()}; }
-inline model::Color ToColor(const Color& c) { return {c.r(), c.g(), c.b(), c.a()}; }
+inline cgmath::Point3<double> ToPoint(const Vec3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline cgmath::Vector3<double> ToVector(const Vec3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline model::Color ToColor(const Color& c) {
+  return {c.r(), c.g(), c.b(), c.a()};
+}
 // The stored transform holds the linear part row by row, then the translation; the affine keeps columns.
 // `values` holds at least 12 numbers.
 cgmath::Affine3<double> ReadTransform(const flatbuffers::Vector<double>& values);

@@ -24,8 +24,9 @@ class ModelState;
 
 // Replaces the placement; code 2 unless it is finite and invertible (tested first), code 0 as for a rename. An
 // equal placement writes nothing.
-[[nodiscard]] std::expected<void, ModelError> SetContainerTransformation(
-    ModelState& state, EntityId container, uint64_t token, const cgmath::Affine3<double>& transformation);
+[[nodiscard]] std::expected<void, ModelError> SetContainerTransformation(ModelState& state, EntityId container,
+                                                                         uint64_t token,
+                                                                         const cgmath::Affine3<double>& transformation);
 
 // From (definition, instance) pairs: each definition that some container outside the pairs also places, with its
 // listed instances, ascending and without repeats.
@@ -35,7 +36,7 @@ class ModelState;
 // Moves `containers` onto a new definition that holds a copy of `definition`'s contents, flag and plugin data.
 // The copy keeps the source's name, or with `numbered_name` takes the first free "base#n" from n = 2, where the
 // base is the name without a trailing "#digits".
-void MakeDefinitionUnique(ModelState& state, uint64_t token, EntityId definition,
-                          std::span<const EntityId> containers, bool numbered_name);
+void MakeDefinitionUnique(ModelState& state, uint64_t token, EntityId definition, std::span<const EntityId> containers,
+                          bool numbered_name);
 
 }  // namespace model::detail

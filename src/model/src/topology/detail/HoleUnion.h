@@ -36,7 +36,7 @@ struct HoleUnion {
 // face enclosed inside a hole ("hole normalization would create unsupported islands"), or its outlines miss part
 // of the union along the holes' boundaries ("hole normalization cannot trace a hole that pinches at a vertex").
 // Reads the model only. Expects a live face of `context` that passes the lenient hole check.
-[[nodiscard]] std::expected<std::optional<HoleUnion>, ModelError> UniteFaceHoles(const ModelState& state,
-                                                                                 EntityId face, uint64_t context);
+[[nodiscard]] std::expected<std::optional<HoleUnion>, ModelError> UniteFaceHoles(const ModelState& state, EntityId face,
+                                                                                 uint64_t context);
 
 }  // namespace model::detail
