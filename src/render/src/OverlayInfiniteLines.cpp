@@ -1,7 +1,7 @@
 // Infinite overlay lines (guides) cut to the view, and into pieces at the near and far planes so that the line
 // shader's depth clamp is exact on every piece.
-#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "detail/OverlayGeometry.h"
 #include "drawing/ClipLineToView.h"
@@ -36,7 +36,7 @@ std::vector<cgmath::Point3<double>> ClipAndSplitInfiniteLines(std::span<const dr
         if (t > 0.0 && t < 1.0) cuts[cut_count++] = t;
       }
     }
-    std::sort(cuts.begin() + 1, cuts.begin() + cut_count);
+    if (cut_count == 3 && cuts[2] < cuts[1]) std::swap(cuts[1], cuts[2]);
     cuts[cut_count++] = 1.0;
     // Shared cut points keep the pieces meeting exactly, so a dash pattern runs on across them.
     cgmath::Point3<double> piece_start = a;

@@ -108,14 +108,14 @@ PreciseMatrix ProjectionWithoutDepth(bool perspective, double x_scale, double y_
   return m;
 }
 
-double SceneRadius(const std::optional<cgmath::BBox3<double>>& bounds) {
+double SceneRadius(const cgmath::BBox3<double>* bounds) {
   if (!bounds) return 1.0;
   double radius = kMinSceneRadius;
   for (int i = 0; i < 8; ++i) radius = std::max(radius, cgmath::Length(cgmath::AsVector(bounds->Corner(i))));
   return radius;
 }
 
-DepthRange SceneDepthRange(const std::optional<cgmath::BBox3<double>>& bounds, const Point& eye, const Vector& f,
+DepthRange SceneDepthRange(const cgmath::BBox3<double>* bounds, const Point& eye, const Vector& f,
                            double scene_radius) {
   const auto depth = [&](const Point& p) { return cgmath::Dot(p - eye, f); };
   if (!bounds) {
@@ -159,8 +159,7 @@ ViewConstants ComputeViewConstants(const std::optional<cgmath::BBox3<double>>& s
                                    const drawing::FrameSnapshot& frame, bool clip_depth_zero_to_one) {
   const camera::Camera& camera = frame.camera;
   // An empty box has no corners to fit.
-  const std::optional<cgmath::BBox3<double>> bounds =
-      scene_bounds && !scene_bounds->IsEmpty() ? scene_bounds : std::nullopt;
+  const cgmath::BBox3<double>* bounds = scene_bounds && !scene_bounds->IsEmpty() ? &*scene_bounds : nullptr;
 
   ViewConstants constants;
   constants.target = camera.Target();

@@ -1,4 +1,5 @@
 // Welding edges that form one chain into a new curve.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -35,19 +36,19 @@ WeldChain WalkChain(EntityId first, const std::map<EntityId, std::vector<EntityI
   WeldChain chain;
   std::set<EntityId> visited;
   EntityId vertex = first;
-  std::optional<EntityId> current = at_vertex.at(first).front();
-  while (current) {
-    chain.edges.push_back(*current);
-    visited.insert(*current);
-    const EdgeEnds& edge = ends.at(*current);
-    if (vertex != edge.start) chain.reversed.push_back(*current);
+  EntityId current = at_vertex.at(first).front();
+  for (;;) {
+    chain.edges.push_back(current);
+    visited.insert(current);
+    const EdgeEnds& edge = ends.at(current);
+    if (vertex != edge.start) chain.reversed.push_back(current);
     vertex = vertex == edge.start ? edge.end : edge.start;
-    current.reset();
-    for (const EntityId next : at_vertex.at(vertex)) {
-      if (!visited.contains(next)) current = next;
-    }
+    const std::vector<EntityId>& next_edges = at_vertex.at(vertex);
+    const auto next =
+        std::find_if(next_edges.rbegin(), next_edges.rend(), [&](EntityId e) { return !visited.contains(e); });
+    if (next == next_edges.rend()) return chain;
+    current = *next;
   }
-  return chain;
 }
 
 }  // namespace weld_edges
