@@ -36,10 +36,11 @@ Outline SideWithArchedFoot() {
   return outline;
 }
 
-// A book standing on its shelf, its spine toward -y.
-model::ComponentDefinition AddBook(model::ModelBuilder& builder, const model::Material& cover) {
+// A book standing on its shelf, its spine toward -y. Its faces have no material of their own, so each book shows
+// the cover its instance is painted with.
+model::ComponentDefinition AddBook(model::ModelBuilder& builder) {
   const model::ComponentDefinition book = builder.AddComponentDefinition("Book");
-  ContextMesh(builder, book.GetEntities(), cover).AddBox({0, 0, 0}, {0.028, 0.17, 0.22});
+  ContextMesh(builder, book.GetEntities(), std::nullopt).AddBox({0, 0, 0}, {0.028, 0.17, 0.22});
   return book;
 }
 
@@ -73,7 +74,7 @@ std::expected<model::Model, model::ModelError> BuildBookshelf() {
     ContextMesh(builder, AddGroup(builder, root, name), plywood)
         .AddPrism(Frame{{x, 0, 0}, {0, 1, 0}, {0, 0, 1}}, SideWithArchedFoot(), kBoard);
   }
-  const model::ComponentDefinition book = AddBook(builder, colours[0]);
+  const model::ComponentDefinition book = AddBook(builder);
   for (int i = 0; i < 3; ++i) {
     const model::Entities shelf = AddGroup(builder, root, "Shelf " + std::to_string(i + 1));
     const double bottom = kShelfHeights[i];
