@@ -12,6 +12,10 @@ PreparedQueries::PreparedQueries(PreparedQueries&&) noexcept = default;
 PreparedQueries& PreparedQueries::operator=(PreparedQueries&&) noexcept = default;
 PreparedQueries::~PreparedQueries() = default;
 
+std::unique_ptr<detail::QueryScene> PreparedQueries::Release() && {
+  return std::move(scene_);
+}
+
 uint64_t PreparedQueries::Revision() const {
   return scene_ ? scene_->revision : 0;
 }

@@ -24,7 +24,7 @@ class PreparedQueries {
   [[nodiscard]] uint64_t Revision() const;
   [[nodiscard]] bool HoldsScene() const { return scene_ != nullptr; }
   // Hands the scene over, leaving the handle empty.
-  [[nodiscard]] std::unique_ptr<detail::QueryScene> Release() && { return std::move(scene_); }
+  [[nodiscard]] std::unique_ptr<detail::QueryScene> Release() &&;
 
  private:
   std::unique_ptr<detail::QueryScene> scene_;
