@@ -49,7 +49,7 @@ TEST(QueryGeometryTest, ItemsBoxesAndTreesFollowTheContext) {
   const auto edges_only = detail::BuildQueryGeometry(model.GetDefinitions().front().GetEntities());
   EXPECT_EQ(edges_only->edges.size(), 1u);
   EXPECT_TRUE(edges_only->faces.empty());
-  EXPECT_TRUE(edges_only->face_tree.nodes.empty());
+  EXPECT_EQ(edges_only->face_tree.TreeSize(), 0u);
   EXPECT_TRUE(edges_only->face_bounds.IsEmpty());
 }
 
@@ -83,8 +83,8 @@ TEST(QueryGeometryTest, LargeContextsBuildBothTreesCompletely) {
     face_boxes.push_back({{0, double(i), 0}, {0.5, double(i) + 0.5, 0}});
   }
   detail::BuildQueryTrees(geometry, edge_boxes, face_boxes);
-  EXPECT_EQ(geometry.edge_tree.boxes, edge_boxes);
-  EXPECT_EQ(geometry.face_tree.boxes, face_boxes);
+  EXPECT_EQ(geometry.edge_tree.TreeSize(), edge_boxes.size());
+  EXPECT_EQ(geometry.face_tree.TreeSize(), face_boxes.size());
   EXPECT_EQ(geometry.edge_tree.FindNear({600.25, 0, 0}, 0), std::vector<size_t>{600});
   EXPECT_EQ(geometry.face_tree.FindNear({0.25, 69999.25, 0}, 0), std::vector<size_t>{69999});
 }

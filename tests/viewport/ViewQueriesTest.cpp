@@ -142,6 +142,32 @@ TEST(ViewQueriesTest, QueriesAnswerNothingUntilTheNextSceneIsInstalled) {
   EXPECT_FALSE(view.GetInferenceState().acquiredDirection.has_value());
 }
 
+TEST(ViewQueriesTest, AFreshPreparedSceneWaitsInItsHandleUntilInstalled) {
+  ContextScene fixture = BuildContextScene();
+  View& view = fixture.view;
+  const uint64_t first_revision = view.QueriesRevision();
+  HideFirstRootFace(fixture.model);
+
+  auto prepared = view.PrepareQueries(fixture.model);
+  ASSERT_TRUE(prepared.has_value());
+  EXPECT_EQ(prepared->Revision(), fixture.model.GetRevision());
+  EXPECT_EQ(view.QueriesRevision(), first_revision) << "preparing leaves the view alone";
+  EXPECT_FALSE(view.Bind(fixture.root).has_value());
+
+  PreparedQueries held = std::move(*prepared);
+  EXPECT_FALSE(prepared->HoldsScene());
+  EXPECT_EQ(prepared->Revision(), 0u);
+  view.InstallQueries(std::move(held));
+  EXPECT_FALSE(held.HoldsScene());
+  EXPECT_EQ(view.QueriesRevision(), fixture.model.GetRevision());
+  EXPECT_EQ(view.NearestEdgeEndpoint({1, -2, 0}, 1, fixture.root), (P3{1, -2, 0}));
+
+  model::Model taken = std::move(fixture.model);
+  const auto failed = view.PrepareQueries(fixture.model);
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error().code, kNoBoundModel);
+}
+
 TEST(ViewQueriesTest, AFailedRebuildKeepsTheSceneAndAFreshOneServesAChangedModel) {
   ContextScene fixture = BuildContextScene();
   View& view = fixture.view;

@@ -23,14 +23,4 @@ bool BoxOverlapsTransformedBox(const cgmath::Affine3<double>& transform, const c
   return BoxesOverlap(geometry::CarryBox(local_box, transform), world_box);
 }
 
-std::vector<size_t> CollectInBox(const geometry::BoxTree& tree, const cgmath::BBox3<double>& box) {
-  return tree.CollectWhere([&](const cgmath::BBox3<double>& item) { return BoxesOverlap(item, box); });
-}
-
-std::vector<size_t> CollectInBoxTransformed(const geometry::BoxTree& tree, const cgmath::Affine3<double>& transform,
-                                            const cgmath::BBox3<double>& world_box) {
-  return tree.CollectWhere(
-      [&](const cgmath::BBox3<double>& item) { return BoxOverlapsTransformedBox(transform, world_box, item); });
-}
-
 }  // namespace viewport::detail

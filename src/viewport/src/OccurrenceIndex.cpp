@@ -21,7 +21,7 @@ std::vector<uint64_t> SearchOccurrences(const OccurrenceIndex& index, const Plai
   for (const size_t member : plain_walk(index.tree)) {
     const QueryOccurrence& occurrence = (*index.occurrence_list)[index.members[member]];
     const QueryGeometry& items = *occurrence.geometry;
-    const geometry::BoxTree& tree = index.faces_kind ? items.face_tree : items.edge_tree;
+    const ItemBoxTree& tree = index.faces_kind ? items.face_tree : items.edge_tree;
     const uint64_t first = index.faces_kind ? occurrence.first_face : occurrence.first_edge;
     if (IsExactIdentity(occurrence.transform)) {
       for (const size_t item : plain_walk(tree)) found.push_back(first + item);
@@ -51,7 +51,7 @@ void OccurrenceIndex::Build(const std::vector<QueryOccurrence>& occurrences, boo
   for (uint64_t i = 0; i < occurrences.size(); ++i) {
     const QueryOccurrence& occurrence = occurrences[i];
     const QueryGeometry& items = *occurrence.geometry;
-    if (faces ? items.faces.empty() : items.edges.empty()) continue;
+    if ((faces ? items.live_faces : items.live_edges) == 0) continue;
     members.push_back(i);
     cgmath::BBox3<double> box = occurrence.base_transform.TransformBox(faces ? items.face_bounds : items.edge_bounds);
     if (occurrence.facing) box = camera::FaceCameraBounds(occurrence.facing->pivot, box);
@@ -62,8 +62,8 @@ void OccurrenceIndex::Build(const std::vector<QueryOccurrence>& occurrences, boo
 
 std::vector<uint64_t> OccurrenceIndex::QueryRay(const RayQuery& query) const {
   return SearchOccurrences(
-      *this, [&](const geometry::BoxTree& tree) { return CollectOnRay(tree, query); },
-      [&](const geometry::BoxTree& tree, const cgmath::Affine3<double>& transform) {
+      *this, [&](const auto& tree) { return CollectOnRay(tree, query); },
+      [&](const ItemBoxTree& tree, const cgmath::Affine3<double>& transform) {
         return CollectOnRayTransformed(tree, transform, query);
       },
       [&](const cgmath::BBox3<double>& box) { return RayHitsBox(query, box); });
@@ -71,8 +71,8 @@ std::vector<uint64_t> OccurrenceIndex::QueryRay(const RayQuery& query) const {
 
 std::vector<uint64_t> OccurrenceIndex::QueryBox(const cgmath::BBox3<double>& world_box) const {
   return SearchOccurrences(
-      *this, [&](const geometry::BoxTree& tree) { return CollectInBox(tree, world_box); },
-      [&](const geometry::BoxTree& tree, const cgmath::Affine3<double>& transform) {
+      *this, [&](const auto& tree) { return CollectInBox(tree, world_box); },
+      [&](const ItemBoxTree& tree, const cgmath::Affine3<double>& transform) {
         return CollectInBoxTransformed(tree, transform, world_box);
       },
       [&](const cgmath::BBox3<double>& box) { return BoxesOverlap(box, world_box); });
@@ -80,8 +80,8 @@ std::vector<uint64_t> OccurrenceIndex::QueryBox(const cgmath::BBox3<double>& wor
 
 std::vector<uint64_t> OccurrenceIndex::QueryScreenSquare(const ScreenSquare& square) const {
   return SearchOccurrences(
-      *this, [&](const geometry::BoxTree& tree) { return CollectInSquare(tree, square); },
-      [&](const geometry::BoxTree& tree, const cgmath::Affine3<double>& transform) {
+      *this, [&](const auto& tree) { return CollectInSquare(tree, square); },
+      [&](const ItemBoxTree& tree, const cgmath::Affine3<double>& transform) {
         return CollectInSquareTransformed(tree, transform, square);
       },
       [&](const cgmath::BBox3<double>& box) { return square.Overlaps(box); });
@@ -89,8 +89,8 @@ std::vector<uint64_t> OccurrenceIndex::QueryScreenSquare(const ScreenSquare& squ
 
 std::vector<uint64_t> OccurrenceIndex::FindNear(const NearQuery& query) const {
   return SearchOccurrences(
-      *this, [&](const geometry::BoxTree& tree) { return tree.FindNear(query.point, query.radius); },
-      [&](const geometry::BoxTree& tree, const cgmath::Affine3<double>& transform) {
+      *this, [&](const auto& tree) { return tree.FindNear(query.point, query.radius); },
+      [&](const ItemBoxTree& tree, const cgmath::Affine3<double>& transform) {
         return tree.FindNearTransformed(query.point, query.radius, transform);
       },
       [&](const cgmath::BBox3<double>& box) { return geometry::PointNearBox(box, query.point, query.radius); });

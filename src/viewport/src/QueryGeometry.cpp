@@ -7,17 +7,6 @@
 #include "foundation/parallel/WorkerPool.h"
 
 namespace viewport::detail {
-namespace {
-
-cgmath::BBox3<double> LocalPolylineBounds(const FaceItem& face) {
-  cgmath::BBox3<double> box;
-  for (const auto& loop : face.loops) {
-    for (const cgmath::Point3<double>& point : loop) box.Grow(point);
-  }
-  return box;
-}
-
-}  // namespace
 
 // Small contexts never wake the shared workers.
 void BuildQueryTrees(QueryGeometry& geometry, std::vector<cgmath::BBox3<double>> edge_boxes,
@@ -42,6 +31,18 @@ bool BuildsTreesSideBySide(size_t edge_boxes, size_t face_boxes) {
   return edge_boxes >= parallel::kMinItems && face_boxes >= parallel::kMinItems;
 }
 
+cgmath::BBox3<double> LocalEdgeBounds(const EdgeItem& edge) {
+  return cgmath::BBox3<double>::FromCorners(edge.start_point, edge.end_point);
+}
+
+cgmath::BBox3<double> LocalPolylineBounds(const FaceItem& face) {
+  cgmath::BBox3<double> box;
+  for (const auto& loop : face.loops) {
+    for (const cgmath::Point3<double>& point : loop) box.Grow(point);
+  }
+  return box;
+}
+
 cgmath::BBox3<double> TransformedEdgeBounds(const EdgeItem& edge, const cgmath::Affine3<double>& transform) {
   return cgmath::BBox3<double>::FromCorners(transform.TransformPoint(edge.start_point),
                                             transform.TransformPoint(edge.end_point));
@@ -55,23 +56,32 @@ cgmath::BBox3<double> TransformedPolylineBounds(const FaceItem& face, const cgma
   return box;
 }
 
+EdgeItem ReadEdgeItem(const model::Edge& edge) {
+  const model::Vertex start = edge.GetStart();
+  const model::Vertex end = edge.GetEnd();
+  return {edge, start, end, start.GetPosition(), end.GetPosition()};
+}
+
+std::optional<FaceItem> ReadFaceItem(const model::Face& face) {
+  auto loops = face.LoopPolygons(cgmath::Affine3<double>{});
+  if (loops.empty()) return std::nullopt;
+  return FaceItem{face, std::move(loops)};
+}
+
 std::shared_ptr<const QueryGeometry> BuildQueryGeometry(const model::Entities& context) {
   auto geometry = std::make_shared<QueryGeometry>(context);
 
-  for (const model::Edge& edge : context.GetEdges()) {
-    const model::Vertex start = edge.GetStart();
-    const model::Vertex end = edge.GetEnd();
-    geometry->edges.push_back({edge, start, end, start.GetPosition(), end.GetPosition()});
-  }
+  for (const model::Edge& edge : context.GetEdges()) geometry->edges.push_back(ReadEdgeItem(edge));
   for (const model::Face& face : context.GetFaces()) {
-    auto loops = face.LoopPolygons(cgmath::Affine3<double>{});
-    if (!loops.empty()) geometry->faces.push_back({face, std::move(loops)});
+    if (auto item = ReadFaceItem(face)) geometry->faces.push_back(std::move(*item));
   }
+  geometry->live_edges = geometry->edges.size();
+  geometry->live_faces = geometry->faces.size();
 
   std::vector<cgmath::BBox3<double>> edge_boxes;
   edge_boxes.reserve(geometry->edges.size());
   for (const EdgeItem& edge : geometry->edges) {
-    edge_boxes.push_back(cgmath::BBox3<double>::FromCorners(edge.start_point, edge.end_point));
+    edge_boxes.push_back(LocalEdgeBounds(edge));
     geometry->edge_bounds.Grow(edge_boxes.back());
   }
   std::vector<cgmath::BBox3<double>> face_boxes;

@@ -174,9 +174,14 @@ std::expected<std::unique_ptr<QueryScene>, ViewportError> BuildQueryScene(const 
   const bool reuse = MayReuse(model, previous, changes);
   GeometryCache cache;
   if (reuse) {
+    const std::optional<std::span<const model::EntityId>> changed_ids = changes->GetChangedEntityIds();
     for (const QueryOccurrence& old : previous->occurrences) {
-      if (ContextKeptGeometry(*changes, old.geometry->context)) {
-        cache.try_emplace(old.geometry->context.GetContext(), old.geometry);
+      const model::Entities& context = old.geometry->context;
+      if (cache.contains(context.GetContext())) continue;
+      if (ContextKeptGeometry(*changes, context)) {
+        cache.emplace(context.GetContext(), old.geometry);
+      } else if (changed_ids) {
+        cache.emplace(context.GetContext(), UpdateQueryGeometry(old.geometry, model, *changed_ids));
       }
     }
   }

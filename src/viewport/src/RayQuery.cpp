@@ -39,14 +39,4 @@ bool RayHitsTransformedBox(const cgmath::Affine3<double>& transform, const RayQu
   return RayHitsBox(query, geometry::CarryBox(local_box, transform));
 }
 
-std::vector<size_t> CollectOnRay(const geometry::BoxTree& tree, const RayQuery& query) {
-  return tree.CollectWhere([&](const cgmath::BBox3<double>& box) { return RayHitsBox(query, box); });
-}
-
-std::vector<size_t> CollectOnRayTransformed(const geometry::BoxTree& tree, const cgmath::Affine3<double>& transform,
-                                            const RayQuery& query) {
-  return tree.CollectWhere(
-      [&](const cgmath::BBox3<double>& box) { return RayHitsTransformedBox(transform, query, box); });
-}
-
 }  // namespace viewport::detail

@@ -39,9 +39,13 @@ class RectanglePicker {
       if (!Shown(occurrence.path)) continue;
       const std::span<const ClipPlane> planes =
           scene_.section_cuts_shown ? std::span<const ClipPlane>(occurrence.clip_planes) : std::span<const ClipPlane>{};
-      for (const EdgeItem& edge : occurrence.geometry->edges) TestEdge(occurrence, edge, planes);
+      for (const EdgeItem& edge : occurrence.geometry->edges) {
+        if (!edge.erased) TestEdge(occurrence, edge, planes);
+      }
       if (view_.FacesPickable()) {
-        for (const FaceItem& face : occurrence.geometry->faces) TestFace(occurrence, face, planes);
+        for (const FaceItem& face : occurrence.geometry->faces) {
+          if (!face.erased) TestFace(occurrence, face, planes);
+        }
       }
     }
     if (view_.guides) TestGuides();

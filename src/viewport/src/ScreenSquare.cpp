@@ -37,14 +37,4 @@ bool ScreenSquare::OverlapsTransformed(const cgmath::Affine3<double>& transform,
   return Overlaps(geometry::CarryBox(local_box, transform));
 }
 
-std::vector<size_t> CollectInSquare(const geometry::BoxTree& tree, const ScreenSquare& square) {
-  return tree.CollectWhere([&](const cgmath::BBox3<double>& box) { return square.Overlaps(box); });
-}
-
-std::vector<size_t> CollectInSquareTransformed(const geometry::BoxTree& tree, const cgmath::Affine3<double>& transform,
-                                               const ScreenSquare& square) {
-  return tree.CollectWhere(
-      [&](const cgmath::BBox3<double>& box) { return square.OverlapsTransformed(transform, box); });
-}
-
 }  // namespace viewport::detail

@@ -3,17 +3,34 @@
 #include "viewport/View.h"
 
 namespace viewport {
+namespace {
+
+std::expected<PreparedQueries, ViewportError> Prepared(
+    std::expected<std::unique_ptr<detail::QueryScene>, ViewportError> scene) {
+  if (!scene) return std::unexpected(std::move(scene.error()));
+  return PreparedQueries(std::move(*scene));
+}
+
+}  // namespace
 
 std::expected<void, ViewportError> ToolView::RebuildQueries(const model::Model& model) {
-  auto scene = detail::BuildQueryScene(model, nullptr, nullptr);
-  if (!scene) return std::unexpected(std::move(scene.error()));
-  InstallQueries(std::move(*scene));
+  auto prepared = PrepareQueries(model);
+  if (!prepared) return std::unexpected(std::move(prepared.error()));
+  InstallQueries(std::move(*prepared));
   return {};
 }
 
-std::expected<std::unique_ptr<detail::QueryScene>, ViewportError> ToolView::PrepareQueries(
-    const model::Model& model, const model::ModelChangeSet& changes) const {
-  return detail::BuildQueryScene(model, queries_.get(), &changes);
+std::expected<PreparedQueries, ViewportError> ToolView::PrepareQueries(const model::Model& model) const {
+  return Prepared(detail::BuildQueryScene(model, nullptr, nullptr));
+}
+
+std::expected<PreparedQueries, ViewportError> ToolView::PrepareQueries(const model::Model& model,
+                                                                       const model::ModelChangeSet& changes) const {
+  return Prepared(detail::BuildQueryScene(model, queries_.get(), &changes));
+}
+
+void ToolView::InstallQueries(PreparedQueries queries) {
+  InstallQueries(std::move(queries).Release());
 }
 
 }  // namespace viewport

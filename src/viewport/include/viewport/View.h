@@ -26,6 +26,7 @@
 #include "model/ModelChangeSet.h"
 #include "viewport/PickHelper.h"
 #include "viewport/PluginViewItems.h"
+#include "viewport/PreparedQueries.h"
 #include "viewport/Projection.h"
 #include "viewport/ViewportError.h"
 
@@ -124,13 +125,16 @@ class ToolView : public drawing::ScreenProjector {
   // The query scene. Installing one forgets the acquired direction; dropping it also resets the lock and clears
   // the tooltip.
   void InstallQueries(std::unique_ptr<detail::QueryScene> queries);
+  void InstallQueries(PreparedQueries queries);
   void DropQueries();
   detail::QueryScene* Queries() const { return queries_.get(); }
   // A fresh scene of `model`, installed; on failure the old scene stays.
   [[nodiscard]] std::expected<void, ViewportError> RebuildQueries(const model::Model& model);
-  // The scene of the changed model, sharing the geometry of unchanged contexts with the current one; the view
-  // stays as it is until the scene is installed.
-  [[nodiscard]] std::expected<std::unique_ptr<detail::QueryScene>, ViewportError> PrepareQueries(
+  // A fresh scene of `model`, not installed: the view stays as it is until the scene is installed.
+  [[nodiscard]] std::expected<PreparedQueries, ViewportError> PrepareQueries(const model::Model& model) const;
+  // The scene of the changed model, sharing the geometry of unchanged contexts with the current one and updating
+  // that of changed contexts; not installed either.
+  [[nodiscard]] std::expected<PreparedQueries, ViewportError> PrepareQueries(
       const model::Model& model, const model::ModelChangeSet& changes) const;
 
   // Queries on the bound scene, answering nothing instead of failing.

@@ -18,9 +18,17 @@ namespace viewport::detail {
                                              const cgmath::BBox3<double>& world_box,
                                              const cgmath::BBox3<double>& local_box);
 
-[[nodiscard]] std::vector<size_t> CollectInBox(const geometry::BoxTree& tree, const cgmath::BBox3<double>& box);
-[[nodiscard]] std::vector<size_t> CollectInBoxTransformed(const geometry::BoxTree& tree,
-                                                          const cgmath::Affine3<double>& transform,
-                                                          const cgmath::BBox3<double>& world_box);
+// The ascending tree items whose boxes overlap the world box, searched in world or in context coordinates; any
+// tree with geometry::BoxTree's CollectWhere.
+template <typename Tree>
+[[nodiscard]] std::vector<size_t> CollectInBox(const Tree& tree, const cgmath::BBox3<double>& box) {
+  return tree.CollectWhere([&](const cgmath::BBox3<double>& item) { return BoxesOverlap(item, box); });
+}
+template <typename Tree>
+[[nodiscard]] std::vector<size_t> CollectInBoxTransformed(const Tree& tree, const cgmath::Affine3<double>& transform,
+                                                          const cgmath::BBox3<double>& world_box) {
+  return tree.CollectWhere(
+      [&](const cgmath::BBox3<double>& item) { return BoxOverlapsTransformedBox(transform, world_box, item); });
+}
 
 }  // namespace viewport::detail

@@ -4,51 +4,74 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "detail/ItemBoxTree.h"
+#include "detail/SharedItems.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/BBox3.h"
-#include "foundation/geometry/BoxTree.h"
 #include "model/Edge.h"
 #include "model/Entities.h"
 #include "model/Face.h"
+#include "model/Id.h"
+#include "model/Model.h"
 #include "model/Vertex.h"
 
 namespace viewport::detail {
 
+// An erased item keeps its place, and with it its element's id, so that the items stay in ascending id order,
+// the context's own order; no search returns it.
 struct EdgeItem {
   model::Edge element;
   model::Vertex start_vertex;
   model::Vertex end_vertex;
   cgmath::Point3<double> start_point;
   cgmath::Point3<double> end_point;
+  bool erased = false;
 };
 
 struct FaceItem {
   model::Face element;
   // The loop polygons, outer loop first; never empty.
   std::vector<std::vector<cgmath::Point3<double>>> loops;
+  bool erased = false;
 };
 
-// Built once and then only read, through a shared pointer to const, from any thread that holds it. An item's
-// position is its local number; tree item k is item k.
+// Built, or updated from an earlier version, and then only read, through a shared pointer to const, from any
+// thread that holds it. An item's position is its local number; tree item k is item k.
 struct QueryGeometry {
   explicit QueryGeometry(model::Entities context_handle) : context(std::move(context_handle)) {}
 
   model::Entities context;
-  std::vector<EdgeItem> edges;
-  // Only the faces that have loop polygons, in the context's order.
-  std::vector<FaceItem> faces;
-  geometry::BoxTree edge_tree;
-  geometry::BoxTree face_tree;
-  // Unions of the item boxes; the empty box without items.
+  SharedItems<EdgeItem> edges;
+  // Only the faces that have loop polygons.
+  SharedItems<FaceItem> faces;
+  ItemBoxTree edge_tree;
+  ItemBoxTree face_tree;
+  // Enclose the item boxes: their unions when built, grown by every update; the empty box without items.
   cgmath::BBox3<double> edge_bounds;
   cgmath::BBox3<double> face_bounds;
+  // The items not erased.
+  size_t live_edges = 0;
+  size_t live_faces = 0;
 };
+
+// The item of an edge or a face as the model holds it now; none for a face without loop polygons.
+[[nodiscard]] EdgeItem ReadEdgeItem(const model::Edge& edge);
+[[nodiscard]] std::optional<FaceItem> ReadFaceItem(const model::Face& face);
 
 // Reads the context's edges and faces now; a context without any gives empty lists, trees and bounds.
 [[nodiscard]] std::shared_ptr<const QueryGeometry> BuildQueryGeometry(const model::Entities& context);
+
+// The geometry of `previous`'s context after the change that touched `changed_ids` (ascending): the items those
+// entities and the edges and faces at their vertices form now, changed in a copy that shares the rest with
+// `previous`. Built afresh when the change is too large or the patches of the trees have grown too long.
+[[nodiscard]] std::shared_ptr<const QueryGeometry> UpdateQueryGeometry(
+    const std::shared_ptr<const QueryGeometry>& previous, const model::Model& model,
+    std::span<const model::EntityId> changed_ids);
 
 // Builds the edge tree and the face tree from their boxes, side by side on the shared worker pool for large
 // contexts.
@@ -58,8 +81,10 @@ void BuildQueryTrees(QueryGeometry& geometry, std::vector<cgmath::BBox3<double>>
 // Whether the two trees are built side by side: only when both lists hold at least 65,536 boxes.
 [[nodiscard]] bool BuildsTreesSideBySide(size_t edge_boxes, size_t face_boxes);
 
-// The box of an edge's two end points and of all points of a face's loops, each carried through `transform`
-// point by point; the empty box for a face without points.
+// The box of an edge's two end points and of all points of a face's loops, in the context's frame and carried
+// through `transform` point by point; the empty box for a face without points.
+[[nodiscard]] cgmath::BBox3<double> LocalEdgeBounds(const EdgeItem& edge);
+[[nodiscard]] cgmath::BBox3<double> LocalPolylineBounds(const FaceItem& face);
 [[nodiscard]] cgmath::BBox3<double> TransformedEdgeBounds(const EdgeItem& edge,
                                                           const cgmath::Affine3<double>& transform);
 [[nodiscard]] cgmath::BBox3<double> TransformedPolylineBounds(const FaceItem& face,

@@ -128,8 +128,9 @@ struct QueryScene {
 using GeometryCache = std::unordered_map<uint64_t, std::shared_ptr<const QueryGeometry>>;
 
 // A new scene of the model. With the previous scene and the change set that leads from it to the model, the
-// geometry of contexts that kept their geometry and appearance is shared, and edits that only moved geometry
-// within existing contexts skip the occurrence walk. Code 0 for an unusable model, 2 when the walk fails.
+// geometry of contexts that kept their geometry and appearance is shared, that of the others is updated for the
+// touched entities when the change set lists them, and edits that only moved geometry within existing contexts
+// skip the occurrence walk. Code 0 for an unusable model, 2 when the walk fails.
 [[nodiscard]] std::expected<std::unique_ptr<QueryScene>, ViewportError> BuildQueryScene(
     const model::Model& model, const QueryScene* previous, const model::ModelChangeSet* changes);
 

@@ -25,10 +25,17 @@ struct RayQuery {
 [[nodiscard]] bool RayHitsTransformedBox(const cgmath::Affine3<double>& transform, const RayQuery& query,
                                          const cgmath::BBox3<double>& local_box);
 
-// The ascending tree items whose boxes the ray meets, searched in world or in context coordinates.
-[[nodiscard]] std::vector<size_t> CollectOnRay(const geometry::BoxTree& tree, const RayQuery& query);
-[[nodiscard]] std::vector<size_t> CollectOnRayTransformed(const geometry::BoxTree& tree,
-                                                          const cgmath::Affine3<double>& transform,
-                                                          const RayQuery& query);
+// The ascending tree items whose boxes the ray meets, searched in world or in context coordinates; any tree with
+// geometry::BoxTree's CollectWhere.
+template <typename Tree>
+[[nodiscard]] std::vector<size_t> CollectOnRay(const Tree& tree, const RayQuery& query) {
+  return tree.CollectWhere([&](const cgmath::BBox3<double>& box) { return RayHitsBox(query, box); });
+}
+template <typename Tree>
+[[nodiscard]] std::vector<size_t> CollectOnRayTransformed(const Tree& tree, const cgmath::Affine3<double>& transform,
+                                                          const RayQuery& query) {
+  return tree.CollectWhere(
+      [&](const cgmath::BBox3<double>& box) { return RayHitsTransformedBox(transform, query, box); });
+}
 
 }  // namespace viewport::detail

@@ -27,9 +27,17 @@ struct ScreenSquare {
                                          const cgmath::BBox3<double>& local_box) const;
 };
 
-[[nodiscard]] std::vector<size_t> CollectInSquare(const geometry::BoxTree& tree, const ScreenSquare& square);
-[[nodiscard]] std::vector<size_t> CollectInSquareTransformed(const geometry::BoxTree& tree,
-                                                             const cgmath::Affine3<double>& transform,
-                                                             const ScreenSquare& square);
+// The ascending tree items whose boxes may reach the square, searched in world or in context coordinates; any
+// tree with geometry::BoxTree's CollectWhere.
+template <typename Tree>
+[[nodiscard]] std::vector<size_t> CollectInSquare(const Tree& tree, const ScreenSquare& square) {
+  return tree.CollectWhere([&](const cgmath::BBox3<double>& box) { return square.Overlaps(box); });
+}
+template <typename Tree>
+[[nodiscard]] std::vector<size_t> CollectInSquareTransformed(const Tree& tree, const cgmath::Affine3<double>& transform,
+                                                             const ScreenSquare& square) {
+  return tree.CollectWhere(
+      [&](const cgmath::BBox3<double>& box) { return square.OverlapsTransformed(transform, box); });
+}
 
 }  // namespace viewport::detail

@@ -1,0 +1,184 @@
+// Updating a context's query geometry for a change: the items of the edges and faces the change reached are
+// read again, erased or appended, in a copy that shares everything else with the previous version.
+#include <algorithm>
+#include <ranges>
+#include <unordered_set>
+
+#include "detail/QueryGeometry.h"
+#include "model/EdgeUse.h"
+#include "model/Loop.h"
+
+namespace viewport::detail {
+namespace {
+
+// Beyond these the update would cost about what a fresh build does, or leave searches a long patch to test.
+constexpr size_t kMaxChangedIds = 4096;
+constexpr size_t kMaxTreePatch = 1024;
+
+// The ids of the edges and faces a change may have reached, ascending and distinct: the changed ones, the faces
+// of changed loops and edge uses, and every edge and face at a vertex of a changed entity (as the render scene
+// follows them). Ids that name nothing in the context any more are kept in both lists: they may be erased items.
+struct ReachedIds {
+  std::vector<model::EntityId> edges;
+  std::vector<model::EntityId> faces;
+};
+
+void SortDistinct(std::vector<model::EntityId>& ids) {
+  std::ranges::sort(ids);
+  const auto repeated = std::ranges::unique(ids);
+  ids.erase(repeated.begin(), repeated.end());
+}
+
+ReachedIds FindReachedIds(const model::Model& model, const model::Entities& context,
+                          std::span<const model::EntityId> changed_ids) {
+  ReachedIds reached;
+  std::vector<model::Vertex> vertices;
+  const auto add_face = [&](const model::Face& face) {
+    reached.faces.push_back(face.GetId());
+    for (const model::Loop& loop : face.GetLoops()) {
+      for (const model::EdgeUse& use : loop.GetEdgeUses()) vertices.push_back(use.GetStart());
+    }
+  };
+  for (const model::EntityId id : changed_ids) {
+    const std::optional<model::Entity> entity = model.FindEntity(id);
+    if (!entity || !entity->IsValid() || !context.Contains(*entity)) {
+      reached.edges.push_back(id);
+      reached.faces.push_back(id);
+      continue;
+    }
+    const auto& state = entity->GetState();
+    switch (entity->GetType()) {
+      case model::EntityType::kFace:
+        add_face(model::Face(state, id));
+        break;
+      case model::EntityType::kLoop:
+        add_face(model::Loop(state, id).GetFace());
+        break;
+      case model::EntityType::kEdgeUse:
+        add_face(model::EdgeUse(state, id).GetFace());
+        break;
+      case model::EntityType::kEdge: {
+        const model::Edge edge(state, id);
+        reached.edges.push_back(id);
+        vertices.push_back(edge.GetStart());
+        vertices.push_back(edge.GetEnd());
+        break;
+      }
+      case model::EntityType::kVertex:
+        vertices.emplace_back(state, id);
+        break;
+      default:
+        break;
+    }
+  }
+  std::unordered_set<uint64_t> seen;
+  for (const model::Vertex& vertex : vertices) {
+    if (!seen.insert(vertex.GetId().GetValue()).second || !vertex.IsValid()) continue;
+    for (const model::Edge& edge : vertex.GetEdges()) {
+      reached.edges.push_back(edge.GetId());
+      for (const model::Face& face : edge.GetFaces()) reached.faces.push_back(face.GetId());
+    }
+  }
+  SortDistinct(reached.edges);
+  SortDistinct(reached.faces);
+  return reached;
+}
+
+// The live entity `id` of the context as the handle type `Element`, if it is one.
+template <typename Element>
+std::optional<Element> FindInContext(const model::Model& model, const model::Entities& context, model::EntityId id,
+                                     model::EntityType type) {
+  const std::optional<model::Entity> entity = model.FindEntity(id);
+  if (!entity || entity->GetType() != type || !entity->IsValid() || !context.Contains(*entity)) return std::nullopt;
+  return Element(entity->GetState(), id);
+}
+
+bool SameItem(const EdgeItem& a, const EdgeItem& b) {
+  return a.erased == b.erased && a.start_vertex.GetId() == b.start_vertex.GetId() &&
+         a.end_vertex.GetId() == b.end_vertex.GetId() && a.start_point == b.start_point && a.end_point == b.end_point;
+}
+
+bool SameItem(const FaceItem& a, const FaceItem& b) {
+  return a.erased == b.erased && a.loops == b.loops;
+}
+
+// One kind of item of the geometry being updated.
+template <typename Item>
+struct ItemList {
+  SharedItems<Item>& items;
+  ItemBoxTree& tree;
+  cgmath::BBox3<double>& bounds;
+  size_t& live;
+};
+
+// Brings the items of `ids` up to date; `read` gives an id's current item or none when the context has none for
+// it. False when an item would have to go between two others (its id is below the last item's without a place of
+// its own), which would break the id order.
+template <typename Item, typename Read, typename BoxOf>
+bool UpdateItems(ItemList<Item> list, std::span<const model::EntityId> ids, const Read& read, const BoxOf& box_of) {
+  for (const model::EntityId id : ids) {
+    std::optional<Item> current = read(id);
+    const size_t place = *std::ranges::partition_point(std::views::iota(size_t{0}, list.items.size()),
+                                                       [&](size_t k) { return list.items[k].element.GetId() < id; });
+    const bool has_place = place < list.items.size() && list.items[place].element.GetId() == id;
+    if (!current) {
+      if (!has_place || list.items[place].erased) continue;
+      list.items.Mutable(place).erased = true;
+      list.tree.Erase(place);
+      --list.live;
+      continue;
+    }
+    if (!has_place && place < list.items.size()) return false;
+    if (has_place && SameItem(list.items[place], *current)) continue;
+    const cgmath::BBox3<double> box = box_of(*current);
+    if (!box.IsEmpty()) list.bounds.Grow(box);
+    list.tree.Set(place, box);
+    if (!has_place) {
+      list.items.push_back(std::move(*current));
+      ++list.live;
+      continue;
+    }
+    if (list.items[place].erased) ++list.live;
+    list.items.Mutable(place) = std::move(*current);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const QueryGeometry> UpdateQueryGeometry(const std::shared_ptr<const QueryGeometry>& previous,
+                                                         const model::Model& model,
+                                                         std::span<const model::EntityId> changed_ids) {
+  const model::Entities& context = previous->context;
+  if (changed_ids.size() > kMaxChangedIds || !context.IsValid()) return BuildQueryGeometry(context);
+  const ReachedIds reached = FindReachedIds(model, context, changed_ids);
+
+  auto next = std::make_shared<QueryGeometry>(*previous);
+  const bool edges_in_order = UpdateItems<EdgeItem>(
+      {next->edges, next->edge_tree, next->edge_bounds, next->live_edges}, reached.edges,
+      [&](model::EntityId id) -> std::optional<EdgeItem> {
+        const auto edge = FindInContext<model::Edge>(model, context, id, model::EntityType::kEdge);
+        if (!edge) return std::nullopt;
+        return ReadEdgeItem(*edge);
+      },
+      LocalEdgeBounds);
+  const bool faces_in_order =
+      edges_in_order && UpdateItems<FaceItem>(
+                            {next->faces, next->face_tree, next->face_bounds, next->live_faces}, reached.faces,
+                            [&](model::EntityId id) -> std::optional<FaceItem> {
+                              const auto face =
+                                  FindInContext<model::Face>(model, context, id, model::EntityType::kFace);
+                              if (!face) return std::nullopt;
+                              return ReadFaceItem(*face);
+                            },
+                            LocalPolylineBounds);
+  const auto patch_too_long = [](const ItemBoxTree& tree) {
+    return tree.PatchSize() > std::min(kMaxTreePatch, tree.TreeSize());
+  };
+  if (!faces_in_order || patch_too_long(next->edge_tree) || patch_too_long(next->face_tree)) {
+    return BuildQueryGeometry(context);
+  }
+  return next;
+}
+
+}  // namespace viewport::detail

@@ -1,0 +1,74 @@
+// The box tree of a context's query items, which an update changes without building it again.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/cgmath/Affine3.h"
+#include "foundation/cgmath/BBox3.h"
+#include "foundation/cgmath/Point.h"
+#include "foundation/geometry/BoxTree.h"
+
+namespace viewport::detail {
+
+// A static tree, shared by the versions updated from one another, and this version's patch: the tree items it no
+// longer takes from the tree (erased or changed) and the current boxes of the items it changed or added. Searches
+// walk the tree, skip the superseded items and test the patch one by one, so the patch must stay short: the
+// owner builds afresh once PatchSize passes its limit.
+class ItemBoxTree {
+ public:
+  // Replaces the whole content by a tree over these boxes; item k is box k.
+  void Build(std::vector<cgmath::BBox3<double>> boxes);
+  // The current box of `item`, an item of the tree or a new one.
+  void Set(size_t item, const cgmath::BBox3<double>& box);
+  // Drops `item` from every search.
+  void Erase(size_t item);
+
+  // The superseded tree items plus the patched boxes.
+  [[nodiscard]] size_t PatchSize() const { return superseded_ + patches_.size(); }
+  // The number of boxes the static tree was built over.
+  [[nodiscard]] size_t TreeSize() const { return tree_ ? tree_->boxes.size() : 0; }
+
+  // The ascending items whose current box passes `passes`, which also decides which tree nodes are entered (as
+  // geometry::BoxTree::CollectWhere).
+  template <typename BoxTest>
+  [[nodiscard]] std::vector<size_t> CollectWhere(const BoxTest& passes) const {
+    std::vector<size_t> found;
+    if (tree_) found = tree_->CollectWhere(passes);
+    if (superseded_ > 0) std::erase_if(found, [&](size_t item) { return IsSuperseded(item); });
+    const auto from_tree = static_cast<std::ptrdiff_t>(found.size());
+    for (const Patch& patch : patches_) {
+      if (passes(patch.box)) found.push_back(patch.item);
+    }
+    std::inplace_merge(found.begin(), found.begin() + from_tree, found.end());
+    return found;
+  }
+  // The ascending items whose box `point` reaches (geometry::PointNearBox with `radius`), the boxes plain or
+  // carried by `transform` (geometry::CarryBox).
+  [[nodiscard]] std::vector<size_t> FindNear(const cgmath::Point3<double>& point, double radius) const;
+  [[nodiscard]] std::vector<size_t> FindNearTransformed(const cgmath::Point3<double>& point, double radius,
+                                                        const cgmath::Affine3<double>& transform) const;
+
+ private:
+  struct Patch {
+    size_t item = 0;
+    cgmath::BBox3<double> box;
+  };
+
+  [[nodiscard]] bool IsSuperseded(size_t item) const {
+    return item < TreeSize() && ((superseded_bits_[item / 64] >> (item % 64)) & 1) != 0;
+  }
+  void Supersede(size_t item);
+
+  std::shared_ptr<const geometry::BoxTree> tree_;
+  // One bit per tree item.
+  std::vector<uint64_t> superseded_bits_;
+  size_t superseded_ = 0;
+  // Ascending by item.
+  std::vector<Patch> patches_;
+};
+
+}  // namespace viewport::detail

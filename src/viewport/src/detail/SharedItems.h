@@ -1,0 +1,84 @@
+// A list of items whose copies share them in fixed-size chunks.
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace viewport::detail {
+
+// Copying the list copies only its chunk pointers; changing or appending an item first copies the one chunk it
+// lies in when another list still shares that chunk. So the next version of a large context's geometry costs what
+// an edit touched, and earlier versions held by other scenes never change.
+template <typename Item>
+class SharedItems {
+ public:
+  static constexpr size_t kChunkShift = 8;
+  static constexpr size_t kChunkSize = size_t{1} << kChunkShift;
+
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Item;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Item*;
+    using reference = const Item&;
+
+    Iterator() = default;
+    Iterator(const SharedItems* items, size_t index) : items_(items), index_(index) {}
+    const Item& operator*() const { return (*items_)[index_]; }
+    const Item* operator->() const { return &(*items_)[index_]; }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++index_;
+      return before;
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
+
+   private:
+    const SharedItems* items_ = nullptr;
+    size_t index_ = 0;
+  };
+
+  [[nodiscard]] size_t size() const { return size_; }
+  [[nodiscard]] bool empty() const { return size_ == 0; }
+  const Item& operator[](size_t index) const { return (*chunks_[index >> kChunkShift])[index & (kChunkSize - 1)]; }
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size_}; }
+
+  void push_back(Item item) {
+    if ((size_ & (kChunkSize - 1)) == 0) {
+      chunks_.push_back(std::make_shared<std::vector<Item>>());
+      chunks_.back()->reserve(kChunkSize);
+    }
+    OwnChunk(size_ >> kChunkShift).push_back(std::move(item));
+    ++size_;
+  }
+  // The item to change in place, its chunk made this list's own first.
+  Item& Mutable(size_t index) { return OwnChunk(index >> kChunkShift)[index & (kChunkSize - 1)]; }
+
+ private:
+  std::vector<Item>& OwnChunk(size_t chunk) {
+    std::shared_ptr<std::vector<Item>>& held = chunks_[chunk];
+    // Only lists being built change items, and no other thread can take a new reference to their chunks, so a
+    // count of 1 proves the chunk is this list's alone.
+    if (held.use_count() > 1) {
+      auto copy = std::make_shared<std::vector<Item>>();
+      copy->reserve(kChunkSize);
+      copy->assign(held->begin(), held->end());
+      held = std::move(copy);
+    }
+    return *held;
+  }
+
+  std::vector<std::shared_ptr<std::vector<Item>>> chunks_;
+  size_t size_ = 0;
+};
+
+}  // namespace viewport::detail

@@ -1,0 +1,200 @@
+// Tests of updating query geometry in place: the patched item tree, and scenes prepared from a change set that
+// answer exactly as scenes built afresh for the same model.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "QueryFixtures.h"
+#include "detail/ItemBoxTree.h"
+#include "detail/QueryScene.h"
+#include "model/EdgeInsertionResult.h"
+#include "model/FaceFill.h"
+#include "model/Group.h"
+#include "model/ModelOperation.h"
+#include "viewport/PickHelper.h"
+#include "viewport/View.h"
+
+namespace viewport::test {
+namespace {
+
+using Box = cgmath::BBox3<double>;
+
+Box UnitBoxAt(double x) {
+  return {{x, 0, 0}, {x + 0.5, 0.5, 0}};
+}
+
+TEST(ItemBoxTreeTest, SearchesSeeThePatchInsteadOfTheSupersededItems) {
+  detail::ItemBoxTree tree;
+  std::vector<Box> boxes;
+  for (int i = 0; i < 40; ++i) boxes.push_back(UnitBoxAt(i));
+  tree.Build(boxes);
+  tree.Set(3, UnitBoxAt(100));  // moved away
+  tree.Set(7, UnitBoxAt(8));    // moved onto item 8
+  tree.Erase(9);
+  tree.Set(40, UnitBoxAt(8.2));  // a new item
+  tree.Set(41, UnitBoxAt(200));
+  tree.Erase(41);  // added, then erased
+  EXPECT_EQ(tree.PatchSize(), 6u) << "three superseded tree items, two moved boxes and a new one";
+
+  struct Case {
+    const char* name;
+    cgmath::Point3<double> point;
+    std::vector<size_t> expected;
+  };
+  const Case cases[] = {
+      {"an untouched item", {20.25, 0.25, 0}, {20}},
+      {"a moved item is found where it went, not where it was", {100.25, 0.25, 0}, {3}},
+      {"nothing is left where it was", {3.25, 0.25, 0}, {}},
+      {"tree and patch answers merge ascending", {8.4, 0.25, 0}, {7, 8, 40}},
+      {"an erased item is gone", {9.25, 0.25, 0}, {}},
+      {"an item added and erased is gone", {200.25, 0.25, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(tree.FindNear(c.point, 0), c.expected);
+    EXPECT_EQ(
+        tree.FindNearTransformed(c.point + cgmath::Vector3<double>{0, 0, 5}, 0, Transform::Translation({0, 0, 5})),
+        c.expected);
+  }
+
+  detail::ItemBoxTree copy = tree;
+  copy.Set(20, UnitBoxAt(300));
+  EXPECT_EQ(tree.FindNear({20.25, 0.25, 0}, 0), std::vector<size_t>{20}) << "copies patch on their own";
+  EXPECT_TRUE(copy.FindNear({20.25, 0.25, 0}, 0).empty());
+}
+
+// The root holds a 4 x 4 square, a loose edge below it and a row of six unit squares above; a group at
+// (10, 0, 0) holds a 2 x 2 square and a row of three unit squares. Seen from above. The rows make the contexts
+// large enough to be updated rather than built afresh.
+struct EditedScene {
+  model::Model model;
+  View incremental;
+  model::InstancePath root;
+};
+
+EditedScene BuildEditedScene() {
+  model::ModelBuilder builder;
+  const model::Entities root = builder.RootEntities();
+  AddSquareFace(builder, root, {0, 0, 0}, 4);
+  AddLooseEdge(builder, root, {0, -2, 0}, {4, -2, 0});
+  for (int i = 0; i < 6; ++i) AddSquareFace(builder, root, {2.0 * i, 4.5, 0}, 1);
+  const model::ComponentDefinition inner = builder.AddComponentDefinition("inner");
+  AddSquareFace(builder, inner.GetEntities(), {0, 0, 0}, 2);
+  for (int i = 0; i < 3; ++i) AddSquareFace(builder, inner.GetEntities(), {2.0 * i, 3, 0}, 1);
+  builder.AddGroup(root, "box", inner, Transform::Translation({10, 0, 0}), std::nullopt, false);
+  model::Model model = BuildModel(builder);
+  model::InstancePath root_path = *model::InstancePath::Root(model);
+  EditedScene scene{std::move(model), View{}, std::move(root_path)};
+  scene.incremental.GetCamera() = camera::Camera::MakeCamera({6, 1, 30}, {6, 1, 0}, {0, 1, 0}, true, 45);
+  scene.incremental.SetViewportSize({400, 300}, {400, 300}, 1);
+  EXPECT_TRUE(scene.incremental.RebuildQueries(scene.model).has_value());
+  return scene;
+}
+
+// What the scene answers at every probe point: the edges FindNear offers and the elements a point pick takes, by
+// id in answer order, and the live items per occurrence.
+struct Answers {
+  std::vector<std::vector<uint64_t>> near_edges;
+  std::vector<std::vector<uint64_t>> near_faces;
+  std::vector<std::vector<uint64_t>> picks;
+  std::vector<std::pair<size_t, size_t>> live_items;
+  friend bool operator==(const Answers&, const Answers&) = default;
+};
+
+Answers AnswersOf(View& view, const model::InstancePath& root) {
+  Answers answers;
+  const detail::QueryScene& scene = *view.Queries();
+  for (const detail::QueryOccurrence& occurrence : scene.occurrences) {
+    answers.live_items.emplace_back(occurrence.geometry->live_edges, occurrence.geometry->live_faces);
+  }
+  const std::unique_ptr<PickHelper> helper = view.CreatePickHelper(root);
+  for (double x = -1; x <= 13; x += 0.5) {
+    for (double y = -3; y <= 5; y += 0.5) {
+      const cgmath::Point3<double> point{x, y, 0};
+      auto& edges = answers.near_edges.emplace_back();
+      for (const uint64_t number : scene.edge_index.FindNear({point, 0.3})) {
+        edges.push_back(scene.ResolveEdge(number).element.GetId().GetValue());
+      }
+      auto& faces = answers.near_faces.emplace_back();
+      for (const uint64_t number : scene.face_index.FindNear({point, 0})) {
+        faces.push_back(scene.ResolveFace(number).element.GetId().GetValue());
+      }
+      auto& picked = answers.picks.emplace_back();
+      const auto count = helper->Pick(*view.ProjectPoint(point), 6);
+      EXPECT_TRUE(count.has_value());
+      for (uint64_t k = 0; count && k < *count; ++k) picked.push_back(helper->ResultAt(k)->GetId().GetValue());
+    }
+  }
+  return answers;
+}
+
+// Prepares the incremental view's next scene from `changes`, installs it, and compares its answers with a view
+// built afresh.
+void ExpectSameAnswersAsAFreshBuild(EditedScene& scene, const model::ModelChangeSet& changes) {
+  auto prepared = scene.incremental.PrepareQueries(scene.model, changes);
+  ASSERT_TRUE(prepared.has_value());
+  scene.incremental.InstallQueries(std::move(*prepared));
+  View fresh;
+  fresh.GetCamera() = scene.incremental.GetCamera();
+  fresh.SetViewportSize(scene.incremental.GetSize(), scene.incremental.GetFramebufferSize(), 1);
+  ASSERT_TRUE(fresh.RebuildQueries(scene.model).has_value());
+  EXPECT_TRUE(AnswersOf(scene.incremental, scene.root) == AnswersOf(fresh, scene.root));
+  EXPECT_EQ(scene.incremental.ActiveContextBounds(scene.root, {}), fresh.ActiveContextBounds(scene.root, {}));
+}
+
+template <typename Edit>
+model::ModelChangeSet Commit(model::Model& model, const Edit& edit) {
+  auto operation = model.BeginOperation("edit");
+  EXPECT_TRUE(operation.has_value());
+  EXPECT_TRUE(edit(*operation));
+  auto changes = operation->Commit();
+  EXPECT_TRUE(changes.has_value());
+  return std::move(*changes);
+}
+
+TEST(QueryUpdateTest, EditedContextsAreUpdatedInPlaceAndAnswerAsAFreshBuild) {
+  EditedScene scene = BuildEditedScene();
+  const model::Entities root = scene.model.GetRootEntities();
+  const model::Entities inner = root.GetGroups().at(0).GetDefinition().GetEntities();
+  const auto root_geometry = [&] { return scene.incremental.Queries()->occurrences.front().geometry; };
+  const auto before_split = root_geometry();
+
+  {
+    SCOPED_TRACE("a diagonal splits the root square");
+    ExpectSameAnswersAsAFreshBuild(scene, Commit(scene.model, [&](const model::ModelOperation& operation) {
+                                     return root.AddEdge(operation, {0, 0, 0}, {4, 4, 0}, std::nullopt, {}).has_value();
+                                   }));
+    EXPECT_EQ(root_geometry()->live_faces, 8u);
+    EXPECT_GT(root_geometry()->face_tree.PatchSize(), 0u) << "updated, not built afresh";
+    EXPECT_EQ(before_split->live_faces, 7u) << "the installed scene's geometry never changes";
+  }
+  {
+    SCOPED_TRACE("the loose edge is erased");
+    ExpectSameAnswersAsAFreshBuild(scene, Commit(scene.model, [&](const model::ModelOperation& operation) {
+                                     std::vector<model::Edge> loose;
+                                     for (const model::Edge& edge : root.GetEdges()) {
+                                       if (edge.GetStart().GetPosition().y < -1) loose.push_back(edge);
+                                     }
+                                     return loose.size() == 1 && root.EraseEdges(operation, loose).has_value();
+                                   }));
+    EXPECT_EQ(root_geometry()->live_edges, 29u);
+  }
+  {
+    SCOPED_TRACE("a corner of the group's square moves");
+    ExpectSameAnswersAsAFreshBuild(scene, Commit(scene.model, [&](const model::ModelOperation& operation) {
+                                     std::vector<model::Vertex> corner;
+                                     for (const model::Vertex& vertex : inner.GetVertices()) {
+                                       if (vertex.GetPosition() == P3{2, 2, 0}) corner.push_back(vertex);
+                                     }
+                                     const cgmath::Vector3<double> offset{1, 1.5, 0};
+                                     return corner.size() == 1 &&
+                                            inner.MoveVertices(operation, corner, std::span(&offset, 1)).has_value();
+                                   }));
+    EXPECT_GT(scene.incremental.Queries()->occurrences.back().geometry->edge_tree.PatchSize(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace viewport::test
