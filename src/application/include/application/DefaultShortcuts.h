@@ -43,8 +43,7 @@ struct DefaultShortcut {
   bool hidden = false;  // the chord works but is not listed in texts and gives no menu entry its chord
 };
 
-// The 19 rows in their fixed order: a command's rows are listed in this order, and its first listed row is the one
-// its menu entry carries.
+// The 19 rows in their fixed order, which texts and menus follow when a command has several.
 std::span<const DefaultShortcut> DefaultShortcuts();
 
 }  // namespace application
