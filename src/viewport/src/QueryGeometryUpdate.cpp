@@ -2,11 +2,9 @@
 // read again, erased or appended, in a copy that shares everything else with the previous version.
 #include <algorithm>
 #include <ranges>
-#include <unordered_set>
 
 #include "detail/QueryGeometry.h"
-#include "model/EdgeUse.h"
-#include "model/Loop.h"
+#include "model/ChangeReach.h"
 
 namespace viewport::detail {
 namespace {
@@ -14,75 +12,6 @@ namespace {
 // Beyond these the update would cost about what a fresh build does, or leave searches a long patch to test.
 constexpr size_t kMaxChangedIds = 4096;
 constexpr size_t kMaxTreePatch = 1024;
-
-// The ids of the edges and faces a change may have reached, ascending and distinct: the changed ones, the faces
-// of changed loops and edge uses, and every edge and face at a vertex of a changed entity (as the render scene
-// follows them). Ids that name nothing in the context any more are kept in both lists: they may be erased items.
-struct ReachedIds {
-  std::vector<model::EntityId> edges;
-  std::vector<model::EntityId> faces;
-};
-
-void SortDistinct(std::vector<model::EntityId>& ids) {
-  std::ranges::sort(ids);
-  const auto repeated = std::ranges::unique(ids);
-  ids.erase(repeated.begin(), repeated.end());
-}
-
-ReachedIds FindReachedIds(const model::Model& model, const model::Entities& context,
-                          std::span<const model::EntityId> changed_ids) {
-  ReachedIds reached;
-  std::vector<model::Vertex> vertices;
-  const auto add_face = [&](const model::Face& face) {
-    reached.faces.push_back(face.GetId());
-    for (const model::Loop& loop : face.GetLoops()) {
-      for (const model::EdgeUse& use : loop.GetEdgeUses()) vertices.push_back(use.GetStart());
-    }
-  };
-  for (const model::EntityId id : changed_ids) {
-    const std::optional<model::Entity> entity = model.FindEntity(id);
-    if (!entity || !entity->IsValid() || !context.Contains(*entity)) {
-      reached.edges.push_back(id);
-      reached.faces.push_back(id);
-      continue;
-    }
-    const auto& state = entity->GetState();
-    switch (entity->GetType()) {
-      case model::EntityType::kFace:
-        add_face(model::Face(state, id));
-        break;
-      case model::EntityType::kLoop:
-        add_face(model::Loop(state, id).GetFace());
-        break;
-      case model::EntityType::kEdgeUse:
-        add_face(model::EdgeUse(state, id).GetFace());
-        break;
-      case model::EntityType::kEdge: {
-        const model::Edge edge(state, id);
-        reached.edges.push_back(id);
-        vertices.push_back(edge.GetStart());
-        vertices.push_back(edge.GetEnd());
-        break;
-      }
-      case model::EntityType::kVertex:
-        vertices.emplace_back(state, id);
-        break;
-      default:
-        break;
-    }
-  }
-  std::unordered_set<uint64_t> seen;
-  for (const model::Vertex& vertex : vertices) {
-    if (!seen.insert(vertex.GetId().GetValue()).second || !vertex.IsValid()) continue;
-    for (const model::Edge& edge : vertex.GetEdges()) {
-      reached.edges.push_back(edge.GetId());
-      for (const model::Face& face : edge.GetFaces()) reached.faces.push_back(face.GetId());
-    }
-  }
-  SortDistinct(reached.edges);
-  SortDistinct(reached.faces);
-  return reached;
-}
 
 // The live entity `id` of the context as the handle type `Element`, if it is one.
 template <typename Element>
@@ -151,7 +80,7 @@ std::shared_ptr<const QueryGeometry> UpdateQueryGeometry(const std::shared_ptr<c
                                                          std::span<const model::EntityId> changed_ids) {
   const model::Entities& context = previous->context;
   if (changed_ids.size() > kMaxChangedIds || !context.IsValid()) return BuildQueryGeometry(context);
-  const ReachedIds reached = FindReachedIds(model, context, changed_ids);
+  const model::ChangeReach reached = model::ReachedByChange(model, context, changed_ids);
 
   auto next = std::make_shared<QueryGeometry>(*previous);
   const bool edges_in_order = UpdateItems<EdgeItem>(
