@@ -11,7 +11,8 @@ namespace {
 using drawing::OverlayWorldPath;
 
 // Records one frame of `overlay` and returns the segment list's points.
-std::vector<P3> SegmentsOfFrame(SelectionOverlay& overlay, const EditingContext& context, const viewport::View* view) {
+std::vector<P3> SegmentsOfFrame(SelectionOverlay& overlay, const document::EditContext& context,
+                                const viewport::View* view) {
   drawing::OverlayRecorder recorder;
   overlay.Record(recorder, context, view, units::UnitSettings{});
   const std::vector<OverlayWorldPath> lines = WorldPathsOfKind(recorder.GetCommands(), drawing::kPathSegments);
@@ -61,7 +62,7 @@ TEST(SelectionOverlayCameraTest, CameraFacingBoxesTurnTowardEachNewCamera) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const EditingContext context{scene.Root(), {c.selected, scene.face_edge}};
+    const document::EditContext context = Selecting(scene.Root(), {c.selected, scene.face_edge});
     SelectionOverlay overlay;
     viewport::View view;
     const std::vector<P3> edge{{0, 0, 0}, {1, 0, 0}};
@@ -84,7 +85,7 @@ TEST(SelectionOverlayCameraTest, CameraFacingBoxesTurnTowardEachNewCamera) {
 TEST(SelectionOverlayCameraTest, WithoutAViewCameraFacingBoxesKeepTheirPlacement) {
   const SelectionScene scene = BuildSelectionScene();
   SelectionOverlay overlay;
-  const std::vector<P3> points = SegmentsOfFrame(overlay, {scene.Root(), {scene.facing}}, nullptr);
+  const std::vector<P3> points = SegmentsOfFrame(overlay, Selecting(scene.Root(), {scene.facing}), nullptr);
   EXPECT_EQ(points[0], (P3{0, 5, 0}));
   EXPECT_EQ(points[1], (P3{1, 5, 0}));
   ExpectNearBox(BoundsOf(points), {{0, 5, 0}, {1, 6, 0}});
@@ -97,7 +98,7 @@ TEST(SelectionOverlayCameraTest, InsideACameraFacingInstanceBoxesStayPut) {
   viewport::View view;
   LookFrom(view, {10, 20, 1}, {0, 20, 1});
   SelectionOverlay overlay;
-  const std::vector<P3> points = SegmentsOfFrame(overlay, {scene.Into(scene.outer), {scene.badge}}, &view);
+  const std::vector<P3> points = SegmentsOfFrame(overlay, Selecting(scene.Into(scene.outer), {scene.badge}), &view);
   EXPECT_EQ(points[0], (P3{0, 20, 1}));
   EXPECT_EQ(points[1], (P3{1, 20, 1}));
   ExpectNearBox(BoundsOf(points), {{0, 20, 1}, {1, 21, 1}});

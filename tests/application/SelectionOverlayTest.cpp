@@ -31,7 +31,7 @@ struct Recorded {
 };
 
 // One frame of a fresh overlay.
-Recorded RecordOnce(const EditingContext& context, const viewport::View* view) {
+Recorded RecordOnce(const document::EditContext& context, const viewport::View* view) {
   SelectionOverlay overlay;
   drawing::OverlayRecorder recorder;
   overlay.Record(recorder, context, view, units::UnitSettings{});
@@ -42,7 +42,7 @@ Recorded RecordOnce(const EditingContext& context, const viewport::View* view) {
 TEST(SelectionOverlayTest, FacesFillStippledUnlessWireframeWhileSelectedEdgesStillShow) {
   const SelectionScene scene = BuildSelectionScene();
   const model::Edge parts_face_edge = scene.parts_face.GetOuterLoop().GetEdgeUses().front().GetEdge();
-  const EditingContext context{scene.Into(scene.parts), {scene.parts_face, parts_face_edge}};
+  const document::EditContext context = Selecting(scene.Into(scene.parts), {scene.parts_face, parts_face_edge});
   const struct {
     const char* name;
     std::optional<int32_t> face_style;  // none: no view
@@ -81,7 +81,7 @@ TEST(SelectionOverlayTest, FacesFillStippledUnlessWireframeWhileSelectedEdgesSti
 // Soft edges and hidden faces belong to hidden geometry: shown with it, and always without a view.
 TEST(SelectionOverlayTest, SoftEdgesAndHiddenFacesShowOnlyWithHiddenGeometry) {
   const SelectionScene scene = BuildSelectionScene();
-  const EditingContext context{scene.Into(scene.parts), {scene.parts_soft_edge, scene.hidden_face}};
+  const document::EditContext context = Selecting(scene.Into(scene.parts), {scene.parts_soft_edge, scene.hidden_face});
   const struct {
     const char* name;
     bool with_view;
@@ -108,7 +108,7 @@ TEST(SelectionOverlayTest, SoftEdgesAndHiddenFacesShowOnlyWithHiddenGeometry) {
 // A guide line stays infinite: a turned point and direction. A guide point is a cross of 9 pixels.
 TEST(SelectionOverlayTest, GuidesFollowTheViewsGuideSwitch) {
   const SelectionScene scene = BuildSelectionScene();
-  const EditingContext context{scene.Into(scene.parts), {scene.guide_line, scene.guide_point}};
+  const document::EditContext context = Selecting(scene.Into(scene.parts), {scene.guide_line, scene.guide_point});
   const struct {
     const char* name;
     bool with_view;
@@ -156,12 +156,12 @@ TEST(SelectionOverlayTest, SegmentListIsRecordedEvenWithoutSegments) {
   };
   const struct {
     const char* name;
-    EditingContext context;
+    document::EditContext context;
     std::vector<std::string> expected;
   } cases[] = {
-      {"nothing selected", {scene.Root(), {}}, {"lines"}},
-      {"a face alone", {scene.Root(), {scene.face}}, {"fill", "lines"}},
-      {"a guide point alone", {scene.Into(scene.parts), {scene.guide_point}}, {"lines", "points"}},
+      {"nothing selected", Selecting(scene.Root(), {}), {"lines"}},
+      {"a face alone", Selecting(scene.Root(), {scene.face}), {"fill", "lines"}},
+      {"a guide point alone", Selecting(scene.Into(scene.parts), {scene.guide_point}), {"lines", "points"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,7 +180,7 @@ TEST(SelectionOverlayTest, ContainersShowTheirDefinitionsBoxUnderTheirPlacement)
   const SelectionScene scene = BuildSelectionScene();
   viewport::View view;
   SetTopView(view);
-  const std::vector<P3> points = RecordOnce({scene.Root(), {scene.plain, scene.parts}}, &view).LinePoints();
+  const std::vector<P3> points = RecordOnce(Selecting(scene.Root(), {scene.plain, scene.parts}), &view).LinePoints();
   ASSERT_EQ(points.size(), 48u);  // twelve edges each
   EXPECT_EQ(points[0], (P3{0, -5, 0}));
   EXPECT_EQ(points[1], (P3{1, -5, 0}));
@@ -195,7 +195,7 @@ TEST(SelectionOverlayTest, ContainersShowTheirDefinitionsBoxUnderTheirPlacement)
 
 TEST(SelectionOverlayTest, SectionPlaneShapeFollowsTheViewsSectionPlaneSwitch) {
   const SelectionScene scene = BuildSelectionScene();
-  const EditingContext context{scene.Root(), {scene.section_plane}};
+  const document::EditContext context = Selecting(scene.Root(), {scene.section_plane});
   const drawing::SectionPlaneShape shape =
       drawing::BuildSectionPlaneShape({0, 0, 0.5}, {0, 0, 1}, scene.model.GetRootEntities().GetBounds(), {});
   viewport::View view;
@@ -224,11 +224,11 @@ TEST(SelectionOverlayTest, TextsAreOutlinedOnlyWithAView) {
   };
   const struct {
     const char* name;
-    EditingContext context;
+    document::EditContext context;
     P3 anchor;
   } cases[] = {
-      {"at the top level", {scene.Root(), {scene.text}}, {0, 0, 1}},
-      {"inside a turned and moved group", {scene.Into(scene.parts), {scene.parts_text}}, {5, 0, 1}},
+      {"at the top level", Selecting(scene.Root(), {scene.text}), {0, 0, 1}},
+      {"inside a turned and moved group", Selecting(scene.Into(scene.parts), {scene.parts_text}), {5, 0, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,6 +246,8 @@ TEST(SelectionOverlayTest, TextsAreOutlinedOnlyWithAView) {
 // Hidden containers need hidden objects shown; erased elements contribute nothing, with or without a view.
 TEST(SelectionOverlayTest, HiddenAndErasedElementsAreLeftOut) {
   SelectionScene scene = BuildSelectionScene();
+  // Selected first: an erased element could not be selected, it can only stay listed until the next prune.
+  const document::EditContext context = Selecting(scene.Root(), {scene.plain, scene.soft_edge});
   {
     auto operation = scene.model.BeginOperation("hide and erase");
     ASSERT_TRUE(operation.has_value());
@@ -253,7 +255,6 @@ TEST(SelectionOverlayTest, HiddenAndErasedElementsAreLeftOut) {
     ASSERT_TRUE(scene.model.GetRootEntities().EraseEntity(*operation, scene.soft_edge).has_value());
     ASSERT_TRUE(operation->Commit().has_value());
   }
-  const EditingContext context{scene.Root(), {scene.plain, scene.soft_edge}};
   const struct {
     const char* name;
     bool with_view;

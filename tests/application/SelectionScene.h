@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "BuilderShapes.h"
-#include "application/EditingContext.h"
+#include "application/EditContext.h"
 #include "drawing/OverlayCommand.h"
 #include "foundation/cgmath/Affine3.h"
 #include "model/ComponentDefinition.h"
@@ -156,6 +156,14 @@ inline SelectionScene BuildSelectionScene() {
           .outer = outer,
           .badge = badge,
           .mixed = mixed};
+}
+
+// An editing context on `path` with `elements` selected in this order.
+inline document::EditContext Selecting(model::InstancePath path, const std::vector<model::DrawingElement>& elements) {
+  document::EditContext context(std::move(path));
+  const auto selected = context.selection.Apply(elements, document::SelectionMode::kReplace);
+  EXPECT_TRUE(selected.has_value()) << (selected ? "" : selected.error().message);
+  return context;
 }
 
 // Looking down at the origin from above, 200 by 200 pixels.

@@ -22,13 +22,13 @@ SelectionOverlay::ViewFilters SelectionOverlay::FiltersOf(const viewport::ToolVi
   return {view->ShowsHiddenGeometry(), view->ShowsHiddenObjects(), view->ShowsGuides(), view->ShowsSectionPlanes()};
 }
 
-bool SelectionOverlay::CacheHolds(const EditingContext& context, std::optional<uint64_t> revision,
+bool SelectionOverlay::CacheHolds(const document::EditContext& context, std::optional<uint64_t> revision,
                                   const ViewFilters& filters) const {
   return valid_ && revision && revision == key_revision_ && key_path_ == context.path &&
-         std::ranges::equal(key_selection_, context.selection) && filters == key_filters_;
+         std::ranges::equal(key_selection_, context.selection.GetElements()) && filters == key_filters_;
 }
 
-void SelectionOverlay::Record(drawing::OverlayRecorder& recorder, const EditingContext& context,
+void SelectionOverlay::Record(drawing::OverlayRecorder& recorder, const document::EditContext& context,
                               const viewport::ToolView* view, const units::UnitSettings& units) {
   const std::optional<uint64_t> revision = context.path.GetModelRevision();
   const bool operation_open = context.path.HasActiveOperation();
@@ -37,7 +37,7 @@ void SelectionOverlay::Record(drawing::OverlayRecorder& recorder, const EditingC
     Rebuild(context, view);
     key_path_ = context.path;
     key_revision_ = revision;
-    key_selection_ = context.selection;
+    key_selection_ = context.selection.GetElements();
     key_filters_ = filters;
     // A live edit changes geometry without a new revision: collect again every frame until it ends.
     valid_ = !operation_open;

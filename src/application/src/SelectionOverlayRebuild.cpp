@@ -17,7 +17,7 @@
 
 namespace application {
 
-void SelectionOverlay::Rebuild(const EditingContext& context, const viewport::ToolView* view) {
+void SelectionOverlay::Rebuild(const document::EditContext& context, const viewport::ToolView* view) {
   face_triangles_.clear();
   segments_.clear();
   guide_lines_.clear();
@@ -31,7 +31,7 @@ void SelectionOverlay::Rebuild(const EditingContext& context, const viewport::To
 
   const cgmath::Affine3<double> to_world = context.path.GetTransformation();
   const bool path_faces_camera = context.path.GetFacingCameraPrefix().has_value();
-  for (const model::DrawingElement& element : context.selection) {
+  for (const model::DrawingElement& element : context.selection.GetElements()) {
     // Typed reads expect live records.
     if (!element.IsValid()) continue;
     if (view != nullptr) {
@@ -44,7 +44,7 @@ void SelectionOverlay::Rebuild(const EditingContext& context, const viewport::To
   }
 }
 
-void SelectionOverlay::AddElement(const model::DrawingElement& element, const EditingContext& context,
+void SelectionOverlay::AddElement(const model::DrawingElement& element, const document::EditContext& context,
                                   const viewport::ToolView* view, const cgmath::Affine3<double>& to_world,
                                   bool path_faces_camera) {
   const auto& state = element.GetState();

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "application/EditingContext.h"
+#include "application/EditContext.h"
 #include "drawing/OverlayCommand.h"
 #include "drawing/OverlayRecorder.h"
 #include "foundation/camera/Camera.h"
@@ -48,10 +48,10 @@ class SelectionOverlay {
 
   // Records the highlight of `context`'s selection, collecting it first unless the cache still holds. Without a
   // view every element is collected unfiltered and texts and dimensions are left out (they need a view to place).
-  void Record(drawing::OverlayRecorder& recorder, const EditingContext& context, const viewport::ToolView* view,
+  void Record(drawing::OverlayRecorder& recorder, const document::EditContext& context, const viewport::ToolView* view,
               const units::UnitSettings& units);
   // Collects the highlight geometry anew from the selection.
-  void Rebuild(const EditingContext& context, const viewport::ToolView* view);
+  void Rebuild(const document::EditContext& context, const viewport::ToolView* view);
 
  private:
   struct OutlineCache;
@@ -65,9 +65,10 @@ class SelectionOverlay {
   };
   static ViewFilters FiltersOf(const viewport::ToolView* view);
 
-  bool CacheHolds(const EditingContext& context, std::optional<uint64_t> revision, const ViewFilters& filters) const;
-  void AddElement(const model::DrawingElement& element, const EditingContext& context, const viewport::ToolView* view,
-                  const cgmath::Affine3<double>& to_world, bool path_faces_camera);
+  bool CacheHolds(const document::EditContext& context, std::optional<uint64_t> revision,
+                  const ViewFilters& filters) const;
+  void AddElement(const model::DrawingElement& element, const document::EditContext& context,
+                  const viewport::ToolView* view, const cgmath::Affine3<double>& to_world, bool path_faces_camera);
   void AddContainer(const model::ComponentDefinition& definition, bool faces_camera,
                     const cgmath::Affine3<double>& to_world, bool path_faces_camera);
   // The segments followed by the camera boxes' edges for the view's camera, recomputed when the camera changed.

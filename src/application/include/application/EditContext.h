@@ -1,0 +1,20 @@
+// The place in the model the user edits, and the selection made there.
+#pragma once
+
+#include <utility>
+
+#include "application/Selection.h"
+#include "model/InstancePath.h"
+
+namespace document {
+
+struct EditContext {
+  // The selection starts empty, in the path's context (without the leaf the path may end in).
+  explicit EditContext(model::InstancePath edit_path) : path(std::move(edit_path)), selection(path) {}
+
+  // The root, or the root followed by the opened groups and component instances; it may end in a leaf.
+  model::InstancePath path;
+  Selection selection;
+};
+
+}  // namespace document
