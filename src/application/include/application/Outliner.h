@@ -1,0 +1,37 @@
+// What the outliner panel, the presentation and context navigation share: a container's label, whether an
+// occurrence is selected, and the selection a click on an outliner item makes.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string>
+
+#include "application/Selection.h"
+#include "model/InstancePath.h"
+#include "model/ModelError.h"
+
+namespace model {
+class Entity;
+class Model;
+}  // namespace model
+
+namespace application {
+
+// How a click changes the selection when the item lies in the selection's context; any other value only moves
+// the selection to the item's context.
+enum class OutlinerSelectionMode : int32_t { kReplace = 0, kAdd = 1, kToggle = 2, kRemove = 3 };
+
+// A group's or component instance's name, else its definition's (instances), else "Group" or "Component"; empty
+// for anything else or a dead handle.
+std::string GetContainerLabel(const model::Entity& element);
+
+// Whether the last step of a leafless, non-root path is selected in the selection of its parent context.
+bool IsContainerSelected(const document::Selection& selection, const model::InstancePath& path);
+
+// The selection after a click on the outliner item of `target` (a leafless path with at least one step); the
+// selection passed in is left as it was.
+[[nodiscard]] std::expected<document::Selection, model::ModelError> SelectOutlinerTarget(
+    const model::Model& model, const document::Selection& selection, const model::InstancePath& target,
+    OutlinerSelectionMode mode);
+
+}  // namespace application
