@@ -14,13 +14,6 @@ constexpr double kRise = 0.08;
 constexpr double kBoard = 0.015;
 constexpr double kEaves = 0.02;
 
-// A board of its own group inside `context`.
-model::Entities AddPart(model::ModelBuilder& builder, model::Entities context, const std::string& name) {
-  const model::ComponentDefinition definition = builder.AddComponentDefinition(name);
-  builder.AddGroup(context, name, definition, {}, std::nullopt, false);
-  return definition.GetEntities();
-}
-
 Outline Gable() {
   return {{0, 0}, {kWidth, 0}, {kWidth, kWallHeight}, {kWidth / 2, kWallHeight + kRise}, {0, kWallHeight}};
 }
@@ -28,15 +21,15 @@ Outline Gable() {
 void AddWalls(model::ModelBuilder& builder, model::Entities house, const model::Material& cedar) {
   // Gables face out along -y (front) and +y (back); w = u × v of a frame with v up is -y.
   const Outline entrance = Circle({kWidth / 2, kWallHeight * 0.62}, 0.022, 24);
-  ContextMesh(builder, AddPart(builder, house, "Front"), cedar)
+  ContextMesh(builder, AddNamedGroup(builder, house, "Front"), cedar)
       .AddPrism(Frame{{0, kBoard, 0}, {1, 0, 0}, {0, 0, 1}}, Gable(), kBoard, std::span(&entrance, 1));
-  ContextMesh(builder, AddPart(builder, house, "Back"), cedar)
+  ContextMesh(builder, AddNamedGroup(builder, house, "Back"), cedar)
       .AddPrism(Frame{{kWidth, kDepth - kBoard, 0}, {-1, 0, 0}, {0, 0, 1}}, Gable(), kBoard);
-  ContextMesh(builder, AddPart(builder, house, "Left side"), cedar)
+  ContextMesh(builder, AddNamedGroup(builder, house, "Left side"), cedar)
       .AddBox({0, kBoard, kBoard}, {kBoard, kDepth - kBoard, kWallHeight});
-  ContextMesh(builder, AddPart(builder, house, "Right side"), cedar)
+  ContextMesh(builder, AddNamedGroup(builder, house, "Right side"), cedar)
       .AddBox({kWidth - kBoard, kBoard, kBoard}, {kWidth, kDepth - kBoard, kWallHeight});
-  ContextMesh(builder, AddPart(builder, house, "Floor"), cedar)
+  ContextMesh(builder, AddNamedGroup(builder, house, "Floor"), cedar)
       .AddBox({kBoard, kBoard, 0}, {kWidth - kBoard, kDepth - kBoard, kBoard});
 }
 
@@ -49,8 +42,8 @@ model::ComponentDefinition AddScrew(model::ModelBuilder& builder, const model::M
 
 void AddRoof(model::ModelBuilder& builder, model::Entities house, const model::Material& tin,
              const model::Material& zinc) {
-  const model::Entities roof = AddPart(builder, house, "Roof");
-  const model::Entities screws = AddPart(builder, roof, "Screws");
+  const model::Entities roof = AddNamedGroup(builder, house, "Roof");
+  const model::Entities screws = AddNamedGroup(builder, roof, "Screws");
   const model::ComponentDefinition screw = AddScrew(builder, zinc);
   const double slope_length = std::hypot(kWidth / 2, kRise) + kEaves;
   const double ridge_length = kDepth + 2 * kEaves;
@@ -79,7 +72,7 @@ std::expected<model::Model, model::ModelError> BuildBirdhouse() {
   const model::Material cedar = builder.AddMaterial("Cedar", {0.64f, 0.42f, 0.26f, 1.0f});
   const model::Material tin = builder.AddMaterial("Tin", {0.70f, 0.72f, 0.74f, 1.0f});
   const model::Material zinc = builder.AddMaterial("Zinc", {0.48f, 0.49f, 0.52f, 1.0f});
-  const model::Entities house = AddPart(builder, builder.RootEntities(), "House");
+  const model::Entities house = AddNamedGroup(builder, builder.RootEntities(), "House");
   AddWalls(builder, house, cedar);
   AddRoof(builder, house, tin, zinc);
   const Point entrance{kWidth / 2, 0, kWallHeight * 0.62};

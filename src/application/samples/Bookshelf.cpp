@@ -16,12 +16,6 @@ constexpr double kBoard = 0.018;
 constexpr double kShelfHeights[] = {0.1, 0.42, 0.74};
 constexpr int kBooksPerShelf = 12;
 
-model::Entities AddGroup(model::ModelBuilder& builder, model::Entities context, const std::string& name) {
-  const model::ComponentDefinition definition = builder.AddComponentDefinition(name);
-  builder.AddGroup(context, name, definition, {}, std::nullopt, false);
-  return definition.GetEntities();
-}
-
 // A side seen from the left (u along the depth, v up): a rectangle with an arch cut from its foot.
 Outline SideWithArchedFoot() {
   constexpr double kFoot = 0.04;
@@ -46,7 +40,7 @@ model::ComponentDefinition AddBook(model::ModelBuilder& builder) {
 
 void AddBooks(model::ModelBuilder& builder, model::Entities shelf, double top, const model::ComponentDefinition& book,
               std::span<const model::Material> colours, int shelf_index) {
-  const model::Entities books = AddGroup(builder, shelf, "Books");
+  const model::Entities books = AddNamedGroup(builder, shelf, "Books");
   double x = kBoard + 0.02;
   for (int i = 0; i < kBooksPerShelf; ++i) {
     // Heights vary by scaling the one book, so editing it still edits every book.
@@ -71,17 +65,17 @@ std::expected<model::Model, model::ModelError> BuildBookshelf() {
   const model::Entities root = builder.RootEntities();
   // Sides are drawn in the y-z plane and extruded along +x.
   for (const auto& [name, x] : {std::pair{"Left side", 0.0}, std::pair{"Right side", kWidth - kBoard}}) {
-    ContextMesh(builder, AddGroup(builder, root, name), plywood)
+    ContextMesh(builder, AddNamedGroup(builder, root, name), plywood)
         .AddPrism(Frame{{x, 0, 0}, {0, 1, 0}, {0, 0, 1}}, SideWithArchedFoot(), kBoard);
   }
   const model::ComponentDefinition book = AddBook(builder);
   for (int i = 0; i < 3; ++i) {
-    const model::Entities shelf = AddGroup(builder, root, "Shelf " + std::to_string(i + 1));
+    const model::Entities shelf = AddNamedGroup(builder, root, "Shelf " + std::to_string(i + 1));
     const double bottom = kShelfHeights[i];
     ContextMesh(builder, shelf, plywood).AddBox({kBoard, 0, bottom}, {kWidth - kBoard, kDepth, bottom + kBoard});
     AddBooks(builder, shelf, bottom + kBoard, book, colours, i);
   }
-  ContextMesh(builder, AddGroup(builder, root, "Top"), plywood)
+  ContextMesh(builder, AddNamedGroup(builder, root, "Top"), plywood)
       .AddBox({kBoard, 0, kHeight - kBoard}, {kWidth - kBoard, kDepth, kHeight});
   const Point books{kWidth / 2, kDepth / 2, kShelfHeights[1] + 0.12};
   const Point side{0, kDepth / 2, 0.25};

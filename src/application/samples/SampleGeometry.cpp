@@ -78,6 +78,12 @@ void ContextMesh::AddBox(const Point& low, const Point& high) {
   AddPrism(Frame{low}, Rectangle(high.x - low.x, high.y - low.y), high.z - low.z);
 }
 
+model::Entities AddNamedGroup(model::ModelBuilder& builder, model::Entities context, const std::string& name) {
+  const model::ComponentDefinition definition = builder.AddComponentDefinition(name);
+  builder.AddGroup(context, name, definition, {}, std::nullopt, false);
+  return definition.GetEntities();
+}
+
 Outline Circle(const cgmath::Point2<double>& center, double radius, int sides) {
   Outline corners;
   for (int i = 0; i < sides; ++i) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -51,6 +52,9 @@ class ContextMesh {
   std::map<std::tuple<double, double, double>, model::Vertex> vertices_;
   std::map<std::pair<uint64_t, uint64_t>, model::Edge> edges_;
 };
+
+// A new group named `name` in `context`, with a definition of the same name; its contents to fill.
+model::Entities AddNamedGroup(model::ModelBuilder& builder, model::Entities context, const std::string& name);
 
 // `sides` corners of a circle, counter-clockwise from angle 0.
 Outline Circle(const cgmath::Point2<double>& center, double radius, int sides);

@@ -20,12 +20,7 @@ constexpr double kHorizontal = 0.6830127018922194;
 constexpr double kVertical = 0.25881904510252074;
 
 double BoundingRadius(const std::optional<cgmath::BBox3<double>>& box) {
-  if (!box) return kRadiusWithoutBox;
-  double radius = kMinRadius;
-  for (int corner = 0; corner < 8; ++corner) {
-    radius = std::max(radius, cgmath::Length(cgmath::AsVector(box->Corner(corner))));
-  }
-  return radius;
+  return box ? std::max(kMinRadius, box->FarthestCornerFromOrigin()) : kRadiusWithoutBox;
 }
 
 }  // namespace

@@ -110,9 +110,7 @@ PreciseMatrix ProjectionWithoutDepth(bool perspective, double x_scale, double y_
 
 double SceneRadius(const cgmath::BBox3<double>* bounds) {
   if (!bounds) return 1.0;
-  double radius = kMinSceneRadius;
-  for (int i = 0; i < 8; ++i) radius = std::max(radius, cgmath::Length(cgmath::AsVector(bounds->Corner(i))));
-  return radius;
+  return std::max(kMinSceneRadius, bounds->FarthestCornerFromOrigin());
 }
 
 DepthRange SceneDepthRange(const cgmath::BBox3<double>* bounds, const Point& eye, const Vector& f,

@@ -29,6 +29,13 @@ struct BBox3 {
     return {(index & 1) ? max.x : min.x, (index & 2) ? max.y : min.y, (index & 4) ? max.z : min.z};
   }
 
+  // The largest distance of a corner from the origin: the radius of the origin-centred sphere around the box.
+  T FarthestCornerFromOrigin() const {
+    T farthest = 0;
+    for (int corner = 0; corner < 8; ++corner) farthest = std::max(farthest, Length(AsVector(Corner(corner))));
+    return farthest;
+  }
+
   bool IsEmpty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
 
   void Grow(const Point3<T>& p) {
