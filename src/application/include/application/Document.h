@@ -29,6 +29,8 @@ class Document final : public TaskHost {
   std::optional<model::ModelChangeSet> TakePendingChanges() { return model_.TakePendingChanges(); }
 
   const model::Model& GetModel() const { return model_; }
+  // For the session's own edits, which run on the owning thread outside any task.
+  model::Model& GetMutableModel() { return model_; }
   const std::filesystem::path& GetPath() const { return path_; }
   // The path the document was opened with, kept through MarkSaved so exports can be named after it.
   const std::filesystem::path& GetSourcePath() const { return source_path_; }

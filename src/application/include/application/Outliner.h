@@ -6,6 +6,7 @@
 #include <expected>
 #include <string>
 
+#include "application/OutlinerSelectionMode.h"
 #include "application/Selection.h"
 #include "model/InstancePath.h"
 #include "model/ModelError.h"
@@ -19,8 +20,6 @@ namespace application {
 
 // How a click changes the selection when the item lies in the selection's context; any other value only moves
 // the selection to the item's context.
-enum class OutlinerSelectionMode : int32_t { kReplace = 0, kAdd = 1, kToggle = 2, kRemove = 3 };
-
 // A group's or component instance's name, else its definition's (instances), else "Group" or "Component"; empty
 // for anything else or a dead handle.
 std::string GetContainerLabel(const model::Entity& element);

@@ -1,0 +1,47 @@
+// The state the action handlers keep across actions, and the context each handler call receives.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "application/DocumentError.h"
+#include "application/EditHost.h"
+#include "application/InputOutcome.h"
+#include "application/PaintSettings.h"
+#include "application/SessionAction.h"
+#include "application/TaskHost.h"
+#include "application/ToolKind.h"
+
+namespace application {
+
+struct OpenDocumentState;
+
+struct ActionContext {
+  OpenDocumentState& document;
+  InputOutcome& outcome;
+  ToolKind current_tool = ToolKind::kNone;
+};
+
+// Synchronises the scene after an edit; the synchronisation's failure (code 3) wins over the edit's own result. With
+// `record_change` a successful edit marks the outcome changed, even when the synchronisation failed.
+document::TaskResult RunEdit(EditHost& host, InputOutcome& outcome, document::TaskResult edit_result,
+                             bool record_change);
+
+// Lives as long as the session: documents come and go under it.
+class ActionState {
+ public:
+  bool HasClipboard() const { return clipboard.has_value(); }
+  void ClearComponentRequest() { pending_component_name.reset(); }
+  // At shut-down: the clipboard, the component proposal and the paint material go; the paint colour stays.
+  void Reset();
+
+  // Carries out an action whose arm is a handler. Actions whose handlers this build lacks fail with code 4 "This
+  // action is not available in this build."; a session-only action is a program error (code 0).
+  document::TaskResult Apply(const SessionAction& action, ActionContext& context, EditHost& host);
+
+  PaintSettings paint;
+  std::optional<ClipboardEntry> clipboard;
+  std::optional<std::string> pending_component_name;
+};
+
+}  // namespace application

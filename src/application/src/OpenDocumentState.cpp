@@ -1,0 +1,12 @@
+#include "application/OpenDocumentState.h"
+
+#include <utility>
+
+namespace application {
+
+OpenDocumentState::OpenDocumentState(model::Model model, model::InstancePath root, std::filesystem::path path)
+    : document(std::move(model), std::move(path)), context(std::move(root)) {
+  model_serial = document.GetModel().GetSerial();
+}
+
+}  // namespace application
