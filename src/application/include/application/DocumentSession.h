@@ -1,0 +1,125 @@
+// The one object through which the program reaches the open document: it owns the document with its editing
+// context and selection, the view and its camera control, the document lifecycle and the scene synchronisation,
+// and runs every document task on the thread that created it.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "application/CameraControl.h"
+#include "application/CameraFraming.h"
+#include "application/DocumentLifecycle.h"
+#include "application/InputOutcome.h"
+#include "application/ScenePresenter.h"
+#include "application/SessionAction.h"
+#include "application/TaskHost.h"
+#include "application/ToolKind.h"
+#include "application/UsageCounters.h"
+#include "application/ViewportFraming.h"
+#include "foundation/camera/Camera.h"
+#include "foundation/cgmath/BBox3.h"
+
+namespace document {
+class Selection;
+}
+namespace model {
+class Model;
+}
+
+namespace application {
+
+struct PresentationState;
+
+class DocumentSession final : public document::TaskHost {
+ public:
+  explicit DocumentSession(ScenePresenter& presenter);
+  ~DocumentSession() override;
+  DocumentSession(const DocumentSession&) = delete;
+  DocumentSession& operator=(const DocumentSession&) = delete;
+
+  // Creates the first, empty document in the new-document units. Code 0 when already initialized.
+  document::TaskResult Initialize();
+  void Shutdown();
+  // Once per frame: viewport size, camera glides, a finished load, then the scene's catch-up with the model.
+  void Update(int32_t framebuffer_width, int32_t framebuffer_height, float pixel_scale);
+  // Checks the action's access level, then carries it out.
+  document::TaskResult Apply(const SessionAction& action);
+  PresentationState BuildFrame();
+  PresentationState BuildPresentation();
+
+  // Logs the message and shows it in the status line.
+  void ReportError(std::string message);
+  uint64_t GetErrorCount() const;
+
+  document::TaskResult RunEditTask(const document::Task& task) override;
+  document::TaskResult RunReadTask(const document::Task& task) override;
+  document::TaskResult RunEditTaskKeepTool(const document::Task& task) override;
+  document::TaskResult RunEditTaskDeferCancel(const document::Task& task) override;
+
+  // Opening waits behind unsaved changes until ResolvePendingReplacement.
+  document::TaskResult OpenDocument(const std::filesystem::path& path);
+  // The recovery file is loaded; the document then carries `document_path` and starts modified.
+  document::TaskResult OpenRecoveredDocument(const std::filesystem::path& file,
+                                             const std::filesystem::path& document_path);
+  // The session keeps its own copy of the bytes while they load.
+  document::TaskResult OpenSample(std::span<const uint8_t> project, const std::filesystem::path& name);
+  document::TaskResult ResolvePendingReplacement(bool proceed);
+  bool HasPendingReplacement() const;
+  void SetNewDocumentUnits(const units::UnitSettings& units);
+  void SetNewDocumentUnitsProvider(DocumentLifecycle::UnitsProvider provider);
+  LoadState GetLoadState() const;
+  // A load or an import runs.
+  bool IsBusy() const;
+  std::string GetBusyFileName() const;
+  document::TaskResult ImportFile(const std::filesystem::path& path, const ImportOptions& options);
+
+  // The project bytes of the open model with the view camera; the active tool is left alone.
+  std::expected<std::vector<uint8_t>, document::DocumentError> EncodeProject();
+  // ".qrvl" is appended to a name without an extension; other extensions are refused. The old file stays whole
+  // when writing fails.
+  document::TaskResult SaveAs(const std::filesystem::path& path);
+  void RecordSavedPath(const std::filesystem::path& path);
+  bool HasUnsavedChanges() const;
+
+  // A document must be open.
+  model::Model& GetModel();
+  document::Selection& GetSelection();
+  std::filesystem::path GetDocumentPath() const;
+  std::filesystem::path GetOpenedPath() const;
+  std::string GetDocumentFileName() const;
+  bool IsDocumentAvailable() const;
+  bool IsDocumentEditable() const;
+
+  InputOutcome GetInputOutcome() const;
+  void ClearInputOutcome();
+
+  camera::Camera GetCamera() const;
+  // Code 4 for a camera the view cannot use.
+  document::TaskResult SetCamera(const camera::Camera& camera);
+  document::TaskResult GlideToCamera(const camera::Camera& camera, double glide_seconds);
+  document::TaskResult FrameView(const FramingRequest& request);
+  // A document must be open.
+  std::optional<cgmath::BBox3<double>> GetSelectionBounds() const;
+  void SetViewportRect(std::optional<ViewportRect> rect);
+  ViewportRect GetViewportRect() const;
+  cgmath::Size<int32_t> GetViewportSize() const;
+  void SetClock(CameraControl::Clock clock);
+
+  ToolKind GetActiveToolKind() const;
+  ToolKind CurrentToolKind() const;
+  ToolKind DefaultToolKind() const { return ToolKind::kSelect; }
+  UsageCounters GetUsageCounters() const;
+
+  struct Data;
+
+ private:
+  std::unique_ptr<Data> data_;
+};
+
+}  // namespace application

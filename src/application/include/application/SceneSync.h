@@ -1,0 +1,72 @@
+// Keeps what the renderer shows and what the view picks on in step with the model.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "application/ScenePresenter.h"
+#include "drawing/scene/RenderScene.h"
+#include "viewport/PreparedQueries.h"
+
+namespace document {
+class Selection;
+}
+namespace model {
+class Model;
+class ModelChangeSet;
+}  // namespace model
+namespace viewport {
+class View;
+}
+
+namespace application {
+
+// The view takes new queries only after the presenter took the matching scene, so picking never runs on geometry
+// the screen does not show yet. A scene the presenter refused is presented again without rebuilding; a model
+// revision whose build failed is not built again.
+class SceneSync {
+ public:
+  explicit SceneSync(ScenePresenter& presenter) : presenter_(&presenter) {}
+
+  // Prunes the selection, builds the scene and queries (incrementally from the change set when there is one) and
+  // presents them. Leaves the scene stale on failure.
+  std::expected<void, std::string> Rebuild(model::Model& model, viewport::View& view, document::Selection* selection,
+                                           const model::ModelChangeSet* changes);
+  // Presents an installed document's ready-built scene; the message is the presenter's.
+  std::expected<void, std::string> Present(drawing::RenderScene scene);
+  // Whether the presented scene no longer matches the model (false for a revision whose build failed).
+  bool NeedsRefresh(const model::Model& model) const;
+  void Reset();
+
+  bool IsStale() const { return stale_; }
+  bool PresentedOnce() const { return presented_once_; }
+  // The scene the presenter last accepted.
+  const std::optional<drawing::RenderScene>& PresentedScene() const { return presented_; }
+
+ private:
+  struct Built {
+    drawing::RenderScene scene;
+    viewport::PreparedQueries queries;
+  };
+  struct Failed {
+    uint64_t serial = 0;
+    uint64_t revision = 0;
+    std::string message;
+  };
+  using Pending = std::variant<std::monostate, Built, Failed>;
+
+  void Adopt(drawing::RenderScene scene);
+
+  ScenePresenter* presenter_;
+  std::optional<drawing::RenderScene> presented_;
+  Pending pending_;
+  bool presented_once_ = false;
+  bool stale_ = false;
+  // A rebuild started from the presented scene and has not been presented yet.
+  bool behind_ = false;
+};
+
+}  // namespace application

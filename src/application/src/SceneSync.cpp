@@ -1,0 +1,92 @@
+#include "application/SceneSync.h"
+
+#include <utility>
+
+#include "application/Selection.h"
+#include "drawing/scene/BuildRenderScene.h"
+#include "model/Model.h"
+#include "model/ModelChangeSet.h"
+#include "viewport/View.h"
+
+namespace application {
+
+std::expected<void, std::string> SceneSync::Rebuild(model::Model& model, viewport::View& view,
+                                                    document::Selection* selection,
+                                                    const model::ModelChangeSet* changes) {
+  stale_ = true;
+  if (selection != nullptr) selection->Prune();
+  const uint64_t serial = model.GetSerial();
+  const uint64_t revision = model.GetRevision();
+
+  auto* built = std::get_if<Built>(&pending_);
+  const bool built_now =
+      built != nullptr && built->scene.model_serial == serial && built->scene.model_revision == revision;
+  if (!built_now) {
+    if (const auto* failed = std::get_if<Failed>(&pending_);
+        failed != nullptr && failed->serial == serial && failed->revision == revision) {
+      return std::unexpected(failed->message);
+    }
+    pending_ = std::monostate();
+    // A change set covers only the step since the last rebuild; after a failed one the presented scene and the
+    // view's queries lag further behind, so everything is rebuilt.
+    if (behind_) changes = nullptr;
+    behind_ = true;
+    const drawing::RenderScene* previous = presented_ ? &*presented_ : nullptr;
+    auto scene = drawing::BuildRenderScene(model, previous, changes, nullptr);
+    if (!scene) {
+      std::string message = "Could not rebuild the edited model: " + scene.error().message;
+      pending_ = Failed{serial, revision, message};
+      return std::unexpected(std::move(message));
+    }
+    auto queries = changes != nullptr ? view.PrepareQueries(model, *changes) : view.PrepareQueries(model);
+    if (!queries) {
+      std::string message = "Could not rebuild viewport queries: " + queries.error().message;
+      pending_ = Failed{serial, revision, message};
+      return std::unexpected(std::move(message));
+    }
+    built = &pending_.emplace<Built>(Built{std::move(*scene), std::move(*queries)});
+  }
+
+  if (auto presented = presenter_->PresentScene(built->scene); !presented) {
+    return std::unexpected("Could not render the edited model: " + presented.error());
+  }
+  viewport::PreparedQueries queries = std::move(built->queries);
+  Adopt(std::move(built->scene));
+  view.InstallQueries(std::move(queries));
+  return {};
+}
+
+std::expected<void, std::string> SceneSync::Present(drawing::RenderScene scene) {
+  if (auto presented = presenter_->PresentScene(scene); !presented) return std::unexpected(presented.error());
+  Adopt(std::move(scene));
+  return {};
+}
+
+bool SceneSync::NeedsRefresh(const model::Model& model) const {
+  const uint64_t serial = model.GetSerial();
+  const uint64_t revision = model.GetRevision();
+  if (const auto* failed = std::get_if<Failed>(&pending_);
+      failed != nullptr && failed->serial == serial && failed->revision == revision) {
+    return false;
+  }
+  if (stale_ || !presented_) return true;
+  return presented_->model_serial != serial || presented_->model_revision != revision;
+}
+
+void SceneSync::Reset() {
+  presented_once_ = false;
+  stale_ = false;
+  behind_ = false;
+  presented_.reset();
+  pending_ = std::monostate();
+}
+
+void SceneSync::Adopt(drawing::RenderScene scene) {
+  presented_ = std::move(scene);
+  pending_ = std::monostate();
+  presented_once_ = true;
+  stale_ = false;
+  behind_ = false;
+}
+
+}  // namespace application

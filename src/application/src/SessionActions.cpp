@@ -1,0 +1,213 @@
+#include <string>
+#include <utility>
+
+#include "application/SampleModels.h"
+#include "application/StandardView.h"
+#include "detail/SessionData.h"
+#include "model/Model.h"
+#include "model/SolidMeasurements.h"
+
+namespace application {
+namespace {
+
+document::TaskResult Unavailable() {
+  return std::unexpected(
+      document::DocumentError{document::DocumentError::kRejected, "This action is not available in this build."});
+}
+
+bool ClearsComponentRequest(const SessionAction& action) {
+  return !std::holds_alternative<RequestMakeComponentAction>(action) &&
+         !std::holds_alternative<MakeComponentAction>(action) &&
+         !std::holds_alternative<SetDialogPreviewAction>(action) &&
+         !std::holds_alternative<DismissContextMenuAction>(action);
+}
+
+// The session's own arms; every other action goes to its handler.
+class SessionArms {
+ public:
+  SessionArms(DocumentSession::Data& data, const SessionAction& action) : data_(data), action_(action) {}
+
+  template <typename Action>
+  document::TaskResult operator()(const Action&) {
+    return RunHandler();
+  }
+
+  document::TaskResult operator()(const SetNewModelUnitsAction& action) {
+    return data_.lifecycle.SetNewDocumentUnits(action.units);
+  }
+
+  document::TaskResult operator()(const RevealHiddenAction& action) {
+    viewport::View& view = data_.view;
+    if (action.hidden_geometry == view.ShowsHiddenGeometry() && action.hidden_objects == view.ShowsHiddenObjects() &&
+        action.guides == view.ShowsGuides()) {
+      return {};
+    }
+    data_.CancelActiveTool(CancelReason::kFocusLost);
+    view.SetShowHiddenGeometry(action.hidden_geometry);
+    view.SetShowHiddenObjects(action.hidden_objects);
+    view.SetShowGuides(action.guides);
+    return {};
+  }
+
+  document::TaskResult operator()(const NewDocumentAction&) {
+    return data_.lifecycle.RequestNew(data_.GetAvailability(), data_.MakeReplacementContext(), data_);
+  }
+
+  document::TaskResult operator()(const OpenSampleAction& action) {
+    const SampleModel* sample = FindSampleModel(action.sample);
+    if (sample == nullptr) {
+      return std::unexpected(document::DocumentError{document::DocumentError::kFailed,
+                                                     "This build of Quarvel has no sample " + action.sample + "."});
+    }
+    return data_.lifecycle.RequestOpenBytes(sample->project, std::filesystem::path(std::string(sample->title)),
+                                            data_.GetAvailability(), data_.MakeReplacementContext(), data_);
+  }
+
+  document::TaskResult operator()(const ImportFileAction&) {
+    return std::unexpected(
+        document::DocumentError{document::DocumentError::kRejected, "Importing is not available in this build."});
+  }
+
+  document::TaskResult operator()(const UndoAction&) {
+    data_.camera_control.Stop();
+    return RunHandler();
+  }
+
+  document::TaskResult operator()(const RedoAction&) {
+    data_.camera_control.Stop();
+    return RunHandler();
+  }
+
+  document::TaskResult operator()(const SetDialogPreviewAction& action) {
+    if (action.preview) {
+      data_.dialog_preview = *action.preview;
+    } else {
+      data_.dialog_preview.reset();
+    }
+    data_.dialog_preview_serial = data_.document ? data_.document->GetModel().GetSerial() : 0;
+    return {};
+  }
+
+  document::TaskResult operator()(const ZoomExtentsAction&) {
+    const auto& presented = data_.scene_sync.PresentedScene();
+    Fit(presented ? presented->bounds : std::nullopt);
+    return {};
+  }
+
+  document::TaskResult operator()(const ZoomSelectionAction&) {
+    auto bounds = model::ElementsBounds(data_.document->context.selection.GetElements());
+    if (!bounds) {
+      return std::unexpected(
+          document::DocumentError{document::DocumentError::kRejected, "Select something to zoom to."});
+    }
+    Fit(bounds);
+    return {};
+  }
+
+  document::TaskResult operator()(const SetStandardViewAction& action) {
+    const bool named = action.view >= 1 && action.view <= 6;
+    SetStandardView(data_.view.GetCamera(), named ? static_cast<StandardView>(action.view) : StandardView::kIso);
+    return (*this)(ZoomExtentsAction{});
+  }
+
+  document::TaskResult operator()(const SetProjectionAction& action) {
+    data_.view.GetCamera().SetPerspective(action.perspective);
+    data_.outcome.changed = true;
+    return {};
+  }
+
+  document::TaskResult operator()(const ShowAxesAction& action) {
+    data_.view.SetShowAxes(action.show);
+    data_.outcome.changed = true;
+    return {};
+  }
+
+  document::TaskResult operator()(const SetFaceStyleAction& action) {
+    data_.view.SetFaceStyle(static_cast<int32_t>(action.style));
+    data_.outcome.changed = true;
+    return {};
+  }
+
+  document::TaskResult operator()(const ShowSectionDisplayAction& action) {
+    viewport::View& view = data_.view;
+    if (action.section_planes == view.ShowsSectionPlanes() && action.section_cuts == view.ShowsSectionCuts() &&
+        action.section_fill == view.ShowsSectionFill()) {
+      return {};
+    }
+    data_.CancelActiveTool(CancelReason::kFocusLost);
+    view.SetShowSectionPlanes(action.section_planes);
+    view.SetShowSectionCuts(action.section_cuts);
+    view.SetShowSectionFill(action.section_fill);
+    data_.outcome.changed = true;
+    return {};
+  }
+
+  document::TaskResult operator()(const PreviewSunAction& action) {
+    if (action.sun) {
+      data_.sun_preview = SunPreview{*action.sun, data_.document ? data_.document->GetModel().GetSerial() : 0};
+    } else {
+      data_.sun_preview.reset();
+    }
+    return {};
+  }
+
+  document::TaskResult operator()(const StopScenesAction&) {
+    data_.camera_control.Stop();
+    return {};
+  }
+
+  document::TaskResult operator()(const SelectToolAction& action) { return data_.SelectTool(action.tool); }
+
+  document::TaskResult operator()(const LeaveContextAction&) {
+    data_.LeaveContext();
+    return {};
+  }
+
+  document::TaskResult operator()(const ClearSelectionAction&) { return WithoutPluginSelection(); }
+  document::TaskResult operator()(const SelectAllAction&) { return WithoutPluginSelection(); }
+  document::TaskResult operator()(const SelectRelatedAction&) { return WithoutPluginSelection(); }
+
+  document::TaskResult operator()(const DismissContextMenuAction&) { return {}; }
+
+  // Scenes, the sun, texture positioning and the outliner menu come with their own features.
+  document::TaskResult operator()(const AddSceneAction&) { return Unavailable(); }
+  document::TaskResult operator()(const UpdateSceneAction&) { return Unavailable(); }
+  document::TaskResult operator()(const ShowSceneAction&) { return Unavailable(); }
+  document::TaskResult operator()(const PlayScenesAction&) { return Unavailable(); }
+  document::TaskResult operator()(const SetSunAction&) { return Unavailable(); }
+  document::TaskResult operator()(const PositionTextureAction&) { return Unavailable(); }
+  document::TaskResult operator()(const TexturePositionCommandAction&) { return Unavailable(); }
+  document::TaskResult operator()(const OpenOutlinerMenuAction&) { return Unavailable(); }
+
+ private:
+  document::TaskResult RunHandler() {
+    ActionContext context{*data_.document, data_.outcome, data_.CurrentToolKind()};
+    return data_.edit_state.Apply(action_, context, data_);
+  }
+
+  document::TaskResult WithoutPluginSelection() {
+    data_.view.SetPluginSelection({});
+    return RunHandler();
+  }
+
+  void Fit(const std::optional<cgmath::BBox3<double>>& box) {
+    const auto size = data_.view.GetSize();
+    FitBoxInViewport(data_.view.GetCamera(), box, {static_cast<float>(size.width), static_cast<float>(size.height)},
+                     data_.VisibleRect());
+    data_.outcome.changed = true;
+  }
+
+  DocumentSession::Data& data_;
+  const SessionAction& action_;
+};
+
+}  // namespace
+
+document::TaskResult DocumentSession::Data::Apply(const SessionAction& action) {
+  if (action.valueless_by_exception()) throw std::bad_variant_access();
+  if (auto access = CheckAccess(GetAccessLevel(action)); !access) return access;
+  if (ClearsComponentRequest(action)) edit_state.ClearComponentRequest();
+  return std::visit(SessionArms(*this, action), action);
+}
+
+}  // namespace application

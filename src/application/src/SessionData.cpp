@@ -1,0 +1,136 @@
+#include "detail/SessionData.h"
+
+#include <spdlog/spdlog.h>
+
+#include <utility>
+
+#include "model/project/EncodeProject.h"
+
+namespace application {
+namespace {
+
+document::DocumentError Error(int32_t code, std::string message) {
+  return document::DocumentError{code, std::move(message)};
+}
+
+// Clears a flag on every way out, exceptions included.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+DocumentSession::Data::Data(ScenePresenter& presenter)
+    : scene_sync(presenter), lifecycle(LoadDocumentFile), owner_thread(std::this_thread::get_id()) {}
+
+SessionAvailability DocumentSession::Data::GetAvailability() const {
+  return DeriveAvailability(SessionFacts{initialized, task_running, scene_sync_running, lifecycle.IsLoading(),
+                                         document != nullptr, scene_sync.IsStale()});
+}
+
+ViewportRect DocumentSession::Data::VisibleRect() const {
+  if (visible_rect) return *visible_rect;
+  const auto size = view.GetSize();
+  return ViewportRect{0, 0, static_cast<float>(size.width), static_cast<float>(size.height)};
+}
+
+ReplacementContext DocumentSession::Data::MakeReplacementContext() {
+  return ReplacementContext{&document, &view, &scene_sync, &scene_sync_running, VisibleRect()};
+}
+
+document::TaskResult DocumentSession::Data::RunTask(const document::Task& task, TaskMode mode) {
+  if (std::this_thread::get_id() != owner_thread) {
+    return std::unexpected(Error(document::DocumentError::kUnavailable, "Document task requires the owning thread"));
+  }
+  if (auto access = CheckAccess(AccessLevel::kEdit); !access) return access;
+  const auto cancel = [this] {
+    CancelActiveTool(CancelReason::kHistory);
+    edit_state.ClearComponentRequest();
+  };
+  if (mode == TaskMode::kCancelTool) cancel();
+  document::TaskResult result;
+  {
+    FlagScope running(task_running);
+    document::DocumentTask argument{document->GetModel(), document->context.selection, document->context,
+                                    mode == TaskMode::kDeferCancel ? std::function<void()>(cancel) : nullptr};
+    try {
+      result = task(argument);
+    } catch (...) {
+      SynchronizeScene(SyncReason::kAfterEdit);
+      throw;
+    }
+    if (!SynchronizeScene(SyncReason::kAfterEdit)) {
+      return std::unexpected(Error(document::DocumentError::kSyncFailed, last_error));
+    }
+  }
+  return result;
+}
+
+document::TaskResult DocumentSession::Data::RunReadTask(const document::Task& task) {
+  if (std::this_thread::get_id() != owner_thread) {
+    return std::unexpected(Error(document::DocumentError::kUnavailable, "Document task requires the owning thread"));
+  }
+  if (auto access = CheckAccess(AccessLevel::kDocument); !access) return access;
+  FlagScope running(task_running);
+  document::DocumentTask argument{document->GetModel(), document->context.selection, document->context, nullptr};
+  return task(argument);
+}
+
+std::expected<std::vector<uint8_t>, document::DocumentError> DocumentSession::Data::EncodeProject(bool keep_tool) {
+  if (auto access = CheckAccess(AccessLevel::kDocument); !access) return std::unexpected(access.error());
+  if (!keep_tool) CancelActiveTool(CancelReason::kFocusLost);
+  auto bytes = model::project::EncodeProject(document->GetModel(), view.GetCamera());
+  if (!bytes) return std::unexpected(Error(document::DocumentError::kFailed, std::move(bytes.error())));
+  return std::move(*bytes);
+}
+
+void DocumentSession::Data::ReportError(std::string message) {
+  spdlog::error("{}", message);
+  last_error = std::move(message);
+  ++error_count;
+}
+
+void DocumentSession::Data::CancelActiveTool(CancelReason) {
+  outcome = InputOutcome();
+}
+
+document::TaskResult DocumentSession::Data::SynchronizeAfterEdit() {
+  if (SynchronizeScene(SyncReason::kAfterEdit)) return {};
+  return std::unexpected(Error(document::DocumentError::kSyncFailed, last_error));
+}
+
+document::TaskResult DocumentSession::Data::SelectTool(ToolKind) {
+  return std::unexpected(Error(document::DocumentError::kRejected, "Tool is not registered"));
+}
+
+document::TaskResult DocumentSession::Data::PasteSnapshot(const ClipboardEntry&) {
+  return std::unexpected(Error(document::DocumentError::kRejected, "tool is not registered"));
+}
+
+document::TaskResult DocumentSession::Data::StartPlacement(std::shared_ptr<const model::EntitySnapshot>,
+                                                           PlacementRequest) {
+  return std::unexpected(Error(document::DocumentError::kRejected, "tool is not registered"));
+}
+
+void DocumentSession::Data::LeaveContext() {
+  if (!GetAvailability().editable) return;
+  auto parent = document->context.path.GetParent();
+  if (!parent) return;
+  CancelActiveTool(CancelReason::kFocusLost);
+  document->context = document::EditContext(std::move(*parent));
+}
+
+void DocumentSession::Data::ResetForNewDocument() {
+  camera_control.Stop();
+  edit_state.paint.material.reset();
+  outcome = InputOutcome();
+}
+
+}  // namespace application

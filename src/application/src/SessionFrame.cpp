@@ -1,0 +1,134 @@
+#include <spdlog/spdlog.h>
+
+#include <utility>
+
+#include "application/DefaultCamera.h"
+#include "application/DocumentBuilding.h"
+#include "detail/SessionData.h"
+#include "model/ChangeCategory.h"
+#include "model/ModelChangeSet.h"
+#include "model/project/ProjectFiles.h"
+
+namespace application {
+namespace {
+
+// Clears a flag on every way out, exceptions included.
+class SyncScope {
+ public:
+  explicit SyncScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~SyncScope() { flag_ = false; }
+  SyncScope(const SyncScope&) = delete;
+  SyncScope& operator=(const SyncScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+void ResetDisplayForNewModel(viewport::View& view) {
+  view.SetShowHiddenGeometry(false);
+  view.SetShowHiddenObjects(false);
+  view.SetShowGuides(true);
+  view.SetFaceStyle(0);
+  view.SetShowSectionPlanes(true);
+  view.SetShowSectionCuts(true);
+  view.SetShowSectionFill(true);
+}
+
+}  // namespace
+
+document::TaskResult DocumentSession::Initialize() {
+  Data& data = *data_;
+  if (data.scene_sync_running) {
+    return std::unexpected(
+        document::DocumentError{document::DocumentError::kUnavailable, "Scene synchronization is in progress"});
+  }
+  if (data.initialized) {
+    return std::unexpected(
+        document::DocumentError{document::DocumentError::kInvalidState, "Session is already initialized"});
+  }
+  auto first = CreateInitialDocument(data.lifecycle.GetNewDocumentUnits());
+  if (!first) return std::unexpected(std::move(first.error()));
+  data.document = std::move(*first);
+  if (!data.SynchronizeScene(SyncReason::kNewDocument)) {
+    std::string message = data.last_error;
+    Shutdown();
+    return std::unexpected(document::DocumentError{document::DocumentError::kNotInitialized, std::move(message)});
+  }
+  data.view.GetCamera() = MakeDefaultCamera(std::nullopt, 1.0);
+  data.initialized = true;
+  return {};
+}
+
+void DocumentSession::Update(int32_t framebuffer_width, int32_t framebuffer_height, float pixel_scale) {
+  Data& data = *data_;
+  if (data.scene_sync_running) return;
+  ApplyViewportSize(data.view, {framebuffer_width, framebuffer_height}, pixel_scale);
+  data.TickCameraControl();
+  auto finished = data.lifecycle.FinishLoad(data.MakeReplacementContext(), data);
+  if (!finished) {
+    data.SynchronizeScene(SyncReason::kFrame);
+    return;
+  }
+  if (!*finished) {
+    data.ReportError(std::move(finished->error()));
+    return;
+  }
+  const auto& path = data.document->document.GetPath();
+  if (!path.empty() && !model::project::HasProjectExtension(path) && !data.document->document.IsModified()) {
+    data.usage.CountOpenedFile(path);
+  }
+}
+
+void DocumentSession::Shutdown() {
+  Data& data = *data_;
+  if (data.scene_sync_running) return;
+  data.lifecycle.Shutdown();
+  data.edit_state.Reset();
+  data.document.reset();
+  data.camera_control.Stop();
+  data.view.DropQueries();
+  data.scene_sync.Reset();
+  data.initialized = false;
+}
+
+void DocumentSession::Data::TickCameraControl() {
+  camera_control.Update(view.GetCamera(), document ? &document->GetModel() : nullptr);
+}
+
+bool DocumentSession::Data::SynchronizeScene(SyncReason reason) {
+  if (scene_sync_running) return false;
+  if (!document) return true;
+  SyncScope running(scene_sync_running);
+
+  model::Model& model = document->GetModel();
+  std::optional<model::ModelChangeSet> changes = document->document.TakePendingChanges();
+  bool rebuild = false;
+  bool retry = false;
+  if (model.GetSerial() != document->model_serial) {
+    document->model_serial = model.GetSerial();
+    document->hide_records.clear();
+    ResetDisplayForNewModel(view);
+    changes.reset();
+    rebuild = true;
+  } else if (reason == SyncReason::kNewDocument) {
+    changes.reset();
+    rebuild = true;
+  } else if (changes) {
+    rebuild = true;
+  } else if (reason == SyncReason::kFrame && scene_sync.NeedsRefresh(model)) {
+    rebuild = retry = true;
+  }
+  if (!rebuild) return !scene_sync.IsStale();
+
+  if (changes && model::HasAny(changes->GetChangeKinds(), model::ChangeCategory::kVisibility))
+    CancelActiveTool(CancelReason::kHistory);
+  if (changes && model::HasAny(changes->GetChangeKinds(), model::ChangeCategory::kGeometry)) usage.CountEdit(model);
+
+  auto rebuilt = scene_sync.Rebuild(model, view, &document->context.selection, changes ? &*changes : nullptr);
+  if (rebuilt) return true;
+  if (retry && rebuilt.error() == last_error) return false;
+  ReportError(std::move(rebuilt.error()));
+  return false;
+}
+
+}  // namespace application

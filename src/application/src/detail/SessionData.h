@@ -1,0 +1,101 @@
+// The session's state and the work it does on it; the facade forwards here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "application/ActionState.h"
+#include "application/CameraControl.h"
+#include "application/DialogPreview.h"
+#include "application/DocumentLifecycle.h"
+#include "application/DocumentSession.h"
+#include "application/EditHost.h"
+#include "application/InputOutcome.h"
+#include "application/OpenDocumentState.h"
+#include "application/SceneSync.h"
+#include "application/SessionAvailability.h"
+#include "application/UsageCounters.h"
+#include "model/SunSettings.h"
+#include "viewport/View.h"
+
+namespace application {
+
+enum class TaskMode { kCancelTool, kKeepTool, kDeferCancel };
+
+// Why the scene is synchronised.
+enum class SyncReason : uint32_t { kAfterEdit = 0, kFrame = 1, kNewDocument = 2 };
+
+struct SunPreview {
+  model::SunSettings settings;
+  // The model the preview was made for.
+  uint64_t model_serial = 0;
+};
+
+struct DocumentSession::Data final : EditHost, ReplacementHost {
+  explicit Data(ScenePresenter& presenter);
+
+  SessionAvailability GetAvailability() const;
+  document::TaskResult CheckAccess(AccessLevel level) const {
+    return application::CheckAccess(level, GetAvailability());
+  }
+  ReplacementContext MakeReplacementContext();
+  ViewportRect VisibleRect() const;
+
+  document::TaskResult RunTask(const document::Task& task, TaskMode mode);
+  document::TaskResult RunReadTask(const document::Task& task);
+  std::expected<std::vector<uint8_t>, document::DocumentError> EncodeProject(bool keep_tool);
+
+  // True when the scene is in step with the model.
+  bool SynchronizeScene(SyncReason reason);
+  void ReportError(std::string message);
+  void TickCameraControl();
+  void LeaveContext();
+  // There is no tool manager in this build.
+  ToolKind CurrentToolKind() const { return ToolKind::kNone; }
+
+  document::TaskResult Apply(const SessionAction& action);
+
+  // EditHost
+  void CancelActiveTool(CancelReason reason) override;
+  document::TaskResult SynchronizeAfterEdit() override;
+  document::TaskResult SelectTool(ToolKind kind) override;
+  document::TaskResult PasteSnapshot(const ClipboardEntry& entry) override;
+  document::TaskResult StartPlacement(std::shared_ptr<const model::EntitySnapshot> snapshot,
+                                      PlacementRequest request) override;
+  bool ShowsGuides() const override { return view.ShowsGuides(); }
+  HiddenDisplay GetHiddenDisplay() const override {
+    return HiddenDisplay{view.ShowsHiddenGeometry(), view.ShowsHiddenObjects()};
+  }
+
+  // ReplacementHost
+  void BeforeReplacement() override { CancelActiveTool(CancelReason::kFocusLost); }
+  void ClearComponentRequest() override { edit_state.ClearComponentRequest(); }
+  void DropQueuedPluginInput() override {}
+  void ResetForNewDocument() override;
+
+  SceneSync scene_sync;
+  viewport::View view;
+  std::optional<ViewportRect> visible_rect;
+  std::unique_ptr<OpenDocumentState> document;
+  std::optional<SunPreview> sun_preview;
+  std::optional<DialogPreview> dialog_preview;
+  uint64_t dialog_preview_serial = 0;
+  ActionState edit_state;
+  DocumentLifecycle lifecycle;
+  std::string last_error;
+  uint64_t error_count = 0;
+  uint64_t text_edit_requests = 0;
+  std::string tool_error;
+  bool initialized = false;
+  bool task_running = false;
+  bool scene_sync_running = false;
+  std::thread::id owner_thread;
+  InputOutcome outcome;
+  CameraControl camera_control;
+  UsageCounters usage;
+};
+
+}  // namespace application

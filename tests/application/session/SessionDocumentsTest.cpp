@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/camera/Camera.h"
+#include "session/SessionFixture.h"
+
+namespace application::session_test {
+namespace {
+
+class SessionDocumentsTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    folder = std::filesystem::temp_directory_path() /
+             ("quarvel-session-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  // A saved project of `edges` edges, written by a session of its own, with the session's camera moved aside.
+  std::filesystem::path SavedProject(const std::string& name, int edges) {
+    FakePresenter other_presenter;
+    DocumentSession other(other_presenter);
+    EXPECT_TRUE(other.Initialize().has_value());
+    for (int edge = 0; edge < edges; ++edge) {
+      EXPECT_TRUE(other
+                      .RunEditTask([edge](document::DocumentTask& task) -> document::TaskResult {
+                        auto operation = task.model.BeginOperation("Line");
+                        (void)task.model.GetRootEntities().AddEdge(*operation, {double(edge), 0, 0},
+                                                                   {double(edge), 1, 0}, std::nullopt, {});
+                        (void)operation->Commit();
+                        return {};
+                      })
+                      .has_value());
+    }
+    EXPECT_TRUE(other.SaveAs(folder / name).has_value());
+    return folder / (name + ".qrvl");
+  }
+
+  std::filesystem::path folder;
+};
+
+TEST_F(SessionDocumentsTest, SaveAsAppendsTheExtensionAndReopeningGivesModelAndCameraBack) {
+  ASSERT_TRUE(DrawEdge(0).has_value());
+  camera::Camera moved = session.GetCamera();
+  moved.SetEye({7, -9, 4});
+  ASSERT_TRUE(session.SetCamera(moved).has_value());
+  ASSERT_TRUE(session.HasUnsavedChanges());
+
+  ASSERT_TRUE(session.SaveAs(folder / "house").has_value());
+  EXPECT_TRUE(std::filesystem::exists(folder / "house.qrvl"));
+  EXPECT_EQ(session.GetDocumentPath(), folder / "house.qrvl");
+  EXPECT_EQ(session.GetDocumentFileName(), "house.qrvl");
+  EXPECT_FALSE(session.HasUnsavedChanges());
+  EXPECT_EQ(session.GetUsageCounters().saves, 1u);
+
+  ASSERT_TRUE(session.Apply(NewDocumentAction{}).has_value());
+  EXPECT_EQ(RootElementCount(), 0u);
+  ASSERT_TRUE(session.OpenDocument(folder / "house.qrvl").has_value());
+  FinishLoad();
+  EXPECT_EQ(session.GetLoadState(), LoadState::kLoaded);
+  EXPECT_EQ(RootElementCount(), 1u);
+  EXPECT_EQ(session.GetCamera(), moved);
+  EXPECT_EQ(session.GetDocumentPath(), folder / "house.qrvl");
+  EXPECT_FALSE(session.HasUnsavedChanges());
+}
+
+TEST_F(SessionDocumentsTest, SaveAsRefusesOtherExtensionsAndKeepsTheOldFileWhenWritingFails) {
+  const auto other = session.SaveAs(folder / "house.obj");
+  ASSERT_FALSE(other.has_value());
+  EXPECT_EQ(other.error().code, document::DocumentError::kFailed);
+  EXPECT_FALSE(std::filesystem::exists(folder / "house.obj"));
+
+  // A folder where the file should go cannot be replaced.
+  std::filesystem::create_directory(folder / "taken.qrvl");
+  std::ofstream(folder / "taken.qrvl" / "inside") << "kept";
+  ASSERT_TRUE(DrawEdge(0).has_value());
+  const auto blocked = session.SaveAs(folder / "taken.qrvl");
+  ASSERT_FALSE(blocked.has_value());
+  EXPECT_EQ(blocked.error().code, document::DocumentError::kFailed);
+  EXPECT_TRUE(std::filesystem::exists(folder / "taken.qrvl" / "inside"));
+  EXPECT_TRUE(session.HasUnsavedChanges());
+  EXPECT_TRUE(session.GetDocumentPath().empty());
+}
+
+TEST_F(SessionDocumentsTest, OpeningWaitsBehindUnsavedChangesAndResolvesBothWays) {
+  const auto saved = SavedProject("two", 2);
+  ASSERT_TRUE(DrawEdge(5).has_value());
+
+  ASSERT_TRUE(session.OpenDocument(saved).has_value());
+  EXPECT_TRUE(session.HasPendingReplacement());
+  EXPECT_FALSE(session.IsBusy());
+  const auto second = session.OpenDocument(saved);
+  ASSERT_FALSE(second.has_value());
+  EXPECT_EQ(second.error().message, "Resolve the pending document replacement first");
+
+  ASSERT_TRUE(session.ResolvePendingReplacement(false).has_value());
+  EXPECT_FALSE(session.HasPendingReplacement());
+  EXPECT_TRUE(session.HasUnsavedChanges());
+  EXPECT_EQ(RootElementCount(), 1u);
+
+  ASSERT_TRUE(session.OpenDocument(saved).has_value());
+  ASSERT_TRUE(session.ResolvePendingReplacement(true).has_value());
+  EXPECT_TRUE(session.IsBusy());
+  FinishLoad();
+  EXPECT_EQ(RootElementCount(), 2u);
+  EXPECT_EQ(session.GetDocumentPath(), saved);
+}
+
+TEST_F(SessionDocumentsTest, ABrokenFileOrARefusedSceneKeepsTheOldDocument) {
+  const auto saved = SavedProject("two", 2);
+  ASSERT_TRUE(DrawEdge(5).has_value());
+  ASSERT_TRUE(session.SaveAs(folder / "mine").has_value());
+  std::ofstream(folder / "broken.qrvl") << "not a project";
+
+  struct Case {
+    std::filesystem::path path;
+    std::string refusal;
+    std::string message_start;
+  };
+  for (const Case& c : {Case{folder / "broken.qrvl", "", "Could not load the model: "},
+                        Case{folder / "notes.txt", "",
+                             "Could not load the model: only .qrvl project files can be opened in this build"},
+                        Case{saved, "device lost", "Could not render the model: device lost"}}) {
+    SCOPED_TRACE(c.path.string());
+    presenter.refusal = c.refusal;
+    ASSERT_TRUE(session.OpenDocument(c.path).has_value());
+    FinishLoad();
+    presenter.refusal.clear();
+    EXPECT_EQ(session.GetLoadState(), LoadState::kFailed);
+    EXPECT_EQ(RootElementCount(), 1u);
+    EXPECT_EQ(session.GetDocumentPath(), folder / "mine.qrvl");
+    ASSERT_TRUE(session.BuildPresentationError().rfind(c.message_start, 0) == 0) << session.BuildPresentationError();
+  }
+}
+
+TEST_F(SessionDocumentsTest, WhileALoadRunsNewAndEditsAreRefused) {
+  // A load reading a pipe waits until something writes to it.
+  const auto pipe = folder / "slow.qrvl";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_TRUE(session.OpenDocument(pipe).has_value());
+  EXPECT_TRUE(session.IsBusy());
+  EXPECT_EQ(session.GetLoadState(), LoadState::kLoading);
+  EXPECT_EQ(session.GetBusyFileName(), "slow.qrvl");
+  for (const SessionAction& action : {SessionAction(NewDocumentAction{}), SessionAction(ZoomExtentsAction{})}) {
+    const auto refused = session.Apply(action);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().message, "Document is unavailable");
+  }
+  EXPECT_FALSE(DrawEdge(0).has_value());
+  session.Update(800, 600, 1.0f);
+  EXPECT_TRUE(session.IsBusy()) << "a frame never waits for the load";
+
+  const int writer = ::open(pipe.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "junk", 4), 4);
+  ::close(writer);
+  FinishLoad();
+  EXPECT_EQ(session.GetLoadState(), LoadState::kFailed);
+  EXPECT_TRUE(session.Apply(NewDocumentAction{}).has_value());
+}
+
+TEST_F(SessionDocumentsTest, SamplesOpenByTheirExactId) {
+  ASSERT_TRUE(session.Apply(OpenSampleAction{"birdhouse"}).has_value());
+  FinishLoad();
+  EXPECT_EQ(session.GetLoadState(), LoadState::kLoaded);
+  EXPECT_GT(RootElementCount(), 0u);
+  EXPECT_TRUE(session.GetDocumentPath().empty());
+  EXPECT_FALSE(session.HasUnsavedChanges());
+
+  const auto wrong = session.Apply(OpenSampleAction{"Birdhouse"});
+  ASSERT_FALSE(wrong.has_value());
+  EXPECT_EQ(wrong.error(), (document::DocumentError{5, "This build of Quarvel has no sample Birdhouse."}));
+}
+
+TEST_F(SessionDocumentsTest, ASampleLoadsFromTheSessionsOwnCopyOfTheBytes) {
+  std::vector<uint8_t> bytes;
+  {
+    FakePresenter other_presenter;
+    DocumentSession other(other_presenter);
+    ASSERT_TRUE(other.Initialize().has_value());
+    auto encoded = other.EncodeProject();
+    ASSERT_TRUE(encoded.has_value());
+    bytes = std::move(*encoded);
+  }
+  ASSERT_TRUE(DrawEdge(0).has_value());
+  ASSERT_TRUE(session.SaveAs(folder / "mine").has_value());
+  ASSERT_TRUE(session.OpenSample(bytes, "Scratch").has_value());
+  bytes.assign(bytes.size(), 0xee);  // the caller may reuse its buffer at once
+  bytes.clear();
+  bytes.shrink_to_fit();
+  FinishLoad();
+  EXPECT_EQ(session.GetLoadState(), LoadState::kLoaded);
+  EXPECT_EQ(RootElementCount(), 0u);
+}
+
+}  // namespace
+}  // namespace application::session_test

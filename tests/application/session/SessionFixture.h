@@ -1,0 +1,70 @@
+// A headless session: a presenter that takes or refuses scenes, and the steps a test drives it through.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <expected>
+#include <string>
+#include <thread>
+
+#include "application/DocumentSession.h"
+#include "application/ScenePresenter.h"
+#include "model/Entities.h"
+#include "model/Model.h"
+#include "model/ModelOperation.h"
+
+namespace application::session_test {
+
+class FakePresenter : public ScenePresenter {
+ public:
+  std::expected<void, std::string> PresentScene(drawing::RenderScene scene) override {
+    ++offered;
+    if (!refusal.empty()) return std::unexpected(refusal);
+    last_revision = scene.model_revision;
+    ++taken;
+    return {};
+  }
+  // Refuses every scene with this message while not empty.
+  std::string refusal;
+  int offered = 0;
+  int taken = 0;
+  uint64_t last_revision = 0;
+};
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session.Initialize().has_value());
+    session.Update(800, 600, 1.0f);
+  }
+
+  // One committed edge along y at x, in the root context.
+  document::TaskResult DrawEdge(double x) {
+    return session.RunEditTask([x](document::DocumentTask& task) -> document::TaskResult {
+      auto operation = task.model.BeginOperation("Line");
+      if (!operation) return std::unexpected(document::DocumentError{5, operation.error().message});
+      if (!task.model.GetRootEntities().AddEdge(*operation, {x, 0, 0}, {x, 1, 0}, std::nullopt, {})) {
+        return std::unexpected(document::DocumentError{5, "edge"});
+      }
+      if (!operation->Commit()) return std::unexpected(document::DocumentError{5, "commit"});
+      return {};
+    });
+  }
+
+  // Runs frames until the running load has been installed or reported.
+  void FinishLoad() {
+    for (int frame = 0; frame < 2000 && session.IsBusy(); ++frame) {
+      session.Update(800, 600, 1.0f);
+      if (session.IsBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(session.IsBusy());
+  }
+
+  size_t RootElementCount() { return session.GetModel().GetRootEntities().GetElements().size(); }
+
+  FakePresenter presenter;
+  DocumentSession session{presenter};
+};
+
+}  // namespace application::session_test
