@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "model/Model.h"
@@ -62,6 +63,24 @@ inline void AddPlanarGrid(ModelBuilder& builder, const Entities& context, int co
 inline Model BuildPlanarGrid(int columns, int rows) {
   ModelBuilder builder(4, 0, 0, 0, PlanarGridCapacity(columns, rows));
   AddPlanarGrid(builder, builder.RootEntities(), columns, rows);
+  auto built = builder.Build();
+  if (!built) std::abort();
+  return std::move(*built);
+}
+
+// `per_row` by `per_row` groups, each with a definition of its own holding a `squares` by `squares` grid, one square
+// apart.
+inline Model BuildGroupedPlanarGrids(int per_row, int squares) {
+  ModelBuilder builder;
+  for (int group = 0; group < per_row * per_row; ++group) {
+    const ComponentDefinition definition =
+        builder.AddComponentDefinition("grid " + std::to_string(group), PlanarGridCapacity(squares, squares));
+    AddPlanarGrid(builder, definition.GetEntities(), squares, squares);
+    const cgmath::Vector3<double> offset{double(group % per_row) * (squares + 1),
+                                         double(group / per_row) * (squares + 1), 0};
+    builder.AddGroup(builder.RootEntities(), "group", definition, cgmath::Affine3<double>::Translation(offset),
+                     std::nullopt, false);
+  }
   auto built = builder.Build();
   if (!built) std::abort();
   return std::move(*built);

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <utility>
 
 #include "../model/PlanarGrid.h"
@@ -23,22 +22,6 @@ namespace {
 constexpr int kRootSquares = 317;
 constexpr int kGroupSquares = 32;
 constexpr int kGroupsPerRow = 10;
-
-model::Model BuildGroupedGrids() {
-  model::ModelBuilder builder;
-  for (int group = 0; group < kGroupsPerRow * kGroupsPerRow; ++group) {
-    const model::ComponentDefinition definition = builder.AddComponentDefinition(
-        "grid " + std::to_string(group), model::bench::PlanarGridCapacity(kGroupSquares, kGroupSquares));
-    model::bench::AddPlanarGrid(builder, definition.GetEntities(), kGroupSquares, kGroupSquares);
-    const cgmath::Vector3<double> offset{double(group % kGroupsPerRow) * (kGroupSquares + 1),
-                                         double(group / kGroupsPerRow) * (kGroupSquares + 1), 0};
-    builder.AddGroup(builder.RootEntities(), "group", definition, cgmath::Affine3<double>::Translation(offset),
-                     std::nullopt, false);
-  }
-  auto built = builder.Build();
-  if (!built) std::abort();
-  return std::move(*built);
-}
 
 // Splits square `square` of the `columns`-wide grid in `context` along its diagonal and commits.
 model::ModelChangeSet DrawDiagonal(model::Model& model, const model::Entities& context, int columns, int square) {
@@ -82,7 +65,7 @@ void BM_QueriesAfterEdgeInRootGrid(benchmark::State& state) {
 BENCHMARK(BM_QueriesAfterEdgeInRootGrid)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 void BM_QueriesAfterEdgeInOneOfHundredGroups(benchmark::State& state) {
-  model::Model model = BuildGroupedGrids();
+  model::Model model = model::bench::BuildGroupedPlanarGrids(kGroupsPerRow, kGroupSquares);
   const model::Entities edited = model.GetRootEntities().GetGroups().at(37).GetDefinition().GetEntities();
   SyncQueriesAfterEdges(state, std::move(model), edited, kGroupSquares);
 }

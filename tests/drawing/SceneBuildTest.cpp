@@ -221,7 +221,7 @@ TEST(SceneBuildTest, LargeContextsAreBuiltByChunkOfIds) {
 
   const drawing::RenderScene chunked = BuildOrFail(GridModel(4097));
   std::vector<drawing::MeshKey> expected;
-  for (uint64_t chunk = 0; chunk <= (4097 * 14) >> 14; ++chunk) expected.push_back({0, chunk});
+  for (uint64_t chunk = 0; chunk <= (4097 * 14) >> drawing::kChunkShift; ++chunk) expected.push_back({0, chunk});
   EXPECT_EQ(chunked.mesh_keys, expected);
   EXPECT_EQ(chunked.stats.triangle_count, 2u * 4097);
   EXPECT_EQ(chunked.instances.size(), expected.size());
@@ -243,7 +243,9 @@ TEST(SceneBuildTest, EditInALargeContextRebuildsOnlyTheChunksItReaches) {
   // A face well inside chunk 1, whose records all lie in that chunk.
   const model::Entities root = model.GetRootEntities();
   const std::vector<model::Face> faces = root.GetFaces();
-  const auto moved = std::ranges::find_if(faces, [](const model::Face& f) { return f.GetId().GetValue() > 24000; });
+  constexpr uint64_t kChunkIds = uint64_t{1} << drawing::kChunkShift;
+  const auto moved = std::ranges::find_if(
+      faces, [](const model::Face& f) { return f.GetId().GetValue() > kChunkIds + kChunkIds / 2; });
   ASSERT_NE(moved, faces.end());
   const model::ModelChangeSet changes = MoveFace(model, root, *moved, {0, 0, 1});
   ASSERT_TRUE(changes.GetChangedEntityIds().has_value());

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +17,8 @@ class SessionDocumentsTest : public SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
-    folder = std::filesystem::temp_directory_path() /
-             ("quarvel-session-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = std::filesystem::temp_directory_path() / ("quarvel-session-" + std::to_string(::getpid()) + "-" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
   }
@@ -139,7 +137,7 @@ TEST_F(SessionDocumentsTest, ABrokenFileOrARefusedSceneKeepsTheOldDocument) {
     EXPECT_EQ(session.GetLoadState(), LoadState::kFailed);
     EXPECT_EQ(RootElementCount(), 1u);
     EXPECT_EQ(session.GetDocumentPath(), folder / "mine.qrvl");
-    ASSERT_TRUE(session.BuildPresentationError().rfind(c.message_start, 0) == 0) << session.BuildPresentationError();
+    ASSERT_TRUE(LastError().rfind(c.message_start, 0) == 0) << LastError();
   }
 }
 

@@ -9,8 +9,11 @@
 #include <thread>
 
 #include "application/DocumentSession.h"
+#include "application/PresentationState.h"
 #include "application/ScenePresenter.h"
+#include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
+#include "model/FaceFill.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
 
@@ -60,6 +63,8 @@ class SessionTest : public ::testing::Test {
     }
     ASSERT_FALSE(session.IsBusy());
   }
+
+  std::string LastError() { return session.BuildPresentation().last_error; }
 
   size_t RootElementCount() { return session.GetModel().GetRootEntities().GetElements().size(); }
 

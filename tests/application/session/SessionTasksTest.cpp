@@ -46,8 +46,7 @@ TEST(SessionStartTest, ARefusedFirstSceneLeavesTheSessionShutDown) {
 TEST(SessionStartTest, BeforeStartUpEveryActionAndTaskFails) {
   FakePresenter presenter;
   DocumentSession session(presenter);
-  const document::DocumentError not_initialized{document::DocumentError::kNotInitialized,
-                                                "Session is not initialized"};
+  const document::DocumentError not_initialized{document::DocumentError::kNotInitialized, "Session is not initialized"};
   for (const SessionAction& action : {SessionAction(UndoAction{}), SessionAction(DismissContextMenuAction{}),
                                       SessionAction(NewDocumentAction{}), SessionAction(SelectToolAction{})}) {
     const auto applied = session.Apply(action);

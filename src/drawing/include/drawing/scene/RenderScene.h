@@ -16,8 +16,9 @@
 
 namespace drawing {
 
-// Entity ids per chunk of a large context: an id's chunk is id >> kChunkShift.
-inline constexpr uint32_t kChunkShift = 14;
+// Entity ids per chunk of a large context: an id's chunk is id >> kChunkShift. A read project numbers its records
+// kind by kind, so one chunk may hold that many faces; an edit rebuilds its chunk whole.
+inline constexpr uint32_t kChunkShift = 12;
 
 // Which context, and which chunk of it, a mesh holds.
 struct MeshKey {

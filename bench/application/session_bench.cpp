@@ -1,0 +1,170 @@
+// What the document session adds to its landed parts. Opening: a 317 x 317 grid project (100,489 faces) from disk to
+// the installed, synchronised document, beside the sum of the parts it runs (reading the project, building the
+// render scene, building the viewport queries). Editing: the scene synchronisation after one committed edge, once
+// in the root grid and once in one of 100 groups of 32 x 32 squares.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "../model/PlanarGrid.h"
+#include "application/DocumentSession.h"
+#include "application/ScenePresenter.h"
+#include "drawing/scene/BuildRenderScene.h"
+#include "model/EdgeInsertionResult.h"
+#include "model/Entities.h"
+#include "model/FaceFill.h"
+#include "model/Group.h"
+#include "model/ModelOperation.h"
+#include "model/project/EncodeProject.h"
+#include "model/project/ProjectFiles.h"
+#include "viewport/View.h"
+
+namespace application::bench {
+namespace {
+
+constexpr int kRootSquares = 317;
+constexpr int kGroupSquares = 32;
+constexpr int kGroupsPerRow = 10;
+
+class TakingPresenter : public ScenePresenter {
+ public:
+  std::expected<void, std::string> PresentScene(drawing::RenderScene) override { return {}; }
+};
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::abort();
+}
+
+// A project file written once and removed when the program ends.
+class TemporaryProject {
+ public:
+  TemporaryProject(const model::Model& model, const std::string& name)
+      : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".qrvl")) {
+    auto bytes = model::project::EncodeProject(model, std::nullopt);
+    if (!bytes) Fail(bytes.error());
+    if (auto written = model::project::WriteProjectFile(path_, *bytes); !written) Fail(written.error());
+  }
+  ~TemporaryProject() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void Open(DocumentSession& session, const std::filesystem::path& path) {
+  if (!session.OpenDocument(path)) Fail("open refused");
+  while (session.IsBusy()) {
+    std::this_thread::yield();
+    session.Update(1600, 1000, 1.0f);
+  }
+  if (session.GetLoadState() != LoadState::kLoaded) Fail("load failed");
+}
+
+const std::filesystem::path& RootGridProject() {
+  static const TemporaryProject project(model::bench::BuildPlanarGrid(kRootSquares, kRootSquares), "quarvel-root-grid");
+  return project.Path();
+}
+
+void BM_OpenGridProjectToSyncedDocument(benchmark::State& state) {
+  TakingPresenter presenter;
+  DocumentSession session(presenter);
+  if (!session.Initialize()) Fail("start-up");
+  session.Update(1600, 1000, 1.0f);
+  for (auto _ : state) Open(session, RootGridProject());
+}
+BENCHMARK(BM_OpenGridProjectToSyncedDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_OpenGridProjectParts(benchmark::State& state) {
+  for (auto _ : state) {
+    auto project = model::project::ReadProjectFile(RootGridProject());
+    if (!project) Fail(project.error());
+    auto scene = drawing::BuildRenderScene(project->model, nullptr, nullptr, nullptr);
+    if (!scene) Fail(scene.error().message);
+    viewport::View view;
+    view.SetViewportSize({1600, 1000}, {1600, 1000}, 1.0f);
+    if (!view.RebuildQueries(project->model)) Fail("queries");
+    benchmark::DoNotOptimize(scene);
+  }
+}
+BENCHMARK(BM_OpenGridProjectParts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Draws the diagonal of another square of the `columns`-wide grid in `context` each iteration, outside the timing,
+// and times the frame update that brings scene and queries up to date.
+void SyncAfterEdges(benchmark::State& state, const std::filesystem::path& project, int columns,
+                    std::optional<size_t> group) {
+  TakingPresenter presenter;
+  DocumentSession session(presenter);
+  if (!session.Initialize()) Fail("start-up");
+  session.Update(1600, 1000, 1.0f);
+  Open(session, project);
+  model::Model& model = session.GetModel();
+  const model::Entities context =
+      group ? model.GetRootEntities().GetGroups().at(*group).GetDefinition().GetEntities() : model.GetRootEntities();
+  int square = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double x = square % columns;
+    const double y = (square / columns) % columns;
+    square = (square + 7) % (columns * columns);
+    auto operation = model.BeginOperation("Line");
+    if (!operation || !context.AddEdge(*operation, {x, y, 0}, {x + 1, y + 1, 0}, std::nullopt, model::FaceFill{}) ||
+        !operation->Commit()) {
+      Fail("edit");
+    }
+    state.ResumeTiming();
+    session.Update(1600, 1000, 1.0f);
+  }
+  if (!session.IsDocumentEditable()) Fail("the scene fell behind");
+}
+
+// The render scene's own share of that synchronisation, for comparison.
+void BM_RenderSceneAfterEdgeInRootGrid(benchmark::State& state) {
+  auto project = model::project::ReadProjectFile(RootGridProject());
+  model::Model model = std::move(project->model);
+  auto scene = drawing::BuildRenderScene(model, nullptr, nullptr, nullptr);
+  if (!scene) Fail(scene.error().message);
+  int square = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double x = square % kRootSquares;
+    const double y = (square / kRootSquares) % kRootSquares;
+    square = (square + 7) % (kRootSquares * kRootSquares);
+    auto operation = model.BeginOperation("Line");
+    if (!operation ||
+        !model.GetRootEntities().AddEdge(*operation, {x, y, 0}, {x + 1, y + 1, 0}, std::nullopt, model::FaceFill{})) {
+      Fail("edit");
+    }
+    auto changes = operation->Commit();
+    if (!changes) Fail("commit");
+    state.ResumeTiming();
+    auto next = drawing::BuildRenderScene(model, &*scene, &*changes, nullptr);
+    if (!next) Fail(next.error().message);
+    scene = std::move(next);
+  }
+}
+BENCHMARK(BM_RenderSceneAfterEdgeInRootGrid)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_SyncAfterEdgeInRootGrid(benchmark::State& state) {
+  SyncAfterEdges(state, RootGridProject(), kRootSquares, std::nullopt);
+}
+BENCHMARK(BM_SyncAfterEdgeInRootGrid)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_SyncAfterEdgeInOneOfHundredGroups(benchmark::State& state) {
+  static const TemporaryProject project(model::bench::BuildGroupedPlanarGrids(kGroupsPerRow, kGroupSquares),
+                                        "quarvel-grouped-grids");
+  SyncAfterEdges(state, project.Path(), kGroupSquares, 37);
+}
+BENCHMARK(BM_SyncAfterEdgeInOneOfHundredGroups)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
+}  // namespace application::bench
