@@ -27,10 +27,6 @@ std::expected<void, std::string> SceneSync::Rebuild(model::Model& model, viewpor
       return std::unexpected(failed->message);
     }
     pending_ = std::monostate();
-    // A change set covers only the step since the last rebuild; after a failed one the presented scene and the
-    // view's queries lag further behind, so everything is rebuilt.
-    if (behind_) changes = nullptr;
-    behind_ = true;
     const drawing::RenderScene* previous = presented_ ? &*presented_ : nullptr;
     auto scene = drawing::BuildRenderScene(model, previous, changes, nullptr);
     if (!scene) {
@@ -76,7 +72,6 @@ bool SceneSync::NeedsRefresh(const model::Model& model) const {
 void SceneSync::Reset() {
   presented_once_ = false;
   stale_ = false;
-  behind_ = false;
   presented_.reset();
   pending_ = std::monostate();
 }
@@ -86,7 +81,6 @@ void SceneSync::Adopt(drawing::RenderScene scene) {
   pending_ = std::monostate();
   presented_once_ = true;
   stale_ = false;
-  behind_ = false;
 }
 
 }  // namespace application

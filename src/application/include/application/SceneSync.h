@@ -65,8 +65,6 @@ class SceneSync {
   Pending pending_;
   bool presented_once_ = false;
   bool stale_ = false;
-  // A rebuild started from the presented scene and has not been presented yet.
-  bool behind_ = false;
 };
 
 }  // namespace application
