@@ -1,0 +1,31 @@
+// One element of a frame's action list: a session action (same records, same kinds) or a request to the program.
+#pragma once
+
+#include <cstddef>
+#include <variant>
+
+#include "application/HostAction.h"
+#include "application/SessionAction.h"
+
+namespace application {
+
+namespace detail {
+
+template <class Variant, class... More>
+struct AppendAlternatives;
+
+template <class... First, class... More>
+struct AppendAlternatives<std::variant<First...>, More...> {
+  using type = std::variant<First..., More...>;
+};
+
+}  // namespace detail
+
+// The session actions keep their kinds, so an action below the session count is handed to the session as the same
+// alternative of SessionAction.
+using Action = detail::AppendAlternatives<SessionAction, RequestOpenAction, RequestSaveAction, RequestImportAction,
+                                          RequestExportGltfAction, ExitAction>::type;
+
+inline constexpr size_t kSessionActionCount = std::variant_size_v<SessionAction>;
+
+}  // namespace application

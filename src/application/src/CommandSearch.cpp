@@ -1,0 +1,55 @@
+#include "application/CommandSearch.h"
+
+#include <fmt/format.h>
+
+#include "application/ShortcutText.h"
+
+namespace application {
+namespace {
+
+// Only A to Z are lowered; every other byte, UTF-8 included, compares as it is.
+std::string LowerAscii(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
+}
+
+// The default shortcut wins over the user's own, which wins over the text the command supplies itself.
+std::string ShortcutPart(const Command& command, const CommandState& state, const CustomShortcuts& custom_shortcuts) {
+  if (command.default_shortcut) return ", " + DefaultShortcutText(*command.default_shortcut);
+  if (auto custom = custom_shortcuts.find(command.id); custom != custom_shortcuts.end()) {
+    return ", " + DisplayShortcut(custom->second);
+  }
+  if (!state.shortcut.empty()) return ", " + DisplayShortcut(state.shortcut);
+  return {};
+}
+
+void AppendLine(std::string& listing, const Command& command, const CommandState& state,
+                const CustomShortcuts& custom_shortcuts) {
+  listing += fmt::format("{}: {} ({}", command.id, state.title, command.category);
+  listing += ShortcutPart(command, state, custom_shortcuts);
+  listing += ")";
+  if (state.checked) listing += *state.checked ? " [on]" : " [off]";
+  if (!state.enabled) listing += state.detail.empty() ? " - can't run now" : " - can't run now: " + state.detail;
+  listing += "\n";
+}
+
+}  // namespace
+
+std::string SearchCommands(const CommandRegistry& registry, const PresentationState& presentation,
+                           std::string_view query, const CustomShortcuts& custom_shortcuts) {
+  const std::string needle = LowerAscii(query);
+  std::string listing;
+  for (const Command& command : registry.Commands()) {
+    CommandState state = command.describe(presentation);
+    std::string haystack = LowerAscii(fmt::format("{}\n{}\n{}", command.id, state.title, command.category));
+    if (haystack.find(needle) == std::string::npos) continue;
+    AppendLine(listing, command, state, custom_shortcuts);
+  }
+  if (listing.empty()) return fmt::format("No command matches \"{}\".", query);
+  return listing;
+}
+
+}  // namespace application
