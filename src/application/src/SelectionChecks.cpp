@@ -8,7 +8,7 @@ namespace application {
 
 bool IsSelectionInActiveContext(const document::EditContext& context) {
   if (!context.path.IsValid() || context.path.HasLeaf()) return false;
-  if (!(context.selection.GetContext() == context.path)) return false;
+  if (context.selection.GetContext() != context.path) return false;
   const auto& selected = context.selection.GetElements();
   if (selected.empty()) return false;
   const model::Entities entities = context.path.GetEntities();

@@ -3,6 +3,7 @@
 
 #include <expected>
 #include <string>
+#include <utility>
 
 #include "application/DocumentError.h"
 #include "model/ModelError.h"
