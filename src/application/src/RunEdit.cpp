@@ -1,0 +1,16 @@
+#include "application/ActionState.h"
+
+namespace application {
+
+document::TaskResult RunEdit(EditHost& host, InputOutcome& outcome, document::TaskResult edit_result,
+                             bool record_change) {
+  document::TaskResult synchronized = host.SynchronizeAfterEdit();
+  if (record_change && edit_result) {
+    outcome.changed = true;
+    outcome.model_changed = true;
+  }
+  if (!synchronized) return synchronized;
+  return edit_result;
+}
+
+}  // namespace application
