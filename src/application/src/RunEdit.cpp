@@ -1,0 +1,17 @@
+// The edit runner every model-editing handler finishes with.
+#include "application/ActionState.h"
+
+namespace application {
+
+document::TaskResult RunEdit(EditHost& host, InputOutcome& outcome, document::TaskResult edit_result,
+                             bool record_change) {
+  const document::TaskResult synchronized = host.SynchronizeAfterEdit();
+  if (record_change && edit_result) {
+    outcome.changed = true;
+    outcome.model_changed = true;
+  }
+  if (!synchronized) return synchronized;
+  return edit_result;
+}
+
+}  // namespace application
