@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,7 +33,6 @@ struct NavigationScene {
   model::ComponentInstance lamp_a{{}, model::EntityId()}, lamp_b = lamp_a, knob = lamp_a, ghost_knob = lamp_a,
                                                           badge = lamp_a;
   model::Edge edge{{}, model::EntityId()};
-  model::Face lamp_face{{}, model::EntityId()};
   viewport::View view;
   document::EditContext context{model::InstancePath::Root(model).value()};
   ContextNavigation navigation;
@@ -51,7 +52,7 @@ struct NavigationScene {
     left = builder.AddGroup(root, "left", shelf, {}, std::nullopt, false);
     right = builder.AddGroup(root, "right", shelf, Transform::Translation({10, 0, 0}), std::nullopt, false);
     const model::ComponentDefinition lamp = builder.AddComponentDefinition("lamp");
-    lamp_face = AddPolygonFace(builder, lamp.GetEntities(), {Square(0, 0, 1)});
+    AddPolygonFace(builder, lamp.GetEntities(), {Square(0, 0, 1)});
     lamp_a = builder.AddComponentInstance(root, "lamp a", lamp, {}, std::nullopt, false);
     lamp_b =
         builder.AddComponentInstance(root, "lamp b", lamp, Transform::Translation({20, 0, 0}), std::nullopt, false);
@@ -258,6 +259,140 @@ TEST(ContextNavigationTest, InvalidAndHiddenTargetsAreRefused) {
   EXPECT_TRUE(s.Go(s.To({s.ghost, s.ghost_knob}), NavigationMode::kOutliner).has_value());
   EXPECT_EQ(s.context.path, s.To({s.ghost}));
   EXPECT_EQ(s.context.selection.GetElements(), std::vector<model::DrawingElement>{s.ghost_knob});
+}
+
+using SceneEdit = std::function<std::expected<void, model::ModelError>(const model::ModelOperation&)>;
+using Steps = std::vector<model::DrawingElement>;
+
+SceneEdit Erase(const model::Entities& context, const model::DrawingElement& element) {
+  return [=](const model::ModelOperation& operation) {
+    const std::vector<model::DrawingElement> erased{element};
+    return context.EraseElements(operation, erased);
+  };
+}
+
+SceneEdit Hide(const model::DrawingElement& element) {
+  return [=](const model::ModelOperation& operation) { return element.SetHidden(operation, true); };
+}
+
+// Hides every edge, face, group and instance of a context.
+SceneEdit HideContents(const model::Entities& context) {
+  return [=](const model::ModelOperation& operation) -> std::expected<void, model::ModelError> {
+    for (const model::DrawingElement& element : context.GetElements()) {
+      if (auto hidden = element.SetHidden(operation, true); !hidden) return hidden;
+    }
+    return {};
+  };
+}
+
+TEST(ContextNavigationTest, AChangeThatRemovesOrHidesTheContextFallsBackToTheNearestShownAncestor) {
+  const struct {
+    const char* name;
+    std::function<Steps(const NavigationScene&)> entered;
+    std::function<SceneEdit(const NavigationScene&)> edit;
+    bool show_hidden_objects;
+    std::function<Steps(const NavigationScene&)> expected;
+  } cases[] = {
+      {"erased", [](const NavigationScene& s) { return Steps{s.lamp_b}; },
+       [](const NavigationScene& s) { return Erase(s.model.GetRootEntities(), s.lamp_b); }, false,
+       [](const NavigationScene&) { return Steps{}; }},
+      {"hidden", [](const NavigationScene& s) { return Steps{s.lamp_b}; },
+       [](const NavigationScene& s) { return Hide(s.lamp_b); }, false, [](const NavigationScene&) { return Steps{}; }},
+      {"hidden while hidden objects are shown", [](const NavigationScene& s) { return Steps{s.lamp_b}; },
+       [](const NavigationScene& s) { return Hide(s.lamp_b); }, true,
+       [](const NavigationScene& s) { return Steps{s.lamp_b}; }},
+      {"a nested group erased",
+       [](const NavigationScene& s) {
+         return Steps{s.right, s.inner};
+       },
+       [](const NavigationScene& s) { return Erase(s.right.GetDefinition().GetEntities(), s.inner); }, false,
+       [](const NavigationScene& s) { return Steps{s.right}; }},
+      {"a nested group hidden",
+       [](const NavigationScene& s) {
+         return Steps{s.right, s.inner};
+       },
+       [](const NavigationScene& s) { return Hide(s.inner); }, false,
+       [](const NavigationScene& s) { return Steps{s.right}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NavigationScene s;
+    s.view.SetShowHiddenObjects(c.show_hidden_objects);
+    const model::InstancePath entered = s.To(c.entered(s));
+    s.navigation.SetContext(s.context, s.view, entered);
+    s.Commit(c.edit(s));
+    const model::InstancePath expected = s.To(c.expected(s));
+    EXPECT_EQ(s.navigation.Revalidate(s.context, s.model, s.view), expected != entered);
+    EXPECT_EQ(s.context.path, expected);
+    EXPECT_EQ(s.view.GetActivePath(), expected);
+    EXPECT_EQ(s.context.selection.GetContext(), expected);
+  }
+}
+
+TEST(ContextNavigationTest, ASurvivingContextDropsOnlySelectedElementsThatVanishedOrAreNoLongerShown) {
+  NavigationScene s;
+  s.Select({s.edge, s.lamp_a, s.left, s.lamp_b});
+  s.Commit([&](const model::ModelOperation& operation) -> std::expected<void, model::ModelError> {
+    if (auto erased = Erase(s.model.GetRootEntities(), s.edge)(operation); !erased) return erased;
+    return s.lamp_a.SetHidden(operation, true);
+  });
+  EXPECT_FALSE(s.navigation.Revalidate(s.context, s.model, s.view));
+  EXPECT_EQ(s.context.path, s.Root());
+  EXPECT_EQ(s.context.selection.GetElements(), (Steps{s.left, s.lamp_b}));
+}
+
+TEST(ContextNavigationTest, AStepWhoseDefinitionWasReplacedEndsTheSurvivingPath) {
+  NavigationScene s;
+  ASSERT_TRUE(s.Go(s.To({s.lamp_b}), NavigationMode::kEnter).has_value());
+  s.Commit([&](const model::ModelOperation& operation) { return s.lamp_b.MakeUnique(operation); });
+  ASSERT_TRUE(s.To({s.lamp_b}).IsValid());
+  EXPECT_TRUE(s.navigation.Revalidate(s.context, s.model, s.view));
+  EXPECT_EQ(s.context.path, s.Root());
+}
+
+TEST(ContextNavigationTest, TheBoundaryBoxesWhatTheContextShowsInItsOwnFrame) {
+  NavigationScene s;
+  s.navigation.SetContext(s.context, s.view, s.Root());
+  EXPECT_EQ(s.navigation.GetBoundary(), ContextBoundary{});
+
+  s.navigation.SetContext(s.context, s.view, s.To({s.lamp_b}));
+  EXPECT_EQ(s.navigation.GetBoundary().box, cgmath::BBox3<double>::FromCorners({0, 0, 0}, {1, 1, 0}));
+  EXPECT_EQ(s.navigation.GetBoundary().transform, Transform::Translation({20, 0, 0}));
+  EXPECT_FALSE(s.navigation.BoundaryFollowsCamera());
+
+  s.Commit(HideContents(s.lamp_b.GetDefinition().GetEntities()));
+  s.navigation.RefreshBoundary(s.context, s.view);
+  EXPECT_FALSE(s.navigation.GetBoundary().box);
+  EXPECT_EQ(s.navigation.GetBoundary().transform, Transform::Translation({20, 0, 0}));
+  s.view.SetShowHiddenGeometry(true);
+  s.navigation.RefreshBoundary(s.context, s.view);
+  EXPECT_TRUE(s.navigation.GetBoundary().box);
+}
+
+TEST(ContextNavigationTest, OnlyABoundaryAroundCameraFacingContentsFollowsTheCamera) {
+  for (const bool facing : {false, true}) {
+    SCOPED_TRACE(facing ? "camera-facing contents" : "plain contents");
+    NavigationScene s;
+    s.navigation.SetContext(s.context, s.view, s.To({facing ? model::DrawingElement(s.sign) : s.lamp_b}));
+    ASSERT_TRUE(s.navigation.GetBoundary().box);
+    EXPECT_EQ(s.navigation.BoundaryFollowsCamera(), facing);
+    // With everything inside hidden, a recomputed boundary has no box.
+    s.Commit(HideContents((facing ? s.sign.GetDefinition() : s.lamp_b.GetDefinition()).GetEntities()));
+    s.navigation.RefreshBoundaryIfCameraMoved(s.context, s.view);
+    EXPECT_TRUE(s.navigation.GetBoundary().box) << "the camera has not moved";
+    s.view.GetCamera().SetEye({-30, 5, 10});
+    s.navigation.RefreshBoundaryIfCameraMoved(s.context, s.view);
+    EXPECT_EQ(s.navigation.GetBoundary().box.has_value(), !facing);
+  }
+}
+
+TEST(ContextNavigationTest, ACameraHoldingNaNAlwaysCountsAsMoved) {
+  NavigationScene s;
+  s.view.GetCamera().SetFieldOfView(std::numeric_limits<double>::quiet_NaN());
+  s.navigation.SetContext(s.context, s.view, s.To({s.sign}));
+  s.Commit(Hide(s.badge));
+  s.navigation.RefreshBoundaryIfCameraMoved(s.context, s.view);
+  EXPECT_FALSE(s.navigation.GetBoundary().box);
 }
 
 }  // namespace
