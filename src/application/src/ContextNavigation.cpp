@@ -20,7 +20,7 @@ document::DocumentError NavigationError(std::string message) {
   return {document::DocumentError::kFailed, std::move(message)};
 }
 
-bool IsContainer(const model::Entity& element) {
+bool IsGroupOrInstance(const model::Entity& element) {
   return element.GetType() == model::EntityType::kGroup || element.GetType() == model::EntityType::kComponentInstance;
 }
 
@@ -101,7 +101,7 @@ bool ContextNavigation::Revalidate(document::EditContext& context, const model::
   context.selection.Prune();
   const std::vector<model::DrawingElement> selected = context.selection.GetElements();
   for (const model::DrawingElement& element : selected) {
-    const auto shown_at = IsContainer(element) ? path->Append(element) : path->AttachLeaf(element);
+    const auto shown_at = IsGroupOrInstance(element) ? path->Append(element) : path->AttachLeaf(element);
     if (!shown_at || !view.IsPathVisible(*shown_at)) context.selection.Remove(element);
   }
   return false;

@@ -81,10 +81,6 @@ void DrawSelectedPluginItems(viewport::ToolView& view) {
   view.SetOverlayColor({0.0f, 0.0f, 0.0f, 1.0f});
 }
 
-void Append(drawing::OverlayCommands& list, const drawing::OverlayCommands& commands) {
-  list.insert(list.end(), commands.begin(), commands.end());
-}
-
 }  // namespace
 
 drawing::FrameSnapshot RecordViewportFrame(viewport::View& view, const std::optional<FrameDocument>& document,
@@ -111,7 +107,8 @@ drawing::FrameSnapshot RecordViewportFrame(viewport::View& view, const std::opti
   snapshot.guides_on = view.ShowsGuides();
   // Highlights after the annotations, so a selected text's outline is drawn over it.
   snapshot.annotations = annotations.GetCommands();
-  Append(snapshot.annotations, selection.GetCommands());
+  snapshot.annotations.insert(snapshot.annotations.end(), selection.GetCommands().begin(),
+                              selection.GetCommands().end());
   if (document) {
     const model::SunSettings& sun = sun_preview ? *sun_preview : document->model.GetSun();
     if (sun.shadows) {

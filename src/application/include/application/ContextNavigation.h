@@ -37,6 +37,8 @@ class ContextNavigation {
   void SetContext(document::EditContext& context, viewport::View& view, model::InstancePath path);
 
   // Recomputes the boundary box from what the view shows inside the context, and whether it follows the camera.
+  // The box comes from the view's queries, so it is absent while they lag behind the model (the scene
+  // synchronisation after a change calls this again).
   void RefreshBoundary(const document::EditContext& context, viewport::View& view);
   // Recomputes the boundary only when it follows the camera and the camera moved since the last refresh.
   void RefreshBoundaryIfCameraMoved(const document::EditContext& context, viewport::View& view);
