@@ -1,11 +1,10 @@
-// The edit runner every model-editing handler finishes with.
 #include "application/ActionState.h"
 
 namespace application {
 
 document::TaskResult RunEdit(EditHost& host, InputOutcome& outcome, document::TaskResult edit_result,
                              bool record_change) {
-  const document::TaskResult synchronized = host.SynchronizeAfterEdit();
+  document::TaskResult synchronized = host.SynchronizeAfterEdit();
   if (record_change && edit_result) {
     outcome.changed = true;
     outcome.model_changed = true;
