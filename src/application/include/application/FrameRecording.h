@@ -1,0 +1,49 @@
+// Recording the viewport's overlays into the snapshot the renderer draws each frame: the selection highlight, the
+// guides, the texts, dimensions and section planes, the selected plugin items, the sun and the dashed box around
+// the active editing context.
+#pragma once
+
+#include <optional>
+
+#include "application/ContextBoundary.h"
+#include "application/EditContext.h"
+#include "drawing/FrameSnapshot.h"
+#include "drawing/OverlayRecorder.h"
+#include "model/SunSettings.h"
+
+namespace model {
+class Model;
+}
+
+namespace viewport {
+class ToolView;
+class View;
+}  // namespace viewport
+
+namespace application {
+
+class SelectionOverlay;
+
+// The open document as the frame records it.
+struct FrameDocument {
+  const model::Model& model;
+  const document::EditContext& context;
+};
+
+// Resets the view's overlay, draws the selected plugin items into it and captures the view. With a document, the
+// selection highlight (from `selection_overlay`, or a fresh one when none is given), the annotations and, after
+// them, the highlight go into the annotation list, the guides into the guide list, and the sun direction is set
+// when the sun casts shadows: from `sun_preview` when it holds settings, else from the model.
+drawing::FrameSnapshot RecordViewportFrame(viewport::View& view, const std::optional<FrameDocument>& document,
+                                           SelectionOverlay* selection_overlay,
+                                           const std::optional<model::SunSettings>& sun_preview);
+
+// The texts, dimensions and (while the view shows them) section planes of the whole model, as the view shows them.
+void RecordAnnotations(drawing::OverlayRecorder& recorder, const model::Model& model, const viewport::ToolView& view);
+
+// Sets the active path steps and appends the boundary's dashed box to the annotation list. Called once per frame
+// after RecordViewportFrame while a document is open.
+void RecordContextBoundary(drawing::FrameSnapshot& snapshot, const document::EditContext& context,
+                           const ContextBoundary& boundary);
+
+}  // namespace application
