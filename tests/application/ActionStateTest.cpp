@@ -55,7 +55,6 @@ TEST_F(ActionStateTest, ArmsWithoutAHandlerHereAreRefusedWithoutTouchingAnything
       {"paint colour", SetPaintColorAction{}, unavailable},
       {"rename", RenameAction{}, unavailable},
       {"make group", MakeGroupAction{}, unavailable},
-      {"section cut", ToggleSectionCutAction{}, unavailable},
       {"scene", AddSceneAction{}, unavailable},
       {"3D text", Place3dTextAction{}, unavailable},
       {"layer", AddLayerAction{}, unavailable},

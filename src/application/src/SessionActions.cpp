@@ -46,6 +46,7 @@ class SessionArms {
     view.SetShowHiddenGeometry(action.hidden_geometry);
     view.SetShowHiddenObjects(action.hidden_objects);
     view.SetShowGuides(action.guides);
+    Revalidate();
     return {};
   }
 
@@ -158,6 +159,19 @@ class SessionArms {
 
   document::TaskResult operator()(const SelectToolAction& action) { return data_.SelectTool(action.tool); }
 
+  document::TaskResult operator()(const AlignViewToSectionAction&) { return data_.AlignViewToSection(); }
+
+  document::TaskResult operator()(const EnterContextAction& action) {
+    return data_.EnterContext(action.path, NavigationMode::kEnter, OutlinerSelectionMode::kReplace);
+  }
+
+  document::TaskResult operator()(const SelectOutlinerItemAction& action) {
+    if (action.mode == OutlinerSelectionMode::kReplace) data_.view.SetPluginSelection({});
+    auto entered = data_.EnterContext(action.item, NavigationMode::kOutliner, action.mode);
+    if (entered) data_.outcome.changed = true;
+    return entered;
+  }
+
   document::TaskResult operator()(const LeaveContextAction&) {
     data_.LeaveContext();
     return {};
@@ -188,6 +202,15 @@ class SessionArms {
   document::TaskResult WithoutPluginSelection() {
     data_.view.SetPluginSelection({});
     return RunHandler();
+  }
+
+  // A display change may hide the active context: it falls back to the part still shown.
+  void Revalidate() {
+    OpenDocumentState& document = *data_.document;
+    if (data_.navigation.Revalidate(document.context, document.GetModel(), data_.view)) {
+      data_.CancelActiveTool(CancelReason::kFocusLost);
+    }
+    data_.navigation.RefreshBoundary(document.context, data_.view);
   }
 
   void Fit(const std::optional<cgmath::BBox3<double>>& box) {

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "application/NavigationAddress.h"
+#include "application/SectionPlanes.h"
 #include "model/project/EncodeProject.h"
 
 namespace application {
@@ -124,12 +126,40 @@ void DocumentSession::Data::LeaveContext() {
   auto parent = document->context.path.GetParent();
   if (!parent) return;
   CancelActiveTool(CancelReason::kFocusLost);
-  document->context = document::EditContext(std::move(*parent));
+  navigation.SetContext(document->context, view, std::move(*parent));
+}
+
+document::TaskResult DocumentSession::Data::EnterContext(const model::InstancePath& path, NavigationMode mode,
+                                                         OutlinerSelectionMode selection_mode) {
+  if (auto access = CheckAccess(AccessLevel::kEdit); !access) return access;
+  model::Model& model = document->GetModel();
+  auto address = ContextNavigation::PrepareNavigation(model, document->context, view, path, mode, selection_mode);
+  if (!address) return std::unexpected(std::move(address.error()));
+  if (address->unchanged) return {};
+  CancelActiveTool(CancelReason::kFocusLost);
+  auto resolved = ResolveNavigationAddress(model, *address);
+  if (!resolved) {
+    return RunEdit(*this, outcome, std::unexpected(Error(document::DocumentError::kFailed, resolved.error().message)),
+                   false);
+  }
+  return RunEdit(*this, outcome,
+                 navigation.Navigate(document->context, model, view, std::move(*resolved), *address, selection_mode),
+                 false);
+}
+
+document::TaskResult DocumentSession::Data::AlignViewToSection() {
+  const auto plane = SelectedSectionPlane(document->context.selection);
+  if (!plane) return std::unexpected(Error(document::DocumentError::kFailed, "Select one section plane"));
+  camera_control.Stop();
+  AlignCameraToSectionPlane(view.GetCamera(), *plane, document->context.path);
+  outcome.changed = true;
+  return {};
 }
 
 void DocumentSession::Data::ResetForNewDocument() {
   camera_control.Stop();
   edit_state.paint.material.reset();
+  navigation = ContextNavigation();
   outcome = InputOutcome();
 }
 

@@ -124,8 +124,12 @@ bool DocumentSession::Data::SynchronizeScene(SyncReason reason) {
     CancelActiveTool(CancelReason::kHistory);
   if (changes && model::HasAny(changes->GetChangeKinds(), model::ChangeCategory::kGeometry)) usage.CountEdit(model);
 
+  if (navigation.Revalidate(document->context, model, view)) CancelActiveTool(CancelReason::kFocusLost);
   auto rebuilt = scene_sync.Rebuild(model, view, &document->context.selection, changes ? &*changes : nullptr);
-  if (rebuilt) return true;
+  if (rebuilt) {
+    navigation.RefreshBoundary(document->context, view);
+    return true;
+  }
   if (retry && rebuilt.error() == last_error) return false;
   ReportError(std::move(rebuilt.error()));
   return false;

@@ -5,6 +5,7 @@
 
 #include "application/ActionState.h"
 #include "application/OpenDocumentState.h"
+#include "application/SectionPlaneHandlers.h"
 
 namespace application::detail {
 
@@ -41,5 +42,15 @@ Result Handle(ActionState& state, const SelectAllAction& action, ActionContext& 
 Result Handle(ActionState& state, const InvertSelectionAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const SelectRelatedAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const ChangeComponentAxesAction& action, ActionContext& context, EditHost& host);
+
+inline Result Handle(ActionState&, const ToggleSectionCutAction&, ActionContext& context, EditHost& host) {
+  return HandleToggleSectionCut(context, host);
+}
+inline Result Handle(ActionState&, const ReverseSectionPlaneAction&, ActionContext& context, EditHost& host) {
+  return HandleReverseSectionPlane(context, host);
+}
+inline Result Handle(ActionState&, const SetSectionSymbolAction& action, ActionContext& context, EditHost& host) {
+  return HandleSetSectionSymbol(action, context, host);
+}
 
 }  // namespace application::detail

@@ -9,6 +9,7 @@
 
 #include "application/ActionState.h"
 #include "application/CameraControl.h"
+#include "application/ContextNavigation.h"
 #include "application/DialogPreview.h"
 #include "application/DocumentLifecycle.h"
 #include "application/DocumentSession.h"
@@ -53,6 +54,10 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   void ReportError(std::string message);
   void TickCameraControl();
   void LeaveContext();
+  // Enters `path` as the Enter action (kEnter) or an outliner click (kOutliner) asks.
+  document::TaskResult EnterContext(const model::InstancePath& path, NavigationMode mode,
+                                    OutlinerSelectionMode selection_mode);
+  document::TaskResult AlignViewToSection();
   // There is no tool manager in this build.
   ToolKind CurrentToolKind() const { return ToolKind::kNone; }
 
@@ -94,6 +99,7 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   bool scene_sync_running = false;
   std::thread::id owner_thread;
   InputOutcome outcome;
+  ContextNavigation navigation;
   CameraControl camera_control;
   UsageCounters usage;
 };
