@@ -11,6 +11,7 @@ enum class ToolKind : int32_t {
   kSelect = 3,
   kPaste = 15,
   kPaint = 17,
+  kPickMaterial = 23,
   kSun = 37,
 };
 

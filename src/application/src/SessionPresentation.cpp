@@ -1,0 +1,48 @@
+#include "application/SessionPresentation.h"
+
+#include <utility>
+
+#include "application/ActionState.h"
+#include "application/DocumentPresentation.h"
+#include "application/FramePresentation.h"
+#include "application/OpenDocumentState.h"
+#include "application/PresentationText.h"
+#include "viewport/View.h"
+
+namespace application {
+
+PresentationState BuildSessionPresentation(const SessionPresentationInputs& inputs) {
+  PresentationState state;
+  const ActionState& actions = inputs.actions;
+  PresentPaint(state, actions.paint, inputs.current_tool);
+  PresentAvailability(state, inputs.availability, inputs.document, actions.HasClipboard(),
+                      actions.pending_component_name, inputs.view);
+
+  state.save_prompt_pending = inputs.replacement_pending;
+  state.loading = inputs.busy;
+  state.loading_name = FileNameUtf8(inputs.busy_path);
+  state.last_error = inputs.last_error;
+  state.last_error_serial = inputs.error_count;
+  state.properties_focus_serial = inputs.properties_focus_serial;
+  state.import_warnings.assign(inputs.import_warnings.begin(), inputs.import_warnings.end());
+  state.new_model_units = inputs.new_model_units;
+  state.scenes_playing = inputs.playback.playing;
+  state.camera_gliding = inputs.playback.gliding;
+  state.playback_scene = inputs.playback.scene;
+  state.glide_seconds = inputs.playback.glide_seconds;
+
+  const document::Document* document = inputs.document != nullptr ? &inputs.document->document : nullptr;
+  const document::EditContext* context = inputs.document != nullptr ? &inputs.document->context : nullptr;
+  state = PresentSession(std::move(state), document, context, inputs.view, inputs.current_tool, inputs.scene_statistics,
+                         inputs.pointer, inputs.sun_preview);
+  if (inputs.sun_preview) state.shadows = inputs.sun_preview->shadows;
+
+  if (!inputs.tool_error.empty()) {
+    state.tool_error = inputs.tool_error;
+    state.guidance = inputs.tool_error;
+    state.status_is_error = true;
+  }
+  return state;
+}
+
+}  // namespace application
