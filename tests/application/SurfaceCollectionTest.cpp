@@ -11,6 +11,7 @@
 #include "application/SurfaceCollection.h"
 #include "model/Curve.h"
 #include "model/EdgeInsertionResult.h"
+#include "model/FaceFill.h"
 #include "model/ModelBuilder.h"
 #include "model/ModelOperation.h"
 
