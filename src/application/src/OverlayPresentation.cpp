@@ -62,10 +62,14 @@ void PresentOverlays(PresentationState& state, const viewport::ToolView& view) {
       state.screen_labels.push_back(
           {label->position, label->text, {label->color[0], label->color[1], label->color[2], label->color[3]}});
     } else if (const auto* image = std::get_if<drawing::OverlayImage>(&command)) {
-      state.overlay_images.push_back(
-          {.image = image->image,
-           .quads = image->screen ? std::vector{ScreenQuad(*image)} : WorldQuads(*image, view),
-           .opacity = std::clamp(image->opacity, 0.0f, 1.0f)});
+      OverlayImage& presented = state.overlay_images.emplace_back();
+      presented.image = image->image;
+      if (image->screen) {
+        presented.quads.push_back(ScreenQuad(*image));
+      } else {
+        presented.quads = WorldQuads(*image, view);
+      }
+      presented.opacity = std::clamp(image->opacity, 0.0f, 1.0f);
     }
   }
 }
