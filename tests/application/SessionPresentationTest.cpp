@@ -6,6 +6,7 @@
 
 #include "PresentedDocument.h"
 #include "application/ActionState.h"
+#include "application/CameraControl.h"
 #include "application/SessionPresentation.h"
 #include "viewport/View.h"
 
@@ -141,6 +142,22 @@ TEST_F(BuildSessionPresentationTest, AToolInputErrorReplacesTheGuidance) {
   EXPECT_EQ(state.tool_error, "Not a positive length");
   EXPECT_TRUE(state.status_is_error);
   EXPECT_FALSE(state.tool_is_typing);
+}
+
+TEST(DescribePlaybackTest, AGlideReportsItsLengthUntilItEnds) {
+  CameraControl control;
+  EXPECT_FALSE(DescribePlayback(control).gliding);
+  EXPECT_EQ(DescribePlayback(control).glide_seconds, 0.0);
+  const camera::Camera start;
+  const camera::Camera goal = camera::Camera::MakeCamera({0, 0, 20}, {0, 0, 0}, {0, 1, 0}, true, 45);
+  ASSERT_TRUE(control.GlideTo(start, goal, 2.5, nullptr).has_value());
+  const CameraPlayback gliding = DescribePlayback(control);
+  EXPECT_TRUE(gliding.gliding);
+  EXPECT_EQ(gliding.glide_seconds, 2.5);
+  EXPECT_FALSE(gliding.playing);
+  EXPECT_FALSE(gliding.scene.has_value());
+  control.Stop();
+  EXPECT_FALSE(DescribePlayback(control).gliding);
 }
 
 }  // namespace

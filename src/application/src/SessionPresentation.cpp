@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "application/ActionState.h"
+#include "application/CameraControl.h"
 #include "application/DocumentPresentation.h"
 #include "application/FramePresentation.h"
 #include "application/OpenDocumentState.h"
@@ -10,6 +11,13 @@
 #include "viewport/View.h"
 
 namespace application {
+
+CameraPlayback DescribePlayback(const CameraControl& control) {
+  return {.playing = control.IsPlaying(),
+          .gliding = control.IsMoving(),
+          .scene = control.CurrentScene(),
+          .glide_seconds = control.GlideSeconds()};
+}
 
 PresentationState BuildSessionPresentation(const SessionPresentationInputs& inputs) {
   PresentationState state;

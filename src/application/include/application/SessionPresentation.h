@@ -22,6 +22,7 @@ class View;
 namespace application {
 
 class ActionState;
+class CameraControl;
 struct OpenDocumentState;
 
 // The camera control's playback facts.
@@ -32,6 +33,8 @@ struct CameraPlayback {
   // The glide's length while one moves, else 0.
   double glide_seconds = 0.0;
 };
+
+CameraPlayback DescribePlayback(const CameraControl& control);
 
 // What the session hands the builders; the pointers and references must outlive the call.
 struct SessionPresentationInputs {
