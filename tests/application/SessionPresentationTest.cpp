@@ -59,7 +59,7 @@ TEST_F(BuildSessionPresentationTest, TheSessionsOwnFactsAreCopied) {
   SessionPresentationInputs inputs = Inputs();
   inputs.replacement_pending = true;
   inputs.busy = true;
-  inputs.busy_path = "/imports/back\\yard.skp";
+  inputs.busy_path = "/imports/back\\yard.glb";
   inputs.last_error = "Could not open file";
   inputs.error_count = 3;
   inputs.properties_focus_serial = 9;
@@ -72,7 +72,7 @@ TEST_F(BuildSessionPresentationTest, TheSessionsOwnFactsAreCopied) {
   const PresentationState state = BuildSessionPresentation(inputs);
   EXPECT_TRUE(state.save_prompt_pending);
   EXPECT_TRUE(state.loading);
-  EXPECT_EQ(state.loading_name, "back\\yard.skp");
+  EXPECT_EQ(state.loading_name, "back\\yard.glb");
   EXPECT_EQ(state.last_error, "Could not open file");
   EXPECT_EQ(state.last_error_serial, 3u);
   EXPECT_EQ(state.properties_focus_serial, 9u);
