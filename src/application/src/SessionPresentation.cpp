@@ -1,30 +1,56 @@
+#include "application/SessionPresentation.h"
+
 #include <utility>
 
-#include "application/PresentationState.h"
-#include "detail/SessionData.h"
+#include "application/ActionState.h"
+#include "application/CameraControl.h"
+#include "application/DocumentPresentation.h"
+#include "application/FramePresentation.h"
+#include "application/OpenDocumentState.h"
+#include "application/PresentationText.h"
+#include "viewport/View.h"
 
 namespace application {
 
-PresentationState DocumentSession::BuildPresentation() {
-  Data& data = *data_;
-  PresentationState presentation;
-  presentation.save_prompt_pending = data.lifecycle.HasPendingReplacement();
-  presentation.loading = IsBusy();
-  presentation.loading_name = GetBusyFileName();
-  presentation.last_error = data.last_error;
-  presentation.last_error_serial = data.error_count;
-  presentation.import_warnings = data.lifecycle.GetWarnings();
-  presentation.new_model_units = data.lifecycle.GetNewDocumentUnits();
-  presentation.scenes_playing = data.camera_control.IsPlaying();
-  presentation.camera_gliding = data.camera_control.IsMoving();
-  presentation.playback_scene = data.camera_control.CurrentScene();
-  presentation.glide_seconds = data.camera_control.GlideSeconds();
-  if (!data.tool_error.empty()) {
-    presentation.guidance = data.tool_error;
-    presentation.tool_error = data.tool_error;
-    presentation.status_is_error = true;
+CameraPlayback DescribePlayback(const CameraControl& control) {
+  return {.playing = control.IsPlaying(),
+          .gliding = control.IsMoving(),
+          .scene = control.CurrentScene(),
+          .glide_seconds = control.GlideSeconds()};
+}
+
+PresentationState BuildSessionPresentation(const SessionPresentationInputs& inputs) {
+  PresentationState state;
+  const ActionState& actions = inputs.actions;
+  PresentPaint(state, actions.paint, inputs.current_tool);
+  PresentAvailability(state, inputs.availability, inputs.document, actions.HasClipboard(),
+                      actions.pending_component_name, inputs.view);
+
+  state.save_prompt_pending = inputs.replacement_pending;
+  state.loading = inputs.busy;
+  state.loading_name = FileNameUtf8(inputs.busy_path);
+  state.last_error = inputs.last_error;
+  state.last_error_serial = inputs.error_count;
+  state.properties_focus_serial = inputs.properties_focus_serial;
+  state.import_warnings.assign(inputs.import_warnings.begin(), inputs.import_warnings.end());
+  state.new_model_units = inputs.new_model_units;
+  state.scenes_playing = inputs.playback.playing;
+  state.camera_gliding = inputs.playback.gliding;
+  state.playback_scene = inputs.playback.scene;
+  state.glide_seconds = inputs.playback.glide_seconds;
+
+  const document::Document* document = inputs.document != nullptr ? &inputs.document->document : nullptr;
+  const document::EditContext* context = inputs.document != nullptr ? &inputs.document->context : nullptr;
+  state = PresentSession(std::move(state), document, context, inputs.view, inputs.current_tool, inputs.scene_statistics,
+                         inputs.pointer, inputs.sun_preview);
+  if (inputs.sun_preview) state.shadows = inputs.sun_preview->shadows;
+
+  if (!inputs.tool_error.empty()) {
+    state.tool_error = inputs.tool_error;
+    state.guidance = inputs.tool_error;
+    state.status_is_error = true;
   }
-  return presentation;
+  return state;
 }
 
 }  // namespace application

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "application/HiddenDisplay.h"
 #include "application/TaskHost.h"
 #include "application/ToolKind.h"
 #include "foundation/cgmath/Affine3.h"
@@ -29,11 +30,6 @@ struct PlacementRequest {
   // The undo label of the placement.
   std::string operation_name;
   std::string prompt;
-};
-
-struct HiddenDisplay {
-  bool hidden_geometry = false;
-  bool hidden_objects = false;
 };
 
 class EditHost {

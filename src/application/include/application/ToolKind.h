@@ -12,6 +12,7 @@ enum class ToolKind : int32_t {
   kPaste = 15,
   kPaint = 17,
   kChangeAxes = 22,
+  kPickMaterial = 23,
   kSun = 37,
 };
 

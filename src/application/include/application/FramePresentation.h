@@ -1,0 +1,30 @@
+// The first builders of a frame's presentation: the paint fields, then what the session's state and the
+// selection make available.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "application/PaintSettings.h"
+#include "application/PresentationState.h"
+#include "application/SessionAvailability.h"
+#include "application/ToolKind.h"
+
+namespace viewport {
+class ToolView;
+}  // namespace viewport
+
+namespace application {
+
+struct OpenDocumentState;
+
+// The paint colour and material, the settings' change counter, and whether the selected tool paints.
+void PresentPaint(PresentationState& state, const PaintSettings& paint, ToolKind selected_tool);
+
+// The availability flags, undo and redo, the clipboard and selection commands and the component-name prompt with
+// the model's definition names. `document` is null while no document is open.
+void PresentAvailability(PresentationState& state, const SessionAvailability& availability,
+                         const OpenDocumentState* document, bool has_clipboard,
+                         const std::optional<std::string>& pending_component_name, const viewport::ToolView& view);
+
+}  // namespace application

@@ -1,0 +1,144 @@
+#include "application/DocumentPresentation.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "application/EditChecks.h"
+#include "application/Outliner.h"
+#include "application/OverlayPresentation.h"
+#include "application/PresentationText.h"
+#include "model/Scene.h"
+#include "viewport/View.h"
+
+namespace application {
+namespace {
+
+bool Passes(const EditCheck& check) {
+  return check.value_or(false);
+}
+
+void PresentDisplay(PresentationState& state, const viewport::ToolView& view) {
+  state.show_hidden_geometry = view.ShowsHiddenGeometry();
+  state.show_hidden_objects = view.ShowsHiddenObjects();
+  state.show_guides = view.ShowsGuides();
+  state.show_axes = view.ShowsAxes();
+  state.face_style = view.GetFaceStyle();
+  state.show_section_planes = view.ShowsSectionPlanes();
+  state.show_section_cuts = view.ShowsSectionCuts();
+  state.show_section_fill = view.ShowsSectionFill();
+  state.perspective = view.GetCamera().IsPerspective();
+}
+
+// The make-unique test and the solid-problem description belong to editing services this build lacks; their
+// fields keep the caller's values.
+void PresentEditChecks(PresentationState& state, const document::EditContext* context) {
+  if (context != nullptr && state.editable) {
+    state.can_explode = Passes(CanExplode(*context));
+    const bool edges = Passes(CanMakeFaces(*context));
+    state.can_make_faces = edges;
+    state.can_divide = edges;
+    state.can_soften = edges;
+    state.can_unsoften = Passes(CanUnsoften(*context));
+    state.can_intersect = Passes(CanIntersect(*context));
+    state.can_outer_shell = Passes(CanCombineSolids(*context, SolidOperation::kOuterShell));
+    state.can_union = Passes(CanCombineSolids(*context, SolidOperation::kUnion));
+    state.can_subtract = Passes(CanCombineSolids(*context, SolidOperation::kSubtract));
+  } else {
+    state.can_explode = state.can_make_unique = state.can_make_faces = state.can_divide = state.can_soften = false;
+    state.can_unsoften = state.can_intersect = state.can_outer_shell = state.can_union = state.can_subtract = false;
+  }
+  state.can_make_group = state.has_selection;
+  state.can_make_component = state.has_selection;
+  state.model_settings_enabled = state.editable;
+}
+
+model::SceneCamera SceneCameraOf(const camera::Camera& camera) {
+  return {camera.Eye(), camera.Target(), camera.Up(), camera.IsPerspective(), camera.FieldOfView()};
+}
+
+void PresentModelSettings(PresentationState& state, const model::Model& model, const viewport::ToolView& view,
+                          ToolKind current_tool, const std::optional<model::SunSettings>& sun_preview) {
+  const model::SceneCamera camera = SceneCameraOf(view.GetCamera());
+  const std::vector<model::Scene>& scenes = model.GetScenes();
+  for (size_t index = 0; index < scenes.size(); ++index) {
+    state.scene_names.push_back(scenes[index].name);
+    state.scene_saves_layers.push_back(scenes[index].hidden_layers.has_value());
+    if (!state.current_scene && scenes[index].camera == camera) state.current_scene = index;
+  }
+  state.units = model.GetUnitSettings();
+  state.scene_transition = model.GetSceneTransition();
+
+  // The preview replaces the sun shown, but whether shadows are drawn is the preview's own mode.
+  const model::SunSettings& model_sun = model.GetSun();
+  state.sun = sun_preview.value_or(model_sun);
+  state.sun.shadows = model_sun.shadows;
+  state.shadows = sun_preview ? sun_preview->shadows : model_sun.shadows;
+  state.sun_tool_kind = static_cast<int32_t>(ToolKind::kSun);
+  state.sun_tool_active = current_tool == ToolKind::kSun;
+  state.model_serial = model.GetSerial();
+}
+
+void PresentContext(PresentationState& state, const model::Model& model, const document::EditContext& context) {
+  std::expected<model::InstancePath, model::ModelError> root = model::InstancePath::Root(model);
+  state.outliner_state = {.root_path = root ? std::optional(std::move(*root)) : std::nullopt,
+                          .selection = context.selection,
+                          .editable = state.editable};
+  for (const model::DrawingElement& step : context.path.GetSteps()) {
+    state.edit_path_label += " / " + GetContainerLabel(step);
+  }
+  state.selection_summary = SummarizeSelection(context.selection.GetElements());
+}
+
+void PresentHistory(PresentationState& state, const model::Model& model) {
+  if (std::optional<std::string> name = model.GetUndoName()) state.undo_name = std::move(*name);
+  if (std::optional<std::string> name = model.GetRedoName()) state.redo_name = std::move(*name);
+  state.undo_count = model.GetUndoCount();
+  state.undo_bytes = model.GetUndoHistoryBytes();
+  const model::HistoryLimits limits = model.GetHistoryLimits();
+  state.history_max_entries = limits.max_entries;
+  state.history_max_bytes = limits.max_bytes;
+}
+
+void PresentInferenceLock(PresentationState& state, int32_t lock) {
+  static constexpr std::array<std::string_view, 6> kLockNames{"none",      "red_axis",   "green_axis",
+                                                              "blue_axis", "face_plane", "perpendicular_to_edge"};
+  if (lock >= 0 && static_cast<size_t>(lock) < kLockNames.size()) state.inference_lock = kLockNames[lock];
+}
+
+}  // namespace
+
+PresentationState PresentSession(PresentationState state, const document::Document* document,
+                                 const document::EditContext* context, const viewport::ToolView& view,
+                                 ToolKind current_tool, const std::optional<SceneStatistics>& statistics,
+                                 cgmath::Point2<float> pointer, const std::optional<model::SunSettings>& sun_preview) {
+  PresentDisplay(state, view);
+  PresentEditChecks(state, context);
+
+  state.scene_names.clear();
+  state.scene_saves_layers.clear();
+  state.current_scene.reset();
+  if (document != nullptr && context != nullptr) {
+    const model::Model& model = document->GetModel();
+    PresentModelSettings(state, model, view, current_tool, sun_preview);
+    PresentContext(state, model, *context);
+    PresentHistory(state, model);
+    state.document_name = FileNameUtf8(document->GetPath());
+    state.modified = document->IsModified();
+    state.window_title = WindowTitle(state.document_name, !document->GetPath().empty(), state.modified);
+  } else {
+    state.window_title = WindowTitle({}, false, false);
+    state.modified = false;
+  }
+
+  PresentInferenceLock(state, view.GetInferenceLock());
+  state.tooltip = view.GetTooltip();
+  state.tooltip_position = pointer;
+  PresentOverlays(state, view);
+
+  state.has_scene_statistics = statistics.has_value();
+  if (statistics) state.scene_statistics = *statistics;
+  return state;
+}
+
+}  // namespace application

@@ -1,0 +1,93 @@
+#include "application/EditChecks.h"
+
+#include <algorithm>
+#include <span>
+
+#include "model/DrawingElement.h"
+#include "model/Edge.h"
+#include "model/EntityType.h"
+
+namespace application {
+namespace {
+
+bool IsContainer(const model::DrawingElement& element) {
+  const model::EntityType type = element.GetType();
+  return type == model::EntityType::kGroup || type == model::EntityType::kComponentInstance;
+}
+
+// The selection check, then `test` over the selected elements.
+template <typename Test>
+EditCheck CheckSelected(const document::EditContext& context, Test test) {
+  const EditCheck in_context = CheckSelectionInContext(context);
+  if (!in_context || !*in_context) return in_context;
+  return test(std::span<const model::DrawingElement>(context.selection.GetElements()));
+}
+
+template <typename Predicate>
+EditCheck AnySelected(const document::EditContext& context, Predicate predicate) {
+  return CheckSelected(context, [&](std::span<const model::DrawingElement> elements) {
+    return std::ranges::any_of(elements, predicate);
+  });
+}
+
+bool IsOfType(const model::DrawingElement& element, model::EntityType type) {
+  return element.GetType() == type;
+}
+
+}  // namespace
+
+EditCheck CheckSelectionInContext(const document::EditContext& context) {
+  const document::Selection& selection = context.selection;
+  if (selection.GetElements().empty()) return false;
+  const model::InstancePath& path = context.path;
+  if (path.IsValid() && !path.HasLeaf() && selection.GetContext() == path) {
+    const model::Entities entities = path.GetEntities();
+    const auto lives_here = [&](const model::DrawingElement& element) { return entities.Contains(element); };
+    if (std::ranges::all_of(selection.GetElements(), lives_here)) return true;
+  }
+  return std::unexpected(
+      document::DocumentError{document::DocumentError::kFailed, "Selection is outside the active drawing context"});
+}
+
+EditCheck CanExplode(const document::EditContext& context) {
+  return AnySelected(context, IsContainer);
+}
+
+EditCheck CanIntersect(const document::EditContext& context) {
+  return AnySelected(context, [](const model::DrawingElement& element) {
+    return IsContainer(element) || IsOfType(element, model::EntityType::kFace);
+  });
+}
+
+EditCheck CanMakeFaces(const document::EditContext& context) {
+  return AnySelected(context,
+                     [](const model::DrawingElement& element) { return IsOfType(element, model::EntityType::kEdge); });
+}
+
+EditCheck CanUnsoften(const document::EditContext& context) {
+  return AnySelected(context, [](const model::DrawingElement& element) {
+    if (!IsOfType(element, model::EntityType::kEdge) || !element.IsValid()) return false;
+    const model::Edge edge(element.GetState(), element.GetId());
+    return edge.IsSoft() || edge.IsSmooth();
+  });
+}
+
+EditCheck CanCombineSolids(const document::EditContext& context, SolidOperation operation) {
+  return CheckSelected(context, [operation](std::span<const model::DrawingElement> elements) {
+    if (!std::ranges::all_of(elements, IsContainer)) return false;
+    switch (operation) {
+      case SolidOperation::kSubtract:
+      case SolidOperation::kTrim:
+      case SolidOperation::kSplit:
+        return elements.size() == 2;
+      case SolidOperation::kUnion:
+      case SolidOperation::kIntersect:
+        return elements.size() >= 2;
+      case SolidOperation::kOuterShell:
+        return !elements.empty();
+    }
+    return false;
+  });
+}
+
+}  // namespace application

@@ -1,0 +1,53 @@
+#include "application/FramePresentation.h"
+
+#include "application/EditChecks.h"
+#include "application/OpenDocumentState.h"
+#include "application/SelectionQueries.h"
+#include "model/ComponentDefinition.h"
+#include "viewport/View.h"
+
+namespace application {
+
+void PresentPaint(PresentationState& state, const PaintSettings& paint, ToolKind selected_tool) {
+  // A material that went with its model no longer paints; the plain colour takes over.
+  const bool has_material = paint.material.has_value() && paint.material->IsValid();
+  state.paint_color = has_material ? std::optional<model::Color>(paint.material->GetColor()) : paint.color;
+  state.paint_material = has_material ? paint.material : std::nullopt;
+  state.paint_revision = paint.revision;
+  state.paint_tool_active = selected_tool == ToolKind::kPaint || selected_tool == ToolKind::kPickMaterial;
+}
+
+void PresentAvailability(PresentationState& state, const SessionAvailability& availability,
+                         const OpenDocumentState* document, bool has_clipboard,
+                         const std::optional<std::string>& pending_component_name, const viewport::ToolView& view) {
+  state.editable = availability.editable;
+  state.export_enabled = availability.editable;
+  const bool history_open = document != nullptr && availability.document_available;
+  state.can_undo = history_open && document->GetModel().CanUndo();
+  state.can_redo = history_open && document->GetModel().CanRedo();
+  state.session_idle = availability.ready;
+  state.document_available = availability.document_available;
+  state.import_enabled = availability.editable;
+
+  const bool editing = document != nullptr && availability.editable;
+  state.has_selection = editing && CheckSelectionInContext(document->context).value_or(false);
+  state.can_copy = state.has_selection;
+  state.can_cut = state.has_selection;
+  state.can_paste = availability.editable && has_clipboard;
+  state.has_selection_bounds = editing && SelectionBounds(document->context.selection).has_value();
+  if (state.has_selection) {
+    state.select_related_connected = CanSelectRelated(document->context, RelatedKind::kAllConnected);
+    state.select_related_bounding = CanSelectRelated(document->context, RelatedKind::kBoundingEdges);
+    state.select_related_material = CanSelectRelated(document->context, RelatedKind::kSameMaterial);
+  }
+  state.has_plugin_selection = editing && !view.GetPluginSelection().empty();
+
+  state.component_name_prompt = pending_component_name;
+  if (pending_component_name && document != nullptr) {
+    for (const model::ComponentDefinition& definition : document->GetModel().GetDefinitions()) {
+      state.definition_names.push_back(definition.GetName());
+    }
+  }
+}
+
+}  // namespace application
