@@ -7,6 +7,7 @@
 
 #include "HandlerFixture.h"
 #include "application/SelectableElements.h"
+#include "application/SelectionQueries.h"
 #include "model/Face.h"
 #include "model/Layer.h"
 #include "model/Material.h"

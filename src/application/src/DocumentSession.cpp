@@ -3,10 +3,11 @@
 #include <utility>
 
 #include "application/CameraValidation.h"
+#include "application/PresentationText.h"
 #include "application/Selection.h"
+#include "application/SelectionQueries.h"
 #include "application/UsageCounters.h"
 #include "detail/SessionData.h"
-#include "model/SolidMeasurements.h"
 #include "model/project/ProjectFiles.h"
 
 namespace application {
@@ -85,7 +86,7 @@ bool DocumentSession::IsBusy() const {
 }
 
 std::string DocumentSession::GetBusyFileName() const {
-  return data_->lifecycle.GetLoadingPath().filename().string();
+  return FileNameUtf8(data_->lifecycle.GetLoadingPath());
 }
 
 document::TaskResult DocumentSession::ImportFile(const std::filesystem::path&, const ImportOptions&) {
@@ -189,7 +190,7 @@ document::TaskResult DocumentSession::FrameView(const FramingRequest& request) {
 }
 
 std::optional<cgmath::BBox3<double>> DocumentSession::GetSelectionBounds() const {
-  return model::ElementsBounds(data_->document->context.selection.GetElements());
+  return SelectionBounds(data_->document->context.selection);
 }
 
 void DocumentSession::SetViewportRect(std::optional<ViewportRect> rect) {

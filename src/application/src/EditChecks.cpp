@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "detail/ElementKinds.h"
 #include "model/DrawingElement.h"
 #include "model/Edge.h"
 #include "model/EntityType.h"
@@ -10,10 +11,7 @@
 namespace application {
 namespace {
 
-bool IsContainer(const model::DrawingElement& element) {
-  const model::EntityType type = element.GetType();
-  return type == model::EntityType::kGroup || type == model::EntityType::kComponentInstance;
-}
+using detail::IsContainer;
 
 // The selection check, then `test` over the selected elements.
 template <typename Test>
@@ -35,19 +33,6 @@ bool IsOfType(const model::DrawingElement& element, model::EntityType type) {
 }
 
 }  // namespace
-
-EditCheck CheckSelectionInContext(const document::EditContext& context) {
-  const document::Selection& selection = context.selection;
-  if (selection.GetElements().empty()) return false;
-  const model::InstancePath& path = context.path;
-  if (path.IsValid() && !path.HasLeaf() && selection.GetContext() == path) {
-    const model::Entities entities = path.GetEntities();
-    const auto lives_here = [&](const model::DrawingElement& element) { return entities.Contains(element); };
-    if (std::ranges::all_of(selection.GetElements(), lives_here)) return true;
-  }
-  return std::unexpected(
-      document::DocumentError{document::DocumentError::kFailed, "Selection is outside the active drawing context"});
-}
 
 EditCheck CanExplode(const document::EditContext& context) {
   return AnySelected(context, IsContainer);

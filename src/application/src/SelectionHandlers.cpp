@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "application/SelectableElements.h"
+#include "application/SelectionQueries.h"
 #include "detail/ActionHandlers.h"
 #include "detail/HandlerSupport.h"
 #include "model/EntityType.h"
@@ -52,8 +53,8 @@ Result Handle(ActionState&, const InvertSelectionAction&, ActionContext& context
 }
 
 Result Handle(ActionState&, const SelectRelatedAction& action, ActionContext& context, EditHost& host) {
-  const std::vector<model::Entity> related = CollectRelatedElements(
-      context.document.context, static_cast<RelatedKind>(action.relation), host.GetHiddenDisplay());
+  const std::vector<model::Entity> related =
+      SelectRelated(context.document.context, static_cast<RelatedKind>(action.relation), host.GetHiddenDisplay());
   if (related.empty()) return {};
   std::vector<model::DrawingElement> elements;
   for (const model::Entity& entity : related) {

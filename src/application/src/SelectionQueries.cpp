@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "application/SurfaceCollection.h"
+#include "detail/ElementKinds.h"
 #include "model/DrawingElement.h"
 #include "model/SectionPlaneOccurrence.h"
 #include "model/SolidMeasurements.h"
@@ -12,10 +13,7 @@
 namespace application {
 namespace {
 
-bool IsContainer(const model::Entity& element) {
-  const model::EntityType type = element.GetType();
-  return type == model::EntityType::kGroup || type == model::EntityType::kComponentInstance;
-}
+using detail::IsContainer;
 
 bool ShowsHidden(const model::Entity& element, HiddenDisplay options) {
   return IsContainer(element) ? options.hidden_objects : options.hidden_geometry;

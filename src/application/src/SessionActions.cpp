@@ -2,10 +2,10 @@
 #include <utility>
 
 #include "application/SampleModels.h"
+#include "application/SelectionQueries.h"
 #include "application/StandardView.h"
 #include "detail/SessionData.h"
 #include "model/Model.h"
-#include "model/SolidMeasurements.h"
 
 namespace application {
 namespace {
@@ -96,7 +96,7 @@ class SessionArms {
   }
 
   document::TaskResult operator()(const ZoomSelectionAction&) {
-    auto bounds = model::ElementsBounds(data_.document->context.selection.GetElements());
+    auto bounds = SelectionBounds(data_.document->context.selection);
     if (!bounds) {
       return std::unexpected(
           document::DocumentError{document::DocumentError::kRejected, "Select something to zoom to."});

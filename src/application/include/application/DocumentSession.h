@@ -35,6 +35,7 @@ class Model;
 namespace application {
 
 struct PresentationState;
+struct SessionFrame;
 
 class DocumentSession final : public document::TaskHost {
  public:
@@ -50,7 +51,8 @@ class DocumentSession final : public document::TaskHost {
   void Update(int32_t framebuffer_width, int32_t framebuffer_height, float pixel_scale);
   // Checks the action's access level, then carries it out.
   document::TaskResult Apply(const SessionAction& action);
-  PresentationState BuildFrame();
+  // The presentation with the viewport's overlays of this frame.
+  SessionFrame BuildFrame();
   PresentationState BuildPresentation();
 
   // Logs the message and shows it in the status line.

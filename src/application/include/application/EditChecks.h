@@ -8,6 +8,7 @@
 
 #include "application/DocumentError.h"
 #include "application/EditContext.h"
+#include "application/SelectionChecks.h"
 
 namespace application {
 
@@ -23,9 +24,6 @@ enum class SolidOperation : int32_t {
 
 using EditCheck = std::expected<bool, document::DocumentError>;
 
-// True when the context's path is valid and leafless, the selection belongs to that path and every selected
-// element lives directly in the path's context.
-EditCheck CheckSelectionInContext(const document::EditContext& context);
 // Some selected element is a group or component instance.
 EditCheck CanExplode(const document::EditContext& context);
 // Some selected element is a face, group or component instance.

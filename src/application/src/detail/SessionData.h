@@ -17,6 +17,7 @@
 #include "application/InputOutcome.h"
 #include "application/OpenDocumentState.h"
 #include "application/SceneSync.h"
+#include "application/SelectionOverlay.h"
 #include "application/SessionAvailability.h"
 #include "application/UsageCounters.h"
 #include "model/SunSettings.h"
@@ -86,6 +87,7 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   std::optional<ViewportRect> visible_rect;
   std::unique_ptr<OpenDocumentState> document;
   std::optional<SunPreview> sun_preview;
+  SelectionOverlay selection_overlay;
   std::optional<DialogPreview> dialog_preview;
   uint64_t dialog_preview_serial = 0;
   ActionState edit_state;

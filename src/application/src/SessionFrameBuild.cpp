@@ -1,0 +1,74 @@
+#include <utility>
+
+#include "application/FrameRecording.h"
+#include "application/SessionFrame.h"
+#include "application/SessionPresentation.h"
+#include "detail/SessionData.h"
+
+namespace application {
+namespace {
+
+std::optional<SceneStatistics> StatisticsOf(const SceneSync& sync) {
+  const auto& scene = sync.PresentedScene();
+  if (!scene) return std::nullopt;
+  return SceneStatistics{scene->stats.mesh_count, scene->stats.instance_count, scene->stats.triangle_count,
+                         scene->stats.edge_count};
+}
+
+}  // namespace
+
+PresentationState DocumentSession::BuildPresentation() {
+  Data& data = *data_;
+  std::optional<model::SunSettings> sun_preview;
+  if (data.sun_preview) sun_preview = data.sun_preview->settings;
+  const SessionPresentationInputs inputs{
+      .availability = data.GetAvailability(),
+      .document = data.document.get(),
+      .actions = data.edit_state,
+      .view = data.view,
+      .current_tool = data.CurrentToolKind(),
+      .replacement_pending = data.lifecycle.HasPendingReplacement(),
+      .busy = IsBusy(),
+      .busy_path = data.lifecycle.GetLoadingPath(),
+      .last_error = data.last_error,
+      .error_count = data.error_count,
+      .properties_focus_serial = 0,
+      .import_warnings = data.lifecycle.GetWarnings(),
+      .new_model_units = data.lifecycle.GetNewDocumentUnits(),
+      .playback = DescribePlayback(data.camera_control),
+      .sun_preview = std::move(sun_preview),
+      .scene_statistics = StatisticsOf(data.scene_sync),
+      .pointer = {},
+      .tool_error = data.tool_error,
+  };
+  return BuildSessionPresentation(inputs);
+}
+
+SessionFrame DocumentSession::BuildFrame() {
+  Data& data = *data_;
+  if (!data.initialized) {
+    SessionFrame frame{BuildPresentation(), {}};
+    data.view.FillFrameSnapshot(frame.viewport);
+    return frame;
+  }
+  std::optional<FrameDocument> document;
+  if (data.document) {
+    data.view.SetActivePath(data.document->context.path);
+    document.emplace(FrameDocument{data.document->GetModel(), data.document->context});
+  }
+  // A preview made for another model is not drawn.
+  const uint64_t serial = data.document ? data.document->GetModel().GetSerial() : 0;
+  if (data.sun_preview && data.sun_preview->model_serial != serial) data.sun_preview.reset();
+  if (data.dialog_preview && data.dialog_preview_serial != serial) data.dialog_preview.reset();
+
+  std::optional<model::SunSettings> sun_preview;
+  if (data.sun_preview) sun_preview = data.sun_preview->settings;
+  drawing::FrameSnapshot viewport = RecordViewportFrame(data.view, document, &data.selection_overlay, sun_preview);
+  if (data.document) {
+    data.navigation.RefreshBoundaryIfCameraMoved(data.document->context, data.view);
+    RecordContextBoundary(viewport, data.document->context, data.navigation.GetBoundary());
+  }
+  return SessionFrame{BuildPresentation(), std::move(viewport)};
+}
+
+}  // namespace application
