@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,8 +64,9 @@ class TemporaryProject {
 
 void Open(DocumentSession& session, const std::filesystem::path& path) {
   if (!session.OpenDocument(path)) Fail("open refused");
+  // Frames come at most every millisecond, leaving the cores to the load as a display's frame pacing would.
   while (session.IsBusy()) {
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     session.Update(1600, 1000, 1.0f);
   }
   if (session.GetLoadState() != LoadState::kLoaded) Fail("load failed");
