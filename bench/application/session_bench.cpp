@@ -115,14 +115,8 @@ void SyncAfterEdges(benchmark::State& state, const std::filesystem::path& projec
   int square = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const double x = square % columns;
-    const double y = (square / columns) % columns;
+    model::bench::SplitGridSquare(model, context, columns, square);
     square = (square + 7) % (columns * columns);
-    auto operation = model.BeginOperation("Line");
-    if (!operation || !context.AddEdge(*operation, {x, y, 0}, {x + 1, y + 1, 0}, std::nullopt, model::FaceFill{}) ||
-        !operation->Commit()) {
-      Fail("edit");
-    }
     state.ResumeTiming();
     session.Update(1600, 1000, 1.0f);
   }
@@ -138,18 +132,11 @@ void BM_RenderSceneAfterEdgeInRootGrid(benchmark::State& state) {
   int square = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const double x = square % kRootSquares;
-    const double y = (square / kRootSquares) % kRootSquares;
+    const model::ModelChangeSet changes =
+        model::bench::SplitGridSquare(model, model.GetRootEntities(), kRootSquares, square);
     square = (square + 7) % (kRootSquares * kRootSquares);
-    auto operation = model.BeginOperation("Line");
-    if (!operation ||
-        !model.GetRootEntities().AddEdge(*operation, {x, y, 0}, {x + 1, y + 1, 0}, std::nullopt, model::FaceFill{})) {
-      Fail("edit");
-    }
-    auto changes = operation->Commit();
-    if (!changes) Fail("commit");
     state.ResumeTiming();
-    auto next = drawing::BuildRenderScene(model, &*scene, &*changes, nullptr);
+    auto next = drawing::BuildRenderScene(model, &*scene, &changes, nullptr);
     if (!next) Fail(next.error().message);
     scene = std::move(next);
   }

@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "model/EdgeInsertionResult.h"
+#include "model/Entities.h"
+#include "model/FaceFill.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
+#include "model/ModelChangeSet.h"
+#include "model/ModelOperation.h"
 
 namespace model::bench {
 
@@ -84,6 +89,18 @@ inline Model BuildGroupedPlanarGrids(int per_row, int squares) {
   auto built = builder.Build();
   if (!built) std::abort();
   return std::move(*built);
+}
+
+// Splits square `square` of the `columns`-wide grid in `context` along its diagonal and commits.
+inline ModelChangeSet SplitGridSquare(Model& model, const Entities& context, int columns, int square) {
+  const double x = square % columns;
+  const double y = (square / columns) % columns;
+  auto operation = model.BeginOperation("Line");
+  if (!operation) std::abort();
+  if (!context.AddEdge(*operation, {x, y, 0}, {x + 1, y + 1, 0}, std::nullopt, FaceFill{})) std::abort();
+  auto changes = operation->Commit();
+  if (!changes) std::abort();
+  return std::move(*changes);
 }
 
 }  // namespace model::bench

@@ -23,25 +23,13 @@ constexpr int kRootSquares = 317;
 constexpr int kGroupSquares = 32;
 constexpr int kGroupsPerRow = 10;
 
-// Splits square `square` of the `columns`-wide grid in `context` along its diagonal and commits.
-model::ModelChangeSet DrawDiagonal(model::Model& model, const model::Entities& context, int columns, int square) {
-  const double x = square % columns;
-  const double y = (square / columns) % columns;
-  auto operation = model.BeginOperation("Line");
-  if (!operation) std::abort();
-  if (!context.AddEdge(*operation, {x, y, 0}, {x + 1, y + 1, 0}, std::nullopt, model::FaceFill{})) std::abort();
-  auto changes = operation->Commit();
-  if (!changes) std::abort();
-  return std::move(*changes);
-}
-
 void SyncQueriesAfterEdges(benchmark::State& state, model::Model model, const model::Entities& context, int columns) {
   View view;
   if (!view.RebuildQueries(model)) std::abort();
   int square = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const model::ModelChangeSet changes = DrawDiagonal(model, context, columns, square);
+    const model::ModelChangeSet changes = model::bench::SplitGridSquare(model, context, columns, square);
     square = (square + 7) % (columns * columns);
     state.ResumeTiming();
     auto prepared = view.PrepareQueries(model, changes);

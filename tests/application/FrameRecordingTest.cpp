@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BuilderShapes.h"
+#include "OverlayCommandsOf.h"
 #include "application/FrameRecording.h"
 #include "application/SelectionOverlay.h"
 #include "model/Group.h"
@@ -72,14 +73,7 @@ struct FrameScene {
   model::InstancePath Root() const { return *model::InstancePath::Root(model); }
 };
 
-template <typename Command>
-std::vector<Command> CommandsOf(const drawing::OverlayCommands& commands) {
-  std::vector<Command> found;
-  for (const drawing::OverlayCommand& command : commands) {
-    if (const auto* typed = std::get_if<Command>(&command)) found.push_back(*typed);
-  }
-  return found;
-}
+using test::CommandsOf;
 
 // The colours of the world paths, each run of one colour once.
 std::vector<Color> WorldPathColors(const drawing::OverlayCommands& commands) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "HandlerFixture.h"
 #include "application/OpenDocumentState.h"
 #include "application/SectionPlaneHandlers.h"
 #include "model/Edge.h"
@@ -14,26 +15,7 @@
 namespace application::section_plane_handlers_test {
 namespace {
 
-// Records what the handlers ask of the session.
-class RecordingEditHost : public EditHost {
- public:
-  void CancelActiveTool(CancelReason reason) override { cancels.push_back(reason); }
-  document::TaskResult SynchronizeAfterEdit() override {
-    ++synchronizations;
-    return sync_result;
-  }
-  document::TaskResult SelectTool(ToolKind) override { return {}; }
-  document::TaskResult PasteSnapshot(const ClipboardEntry&) override { return {}; }
-  document::TaskResult StartPlacement(std::shared_ptr<const model::EntitySnapshot>, PlacementRequest) override {
-    return {};
-  }
-  bool ShowsGuides() const override { return true; }
-  HiddenDisplay GetHiddenDisplay() const override { return {}; }
-
-  std::vector<CancelReason> cancels;
-  int synchronizations = 0;
-  document::TaskResult sync_result;
-};
+using test::RecordingEditHost;
 
 // An open document whose root holds two inactive section planes and an edge.
 struct SectionDocument {

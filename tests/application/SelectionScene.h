@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BuilderShapes.h"
+#include "OverlayCommandsOf.h"
 #include "application/EditContext.h"
 #include "drawing/OverlayCommand.h"
 #include "foundation/cgmath/Affine3.h"
@@ -170,16 +171,6 @@ inline document::EditContext Selecting(model::InstancePath path, const std::vect
 inline void SetTopView(viewport::View& view) {
   view.GetCamera() = camera::Camera::MakeCamera({0, 0, 20}, {0, 0, 0}, {0, 1, 0}, true, 45);
   view.SetViewportSize({200, 200}, {200, 200}, 1);
-}
-
-// The commands of one alternative, in recorded order.
-template <typename Command>
-std::vector<Command> CommandsOf(const drawing::OverlayCommands& commands) {
-  std::vector<Command> found;
-  for (const drawing::OverlayCommand& command : commands) {
-    if (const auto* typed = std::get_if<Command>(&command)) found.push_back(*typed);
-  }
-  return found;
 }
 
 // The world paths of one kind.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BuilderShapes.h"
+#include "OverlayCommandsOf.h"
 #include "application/CommandRegistry.h"
 #include "application/FileCommands.h"
 #include "application/Selection.h"
@@ -50,9 +51,7 @@ std::vector<uint8_t> ShelfProject() {
 // The world points the commands draw: a measure of how much an overlay list shows.
 size_t WorldPoints(const drawing::OverlayCommands& commands) {
   size_t points = 0;
-  for (const drawing::OverlayCommand& command : commands) {
-    if (const auto* path = std::get_if<drawing::OverlayWorldPath>(&command)) points += path->points.size();
-  }
+  for (const auto& path : test::CommandsOf<drawing::OverlayWorldPath>(commands)) points += path.points.size();
   return points;
 }
 
