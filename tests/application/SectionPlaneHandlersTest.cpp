@@ -39,7 +39,7 @@ struct SectionDocument {
   }
 
   model::Model& Model() { return document->GetModel(); }
-  ActionContext Context() { return {*document, outcome, ToolKind::kNone}; }
+  ActionContext Context() { return {*document, outcome, tools::ToolKind::kNone}; }
   void Select(const std::vector<model::DrawingElement>& elements) {
     ASSERT_TRUE(document->context.selection.Apply(elements, document::SelectionMode::kReplace).has_value());
   }
@@ -75,7 +75,7 @@ TEST(SectionPlaneHandlersTest, TheSelectionHandlersEndTheGestureEditAndRecordThe
     d.Select({d.first});
     ActionContext context = d.Context();
     EXPECT_TRUE(handler.handler(context, d.host).has_value());
-    EXPECT_EQ(d.host.cancels, std::vector{CancelReason::kHistory});
+    EXPECT_EQ(d.host.cancels, std::vector{tools::CancelReason::kHistory});
     EXPECT_EQ(d.host.synchronizations, 1);
     EXPECT_TRUE(d.outcome.changed);
     EXPECT_TRUE(d.outcome.model_changed);
@@ -135,7 +135,7 @@ TEST(SectionPlaneHandlersTest, TheSymbolHandlerSkipsTheSameSymbolAndRecordsNoCha
   EXPECT_TRUE(HandleSetSectionSymbol({d.first, "Z"}, context, d.host).has_value());
   EXPECT_EQ(d.first.GetSymbol(), "Z");
   EXPECT_EQ(d.Model().GetUndoName(), "Change section symbol");
-  EXPECT_EQ(d.host.cancels, std::vector{CancelReason::kHistory});
+  EXPECT_EQ(d.host.cancels, std::vector{tools::CancelReason::kHistory});
   EXPECT_EQ(d.host.synchronizations, 1);
   EXPECT_FALSE(d.outcome.changed);
   EXPECT_FALSE(d.outcome.model_changed);
