@@ -158,9 +158,10 @@ TEST_F(SessionDocumentsTest, WhileALoadRunsNewAndEditsAreRefused) {
   session.Update(800, 600, 1.0f);
   EXPECT_TRUE(session.IsBusy()) << "a frame never waits for the load";
 
+  // Opening the other end lets the read go on; closing it at once gives the load an empty file (writing could
+  // meet a reader that already gave up).
   const int writer = ::open(pipe.c_str(), O_WRONLY);
   ASSERT_GE(writer, 0);
-  ASSERT_EQ(::write(writer, "junk", 4), 4);
   ::close(writer);
   FinishLoad();
   EXPECT_EQ(session.GetLoadState(), LoadState::kFailed);
