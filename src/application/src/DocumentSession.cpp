@@ -8,6 +8,7 @@
 #include "application/SelectionQueries.h"
 #include "application/UsageCounters.h"
 #include "detail/SessionData.h"
+#include "tools/Tool.h"
 #include "model/project/ProjectFiles.h"
 
 namespace application {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "application/NavigationAddress.h"
+#include "application/ToolDocumentBinding.h"
 #include "application/SectionPlanes.h"
 #include "model/project/EncodeProject.h"
 
@@ -99,7 +100,26 @@ void DocumentSession::Data::ReportError(std::string message) {
   ++error_count;
 }
 
-void DocumentSession::Data::CancelActiveTool(tools::CancelReason) {
+tools::ToolContext DocumentSession::Data::MakeToolContext() {
+  tools::ToolContext context{view, std::nullopt};
+  if (GetAvailability().document_available) {
+    document::EditContext& edit = document->context;
+    if (BindsToolDocument(document->GetModel(), edit.selection, edit.path)) {
+      context.document.emplace(tools::ToolDocument{document->GetModel(), edit.selection, edit, edit.path});
+    }
+  }
+  return context;
+}
+
+void DocumentSession::Data::ResetInputGesture() {
+  input_router.ResetGesture();
+  click_tracker.Reset();
+}
+
+void DocumentSession::Data::CancelActiveTool(tools::CancelReason reason) {
+  tools::ToolContext context = MakeToolContext();
+  tools.Cancel(context, reason);
+  ResetInputGesture();
   outcome = InputOutcome();
 }
 
@@ -108,17 +128,28 @@ document::TaskResult DocumentSession::Data::SynchronizeAfterEdit() {
   return std::unexpected(Error(document::DocumentError::kSyncFailed, last_error));
 }
 
-document::TaskResult DocumentSession::Data::SelectTool(tools::ToolKind) {
-  return std::unexpected(Error(document::DocumentError::kRejected, "Tool is not registered"));
+document::TaskResult DocumentSession::Data::SelectTool(tools::ToolKind kind) {
+  // The Sun tool toggles: choosing it again goes back to Select.
+  if (kind == tools::ToolKind::kSun && tools.CurrentKind() == tools::ToolKind::kSun) kind = tools::ToolKind::kSelect;
+  if (tools.FindEntry(kind) == nullptr) {
+    return std::unexpected(Error(document::DocumentError::kRejected, "Tool is not registered"));
+  }
+  tools::ToolContext context = MakeToolContext();
+  if (auto selected = tools.Select(context, kind); !selected) {
+    return std::unexpected(Error(document::DocumentError::kRejected, selected.error().message));
+  }
+  ResetInputGesture();
+  tool_error.clear();
+  return {};
 }
 
 document::TaskResult DocumentSession::Data::PasteSnapshot(const ClipboardEntry&) {
-  return std::unexpected(Error(document::DocumentError::kRejected, "tool is not registered"));
+  return std::unexpected(Error(document::DocumentError::kRejected, "Paste is not available in this build."));
 }
 
 document::TaskResult DocumentSession::Data::StartPlacement(std::shared_ptr<const model::EntitySnapshot>,
                                                            PlacementRequest) {
-  return std::unexpected(Error(document::DocumentError::kRejected, "tool is not registered"));
+  return std::unexpected(Error(document::DocumentError::kRejected, "Paste is not available in this build."));
 }
 
 void DocumentSession::Data::LeaveContext() {
@@ -142,9 +173,15 @@ document::TaskResult DocumentSession::Data::EnterContext(const model::InstancePa
     return RunEdit(*this, outcome, std::unexpected(Error(document::DocumentError::kFailed, resolved.error().message)),
                    false);
   }
-  return RunEdit(*this, outcome,
-                 navigation.Navigate(document->context, model, view, std::move(*resolved), *address, selection_mode),
-                 false);
+  document::TaskResult navigated =
+      navigation.Navigate(document->context, model, view, std::move(*resolved), *address, selection_mode);
+  if (navigated && mode == NavigationMode::kEnter) {
+    tools::ToolContext context = MakeToolContext();
+    if (auto selected = tools.Select(context, tools::ToolKind::kSelect); !selected) {
+      navigated = std::unexpected(Error(document::DocumentError::kRejected, selected.error().message));
+    }
+  }
+  return RunEdit(*this, outcome, std::move(navigated), false);
 }
 
 document::TaskResult DocumentSession::Data::AlignViewToSection() {
@@ -160,6 +197,7 @@ void DocumentSession::Data::ResetForNewDocument() {
   camera_control.Stop();
   edit_state.paint.material.reset();
   navigation = ContextNavigation();
+  ResetInputGesture();
   outcome = InputOutcome();
 }
 

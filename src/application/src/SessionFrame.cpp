@@ -5,6 +5,7 @@
 #include "application/DefaultCamera.h"
 #include "application/DocumentBuilding.h"
 #include "detail/SessionData.h"
+#include "tools/ToolCatalog.h"
 #include "model/ChangeCategory.h"
 #include "model/ModelChangeSet.h"
 #include "model/project/ProjectFiles.h"
@@ -55,6 +56,18 @@ document::TaskResult DocumentSession::Initialize() {
     return std::unexpected(document::DocumentError{document::DocumentError::kNotInitialized, std::move(message)});
   }
   data.view.GetCamera() = MakeDefaultCamera(std::nullopt, 1.0);
+  tools::Tools registered;
+  if (auto built = tools::RegisterBuiltinTools(registered); !built) {
+    Shutdown();
+    return std::unexpected(document::DocumentError{document::DocumentError::kRejected, built.error().message});
+  }
+  tools::ToolContext context = data.MakeToolContext();
+  if (auto selected = registered.Select(context, tools::ToolKind::kSelect); !selected) {
+    Shutdown();
+    return std::unexpected(document::DocumentError{document::DocumentError::kRejected,
+                                                   "Could not select Select: " + selected.error().message});
+  }
+  data.tools = std::move(registered);
   data.initialized = true;
   return {};
 }
@@ -83,6 +96,8 @@ void DocumentSession::Shutdown() {
   Data& data = *data_;
   if (data.scene_sync_running) return;
   data.lifecycle.Shutdown();
+  tools::ToolContext context = data.MakeToolContext();
+  data.tools.Clear(context);
   data.edit_state.Reset();
   data.document.reset();
   data.camera_control.Stop();

@@ -17,8 +17,10 @@ std::optional<SceneStatistics> StatisticsOf(const SceneSync& sync) {
 
 }  // namespace
 
-PresentationState DocumentSession::BuildPresentation() {
-  Data& data = *data_;
+PresentationState DocumentSession::BuildPresentation() { return data_->BuildPresentation(); }
+
+PresentationState DocumentSession::Data::BuildPresentation() {
+  Data& data = *this;
   std::optional<model::SunSettings> sun_preview;
   if (data.sun_preview) sun_preview = data.sun_preview->settings;
   const SessionPresentationInputs inputs{
@@ -28,7 +30,7 @@ PresentationState DocumentSession::BuildPresentation() {
       .view = data.view,
       .current_tool = data.CurrentToolKind(),
       .replacement_pending = data.lifecycle.HasPendingReplacement(),
-      .busy = IsBusy(),
+      .busy = data.lifecycle.IsLoading(),
       .busy_path = data.lifecycle.GetLoadingPath(),
       .last_error = data.last_error,
       .error_count = data.error_count,
@@ -47,7 +49,7 @@ PresentationState DocumentSession::BuildPresentation() {
 SessionFrame DocumentSession::BuildFrame() {
   Data& data = *data_;
   if (!data.initialized) {
-    SessionFrame frame{BuildPresentation(), {}};
+    SessionFrame frame{data.BuildPresentation(), {}};
     data.view.FillFrameSnapshot(frame.viewport);
     return frame;
   }
@@ -63,12 +65,14 @@ SessionFrame DocumentSession::BuildFrame() {
 
   std::optional<model::SunSettings> sun_preview;
   if (data.sun_preview) sun_preview = data.sun_preview->settings;
-  drawing::FrameSnapshot viewport = RecordViewportFrame(data.view, document, &data.selection_overlay, sun_preview);
+  tools::ToolContext context = data.MakeToolContext();
+  drawing::FrameSnapshot viewport =
+      RecordViewportFrame(data.view, document, &data.selection_overlay, sun_preview, ToolDrawing{&data.tools, &context});
   if (data.document) {
     data.navigation.RefreshBoundaryIfCameraMoved(data.document->context, data.view);
     RecordContextBoundary(viewport, data.document->context, data.navigation.GetBoundary());
   }
-  return SessionFrame{BuildPresentation(), std::move(viewport)};
+  return SessionFrame{data.BuildPresentation(), std::move(viewport)};
 }
 
 }  // namespace application

@@ -7,6 +7,8 @@
 #include "application/FrameRecording.h"
 #include "application/SelectionOverlay.h"
 #include "model/ContextOccurrence.h"
+#include "tools/Tool.h"
+#include "tools/Tools.h"
 #include "model/Guide.h"
 #include "model/Model.h"
 #include "model/SunDirection.h"
@@ -85,7 +87,8 @@ void DrawSelectedPluginItems(viewport::ToolView& view) {
 
 drawing::FrameSnapshot RecordViewportFrame(viewport::View& view, const std::optional<FrameDocument>& document,
                                            SelectionOverlay* selection_overlay,
-                                           const std::optional<model::SunSettings>& sun_preview) {
+                                           const std::optional<model::SunSettings>& sun_preview,
+                                           const ToolDrawing& tool) {
   drawing::OverlayRecorder selection;
   drawing::OverlayRecorder guides;
   drawing::OverlayRecorder annotations;
@@ -100,6 +103,9 @@ drawing::FrameSnapshot RecordViewportFrame(viewport::View& view, const std::opti
     RecordAnnotations(annotations, document->model, view);
   }
   DrawSelectedPluginItems(view);
+  if (tool.tools != nullptr && tool.context != nullptr) {
+    if (tools::Tool* current = tool.tools->FindCurrent()) current->Draw(*tool.context);
+  }
 
   drawing::FrameSnapshot snapshot;
   view.FillFrameSnapshot(snapshot);

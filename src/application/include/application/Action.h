@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <type_traits>
 #include <variant>
 
 #include "application/HostAction.h"
@@ -27,5 +29,18 @@ using Action = detail::AppendAlternatives<SessionAction, RequestOpenAction, Requ
                                           RequestExportGltfAction, ExitAction>::type;
 
 inline constexpr size_t kSessionActionCount = std::variant_size_v<SessionAction>;
+
+// The session action an action is; none for a request to the program.
+inline std::optional<SessionAction> AsSessionAction(const Action& action) {
+  return std::visit(
+      []<typename Alternative>(const Alternative& alternative) -> std::optional<SessionAction> {
+        if constexpr (std::is_constructible_v<SessionAction, const Alternative&>) {
+          return SessionAction(alternative);
+        } else {
+          return std::nullopt;
+        }
+      },
+      action);
+}
 
 }  // namespace application

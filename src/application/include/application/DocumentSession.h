@@ -20,10 +20,11 @@
 #include "application/SessionAction.h"
 #include "application/TaskHost.h"
 #include "application/UsageCounters.h"
+#include "application/ViewportEvent.h"
 #include "application/ViewportFraming.h"
+#include "tools/ToolKind.h"
 #include "foundation/camera/Camera.h"
 #include "foundation/cgmath/BBox3.h"
-#include "tools/ToolKind.h"
 
 namespace document {
 class Selection;
@@ -37,6 +38,14 @@ namespace application {
 struct PresentationState;
 struct SessionFrame;
 
+// The crosshair, the "not allowed" sign, or the cursor of the current tool.
+struct ViewportCursor {
+  enum class Shape : int32_t { kTool = 0, kCrosshair = 1, kNotAllowed = 2 };
+  Shape shape = Shape::kTool;
+  tools::ToolKind tool = tools::ToolKind::kNone;
+  friend bool operator==(const ViewportCursor&, const ViewportCursor&) = default;
+};
+
 class DocumentSession final : public document::TaskHost {
  public:
   explicit DocumentSession(ScenePresenter& presenter);
@@ -49,6 +58,9 @@ class DocumentSession final : public document::TaskHost {
   void Shutdown();
   // Once per frame: viewport size, camera glides, a finished load, then the scene's catch-up with the model.
   void Update(int32_t framebuffer_width, int32_t framebuffer_height, float pixel_scale);
+  // Every event the interface lets through to the viewport, with the interface's capture flags.
+  void HandleViewportEvent(const ViewportEvent& event, uint16_t capture, int32_t framebuffer_width,
+                           int32_t framebuffer_height, float pixel_scale);
   // Checks the action's access level, then carries it out.
   document::TaskResult Apply(const SessionAction& action);
   // The presentation with the viewport's overlays of this frame.

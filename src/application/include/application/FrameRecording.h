@@ -20,6 +20,11 @@ class ToolView;
 class View;
 }  // namespace viewport
 
+namespace tools {
+class Tools;
+struct ToolContext;
+}  // namespace tools
+
 namespace application {
 
 class SelectionOverlay;
@@ -34,9 +39,16 @@ struct FrameDocument {
 // selection highlight (from `selection_overlay`, or a fresh one when none is given), the annotations and, after
 // them, the highlight go into the annotation list, the guides into the guide list, and the sun direction is set
 // when the sun casts shadows: from `sun_preview` when it holds settings, else from the model.
+// The tool manager whose current tool draws its own overlay, with the context it draws in; nothing without both.
+struct ToolDrawing {
+  tools::Tools* tools = nullptr;
+  tools::ToolContext* context = nullptr;
+};
+
 drawing::FrameSnapshot RecordViewportFrame(viewport::View& view, const std::optional<FrameDocument>& document,
                                            SelectionOverlay* selection_overlay,
-                                           const std::optional<model::SunSettings>& sun_preview);
+                                           const std::optional<model::SunSettings>& sun_preview,
+                                           const ToolDrawing& tool = {});
 
 // The texts, dimensions and (while the view shows them) section planes of the whole model, as the view shows them.
 void RecordAnnotations(drawing::OverlayRecorder& recorder, const model::Model& model, const viewport::ToolView& view);

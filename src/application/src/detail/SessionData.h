@@ -5,10 +5,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <span>
 #include <thread>
 
 #include "application/ActionState.h"
 #include "application/CameraControl.h"
+#include "application/ClickTracker.h"
+#include "application/CommandRegistry.h"
+#include "application/InputRouter.h"
 #include "application/ContextNavigation.h"
 #include "application/DialogPreview.h"
 #include "application/DocumentLifecycle.h"
@@ -16,11 +20,14 @@
 #include "application/EditHost.h"
 #include "application/InputOutcome.h"
 #include "application/OpenDocumentState.h"
+#include "application/PresentationState.h"
 #include "application/SceneSync.h"
 #include "application/SelectionOverlay.h"
 #include "application/SessionAvailability.h"
 #include "application/UsageCounters.h"
 #include "model/SunSettings.h"
+#include "tools/ToolContext.h"
+#include "tools/Tools.h"
 #include "viewport/View.h"
 
 namespace application {
@@ -59,8 +66,21 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   document::TaskResult EnterContext(const model::InstancePath& path, NavigationMode mode,
                                     OutlinerSelectionMode selection_mode);
   document::TaskResult AlignViewToSection();
-  // There is no tool manager in this build.
-  tools::ToolKind CurrentToolKind() const { return tools::ToolKind::kNone; }
+  tools::ToolKind CurrentToolKind() const { return tools.CurrentKind(); }
+  // The view, and the open document while it is available and its editing context resolves.
+  tools::ToolContext MakeToolContext();
+  void ResetInputGesture();
+
+  void HandleViewportEvent(const ViewportEvent& event, uint16_t capture, cgmath::Size<int32_t> framebuffer,
+                           float pixel_scale);
+  void AfterViewportEvent() {}
+  void ApplyToolResult(const tools::ToolResult& result);
+  void ToolInputFailed(const std::string& message);
+  void ApplyClickGesture(const tools::ContextNavigationRequest& click);
+  bool SelectElements(std::span<const model::DrawingElement> elements);
+  // Runs the command of the tool whose key was pressed, as the tool bar would.
+  void RunToolKey(tools::ToolKind kind);
+  PresentationState BuildPresentation();
 
   document::TaskResult Apply(const SessionAction& action);
 
@@ -87,6 +107,9 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   std::optional<ViewportRect> visible_rect;
   std::unique_ptr<OpenDocumentState> document;
   std::optional<SunPreview> sun_preview;
+  tools::Tools tools;
+  // The tool commands a tool key runs.
+  CommandRegistry commands;
   SelectionOverlay selection_overlay;
   std::optional<DialogPreview> dialog_preview;
   uint64_t dialog_preview_serial = 0;
@@ -101,6 +124,8 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   bool scene_sync_running = false;
   std::thread::id owner_thread;
   InputOutcome outcome;
+  RouterState input_router;
+  ClickTracker click_tracker;
   ContextNavigation navigation;
   CameraControl camera_control;
   UsageCounters usage;
