@@ -9,9 +9,8 @@ namespace tools::detail {
 
 std::vector<double> HitDistancesUnderPointer(ToolContext& context, cgmath::Point2<float> pointer) {
   std::vector<double> distances;
-  const std::optional<model::InstancePath>& path = context.view.GetActivePath();
-  if (!context.document || !path) return distances;
-  const std::unique_ptr<viewport::PickHelper> picker = context.view.CreatePickHelper(*path);
+  if (!context.document) return distances;
+  const std::unique_ptr<viewport::PickHelper> picker = context.view.CreatePickHelper(context.document->path);
   const auto count = picker->Pick(pointer, kNavigationPickRadius);
   if (!count) return distances;
   for (uint64_t index = 0; index < *count; ++index) {

@@ -20,8 +20,8 @@ inline bool IsFinitePointer(cgmath::Point2<float> pointer) {
   return std::isfinite(pointer.x) && std::isfinite(pointer.y);
 }
 
-// The hit distances, in pick order, of what lies within the pick radius of the pointer in the view's active path
-// (NaN where a hit has none). Empty without a document, without an active path or when the pick fails: the
+// The hit distances, in pick order, of what lies within the pick radius of the pointer in the active path
+// (NaN where a hit has none). Empty without a document or when the pick fails: the
 // callers then fall back to the camera's own depth.
 std::vector<double> HitDistancesUnderPointer(ToolContext& context, cgmath::Point2<float> pointer);
 
