@@ -1,0 +1,10 @@
+#include "tools/InferenceEffect.h"
+
+namespace tools {
+
+ToolResult ConsumedWithInference(const viewport::InputPoint& point) {
+  if (!point.IsValid()) return Consumed();
+  return ToolEffect(true, std::nullopt, InferenceReport{point.InferenceTypes(), point.Position()});
+}
+
+}  // namespace tools
