@@ -1,0 +1,122 @@
+// The session driven by scripted viewport input: selection, navigation into and out of groups, chords, the wheel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "BuilderShapes.h"
+#include "application/PresentationState.h"
+#include "application/Selection.h"
+#include "model/ComponentDefinition.h"
+#include "model/Edge.h"
+#include "model/Group.h"
+#include "model/ModelBuilder.h"
+#include "model/project/EncodeProject.h"
+#include "session/SessionFixture.h"
+#include "session/ViewportScript.h"
+
+namespace application::session_test {
+namespace {
+
+using model::test::AddPolygonFace;
+using model::test::Square;
+
+// Root: loose edges along y at x = 0 and x = 2 (from y = 0 to 1), and a group "box" at (5, 0, 0) holding a unit
+// square.
+std::vector<uint8_t> EdgesAndGroupProject() {
+  model::ModelBuilder builder;
+  const model::Entities root = builder.RootEntities();
+  for (double x : {0.0, 2.0}) {
+    builder.AddEdge(root, builder.AddVertex(root, {x, 0, 0}), builder.AddVertex(root, {x, 1, 0}), std::nullopt, false,
+                    false, false);
+  }
+  const model::ComponentDefinition box = builder.AddComponentDefinition("box");
+  AddPolygonFace(builder, box.GetEntities(), {Square(0, 0, 1)});
+  builder.AddGroup(root, "box", box, cgmath::Affine3<double>::Translation({5, 0, 0}), std::nullopt, false);
+  auto built = builder.Build();
+  EXPECT_TRUE(built.has_value());
+  auto bytes = model::project::EncodeProject(*built, std::nullopt);
+  EXPECT_TRUE(bytes.has_value());
+  return std::move(*bytes);
+}
+
+class SessionToolsTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    session.Update(kViewportWidth, kViewportHeight, 1.0f);
+    ASSERT_TRUE(session.OpenSample(EdgesAndGroupProject(), "Edges").has_value());
+    FinishLoad();
+    script.LookDownAt({3, 0.5, 0});
+    session.Update(kViewportWidth, kViewportHeight, 1.0f);
+    ASSERT_EQ(session.GetActiveToolKind(), tools::ToolKind::kSelect);
+  }
+
+  std::vector<model::DrawingElement> Selected() { return session.GetSelection().GetElements(); }
+  model::Edge RootEdge(size_t index) { return session.GetModel().GetRootEntities().GetEdges().at(index); }
+
+  ViewportScript script{session};
+};
+
+TEST_F(SessionToolsTest, AClickSelectsAndAnEmptyClickClears) {
+  script.ClickAt({0, 0.5, 0});
+  ASSERT_EQ(Selected().size(), 1u);
+  EXPECT_EQ(Selected().front(), RootEdge(0));
+  script.ClickAt({1, 3, 0});
+  EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(SessionToolsTest, WindowSelectionTakesWhatLiesInsideAndCrossingWhatItTouches) {
+  // Rightward: a window around the first edge only, its corner crossing the second.
+  script.Drag(script.PixelOf({-0.5, 1.5, 0}), script.PixelOf({2.5, 0.5, 0}));
+  ASSERT_EQ(Selected().size(), 0u) << "neither edge lies wholly inside";
+  script.Drag(script.PixelOf({-0.5, 1.5, 0}), script.PixelOf({1, -0.5, 0}));
+  ASSERT_EQ(Selected().size(), 1u);
+  EXPECT_EQ(Selected().front(), RootEdge(0));
+  // Leftward: crossing, touching the second edge; Shift toggles it into the selection.
+  script.Drag(script.PixelOf({2.5, 0.5, 0}), script.PixelOf({1.5, 0.6, 0}), MouseButton::kLeft, kModifierShift);
+  EXPECT_EQ(Selected().size(), 2u);
+}
+
+TEST_F(SessionToolsTest, ADoubleClickEntersAGroupAndAClickOutsideItsBoxLeaves) {
+  script.ClickAt({5.5, 0.5, 0});
+  script.ClickAt({5.5, 0.5, 0});
+  EXPECT_EQ(session.BuildPresentation().edit_path_label, "Model / box");
+  script.ClickAt({5.5, 0.5, 0});
+  EXPECT_EQ(session.BuildPresentation().edit_path_label, "Model / box") << "a click inside stays";
+  script.ClickAt({1, 3, 0});
+  EXPECT_EQ(session.BuildPresentation().edit_path_label, "Model");
+}
+
+TEST_F(SessionToolsTest, ChordsReachTheSessionAndBackspaceDeletesWithSelect) {
+  script.ClickAt({0, 0.5, 0});
+  script.Key(InputKey::kG, kModifierCtrl);
+  EXPECT_EQ(session.GetModel().GetUndoName(), "Make Group");
+  ASSERT_TRUE(session.Apply(UndoAction{}).has_value());
+  script.ClickAt({2, 0.5, 0});
+  script.Key(InputKey::kBackspace);
+  EXPECT_EQ(session.GetModel().GetRootEntities().GetEdges().size(), 1u);
+}
+
+TEST_F(SessionToolsTest, AWheelStepScalesTheEyeDistanceByFiveSixthsAboutThePointer) {
+  const camera::Camera before = session.GetCamera();
+  const auto distance = [](const camera::Camera& camera) {
+    const auto eye = camera.GetEye();
+    const auto target = camera.GetTarget();
+    return std::hypot(eye.x - target.x, eye.y - target.y, eye.z - target.z);
+  };
+  script.Wheel(script.PixelOf({3, 0.5, 0}), 1.0f);
+  EXPECT_NEAR(distance(session.GetCamera()), distance(before) * 5.0 / 6.0, 1e-6);
+}
+
+TEST_F(SessionToolsTest, ToolKeysSelectToolsAndTheStatusFollowsTheTool) {
+  script.Key(InputKey::kL);
+  EXPECT_EQ(session.GetActiveToolKind(), tools::ToolKind::kLine);
+  EXPECT_EQ(session.BuildPresentation().tool_heading, "Line: Click the start point.");
+  script.Key(InputKey::kEscape);
+  script.Key(InputKey::kSpace);
+  EXPECT_EQ(session.GetActiveToolKind(), tools::ToolKind::kSelect);
+}
+
+}  // namespace
+}  // namespace application::session_test
