@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PresentedDocument.h"
+#include "ScriptedTool.h"
 #include "application/ActionState.h"
 #include "application/CameraControl.h"
 #include "application/SessionPresentation.h"
@@ -142,6 +143,34 @@ TEST_F(BuildSessionPresentationTest, AToolInputErrorReplacesTheGuidance) {
   EXPECT_EQ(state.tool_error, "Not a positive length");
   EXPECT_TRUE(state.status_is_error);
   EXPECT_FALSE(state.tool_is_typing);
+}
+
+TEST_F(BuildSessionPresentationTest, TheToolManagerDecidesTheToolFields) {
+  tools::Tools manager;
+  viewport::View tool_view;
+  tools::ToolContext context{tool_view, std::nullopt};
+  ScriptedTool* paint = RegisterScripted(manager, {.kind = tools::ToolKind::kPaint, .label = "Paint", .listed = true});
+  ScriptedTool* sun = RegisterScripted(manager, {.kind = tools::ToolKind::kSun, .label = "Sun", .listed = true});
+  ASSERT_TRUE(paint && sun);
+  sun->status.message = "Drag the sun";
+  sun->instruction = "Drag to place the sun.";
+  ASSERT_TRUE(manager.Select(context, tools::ToolKind::kPaint).has_value());
+  ASSERT_TRUE(manager.PushTemporary(context, tools::ToolKind::kSun).has_value());
+
+  SessionPresentationInputs inputs = Inputs();
+  inputs.tools = &manager;
+  // The manager outranks the tool kind the session passes along.
+  inputs.current_tool = tools::ToolKind::kSelect;
+  const PresentationState state = BuildSessionPresentation(inputs);
+  // Painting follows the selected tool, the Sun panel the current one.
+  EXPECT_TRUE(state.paint_tool_active);
+  EXPECT_TRUE(state.sun_tool_active);
+  EXPECT_EQ(state.tool_heading, "Sun: Drag to place the sun.");
+  EXPECT_EQ(state.guidance, "Drag the sun");
+  EXPECT_EQ(state.tool_entries.size(), 2u);
+
+  inputs.tool_error = "Not a direction";
+  EXPECT_EQ(BuildSessionPresentation(inputs).guidance, "Not a direction");
 }
 
 TEST(DescribePlaybackTest, AGlideReportsItsLengthUntilItEnds) {

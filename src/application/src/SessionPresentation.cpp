@@ -8,6 +8,8 @@
 #include "application/FramePresentation.h"
 #include "application/OpenDocumentState.h"
 #include "application/PresentationText.h"
+#include "application/ToolPresentation.h"
+#include "tools/Tools.h"
 #include "viewport/View.h"
 
 namespace application {
@@ -22,7 +24,10 @@ CameraPlayback DescribePlayback(const CameraControl& control) {
 PresentationState BuildSessionPresentation(const SessionPresentationInputs& inputs) {
   PresentationState state;
   const ActionState& actions = inputs.actions;
-  PresentPaint(state, actions.paint, inputs.current_tool);
+  const tools::Tools* manager = inputs.tools;
+  const tools::ToolKind selected_tool = manager != nullptr ? manager->SelectedKind() : inputs.current_tool;
+  const tools::ToolKind current_tool = manager != nullptr ? manager->CurrentKind() : inputs.current_tool;
+  PresentPaint(state, actions.paint, selected_tool);
   PresentAvailability(state, inputs.availability, inputs.document, actions.HasClipboard(),
                       actions.pending_component_name, inputs.view);
 
@@ -41,8 +46,9 @@ PresentationState BuildSessionPresentation(const SessionPresentationInputs& inpu
 
   const document::Document* document = inputs.document != nullptr ? &inputs.document->document : nullptr;
   const document::EditContext* context = inputs.document != nullptr ? &inputs.document->context : nullptr;
-  state = PresentSession(std::move(state), document, context, inputs.view, inputs.current_tool, inputs.scene_statistics,
+  state = PresentSession(std::move(state), document, context, inputs.view, current_tool, inputs.scene_statistics,
                          inputs.pointer, inputs.sun_preview);
+  if (manager != nullptr) PresentTools(state, *manager);
   if (inputs.sun_preview) state.shadows = inputs.sun_preview->shadows;
 
   if (!inputs.tool_error.empty()) {

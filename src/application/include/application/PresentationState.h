@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +20,9 @@
 #include "model/Material.h"
 #include "model/SceneTransition.h"
 #include "model/SunSettings.h"
+#include "tools/ToolImageView.h"
 #include "tools/ToolKind.h"
+#include "tools/ToolStatus.h"
 #include "viewport/PickResult.h"
 
 namespace image {
@@ -79,29 +80,14 @@ struct OutlinerState {
   bool editable = false;
 };
 
-// Views into text the tools keep for the life of the program.
-struct ToolKeyHint {
-  std::span<const std::string_view> keys;
-  std::string_view action;
-};
-
-struct ToolInputExample {
-  std::string_view typed;
-  std::string_view meaning;
-};
-
-struct ToolModeToggle {
-  std::string_view label;
-  bool on = false;
-};
-
 struct ToolEntryPresentation {
   tools::ToolKind kind = tools::ToolKind::kNone;
   std::string label;
   std::string shortcut;
   bool selected = false;
-  std::string_view icon;
-  std::string_view large_icon;
+  // The registered tool's images; their pixels belong to the tool table.
+  tools::ToolImageView icon;
+  tools::ToolImageView cursor;
   bool group_start = false;
 };
 
@@ -256,14 +242,15 @@ struct PresentationState {
   std::string tooltip;
   cgmath::Point2<float> tooltip_position;
 
-  // Tool status and measurement box.
+  // Tool status and measurement box. The hints, steps, examples and modes view text the tools keep.
   std::string active_tool;
   std::string guidance;
-  std::vector<ToolKeyHint> tool_shortcuts;
+  std::vector<tools::KeyHint> tool_shortcuts;
   std::vector<std::string_view> tool_steps;
   uint64_t tool_step = 0;
-  std::vector<ToolInputExample> tool_examples;
-  std::vector<ToolModeToggle> tool_modes;
+  std::vector<tools::InputExample> tool_examples;
+  // Only the toggles with a label.
+  std::vector<tools::StatusToggle> tool_modes;
   bool status_is_error = false;
   std::string tool_error;
   std::string tool_heading;

@@ -15,6 +15,10 @@
 #include "model/SunSettings.h"
 #include "tools/ToolKind.h"
 
+namespace tools {
+class Tools;
+}  // namespace tools
+
 namespace viewport {
 class View;
 }  // namespace viewport
@@ -43,6 +47,8 @@ struct SessionPresentationInputs {
   const OpenDocumentState* document = nullptr;
   const ActionState& actions;
   const viewport::View& view;
+  // Null when the session has no tool manager; `current_tool` then stands for both its current and selected tool.
+  const tools::Tools* tools = nullptr;
   tools::ToolKind current_tool = tools::ToolKind::kNone;
   // A document replacement waits for the user's decision on unsaved changes.
   bool replacement_pending = false;

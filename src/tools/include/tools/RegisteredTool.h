@@ -3,24 +3,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 
 #include "tools/Tool.h"
+#include "tools/ToolImageView.h"
 #include "tools/ToolKind.h"
 
 namespace tools {
-
-// RGBA pixels, 8 bits per channel, rows top to bottom, owned elsewhere; empty for a tool without images.
-struct ToolImageView {
-  std::span<const uint8_t> pixels;
-  int32_t width = 0;
-  int32_t height = 0;
-  // The cursor's hot pixel; 0 for icons.
-  int32_t hotspot_x = 0;
-  int32_t hotspot_y = 0;
-  bool IsEmpty() const { return pixels.empty(); }
-};
 
 struct RegisteredTool {
   ToolKind kind = ToolKind::kNone;

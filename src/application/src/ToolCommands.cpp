@@ -1,0 +1,136 @@
+#include "application/ToolCommands.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "application/PresentationState.h"
+
+namespace application {
+namespace {
+
+constexpr std::string_view kToolPrefix = "tool.";
+
+struct ToolKeywords {
+  std::string_view id;
+  std::string_view keywords;
+};
+
+constexpr std::array<ToolKeywords, 26> kToolKeywords{{
+    {"tool.arc", "curve,bend"},
+    {"tool.change_axes", "origin,ucs,coordinate system"},
+    {"tool.circle", "round,disc"},
+    {"tool.eraser", "erase,remove,delete"},
+    {"tool.extrude", "pull,push,thicken,raise"},
+    {"tool.flip", "mirror,reflect"},
+    {"tool.freehand", "sketch,pencil,draw"},
+    {"tool.line", "pencil,draw,edge"},
+    {"tool.measure", "tape,dimension,distance,guide"},
+    {"tool.move", "translate,copy"},
+    {"tool.offset", "inset,outline,parallel"},
+    {"tool.orbit", "rotate view,tumble"},
+    {"tool.paint", "material,color,colour,texture,bucket"},
+    {"tool.pan", "hand,scroll view"},
+    {"tool.polygon", "hexagon,ngon"},
+    {"tool.rectangle", "box,square"},
+    {"tool.rotate", "turn,spin"},
+    {"tool.scale", "resize,stretch,size"},
+    {"tool.section_plane", "section,cut"},
+    {"tool.select", "pick,pointer,arrow"},
+    {"tool.split", "boolean,divide"},
+    {"tool.subtract", "boolean,difference"},
+    {"tool.sweep", "path,along,loft"},
+    {"tool.text", "label,annotate,note"},
+    {"tool.trim", "subtract,boolean,difference"},
+    {"tool.union", "combine,boolean,merge"},
+}};
+
+bool IsAsciiAlphanumeric(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The tool entry whose command id is `id`.
+const ToolEntryPresentation* FindToolEntry(const PresentationState& presentation, std::string_view id) {
+  const std::vector<std::string> ids = ToolCommandIds(presentation);
+  const auto found = std::ranges::find(ids, id);
+  return found == ids.end() ? nullptr : &presentation.tool_entries[found - ids.begin()];
+}
+
+}  // namespace
+
+std::string MakeToolCommandId(std::string_view label) {
+  std::string id(kToolPrefix);
+  bool gap = false;
+  for (const char c : label) {
+    if (!IsAsciiAlphanumeric(c)) {
+      gap = true;
+      continue;
+    }
+    // A gap before the first letter or digit is dropped.
+    if (gap && id.size() > kToolPrefix.size()) id += '_';
+    gap = false;
+    id += AsciiLower(c);
+  }
+  return id;
+}
+
+std::vector<std::string> ToolCommandIds(const PresentationState& presentation) {
+  std::vector<std::string> ids;
+  ids.reserve(presentation.tool_entries.size());
+  for (const ToolEntryPresentation& entry : presentation.tool_entries) {
+    std::string id = MakeToolCommandId(entry.label);
+    if (std::ranges::find(ids, id) != ids.end()) {
+      id += '.';
+      id += std::to_string(static_cast<uint32_t>(entry.kind));
+    }
+    ids.push_back(std::move(id));
+  }
+  return ids;
+}
+
+std::string_view ToolCommandKeywords(std::string_view id) {
+  const auto found = std::ranges::find(kToolKeywords, id, &ToolKeywords::id);
+  return found == kToolKeywords.end() ? std::string_view() : found->keywords;
+}
+
+void AddToolCommand(CommandRegistry& registry, std::string id) {
+  DescribeCommand describe = [id](const PresentationState& presentation) {
+    const ToolEntryPresentation* entry = FindToolEntry(presentation, id);
+    if (entry == nullptr) return CommandState{.title = id};
+    return CommandState{
+        .title = entry->label, .enabled = true, .checked = entry->selected, .shortcut = entry->shortcut};
+  };
+  RunCommand run = [id](const PresentationState& presentation, std::vector<Action>& actions) {
+    if (const ToolEntryPresentation* entry = FindToolEntry(presentation, id)) {
+      actions.push_back(SelectToolAction{.tool = entry->kind});
+    }
+  };
+  std::string keywords(ToolCommandKeywords(id));
+  registry.Add(Command{.id = std::move(id),
+                       .category = "Tools",
+                       .keywords = std::move(keywords),
+                       .describe = std::move(describe),
+                       .run = std::move(run)});
+}
+
+void SyncToolAndPluginCommands(CommandRegistry& registry, const PresentationState& presentation) {
+  const std::vector<std::string> wanted = ToolCommandIds(presentation);
+  for (const std::string& id : wanted) {
+    if (registry.Find(id) == nullptr) AddToolCommand(registry, id);
+  }
+  std::vector<std::string> stale;
+  for (const Command& command : registry.Commands()) {
+    if (command.id.starts_with(kToolPrefix) && std::ranges::find(wanted, command.id) == wanted.end()) {
+      stale.push_back(command.id);
+    }
+  }
+  for (const std::string& id : stale) registry.Remove(id);
+}
+
+}  // namespace application
