@@ -1,3 +1,5 @@
+#include "tools/FreehandTool.h"
+#include "tools/LineTool.h"
 #include "tools/ToolCatalog.h"
 
 namespace tools {
@@ -6,8 +8,9 @@ namespace tools {
 const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kSelect, "Select", Key::kSpace, "select", CursorForm::kIcon, 5, 2.5, nullptr, false},
     {ToolKind::kEraser, "Eraser", Key::kE, "eraser", CursorForm::kIcon, 4, 20, nullptr, false},
-    {ToolKind::kLine, "Line", Key::kL, "line", CursorForm::kIcon, 4, 20, nullptr, true},
-    {ToolKind::kFreehand, "Freehand", Key::kNone, "freehand", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kLine, "Line", Key::kL, "line", CursorForm::kIcon, 4, 20, &MakeTool<LineTool>, true},
+    {ToolKind::kFreehand, "Freehand", Key::kNone, "freehand", CursorForm::kCrosshair, 0, 0, &MakeTool<FreehandTool>,
+     false},
     {ToolKind::kArc, "Arc", Key::kA, "arc", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kRectangle, "Rectangle", Key::kR, "rectangle", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kCircle, "Circle", Key::kC, "circle", CursorForm::kCrosshair, 0, 0, nullptr, false},
