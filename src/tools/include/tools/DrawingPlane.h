@@ -1,4 +1,6 @@
-// The plane a shape tool draws on at an input point, and two axes in it that follow the context's axes.
+// The plane a flat shape (rectangle, circle, polygon) is drawn on, decided from the point under the pointer, the
+// active editing context and the tool's own axis lock; and two axes in it that follow the context's red and green
+// directions wherever they can.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +12,11 @@
 
 namespace tools {
 
-// The unit normal: across the locked context axis (1 red, 2 green, 3 blue), else the faces at the point when they
-// agree, else the face under it, else the context's ground plane.
+// The unit normal. `axis_lock` is the tool's own: 0 none, 1 red, 2 green, 3 blue, the plane then lying across that
+// axis whatever is under the pointer.
 cgmath::Vector3<double> ResolveDrawingPlane(const viewport::InputPoint& point, const model::InstancePath& path,
                                             int32_t axis_lock);
-// Two unit axes of that plane, the first as close to the context's red axis as the plane allows.
+// Unit axes u and v of that plane, v = n x u.
 std::pair<cgmath::Vector3<double>, cgmath::Vector3<double>> DrawingPlaneAxes(const viewport::InputPoint& point,
                                                                              const model::InstancePath& path,
                                                                              int32_t axis_lock);
