@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "DrawingToolFixture.h"
+#include "model/Edge.h"
+#include "model/Vertex.h"
 #include "tools/RectangleTool.h"
 
 namespace tools::test {
@@ -132,6 +134,22 @@ TEST_F(RectangleToolTest, ArrowsToggleThePlaneLockAndEnterWithoutTextIsLeftAlone
   ExpectConsumed(Click(tool, P3{2, 2, 0}));
   ToolContext context = Context();
   EXPECT_FALSE(tool.OnKeyDown(context, Key::kEnter, false, 0)->consumed);
+}
+
+TEST_F(RectangleToolTest, ASnapOffThePlaneStandsTheRectangleUp) {
+  BuildModel([](model::ModelBuilder& builder) {
+    const model::Entities root = builder.RootEntities();
+    builder.AddEdge(root, builder.AddVertex(root, {3, 0, 0}), builder.AddVertex(root, {3, 0, 2}), std::nullopt, false,
+                    false, false);
+  });
+  ExpectConsumed(Click(tool, P3{0, 0, 0}));
+  ExpectConsumed(Click(tool, P3{3, 0, 2}));
+  ASSERT_EQ(Faces().size(), 1u);
+  EXPECT_NEAR(FaceArea(), 6, 1e-6);
+  for (const model::Edge& edge : Edges()) {
+    EXPECT_NEAR(edge.GetStart().GetPosition().y, 0, 1e-6);
+    EXPECT_NEAR(edge.GetEnd().GetPosition().y, 0, 1e-6);
+  }
 }
 
 TEST(RectangleSquare, SidesMayDifferByAMillionthOfTheLongerOne) {
