@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "DrawingToolFixture.h"
 #include "model/Edge.h"
+#include "model/EdgeUse.h"
+#include "model/Loop.h"
 #include "model/Vertex.h"
 #include "tools/FreehandTool.h"
 
@@ -134,6 +137,41 @@ TEST_F(FreehandToolTest, TheRightArrowLocksThePlaneAcrossRed) {
   ExpectConsumed(Press(tool, Key::kUp));
   ExpectConsumed(Press(tool, Key::kDown));
   EXPECT_NE(view.GetTooltip(), "Drawing plane locked");
+}
+
+TEST_F(FreehandToolTest, CrossingTheEdgeBetweenTwoFacesPinsASampleOnItThatCoarseningKeeps) {
+  BuildModel([](model::ModelBuilder& builder) {
+    const model::Entities root = builder.RootEntities();
+    std::vector<model::Vertex> v;
+    for (const P3& p : {P3{0, 0, 0}, P3{2, 0, 0}, P3{2, 2, 0}, P3{0, 2, 0}, P3{4, 0, 0}, P3{4, 2, 0}}) {
+      v.push_back(builder.AddVertex(root, p));
+    }
+    const auto edge = [&](size_t a, size_t b) {
+      return builder.AddEdge(root, v[a], v[b], std::nullopt, false, false, false);
+    };
+    const model::Edge shared = edge(1, 2);
+    const auto face = [&](std::vector<model::EdgeUse> uses) {
+      const model::Loop loop = builder.AddLoop(root, uses);
+      builder.AddFace(root, std::span(&loop, 1), std::nullopt, false, std::nullopt);
+    };
+    face({builder.AddEdgeUse(root, edge(0, 1), false), builder.AddEdgeUse(root, shared, false),
+          builder.AddEdgeUse(root, edge(2, 3), false), builder.AddEdgeUse(root, edge(3, 0), false)});
+    face({builder.AddEdgeUse(root, edge(1, 4), false), builder.AddEdgeUse(root, edge(4, 5), false),
+          builder.AddEdgeUse(root, edge(5, 2), false), builder.AddEdgeUse(root, shared, true)});
+  });
+  ExpectConsumed(
+      Stroke({P3{1, 1, 0}, P3{1.4, 1.05, 0}, P3{1.8, 1.1, 0}, P3{2.3, 1.15, 0}, P3{2.7, 1.2, 0}, P3{3.1, 1.25, 0}}));
+  EXPECT_EQ(tool.MeasurementValue(), "6");
+  for (int i = 0; i < 6; ++i) ExpectConsumed(CtrlKey(Key::kMinus));
+  EXPECT_EQ(tool.MeasurementValue(), "2");
+  // The two curve edges meet on the shared edge, which they split there: four edges at the pinned sample.
+  size_t edges_at_pin = 0;
+  for (const model::Edge& e : Edges()) {
+    for (const P3& end : {e.GetStart().GetPosition(), e.GetEnd().GetPosition()}) {
+      edges_at_pin += end.x == 2 && end.y > 1 && end.y < 1.2 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(edges_at_pin, 4u);
 }
 
 TEST_F(FreehandToolTest, EscapeWhileDraggingDropsTheStroke) {
