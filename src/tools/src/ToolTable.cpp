@@ -1,3 +1,7 @@
+#include "tools/FreehandTool.h"
+#include "tools/LineTool.h"
+#include "tools/RadialDrawingTool.h"
+#include "tools/RectangleTool.h"
 #include "tools/ToolCatalog.h"
 
 namespace tools {
@@ -6,12 +10,14 @@ namespace tools {
 const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kSelect, "Select", Key::kSpace, "select", CursorForm::kIcon, 5, 2.5, nullptr, false},
     {ToolKind::kEraser, "Eraser", Key::kE, "eraser", CursorForm::kIcon, 4, 20, nullptr, false},
-    {ToolKind::kLine, "Line", Key::kL, "line", CursorForm::kIcon, 4, 20, nullptr, true},
-    {ToolKind::kFreehand, "Freehand", Key::kNone, "freehand", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kLine, "Line", Key::kL, "line", CursorForm::kIcon, 4, 20, &MakeTool<LineTool>, true},
+    {ToolKind::kFreehand, "Freehand", Key::kNone, "freehand", CursorForm::kCrosshair, 0, 0, &MakeTool<FreehandTool>,
+     false},
     {ToolKind::kArc, "Arc", Key::kA, "arc", CursorForm::kCrosshair, 0, 0, nullptr, false},
-    {ToolKind::kRectangle, "Rectangle", Key::kR, "rectangle", CursorForm::kCrosshair, 0, 0, nullptr, false},
-    {ToolKind::kCircle, "Circle", Key::kC, "circle", CursorForm::kCrosshair, 0, 0, nullptr, false},
-    {ToolKind::kPolygon, "Polygon", Key::kY, "polygon", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kRectangle, "Rectangle", Key::kR, "rectangle", CursorForm::kCrosshair, 0, 0, &MakeTool<RectangleTool>,
+     false},
+    {ToolKind::kCircle, "Circle", Key::kC, "circle", CursorForm::kCrosshair, 0, 0, &MakeTool<CircleTool>, false},
+    {ToolKind::kPolygon, "Polygon", Key::kY, "polygon", CursorForm::kCrosshair, 0, 0, &MakeTool<PolygonTool>, false},
     {ToolKind::kExtrude, "Extrude", Key::kP, "extrude", CursorForm::kCrosshair, 0, 0, nullptr, true},
     {ToolKind::kOffset, "Offset", Key::kF, "offset", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kSweep, "Sweep", Key::kNone, "sweep", CursorForm::kCrosshair, 0, 0, nullptr, false},

@@ -1,0 +1,27 @@
+#include "tools/RegularPolygon.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace tools {
+
+std::optional<std::vector<cgmath::Point3<double>>> MakeRegularPolygon(const cgmath::Point3<double>& centre,
+                                                                      const cgmath::Vector3<double>& u,
+                                                                      const cgmath::Vector3<double>& v, double radius,
+                                                                      int32_t count) {
+  constexpr double kCoincident = 1e-9;
+  if (!std::isfinite(radius) || radius <= kCoincident || count < 1) return std::nullopt;
+  std::vector<cgmath::Point3<double>> vertices;
+  vertices.reserve(static_cast<size_t>(count));
+  for (int32_t k = 0; k < count; ++k) {
+    const double angle = 2 * std::numbers::pi * k / count;
+    const cgmath::Point3<double> vertex = centre + radius * std::cos(angle) * u + radius * std::sin(angle) * v;
+    if (!cgmath::IsFinite(vertex)) return std::nullopt;
+    if (!vertices.empty() && cgmath::Distance(vertex, vertices.back()) <= kCoincident) return std::nullopt;
+    vertices.push_back(vertex);
+  }
+  if (cgmath::Distance(vertices.back(), vertices.front()) <= kCoincident) return std::nullopt;
+  return vertices;
+}
+
+}  // namespace tools
