@@ -53,11 +53,12 @@ TEST_F(ActionStateTest, ArmsWithoutAHandlerHereAreRefusedWithoutTouchingAnything
   const document::DocumentError session_only = Error(0, "The session carries out this action");
   const std::vector<Case> cases = {
       {"paint colour", SetPaintColorAction{}, unavailable},
-      {"rename", RenameAction{}, unavailable},
-      {"make group", MakeGroupAction{}, unavailable},
+      {"pick material", PickPaintMaterialAction{}, unavailable},
+      {"intersect faces", IntersectFacesAction{.scope = 1}, unavailable},
+      {"combine solids", CombineSolidsAction{.operation = 0, .tool_fallback = true},
+       Error(4, "Combine Solids is not available in this build.")},
       {"scene", AddSceneAction{}, unavailable},
       {"3D text", Place3dTextAction{}, unavailable},
-      {"layer", AddLayerAction{}, unavailable},
       {"unused materials", RemoveUnusedMaterialsAction{}, unavailable},
       {"sun", SetSunAction{}, unavailable},
       {"new document", NewDocumentAction{}, session_only},

@@ -87,7 +87,7 @@ TEST(EditChecksTest, ASelectionOutsideTheActiveContextFailsEveryCheck) {
   for (const document::EditContext* context : contexts) {
     for (const EditCheck& check :
          {CheckSelectionInContext(*context), CanExplode(*context), CanIntersect(*context), CanMakeFaces(*context),
-          CanUnsoften(*context), CanCombineSolids(*context, SolidOperation::kOuterShell)}) {
+          CanUnsoften(*context), CanMakeUnique(*context), CanCombineSolids(*context, SolidOperation::kOuterShell)}) {
       ASSERT_FALSE(check.has_value());
       EXPECT_EQ(check.error().code, document::DocumentError::kFailed);
       EXPECT_EQ(check.error().message, "Selection is outside the active drawing context");

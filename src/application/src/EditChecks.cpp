@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <span>
 
+#include "application/ContainerEdits.h"
 #include "detail/ElementKinds.h"
+#include "model/ComponentInstance.h"
 #include "model/DrawingElement.h"
 #include "model/Edge.h"
 #include "model/EntityType.h"
@@ -36,6 +38,12 @@ bool IsOfType(const model::DrawingElement& element, model::EntityType type) {
 
 EditCheck CanExplode(const document::EditContext& context) {
   return AnySelected(context, IsContainer);
+}
+
+EditCheck CanMakeUnique(const document::EditContext& context) {
+  return CheckSelected(context, [](std::span<const model::DrawingElement> elements) {
+    return model::CanMakeInstancesUnique(SelectedComponentInstances(elements));
+  });
 }
 
 EditCheck CanIntersect(const document::EditContext& context) {

@@ -5,6 +5,7 @@
 
 #include "application/OpenDocumentState.h"
 #include "application/SectionPlanes.h"
+#include "detail/ModelEdits.h"
 
 namespace application {
 namespace {
@@ -21,9 +22,9 @@ document::TaskResult EditSelectedSectionPlane(ActionContext& context, EditHost& 
 
 // The live section plane the entity names in `model`.
 std::optional<model::SectionPlane> LiveSectionPlaneOf(const model::Model& model, const model::Entity& entity) {
-  if (!entity.IsValid() || entity.GetType() != model::EntityType::kSectionPlane) return std::nullopt;
-  const std::optional<model::Entity> found = model.FindEntity(entity.GetId());
-  if (!found || *found != entity || found->GetType() != model::EntityType::kSectionPlane) return std::nullopt;
+  if (entity.GetType() != model::EntityType::kSectionPlane) return std::nullopt;
+  const std::optional<model::Entity> found = detail::FindInModel(model, entity);
+  if (!found || found->GetType() != model::EntityType::kSectionPlane) return std::nullopt;
   return model::SectionPlane(entity.GetState(), entity.GetId());
 }
 

@@ -1,8 +1,10 @@
 // The state the action handlers keep across actions, and the context each handler call receives.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "application/DocumentError.h"
 #include "application/EditHost.h"
@@ -10,6 +12,7 @@
 #include "application/PaintSettings.h"
 #include "application/SessionAction.h"
 #include "application/TaskHost.h"
+#include "model/DrawingElement.h"
 #include "tools/ToolKind.h"
 
 namespace application {
@@ -27,6 +30,14 @@ struct ActionContext {
 document::TaskResult RunEdit(EditHost& host, InputOutcome& outcome, document::TaskResult edit_result,
                              bool record_change);
 
+// Names the last soften edit that may be amended: the model, its revision right after that edit, and the
+// elements it worked on in selection order.
+struct SoftenKey {
+  uint64_t serial = 0;
+  uint64_t revision = 0;
+  std::vector<model::DrawingElement> elements;
+};
+
 // Lives as long as the session: documents come and go under it.
 class ActionState {
  public:
@@ -42,6 +53,8 @@ class ActionState {
   PaintSettings paint;
   std::optional<ClipboardEntry> clipboard;
   std::optional<std::string> pending_component_name;
+  // Repeated soften edits on one selection amend one history step.
+  std::optional<SoftenKey> soften_key;
 };
 
 }  // namespace application

@@ -26,6 +26,8 @@ using EditCheck = std::expected<bool, document::DocumentError>;
 
 // Some selected element is a group or component instance.
 EditCheck CanExplode(const document::EditContext& context);
+// Some definition among the selected component instances is also placed outside the selection.
+EditCheck CanMakeUnique(const document::EditContext& context);
 // Some selected element is a face, group or component instance.
 EditCheck CanIntersect(const document::EditContext& context);
 // Some selected element is an edge; Divide and Soften ask the same.

@@ -22,6 +22,13 @@ Result RunCheckedEdit(const std::expected<bool, document::DocumentError>& valida
   return RunEdit(host, context.outcome, edit(), record_change);
 }
 
+// The same shape over a check and an edit that take the model and the action; the change is not recorded.
+template <typename Action, typename Check, typename Edit>
+Result CheckAndEdit(const Action& action, ActionContext& context, EditHost& host, Check check, Edit edit) {
+  model::Model& model = context.document.GetModel();
+  return RunCheckedEdit(check(model, action), context, host, false, [&] { return edit(model, action); });
+}
+
 Result Handle(ActionState& state, const SetUnitSettingsAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const UndoAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const RedoAction& action, ActionContext& context, EditHost& host);
@@ -42,6 +49,36 @@ Result Handle(ActionState& state, const SelectAllAction& action, ActionContext& 
 Result Handle(ActionState& state, const InvertSelectionAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const SelectRelatedAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const ChangeComponentAxesAction& action, ActionContext& context, EditHost& host);
+
+Result Handle(ActionState& state, const RenameAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const SetFacingCameraAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const SetAnnotationTextAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const SetTextStyleAction& action, ActionContext& context, EditHost& host);
+
+Result Handle(ActionState& state, const AddLayerAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const RenameLayerAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const SetLayerColorAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const SetLayerVisibleAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const DeleteLayerAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const SetSelectionLayerAction& action, ActionContext& context, EditHost& host);
+
+Result Handle(ActionState& state, const MakeGroupAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const ExplodeSelectionAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const MakeUniqueAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const RequestMakeComponentAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const CancelMakeComponentAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const MakeComponentAction& action, ActionContext& context, EditHost& host);
+
+Result Handle(ActionState& state, const MakeFacesAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const DivideEdgesAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const SoftenEdgesAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const SetEdgesSoftAction& action, ActionContext& context, EditHost& host);
+
+// The solids operations arrive with their own subsystem.
+inline Result Handle(ActionState&, const CombineSolidsAction&, ActionContext&, EditHost&) {
+  return std::unexpected(
+      document::DocumentError{document::DocumentError::kRejected, "Combine Solids is not available in this build."});
+}
 
 inline Result Handle(ActionState&, const ToggleSectionCutAction&, ActionContext& context, EditHost& host) {
   return HandleToggleSectionCut(context, host);
