@@ -1,0 +1,136 @@
+#include "image/detail/SvgTree.h"
+
+#include <fmt/format.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <memory>
+#include <span>
+
+namespace image::detail {
+namespace {
+
+struct XmlDocRelease {
+  void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocRelease>;
+
+std::string_view NodeName(const xmlNode* node) {
+  return reinterpret_cast<const char*>(node->name);
+}
+
+std::optional<std::string> Attribute(xmlNode* node, const char* name) {
+  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+  if (value == nullptr) return std::nullopt;
+  std::string text(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return text;
+}
+
+void SetAttribute(xmlNode* node, const char* name, const std::string& value) {
+  xmlSetProp(node, reinterpret_cast<const xmlChar*>(name), reinterpret_cast<const xmlChar*>(value.c_str()));
+}
+
+bool NameIn(std::string_view name, std::span<const std::string_view> names) {
+  return std::ranges::find(names, name) != names.end();
+}
+
+constexpr std::array<std::string_view, 7> kShapes = {"path", "rect",     "circle", "ellipse",
+                                                     "line", "polyline", "polygon"};
+constexpr std::array<std::string_view, 4> kContainers = {"svg", "g", "a", "switch"};
+// Drawn content that could not be classified shape by shape, and style sheets the shapes' properties ignore.
+constexpr std::array<std::string_view, 8> kDropped = {"style",         "text",   "image", "use",
+                                                      "foreignObject", "iframe", "video", "audio"};
+constexpr std::array<std::string_view, 9> kPaintProperties = {
+    "fill", "stroke", "color", "fill-opacity", "stroke-opacity", "stroke-width", "opacity", "visibility", "display"};
+
+SvgDeclarations Declarations(xmlNode* node) {
+  SvgDeclarations declarations;
+  for (const std::string_view name : kPaintProperties) {
+    if (auto value = Attribute(node, std::string(name).c_str())) declarations.emplace_back(name, std::move(*value));
+  }
+  if (const auto style = Attribute(node, "style")) {
+    for (auto& declaration : ParseStyleAttribute(*style)) declarations.push_back(std::move(declaration));
+  }
+  return declarations;
+}
+
+class TreeReader {
+ public:
+  std::vector<SvgShape> shapes;
+
+  void Visit(xmlNode* element, const SvgInheritedStyle& parent, double parent_opacity, bool parent_hidden) {
+    const SvgElementStyle style = ApplyDeclarations(parent, Declarations(element));
+    const double opacity = parent_opacity * style.opacity;
+    const bool display_hidden = parent_hidden || style.display_none;
+    const std::string_view name = NodeName(element);
+    if (NameIn(name, kShapes)) {
+      AddShape(element, style.inherited, opacity, display_hidden);
+      return;
+    }
+    if (!NameIn(name, kContainers)) return;
+    xmlNode* child = element->children;
+    while (child != nullptr) {
+      xmlNode* next = child->next;
+      if (child->type == XML_ELEMENT_NODE) {
+        if (NameIn(NodeName(child), kDropped)) {
+          xmlUnlinkNode(child);
+          xmlFreeNode(child);
+        } else {
+          Visit(child, style.inherited, opacity, display_hidden);
+        }
+      }
+      child = next;
+    }
+  }
+
+ private:
+  void AddShape(xmlNode* element, const SvgInheritedStyle& style, double opacity, bool display_hidden) {
+    const size_t index = shapes.size();
+    SvgShape shape;
+    shape.style_class = fmt::format("quarvel-shape-{}", index);
+    const auto classes = Attribute(element, "class");
+    SetAttribute(element, "class", classes ? *classes + " " + shape.style_class : shape.style_class);
+    if (auto id = Attribute(element, "id"); id && !id->empty()) {
+      shape.id = std::move(*id);
+    } else {
+      shape.id = shape.style_class;
+      SetAttribute(element, "id", shape.id);
+    }
+    shape.fill = ResolvePaint(style.fill, style.color);
+    shape.stroke = ResolvePaint(style.stroke, style.color);
+    shape.fill_opacity = style.fill_opacity;
+    shape.stroke_opacity = style.stroke_opacity;
+    shape.opacity = opacity;
+    shape.stroke_width = style.stroke_width;
+    shape.visible = !display_hidden && !style.visibility_hidden;
+    shapes.push_back(std::move(shape));
+  }
+};
+
+}  // namespace
+
+std::optional<SvgTree> ReadSvgTree(std::string_view text) {
+  if (text.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
+  // Nothing is fetched from outside: the text alone makes the document.
+  XmlDocPtr document(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  if (!document) return std::nullopt;
+  xmlNode* root = xmlDocGetRootElement(document.get());
+  if (root == nullptr || NodeName(root) != "svg") return std::nullopt;
+  TreeReader reader;
+  reader.Visit(root, SvgInheritedStyle{}, 1.0, false);
+  xmlChar* buffer = nullptr;
+  int length = 0;
+  xmlDocDumpMemory(document.get(), &buffer, &length);
+  if (buffer == nullptr) return std::nullopt;
+  SvgTree tree{std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length)),
+               std::move(reader.shapes)};
+  xmlFree(buffer);
+  return tree;
+}
+
+}  // namespace image::detail
