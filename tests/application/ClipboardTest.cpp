@@ -58,8 +58,8 @@ TEST_F(ClipboardTest, PasteInPlaceAfterLeavingTheGroupPutsTheCopiesWhereTheOrigi
   ASSERT_EQ(Selected().size(), 1u);
   EXPECT_TRUE(Model().GetRootEntities().Contains(Selected()[0]));
   EXPECT_EQ(SelectedWorldPoints(), original);
-  EXPECT_EQ(host.cancels, std::vector{CancelReason::kHistory});
-  EXPECT_EQ(host.selected_tools, std::vector{ToolKind::kSelect});
+  EXPECT_EQ(host.cancels, std::vector{tools::CancelReason::kHistory});
+  EXPECT_EQ(host.selected_tools, std::vector{tools::ToolKind::kSelect});
   EXPECT_TRUE(outcome.model_changed);
 
   Do(UndoAction{});
@@ -107,7 +107,7 @@ TEST_F(ClipboardTest, CutIsOneCutStepAndItsUndoKeepsTheClipboard) {
   EXPECT_EQ(Model().GetUndoName(), "Cut");
   EXPECT_TRUE(outcome.changed);
   EXPECT_TRUE(outcome.model_changed);
-  EXPECT_EQ(host.cancels, std::vector{CancelReason::kHistory});
+  EXPECT_EQ(host.cancels, std::vector{tools::CancelReason::kHistory});
 
   Do(UndoAction{});
   EXPECT_TRUE(scene.a.IsValid());
@@ -185,7 +185,7 @@ TEST_F(ClipboardTest, PasteHandsTheClipboardToThePasteTool) {
   EXPECT_TRUE(outcome.changed);
   ASSERT_EQ(host.pasted.size(), 2u);
   EXPECT_EQ(host.pasted[1].snapshot, state.clipboard->snapshot);
-  EXPECT_EQ(host.cancels, (std::vector{CancelReason::kFocusLost, CancelReason::kFocusLost}));
+  EXPECT_EQ(host.cancels, (std::vector{tools::CancelReason::kFocusLost, tools::CancelReason::kFocusLost}));
 }
 
 TEST_F(ClipboardTest, DeleteSelectionErasesInOneStepAndClearsTheSelection) {

@@ -20,7 +20,8 @@ class PresentSessionTest : public ::testing::Test {
   PresentSessionTest() { SetTopView(view_); }
 
   // `state` after the builder, with the open document unless `with_document` is false.
-  PresentationState Present(PresentationState state = {}, bool with_document = true, ToolKind tool = ToolKind::kSelect,
+  PresentationState Present(PresentationState state = {}, bool with_document = true,
+                            tools::ToolKind tool = tools::ToolKind::kSelect,
                             const std::optional<model::SunSettings>& sun_preview = std::nullopt) {
     OpenDocumentState& open = open_.document;
     return PresentSession(std::move(state), with_document ? &open.document : nullptr,
@@ -103,11 +104,11 @@ TEST_F(PresentSessionTest, TitleNamesTheSavedFileAndMarksUnsavedChanges) {
 
   PresentedDocument unsaved("");
   const PresentationState fresh = PresentSession({}, &unsaved.document.document, &unsaved.document.context, view_,
-                                                 ToolKind::kSelect, std::nullopt, pointer_, std::nullopt);
+                                                 tools::ToolKind::kSelect, std::nullopt, pointer_, std::nullopt);
   EXPECT_EQ(fresh.window_title, "Quarvel");
   EXPECT_EQ(fresh.document_name, "");
   unsaved.EditSun("Move sun", {.azimuth = 100});
-  EXPECT_EQ(PresentSession({}, &unsaved.document.document, &unsaved.document.context, view_, ToolKind::kSelect,
+  EXPECT_EQ(PresentSession({}, &unsaved.document.document, &unsaved.document.context, view_, tools::ToolKind::kSelect,
                            std::nullopt, pointer_, std::nullopt)
                 .window_title,
             "Quarvel *");
@@ -156,7 +157,7 @@ TEST_F(PresentSessionTest, ASunPreviewIsShownWithItsOwnShadowsButKeepsTheModelsF
   EXPECT_TRUE(plain.shadows);
   EXPECT_FALSE(plain.sun_tool_active);
 
-  const PresentationState previewing = Present({}, true, ToolKind::kSun, preview);
+  const PresentationState previewing = Present({}, true, tools::ToolKind::kSun, preview);
   model::SunSettings expected = preview;
   expected.shadows = true;
   EXPECT_EQ(previewing.sun, expected);

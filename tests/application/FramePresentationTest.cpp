@@ -32,7 +32,7 @@ TEST(PresentPaintTest, ALiveMaterialWinsOverThePlainColour) {
     SCOPED_TRACE(c.name);
     PresentationState state;
     state.paint_material = scene.red;
-    PresentPaint(state, c.paint, ToolKind::kSelect);
+    PresentPaint(state, c.paint, tools::ToolKind::kSelect);
     EXPECT_EQ(state.paint_color, c.color);
     EXPECT_EQ(state.paint_material, c.has_material ? std::optional(scene.red) : std::nullopt);
     EXPECT_EQ(state.paint_revision, 4u);
@@ -41,10 +41,11 @@ TEST(PresentPaintTest, ALiveMaterialWinsOverThePlainColour) {
 
 TEST(PresentPaintTest, PaintAndPickMaterialAreThePaintTools) {
   const PaintSettings paint;
-  for (const auto& [tool, active] : std::vector<std::pair<ToolKind, bool>>{{ToolKind::kPaint, true},
-                                                                           {ToolKind::kPickMaterial, true},
-                                                                           {ToolKind::kSelect, false},
-                                                                           {ToolKind::kNone, false}}) {
+  for (const auto& [tool, active] :
+       std::vector<std::pair<tools::ToolKind, bool>>{{tools::ToolKind::kPaint, true},
+                                                     {tools::ToolKind::kPickMaterial, true},
+                                                     {tools::ToolKind::kSelect, false},
+                                                     {tools::ToolKind::kNone, false}}) {
     PresentationState state;
     PresentPaint(state, paint, tool);
     EXPECT_EQ(state.paint_tool_active, active) << static_cast<int>(tool);

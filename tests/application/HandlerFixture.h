@@ -27,12 +27,12 @@ using P3 = cgmath::Point3<double>;
 
 class RecordingEditHost : public EditHost {
  public:
-  void CancelActiveTool(CancelReason reason) override { cancels.push_back(reason); }
+  void CancelActiveTool(tools::CancelReason reason) override { cancels.push_back(reason); }
   document::TaskResult SynchronizeAfterEdit() override {
     ++synchronizations;
     return sync_result;
   }
-  document::TaskResult SelectTool(ToolKind kind) override {
+  document::TaskResult SelectTool(tools::ToolKind kind) override {
     selected_tools.push_back(kind);
     return tool_result;
   }
@@ -46,9 +46,9 @@ class RecordingEditHost : public EditHost {
   bool ShowsGuides() const override { return shows_guides; }
   HiddenDisplay GetHiddenDisplay() const override { return hidden_display; }
 
-  std::vector<CancelReason> cancels;
+  std::vector<tools::CancelReason> cancels;
   int synchronizations = 0;
-  std::vector<ToolKind> selected_tools;
+  std::vector<tools::ToolKind> selected_tools;
   std::vector<ClipboardEntry> pasted;
   document::TaskResult sync_result;
   document::TaskResult tool_result =
@@ -96,7 +96,7 @@ class HandlerTest : public ::testing::Test {
   HandlerTest() : document(std::move(scene.model), scene.root, {}) {}
 
   document::TaskResult Run(const SessionAction& action) {
-    ActionContext context{document, outcome, ToolKind::kSelect};
+    ActionContext context{document, outcome, tools::ToolKind::kSelect};
     return state.Apply(action, context, host);
   }
   // Runs an action that must succeed.

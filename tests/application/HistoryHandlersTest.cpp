@@ -15,7 +15,7 @@ TEST_F(HistoryHandlersTest, StepsWithoutHistoryFailBeforeCancellingAnything) {
   model::Model empty;
   const model::InstancePath root = *model::InstancePath::Root(empty);
   OpenDocumentState fresh(std::move(empty), root, {});
-  ActionContext context{fresh, outcome, ToolKind::kSelect};
+  ActionContext context{fresh, outcome, tools::ToolKind::kSelect};
   for (const SessionAction& action : {SessionAction(UndoAction{}), SessionAction(RedoAction{})}) {
     EXPECT_EQ(state.Apply(action, context, host),
               std::unexpected(Error(5, "There is no model operation in that history direction")));
@@ -36,7 +36,7 @@ TEST_F(HistoryHandlersTest, UndoAndRedoStepTheNamedOperationAndLeaveTheOutcomeAl
   EXPECT_TRUE(scene.a.IsHidden());
   EXPECT_EQ(Model().GetUndoName(), "Hide");
 
-  EXPECT_EQ(host.cancels, (std::vector{CancelReason::kHistory, CancelReason::kHistory}));
+  EXPECT_EQ(host.cancels, (std::vector{tools::CancelReason::kHistory, tools::CancelReason::kHistory}));
   EXPECT_EQ(host.synchronizations, 3);
   EXPECT_EQ(outcome, InputOutcome{});
 }
@@ -56,7 +56,7 @@ TEST_F(HistoryHandlersTest, ModelUnitsChangeInOneUndoableStep) {
   Do(SetUnitSettingsAction{millimetres});
   EXPECT_EQ(Model().GetUnitSettings(), millimetres);
   EXPECT_EQ(Model().GetUndoName(), "Change model units");
-  EXPECT_EQ(host.cancels, std::vector{CancelReason::kHistory});
+  EXPECT_EQ(host.cancels, std::vector{tools::CancelReason::kHistory});
 
   Do(UndoAction{});
   EXPECT_EQ(Model().GetUnitSettings(), before);

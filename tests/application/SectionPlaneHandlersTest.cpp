@@ -17,12 +17,12 @@ namespace {
 // Records what the handlers ask of the session.
 class RecordingEditHost : public EditHost {
  public:
-  void CancelActiveTool(CancelReason reason) override { cancels.push_back(reason); }
+  void CancelActiveTool(tools::CancelReason reason) override { cancels.push_back(reason); }
   document::TaskResult SynchronizeAfterEdit() override {
     ++synchronizations;
     return sync_result;
   }
-  document::TaskResult SelectTool(ToolKind) override { return {}; }
+  document::TaskResult SelectTool(tools::ToolKind) override { return {}; }
   document::TaskResult PasteSnapshot(const ClipboardEntry&) override { return {}; }
   document::TaskResult StartPlacement(std::shared_ptr<const model::EntitySnapshot>, PlacementRequest) override {
     return {};
@@ -30,7 +30,7 @@ class RecordingEditHost : public EditHost {
   bool ShowsGuides() const override { return true; }
   HiddenDisplay GetHiddenDisplay() const override { return {}; }
 
-  std::vector<CancelReason> cancels;
+  std::vector<tools::CancelReason> cancels;
   int synchronizations = 0;
   document::TaskResult sync_result;
 };
@@ -57,7 +57,7 @@ struct SectionDocument {
   }
 
   model::Model& Model() { return document->GetModel(); }
-  ActionContext Context() { return {*document, outcome, ToolKind::kNone}; }
+  ActionContext Context() { return {*document, outcome, tools::ToolKind::kNone}; }
   void Select(const std::vector<model::DrawingElement>& elements) {
     ASSERT_TRUE(document->context.selection.Apply(elements, document::SelectionMode::kReplace).has_value());
   }
@@ -93,7 +93,7 @@ TEST(SectionPlaneHandlersTest, TheSelectionHandlersEndTheGestureEditAndRecordThe
     d.Select({d.first});
     ActionContext context = d.Context();
     EXPECT_TRUE(handler.handler(context, d.host).has_value());
-    EXPECT_EQ(d.host.cancels, std::vector{CancelReason::kHistory});
+    EXPECT_EQ(d.host.cancels, std::vector{tools::CancelReason::kHistory});
     EXPECT_EQ(d.host.synchronizations, 1);
     EXPECT_TRUE(d.outcome.changed);
     EXPECT_TRUE(d.outcome.model_changed);
@@ -153,7 +153,7 @@ TEST(SectionPlaneHandlersTest, TheSymbolHandlerSkipsTheSameSymbolAndRecordsNoCha
   EXPECT_TRUE(HandleSetSectionSymbol({d.first, "Z"}, context, d.host).has_value());
   EXPECT_EQ(d.first.GetSymbol(), "Z");
   EXPECT_EQ(d.Model().GetUndoName(), "Change section symbol");
-  EXPECT_EQ(d.host.cancels, std::vector{CancelReason::kHistory});
+  EXPECT_EQ(d.host.cancels, std::vector{tools::CancelReason::kHistory});
   EXPECT_EQ(d.host.synchronizations, 1);
   EXPECT_FALSE(d.outcome.changed);
   EXPECT_FALSE(d.outcome.model_changed);

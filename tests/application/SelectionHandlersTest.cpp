@@ -67,7 +67,7 @@ TEST_F(SelectionHandlersTest, SelectAllTakesTheVisibleElementsAndTheGuidesOnlyWh
   Do(SelectAllAction{});
   EXPECT_EQ(Selected(), visible);
   EXPECT_TRUE(outcome.changed);
-  EXPECT_EQ(host.cancels, std::vector{CancelReason::kFocusLost});
+  EXPECT_EQ(host.cancels, std::vector{tools::CancelReason::kFocusLost});
 
   host.shows_guides = true;
   Do(SelectAllAction{});
@@ -95,7 +95,7 @@ TEST_F(SelectionHandlersTest, SelectionRequestsWithNothingToDoLeaveTheToolAlone)
   model::Model empty;
   const model::InstancePath root = *model::InstancePath::Root(empty);
   OpenDocumentState fresh(std::move(empty), root, {});
-  ActionContext context{fresh, outcome, ToolKind::kSelect};
+  ActionContext context{fresh, outcome, tools::ToolKind::kSelect};
   EXPECT_TRUE(state.Apply(InvertSelectionAction{}, context, host).has_value());
   EXPECT_TRUE(state.Apply(ClearSelectionAction{}, context, host).has_value());
   Select({scene.a});
@@ -105,7 +105,7 @@ TEST_F(SelectionHandlersTest, SelectionRequestsWithNothingToDoLeaveTheToolAlone)
 
   Do(ClearSelectionAction{});
   EXPECT_TRUE(Selected().empty());
-  EXPECT_EQ(host.cancels, std::vector{CancelReason::kFocusLost});
+  EXPECT_EQ(host.cancels, std::vector{tools::CancelReason::kFocusLost});
 }
 
 TEST_F(SelectionHandlersTest, SelectRelatedReplacesTheSelectionWithTheRelatedElements) {
@@ -186,7 +186,7 @@ TEST_F(SelectionHandlersTest, ChangeAxesNeedsExactlyOneComponent) {
     Select(c.selection);
     EXPECT_EQ(Run(ChangeComponentAxesAction{}), c.expected);
   }
-  EXPECT_EQ(host.selected_tools, std::vector{ToolKind::kChangeAxes});
+  EXPECT_EQ(host.selected_tools, std::vector{tools::ToolKind::kChangeAxes});
   EXPECT_TRUE(host.cancels.empty());
 }
 

@@ -95,7 +95,7 @@ TEST_F(BuildSessionPresentationTest, TheActionStateGivesPaintClipboardAndCompone
   actions_.clipboard = ClipboardEntry{};
   actions_.pending_component_name = "Component#2";
   SessionPresentationInputs inputs = Inputs();
-  inputs.current_tool = ToolKind::kPaint;
+  inputs.current_tool = tools::ToolKind::kPaint;
   const PresentationState state = BuildSessionPresentation(inputs);
   EXPECT_EQ(state.paint_color, (model::Color{0, 1, 0, 1}));
   EXPECT_EQ(state.paint_revision, 6u);

@@ -41,7 +41,7 @@ TEST_F(VisibilityTest, HidingAMixedSelectionHidesTheVisibleOnesInOneRememberedSt
   ASSERT_EQ(document.hide_records.size(), 1u);
   EXPECT_EQ(document.hide_records[0].elements, (Elements{scene.a, scene.b}));
   EXPECT_EQ(document.hide_records[0].context, scene.root);
-  EXPECT_EQ(host.cancels, std::vector{CancelReason::kHistory});
+  EXPECT_EQ(host.cancels, std::vector{tools::CancelReason::kHistory});
   EXPECT_EQ(host.synchronizations, 1);
   // The visibility handlers leave the change for the session to notice.
   EXPECT_EQ(outcome, InputOutcome{});

@@ -50,7 +50,7 @@ Result Handle(ActionState& state, const CutAction&, ActionContext& context, Edit
 
 Result Handle(ActionState& state, const PasteAction&, ActionContext& context, EditHost& host) {
   if (!state.clipboard) return {};
-  host.CancelActiveTool(CancelReason::kFocusLost);
+  host.CancelActiveTool(tools::CancelReason::kFocusLost);
   Result started = host.PasteSnapshot(*state.clipboard);
   if (started) context.outcome.changed = true;
   return started;
@@ -61,7 +61,7 @@ Result Handle(ActionState& state, const PasteInPlaceAction&, ActionContext& cont
   return RunCheckedEdit(state.clipboard.has_value(), context, host, true, [&] {
     Result pasted = PasteInPlace(document.GetModel(), document.context, *state.clipboard);
     // The copies stay selected for a move; the old tool's result does not matter here.
-    if (pasted) static_cast<void>(host.SelectTool(ToolKind::kSelect));
+    if (pasted) static_cast<void>(host.SelectTool(tools::ToolKind::kSelect));
     return pasted;
   });
 }

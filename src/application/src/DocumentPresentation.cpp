@@ -58,7 +58,7 @@ model::SceneCamera SceneCameraOf(const camera::Camera& camera) {
 }
 
 void PresentModelSettings(PresentationState& state, const model::Model& model, const viewport::ToolView& view,
-                          ToolKind current_tool, const std::optional<model::SunSettings>& sun_preview) {
+                          tools::ToolKind current_tool, const std::optional<model::SunSettings>& sun_preview) {
   const model::SceneCamera camera = SceneCameraOf(view.GetCamera());
   const std::vector<model::Scene>& scenes = model.GetScenes();
   for (size_t index = 0; index < scenes.size(); ++index) {
@@ -74,8 +74,8 @@ void PresentModelSettings(PresentationState& state, const model::Model& model, c
   state.sun = sun_preview.value_or(model_sun);
   state.sun.shadows = model_sun.shadows;
   state.shadows = sun_preview ? sun_preview->shadows : model_sun.shadows;
-  state.sun_tool_kind = static_cast<int32_t>(ToolKind::kSun);
-  state.sun_tool_active = current_tool == ToolKind::kSun;
+  state.sun_tool_kind = static_cast<int32_t>(tools::ToolKind::kSun);
+  state.sun_tool_active = current_tool == tools::ToolKind::kSun;
   state.model_serial = model.GetSerial();
 }
 
@@ -110,7 +110,7 @@ void PresentInferenceLock(PresentationState& state, int32_t lock) {
 
 PresentationState PresentSession(PresentationState state, const document::Document* document,
                                  const document::EditContext* context, const viewport::ToolView& view,
-                                 ToolKind current_tool, const std::optional<SceneStatistics>& statistics,
+                                 tools::ToolKind current_tool, const std::optional<SceneStatistics>& statistics,
                                  cgmath::Point2<float> pointer, const std::optional<model::SunSettings>& sun_preview) {
   PresentDisplay(state, view);
   PresentEditChecks(state, context);

@@ -209,12 +209,12 @@ void DocumentSession::SetClock(CameraControl::Clock clock) {
   data_->camera_control.SetClock(std::move(clock));
 }
 
-ToolKind DocumentSession::GetActiveToolKind() const {
-  return ToolKind::kNone;
+tools::ToolKind DocumentSession::GetActiveToolKind() const {
+  return tools::ToolKind::kNone;
 }
 
-ToolKind DocumentSession::CurrentToolKind() const {
-  return ToolKind::kNone;
+tools::ToolKind DocumentSession::CurrentToolKind() const {
+  return tools::ToolKind::kNone;
 }
 
 UsageCounters DocumentSession::GetUsageCounters() const {

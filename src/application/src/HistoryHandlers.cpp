@@ -12,7 +12,7 @@ Result StepHistoryHandler(HistoryDirection direction, ActionContext& context, Ed
   if (!HasHistoryStep(model, direction)) {
     return std::unexpected(Failed("There is no model operation in that history direction"));
   }
-  host.CancelActiveTool(CancelReason::kHistory);
+  host.CancelActiveTool(tools::CancelReason::kHistory);
   return RunEdit(host, context.outcome, StepHistory(model, direction), false);
 }
 

@@ -15,7 +15,7 @@ document::TaskResult EditSelectedSectionPlane(ActionContext& context, EditHost& 
   const std::optional<model::SectionPlane> plane = SelectedSectionPlane(context.document.context.selection);
   if (!plane)
     return std::unexpected(document::DocumentError{document::DocumentError::kFailed, "Select one section plane"});
-  host.CancelActiveTool(CancelReason::kHistory);
+  host.CancelActiveTool(tools::CancelReason::kHistory);
   return RunEdit(host, context.outcome, edit(context.document.GetModel(), *plane), true);
 }
 
@@ -44,7 +44,7 @@ document::TaskResult HandleSetSectionSymbol(const SetSectionSymbolAction& action
   if (!plane)
     return std::unexpected(document::DocumentError{document::DocumentError::kFailed, "Invalid section plane"});
   if (plane->GetSymbol() == action.symbol) return {};
-  host.CancelActiveTool(CancelReason::kHistory);
+  host.CancelActiveTool(tools::CancelReason::kHistory);
   return RunEdit(host, context.outcome, SetSectionSymbol(model, *plane, action.symbol), false);
 }
 

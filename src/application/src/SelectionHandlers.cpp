@@ -15,7 +15,7 @@ namespace application::detail {
 namespace {
 
 Result ReplaceSelection(ActionContext& context, EditHost& host, std::span<const model::DrawingElement> elements) {
-  host.CancelActiveTool(CancelReason::kFocusLost);
+  host.CancelActiveTool(tools::CancelReason::kFocusLost);
   auto applied = context.document.context.selection.Apply(elements, document::SelectionMode::kReplace);
   if (!applied) return std::unexpected(Failed(applied.error()));
   return {};
@@ -30,7 +30,7 @@ std::vector<model::DrawingElement> Selectable(ActionContext& context, const Edit
 Result Handle(ActionState&, const ClearSelectionAction&, ActionContext& context, EditHost& host) {
   document::Selection& selection = context.document.context.selection;
   if (selection.GetElements().empty()) return {};
-  host.CancelActiveTool(CancelReason::kFocusLost);
+  host.CancelActiveTool(tools::CancelReason::kFocusLost);
   selection.Clear();
   return {};
 }
@@ -69,7 +69,7 @@ Result Handle(ActionState&, const ChangeComponentAxesAction&, ActionContext& con
       selected.front().GetType() != model::EntityType::kComponentInstance) {
     return std::unexpected(Failed("Select one component to change its axes"));
   }
-  return host.SelectTool(ToolKind::kChangeAxes);
+  return host.SelectTool(tools::ToolKind::kChangeAxes);
 }
 
 }  // namespace application::detail

@@ -42,7 +42,7 @@ class SessionArms {
         action.guides == view.ShowsGuides()) {
       return {};
     }
-    data_.CancelActiveTool(CancelReason::kFocusLost);
+    data_.CancelActiveTool(tools::CancelReason::kFocusLost);
     view.SetShowHiddenGeometry(action.hidden_geometry);
     view.SetShowHiddenObjects(action.hidden_objects);
     view.SetShowGuides(action.guides);
@@ -135,7 +135,7 @@ class SessionArms {
         action.section_fill == view.ShowsSectionFill()) {
       return {};
     }
-    data_.CancelActiveTool(CancelReason::kFocusLost);
+    data_.CancelActiveTool(tools::CancelReason::kFocusLost);
     view.SetShowSectionPlanes(action.section_planes);
     view.SetShowSectionCuts(action.section_cuts);
     view.SetShowSectionFill(action.section_fill);
@@ -208,7 +208,7 @@ class SessionArms {
   void Revalidate() {
     OpenDocumentState& document = *data_.document;
     if (data_.navigation.Revalidate(document.context, document.GetModel(), data_.view)) {
-      data_.CancelActiveTool(CancelReason::kFocusLost);
+      data_.CancelActiveTool(tools::CancelReason::kFocusLost);
     }
     data_.navigation.RefreshBoundary(document.context, data_.view);
   }

@@ -53,7 +53,7 @@ document::TaskResult DocumentSession::Data::RunTask(const document::Task& task, 
   }
   if (auto access = CheckAccess(AccessLevel::kEdit); !access) return access;
   const auto cancel = [this] {
-    CancelActiveTool(CancelReason::kHistory);
+    CancelActiveTool(tools::CancelReason::kHistory);
     edit_state.ClearComponentRequest();
   };
   if (mode == TaskMode::kCancelTool) cancel();
@@ -87,7 +87,7 @@ document::TaskResult DocumentSession::Data::RunReadTask(const document::Task& ta
 
 std::expected<std::vector<uint8_t>, document::DocumentError> DocumentSession::Data::EncodeProject(bool keep_tool) {
   if (auto access = CheckAccess(AccessLevel::kDocument); !access) return std::unexpected(access.error());
-  if (!keep_tool) CancelActiveTool(CancelReason::kFocusLost);
+  if (!keep_tool) CancelActiveTool(tools::CancelReason::kFocusLost);
   auto bytes = model::project::EncodeProject(document->GetModel(), view.GetCamera());
   if (!bytes) return std::unexpected(Error(document::DocumentError::kFailed, std::move(bytes.error())));
   return std::move(*bytes);
@@ -99,7 +99,7 @@ void DocumentSession::Data::ReportError(std::string message) {
   ++error_count;
 }
 
-void DocumentSession::Data::CancelActiveTool(CancelReason) {
+void DocumentSession::Data::CancelActiveTool(tools::CancelReason) {
   outcome = InputOutcome();
 }
 
@@ -108,7 +108,7 @@ document::TaskResult DocumentSession::Data::SynchronizeAfterEdit() {
   return std::unexpected(Error(document::DocumentError::kSyncFailed, last_error));
 }
 
-document::TaskResult DocumentSession::Data::SelectTool(ToolKind) {
+document::TaskResult DocumentSession::Data::SelectTool(tools::ToolKind) {
   return std::unexpected(Error(document::DocumentError::kRejected, "Tool is not registered"));
 }
 
@@ -125,7 +125,7 @@ void DocumentSession::Data::LeaveContext() {
   if (!GetAvailability().editable) return;
   auto parent = document->context.path.GetParent();
   if (!parent) return;
-  CancelActiveTool(CancelReason::kFocusLost);
+  CancelActiveTool(tools::CancelReason::kFocusLost);
   navigation.SetContext(document->context, view, std::move(*parent));
 }
 
@@ -136,7 +136,7 @@ document::TaskResult DocumentSession::Data::EnterContext(const model::InstancePa
   auto address = ContextNavigation::PrepareNavigation(model, document->context, view, path, mode, selection_mode);
   if (!address) return std::unexpected(std::move(address.error()));
   if (address->unchanged) return {};
-  CancelActiveTool(CancelReason::kFocusLost);
+  CancelActiveTool(tools::CancelReason::kFocusLost);
   auto resolved = ResolveNavigationAddress(model, *address);
   if (!resolved) {
     return RunEdit(*this, outcome, std::unexpected(Error(document::DocumentError::kFailed, resolved.error().message)),

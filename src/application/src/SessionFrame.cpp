@@ -121,10 +121,10 @@ bool DocumentSession::Data::SynchronizeScene(SyncReason reason) {
   if (!rebuild) return !scene_sync.IsStale();
 
   if (changes && model::HasAny(changes->GetChangeKinds(), model::ChangeCategory::kVisibility))
-    CancelActiveTool(CancelReason::kHistory);
+    CancelActiveTool(tools::CancelReason::kHistory);
   if (changes && model::HasAny(changes->GetChangeKinds(), model::ChangeCategory::kGeometry)) usage.CountEdit(model);
 
-  if (navigation.Revalidate(document->context, model, view)) CancelActiveTool(CancelReason::kFocusLost);
+  if (navigation.Revalidate(document->context, model, view)) CancelActiveTool(tools::CancelReason::kFocusLost);
   auto rebuilt = scene_sync.Rebuild(model, view, &document->context.selection, changes ? &*changes : nullptr);
   if (rebuilt) {
     navigation.RefreshBoundary(document->context, view);

@@ -10,7 +10,7 @@
 #include "application/PaintSettings.h"
 #include "application/SessionAction.h"
 #include "application/TaskHost.h"
-#include "application/ToolKind.h"
+#include "tools/ToolKind.h"
 
 namespace application {
 
@@ -19,7 +19,7 @@ struct OpenDocumentState;
 struct ActionContext {
   OpenDocumentState& document;
   InputOutcome& outcome;
-  ToolKind current_tool = ToolKind::kNone;
+  tools::ToolKind current_tool = tools::ToolKind::kNone;
 };
 
 // Synchronises the scene after an edit; the synchronisation's failure (code 3) wins over the edit's own result. With

@@ -7,9 +7,9 @@
 #include "application/Document.h"
 #include "application/EditContext.h"
 #include "application/PresentationState.h"
-#include "application/ToolKind.h"
 #include "foundation/cgmath/Point.h"
 #include "model/SunSettings.h"
+#include "tools/ToolKind.h"
 
 namespace viewport {
 class ToolView;
@@ -22,7 +22,8 @@ namespace application {
 // render scene when one is built; `sun_preview` is the sun the Sun tool previews. Reads only.
 [[nodiscard]] PresentationState PresentSession(PresentationState state, const document::Document* document,
                                                const document::EditContext* context, const viewport::ToolView& view,
-                                               ToolKind current_tool, const std::optional<SceneStatistics>& statistics,
+                                               tools::ToolKind current_tool,
+                                               const std::optional<SceneStatistics>& statistics,
                                                cgmath::Point2<float> pointer,
                                                const std::optional<model::SunSettings>& sun_preview);
 

@@ -19,11 +19,11 @@
 #include "application/ScenePresenter.h"
 #include "application/SessionAction.h"
 #include "application/TaskHost.h"
-#include "application/ToolKind.h"
 #include "application/UsageCounters.h"
 #include "application/ViewportFraming.h"
 #include "foundation/camera/Camera.h"
 #include "foundation/cgmath/BBox3.h"
+#include "tools/ToolKind.h"
 
 namespace document {
 class Selection;
@@ -113,9 +113,9 @@ class DocumentSession final : public document::TaskHost {
   cgmath::Size<int32_t> GetViewportSize() const;
   void SetClock(CameraControl::Clock clock);
 
-  ToolKind GetActiveToolKind() const;
-  ToolKind CurrentToolKind() const;
-  ToolKind DefaultToolKind() const { return ToolKind::kSelect; }
+  tools::ToolKind GetActiveToolKind() const;
+  tools::ToolKind CurrentToolKind() const;
+  tools::ToolKind DefaultToolKind() const { return tools::ToolKind::kSelect; }
   UsageCounters GetUsageCounters() const;
 
   struct Data;

@@ -7,9 +7,10 @@
 
 #include "application/HiddenDisplay.h"
 #include "application/TaskHost.h"
-#include "application/ToolKind.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
+#include "tools/InputCodes.h"
+#include "tools/ToolKind.h"
 
 namespace model {
 class EntitySnapshot;
@@ -35,10 +36,10 @@ struct PlacementRequest {
 class EditHost {
  public:
   virtual ~EditHost() = default;
-  virtual void CancelActiveTool(CancelReason reason) = 0;
+  virtual void CancelActiveTool(tools::CancelReason reason) = 0;
   // Code 3 with the synchronisation's message when the scene could not follow the model.
   virtual document::TaskResult SynchronizeAfterEdit() = 0;
-  virtual document::TaskResult SelectTool(ToolKind kind) = 0;
+  virtual document::TaskResult SelectTool(tools::ToolKind kind) = 0;
   virtual document::TaskResult PasteSnapshot(const ClipboardEntry& entry) = 0;
   virtual document::TaskResult StartPlacement(std::shared_ptr<const model::EntitySnapshot> snapshot,
                                               PlacementRequest request) = 0;

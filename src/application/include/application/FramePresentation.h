@@ -8,7 +8,7 @@
 #include "application/PaintSettings.h"
 #include "application/PresentationState.h"
 #include "application/SessionAvailability.h"
-#include "application/ToolKind.h"
+#include "tools/ToolKind.h"
 
 namespace viewport {
 class ToolView;
@@ -19,7 +19,7 @@ namespace application {
 struct OpenDocumentState;
 
 // The paint colour and material, the settings' change counter, and whether the selected tool paints.
-void PresentPaint(PresentationState& state, const PaintSettings& paint, ToolKind selected_tool);
+void PresentPaint(PresentationState& state, const PaintSettings& paint, tools::ToolKind selected_tool);
 
 // The availability flags, undo and redo, the clipboard and selection commands and the component-name prompt with
 // the model's definition names. `document` is null while no document is open.

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "application/Selection.h"
-#include "application/ToolKind.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/Color.h"
@@ -22,6 +21,7 @@
 #include "model/Material.h"
 #include "model/SceneTransition.h"
 #include "model/SunSettings.h"
+#include "tools/ToolKind.h"
 #include "viewport/PickResult.h"
 
 namespace image {
@@ -96,7 +96,7 @@ struct ToolModeToggle {
 };
 
 struct ToolEntryPresentation {
-  ToolKind kind = ToolKind::kNone;
+  tools::ToolKind kind = tools::ToolKind::kNone;
   std::string label;
   std::string shortcut;
   bool selected = false;

@@ -14,7 +14,6 @@
 #include "application/DialogPreview.h"
 #include "application/ImportOptions.h"
 #include "application/OutlinerSelectionMode.h"
-#include "application/ToolKind.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/Color.h"
@@ -26,6 +25,7 @@
 #include "model/SceneTransition.h"
 #include "model/SunSettings.h"
 #include "model/Text.h"
+#include "tools/ToolKind.h"
 
 namespace application {
 
@@ -263,7 +263,7 @@ struct SetSelectionLayerAction {
   std::optional<model::Layer> layer;
 };
 struct SelectToolAction {
-  ToolKind tool = ToolKind::kNone;
+  tools::ToolKind tool = tools::ToolKind::kNone;
 };
 struct PositionTextureAction {
   model::Face face;

@@ -10,10 +10,10 @@
 
 #include "application/PresentationState.h"
 #include "application/SessionAvailability.h"
-#include "application/ToolKind.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/SunSettings.h"
+#include "tools/ToolKind.h"
 
 namespace viewport {
 class View;
@@ -43,7 +43,7 @@ struct SessionPresentationInputs {
   const OpenDocumentState* document = nullptr;
   const ActionState& actions;
   const viewport::View& view;
-  ToolKind current_tool = ToolKind::kNone;
+  tools::ToolKind current_tool = tools::ToolKind::kNone;
   // A document replacement waits for the user's decision on unsaved changes.
   bool replacement_pending = false;
   // A load or an import runs.

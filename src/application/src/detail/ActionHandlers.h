@@ -18,7 +18,7 @@ Result RunCheckedEdit(const std::expected<bool, document::DocumentError>& valida
                       EditHost& host, bool record_change, Edit&& edit) {
   if (!validation) return std::unexpected(validation.error());
   if (!*validation) return {};
-  host.CancelActiveTool(CancelReason::kHistory);
+  host.CancelActiveTool(tools::CancelReason::kHistory);
   return RunEdit(host, context.outcome, edit(), record_change);
 }
 

@@ -60,14 +60,14 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
                                     OutlinerSelectionMode selection_mode);
   document::TaskResult AlignViewToSection();
   // There is no tool manager in this build.
-  ToolKind CurrentToolKind() const { return ToolKind::kNone; }
+  tools::ToolKind CurrentToolKind() const { return tools::ToolKind::kNone; }
 
   document::TaskResult Apply(const SessionAction& action);
 
   // EditHost
-  void CancelActiveTool(CancelReason reason) override;
+  void CancelActiveTool(tools::CancelReason reason) override;
   document::TaskResult SynchronizeAfterEdit() override;
-  document::TaskResult SelectTool(ToolKind kind) override;
+  document::TaskResult SelectTool(tools::ToolKind kind) override;
   document::TaskResult PasteSnapshot(const ClipboardEntry& entry) override;
   document::TaskResult StartPlacement(std::shared_ptr<const model::EntitySnapshot> snapshot,
                                       PlacementRequest request) override;
@@ -77,7 +77,7 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   }
 
   // ReplacementHost
-  void BeforeReplacement() override { CancelActiveTool(CancelReason::kFocusLost); }
+  void BeforeReplacement() override { CancelActiveTool(tools::CancelReason::kFocusLost); }
   void ClearComponentRequest() override { edit_state.ClearComponentRequest(); }
   void DropQueuedPluginInput() override {}
   void ResetForNewDocument() override;

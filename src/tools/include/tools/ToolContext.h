@@ -1,0 +1,34 @@
+// What a tool receives with each call: the view, and the open document when there is one.
+#pragma once
+
+#include <optional>
+
+#include "viewport/View.h"
+
+namespace model {
+class Model;
+}  // namespace model
+
+namespace document {
+class Selection;
+struct EditContext;
+}  // namespace document
+
+namespace tools {
+
+// Present only while a document is open and its active editing context resolves in the model.
+struct ToolDocument {
+  model::Model& model;
+  // The selection of the active editing context.
+  document::Selection& selection;
+  document::EditContext& context;
+};
+
+// Built by the session for one call and borrowed by the tool for that call only.
+struct ToolContext {
+  viewport::ToolView& view;
+  // Navigation works without a document.
+  std::optional<ToolDocument> document;
+};
+
+}  // namespace tools
