@@ -37,7 +37,7 @@ SvgShapeClass ClassifyShape(const SvgShape& shape) {
 namespace {
 
 // Width and height in pixels; the view box stands in for a size given in percentages or not at all.
-SvgSize DocumentSize(RsvgHandle* handle) {
+SvgSize SvgDocumentSize(RsvgHandle* handle) {
   double width = 0.0;
   double height = 0.0;
   if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
@@ -50,7 +50,7 @@ SvgSize DocumentSize(RsvgHandle* handle) {
   return {static_cast<float>(view_box.width), static_cast<float>(view_box.height)};
 }
 
-double UserScale(RsvgHandle* handle, SvgSize size) {
+double SvgUserScale(RsvgHandle* handle, SvgSize size) {
   gboolean has_view_box = FALSE;
   RsvgRectangle view_box{};
   rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &has_view_box, &view_box);
@@ -73,9 +73,9 @@ std::expected<SvgDocument, std::string> ParseSvg(std::string_view text) {
   auto data = std::make_unique<detail::SvgDocumentData>();
   data->handle = detail::LoadRsvgHandle(tree->text);
   if (!data->handle) return std::unexpected("Could not create an SVG rasterizer");
-  data->size = DocumentSize(data->handle.get());
+  data->size = SvgDocumentSize(data->handle.get());
   if (!(data->size.width > 0.0f) || !(data->size.height > 0.0f)) return std::unexpected(kNothingVisible);
-  data->user_scale = UserScale(data->handle.get(), data->size);
+  data->user_scale = SvgUserScale(data->handle.get(), data->size);
   data->text = std::move(tree->text);
   data->shapes = std::move(tree->shapes);
   return SvgDocument(std::move(data));

@@ -8,21 +8,21 @@
 namespace image::detail {
 namespace {
 
-std::string_view TrimSpaces(std::string_view text) {
+std::string_view TrimCss(std::string_view text) {
   const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
   while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
   return text;
 }
 
-std::string ToLower(std::string_view text) {
+std::string LowerCss(std::string_view text) {
   std::string lower(text);
   std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return lower;
 }
 
 // A leading number (an optional sign, digits, fraction, exponent) and the rest of the text.
-std::optional<std::pair<double, std::string_view>> ParseLeadingNumber(std::string_view text) {
+std::optional<std::pair<double, std::string_view>> ParseCssNumber(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -31,15 +31,15 @@ std::optional<std::pair<double, std::string_view>> ParseLeadingNumber(std::strin
 }
 
 // A number, or a percentage as a fraction.
-std::optional<double> ParseFraction(std::string_view text) {
-  const auto number = ParseLeadingNumber(TrimSpaces(text));
+std::optional<double> ParseCssFraction(std::string_view text) {
+  const auto number = ParseCssNumber(TrimCss(text));
   if (!number) return std::nullopt;
   if (number->second.empty()) return number->first;
   if (number->second == "%") return number->first / 100.0;
   return std::nullopt;
 }
 
-int HexDigit(char c) {
+int CssHexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
@@ -47,15 +47,15 @@ int HexDigit(char c) {
 
 std::optional<SvgPaint> ParseHexColor(const std::string& lower) {
   const std::string_view digits = std::string_view(lower).substr(1);
-  if (!std::ranges::all_of(digits, [](char c) { return HexDigit(c) >= 0; })) return std::nullopt;
+  if (!std::ranges::all_of(digits, [](char c) { return CssHexDigit(c) >= 0; })) return std::nullopt;
   switch (digits.size()) {
     case 3:
     case 6:
       return SvgPaint{SvgPaint::Kind::kColor, lower, 1.0, lower};
     case 4:
-      return SvgPaint{SvgPaint::Kind::kColor, lower, HexDigit(digits[3]) * 17 / 255.0, lower.substr(0, 4)};
+      return SvgPaint{SvgPaint::Kind::kColor, lower, CssHexDigit(digits[3]) * 17 / 255.0, lower.substr(0, 4)};
     case 8:
-      return SvgPaint{SvgPaint::Kind::kColor, lower, (HexDigit(digits[6]) * 16 + HexDigit(digits[7])) / 255.0,
+      return SvgPaint{SvgPaint::Kind::kColor, lower, (CssHexDigit(digits[6]) * 16 + CssHexDigit(digits[7])) / 255.0,
                       lower.substr(0, 7)};
     default:
       return std::nullopt;
@@ -81,7 +81,7 @@ std::optional<SvgPaint> ParseFunctionalColor(const std::string& lower) {
   if (parts.size() != 3 && parts.size() != 4) return std::nullopt;
   double alpha = 1.0;
   if (parts.size() == 4) {
-    const auto parsed = ParseFraction(parts[3]);
+    const auto parsed = ParseCssFraction(parts[3]);
     if (!parsed) return std::nullopt;
     alpha = std::clamp(*parsed, 0.0, 1.0);
   }
@@ -104,22 +104,22 @@ SvgDeclarations ParseStyleAttribute(std::string_view style) {
     style.remove_prefix(end == std::string_view::npos ? style.size() : end + 1);
     const size_t colon = declaration.find(':');
     if (colon == std::string_view::npos) continue;
-    const std::string_view name = TrimSpaces(declaration.substr(0, colon));
-    std::string_view value = TrimSpaces(declaration.substr(colon + 1));
-    if (const size_t bang = value.find('!'); bang != std::string_view::npos) value = TrimSpaces(value.substr(0, bang));
+    const std::string_view name = TrimCss(declaration.substr(0, colon));
+    std::string_view value = TrimCss(declaration.substr(colon + 1));
+    if (const size_t bang = value.find('!'); bang != std::string_view::npos) value = TrimCss(value.substr(0, bang));
     if (name.empty() || value.empty()) continue;
-    declarations.emplace_back(ToLower(name), std::string(value));
+    declarations.emplace_back(LowerCss(name), std::string(value));
   }
   return declarations;
 }
 
 std::optional<SvgPaint> ParsePaint(std::string_view value) {
-  const std::string lower = ToLower(TrimSpaces(value));
+  const std::string lower = LowerCss(TrimCss(value));
   if (lower.empty()) return std::nullopt;
   if (lower == "none") return SvgPaint{};
   if (lower == "currentcolor") return SvgPaint{SvgPaint::Kind::kCurrentColor, "currentColor", 1.0, "currentColor"};
   if (lower.starts_with("url(")) {
-    return SvgPaint{SvgPaint::Kind::kReference, std::string(TrimSpaces(value)), 1.0, "#000000"};
+    return SvgPaint{SvgPaint::Kind::kReference, std::string(TrimCss(value)), 1.0, "#000000"};
   }
   if (lower == "transparent") return SvgPaint{SvgPaint::Kind::kColor, lower, 0.0, "#000000"};
   if (lower.front() == '#') return ParseHexColor(lower);
@@ -131,15 +131,15 @@ std::optional<SvgPaint> ParsePaint(std::string_view value) {
 }
 
 std::optional<double> ParseOpacity(std::string_view value) {
-  const auto fraction = ParseFraction(value);
+  const auto fraction = ParseCssFraction(value);
   if (!fraction) return std::nullopt;
   return std::clamp(*fraction, 0.0, 1.0);
 }
 
 std::optional<double> ParseLength(std::string_view value) {
-  const auto number = ParseLeadingNumber(TrimSpaces(value));
+  const auto number = ParseCssNumber(TrimCss(value));
   if (!number || number->first < 0.0) return std::nullopt;
-  const std::string unit = ToLower(TrimSpaces(number->second));
+  const std::string unit = LowerCss(TrimCss(number->second));
   constexpr std::pair<std::string_view, double> kUnits[] = {{"", 1.0},          {"px", 1.0},  {"pt", 96.0 / 72.0},
                                                             {"pc", 16.0},       {"in", 96.0}, {"cm", 96.0 / 2.54},
                                                             {"mm", 96.0 / 25.4}};
@@ -153,7 +153,7 @@ SvgElementStyle ApplyDeclarations(const SvgInheritedStyle& parent, const SvgDecl
   SvgElementStyle style{parent};
   auto& inherited = style.inherited;
   for (const auto& [name, value] : declarations) {
-    if (ToLower(value) == "inherit") continue;
+    if (LowerCss(value) == "inherit") continue;
     if (name == "fill") {
       if (auto paint = ParsePaint(value)) inherited.fill = std::move(*paint);
     } else if (name == "stroke") {
@@ -171,10 +171,10 @@ SvgElementStyle ApplyDeclarations(const SvgInheritedStyle& parent, const SvgDecl
     } else if (name == "opacity") {
       style.opacity = ParseOpacity(value).value_or(style.opacity);
     } else if (name == "visibility") {
-      const std::string lower = ToLower(value);
+      const std::string lower = LowerCss(value);
       inherited.visibility_hidden = lower == "hidden" || lower == "collapse";
     } else if (name == "display") {
-      style.display_none = ToLower(value) == "none";
+      style.display_none = LowerCss(value) == "none";
     }
   }
   return style;

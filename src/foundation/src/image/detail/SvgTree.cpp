@@ -18,11 +18,11 @@ struct XmlDocRelease {
 };
 using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocRelease>;
 
-std::string_view NodeName(const xmlNode* node) {
+std::string_view XmlName(const xmlNode* node) {
   return reinterpret_cast<const char*>(node->name);
 }
 
-std::optional<std::string> Attribute(xmlNode* node, const char* name) {
+std::optional<std::string> XmlAttribute(xmlNode* node, const char* name) {
   xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
   if (value == nullptr) return std::nullopt;
   std::string text(reinterpret_cast<const char*>(value));
@@ -30,11 +30,11 @@ std::optional<std::string> Attribute(xmlNode* node, const char* name) {
   return text;
 }
 
-void SetAttribute(xmlNode* node, const char* name, const std::string& value) {
+void SetXmlAttribute(xmlNode* node, const char* name, const std::string& value) {
   xmlSetProp(node, reinterpret_cast<const xmlChar*>(name), reinterpret_cast<const xmlChar*>(value.c_str()));
 }
 
-bool NameIn(std::string_view name, std::span<const std::string_view> names) {
+bool IsOneOf(std::string_view name, std::span<const std::string_view> names) {
   return std::ranges::find(names, name) != names.end();
 }
 
@@ -47,12 +47,12 @@ constexpr std::array<std::string_view, 8> kDropped = {"style",         "text",  
 constexpr std::array<std::string_view, 9> kPaintProperties = {
     "fill", "stroke", "color", "fill-opacity", "stroke-opacity", "stroke-width", "opacity", "visibility", "display"};
 
-SvgDeclarations Declarations(xmlNode* node) {
+SvgDeclarations ElementDeclarations(xmlNode* node) {
   SvgDeclarations declarations;
   for (const std::string_view name : kPaintProperties) {
-    if (auto value = Attribute(node, std::string(name).c_str())) declarations.emplace_back(name, std::move(*value));
+    if (auto value = XmlAttribute(node, std::string(name).c_str())) declarations.emplace_back(name, std::move(*value));
   }
-  if (const auto style = Attribute(node, "style")) {
+  if (const auto style = XmlAttribute(node, "style")) {
     for (auto& declaration : ParseStyleAttribute(*style)) declarations.push_back(std::move(declaration));
   }
   return declarations;
@@ -63,20 +63,20 @@ class TreeReader {
   std::vector<SvgShape> shapes;
 
   void Visit(xmlNode* element, const SvgInheritedStyle& parent, double parent_opacity, bool parent_hidden) {
-    const SvgElementStyle style = ApplyDeclarations(parent, Declarations(element));
+    const SvgElementStyle style = ApplyDeclarations(parent, ElementDeclarations(element));
     const double opacity = parent_opacity * style.opacity;
     const bool display_hidden = parent_hidden || style.display_none;
-    const std::string_view name = NodeName(element);
-    if (NameIn(name, kShapes)) {
+    const std::string_view name = XmlName(element);
+    if (IsOneOf(name, kShapes)) {
       AddShape(element, style.inherited, opacity, display_hidden);
       return;
     }
-    if (!NameIn(name, kContainers)) return;
+    if (!IsOneOf(name, kContainers)) return;
     xmlNode* child = element->children;
     while (child != nullptr) {
       xmlNode* next = child->next;
       if (child->type == XML_ELEMENT_NODE) {
-        if (NameIn(NodeName(child), kDropped)) {
+        if (IsOneOf(XmlName(child), kDropped)) {
           xmlUnlinkNode(child);
           xmlFreeNode(child);
         } else {
@@ -92,13 +92,13 @@ class TreeReader {
     const size_t index = shapes.size();
     SvgShape shape;
     shape.style_class = fmt::format("quarvel-shape-{}", index);
-    const auto classes = Attribute(element, "class");
-    SetAttribute(element, "class", classes ? *classes + " " + shape.style_class : shape.style_class);
-    if (auto id = Attribute(element, "id"); id && !id->empty()) {
+    const auto classes = XmlAttribute(element, "class");
+    SetXmlAttribute(element, "class", classes ? *classes + " " + shape.style_class : shape.style_class);
+    if (auto id = XmlAttribute(element, "id"); id && !id->empty()) {
       shape.id = std::move(*id);
     } else {
       shape.id = shape.style_class;
-      SetAttribute(element, "id", shape.id);
+      SetXmlAttribute(element, "id", shape.id);
     }
     shape.fill = ResolvePaint(style.fill, style.color);
     shape.stroke = ResolvePaint(style.stroke, style.color);
@@ -120,7 +120,7 @@ std::optional<SvgTree> ReadSvgTree(std::string_view text) {
                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   if (!document) return std::nullopt;
   xmlNode* root = xmlDocGetRootElement(document.get());
-  if (root == nullptr || NodeName(root) != "svg") return std::nullopt;
+  if (root == nullptr || XmlName(root) != "svg") return std::nullopt;
   TreeReader reader;
   reader.Visit(root, SvgInheritedStyle{}, 1.0, false);
   xmlChar* buffer = nullptr;
