@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "image/detail/SvgColorNames.h"
+
 namespace image::detail {
 namespace {
 
@@ -124,9 +126,7 @@ std::optional<SvgPaint> ParsePaint(std::string_view value) {
   if (lower == "transparent") return SvgPaint{SvgPaint::Kind::kColor, lower, 0.0, "#000000"};
   if (lower.front() == '#') return ParseHexColor(lower);
   if (lower.find('(') != std::string::npos) return ParseFunctionalColor(lower);
-  if (std::ranges::all_of(lower, [](char c) { return c >= 'a' && c <= 'z'; })) {
-    return SvgPaint{SvgPaint::Kind::kColor, lower, 1.0, lower};
-  }
+  if (IsCssColorName(lower)) return SvgPaint{SvgPaint::Kind::kColor, lower, 1.0, lower};
   return std::nullopt;
 }
 
