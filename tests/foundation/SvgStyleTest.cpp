@@ -27,18 +27,22 @@ TEST(SvgStyleValues, PaintsKeepTheirAlphaAndAnOpaqueForm) {
       {"yellowgreen", Kind::kColor, 1.0, "yellowgreen"},
       {"currentColor", Kind::kCurrentColor, 1.0, "currentColor"},
       {"url(#shade) red", Kind::kReference, 1.0, "#000000"},
+      {"url(#a-b_c.d)", Kind::kReference, 1.0, "#000000"},
   };
   for (const auto& c : kCases) {
     const auto paint = ParsePaint(c.value);
     ASSERT_TRUE(paint.has_value()) << c.value;
     EXPECT_EQ(paint->kind, c.kind) << c.value;
     EXPECT_NEAR(paint->alpha, c.alpha, 1e-9) << c.value;
+    if (c.kind == Kind::kReference) {
+      EXPECT_EQ(paint->text, c.value) << c.value;
+    }
     if (c.kind != Kind::kNone) {
       EXPECT_EQ(paint->opaque_text, c.opaque) << c.value;
     }
   }
-  for (const char* bad :
-       {"", "#12", "#12345", "#ggg", "rgb(1, 2)", "rgba(1, 2, 3, x)", "cmyk(1, 2, 3)", "1px", "bogus", "zz"}) {
+  for (const char* bad : {"", "#12", "#12345", "#ggg", "rgb(1, 2)", "rgba(1, 2, 3, x)", "cmyk(1, 2, 3)", "1px", "bogus",
+                          "zz", "url(#a;b)", "url()", "url(#a", "url(#a) url(#b)", "url(#a) ;}", "rgb(1;, 2, 3)"}) {
     EXPECT_FALSE(ParsePaint(bad).has_value()) << bad;
   }
 }

@@ -260,6 +260,24 @@ TEST(SvgRaster, OpaqueForcesFullAlphaAndBlackGradients) {
   EXPECT_LT(At(RasterizeSvg(document, 20, 20, {}), 4, 4).a, 40);
 }
 
+TEST(SvgRaster, InternalEntitiesStandForTheirText) {
+  const auto document =
+      Parsed(R"s(<!DOCTYPE svg [<!ENTITY tint "#204060"><!ENTITY side "6">]>)s"
+             R"s(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)s"
+             R"s(<rect width="&side;" height="&side;" fill="&tint;" fill-opacity="0.5"/><title>&tint;</title></svg>)s");
+  const ImageBitmap bitmap = RasterizeSvg(document, 10, 10, {});
+  const Pixel inside = At(bitmap, 3, 3);
+  EXPECT_EQ(inside.r, 0x20);
+  EXPECT_EQ(inside.g, 0x40);
+  EXPECT_EQ(inside.b, 0x60);
+  EXPECT_NEAR(inside.a, 128, 1);
+  EXPECT_EQ(At(bitmap, 7, 3).a, 0);
+  // The entity's value counts for the class of the shape too.
+  SvgRasterOptions options;
+  options.excluded_shapes = SvgShapeClass::kTranslucent;
+  EXPECT_EQ(CountDrawn(RasterizeSvg(document, 10, 10, options)), 0);
+}
+
 TEST(SvgRaster, DroppedContentNeverDraws) {
   const auto document = Parsed(Document(R"s(<style>rect { fill: red !important }</style>)s"
                                         R"s(<rect id="r" x="1" y="1" width="4" height="4" fill="#000"/>)s"

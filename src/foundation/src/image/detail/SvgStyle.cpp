@@ -1,9 +1,12 @@
 #include "image/detail/SvgStyle.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <span>
 
 #include "image/detail/SvgColorNames.h"
 
@@ -81,6 +84,13 @@ std::optional<SvgPaint> ParseFunctionalColor(const std::string& lower) {
     inner.remove_prefix(cut + 1);
   }
   if (parts.size() != 3 && parts.size() != 4) return std::nullopt;
+  // The components are restated in the raster style sheet, so they hold nothing that could end a declaration.
+  const auto is_component = [](std::string_view part) {
+    return std::ranges::all_of(part, [](char c) {
+      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '.' || c == '+' || c == '-' || c == '%';
+    });
+  };
+  if (!std::ranges::all_of(std::span(parts).first(3), is_component)) return std::nullopt;
   double alpha = 1.0;
   if (parts.size() == 4) {
     const auto parsed = ParseCssFraction(parts[3]);
@@ -96,7 +106,28 @@ std::optional<SvgPaint> ParseFunctionalColor(const std::string& lower) {
   return SvgPaint{SvgPaint::Kind::kColor, lower, alpha, opaque};
 }
 
+bool IsReferenceCharacter(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '#' || c == '_' ||
+         c == '-' || c == '.' || c == ':';
+}
+
 }  // namespace
+
+// url(...) with an optional fallback paint; the reference is restated in the raster style sheet, so it is limited
+// to the characters of plain ids and fragments.
+std::optional<SvgPaint> ParseReference(std::string_view value) {
+  const size_t close = value.find(')');
+  if (close == std::string_view::npos) return std::nullopt;
+  const std::string_view target = value.substr(4, close - 4);
+  if (target.empty() || !std::ranges::all_of(target, IsReferenceCharacter)) return std::nullopt;
+  const std::string_view fallback = TrimCss(value.substr(close + 1));
+  if (!fallback.empty()) {
+    const auto paint = ParsePaint(fallback);
+    if (!paint || paint->kind == SvgPaint::Kind::kReference) return std::nullopt;
+    return SvgPaint{SvgPaint::Kind::kReference, fmt::format("url({}) {}", target, paint->text), 1.0, "#000000"};
+  }
+  return SvgPaint{SvgPaint::Kind::kReference, fmt::format("url({})", target), 1.0, "#000000"};
+}
 
 SvgDeclarations ParseStyleAttribute(std::string_view style) {
   SvgDeclarations declarations;
@@ -120,9 +151,7 @@ std::optional<SvgPaint> ParsePaint(std::string_view value) {
   if (lower.empty()) return std::nullopt;
   if (lower == "none") return SvgPaint{};
   if (lower == "currentcolor") return SvgPaint{SvgPaint::Kind::kCurrentColor, "currentColor", 1.0, "currentColor"};
-  if (lower.starts_with("url(")) {
-    return SvgPaint{SvgPaint::Kind::kReference, std::string(TrimCss(value)), 1.0, "#000000"};
-  }
+  if (lower.starts_with("url(")) return ParseReference(TrimCss(value));
   if (lower == "transparent") return SvgPaint{SvgPaint::Kind::kColor, lower, 0.0, "#000000"};
   if (lower.front() == '#') return ParseHexColor(lower);
   if (lower.find('(') != std::string::npos) return ParseFunctionalColor(lower);

@@ -35,6 +35,7 @@ using SvgDeclarations = std::vector<std::pair<std::string, std::string>>;
 [[nodiscard]] SvgDeclarations ParseStyleAttribute(std::string_view style);
 
 [[nodiscard]] std::optional<SvgPaint> ParsePaint(std::string_view value);
+[[nodiscard]] std::optional<SvgPaint> ParseReference(std::string_view value);
 // A number or a percentage, clamped to 0..1.
 [[nodiscard]] std::optional<double> ParseOpacity(std::string_view value);
 // A non-negative length in document units (pixels at 96 dots per inch).

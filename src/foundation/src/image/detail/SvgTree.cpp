@@ -58,6 +58,37 @@ SvgDeclarations ElementDeclarations(xmlNode* node) {
   return declarations;
 }
 
+// Replaces every entity reference by the text it stands for, in attribute values and content alike, so that the
+// document no longer needs its type declaration. Markup inside an entity becomes plain text: it was never read as
+// shapes here either.
+void InlineEntities(xmlDoc* document, xmlNode* node) {
+  for (xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
+    bool has_reference = false;
+    for (const xmlNode* part = attribute->children; part != nullptr; part = part->next) {
+      has_reference = has_reference || part->type == XML_ENTITY_REF_NODE;
+    }
+    if (!has_reference) continue;
+    xmlChar* value = xmlNodeListGetString(document, attribute->children, 1);
+    // Setting an existing attribute keeps its record and replaces its children with plain text.
+    xmlSetNsProp(node, attribute->ns, attribute->name, value);
+    xmlFree(value);
+  }
+  xmlNode* child = node->children;
+  while (child != nullptr) {
+    xmlNode* next = child->next;
+    if (child->type == XML_ENTITY_REF_NODE) {
+      xmlChar* content = xmlNodeGetContent(child);
+      xmlNode* text = xmlNewDocText(document, content);
+      xmlFree(content);
+      xmlReplaceNode(child, text);
+      xmlFreeNode(child);
+    } else if (child->type == XML_ELEMENT_NODE) {
+      InlineEntities(document, child);
+    }
+    child = next;
+  }
+}
+
 class TreeReader {
  public:
   std::vector<SvgShape> shapes;
@@ -121,6 +152,11 @@ std::optional<SvgTree> ReadSvgTree(std::string_view text) {
   if (!document) return std::nullopt;
   xmlNode* root = xmlDocGetRootElement(document.get());
   if (root == nullptr || XmlName(root) != "svg") return std::nullopt;
+  InlineEntities(document.get(), root);
+  if (xmlDtd* declarations = xmlGetIntSubset(document.get())) {
+    xmlUnlinkNode(reinterpret_cast<xmlNode*>(declarations));
+    xmlFreeDtd(declarations);
+  }
   TreeReader reader;
   reader.Visit(root, SvgInheritedStyle{}, 1.0, false);
   xmlChar* buffer = nullptr;
