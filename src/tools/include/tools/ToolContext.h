@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "model/InstancePath.h"
 #include "viewport/View.h"
 
 namespace model {
@@ -22,6 +23,8 @@ struct ToolDocument {
   // The selection of the active editing context.
   document::Selection& selection;
   document::EditContext& context;
+  // The path of that context, which the tools read without reaching into the session's types.
+  const model::InstancePath& path;
 };
 
 // Built by the session for one call and borrowed by the tool for that call only.

@@ -1,0 +1,99 @@
+#include "tools/ToolCatalog.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "detail/ToolRegistration.h"
+
+namespace tools {
+
+namespace {
+
+// Cursor images join the records once the cursors are drawn; until then every view stays empty.
+std::array<ToolInfo, kBuiltinToolCount> BuildToolCatalog() {
+  std::array<ToolInfo, kBuiltinToolCount> catalog;
+  for (size_t row = 0; row < kToolTable.size(); ++row) {
+    const ToolSpec& spec = kToolTable[row];
+    catalog[row] = ToolInfo{
+        .kind = spec.kind,
+        .label = std::string(spec.label),
+        .shortcut = std::string(ShortcutText(spec.default_key)),
+        .listed = spec.listed,
+        .order = static_cast<int32_t>(row),
+        .group_start = spec.group_start,
+    };
+  }
+  return catalog;
+}
+
+}  // namespace
+
+std::string_view ShortcutText(Key key) {
+  switch (key) {
+    case Key::kPlus:
+      return "+";
+    case Key::kMinus:
+      return "-";
+    case Key::kSpace:
+      return "Space";
+    default:
+      break;
+  }
+  static constexpr std::string_view kUpperLetters = "ACEFYHLMOPQRSTZ";
+  static constexpr std::string_view kLaterUpperLetters = "BDGIJKNUVWX";
+  const auto code = static_cast<uint32_t>(key);
+  if (code >= static_cast<uint32_t>(Key::kA) && code <= static_cast<uint32_t>(Key::kZ)) {
+    return kUpperLetters.substr(code - static_cast<uint32_t>(Key::kA), 1);
+  }
+  if (code >= static_cast<uint32_t>(Key::kB) && code <= static_cast<uint32_t>(Key::kX)) {
+    return kLaterUpperLetters.substr(code - static_cast<uint32_t>(Key::kB), 1);
+  }
+  return {};
+}
+
+const std::array<ToolInfo, kBuiltinToolCount>& ToolCatalog() {
+  static const std::array<ToolInfo, kBuiltinToolCount> catalog = BuildToolCatalog();
+  return catalog;
+}
+
+RegisteredTool MakeRegistration(const ToolInfo& info) {
+  return RegisteredTool{
+      .kind = info.kind,
+      .label = info.label,
+      .shortcut = info.shortcut,
+      .listed = info.listed,
+      .icon = info.icon,
+      .cursor = info.cursor,
+      .order = info.order,
+      .group_start = info.group_start,
+  };
+}
+
+ToolVoidResult detail::RegisterTools(Tools& tools, std::span<const ToolSpec> rows, std::span<const ToolInfo> infos,
+                                     const ToolServices& services) {
+  for (size_t row = 0; row < rows.size(); ++row) {
+    if (!rows[row].factory) continue;
+    if (ToolVoidResult registered = tools.Register(MakeRegistration(infos[row]), rows[row].factory(services));
+        !registered) {
+      return registered;
+    }
+  }
+  return {};
+}
+
+ToolVoidResult RegisterBuiltinTools(Tools& tools, const ToolServices& services) {
+  return detail::RegisterTools(tools, kToolTable, ToolCatalog(), services);
+}
+
+ToolKind ToolForShortcutKey(Key key) {
+  const auto code = static_cast<uint32_t>(key);
+  const bool shortcut_key =
+      (code >= static_cast<uint32_t>(Key::kA) && code <= static_cast<uint32_t>(Key::kSpace)) || key == Key::kB;
+  if (!shortcut_key) return ToolKind::kNone;
+  for (const ToolSpec& spec : kToolTable) {
+    if (spec.default_key == key) return spec.kind;
+  }
+  return ToolKind::kNone;
+}
+
+}  // namespace tools

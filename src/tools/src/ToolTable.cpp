@@ -1,0 +1,48 @@
+#include "tools/ToolCatalog.h"
+
+namespace tools {
+
+// Adding a built tool is filling its row's factory, e.g. &MakeTool<LineTool>.
+const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
+    {ToolKind::kSelect, "Select", Key::kSpace, "select", CursorForm::kIcon, 5, 2.5, nullptr, false},
+    {ToolKind::kEraser, "Eraser", Key::kE, "eraser", CursorForm::kIcon, 4, 20, nullptr, false},
+    {ToolKind::kLine, "Line", Key::kL, "line", CursorForm::kIcon, 4, 20, nullptr, true},
+    {ToolKind::kFreehand, "Freehand", Key::kNone, "freehand", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kArc, "Arc", Key::kA, "arc", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kRectangle, "Rectangle", Key::kR, "rectangle", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kCircle, "Circle", Key::kC, "circle", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kPolygon, "Polygon", Key::kY, "polygon", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kExtrude, "Extrude", Key::kP, "extrude", CursorForm::kCrosshair, 0, 0, nullptr, true},
+    {ToolKind::kOffset, "Offset", Key::kF, "offset", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kSweep, "Sweep", Key::kNone, "sweep", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kFillet, "Fillet", Key::kNone, "fillet", CursorForm::kCrosshair, 0, 0, nullptr, true},
+    {ToolKind::kChamfer, "Chamfer", Key::kNone, "chamfer", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kBevel, "Bevel", Key::kNone, "bevel", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kMove, "Move", Key::kM, "move", CursorForm::kCrosshair, 0, 0, nullptr, true},
+    {ToolKind::kRotate, "Rotate", Key::kQ, "rotate", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kScale, "Scale", Key::kS, "scale", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kFlip, "Flip", Key::kNone, "flip", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kMeasure, "Measure", Key::kT, "measure", CursorForm::kCrosshair, 0, 0, nullptr, true},
+    {ToolKind::kDimension, "Dimension", Key::kNone, "dimension", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kText, "Text", Key::kNone, "text", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kSectionPlane, "Section Plane", Key::kNone, "section-plane", CursorForm::kCrosshair, 0, 0, nullptr,
+     false},
+    {ToolKind::kChangeAxes, "Change Axes", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
+    {ToolKind::kPaint, "Paint", Key::kB, "paint", CursorForm::kIcon, 4, 20, nullptr, false},
+    {ToolKind::kPickMaterial, "Pick material", Key::kNone, "material-picker", CursorForm::kIcon, 4, 20, nullptr, false},
+    {ToolKind::kUnion, "Union", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
+    {ToolKind::kSubtract, "Subtract", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
+    {ToolKind::kIntersect, "Intersect", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
+    {ToolKind::kTrim, "Trim", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
+    {ToolKind::kSplit, "Split", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
+    {ToolKind::kOuterShell, "Outer Shell", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
+    {ToolKind::kPaste, "Paste", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
+    {ToolKind::kPositionTexture, "Position Texture", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false,
+     false},
+    {ToolKind::kOrbit, "Orbit", Key::kO, "orbit", CursorForm::kIcon, 12, 12, nullptr, true},
+    {ToolKind::kPan, "Pan", Key::kH, "pan", CursorForm::kIcon, 14.6, 14.7, nullptr, false},
+    {ToolKind::kZoom, "Zoom", Key::kZ, "zoom", CursorForm::kIcon, 10, 10, nullptr, false},
+    {ToolKind::kSun, "Sun", Key::kNone, "sun", CursorForm::kCrosshair, 0, 0, nullptr, true},
+}};
+
+}  // namespace tools
