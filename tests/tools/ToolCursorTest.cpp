@@ -5,8 +5,8 @@
 
 #include "tools/CursorDocuments.h"
 #include "tools/CursorImage.h"
+#include "tools/ToolCatalog.h"
 #include "tools/ToolCursor.h"
-#include "tools/ToolCursorSources.h"
 
 namespace tools {
 namespace {
@@ -28,11 +28,12 @@ image::SvgDocument Svg(const std::string& body) {
   return std::move(*document);
 }
 
-constexpr std::array<ToolKind, 20> kCrosshairTools = {
-    ToolKind::kFreehand, ToolKind::kArc,       ToolKind::kRectangle, ToolKind::kCircle,       ToolKind::kPolygon,
-    ToolKind::kExtrude,  ToolKind::kOffset,    ToolKind::kSweep,     ToolKind::kFillet,       ToolKind::kChamfer,
-    ToolKind::kBevel,    ToolKind::kMove,      ToolKind::kRotate,    ToolKind::kScale,        ToolKind::kFlip,
-    ToolKind::kMeasure,  ToolKind::kDimension, ToolKind::kText,      ToolKind::kSectionPlane, ToolKind::kSun};
+const ToolInfo& CatalogRecord(ToolKind kind) {
+  for (const ToolInfo& info : ToolCatalog()) {
+    if (info.kind == kind) return info;
+  }
+  std::abort();
+}
 
 TEST(CursorDocuments, HoldTheCrosshairThenEveryIconInOrder) {
   const std::array<std::string_view, 29> kNames = {"cursors/crosshair",
@@ -114,20 +115,29 @@ TEST(CursorDocuments, AnArtworkThatDoesNotLoadAborts) {
   EXPECT_DEATH(static_cast<void>(LoadCursorDocument("icons/absent")), "icons/absent");
 }
 
-TEST(ToolCursorSources, EveryToolWithACursorNamesAnIconOfTheTable) {
+TEST(ToolCursor, CatalogueRecordsCarryTheImagesOfEveryToolWithACursor) {
   int with_cursor = 0;
-  for (uint32_t kind = 1; kind <= static_cast<uint32_t>(kLastBuiltinTool); ++kind) {
-    const ToolCursorSource source = CursorSourceOf(static_cast<ToolKind>(kind));
-    if (source.kind == CursorKind::kNone) continue;
+  for (size_t row = 0; row < kToolTable.size(); ++row) {
+    const ToolSpec& spec = kToolTable[row];
+    const ToolInfo& info = ToolCatalog()[row];
+    if (spec.cursor == CursorForm::kNoCursor) {
+      EXPECT_TRUE(info.icon.IsEmpty()) << spec.label;
+      EXPECT_TRUE(info.cursor.IsEmpty()) << spec.label;
+      continue;
+    }
     ++with_cursor;
-    EXPECT_NE(FindCursorDocument("icons/" + std::string(source.icon)), kCursorDocuments.end()) << kind;
+    EXPECT_NE(FindCursorDocument("icons/" + std::string(spec.icon)), kCursorDocuments.end()) << spec.label;
+    EXPECT_EQ(info.icon.width, 48) << spec.label;
+    EXPECT_EQ(info.icon.pixels.size(), 48u * 48u * 4u) << spec.label;
+    EXPECT_EQ(info.cursor.width, 32) << spec.label;
+    EXPECT_EQ(info.cursor.height, 32) << spec.label;
+    EXPECT_EQ(info.cursor.pixels.size(), 32u * 32u * 4u) << spec.label;
+    if (spec.cursor == CursorForm::kCrosshair) {
+      EXPECT_EQ(info.cursor.hotspot_x, 9) << spec.label;
+      EXPECT_EQ(info.cursor.hotspot_y, 9) << spec.label;
+    }
   }
   EXPECT_EQ(with_cursor, 28);
-  for (const ToolKind tool :
-       {ToolKind::kChangeAxes, ToolKind::kUnion, ToolKind::kSubtract, ToolKind::kIntersect, ToolKind::kTrim,
-        ToolKind::kSplit, ToolKind::kOuterShell, ToolKind::kPaste, ToolKind::kPositionTexture, ToolKind::kNone}) {
-    EXPECT_FALSE(MakeToolCursor(tool).has_value()) << static_cast<uint32_t>(tool);
-  }
 }
 
 TEST(ToolCursor, IconCursorsPutTheHotspotOnTheIconPointMovedByTheCentring) {
@@ -141,25 +151,29 @@ TEST(ToolCursor, IconCursorsPutTheHotspotOnTheIconPointMovedByTheCentring) {
       {ToolKind::kZoom, {14, 14}},
   };
   for (const auto& c : kCases) {
-    const ToolCursor cursor = *MakeToolCursor(c.tool);
-    EXPECT_EQ(cursor.hotspot, c.hotspot) << static_cast<uint32_t>(c.tool);
+    const ToolImageView cursor = CatalogRecord(c.tool).cursor;
+    EXPECT_EQ((CursorHotspot{cursor.hotspot_x, cursor.hotspot_y}), c.hotspot) << static_cast<uint32_t>(c.tool);
   }
   // The arrow's tip is drawn at the hotspot, with nothing above or left of it.
-  const ToolCursor select = *MakeToolCursor(ToolKind::kSelect);
-  const auto cursor = select.CursorImage();
-  EXPECT_GT(PixelAt(cursor.pixels, 32, cursor.hotspot.x, cursor.hotspot.y).a, 128);
-  EXPECT_EQ(PixelAt(cursor.pixels, 32, cursor.hotspot.x - 3, cursor.hotspot.y - 3).a, 0);
-  EXPECT_EQ(PixelAt(cursor.pixels, 32, cursor.hotspot.x, cursor.hotspot.y - 3).a, 0);
+  const ToolCursor select = MakeIconCursor("select", 5.0, 2.5);
+  EXPECT_EQ(select.hotspot, (CursorHotspot{10, 6}));
+  const std::span<const uint8_t> pixels = select.cursor_image;
+  EXPECT_GT(PixelAt(pixels, 32, 10, 6).a, 128);
+  EXPECT_EQ(PixelAt(pixels, 32, 7, 3).a, 0);
+  EXPECT_EQ(PixelAt(pixels, 32, 10, 3).a, 0);
 }
 
 TEST(ToolCursor, CrosshairCursorsKeepTheCrosshairClearOfTheIcon) {
   const image::SvgDocument crosshair = LoadCursorDocument("cursors/crosshair");
   const std::array crosshair_only = {CursorLayer{&crosshair, 1.0, 0.0, 0.0, 0.0, false}};
   const std::vector<uint8_t> expected = ComposeCursorImage(crosshair_only);
-  for (const ToolKind tool : kCrosshairTools) {
-    const ToolCursor cursor = *MakeToolCursor(tool);
+  for (const std::string_view icon :
+       {"freehand", "arc",     "rectangle", "circle", "polygon",       "extrude", "offset",
+        "sweep",    "fillet",  "chamfer",   "bevel",  "move",          "rotate",  "scale",
+        "flip",     "measure", "dimension", "text",   "section-plane", "sun"}) {
+    const ToolCursor cursor = MakeCrosshairCursor(icon);
     EXPECT_EQ(cursor.hotspot, (CursorHotspot{9, 9}));
-    const auto image = cursor.CursorImage();
+    const ToolImageView image = cursor.CursorImage();
     ASSERT_EQ(image.pixels.size(), 32u * 32u * 4u);
     // The four strokes point at an empty centre pixel.
     EXPECT_EQ(PixelAt(image.pixels, 32, 9, 9).a, 0);
@@ -170,13 +184,13 @@ TEST(ToolCursor, CrosshairCursorsKeepTheCrosshairClearOfTheIcon) {
       for (int32_t x = 0; x < 32; ++x) {
         const Rgba pixel = PixelAt(image.pixels, 32, x, y);
         if (x < 14 && y < 14) {
-          EXPECT_EQ(pixel, PixelAt(expected, 32, x, y)) << static_cast<uint32_t>(tool) << " at " << x << ", " << y;
+          EXPECT_EQ(pixel, PixelAt(expected, 32, x, y)) << icon << " at " << x << ", " << y;
         } else if (x >= 14 && y >= 14) {
           icon_pixels += pixel.a > 0 ? 1 : 0;
         }
       }
     }
-    EXPECT_GT(icon_pixels, 20) << static_cast<uint32_t>(tool);
+    EXPECT_GT(icon_pixels, 20) << icon;
   }
 }
 
@@ -196,8 +210,8 @@ TEST(ToolCursor, IconImagesAreWhiteWithTheDrawingInTheAlpha) {
 }
 
 TEST(ToolCursor, TransparentCursorPixelsAreZeros) {
-  for (const ToolKind tool : {ToolKind::kSelect, ToolKind::kPan, ToolKind::kSun}) {
-    const ToolCursor cursor = *MakeToolCursor(tool);
+  for (const ToolCursor& cursor :
+       {MakeIconCursor("select", 5.0, 2.5), MakeIconCursor("pan", 14.6, 14.7), MakeCrosshairCursor("sun")}) {
     int transparent = 0;
     for (size_t i = 0; i < cursor.cursor_image.size(); i += 4) {
       if (cursor.cursor_image[i + 3] != 0) continue;
@@ -207,8 +221,9 @@ TEST(ToolCursor, TransparentCursorPixelsAreZeros) {
     EXPECT_GT(transparent, 0);
   }
   const ToolCursor empty;
-  EXPECT_TRUE(empty.CursorImage().pixels.empty());
+  EXPECT_TRUE(empty.CursorImage().IsEmpty());
   EXPECT_EQ(empty.CursorImage().width, 0);
+  EXPECT_TRUE(empty.IconImage().IsEmpty());
 }
 
 TEST(CursorImage, ComposesBodyOverOutlineOverShade) {

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 #include <vector>
+
+#include "tools/RegisteredTool.h"
 
 namespace tools {
 
@@ -16,26 +17,14 @@ struct CursorHotspot {
   friend bool operator==(const CursorHotspot&, const CursorHotspot&) = default;
 };
 
-struct IconImageView {
-  std::span<const uint8_t> pixels;
-  int32_t width = 0;
-  int32_t height = 0;
-};
-
-struct CursorImageView {
-  std::span<const uint8_t> pixels;  // empty, with a zero size, when the tool has no cursor image
-  int32_t width = 0;
-  int32_t height = 0;
-  CursorHotspot hotspot;
-};
-
 struct ToolCursor {
   std::vector<uint8_t> icon_image;    // kCursorIconSide squared RGBA pixels, white, the drawing in the alpha
   std::vector<uint8_t> cursor_image;  // kCursorSide squared RGBA pixels
   CursorHotspot hotspot;              // cursor pixels
 
-  [[nodiscard]] IconImageView IconImage() const;
-  [[nodiscard]] CursorImageView CursorImage() const;
+  [[nodiscard]] ToolImageView IconImage() const;
+  // Empty, with a zero size, while there is no cursor image.
+  [[nodiscard]] ToolImageView CursorImage() const;
 };
 
 // The icon centred in the cursor; the hotspot is given in icon units and moves with the icon.

@@ -33,13 +33,14 @@ const image::SvgDocument& Crosshair() {
 
 }  // namespace
 
-IconImageView ToolCursor::IconImage() const {
+ToolImageView ToolCursor::IconImage() const {
+  if (icon_image.empty()) return {};
   return {icon_image, kCursorIconSide, kCursorIconSide};
 }
 
-CursorImageView ToolCursor::CursorImage() const {
+ToolImageView ToolCursor::CursorImage() const {
   if (cursor_image.empty()) return {};
-  return {cursor_image, kCursorSide, kCursorSide, hotspot};
+  return {cursor_image, kCursorSide, kCursorSide, hotspot.x, hotspot.y};
 }
 
 ToolCursor MakeIconCursor(std::string_view icon, double hotspot_x, double hotspot_y) {
