@@ -1,24 +1,50 @@
 #include "tools/ToolCatalog.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "detail/ToolRegistration.h"
+#include "tools/ToolCursor.h"
 
 namespace tools {
 
 namespace {
 
-// Cursor images join the records once the cursors are drawn; until then every view stays empty.
+std::optional<ToolCursor> DrawToolCursor(const ToolSpec& spec) {
+  switch (spec.cursor) {
+    case CursorForm::kIcon:
+      return MakeIconCursor(spec.icon, spec.hotspot_x, spec.hotspot_y);
+    case CursorForm::kCrosshair:
+      return MakeCrosshairCursor(spec.icon);
+    case CursorForm::kNoCursor:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The images the catalogue records point into, drawn once and kept for the life of the process.
+const std::array<std::optional<ToolCursor>, kBuiltinToolCount>& ToolCursors() {
+  static const std::array<std::optional<ToolCursor>, kBuiltinToolCount> cursors = [] {
+    std::array<std::optional<ToolCursor>, kBuiltinToolCount> drawn;
+    for (size_t row = 0; row < kToolTable.size(); ++row) drawn[row] = DrawToolCursor(kToolTable[row]);
+    return drawn;
+  }();
+  return cursors;
+}
+
 std::array<ToolInfo, kBuiltinToolCount> BuildToolCatalog() {
   std::array<ToolInfo, kBuiltinToolCount> catalog;
   for (size_t row = 0; row < kToolTable.size(); ++row) {
     const ToolSpec& spec = kToolTable[row];
+    const std::optional<ToolCursor>& cursor = ToolCursors()[row];
     catalog[row] = ToolInfo{
         .kind = spec.kind,
         .label = std::string(spec.label),
         .shortcut = std::string(ShortcutText(spec.default_key)),
         .listed = spec.listed,
+        .icon = cursor ? cursor->IconImage() : ToolImageView{},
+        .cursor = cursor ? cursor->CursorImage() : ToolImageView{},
         .order = static_cast<int32_t>(row),
         .group_start = spec.group_start,
     };
