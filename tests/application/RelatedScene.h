@@ -12,7 +12,7 @@
 
 #include "BuilderShapes.h"
 #include "SelectionScene.h"
-#include "application/EditContext.h"
+#include "tools/EditContext.h"
 #include "foundation/cgmath/Affine3.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"

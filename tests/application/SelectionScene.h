@@ -10,7 +10,7 @@
 
 #include "BuilderShapes.h"
 #include "OverlayCommandsOf.h"
-#include "application/EditContext.h"
+#include "tools/EditContext.h"
 #include "drawing/OverlayCommand.h"
 #include "foundation/cgmath/Affine3.h"
 #include "model/ComponentDefinition.h"

@@ -8,15 +8,9 @@
 
 #include "BuilderShapes.h"
 #include "model/Model.h"
+#include "tools/EditContext.h"
 #include "tools/ToolContext.h"
 #include "viewport/View.h"
-
-// The session's selection and editing context live above the tools; these tests only pass them through, so empty
-// stand-ins take their place in this executable.
-namespace document {
-class Selection {};
-struct EditContext {};
-}  // namespace document
 
 namespace tools::test {
 
@@ -29,17 +23,17 @@ class ToolContextFixture : public testing::Test {
     EXPECT_TRUE(built.has_value());
     model.emplace(std::move(*built));
     root.emplace(*model::InstancePath::Root(*model));
+    edit_context.emplace(*root);
     EXPECT_TRUE(view.RebuildQueries(*model).has_value());
   }
 
-  ToolContext Context() { return {view, ToolDocument{*model, selection, edit_context, *root}}; }
+  ToolContext Context() { return {view, ToolDocument{*model, edit_context->selection, *edit_context, *root}}; }
 
   std::optional<model::Model> model;
   std::optional<model::Face> face;
   std::optional<model::InstancePath> root;
   viewport::View view;
-  document::Selection selection;
-  document::EditContext edit_context;
+  std::optional<document::EditContext> edit_context;
 };
 
 }  // namespace tools::test

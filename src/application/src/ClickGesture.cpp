@@ -7,9 +7,9 @@
 
 namespace application {
 
-ClickGesture ClassifyClick(ClickTracker& tracker, const model::InstancePath& active_path, const viewport::ToolView& view,
-                           const ContextBoundary& boundary, const tools::ContextNavigationRequest& click,
-                           int64_t time_ns) {
+ClickGesture ClassifyClick(ClickTracker& tracker, const model::InstancePath& active_path,
+                           const viewport::ToolView& view, const ContextBoundary& boundary,
+                           const tools::ContextNavigationRequest& click, int64_t time_ns) {
   if (!tracker.IsArmed()) return gesture::None{};
   if (click.plugin_item_hit) {
     tracker.Reset();

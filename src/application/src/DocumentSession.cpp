@@ -4,12 +4,12 @@
 
 #include "application/CameraValidation.h"
 #include "application/PresentationText.h"
-#include "application/Selection.h"
+#include "tools/Selection.h"
 #include "application/SelectionQueries.h"
 #include "application/UsageCounters.h"
 #include "detail/SessionData.h"
-#include "tools/Tool.h"
 #include "model/project/ProjectFiles.h"
+#include "tools/Tool.h"
 
 namespace application {
 

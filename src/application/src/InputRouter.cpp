@@ -24,7 +24,9 @@ constexpr std::array<uint32_t, 41> kToolKeys = {1,  2,  3,  0,  29, 30, 4,  5,  
                                                 13, 14, 15, 16, 17, 8,  18, 40, 38, 32, 31, 33, 34, 35,
                                                 36, 37, 39, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
 
-bool IsModifierKey(InputKey key) { return key >= InputKey::kShift && key <= InputKey::kSuper; }
+bool IsModifierKey(InputKey key) {
+  return key >= InputKey::kShift && key <= InputKey::kSuper;
+}
 
 uint32_t ModifierBit(InputKey key) {
   switch (key) {
@@ -39,7 +41,9 @@ uint32_t ModifierBit(InputKey key) {
   }
 }
 
-float Distance(cgmath::Point2<float> a, cgmath::Point2<float> b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float Distance(cgmath::Point2<float> a, cgmath::Point2<float> b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // The session action of a viewport shortcut.
 std::optional<SessionAction> ShortcutAction(ShortcutCommand command) {
@@ -82,8 +86,12 @@ bool IsTyping(const tools::Tools& tools) {
   return tool != nullptr && tool->IsTyping();
 }
 
-bool Succeeded(const tools::ToolResult& result) { return result.has_value(); }
-bool ConsumedOrFailed(const tools::ToolResult& result) { return !result || result->consumed; }
+bool Succeeded(const tools::ToolResult& result) {
+  return result.has_value();
+}
+bool ConsumedOrFailed(const tools::ToolResult& result) {
+  return !result || result->consumed;
+}
 
 class Router {
  public:
@@ -140,8 +148,8 @@ class Router {
 
   void Disarm() {
     const bool other_press = event_.kind == Kind::kButtonDown && event_.button != MouseButton::kRight;
-    const bool dragged = event_.kind == Kind::kPointerMove && state_.press_armed &&
-                         Distance(position_, state_.press) > kClickSlop;
+    const bool dragged =
+        event_.kind == Kind::kPointerMove && state_.press_armed && Distance(position_, state_.press) > kClickSlop;
     if (capture_ != 0 || event_.kind == Kind::kPointerLeft || event_.kind == Kind::kWheel ||
         event_.kind == Kind::kKeyDown || event_.kind == Kind::kFocusLost || other_press || dragged) {
       state_.press_armed = false;
@@ -165,8 +173,7 @@ class Router {
   }
 
   void UndoModifierChord() {
-    if (event_.kind == Kind::kFocusLost ||
-        (event_.kind == Kind::kKeyUp && event_.key == state_.chord_modifier)) {
+    if (event_.kind == Kind::kFocusLost || (event_.kind == Kind::kKeyUp && event_.key == state_.chord_modifier)) {
       state_.chord_modifier = InputKey::kNone;
       return;
     }
@@ -214,7 +221,8 @@ class Router {
         ButtonUp();
         break;
       case Kind::kPointerMove:
-        if (!(WantsMouse() && !tools_.IsPointerCaptured())) Record(tools_.OnPointerMove(context_, Modifiers(), position_));
+        if (!(WantsMouse() && !tools_.IsPointerCaptured()))
+          Record(tools_.OnPointerMove(context_, Modifiers(), position_));
         break;
       case Kind::kWheel:
         Wheel();

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "application/Selection.h"
+#include "tools/Selection.h"
 #include "drawing/scene/BuildRenderScene.h"
 #include "model/Model.h"
 #include "model/ModelChangeSet.h"

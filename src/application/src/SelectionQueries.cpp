@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "application/SurfaceCollection.h"
+#include "tools/SurfaceCollection.h"
 #include "detail/ElementKinds.h"
 #include "model/DrawingElement.h"
 #include "model/SectionPlaneOccurrence.h"

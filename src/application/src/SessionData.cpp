@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "application/NavigationAddress.h"
-#include "application/ToolDocumentBinding.h"
 #include "application/SectionPlanes.h"
+#include "application/ToolDocumentBinding.h"
 #include "model/project/EncodeProject.h"
 
 namespace application {

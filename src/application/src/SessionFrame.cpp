@@ -5,10 +5,10 @@
 #include "application/DefaultCamera.h"
 #include "application/DocumentBuilding.h"
 #include "detail/SessionData.h"
-#include "tools/ToolCatalog.h"
 #include "model/ChangeCategory.h"
 #include "model/ModelChangeSet.h"
 #include "model/project/ProjectFiles.h"
+#include "tools/ToolCatalog.h"
 
 namespace application {
 namespace {

@@ -17,7 +17,9 @@ std::optional<SceneStatistics> StatisticsOf(const SceneSync& sync) {
 
 }  // namespace
 
-PresentationState DocumentSession::BuildPresentation() { return data_->BuildPresentation(); }
+PresentationState DocumentSession::BuildPresentation() {
+  return data_->BuildPresentation();
+}
 
 PresentationState DocumentSession::Data::BuildPresentation() {
   Data& data = *this;
@@ -28,6 +30,7 @@ PresentationState DocumentSession::Data::BuildPresentation() {
       .document = data.document.get(),
       .actions = data.edit_state,
       .view = data.view,
+      .tools = &data.tools,
       .current_tool = data.CurrentToolKind(),
       .replacement_pending = data.lifecycle.HasPendingReplacement(),
       .busy = data.lifecycle.IsLoading(),
@@ -66,8 +69,8 @@ SessionFrame DocumentSession::BuildFrame() {
   std::optional<model::SunSettings> sun_preview;
   if (data.sun_preview) sun_preview = data.sun_preview->settings;
   tools::ToolContext context = data.MakeToolContext();
-  drawing::FrameSnapshot viewport =
-      RecordViewportFrame(data.view, document, &data.selection_overlay, sun_preview, ToolDrawing{&data.tools, &context});
+  drawing::FrameSnapshot viewport = RecordViewportFrame(data.view, document, &data.selection_overlay, sun_preview,
+                                                        ToolDrawing{&data.tools, &context});
   if (data.document) {
     data.navigation.RefreshBoundaryIfCameraMoved(data.document->context, data.view);
     RecordContextBoundary(viewport, data.document->context, data.navigation.GetBoundary());

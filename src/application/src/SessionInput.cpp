@@ -1,19 +1,19 @@
+#include <spdlog/spdlog.h>
+
 #include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <spdlog/spdlog.h>
-
 #include "application/Action.h"
 #include "application/ClickGesture.h"
-#include "application/ToolOutcome.h"
 #include "application/DocumentBuilding.h"
 #include "application/PresentationState.h"
 #include "application/SectionPlaneHandlers.h"
 #include "application/SelectionQueries.h"
-#include "application/SurfaceCollection.h"
+#include "tools/SurfaceCollection.h"
 #include "application/ToolCommands.h"
+#include "application/ToolOutcome.h"
 #include "detail/SessionData.h"
 #include "model/Face.h"
 #include "tools/Tool.h"
@@ -36,7 +36,7 @@ int64_t MonotonicNanoseconds() {
 std::vector<model::Entity> ClickSelection(const model::DrawingElement& element, const viewport::ToolView& view,
                                           const model::Model& model, const document::EditContext& context) {
   const HiddenDisplay display = HiddenDisplayOf(view);
-  if (const auto face = element.As<model::Face>()) {
+  if (const auto face = document::AsFace(element)) {
     std::optional<model::Entities> section_context;
     if (view.ShowsSectionCuts()) section_context = model.GetRootEntities();
     return SelectFaceWithEdges(*face, !view.ShowsHiddenGeometry(), section_context, context, display);

@@ -7,11 +7,11 @@
 #include "application/FrameRecording.h"
 #include "application/SelectionOverlay.h"
 #include "model/ContextOccurrence.h"
-#include "tools/Tool.h"
-#include "tools/Tools.h"
 #include "model/Guide.h"
 #include "model/Model.h"
 #include "model/SunDirection.h"
+#include "tools/Tool.h"
+#include "tools/Tools.h"
 #include "viewport/View.h"
 
 namespace application {

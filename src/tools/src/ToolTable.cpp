@@ -1,14 +1,16 @@
+#include "tools/ChangeAxesTool.h"
 #include "tools/FreehandTool.h"
 #include "tools/LineTool.h"
 #include "tools/RadialDrawingTool.h"
 #include "tools/RectangleTool.h"
+#include "tools/SelectTool.h"
 #include "tools/ToolCatalog.h"
 
 namespace tools {
 
 // Adding a built tool is filling its row's factory, e.g. &MakeTool<LineTool>.
 const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
-    {ToolKind::kSelect, "Select", Key::kSpace, "select", CursorForm::kIcon, 5, 2.5, nullptr, false},
+    {ToolKind::kSelect, "Select", Key::kSpace, "select", CursorForm::kIcon, 5, 2.5, &MakeTool<SelectTool>, false},
     {ToolKind::kEraser, "Eraser", Key::kE, "eraser", CursorForm::kIcon, 4, 20, nullptr, false},
     {ToolKind::kLine, "Line", Key::kL, "line", CursorForm::kIcon, 4, 20, &MakeTool<LineTool>, true},
     {ToolKind::kFreehand, "Freehand", Key::kNone, "freehand", CursorForm::kCrosshair, 0, 0, &MakeTool<FreehandTool>,
@@ -33,7 +35,8 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kText, "Text", Key::kNone, "text", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kSectionPlane, "Section Plane", Key::kNone, "section-plane", CursorForm::kCrosshair, 0, 0, nullptr,
      false},
-    {ToolKind::kChangeAxes, "Change Axes", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
+    {ToolKind::kChangeAxes, "Change Axes", Key::kNone, "", CursorForm::kNoCursor, 0, 0, &MakeTool<ChangeAxesTool>, false,
+     false},
     {ToolKind::kPaint, "Paint", Key::kB, "paint", CursorForm::kIcon, 4, 20, nullptr, false},
     {ToolKind::kPickMaterial, "Pick material", Key::kNone, "material-picker", CursorForm::kIcon, 4, 20, nullptr, false},
     {ToolKind::kUnion, "Union", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "application/SceneSync.h"
-#include "application/Selection.h"
+#include "tools/Selection.h"
 #include "model/ComponentDefinition.h"
 #include "model/Group.h"
 #include "model/ModelBuilder.h"

@@ -8,7 +8,7 @@
 #include "OverlayCommandsOf.h"
 #include "application/CommandRegistry.h"
 #include "application/FileCommands.h"
-#include "application/Selection.h"
+#include "tools/Selection.h"
 #include "application/SessionFrame.h"
 #include "model/ComponentDefinition.h"
 #include "model/Edge.h"

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "application/DefaultCamera.h"
-#include "application/Selection.h"
+#include "tools/Selection.h"
 #include "session/SessionFixture.h"
 
 namespace application::session_test {

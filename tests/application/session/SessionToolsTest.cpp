@@ -6,7 +6,7 @@
 
 #include "BuilderShapes.h"
 #include "application/PresentationState.h"
-#include "application/Selection.h"
+#include "tools/Selection.h"
 #include "model/ComponentDefinition.h"
 #include "model/Edge.h"
 #include "model/Group.h"
@@ -101,8 +101,8 @@ TEST_F(SessionToolsTest, ChordsReachTheSessionAndBackspaceDeletesWithSelect) {
 TEST_F(SessionToolsTest, AWheelStepScalesTheEyeDistanceByFiveSixthsAboutThePointer) {
   const camera::Camera before = session.GetCamera();
   const auto distance = [](const camera::Camera& camera) {
-    const auto eye = camera.GetEye();
-    const auto target = camera.GetTarget();
+    const auto eye = camera.Eye();
+    const auto target = camera.Target();
     return std::hypot(eye.x - target.x, eye.y - target.y, eye.z - target.z);
   };
   script.Wheel(script.PixelOf({3, 0.5, 0}), 1.0f);

@@ -43,8 +43,8 @@ using ClickGesture =
 
 // A click on empty space outside the active context's box leaves it; second clicks on containers enter them, on
 // edges, faces, texts, dimensions and section planes act on them; third and later clicks on geometry select more.
-ClickGesture ClassifyClick(ClickTracker& tracker, const model::InstancePath& active_path, const viewport::ToolView& view,
-                           const ContextBoundary& boundary, const tools::ContextNavigationRequest& click,
-                           int64_t time_ns);
+ClickGesture ClassifyClick(ClickTracker& tracker, const model::InstancePath& active_path,
+                           const viewport::ToolView& view, const ContextBoundary& boundary,
+                           const tools::ContextNavigationRequest& click, int64_t time_ns);
 
 }  // namespace application

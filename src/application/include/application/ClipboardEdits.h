@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "application/DocumentError.h"
-#include "application/EditContext.h"
+#include "tools/EditContext.h"
 #include "application/EditHost.h"
 #include "model/DrawingElement.h"
 #include "model/ModelError.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "application/DocumentError.h"
-#include "application/EditContext.h"
+#include "tools/EditContext.h"
 #include "model/ComponentInstance.h"
 #include "model/DrawingElement.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "application/ContextBoundary.h"
-#include "application/EditContext.h"
+#include "tools/EditContext.h"
 #include "application/NavigationAddress.h"
 #include "application/OutlinerSelectionMode.h"
 #include "application/TaskHost.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "application/Document.h"
-#include "application/EditContext.h"
+#include "tools/EditContext.h"
 #include "application/PresentationState.h"
 #include "foundation/cgmath/Point.h"
 #include "model/SunSettings.h"

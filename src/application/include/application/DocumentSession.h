@@ -22,9 +22,9 @@
 #include "application/UsageCounters.h"
 #include "application/ViewportEvent.h"
 #include "application/ViewportFraming.h"
-#include "tools/ToolKind.h"
 #include "foundation/camera/Camera.h"
 #include "foundation/cgmath/BBox3.h"
+#include "tools/ToolKind.h"
 
 namespace document {
 class Selection;

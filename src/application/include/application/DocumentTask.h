@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "application/EditContext.h"
-#include "application/Selection.h"
+#include "tools/EditContext.h"
+#include "tools/Selection.h"
 
 namespace model {
 class Model;

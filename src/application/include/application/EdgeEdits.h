@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "application/DocumentError.h"
-#include "application/EditContext.h"
+#include "tools/EditContext.h"
 #include "model/DrawingElement.h"
 #include "model/Edge.h"
 

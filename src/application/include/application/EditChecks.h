@@ -7,7 +7,7 @@
 #include <expected>
 
 #include "application/DocumentError.h"
-#include "application/EditContext.h"
+#include "tools/EditContext.h"
 #include "application/SelectionChecks.h"
 
 namespace application {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "application/ContextBoundary.h"
-#include "application/EditContext.h"
+#include "tools/EditContext.h"
 #include "drawing/FrameSnapshot.h"
 #include "drawing/OverlayRecorder.h"
 #include "model/SunSettings.h"

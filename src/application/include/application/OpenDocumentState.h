@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "application/Document.h"
-#include "application/EditContext.h"
+#include "tools/EditContext.h"
 #include "application/HideRecord.h"
 
 namespace application {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "application/OutlinerSelectionMode.h"
-#include "application/Selection.h"
+#include "tools/Selection.h"
 #include "model/InstancePath.h"
 #include "model/ModelError.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "application/Selection.h"
+#include "tools/Selection.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/Color.h"

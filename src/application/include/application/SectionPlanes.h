@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "application/Selection.h"
+#include "tools/Selection.h"
 #include "application/TaskHost.h"
 #include "foundation/camera/Camera.h"
 #include "model/InstancePath.h"

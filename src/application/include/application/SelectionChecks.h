@@ -4,7 +4,7 @@
 #include <expected>
 
 #include "application/DocumentError.h"
-#include "application/EditContext.h"
+#include "tools/EditContext.h"
 
 namespace application {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "application/EditContext.h"
+#include "tools/EditContext.h"
 #include "drawing/OverlayCommand.h"
 #include "drawing/OverlayRecorder.h"
 #include "foundation/camera/Camera.h"

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "application/EditContext.h"
+#include "tools/EditContext.h"
 #include "application/HiddenDisplay.h"
 #include "foundation/cgmath/BBox3.h"
 #include "model/Entities.h"

@@ -1,7 +1,7 @@
 // Whether the tools may work on the open document's editing context.
 #pragma once
 
-#include "application/Selection.h"
+#include "tools/Selection.h"
 #include "model/InstancePath.h"
 #include "model/Model.h"
 

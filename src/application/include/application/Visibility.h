@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "application/DocumentError.h"
-#include "application/EditContext.h"
+#include "tools/EditContext.h"
 #include "application/HideRecord.h"
 #include "model/DrawingElement.h"
 #include "model/InstancePath.h"

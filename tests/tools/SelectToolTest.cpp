@@ -4,8 +4,8 @@
 #include <variant>
 
 #include "ToolScene.h"
-#include "application/SelectTool.h"
-#include "application/SurfaceCollection.h"
+#include "tools/SelectTool.h"
+#include "tools/SurfaceCollection.h"
 #include "drawing/OverlayCommand.h"
 
 namespace application::test {

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "application/Selection.h"
+#include "tools/Selection.h"
 #include "model/InstancePath.h"
 
 namespace document {

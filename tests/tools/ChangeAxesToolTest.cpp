@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "ToolScene.h"
-#include "application/ChangeAxesTool.h"
-#include "application/Selection.h"
+#include "tools/ChangeAxesTool.h"
+#include "tools/Selection.h"
 #include "model/ModelOperation.h"
 #include "model/Vertex.h"
 

@@ -1,4 +1,4 @@
-#include "application/Selection.h"
+#include "tools/Selection.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,10 +1,10 @@
-#include "application/ChangeAxesTool.h"
+#include "tools/ChangeAxesTool.h"
 
 #include <array>
 #include <cmath>
 #include <string>
 
-#include "application/Selection.h"
+#include "tools/Selection.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
 #include "tools/ElementHandles.h"

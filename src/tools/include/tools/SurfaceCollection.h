@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/Entity.h"
+#include "model/Face.h"
 
 namespace model {
 class Material;
@@ -29,6 +30,9 @@ std::vector<model::Entity> CollectConnected(const model::Entity& element);
 // The union of CollectConnected over the valid edges and faces among `elements`, in first-seen order; other
 // elements are left out.
 std::vector<model::Entity> CollectConnectedAll(std::span<const model::Entity> elements);
+
+// The face a handle names, when it is a live face.
+std::optional<model::Face> AsFace(const model::Entity& element);
 
 // The element followed by the edges bounding it (a face) or the faces it bounds (an edge), each once.
 std::vector<model::Entity> CollectNeighbours(const model::Entity& element);

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "application/EditContext.h"
-#include "application/Selection.h"
+#include "tools/EditContext.h"
+#include "tools/Selection.h"
 #include "model/ComponentDefinition.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "application/SurfaceCollection.h"
+#include "tools/SurfaceCollection.h"
 #include "model/Curve.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/FaceFill.h"

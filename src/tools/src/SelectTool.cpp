@@ -1,4 +1,4 @@
-#include "application/SelectTool.h"
+#include "tools/SelectTool.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "application/Selection.h"
-#include "application/SurfaceCollection.h"
+#include "tools/Selection.h"
+#include "tools/SurfaceCollection.h"
 #include "model/Model.h"
 #include "model/SectionPlaneOccurrence.h"
 #include "tools/PickedElement.h"

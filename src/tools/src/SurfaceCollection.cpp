@@ -1,4 +1,4 @@
-#include "application/SurfaceCollection.h"
+#include "tools/SurfaceCollection.h"
 
 #include <unordered_set>
 
@@ -20,11 +20,6 @@ using IdSet = std::unordered_set<model::EntityId>;
 
 bool IsValidOfType(const model::Entity& element, model::EntityType type) {
   return element.GetType() == type && element.IsValid();
-}
-
-std::optional<model::Face> AsFace(const model::Entity& element) {
-  if (!IsValidOfType(element, model::EntityType::kFace)) return std::nullopt;
-  return model::Face(element.GetState(), element.GetId());
 }
 
 std::optional<model::Edge> AsEdge(const model::Entity& element) {
@@ -50,6 +45,11 @@ bool FirstSight(IdSet& seen, model::EntityId id) {
 }
 
 }  // namespace
+
+std::optional<model::Face> AsFace(const model::Entity& element) {
+  if (!IsValidOfType(element, model::EntityType::kFace)) return std::nullopt;
+  return model::Face(element.GetState(), element.GetId());
+}
 
 std::vector<model::Entity> CollectSurface(const model::Entity& element) {
   const std::optional<model::Face> start = AsFace(element);
