@@ -84,6 +84,16 @@ TEST_F(SelectToolTest, AClickSelectsWhatThePickedElementStandsFor) {
   }
 }
 
+TEST_F(SelectToolTest, AFaceStandsForItsSmoothSurfaceUnlessHiddenGeometryIsShown) {
+  ASSERT_TRUE(Click({6.5, 0.5, 0}).has_value());
+  EXPECT_THAT(Selected(), UnorderedElementsAreArray(
+                              std::vector<model::DrawingElement>{scene.smooth[0], scene.smooth[1], scene.soft_edge}));
+  view.SetShowHiddenGeometry(true);
+  ASSERT_TRUE(view.RebuildQueries(scene.model).has_value());
+  ASSERT_TRUE(Click({6.5, 0.5, 0}).has_value());
+  EXPECT_THAT(Selected(), UnorderedElementsAreArray(std::vector<model::DrawingElement>{scene.smooth[0]}));
+}
+
 TEST_F(SelectToolTest, ModifiedClicksAddRemoveAndToggleWithoutRequest) {
   struct Case {
     const char* name;

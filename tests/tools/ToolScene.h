@@ -1,7 +1,8 @@
 // A model seen from straight above for the select and change-axes tool tests, with the editing context, the view
 // and the tool context over them. Root: unit square faces "left" at the origin and "right" at (3, 0, 0), each with
 // its four edges; a curve of three edges from (0, -2, 0) to (3, -2, 0); a group at (0, 3, 0) and two instances,
-// at (3, 3, 0) and (6, 3, 0), of one definition holding a unit square face.
+// at (3, 3, 0) and (6, 3, 0), of one definition holding a unit square face; a smooth surface of two unit squares
+// from (6, 0, 0) to (8, 1, 0) joined along the soft edge at x = 7.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@
 #include "foundation/cgmath/Affine3.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
+#include "model/EdgeUse.h"
 #include "model/Group.h"
+#include "model/Loop.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
 #include "tools/ToolContext.h"
@@ -34,7 +37,33 @@ struct ToolScene {
   model::Group group;
   model::ComponentInstance first_instance;
   model::ComponentInstance second_instance;
+  std::array<model::Face, 2> smooth;
+  model::Edge soft_edge;
 };
+
+// Two unit squares from `corner` along red that share their middle edge, made soft and smooth.
+inline std::pair<std::array<model::Face, 2>, model::Edge> AddSmoothPair(model::ModelBuilder& builder,
+                                                                        const model::Entities& context,
+                                                                        const P3& corner) {
+  const auto vertex = [&](double dx, double dy) {
+    return builder.AddVertex(context, corner + cgmath::Vector3<double>{dx, dy, 0});
+  };
+  const std::array<model::Vertex, 6> v{vertex(0, 0), vertex(1, 0), vertex(2, 0),
+                                       vertex(2, 1), vertex(1, 1), vertex(0, 1)};
+  const auto edge = [&](int from, int to, bool soft = false) {
+    return builder.AddEdge(context, v[from], v[to], std::nullopt, soft, soft, false);
+  };
+  const model::Edge middle = edge(1, 4, true);
+  const auto face = [&](std::vector<std::pair<model::Edge, bool>> uses) {
+    std::vector<model::EdgeUse> made;
+    for (const auto& [e, reversed] : uses) made.push_back(builder.AddEdgeUse(context, e, reversed));
+    const std::vector<model::Loop> loops{builder.AddLoop(context, made)};
+    return builder.AddFace(context, loops, std::nullopt, false, std::nullopt);
+  };
+  const model::Face first = face({{edge(0, 1), false}, {middle, false}, {edge(4, 5), false}, {edge(5, 0), false}});
+  const model::Face second = face({{edge(1, 2), false}, {edge(2, 3), false}, {edge(3, 4), false}, {middle, true}});
+  return {{first, second}, middle};
+}
 
 inline ToolScene BuildToolScene() {
   model::ModelBuilder builder;
@@ -58,9 +87,10 @@ inline ToolScene BuildToolScene() {
       root, "first", part, cgmath::Affine3<double>::Translation({3, 3, 0}), std::nullopt, false);
   const model::ComponentInstance second = builder.AddComponentInstance(
       root, "second", part, cgmath::Affine3<double>::Translation({6, 3, 0}), std::nullopt, false);
+  const auto [smooth, soft_edge] = AddSmoothPair(builder, root, {6, 0, 0});
   auto built = builder.Build();
   EXPECT_TRUE(built.has_value()) << (built ? "" : built.error().message);
-  return {std::move(*built), left, right, std::move(curve), group, first, second};
+  return {std::move(*built), left, right, std::move(curve), group, first, second, smooth, soft_edge};
 }
 
 class ToolSceneTest : public testing::Test {

@@ -19,22 +19,22 @@ constexpr double kPitchLimit = 89;
 constexpr double kVerticalTest = 0.999999;
 constexpr cgmath::Vector3<double> kWorldUp{0, 0, 1};
 
-double Degrees(double radians) {
+double OrbitDegrees(double radians) {
   return radians * 180.0 / std::numbers::pi;
 }
-double Radians(double degrees) {
+double OrbitRadians(double degrees) {
   return degrees * std::numbers::pi / 180.0;
 }
 
 // Into [-180, 180).
-double WrapDegrees(double degrees) {
+double WrapAzimuth(double degrees) {
   double wrapped = std::fmod(degrees + 180.0, 360.0);
   if (wrapped < 0) wrapped += 360.0;
   return wrapped - 180.0;
 }
 
-double Elevation(const cgmath::Vector3<double>& v) {
-  return Degrees(std::atan2(v.z, std::hypot(v.x, v.y)));
+double ElevationDegrees(const cgmath::Vector3<double>& v) {
+  return OrbitDegrees(std::atan2(v.z, std::hypot(v.x, v.y)));
 }
 
 }  // namespace
@@ -57,8 +57,8 @@ OrbitFrame CaptureOrbitFrame(const camera::Camera& camera) {
     heading = std::atan2(direction.y, direction.x);
     if (heading < 0) heading += 2 * std::numbers::pi;
   }
-  frame.azimuth = WrapDegrees(Degrees(heading));
-  frame.pitch = std::clamp(Elevation(v), -kPitchLimit, kPitchLimit);
+  frame.azimuth = WrapAzimuth(OrbitDegrees(heading));
+  frame.pitch = std::clamp(ElevationDegrees(v), -kPitchLimit, kPitchLimit);
   return frame;
 }
 
@@ -83,8 +83,8 @@ bool OrbitCamera(camera::Camera& camera, const OrbitFrame& frame, double dx, dou
     return true;
   }
 
-  const double old_pitch = Elevation(v);
-  const double azimuth = Radians(WrapDegrees(frame.azimuth + heading_change));
+  const double old_pitch = ElevationDegrees(v);
+  const double azimuth = OrbitRadians(WrapAzimuth(frame.azimuth + heading_change));
   // The limit holds, but a camera already beyond it is not snapped back.
   const double pitch = std::clamp(old_pitch + kNavigationDegreesPerPixel * dy, std::min(old_pitch, -kPitchLimit),
                                   std::max(old_pitch, kPitchLimit));
@@ -95,7 +95,7 @@ bool OrbitCamera(camera::Camera& camera, const OrbitFrame& frame, double dx, dou
     const cgmath::Vector3<double> tilt_axis{-std::sin(azimuth), std::cos(azimuth), 0};
     camera.SetUp(RotateAboutAxis(RotateAboutAxis(screen_up, kWorldUp, heading_change), tilt_axis, old_pitch - pitch));
   }
-  const double polar = Radians(90 - pitch);
+  const double polar = OrbitRadians(90 - pitch);
   camera.SetEye(frame.pivot + cgmath::Vector3<double>{std::cos(azimuth) * std::sin(polar),
                                                       std::sin(azimuth) * std::sin(polar), std::cos(polar)} *
                                   frame.distance);

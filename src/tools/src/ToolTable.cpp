@@ -1,10 +1,13 @@
 #include "tools/ChangeAxesTool.h"
 #include "tools/FreehandTool.h"
 #include "tools/LineTool.h"
+#include "tools/OrbitTool.h"
+#include "tools/PanTool.h"
 #include "tools/RadialDrawingTool.h"
 #include "tools/RectangleTool.h"
 #include "tools/SelectTool.h"
 #include "tools/ToolCatalog.h"
+#include "tools/ZoomTool.h"
 
 namespace tools {
 
@@ -48,9 +51,9 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kPaste, "Paste", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
     {ToolKind::kPositionTexture, "Position Texture", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false,
      false},
-    {ToolKind::kOrbit, "Orbit", Key::kO, "orbit", CursorForm::kIcon, 12, 12, nullptr, true},
-    {ToolKind::kPan, "Pan", Key::kH, "pan", CursorForm::kIcon, 14.6, 14.7, nullptr, false},
-    {ToolKind::kZoom, "Zoom", Key::kZ, "zoom", CursorForm::kIcon, 10, 10, nullptr, false},
+    {ToolKind::kOrbit, "Orbit", Key::kO, "orbit", CursorForm::kIcon, 12, 12, &MakeTool<OrbitTool>, true},
+    {ToolKind::kPan, "Pan", Key::kH, "pan", CursorForm::kIcon, 14.6, 14.7, &MakeTool<PanTool>, false},
+    {ToolKind::kZoom, "Zoom", Key::kZ, "zoom", CursorForm::kIcon, 10, 10, &MakeTool<ZoomTool>, false},
     {ToolKind::kSun, "Sun", Key::kNone, "sun", CursorForm::kCrosshair, 0, 0, nullptr, true},
 }};
 
