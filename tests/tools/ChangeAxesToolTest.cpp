@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "ToolScene.h"
-#include "tools/ChangeAxesTool.h"
-#include "tools/Selection.h"
 #include "model/ModelOperation.h"
 #include "model/Vertex.h"
+#include "tools/ChangeAxesTool.h"
+#include "tools/Selection.h"
 
 namespace application::test {
 namespace {

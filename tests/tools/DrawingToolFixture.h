@@ -12,6 +12,7 @@
 #include "ToolContextFixture.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
+#include "tools/EditContext.h"
 #include "tools/Tool.h"
 #include "viewport/View.h"
 
@@ -31,6 +32,7 @@ class DrawingToolFixture : public testing::Test {
     ASSERT_TRUE(built.has_value()) << built.error().message;
     model.emplace(std::move(*built));
     root.emplace(*model::InstancePath::Root(*model));
+    edit_context.emplace(*root);
     view.GetCamera() = camera::Camera::MakeCamera({6, -9, 10}, {2, 2, 0}, {0, 0, 1}, true, 45);
     view.SetViewportSize({600, 600}, {600, 600}, 1);
     ASSERT_TRUE(view.RebuildQueries(*model).has_value());
@@ -40,7 +42,7 @@ class DrawingToolFixture : public testing::Test {
     BuildModel([](model::ModelBuilder&) {});
   }
 
-  ToolContext Context() { return {view, ToolDocument{*model, selection, edit_context, *root}}; }
+  ToolContext Context() { return {view, ToolDocument{*model, edit_context->selection, *edit_context, *root}}; }
 
   cgmath::Point2<float> Screen(const P3& point) {
     const auto pixel = view.ProjectPoint(point);
@@ -101,8 +103,7 @@ class DrawingToolFixture : public testing::Test {
   std::optional<model::Model> model;
   std::optional<model::InstancePath> root;
   viewport::View view;
-  document::Selection selection;
-  document::EditContext edit_context;
+  std::optional<document::EditContext> edit_context;
 };
 
 // The result succeeded and used its event.

@@ -4,9 +4,9 @@
 #include <variant>
 
 #include "ToolScene.h"
+#include "drawing/OverlayCommand.h"
 #include "tools/SelectTool.h"
 #include "tools/SurfaceCollection.h"
-#include "drawing/OverlayCommand.h"
 
 namespace application::test {
 namespace {

@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "tools/EditContext.h"
-#include "tools/Selection.h"
 #include "model/ComponentDefinition.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
@@ -16,6 +14,8 @@
 #include "model/Group.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
+#include "tools/EditContext.h"
+#include "tools/Selection.h"
 
 namespace document {
 namespace {

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "tools/SurfaceCollection.h"
 #include "model/Curve.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/FaceFill.h"
 #include "model/ModelBuilder.h"
 #include "model/ModelOperation.h"
+#include "tools/SurfaceCollection.h"
 
 namespace document::surface_collection_test {
 namespace {

@@ -20,15 +20,18 @@ namespace {
 
 using test::NavigationView;
 
+// A tool of a kind no built-in tool takes, which logs what the manager does to it.
+constexpr ToolKind kRecorder{1000};
+
 class TemporaryOrbitTest : public ::testing::Test {
  protected:
   TemporaryOrbitTest() {
     EXPECT_TRUE(RegisterBuiltinTools(manager).has_value());
     EXPECT_TRUE(manager
-                    .Register(RegisteredTool{.kind = ToolKind::kSelect, .label = "Select"},
+                    .Register(RegisteredTool{.kind = kRecorder, .label = "Recorder"},
                               std::make_unique<test::RecordingTool>("select", log))
                     .has_value());
-    EXPECT_TRUE(manager.Select(context, ToolKind::kSelect).has_value());
+    EXPECT_TRUE(manager.Select(context, kRecorder).has_value());
   }
 
   // What the session does for a middle-button drag from (100, 50) by `delta`.
@@ -56,7 +59,7 @@ TEST_F(TemporaryOrbitTest, TheNavigationToolsAreRegisteredUnderTheirKinds) {
 TEST_F(TemporaryOrbitTest, AMiddleDragOrbitsAndTheSelectedToolReturns) {
   MiddleDrag({40, 0}, 0);
   EXPECT_NEAR(CaptureOrbitFrame(view.GetCamera()).azimuth, -10, 1e-6);
-  EXPECT_EQ(manager.CurrentKind(), ToolKind::kSelect);
+  EXPECT_EQ(manager.CurrentKind(), kRecorder);
   EXPECT_EQ(log, (std::vector<std::string>{"select:Activate", "select:Suspend", "select:Resume"}));
 }
 
@@ -68,7 +71,7 @@ TEST_F(TemporaryOrbitTest, AShiftMiddleDragPans) {
   EXPECT_NEAR(after->x - before->x, -20, 1e-3);
   EXPECT_NEAR(after->y - before->y, 10, 1e-3);
   EXPECT_NEAR(CaptureOrbitFrame(view.GetCamera()).azimuth, 0, 1e-6);
-  EXPECT_EQ(manager.CurrentKind(), ToolKind::kSelect);
+  EXPECT_EQ(manager.CurrentKind(), kRecorder);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "BuilderShapes.h"
-#include "tools/EditContext.h"
 #include "foundation/cgmath/Affine3.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
@@ -22,6 +21,7 @@
 #include "model/Loop.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
+#include "tools/EditContext.h"
 #include "tools/ToolContext.h"
 #include "viewport/View.h"
 

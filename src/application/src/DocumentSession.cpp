@@ -4,11 +4,11 @@
 
 #include "application/CameraValidation.h"
 #include "application/PresentationText.h"
-#include "tools/Selection.h"
 #include "application/SelectionQueries.h"
 #include "application/UsageCounters.h"
 #include "detail/SessionData.h"
 #include "model/project/ProjectFiles.h"
+#include "tools/Selection.h"
 #include "tools/Tool.h"
 
 namespace application {
@@ -211,11 +211,34 @@ void DocumentSession::SetClock(CameraControl::Clock clock) {
 }
 
 tools::ToolKind DocumentSession::GetActiveToolKind() const {
-  return tools::ToolKind::kNone;
+  return data_->tools.SelectedKind();
 }
 
 tools::ToolKind DocumentSession::CurrentToolKind() const {
-  return tools::ToolKind::kNone;
+  return data_->tools.CurrentKind();
+}
+
+std::optional<ViewportCursor> DocumentSession::GetViewportCursor() {
+  Data& data = *data_;
+  if (!data.initialized) return std::nullopt;
+  const bool pointer_here = data.input_router.inside && (data.input_router.capture & kCaptureMouse) == 0;
+  if (!data.tools.IsPointerCaptured() && !pointer_here) return std::nullopt;
+  tools::ToolContext context = data.MakeToolContext();
+  if (!data.tools.CurrentToolUsesCursor(context)) return std::nullopt;
+  const tools::ToolKind kind = data.tools.CurrentKind();
+  switch (data.tools.CurrentCursorVariant()) {
+    case tools::CursorShape::kCrosshair:
+      return ViewportCursor{ViewportCursor::Shape::kCrosshair, kind};
+    case tools::CursorShape::kNotAllowed:
+      return ViewportCursor{ViewportCursor::Shape::kNotAllowed, kind};
+    default:
+      return ViewportCursor{ViewportCursor::Shape::kTool, kind};
+  }
+}
+
+bool DocumentSession::WantsEveryPointerMove() const {
+  const tools::Tool* tool = data_->initialized ? data_->tools.FindCurrent() : nullptr;
+  return tool != nullptr && tool->WantsEveryPointerMove();
 }
 
 UsageCounters DocumentSession::GetUsageCounters() const {

@@ -36,10 +36,6 @@ struct ClipInterval {
   }
 };
 
-Vector Normalized(const Vector& v) {
-  return v / cgmath::Length(v);
-}
-
 }  // namespace
 
 std::optional<WorldSegment> ClipLineToView(const cgmath::Point3<double>& point, const Vector& direction,
@@ -49,8 +45,8 @@ std::optional<WorldSegment> ClipLineToView(const cgmath::Point3<double>& point, 
   if (!std::isfinite(direction_squared) || direction_squared <= 0) return std::nullopt;
   if (viewport_size.width <= 0 || viewport_size.height <= 0) return std::nullopt;
 
-  const Vector f = Normalized(camera.Target() - camera.Eye());
-  const Vector r = Normalized(cgmath::Cross(f, camera.Up()));
+  const Vector f = cgmath::Normalized(camera.Target() - camera.Eye());
+  const Vector r = cgmath::Normalized(cgmath::Cross(f, camera.Up()));
   const Vector u = cgmath::Cross(r, f);
   const double tan_half = std::tan(camera.FieldOfView() * std::numbers::pi / 360.0);
   const double c = camera.IsPerspective() ? tan_half : tan_half * cgmath::Distance(camera.Target(), camera.Eye());

@@ -12,10 +12,6 @@ namespace {
 using Point = cgmath::Point3<double>;
 using Vector = cgmath::Vector3<double>;
 
-Vector SectionNormalized(const Vector& v) {
-  return v / cgmath::Length(v);
-}
-
 struct PlaneRange {
   double low = 0;
   double high = 0;
@@ -34,7 +30,7 @@ SectionPlaneShape BuildSectionPlaneShape(const Point& point, const Vector& norma
                                          const cgmath::Affine3<double>& transform) {
   // Near-vertical normals take X as reference so the cross product never degenerates.
   const Vector reference = std::abs(normal.z) < 0.9 ? Vector{0, 0, 1} : Vector{1, 0, 0};
-  const Vector u = SectionNormalized(cgmath::Cross(reference, normal));
+  const Vector u = cgmath::Normalized(cgmath::Cross(reference, normal));
   const Vector v = cgmath::Cross(normal, u);
 
   // Both ranges include the plane point itself.
@@ -72,7 +68,7 @@ SectionPlaneShape BuildSectionPlaneShape(const Point& point, const Vector& norma
   const double barb = 0.35 * arrow;
   for (const Point& corner : corners) {
     const Point tip = corner + arrow * normal;
-    const Vector inward = SectionNormalized(centre - corner);
+    const Vector inward = cgmath::Normalized(centre - corner);
     const Point barb_base = tip - barb * normal;
     const Point segments[3][2] = {{corner, tip}, {tip, barb_base + barb * inward}, {tip, barb_base - barb * inward}};
     for (const auto& [from, to] : segments) {

@@ -15,10 +15,6 @@ constexpr double kMinScreenDepth = 0.001;
 constexpr double kScreenDepthBeyondNear = 1.01;
 constexpr double kMinCrossDepth = 0.001;
 
-cgmath::Vector3<double> ScreenNormalized(const cgmath::Vector3<double>& v) {
-  return v / cgmath::Length(v);
-}
-
 double HalfFieldOfViewTangent(const camera::Camera& camera) {
   return std::tan(camera.FieldOfView() * std::numbers::pi / 180.0 / 2.0);
 }
@@ -26,9 +22,9 @@ double HalfFieldOfViewTangent(const camera::Camera& camera) {
 }  // namespace
 
 OverlayCameraFrame MakeOverlayCameraFrame(const camera::Camera& camera) {
-  const cgmath::Vector3<double> forward = ScreenNormalized(camera.Target() - camera.Eye());
-  const cgmath::Vector3<double> right = ScreenNormalized(cgmath::Cross(forward, camera.Up()));
-  return {.forward = forward, .right = right, .up = ScreenNormalized(cgmath::Cross(right, forward))};
+  const cgmath::Vector3<double> forward = cgmath::Normalized(camera.Target() - camera.Eye());
+  const cgmath::Vector3<double> right = cgmath::Normalized(cgmath::Cross(forward, camera.Up()));
+  return {.forward = forward, .right = right, .up = cgmath::Normalized(cgmath::Cross(right, forward))};
 }
 
 std::optional<cgmath::Point2<float>> ResolveScreenOrigin(const drawing::FrameSnapshot& frame, const ViewConstants& view,

@@ -21,10 +21,6 @@ constexpr double kMinPerspectiveNear = 0.001;
 constexpr double kSkyNear = 1.0;
 constexpr double kSkyFar = 2.0;
 
-Vector ViewNormalized(const Vector& v) {
-  return v / cgmath::Length(v);
-}
-
 struct DepthRange {
   double near_depth = 0;
   double far_depth = 0;
@@ -50,7 +46,7 @@ Matrix4 ToSinglePrecision(const PreciseMatrix& m) {
 
 // Rows s, u, -f; `eye` at the origin unless `translate` is false.
 PreciseMatrix LookAt(const Point& eye, const Vector& f, const Vector& up, bool translate) {
-  const Vector s = ViewNormalized(cgmath::Cross(f, up));
+  const Vector s = cgmath::Normalized(cgmath::Cross(f, up));
   const Vector u = cgmath::Cross(s, f);
   const Vector e = translate ? cgmath::AsVector(eye) : Vector{};
   return {s.x,
@@ -162,7 +158,7 @@ ViewConstants ComputeViewConstants(const std::optional<cgmath::BBox3<double>>& s
   ViewConstants constants;
   constants.target = camera.Target();
   constants.eye = camera.Eye();
-  const Vector f = ViewNormalized(camera.Target() - camera.Eye());
+  const Vector f = cgmath::Normalized(camera.Target() - camera.Eye());
   constants.eye_distance = cgmath::Distance(camera.Target(), camera.Eye());
   constants.scene_radius = SceneRadius(bounds);
 
@@ -204,7 +200,7 @@ ViewConstants ComputeViewConstants(const std::optional<cgmath::BBox3<double>>& s
   constants.inverse_sky_view_projection =
       InvertMatrix(ToSinglePrecision(MultiplyMatrices(sky, LookAt(camera.Eye(), f, camera.Up(), false))));
 
-  const Vector up = ViewNormalized(camera.Up());
+  const Vector up = cgmath::Normalized(camera.Up());
   constants.up = {static_cast<float>(up.x), static_cast<float>(up.y), static_cast<float>(up.z)};
   return constants;
 }

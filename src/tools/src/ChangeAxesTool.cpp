@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "tools/Selection.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
 #include "tools/ElementHandles.h"
 #include "tools/InferenceEffect.h"
+#include "tools/Selection.h"
 #include "viewport/View.h"
 
 namespace tools {
@@ -23,14 +23,10 @@ constexpr drawing::OverlayColor kNewRedAxisColor{0.9f, 0.1f, 0.1f, 1.0f};
 constexpr drawing::OverlayColor kNewGreenAxisColor{0.1f, 0.8f, 0.1f, 1.0f};
 constexpr drawing::OverlayColor kNewBlueAxisColor{0.1f, 0.3f, 0.9f, 1.0f};
 
-cgmath::Vector3<double> Normalized(const cgmath::Vector3<double>& v) {
-  return v / cgmath::Length(v);
-}
-
 void DrawAxisSegment(viewport::ToolView& view, const drawing::OverlayColor& color, const cgmath::Point3<double>& from,
                      const cgmath::Vector3<double>& direction, double length) {
   view.SetOverlayColor(color);
-  const std::array<cgmath::Point3<double>, 2> segment{from, from + Normalized(direction) * length};
+  const std::array<cgmath::Point3<double>, 2> segment{from, from + cgmath::Normalized(direction) * length};
   view.DrawOverlayLines(segment);
 }
 
@@ -147,7 +143,7 @@ ToolResult ChangeAxesTool::Place(ToolContext& context) {
   const cgmath::Point3<double> new_origin = to_definition(origin_->Position());
   const cgmath::Vector3<double> offset = to_definition(input_.Position()) - new_origin;
   if (cgmath::LengthSquared(offset) < kCoincidentLengthSquared) return ConsumedWithInference(input_);
-  const cgmath::Vector3<double> direction = Normalized(offset);
+  const cgmath::Vector3<double> direction = cgmath::Normalized(offset);
   if (!red_axis_set_) {
     red_axis_ = direction;
     red_axis_set_ = true;
@@ -155,7 +151,7 @@ ToolResult ChangeAxesTool::Place(ToolContext& context) {
   }
   const cgmath::Vector3<double> blue = cgmath::Cross(red_axis_, direction);
   if (cgmath::LengthSquared(blue) < kOnRedAxisLengthSquared) return ConsumedWithInference(input_);
-  const cgmath::Vector3<double> unit_blue = Normalized(blue);
+  const cgmath::Vector3<double> unit_blue = cgmath::Normalized(blue);
   return Commit(context, {red_axis_, cgmath::Cross(unit_blue, red_axis_), unit_blue, cgmath::AsVector(new_origin)});
 }
 

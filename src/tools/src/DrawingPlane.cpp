@@ -15,11 +15,6 @@ namespace {
 
 using Vector = cgmath::Vector3<double>;
 
-// The context transforms the model accepts are never singular, so the vectors normalised here never vanish.
-Vector Normalized(const Vector& v) {
-  return v / cgmath::Length(v);
-}
-
 struct ContextAxes {
   Vector red;
   Vector green;
@@ -81,15 +76,15 @@ Vector ResolveDrawingPlane(const viewport::InputPoint& point, const model::Insta
   const ContextAxes axes = AxesOf(path);
   switch (axis_lock) {
     case 1:
-      return Normalized(cgmath::Cross(axes.green, axes.blue));
+      return cgmath::Normalized(cgmath::Cross(axes.green, axes.blue));
     case 2:
-      return Normalized(cgmath::Cross(axes.blue, axes.red));
+      return cgmath::Normalized(cgmath::Cross(axes.blue, axes.red));
     case 3:
-      return Normalized(cgmath::Cross(axes.red, axes.green));
+      return cgmath::Normalized(cgmath::Cross(axes.red, axes.green));
     default:
       break;
   }
-  const Vector ground = Normalized(cgmath::Cross(axes.red, axes.green));
+  const Vector ground = cgmath::Normalized(cgmath::Cross(axes.red, axes.green));
   const std::vector<Vector> normals = AdjacentFaceNormals(point);
   // Faces meeting at an angle leave no plane to prefer, so the context's ground wins.
   if (!normals.empty()) return AllParallel(normals) ? normals.front() : ground;
@@ -102,7 +97,7 @@ std::pair<Vector, Vector> DrawingPlaneAxes(const viewport::InputPoint& point, co
   const Vector n = ResolveDrawingPlane(point, path, axis_lock);
   const ContextAxes axes = AxesOf(path);
   for (const Vector& axis : {axes.red, axes.green, axes.blue}) {
-    if (const std::optional<Vector> u = ProjectedAxis(axis, n)) return {*u, Normalized(cgmath::Cross(n, *u))};
+    if (const std::optional<Vector> u = ProjectedAxis(axis, n)) return {*u, cgmath::Normalized(cgmath::Cross(n, *u))};
   }
   return BasisFromNormal(n);
 }

@@ -50,7 +50,7 @@ std::optional<cgmath::Vector3<double>> OuterLoopNormal(const model::Face& face,
   for (size_t i = 0; i < n; ++i) {
     const cgmath::Vector3<double> normal =
         cgmath::Cross(corners[(i + 1) % n] - corners[i], corners[(i + 2) % n] - corners[(i + 1) % n]);
-    if (cgmath::LengthSquared(normal) > kDegenerateSquared) return detail::Normalized(normal);
+    if (cgmath::LengthSquared(normal) > kDegenerateSquared) return cgmath::Normalized(normal);
   }
   return std::nullopt;
 }
@@ -111,9 +111,9 @@ cgmath::Vector3<double> FreehandTool::DrawingPlaneNormal(const model::InstancePa
   const cgmath::Vector3<double>& red = frame.XAxis();
   const cgmath::Vector3<double>& green = frame.YAxis();
   const cgmath::Vector3<double>& blue = frame.ZAxis();
-  if (plane_lock_ == Key::kRight) return detail::Normalized(cgmath::Cross(green, blue));
-  if (plane_lock_ == Key::kLeft) return detail::Normalized(cgmath::Cross(blue, red));
-  return detail::Normalized(cgmath::Cross(red, green));
+  if (plane_lock_ == Key::kRight) return cgmath::Normalized(cgmath::Cross(green, blue));
+  if (plane_lock_ == Key::kLeft) return cgmath::Normalized(cgmath::Cross(blue, red));
+  return cgmath::Normalized(cgmath::Cross(red, green));
 }
 
 std::expected<void, ToolError> FreehandTool::UpdatePointer(ToolContext& context, cgmath::Point2<float> position) {
@@ -316,7 +316,7 @@ void FreehandTool::Draw(ToolContext& context) {
     drawing::OverlayColor color = kOffAxisStrokeColor;
     const std::array<cgmath::Vector3<double>, 3> axes{frame.XAxis(), frame.YAxis(), frame.ZAxis()};
     for (int32_t kind = 1; kind <= 3; ++kind) {
-      const cgmath::Vector3<double> axis = detail::Normalized(axes[static_cast<size_t>(kind - 1)]);
+      const cgmath::Vector3<double> axis = cgmath::Normalized(axes[static_cast<size_t>(kind - 1)]);
       if (std::abs(cgmath::Dot(axis, plane_normal_)) > 0.999) {
         color = *detail::AxisLockColor(kind);
         break;

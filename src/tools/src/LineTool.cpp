@@ -191,7 +191,7 @@ ToolResult LineTool::OnCharacter(ToolContext& context, uint32_t character) {
       error_ = kDirectionMessage;
       return Consumed();
     }
-    typed_direction_ = detail::Normalized(pointer_.Position() - start_->Position());
+    typed_direction_ = cgmath::Normalized(pointer_.Position() - start_->Position());
   }
   typed_.Append(character);
   EvaluateTypedText(context);

@@ -119,8 +119,8 @@ RadialDrawingTool::Axes RadialDrawingTool::ShapeAxes(ToolContext& context) const
   const cgmath::Vector3<double> reach = pointer_.Position() - centre_->Position();
   if (is_polygon_ && pointer_.IsValid() && cgmath::LengthSquared(reach) > kSmallestSquaredReach) {
     const cgmath::Vector3<double> normal = ResolveDrawingPlane(*centre_, path, axis_lock_);
-    axes.first = detail::Normalized(reach);
-    axes.second = detail::Normalized(cgmath::Cross(normal, axes.first));
+    axes.first = cgmath::Normalized(reach);
+    axes.second = cgmath::Normalized(cgmath::Cross(normal, axes.first));
   }
   return axes;
 }
@@ -288,7 +288,7 @@ void RadialDrawingTool::Draw(ToolContext& context) {
     const cgmath::Vector3<double> reach = pointer_.Position() - centre;
     cgmath::Point3<double> radius_end = vertices->front();
     if (pointer_.IsValid() && cgmath::LengthSquared(reach) > kSmallestSquaredReach) {
-      radius_end = centre + cgmath::Distance(vertices->front(), centre) * detail::Normalized(reach);
+      radius_end = centre + cgmath::Distance(vertices->front(), centre) * cgmath::Normalized(reach);
     }
     const auto [color, width] = RadiusLineStyle(pointer_);
     view.SetOverlayColor(color);

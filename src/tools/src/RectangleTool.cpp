@@ -48,12 +48,12 @@ std::optional<std::pair<cgmath::Vector3<double>, cgmath::Vector3<double>>> Stand
     const double along = cgmath::Dot(d, axis);
     const cgmath::Vector3<double> rest = d - along * axis;
     if (std::abs(along) <= kRectangleTolerance || cgmath::Length(rest) <= kRectangleTolerance) return std::nullopt;
-    return detail::Normalized(rest);
+    return cgmath::Normalized(rest);
   };
-  const cgmath::Vector3<double> blue = detail::Normalized(transform.ZAxis());
+  const cgmath::Vector3<double> blue = cgmath::Normalized(transform.ZAxis());
   if (const auto rest = perpendicular(blue)) return std::pair{*rest, blue};
   for (const cgmath::Vector3<double>& axis : {transform.XAxis(), transform.YAxis()}) {
-    const cgmath::Vector3<double> unit = detail::Normalized(axis);
+    const cgmath::Vector3<double> unit = cgmath::Normalized(axis);
     if (const auto rest = perpendicular(unit)) return std::pair{unit, *rest};
   }
   return std::nullopt;
@@ -285,8 +285,8 @@ ToolResult RectangleTool::OnCharacter(ToolContext& context, uint32_t character) 
       error_ = kQuadrantMessage;
       return Consumed();
     }
-    typed_width_direction_ = detail::Normalized((*quadrant)[1] - (*quadrant)[0]);
-    typed_depth_direction_ = detail::Normalized((*quadrant)[3] - (*quadrant)[0]);
+    typed_width_direction_ = cgmath::Normalized((*quadrant)[1] - (*quadrant)[0]);
+    typed_depth_direction_ = cgmath::Normalized((*quadrant)[3] - (*quadrant)[0]);
     context.view.SetTooltip(!last_rectangle_ && IsSquare(*quadrant) ? "Square" : "");
   }
   typed_.Append(character);
@@ -344,7 +344,7 @@ void RectangleTool::Draw(ToolContext& context) {
   if (!last_rectangle_) {
     if (const std::optional<Corners> corners = ComputeRectangle(context)) {
       const auto& p = *corners;
-      const cgmath::Vector3<double> normal = detail::Normalized(cgmath::Cross(p[1] - p[0], p[3] - p[0]));
+      const cgmath::Vector3<double> normal = cgmath::Normalized(cgmath::Cross(p[1] - p[0], p[3] - p[0]));
       const auto [color, axis] = RectanglePlaneColor(*first_corner_, detail::ActivePath(context), normal);
       view.SetOverlayColor(color);
       view.SetOverlayLineWidth(axis ? detail::kAxisLineWidth : detail::kNeutralLineWidth);
@@ -366,7 +366,7 @@ void RectangleTool::Draw(ToolContext& context) {
     const auto [u, v] = DrawingPlaneAxes(pointer_, path, axis_lock_);
     const cgmath::Point3<double> centre = pointer_.Position();
     const double s = view.PixelsToModelLength(centre, 10);
-    const auto [color, axis] = RectanglePlaneColor(pointer_, path, detail::Normalized(cgmath::Cross(u, v)));
+    const auto [color, axis] = RectanglePlaneColor(pointer_, path, cgmath::Normalized(cgmath::Cross(u, v)));
     view.SetOverlayColor(color);
     view.SetOverlayLineWidth(axis ? 2.0f : detail::kNeutralLineWidth);
     view.SetOverlayLineStyle(0);

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "tools/Selection.h"
-#include "tools/SurfaceCollection.h"
 #include "model/Model.h"
 #include "model/SectionPlaneOccurrence.h"
 #include "tools/PickedElement.h"
+#include "tools/Selection.h"
+#include "tools/SurfaceCollection.h"
 #include "viewport/PickHelper.h"
 #include "viewport/View.h"
 

@@ -24,6 +24,7 @@ TEST(SessionStartTest, StartsWithAnEmptyDocumentInTheNewDocumentUnitsAndTheFirst
   EXPECT_EQ(session.GetCamera(), MakeDefaultCamera(std::nullopt, 1.0));
   EXPECT_EQ(presenter.taken, 1);
   EXPECT_FALSE(session.HasUnsavedChanges());
+  EXPECT_EQ(session.GetActiveToolKind(), tools::ToolKind::kSelect);
 
   const auto again = session.Initialize();
   ASSERT_FALSE(again.has_value());

@@ -128,6 +128,9 @@ class DocumentSession final : public document::TaskHost {
   tools::ToolKind GetActiveToolKind() const;
   tools::ToolKind CurrentToolKind() const;
   tools::ToolKind DefaultToolKind() const { return tools::ToolKind::kSelect; }
+  // The cursor the viewport shows; none when the pointer is elsewhere or the current tool does not snap there.
+  std::optional<ViewportCursor> GetViewportCursor();
+  bool WantsEveryPointerMove() const;
   UsageCounters GetUsageCounters() const;
 
   struct Data;

@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "tools/Selection.h"
 #include "model/InstancePath.h"
+#include "tools/Selection.h"
 
 namespace document {
 

@@ -23,10 +23,6 @@ std::optional<drawing::OverlayColor> AxisLockColor(int32_t kind) {
   }
 }
 
-cgmath::Vector3<double> Normalized(const cgmath::Vector3<double>& v) {
-  return v / cgmath::Length(v);
-}
-
 std::optional<InferenceReport> PointReport(const viewport::InputPoint& point) {
   if (!point.IsValid()) return std::nullopt;
   return InferenceReport{point.InferenceTypes(), point.Position()};

@@ -31,8 +31,6 @@ inline constexpr float kNeutralLineWidth = 1.5f;
 // The colour of an axis lock kind (1 red, 2 green, 3 blue); none for any other kind.
 std::optional<drawing::OverlayColor> AxisLockColor(int32_t kind);
 
-cgmath::Vector3<double> Normalized(const cgmath::Vector3<double>& v);
-
 // The report of a valid point: its inference types and position.
 std::optional<InferenceReport> PointReport(const viewport::InputPoint& point);
 InferenceReport TypedReport(const cgmath::Point3<double>& position);

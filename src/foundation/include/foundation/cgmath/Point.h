@@ -64,6 +64,8 @@ template <typename T> Vector3<T> Cross(const Vector3<T>& a, const Vector3<T>& b)
 }
 template <typename T> T LengthSquared(const Vector3<T>& v) { return Dot(v, v); }
 template <typename T> T Length(const Vector3<T>& v) { return std::sqrt(Dot(v, v)); }
+// Not finite for the zero vector.
+template <typename T> Vector3<T> Normalized(const Vector3<T>& v) { return v / Length(v); }
 template <typename T> T Distance(const Point3<T>& a, const Point3<T>& b) { return Length(a - b); }
 
 // The vector as a point: the origin displaced by v.
