@@ -6,14 +6,17 @@
 
 #include "BuilderShapes.h"
 #include "application/PresentationState.h"
-#include "tools/Selection.h"
 #include "model/ComponentDefinition.h"
 #include "model/Edge.h"
+#include "model/EdgeInsertionResult.h"
+#include "model/Face.h"
+#include "model/FaceFill.h"
 #include "model/Group.h"
 #include "model/ModelBuilder.h"
 #include "model/project/EncodeProject.h"
 #include "session/SessionFixture.h"
 #include "session/ViewportScript.h"
+#include "tools/Selection.h"
 
 namespace application::session_test {
 namespace {
@@ -116,6 +119,78 @@ TEST_F(SessionToolsTest, ToolKeysSelectToolsAndTheStatusFollowsTheTool) {
   script.Key(InputKey::kEscape);
   script.Key(InputKey::kSpace);
   EXPECT_EQ(session.GetActiveToolKind(), tools::ToolKind::kSelect);
+}
+
+}  // namespace
+}  // namespace application::session_test
+
+namespace application::session_test {
+namespace {
+
+class SessionDrawingTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    session.Update(kViewportWidth, kViewportHeight, 1.0f);
+    script.LookDownAt({2, 2, 0});
+  }
+
+  ViewportScript script{session};
+};
+
+TEST_F(SessionDrawingTest, TwoRectangleClicksMakeAFaceAndATypedSizeReplacesItInOneStep) {
+  script.Key(InputKey::kR);
+  ASSERT_EQ(session.GetActiveToolKind(), tools::ToolKind::kRectangle);
+  script.ClickAt({0, 0, 0});
+  script.ClickAt({2, 1, 0});
+  ASSERT_EQ(session.GetModel().GetRootEntities().GetFaces().size(), 1u);
+  EXPECT_EQ(session.GetModel().GetUndoName(), "Draw rectangle");
+  const uint64_t steps = session.GetModel().GetUndoCount();
+  script.Type(U"4m, 3m");
+  script.Key(InputKey::kEnter);
+  EXPECT_EQ(session.GetModel().GetUndoCount(), steps);
+  const auto faces = session.GetModel().GetRootEntities().GetFaces();
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_NEAR(faces.front().GetArea(cgmath::Affine3<double>()), 12.0, 1e-9);
+}
+
+TEST_F(SessionDrawingTest, ALineChainTakesTypedLengthsAndAMiddleDragOrbitsWithoutEndingIt) {
+  script.Key(InputKey::kL);
+  script.ClickAt({0, 0, 0});
+  script.Move(script.PixelOf({1, 0, 0}));
+  script.Type(U"2m");
+  script.Key(InputKey::kEnter);
+  const auto edges = session.GetModel().GetRootEntities().GetEdges();
+  ASSERT_EQ(edges.size(), 1u);
+  EXPECT_NEAR(edges.front().GetLength(cgmath::Affine3<double>()), 2.0, 1e-9);
+
+  const camera::Camera before = session.GetCamera();
+  script.Drag(script.PixelOf({2, 2, 0}), script.PixelOf({2.5, 2, 0}), MouseButton::kMiddle);
+  EXPECT_NE(session.GetCamera(), before) << "the middle drag orbits";
+  EXPECT_EQ(session.CurrentToolKind(), tools::ToolKind::kLine) << "and the Line tool comes back";
+  script.ClickAt({2, 2, 0});
+  EXPECT_EQ(session.GetModel().GetRootEntities().GetEdges().size(), 2u) << "the chain went on";
+}
+
+TEST_F(SessionDrawingTest, BackspaceWhileTypingStaysWithTheToolAndCtrlGStillGroups) {
+  ASSERT_TRUE(session
+                  .RunEditTask([](document::DocumentTask& task) -> document::TaskResult {
+                    auto operation = task.model.BeginOperation("Line");
+                    (void)task.model.GetRootEntities().AddEdge(*operation, {5, 0, 0}, {5, 1, 0}, std::nullopt, {});
+                    (void)operation->Commit();
+                    return {};
+                  })
+                  .has_value());
+  ASSERT_TRUE(session.GetSelection().Add(session.GetModel().GetRootEntities().GetEdges().front()).has_value());
+  script.Key(InputKey::kL);
+  script.ClickAt({0, 0, 0});
+  script.Move(script.PixelOf({1, 0, 0}));
+  script.Type(U"12");
+  script.Key(InputKey::kBackspace);
+  EXPECT_EQ(session.GetModel().GetRootEntities().GetEdges().size(), 1u) << "nothing was deleted";
+  EXPECT_EQ(session.BuildPresentation().measurement_text, "1");
+  script.Key(InputKey::kG, kModifierCtrl);
+  EXPECT_EQ(session.GetModel().GetUndoName(), "Make Group");
 }
 
 }  // namespace
