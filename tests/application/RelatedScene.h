@@ -12,7 +12,6 @@
 
 #include "BuilderShapes.h"
 #include "SelectionScene.h"
-#include "tools/EditContext.h"
 #include "foundation/cgmath/Affine3.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
@@ -23,6 +22,7 @@
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
 #include "model/SectionPlane.h"
+#include "tools/EditContext.h"
 
 namespace application::test {
 

@@ -10,7 +10,6 @@
 
 #include "BuilderShapes.h"
 #include "OverlayCommandsOf.h"
-#include "tools/EditContext.h"
 #include "drawing/OverlayCommand.h"
 #include "foundation/cgmath/Affine3.h"
 #include "model/ComponentDefinition.h"
@@ -21,6 +20,7 @@
 #include "model/ModelBuilder.h"
 #include "model/SectionPlane.h"
 #include "model/Text.h"
+#include "tools/EditContext.h"
 #include "viewport/View.h"
 
 namespace application::test {

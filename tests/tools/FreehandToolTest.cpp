@@ -7,8 +7,8 @@
 
 #include "DrawingToolFixture.h"
 #include "model/Edge.h"
-#include "model/EdgeUse.h"
 #include "model/EdgeInsertionResult.h"
+#include "model/EdgeUse.h"
 #include "model/FaceFill.h"
 #include "model/Loop.h"
 #include "model/Vertex.h"

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "tools/Selection.h"
 #include "drawing/scene/BuildRenderScene.h"
 #include "model/Model.h"
 #include "model/ModelChangeSet.h"
+#include "tools/Selection.h"
 #include "viewport/View.h"
 
 namespace application {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "tools/SurfaceCollection.h"
 #include "detail/ElementKinds.h"
 #include "model/DrawingElement.h"
 #include "model/SectionPlaneOccurrence.h"
 #include "model/SolidMeasurements.h"
+#include "tools/SurfaceCollection.h"
 #include "viewport/View.h"
 
 namespace application {

@@ -11,11 +11,11 @@
 #include "application/PresentationState.h"
 #include "application/SectionPlaneHandlers.h"
 #include "application/SelectionQueries.h"
-#include "tools/SurfaceCollection.h"
 #include "application/ToolCommands.h"
 #include "application/ToolOutcome.h"
 #include "detail/SessionData.h"
 #include "model/Face.h"
+#include "tools/SurfaceCollection.h"
 #include "tools/Tool.h"
 
 namespace application {

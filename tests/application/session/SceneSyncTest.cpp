@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "application/SceneSync.h"
-#include "tools/Selection.h"
 #include "model/ComponentDefinition.h"
 #include "model/Group.h"
 #include "model/ModelBuilder.h"
 #include "model/ModelChangeSet.h"
 #include "session/SessionFixture.h"
+#include "tools/Selection.h"
 #include "viewport/View.h"
 
 namespace application::session_test {

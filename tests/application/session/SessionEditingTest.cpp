@@ -8,7 +8,6 @@
 #include "OverlayCommandsOf.h"
 #include "application/CommandRegistry.h"
 #include "application/FileCommands.h"
-#include "tools/Selection.h"
 #include "application/SessionFrame.h"
 #include "model/ComponentDefinition.h"
 #include "model/Edge.h"
@@ -19,6 +18,7 @@
 #include "model/Vertex.h"
 #include "model/project/EncodeProject.h"
 #include "session/SessionFixture.h"
+#include "tools/Selection.h"
 
 namespace application::session_test {
 namespace {

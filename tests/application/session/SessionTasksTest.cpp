@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "application/DefaultCamera.h"
-#include "tools/Selection.h"
 #include "session/SessionFixture.h"
+#include "tools/Selection.h"
 
 namespace application::session_test {
 namespace {

@@ -195,3 +195,26 @@ TEST_F(SessionDrawingTest, BackspaceWhileTypingStaysWithTheToolAndCtrlGStillGrou
 
 }  // namespace
 }  // namespace application::session_test
+
+namespace application::session_test {
+namespace {
+
+TEST_F(SessionToolsTest, AFailedPickShowsInTheStatusUntilTheNextPress) {
+  // A scene the renderer refused leaves the view's queries behind the model: picking there fails.
+  presenter.refusal = "device lost";
+  ASSERT_FALSE(DrawEdge(9).has_value());
+  script.ClickAt({0, 0.5, 0});
+  PresentationState shown = session.BuildPresentation();
+  ASSERT_FALSE(shown.tool_error.empty());
+  EXPECT_TRUE(shown.status_is_error);
+  EXPECT_EQ(shown.guidance, shown.tool_error);
+  EXPECT_EQ(session.GetInputOutcome().message, shown.tool_error);
+
+  presenter.refusal.clear();
+  session.Update(kViewportWidth, kViewportHeight, 1.0f);
+  script.Press(script.PixelOf({1, 3, 0}));
+  EXPECT_TRUE(session.BuildPresentation().tool_error.empty());
+}
+
+}  // namespace
+}  // namespace application::session_test

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "application/DocumentError.h"
-#include "tools/EditContext.h"
 #include "model/ComponentInstance.h"
 #include "model/DrawingElement.h"
+#include "tools/EditContext.h"
 
 namespace model {
 class Model;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "application/ContextBoundary.h"
-#include "tools/EditContext.h"
 #include "application/NavigationAddress.h"
 #include "application/OutlinerSelectionMode.h"
 #include "application/TaskHost.h"
@@ -14,6 +13,7 @@
 #include "model/ComponentDefinition.h"
 #include "model/Id.h"
 #include "model/InstancePath.h"
+#include "tools/EditContext.h"
 
 namespace model {
 class Model;

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "application/Document.h"
-#include "tools/EditContext.h"
 #include "application/PresentationState.h"
 #include "foundation/cgmath/Point.h"
 #include "model/SunSettings.h"
+#include "tools/EditContext.h"
 #include "tools/ToolKind.h"
 
 namespace viewport {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "application/DocumentError.h"
-#include "tools/EditContext.h"
 #include "model/DrawingElement.h"
 #include "model/Edge.h"
+#include "tools/EditContext.h"
 
 namespace model {
 class Model;

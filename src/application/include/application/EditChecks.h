@@ -7,8 +7,8 @@
 #include <expected>
 
 #include "application/DocumentError.h"
-#include "tools/EditContext.h"
 #include "application/SelectionChecks.h"
+#include "tools/EditContext.h"
 
 namespace application {
 

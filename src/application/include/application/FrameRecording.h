@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "application/ContextBoundary.h"
-#include "tools/EditContext.h"
 #include "drawing/FrameSnapshot.h"
 #include "drawing/OverlayRecorder.h"
 #include "model/SunSettings.h"
+#include "tools/EditContext.h"
 
 namespace model {
 class Model;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "application/Document.h"
-#include "tools/EditContext.h"
 #include "application/HideRecord.h"
+#include "tools/EditContext.h"
 
 namespace application {
 

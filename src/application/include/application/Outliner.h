@@ -7,9 +7,9 @@
 #include <string>
 
 #include "application/OutlinerSelectionMode.h"
-#include "tools/Selection.h"
 #include "model/InstancePath.h"
 #include "model/ModelError.h"
+#include "tools/Selection.h"
 
 namespace model {
 class Entity;

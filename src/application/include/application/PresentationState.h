@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/Selection.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/Color.h"
@@ -20,6 +19,7 @@
 #include "model/Material.h"
 #include "model/SceneTransition.h"
 #include "model/SunSettings.h"
+#include "tools/Selection.h"
 #include "tools/ToolImageView.h"
 #include "tools/ToolKind.h"
 #include "tools/ToolStatus.h"

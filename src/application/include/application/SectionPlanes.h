@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "tools/Selection.h"
 #include "application/TaskHost.h"
 #include "foundation/camera/Camera.h"
 #include "model/InstancePath.h"
 #include "model/SectionPlane.h"
+#include "tools/Selection.h"
 
 namespace model {
 class Model;

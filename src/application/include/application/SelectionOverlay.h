@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "tools/EditContext.h"
 #include "drawing/OverlayCommand.h"
 #include "drawing/OverlayRecorder.h"
 #include "foundation/camera/Camera.h"
@@ -17,6 +16,7 @@
 #include "foundation/units/UnitSettings.h"
 #include "model/ComponentDefinition.h"
 #include "model/InstancePath.h"
+#include "tools/EditContext.h"
 
 namespace viewport {
 class ToolView;

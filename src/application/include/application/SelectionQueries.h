@@ -9,13 +9,13 @@
 #include <span>
 #include <vector>
 
-#include "tools/EditContext.h"
 #include "application/HiddenDisplay.h"
 #include "foundation/cgmath/BBox3.h"
 #include "model/Entities.h"
 #include "model/Entity.h"
 #include "model/EntityType.h"
 #include "model/Face.h"
+#include "tools/EditContext.h"
 
 namespace viewport {
 class ToolView;

@@ -1,9 +1,9 @@
 // Whether the tools may work on the open document's editing context.
 #pragma once
 
-#include "tools/Selection.h"
 #include "model/InstancePath.h"
 #include "model/Model.h"
+#include "tools/Selection.h"
 
 namespace application {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "application/DocumentError.h"
-#include "tools/EditContext.h"
 #include "application/HideRecord.h"
 #include "model/DrawingElement.h"
 #include "model/InstancePath.h"
+#include "tools/EditContext.h"
 
 namespace model {
 class Model;

@@ -4,21 +4,21 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <span>
+#include <string>
 #include <thread>
 
 #include "application/ActionState.h"
 #include "application/CameraControl.h"
 #include "application/ClickTracker.h"
 #include "application/CommandRegistry.h"
-#include "application/InputRouter.h"
 #include "application/ContextNavigation.h"
 #include "application/DialogPreview.h"
 #include "application/DocumentLifecycle.h"
 #include "application/DocumentSession.h"
 #include "application/EditHost.h"
 #include "application/InputOutcome.h"
+#include "application/InputRouter.h"
 #include "application/OpenDocumentState.h"
 #include "application/PresentationState.h"
 #include "application/SceneSync.h"
