@@ -17,6 +17,7 @@
 
 #include "../model/PlanarGrid.h"
 #include "application/DocumentSession.h"
+#include "application/PresentationState.h"
 #include "application/ScenePresenter.h"
 #include "application/SessionFrame.h"
 #include "model/project/EncodeProject.h"
@@ -85,6 +86,8 @@ void BM_LineToolPointerMoveOnGrid(benchmark::State& state) {
       seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     }
   }
+  // The chain must still be open and following the pointer, or nothing was measured.
+  if (session.BuildPresentation().tool_heading != "Line: Click the end point.") Fail("the chain ended");
   std::ranges::sort(seconds);
   state.counters["p50_ms"] = seconds[seconds.size() / 2] * 1e3;
   state.counters["p95_ms"] = seconds[seconds.size() * 95 / 100] * 1e3;
