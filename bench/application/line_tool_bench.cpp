@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../model/PlanarGrid.h"
+#include "SessionBenchSupport.h"
 #include "application/DocumentSession.h"
 #include "application/PresentationState.h"
 #include "application/ScenePresenter.h"
@@ -30,16 +31,6 @@ constexpr int kSquares = 317;
 constexpr int kMoves = 2000;
 constexpr int32_t kWidth = 1600;
 constexpr int32_t kHeight = 1000;
-
-class TakingPresenter : public ScenePresenter {
- public:
-  std::expected<void, std::string> PresentScene(drawing::RenderScene) override { return {}; }
-};
-
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "%s\n", what.c_str());
-  std::abort();
-}
 
 void Send(DocumentSession& session, ViewportEventKind kind, cgmath::Point2<float> at,
           MouseButton button = MouseButton::kNone) {

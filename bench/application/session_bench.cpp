@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "../model/PlanarGrid.h"
+#include "SessionBenchSupport.h"
 #include "application/DocumentSession.h"
 #include "application/ScenePresenter.h"
 #include "drawing/scene/BuildRenderScene.h"
@@ -32,16 +33,6 @@ namespace {
 constexpr int kRootSquares = 317;
 constexpr int kGroupSquares = 32;
 constexpr int kGroupsPerRow = 10;
-
-class TakingPresenter : public ScenePresenter {
- public:
-  std::expected<void, std::string> PresentScene(drawing::RenderScene) override { return {}; }
-};
-
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "%s\n", what.c_str());
-  std::abort();
-}
 
 // A project file written once and removed when the program ends.
 class TemporaryProject {
