@@ -78,21 +78,7 @@ void FreehandTool::Reset(ToolContext& context) {
   context.view.SetTooltip({});
 }
 
-bool FreehandTool::KeepsContext(ToolContext& context) {
-  if (stamp_.Matches(context)) return true;
-  Reset(context);
-  return false;
-}
-
-void FreehandTool::Deactivate(ToolContext& context) {
-  Reset(context);
-}
-
 void FreehandTool::Suspend(ToolContext& context) {
-  Reset(context);
-}
-
-void FreehandTool::Cancel(ToolContext& context, CancelReason) {
   Reset(context);
 }
 

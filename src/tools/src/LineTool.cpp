@@ -62,24 +62,6 @@ void LineTool::Reset(ToolContext& context) {
   context.view.SetTooltip({});
 }
 
-bool LineTool::KeepsContext(ToolContext& context) {
-  if (stamp_.Matches(context)) return true;
-  Reset(context);
-  return false;
-}
-
-void LineTool::Deactivate(ToolContext& context) {
-  Reset(context);
-}
-
-void LineTool::Suspend(ToolContext&) {
-  clicks_.Reset();
-}
-
-void LineTool::Resume(ToolContext& context) {
-  KeepsContext(context);
-}
-
 std::expected<void, ToolError> LineTool::UpdatePointer(ToolContext& context, cgmath::Point2<float> position) {
   last_pointer_position_ = position;
   if (!KeepsContext(context) || !typed_.Text().empty()) return {};
@@ -274,10 +256,6 @@ ToolResult LineTool::OnKeyUp(ToolContext& context, Key key, Modifiers) {
   if (key == Key::kBackspace && start_) return Consumed();
   if (HandleLockKeyUp(shift_lock_, context.view, key)) return Consumed();
   return Unconsumed();
-}
-
-void LineTool::Cancel(ToolContext& context, CancelReason) {
-  Reset(context);
 }
 
 bool LineTool::IsTyping() const {

@@ -64,28 +64,6 @@ void RadialDrawingTool::Reset(ToolContext& context) {
   context.view.SetTooltip({});
 }
 
-bool RadialDrawingTool::KeepsContext(ToolContext& context) {
-  if (stamp_.Matches(context)) return true;
-  Reset(context);
-  return false;
-}
-
-void RadialDrawingTool::Deactivate(ToolContext& context) {
-  Reset(context);
-}
-
-void RadialDrawingTool::Suspend(ToolContext&) {
-  clicks_.Reset();
-}
-
-void RadialDrawingTool::Resume(ToolContext& context) {
-  KeepsContext(context);
-}
-
-void RadialDrawingTool::Cancel(ToolContext& context, CancelReason) {
-  Reset(context);
-}
-
 bool RadialDrawingTool::IsTyping() const {
   return !typed_.Text().empty();
 }

@@ -86,28 +86,6 @@ void RectangleTool::Reset(ToolContext& context) {
   context.view.SetTooltip({});
 }
 
-bool RectangleTool::KeepsContext(ToolContext& context) {
-  if (stamp_.Matches(context)) return true;
-  Reset(context);
-  return false;
-}
-
-void RectangleTool::Deactivate(ToolContext& context) {
-  Reset(context);
-}
-
-void RectangleTool::Suspend(ToolContext&) {
-  clicks_.Reset();
-}
-
-void RectangleTool::Resume(ToolContext& context) {
-  KeepsContext(context);
-}
-
-void RectangleTool::Cancel(ToolContext& context, CancelReason) {
-  Reset(context);
-}
-
 bool RectangleTool::IsTyping() const {
   return !typed_.Text().empty() && first_corner_.has_value();
 }

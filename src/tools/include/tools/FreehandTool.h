@@ -10,17 +10,16 @@
 #include <vector>
 
 #include "foundation/cgmath/Point.h"
-#include "tools/EditContextStamp.h"
+#include "tools/GestureTool.h"
 #include "tools/Tool.h"
 #include "viewport/InputPoint.h"
 
 namespace tools {
 
-class FreehandTool final : public Tool {
+class FreehandTool final : public GestureTool {
  public:
   FreehandTool();
 
-  void Deactivate(ToolContext& context) override;
   void Suspend(ToolContext& context) override;
   void Draw(ToolContext& context) override;
   ToolStatus Status() const override;
@@ -28,15 +27,13 @@ class FreehandTool final : public Tool {
   std::string_view MeasurementLabel() const override;
   std::string MeasurementValue() const override;
   bool WantsEveryPointerMove() const override;
-  void Cancel(ToolContext& context, CancelReason reason) override;
   ToolResult OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnKeyDown(ToolContext& context, Key key, bool repeat, Modifiers modifiers) override;
 
  private:
-  void Reset(ToolContext& context);
-  bool KeepsContext(ToolContext& context);
+  void Reset(ToolContext& context) override;
   cgmath::Vector3<double> DrawingPlaneNormal(const model::InstancePath& path) const;
   [[nodiscard]] std::expected<void, ToolError> UpdatePointer(ToolContext& context, cgmath::Point2<float> position);
   void AddSample(ToolContext& context, cgmath::Point2<float> position, bool final_sample);
@@ -46,7 +43,6 @@ class FreehandTool final : public Tool {
   ToolResult ConsumedWithReport() const;
 
   viewport::InputPoint pointer_;
-  EditContextStamp stamp_;
   std::vector<cgmath::Point3<double>> stroke_;
   std::vector<cgmath::Point3<double>> last_curve_;
   std::vector<size_t> pins_;

@@ -6,21 +6,17 @@
 #include <string_view>
 
 #include "foundation/cgmath/Point.h"
-#include "tools/ClickTracker.h"
-#include "tools/EditContextStamp.h"
+#include "tools/GestureTool.h"
 #include "tools/Tool.h"
 #include "tools/TypedValue.h"
 #include "viewport/InputPoint.h"
 
 namespace tools {
 
-class LineTool final : public Tool {
+class LineTool final : public GestureTool {
  public:
   LineTool();
 
-  void Deactivate(ToolContext& context) override;
-  void Suspend(ToolContext& context) override;
-  void Resume(ToolContext& context) override;
   void Draw(ToolContext& context) override;
   ToolStatus Status() const override;
   std::string_view MeasurementLabel() const override;
@@ -28,7 +24,6 @@ class LineTool final : public Tool {
   MeasurementBox MeasurementState() const override;
   bool IsTyping() const override;
   ToolResult OnCharacter(ToolContext& context, uint32_t character) override;
-  void Cancel(ToolContext& context, CancelReason reason) override;
   ToolResult OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
@@ -36,18 +31,14 @@ class LineTool final : public Tool {
   ToolResult OnKeyUp(ToolContext& context, Key key, Modifiers modifiers) override;
 
  private:
-  void Reset(ToolContext& context);
-  // False (after a reset) when the gesture no longer belongs to the context.
-  bool KeepsContext(ToolContext& context);
+  void Reset(ToolContext& context) override;
   [[nodiscard]] std::expected<void, ToolError> UpdatePointer(ToolContext& context, cgmath::Point2<float> position);
   void EvaluateTypedText(ToolContext& context);
   ToolResult CommitSegment(ToolContext& context);
   std::optional<InferenceReport> CurrentInferenceReport() const;
   ToolResult ConsumedWithReport() const;
 
-  ClickTracker clicks_;
   cgmath::Point2<float> last_pointer_position_{};
-  EditContextStamp stamp_;
   TypedValue typed_;
   std::string error_;
   viewport::InputPoint pointer_;

@@ -9,23 +9,19 @@
 #include <vector>
 
 #include "foundation/cgmath/Point.h"
-#include "tools/ClickTracker.h"
-#include "tools/EditContextStamp.h"
+#include "tools/GestureTool.h"
 #include "tools/Tool.h"
 #include "tools/TypedValue.h"
 #include "viewport/InputPoint.h"
 
 namespace tools {
 
-class RadialDrawingTool : public Tool {
+class RadialDrawingTool : public GestureTool {
  public:
   enum class Shape { kCircle, kPolygon };
 
   explicit RadialDrawingTool(Shape shape);
 
-  void Deactivate(ToolContext& context) override;
-  void Suspend(ToolContext& context) override;
-  void Resume(ToolContext& context) override;
   void Draw(ToolContext& context) override;
   ToolStatus Status() const override;
   std::string_view MeasurementLabel() const override;
@@ -33,7 +29,6 @@ class RadialDrawingTool : public Tool {
   MeasurementBox MeasurementState() const override;
   bool IsTyping() const override;
   ToolResult OnCharacter(ToolContext& context, uint32_t character) override;
-  void Cancel(ToolContext& context, CancelReason reason) override;
   ToolResult OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
@@ -46,8 +41,7 @@ class RadialDrawingTool : public Tool {
   using Axes = std::pair<cgmath::Vector3<double>, cgmath::Vector3<double>>;
 
   bool IsPolygon() const { return is_polygon_; }
-  void Reset(ToolContext& context);
-  bool KeepsContext(ToolContext& context);
+  void Reset(ToolContext& context) override;
   [[nodiscard]] std::expected<void, ToolError> UpdatePointer(ToolContext& context, cgmath::Point2<float> position);
   // The shape's in-plane axes at the centre; the polygon turns them so that a vertex points at the pointer.
   Axes ShapeAxes(ToolContext& context) const;
@@ -60,9 +54,7 @@ class RadialDrawingTool : public Tool {
 
   bool is_polygon_;
   int32_t segment_count_;
-  ClickTracker clicks_;
   cgmath::Point2<float> last_pointer_position_{};
-  EditContextStamp stamp_;
   TypedValue typed_;
   viewport::InputPoint pointer_;
   std::optional<viewport::InputPoint> centre_;

@@ -9,24 +9,20 @@
 #include <utility>
 
 #include "foundation/cgmath/Point.h"
-#include "tools/ClickTracker.h"
-#include "tools/EditContextStamp.h"
+#include "tools/GestureTool.h"
 #include "tools/Tool.h"
 #include "tools/TypedValue.h"
 #include "viewport/InputPoint.h"
 
 namespace tools {
 
-class RectangleTool final : public Tool {
+class RectangleTool final : public GestureTool {
  public:
   // p0 is the origin corner; p1 = p0 + width side, p2 = p1 + depth side, p3 = p0 + depth side.
   using Corners = std::array<cgmath::Point3<double>, 4>;
 
   RectangleTool();
 
-  void Deactivate(ToolContext& context) override;
-  void Suspend(ToolContext& context) override;
-  void Resume(ToolContext& context) override;
   void Draw(ToolContext& context) override;
   ToolStatus Status() const override;
   std::string_view MeasurementLabel() const override;
@@ -34,7 +30,6 @@ class RectangleTool final : public Tool {
   MeasurementBox MeasurementState() const override;
   bool IsTyping() const override;
   ToolResult OnCharacter(ToolContext& context, uint32_t character) override;
-  void Cancel(ToolContext& context, CancelReason reason) override;
   ToolResult OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
@@ -45,8 +40,7 @@ class RectangleTool final : public Tool {
   static bool IsSquare(const Corners& corners);
 
  private:
-  void Reset(ToolContext& context);
-  bool KeepsContext(ToolContext& context);
+  void Reset(ToolContext& context) override;
   [[nodiscard]] std::expected<void, ToolError> UpdatePointer(ToolContext& context, cgmath::Point2<float> position);
   // The in-plane axes of the rectangle at the first corner.
   std::pair<cgmath::Vector3<double>, cgmath::Vector3<double>> PlaneAxes(ToolContext& context) const;
@@ -56,9 +50,7 @@ class RectangleTool final : public Tool {
   std::optional<InferenceReport> CurrentInferenceReport() const;
   ToolResult ConsumedWithReport() const;
 
-  ClickTracker clicks_;
   cgmath::Point2<float> last_pointer_position_{};
-  EditContextStamp stamp_;
   TypedValue typed_;
   std::string error_;
   viewport::InputPoint pointer_;
