@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <string_view>
+
+#include "DrawingToolFixture.h"
+#include "model/Curve.h"
+#include "model/Edge.h"
+#include "model/Vertex.h"
+#include "tools/ArcTool.h"
+#include "tools/TypedValue.h"
+#include "viewport/InferenceType.h"
+
+namespace tools::test {
+namespace {
+
+constexpr std::string_view kStartMessage = "Click the start of the arc.";
+
+class ArcToolTest : public DrawingToolFixture {
+ protected:
+  bool HasVertexAt(const P3& point, double tolerance = 1e-6) const {
+    for (const model::Edge& edge : Edges()) {
+      if (cgmath::Distance(edge.GetStart().GetPosition(), point) < tolerance ||
+          cgmath::Distance(edge.GetEnd().GetPosition(), point) < tolerance) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::string Length(double meters) const {
+    TypedValue formatter;
+    formatter.units = model->GetUnitSettings();
+    return formatter.FormatLength(meters);
+  }
+
+  ToolResult Enter() { return Press(tool, Key::kEnter); }
+
+  ArcTool tool;
+};
+
+TEST_F(ArcToolTest, ThreeClicksAddOneCurveThroughTheThreePoints) {
+  EXPECT_EQ(tool.Status().message, kStartMessage);
+  ExpectConsumed(Click(tool, P3{0, 0, 0}));
+  EXPECT_EQ(tool.Status().current_step, 1u);
+  ExpectConsumed(Click(tool, P3{2, 0, 0}));
+  EXPECT_EQ(tool.Status().message, "Click to set the bulge.");
+  EXPECT_TRUE(Edges().empty());
+  ExpectConsumed(Move(tool, P3{1, 1, 0}));
+  EXPECT_EQ(tool.MeasurementLabel(), "Bulge");
+  // A half circle is as high as half its chord.
+  EXPECT_EQ(tool.MeasurementValue(), Length(1));
+
+  const ToolResult drawn = Click(tool, P3{1, 1, 0});
+  ExpectConsumed(drawn);
+  EXPECT_TRUE(drawn->changes.has_value());
+  ASSERT_EQ(Edges().size(), 24u);
+  const std::optional<model::Curve> curve = Edges().front().GetCurve();
+  ASSERT_TRUE(curve.has_value());
+  for (const model::Edge& edge : Edges()) EXPECT_EQ(edge.GetCurve(), curve);
+  for (const P3& point : {P3{0, 0, 0}, P3{2, 0, 0}, P3{1, 1, 0}}) EXPECT_TRUE(HasVertexAt(point, 1e-3));
+  for (const model::Edge& edge : Edges()) {
+    EXPECT_NEAR(cgmath::Distance(edge.GetStart().GetPosition(), {1, 0, 0}), 1, 1e-3);
+  }
+  EXPECT_EQ(model->GetUndoName(), "Draw arc");
+  EXPECT_EQ(model->GetUndoCount(), 1u);
+  EXPECT_EQ(tool.Status().message, kStartMessage);
+}
+
+TEST_F(ArcToolTest, ClicksOnTheStartAndDragsPlaceNoPoint) {
+  ExpectConsumed(Click(tool, P3{0, 0, 0}));
+  // A second click on the start, without a remembered fillet, keeps the end step.
+  ExpectConsumed(Click(tool, P3{0, 0, 0}));
+  EXPECT_EQ(tool.Status().current_step, 1u);
+  ToolContext context = Context();
+  ExpectConsumed(tool.OnLeftButtonDown(context, 0, Screen({2, 0, 0})));
+  ExpectConsumed(tool.OnLeftButtonUp(context, 0, Screen({2, 2, 0})));
+  EXPECT_EQ(tool.Status().current_step, 1u);
+  EXPECT_EQ(tool.MeasurementLabel(), "Chord");
+}
+
+TEST_F(ArcToolTest, PlusAndMinusStepTheSegmentsWithinBounds) {
+  struct Case {
+    Key key;
+    int presses;
+    int32_t expected;
+  };
+  for (const Case& c : {Case{Key::kPlus, 5, 29}, Case{Key::kMinus, 30, 2}, Case{Key::kPlus, 400, 360}}) {
+    ArcTool arc;
+    for (int i = 0; i < c.presses; ++i) ExpectConsumed(Press(arc, c.key));
+    EXPECT_EQ(arc.SegmentCount(), c.expected);
+    EXPECT_EQ(arc.MeasurementValue(), std::to_string(c.expected));
+  }
+  // The character event of the key is swallowed instead of typed.
+  ToolContext context = Context();
+  ExpectConsumed(tool.OnKeyDown(context, Key::kPlus, false, 0));
+  ExpectConsumed(Type(tool, "+"));
+  EXPECT_FALSE(tool.IsTyping());
+  ASSERT_TRUE(tool.OnKeyUp(context, Key::kPlus, 0).has_value());
+  for (int i = 0; i < 4; ++i) ExpectConsumed(Press(tool, Key::kPlus));
+
+  ExpectConsumed(Click(tool, P3{0, 0, 0}));
+  ExpectConsumed(Click(tool, P3{2, 0, 0}));
+  ExpectConsumed(Click(tool, P3{1, 1, 0}));
+  EXPECT_EQ(Edges().size(), 29u);
+}
+
+TEST_F(ArcToolTest, TypedSegmentCountsApplyWithEnterWithinBounds) {
+  EXPECT_EQ(tool.MeasurementLabel(), "Segments");
+  EXPECT_EQ(tool.MeasurementValue(), "24");
+  ExpectConsumed(Type(tool, "12s"));
+  EXPECT_EQ(tool.MeasurementState().state, MeasurementBox::State::kTypedValid);
+  EXPECT_EQ(tool.MeasurementState().message, "→ 12 segments");
+  ExpectConsumed(Enter());
+  EXPECT_EQ(tool.SegmentCount(), 12);
+  EXPECT_FALSE(tool.IsTyping());
+
+  for (const std::string_view count : {"1s", "400s"}) {
+    ExpectConsumed(Type(tool, count));
+    EXPECT_EQ(tool.MeasurementState().state, MeasurementBox::State::kTypedInvalid);
+    EXPECT_EQ(tool.MeasurementState().message, "Segments must be 2 to 360");
+    ExpectConsumed(Enter());
+    EXPECT_EQ(tool.SegmentCount(), 12) << count;
+    EXPECT_EQ(tool.MeasurementValue(), count);
+    for (size_t i = 0; i < count.size(); ++i) ExpectConsumed(Press(tool, Key::kBackspace));
+  }
+
+  // A count typed in the bulge step applies there too, and the next arc uses it.
+  ExpectConsumed(Click(tool, P3{0, 0, 0}));
+  ExpectConsumed(Click(tool, P3{2, 0, 0}));
+  ExpectConsumed(Type(tool, "6s"));
+  EXPECT_EQ(tool.MeasurementLabel(), "Segments");
+  // A click while a count is typed draws nothing.
+  ExpectConsumed(Click(tool, P3{1, 1, 0}));
+  EXPECT_TRUE(Edges().empty());
+  ExpectConsumed(Enter());
+  ExpectConsumed(Click(tool, P3{1, 1, 0}));
+  EXPECT_EQ(Edges().size(), 6u);
+}
+
+TEST_F(ArcToolTest, APlainNumberBeforeTheBulgeStepBlocksClicks) {
+  ExpectConsumed(Click(tool, P3{0, 0, 0}));
+  ExpectConsumed(Type(tool, "3"));
+  EXPECT_EQ(tool.MeasurementState().state, MeasurementBox::State::kTypedValid);
+  EXPECT_EQ(tool.MeasurementState().message, "Add s to set segments");
+  ExpectConsumed(Click(tool, P3{2, 0, 0}));
+  EXPECT_EQ(tool.Status().current_step, 1u);
+  ExpectConsumed(Press(tool, Key::kBackspace));
+  ExpectConsumed(Click(tool, P3{2, 0, 0}));
+  EXPECT_EQ(tool.Status().current_step, 2u);
+}
+
+TEST_F(ArcToolTest, ATypedBulgeAndEnterDrawOnThePointersSide) {
+  ExpectConsumed(Click(tool, P3{0, 0, 0}));
+  ExpectConsumed(Click(tool, P3{2, 0, 0}));
+  ExpectConsumed(Move(tool, P3{1, -1, 0}));
+  ExpectConsumed(Type(tool, "50cm"));
+  const MeasurementBox box = tool.MeasurementState();
+  EXPECT_EQ(box.state, MeasurementBox::State::kTypedValid);
+  EXPECT_EQ(box.message, "→ " + Length(0.5));
+  const ToolResult drawn = Enter();
+  ExpectConsumed(drawn);
+  EXPECT_TRUE(drawn->changes.has_value());
+  EXPECT_EQ(Edges().size(), 24u);
+  EXPECT_TRUE(HasVertexAt({1, -0.5, 0}, 1e-6));
+  EXPECT_EQ(model->GetUndoName(), "Draw arc");
+}
+
+TEST_F(ArcToolTest, TypedBulgesThatGiveNoArcAddNothing) {
+  struct Case {
+    std::string_view text;
+    std::string_view message;
+  };
+  const std::string huge = "1" + std::string(300, '0');
+  for (const Case& c : {Case{"0", "Not a positive length"}, Case{huge, "Bulge out of range"}}) {
+    ArcTool arc;
+    ExpectConsumed(Click(arc, P3{0, 0, 0}));
+    ExpectConsumed(Click(arc, P3{2, 0, 0}));
+    ExpectConsumed(Type(arc, c.text));
+    EXPECT_EQ(arc.MeasurementState().state, MeasurementBox::State::kTypedInvalid) << c.text;
+    EXPECT_EQ(arc.MeasurementState().message, c.message) << c.text;
+    ExpectConsumed(Press(arc, Key::kEnter));
+    ExpectConsumed(Click(arc, P3{1, 1, 0}));
+    EXPECT_TRUE(Edges().empty()) << c.text;
+    EXPECT_EQ(arc.Status().current_step, 2u);
+  }
+}
+
+TEST_F(ArcToolTest, AHeldEnterCommitsOnce) {
+  ExpectConsumed(Click(tool, P3{0, 0, 0}));
+  ExpectConsumed(Click(tool, P3{2, 0, 0}));
+  ExpectConsumed(Move(tool, P3{1, 1, 0}));
+  ToolContext context = Context();
+  ExpectConsumed(tool.OnKeyDown(context, Key::kEnter, true, 0));
+  EXPECT_TRUE(Edges().empty());
+  ExpectConsumed(tool.OnKeyDown(context, Key::kEnter, false, 0));
+  ASSERT_TRUE(view.RebuildQueries(*model).has_value());
+  ToolContext after = Context();
+  EXPECT_FALSE(tool.OnKeyDown(after, Key::kEnter, true, 0)->consumed);
+  EXPECT_EQ(model->GetUndoCount(), 1u);
+}
+
+TEST_F(ArcToolTest, UndoResetsTheArcInProgress) {
+  ExpectConsumed(Click(tool, P3{0, 0, 0}));
+  ExpectConsumed(Click(tool, P3{2, 0, 0}));
+  ExpectConsumed(Click(tool, P3{1, 1, 0}));
+  ExpectConsumed(Click(tool, P3{0, 3, 0}));
+  ASSERT_TRUE(model->Undo().has_value());
+  ASSERT_TRUE(view.RebuildQueries(*model).has_value());
+  ToolContext context = Context();
+  EXPECT_FALSE(tool.OnKeyDown(context, Key::kEnter, false, 0)->consumed);
+  EXPECT_EQ(tool.Status().message, kStartMessage);
+}
+
+// Two right-angle corners of loose edges: at the origin with 3 m legs along red and green, and at (6, 0, 0) with
+// legs of `second_leg`.
+class ArcFilletTest : public ArcToolTest {
+ protected:
+  void Build(double second_leg) {
+    BuildModel([&](model::ModelBuilder& builder) {
+      const model::Entities root = builder.RootEntities();
+      const auto corner = [&](P3 at, double leg) {
+        const model::Vertex c = builder.AddVertex(root, at);
+        builder.AddEdge(root, c, builder.AddVertex(root, at + V3{leg, 0, 0}), std::nullopt, false, false, false);
+        builder.AddEdge(root, c, builder.AddVertex(root, at + V3{0, leg, 0}), std::nullopt, false, false, false);
+      };
+      corner({0, 0, 0}, 3);
+      corner({6, 0, 0}, second_leg);
+    });
+  }
+
+  // Draws the quarter circle of radius 1 rounding the corner at the origin through the arc's own snaps.
+  void DrawFirstFillet() {
+    ExpectConsumed(Click(tool, P3{1, 0, 0}));
+    const ToolResult near_end = Move(tool, P3{0.02, 1.01, 0});
+    ExpectConsumed(near_end);
+    ASSERT_TRUE(near_end->inference.has_value());
+    EXPECT_EQ(near_end->inference->types,
+              std::vector<int32_t>{static_cast<int32_t>(viewport::InferenceType::EqualCornerDistance)});
+    EXPECT_EQ(view.GetTooltip(), "Equal Corner Distance");
+    ExpectConsumed(Click(tool, P3{0.02, 1.01, 0}));
+    const double side = 1 - std::numbers::sqrt2 / 2;
+    const ToolResult near_fillet = Move(tool, P3{side + 0.01, side, 0});
+    ExpectConsumed(near_fillet);
+    EXPECT_EQ(view.GetTooltip(), "Tangent to Both Edges");
+    ASSERT_TRUE(near_fillet->inference.has_value());
+    EXPECT_EQ(near_fillet->inference->types,
+              std::vector<int32_t>{static_cast<int32_t>(viewport::InferenceType::TangentToBothEdges)});
+    ExpectConsumed(Click(tool, P3{side + 0.01, side, 0}));
+    ASSERT_TRUE(tool.RememberedFilletRadius().has_value());
+    EXPECT_NEAR(*tool.RememberedFilletRadius(), 1, 2e-2);
+  }
+};
+
+TEST_F(ArcFilletTest, ADoubleClickRepeatsTheFilletOnAnotherCorner) {
+  Build(3);
+  DrawFirstFillet();
+  EXPECT_EQ(tool.Status().message, "Click the start of the arc, or double-click a corner to round it the same.");
+  const double radius = *tool.RememberedFilletRadius();
+  EXPECT_EQ(model->GetUndoCount(), 1u);
+
+  ExpectConsumed(Click(tool, P3{6, 0, 0}));
+  const ToolResult rounded = Click(tool, P3{6, 0, 0});
+  ExpectConsumed(rounded);
+  EXPECT_TRUE(rounded->changes.has_value());
+  EXPECT_EQ(model->GetUndoCount(), 2u);
+  EXPECT_EQ(model->GetUndoName(), "Draw arc");
+  EXPECT_TRUE(HasVertexAt({6 + radius, 0, 0}));
+  EXPECT_TRUE(HasVertexAt({6, radius, 0}));
+  EXPECT_TRUE(
+      HasVertexAt({6 + radius - radius * std::numbers::sqrt2 / 2, radius - radius * std::numbers::sqrt2 / 2, 0}, 1e-6));
+  EXPECT_EQ(tool.Status().current_step, 0u);
+}
+
+TEST_F(ArcFilletTest, AFilletThatDoesNotFitIsRefusedWithItsRadius) {
+  Build(0.5);
+  DrawFirstFillet();
+  const uint64_t undo_count = model->GetUndoCount();
+  ExpectConsumed(Click(tool, P3{6, 0, 0}));
+  ExpectConsumed(Click(tool, P3{6, 0, 0}));
+  EXPECT_EQ(model->GetUndoCount(), undo_count);
+  const ToolStatus status = tool.Status();
+  EXPECT_TRUE(status.error);
+  EXPECT_EQ(status.message,
+            "A fillet with a radius of " + Length(*tool.RememberedFilletRadius()) + " doesn't fit this corner.");
+  EXPECT_EQ(status.current_step, 1u);
+  // The next pointer move clears the refusal.
+  ExpectConsumed(Move(tool, P3{7, 1, 0}));
+  EXPECT_FALSE(tool.Status().error);
+}
+
+TEST_F(ArcFilletTest, ADoubleClickOnAPointWithoutCornerIsRefused) {
+  Build(3);
+  DrawFirstFillet();
+  ExpectConsumed(Click(tool, P3{4, 4, 0}));
+  ExpectConsumed(Click(tool, P3{4, 4, 0}));
+  EXPECT_EQ(tool.Status().message, "Double-click a corner where two edges meet to repeat the fillet.");
+  EXPECT_TRUE(tool.Status().error);
+}
+
+}  // namespace
+}  // namespace tools::test
