@@ -4,8 +4,12 @@
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
+#include "BuilderShapes.h"
 #include "DrawingToolFixture.h"
+#include "drawing/OverlayCommand.h"
 #include "model/Curve.h"
 #include "model/Edge.h"
 #include "model/Vertex.h"
@@ -37,6 +41,17 @@ class ArcToolTest : public DrawingToolFixture {
   }
 
   ToolResult Enter() { return Press(tool, Key::kEnter); }
+
+  // The style of the first world-space path of a freshly drawn preview.
+  std::optional<drawing::OverlayStyle> PreviewStyle() {
+    view.ResetOverlay();
+    ToolContext context = Context();
+    tool.Draw(context);
+    for (const auto& command : view.OverlayCommands()) {
+      if (const auto* path = std::get_if<drawing::OverlayWorldPath>(&command)) return path->style;
+    }
+    return std::nullopt;
+  }
 
   ArcTool tool;
 };
@@ -79,6 +94,21 @@ TEST_F(ArcToolTest, ClicksOnTheStartAndDragsPlaceNoPoint) {
   ExpectConsumed(tool.OnLeftButtonUp(context, 0, Screen({2, 2, 0})));
   EXPECT_EQ(tool.Status().current_step, 1u);
   EXPECT_EQ(tool.MeasurementLabel(), "Chord");
+}
+
+TEST_F(ArcToolTest, TheChordPreviewTakesTheAxisColour) {
+  ExpectConsumed(Click(tool, P3{0, 0, 0}));
+  ExpectConsumed(Move(tool, P3{2, 0, 0}));
+  EXPECT_EQ(tool.MeasurementValue(), Length(2));
+  std::optional<drawing::OverlayStyle> style = PreviewStyle();
+  ASSERT_TRUE(style.has_value());
+  EXPECT_EQ(style->color, (drawing::OverlayColor{0.85f, 0.1f, 0.1f, 1}));
+  EXPECT_EQ(style->line_width, 3);
+  ExpectConsumed(Move(tool, P3{2, 1.3, 0}));
+  style = PreviewStyle();
+  ASSERT_TRUE(style.has_value());
+  EXPECT_EQ(style->color, (drawing::OverlayColor{0.1f, 0.1f, 0.1f, 1}));
+  EXPECT_EQ(style->line_width, 1.5f);
 }
 
 TEST_F(ArcToolTest, PlusAndMinusStepTheSegmentsWithinBounds) {
@@ -245,6 +275,9 @@ class ArcFilletTest : public ArcToolTest {
     const ToolResult near_fillet = Move(tool, P3{side + 0.01, side, 0});
     ExpectConsumed(near_fillet);
     EXPECT_EQ(view.GetTooltip(), "Tangent to Both Edges");
+    const std::optional<drawing::OverlayStyle> style = PreviewStyle();
+    ASSERT_TRUE(style.has_value());
+    EXPECT_EQ(style->color, (drawing::OverlayColor{0.65f, 0.15f, 0.65f, 1}));
     ASSERT_TRUE(near_fillet->inference.has_value());
     EXPECT_EQ(near_fillet->inference->types,
               std::vector<int32_t>{static_cast<int32_t>(viewport::InferenceType::TangentToBothEdges)});
@@ -298,6 +331,91 @@ TEST_F(ArcFilletTest, ADoubleClickOnAPointWithoutCornerIsRefused) {
   ExpectConsumed(Click(tool, P3{4, 4, 0}));
   EXPECT_EQ(tool.Status().message, "Double-click a corner where two edges meet to repeat the fillet.");
   EXPECT_TRUE(tool.Status().error);
+}
+
+// An edge along red from the origin to (2, 0, 0), a wall face standing on the plane y = 5, and an edge above the
+// ground from (1, 0, 1) along green.
+class ArcSnapTest : public ArcToolTest {
+ protected:
+  void SetUp() override {
+    BuildModel([](model::ModelBuilder& builder) {
+      const model::Entities root = builder.RootEntities();
+      const auto vertex = [&](P3 p) { return builder.AddVertex(root, p); };
+      builder.AddEdge(root, vertex({0, 0, 0}), vertex({2, 0, 0}), std::nullopt, false, false, false);
+      builder.AddEdge(root, vertex({1, 0, 1}), vertex({1, 2, 1}), std::nullopt, false, false, false);
+      const model::Loop wall = model::test::AddLoopThrough(
+          builder, root, {vertex({4, 5, 0}), vertex({7, 5, 0}), vertex({7, 5, 3}), vertex({4, 5, 3})});
+      builder.AddFace(root, std::vector{wall}, std::nullopt, false, std::nullopt);
+    });
+  }
+
+  // The report's single type and position after moving the pointer to `point`.
+  std::pair<int32_t, P3> SnapAt(const P3& point) {
+    const ToolResult moved = Move(tool, point);
+    EXPECT_TRUE(moved.has_value() && moved->inference.has_value());
+    if (!moved || !moved->inference || moved->inference->types.empty()) return {0, {}};
+    return {moved->inference->types.front(), moved->inference->position};
+  }
+};
+
+TEST_F(ArcSnapTest, AnArcLeavingAnEdgeSnapsTangentToIt) {
+  struct Case {
+    std::string_view name;
+    P3 start;
+    P3 end;
+    P3 pointer;
+    P3 tangent;
+    std::string_view tooltip;
+  };
+  const Case cases[] = {
+      // From the edge's end vertex the arc must continue the edge, so only the far side is offered.
+      {"at the vertex", {2, 0, 0}, {2, 2, 0}, {3.02, 1, 0}, {3, 1, 0}, "Tangent at Vertex"},
+      // From inside the edge either side is tangent.
+      {"on the edge, left", {1, 0, 0}, {1, 2, 0}, {0.02, 1, 0}, {0, 1, 0}, "Tangent to Edge"},
+      {"on the edge, right", {1, 0, 0}, {1, 2, 0}, {1.98, 1, 0}, {2, 1, 0}, "Tangent to Edge"},
+  };
+  for (const Case& c : cases) {
+    ExpectConsumed(Click(tool, c.start));
+    ExpectConsumed(Click(tool, c.end));
+    const auto [type, position] = SnapAt(c.pointer);
+    EXPECT_EQ(type, static_cast<int32_t>(viewport::InferenceType::TangentAtVertex)) << c.name;
+    EXPECT_LE(cgmath::Distance(position, c.tangent), 1e-2) << c.name;
+    EXPECT_EQ(view.GetTooltip(), c.tooltip) << c.name;
+    const std::optional<drawing::OverlayStyle> style = PreviewStyle();
+    ASSERT_TRUE(style.has_value());
+    EXPECT_EQ(style->color, (drawing::OverlayColor{0, 0.65f, 0.85f, 1})) << c.name;
+    Cancel(tool);
+  }
+  // The inside of the vertex's circle is not tangent to the edge.
+  ExpectConsumed(Click(tool, P3{2, 0, 0}));
+  ExpectConsumed(Click(tool, P3{2, 2, 0}));
+  EXPECT_NE(SnapAt({1.02, 1, 0}).first, static_cast<int32_t>(viewport::InferenceType::TangentAtVertex));
+}
+
+TEST_F(ArcSnapTest, AnArcAcrossAFaceLiesInItsPlane) {
+  ExpectConsumed(Click(tool, P3{5, 5, 0}));
+  ExpectConsumed(Click(tool, P3{7, 5, 1.5}));
+  ExpectConsumed(Click(tool, P3{5.5, 5, 1}));
+  ASSERT_FALSE(Edges().empty());
+  for (const model::Edge& edge : Edges()) {
+    if (edge.GetCurve()) {
+      EXPECT_NEAR(edge.GetStart().GetPosition().y, 5, 1e-6);
+    }
+  }
+  EXPECT_EQ(model->GetUndoName(), "Draw arc");
+}
+
+TEST_F(ArcSnapTest, AnEndpointOffThePlaneTiltsTheArcThroughIt) {
+  ExpectConsumed(Click(tool, P3{0, 0, 0}));
+  ExpectConsumed(Click(tool, P3{2, 0, 0}));
+  ExpectConsumed(Click(tool, P3{1, 0, 1}));
+  EXPECT_EQ(model->GetUndoName(), "Draw arc");
+  EXPECT_TRUE(HasVertexAt({1, 0, 1}));
+  for (const model::Edge& edge : Edges()) {
+    if (edge.GetCurve()) {
+      EXPECT_NEAR(edge.GetStart().GetPosition().y, 0, 1e-6);
+    }
+  }
 }
 
 }  // namespace

@@ -14,6 +14,27 @@ namespace {
 constexpr double kArcSamePoint = 1e-9;
 constexpr double kArcPlaneTolerance = 1e-9;
 
+std::optional<ArcPlane> FirstPlaneHolding(const std::vector<ArcPlane>& planes, const cgmath::Point3<double>& point) {
+  const auto found = std::ranges::find_if(
+      planes, [&](const ArcPlane& plane) { return IsPointOnPlane(plane, point, kArcPlaneTolerance); });
+  if (found == planes.end()) return std::nullopt;
+  return *found;
+}
+
+// The plane through `start` spanned by an edge at `start` and an edge at `end`, when it holds `end`.
+std::optional<ArcPlane> FirstPlaneAcrossEdges(const viewport::InputPoint& start, const viewport::InputPoint& end) {
+  const std::vector<cgmath::Vector3<double>> end_directions = EdgeDirectionsAt(end);
+  for (const cgmath::Vector3<double>& a : EdgeDirectionsAt(start)) {
+    for (const cgmath::Vector3<double>& b : end_directions) {
+      const cgmath::Vector3<double> normal = cgmath::Cross(a, b);
+      if (cgmath::LengthSquared(normal) <= 1e-18) continue;
+      const ArcPlane across{start.Position(), cgmath::Normalized(normal)};
+      if (IsPointOnPlane(across, end.Position(), kArcPlaneTolerance)) return across;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ArcTool::ArcTool() = default;
@@ -102,28 +123,9 @@ std::expected<void, viewport::ViewportError> ArcTool::UpdateEndPointer(ToolConte
   std::optional<ArcPlane> plane;
   if (pointer_.IsValid() && cgmath::Distance(pointer_.Position(), start) > kArcSamePoint) {
     const cgmath::Point3<double> end = pointer_.Position();
-    const auto holds_end = [&](const ArcPlane& p) { return IsPointOnPlane(p, end, kArcPlaneTolerance); };
-    const auto holds_start = [&](const ArcPlane& p) { return IsPointOnPlane(p, start, kArcPlaneTolerance); };
-    if (const auto found = std::ranges::find_if(start_planes_, holds_end); found != start_planes_.end()) {
-      plane = *found;
-    } else if (const auto planes = CandidatePlanesAt(pointer_);
-               std::ranges::find_if(planes, holds_start) != planes.end()) {
-      plane = *std::ranges::find_if(planes, holds_start);
-    } else {
-      const auto end_directions = EdgeDirectionsAt(pointer_);
-      for (const cgmath::Vector3<double>& a : EdgeDirectionsAt(*start_)) {
-        for (const cgmath::Vector3<double>& b : end_directions) {
-          const cgmath::Vector3<double> normal = cgmath::Cross(a, b);
-          if (cgmath::LengthSquared(normal) <= 1e-18) continue;
-          const ArcPlane across{start, cgmath::Normalized(normal)};
-          if (holds_end(across)) {
-            plane = across;
-            break;
-          }
-        }
-        if (plane) break;
-      }
-    }
+    plane = FirstPlaneHolding(start_planes_, end);
+    if (!plane) plane = FirstPlaneHolding(CandidatePlanesAt(pointer_), start);
+    if (!plane) plane = FirstPlaneAcrossEdges(*start_, pointer_);
   }
   if (plane) {
     SetArcPlane(*plane);
