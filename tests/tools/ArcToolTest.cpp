@@ -244,20 +244,27 @@ TEST_F(ArcToolTest, UndoResetsTheArcInProgress) {
   EXPECT_EQ(tool.Status().message, kStartMessage);
 }
 
-// Two right-angle corners of loose edges: at the origin with 3 m legs along red and green, and at (6, 0, 0) with
-// legs of `second_leg`.
+// A right-angle corner of loose edges at the origin with 3 m legs along red and green, and at (6, 0, 0) either
+// another such corner with legs of `second_leg` or, when `square`, a 3 m square face.
 class ArcFilletTest : public ArcToolTest {
  protected:
-  void Build(double second_leg) {
+  void Build(double second_leg, bool square = false) {
     BuildModel([&](model::ModelBuilder& builder) {
       const model::Entities root = builder.RootEntities();
+      const auto vertex = [&](P3 at) { return builder.AddVertex(root, at); };
       const auto corner = [&](P3 at, double leg) {
-        const model::Vertex c = builder.AddVertex(root, at);
-        builder.AddEdge(root, c, builder.AddVertex(root, at + V3{leg, 0, 0}), std::nullopt, false, false, false);
-        builder.AddEdge(root, c, builder.AddVertex(root, at + V3{0, leg, 0}), std::nullopt, false, false, false);
+        const model::Vertex c = vertex(at);
+        builder.AddEdge(root, c, vertex(at + V3{leg, 0, 0}), std::nullopt, false, false, false);
+        builder.AddEdge(root, c, vertex(at + V3{0, leg, 0}), std::nullopt, false, false, false);
       };
       corner({0, 0, 0}, 3);
-      corner({6, 0, 0}, second_leg);
+      if (square) {
+        const model::Loop loop = model::test::AddLoopThrough(
+            builder, root, {vertex({6, 0, 0}), vertex({9, 0, 0}), vertex({9, 3, 0}), vertex({6, 3, 0})});
+        builder.AddFace(root, std::vector{loop}, std::nullopt, false, std::nullopt);
+      } else {
+        corner({6, 0, 0}, second_leg);
+      }
     });
   }
 
@@ -305,6 +312,19 @@ TEST_F(ArcFilletTest, ADoubleClickRepeatsTheFilletOnAnotherCorner) {
   EXPECT_TRUE(
       HasVertexAt({6 + radius - radius * std::numbers::sqrt2 / 2, radius - radius * std::numbers::sqrt2 / 2, 0}, 1e-6));
   EXPECT_EQ(tool.Status().current_step, 0u);
+}
+
+TEST_F(ArcFilletTest, ADoubleClickOnAFaceRoundsItsNearestCorner) {
+  Build(0, true);
+  DrawFirstFillet();
+  const double radius = *tool.RememberedFilletRadius();
+  ExpectConsumed(Click(tool, P3{6.4, 0.5, 0}));
+  const ToolResult rounded = Click(tool, P3{6.4, 0.5, 0});
+  ExpectConsumed(rounded);
+  EXPECT_TRUE(rounded->changes.has_value());
+  EXPECT_EQ(model->GetUndoName(), "Draw arc");
+  EXPECT_TRUE(HasVertexAt({6 + radius, 0, 0}));
+  EXPECT_TRUE(HasVertexAt({6, radius, 0}));
 }
 
 TEST_F(ArcFilletTest, AFilletThatDoesNotFitIsRefusedWithItsRadius) {
