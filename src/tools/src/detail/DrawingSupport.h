@@ -1,4 +1,4 @@
-// What the line, rectangle, circle, polygon and freehand tools share: results with their inference report, the
+// What the line, rectangle, circle, polygon, arc and freehand tools share: results with their inference report, the
 // overlay colours, adding a chain of world-space edges to the active context and keeping a pointer on a drawing
 // plane.
 #pragma once
