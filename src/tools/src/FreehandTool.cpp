@@ -6,10 +6,7 @@
 #include <utility>
 
 #include "detail/DrawingSupport.h"
-#include "model/EdgeInsertionResult.h"
 #include "model/EdgeUse.h"
-#include "model/Entities.h"
-#include "model/FaceFill.h"
 #include "model/Loop.h"
 #include "tools/StrokeSimplification.h"
 #include "tools/ToolCommit.h"
@@ -235,12 +232,7 @@ ToolResult FreehandTool::CommitCurve(ToolContext& context, bool amend) {
     }
   }
   std::vector<cgmath::Point3<double>> curve = SimplifyStroke(stroke_, pins_, segment_count_);
-  const model::InstancePath& path = detail::ActivePath(context);
-  const cgmath::Affine3<double> to_local = path.GetTransformation().Inverse();
-  std::vector<cgmath::Point3<double>> local;
-  local.reserve(curve.size());
-  for (const cgmath::Point3<double>& point : curve) local.push_back(to_local.TransformPoint(point));
-  if (auto added = path.GetEntities().AddCurve(*operation, local, false, model::FaceFill{.fill = true}); !added) {
+  if (auto added = detail::AddWorldCurve(*operation, detail::ActivePath(context), curve); !added) {
     return std::unexpected(ToolErrorFromModelError(added.error()));
   }
   if (!operation->HasChanges()) {

@@ -7,7 +7,6 @@
 #include "detail/DrawingSupport.h"
 #include "tools/LockKeys.h"
 #include "tools/ToolCommit.h"
-#include "viewport/InferenceType.h"
 
 namespace tools {
 namespace {
@@ -26,23 +25,6 @@ constexpr std::array kLineDrawingHints{KeyHint{{"ENTER"}, "Apply value"}, KeyHin
 constexpr std::array<std::string_view, 2> kLineSteps{"Start point", "End point"};
 constexpr std::array kLineExamples{InputExample{"2m", "Length"}, InputExample{"[1,2,0]", "Point on axes"},
                                    InputExample{"<1,0,0>", "Offset from start"}};
-
-// The rubber band's colour: the axis or perpendicular the pointer snapped to, else the view's lock.
-std::pair<drawing::OverlayColor, float> RubberBandStyle(const viewport::InputPoint& pointer, int32_t lock) {
-  using viewport::InferenceType;
-  constexpr std::array<std::pair<InferenceType, drawing::OverlayColor>, 4> kSnapColors{{
-      {InferenceType::OnRedAxis, detail::kRedAxisColor},
-      {InferenceType::OnGreenAxis, detail::kGreenAxisColor},
-      {InferenceType::OnBlueAxis, detail::kBlueAxisColor},
-      {InferenceType::PerpendicularToEdge, detail::kPerpendicularColor},
-  }};
-  for (const auto& [type, color] : kSnapColors) {
-    if (pointer.HasInferenceType(static_cast<int32_t>(type))) return {color, detail::kAxisLineWidth};
-  }
-  if (lock == 5) return {detail::kPerpendicularColor, detail::kAxisLineWidth};
-  if (const auto color = detail::AxisLockColor(lock)) return {*color, detail::kAxisLineWidth};
-  return {detail::kNeutralColor, detail::kNeutralLineWidth};
-}
 
 }  // namespace
 
@@ -272,7 +254,7 @@ void LineTool::Draw(ToolContext& context) {
   }
   viewport::ToolView& view = context.view;
   if (start_ && end) {
-    const auto [color, width] = RubberBandStyle(pointer_, view.GetInferenceLock());
+    const auto [color, width] = detail::RubberBandStyle(pointer_, view.GetInferenceLock(), true);
     view.SetOverlayColor(color);
     view.SetOverlayLineWidth(width);
     view.SetOverlayLineStyle(0);

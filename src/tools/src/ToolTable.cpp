@@ -1,3 +1,4 @@
+#include "tools/ArcTool.h"
 #include "tools/ChangeAxesTool.h"
 #include "tools/FreehandTool.h"
 #include "tools/LineTool.h"
@@ -18,7 +19,7 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kLine, "Line", Key::kL, "line", CursorForm::kIcon, 4, 20, &MakeTool<LineTool>, true},
     {ToolKind::kFreehand, "Freehand", Key::kNone, "freehand", CursorForm::kCrosshair, 0, 0, &MakeTool<FreehandTool>,
      false},
-    {ToolKind::kArc, "Arc", Key::kA, "arc", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kArc, "Arc", Key::kA, "arc", CursorForm::kCrosshair, 0, 0, &MakeTool<ArcTool>, false},
     {ToolKind::kRectangle, "Rectangle", Key::kR, "rectangle", CursorForm::kCrosshair, 0, 0, &MakeTool<RectangleTool>,
      false},
     {ToolKind::kCircle, "Circle", Key::kC, "circle", CursorForm::kCrosshair, 0, 0, &MakeTool<CircleTool>, false},

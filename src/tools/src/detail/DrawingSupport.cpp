@@ -1,5 +1,6 @@
 #include "detail/DrawingSupport.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "model/Entities.h"
 #include "model/FaceFill.h"
 #include "model/Model.h"
+#include "viewport/InferenceType.h"
 
 namespace tools::detail {
 
@@ -63,6 +65,38 @@ std::expected<void, model::ModelError> AddWorldEdges(const model::ModelOperation
     if (!added) return std::unexpected(std::move(added.error()));
   }
   return {};
+}
+
+std::expected<void, model::ModelError> AddWorldCurve(const model::ModelOperation& operation,
+                                                     const model::InstancePath& path,
+                                                     std::span<const cgmath::Point3<double>> points) {
+  const cgmath::Affine3<double> to_local = path.GetTransformation().Inverse();
+  std::vector<cgmath::Point3<double>> local;
+  local.reserve(points.size());
+  for (const cgmath::Point3<double>& point : points) local.push_back(to_local.TransformPoint(point));
+  auto added = path.GetEntities().AddCurve(operation, local, false, model::FaceFill{.fill = true});
+  if (!added) return std::unexpected(std::move(added.error()));
+  return {};
+}
+
+std::pair<drawing::OverlayColor, float> RubberBandStyle(const viewport::InputPoint& pointer, int32_t lock,
+                                                        bool perpendicular) {
+  using viewport::InferenceType;
+  constexpr std::array<std::pair<InferenceType, drawing::OverlayColor>, 3> kAxisColors{{
+      {InferenceType::OnRedAxis, kRedAxisColor},
+      {InferenceType::OnGreenAxis, kGreenAxisColor},
+      {InferenceType::OnBlueAxis, kBlueAxisColor},
+  }};
+  for (const auto& [type, color] : kAxisColors) {
+    if (pointer.HasInferenceType(static_cast<int32_t>(type))) return {color, kAxisLineWidth};
+  }
+  if (perpendicular) {
+    if (pointer.HasInferenceType(static_cast<int32_t>(InferenceType::PerpendicularToEdge)) || lock == 5) {
+      return {kPerpendicularColor, kAxisLineWidth};
+    }
+  }
+  if (const auto color = AxisLockColor(lock)) return {*color, kAxisLineWidth};
+  return {kNeutralColor, kNeutralLineWidth};
 }
 
 bool LiesOnPlane(const cgmath::Point3<double>& point, const cgmath::Point3<double>& origin,

@@ -1,4 +1,4 @@
-// What the line, rectangle, circle, polygon and freehand tools share: results with their inference report, the
+// What the line, rectangle, circle, polygon, arc and freehand tools share: results with their inference report, the
 // overlay colours, adding a chain of world-space edges to the active context and keeping a pointer on a drawing
 // plane.
 #pragma once
@@ -7,6 +7,7 @@
 #include <expected>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "drawing/OverlayCommand.h"
 #include "foundation/cgmath/Point.h"
@@ -51,6 +52,16 @@ const model::InstancePath& ActivePath(const ToolContext& context);
                                                                    const model::InstancePath& path,
                                                                    std::span<const cgmath::Point3<double>> points,
                                                                    bool closed);
+
+// Adds the world-space points as one open polyline curve to the entities of `path`, mapped into its frame.
+[[nodiscard]] std::expected<void, model::ModelError> AddWorldCurve(const model::ModelOperation& operation,
+                                                                   const model::InstancePath& path,
+                                                                   std::span<const cgmath::Point3<double>> points);
+
+// The colour and width of a rubber band from a start point to `pointer`: the axis the pointer snapped to (or the
+// perpendicular, when `perpendicular` counts), else the view's lock `lock`, else neutral.
+std::pair<drawing::OverlayColor, float> RubberBandStyle(const viewport::InputPoint& pointer, int32_t lock,
+                                                        bool perpendicular);
 
 // Whether `point` lies within 1e-9 of the plane through `origin` with unit normal `normal`.
 bool LiesOnPlane(const cgmath::Point3<double>& point, const cgmath::Point3<double>& origin,
