@@ -58,34 +58,12 @@ void ArcTool::Reset(ToolContext& context) {
   context.view.SetTooltip({});
 }
 
-bool ArcTool::KeepsContext(ToolContext& context) {
-  if (stamp_.Matches(context)) return true;
-  Reset(context);
-  return false;
-}
-
 bool ArcTool::TypesSegmentCount() const {
   return !typed_.IsEmpty() && typed_.HasSegmentSuffix();
 }
 
 bool ArcTool::TypesBulge() const {
   return !typed_.IsEmpty() && !typed_.HasSegmentSuffix();
-}
-
-void ArcTool::Deactivate(ToolContext& context) {
-  Reset(context);
-}
-
-void ArcTool::Suspend(ToolContext&) {
-  clicks_.Reset();
-}
-
-void ArcTool::Resume(ToolContext& context) {
-  KeepsContext(context);
-}
-
-void ArcTool::Cancel(ToolContext& context, CancelReason) {
-  Reset(context);
 }
 
 bool ArcTool::IsTyping() const {

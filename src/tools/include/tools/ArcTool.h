@@ -14,24 +14,20 @@
 #include "foundation/cgmath/Point.h"
 #include "tools/ArcGeometry.h"
 #include "tools/ArcTangents.h"
-#include "tools/ClickTracker.h"
-#include "tools/EditContextStamp.h"
+#include "tools/GestureTool.h"
 #include "tools/Tool.h"
 #include "tools/TypedValue.h"
 #include "viewport/InputPoint.h"
 
 namespace tools {
 
-class ArcTool final : public Tool {
+class ArcTool final : public GestureTool {
  public:
   static constexpr int32_t kFewestSegments = 2;
   static constexpr int32_t kMostSegments = 360;
 
   ArcTool();
 
-  void Deactivate(ToolContext& context) override;
-  void Suspend(ToolContext& context) override;
-  void Resume(ToolContext& context) override;
   void Draw(ToolContext& context) override;
   ToolStatus Status() const override;
   std::string_view MeasurementLabel() const override;
@@ -39,7 +35,6 @@ class ArcTool final : public Tool {
   MeasurementBox MeasurementState() const override;
   bool IsTyping() const override;
   ToolResult OnCharacter(ToolContext& context, uint32_t character) override;
-  void Cancel(ToolContext& context, CancelReason reason) override;
   ToolResult OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
@@ -51,9 +46,7 @@ class ArcTool final : public Tool {
   std::optional<double> RememberedFilletRadius() const { return fillet_radius_; }
 
  private:
-  void Reset(ToolContext& context);
-  // False (after a reset) when the gesture no longer belongs to the context.
-  bool KeepsContext(ToolContext& context);
+  void Reset(ToolContext& context) override;
   bool TypesSegmentCount() const;
   bool TypesBulge() const;
   [[nodiscard]] std::expected<void, ToolError> UpdatePointer(ToolContext& context, cgmath::Point2<float> position);
@@ -77,9 +70,7 @@ class ArcTool final : public Tool {
   ToolResult RepeatFillet(ToolContext& context);
   void SetTooltip(ToolContext& context) const;
 
-  ClickTracker clicks_;
   cgmath::Point2<float> last_pointer_position_{};
-  EditContextStamp stamp_;
   TypedValue typed_;
   std::string status_text_;
   viewport::InputPoint pointer_;
