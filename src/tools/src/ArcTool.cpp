@@ -184,16 +184,6 @@ std::optional<InferenceReport> ArcTool::CurrentInferenceReport() const {
   return detail::PointReport(pointer_);
 }
 
-ToolResult ArcTool::ConsumedWithReport() const {
-  return detail::ConsumedWith(CurrentInferenceReport());
-}
-
-ToolResult ArcTool::OnLeftButtonDown(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
-  if (auto updated = UpdatePointer(context, position); !updated) return std::unexpected(updated.error());
-  clicks_.Press(position, MonotonicNanoseconds());
-  return ConsumedWithReport();
-}
-
 ToolResult ArcTool::OnLeftButtonUp(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
   const std::optional<ClickRelease> release = clicks_.Release(position, MonotonicNanoseconds());
   if (!release) return Unconsumed();
@@ -221,11 +211,6 @@ ToolResult ArcTool::OnLeftButtonUp(ToolContext& context, Modifiers, cgmath::Poin
   committed_plane_ = arc_plane_;
   SetArcPlane(arc_plane_);
   return detail::ConsumedWith(std::move(report));
-}
-
-ToolResult ArcTool::OnPointerMove(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
-  if (auto updated = UpdatePointer(context, position); !updated) return std::unexpected(updated.error());
-  return ConsumedWithReport();
 }
 
 std::optional<std::vector<cgmath::Point3<double>>> ArcTool::PreviewPoints() const {

@@ -67,16 +67,6 @@ std::optional<InferenceReport> LineTool::CurrentInferenceReport() const {
   return detail::PointReport(pointer_);
 }
 
-ToolResult LineTool::ConsumedWithReport() const {
-  return detail::ConsumedWith(CurrentInferenceReport());
-}
-
-ToolResult LineTool::OnLeftButtonDown(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
-  if (auto updated = UpdatePointer(context, position); !updated) return std::unexpected(updated.error());
-  clicks_.Press(position, MonotonicNanoseconds());
-  return ConsumedWithReport();
-}
-
 ToolResult LineTool::OnLeftButtonUp(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
   const auto release = clicks_.Release(position, MonotonicNanoseconds());
   if (!release) return Unconsumed();
@@ -88,11 +78,6 @@ ToolResult LineTool::OnLeftButtonUp(ToolContext& context, Modifiers, cgmath::Poi
   chain_origin_ = pointer_.Position();
   stamp_.Capture(*context.document);
   typed_.units = detail::ModelOf(context).GetUnitSettings();
-  return ConsumedWithReport();
-}
-
-ToolResult LineTool::OnPointerMove(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
-  if (auto updated = UpdatePointer(context, position); !updated) return std::unexpected(updated.error());
   return ConsumedWithReport();
 }
 

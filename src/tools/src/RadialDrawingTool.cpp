@@ -128,16 +128,6 @@ std::optional<InferenceReport> RadialDrawingTool::CurrentInferenceReport() const
   return detail::PointReport(pointer_);
 }
 
-ToolResult RadialDrawingTool::ConsumedWithReport() const {
-  return detail::ConsumedWith(CurrentInferenceReport());
-}
-
-ToolResult RadialDrawingTool::OnLeftButtonDown(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
-  if (auto updated = UpdatePointer(context, position); !updated) return std::unexpected(updated.error());
-  clicks_.Press(position, MonotonicNanoseconds());
-  return ConsumedWithReport();
-}
-
 ToolResult RadialDrawingTool::OnLeftButtonUp(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
   const auto release = clicks_.Release(position, MonotonicNanoseconds());
   if (!release) return Unconsumed();
@@ -153,11 +143,6 @@ ToolResult RadialDrawingTool::OnLeftButtonUp(ToolContext& context, Modifiers, cg
   centre_ = detail::HeldCopy(pointer_);
   stamp_.Capture(*context.document);
   typed_.units = detail::ModelOf(context).GetUnitSettings();
-  return ConsumedWithReport();
-}
-
-ToolResult RadialDrawingTool::OnPointerMove(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
-  if (auto updated = UpdatePointer(context, position); !updated) return std::unexpected(updated.error());
   return ConsumedWithReport();
 }
 

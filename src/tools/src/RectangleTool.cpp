@@ -176,15 +176,9 @@ std::optional<InferenceReport> RectangleTool::CurrentInferenceReport() const {
   return detail::PointReport(pointer_);
 }
 
-ToolResult RectangleTool::ConsumedWithReport() const {
-  return detail::ConsumedWith(CurrentInferenceReport());
-}
-
-ToolResult RectangleTool::OnLeftButtonDown(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
+ToolResult RectangleTool::OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) {
   if (last_rectangle_) Reset(context);
-  if (auto updated = UpdatePointer(context, position); !updated) return std::unexpected(updated.error());
-  clicks_.Press(position, MonotonicNanoseconds());
-  return ConsumedWithReport();
+  return PointingGestureTool::OnLeftButtonDown(context, modifiers, position);
 }
 
 ToolResult RectangleTool::OnLeftButtonUp(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
@@ -197,11 +191,6 @@ ToolResult RectangleTool::OnLeftButtonUp(ToolContext& context, Modifiers, cgmath
   first_corner_ = detail::HeldCopy(pointer_);
   stamp_.Capture(*context.document);
   typed_.units = detail::ModelOf(context).GetUnitSettings();
-  return ConsumedWithReport();
-}
-
-ToolResult RectangleTool::OnPointerMove(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
-  if (auto updated = UpdatePointer(context, position); !updated) return std::unexpected(updated.error());
   return ConsumedWithReport();
 }
 

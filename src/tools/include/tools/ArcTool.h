@@ -21,7 +21,7 @@
 
 namespace tools {
 
-class ArcTool final : public GestureTool {
+class ArcTool final : public PointingGestureTool {
  public:
   static constexpr int32_t kFewestSegments = 2;
   static constexpr int32_t kMostSegments = 360;
@@ -35,9 +35,7 @@ class ArcTool final : public GestureTool {
   MeasurementBox MeasurementState() const override;
   bool IsTyping() const override;
   ToolResult OnCharacter(ToolContext& context, uint32_t character) override;
-  ToolResult OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
-  ToolResult OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnKeyDown(ToolContext& context, Key key, bool repeat, Modifiers modifiers) override;
   ToolResult OnKeyUp(ToolContext& context, Key key, Modifiers modifiers) override;
 
@@ -49,14 +47,14 @@ class ArcTool final : public GestureTool {
   void Reset(ToolContext& context) override;
   bool TypesSegmentCount() const;
   bool TypesBulge() const;
-  [[nodiscard]] std::expected<void, ToolError> UpdatePointer(ToolContext& context, cgmath::Point2<float> position);
+  [[nodiscard]] std::expected<void, ToolError> UpdatePointer(ToolContext& context,
+                                                             cgmath::Point2<float> position) override;
   // The pointer picks of the end and bulge steps, which also choose the arc's plane and search its inferences.
   [[nodiscard]] std::expected<void, viewport::ViewportError> UpdateEndPointer(ToolContext& context,
                                                                               cgmath::Point2<float> position);
   [[nodiscard]] std::expected<void, viewport::ViewportError> UpdateBulgePointer(ToolContext& context,
                                                                                 cgmath::Point2<float> position);
-  std::optional<InferenceReport> CurrentInferenceReport() const;
-  ToolResult ConsumedWithReport() const;
+  std::optional<InferenceReport> CurrentInferenceReport() const override;
   std::optional<std::vector<cgmath::Point3<double>>> PreviewPoints() const;
   void EvaluateBulge(ToolContext& context);
   void SetArcPlane(const ArcPlane& plane);

@@ -3,9 +3,13 @@
 // another tool is pushed over it.
 #pragma once
 
+#include <expected>
+#include <optional>
+
 #include "tools/ClickTracker.h"
 #include "tools/EditContextStamp.h"
 #include "tools/Tool.h"
+#include "tools/ToolResult.h"
 
 namespace tools {
 
@@ -28,6 +32,20 @@ class GestureTool : public Tool {
 
   ClickTracker clicks_;
   EditContextStamp stamp_;
+};
+
+// A gesture tool that solves the pointer on every press and move and reports what the point snapped to.
+class PointingGestureTool : public GestureTool {
+ public:
+  ToolResult OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
+  ToolResult OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
+
+ protected:
+  [[nodiscard]] virtual std::expected<void, ToolError> UpdatePointer(ToolContext& context,
+                                                                     cgmath::Point2<float> position) = 0;
+  virtual std::optional<InferenceReport> CurrentInferenceReport() const = 0;
+  // Consumed, with the point the tool stands on.
+  ToolResult ConsumedWithReport() const;
 };
 
 }  // namespace tools

@@ -13,7 +13,7 @@
 
 namespace tools {
 
-class LineTool final : public GestureTool {
+class LineTool final : public PointingGestureTool {
  public:
   LineTool();
 
@@ -24,19 +24,17 @@ class LineTool final : public GestureTool {
   MeasurementBox MeasurementState() const override;
   bool IsTyping() const override;
   ToolResult OnCharacter(ToolContext& context, uint32_t character) override;
-  ToolResult OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
-  ToolResult OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnKeyDown(ToolContext& context, Key key, bool repeat, Modifiers modifiers) override;
   ToolResult OnKeyUp(ToolContext& context, Key key, Modifiers modifiers) override;
 
  private:
   void Reset(ToolContext& context) override;
-  [[nodiscard]] std::expected<void, ToolError> UpdatePointer(ToolContext& context, cgmath::Point2<float> position);
+  [[nodiscard]] std::expected<void, ToolError> UpdatePointer(ToolContext& context,
+                                                             cgmath::Point2<float> position) override;
   void EvaluateTypedText(ToolContext& context);
   ToolResult CommitSegment(ToolContext& context);
-  std::optional<InferenceReport> CurrentInferenceReport() const;
-  ToolResult ConsumedWithReport() const;
+  std::optional<InferenceReport> CurrentInferenceReport() const override;
 
   cgmath::Point2<float> last_pointer_position_{};
   TypedValue typed_;

@@ -16,7 +16,7 @@
 
 namespace tools {
 
-class RadialDrawingTool : public GestureTool {
+class RadialDrawingTool : public PointingGestureTool {
  public:
   enum class Shape { kCircle, kPolygon };
 
@@ -29,9 +29,7 @@ class RadialDrawingTool : public GestureTool {
   MeasurementBox MeasurementState() const override;
   bool IsTyping() const override;
   ToolResult OnCharacter(ToolContext& context, uint32_t character) override;
-  ToolResult OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
-  ToolResult OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnKeyDown(ToolContext& context, Key key, bool repeat, Modifiers modifiers) override;
   ToolResult OnKeyUp(ToolContext& context, Key key, Modifiers modifiers) override;
 
@@ -42,14 +40,14 @@ class RadialDrawingTool : public GestureTool {
 
   bool IsPolygon() const { return is_polygon_; }
   void Reset(ToolContext& context) override;
-  [[nodiscard]] std::expected<void, ToolError> UpdatePointer(ToolContext& context, cgmath::Point2<float> position);
+  [[nodiscard]] std::expected<void, ToolError> UpdatePointer(ToolContext& context,
+                                                             cgmath::Point2<float> position) override;
   // The shape's in-plane axes at the centre; the polygon turns them so that a vertex points at the pointer.
   Axes ShapeAxes(ToolContext& context) const;
   std::optional<std::vector<cgmath::Point3<double>>> ComputeVertices(ToolContext& context) const;
   void EvaluateTypedRadius();
   ToolResult CommitShape(ToolContext& context);
-  std::optional<InferenceReport> CurrentInferenceReport() const;
-  ToolResult ConsumedWithReport() const;
+  std::optional<InferenceReport> CurrentInferenceReport() const override;
   bool TypesSideCount() const;
 
   bool is_polygon_;

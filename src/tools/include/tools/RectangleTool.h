@@ -16,7 +16,7 @@
 
 namespace tools {
 
-class RectangleTool final : public GestureTool {
+class RectangleTool final : public PointingGestureTool {
  public:
   // p0 is the origin corner; p1 = p0 + width side, p2 = p1 + depth side, p3 = p0 + depth side.
   using Corners = std::array<cgmath::Point3<double>, 4>;
@@ -32,7 +32,6 @@ class RectangleTool final : public GestureTool {
   ToolResult OnCharacter(ToolContext& context, uint32_t character) override;
   ToolResult OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
-  ToolResult OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnKeyDown(ToolContext& context, Key key, bool repeat, Modifiers modifiers) override;
   ToolResult OnKeyUp(ToolContext& context, Key key, Modifiers modifiers) override;
 
@@ -41,14 +40,14 @@ class RectangleTool final : public GestureTool {
 
  private:
   void Reset(ToolContext& context) override;
-  [[nodiscard]] std::expected<void, ToolError> UpdatePointer(ToolContext& context, cgmath::Point2<float> position);
+  [[nodiscard]] std::expected<void, ToolError> UpdatePointer(ToolContext& context,
+                                                             cgmath::Point2<float> position) override;
   // The in-plane axes of the rectangle at the first corner.
   std::pair<cgmath::Vector3<double>, cgmath::Vector3<double>> PlaneAxes(ToolContext& context) const;
   std::optional<Corners> ComputeRectangle(ToolContext& context) const;
   void EvaluateTypedSize();
   ToolResult CommitRectangle(ToolContext& context);
-  std::optional<InferenceReport> CurrentInferenceReport() const;
-  ToolResult ConsumedWithReport() const;
+  std::optional<InferenceReport> CurrentInferenceReport() const override;
 
   cgmath::Point2<float> last_pointer_position_{};
   TypedValue typed_;

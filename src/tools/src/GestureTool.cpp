@@ -1,0 +1,22 @@
+#include "tools/GestureTool.h"
+
+#include "detail/DrawingSupport.h"
+
+namespace tools {
+
+ToolResult PointingGestureTool::OnLeftButtonDown(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
+  if (auto updated = UpdatePointer(context, position); !updated) return std::unexpected(updated.error());
+  clicks_.Press(position, MonotonicNanoseconds());
+  return ConsumedWithReport();
+}
+
+ToolResult PointingGestureTool::OnPointerMove(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
+  if (auto updated = UpdatePointer(context, position); !updated) return std::unexpected(updated.error());
+  return ConsumedWithReport();
+}
+
+ToolResult PointingGestureTool::ConsumedWithReport() const {
+  return detail::ConsumedWith(CurrentInferenceReport());
+}
+
+}  // namespace tools
