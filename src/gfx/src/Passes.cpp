@@ -134,7 +134,7 @@ void BeginPass(const PassDesc& desc) {
       return;
     }
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, desc.swapchain.gl_framebuffer);
     device->pass.width = desc.swapchain.width;
     device->pass.height = desc.swapchain.height;
     device->pass.sample_count = desc.swapchain.sample_count;

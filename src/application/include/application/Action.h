@@ -25,8 +25,12 @@ struct AppendAlternatives<std::variant<First...>, More...> {
 
 // The session actions keep their kinds, so an action below the session count is handed to the session as the same
 // alternative of SessionAction.
-using Action = detail::AppendAlternatives<SessionAction, RequestOpenAction, RequestSaveAction, RequestImportAction,
-                                          RequestExportGltfAction, ExitAction>::type;
+using Action =
+    detail::AppendAlternatives<SessionAction, RequestOpenAction, RequestSaveAction, ResolveDiscardAction,
+                               ConfirmOverwriteAction, RequestImportAction, ExportImageAction, ExportAnimationAction,
+                               RequestExportGltfAction, RequestRunScriptAction, RequestFeedbackAction,
+                               SetInterfaceThemeAction, SetEnvironmentAction, SetFeedbackEmailAction,
+                               SetCustomShortcutsAction, SetShowWelcomeAction, ExitAction>::type;
 
 inline constexpr size_t kSessionActionCount = std::variant_size_v<SessionAction>;
 

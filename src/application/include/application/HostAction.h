@@ -1,6 +1,14 @@
-// Requests that the program itself carries out after the frame, rather than the open document: file dialogs, saving
-// and quitting.
+// Requests that the program itself carries out after the frame, rather than the open document: file dialogs,
+// saving and quitting, exports, and the preferences the interface edits. The order is the host action's number.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "application/InterfaceTheme.h"
 
 namespace application {
 
@@ -10,10 +18,54 @@ struct RequestSaveAction {
   // Ask for a new file name even when the project already has one.
   bool save_as = false;
 };
+// The answer to the unsaved-changes prompt.
+struct ResolveDiscardAction {
+  enum Choice : int32_t { kSave = 0, kDiscard = 1, kCancel = 2 };
+  int32_t choice = kCancel;
+};
+// The answer to "replace the existing file?".
+struct ConfirmOverwriteAction {
+  bool overwrite = false;
+};
 // Asks for a file to import into the open document.
 struct RequestImportAction {};
+struct ExportImageAction {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  bool include_guides = false;
+  bool transparent_background = false;
+  // 0 PNG, 1 JPEG.
+  int32_t format = 0;
+  int32_t jpeg_quality = 90;
+};
+struct ExportAnimationAction {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t frames_per_second = 0;
+};
 // Asks for a glTF or GLB file and exports the model to it.
 struct RequestExportGltfAction {};
+struct RequestRunScriptAction {};
+struct RequestFeedbackAction {};
+struct SetInterfaceThemeAction {
+  ThemeMode mode = ThemeMode::kDark;
+};
+// The view environment: 0 studio, 1 sky, 2 plain; the backdrop colour; shading 0 standard, 1 physically based.
+struct SetEnvironmentAction {
+  int32_t mode = 0;
+  std::array<uint8_t, 3> backdrop{201, 204, 207};
+  int32_t shading = 0;
+};
+struct SetFeedbackEmailAction {
+  std::string email;
+};
+// Command id to the user's chord text.
+struct SetCustomShortcutsAction {
+  std::map<std::string, std::string> shortcuts;
+};
+struct SetShowWelcomeAction {
+  bool show = true;
+};
 // Ends the program the normal way, so unsaved changes are asked about first.
 struct ExitAction {};
 

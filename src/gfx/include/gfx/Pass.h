@@ -49,6 +49,9 @@ struct Swapchain {
   int width = 0;
   int height = 0;
   int sample_count = 1;
+  // The GL framebuffer standing in for the window's; 0 is the window's own (a headless run draws into one of its
+  // own).
+  unsigned gl_framebuffer = 0;
 };
 
 struct PassDesc {

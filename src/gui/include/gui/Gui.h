@@ -1,0 +1,127 @@
+// The whole user interface: one object the program creates and owns, drawing every bar, window and dialog over
+// the 3D view each frame from the frame's presentation and returning what the user asked for as actions. It never
+// edits the document itself.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "application/Action.h"
+#include "application/InterfaceTheme.h"
+#include "application/ViewportFraming.h"
+#include "gui/FileDialogTypes.h"
+
+namespace application {
+struct PresentationState;
+struct ViewportCursor;
+}  // namespace application
+namespace platform {
+struct WindowEvent;
+}
+namespace preferences {
+struct UserPreferences;
+}
+
+namespace gui {
+
+namespace theme {
+using ThemeMode = application::ThemeMode;
+}
+
+// The view environment the renderer draws with: 0 studio, 1 sky, 2 plain; backdrop colour; shading 0 standard,
+// 1 physically based.
+struct EnvironmentSettings {
+  int32_t mode = 0;
+  std::array<uint8_t, 3> backdrop{201, 204, 207};
+  int32_t shading = 0;
+  friend bool operator==(const EnvironmentSettings&, const EnvironmentSettings&) = default;
+};
+
+struct GuiOptions {
+  bool document_file_commands = true;
+  bool image_and_animation_export = true;
+  bool exit_command = true;
+  bool fourth = true;
+};
+
+struct FrameDescription {
+  int32_t width = 0;
+  int32_t height = 0;
+  double duration = 0.0;
+  float pixel_scale = 1.0f;
+};
+
+// What an automation client shows while it drives the program.
+struct AutomationPresentation {
+  float pointer_x = 0;
+  float pointer_y = 0;
+  bool show_pointer = false;
+  bool show_indicator = false;
+};
+
+struct InputCapture {
+  bool mouse = false;
+  bool keyboard = false;
+};
+
+struct CommandOutcome {
+  std::string text;
+  bool success = false;
+};
+
+class Gui {
+ public:
+  Gui();
+  ~Gui();
+  Gui(const Gui&) = delete;
+  Gui& operator=(const Gui&) = delete;
+
+  // Sets up Dear ImGui over the current GL context with its fonts and theme. Without persisting, the state file
+  // is read once and never written. A second call only replaces the options.
+  void Initialize(int32_t sample_count, GuiOptions options, const std::filesystem::path& state_file, bool persist);
+  void Shutdown();
+
+  void NewFrame(const FrameDescription& frame);
+  [[nodiscard]] std::vector<application::Action> Draw(const application::PresentationState& presentation,
+                                                      const std::optional<AutomationPresentation>& automation);
+  // Draws the interface into the pass the caller has begun.
+  void Render();
+
+  // True when the interface keeps the event from the rest of the program.
+  bool HandleEvent(const platform::WindowEvent& event);
+  [[nodiscard]] bool IsModalActive() const;
+  [[nodiscard]] InputCapture GetInputCapture() const;
+  // No window is still settling its layout and no input waits for the next frame.
+  [[nodiscard]] bool IsSettled() const;
+  // Where the 3D view shows, relative to the window; none before the first Draw.
+  [[nodiscard]] std::optional<application::ViewportRect> ViewportRect() const;
+  [[nodiscard]] EnvironmentSettings Environment() const;
+  // Sets the window cursor the session asks for, unless the interface owns the pointer.
+  void ApplyCursor(const std::optional<application::ViewportCursor>& cursor);
+
+  void ApplyPreferences(const preferences::UserPreferences& preferences);
+  void SetSystemTheme(bool light);
+
+  void RequestCommandRun(std::string command_id);
+  void RequestCommandSearch(std::string query);
+  [[nodiscard]] const std::optional<CommandOutcome>& CommandResult() const;
+
+  // False, and nothing happens, while a dialog is open or a finished result has not been taken.
+  bool OpenFileDialog(FileDialogRequest request);
+  std::optional<FileDialogResult> TakeFileDialogResult();
+  // True when a window holding unsaved work took the quit over with its own prompt.
+  bool InterceptQuit();
+
+  struct Data;
+
+ private:
+  std::unique_ptr<Data> data_;
+};
+
+}  // namespace gui

@@ -1,0 +1,91 @@
+// The window and its run loop: one window with an OpenGL context, four callbacks, and the queries and requests
+// that are valid while the loop runs. A headless run drives the same callbacks over an offscreen framebuffer of
+// an EGL context without a display, so the program above cannot tell the two apart.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/Pass.h"
+#include "platform/WindowEvent.h"
+
+namespace platform {
+
+struct WindowDesc {
+  int32_t width = 960;
+  int32_t height = 640;
+  std::string title = "Quarvel";
+  int32_t sample_count = 4;
+  int32_t swap_interval = 1;
+  bool high_dpi = true;
+  int32_t max_dropped_files = 2;
+  int32_t max_dropped_file_path_length = 8192;
+  // The frame duration is the measured one rather than a smoothed average.
+  bool measured_frame_duration = false;
+};
+
+struct WindowCallbacks {
+  std::function<void()> init;
+  std::function<void()> frame;
+  std::function<void(const WindowEvent&)> event;
+  std::function<void()> cleanup;
+};
+
+// Opens the window (OpenGL 4.5 core, else 4.1 core with clip control), runs init, then events and frames until
+// the window quits, then cleanup. Fails before init, with the reason, when no window can be opened.
+[[nodiscard]] std::expected<void, std::string> RunWindow(const WindowDesc& desc, WindowCallbacks callbacks);
+// The same loop without a window, on an EGL surfaceless context and an offscreen framebuffer of the described
+// size and sample count. It runs until Quit or RequestQuit (a quit request event is sent; cancelling keeps it
+// running).
+[[nodiscard]] std::expected<void, std::string> RunHeadless(const WindowDesc& desc, WindowCallbacks callbacks);
+
+// Valid while a loop runs.
+int32_t FramebufferWidth();
+int32_t FramebufferHeight();
+// Framebuffer pixels per window coordinate unit.
+float PixelScale();
+// Seconds of the last frame.
+double FrameDuration();
+uint64_t FrameCount();
+// The pass target the window's content is drawn into: the window's framebuffer, or the headless one.
+gfx::Swapchain CurrentSwapchain();
+void SetWindowTitle(std::string_view title);
+// Sends a quit request event; the event handler may cancel it with CancelQuit.
+void RequestQuit();
+void CancelQuit();
+// Ends the loop after this frame without asking.
+void Quit();
+// The UTF-8 paths of the drop being handled (kFilesDropped).
+std::vector<std::string> DroppedFilePaths();
+void SetClipboardText(std::string_view text);
+std::string GetClipboardText();
+// The character the key types in the active keyboard layout (unshifted), 0 when none or unknown.
+uint32_t KeyLayoutCharacter(int32_t key_code);
+
+enum class StandardCursor : int32_t {
+  kArrow = 0,
+  kIBeam = 1,
+  kCrosshair = 2,
+  kPointingHand = 3,
+  kResizeEW = 4,
+  kResizeNS = 5,
+  kResizeAll = 6,
+  kResizeNWSE = 7,
+  kResizeNESW = 8,
+  kNotAllowed = 9,
+};
+// A cursor made from pixels; 0 is none.
+using CursorId = uint32_t;
+// RGBA bytes, rows from the top. 0 when the window system refuses it or no window runs.
+CursorId CreateCursor(int32_t width, int32_t height, const std::vector<uint8_t>& rgba, int32_t hotspot_x,
+                      int32_t hotspot_y);
+void DestroyCursor(CursorId cursor);
+void SetStandardCursor(StandardCursor cursor);
+void SetCustomCursor(CursorId cursor);
+void ShowCursor(bool shown);
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+// The user's preferences, kept in "preferences.json" in the data folder. The file is the only store: every change
+// loads the file, sets one setting and saves, so settings another window wrote meanwhile survive.
+#pragma once
+
+#include <array>
+#include <expected>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "application/InterfaceTheme.h"
+#include "foundation/units/UnitSettings.h"
+
+namespace preferences {
+
+enum class Backdrop : int32_t { kStudio = 0, kSky = 1, kPlain = 2 };
+
+struct Environment {
+  Backdrop backdrop = Backdrop::kStudio;
+  std::array<uint8_t, 3> studioColor{0xC9, 0xCC, 0xCF};
+  bool pbr = false;
+  friend bool operator==(const Environment&, const Environment&) = default;
+};
+
+// Each setting is present with a valid value or absent; consumers apply their own defaults.
+struct UserPreferences {
+  std::optional<units::UnitSettings> newModelUnits;
+  std::optional<Environment> environment;
+  std::optional<std::string> feedbackEmail;
+  std::map<std::string, std::string> shortcuts;
+  std::optional<bool> recoveryFiles;
+  std::optional<application::ThemeMode> theme;
+  std::optional<bool> showWelcome;
+  friend bool operator==(const UserPreferences&, const UserPreferences&) = default;
+};
+
+// Never fails: a missing, unreadable or malformed file reads as every setting absent.
+UserPreferences LoadPreferences(const std::filesystem::path& path);
+UserPreferences ParsePreferences(std::string_view text);
+// The file's text with the record merged in; keys the program does not know are kept.
+std::string MergePreferences(const UserPreferences& record, std::string_view current_text);
+// Merges into the file's current contents and replaces the file atomically. An existing file that does not hold
+// a JSON object is never overwritten. Fails with the reason.
+[[nodiscard]] std::expected<void, std::string> SavePreferences(const std::filesystem::path& path,
+                                                               const UserPreferences& record);
+
+// Notices new-model units that another window of the program wrote to the file.
+class NewModelUnitsWatcher {
+ public:
+  NewModelUnitsWatcher(std::filesystem::path path, std::optional<units::UnitSettings> last_seen);
+  // The file's units when they differ from the last seen; none otherwise, or with an empty path.
+  std::optional<units::UnitSettings> Poll();
+  // The program saved these units itself; they do not count as an outside change.
+  void Acknowledge(const units::UnitSettings& units);
+
+ private:
+  std::filesystem::path path_;
+  std::optional<units::UnitSettings> last_seen_;
+};
+
+}  // namespace preferences
