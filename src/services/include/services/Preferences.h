@@ -3,8 +3,8 @@
 #pragma once
 
 #include <array>
-#include <expected>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <map>
 #include <optional>
