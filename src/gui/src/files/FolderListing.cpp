@@ -108,7 +108,7 @@ std::vector<FolderEntry> ReadFolder(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::directory_iterator item(folder, error);
   for (; !error && item != std::filesystem::directory_iterator(); item.increment(error)) {
-    const std::string& name = item->path().filename().native();
+    const std::string name = item->path().filename().native();
     if (name.empty() || name.front() == '.') continue;
     entries.push_back(DescribeEntry(*item));
   }
