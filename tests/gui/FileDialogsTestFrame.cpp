@@ -58,13 +58,15 @@ void TestFrame::Frames(int count) {
   }
 }
 
-void TestFrame::PressKey(int key_code, bool ctrl) {
+void TestFrame::PressKey(int key_code, bool ctrl, bool alt) {
   ImGuiIO& io = ImGui::GetIO();
   io.KeyCtrl = ctrl;
+  io.KeyAlt = alt;
   io.KeysDown[key_code] = true;
   Frames();
   io.KeysDown[key_code] = false;
   io.KeyCtrl = false;
+  io.KeyAlt = false;
   Frames();
 }
 

@@ -25,8 +25,8 @@ class TestFrame {
   // Sets the draw function every later frame runs.
   void SetDraw(std::function<void()> draw) { draw_ = std::move(draw); }
   void Frames(int count = 1);
-  // One frame with the key held (with Ctrl when asked), one after its release.
-  void PressKey(int key_code, bool ctrl = false);
+  // One frame with the key held (with Ctrl or Alt when asked), one after its release.
+  void PressKey(int key_code, bool ctrl = false, bool alt = false);
   void Type(std::string_view utf8);
   // Hover, press and release at the point, a frame each.
   void Click(ImVec2 point);
