@@ -4,6 +4,7 @@
 
 #include "files/detail/FileIcons.h"
 #include "files/detail/FolderListing.h"
+#include "files/detail/NewFolder.h"
 #include "files/detail/PathText.h"
 
 namespace gui::detail {
@@ -81,6 +82,22 @@ TEST_F(FileBrowserListing, EntriesKeepTheirNamesOnDiskAndDescribeThemselves) {
 
   EXPECT_TRUE(ReadFolder(root_ / "missing").empty());
   EXPECT_TRUE(ReadFolder(root_ / "notes.txt").empty());
+}
+
+TEST_F(FileBrowserListing, NewFoldersNeedASingleFreeName) {
+  const auto created = CreateNewFolder(root_, "Renders 2");
+  ASSERT_TRUE(created);
+  EXPECT_EQ(*created, root_ / "Renders 2");
+  EXPECT_TRUE(std::filesystem::is_directory(*created));
+
+  for (const char* name : {"a/b", ".", "..", "/tmp"}) {
+    EXPECT_EQ(CreateNewFolder(root_, name), std::unexpected("Folder names cannot contain slashes.")) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root_ / "a"));
+  EXPECT_EQ(CreateNewFolder(root_, "Models"), std::unexpected("A folder with that name already exists."));
+  const auto over_file = CreateNewFolder(root_, "notes.txt");
+  ASSERT_FALSE(over_file);
+  EXPECT_EQ(over_file.error(), std::make_error_code(std::errc::file_exists).message());
 }
 
 TEST(FileBrowserPaths, FolderTextsCompareWithoutTrailingSeparators) {

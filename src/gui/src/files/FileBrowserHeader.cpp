@@ -6,11 +6,11 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
-#include <system_error>
 
 #include "files/detail/BrowserInput.h"
 #include "files/detail/FileIcons.h"
 #include "files/detail/ImFileBrowser.h"
+#include "files/detail/NewFolder.h"
 #include "files/detail/PaletteRoles.h"
 #include "files/detail/PathText.h"
 #include "gui/Theme.h"
@@ -225,18 +225,11 @@ void ImFileBrowser::DrawNewFolder() {
   const bool create = ImGui::Button("Create", {kCreateButtonWidth, 0});
   ImGui::EndDisabled();
   if ((create || entered) && !new_folder_name_.empty()) {
-    const std::filesystem::path folder_name = PathFromText(new_folder_name_);
-    const std::filesystem::path target = GetCurrentFolder() / folder_name;
-    std::error_code error;
-    if (folder_name != folder_name.filename() || folder_name == "." || folder_name == "..") {
-      new_folder_message_ = "Folder names cannot contain slashes.";
-    } else if (std::filesystem::create_directory(target, error)) {
+    if (const auto created = CreateNewFolder(GetCurrentFolder(), new_folder_name_)) {
       ImGui::CloseCurrentPopup();
-      SetCurrentFolder(target);
-    } else if (!error) {
-      new_folder_message_ = "A folder with that name already exists.";
+      SetCurrentFolder(*created);
     } else {
-      new_folder_message_ = error.message();
+      new_folder_message_ = created.error();
     }
   }
   if (KeyPressedOnce(ImGuiKey_Escape)) ImGui::CloseCurrentPopup();
