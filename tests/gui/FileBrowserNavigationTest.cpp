@@ -1,4 +1,5 @@
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -110,6 +111,15 @@ TEST_F(FileBrowserNavigation, TypingOverTheSelectedStemKeepsTheExtension) {
   EXPECT_TRUE(done_);
   EXPECT_TRUE(browser_.IsOk());
   EXPECT_EQ(browser_.TypedFileName(), "photo.png");
+}
+
+TEST_F(FileBrowserNavigation, TypingOverTheListSelectsTheFirstEntryStartingWithIt) {
+  // A click on the empty part of the list leaves the name field.
+  const ImGuiWindow* window = ImGui::FindWindowByName("Browser");
+  ASSERT_NE(window, nullptr);
+  frame_.Click({window->Pos.x + 0.6f * window->Size.x, window->Pos.y + 0.6f * window->Size.y});
+  frame_.Type("SC");
+  EXPECT_EQ(browser_.TypedFileName(), "scan.png");
 }
 
 }  // namespace

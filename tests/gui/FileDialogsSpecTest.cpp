@@ -77,6 +77,20 @@ TEST(FileDialogsSpec, FiltersSplitIntoLabelledGroups) {
   EXPECT_TRUE(detail::FilterGroupMatches(groups[2], "README"));
 }
 
+TEST(FileDialogsSpec, PickingAFilterSwapsAKnownExtensionOfTheName) {
+  const auto filters = detail::ParseFileFilter("PNG image{.png},JPEG image{.jpg,.jpeg},Any{.*}");
+  struct Case {
+    const char* name;
+    size_t picked;
+    std::optional<std::string> swapped;
+  };
+  for (const Case& c :
+       {Case{"render.png", 1, "render.jpg"}, Case{"render.JPEG", 0, "render.png"}, Case{"a.b.png", 1, "a.b.jpg"},
+        Case{"render", 1, {}}, Case{"render.draft", 1, {}}, Case{".png", 1, {}}, Case{"render.png", 2, {}}}) {
+    EXPECT_EQ(detail::SwapExtensionForFilter(c.name, filters, filters[c.picked]), c.swapped) << c.name;
+  }
+}
+
 TEST(FileDialogsSpec, ImageViewModeAppliesOnlyToFiltersOfImages) {
   EXPECT_TRUE(detail::FilterListsOnlyImages("Images{.png,.jpg,.jpeg,.bmp}"));
   EXPECT_TRUE(detail::FilterListsOnlyImages("PNG image{.PNG},JPEG image{.jpg,.jpeg}"));

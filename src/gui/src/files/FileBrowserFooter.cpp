@@ -48,19 +48,10 @@ void ImFileBrowser::DrawFilterChoice(float width) {
 }
 
 void ImFileBrowser::AdjustExtensionToFilter() {
-  const std::vector<std::string>& extensions = filters_[selected_filter_].extensions;
-  const std::string wanted = extensions.empty() ? std::string() : extensions.front();
-  const std::string name = file_name_.data();
-  const size_t dot = name.rfind('.');
-  if (wanted.empty() || wanted == ".*" || dot == std::string::npos || dot == 0) return;
-  const std::string current = AsciiLower(std::string_view(name).substr(dot));
-  const bool known = std::ranges::any_of(filters_, [&current](const FilterGroup& group) {
-    return std::ranges::any_of(group.extensions,
-                               [&current](const std::string& extension) { return AsciiLower(extension) == current; });
-  });
-  if (!known) return;
-  default_file_name_ = name.substr(0, dot) + wanted;
-  SetFileName(default_file_name_);
+  if (auto name = SwapExtensionForFilter(file_name_.data(), filters_, filters_[selected_filter_])) {
+    default_file_name_ = std::move(*name);
+    SetFileName(default_file_name_);
+  }
 }
 
 bool ImFileBrowser::DrawFooter() {

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "files/detail/FileFilter.h"
 #include "files/detail/FileIcons.h"
 #include "files/detail/ImFileBrowser.h"
 
@@ -12,6 +13,7 @@ namespace {
 constexpr float kTypeColumnWidth = 70.0f;
 constexpr float kSizeColumnWidth = 80.0f;
 constexpr float kModifiedColumnWidth = 125.0f;
+constexpr double kLocatePause = 1.0;
 
 std::string FormatSize(uintmax_t bytes) {
   constexpr std::array<const char*, 4> kUnits = {"KB", "MB", "GB", "TB"};
@@ -43,6 +45,25 @@ void ImFileBrowser::OpenEntry(const FolderEntry& entry) {
   SetCurrentFolder(GetCurrentFolder() / entry.fileName);
 }
 
+void ImFileBrowser::LocateByTyping() {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.InputQueueCharacters.empty() || editing_location_ || ImGui::IsAnyItemActive()) return;
+  const double now = ImGui::GetTime();
+  if (now - locate_time_ > kLocatePause) locate_text_.clear();
+  locate_time_ = now;
+  for (const ImWchar character : io.InputQueueCharacters) {
+    if (character < 0x80) locate_text_ += static_cast<char>(character);
+  }
+  const std::string wanted = AsciiLower(locate_text_);
+  for (size_t row = 0; row < listed_.size(); ++row) {
+    const FolderEntry& entry = entries_[listed_[row]];
+    if (!AsciiLower(entry.name).starts_with(wanted)) continue;
+    SelectEntry(entry);
+    scroll_to_row_ = static_cast<int>(row);
+    return;
+  }
+}
+
 void ImFileBrowser::DrawList(const ImVec2& size) {
   constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_Sortable | ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg |
                                      ImGuiTableFlags_Resizable | ImGuiTableFlags_BordersInnerV |
@@ -66,8 +87,10 @@ void ImFileBrowser::DrawList(const ImVec2& size) {
   // Acting on a row re-reads the folder, so it waits until the rows are drawn.
   const FolderEntry* to_select = nullptr;
   const FolderEntry* to_open = nullptr;
+  const int scroll_to = std::exchange(scroll_to_row_, -1);
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(listed_.size()));
+  if (scroll_to >= 0) clipper.ForceDisplayRangeByIndices(scroll_to, scroll_to + 1);
   while (clipper.Step()) {
     for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
       const FolderEntry& entry = entries_[listed_[static_cast<size_t>(row)]];
@@ -86,6 +109,7 @@ void ImFileBrowser::DrawList(const ImVec2& size) {
           if (double_click) ok_ = true;
         }
       }
+      if (row == scroll_to) ImGui::SetScrollHereY(0.5f);
       ImGui::PopID();
       ImGui::TableNextColumn();
       ImGui::TextUnformatted(entry.isFolder ? "Folder" : entry.extension.c_str());
@@ -96,6 +120,7 @@ void ImFileBrowser::DrawList(const ImVec2& size) {
     }
   }
   ImGui::EndTable();
+  LocateByTyping();
   if (to_open != nullptr) {
     OpenEntry(*to_open);
   } else if (to_select != nullptr) {

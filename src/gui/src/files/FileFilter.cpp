@@ -57,4 +57,19 @@ bool FilterGroupMatches(const FilterGroup& group, std::string_view file_name) {
   });
 }
 
+std::optional<std::string> SwapExtensionForFilter(std::string_view name, const std::vector<FilterGroup>& filters,
+                                                  const FilterGroup& picked) {
+  const size_t dot = name.rfind('.');
+  if (picked.extensions.empty() || dot == std::string_view::npos || dot == 0) return std::nullopt;
+  const std::string& wanted = picked.extensions.front();
+  if (wanted.empty() || wanted == ".*") return std::nullopt;
+  const std::string current = AsciiLower(name.substr(dot));
+  const bool known = std::ranges::any_of(filters, [&current](const FilterGroup& group) {
+    return std::ranges::any_of(group.extensions,
+                               [&current](const std::string& extension) { return AsciiLower(extension) == current; });
+  });
+  if (!known) return std::nullopt;
+  return std::string(name.substr(0, dot)) + wanted;
+}
+
 }  // namespace gui::detail

@@ -89,6 +89,7 @@ class ImFileBrowser {
   void DrawList(const ImVec2& size);
   void SelectEntry(const FolderEntry& entry);
   void OpenEntry(const FolderEntry& entry);
+  void LocateByTyping();
   bool DrawFooter();
   void DrawFilterChoice(float width);
   [[nodiscard]] float FilterChoiceWidth() const;
@@ -136,6 +137,10 @@ class ImFileBrowser {
   bool sort_descending_ = false;
   // The selected entry's name as on disk; empty for none.
   std::filesystem::path selected_;
+  // Characters typed over the list to find an entry, forgotten after a pause; the row to bring into view.
+  std::string locate_text_;
+  double locate_time_ = 0;
+  int scroll_to_row_ = -1;
 };
 
 }  // namespace gui::detail
