@@ -241,5 +241,15 @@ TEST_F(FileDialogsInteraction, AFileNamedInInvalidUtf8IsListedAndChosenByItsOwnN
   EXPECT_EQ(ChosenPath(), root_ / broken);
 }
 
+TEST_F(FileDialogsInteraction, TheStateEntryGoesWithTheDialogsThatRegisteredItLast) {
+  {
+    FileDialogs later;
+    later.RegisterSettingsHandler();
+    ASSERT_NE(ImGui::FindSettingsHandler("QuarvelFileDialog"), nullptr);
+  }
+  EXPECT_EQ(ImGui::FindSettingsHandler("QuarvelFileDialog"), nullptr);
+  EXPECT_EQ(std::string(ImGui::SaveIniSettingsToMemory()).find("QuarvelFileDialog"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace gui

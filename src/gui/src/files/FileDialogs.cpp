@@ -121,7 +121,17 @@ struct FileDialogs::Data {
 
 FileDialogs::FileDialogs(TextureUploader* /*uploader*/) : data_(std::make_unique<Data>()) {}
 
-FileDialogs::~FileDialogs() = default;
+FileDialogs::~FileDialogs() {
+  // The context may write its state file after the dialogs are gone; it must not reach them then.
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr) return;
+  ImVector<ImGuiSettingsHandler>& handlers = context->SettingsHandlers;
+  for (ImGuiSettingsHandler* handler = handlers.begin(); handler != handlers.end(); ++handler) {
+    if (handler->UserData != data_.get()) continue;
+    handlers.erase(handler);
+    return;
+  }
+}
 
 void FileDialogs::RegisterSettingsHandler() {
   ImGuiContext& context = *ImGui::GetCurrentContext();
