@@ -126,8 +126,13 @@ TEST_F(FileDialogsInteraction, ReplacingAnExistingFileIsAskedForWhereTheKindSays
   Confirm("movie");
   ASSERT_TRUE(dialogs_.IsOpen());
   frame_.Frames(2);
-  ASSERT_NE(Window("Replace file?##QuarvelReplaceFile"), nullptr);
-  EXPECT_TRUE(Window("Replace file?##QuarvelReplaceFile")->Active);
+  const ImGuiWindow* prompt = Window("Replace file?##QuarvelReplaceFile");
+  const ImGuiWindow* dialog = Window("Export animation##QuarvelFilePicker");
+  ASSERT_TRUE(prompt != nullptr && dialog != nullptr);
+  EXPECT_TRUE(prompt->Active);
+  // Centred on the file dialog from its first frame.
+  EXPECT_NEAR(prompt->Pos.x + 0.5f * prompt->Size.x, dialog->Pos.x + 0.5f * dialog->Size.x, 1.0f);
+  EXPECT_NEAR(prompt->Pos.y + 0.5f * prompt->Size.y, dialog->Pos.y + 0.5f * dialog->Size.y, 1.0f);
 
   // Escape answers the prompt only; the browser stays, with the name still in its field.
   frame_.PressKey(GLFW_KEY_ESCAPE);

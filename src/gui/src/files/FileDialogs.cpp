@@ -22,6 +22,8 @@ constexpr char kReplaceTitle[] = "Replace file?##QuarvelReplaceFile";
 const ImVec2 kMinimumSize = {560, 340};
 const ImVec2 kDefaultSize = {800, 520};
 constexpr float kPromptFontSize = 16.0f;
+// A fixed wrap width gives the auto-sized prompt its final size in its first frame, so it centres there.
+constexpr float kPromptTextWidth = 380.0f;
 
 // The kinds whose missing extension comes from the filter the user selected rather than a fixed default.
 bool TakesExtensionFromFilter(FileDialogKind kind) {
@@ -29,13 +31,14 @@ bool TakesExtensionFromFilter(FileDialogKind kind) {
   return kind == kExportImage || kind == kExportGltf || kind == kPluginSave || kind == kPluginExport;
 }
 
+// The first extension of the group with that label; none for ".*" or when no group has the label.
 std::optional<std::string> FirstExtensionOf(std::string_view filter, std::string_view label) {
-  for (const detail::FilterGroup& group : detail::ParseFileFilter(filter)) {
-    if (group.label != label || filter.find('{') == std::string_view::npos) continue;
-    if (group.extensions.empty() || group.extensions.front() == ".*") return std::nullopt;
-    return group.extensions.front();
-  }
-  return std::nullopt;
+  // A filter without braces has no labelled groups.
+  if (filter.find('{') == std::string_view::npos) return std::nullopt;
+  const std::vector<detail::FilterGroup> groups = detail::ParseFileFilter(filter);
+  const auto group = std::ranges::find(groups, label, &detail::FilterGroup::label);
+  if (group == groups.end() || group->extensions.empty() || group->extensions.front() == ".*") return std::nullopt;
+  return group->extensions.front();
 }
 
 }  // namespace
@@ -99,7 +102,7 @@ struct FileDialogs::Data {
       replacement.reset();
       return false;
     }
-    ImGui::PushTextWrapPos(0);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kPromptTextWidth);
     const bool has_bold = ImGui::GetIO().Fonts->Fonts.Size >= 2;
     ImGui::PushFont(has_bold ? theme::Font(theme::FontFace::kBold, kPromptFontSize) : ImGui::GetFont());
     ImGui::Text("\xE2\x80\x9C%s\xE2\x80\x9D already exists.", detail::PathText(replacement->filename()).c_str());
