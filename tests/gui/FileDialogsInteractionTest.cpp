@@ -170,6 +170,17 @@ TEST_F(FileDialogsInteraction, RequestsAreRefusedWhileADialogIsOpenOrAResultWait
   EXPECT_FALSE(dialogs_.PeekResultKind());
 }
 
+TEST_F(FileDialogsInteraction, APopupClosedFromOutsideEndsTheDialogWithoutAPath) {
+  OpenDialog({.kind = FileDialogKind::kOpenModel, .directory = root_, .defaultName = "a.qrvl"});
+  frame_.SetDraw([this] {
+    ImGui::ClosePopupToLevel(0, false);
+    dialogs_.Draw();
+  });
+  frame_.Frames(1);
+  EXPECT_FALSE(dialogs_.IsOpen());
+  EXPECT_EQ(ChosenPath(), std::nullopt);
+}
+
 TEST_F(FileDialogsInteraction, ASuccessfulDialogRemembersItsFolderAndACancelledOneDoesNot) {
   OpenDialog({.kind = FileDialogKind::kSaveProject, .directory = root_ / "Sub", .defaultName = "a.qrvl"});
   Confirm("first");
