@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/detail/PlanarPolygon.h"
-#include "extrusion/detail/RegionSelection.h"
 #include "foundation/geometry/BoxTree.h"
 #include "model/ModelError.h"
 
