@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "extrusion/detail/ShellChecks.h"
+#include "extrusion/detail/TrimmedShells.h"
 
 namespace model::bench {
 namespace {
@@ -89,6 +90,18 @@ void BM_ClassifyPoint(benchmark::State& bench) {
   SetFaceCount(bench, shell.size());
 }
 BENCHMARK(BM_ClassifyPoint)->Arg(13)->Arg(41)->Arg(129)->Unit(benchmark::kMicrosecond)->Complexity();
+
+// A face of the top pushed out: every face of the shell is cut against its neighbours and resampled, so this follows
+// the face count with the cost of one small region selection per face.
+void BM_TrimTopFace(benchmark::State& bench) {
+  const int m = static_cast<int>(bench.range(0));
+  const std::vector<detail::PolygonSet> shell = DividedBox(m);
+  // The top side's faces follow the bottom's; this one sits near its middle.
+  const size_t face = static_cast<size_t>(m * m + (m / 2) * m + m / 2);
+  for (auto _ : bench) benchmark::DoNotOptimize(detail::extrusion::Trim(shell, face, 0.25));
+  SetFaceCount(bench, shell.size());
+}
+BENCHMARK(BM_TrimTopFace)->Arg(5)->Arg(13)->Arg(41)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 }  // namespace model::bench

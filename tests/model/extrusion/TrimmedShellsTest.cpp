@@ -128,6 +128,30 @@ TEST(TrimTest, AddingBesideAWallKeepsTheNewSides) {
   }()));
 }
 
+TEST(TrimTest, AFaceAmongCoplanarNeighboursRisesAlone) {
+  // The top divided into three by three squares; the middle one is pushed out.
+  std::vector<PolygonSet> shell = UnitCube();
+  shell.erase(shell.begin() + kTop);
+  const size_t first_top = shell.size();
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) shell.push_back({Rectangle(i / 3.0, j / 3.0, (i + 1) / 3.0, (j + 1) / 3.0, 1)});
+  }
+  const size_t middle = first_top + 4;
+  const auto trimmed = Trim(shell, middle, 0.25);
+  ASSERT_TRUE(trimmed) << trimmed.error().message;
+  EXPECT_TRUE(trimmed->faces[middle].empty());
+  for (size_t i = first_top; i < shell.size(); ++i) {
+    if (i == middle) continue;
+    SCOPED_TRACE(i);
+    ASSERT_EQ(trimmed->faces[i].size(), 1u);
+    EXPECT_NEAR(PolygonArea(trimmed->faces[i].front()), 1.0 / 9, 1e-12);
+  }
+  ASSERT_EQ(trimmed->cap.size(), 1u);
+  EXPECT_NEAR(PolygonsBounds(trimmed->cap.front()).min.z, 1.25, 1e-12);
+  ASSERT_EQ(trimmed->sides.size(), 4u);
+  for (const PolygonSet& side : trimmed->sides) EXPECT_NEAR(PolygonArea(side), 0.25 / 3, 1e-12);
+}
+
 TEST(TrimTest, RefusesOpenAndFlatShells) {
   std::vector<PolygonSet> open = UnitCube();
   open.pop_back();
