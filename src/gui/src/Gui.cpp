@@ -144,8 +144,12 @@ bool Gui::Data::LayoutSettling() const {
     if (popup.Window == nullptr) return true;
   }
   for (const ImGuiWindow* window : g.Windows) {
-    if (!window->Active || window->Hidden) continue;
-    if (window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0) return true;
+    if (!window->Active) continue;
+    // A new auto-sizing window stays hidden while it measures itself.
+    if (window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0 || window->HiddenFramesCannotSkipItems > 0 ||
+        window->HiddenFramesCanSkipItems > 0) {
+      return true;
+    }
     if (window->ScrollbarX || window->ScrollbarY) {
       const ImVec2 measured = {IM_FLOOR(window->DC.CursorMaxPos.x - window->DC.CursorStartPos.x),
                                IM_FLOOR(window->DC.CursorMaxPos.y - window->DC.CursorStartPos.y)};
