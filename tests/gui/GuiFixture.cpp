@@ -2,6 +2,8 @@
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <stb_image_write.h>
 
 namespace gui_test {
@@ -52,12 +54,20 @@ std::vector<application::Action> GuiTest::Frame(const application::PresentationS
 
 std::vector<application::Action> GuiTest::Settle(const application::PresentationState& presentation) {
   std::vector<application::Action> all;
+  // The application's questions open from the second frame on.
   for (int frame = 0; frame < 10; ++frame) {
     std::vector<application::Action> actions = Frame(presentation);
     all.insert(all.end(), actions.begin(), actions.end());
-    if (gui_->IsSettled()) break;
+    if (frame > 0 && gui_->IsSettled()) break;
   }
   return all;
+}
+
+bool GuiTest::PopupOpen(std::string_view name) const {
+  for (const ImGuiPopupData& popup : ImGui::GetCurrentContext()->OpenPopupStack) {
+    if (popup.Window != nullptr && name == popup.Window->Name) return true;
+  }
+  return false;
 }
 
 void GuiTest::Send(platform::WindowEvent event) {

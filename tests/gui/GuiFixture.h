@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "application/Action.h"
@@ -26,6 +27,9 @@ class GuiTest : public ::testing::Test {
   std::vector<application::Action> Frame(const application::PresentationState& presentation);
   // Frames until the interface has settled (at most ten), keeping every action.
   std::vector<application::Action> Settle(const application::PresentationState& presentation);
+
+  // Between frames: the popup of that title is open and has been shown.
+  bool PopupOpen(std::string_view name) const;
 
   void Send(platform::WindowEvent event);
   void Key(int32_t key_code, uint32_t modifiers = 0, bool repeat = false);
