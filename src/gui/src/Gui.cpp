@@ -102,7 +102,11 @@ void Gui::Data::RunQueuedRequests(const application::PresentationState& presenta
 }
 
 bool Gui::Data::ModalPopupOpen() const {
-  return context != nullptr && ImGui::GetTopMostPopupModal() != nullptr;
+  if (context == nullptr) return false;
+  for (const ImGuiPopupData& popup : context->OpenPopupStack) {
+    if (popup.Window != nullptr && (popup.Window->Flags & ImGuiWindowFlags_Modal) != 0) return true;
+  }
+  return false;
 }
 
 Gui::Gui() : data_(std::make_unique<Data>()) {}
@@ -178,6 +182,7 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   Data& data = *data_;
   std::vector<application::Action> actions;
   if (data.context == nullptr) return actions;
+  ImGui::SetCurrentContext(data.context);
   // Dear ImGui 1.86 cannot create a window behind a modal that opened in the same first frame, so the questions
   // wait until the bars exist.
   if (ImGui::GetFrameCount() > 1) {
