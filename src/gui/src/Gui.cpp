@@ -5,8 +5,6 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 
 #include "application/CommandSearch.h"
@@ -14,14 +12,22 @@
 #include "application/PresentationState.h"
 #include "application/ToolCommands.h"
 #include "detail/ApplicationModals.h"
+#include "detail/CursorChoice.h"
 #include "detail/DockLayout.h"
 #include "detail/EventInput.h"
 #include "detail/InterfaceCommands.h"
 #include "detail/MainMenu.h"
+#include "detail/NotificationBubble.h"
+#include "detail/Settling.h"
 #include "detail/StatusBar.h"
 #include "detail/Toolbar.h"
+#include "detail/ViewControls.h"
+#include "detail/ViewOverlays.h"
+#include "gui/FileDialogs.h"
 #include "gui/Theme.h"
+#include "platform/Window.h"
 #include "platform/WindowEvent.h"
+#include "services/Preferences.h"
 
 namespace gui {
 
@@ -32,7 +38,6 @@ struct Gui::Data {
   void HandleMenuRequest(MenuRequest request);
   void RunQueuedRequests(const application::PresentationState& presentation, std::vector<application::Action>& actions);
   [[nodiscard]] bool ModalPopupOpen() const;
-  [[nodiscard]] bool LayoutSettling() const;
 
   GuiOptions options;
   std::string state_file;
@@ -50,49 +55,15 @@ struct Gui::Data {
   float pixel_scale = 1.0f;
   uint64_t last_error_serial = 0;
   detail::EventInput input;
+  detail::BackdropColorWindow backdrop_color;
+  FileDialogs file_dialogs;
+  detail::NotificationBubble notification;
+  application::CustomShortcuts custom_shortcuts;
+  // The cursor last set, so that an unchanged one is not set again every frame.
+  std::optional<platform::StandardCursor> applied_cursor;
+  // Dear ImGui keeps the pointer of the clipboard text it asked for until its next request.
+  std::string clipboard;
 };
-
-namespace {
-
-const ImVec2 kTipOffset = {14, 18};
-constexpr float kTipMargin = 4.0f;
-
-ImU32 LabelColor(const model::Color& color) {
-  auto channel = [](float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f); };
-  return channel(color.red) | (channel(color.green) << 8) | (channel(color.blue) << 16) | (channel(color.alpha) << 24);
-}
-
-void DrawScreenLabels(const application::PresentationState& presentation) {
-  ImDrawList& draw_list = *ImGui::GetForegroundDrawList();
-  for (const application::ScreenLabel& label : presentation.screen_labels) {
-    draw_list.AddText({label.anchor.x, label.anchor.y}, LabelColor(label.color), label.text.c_str());
-  }
-}
-
-// The tip follows the pointer and stays 4 pixels inside the display; a tip larger than the display sits at (4, 4).
-void DrawHoverTip(const application::PresentationState& presentation) {
-  if (presentation.tooltip.empty()) return;
-  const ImVec2 padding = ImGui::GetStyle().WindowPadding;
-  const ImVec2 text = ImGui::CalcTextSize(presentation.tooltip.c_str());
-  const ImVec2 size = {text.x + 2 * padding.x, text.y + 2 * padding.y};
-  const ImVec2 display = ImGui::GetIO().DisplaySize;
-  auto place = [](float wanted, float extent, float limit) {
-    return std::max(std::min(wanted, limit - extent - kTipMargin), kTipMargin);
-  };
-  ImGui::SetNextWindowPos({place(presentation.tooltip_position.x + kTipOffset.x, size.x, display.x),
-                           place(presentation.tooltip_position.y + kTipOffset.y, size.y, display.y)});
-  ImGui::BeginTooltip();
-  ImGui::TextUnformatted(presentation.tooltip.c_str());
-  ImGui::EndTooltip();
-}
-
-void DrawAutomationPointer(const std::optional<AutomationPresentation>& automation) {
-  if (!automation || !automation->show_pointer) return;
-  ImGui::RenderMouseCursor(ImGui::GetForegroundDrawList(), {automation->pointer_x, automation->pointer_y}, 1.0f,
-                           ImGuiMouseCursor_Arrow, IM_COL32_WHITE, IM_COL32_BLACK, IM_COL32(0, 0, 0, 0x30));
-}
-
-}  // namespace
 
 void EnvironmentSettings::SetShading(int32_t value, std::vector<application::Action>& actions) {
   if (value == shading) return;
@@ -114,13 +85,15 @@ Gui::Data::~Data() = default;
 void Gui::Data::HandleMenuRequest(MenuRequest request) {
   // The other requests open windows that do not exist yet.
   if (request == MenuRequest::kApplyTheme) reapply_theme = true;
+  if (request == MenuRequest::kBackdropColor) backdrop_color.Open();
 }
 
 void Gui::Data::RunQueuedRequests(const application::PresentationState& presentation,
                                   std::vector<application::Action>& actions) {
   if (pending_search) {
-    command_result = CommandOutcome{.text = application::SearchCommands(registry, presentation, *pending_search, {}),
-                                    .success = true};
+    command_result =
+        CommandOutcome{.text = application::SearchCommands(registry, presentation, *pending_search, custom_shortcuts),
+                       .success = true};
     pending_search.reset();
   }
   if (!pending_run) return;
@@ -133,26 +106,11 @@ void Gui::Data::RunQueuedRequests(const application::PresentationState& presenta
 }
 
 bool Gui::Data::ModalPopupOpen() const {
-  return context != nullptr && ImGui::GetTopMostPopupModal() != nullptr;
-}
-
-// A window still fitting its size, a popup not shown yet, contents that changed size under scroll bars, or the
-// dimming behind a modal still fading.
-bool Gui::Data::LayoutSettling() const {
-  const ImGuiContext& g = *context;
-  for (const ImGuiPopupData& popup : g.OpenPopupStack) {
-    if (popup.Window == nullptr) return true;
+  if (context == nullptr) return false;
+  for (const ImGuiPopupData& popup : context->OpenPopupStack) {
+    if (popup.Window != nullptr && (popup.Window->Flags & ImGuiWindowFlags_Modal) != 0) return true;
   }
-  for (const ImGuiWindow* window : g.Windows) {
-    if (!window->Active || window->Hidden) continue;
-    if (window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0) return true;
-    if (window->ScrollbarX || window->ScrollbarY) {
-      const ImVec2 measured = {IM_FLOOR(window->DC.CursorMaxPos.x - window->DC.CursorStartPos.x),
-                               IM_FLOOR(window->DC.CursorMaxPos.y - window->DC.CursorStartPos.y)};
-      if (measured.x != window->ContentSize.x || measured.y != window->ContentSize.y) return true;
-    }
-  }
-  return g.DimBgRatio > 0.0f && g.DimBgRatio < 1.0f;
+  return false;
 }
 
 Gui::Gui() : data_(std::make_unique<Data>()) {}
@@ -172,8 +130,17 @@ void Gui::Initialize(int32_t /*sample_count*/, GuiOptions options, const std::fi
   ImGuiIO& io = ImGui::GetIO();
   // The program sets the window cursor itself.
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  io.SetClipboardTextFn = [](void*, const char* text) { platform::SetClipboardText(text); };
+  io.GetClipboardTextFn = [](void* user_data) {
+    std::string& clipboard = *static_cast<std::string*>(user_data);
+    clipboard = platform::GetClipboardText();
+    return clipboard.c_str();
+  };
+  io.ClipboardUserData = &data.clipboard;
   detail::EventInput::MapKeys(io);
   io.IniFilename = nullptr;
+  // The file browser's section must be known before the state file is read.
+  data.file_dialogs.RegisterSettingsHandler();
   if (!data.state_file.empty()) {
     if (persist) {
       io.IniFilename = data.state_file.c_str();
@@ -191,6 +158,7 @@ void Gui::Shutdown() {
   Data& data = *data_;
   if (data.context == nullptr) return;
   ImGui::SetCurrentContext(data.context);
+  data.file_dialogs.Reset();
   ImGui_ImplOpenGL3_Shutdown();
   ImGui::DestroyContext(data.context);
   data.context = nullptr;
@@ -221,16 +189,21 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   Data& data = *data_;
   std::vector<application::Action> actions;
   if (data.context == nullptr) return actions;
-  detail::DrawReplaceProjectModal(presentation, actions);
-  detail::DrawUnsavedChangesModal(presentation, actions);
+  ImGui::SetCurrentContext(data.context);
+  // Dear ImGui 1.86 cannot create a window behind a modal that opened in the same first frame, so the questions
+  // wait until the bars exist.
+  if (ImGui::GetFrameCount() > 1) {
+    detail::DrawReplaceProjectModal(presentation, actions);
+    detail::DrawUnsavedChangesModal(presentation, actions);
+  }
   data.loading = presentation.loading;
   detail::DrawLoadingModal(presentation);
   if (data.loading) return actions;
 
   application::SyncToolAndPluginCommands(data.registry, presentation);
   data.RunQueuedRequests(presentation, actions);
-  DrawScreenLabels(presentation);
-  DrawHoverTip(presentation);
+  detail::DrawScreenLabels(presentation);
+  detail::DrawHoverTip(presentation);
 
   const detail::MainMenuContext menu_context{
       .options = data.options,
@@ -238,17 +211,25 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
       .request = [&data](MenuRequest request) { data.HandleMenuRequest(request); },
       .agent_has_control = automation && automation->show_indicator};
   detail::DrawMainMenuBar(presentation, menu_context, actions);
-  if (!data.ModalPopupOpen()) detail::HandleInterfaceShortcuts(presentation, menu_context, actions);
+  if (!data.ModalPopupOpen() && !data.file_dialogs.IsOpen()) detail::HandleInterfaceShortcuts(presentation, menu_context, actions);
 
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const detail::DockLayout layout = detail::ComputeDockLayout(display.x, display.y, ImGui::GetFrameHeight(), false);
   data.viewport_rect = layout.viewport;
+  data.backdrop_color.Draw(data.environment, actions);
 
   detail::DrawToolbar(presentation, data.registry, actions);
   detail::DrawStatusBar(presentation);
+  const ImVec2 origin = ImGui::GetMainViewport()->Pos;
+  const ImVec2 overlay_min = {origin.x + layout.viewport.x, origin.y + layout.viewport.y};
+  const ImVec2 overlay_max = {overlay_min.x + layout.viewport.width, overlay_min.y + layout.viewport.height};
+  detail::DrawShadingToggle(overlay_min, overlay_max, data.environment, actions);
+  data.notification.Draw(presentation, overlay_min, overlay_max);
   theme::SetModalDimming(true);
   detail::DrawApplicationErrorModal(data.last_error_serial, presentation);
-  DrawAutomationPointer(automation);
+  data.file_dialogs.Draw();
+  if (automation && automation->show_pointer)
+    detail::DrawAutomationPointer(automation->pointer_x, automation->pointer_y);
   return actions;
 }
 
@@ -263,7 +244,9 @@ void Gui::Render() {
 bool Gui::HandleEvent(const platform::WindowEvent& event) {
   using platform::EventType;
   Data& data = *data_;
-  if (event.type == EventType::kFilesDropped) return data.loading || data.ModalPopupOpen();
+  if (event.type == EventType::kFilesDropped) {
+    return data.loading || data.file_dialogs.IsOpen() || data.ModalPopupOpen();
+  }
   if (data.context == nullptr) return false;
   ImGui::SetCurrentContext(data.context);
   data.input.Feed(event, ImGui::GetIO());
@@ -285,11 +268,12 @@ bool Gui::HandleEvent(const platform::WindowEvent& event) {
 }
 
 bool Gui::IsModalActive() const {
-  return data_->loading || data_->ModalPopupOpen();
+  return data_->loading || data_->file_dialogs.IsOpen() || data_->ModalPopupOpen();
 }
 
 InputCapture Gui::GetInputCapture() const {
   if (data_->context == nullptr) return {};
+  if (data_->file_dialogs.IsOpen()) return {.mouse = true, .keyboard = true};
   const ImGuiIO& io = data_->context->IO;
   return {.mouse = io.WantCaptureMouse, .keyboard = io.WantCaptureKeyboard};
 }
@@ -297,7 +281,8 @@ InputCapture Gui::GetInputCapture() const {
 bool Gui::IsSettled() const {
   const Data& data = *data_;
   if (data.context == nullptr) return true;
-  return !data.input.Pending() && !data.LayoutSettling();
+  return !data.input.Pending() && !detail::LayoutSettling(*data.context) &&
+         !data.file_dialogs.PeekResultKind().has_value();
 }
 
 std::optional<application::ViewportRect> Gui::ViewportRect() const {
@@ -306,6 +291,31 @@ std::optional<application::ViewportRect> Gui::ViewportRect() const {
 
 EnvironmentSettings Gui::Environment() const {
   return data_->environment;
+}
+
+void Gui::ApplyCursor(const std::optional<application::ViewportCursor>& cursor) {
+  Data& data = *data_;
+  if (data.context == nullptr) return;
+  ImGui::SetCurrentContext(data.context);
+  const platform::StandardCursor wanted =
+      detail::ChooseCursor(data.context->IO.WantCaptureMouse, ImGui::GetMouseCursor(), cursor);
+  if (data.applied_cursor == wanted) return;
+  data.applied_cursor = wanted;
+  platform::SetStandardCursor(wanted);
+}
+
+void Gui::ApplyPreferences(const preferences::UserPreferences& preferences) {
+  Data& data = *data_;
+  if (preferences.environment) {
+    data.environment.shading = preferences.environment->pbr ? 1 : 0;
+    data.environment.mode = static_cast<int32_t>(preferences.environment->backdrop);
+    data.environment.backdrop = preferences.environment->studioColor;
+  }
+  data.custom_shortcuts = preferences.shortcuts;
+  if (preferences.theme && *preferences.theme != data.theme_mode) {
+    data.theme_mode = *preferences.theme;
+    data.reapply_theme = true;
+  }
 }
 
 void Gui::SetSystemTheme(bool light) {
@@ -328,6 +338,14 @@ void Gui::RequestCommandSearch(std::string query) {
 
 const std::optional<CommandOutcome>& Gui::CommandResult() const {
   return data_->command_result;
+}
+
+bool Gui::OpenFileDialog(FileDialogRequest request) {
+  return data_->file_dialogs.Open(std::move(request));
+}
+
+std::optional<FileDialogResult> Gui::TakeFileDialogResult() {
+  return data_->file_dialogs.TakeResult();
 }
 
 bool Gui::InterceptQuit() {
