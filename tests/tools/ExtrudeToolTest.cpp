@@ -162,6 +162,20 @@ TEST_F(ExtrudeToolTest, EscapeAndAnEditFromOutsideEndTheGesture) {
   EXPECT_EQ(tool.GetPhase(), ExtrudeTool::Phase::kPicking);
 }
 
+TEST_F(ExtrudeToolTest, AfterATemporaryToolTheDistanceGoesOnFromWhereItWas) {
+  ExpectConsumed(Click(tool, centre));
+  ExpectConsumed(Move(tool, P3{1, 1, 0.5}));
+  ASSERT_EQ(tool.MeasurementValue(), "0.500 m");
+  ToolContext context = Context();
+  tool.Suspend(context);
+  view.GetCamera() = camera::Camera::MakeCamera({-4, -10, 6}, {1, 1, 0.5}, {0, 0, 1}, true, 45);
+  tool.Resume(context);
+  ExpectConsumed(Move(tool, P3{1, 1, 1.5}));
+  EXPECT_EQ(tool.MeasurementValue(), "0.500 m") << "no jump to where the pointer now points";
+  ExpectConsumed(Move(tool, P3{1, 1, 2}));
+  EXPECT_EQ(tool.MeasurementValue(), "1.000 m") << "and the pointer's motion counts from there";
+}
+
 class ExtrudeRepeatTest : public ExtrudeToolFixture {
  protected:
   // The free square, and a second one to its right that becomes a 1 m box.

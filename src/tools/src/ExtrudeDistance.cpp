@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "detail/DrawingSupport.h"
+#include "foundation/camera/Camera.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "tools/ExtrudeTool.h"
 #include "tools/InferenceTests.h"

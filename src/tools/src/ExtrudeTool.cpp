@@ -2,9 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <ranges>
+#include <memory>
 #include <utility>
 
 #include "detail/DrawingSupport.h"
