@@ -91,6 +91,16 @@ TEST(PushPullPlanTest, BoxTopPulledAndPushedStaysClosed) {
   }
 }
 
+// The front edge runs straight through a vertex: its two walls lie in one plane and come out as one face.
+TEST(PushPullPlanTest, CoplanarWallsMergeIntoOneFace) {
+  Model model = BuildMesh({{{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2, 3, 4}}}});
+  auto result = ExtrudeCommitted(model, model.GetRootEntities().GetFaces().front(), 1.0);
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  EXPECT_EQ(model.GetRootEntities().GetFaces().size(), 6u);
+  EXPECT_TRUE(IsClosedOriented(model));
+  test::ExpectValidModel(model);
+}
+
 TEST(PushPullPlanTest, ZeroAndNonFiniteDistances) {
   Model model = FreeSquare();
   const Face square = model.GetRootEntities().GetFaces().front();
