@@ -45,7 +45,8 @@ void BM_PushPullPlanPerPointerMove(benchmark::State& bench) {
       const double distance = 0.01 + (2.0 - 0.01) * i / 199.0;
       const auto start = std::chrono::steady_clock::now();
       auto plan = PlanPreparedExtrusion(square, *preparation, distance);
-      milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      milliseconds.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       if (!plan) return bench.SkipWithError(plan.error().message.c_str());
       benchmark::DoNotOptimize(plan->GetPreview().polygons.size());
     }

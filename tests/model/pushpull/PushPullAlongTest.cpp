@@ -20,7 +20,9 @@ using test::pushpull::BuildMesh;
 using test::pushpull::FaceAtHeight;
 using test::pushpull::IsClosedOriented;
 
-Model FreeSquare() { return BuildMesh({{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2, 3}}}}); }
+Model FreeSquare() {
+  return BuildMesh({{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2, 3}}}});
+}
 
 std::expected<ExtrusionResult, ModelError> ExtrudeAlongCommitted(Model& model, const Face& face, const V3& direction) {
   auto operation = model.BeginOperation("Extrude");
@@ -72,7 +74,10 @@ TEST(PushPullAlongTest, RefusedDirectionsChangeNothing) {
   };
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<Case> cases{
-      {"joined face inward", true, {0, 0, -0.5}, "A face joined to other faces can only be extruded outward along a direction."},
+      {"joined face inward",
+       true,
+       {0, 0, -0.5},
+       "A face joined to other faces can only be extruded outward along a direction."},
       {"along its plane", false, {1, 1, 0}, "A face can't be extruded along its own plane."},
       {"too short", false, {0, 0, 1e-10}, "the extrusion distance must not be zero"},
       {"infinite", false, {0, 0, inf}, "the extrusion distance must not be zero"},

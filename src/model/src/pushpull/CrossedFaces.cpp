@@ -5,10 +5,10 @@
 #include <functional>
 #include <span>
 
+#include "extrusion/detail/PolygonCuts.h"
 #include "extrusion/detail/RegionSelection.h"
 #include "pushpull/detail/ExtrudePlanner.h"
 #include "pushpull/detail/PlannerGeometry.h"
-#include "extrusion/detail/PolygonCuts.h"
 
 namespace model::detail {
 namespace {

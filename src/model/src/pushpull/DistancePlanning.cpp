@@ -5,9 +5,9 @@
 
 #include "core/detail/ModelState.h"
 #include "extrusion/detail/RegionSelection.h"
+#include "extrusion/detail/TrimmedShells.h"
 #include "pushpull/detail/ExtrudePlanner.h"
 #include "pushpull/detail/PlannerGeometry.h"
-#include "extrusion/detail/TrimmedShells.h"
 
 namespace model::detail {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
+#include "extrusion/detail/CoplanarMerge.h"
 #include "extrusion/detail/PolygonValidation.h"
 #include "pushpull/detail/ExtrudePlanner.h"
 #include "pushpull/detail/PlannerGeometry.h"
-#include "extrusion/detail/CoplanarMerge.h"
 
 namespace model::detail {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "extrusion/detail/RegionSelection.h"
-#include "pushpull/detail/ExtrudePlanner.h"
 #include "extrusion/detail/TrimmedShells.h"
+#include "pushpull/detail/ExtrudePlanner.h"
 
 namespace model::detail {
 
