@@ -5,10 +5,10 @@
 #include <functional>
 #include <span>
 
+#include "extrusion/detail/PolygonCuts.h"
 #include "extrusion/detail/RegionSelection.h"
 #include "pushpull/detail/ExtrudePlanner.h"
 #include "pushpull/detail/PlannerGeometry.h"
-#include "pushpull/detail/RegionServices.h"
 
 namespace model::detail {
 namespace {
@@ -27,7 +27,8 @@ Point3 Midpoint(const Point3& a, const Point3& b) {
 
 bool OnSomeCut(std::span<const PlannedSegment> cuts, const Point3& point) {
   return std::ranges::any_of(cuts, [&](const PlannedSegment& cut) {
-    return pushpull::PointOnBoundary({{cut.start, cut.end}}, point);
+    const PolygonSet segment{{cut.start, cut.end}};
+    return extrusion::PointOnBoundary(segment, point);
   });
 }
 
@@ -38,7 +39,7 @@ bool PiecesFollowCuts(const std::vector<PolygonSet>& pieces, const PolygonSet& b
     for (const auto& loop : piece) {
       for (size_t i = 0; i < loop.size(); ++i) {
         const Point3 mid = Midpoint(loop[i], loop[(i + 1) % loop.size()]);
-        if (!pushpull::PointOnBoundary(boundary, mid) && !OnSomeCut(cuts, mid)) return false;
+        if (!extrusion::PointOnBoundary(boundary, mid) && !OnSomeCut(cuts, mid)) return false;
       }
     }
   }
@@ -85,20 +86,20 @@ std::expected<void, ModelError> ExtrudePlanner::SplitCrossedFaces() {
     for (size_t index = 0; index < count; ++index) {
       const PolygonSet loops = plan_.polygons[index].loops;
       std::vector<PlannedSegment> cuts;
-      for (const PlannedSegment& segment : pushpull::IntersectionSegments(loops, crossed_face.loops)) {
-        const Point3 mid = Midpoint(segment.start, segment.end);
-        if (pushpull::PointOnBoundary(loops, mid) && pushpull::PointOnBoundary(crossed_face.loops, mid)) continue;
-        cuts.push_back(segment);
+      for (const auto& segment : extrusion::PolygonIntersectionSegments(loops, crossed_face.loops)) {
+        const Point3 mid = Midpoint(segment[0], segment[1]);
+        if (extrusion::PointOnBoundary(loops, mid) && extrusion::PointOnBoundary(crossed_face.loops, mid)) continue;
+        cuts.push_back({segment[0], segment[1]});
       }
       all_cuts.insert(all_cuts.end(), cuts.begin(), cuts.end());
       if (std::ranges::all_of(cuts, [&](const PlannedSegment& cut) {
-            return pushpull::PointOnBoundary(loops, Midpoint(cut.start, cut.end));
+            return extrusion::PointOnBoundary(loops, Midpoint(cut.start, cut.end));
           })) {
         continue;
       }
       for (const PlannedSegment& cut : cuts) {
         for (const Point3& end : {cut.start, cut.end}) {
-          if (pushpull::PointOnBoundary(loops, end)) continue;
+          if (extrusion::PointOnBoundary(loops, end)) continue;
           const auto meeting = std::ranges::count_if(cuts, [&](const PlannedSegment& other) {
             return SamePoint(other.start, end) || SamePoint(other.end, end);
           });

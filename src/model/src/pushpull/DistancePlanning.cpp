@@ -5,9 +5,9 @@
 
 #include "core/detail/ModelState.h"
 #include "extrusion/detail/RegionSelection.h"
+#include "extrusion/detail/TrimmedShells.h"
 #include "pushpull/detail/ExtrudePlanner.h"
 #include "pushpull/detail/PlannerGeometry.h"
-#include "pushpull/detail/RegionServices.h"
 
 namespace model::detail {
 namespace {
@@ -51,7 +51,7 @@ std::expected<ExtrudePlanContents, ModelError> ExtrudePlanner::PlanDistance(doub
     const std::optional<Vector3> normal = OuterNormal(loops);
     if (!normal || std::abs(cgmath::Dot(*normal, n)) > kParallelNormalDot) continue;
     if (!BoxesOverlap(PolygonsBounds(loops), swept)) continue;
-    auto overlap = pushpull::SweptOverlap(loops, face_loops_, distance_);
+    auto overlap = extrusion::SweptOverlap(loops, face_loops_, distance_);
     if (!overlap) return std::unexpected(std::move(overlap.error()));
     if (!*overlap || free_standing_) continue;
     if (junction_faces_.contains(candidate)) {

@@ -5,10 +5,10 @@
 
 #include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
+#include "extrusion/detail/CoplanarMerge.h"
 #include "extrusion/detail/PolygonValidation.h"
 #include "pushpull/detail/ExtrudePlanner.h"
 #include "pushpull/detail/PlannerGeometry.h"
-#include "pushpull/detail/RegionServices.h"
 
 namespace model::detail {
 namespace {
@@ -58,19 +58,19 @@ std::vector<EntityId> ExtrudePlanner::FindFacesInBox(const cgmath::BBox3<double>
 
 bool ExtrudePlanner::SharedEdgeUsedElsewhere(const PolygonSet& a, const PolygonSet& b, size_t a_index,
                                              std::optional<size_t> skip_planned, std::optional<EntityId> skip_face) {
-  for (const PlannedSegment& piece : pushpull::SharedBoundarySegments(a, b)) {
-    const PolygonSet segment{{piece.start, piece.end}};
-    const cgmath::BBox3<double> box = cgmath::BBox3<double>::FromCorners(piece.start, piece.end);
+  for (const extrusion::BoundarySegment& piece : extrusion::SharedBoundarySegments(a, b)) {
+    const PolygonSet segment{{piece[0], piece[1]}};
+    const cgmath::BBox3<double> box = cgmath::BBox3<double>::FromCorners(piece[0], piece[1]);
     for (const EntityId g : FindFacesInBox(box)) {
       if (g == skip_face || plan_.replaced_faces.contains(g)) continue;
-      if (!pushpull::SharedBoundarySegments(FacePolygons(g).loops, segment).empty()) return true;
+      if (!extrusion::SharedBoundarySegments(FacePolygons(g).loops, segment).empty()) return true;
     }
     const cgmath::BBox3<double> grown = Grown(box, kPlanarTolerance * 2.0);
     for (size_t k = 0; k < plan_.polygons.size(); ++k) {
       if (k == a_index || k == skip_planned) continue;
       const PolygonSet& loops = plan_.polygons[k].loops;
       if (!BoxesOverlap(PolygonsBounds(loops), grown)) continue;
-      if (!pushpull::SharedBoundarySegments(loops, segment).empty()) return true;
+      if (!extrusion::SharedBoundarySegments(loops, segment).empty()) return true;
     }
   }
   return false;
@@ -109,7 +109,7 @@ std::expected<void, ModelError> ExtrudePlanner::PreparePreviewAndReplacements() 
           ++w;
           continue;
         }
-        auto merge = pushpull::MergeCoplanar(polygons[v].loops, polygons[w].loops);
+        auto merge = extrusion::MergeCoplanar(polygons[v].loops, polygons[w].loops);
         if (!merge) return std::unexpected(std::move(merge.error()));
         if (!*merge || SharedEdgeUsedElsewhere(polygons[v].loops, polygons[w].loops, v, w, std::nullopt)) {
           ++w;
@@ -136,7 +136,7 @@ std::expected<void, ModelError> ExtrudePlanner::PreparePreviewAndReplacements() 
         started = true;
         reached = order;
         const PolygonSet existing = FacePolygons(f).loops;
-        auto merge = pushpull::MergeCoplanar(polygons[v].loops, existing);
+        auto merge = extrusion::MergeCoplanar(polygons[v].loops, existing);
         if (!merge) return std::unexpected(std::move(merge.error()));
         if (!*merge || SharedEdgeUsedElsewhere(polygons[v].loops, existing, v, std::nullopt, f)) continue;
         polygons[v].loops = std::move(**merge);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "extrusion/detail/RegionSelection.h"
+#include "extrusion/detail/TrimmedShells.h"
 #include "pushpull/detail/ExtrudePlanner.h"
-#include "pushpull/detail/RegionServices.h"
 
 namespace model::detail {
 
@@ -19,7 +19,7 @@ std::expected<void, ModelError> ExtrudePlanner::TrimShell() {
     if (id == face_.GetId()) moving = faces.size();
     faces.push_back(id == face_.GetId() ? face_loops_ : FacePolygons(id).loops);
   }
-  auto trimmed = pushpull::Trim(faces, moving, distance_);
+  auto trimmed = extrusion::Trim(faces, moving, distance_);
   if (!trimmed) return std::unexpected(std::move(trimmed.error()));
   if (trimmed->cap.size() >= 2) {
     return std::unexpected(ModelError::Geometry("extrusion would split the cap into disconnected regions"));
@@ -32,7 +32,7 @@ std::expected<void, ModelError> ExtrudePlanner::TrimShell() {
   for (size_t i = 0; i < shell->size(); ++i) {
     const EntityId id = (*shell)[i];
     const PlannedFace& face = FacePolygons(id);
-    const std::vector<PolygonSet>& pieces = trimmed->pieces[i];
+    const std::vector<PolygonSet>& pieces = trimmed->faces[i];
     const Plane frame = MakePolygonFrame(face.loops);
     if (pieces.size() == 1 && extrusion::Covered(pieces[0], face.loops, frame) &&
         extrusion::Covered(face.loops, pieces[0], frame)) {
@@ -55,7 +55,7 @@ std::expected<void, ModelError> ExtrudePlanner::TrimShell() {
   } else {
     plan_.preview.cap_removed = true;
   }
-  for (const PolygonSet& wall : trimmed->walls) {
+  for (const PolygonSet& wall : trimmed->sides) {
     plan_.polygons.push_back({wall,
                               {.material = source.attributes.material,
                                .hidden = false,
