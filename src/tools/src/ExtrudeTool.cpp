@@ -39,9 +39,6 @@ bool SharesAnEdge(const model::Face& face) {
 
 }  // namespace
 
-ExtrudeTool::ExtrudeTool() = default;
-ExtrudeTool::~ExtrudeTool() = default;
-
 void ExtrudeTool::Reset(ToolContext& context) {
   phase_ = Phase::kPicking;
   hovered_face_.reset();
@@ -94,6 +91,10 @@ ToolResult ExtrudeTool::ConsumedWithReport() const {
 
 ToolResult ExtrudeTool::Refuse(std::string message) {
   message_ = std::move(message);
+  return KeepGoing();
+}
+
+ToolResult ExtrudeTool::KeepGoing() {
   pressed_while_extruding_ = false;
   return ConsumedWithReport();
 }
@@ -181,28 +182,34 @@ void ExtrudeTool::RefreshPreview(ToolContext& context) {
   context.view.SetTooltip(inference_ ? "Perpendicular to face" : "");
 }
 
-ToolResult ExtrudeTool::Commit(ToolContext& context) {
-  const bool adjusting = phase_ == Phase::kAdjusting;
-  if (!typed_.IsEmpty()) {
-    const std::optional<double> typed = typed_.ParseLength();
-    if (!typed) return Refuse(std::string(kNotADistance));
-    const double distance = *typed * view_sign_ * typed_sign_;
-    if (!adjusting && axis_ < 0) {
-      auto planned = PlanDistance(distance);
-      if (!planned) return Refuse(std::move(planned.error().message));
-      plan_ = std::move(*planned);
+void ExtrudeTool::SettleDistance(ToolContext& context) {
+  if (typed_.IsEmpty()) {
+    if (!plan_) RefreshPreview(context);
+    return;
+  }
+  const std::optional<double> typed = typed_.ParseLength();
+  if (!typed) {
+    message_ = kNotADistance;
+    return;
+  }
+  const double distance = *typed * view_sign_ * typed_sign_;
+  if (phase_ == Phase::kExtruding && axis_ < 0) {
+    auto planned = PlanDistance(distance);
+    if (!planned) {
+      message_ = std::move(planned.error().message);
+      return;
     }
-    message_.clear();
-    distance_ = distance;
-    if (axis_ >= 0) RefreshPreview(context);
-  } else if (!plan_) {
-    RefreshPreview(context);
+    plan_ = std::move(*planned);
   }
-  if (!message_.empty()) {
-    pressed_while_extruding_ = false;
-    return ConsumedWithReport();
-  }
+  message_.clear();
+  distance_ = distance;
+  if (axis_ >= 0) RefreshPreview(context);
+}
 
+ToolResult ExtrudeTool::Commit(ToolContext& context) {
+  SettleDistance(context);
+  if (!message_.empty()) return KeepGoing();
+  const bool adjusting = phase_ == Phase::kAdjusting;
   auto operation = detail::ModelOf(context).BeginOperation("Extrude");
   if (!operation) return std::unexpected(ToolErrorFromModelError(operation.error()));
   std::optional<model::ExtrusionPlan> plan = plan_;
@@ -257,6 +264,11 @@ ToolResult ExtrudeTool::Commit(ToolContext& context) {
   if (axis_ < 0) last_distance_ = distance_ * view_sign_;
 
   std::optional<InferenceReport> report = std::move(inference_);
+  EnterAdjusting(context);
+  return ToolEffect(true, std::move(*committed), std::move(report));
+}
+
+void ExtrudeTool::EnterAdjusting(ToolContext& context) {
   phase_ = Phase::kAdjusting;
   clicks_.Reset();
   pressed_while_extruding_ = false;
@@ -270,7 +282,6 @@ ToolResult ExtrudeTool::Commit(ToolContext& context) {
   typed_.Clear();
   context.view.SetTooltip({});
   context.view.ResetInferenceLock();
-  return ToolEffect(true, std::move(*committed), std::move(report));
 }
 
 // The change is committed by now: a selection that refuses the result costs the selection, not the change.

@@ -30,9 +30,6 @@ class ExtrudeTool final : public GestureTool {
     kAdjusting = 2,
   };
 
-  ExtrudeTool();
-  ~ExtrudeTool() override;
-
   void Suspend(ToolContext& context) override;
   void Resume(ToolContext& context) override;
   void Draw(ToolContext& context) override;
@@ -66,11 +63,18 @@ class ExtrudeTool final : public GestureTool {
   // Plans the current distance, or builds the preview along the axis, and keeps the refusal as the message.
   void RefreshPreview(ToolContext& context);
   [[nodiscard]] std::expected<model::ExtrusionPlan, model::ModelError> PlanDistance(double distance) const;
+  // Takes a typed length as the distance, or plans the distance when nothing is planned; a refusal is left in the
+  // message.
+  void SettleDistance(ToolContext& context);
   ToolResult Commit(ToolContext& context);
+  // After a commit: the extrusion stays for a typed length to replace it.
+  void EnterAdjusting(ToolContext& context);
   ToolResult RepeatLastDistance(ToolContext& context);
   void SelectResult(ToolContext& context, const std::optional<model::Face>& moved);
-  // A refusal that leaves the gesture running.
+  // A refusal that leaves the gesture running, with `message` shown until it clears.
   ToolResult Refuse(std::string message);
+  // Consumed, the gesture running on; a later press starts the next click afresh.
+  ToolResult KeepGoing();
 
   // The axis (ExtrudeAxis.cpp): -1 follows the face normal, 0 red, 1 green, 2 blue.
   void SetAxis(int32_t axis);
