@@ -118,6 +118,20 @@ void BM_PushPullWavyGridPull(benchmark::State& bench) {
 }
 BENCHMARK(BM_PushPullWavyGridPull)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The planning part of the pull alone: preparation and the plan, without publication and the commit.
+void BM_PushPullWavyGridPlan(benchmark::State& bench) {
+  const Model model = bench_fixtures::WavyGrid();
+  const Face triangle = CrestTriangle(model);
+  model.GetState()->GetFaceIndex(0);
+  for (auto _ : bench) {
+    auto plan = triangle.PlanExtrusion(0.05, kIdentity);
+    if (!plan) return bench.SkipWithError(plan.error().message.c_str());
+    benchmark::DoNotOptimize(plan->GetPreview().polygons.size());
+  }
+  bench.SetLabel("1,000,000 triangles, face index built");
+}
+BENCHMARK(BM_PushPullWavyGridPlan)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_PushPullWavyGridFirstPull(benchmark::State& bench) {
   for (auto _ : bench) {
     bench.PauseTiming();

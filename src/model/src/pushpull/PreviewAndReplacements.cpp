@@ -84,7 +84,7 @@ std::expected<void, ModelError> ExtrudePlanner::PreparePreviewAndReplacements() 
 
   // Existing faces near V that could merge with it, in the order the walk over the surface meets them; faces off
   // that surface never merge. Cheap refusals come first, so the walk only goes as far as a possible merge.
-  const auto merge_candidates = [&](size_t v, uint64_t after) {
+  const auto merge_candidates = [&](size_t v, std::optional<uint64_t> after) {
     std::vector<std::pair<uint64_t, EntityId>> ordered;
     for (const EntityId f : FindFacesInBox(PolygonsBounds(polygons[v].loops))) {
       if (plan_.replaced_faces.contains(f)) continue;
@@ -92,7 +92,7 @@ std::expected<void, ModelError> ExtrudePlanner::PreparePreviewAndReplacements() 
       if (!SameAttributes(polygons[v].attributes, existing.attributes)) continue;
       if (!SameFacingPlane(items[v], MakeWorkItem(existing.loops))) continue;
       const std::optional<uint64_t> order = shell_walk_->OrderOf(f);
-      if (order && *order > after) ordered.emplace_back(*order, f);
+      if (order && (!after || *order > *after)) ordered.emplace_back(*order, f);
     }
     std::ranges::sort(ordered);
     return ordered;
@@ -127,14 +127,9 @@ std::expected<void, ModelError> ExtrudePlanner::PreparePreviewAndReplacements() 
         merged = true;
       }
 
-      uint64_t reached = 0;
-      bool started = false;
-      for (auto candidates = merge_candidates(v, 0); !candidates.empty();) {
+      for (auto candidates = merge_candidates(v, std::nullopt); !candidates.empty();) {
         const auto [order, f] = candidates.front();
         candidates.erase(candidates.begin());
-        if (started && order <= reached) continue;
-        started = true;
-        reached = order;
         const PolygonSet existing = FacePolygons(f).loops;
         auto merge = extrusion::MergeCoplanar(polygons[v].loops, existing);
         if (!merge) return std::unexpected(std::move(merge.error()));
