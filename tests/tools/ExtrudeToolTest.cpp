@@ -230,6 +230,31 @@ TEST_F(ExtrudeRepeatTest, ARepeatBeyondTheFacesLimitIsRefused) {
   EXPECT_EQ(tool.GetPhase(), ExtrudeTool::Phase::kExtruding) << "the gesture goes on";
 }
 
+TEST_F(ExtrudeRepeatTest, APointerOnAParallelFaceSnapsToItsPlaneAndShiftHoldsThatDistance) {
+  std::optional<model::Face> right;
+  for (const model::Face& face : Faces()) {
+    if (face.LoopPolygons({}).front().front().x > 2) right = face;
+  }
+  ASSERT_TRUE(right.has_value());
+  PullWithKernel(*right, 1.5);
+  ExpectConsumed(Click(tool, P3{1, 1, 0}));
+  const ToolResult snapped = Move(tool, P3{4, 1, 1.5});
+  ExpectConsumed(snapped);
+  EXPECT_EQ(tool.MeasurementValue(), "1.500 m");
+  ASSERT_TRUE(snapped->inference.has_value());
+  EXPECT_EQ(snapped->inference->types.back(), 23) << "perpendicular to the face";
+  EXPECT_NEAR(cgmath::Distance(snapped->inference->position, P3{1, 1, 1.5}), 0, 1e-6);
+  EXPECT_EQ(view.GetTooltip(), "Perpendicular to face");
+
+  ToolContext context = Context();
+  ExpectConsumed(tool.OnKeyDown(context, Key::kShift, false, kShift));
+  ExpectConsumed(Move(tool, Screen(P3{1, 1, 0.5}), kShift));
+  EXPECT_EQ(tool.MeasurementValue(), "1.500 m") << "held while Shift is down";
+  ExpectConsumed(tool.OnKeyUp(context, Key::kShift, 0));
+  ExpectConsumed(Move(tool, P3{1, 1, 0.5}));
+  EXPECT_EQ(tool.MeasurementValue(), "0.500 m");
+}
+
 class ExtrudeSelectionTest : public ExtrudeToolFixture {
  protected:
   // The free square and, away from it, a group holding a square of its own.
