@@ -1,5 +1,6 @@
 #include "tools/ArcTool.h"
 #include "tools/ChangeAxesTool.h"
+#include "tools/ExtrudeTool.h"
 #include "tools/FreehandTool.h"
 #include "tools/LineTool.h"
 #include "tools/OrbitTool.h"
@@ -24,7 +25,7 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
      false},
     {ToolKind::kCircle, "Circle", Key::kC, "circle", CursorForm::kCrosshair, 0, 0, &MakeTool<CircleTool>, false},
     {ToolKind::kPolygon, "Polygon", Key::kY, "polygon", CursorForm::kCrosshair, 0, 0, &MakeTool<PolygonTool>, false},
-    {ToolKind::kExtrude, "Extrude", Key::kP, "extrude", CursorForm::kCrosshair, 0, 0, nullptr, true},
+    {ToolKind::kExtrude, "Extrude", Key::kP, "extrude", CursorForm::kCrosshair, 0, 0, &MakeTool<ExtrudeTool>, true},
     {ToolKind::kOffset, "Offset", Key::kF, "offset", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kSweep, "Sweep", Key::kNone, "sweep", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kFillet, "Fillet", Key::kNone, "fillet", CursorForm::kCrosshair, 0, 0, nullptr, true},

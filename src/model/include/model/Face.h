@@ -19,9 +19,16 @@
 
 namespace model {
 
+class Entities;
+class ExtrusionPlan;
 class Loop;
 class Material;
 class ModelOperation;
+struct ExtrusionResult;
+
+namespace detail {
+struct ExtrudePreparationData;
+}  // namespace detail
 
 class Face : public DrawingElement {
  public:
@@ -65,6 +72,28 @@ class Face : public DrawingElement {
   // Solves the placement from one to four pins and stores it (absent when it is the default projection).
   [[nodiscard]] std::expected<void, ModelError> PositionTexture(const ModelOperation& operation,
                                                                 std::span<const TexturePin> pins) const;
+
+  // Push/pull along the face's normal (model/ExtrusionPlan.h). `transform` carries the face's drawing context into
+  // the planning frame (the editing path's world transform for the tool, the identity for scripts); distances and
+  // previews are in that frame.
+
+  // Analyses the face and its neighbourhood once per gesture; plan distances with PlanPreparedExtrusion.
+  [[nodiscard]] std::expected<std::shared_ptr<const detail::ExtrudePreparationData>, ModelError> PrepareExtrusion(
+      const cgmath::Affine3<double>& transform) const;
+  // Prepares and plans one distance in a single call.
+  [[nodiscard]] std::expected<ExtrusionPlan, ModelError> PlanExtrusion(double distance,
+                                                                       const cgmath::Affine3<double>& transform) const;
+  // Publishes a plan of this face inside the active operation; a plan fits only until the next edit.
+  [[nodiscard]] std::expected<ExtrusionResult, ModelError> ApplyExtrusionPlan(const ModelOperation& operation,
+                                                                              const ExtrusionPlan& plan) const;
+  // Plans and applies in one call.
+  [[nodiscard]] std::expected<ExtrusionResult, ModelError> Extrude(const ModelOperation& operation, double distance,
+                                                                   const cgmath::Affine3<double>& transform) const;
+  // Sweeps the face along `direction` (in the context's frame) into side faces and a moved copy, inside the active
+  // operation; a face joined to others moves only towards its front.
+  [[nodiscard]] std::expected<ExtrusionResult, ModelError> ExtrudeAlong(const Entities& context,
+                                                                        const ModelOperation& operation,
+                                                                        const cgmath::Vector3<double>& direction) const;
 };
 
 }  // namespace model

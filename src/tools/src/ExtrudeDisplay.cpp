@@ -1,0 +1,107 @@
+// What the extrude tool shows: the highlighted face or the preview of the extrusion with its extrusion line, the
+// status bar and the measurement box.
+#include <array>
+#include <string_view>
+
+#include "detail/DrawingSupport.h"
+#include "detail/PolygonOverlay.h"
+#include "tools/ExtrudeTool.h"
+
+namespace tools {
+namespace {
+
+constexpr std::array<std::string_view, 3> kExtrudeSteps{"Face", "Distance", "Adjust"};
+constexpr std::array kExtrudeDistanceHints{KeyHint{{"ENTER"}, "Apply value"}, KeyHint{{"ARROWS"}, "Lock axis"},
+                                           KeyHint{{"SHIFT"}, "Lock inference"}, KeyHint{{"ESC"}, "Cancel"}};
+constexpr std::array kExtrudeAdjustHints{KeyHint{{"ENTER"}, "Apply value"}};
+constexpr std::array kExtrudeExamples{InputExample{"2m", "Distance"}, InputExample{"-2m", "Reverse"}};
+constexpr drawing::OverlayColor kExtrusionLineColor{0.2f, 0.2f, 0.2f, 1};
+constexpr int32_t kExtrusionLineDashes = 1;
+
+}  // namespace
+
+void ExtrudeTool::Draw(ToolContext& context) {
+  if (!KeepsGesture(context)) return;
+  viewport::ToolView& view = context.view;
+  const bool extruding = phase_ == Phase::kExtruding;
+  // A face pushed away from the viewer disappears into its solid unless its preview is drawn over the model.
+  bool on_top = false;
+  if (extruding) {
+    const camera::Camera& camera = view.GetCamera();
+    const cgmath::Point3<double> reference = camera.IsPerspective() ? anchor_ : camera.Target();
+    const double moves = distance_ * cgmath::Dot(face_normal_, direction_);
+    on_top = moves * cgmath::Dot(face_normal_, camera.Eye() - reference) < 0;
+  }
+  view.SetOverlayStyleFlag(on_top);
+  if (preview_) {
+    for (const auto& polygon : preview_->polygons) detail::DrawHighlightedPolygon(view, polygon);
+  } else if (hovered_face_ && hovered_face_->IsValid()) {
+    detail::DrawHighlightedPolygon(view, hovered_face_->LoopPolygons(detail::ActivePath(context).GetTransformation()));
+  }
+  if (extruding) {
+    if (const auto color = detail::AxisLockColor(axis_ + 1)) {
+      view.SetOverlayColor(*color);
+      view.SetOverlayLineWidth(detail::kAxisLineWidth);
+      view.SetOverlayLineStyle(0);
+    } else {
+      view.SetOverlayColor(kExtrusionLineColor);
+      view.SetOverlayLineWidth(detail::kNeutralLineWidth);
+      view.SetOverlayLineStyle(kExtrusionLineDashes);
+    }
+    const std::array line{anchor_, anchor_ + distance_ * direction_};
+    view.DrawOverlayLineStrip(line);
+    view.SetOverlayLineStyle(0);
+  }
+  view.SetOverlayStyleFlag(false);
+}
+
+ToolStatus ExtrudeTool::Status() const {
+  ToolStatus status;
+  status.steps = kExtrudeSteps;
+  switch (phase_) {
+    case Phase::kPicking:
+      status.message = "Click a face or edge to extrude, or drag it.";
+      break;
+    case Phase::kExtruding:
+      status.message = "Click or release to finish.";
+      status.current_step = 1;
+      status.key_hints = kExtrudeDistanceHints;
+      status.examples = kExtrudeExamples;
+      break;
+    case Phase::kAdjusting:
+      status.message = "Type a distance, or click another face or edge.";
+      status.current_step = 2;
+      status.key_hints = kExtrudeAdjustHints;
+      status.examples = kExtrudeExamples;
+      break;
+  }
+  // Text that is no length keeps the prompt; the measurement box says what is wrong with it.
+  if (!message_.empty() && (typed_.IsEmpty() || typed_.ParseLength())) {
+    status.message = message_;
+    status.error = true;
+  }
+  return status;
+}
+
+std::string ExtrudeTool::MeasurementValue() const {
+  if (phase_ == Phase::kPicking) return {};
+  if (!typed_.IsEmpty()) return typed_.Text();
+  if (phase_ == Phase::kAdjusting) return {};
+  return typed_.FormatLength(distance_ * view_sign_);
+}
+
+MeasurementBox ExtrudeTool::MeasurementState() const {
+  MeasurementBox box{.label = MeasurementLabel(), .value = MeasurementValue()};
+  box.state = box.value.empty() ? MeasurementBox::State::kEmpty : MeasurementBox::State::kValue;
+  if (box.value.empty() || typed_.IsEmpty()) return box;
+  if (const std::optional<double> typed = typed_.ParseLength()) {
+    box.state = MeasurementBox::State::kTypedValid;
+    box.message = "→ " + typed_.FormatLength(*typed * typed_sign_);
+  } else {
+    box.state = MeasurementBox::State::kTypedInvalid;
+    box.message = "Not a length";
+  }
+  return box;
+}
+
+}  // namespace tools

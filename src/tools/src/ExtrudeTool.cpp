@@ -1,0 +1,400 @@
+#include "tools/ExtrudeTool.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "detail/DrawingSupport.h"
+#include "detail/ElementHandles.h"
+#include "foundation/geometry/PolygonNormal.h"
+#include "model/Edge.h"
+#include "model/EdgeUse.h"
+#include "model/Entities.h"
+#include "model/Loop.h"
+#include "model/Model.h"
+#include "tools/LockKeys.h"
+#include "tools/Selection.h"
+#include "tools/ToolCommit.h"
+#include "viewport/PickHelper.h"
+
+namespace tools {
+namespace {
+
+constexpr float kExtrudePickAperture = 6;
+constexpr std::string_view kNotADistance = "Enter a distance, optionally followed by mm, cm, m, in, ft, or yd.";
+
+// Whether some edge of the face also bounds another face.
+bool SharesAnEdge(const model::Face& face) {
+  for (const model::Loop& loop : face.GetLoops()) {
+    for (const model::EdgeUse& use : loop.GetEdgeUses()) {
+      if (use.GetEdge().GetFaces().size() > 1) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void ExtrudeTool::Reset(ToolContext& context) {
+  phase_ = Phase::kPicking;
+  hovered_face_.reset();
+  extruded_face_.reset();
+  axis_ = -1;
+  was_selected_ = false;
+  stamp_.Clear();
+  preview_.reset();
+  preparation_.reset();
+  plan_.reset();
+  minimum_distance_.reset();
+  maximum_distance_.reset();
+  inference_.reset();
+  locked_distance_.reset();
+  typed_.Clear();
+  message_.clear();
+  distance_ = 0;
+  typed_sign_ = 1;
+  distance_offset_ = 0;
+  clicks_.Reset();
+  pressed_while_extruding_ = false;
+  resumed_ = false;
+  context.view.SetTooltip({});
+  context.view.ResetInferenceLock();
+}
+
+bool ExtrudeTool::KeepsGesture(ToolContext& context) {
+  if (!KeepsContext(context)) return false;
+  if (phase_ != Phase::kExtruding || (extruded_face_ && extruded_face_->IsValid())) return true;
+  Reset(context);
+  return false;
+}
+
+void ExtrudeTool::Suspend(ToolContext&) {
+  clicks_.Reset();
+  pressed_while_extruding_ = false;
+}
+
+void ExtrudeTool::Resume(ToolContext& context) {
+  if (KeepsGesture(context)) resumed_ = true;
+}
+
+bool ExtrudeTool::IsTyping() const {
+  return !typed_.IsEmpty() && phase_ != Phase::kPicking;
+}
+
+ToolResult ExtrudeTool::ConsumedWithReport() const {
+  return detail::ConsumedWith(inference_);
+}
+
+ToolResult ExtrudeTool::Refuse(std::string message) {
+  message_ = std::move(message);
+  return KeepGoing();
+}
+
+ToolResult ExtrudeTool::KeepGoing() {
+  pressed_while_extruding_ = false;
+  return ConsumedWithReport();
+}
+
+ToolVoidResult ExtrudeTool::PickUnderPointer(ToolContext& context, cgmath::Point2<float> position) {
+  hovered_face_.reset();
+  message_.clear();
+  const model::InstancePath& path = detail::ActivePath(context);
+  const std::unique_ptr<viewport::PickHelper> picker = context.view.CreatePickHelper(path);
+  const auto picked = picker->Pick(position, kExtrudePickAperture);
+  if (!picked) return std::unexpected(ToolErrorFromViewportError(picked.error()));
+  for (uint64_t index = 0; index < *picked; ++index) {
+    const std::optional<model::DrawingElement> element = picker->ResultAt(index);
+    const std::optional<model::InstancePath> hit = picker->ResultPathAt(index);
+    if (!element || !hit) continue;
+    // What lies in another context hides the active one's faces behind it.
+    if (!std::ranges::equal(hit->GetSteps(), path.GetSteps())) break;
+    // Edges and other elements let the walk go on to the face behind them.
+    if (element->GetType() == model::EntityType::kFace && element->IsValid()) {
+      hovered_face_ = detail::As<model::Face>(*element);
+      break;
+    }
+  }
+  return {};
+}
+
+ToolResult ExtrudeTool::StartFace(ToolContext& context, cgmath::Point2<float> position) {
+  const model::Face face = *hovered_face_;
+  const cgmath::Affine3<double> world = detail::ActivePath(context).GetTransformation();
+  const std::vector<std::vector<cgmath::Point3<double>>> loops = face.LoopPolygons(world);
+  const std::optional<cgmath::Vector3<double>> normal =
+      loops.empty() ? std::nullopt : geometry::PolygonNormal(loops.front());
+  const auto ray = context.view.PickRay(position);
+  // A face seen edge-on gives no anchor on its plane.
+  if (!normal || !ray || std::abs(cgmath::Dot(ray->direction, *normal)) < 1e-9) return Unconsumed();
+
+  auto prepared = face.PrepareExtrusion(world);
+  if (!prepared) return std::unexpected(ToolErrorFromModelError(prepared.error()));
+  auto planned = model::PlanPreparedExtrusion(face, *prepared, 0);
+  if (!planned) return std::unexpected(ToolErrorFromModelError(planned.error()));
+
+  world_transform_ = world;
+  was_selected_ = context.document->selection.Contains(face);
+  preparation_ = std::move(*prepared);
+  minimum_distance_ = planned->GetPreview().min_distance;
+  maximum_distance_ = planned->GetPreview().max_distance;
+  const double along = cgmath::Dot(*normal, ray->direction);
+  anchor_ = ray->origin + (cgmath::Dot(*normal, loops.front().front() - ray->origin) / along) * ray->direction;
+  face_normal_ = *normal;
+  direction_ = *normal;
+  axis_ = -1;
+  joined_ = SharesAnEdge(face);
+  view_sign_ = along < 0 ? 1 : -1;
+  typed_sign_ = 1;
+  extruded_face_ = face;
+  phase_ = Phase::kExtruding;
+  stamp_.Capture(*context.document);
+  typed_.units = detail::ModelOf(context).GetUnitSettings();
+  press_position_ = position;
+  last_pointer_ = position;
+  clicks_.Press(position, MonotonicNanoseconds());
+  RefreshPreview(context);
+  return ConsumedWithReport();
+}
+
+std::expected<model::ExtrusionPlan, model::ModelError> ExtrudeTool::PlanDistance(double distance) const {
+  return model::PlanPreparedExtrusion(*extruded_face_, preparation_, distance);
+}
+
+void ExtrudeTool::RefreshPreview(ToolContext& context) {
+  message_.clear();
+  if (phase_ == Phase::kAdjusting) return;
+  if (axis_ >= 0) {
+    PreviewAlongAxis();
+    return;
+  }
+  if (auto planned = PlanDistance(distance_)) {
+    preview_ = planned->GetPreview();
+    plan_ = std::move(*planned);
+  } else {
+    message_ = std::move(planned.error().message);
+    plan_.reset();
+    preview_.reset();
+  }
+  context.view.SetTooltip(inference_ ? "Perpendicular to face" : "");
+}
+
+void ExtrudeTool::SettleDistance(ToolContext& context) {
+  if (typed_.IsEmpty()) {
+    if (!plan_) RefreshPreview(context);
+    return;
+  }
+  const std::optional<double> typed = typed_.ParseLength();
+  if (!typed) {
+    message_ = kNotADistance;
+    return;
+  }
+  const double distance = *typed * view_sign_ * typed_sign_;
+  if (phase_ == Phase::kExtruding && axis_ < 0) {
+    auto planned = PlanDistance(distance);
+    if (!planned) {
+      message_ = std::move(planned.error().message);
+      return;
+    }
+    plan_ = std::move(*planned);
+  }
+  message_.clear();
+  distance_ = distance;
+  if (axis_ >= 0) RefreshPreview(context);
+}
+
+ToolResult ExtrudeTool::Commit(ToolContext& context) {
+  SettleDistance(context);
+  if (!message_.empty()) return KeepGoing();
+  const bool adjusting = phase_ == Phase::kAdjusting;
+  auto operation = detail::ModelOf(context).BeginOperation("Extrude");
+  if (!operation) return std::unexpected(ToolErrorFromModelError(operation.error()));
+  std::optional<model::ExtrusionPlan> plan = plan_;
+  if (adjusting) {
+    if (auto restored = operation->RestoreLastEdit(stamp_.Revision()); !restored) {
+      return std::unexpected(ToolErrorFromModelError(restored.error()));
+    }
+    // The reopened model is not the one the preparation saw.
+    if (axis_ < 0) {
+      auto planned = extruded_face_->PlanExtrusion(distance_, world_transform_);
+      if (!planned) return Refuse(std::move(planned.error().message));
+      plan = std::move(*planned);
+    }
+  }
+
+  std::optional<model::Face> moved;
+  if (axis_ < 0) {
+    auto applied = extruded_face_->ApplyExtrusionPlan(*operation, *plan);
+    if (!applied) {
+      operation->Abort();
+      Reset(context);
+      return std::unexpected(ToolErrorFromModelError(applied.error()));
+    }
+    moved = applied->face;
+  } else {
+    if (!extruded_face_->IsValid()) {
+      return std::unexpected(ToolError{ToolError::kModel, "The extruded face no longer exists."});
+    }
+    // The world offset in the context's own units; only the linear part applies to a vector.
+    const cgmath::Vector3<double> offset = world_transform_.Inverse().TransformVector(distance_ * direction_);
+    auto applied = extruded_face_->ExtrudeAlong(detail::ActivePath(context).GetEntities(), *operation, offset);
+    if (!applied) {
+      operation->Abort();
+      return Refuse(std::move(applied.error().message));
+    }
+    moved = applied->face;
+  }
+
+  if (!operation->HasChanges()) {
+    operation->Abort();
+    Reset(context);
+    return Consumed();
+  }
+  auto committed = CommitToolOperation(*operation, adjusting, stamp_.Revision());
+  if (!committed) {
+    operation->Abort();
+    Reset(context);
+    return std::unexpected(ToolErrorFromModelError(committed.error()));
+  }
+  SelectResult(context, moved);
+  stamp_.Refresh(*context.document);
+  if (axis_ < 0) last_distance_ = distance_ * view_sign_;
+
+  std::optional<InferenceReport> report = std::move(inference_);
+  EnterAdjusting(context);
+  return ToolEffect(true, std::move(*committed), std::move(report));
+}
+
+void ExtrudeTool::EnterAdjusting(ToolContext& context) {
+  phase_ = Phase::kAdjusting;
+  clicks_.Reset();
+  pressed_while_extruding_ = false;
+  resumed_ = false;
+  hovered_face_.reset();
+  preview_.reset();
+  preparation_.reset();
+  plan_.reset();
+  inference_.reset();
+  locked_distance_.reset();
+  typed_.Clear();
+  context.view.SetTooltip({});
+  context.view.ResetInferenceLock();
+}
+
+// The change is committed by now: a selection that refuses the result costs the selection, not the change.
+void ExtrudeTool::SelectResult(ToolContext& context, const std::optional<model::Face>& moved) {
+  if (!was_selected_ || !moved) return;
+  document::Selection& selection = context.document->selection;
+  const std::array<model::DrawingElement, 1> result{*moved};
+  auto applied = selection.Apply(result, document::SelectionMode::kReplace);
+  if (applied) return;
+  spdlog::warn("Extrude could not select its result: {}", applied.error().message);
+  selection.Clear();
+  for (const model::DrawingElement& element : result) (void)selection.Add(element);
+}
+
+ToolResult ExtrudeTool::RepeatLastDistance(ToolContext& context) {
+  const double repeated = view_sign_ * *last_distance_;
+  if ((minimum_distance_ && repeated < *minimum_distance_) || (maximum_distance_ && repeated > *maximum_distance_)) {
+    return Refuse("The face can't be extruded by the last distance, " + typed_.FormatLength(*last_distance_) + ".");
+  }
+  distance_ = repeated;
+  typed_sign_ = *last_distance_ < 0 ? -1 : 1;
+  inference_.reset();
+  plan_.reset();
+  preview_.reset();
+  return Commit(context);
+}
+
+ToolResult ExtrudeTool::OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) {
+  if (!KeepsGesture(context)) return Unconsumed();
+  if (phase_ == Phase::kExtruding) {
+    pressed_while_extruding_ = true;
+    clicks_.Press(position, MonotonicNanoseconds());
+    if (auto measured = MeasureDistance(context, modifiers, position); !measured) {
+      return std::unexpected(measured.error());
+    }
+    return ConsumedWithReport();
+  }
+  if (phase_ == Phase::kAdjusting) Reset(context);
+  if (auto picked = PickUnderPointer(context, position); !picked) return std::unexpected(picked.error());
+  if (!hovered_face_) return Unconsumed();
+  return StartFace(context, position);
+}
+
+ToolResult ExtrudeTool::OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) {
+  if (!KeepsGesture(context)) return Unconsumed();
+  if (phase_ == Phase::kPicking || !clicks_.IsPressed()) return Unconsumed();
+  const std::optional<ClickRelease> release = clicks_.Release(position, MonotonicNanoseconds());
+  if (auto measured = MeasureDistance(context, modifiers, position); !measured) {
+    return std::unexpected(measured.error());
+  }
+  if (!pressed_while_extruding_) {
+    // A click without a drag leaves the face following the pointer until the next click.
+    if (!release->dragged && !release->moved_beyond_slop) return ConsumedWithReport();
+    return Commit(context);
+  }
+  if (!release->dragged && release->double_click && release->double_click_release && last_distance_ &&
+      typed_.IsEmpty()) {
+    return RepeatLastDistance(context);
+  }
+  return Commit(context);
+}
+
+ToolResult ExtrudeTool::OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) {
+  if (!KeepsGesture(context)) return Unconsumed();
+  if (phase_ == Phase::kExtruding) {
+    if (auto measured = MeasureDistance(context, modifiers, position); !measured) {
+      return std::unexpected(measured.error());
+    }
+  } else if (phase_ == Phase::kPicking || typed_.IsEmpty()) {
+    if (auto picked = PickUnderPointer(context, position); !picked) return std::unexpected(picked.error());
+  }
+  return ConsumedWithReport();
+}
+
+ToolResult ExtrudeTool::OnCharacter(ToolContext& context, uint32_t character) {
+  if (!KeepsGesture(context)) return Unconsumed();
+  if (phase_ == Phase::kPicking || !typed_.AcceptsCharacter(character)) return Unconsumed();
+  typed_.Append(character);
+  message_.clear();
+  return Consumed();
+}
+
+ToolResult ExtrudeTool::OnKeyDown(ToolContext& context, Key key, bool repeat, Modifiers modifiers) {
+  if (!KeepsGesture(context) || phase_ == Phase::kPicking) return Unconsumed();
+  if (key == Key::kShift && !repeat && inference_) locked_distance_ = distance_;
+  if (const int32_t axis = AxisIndexForArrowKey(key); axis >= 0 && !repeat && phase_ == Phase::kExtruding) {
+    SetAxis(axis == axis_ ? -1 : axis);
+    distance_offset_ = 0;
+    resumed_ = false;
+    if (auto measured = MeasureDistance(context, modifiers, last_pointer_); !measured) {
+      return std::unexpected(measured.error());
+    }
+    RefreshPreview(context);
+    return ConsumedWithReport();
+  }
+  if (key == Key::kBackspace) {
+    typed_.Backspace();
+    message_.clear();
+    if (typed_.IsEmpty()) RefreshPreview(context);
+    return Consumed();
+  }
+  if (key == Key::kEnter && !repeat) {
+    if (phase_ == Phase::kAdjusting && typed_.IsEmpty()) return Consumed();
+    return Commit(context);
+  }
+  return key == Key::kShift ? Consumed() : Unconsumed();
+}
+
+ToolResult ExtrudeTool::OnKeyUp(ToolContext& context, Key key, Modifiers) {
+  if (!KeepsGesture(context)) return Unconsumed();
+  if (key == Key::kShift) locked_distance_.reset();
+  if (phase_ != Phase::kPicking && (key == Key::kShift || key == Key::kBackspace)) return Consumed();
+  return Unconsumed();
+}
+
+}  // namespace tools

@@ -1,0 +1,233 @@
+// Tests of planning and applying push/pull: the solids it builds, the distances it refuses, and the stamps that
+// refuse a stale preparation or plan. Every refusal leaves the model record for record as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "EditTestSupport.h"
+#include "ValidModel.h"
+#include "model/EdgeInsertionResult.h"
+#include "model/ModelOperation.h"
+#include "pushpull/PushPullFixtures.h"
+
+namespace model {
+namespace pushpull_plan_test {
+
+using test::P3;
+using test::V3;
+using test::pushpull::BoxCorners;
+using test::pushpull::BoxFaces;
+using test::pushpull::BuildMesh;
+using test::pushpull::FaceAtHeight;
+using test::pushpull::IsClosedOriented;
+using test::pushpull::MeshSpec;
+using test::pushpull::Prepare;
+
+const cgmath::Affine3<double> kIdentity;
+
+Model FreeSquare() {
+  return BuildMesh({{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2, 3}}}});
+}
+
+// Extrudes in an operation of its own, committed on success and abandoned on failure.
+std::expected<ExtrusionResult, ModelError> ExtrudeCommitted(Model& model, const Face& face, double distance) {
+  auto operation = model.BeginOperation("Extrude");
+  EXPECT_TRUE(operation.has_value());
+  auto result = face.Extrude(*operation, distance, kIdentity);
+  if (result) {
+    EXPECT_TRUE(operation->Commit().has_value());
+  }
+  return result;
+}
+
+// The extrusion fails with `message` and changes no record.
+void ExpectRefused(Model& model, const Face& face, double distance, const std::string& message) {
+  const test::StateSnapshot before = test::Snapshot(*model.GetState());
+  auto result = ExtrudeCommitted(model, face, distance);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().message, message);
+  EXPECT_EQ(test::FirstDifference(before, test::Snapshot(*model.GetState())), "");
+}
+
+TEST(PushPullPlanTest, FreeRectanglePulledIntoClosedBox) {
+  Model model = FreeSquare();
+  const Face square = model.GetRootEntities().GetFaces().front();
+  auto result = ExtrudeCommitted(model, square, 1.0);
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  ASSERT_TRUE(result->face.has_value());
+  EXPECT_FALSE(result->cap_removed);
+  EXPECT_EQ(result->face->GetNormal(), (V3{0, 0, 1}));
+  EXPECT_EQ(model.GetRootEntities().GetFaces().size(), 6u);
+  EXPECT_TRUE(IsClosedOriented(model));
+  EXPECT_TRUE(FaceAtHeight(model, 0, -1).has_value()) << "the base face turns away from the new solid";
+  EXPECT_TRUE(FaceAtHeight(model, 1, 1).has_value());
+  test::ExpectValidModel(model);
+}
+
+TEST(PushPullPlanTest, FreeRectanglePushedKeepsItsBaseFacing) {
+  Model model = FreeSquare();
+  auto result = ExtrudeCommitted(model, model.GetRootEntities().GetFaces().front(), -1.0);
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  EXPECT_TRUE(IsClosedOriented(model));
+  EXPECT_TRUE(FaceAtHeight(model, 0, 1).has_value());
+  EXPECT_TRUE(FaceAtHeight(model, -1, -1).has_value());
+  test::ExpectValidModel(model);
+}
+
+TEST(PushPullPlanTest, BoxTopPulledAndPushedStaysClosed) {
+  for (const double distance : {1.5, -1.0}) {
+    SCOPED_TRACE(distance);
+    Model model = BuildMesh({BoxCorners(0, 0, 0, 1, 1, 3), BoxFaces()});
+    auto result = ExtrudeCommitted(model, *FaceAtHeight(model, 3, 1), distance);
+    ASSERT_TRUE(result.has_value()) << result.error().message;
+    EXPECT_EQ(model.GetRootEntities().GetFaces().size(), 6u) << "the sides grow or shrink in place";
+    EXPECT_TRUE(FaceAtHeight(model, 3 + distance, 1).has_value());
+    EXPECT_TRUE(IsClosedOriented(model));
+    test::ExpectValidModel(model);
+  }
+}
+
+// The front edge runs straight through a vertex: its two walls lie in one plane and come out as one face.
+TEST(PushPullPlanTest, CoplanarWallsMergeIntoOneFace) {
+  Model model = BuildMesh({{{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2, 3, 4}}}});
+  auto result = ExtrudeCommitted(model, model.GetRootEntities().GetFaces().front(), 1.0);
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  EXPECT_EQ(model.GetRootEntities().GetFaces().size(), 6u);
+  EXPECT_TRUE(IsClosedOriented(model));
+  test::ExpectValidModel(model);
+}
+
+TEST(PushPullPlanTest, ZeroAndNonFiniteDistances) {
+  Model model = FreeSquare();
+  const Face square = model.GetRootEntities().GetFaces().front();
+  const uint64_t revision = model.GetState()->revision;
+  const uint64_t stamp = model.GetState()->edit_stamp;
+  auto operation = model.BeginOperation("Extrude");
+  ASSERT_TRUE(operation.has_value());
+  auto unchanged = square.Extrude(*operation, 1e-10, kIdentity);
+  ASSERT_TRUE(unchanged.has_value()) << unchanged.error().message;
+  EXPECT_EQ(unchanged->face, square);
+  EXPECT_EQ(model.GetState()->edit_stamp, stamp);
+  auto nan = square.Extrude(*operation, std::numeric_limits<double>::quiet_NaN(), kIdentity);
+  ASSERT_FALSE(nan.has_value());
+  EXPECT_EQ(nan.error().code, ModelError::kGeometry);
+  EXPECT_EQ(nan.error().message, "extrusion distance must be finite");
+  operation->Abort();
+  EXPECT_EQ(model.GetState()->revision, revision);
+}
+
+TEST(PushPullPlanTest, TopOfClosedBoxStopsAtTheBottom) {
+  Model model = BuildMesh({BoxCorners(0, 0, 0, 1, 1, 3), BoxFaces()});
+  ExpectRefused(model, *FaceAtHeight(model, 3, 1), -3.5, "extrusion distance exceeds the opposite face");
+}
+
+TEST(PushPullPlanTest, PartlyOverlappingOppositeFaceIsRefused) {
+  MeshSpec spec{BoxCorners(0, 0, 0, 1, 1, 3), BoxFaces()};
+  spec.points.insert(spec.points.end(), {{0, 0, 4}, {0.5, 0, 4}, {0.5, 1, 4}, {0, 1, 4}});
+  spec.faces.push_back({{8, 9, 10, 11}});
+  Model model = BuildMesh(spec);
+  ExpectRefused(model, *FaceAtHeight(model, 3, 1), 1.5, "extrusion encounters a partially overlapping opposite face");
+}
+
+// A distance within 1e-6 of a parallel face's is planned as exactly that face's; one farther is not.
+TEST(PushPullPlanTest, DistancesSnapToParallelFaces) {
+  MeshSpec spec{BoxCorners(0, 0, 0, 1, 1, 3), BoxFaces()};
+  spec.points.insert(spec.points.end(), {{-1, -1, 5}, {2, -1, 5}, {2, 2, 5}, {-1, 2, 5}});
+  spec.faces.push_back({{8, 9, 10, 11}});
+  const Model model = BuildMesh(spec);
+  const Face top = *FaceAtHeight(model, 3, 1);
+  auto preparation = Prepare(top);
+  ASSERT_TRUE(preparation.has_value()) << preparation.error().message;
+
+  auto snapped = PlanPreparedExtrusion(top, *preparation, 2.0 + 5e-7);
+  ASSERT_TRUE(snapped.has_value()) << snapped.error().message;
+  EXPECT_TRUE(snapped->GetPreview().cap_removed) << "the top lands on the plate";
+  double highest = -1.0;
+  for (const auto& polygon : snapped->GetPreview().polygons) {
+    for (const auto& loop : polygon) {
+      for (const P3& p : loop) highest = std::max(highest, p.z);
+    }
+  }
+  EXPECT_EQ(highest, 5.0);
+
+  auto beyond = PlanPreparedExtrusion(top, *preparation, 2.0 + 2e-6);
+  ASSERT_FALSE(beyond.has_value());
+  EXPECT_EQ(beyond.error().message, "extrusion distance exceeds the opposite face");
+  EXPECT_TRUE(PlanPreparedExtrusion(top, *preparation, 1.0).has_value()) << "a refusal leaves the preparation usable";
+}
+
+// A square set into the top of a box, pushed down onto the bottom: the bottom is cut open under it.
+TEST(PushPullPlanTest, SquarePushedThroughTheBoxCutsAHole) {
+  MeshSpec spec{BoxCorners(0, 0, 0, 4, 4, 3), BoxFaces()};
+  spec.points.insert(spec.points.end(), {{1, 1, 3}, {2, 1, 3}, {2, 2, 3}, {1, 2, 3}});
+  spec.faces[1].push_back({8, 11, 10, 9});
+  spec.faces.push_back({{8, 9, 10, 11}});
+  Model model = BuildMesh(spec);
+  const Face inset = model.GetRootEntities().GetFaces().back();
+  auto result = ExtrudeCommitted(model, inset, -3.0);
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  EXPECT_FALSE(result->face.has_value());
+  EXPECT_TRUE(result->cap_removed);
+  const std::optional<Face> bottom = FaceAtHeight(model, 0, -1);
+  ASSERT_TRUE(bottom.has_value());
+  EXPECT_EQ(bottom->GetLoops().size(), 2u);
+  EXPECT_TRUE(IsClosedOriented(model));
+  test::ExpectValidModel(model);
+}
+
+TEST(PushPullPlanTest, AnyEditMakesPlansAndPreparationsStale) {
+  Model model = FreeSquare();
+  const Face square = model.GetRootEntities().GetFaces().front();
+  auto preparation = Prepare(square);
+  ASSERT_TRUE(preparation.has_value());
+  auto plan = PlanPreparedExtrusion(square, *preparation, 1.0);
+  ASSERT_TRUE(plan.has_value()) << plan.error().message;
+
+  auto operation = model.BeginOperation("Extrude");
+  ASSERT_TRUE(operation.has_value());
+  ASSERT_TRUE(model.GetRootEntities().AddEdge(*operation, {5, 5, 0}, {6, 5, 0}, std::nullopt, {}).has_value());
+  const test::StateSnapshot before = test::Snapshot(*model.GetState());
+  auto applied = square.ApplyExtrusionPlan(*operation, *plan);
+  ASSERT_FALSE(applied.has_value());
+  EXPECT_EQ(applied.error().code, ModelError::kInvalidState);
+  EXPECT_EQ(applied.error().message, "extrusion plan is expired, foreign or stale");
+  EXPECT_EQ(test::FirstDifference(before, test::Snapshot(*model.GetState())), "");
+  auto replanned = PlanPreparedExtrusion(square, *preparation, 1.0);
+  ASSERT_FALSE(replanned.has_value());
+  EXPECT_EQ(replanned.error().message, "extrusion preparation is expired, foreign or stale");
+
+  auto fresh = square.PlanExtrusion(1.0, kIdentity);
+  ASSERT_TRUE(fresh.has_value()) << fresh.error().message;
+  ASSERT_TRUE(square.ApplyExtrusionPlan(*operation, *fresh).has_value());
+  auto twice = square.ApplyExtrusionPlan(*operation, *fresh);
+  ASSERT_FALSE(twice.has_value());
+  EXPECT_EQ(twice.error().message, "extrusion plan is expired, foreign or stale");
+  EXPECT_TRUE(operation->Commit().has_value());
+  test::ExpectValidModel(model);
+}
+
+TEST(PushPullPlanTest, PlansNeedThisModelsActiveOperation) {
+  Model model = FreeSquare();
+  const Face square = model.GetRootEntities().GetFaces().front();
+  auto plan = square.PlanExtrusion(1.0, kIdentity);
+  ASSERT_TRUE(plan.has_value());
+  Model other = FreeSquare();
+  auto foreign = other.BeginOperation("Extrude");
+  ASSERT_TRUE(foreign.has_value());
+  auto applied = square.ApplyExtrusionPlan(*foreign, *plan);
+  ASSERT_FALSE(applied.has_value());
+  EXPECT_EQ(applied.error().message, "extrusion requires the active operation for this model");
+
+  auto preparation = Prepare(square);
+  ASSERT_TRUE(preparation.has_value());
+  auto other_face = PlanPreparedExtrusion(other.GetRootEntities().GetFaces().front(), *preparation, 1.0);
+  ASSERT_FALSE(other_face.has_value());
+  EXPECT_EQ(other_face.error().message, "extrusion preparation is expired, foreign or stale");
+}
+
+}  // namespace pushpull_plan_test
+}  // namespace model
