@@ -211,7 +211,8 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
       .request = [&data](MenuRequest request) { data.HandleMenuRequest(request); },
       .agent_has_control = automation && automation->show_indicator};
   detail::DrawMainMenuBar(presentation, menu_context, actions);
-  if (!data.ModalPopupOpen() && !data.file_dialogs.IsOpen()) detail::HandleInterfaceShortcuts(presentation, menu_context, actions);
+  if (!data.ModalPopupOpen() && !data.file_dialogs.IsOpen())
+    detail::HandleInterfaceShortcuts(presentation, menu_context, actions);
 
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const detail::DockLayout layout = detail::ComputeDockLayout(display.x, display.y, ImGui::GetFrameHeight(), false);
