@@ -101,6 +101,38 @@ TEST(PushPullPlanTest, CoplanarWallsMergeIntoOneFace) {
   test::ExpectValidModel(model);
 }
 
+// A step: the lower top pulled up to the level of the higher one is merged with it, and the riser between them
+// is swallowed by its wall, leaving a plain box.
+TEST(PushPullPlanTest, CapMergesWithCoplanarFaceOfTheSameShell) {
+  Model model = BuildMesh({{{0, 0, 0},
+                            {2, 0, 0},
+                            {2, 1, 0},
+                            {0, 1, 0},
+                            {0, 0, 1},
+                            {1, 0, 1},
+                            {1, 1, 1},
+                            {0, 1, 1},
+                            {1, 0, 2},
+                            {2, 0, 2},
+                            {2, 1, 2},
+                            {1, 1, 2}},
+                           {{{0, 3, 2, 1}},
+                            {{4, 5, 6, 7}},
+                            {{8, 9, 10, 11}},
+                            {{6, 5, 8, 11}},
+                            {{0, 1, 9, 8, 5, 4}},
+                            {{2, 3, 7, 6, 11, 10}},
+                            {{3, 0, 4, 7}},
+                            {{1, 2, 10, 9}}}});
+  auto result = ExtrudeCommitted(model, *FaceAtHeight(model, 1, 1), 1.0);
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  ASSERT_TRUE(result->face.has_value());
+  EXPECT_NEAR(result->face->GetArea(kIdentity), 2.0, 1e-12) << "the cap took in the higher top";
+  EXPECT_EQ(model.GetRootEntities().GetFaces().size(), 6u);
+  EXPECT_TRUE(IsClosedOriented(model));
+  test::ExpectValidModel(model);
+}
+
 TEST(PushPullPlanTest, ZeroAndNonFiniteDistances) {
   Model model = FreeSquare();
   const Face square = model.GetRootEntities().GetFaces().front();
