@@ -3,8 +3,8 @@
 #pragma once
 
 #include <array>
-#include <expected>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -42,8 +42,8 @@ UserPreferences LoadPreferences(const std::filesystem::path& path);
 UserPreferences ParsePreferences(std::string_view text);
 // The file's text with the record merged in; keys the program does not know are kept.
 std::string MergePreferences(const UserPreferences& record, std::string_view current_text);
-// Merges into the file's current contents and replaces the file atomically. An existing file that does not hold
-// a JSON object is never overwritten. Fails with the reason.
+// Merges into the file's current contents and replaces the file atomically. An existing file that cannot be read or
+// does not hold a JSON object is never overwritten (a blank one holds no settings yet). Fails with the reason.
 [[nodiscard]] std::expected<void, std::string> SavePreferences(const std::filesystem::path& path,
                                                                const UserPreferences& record);
 

@@ -1,0 +1,52 @@
+// Loading and saving "preferences.json": every save re-reads the file and merges into what it holds now.
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "foundation/files/AtomicFile.h"
+#include "foundation/files/WholeFile.h"
+#include "preferences/detail/PreferencesJson.h"
+#include "services/Preferences.h"
+
+namespace preferences {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file's current text; empty when there is no file. A file that exists but cannot be read is an error, so a
+// save never replaces settings it could not see.
+std::expected<std::string, std::string> ReadCurrentText(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found) return std::string();
+  std::string text = ReadFileToString(path);
+  const bool empty_file = fs::is_regular_file(status) && fs::file_size(path, error) == 0 && !error;
+  if (text.empty() && !empty_file) return std::unexpected("Could not read '" + path.string() + "'");
+  return text;
+}
+
+bool IsBlank(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+}  // namespace
+
+UserPreferences LoadPreferences(const std::filesystem::path& path) {
+  return ParsePreferences(ReadFileToString(path));
+}
+
+std::expected<void, std::string> SavePreferences(const std::filesystem::path& path, const UserPreferences& record) {
+  const auto current = ReadCurrentText(path);
+  if (!current) return std::unexpected(current.error());
+  // A blank file holds no settings yet; anything else that is not an object may be the user's own edit gone wrong
+  // and is kept for them to repair.
+  nlohmann::json object = nlohmann::json::object();
+  if (!IsBlank(*current)) {
+    auto parsed = detail::ParseObject(*current);
+    if (!parsed) return std::unexpected("'" + path.string() + "' does not hold a JSON object and was left unchanged");
+    object = std::move(*parsed);
+  }
+  return files::ReplaceFileAtomically(path, detail::MergeIntoObject(record, std::move(object)));
+}
+
+}  // namespace preferences
