@@ -1,9 +1,8 @@
-#include "app/ActionApplication.h"
-
 #include <fstream>
 #include <sstream>
 
 #include "HostFixture.h"
+#include "app/ActionApplication.h"
 #include "services/Preferences.h"
 
 namespace app::host_test {
@@ -99,10 +98,10 @@ TEST_F(ActionApplicationTest, MissingFeaturesSaySoWithoutADialog) {
     application::Action action;
     const char* message;
   };
-  for (const Case& c : {Case{application::RequestImportAction{}, "Importing is not available in this build."},
-                        Case{application::ExportAnimationAction{320, 200, 10},
-                             "Animation export is not available in this build."},
-                        Case{application::RequestExportGltfAction{}, "glTF export is not available in this build."}}) {
+  for (const Case& c :
+       {Case{application::RequestImportAction{}, "Importing is not available in this build."},
+        Case{application::ExportAnimationAction{320, 200, 10}, "Animation export is not available in this build."},
+        Case{application::RequestExportGltfAction{}, "glTF export is not available in this build."}}) {
     Apply(c.action);
     EXPECT_EQ(LastError(), c.message);
   }
@@ -121,7 +120,9 @@ TEST_F(ActionApplicationTest, ImageExportChecksTheSizeBeforeAskingForAFile) {
     Apply(application::ExportImageAction{.width = c.width, .height = c.height});
     EXPECT_EQ(services_.dialogs.size(), c.accepted ? 1u : 0u) << c.width << "x" << c.height;
     EXPECT_EQ(state_.pending_image_export.has_value(), c.accepted);
-    if (!c.accepted) EXPECT_EQ(LastError(), "Image sizes must be between 1 and 8192 pixels.");
+    if (!c.accepted) {
+      EXPECT_EQ(LastError(), "Image sizes must be between 1 and 8192 pixels.");
+    }
   }
 }
 

@@ -44,9 +44,9 @@ class FakeServices : public HostServices {
 class HostTest : public ::testing::Test {
  protected:
   HostTest()
-      : folder_(MakeFolder()),
-        preferences_(folder_ / "preferences.json",
-                     [this](std::string message) { session_.ReportError(std::move(message)); }) {}
+      : folder_(MakeFolder()), preferences_(folder_ / "preferences.json", [this](std::string message) {
+          session_.ReportError(std::move(message));
+        }) {}
 
   void SetUp() override {
     ASSERT_TRUE(session_.Initialize().has_value());

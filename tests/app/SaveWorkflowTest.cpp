@@ -1,11 +1,11 @@
-#include "app/SaveWorkflow.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "app/SaveWorkflow.h"
 
 namespace app {
 namespace {
@@ -184,7 +184,8 @@ TEST_F(SaveWorkflowTest, ARefusedDialogKeepsThePendingQuestionAndSaysWhy) {
 TEST_F(SaveWorkflowTest, ARefusedDialogLeavesAHeldBackDocumentWaiting) {
   host_.dialog_opens = false;
   workflow_.ResolveDiscard(0);
-  EXPECT_EQ(host_.calls, (std::vector<std::string>{"dialog:Untitled.qrvl", "report:Finish the open file dialog first."}));
+  EXPECT_EQ(host_.calls,
+            (std::vector<std::string>{"dialog:Untitled.qrvl", "report:Finish the open file dialog first."}));
   EXPECT_TRUE(workflow_.ShouldPromptDiscard(true));
 
   host_.calls.clear();
@@ -197,27 +198,35 @@ TEST_F(SaveWorkflowTest, DestinationOfTheChosenPath) {
   ExistingFile("file.txt");
   struct Case {
     std::filesystem::path chosen;
-    std::string last_call;
+    std::string saved;
   };
   const std::string long_name(300, 'n');
   for (const Case& c : {
            Case{folder_ / "fresh", "save:" + (folder_ / "fresh.qrvl").string()},
            // A file where a folder should be is a destination that does not exist.
            Case{folder_ / "file.txt" / "inner.qrvl", "save:" + (folder_ / "file.txt" / "inner.qrvl").string()},
-           Case{folder_ / "notes.txt", "resolve:drop"},
-           Case{folder_ / (long_name + ".qrvl"), "resolve:drop"},
+           Case{folder_ / "notes.txt", ""},
+           Case{folder_ / (long_name + ".qrvl"), ""},
        }) {
     host_.calls.clear();
     workflow_.ResolveDiscard(0);
     workflow_.CompleteSaveDialog(c.chosen);
-    EXPECT_EQ(host_.calls.back(), c.last_call) << c.chosen;
+    const auto saves =
+        std::ranges::count_if(host_.calls, [](const std::string& call) { return call.starts_with("save:"); });
+    if (c.saved.empty()) {
+      EXPECT_EQ(saves, 0) << c.chosen;
+      EXPECT_EQ(host_.calls.back(), "resolve:drop") << c.chosen;
+    } else {
+      EXPECT_EQ(host_.calls, (std::vector<std::string>{"dialog:Untitled.qrvl", c.saved, "resolve:proceed"}));
+    }
     ExpectIdle();
   }
 }
 
 TEST_F(SaveWorkflowTest, ReportsWhyTheDestinationCouldNotBeChecked) {
   workflow_.CompleteSaveDialog(folder_ / (std::string(300, 'n') + ".qrvl"));
-  EXPECT_EQ(host_.calls, std::vector<std::string>{"report:Could not check the project destination: File name too long"});
+  EXPECT_EQ(host_.calls,
+            std::vector<std::string>{"report:Could not check the project destination: File name too long"});
 }
 
 }  // namespace

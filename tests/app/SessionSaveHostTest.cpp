@@ -1,6 +1,5 @@
-#include "app/SessionSaveHost.h"
-
 #include "HostFixture.h"
+#include "app/SessionSaveHost.h"
 
 namespace app::host_test {
 namespace {

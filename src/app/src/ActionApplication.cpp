@@ -30,8 +30,7 @@ struct HostActionHandler {
   HostContext& context;
 
   void operator()(const application::RequestOpenAction&) const {
-    context.services.OpenFileDialog(
-        {.kind = gui::FileDialogKind::kOpenModel, .directory = context.state.last_folder});
+    context.services.OpenFileDialog({.kind = gui::FileDialogKind::kOpenModel, .directory = context.state.last_folder});
   }
   void operator()(const application::RequestSaveAction& action) const {
     context.save_workflow.RequestSave(action.save_as);

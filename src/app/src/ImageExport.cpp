@@ -18,7 +18,9 @@ std::string LowerAscii(std::string text) {
   return text;
 }
 
-const char* ImageExtension(int32_t format) { return format == kImageFormatJpeg ? ".jpg" : ".png"; }
+const char* ImageExtension(int32_t format) {
+  return format == kImageFormatJpeg ? ".jpg" : ".png";
+}
 
 }  // namespace
 
@@ -60,10 +62,10 @@ void RequestImageExport(HostContext& context, const application::ExportImageActi
     return;
   }
   context.state.pending_image_export = action;
-  context.services.OpenFileDialog({.kind = gui::FileDialogKind::kExportImage,
-                                   .directory = context.state.last_folder,
-                                   .defaultName = DefaultExportName(context.session.GetDocumentPath(),
-                                                                    ImageExtension(action.format))});
+  context.services.OpenFileDialog(
+      {.kind = gui::FileDialogKind::kExportImage,
+       .directory = context.state.last_folder,
+       .defaultName = DefaultExportName(context.session.GetDocumentPath(), ImageExtension(action.format))});
 }
 
 void CompleteImageExport(HostContext& context, const std::filesystem::path& chosen) {
@@ -76,10 +78,8 @@ void CompleteImageExport(HostContext& context, const std::filesystem::path& chos
   }
   RememberFolderOf(context.state, resolved->path);
   if (settings) settings->format = resolved->format;
-  context.state.snapshots.push_back({.path = std::move(resolved->path),
-                                     .kind = SnapshotKind::kViewport,
-                                     .quit_when_done = false,
-                                     .image = settings});
+  context.state.snapshots.push_back(
+      {.path = std::move(resolved->path), .kind = SnapshotKind::kViewport, .quit_when_done = false, .image = settings});
 }
 
 }  // namespace app

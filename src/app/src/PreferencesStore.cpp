@@ -34,6 +34,8 @@ void PreferencesStore::StoreNewModelUnits(const units::UnitSettings& units) {
   watcher_.Acknowledge(units);
 }
 
-std::optional<units::UnitSettings> PreferencesStore::PollNewModelUnits() { return watcher_.Poll(); }
+std::optional<units::UnitSettings> PreferencesStore::PollNewModelUnits() {
+  return watcher_.Poll();
+}
 
 }  // namespace app

@@ -13,7 +13,8 @@ namespace {
 constexpr const char* kProjectExtension = ".qrvl";
 
 std::filesystem::path DefaultProjectName(const std::filesystem::path& document_path) {
-  std::filesystem::path name = document_path.empty() ? std::filesystem::path("Untitled.qrvl") : document_path.filename();
+  std::filesystem::path name =
+      document_path.empty() ? std::filesystem::path("Untitled.qrvl") : document_path.filename();
   return name.replace_extension(kProjectExtension);
 }
 
@@ -109,17 +110,25 @@ void SaveWorkflow::CompleteSaveDialog(const std::optional<std::filesystem::path>
   }
 }
 
-void SaveWorkflow::RequestQuit() { state_ |= kQuitPending; }
+void SaveWorkflow::RequestQuit() {
+  state_ |= kQuitPending;
+}
 
-bool SaveWorkflow::IsQuitPending() const { return (state_ & kQuitPending) != 0; }
+bool SaveWorkflow::IsQuitPending() const {
+  return (state_ & kQuitPending) != 0;
+}
 
-bool SaveWorkflow::IsBusy() const { return IsQuitPending() || overwrite_path_.has_value(); }
+bool SaveWorkflow::IsBusy() const {
+  return IsQuitPending() || overwrite_path_.has_value();
+}
 
 bool SaveWorkflow::ShouldPromptDiscard(bool has_pending_replacement) const {
   return !IsSavingForPrompt() && !overwrite_path_ && (IsQuitPending() || has_pending_replacement);
 }
 
-void SaveWorkflow::SaveTo(const std::filesystem::path& path) { Finish(host_->SaveAs(path)); }
+void SaveWorkflow::SaveTo(const std::filesystem::path& path) {
+  Finish(host_->SaveAs(path));
+}
 
 void SaveWorkflow::Finish(bool saved) {
   if (!IsSavingForPrompt()) return;

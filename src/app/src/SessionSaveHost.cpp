@@ -8,9 +8,13 @@
 
 namespace app {
 
-bool SessionSaveHost::IsDocumentAvailable() const { return session_->IsDocumentAvailable(); }
+bool SessionSaveHost::IsDocumentAvailable() const {
+  return session_->IsDocumentAvailable();
+}
 
-std::filesystem::path SessionSaveHost::DocumentPath() const { return session_->GetDocumentPath(); }
+std::filesystem::path SessionSaveHost::DocumentPath() const {
+  return session_->GetDocumentPath();
+}
 
 bool SessionSaveHost::SaveAs(const std::filesystem::path& path) {
   auto saved = session_->SaveAs(path);
@@ -32,8 +36,12 @@ void SessionSaveHost::ResolvePendingReplacement(bool proceed) {
   if (proceed && !resolved) session_->ReportError(std::move(resolved.error().message));
 }
 
-void SessionSaveHost::Quit() { services_->Quit(); }
+void SessionSaveHost::Quit() {
+  services_->Quit();
+}
 
-void SessionSaveHost::ReportMessage(std::string message) { session_->ReportError(std::move(message)); }
+void SessionSaveHost::ReportMessage(std::string message) {
+  session_->ReportError(std::move(message));
+}
 
 }  // namespace app

@@ -25,8 +25,8 @@ std::expected<void, std::string> RenderSnapshot(render::Renderer& renderer, rend
                                                 const std::optional<application::ExportImageAction>& settings,
                                                 const std::function<void()>& draw_interface) {
   if (settings) {
-    auto created = target.Create(static_cast<int32_t>(settings->width), static_cast<int32_t>(settings->height),
-                                 kSnapshotSamples);
+    auto created =
+        target.Create(static_cast<int32_t>(settings->width), static_cast<int32_t>(settings->height), kSnapshotSamples);
     if (!created) return created;
     const drawing::FrameSnapshot fitted = FitViewToExport(view, *settings);
     renderer.RenderShadowMap(fitted);

@@ -4,7 +4,9 @@
 
 namespace app {
 
-application::ThemeMode SystemTheme() { return application::ThemeMode::kDark; }
+application::ThemeMode SystemTheme() {
+  return application::ThemeMode::kDark;
+}
 
 uint16_t ViewportCapture(bool interface_wants_mouse, bool interface_wants_keyboard, bool busy) {
   uint16_t capture = 0;
