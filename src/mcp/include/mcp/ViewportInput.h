@@ -1,0 +1,14 @@
+// A window event as the viewport input the document session routes to the tools.
+#pragma once
+
+#include <optional>
+
+#include "application/ViewportEvent.h"
+#include "platform/WindowEvent.h"
+
+namespace application {
+
+// None when the window event means nothing to the viewport (focus gained, resizes, drops and the like).
+[[nodiscard]] std::optional<ViewportEvent> ToViewportInput(const platform::WindowEvent& event);
+
+}  // namespace application

@@ -1,0 +1,80 @@
+// The headless run: an EGL surfaceless context and an offscreen multisampled framebuffer standing in for the
+// window's, with frames run back to back.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <string>
+
+#include "detail/RunState.h"
+#include "gfx/HeadlessContext.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+namespace {
+
+// Colour and depth-stencil renderbuffers of the described size and sample count in one framebuffer.
+class OffscreenFramebuffer {
+ public:
+  OffscreenFramebuffer(int32_t width, int32_t height, int32_t sample_count) {
+    glGenFramebuffers(1, &framebuffer_);
+    glGenRenderbuffers(2, renderbuffers_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    const GLsizei samples = sample_count > 1 ? sample_count : 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[0]);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers_[1]);
+    complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  OffscreenFramebuffer(const OffscreenFramebuffer&) = delete;
+  OffscreenFramebuffer& operator=(const OffscreenFramebuffer&) = delete;
+  ~OffscreenFramebuffer() {
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(2, renderbuffers_);
+  }
+
+  bool complete() const { return complete_; }
+  GLuint id() const { return framebuffer_; }
+
+ private:
+  GLuint framebuffer_ = 0;
+  GLuint renderbuffers_[2] = {};
+  bool complete_ = false;
+};
+
+}  // namespace
+
+std::expected<void, std::string> RunHeadless(const WindowDesc& desc, WindowCallbacks callbacks) {
+  if (desc.width <= 0 || desc.height <= 0) return std::unexpected("the headless framebuffer has no pixels");
+  auto context = gfx::HeadlessContext::Create();
+  if (!context) return std::unexpected(context.error());
+  const OffscreenFramebuffer framebuffer(desc.width, desc.height, desc.sample_count);
+  if (!framebuffer.complete()) {
+    return std::unexpected("the headless framebuffer of " + std::to_string(desc.width) + "x" +
+                           std::to_string(desc.height) + " pixels and " + std::to_string(desc.sample_count) +
+                           " samples is not complete");
+  }
+
+  detail::RunState state{.desc = desc,
+                         .callbacks = std::move(callbacks),
+                         .window_width = desc.width,
+                         .window_height = desc.height,
+                         .framebuffer_width = desc.width,
+                         .framebuffer_height = desc.height,
+                         .gl_framebuffer = framebuffer.id()};
+  const detail::CurrentRun running(state);
+  if (state.callbacks.init) state.callbacks.init();
+  while (!state.quit_ordered) {
+    if (state.callbacks.frame) state.callbacks.frame();
+    if (!detail::FinishFrame(state)) break;
+  }
+  if (state.callbacks.cleanup) state.callbacks.cleanup();
+  return {};
+}
+
+}  // namespace platform
