@@ -152,6 +152,8 @@ struct PresentationState {
   bool modified = false;
   bool save_prompt_pending = false;
   std::string save_prompt_name;
+  // The file name alone of a project file the save would replace, while the user is asked; empty otherwise.
+  std::string overwrite_prompt_name;
   bool import_enabled = false;
   bool editable = false;
   bool export_enabled = false;

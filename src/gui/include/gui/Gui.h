@@ -40,6 +40,8 @@ struct EnvironmentSettings {
   int32_t mode = 0;
   std::array<uint8_t, 3> backdrop{201, 204, 207};
   int32_t shading = 0;
+  // Stores a different shading and appends the environment; the same shading appends nothing.
+  void SetShading(int32_t value, std::vector<application::Action>& actions);
   friend bool operator==(const EnvironmentSettings&, const EnvironmentSettings&) = default;
 };
 

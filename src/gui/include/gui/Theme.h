@@ -1,0 +1,35 @@
+// The interface palette (33 colour roles in a light and a dark variant), the style sizes, and the interface fonts.
+// The active variant is process-wide and only touched on the application thread.
+#pragma once
+
+#include <cstdint>
+
+struct ImFont;
+struct ImVec4;
+
+namespace gui::theme {
+
+inline constexpr uint8_t kRoleCount = 33;
+
+// The active variant's 0x00RRGGBB for a role; roles past the table give black.
+uint32_t GetColor(uint8_t role);
+ImVec4 GetColorVec4(uint8_t role, float alpha = 1.0f);
+// The role as a packed Dear ImGui colour (red in the low byte).
+uint32_t GetColorU32(uint8_t role, float alpha = 1.0f);
+bool IsLight();
+
+// Makes the variant active and writes the style sizes and every style colour.
+void Apply(bool light);
+void ApplyDefault();
+// The dimming behind modal popups: role 0 at 0.72, or none while a dialog previews its result in the 3D view.
+void SetModalDimming(bool dim);
+
+enum class FontFace : int32_t { kRegular = 0, kBold = 1, kWordmark = 2, kCode = 3 };
+// Adds the interface fonts to the current context's atlas, each baked at 14 and 16 pixels. Faces whose file is
+// missing use the built-in font.
+void LoadFonts();
+// The face baked nearest to the size; the wordmark falls back to the bold face, and every face to the current font
+// before LoadFonts.
+ImFont* Font(FontFace face, float size = 14.0f);
+
+}  // namespace gui::theme

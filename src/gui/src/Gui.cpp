@@ -1,0 +1,338 @@
+#include "gui/Gui.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <fmt/format.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "application/CommandSearch.h"
+#include "application/FileCommands.h"
+#include "application/PresentationState.h"
+#include "application/ToolCommands.h"
+#include "detail/ApplicationModals.h"
+#include "detail/DockLayout.h"
+#include "detail/EventInput.h"
+#include "detail/InterfaceCommands.h"
+#include "detail/MainMenu.h"
+#include "detail/StatusBar.h"
+#include "detail/Toolbar.h"
+#include "gui/Theme.h"
+#include "platform/WindowEvent.h"
+
+namespace gui {
+
+struct Gui::Data {
+  Data();
+  ~Data();
+
+  void HandleMenuRequest(MenuRequest request);
+  void RunQueuedRequests(const application::PresentationState& presentation, std::vector<application::Action>& actions);
+  [[nodiscard]] bool ModalPopupOpen() const;
+  [[nodiscard]] bool LayoutSettling() const;
+
+  GuiOptions options;
+  std::string state_file;
+  EnvironmentSettings environment;
+  theme::ThemeMode theme_mode = theme::ThemeMode::kDark;
+  bool system_light = false;
+  bool reapply_theme = false;
+  application::CommandRegistry registry;
+  std::optional<std::string> pending_run;
+  std::optional<std::string> pending_search;
+  std::optional<CommandOutcome> command_result;
+  std::optional<application::ViewportRect> viewport_rect;
+  ImGuiContext* context = nullptr;
+  bool loading = false;
+  float pixel_scale = 1.0f;
+  uint64_t last_error_serial = 0;
+  detail::EventInput input;
+};
+
+namespace {
+
+const ImVec2 kTipOffset = {14, 18};
+constexpr float kTipMargin = 4.0f;
+
+ImU32 LabelColor(const model::Color& color) {
+  auto channel = [](float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f); };
+  return channel(color.red) | (channel(color.green) << 8) | (channel(color.blue) << 16) | (channel(color.alpha) << 24);
+}
+
+void DrawScreenLabels(const application::PresentationState& presentation) {
+  ImDrawList& draw_list = *ImGui::GetForegroundDrawList();
+  for (const application::ScreenLabel& label : presentation.screen_labels) {
+    draw_list.AddText({label.anchor.x, label.anchor.y}, LabelColor(label.color), label.text.c_str());
+  }
+}
+
+// The tip follows the pointer and stays 4 pixels inside the display; a tip larger than the display sits at (4, 4).
+void DrawHoverTip(const application::PresentationState& presentation) {
+  if (presentation.tooltip.empty()) return;
+  const ImVec2 padding = ImGui::GetStyle().WindowPadding;
+  const ImVec2 text = ImGui::CalcTextSize(presentation.tooltip.c_str());
+  const ImVec2 size = {text.x + 2 * padding.x, text.y + 2 * padding.y};
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  auto place = [](float wanted, float extent, float limit) {
+    return std::max(std::min(wanted, limit - extent - kTipMargin), kTipMargin);
+  };
+  ImGui::SetNextWindowPos({place(presentation.tooltip_position.x + kTipOffset.x, size.x, display.x),
+                           place(presentation.tooltip_position.y + kTipOffset.y, size.y, display.y)});
+  ImGui::BeginTooltip();
+  ImGui::TextUnformatted(presentation.tooltip.c_str());
+  ImGui::EndTooltip();
+}
+
+void DrawAutomationPointer(const std::optional<AutomationPresentation>& automation) {
+  if (!automation || !automation->show_pointer) return;
+  ImGui::RenderMouseCursor(ImGui::GetForegroundDrawList(), {automation->pointer_x, automation->pointer_y}, 1.0f,
+                           ImGuiMouseCursor_Arrow, IM_COL32_WHITE, IM_COL32_BLACK, IM_COL32(0, 0, 0, 0x30));
+}
+
+}  // namespace
+
+void EnvironmentSettings::SetShading(int32_t value, std::vector<application::Action>& actions) {
+  if (value == shading) return;
+  shading = value;
+  actions.emplace_back(application::SetEnvironmentAction{.mode = mode, .backdrop = backdrop, .shading = shading});
+}
+
+Gui::Data::Data() {
+  application::RegisterFileCommands(registry);
+  detail::RegisterInterfaceCommands(
+      registry, {.request = [this](MenuRequest request, const application::PresentationState&,
+                                   std::vector<application::Action>&) { HandleMenuRequest(request); },
+                 .environment = &environment,
+                 .theme_mode = &theme_mode});
+}
+
+Gui::Data::~Data() = default;
+
+void Gui::Data::HandleMenuRequest(MenuRequest request) {
+  // The other requests open windows that do not exist yet.
+  if (request == MenuRequest::kApplyTheme) reapply_theme = true;
+}
+
+void Gui::Data::RunQueuedRequests(const application::PresentationState& presentation,
+                                  std::vector<application::Action>& actions) {
+  if (pending_search) {
+    command_result = CommandOutcome{.text = application::SearchCommands(registry, presentation, *pending_search, {}),
+                                    .success = true};
+    pending_search.reset();
+  }
+  if (!pending_run) return;
+  std::string title;
+  if (const application::Command* command = registry.Find(*pending_run)) title = command->describe(presentation).title;
+  const std::expected<void, std::string> ran = registry.Run(*pending_run, presentation, actions);
+  command_result = ran ? CommandOutcome{.text = fmt::format("Ran {} ({})", *pending_run, title), .success = true}
+                       : CommandOutcome{.text = ran.error(), .success = false};
+  pending_run.reset();
+}
+
+bool Gui::Data::ModalPopupOpen() const {
+  return context != nullptr && ImGui::GetTopMostPopupModal() != nullptr;
+}
+
+// A window still fitting its size, a popup not shown yet, contents that changed size under scroll bars, or the
+// dimming behind a modal still fading.
+bool Gui::Data::LayoutSettling() const {
+  const ImGuiContext& g = *context;
+  for (const ImGuiPopupData& popup : g.OpenPopupStack) {
+    if (popup.Window == nullptr) return true;
+  }
+  for (const ImGuiWindow* window : g.Windows) {
+    if (!window->Active || window->Hidden) continue;
+    if (window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0) return true;
+    if (window->ScrollbarX || window->ScrollbarY) {
+      const ImVec2 measured = {IM_FLOOR(window->DC.CursorMaxPos.x - window->DC.CursorStartPos.x),
+                               IM_FLOOR(window->DC.CursorMaxPos.y - window->DC.CursorStartPos.y)};
+      if (measured.x != window->ContentSize.x || measured.y != window->ContentSize.y) return true;
+    }
+  }
+  return g.DimBgRatio > 0.0f && g.DimBgRatio < 1.0f;
+}
+
+Gui::Gui() : data_(std::make_unique<Data>()) {}
+
+Gui::~Gui() {
+  Shutdown();
+}
+
+void Gui::Initialize(int32_t /*sample_count*/, GuiOptions options, const std::filesystem::path& state_file,
+                     bool persist) {
+  Data& data = *data_;
+  data.options = options;
+  if (data.context != nullptr) return;
+  data.state_file = state_file.string();
+  data.context = ImGui::CreateContext();
+  ImGui::SetCurrentContext(data.context);
+  ImGuiIO& io = ImGui::GetIO();
+  // The program sets the window cursor itself.
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  detail::EventInput::MapKeys(io);
+  io.IniFilename = nullptr;
+  if (!data.state_file.empty()) {
+    if (persist) {
+      io.IniFilename = data.state_file.c_str();
+    } else if (std::filesystem::exists(state_file)) {
+      // An automated session reads the layout once and leaves the user's file as it was.
+      ImGui::LoadIniSettingsFromDisk(data.state_file.c_str());
+    }
+  }
+  theme::ApplyDefault();
+  theme::LoadFonts();
+  ImGui_ImplOpenGL3_Init("#version 410 core");
+}
+
+void Gui::Shutdown() {
+  Data& data = *data_;
+  if (data.context == nullptr) return;
+  ImGui::SetCurrentContext(data.context);
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui::DestroyContext(data.context);
+  data.context = nullptr;
+}
+
+void Gui::NewFrame(const FrameDescription& frame) {
+  Data& data = *data_;
+  if (data.context == nullptr) return;
+  ImGui::SetCurrentContext(data.context);
+  if (data.reapply_theme) {
+    data.reapply_theme = false;
+    theme::Apply(data.theme_mode == theme::ThemeMode::kLight ||
+                 (data.theme_mode == theme::ThemeMode::kSystem && data.system_light));
+  }
+  ImGuiIO& io = ImGui::GetIO();
+  data.pixel_scale = frame.pixel_scale > 0.0f ? frame.pixel_scale : 1.0f;
+  io.DisplaySize = {static_cast<float>(frame.width) / data.pixel_scale,
+                    static_cast<float>(frame.height) / data.pixel_scale};
+  io.DisplayFramebufferScale = {data.pixel_scale, data.pixel_scale};
+  io.DeltaTime = frame.duration > 0.0 ? static_cast<float>(frame.duration) : 1.0f / 60.0f;
+  data.input.BeginFrame(io, data.pixel_scale);
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+}
+
+std::vector<application::Action> Gui::Draw(const application::PresentationState& presentation,
+                                           const std::optional<AutomationPresentation>& automation) {
+  Data& data = *data_;
+  std::vector<application::Action> actions;
+  if (data.context == nullptr) return actions;
+  detail::DrawReplaceProjectModal(presentation, actions);
+  detail::DrawUnsavedChangesModal(presentation, actions);
+  data.loading = presentation.loading;
+  detail::DrawLoadingModal(presentation);
+  if (data.loading) return actions;
+
+  application::SyncToolAndPluginCommands(data.registry, presentation);
+  data.RunQueuedRequests(presentation, actions);
+  DrawScreenLabels(presentation);
+  DrawHoverTip(presentation);
+
+  const detail::MainMenuContext menu_context{
+      .options = data.options,
+      .registry = &data.registry,
+      .request = [&data](MenuRequest request) { data.HandleMenuRequest(request); },
+      .agent_has_control = automation && automation->show_indicator};
+  detail::DrawMainMenuBar(presentation, menu_context, actions);
+  if (!data.ModalPopupOpen()) detail::HandleInterfaceShortcuts(presentation, menu_context, actions);
+
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const detail::DockLayout layout = detail::ComputeDockLayout(display.x, display.y, ImGui::GetFrameHeight(), false);
+  data.viewport_rect = layout.viewport;
+
+  detail::DrawToolbar(presentation, data.registry, actions);
+  detail::DrawStatusBar(presentation);
+  theme::SetModalDimming(true);
+  detail::DrawApplicationErrorModal(data.last_error_serial, presentation);
+  DrawAutomationPointer(automation);
+  return actions;
+}
+
+void Gui::Render() {
+  Data& data = *data_;
+  if (data.context == nullptr) return;
+  ImGui::SetCurrentContext(data.context);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool Gui::HandleEvent(const platform::WindowEvent& event) {
+  using platform::EventType;
+  Data& data = *data_;
+  if (event.type == EventType::kFilesDropped) return data.loading || data.ModalPopupOpen();
+  if (data.context == nullptr) return false;
+  ImGui::SetCurrentContext(data.context);
+  data.input.Feed(event, ImGui::GetIO());
+  if (!data.loading) return false;
+  switch (event.type) {
+    case EventType::kKeyDown:
+    case EventType::kKeyUp:
+    case EventType::kChar:
+    case EventType::kMouseDown:
+    case EventType::kMouseUp:
+    case EventType::kMouseScroll:
+    case EventType::kMouseMove:
+    case EventType::kMouseEnter:
+    case EventType::kMouseLeave:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Gui::IsModalActive() const {
+  return data_->loading || data_->ModalPopupOpen();
+}
+
+InputCapture Gui::GetInputCapture() const {
+  if (data_->context == nullptr) return {};
+  const ImGuiIO& io = data_->context->IO;
+  return {.mouse = io.WantCaptureMouse, .keyboard = io.WantCaptureKeyboard};
+}
+
+bool Gui::IsSettled() const {
+  const Data& data = *data_;
+  if (data.context == nullptr) return true;
+  return !data.input.Pending() && !data.LayoutSettling();
+}
+
+std::optional<application::ViewportRect> Gui::ViewportRect() const {
+  return data_->viewport_rect;
+}
+
+EnvironmentSettings Gui::Environment() const {
+  return data_->environment;
+}
+
+void Gui::SetSystemTheme(bool light) {
+  if (light == data_->system_light) return;
+  data_->system_light = light;
+  data_->reapply_theme = true;
+}
+
+void Gui::RequestCommandRun(std::string command_id) {
+  data_->pending_run = std::move(command_id);
+  data_->pending_search.reset();
+  data_->command_result.reset();
+}
+
+void Gui::RequestCommandSearch(std::string query) {
+  data_->pending_search = std::move(query);
+  data_->pending_run.reset();
+  data_->command_result.reset();
+}
+
+const std::optional<CommandOutcome>& Gui::CommandResult() const {
+  return data_->command_result;
+}
+
+bool Gui::InterceptQuit() {
+  // No window holds unsaved work of its own yet.
+  return false;
+}
+
+}  // namespace gui

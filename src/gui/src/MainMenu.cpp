@@ -1,0 +1,195 @@
+#include "detail/MainMenu.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "application/PresentationState.h"
+#include "gui/Theme.h"
+
+namespace gui::detail {
+namespace {
+
+constexpr char kVersion[] = "0.28";
+constexpr char kAgentLabel[] = "Agent has control";
+
+class MenuBuilder {
+ public:
+  MenuBuilder(const application::PresentationState& presentation, const MainMenuContext& context,
+              std::vector<application::Action>& actions)
+      : presentation_(presentation), context_(context), actions_(actions) {}
+
+  // The registered commands among the ids, in order; a separator for each empty id.
+  std::vector<MenuEntry> Commands(std::initializer_list<std::string_view> ids) const {
+    std::vector<MenuEntry> entries;
+    for (std::string_view id : ids) AddCommand(entries, id);
+    return entries;
+  }
+
+  void AddCommand(std::vector<MenuEntry>& entries, std::string_view id) const {
+    if (id.empty()) {
+      entries.push_back(MakeSeparator());
+    } else if (const application::Command* command = context_.registry->Find(id)) {
+      entries.push_back(MakeRegisteredCommand(*command, presentation_, actions_));
+    }
+  }
+
+  const application::PresentationState& presentation_;
+  const MainMenuContext& context_;
+  std::vector<application::Action>& actions_;
+};
+
+bool HasItem(const std::vector<MenuEntry>& entries) {
+  return std::ranges::any_of(entries, [](const MenuEntry& entry) { return entry.kind != MenuEntry::Kind::kSeparator; });
+}
+
+// A submenu without any item is left out rather than shown empty.
+void AddSubmenu(std::vector<MenuEntry>& entries, std::string label, bool enabled, std::vector<MenuEntry> children) {
+  if (HasItem(children)) entries.push_back(MakeSubmenu(std::move(label), enabled, std::move(children)));
+}
+
+void Append(std::vector<MenuEntry>& entries, std::vector<MenuEntry> more) {
+  std::ranges::move(more, std::back_inserter(entries));
+}
+
+// Menu labels treat "##" as the start of an id, so each one in a scene name gets a space.
+std::string SceneLabel(std::string name) {
+  for (size_t at = name.find("##"); at != std::string::npos; at = name.find("##", at + 2)) name.insert(at + 1, " ");
+  return name;
+}
+
+std::vector<MenuEntry> SceneEntries(const application::PresentationState& presentation,
+                                    std::vector<application::Action>& actions) {
+  std::vector<MenuEntry> entries;
+  for (uint64_t index = 0; index < presentation.scene_names.size(); ++index) {
+    entries.push_back(MakeCheckedMenuEntry(
+        SceneLabel(presentation.scene_names[index]), presentation.current_scene == index, true,
+        [&actions, index] { actions.emplace_back(application::ShowSceneAction{.scene = index}); }));
+  }
+  return entries;
+}
+
+std::vector<MenuEntry> FileMenu(const MenuBuilder& menu) {
+  const GuiOptions& options = menu.context_.options;
+  std::vector<MenuEntry> entries;
+  if (options.document_file_commands) {
+    Append(entries, menu.Commands({"file.new", "file.open", "file.import", "file.save", "file.save_as"}));
+  }
+  entries.push_back(MakeSeparator());
+  if (options.image_and_animation_export) {
+    Append(entries, menu.Commands({"file.save_image", "file.export_animation"}));
+  }
+  if (options.document_file_commands) menu.AddCommand(entries, "file.export_gltf");
+  menu.AddCommand(entries, "file.run_script");
+  if (options.exit_command) menu.AddCommand(entries, "file.exit");
+  return entries;
+}
+
+std::vector<MenuEntry> EditMenu(const MenuBuilder& menu) {
+  const application::PresentationState& presentation = menu.presentation_;
+  std::vector<MenuEntry> entries = menu.Commands({"edit.undo", "edit.redo", "", "edit.cut", "edit.copy", "edit.paste",
+                                                  "edit.paste_in_place", "edit.text_3d.add", "edit.text_3d.edit", "",
+                                                  "edit.select_all", "edit.invert_selection", "", "edit.hide"});
+  AddSubmenu(entries, "Unhide", presentation.editable,
+             menu.Commands({"edit.unhide.selected", "edit.unhide.last", "edit.unhide.all"}));
+  Append(entries, menu.Commands({"edit.explode", "edit.make_unique", "edit.make_group", "edit.make_component",
+                                 "edit.make_faces", "edit.divide"}));
+  AddSubmenu(entries, "Intersect Faces", presentation.can_intersect,
+             menu.Commands({"edit.intersect.model", "edit.intersect.selection", "edit.intersect.context"}));
+  Append(entries, menu.Commands({"edit.delete", "edit.delete_guides"}));
+  return entries;
+}
+
+std::vector<MenuEntry> ViewMenu(const MenuBuilder& menu) {
+  const application::PresentationState& presentation = menu.presentation_;
+  std::vector<MenuEntry> entries;
+  AddSubmenu(entries, "Environment", true,
+             menu.Commands({"view.environment.studio", "view.environment.sky", "view.environment.plain", "",
+                            "view.environment.backdrop_color"}));
+  AddSubmenu(entries, "Shading", true, menu.Commands({"view.shading.standard", "view.shading.pbr"}));
+  AddSubmenu(entries, "Face Style", true,
+             menu.Commands({"view.face_style.shaded", "view.face_style.xray", "view.face_style.wireframe"}));
+  AddSubmenu(entries, "Theme", true, menu.Commands({"view.theme.dark", "view.theme.light", "view.theme.system"}));
+  Append(entries, menu.Commands({"", "view.zoom_extents", "view.zoom_selection"}));
+  AddSubmenu(entries, "Standard Views", presentation.editable,
+             menu.Commands({"view.standard.iso", "view.standard.top", "view.standard.bottom", "view.standard.front",
+                            "view.standard.back", "view.standard.left", "view.standard.right"}));
+  Append(entries, menu.Commands({"view.perspective", "view.parallel_projection"}));
+  std::vector<MenuEntry> scenes = SceneEntries(presentation, menu.actions_);
+  Append(scenes,
+         menu.Commands({"", "view.scenes.add", presentation.scenes_playing ? "view.scenes.stop" : "view.scenes.play"}));
+  AddSubmenu(entries, "Scenes", presentation.editable, std::move(scenes));
+  Append(entries, menu.Commands({"", "view.hidden_geometry", "view.hidden_objects", "view.guides", "view.axes",
+                                 "view.shadows", "", "view.section_planes", "view.section_cuts", "view.section_fill"}));
+  return entries;
+}
+
+void DrawTitle(const application::PresentationState& presentation, float title_x) {
+  std::string title = presentation.document_name.empty() ? "Untitled model" : presentation.document_name;
+  if (presentation.modified) title += " *";
+  ImGui::PushFont(theme::Font(theme::FontFace::kBold));
+  ImGui::SetCursorPosX(title_x);
+  ImGui::TextUnformatted(title.c_str());
+  ImGui::PopFont();
+}
+
+float TitleWidth(const application::PresentationState& presentation) {
+  std::string title = presentation.document_name.empty() ? "Untitled model" : presentation.document_name;
+  if (presentation.modified) title += " *";
+  ImGui::PushFont(theme::Font(theme::FontFace::kBold));
+  const float width = ImGui::CalcTextSize(title.c_str()).x;
+  ImGui::PopFont();
+  return width;
+}
+
+}  // namespace
+
+std::vector<MenuEntry> BuildMainMenus(const application::PresentationState& presentation,
+                                      const MainMenuContext& context, std::vector<application::Action>& actions) {
+  const MenuBuilder menu(presentation, context, actions);
+  std::vector<MenuEntry> menus;
+  // File keeps its place even when every option hides its items.
+  menus.push_back(MakeSubmenu("File", true, FileMenu(menu)));
+  menus.push_back(MakeSubmenu("Edit", true, EditMenu(menu)));
+  menus.push_back(MakeSubmenu("View", true, ViewMenu(menu)));
+  AddSubmenu(menus, "Window", true, menu.Commands({"window.keyboard_shortcuts", "window.reset_layout"}));
+  AddSubmenu(menus, "Help", true,
+             menu.Commands({"help.search_commands", "", "help.welcome", "help.feedback", "help.about"}));
+  return menus;
+}
+
+void DrawMainMenuBar(const application::PresentationState& presentation, const MainMenuContext& context,
+                     std::vector<application::Action>& actions) {
+  const std::vector<MenuEntry> menus = BuildMainMenus(presentation, context, actions);
+  if (!ImGui::BeginMainMenuBar()) return;
+  DrawMenus(menus);
+
+  // The version needs only room right of the menus; the agent label gives way next, the title first.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float font_size = ImGui::GetFontSize();
+  const float bar_width = ImGui::GetWindowWidth();
+  const float version_x = bar_width - style.WindowPadding.x - ImGui::CalcTextSize(kVersion).x;
+  float middle_limit = version_x - 16.0f;
+  const float agent_x = middle_limit - (style.ItemInnerSpacing.x + font_size + ImGui::CalcTextSize(kAgentLabel).x);
+  const bool show_agent = context.agent_has_control && agent_x >= ImGui::GetCursorPosX();
+  if (show_agent) middle_limit = agent_x - 16.0f;
+  const float title_width = TitleWidth(presentation);
+  const float title_x = std::max((bar_width - title_width) * 0.5f, ImGui::GetCursorPosX() + 32.0f);
+  if (middle_limit - 24.0f > title_width + title_x) DrawTitle(presentation, title_x);
+  if (show_agent) {
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(agent_x + font_size + style.ItemInnerSpacing.x);
+    ImGui::TextColored(theme::GetColorVec4(25), "%s", kAgentLabel);
+  }
+  ImGui::SameLine();
+  if (version_x >= ImGui::GetCursorPosX()) {
+    ImGui::SetCursorPosX(version_x);
+    ImGui::TextColored(theme::GetColorVec4(20), "%s", kVersion);
+  }
+  ImGui::EndMainMenuBar();
+}
+
+}  // namespace gui::detail

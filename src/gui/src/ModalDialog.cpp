@@ -1,0 +1,127 @@
+#include "gui/ModalDialog.h"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#include "gui/Widgets.h"
+
+namespace gui {
+namespace {
+
+constexpr float kDialogButtonMinWidth = 110.0f;
+constexpr float kAnchorOffset = 16.0f;
+constexpr char kFocusedKey[] = "##ModalDialogFocused";
+
+bool DialogWindowFocused() {
+  return ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows | ImGuiFocusedFlags_NoPopupHierarchy);
+}
+
+bool KeyPressedOnce(ImGuiKey key) {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
+}
+
+float DialogButtonWidth(const std::string& label) {
+  return std::max(ImGui::CalcTextSize(label.c_str(), nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x,
+                  kDialogButtonMinWidth);
+}
+
+}  // namespace
+
+DialogChoice DrawDialogButtons(const DialogButtons& buttons) {
+  DialogChoice choice;
+  int count = 0;
+  float total_width = 0.0f;
+  for (const std::optional<std::string>* label : {&buttons.accept, &buttons.extra, &buttons.cancel}) {
+    if (!label->has_value()) continue;
+    ++count;
+    total_width += DialogButtonWidth(**label);
+  }
+  if (count == 0) return choice;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float right_aligned = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x -
+                              static_cast<float>(count - 1) * style.ItemSpacing.x - total_width;
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right_aligned));
+
+  bool first = true;
+  if (buttons.accept) {
+    BeginDisabledIf(!buttons.acceptEnabled);
+    choice.accept =
+        StyledButton(buttons.accept->c_str(), ButtonStyle::kPrimary, {DialogButtonWidth(*buttons.accept), 0});
+    EndDisabledIf();
+    first = false;
+  }
+  if (buttons.extra) {
+    if (!first) ImGui::SameLine();
+    choice.extra = StyledButton(buttons.extra->c_str(), ButtonStyle::kNormal, {DialogButtonWidth(*buttons.extra), 0});
+    first = false;
+  }
+  if (buttons.cancel) {
+    if (!first) ImGui::SameLine();
+    BeginDisabledIf(!buttons.cancelEnabled);
+    choice.cancel =
+        StyledButton(buttons.cancel->c_str(), ButtonStyle::kNormal, {DialogButtonWidth(*buttons.cancel), 0});
+    EndDisabledIf();
+  }
+  return choice;
+}
+
+ModalDialog::ModalDialog(const char* title, const ModalDialogOptions& options)
+    : keys_wait_for_idle_(options.keysWaitForIdle) {
+  const ImGuiViewport& viewport = *ImGui::GetMainViewport();
+  if (options.anchor) {
+    ImGui::SetNextWindowPos({options.anchor->x + kAnchorOffset, options.anchor->y + kAnchorOffset},
+                            options.positionCondition, {0, 0});
+  } else {
+    const ImVec2 center = options.center.value_or(
+        ImVec2{viewport.Pos.x + viewport.Size.x * 0.5f, viewport.Pos.y + viewport.Size.y * 0.5f});
+    ImGui::SetNextWindowPos(center, options.positionCondition, {0.5f, 0.5f});
+  }
+  if (options.size) {
+    ImGui::SetNextWindowSize(
+        {std::min(options.size->x, viewport.WorkSize.x), std::min(options.size->y, viewport.WorkSize.y)},
+        options.sizeCondition);
+  }
+  open_ = ImGui::BeginPopupModal(title, options.closable ? &keep_open_ : nullptr, options.windowFlags);
+  if (!open_) return;
+  const ImGuiContext& context = *ImGui::GetCurrentContext();
+  const ImGuiWindow& window = *ImGui::GetCurrentWindowRead();
+  appearing_ = window.Appearing;
+  focused_ =
+      ImGui::GetStateStorage()->GetBool(ImGui::GetID(kFocusedKey), false) && !appearing_ && DialogWindowFocused();
+  item_active_ = context.ActiveId != 0;
+  editing_multiline_ = context.ActiveId != 0 && context.ActiveId == context.InputTextState.ID &&
+                       (context.InputTextState.Flags & ImGuiInputTextFlags_Multiline) != 0;
+  nav_activating_ = context.NavActivateId != 0 && context.NavActivateId != context.ActiveId;
+}
+
+ModalDialog::~ModalDialog() {
+  if (!open_) return;
+  ImGui::GetStateStorage()->SetBool(ImGui::GetID(kFocusedKey), DialogWindowFocused());
+  ImGui::EndPopup();
+}
+
+DialogChoice ModalDialog::Buttons(const DialogButtons& buttons) {
+  DialogChoice choice = DrawDialogButtons(buttons);
+  if (!choice.accept && !choice.cancel && !choice.extra) choice = Keys(buttons);
+  if ((choice.accept && buttons.acceptCloses) || choice.cancel) Close();
+  return choice;
+}
+
+DialogChoice ModalDialog::Keys(const DialogButtons& buttons) const {
+  DialogChoice choice;
+  if (!open_ || !focused_ || (keys_wait_for_idle_ && item_active_)) return choice;
+  choice.cancel = buttons.cancelEnabled && KeyPressedOnce(ImGuiKey_Escape);
+  const bool enter = KeyPressedOnce(ImGuiKey_Enter) || KeyPressedOnce(ImGuiKey_KeyPadEnter);
+  choice.accept = !choice.cancel && enter && buttons.acceptEnabled && buttons.enterAccepts && buttons.accept &&
+                  !editing_multiline_ && !nav_activating_;
+  return choice;
+}
+
+void ModalDialog::Close() {
+  if (!open_ || closed_) return;
+  closed_ = true;
+  ImGui::CloseCurrentPopup();
+}
+
+}  // namespace gui

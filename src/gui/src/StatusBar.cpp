@@ -1,0 +1,321 @@
+#include "detail/StatusBar.h"
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "application/PresentationState.h"
+#include "detail/DockLayout.h"
+#include "foundation/units/LengthUnit.h"
+#include "gui/Theme.h"
+
+namespace gui::detail {
+namespace {
+
+constexpr float kMeasureMinWidth = 140.0f;
+constexpr float kSummaryMinRoom = 320.0f;
+
+// Texts of the semibold face are measured and drawn with the bold font.
+float TextWidth(std::string_view text, bool bold = false) {
+  if (!bold) return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+  ImGui::PushFont(theme::Font(theme::FontFace::kBold));
+  const float width = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+  ImGui::PopFont();
+  return width;
+}
+
+// Draws at the point and returns the width taken.
+float DrawText(ImDrawList& draw_list, ImVec2 at, std::string_view text, ImU32 color, bool bold = false) {
+  ImFont* font = bold ? theme::Font(theme::FontFace::kBold) : ImGui::GetFont();
+  draw_list.AddText(font, ImGui::GetFontSize(), at, color, text.data(), text.data() + text.size());
+  return TextWidth(text, bold);
+}
+
+float RowHeight() {
+  return ImGui::GetFontSize() + 4.0f;
+}
+
+struct HintFit {
+  size_t key_hints = 0;
+  size_t examples = 0;
+  bool compact_steps = false;
+  float width = 0.0f;
+};
+
+// The status bar's drawing over one frame's presentation, into the status bar window.
+class StatusBarPainter {
+ public:
+  explicit StatusBarPainter(const application::PresentationState& presentation)
+      : presentation_(presentation), draw_list_(*ImGui::GetWindowDrawList()) {}
+
+  float Steps(ImVec2 at, bool compact, bool draw) const {
+    const auto& steps = presentation_.tool_steps;
+    if (steps.empty()) return 0.0f;
+    const uint64_t current = presentation_.tool_step;
+    float x = at.x;
+    const float y = at.y + 2;
+    auto text = [&](std::string_view value, ImU32 color, bool bold = false) {
+      x += draw ? DrawText(draw_list_, {x, y}, value, color, bold) : TextWidth(value, bold);
+    };
+    if (compact) {
+      text(fmt::format("{}/{}  ", current + 1, steps.size()), theme::GetColorU32(20));
+      text(steps[std::min<uint64_t>(current, steps.size() - 1)], theme::GetColorU32(21), true);
+      return x - at.x;
+    }
+    for (uint64_t index = 0; index < steps.size(); ++index) {
+      if (index > 0) text("  \u203A  ", theme::GetColorU32(20, 0.55f));
+      if (index < current) {
+        text("\u2713 ", theme::GetColorU32(26));
+        text(steps[index], theme::GetColorU32(20));
+      } else if (index == current) {
+        text(steps[index], theme::GetColorU32(21), true);
+      } else {
+        text(steps[index], theme::GetColorU32(20, 0.55f));
+      }
+    }
+    return x - at.x;
+  }
+
+  float Example(const tools::InputExample& example, ImVec2 at, bool draw) const {
+    const float sample = TextWidth(example.text, true);
+    const float meaning = example.meaning.empty() ? 0.0f : TextWidth(example.meaning);
+    if (draw) {
+      const ImVec2 end = {at.x + sample + 12, at.y + RowHeight()};
+      draw_list_.AddRectFilled(at, end, theme::GetColorU32(0), 4.0f);
+      draw_list_.AddRect(at, end, theme::GetColorU32(21, 0.7f), 4.0f);
+      DrawText(draw_list_, {at.x + 6, at.y + 2}, example.text, theme::GetColorU32(22), true);
+      DrawText(draw_list_, {at.x + sample + 18, at.y + 2}, example.meaning, theme::GetColorU32(20));
+    }
+    return sample + 12 + 6 + meaning;
+  }
+
+  float KeyHint(const tools::KeyHint& hint, ImVec2 at, bool draw) const {
+    float x = at.x;
+    bool first = true;
+    for (std::string_view key : hint.keys) {
+      if (key.empty()) continue;
+      if (!first) {
+        const float plus = TextWidth("+");
+        if (draw) DrawText(draw_list_, {x + 3, at.y + 2}, "+", theme::GetColorU32(20));
+        x += plus + 6;
+      }
+      first = false;
+      const float cap = TextWidth(key) + 12;
+      if (draw) {
+        const ImVec2 end = {x + cap, at.y + RowHeight()};
+        draw_list_.AddRectFilled({x, at.y}, end, theme::GetColorU32(3), 4.0f);
+        draw_list_.AddRect({x, at.y}, end, theme::GetColorU32(9), 4.0f);
+        DrawText(draw_list_, {x + 6, at.y + 2}, key, theme::GetColorU32(19));
+      }
+      x += cap;
+    }
+    if (draw) DrawText(draw_list_, {x + 6, at.y + 2}, hint.action, theme::GetColorU32(20));
+    return x - at.x + TextWidth(hint.action) + 6;
+  }
+
+  float ConfigurationWidth(size_t key_hints, size_t examples, bool compact) const {
+    float width = TextWidth(presentation_.guidance);
+    if (!presentation_.tool_steps.empty()) width += Steps({}, compact, false) + 28;
+    if (examples > 0) {
+      for (size_t index = 0; index < examples; ++index)
+        width += Example(presentation_.tool_examples[index], {}, false) + 10;
+      width += 14;
+    }
+    if (key_hints > 0) {
+      for (size_t index = 0; index < key_hints; ++index)
+        width += KeyHint(presentation_.tool_shortcuts[index], {}, false) + 12;
+      width += 14;
+    }
+    return width;
+  }
+
+  // Key hints go first, then examples, then the steps shrink to their compact form.
+  HintFit Fit(float room) const {
+    HintFit fit{presentation_.tool_shortcuts.size(), presentation_.tool_examples.size(), false, 0.0f};
+    while (true) {
+      fit.width = ConfigurationWidth(fit.key_hints, fit.examples, fit.compact_steps);
+      if (fit.width <= room) break;
+      if (fit.key_hints > 0) {
+        --fit.key_hints;
+      } else if (fit.examples > 0) {
+        --fit.examples;
+      } else if (!fit.compact_steps && !presentation_.tool_steps.empty()) {
+        fit.compact_steps = true;
+      } else {
+        break;
+      }
+    }
+    return fit;
+  }
+
+  void HintArea(ImVec2 at, float limit, const HintFit& fit) const {
+    const float height = RowHeight();
+    draw_list_.PushClipRect(at, {std::max(limit, at.x), at.y + height}, true);
+    float x = at.x;
+    if (!presentation_.tool_steps.empty()) {
+      const float steps = Steps({x, at.y}, fit.compact_steps, true);
+      draw_list_.AddLine({x + steps + 14, at.y + 2}, {x + steps + 14, at.y + height - 2}, theme::GetColorU32(18));
+      x += steps + 28;
+    }
+    x += DrawText(draw_list_, {x, at.y + 2}, presentation_.guidance,
+                  theme::GetColorU32(presentation_.status_is_error ? 27 : 19));
+    if (fit.examples > 0) {
+      x += 14;
+      for (size_t index = 0; index < fit.examples; ++index) {
+        x += 10;
+        x += Example(presentation_.tool_examples[index], {x, at.y}, true);
+      }
+    }
+    if (fit.key_hints > 0) {
+      x += 14;
+      for (size_t index = 0; index < fit.key_hints; ++index) {
+        x += 12;
+        x += KeyHint(presentation_.tool_shortcuts[index], {x, at.y}, true);
+      }
+    }
+    draw_list_.PopClipRect();
+  }
+
+  // The measurement box right-aligned at the edge; returns the limit left of it.
+  float MeasurementBox(ImVec2 origin, float right) const {
+    const bool typing = presentation_.measurement_state == 2 || presentation_.measurement_state == 3;
+    const bool invalid = presentation_.measurement_state == 3;
+    const bool placeholder = presentation_.measurement_text.empty();
+    const std::string value = placeholder ? JoinTypingExamples(presentation_) : presentation_.measurement_text;
+    const std::string& message = presentation_.measurement_message;
+    const std::string& label = presentation_.measurement_label;
+    const float value_width = TextWidth(value, typing);
+    const float message_width = TextWidth(message);
+    const float label_width = TextWidth(label);
+    const float wanted = (typing ? 4.0f : 0.0f) + value_width + (message.empty() ? 0.0f : message_width + 16) + 16;
+    const float widest = std::max(0.4f * ImGui::GetIO().DisplaySize.x - label_width - 8, kMeasureMinWidth);
+    const float width = wanted > widest ? widest : std::max(wanted, kMeasureMinWidth);
+    const float left = right - width;
+    const float font_size = ImGui::GetFontSize();
+    const ImVec2 box_min = {left, origin.y - 1};
+    const ImVec2 box_max = {right, origin.y + font_size + 5};
+    draw_list_.AddRectFilled(box_min, box_max, theme::GetColorU32(0), 4.0f);
+    const uint8_t border = invalid ? 27 : (typing ? 21 : 18);
+    draw_list_.AddRect(box_min, box_max, theme::GetColorU32(border), 4.0f, 0, typing ? 1.5f : 1.0f);
+    draw_list_.PushClipRect(box_min, box_max, true);
+    const ImU32 value_color = typing ? theme::GetColorU32(19) : theme::GetColorU32(20, placeholder ? 0.6f : 1.0f);
+    DrawText(draw_list_, {left + 8, origin.y + 2}, value, value_color, typing);
+    if (typing) {
+      const float caret = left + 8 + value_width + 2;
+      draw_list_.AddLine({caret, origin.y + 3}, {caret, origin.y + font_size + 1},
+                         theme::GetColorU32(invalid ? 27 : 21), 1.5f);
+    }
+    if (!message.empty()) {
+      const float message_x = std::max(right - 8 - message_width, left + 8 + value_width + 16);
+      DrawText(draw_list_, {message_x, origin.y + 2}, message, theme::GetColorU32(invalid ? 27 : 20));
+    }
+    draw_list_.PopClipRect();
+    DrawText(draw_list_, {left - 8 - label_width, origin.y + 2}, label, theme::GetColorU32(typing ? 19 : 20));
+    return left - 8 - label_width - 14;
+  }
+
+  // The model's length unit, right-aligned; returns the limit left of it.
+  float UnitsLabel(ImVec2 origin, float right) const {
+    if (!presentation_.document_available) return right;
+    const std::string text =
+        fmt::format("Units: {}", units::GetLengthUnit(units::LengthUnit{presentation_.units.lengthUnit}).symbol);
+    const float left = right - TextWidth(text);
+    DrawText(draw_list_, {left, origin.y + 2}, text, theme::GetColorU32(20));
+    return left - 14;
+  }
+
+ private:
+  const application::PresentationState& presentation_;
+  ImDrawList& draw_list_;
+};
+
+void StatusBarContent(const application::PresentationState& presentation) {
+  ImDrawList& draw_list = *ImGui::GetWindowDrawList();
+  const StatusBarPainter painter(presentation);
+  const ImVec2 window = ImGui::GetWindowPos();
+  const float display_width = ImGui::GetIO().DisplaySize.x;
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  const float right = window.x + display_width - 10;
+  const float height = RowHeight();
+  draw_list.AddLine(window, {window.x + display_width, window.y}, theme::GetColorU32(18));
+
+  const std::string_view tool = presentation.active_tool.empty() ? "Ready" : presentation.active_tool;
+  const float tool_width = TextWidth(tool, true);
+  draw_list.AddRectFilled(origin, {origin.x + tool_width + 16, origin.y + height}, theme::GetColorU32(5), 4.0f);
+  DrawText(draw_list, {origin.x + 8, origin.y + 2}, tool, theme::GetColorU32(19), true);
+  ImGui::InvisibleButton("##tool", {tool_width + 16, height});
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Editing context: %s", presentation.edit_path_label.c_str());
+
+  float x = origin.x + tool_width + 16;
+  const float chips_start = x;
+  for (const tools::StatusToggle& toggle : presentation.tool_modes) {
+    if (!toggle.on) continue;
+    const std::string text = fmt::format("\u2713 {}", toggle.label);
+    const float chip = TextWidth(text) + 12;
+    x += 6;
+    draw_list.AddRectFilled({x, origin.y}, {x + chip, origin.y + height}, theme::GetColorU32(24), 4.0f);
+    draw_list.AddRect({x, origin.y}, {x + chip, origin.y + height}, theme::GetColorU32(21), 4.0f);
+    DrawText(draw_list, {x + 6, origin.y + 2}, text, theme::GetColorU32(22));
+    x += chip;
+  }
+  const float chips_width = x - chips_start;
+  if (chips_width > 0) {
+    ImGui::SameLine(0.0f, 0.0f);
+    ImGui::Dummy({chips_width, height});
+  }
+
+  const bool units = presentation.measurement_state == 0 && presentation.tool_examples.empty();
+  float limit = units ? painter.UnitsLabel(origin, right) : painter.MeasurementBox(origin, right);
+  if (!presentation.selection_summary.empty()) {
+    const float summary = TextWidth(presentation.selection_summary);
+    const float summary_x = limit - summary;
+    if (summary > 0 && (summary_x - 28) - (x + 14) >= kSummaryMinRoom) {
+      DrawText(draw_list, {summary_x, origin.y + 2}, presentation.selection_summary, theme::GetColorU32(20));
+      draw_list.AddLine({summary_x - 14, origin.y + 2}, {summary_x - 14, origin.y + height - 2},
+                        theme::GetColorU32(18));
+      limit = summary_x - 28;
+    }
+  }
+
+  ImGui::SameLine(0.0f, 14.0f);
+  const ImVec2 hint_at = ImGui::GetCursorScreenPos();
+  const float room = std::max(limit - hint_at.x, 0.0f);
+  const HintFit fit = painter.Fit(room);
+  painter.HintArea(hint_at, limit, fit);
+  ImGui::Dummy({std::max(room, 1.0f), height});
+}
+
+}  // namespace
+
+std::string JoinTypingExamples(const application::PresentationState& presentation) {
+  std::string joined;
+  const auto& examples = presentation.tool_examples;
+  for (size_t index = 0; index < examples.size(); ++index) {
+    if (index > 0) joined += index + 1 == examples.size() ? " or " : ", ";
+    joined += examples[index].text;
+  }
+  return joined;
+}
+
+void DrawStatusBar(const application::PresentationState& presentation) {
+  const ImGuiViewport& viewport = *ImGui::GetMainViewport();
+  const float display_height = ImGui::GetIO().DisplaySize.y;
+  ImGui::SetNextWindowPos({viewport.Pos.x, viewport.Pos.y + std::max(display_height - kStatusBarHeight, 0.0f)});
+  ImGui::SetNextWindowSize({ImGui::GetIO().DisplaySize.x, kStatusBarHeight});
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {10, 6});
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::GetColorVec4(1));
+  constexpr ImGuiWindowFlags kFlags =
+      ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings |
+      ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing;
+  if (ImGui::Begin("Status bar", nullptr, kFlags)) StatusBarContent(presentation);
+  ImGui::End();
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar(3);
+}
+
+}  // namespace gui::detail

@@ -1,0 +1,177 @@
+#include "detail/Toolbar.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "application/PresentationState.h"
+#include "application/ShortcutText.h"
+#include "application/ToolCommands.h"
+#include "detail/DockLayout.h"
+#include "gui/Theme.h"
+#include "gui/Widgets.h"
+
+namespace gui::detail {
+namespace {
+
+constexpr float kButtonSpacing = 4.0f;
+// Below this width only the "More tools" button is left.
+constexpr float kOverflowWidth = 112.0f;
+constexpr float kActiveToolRoom = 180.0f;
+constexpr float kLogoRoom = 55.762756f;
+constexpr char kMoreTools[] = "More tools";
+
+void RunEntry(const ToolbarEntry& entry, const application::PresentationState& presentation,
+              const application::CommandRegistry& registry, std::vector<application::Action>& actions) {
+  // A command that cannot run now does nothing.
+  (void)registry.Run(entry.command_id, presentation, actions);
+}
+
+void EntryTooltip(const ToolbarEntry& entry) {
+  ImGui::BeginTooltip();
+  ImGui::TextUnformatted(entry.label.c_str());
+  if (!entry.shortcut.empty()) {
+    ImGui::SameLine(0.0f, 16.0f);
+    ImGui::TextColored(theme::GetColorVec4(21), "%s", entry.shortcut.c_str());
+  }
+  if (!entry.reason.empty()) ImGui::TextColored(theme::GetColorVec4(20), "%s", entry.reason.c_str());
+  ImGui::EndTooltip();
+}
+
+void GroupSeparator() {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::GetWindowDrawList()->AddLine({at.x + 8, at.y + 8}, {at.x + 8, at.y + 32}, theme::GetColorU32(18));
+  ImGui::Dummy({16, 40});
+  ImGui::SameLine(0.0f, kButtonSpacing);
+}
+
+void OverflowButton(std::span<const ToolbarEntry> rest, const application::PresentationState& presentation,
+                    const application::CommandRegistry& registry, std::vector<application::Action>& actions) {
+  const bool highlighted = std::ranges::any_of(rest, &ToolbarEntry::selected);
+  if (highlighted) {
+    ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(11));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, theme::GetColorVec4(12));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme::GetColorVec4(7));
+  }
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+  if (ImGui::Button("##more", {40, 40})) ImGui::OpenPopup(kMoreTools);
+  ImGui::PopStyleVar();
+  if (highlighted) ImGui::PopStyleColor(3);
+  const bool hovered = ImGui::IsItemHovered();
+  const ImVec2 corner = ImGui::GetItemRectMin();
+  ImDrawList& draw_list = *ImGui::GetWindowDrawList();
+  const uint8_t tint = highlighted ? 13 : ((hovered || ImGui::IsPopupOpen(kMoreTools)) ? 19 : 20);
+  // Stands in for the More icon until the icon atlas exists.
+  draw_list.AddText({corner.x + 12, corner.y + 10}, theme::GetColorU32(tint), "...");
+  if (highlighted) {
+    draw_list.AddRectFilled({corner.x + 14, corner.y + 35}, {corner.x + 26, corner.y + 37}, theme::GetColorU32(21),
+                            1.0f);
+  }
+  if (hovered) ImGui::SetTooltip("%s", kMoreTools);
+  if (!ImGui::BeginPopup(kMoreTools)) return;
+  for (size_t index = 0; index < rest.size(); ++index) {
+    const ToolbarEntry& entry = rest[index];
+    ImGui::PushID(static_cast<int>(index));
+    if (ImGui::MenuItem(entry.label.c_str(), entry.shortcut.c_str(), entry.selected, entry.enabled)) {
+      RunEntry(entry, presentation, registry, actions);
+    }
+    ImGui::PopID();
+  }
+  ImGui::EndPopup();
+}
+
+void ActiveToolLabel(const application::PresentationState& presentation) {
+  const auto active = std::ranges::find_if(presentation.tool_entries, &application::ToolEntryPresentation::selected);
+  if (active == presentation.tool_entries.end()) return;
+  if (ImGui::GetWindowContentRegionMax().x - (ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x) <= kActiveToolRoom) {
+    return;
+  }
+  ImGui::SameLine(0.0f, 20.0f);
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextColored(theme::GetColorVec4(19), "%s", active->label.c_str());
+  if (!active->shortcut.empty()) {
+    ImGui::SameLine();
+    ImGui::TextColored(theme::GetColorVec4(20), "%s", application::DisplayShortcut(active->shortcut).c_str());
+  }
+}
+
+void LogoAtRight() {
+  const float content_right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+  if (content_right - ImGui::GetItemRectMax().x <= kLogoRoom) return;
+  const ImVec2 origin = {content_right - 23.762758f - 4.0434012f, ImGui::GetWindowPos().y + 18.0f - 3.9189887f};
+  DrawLogoMark(*ImGui::GetWindowDrawList(), origin, 0.06220617f);
+}
+
+}  // namespace
+
+std::optional<ToolbarEntry> MakeToolbarEntry(const application::CommandRegistry& registry,
+                                             const application::PresentationState& presentation,
+                                             std::string_view command_id) {
+  const application::Command* command = registry.Find(command_id);
+  if (command == nullptr) return std::nullopt;
+  const application::CommandState state = command->describe(presentation);
+  return ToolbarEntry{.label = state.title,
+                      .shortcut = application::DisplayShortcut(state.shortcut),
+                      .reason = state.detail,
+                      .selected = state.checked.value_or(false),
+                      .enabled = state.enabled,
+                      .command_id = std::string(command_id)};
+}
+
+std::vector<ToolbarEntry> BuildToolbarEntries(const application::PresentationState& presentation,
+                                              const application::CommandRegistry& registry) {
+  const std::vector<std::string> ids = application::ToolCommandIds(presentation);
+  std::vector<ToolbarEntry> entries;
+  for (size_t index = 0; index < ids.size() && index < presentation.tool_entries.size(); ++index) {
+    std::optional<ToolbarEntry> entry = MakeToolbarEntry(registry, presentation, ids[index]);
+    if (!entry) continue;
+    entry->group_start = presentation.tool_entries[index].group_start;
+    entries.push_back(std::move(*entry));
+  }
+  return entries;
+}
+
+void DrawToolbar(const application::PresentationState& presentation, const application::CommandRegistry& registry,
+                 std::vector<application::Action>& actions) {
+  const ImGuiViewport& viewport = *ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos({viewport.Pos.x, viewport.Pos.y + ImGui::GetFrameHeight()});
+  ImGui::SetNextWindowSize({viewport.Size.x, kToolBarHeight});
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {16, 10});
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {8, 8});
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 7.0f);
+  ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(1));
+  constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+                                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+  if (ImGui::Begin("Tool bar", nullptr, kFlags)) {
+    const ImVec2 window_pos = ImGui::GetWindowPos();
+    ImGui::GetWindowDrawList()->AddLine({window_pos.x, window_pos.y + kToolBarHeight - 1},
+                                        {window_pos.x + ImGui::GetWindowWidth(), window_pos.y + kToolBarHeight - 1},
+                                        theme::GetColorU32(18));
+    const std::vector<ToolbarEntry> entries = BuildToolbarEntries(presentation, registry);
+    for (size_t index = 0; index < entries.size(); ++index) {
+      const ToolbarEntry& entry = entries[index];
+      if (index > 0) ImGui::SameLine(0.0f, kButtonSpacing);
+      if (ImGui::GetContentRegionAvail().x < kOverflowWidth) {
+        OverflowButton(std::span(entries).subspan(index), presentation, registry, actions);
+        break;
+      }
+      if (index > 0 && entry.group_start) GroupSeparator();
+      ImGui::PushID(static_cast<int>(index));
+      const bool clicked = IconButton("##tool", std::nullopt, entry.selected, entry.enabled);
+      if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) EntryTooltip(entry);
+      if (clicked) RunEntry(entry, presentation, registry, actions);
+      ImGui::PopID();
+    }
+    ActiveToolLabel(presentation);
+    LogoAtRight();
+  }
+  ImGui::End();
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar(6);
+}
+
+}  // namespace gui::detail

@@ -1,0 +1,126 @@
+#include "gui/Widgets.h"
+
+#include <array>
+#include <vector>
+
+#include "gui/Theme.h"
+
+namespace gui {
+namespace {
+
+std::vector<bool>& DisabledStack() {
+  static std::vector<bool> stack;
+  return stack;
+}
+
+// 70 plus 1, 2 and 3 times 184 / sqrt(3).
+constexpr float kLogoY1 = 176.232f;
+constexpr float kLogoY2 = 282.465f;
+constexpr float kLogoY3 = 388.697f;
+
+const std::array<ImVec2, 10> kLogoSilhouette = {{{256, 70},
+                                                 {440, kLogoY1},
+                                                 {440, kLogoY3},
+                                                 {348, 441.814f},
+                                                 {348, 317.349f},
+                                                 {256, 370.465f},
+                                                 {164, 317.349f},
+                                                 {164, 441.814f},
+                                                 {72, kLogoY3},
+                                                 {72, kLogoY1}}};
+const std::array<ImVec2, 6> kLogoRightFace = {
+    {{256, kLogoY2}, {440, kLogoY1}, {440, kLogoY3}, {348, 441.814f}, {348, 317.349f}, {256, 370.465f}}};
+const std::array<ImVec2, 4> kLogoTopFace = {{{256, 70}, {440, kLogoY1}, {256, kLogoY2}, {72, kLogoY1}}};
+
+constexpr float kIconButtonSize = 40.0f;
+const ImVec2 kIconOffset = {8, 7};
+constexpr float kIconSize = 24.0f;
+
+}  // namespace
+
+void PushPrimaryButtonColors() {
+  ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(19, 0.94f));
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, theme::GetColorVec4(19));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme::GetColorVec4(19, 0.8f));
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(1));
+}
+
+bool StyledButton(const char* label, ButtonStyle style, ImVec2 size) {
+  if (style != ButtonStyle::kPrimary) return ImGui::Button(label, size);
+  PushPrimaryButtonColors();
+  const bool clicked = ImGui::Button(label, size);
+  ImGui::PopStyleColor(4);
+  return clicked;
+}
+
+void BeginDisabledIf(bool disabled) {
+  DisabledStack().push_back(disabled);
+  if (disabled) ImGui::BeginDisabled();
+}
+
+void EndDisabledIf() {
+  std::vector<bool>& stack = DisabledStack();
+  if (stack.empty()) return;
+  const bool disabled = stack.back();
+  stack.pop_back();
+  if (disabled) ImGui::EndDisabled();
+}
+
+void DrawLogoShape(ImDrawList& draw_list, std::span<const ImVec2> points, ImVec2 position, float scale, float stroke,
+                   ImU32 color) {
+  std::vector<ImVec2> placed;
+  placed.reserve(points.size());
+  for (const ImVec2& point : points) {
+    placed.push_back({position.x + point.x * scale, position.y + point.y * scale});
+  }
+  draw_list.AddConvexPolyFilled(placed.data(), static_cast<int>(placed.size()), color);
+  if (stroke <= 0.0f) return;
+  for (size_t index = 0; index < placed.size(); ++index) {
+    const ImVec2& next = placed[(index + 1) % placed.size()];
+    draw_list.AddLine(placed[index], next, color, 2.0f * stroke);
+    draw_list.AddCircleFilled(placed[index], stroke, color);
+  }
+}
+
+void DrawLogoMark(ImDrawList& draw_list, ImVec2 position, float scale) {
+  if (theme::IsLight()) {
+    DrawLogoShape(draw_list, kLogoSilhouette, position, scale, 17.0f * scale, theme::GetColorU32(32));
+  }
+  DrawLogoShape(draw_list, kLogoSilhouette, position, scale, 7.0f * scale, theme::GetColorU32(30));
+  DrawLogoShape(draw_list, kLogoRightFace, position, scale, 7.0f * scale, theme::GetColorU32(32));
+  DrawLogoShape(draw_list, kLogoTopFace, position, scale, 7.0f * scale, theme::GetColorU32(31));
+}
+
+bool IconButton(const char* id, std::optional<ImTextureID> icon, bool selected, bool enabled) {
+  if (selected) {
+    ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(11));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, theme::GetColorVec4(12));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme::GetColorVec4(7));
+  }
+  ImGui::BeginDisabled(!enabled);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+  const bool clicked = ImGui::Button(id, {kIconButtonSize, kIconButtonSize});
+  ImGui::PopStyleVar();
+  ImGui::EndDisabled();
+  const bool hovered = ImGui::IsItemHovered();
+  const ImVec2 corner = ImGui::GetItemRectMin();
+  const ImVec2 icon_corner = {corner.x + kIconOffset.x, corner.y + kIconOffset.y};
+
+  ImU32 tint = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+  if (enabled) tint = theme::GetColorU32(selected ? 13 : (hovered ? 19 : 20));
+  ImDrawList& draw_list = *ImGui::GetWindowDrawList();
+  if (selected) {
+    draw_list.AddRectFilled({corner.x + 14, corner.y + 35}, {corner.x + 26, corner.y + 37}, theme::GetColorU32(21),
+                            1.0f);
+  }
+  if (icon) {
+    draw_list.AddImage(*icon, icon_corner, {icon_corner.x + kIconSize, icon_corner.y + kIconSize}, {0, 0}, {1, 1},
+                       tint);
+  } else {
+    draw_list.AddText(icon_corner, tint, "?");
+  }
+  if (selected) ImGui::PopStyleColor(3);
+  return clicked;
+}
+
+}  // namespace gui

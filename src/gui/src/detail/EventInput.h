@@ -1,0 +1,51 @@
+// Window events turned into Dear ImGui's input state. Dear ImGui 1.86 samples key and button state once per
+// frame, so a press released before the next frame is shown held for that one frame, and its release in the
+// frame after.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+
+struct ImGuiIO;
+
+namespace platform {
+struct WindowEvent;
+}
+
+namespace gui::detail {
+
+class EventInput {
+ public:
+  // Tells Dear ImGui which window-system key codes its navigation and text editing keys have.
+  static void MapKeys(ImGuiIO& io);
+  // Records the event; characters go to the text input at once.
+  void Feed(const platform::WindowEvent& event, ImGuiIO& io);
+  // Before each new frame: writes what the frame sees and starts collecting for the next one.
+  void BeginFrame(ImGuiIO& io, float pixel_scale);
+  // Input arrived since the last frame, or the frame shows a press whose release is still due.
+  [[nodiscard]] bool Pending() const;
+
+ private:
+  static constexpr size_t kKeyCount = 512;
+  static constexpr size_t kButtonCount = 5;
+
+  void SetModifiers(uint32_t modifiers);
+
+  std::bitset<kKeyCount> keys_down_;
+  std::bitset<kKeyCount> keys_pressed_;
+  std::bitset<kKeyCount> keys_shown_;
+  std::bitset<kButtonCount> buttons_down_;
+  std::bitset<kButtonCount> buttons_pressed_;
+  std::bitset<kButtonCount> buttons_shown_;
+  uint32_t modifiers_down_ = 0;
+  uint32_t modifiers_pressed_ = 0;
+  uint32_t modifiers_shown_ = 0;
+  float mouse_x_ = 0;
+  float mouse_y_ = 0;
+  bool mouse_inside_ = false;
+  float wheel_x_ = 0;
+  float wheel_y_ = 0;
+  bool received_ = false;
+};
+
+}  // namespace gui::detail
