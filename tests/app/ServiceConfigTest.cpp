@@ -1,0 +1,131 @@
+// Which services a run gets from the environment and the command line.
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "app/ServiceConfig.h"
+
+namespace {
+
+using app::AppOptions;
+using Variables = std::map<std::string, std::string>;
+
+AppOptions Mcp(mcp::Mode mode) {
+  return {.mcp_mode = mode};
+}
+AppOptions Snapshot() {
+  return {.snapshots = {{"view.png", app::SnapshotKind::kViewport}}};
+}
+
+TEST(ServiceConfigTest, FeedbackUsesTheVariableAsIs) {
+  EXPECT_EQ(app::FeedbackUrl(app_test::Environment({})), "https://quarvel.app/api/feedback");
+  EXPECT_EQ(app::FeedbackUrl(app_test::Environment({{"QUARVEL_FEEDBACK_URL", "not a url"}})), "not a url");
+}
+
+TEST(ServiceConfigTest, AnalyticsStayOnUnderTheAgent) {
+  const struct {
+    const char* name;
+    AppOptions options;
+    Variables variables;
+    std::optional<std::string> url;
+  } cases[] = {
+      {"Default", {}, {}, "https://quarvel.app/api"},
+      {"Agent", Mcp(mcp::Mode::kAgent), {}, "https://quarvel.app/api"},
+      {"Input", Mcp(mcp::Mode::kInput), {{"QUARVEL_ANALYTICS_URL", "http://local"}}, std::nullopt},
+      {"Snapshot", Snapshot(), {}, std::nullopt},
+      {"Off", {}, {{"QUARVEL_ANALYTICS", "off"}, {"QUARVEL_ANALYTICS_URL", "http://local"}}, std::nullopt},
+      {"OffInCapitals", {}, {{"QUARVEL_ANALYTICS", "OFF"}}, "https://quarvel.app/api"},
+      {"Variable", {}, {{"QUARVEL_ANALYTICS_URL", "http://local"}}, "http://local"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(app::AnalyticsUrl(c.options, app_test::Environment(c.variables)), c.url);
+  }
+}
+
+TEST(ServiceConfigTest, McpModeNames) {
+  EXPECT_EQ(app::McpModeName(mcp::Mode::kAgent), "agent");
+  EXPECT_EQ(app::McpModeName(mcp::Mode::kInput), "input");
+  EXPECT_EQ(app::McpModeName(mcp::Mode::kOff), "off");
+  EXPECT_EQ(app::McpModeName(static_cast<mcp::Mode>(7)), "off");
+}
+
+// The update check is refused in an automation run even with its variable; the community link and the material
+// library follow their variables in any run.
+TEST(ServiceConfigTest, AutomationRunsSwitchServicesOff) {
+  const Variables all = {{"QUARVEL_UPDATES_URL", "http://updates"},
+                         {"QUARVEL_COMMUNITY_URL", "http://community"},
+                         {"QUARVEL_MATERIAL_LIBRARY", "/srv/materials"}};
+  const struct {
+    const char* name;
+    AppOptions options;
+    Variables variables;
+    std::optional<std::string> updates, community, materials;
+  } cases[] = {
+      {"Plain",
+       {},
+       {},
+       "https://quarvel.app/api/releases/latest/linux",
+       "https://quarvel.app/api/community",
+       "https://quarvel.app/api/materials"},
+      {"PlainWithVariables", {}, all, "http://updates", "http://community", "/srv/materials"},
+      {"Agent", Mcp(mcp::Mode::kAgent), {}, std::nullopt, std::nullopt, std::nullopt},
+      {"InputWithVariables", Mcp(mcp::Mode::kInput), all, std::nullopt, "http://community", "/srv/materials"},
+      {"Snapshot", Snapshot(), {}, std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto environment = app_test::Environment(c.variables);
+    EXPECT_EQ(app::UpdatesUrl(c.options, environment), c.updates);
+    EXPECT_EQ(app::CommunityUrl(c.options, environment), c.community);
+    EXPECT_EQ(app::MaterialLibrarySource(c.options, environment), c.materials);
+  }
+}
+
+TEST(ServiceConfigTest, RecoveryIntervalTakesWholeSecondsOnly) {
+  const struct {
+    const char* value;
+    std::optional<int> plain, agent;
+  } cases[] = {
+      {"", 120, std::nullopt},
+      {"300", 300, 300},
+      {"0", 0, 0},
+      {"-0", 0, 0},
+      {"2147483647", 2147483647, 2147483647},
+      {" 30", 120, std::nullopt},
+      {"30s", 120, std::nullopt},
+      {"+30", 120, std::nullopt},
+      {"1.5", 120, std::nullopt},
+      {"-5", 120, std::nullopt},
+      {"-", 120, std::nullopt},
+      {"99999999999", 120, std::nullopt},
+      {"2147483648", 120, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const auto environment = app_test::Environment({{"QUARVEL_RECOVERY_SECONDS", c.value}});
+    const auto seconds = [](std::optional<int> value) {
+      return value.transform([](int s) { return std::chrono::seconds(s); });
+    };
+    EXPECT_EQ(app::RecoveryInterval({}, environment), seconds(c.plain));
+    EXPECT_EQ(app::RecoveryInterval(Mcp(mcp::Mode::kAgent), environment), seconds(c.agent));
+  }
+}
+
+TEST(ServiceConfigTest, WelcomeOnlyForAPlainStartUnlessAskedFor) {
+  const AppOptions with_model{.model_path = "model.skp"};
+  const AppOptions background{.script_path = "s.js", .background = true};
+  const auto none = app_test::Environment({});
+  const auto on = app_test::Environment({{"QUARVEL_WELCOME", "on"}});
+  const auto capitals = app_test::Environment({{"QUARVEL_WELCOME", "ON"}});
+  EXPECT_TRUE(app::OfferWelcome({}, none));
+  EXPECT_FALSE(app::OfferWelcome(with_model, none));
+  EXPECT_TRUE(app::OfferWelcome(with_model, on));
+  EXPECT_FALSE(app::OfferWelcome(with_model, capitals));
+  EXPECT_FALSE(app::OfferWelcome(AppOptions{.script_path = "s.js"}, none));
+  EXPECT_FALSE(app::OfferWelcome(Mcp(mcp::Mode::kAgent), none));
+  EXPECT_TRUE(app::OfferWelcome(Mcp(mcp::Mode::kAgent), on));
+  EXPECT_FALSE(app::OfferWelcome(Snapshot(), none));
+  EXPECT_FALSE(app::OfferWelcome(background, on));
+}
+
+}  // namespace
