@@ -1,17 +1,16 @@
-#include "app/KeyTranslation.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "app/KeyTranslation.h"
 
 namespace app {
 namespace {
 
 // A German layout's unshifted characters of the keys that differ from a US one.
 uint32_t German(int32_t key) {
-  static const std::map<int32_t, uint32_t> characters{{'Y', 'z'}, {'Z', 'y'}, {';', 0xF6}, {'[', 0xFC},
-                                                       {'\'', 0xE4}, {'-', 0xDF}, {'=', 0xB4}, {']', '+'},
-                                                       {'/', '-'}, {'Q', 'q'}};
+  static const std::map<int32_t, uint32_t> characters{{'Y', 'z'},  {'Z', 'y'},  {';', 0xF6}, {'[', 0xFC}, {'\'', 0xE4},
+                                                      {'-', 0xDF}, {'=', 0xB4}, {']', '+'},  {'/', '-'},  {'Q', 'q'}};
   auto found = characters.find(key);
   return found != characters.end() ? found->second : 0;
 }
@@ -28,8 +27,8 @@ TEST(KeyTranslation, KeysFollowTheCharactersOfTheLayout) {
     int32_t physical;
     int32_t translated;
   };
-  for (const Case& c : {Case{'Y', 'Z'}, Case{'Z', 'Y'}, Case{'Q', 'Q'}, Case{']', '='}, Case{'/', '-'},
-                        Case{';', 0}, Case{'=', 0}, Case{'A', 'A'}}) {
+  for (const Case& c : {Case{'Y', 'Z'}, Case{'Z', 'Y'}, Case{'Q', 'Q'}, Case{']', '='}, Case{'/', '-'}, Case{';', 0},
+                        Case{'=', 0}, Case{'A', 'A'}}) {
     for (auto type : {platform::EventType::kKeyDown, platform::EventType::kKeyUp}) {
       EXPECT_EQ(TranslateKeyEvent(Key(type, c.physical), German).key_code, c.translated) << char(c.physical);
     }

@@ -43,13 +43,21 @@ std::deque<QueuedSnapshot> CommandLineSnapshots(const AppOptions& options) {
 
 }  // namespace
 
-bool WindowServices::OpenFileDialog(gui::FileDialogRequest request) { return gui_->OpenFileDialog(std::move(request)); }
+bool WindowServices::OpenFileDialog(gui::FileDialogRequest request) {
+  return gui_->OpenFileDialog(std::move(request));
+}
 
-void WindowServices::SetSystemTheme(bool light) { gui_->SetSystemTheme(light); }
+void WindowServices::SetSystemTheme(bool light) {
+  gui_->SetSystemTheme(light);
+}
 
-void WindowServices::RequestQuit() { platform::RequestQuit(); }
+void WindowServices::RequestQuit() {
+  platform::RequestQuit();
+}
 
-void WindowServices::Quit() { platform::Quit(); }
+void WindowServices::Quit() {
+  platform::Quit();
+}
 
 App::Impl::Impl(AppOptions app_options)
     : options(std::move(app_options)),
@@ -61,7 +69,9 @@ App::App(AppOptions options) : impl_(std::make_unique<Impl>(std::move(options)))
 
 App::~App() = default;
 
-int App::ExitCode() const { return impl_->exit_with_failure ? 1 : 0; }
+int App::ExitCode() const {
+  return impl_->exit_with_failure ? 1 : 0;
+}
 
 void App::Initialize() {
   Impl& impl = *impl_;
@@ -89,8 +99,9 @@ void App::Initialize() {
     return;
   }
   impl.initialized = true;
-  spdlog::info("Scripting, plugins, the automation server, analytics, recovery files and animation export are not "
-               "part of this build.");
+  spdlog::info(
+      "Scripting, plugins, the automation server, analytics, recovery files and animation export are not "
+      "part of this build.");
   if (!impl.options.model_path.empty()) impl.pending_model_path = impl.options.model_path;
 }
 

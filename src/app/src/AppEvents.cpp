@@ -98,6 +98,8 @@ void App::Impl::ReleaseInput() {
   }
 }
 
-void App::Impl::UpdateCursor() { gui.ApplyCursor(session.GetViewportCursor()); }
+void App::Impl::UpdateCursor() {
+  gui.ApplyCursor(session.GetViewportCursor());
+}
 
 }  // namespace app

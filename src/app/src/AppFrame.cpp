@@ -8,6 +8,7 @@
 #include "app/FileDialogCompletion.h"
 #include "app/PathText.h"
 #include "app/SnapshotCapture.h"
+#include "application/SessionFrame.h"
 #include "detail/AppImpl.h"
 #include "gfx/Device.h"
 #include "platform/Window.h"

@@ -30,7 +30,8 @@ int RunApp(AppOptions options) {
       .cleanup = [&app] { app.Cleanup(); },
   };
   const platform::WindowDesc desc;
-  auto run = headless ? platform::RunHeadless(desc, std::move(callbacks)) : platform::RunWindow(desc, std::move(callbacks));
+  auto run =
+      headless ? platform::RunHeadless(desc, std::move(callbacks)) : platform::RunWindow(desc, std::move(callbacks));
   if (!run) {
     if (headless) {
       std::fprintf(stderr, "quarvel: cannot render without a window: %s.\n", run.error().c_str());

@@ -1,16 +1,13 @@
 // One image the frame loop renders offscreen and writes: asked for on the command line or by the image export.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 
+#include "app/SnapshotKind.h"
 #include "application/HostAction.h"
 
 namespace app {
-
-// Viewport renders the model view only; Window renders it with the interface.
-enum class SnapshotKind : int32_t { kViewport = 0, kWindow = 1 };
 
 struct QueuedSnapshot {
   std::filesystem::path path;
