@@ -1,8 +1,6 @@
 // The event callback: keys re-read through the keyboard layout, pointer moves coalesced to one per frame, the
 // interface first, the quit guard, dropped files, and the viewport last.
-#include <string>
-
-#include "app/FileDialogCompletion.h"
+#include "app/FileDrop.h"
 #include "app/KeyTranslation.h"
 #include "app/StartupHandOuts.h"
 #include "detail/AppImpl.h"
@@ -10,17 +8,6 @@
 #include "platform/Window.h"
 
 namespace app {
-namespace {
-
-bool IsModelFile(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension == ".qrvl" || extension == ".skp";
-}
-
-}  // namespace
 
 void App::OnEvent(const platform::WindowEvent& event) {
   Impl& impl = *impl_;
@@ -41,7 +28,7 @@ void App::Impl::HandleEvent(const platform::WindowEvent& event) {
     return;
   }
   if (event.type == platform::EventType::kFilesDropped) {
-    HandleDrop();
+    HandleFileDrop(context, platform::DroppedFilePaths());
     return;
   }
   const std::optional<application::ViewportEvent> input = application::ToViewportInput(event);
@@ -65,22 +52,6 @@ bool App::Impl::GuardQuit() {
   }
   ReleaseInput();
   return true;
-}
-
-void App::Impl::HandleDrop() {
-  // The file would replace the document while the user is being asked about it.
-  if (save_workflow.IsBusy()) return;
-  const std::vector<std::string> paths = platform::DroppedFilePaths();
-  if (paths.size() != 1) {
-    ReportError("Drop one file at a time.");
-    return;
-  }
-  const std::filesystem::path path(paths.front());
-  if (IsModelFile(path)) {
-    OpenModelFile(context, path);
-  } else {
-    ReportError("Choose a .skp or .qrvl file, or a file Quarvel or a plugin imports.");
-  }
 }
 
 // Keys and buttons held when a prompt appears would otherwise stay down in the interface and the active tool.

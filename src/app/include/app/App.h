@@ -30,6 +30,8 @@ class App {
   [[nodiscard]] int ExitCode() const;
 
   struct Impl;
+  // The members, for the App's own tests.
+  [[nodiscard]] Impl& Internals() { return *impl_; }
 
  private:
   std::unique_ptr<Impl> impl_;

@@ -72,7 +72,6 @@ struct App::Impl {
   // Events.
   void HandleEvent(const platform::WindowEvent& event);
   bool GuardQuit();
-  void HandleDrop();
   void ReleaseInput();
   void UpdateCursor();
 
