@@ -1,9 +1,8 @@
-#include "app/FileDrop.h"
-
 #include <fstream>
 
 #include "HostFixture.h"
 #include "app/ActionApplication.h"
+#include "app/FileDrop.h"
 
 namespace app::host_test {
 namespace {

@@ -92,7 +92,9 @@ platform::WindowEvent AppWindowTest::Event(platform::EventType type) const {
   return event;
 }
 
-void AppWindowTest::Send(platform::WindowEvent event) { app_->OnEvent(event); }
+void AppWindowTest::Send(platform::WindowEvent event) {
+  app_->OnEvent(event);
+}
 
 void AppWindowTest::KeyDown(int32_t key, uint32_t modifiers, bool repeat) {
   platform::WindowEvent event = Event(platform::EventType::kKeyDown);
