@@ -38,24 +38,24 @@ TEST_F(AppWindowQuit, UnsavedChangesAreAskedAboutAndDiscardEndsTheRun) {
   auto driver = xtest::XTestDriver::Open();
   ASSERT_TRUE(driver.has_value()) << driver.error();
   uint64_t errors_before_drop = 0;
-  const int exit_code = Run(
-      {}, {Settled(), Modify(), Frames(2), Do([&] { EXPECT_TRUE(driver->RequestClose(Impl().window_title)) << Impl().window_title; }),
-           WaitFor([this] { return Impl().save_workflow.IsQuitPending(); }, "the quit request"),
-           WaitFor([this] { return Impl().gui.IsModalActive(); }, "the unsaved-changes prompt"), Frames(2),
-           Do([&] {
-             SaveScreenshot("unsaved_changes");
-             errors_before_drop = Impl().session.GetErrorCount();
-             platform::WindowEvent drop;
-             drop.type = platform::EventType::kFilesDropped;
-             Send(drop);
-           }),
-           Frames(1), Do([&] {
-             EXPECT_EQ(Impl().session.GetErrorCount(), errors_before_drop) << "the drop is ignored";
-             EXPECT_TRUE(Impl().save_workflow.IsQuitPending());
-             // The prompt's Discard button, centred in the window.
-             Click(480, 343);
-           }),
-           WaitFor([] { return false; }, "the App to end the run after Discard", 300)});
+  const int exit_code =
+      Run({}, {Settled(), Modify(), Frames(2),
+               Do([&] { EXPECT_TRUE(driver->RequestClose(Impl().window_title)) << Impl().window_title; }),
+               WaitFor([this] { return Impl().save_workflow.IsQuitPending(); }, "the quit request"),
+               WaitFor([this] { return Impl().gui.IsModalActive(); }, "the unsaved-changes prompt"), Frames(2), Do([&] {
+                 SaveScreenshot("unsaved_changes");
+                 errors_before_drop = Impl().session.GetErrorCount();
+                 platform::WindowEvent drop;
+                 drop.type = platform::EventType::kFilesDropped;
+                 Send(drop);
+               }),
+               Frames(1), Do([&] {
+                 EXPECT_EQ(Impl().session.GetErrorCount(), errors_before_drop) << "the drop is ignored";
+                 EXPECT_TRUE(Impl().save_workflow.IsQuitPending());
+                 // The prompt's Discard button, centred in the window.
+                 Click(480, 343);
+               }),
+               WaitFor([] { return false; }, "the App to end the run after Discard", 300)});
   EXPECT_EQ(exit_code, 0);
 }
 

@@ -1,0 +1,95 @@
+// Snapshot runs of the whole program without a display: the App draws into an offscreen framebuffer.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/App.h"
+
+namespace app {
+namespace {
+
+struct Png {
+  int width = 0;
+  int height = 0;
+  std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels{nullptr, &stbi_image_free};
+
+  int Brightness(int x, int y) const {
+    const stbi_uc* pixel = pixels.get() + (static_cast<size_t>(y) * width + x) * 4;
+    return (pixel[0] + pixel[1] + pixel[2]) / 3;
+  }
+};
+
+Png ReadPng(const std::filesystem::path& path) {
+  Png png;
+  int channels = 0;
+  png.pixels.reset(stbi_load(path.c_str(), &png.width, &png.height, &channels, 4));
+  return png;
+}
+
+class SnapshotRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("app_snapshot_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  AppOptions Options() const {
+    AppOptions options;
+    options.app_data = folder_ / "data";
+    options.snapshots = {{.path = folder_ / "view.png", .kind = SnapshotKind::kViewport},
+                         {.path = folder_ / "window.png", .kind = SnapshotKind::kWindow}};
+    return options;
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(SnapshotRun, WritesTheViewAndTheWholeWindow) {
+  ASSERT_EQ(RunApp(Options()), 0);
+  const Png view = ReadPng(folder_ / "view.png");
+  const Png window = ReadPng(folder_ / "window.png");
+  ASSERT_TRUE(view.pixels && window.pixels);
+  EXPECT_EQ(view.width, 960);
+  EXPECT_EQ(view.height, 640);
+  EXPECT_EQ(window.width, 960);
+  EXPECT_EQ(window.height, 640);
+  // The studio backdrop is light; the interface's menu, tool and status bars are dark.
+  EXPECT_GT(view.Brightness(700, 4), 150);
+  EXPECT_GT(view.Brightness(700, 636), 150);
+  EXPECT_LT(window.Brightness(700, 4), 80);
+  EXPECT_LT(window.Brightness(700, 60), 80);
+  EXPECT_LT(window.Brightness(700, 636), 80);
+  EXPECT_GT(window.Brightness(40, 320), 150);
+}
+
+TEST_F(SnapshotRun, AModelThatDoesNotLoadFailsTheRunWithoutSnapshots) {
+  AppOptions options = Options();
+  options.model_path = folder_ / "missing.qrvl";
+  EXPECT_EQ(RunApp(std::move(options)), 1);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "view.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "window.png"));
+}
+
+TEST_F(SnapshotRun, ASnapshotThatCannotBeWrittenFailsTheRunButTheOthersAreTaken) {
+  AppOptions options = Options();
+  options.snapshots.front().path = folder_ / "missing" / "view.png";
+  EXPECT_EQ(RunApp(std::move(options)), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "window.png"));
+}
+
+TEST_F(SnapshotRun, AskingForTheAutomationServerEndsTheRunBeforeAnyWindow) {
+  AppOptions options = Options();
+  options.mcp_mode = mcp::Mode::kAgent;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunApp(std::move(options)), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quarvel: MCP is not available in this build.\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "view.png"));
+}
+
+}  // namespace
+}  // namespace app
