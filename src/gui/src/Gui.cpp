@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "application/CommandSearch.h"
+#include "application/DocumentSession.h"
 #include "application/FileCommands.h"
 #include "application/PresentationState.h"
 #include "application/ToolCommands.h"
@@ -21,7 +22,9 @@
 #include "detail/StatusBar.h"
 #include "detail/Toolbar.h"
 #include "gui/Theme.h"
+#include "platform/Window.h"
 #include "platform/WindowEvent.h"
+#include "services/Preferences.h"
 
 namespace gui {
 
@@ -50,6 +53,11 @@ struct Gui::Data {
   float pixel_scale = 1.0f;
   uint64_t last_error_serial = 0;
   detail::EventInput input;
+  application::CustomShortcuts custom_shortcuts;
+  // The cursor last set, so that an unchanged one is not set again every frame.
+  std::optional<platform::StandardCursor> applied_cursor;
+  // Dear ImGui keeps the pointer of the clipboard text it asked for until its next request.
+  std::string clipboard;
 };
 
 namespace {
@@ -86,6 +94,44 @@ void DrawHoverTip(const application::PresentationState& presentation) {
   ImGui::EndTooltip();
 }
 
+platform::StandardCursor InterfaceCursor(ImGuiMouseCursor cursor) {
+  using platform::StandardCursor;
+  switch (cursor) {
+    case ImGuiMouseCursor_TextInput:
+      return StandardCursor::kIBeam;
+    case ImGuiMouseCursor_ResizeAll:
+      return StandardCursor::kResizeAll;
+    case ImGuiMouseCursor_ResizeNS:
+      return StandardCursor::kResizeNS;
+    case ImGuiMouseCursor_ResizeEW:
+      return StandardCursor::kResizeEW;
+    case ImGuiMouseCursor_ResizeNESW:
+      return StandardCursor::kResizeNESW;
+    case ImGuiMouseCursor_ResizeNWSE:
+      return StandardCursor::kResizeNWSE;
+    case ImGuiMouseCursor_Hand:
+      return StandardCursor::kPointingHand;
+    case ImGuiMouseCursor_NotAllowed:
+      return StandardCursor::kNotAllowed;
+    default:
+      return StandardCursor::kArrow;
+  }
+}
+
+// Tools show the arrow until their own cursor images are made.
+platform::StandardCursor ViewportCursorShape(const std::optional<application::ViewportCursor>& cursor) {
+  using Shape = application::ViewportCursor::Shape;
+  if (!cursor) return platform::StandardCursor::kArrow;
+  switch (cursor->shape) {
+    case Shape::kCrosshair:
+      return platform::StandardCursor::kCrosshair;
+    case Shape::kNotAllowed:
+      return platform::StandardCursor::kNotAllowed;
+    default:
+      return platform::StandardCursor::kArrow;
+  }
+}
+
 void DrawAutomationPointer(const std::optional<AutomationPresentation>& automation) {
   if (!automation || !automation->show_pointer) return;
   ImGui::RenderMouseCursor(ImGui::GetForegroundDrawList(), {automation->pointer_x, automation->pointer_y}, 1.0f,
@@ -119,8 +165,9 @@ void Gui::Data::HandleMenuRequest(MenuRequest request) {
 void Gui::Data::RunQueuedRequests(const application::PresentationState& presentation,
                                   std::vector<application::Action>& actions) {
   if (pending_search) {
-    command_result = CommandOutcome{.text = application::SearchCommands(registry, presentation, *pending_search, {}),
-                                    .success = true};
+    command_result =
+        CommandOutcome{.text = application::SearchCommands(registry, presentation, *pending_search, custom_shortcuts),
+                       .success = true};
     pending_search.reset();
   }
   if (!pending_run) return;
@@ -144,8 +191,12 @@ bool Gui::Data::LayoutSettling() const {
     if (popup.Window == nullptr) return true;
   }
   for (const ImGuiWindow* window : g.Windows) {
-    if (!window->Active || window->Hidden) continue;
-    if (window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0) return true;
+    if (!window->Active) continue;
+    // A new auto-sizing window stays hidden while it measures itself.
+    if (window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0 || window->HiddenFramesCannotSkipItems > 0 ||
+        window->HiddenFramesCanSkipItems > 0) {
+      return true;
+    }
     if (window->ScrollbarX || window->ScrollbarY) {
       const ImVec2 measured = {IM_FLOOR(window->DC.CursorMaxPos.x - window->DC.CursorStartPos.x),
                                IM_FLOOR(window->DC.CursorMaxPos.y - window->DC.CursorStartPos.y)};
@@ -172,6 +223,13 @@ void Gui::Initialize(int32_t /*sample_count*/, GuiOptions options, const std::fi
   ImGuiIO& io = ImGui::GetIO();
   // The program sets the window cursor itself.
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  io.SetClipboardTextFn = [](void*, const char* text) { platform::SetClipboardText(text); };
+  io.GetClipboardTextFn = [](void* user_data) {
+    std::string& clipboard = *static_cast<std::string*>(user_data);
+    clipboard = platform::GetClipboardText();
+    return clipboard.c_str();
+  };
+  io.ClipboardUserData = &data.clipboard;
   detail::EventInput::MapKeys(io);
   io.IniFilename = nullptr;
   if (!data.state_file.empty()) {
@@ -221,8 +279,12 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   Data& data = *data_;
   std::vector<application::Action> actions;
   if (data.context == nullptr) return actions;
-  detail::DrawReplaceProjectModal(presentation, actions);
-  detail::DrawUnsavedChangesModal(presentation, actions);
+  // Dear ImGui 1.86 cannot create a window behind a modal that opened in the same first frame, so the questions
+  // wait until the bars exist.
+  if (ImGui::GetFrameCount() > 1) {
+    detail::DrawReplaceProjectModal(presentation, actions);
+    detail::DrawUnsavedChangesModal(presentation, actions);
+  }
   data.loading = presentation.loading;
   detail::DrawLoadingModal(presentation);
   if (data.loading) return actions;
@@ -306,6 +368,31 @@ std::optional<application::ViewportRect> Gui::ViewportRect() const {
 
 EnvironmentSettings Gui::Environment() const {
   return data_->environment;
+}
+
+void Gui::ApplyCursor(const std::optional<application::ViewportCursor>& cursor) {
+  Data& data = *data_;
+  if (data.context == nullptr) return;
+  ImGui::SetCurrentContext(data.context);
+  const platform::StandardCursor wanted =
+      data.context->IO.WantCaptureMouse ? InterfaceCursor(ImGui::GetMouseCursor()) : ViewportCursorShape(cursor);
+  if (data.applied_cursor == wanted) return;
+  data.applied_cursor = wanted;
+  platform::SetStandardCursor(wanted);
+}
+
+void Gui::ApplyPreferences(const preferences::UserPreferences& preferences) {
+  Data& data = *data_;
+  if (preferences.environment) {
+    data.environment.shading = preferences.environment->pbr ? 1 : 0;
+    data.environment.mode = static_cast<int32_t>(preferences.environment->backdrop);
+    data.environment.backdrop = preferences.environment->studioColor;
+  }
+  data.custom_shortcuts = preferences.shortcuts;
+  if (preferences.theme && *preferences.theme != data.theme_mode) {
+    data.theme_mode = *preferences.theme;
+    data.reapply_theme = true;
+  }
 }
 
 void Gui::SetSystemTheme(bool light) {

@@ -117,7 +117,9 @@ bool IconButton(const char* id, std::optional<ImTextureID> icon, bool selected, 
     draw_list.AddImage(*icon, icon_corner, {icon_corner.x + kIconSize, icon_corner.y + kIconSize}, {0, 0}, {1, 1},
                        tint);
   } else {
-    draw_list.AddText(icon_corner, tint, "?");
+    const ImVec2 mark = ImGui::CalcTextSize("?");
+    draw_list.AddText({icon_corner.x + (kIconSize - mark.x) * 0.5f, icon_corner.y + (kIconSize - mark.y) * 0.5f}, tint,
+                      "?");
   }
   if (selected) ImGui::PopStyleColor(3);
   return clicked;

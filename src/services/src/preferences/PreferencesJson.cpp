@@ -15,6 +15,9 @@
 namespace preferences {
 namespace {
 
+using detail::FindNamedValue;
+using detail::FindValue;
+using detail::NamedValue;
 using Json = nlohmann::json;
 
 constexpr NamedValue<units::LengthUnit> kLengthUnitNames[] = {
@@ -36,14 +39,19 @@ constexpr int kMaxDepth = 256;
 constexpr uint32_t kDefaultDecimals = 3;
 constexpr uint32_t kDecimalsLimit = 7;
 
-const std::string* StringMember(const Json& object, const char* key) {
+const Json* Member(const Json& object, const char* key) {
   const auto member = object.find(key);
-  return member != object.end() && member->is_string() ? &member->get_ref<const std::string&>() : nullptr;
+  return member == object.end() ? nullptr : &*member;
+}
+
+const std::string* StringMember(const Json& object, const char* key) {
+  const Json* member = Member(object, key);
+  return member && member->is_string() ? &member->get_ref<const std::string&>() : nullptr;
 }
 
 std::optional<bool> BoolMember(const Json& object, const char* key) {
-  const auto member = object.find(key);
-  if (member == object.end() || !member->is_boolean()) return std::nullopt;
+  const Json* member = Member(object, key);
+  if (!member || !member->is_boolean()) return std::nullopt;
   return member->get<bool>();
 }
 
@@ -58,8 +66,8 @@ std::optional<Value> NamedMember(const Json& object, const char* key, std::span<
 
 // Decimals outside the range the formatter supports fall back to the default, whatever their size or sign.
 uint32_t ReadDecimals(const Json& object) {
-  const auto member = object.find("decimals");
-  if (member == object.end() || !member->is_number_integer()) return kDefaultDecimals;
+  const Json* member = Member(object, "decimals");
+  if (!member || !member->is_number_integer()) return kDefaultDecimals;
   if (member->is_number_unsigned()) {
     const auto decimals = member->get<uint64_t>();
     return decimals < kDecimalsLimit ? static_cast<uint32_t>(decimals) : kDefaultDecimals;
@@ -193,13 +201,10 @@ UserPreferences ParsePreferences(std::string_view text) {
   const std::optional<Json> object = detail::ParseObject(text);
   if (!object) return {};
   UserPreferences record;
-  if (const auto member = object->find("newModelUnits"); member != object->end())
-    record.newModelUnits = ReadUnits(*member);
-  if (const auto member = object->find("environment"); member != object->end()) {
-    record.environment = ReadEnvironment(*member);
-  }
+  if (const Json* units = Member(*object, "newModelUnits")) record.newModelUnits = ReadUnits(*units);
+  if (const Json* environment = Member(*object, "environment")) record.environment = ReadEnvironment(*environment);
   if (const std::string* email = StringMember(*object, "feedbackEmail")) record.feedbackEmail = *email;
-  if (const auto member = object->find("shortcuts"); member != object->end()) record.shortcuts = ReadShortcuts(*member);
+  if (const Json* shortcuts = Member(*object, "shortcuts")) record.shortcuts = ReadShortcuts(*shortcuts);
   record.recoveryFiles = BoolMember(*object, "recoveryFiles");
   record.theme = NamedMember<application::ThemeMode>(*object, "theme", kThemeNames);
   record.showWelcome = BoolMember(*object, "showWelcome");

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-namespace preferences {
+namespace preferences::detail {
 
 template <typename Value>
 struct NamedValue {
@@ -27,4 +27,4 @@ constexpr const NamedValue<Value>* FindValue(std::span<const NamedValue<Value>> 
   return entry == table.end() ? nullptr : &*entry;
 }
 
-}  // namespace preferences
+}  // namespace preferences::detail

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "GuiFixture.h"
+
+namespace gui_test {
+namespace {
+
+using application::PresentationState;
+
+class ApplicationModalsTest : public GuiTest {
+ protected:
+  // The centre of the button that stands `from_right` places from the right end of the dialog's button row; the
+  // buttons are 110 pixels wide with 8 between them.
+  ImVec2 ButtonCenter(const char* dialog, int from_right) const {
+    const ImGuiWindow* window = ImGui::FindWindowByName(dialog);
+    EXPECT_NE(window, nullptr) << dialog;
+    if (window == nullptr) return {};
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = window->Pos.x + window->Size.x - style.WindowPadding.x;
+    const float middle = window->Pos.y + window->Size.y - style.WindowPadding.y - ImGui::GetFrameHeight() * 0.5f;
+    return {right - static_cast<float>(from_right) * (110 + style.ItemSpacing.x) - 55, middle};
+  }
+
+  void Press(int32_t key) {
+    Key(key);
+    KeyUp(key);
+  }
+};
+
+TEST_F(ApplicationModalsTest, UnsavedChangesAnswersSaveDiscardOrCancel) {
+  struct Case {
+    const char* name;
+    int button_from_right;  // -1 for a key
+    int32_t key;
+    int32_t choice;
+  };
+  const Case cases[] = {
+      {"Discard button", 1, 0, application::ResolveDiscardAction::kDiscard},
+      {"Save button", 2, 0, application::ResolveDiscardAction::kSave},
+      {"Cancel button", 0, 0, application::ResolveDiscardAction::kCancel},
+      {"Enter", -1, GLFW_KEY_ENTER, application::ResolveDiscardAction::kSave},
+      {"Escape", -1, GLFW_KEY_ESCAPE, application::ResolveDiscardAction::kCancel},
+  };
+  for (const Case& c : cases) {
+    PresentationState presentation = EditablePresentation();
+    presentation.save_prompt_pending = true;
+    EXPECT_TRUE(Settle(presentation).empty()) << c.name;
+    ASSERT_TRUE(gui_->IsModalActive()) << c.name;
+    if (c.button_from_right >= 0) {
+      const ImVec2 center = ButtonCenter("Unsaved changes", c.button_from_right);
+      Click(center.x, center.y);
+    } else {
+      Press(c.key);
+    }
+    // The answer comes in the frame that sees the key or the button's release; the App then stops asking.
+    std::vector<application::ResolveDiscardAction> answers;
+    for (int frame = 0; frame < 3 && answers.empty(); ++frame) {
+      answers = ActionsOf<application::ResolveDiscardAction>(Frame(presentation));
+    }
+    ASSERT_EQ(answers.size(), 1u) << c.name;
+    EXPECT_EQ(answers[0].choice, c.choice) << c.name;
+    presentation.save_prompt_pending = false;
+    Settle(presentation);
+    EXPECT_FALSE(gui_->IsModalActive()) << c.name;
+  }
+}
+
+TEST_F(ApplicationModalsTest, ReplaceProjectIgnoresEnterAndAnswersTheButtonsAndEscape) {
+  PresentationState presentation = EditablePresentation();
+  presentation.overwrite_prompt_name = "100% done.qvl";
+  Settle(presentation);
+  Press(GLFW_KEY_ENTER);
+  EXPECT_TRUE(Settle(presentation).empty());
+
+  Press(GLFW_KEY_ESCAPE);
+  auto answers = ActionsOf<application::ConfirmOverwriteAction>(Settle(presentation));
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_FALSE(answers[0].overwrite);
+
+  // The question stays while the presentation asks it, so the dialog opens again.
+  Settle(presentation);
+  const ImVec2 replace = ButtonCenter("Replace project?", 1);
+  Click(replace.x, replace.y);
+  answers = ActionsOf<application::ConfirmOverwriteAction>(Settle(presentation));
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_TRUE(answers[0].overwrite);
+}
+
+TEST_F(ApplicationModalsTest, UnsavedChangesWaitsForOtherPopups) {
+  PresentationState presentation = EditablePresentation();
+  presentation.overwrite_prompt_name = "house.qvl";
+  presentation.save_prompt_pending = true;
+  Settle(presentation);
+  EXPECT_TRUE(PopupOpen("Replace project?"));
+  EXPECT_FALSE(PopupOpen("Unsaved changes"));
+}
+
+TEST_F(ApplicationModalsTest, EachNewErrorRaisesTheErrorDialog) {
+  PresentationState presentation = EditablePresentation();
+  presentation.last_error = "The file is damaged.";
+  presentation.last_error_serial = 2;
+  Settle(presentation);
+  EXPECT_TRUE(PopupOpen("Application error"));
+  Press(GLFW_KEY_ESCAPE);
+  Settle(presentation);
+  EXPECT_FALSE(PopupOpen("Application error"));
+  presentation.last_error_serial = 3;
+  Settle(presentation);
+  EXPECT_TRUE(PopupOpen("Application error"));
+  Press(GLFW_KEY_ENTER);
+  Settle(presentation);
+  EXPECT_FALSE(PopupOpen("Application error"));
+}
+
+TEST_F(ApplicationModalsTest, LoadingKeepsAllInputAndStopsTheFrame) {
+  PresentationState presentation = EditablePresentation();
+  presentation.loading = true;
+  presentation.loading_name = "warehouse.glb";
+  Frame(presentation);
+  EXPECT_TRUE(gui_->IsModalActive());
+  EXPECT_TRUE(gui_->HandleEvent(
+      {.type = platform::EventType::kKeyDown, .key_code = GLFW_KEY_Z, .modifiers = platform::kModifierCtrl}));
+  EXPECT_TRUE(gui_->HandleEvent({.type = platform::EventType::kFilesDropped}));
+  EXPECT_FALSE(gui_->HandleEvent({.type = platform::EventType::kResized}));
+  // Shortcuts do nothing while loading.
+  EXPECT_TRUE(Frame(presentation).empty());
+  WritePng(GUI_TEST_OUTPUT_DIR "/loading.png");
+
+  presentation.loading = false;
+  Settle(presentation);
+  EXPECT_FALSE(gui_->IsModalActive());
+}
+
+}  // namespace
+}  // namespace gui_test

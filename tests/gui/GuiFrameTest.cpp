@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <string>
+
+#include "GuiFixture.h"
+
+namespace gui_test {
+namespace {
+
+using application::PresentationState;
+using platform::kModifierAlt;
+using platform::kModifierCtrl;
+using platform::kModifierShift;
+using platform::kModifierSuper;
+
+class GuiFrameTest : public GuiTest {};
+
+TEST_F(GuiFrameTest, ViewportTakesTheRoomBetweenTheBarsWhileNoPanelExists) {
+  EXPECT_FALSE(gui_->ViewportRect());
+  Frame(EditablePresentation());
+  const float menu_bar = ImGui::GetFrameHeight();
+  ASSERT_TRUE(gui_->ViewportRect());
+  EXPECT_EQ(*gui_->ViewportRect(), (application::ViewportRect{0, menu_bar + 60, 1000, 600 - menu_bar - 60 - 34}));
+}
+
+TEST_F(GuiFrameTest, InterfaceShortcutsFireOnThePressWithExactlyTheirModifiers) {
+  struct Case {
+    const char* name;
+    uint32_t modifiers;
+    bool saves;
+    bool saves_as;
+  };
+  const Case cases[] = {
+      {"Ctrl+S", kModifierCtrl, true, false},
+      {"Ctrl+Shift+S", kModifierCtrl | kModifierShift, false, true},
+      {"Ctrl+Alt+S", kModifierCtrl | kModifierAlt, false, false},
+      {"Ctrl+Super+S", kModifierCtrl | kModifierSuper, false, false},
+      {"S", 0, false, false},
+  };
+  const PresentationState presentation = EditablePresentation();
+  for (const Case& c : cases) {
+    Frame(presentation);
+    Key(GLFW_KEY_S, c.modifiers);
+    const auto saves = ActionsOf<application::RequestSaveAction>(Frame(presentation));
+    EXPECT_EQ(saves.size(), (c.saves || c.saves_as) ? 1u : 0u) << c.name;
+    if (!saves.empty()) {
+      EXPECT_EQ(saves[0].save_as, c.saves_as) << c.name;
+    }
+    // Held and repeated, the key does not fire again.
+    Key(GLFW_KEY_S, c.modifiers, true);
+    EXPECT_TRUE(ActionsOf<application::RequestSaveAction>(Frame(presentation)).empty()) << c.name;
+    KeyUp(GLFW_KEY_S, c.modifiers);
+  }
+}
+
+TEST_F(GuiFrameTest, APressReleasedBeforeTheFrameStillFiresOnce) {
+  PresentationState presentation = EditablePresentation();
+  Frame(presentation);
+  Key(GLFW_KEY_LEFT_CONTROL, kModifierCtrl);
+  Key(GLFW_KEY_Z, kModifierCtrl);
+  KeyUp(GLFW_KEY_Z, kModifierCtrl);
+  KeyUp(GLFW_KEY_LEFT_CONTROL, kModifierCtrl);
+  EXPECT_EQ(ActionsOf<application::UndoAction>(Frame(presentation)).size(), 1u);
+  EXPECT_TRUE(ActionsOf<application::UndoAction>(Frame(presentation)).empty());
+
+  // A command that cannot run now leaves the key without effect.
+  presentation.can_undo = false;
+  Key(GLFW_KEY_Z, kModifierCtrl);
+  EXPECT_TRUE(ActionsOf<application::UndoAction>(Frame(presentation)).empty());
+}
+
+TEST_F(GuiFrameTest, DocumentShortcutsFollowTheFileOption) {
+  gui_->Initialize(1, {.document_file_commands = false}, {}, false);
+  const PresentationState presentation = EditablePresentation();
+  Frame(presentation);
+  Key(GLFW_KEY_N, kModifierCtrl);
+  Key(GLFW_KEY_Z, kModifierCtrl);
+  const std::vector<application::Action> actions = Frame(presentation);
+  EXPECT_TRUE(ActionsOf<application::NewDocumentAction>(actions).empty());
+  EXPECT_EQ(ActionsOf<application::UndoAction>(actions).size(), 1u);
+}
+
+TEST_F(GuiFrameTest, ToolButtonsSelectTheirTools) {
+  const PresentationState presentation = EditablePresentation();
+  Frame(presentation);
+  const float top = ImGui::GetFrameHeight() + 10;
+  // Select at 16..56, then after the spacing and the group separator Line at 80..120.
+  Click(100, top + 20);
+  // The press shows in one frame and the button answers its release in the next.
+  const auto selected = ActionsOf<application::SelectToolAction>(Settle(presentation));
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(selected[0].tool, tools::ToolKind::kLine);
+}
+
+TEST_F(GuiFrameTest, TextTypedWithAltGrReachesAFocusedFieldOnce) {
+  std::string typed;
+  auto frame_with_field = [&] {
+    ResizeTarget();
+    gui_->NewFrame({.width = width_, .height = height_, .duration = 1.0 / 60.0, .pixel_scale = 1.0f});
+    (void)gui_->Draw(EditablePresentation(), std::nullopt);
+    ImGui::SetNextWindowPos({300, 200});
+    ImGui::Begin("Field");
+    char buffer[32] = {};
+    std::copy_n(typed.begin(), std::min<size_t>(typed.size(), 31), buffer);
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    if (ImGui::InputText("##text", buffer, sizeof buffer)) typed = buffer;
+    ImGui::End();
+    gui_->Render();
+  };
+  frame_with_field();
+  frame_with_field();
+  // AltGr arrives as Ctrl and Alt held with the character.
+  Key(GLFW_KEY_RIGHT_ALT, kModifierCtrl | kModifierAlt);
+  Key(GLFW_KEY_Q, kModifierCtrl | kModifierAlt);
+  Char('@', kModifierCtrl | kModifierAlt);
+  frame_with_field();
+  KeyUp(GLFW_KEY_Q, kModifierCtrl | kModifierAlt);
+  KeyUp(GLFW_KEY_RIGHT_ALT, kModifierCtrl);
+  frame_with_field();
+  EXPECT_EQ(typed, "@");
+  EXPECT_TRUE(gui_->GetInputCapture().keyboard);
+}
+
+TEST_F(GuiFrameTest, SettlesOnceInputIsTakenAndPopupsHaveAppeared) {
+  EXPECT_TRUE(gui::Gui().IsSettled());  // before Initialize
+  const PresentationState presentation = EditablePresentation();
+  Frame(presentation);
+  Frame(presentation);
+  EXPECT_TRUE(gui_->IsSettled());
+  MoveTo(10, 300);
+  EXPECT_FALSE(gui_->IsSettled());
+  Frame(presentation);
+  EXPECT_TRUE(gui_->IsSettled());
+
+  // A click released before the frame shows held for that frame; its release is due in the next.
+  Click(500, 300);
+  Frame(presentation);
+  EXPECT_FALSE(gui_->IsSettled());
+  Frame(presentation);
+  EXPECT_TRUE(gui_->IsSettled());
+
+  PresentationState failing = presentation;
+  failing.last_error = "Could not read the file.";
+  failing.last_error_serial = 1;
+  Frame(failing);
+  EXPECT_FALSE(gui_->IsSettled());
+  Settle(failing);
+  EXPECT_TRUE(gui_->IsSettled());
+  EXPECT_TRUE(gui_->IsModalActive());
+}
+
+}  // namespace
+}  // namespace gui_test

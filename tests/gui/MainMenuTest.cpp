@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GuiFixture.h"
+#include "application/FileCommands.h"
+#include "application/PresentationState.h"
+#include "detail/InterfaceCommands.h"
+#include "detail/MainMenu.h"
+
+namespace gui::detail {
+namespace {
+
+using application::PresentationState;
+
+class MainMenuTest : public ::testing::Test {
+ protected:
+  MainMenuTest() {
+    application::RegisterFileCommands(registry_);
+    RegisterInterfaceCommands(registry_, {.environment = &environment_, .theme_mode = &theme_mode_});
+  }
+
+  std::vector<MenuEntry> Menus(const PresentationState& presentation, GuiOptions options = {}) {
+    return BuildMainMenus(presentation, {.options = options, .registry = &registry_}, actions_);
+  }
+
+  application::CommandRegistry registry_;
+  EnvironmentSettings environment_;
+  theme::ThemeMode theme_mode_ = theme::ThemeMode::kDark;
+  std::vector<application::Action> actions_;
+};
+
+const MenuEntry& Child(const std::vector<MenuEntry>& entries, const std::string& label) {
+  for (const MenuEntry& entry : entries) {
+    if (entry.label == label) return entry;
+  }
+  ADD_FAILURE() << "no entry " << label;
+  static const MenuEntry kNone;
+  return kNone;
+}
+
+// Labels, with "-" for separators.
+std::vector<std::string> Labels(const std::vector<MenuEntry>& entries) {
+  std::vector<std::string> labels;
+  for (const MenuEntry& entry : entries) {
+    labels.push_back(entry.kind == MenuEntry::Kind::kSeparator ? "-" : entry.label);
+  }
+  return labels;
+}
+
+TEST_F(MainMenuTest, MenusWithoutItemsAreLeftOut) {
+  EXPECT_EQ(Labels(Menus(gui_test::EditablePresentation())), (std::vector<std::string>{"File", "Edit", "View"}));
+}
+
+TEST_F(MainMenuTest, FileMenuFollowsTheOptions) {
+  const PresentationState presentation = gui_test::EditablePresentation();
+  EXPECT_EQ(
+      Labels(Child(Menus(presentation), "File").children),
+      (std::vector<std::string>{"New", "Open...", "Import...", "Save", "Save As...", "-", "Export glTF...", "Exit"}));
+  // Every option off still shows the File menu, with only a separator that is not drawn.
+  EXPECT_EQ(Labels(Child(Menus(presentation, {false, false, false, true}), "File").children),
+            (std::vector<std::string>{"-"}));
+}
+
+TEST_F(MainMenuTest, EnabledStatesAndShortcutsComeFromTheCommands) {
+  PresentationState presentation = gui_test::EditablePresentation();
+  presentation.can_undo = true;
+  presentation.can_redo = false;
+  presentation.editable = false;
+  const std::vector<MenuEntry> menus = Menus(presentation);
+  const MenuEntry& edit = Child(menus, "Edit");
+  EXPECT_TRUE(Child(edit.children, "Undo").enabled);
+  EXPECT_EQ(Child(edit.children, "Undo").shortcut, "Ctrl+Z");
+  EXPECT_FALSE(Child(edit.children, "Redo").enabled);
+  EXPECT_EQ(Child(edit.children, "Redo").shortcut, "Ctrl+Y");
+  EXPECT_EQ(Child(edit.children, "Redo").commandId, "edit.redo");
+  // Submenus that need an editable document show disabled with their children built.
+  const MenuEntry& unhide = Child(edit.children, "Unhide");
+  EXPECT_FALSE(unhide.enabled);
+  EXPECT_EQ(unhide.children.size(), 3u);
+  EXPECT_FALSE(Child(Child(menus, "View").children, "Scenes").enabled);
+}
+
+TEST_F(MainMenuTest, ViewMenuChecksTheEnvironmentShadingAndTheme) {
+  environment_.mode = 1;
+  environment_.shading = 1;
+  theme_mode_ = theme::ThemeMode::kSystem;
+  const std::vector<MenuEntry> menus = Menus(gui_test::EditablePresentation());
+  const MenuEntry& view = Child(menus, "View");
+  EXPECT_EQ(Labels(Child(view.children, "Environment").children),
+            (std::vector<std::string>{"Studio", "Sky", "Plain", "-"}));
+  EXPECT_EQ(Child(Child(view.children, "Environment").children, "Sky").checked, true);
+  EXPECT_EQ(Child(Child(view.children, "Environment").children, "Studio").checked, false);
+  const MenuEntry& pbr = Child(Child(view.children, "Shading").children, "PBR");
+  EXPECT_EQ(pbr.checked, true);
+  EXPECT_FALSE(pbr.tooltip.empty());
+  EXPECT_EQ(Child(Child(view.children, "Theme").children, "Match System").checked, true);
+}
+
+TEST_F(MainMenuTest, ScenesListEachSceneAndPlayOrStop) {
+  PresentationState presentation = gui_test::EditablePresentation();
+  presentation.scene_names = {"Front", "Side##2", "Front"};
+  presentation.current_scene = 2;
+  std::vector<MenuEntry> scenes = Child(Child(Menus(presentation), "View").children, "Scenes").children;
+  EXPECT_EQ(Labels(scenes), (std::vector<std::string>{"Front", "Side# #2", "Front", "-", "Add Scene", "Play Scenes"}));
+  EXPECT_EQ(scenes[0].checked, false);
+  EXPECT_EQ(scenes[2].checked, true);
+  scenes[1].action();
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_EQ(std::get<application::ShowSceneAction>(actions_[0]).scene, 1u);
+
+  presentation.scenes_playing = true;
+  scenes = Child(Child(Menus(presentation), "View").children, "Scenes").children;
+  EXPECT_EQ(scenes.back().commandId, "view.scenes.stop");
+}
+
+TEST_F(MainMenuTest, EnvironmentCommandsRestateAndShadingOnlyChanges) {
+  const PresentationState presentation = gui_test::EditablePresentation();
+  for (int run = 0; run < 2; ++run) ASSERT_TRUE(registry_.Run("view.environment.sky", presentation, actions_));
+  for (int run = 0; run < 2; ++run) ASSERT_TRUE(registry_.Run("view.shading.pbr", presentation, actions_));
+  const auto environment = gui_test::ActionsOf<application::SetEnvironmentAction>(actions_);
+  ASSERT_EQ(environment.size(), 3u);
+  EXPECT_EQ(environment[1].mode, 1);
+  EXPECT_EQ(environment[2].shading, 1);
+
+  ASSERT_TRUE(registry_.Run("view.theme.light", presentation, actions_));
+  EXPECT_EQ(theme_mode_, theme::ThemeMode::kLight);
+  EXPECT_EQ(gui_test::ActionsOf<application::SetInterfaceThemeAction>(actions_).size(), 1u);
+}
+
+}  // namespace
+}  // namespace gui::detail
