@@ -72,15 +72,14 @@ TEST_F(FileDialogCompletionTest, SaveAsThenOpenReturnsTheSavedProject) {
   ASSERT_TRUE(std::filesystem::exists(folder_ / "kept.qrvl"));
 
   Complete(gui::FileDialogKind::kOpenModel, folder_ / "kept.qrvl");
-  for (int frame = 0; frame < 2000 && session_.IsBusy(); ++frame) session_.Update(800, 600, 1.0f);
-  EXPECT_FALSE(session_.IsBusy());
+  FinishLoad();
   EXPECT_EQ(session_.GetDocumentPath(), folder_ / "kept.qrvl");
   EXPECT_EQ(session_.GetErrorCount(), 0u) << LastError();
 }
 
 TEST_F(FileDialogCompletionTest, AFileThatDoesNotOpenIsReported) {
   Complete(gui::FileDialogKind::kOpenModel, folder_ / "absent.qrvl");
-  for (int frame = 0; frame < 2000 && session_.IsBusy(); ++frame) session_.Update(800, 600, 1.0f);
+  FinishLoad();
   EXPECT_GE(session_.GetErrorCount(), 1u);
 }
 

@@ -19,7 +19,7 @@ TEST_F(FileDropTest, AModelOpensWhateverTheCaseOfItsExtension) {
   ASSERT_TRUE(session_.SaveAs(folder_ / "kept.qrvl").has_value());
   std::filesystem::rename(folder_ / "kept.qrvl", folder_ / "KEPT.QRVL");
   HandleFileDrop(context_, {(folder_ / "KEPT.QRVL").string()});
-  for (int frame = 0; frame < 2000 && session_.IsBusy(); ++frame) session_.Update(800, 600, 1.0f);
+  FinishLoad();
   EXPECT_EQ(session_.GetDocumentPath(), folder_ / "KEPT.QRVL");
   EXPECT_EQ(state_.last_folder, folder_);
 }

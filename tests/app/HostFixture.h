@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/HostContext.h"
@@ -60,6 +62,15 @@ class HostTest : public ::testing::Test {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
+  }
+
+  // Runs frames until the running load has been installed or reported.
+  void FinishLoad() {
+    for (int frame = 0; frame < 2000 && session_.IsBusy(); ++frame) {
+      session_.Update(800, 600, 1.0f);
+      if (session_.IsBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(session_.IsBusy());
   }
 
   std::string LastError() { return session_.BuildPresentation().last_error; }
