@@ -1,13 +1,13 @@
 // How long the program takes to show something: from creating the App to its first presented frame in a window
 // (under a virtual X server), and a whole headless --snapshot-ui run from start to its PNG on disk.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "app/App.h"
 #include "platform/Window.h"

@@ -1,7 +1,6 @@
-#include "app/StartupHandOuts.h"
-
 #include <gtest/gtest.h>
 
+#include "app/StartupHandOuts.h"
 #include "application/ViewportEvent.h"
 
 namespace app {
