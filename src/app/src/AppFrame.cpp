@@ -43,12 +43,12 @@ void App::Frame() {
 
 GuiFrame App::Impl::RunGuiFrame(int32_t width, int32_t height, float pixel_scale) {
   application::SessionFrame session_frame = session.BuildFrame();
-  GuiFrame frame{.width = width, .height = height, .pixel_scale = pixel_scale};
+  GuiFrame frame;
   frame.presentation = std::move(session_frame.presentation);
   frame.view = std::move(session_frame.viewport);
   frame.presentation.save_prompt_pending = save_workflow.ShouldPromptDiscard(session.HasPendingReplacement());
   if (const auto& overwrite = save_workflow.OverwritePath()) {
-    frame.presentation.overwrite_prompt_name = overwrite->filename().string();
+    frame.presentation.overwrite_prompt_name = PathToUtf8(overwrite->filename());
   }
   if (frame.presentation.window_title != window_title) {
     window_title = frame.presentation.window_title;

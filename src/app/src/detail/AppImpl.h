@@ -40,9 +40,6 @@ class WindowServices final : public HostServices {
 
 // One frame's record, from the interface's draw to the captures and actions after the window pass.
 struct GuiFrame {
-  int32_t width = 0;
-  int32_t height = 0;
-  float pixel_scale = 1.0f;
   application::PresentationState presentation;
   drawing::FrameSnapshot view;
   std::vector<application::Action> actions;
