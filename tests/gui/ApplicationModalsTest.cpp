@@ -74,6 +74,7 @@ TEST_F(ApplicationModalsTest, ReplaceProjectIgnoresEnterAndAnswersTheButtonsAndE
   PresentationState presentation = EditablePresentation();
   presentation.overwrite_prompt_name = "100% done.qvl";
   Settle(presentation);
+  WritePng(GUI_TEST_OUTPUT_DIR "/replace_project.png");
   Press(GLFW_KEY_ENTER);
   EXPECT_TRUE(Settle(presentation).empty());
 

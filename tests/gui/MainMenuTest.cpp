@@ -89,7 +89,7 @@ TEST_F(MainMenuTest, ViewMenuChecksTheEnvironmentShadingAndTheme) {
   const std::vector<MenuEntry> menus = Menus(gui_test::EditablePresentation());
   const MenuEntry& view = Child(menus, "View");
   EXPECT_EQ(Labels(Child(view.children, "Environment").children),
-            (std::vector<std::string>{"Studio", "Sky", "Plain", "-"}));
+            (std::vector<std::string>{"Studio", "Sky", "Plain", "-", "Backdrop Color..."}));
   EXPECT_EQ(Child(Child(view.children, "Environment").children, "Sky").checked, true);
   EXPECT_EQ(Child(Child(view.children, "Environment").children, "Studio").checked, false);
   const MenuEntry& pbr = Child(Child(view.children, "Shading").children, "PBR");

@@ -39,10 +39,6 @@ const std::array<ImVec2, 10> kOutline = {{{256, 70},
 // The share of the outline the bright head's tail covers.
 constexpr float kTailShare = 0.18f;
 
-bool IsPopupOpen(const char* name) {
-  return ImGui::IsPopupOpen(name);
-}
-
 ImVec2 Lerp(ImVec2 a, ImVec2 b, float t) {
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
@@ -110,7 +106,8 @@ void DrawLoadingContent(const application::PresentationState& presentation) {
 
 void DrawReplaceProjectModal(const application::PresentationState& presentation,
                              std::vector<application::Action>& actions) {
-  if (!presentation.overwrite_prompt_name.empty() && !IsPopupOpen(kReplaceProject)) ImGui::OpenPopup(kReplaceProject);
+  if (!presentation.overwrite_prompt_name.empty() && !ImGui::IsPopupOpen(kReplaceProject))
+    ImGui::OpenPopup(kReplaceProject);
   ModalDialog dialog(kReplaceProject, {});
   if (!dialog.IsOpen()) return;
   ImGui::Text("Replace existing project %s?", presentation.overwrite_prompt_name.c_str());
@@ -149,7 +146,7 @@ void DrawLoadingModal(const application::PresentationState& presentation) {
   if (presentation.loading) {
     ImGui::GetBackgroundDrawList()->AddRectFilled(
         viewport.Pos, {viewport.Pos.x + viewport.Size.x, viewport.Pos.y + viewport.Size.y}, theme::GetColorU32(0));
-    if (!IsPopupOpen(kLoadingModel)) ImGui::OpenPopup(kLoadingModel);
+    if (!ImGui::IsPopupOpen(kLoadingModel)) ImGui::OpenPopup(kLoadingModel);
   }
   // The frame in which the popup closes draws it invisible.
   ImGui::PushStyleVar(ImGuiStyleVar_Alpha, presentation.loading ? ImGui::GetStyle().Alpha : 0.0f);

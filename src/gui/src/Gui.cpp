@@ -21,6 +21,7 @@
 #include "detail/MainMenu.h"
 #include "detail/StatusBar.h"
 #include "detail/Toolbar.h"
+#include "detail/ViewControls.h"
 #include "gui/Theme.h"
 #include "platform/Window.h"
 #include "platform/WindowEvent.h"
@@ -53,6 +54,7 @@ struct Gui::Data {
   float pixel_scale = 1.0f;
   uint64_t last_error_serial = 0;
   detail::EventInput input;
+  detail::BackdropColorWindow backdrop_color;
   application::CustomShortcuts custom_shortcuts;
   // The cursor last set, so that an unchanged one is not set again every frame.
   std::optional<platform::StandardCursor> applied_cursor;
@@ -160,6 +162,7 @@ Gui::Data::~Data() = default;
 void Gui::Data::HandleMenuRequest(MenuRequest request) {
   // The other requests open windows that do not exist yet.
   if (request == MenuRequest::kApplyTheme) reapply_theme = true;
+  if (request == MenuRequest::kBackdropColor) backdrop_color.Open();
 }
 
 void Gui::Data::RunQueuedRequests(const application::PresentationState& presentation,
@@ -305,9 +308,15 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const detail::DockLayout layout = detail::ComputeDockLayout(display.x, display.y, ImGui::GetFrameHeight(), false);
   data.viewport_rect = layout.viewport;
+  data.backdrop_color.Draw(data.environment, actions);
 
   detail::DrawToolbar(presentation, data.registry, actions);
   detail::DrawStatusBar(presentation);
+  const ImVec2 origin = ImGui::GetMainViewport()->Pos;
+  const ImVec2 overlay_min = {origin.x + layout.viewport.x, origin.y + layout.viewport.y};
+  detail::DrawShadingToggle(overlay_min,
+                            {overlay_min.x + layout.viewport.width, overlay_min.y + layout.viewport.height},
+                            data.environment, actions);
   theme::SetModalDimming(true);
   detail::DrawApplicationErrorModal(data.last_error_serial, presentation);
   DrawAutomationPointer(automation);

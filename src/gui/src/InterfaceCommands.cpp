@@ -44,6 +44,21 @@ void RegisterEnvironmentCommands(application::CommandRegistry& registry, Environ
   }
 }
 
+void RegisterBackdropColorCommand(application::CommandRegistry& registry, const InterfaceCommandContext& context) {
+  registry.Add({.id = "view.environment.backdrop_color",
+                .category = "View > Environment",
+                .keywords = "background",
+                .describe =
+                    [](const application::PresentationState&) {
+                      return application::CommandState{.title = "Backdrop Color...", .enabled = true};
+                    },
+                .run =
+                    [request = context.request](const application::PresentationState& presentation,
+                                                std::vector<application::Action>& actions) {
+                      if (request) request(MenuRequest::kBackdropColor, presentation, actions);
+                    }});
+}
+
 void RegisterShadingCommands(application::CommandRegistry& registry, EnvironmentSettings& environment) {
   struct Row {
     const char* id;
@@ -94,6 +109,7 @@ void RegisterThemeCommands(application::CommandRegistry& registry, const Interfa
 
 void RegisterInterfaceCommands(application::CommandRegistry& registry, const InterfaceCommandContext& context) {
   RegisterEnvironmentCommands(registry, *context.environment);
+  RegisterBackdropColorCommand(registry, context);
   RegisterShadingCommands(registry, *context.environment);
   RegisterThemeCommands(registry, context);
 }
