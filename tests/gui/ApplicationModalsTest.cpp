@@ -92,6 +92,15 @@ TEST_F(ApplicationModalsTest, ReplaceProjectIgnoresEnterAndAnswersTheButtonsAndE
   EXPECT_TRUE(answers[0].overwrite);
 }
 
+TEST_F(ApplicationModalsTest, TheKeyPressedAsTheDialogOpensDoesNotAnswerIt) {
+  PresentationState presentation = EditablePresentation();
+  Settle(presentation);
+  presentation.save_prompt_pending = true;
+  Press(GLFW_KEY_ENTER);
+  EXPECT_TRUE(Settle(presentation).empty());
+  EXPECT_TRUE(PopupOpen("Unsaved changes"));
+}
+
 TEST_F(ApplicationModalsTest, UnsavedChangesWaitsForOtherPopups) {
   PresentationState presentation = EditablePresentation();
   presentation.overwrite_prompt_name = "house.qvl";

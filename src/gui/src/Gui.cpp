@@ -5,23 +5,23 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 
 #include "application/CommandSearch.h"
-#include "application/DocumentSession.h"
 #include "application/FileCommands.h"
 #include "application/PresentationState.h"
 #include "application/ToolCommands.h"
 #include "detail/ApplicationModals.h"
+#include "detail/CursorChoice.h"
 #include "detail/DockLayout.h"
 #include "detail/EventInput.h"
 #include "detail/InterfaceCommands.h"
 #include "detail/MainMenu.h"
+#include "detail/Settling.h"
 #include "detail/StatusBar.h"
 #include "detail/Toolbar.h"
 #include "detail/ViewControls.h"
+#include "detail/ViewOverlays.h"
 #include "gui/Theme.h"
 #include "platform/Window.h"
 #include "platform/WindowEvent.h"
@@ -36,7 +36,6 @@ struct Gui::Data {
   void HandleMenuRequest(MenuRequest request);
   void RunQueuedRequests(const application::PresentationState& presentation, std::vector<application::Action>& actions);
   [[nodiscard]] bool ModalPopupOpen() const;
-  [[nodiscard]] bool LayoutSettling() const;
 
   GuiOptions options;
   std::string state_file;
@@ -61,86 +60,6 @@ struct Gui::Data {
   // Dear ImGui keeps the pointer of the clipboard text it asked for until its next request.
   std::string clipboard;
 };
-
-namespace {
-
-const ImVec2 kTipOffset = {14, 18};
-constexpr float kTipMargin = 4.0f;
-
-ImU32 LabelColor(const model::Color& color) {
-  auto channel = [](float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f); };
-  return channel(color.red) | (channel(color.green) << 8) | (channel(color.blue) << 16) | (channel(color.alpha) << 24);
-}
-
-void DrawScreenLabels(const application::PresentationState& presentation) {
-  ImDrawList& draw_list = *ImGui::GetForegroundDrawList();
-  for (const application::ScreenLabel& label : presentation.screen_labels) {
-    draw_list.AddText({label.anchor.x, label.anchor.y}, LabelColor(label.color), label.text.c_str());
-  }
-}
-
-// The tip follows the pointer and stays 4 pixels inside the display; a tip larger than the display sits at (4, 4).
-void DrawHoverTip(const application::PresentationState& presentation) {
-  if (presentation.tooltip.empty()) return;
-  const ImVec2 padding = ImGui::GetStyle().WindowPadding;
-  const ImVec2 text = ImGui::CalcTextSize(presentation.tooltip.c_str());
-  const ImVec2 size = {text.x + 2 * padding.x, text.y + 2 * padding.y};
-  const ImVec2 display = ImGui::GetIO().DisplaySize;
-  auto place = [](float wanted, float extent, float limit) {
-    return std::max(std::min(wanted, limit - extent - kTipMargin), kTipMargin);
-  };
-  ImGui::SetNextWindowPos({place(presentation.tooltip_position.x + kTipOffset.x, size.x, display.x),
-                           place(presentation.tooltip_position.y + kTipOffset.y, size.y, display.y)});
-  ImGui::BeginTooltip();
-  ImGui::TextUnformatted(presentation.tooltip.c_str());
-  ImGui::EndTooltip();
-}
-
-platform::StandardCursor InterfaceCursor(ImGuiMouseCursor cursor) {
-  using platform::StandardCursor;
-  switch (cursor) {
-    case ImGuiMouseCursor_TextInput:
-      return StandardCursor::kIBeam;
-    case ImGuiMouseCursor_ResizeAll:
-      return StandardCursor::kResizeAll;
-    case ImGuiMouseCursor_ResizeNS:
-      return StandardCursor::kResizeNS;
-    case ImGuiMouseCursor_ResizeEW:
-      return StandardCursor::kResizeEW;
-    case ImGuiMouseCursor_ResizeNESW:
-      return StandardCursor::kResizeNESW;
-    case ImGuiMouseCursor_ResizeNWSE:
-      return StandardCursor::kResizeNWSE;
-    case ImGuiMouseCursor_Hand:
-      return StandardCursor::kPointingHand;
-    case ImGuiMouseCursor_NotAllowed:
-      return StandardCursor::kNotAllowed;
-    default:
-      return StandardCursor::kArrow;
-  }
-}
-
-// Tools show the arrow until their own cursor images are made.
-platform::StandardCursor ViewportCursorShape(const std::optional<application::ViewportCursor>& cursor) {
-  using Shape = application::ViewportCursor::Shape;
-  if (!cursor) return platform::StandardCursor::kArrow;
-  switch (cursor->shape) {
-    case Shape::kCrosshair:
-      return platform::StandardCursor::kCrosshair;
-    case Shape::kNotAllowed:
-      return platform::StandardCursor::kNotAllowed;
-    default:
-      return platform::StandardCursor::kArrow;
-  }
-}
-
-void DrawAutomationPointer(const std::optional<AutomationPresentation>& automation) {
-  if (!automation || !automation->show_pointer) return;
-  ImGui::RenderMouseCursor(ImGui::GetForegroundDrawList(), {automation->pointer_x, automation->pointer_y}, 1.0f,
-                           ImGuiMouseCursor_Arrow, IM_COL32_WHITE, IM_COL32_BLACK, IM_COL32(0, 0, 0, 0x30));
-}
-
-}  // namespace
 
 void EnvironmentSettings::SetShading(int32_t value, std::vector<application::Action>& actions) {
   if (value == shading) return;
@@ -183,30 +102,11 @@ void Gui::Data::RunQueuedRequests(const application::PresentationState& presenta
 }
 
 bool Gui::Data::ModalPopupOpen() const {
-  return context != nullptr && ImGui::GetTopMostPopupModal() != nullptr;
-}
-
-// A window still fitting its size, a popup not shown yet, contents that changed size under scroll bars, or the
-// dimming behind a modal still fading.
-bool Gui::Data::LayoutSettling() const {
-  const ImGuiContext& g = *context;
-  for (const ImGuiPopupData& popup : g.OpenPopupStack) {
-    if (popup.Window == nullptr) return true;
+  if (context == nullptr) return false;
+  for (const ImGuiPopupData& popup : context->OpenPopupStack) {
+    if (popup.Window != nullptr && (popup.Window->Flags & ImGuiWindowFlags_Modal) != 0) return true;
   }
-  for (const ImGuiWindow* window : g.Windows) {
-    if (!window->Active) continue;
-    // A new auto-sizing window stays hidden while it measures itself.
-    if (window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0 || window->HiddenFramesCannotSkipItems > 0 ||
-        window->HiddenFramesCanSkipItems > 0) {
-      return true;
-    }
-    if (window->ScrollbarX || window->ScrollbarY) {
-      const ImVec2 measured = {IM_FLOOR(window->DC.CursorMaxPos.x - window->DC.CursorStartPos.x),
-                               IM_FLOOR(window->DC.CursorMaxPos.y - window->DC.CursorStartPos.y)};
-      if (measured.x != window->ContentSize.x || measured.y != window->ContentSize.y) return true;
-    }
-  }
-  return g.DimBgRatio > 0.0f && g.DimBgRatio < 1.0f;
+  return false;
 }
 
 Gui::Gui() : data_(std::make_unique<Data>()) {}
@@ -282,6 +182,7 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   Data& data = *data_;
   std::vector<application::Action> actions;
   if (data.context == nullptr) return actions;
+  ImGui::SetCurrentContext(data.context);
   // Dear ImGui 1.86 cannot create a window behind a modal that opened in the same first frame, so the questions
   // wait until the bars exist.
   if (ImGui::GetFrameCount() > 1) {
@@ -294,8 +195,8 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
 
   application::SyncToolAndPluginCommands(data.registry, presentation);
   data.RunQueuedRequests(presentation, actions);
-  DrawScreenLabels(presentation);
-  DrawHoverTip(presentation);
+  detail::DrawScreenLabels(presentation);
+  detail::DrawHoverTip(presentation);
 
   const detail::MainMenuContext menu_context{
       .options = data.options,
@@ -319,7 +220,8 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
                             data.environment, actions);
   theme::SetModalDimming(true);
   detail::DrawApplicationErrorModal(data.last_error_serial, presentation);
-  DrawAutomationPointer(automation);
+  if (automation && automation->show_pointer)
+    detail::DrawAutomationPointer(automation->pointer_x, automation->pointer_y);
   return actions;
 }
 
@@ -368,7 +270,7 @@ InputCapture Gui::GetInputCapture() const {
 bool Gui::IsSettled() const {
   const Data& data = *data_;
   if (data.context == nullptr) return true;
-  return !data.input.Pending() && !data.LayoutSettling();
+  return !data.input.Pending() && !detail::LayoutSettling(*data.context);
 }
 
 std::optional<application::ViewportRect> Gui::ViewportRect() const {
@@ -384,7 +286,7 @@ void Gui::ApplyCursor(const std::optional<application::ViewportCursor>& cursor) 
   if (data.context == nullptr) return;
   ImGui::SetCurrentContext(data.context);
   const platform::StandardCursor wanted =
-      data.context->IO.WantCaptureMouse ? InterfaceCursor(ImGui::GetMouseCursor()) : ViewportCursorShape(cursor);
+      detail::ChooseCursor(data.context->IO.WantCaptureMouse, ImGui::GetMouseCursor(), cursor);
   if (data.applied_cursor == wanted) return;
   data.applied_cursor = wanted;
   platform::SetStandardCursor(wanted);

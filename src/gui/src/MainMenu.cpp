@@ -127,22 +127,10 @@ std::vector<MenuEntry> ViewMenu(const MenuBuilder& menu) {
   return entries;
 }
 
-void DrawTitle(const application::PresentationState& presentation, float title_x) {
+std::string DocumentTitle(const application::PresentationState& presentation) {
   std::string title = presentation.document_name.empty() ? "Untitled model" : presentation.document_name;
   if (presentation.modified) title += " *";
-  ImGui::PushFont(theme::Font(theme::FontFace::kBold));
-  ImGui::SetCursorPosX(title_x);
-  ImGui::TextUnformatted(title.c_str());
-  ImGui::PopFont();
-}
-
-float TitleWidth(const application::PresentationState& presentation) {
-  std::string title = presentation.document_name.empty() ? "Untitled model" : presentation.document_name;
-  if (presentation.modified) title += " *";
-  ImGui::PushFont(theme::Font(theme::FontFace::kBold));
-  const float width = ImGui::CalcTextSize(title.c_str()).x;
-  ImGui::PopFont();
-  return width;
+  return title;
 }
 
 }  // namespace
@@ -176,9 +164,15 @@ void DrawMainMenuBar(const application::PresentationState& presentation, const M
   const float agent_x = middle_limit - (style.ItemInnerSpacing.x + font_size + ImGui::CalcTextSize(kAgentLabel).x);
   const bool show_agent = context.agent_has_control && agent_x >= ImGui::GetCursorPosX();
   if (show_agent) middle_limit = agent_x - 16.0f;
-  const float title_width = TitleWidth(presentation);
+  const std::string title = DocumentTitle(presentation);
+  const float title_width = theme::TextWidth(title, theme::FontFace::kBold);
   const float title_x = std::max((bar_width - title_width) * 0.5f, ImGui::GetCursorPosX() + 32.0f);
-  if (middle_limit - 24.0f > title_width + title_x) DrawTitle(presentation, title_x);
+  if (middle_limit - 24.0f > title_width + title_x) {
+    ImGui::SetCursorPosX(title_x);
+    ImGui::PushFont(theme::Font(theme::FontFace::kBold));
+    ImGui::TextUnformatted(title.c_str());
+    ImGui::PopFont();
+  }
   if (show_agent) {
     ImGui::SameLine();
     ImGui::SetCursorPosX(agent_x + font_size + style.ItemInnerSpacing.x);

@@ -19,11 +19,7 @@ constexpr float kSummaryMinRoom = 320.0f;
 
 // Texts of the semibold face are measured and drawn with the bold font.
 float TextWidth(std::string_view text, bool bold = false) {
-  if (!bold) return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
-  ImGui::PushFont(theme::Font(theme::FontFace::kBold));
-  const float width = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
-  ImGui::PopFont();
-  return width;
+  return theme::TextWidth(text, bold ? theme::FontFace::kBold : theme::FontFace::kRegular);
 }
 
 // Draws at the point and returns the width taken.

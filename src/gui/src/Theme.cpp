@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 
@@ -202,6 +203,11 @@ ImFont* Font(FontFace face, float size) {
   // A font of an earlier context is gone with its atlas.
   const ImVector<ImFont*>& loaded = ImGui::GetIO().Fonts->Fonts;
   return loaded.contains(baked[nearest]) ? baked[nearest] : ImGui::GetFont();
+}
+
+float TextWidth(std::string_view text, FontFace face) {
+  ImFont* font = face == FontFace::kRegular ? ImGui::GetFont() : Font(face);
+  return font->CalcTextSizeA(ImGui::GetFontSize(), FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
 }
 
 }  // namespace gui::theme

@@ -1,6 +1,8 @@
 #include "gui/Widgets.h"
 
+#include <algorithm>
 #include <array>
+#include <cfloat>
 #include <vector>
 
 #include "gui/Theme.h"
@@ -37,6 +39,93 @@ const ImVec2 kIconOffset = {8, 7};
 constexpr float kIconSize = 24.0f;
 
 }  // namespace
+
+void ToneText(std::string_view text, Tone tone) {
+  const ImVec4 color = [tone] {
+    switch (tone) {
+      case Tone::kNormal:
+        return ImGui::GetStyleColorVec4(ImGuiCol_Text);
+      case Tone::kMuted:
+        return theme::GetColorVec4(20);
+      case Tone::kSuccess:
+        return theme::GetColorVec4(26);
+      case Tone::kWarning:
+        return theme::GetColorVec4(25);
+      default:
+        return theme::GetColorVec4(27);
+    }
+  }();
+  ImGui::PushStyleColor(ImGuiCol_Text, color);
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+}
+
+void BoldText(std::string_view text) {
+  ImGui::PushFont(theme::Font(theme::FontFace::kBold));
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopFont();
+}
+
+void SectionSeparator(std::string_view title) {
+  if (title.empty()) {
+    ImGui::Separator();
+    return;
+  }
+  // The title with the rule continuing to its right at half its height.
+  ImGui::TextUnformatted(title.data(), title.data() + title.size());
+  const ImVec2 text_max = ImGui::GetItemRectMax();
+  const float middle = (ImGui::GetItemRectMin().y + text_max.y) * 0.5f;
+  const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+  const float start = text_max.x + ImGui::GetStyle().ItemSpacing.x;
+  if (start < right) {
+    ImGui::GetWindowDrawList()->AddLine({start, middle}, {right, middle}, ImGui::GetColorU32(ImGuiCol_Separator));
+  }
+}
+
+void SectionSpacing() {
+  ImGui::Spacing();
+}
+
+void SetItemTooltip(std::string_view text) {
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
+}
+
+bool SectionHeader(const char* title, bool open_by_default) {
+  ImGui::PushStyleColor(ImGuiCol_Header, theme::GetColorVec4(1, 0.0f));
+  ImGui::PushStyleColor(ImGuiCol_HeaderHovered, theme::GetColorVec4(4));
+  ImGui::PushStyleColor(ImGuiCol_HeaderActive, theme::GetColorVec4(4));
+  ImGui::PushFont(theme::Font(theme::FontFace::kBold));
+  const bool open = ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_FramePadding | ImGuiTreeNodeFlags_SpanAvailWidth |
+                                                       ImGuiTreeNodeFlags_NoTreePushOnOpen |
+                                                       (open_by_default ? ImGuiTreeNodeFlags_DefaultOpen : 0));
+  ImGui::PopFont();
+  ImGui::PopStyleColor(3);
+  return open;
+}
+
+bool BeginTabs(const char* id) {
+  return ImGui::BeginTabBar(id);
+}
+
+bool BeginTab(const char* title) {
+  return ImGui::BeginTabItem(title);
+}
+
+void EndTab() {
+  ImGui::EndTabItem();
+}
+
+void EndTabs() {
+  ImGui::EndTabBar();
+}
+
+void ProgressBar(float fraction, const std::string& text) {
+  ImGui::PushStyleColor(ImGuiCol_PlotHistogram, theme::GetColorVec4(21));
+  ImGui::ProgressBar(std::clamp(fraction, 0.0f, 1.0f), {-FLT_MIN, 0}, text.empty() ? nullptr : text.c_str());
+  ImGui::PopStyleColor();
+}
 
 void PushPrimaryButtonColors() {
   ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(19, 0.94f));

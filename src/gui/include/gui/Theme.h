@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 struct ImFont;
 struct ImVec4;
@@ -31,5 +32,7 @@ void LoadFonts();
 // The face baked nearest to the size; the wordmark falls back to the bold face, and every face to the current font
 // before LoadFonts.
 ImFont* Font(FontFace face, float size = 14.0f);
+// The width of one line of the text in the face at the current font size.
+float TextWidth(std::string_view text, FontFace face = FontFace::kRegular);
 
 }  // namespace gui::theme

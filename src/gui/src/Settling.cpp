@@ -1,0 +1,27 @@
+#include "detail/Settling.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+namespace gui::detail {
+
+bool LayoutSettling(const ImGuiContext& context) {
+  for (const ImGuiPopupData& popup : context.OpenPopupStack) {
+    if (popup.Window == nullptr) return true;
+  }
+  for (const ImGuiWindow* window : context.Windows) {
+    if (!window->Active) continue;
+    if (window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0 || window->HiddenFramesCannotSkipItems > 0 ||
+        window->HiddenFramesCanSkipItems > 0) {
+      return true;
+    }
+    if (window->ScrollbarX || window->ScrollbarY) {
+      const float measured_x = IM_FLOOR(window->DC.CursorMaxPos.x - window->DC.CursorStartPos.x);
+      const float measured_y = IM_FLOOR(window->DC.CursorMaxPos.y - window->DC.CursorStartPos.y);
+      if (measured_x != window->ContentSize.x || measured_y != window->ContentSize.y) return true;
+    }
+  }
+  return context.DimBgRatio > 0.0f && context.DimBgRatio < 1.0f;
+}
+
+}  // namespace gui::detail
