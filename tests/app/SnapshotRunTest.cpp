@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/App.h"
+#include "application/SampleModels.h"
 
 namespace app {
 namespace {
@@ -65,6 +68,24 @@ TEST_F(SnapshotRun, WritesTheViewAndTheWholeWindow) {
   EXPECT_LT(window.Brightness(700, 60), 80);
   EXPECT_LT(window.Brightness(700, 636), 80);
   EXPECT_GT(window.Brightness(40, 320), 150);
+}
+
+TEST_F(SnapshotRun, TheModelNamedOnTheCommandLineIsLoadedBeforeTheSnapshot) {
+  const application::SampleModel& sample = application::GetSampleModels().front();
+  const std::filesystem::path project = folder_ / "sample.qrvl";
+  std::ofstream(project, std::ios::binary)
+      .write(reinterpret_cast<const char*>(sample.project.data()), static_cast<std::streamsize>(sample.project.size()));
+  ASSERT_EQ(RunApp(Options()), 0);
+  const Png empty = ReadPng(folder_ / "view.png");
+
+  AppOptions options = Options();
+  options.model_path = project;
+  ASSERT_EQ(RunApp(std::move(options)), 0);
+  const Png loaded = ReadPng(folder_ / "view.png");
+  ASSERT_TRUE(empty.pixels && loaded.pixels);
+  const size_t bytes = static_cast<size_t>(empty.width) * empty.height * 4;
+  const auto differing = std::mismatch(empty.pixels.get(), empty.pixels.get() + bytes, loaded.pixels.get());
+  EXPECT_NE(differing.first, empty.pixels.get() + bytes) << "the model shows in the snapshot";
 }
 
 TEST_F(SnapshotRun, AModelThatDoesNotLoadFailsTheRunWithoutSnapshots) {
