@@ -3,9 +3,12 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/App.h"
 #include "application/SampleModels.h"
@@ -110,6 +113,36 @@ TEST_F(SnapshotRun, AskingForTheAutomationServerEndsTheRunBeforeAnyWindow) {
   EXPECT_EQ(RunApp(std::move(options)), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quarvel: MCP is not available in this build.\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "view.png"));
+}
+
+// Restores an environment variable when the test ends.
+class UnsetVariable {
+ public:
+  explicit UnsetVariable(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) value_ = value;
+    ::unsetenv(name);
+  }
+  ~UnsetVariable() {
+    if (value_) ::setenv(name_, value_->c_str(), 1);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> value_;
+};
+
+TEST_F(SnapshotRun, AWindowedRunWithoutADisplaySaysWhatToDoInstead) {
+  const UnsetVariable display("DISPLAY");
+  const UnsetVariable wayland("WAYLAND_DISPLAY");
+  AppOptions options = Options();
+  options.snapshots.clear();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunApp(std::move(options)), 1);
+  const std::string message = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(message.starts_with("quarvel: cannot open a window: ")) << message;
+  EXPECT_TRUE(
+      message.ends_with(". Without a display use --snapshot-viewport or --snapshot-ui, or run under xvfb-run.\n"))
+      << message;
 }
 
 }  // namespace
