@@ -60,5 +60,24 @@ TEST_F(FrameImageTest, MenuBarToolBarAndStatusBarFrameThe3dView) {
   EXPECT_EQ(PixelAt(pixels, 500, 300), (Rgb{201, 204, 207}));
 }
 
+TEST_F(FrameImageTest, ANotificationShowsForFourSecondsAndANewOneShowsAgain) {
+  application::PresentationState presentation = EditablePresentation();
+  presentation.notification_text = "Exported 3 files.";
+  presentation.notification_serial = 1;
+  // Inside the bubble, under its text: 24 pixels above the 3D view's bottom at 566.
+  auto bubble_shown = [&] {
+    Frame(presentation);
+    return PixelAt(ReadPixels(), 500, 566 - 24 - 4) == Role(2);
+  };
+  EXPECT_TRUE(bubble_shown());
+  WritePng(GUI_TEST_OUTPUT_DIR "/notification.png");
+  frame_seconds_ = 1.0;
+  for (int second = 0; second < 3; ++second) EXPECT_TRUE(bubble_shown()) << second;
+  frame_seconds_ = 1.5;
+  EXPECT_FALSE(bubble_shown());
+  presentation.notification_serial = 2;
+  EXPECT_TRUE(bubble_shown());
+}
+
 }  // namespace
 }  // namespace gui_test

@@ -41,7 +41,7 @@ void GuiTest::ResizeTarget() {
 
 std::vector<application::Action> GuiTest::Frame(const application::PresentationState& presentation) {
   ResizeTarget();
-  gui_->NewFrame({.width = width_, .height = height_, .duration = 1.0 / 60.0, .pixel_scale = 1.0f});
+  gui_->NewFrame({.width = width_, .height = height_, .duration = frame_seconds_, .pixel_scale = 1.0f});
   std::vector<application::Action> actions = gui_->Draw(presentation, std::nullopt);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, width_, height_);

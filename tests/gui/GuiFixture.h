@@ -42,6 +42,7 @@ class GuiTest : public ::testing::Test {
   std::vector<uint8_t> ReadPixels() const;
   void WritePng(const std::filesystem::path& path) const;
 
+  double frame_seconds_ = 1.0 / 60.0;
   int32_t width_ = 1000;
   int32_t height_ = 600;
   std::optional<gui::Gui> gui_;

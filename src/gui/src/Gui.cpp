@@ -17,6 +17,7 @@
 #include "detail/EventInput.h"
 #include "detail/InterfaceCommands.h"
 #include "detail/MainMenu.h"
+#include "detail/NotificationBubble.h"
 #include "detail/Settling.h"
 #include "detail/StatusBar.h"
 #include "detail/Toolbar.h"
@@ -54,6 +55,7 @@ struct Gui::Data {
   uint64_t last_error_serial = 0;
   detail::EventInput input;
   detail::BackdropColorWindow backdrop_color;
+  detail::NotificationBubble notification;
   application::CustomShortcuts custom_shortcuts;
   // The cursor last set, so that an unchanged one is not set again every frame.
   std::optional<platform::StandardCursor> applied_cursor;
@@ -215,9 +217,9 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   detail::DrawStatusBar(presentation);
   const ImVec2 origin = ImGui::GetMainViewport()->Pos;
   const ImVec2 overlay_min = {origin.x + layout.viewport.x, origin.y + layout.viewport.y};
-  detail::DrawShadingToggle(overlay_min,
-                            {overlay_min.x + layout.viewport.width, overlay_min.y + layout.viewport.height},
-                            data.environment, actions);
+  const ImVec2 overlay_max = {overlay_min.x + layout.viewport.width, overlay_min.y + layout.viewport.height};
+  detail::DrawShadingToggle(overlay_min, overlay_max, data.environment, actions);
+  data.notification.Draw(presentation, overlay_min, overlay_max);
   theme::SetModalDimming(true);
   detail::DrawApplicationErrorModal(data.last_error_serial, presentation);
   if (automation && automation->show_pointer)

@@ -227,6 +227,29 @@ class StatusBarPainter {
   ImDrawList& draw_list_;
 };
 
+// Everything the hint area had to leave out, one row below the other.
+void HintTooltip(const application::PresentationState& presentation) {
+  ImGui::BeginTooltip();
+  const StatusBarPainter painter(presentation);
+  auto row = [](float width, const auto& draw) {
+    draw(ImGui::GetCursorScreenPos());
+    ImGui::Dummy({std::max(width, 1.0f), RowHeight()});
+  };
+  if (!presentation.tool_steps.empty()) {
+    row(painter.Steps({}, false, false), [&](ImVec2 at) { painter.Steps(at, false, true); });
+  }
+  ImGui::PushTextWrapPos(32.0f * ImGui::GetFontSize());
+  ImGui::TextUnformatted(presentation.guidance.c_str());
+  ImGui::PopTextWrapPos();
+  for (const tools::InputExample& example : presentation.tool_examples) {
+    row(painter.Example(example, {}, false), [&](ImVec2 at) { painter.Example(example, at, true); });
+  }
+  for (const tools::KeyHint& hint : presentation.tool_shortcuts) {
+    row(painter.KeyHint(hint, {}, false), [&](ImVec2 at) { painter.KeyHint(hint, at, true); });
+  }
+  ImGui::EndTooltip();
+}
+
 void StatusBarContent(const application::PresentationState& presentation) {
   ImDrawList& draw_list = *ImGui::GetWindowDrawList();
   const StatusBarPainter painter(presentation);
@@ -281,6 +304,9 @@ void StatusBarContent(const application::PresentationState& presentation) {
   const HintFit fit = painter.Fit(room);
   painter.HintArea(hint_at, limit, fit);
   ImGui::Dummy({std::max(room, 1.0f), height});
+  const bool overflows = fit.key_hints < presentation.tool_shortcuts.size() ||
+                         fit.examples < presentation.tool_examples.size() || fit.compact_steps || fit.width > room;
+  if (overflows && ImGui::IsItemHovered()) HintTooltip(presentation);
 }
 
 }  // namespace

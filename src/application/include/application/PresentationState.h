@@ -231,6 +231,9 @@ struct PresentationState {
   // Errors reported so far; the interface opens its error popup when this passes the value it saw last.
   uint64_t last_error_serial = 0;
   uint64_t properties_focus_serial = 0;
+  // The latest message a plugin asked to show in the bubble over the 3D view; a new serial shows it again.
+  std::string notification_text;
+  uint64_t notification_serial = 0;
   std::vector<std::string> import_warnings;
 
   // Tool bar and statistics.
