@@ -111,6 +111,16 @@ TEST(ServiceConfigTest, RecoveryIntervalTakesWholeSecondsOnly) {
   }
 }
 
+TEST(ServiceConfigTest, RecoveryIntervalWarnsAboutAValueItIgnores) {
+  ::testing::internal::CaptureStdout();
+  app::RecoveryInterval({}, app_test::Environment({{"QUARVEL_RECOVERY_SECONDS", "30s"}}));
+  app::RecoveryInterval({}, app_test::Environment({{"QUARVEL_RECOVERY_SECONDS", "30"}}));
+  app::RecoveryInterval({}, app_test::Environment({}));
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(out.ends_with("[warning] Ignoring QUARVEL_RECOVERY_SECONDS=30s: not a whole number of seconds\n")) << out;
+  EXPECT_EQ(out.find("warning", out.find("warning") + 1), std::string::npos) << out;
+}
+
 TEST(ServiceConfigTest, WelcomeOnlyForAPlainStartUnlessAskedFor) {
   const AppOptions with_model{.model_path = "model.skp"};
   const AppOptions background{.script_path = "s.js", .background = true};
