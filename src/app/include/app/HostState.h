@@ -1,0 +1,26 @@
+// What the App remembers between the user's requests and the frames that carry them out: where file dialogs
+// start, the image export waiting for its file name, and the images waiting to be rendered.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <optional>
+
+#include "app/QueuedSnapshot.h"
+#include "application/HostAction.h"
+
+namespace app {
+
+struct HostState {
+  // The folder of the last file opened, saved or chosen; every dialog starts there.
+  std::filesystem::path last_folder;
+  std::optional<application::ExportImageAction> pending_image_export;
+  std::deque<QueuedSnapshot> snapshots;
+};
+
+// The folder a dialog's next start should be: the chosen file's parent.
+inline void RememberFolderOf(HostState& state, const std::filesystem::path& file) {
+  state.last_folder = file.parent_path();
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+// The session's way to the renderer: every render scene the session builds is uploaded through this adapter.
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "application/ScenePresenter.h"
+
+namespace render {
+class Renderer;
+}
+
+namespace app {
+
+class RendererPresenter final : public application::ScenePresenter {
+ public:
+  // The renderer outlives the presenter.
+  explicit RendererPresenter(render::Renderer& renderer) : renderer_(&renderer) {}
+
+  // The upload's own message on failure, unchanged.
+  std::expected<void, std::string> PresentScene(drawing::RenderScene scene) override;
+
+ private:
+  render::Renderer* renderer_;
+};
+
+}  // namespace app

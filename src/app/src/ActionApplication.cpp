@@ -1,0 +1,101 @@
+#include "app/ActionApplication.h"
+
+#include <utility>
+
+#include "app/HostContext.h"
+#include "app/HostServices.h"
+#include "app/HostState.h"
+#include "app/ImageExport.h"
+#include "app/PreferencesStore.h"
+#include "app/SaveWorkflow.h"
+#include "app/StartupHandOuts.h"
+#include "application/DocumentSession.h"
+
+namespace app {
+namespace {
+
+void ApplySessionAction(HostContext& context, const application::SessionAction& action) {
+  auto applied = context.session.Apply(action);
+  if (!applied) {
+    context.session.ReportError(std::move(applied.error().message));
+    return;
+  }
+  if (const auto* units = std::get_if<application::SetNewModelUnitsAction>(&action)) {
+    context.preferences.StoreNewModelUnits(units->units);
+  }
+}
+
+// One overload per request to the program; session actions never reach it.
+struct HostActionHandler {
+  HostContext& context;
+
+  void operator()(const application::RequestOpenAction&) const {
+    context.services.OpenFileDialog({.kind = gui::FileDialogKind::kOpenModel, .directory = context.state.last_folder});
+  }
+  void operator()(const application::RequestSaveAction& action) const {
+    context.save_workflow.RequestSave(action.save_as);
+  }
+  void operator()(const application::ResolveDiscardAction& action) const {
+    context.save_workflow.ResolveDiscard(action.choice);
+  }
+  void operator()(const application::ConfirmOverwriteAction& action) const {
+    context.save_workflow.ConfirmOverwrite(action.overwrite);
+  }
+  void operator()(const application::RequestImportAction&) const {
+    ReportUnavailable("Importing is not available in this build.");
+  }
+  void operator()(const application::ExportImageAction& action) const { RequestImageExport(context, action); }
+  void operator()(const application::ExportAnimationAction&) const {
+    ReportUnavailable("Animation export is not available in this build.");
+  }
+  void operator()(const application::RequestExportGltfAction&) const {
+    ReportUnavailable("glTF export is not available in this build.");
+  }
+  // No scripting runtime runs in this build.
+  void operator()(const application::RequestRunScriptAction&) const {}
+  // The feedback form is not part of this build.
+  void operator()(const application::RequestFeedbackAction&) const {}
+  void operator()(const application::SetInterfaceThemeAction& action) const {
+    if (action.mode == application::ThemeMode::kSystem) {
+      context.services.SetSystemTheme(SystemTheme() == application::ThemeMode::kLight);
+    }
+    context.preferences.Update([&](preferences::UserPreferences& record) { record.theme = action.mode; });
+  }
+  void operator()(const application::SetEnvironmentAction& action) const {
+    context.preferences.Update([&](preferences::UserPreferences& record) {
+      record.environment = preferences::Environment{.backdrop = static_cast<preferences::Backdrop>(action.mode),
+                                                    .studioColor = action.backdrop,
+                                                    .pbr = action.shading == 1};
+    });
+  }
+  void operator()(const application::SetFeedbackEmailAction& action) const {
+    context.preferences.Update([&](preferences::UserPreferences& record) { record.feedbackEmail = action.email; });
+  }
+  void operator()(const application::SetCustomShortcutsAction& action) const {
+    context.preferences.Update([&](preferences::UserPreferences& record) { record.shortcuts = action.shortcuts; });
+  }
+  void operator()(const application::SetShowWelcomeAction& action) const {
+    context.preferences.Update([&](preferences::UserPreferences& record) { record.showWelcome = action.show; });
+  }
+  void operator()(const application::ExitAction&) const { context.services.RequestQuit(); }
+
+  template <typename SessionAlternative>
+  void operator()(const SessionAlternative&) const {}
+
+  // Only an editable document could be exported or imported into, so only then is the missing feature news.
+  void ReportUnavailable(const char* message) const {
+    if (context.session.IsDocumentEditable()) context.session.ReportError(message);
+  }
+};
+
+}  // namespace
+
+void ApplyAction(HostContext& context, const application::Action& action) {
+  if (auto session_action = application::AsSessionAction(action)) {
+    ApplySessionAction(context, *session_action);
+    return;
+  }
+  std::visit(HostActionHandler{context}, action);
+}
+
+}  // namespace app

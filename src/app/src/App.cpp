@@ -1,0 +1,130 @@
+#include "app/App.h"
+
+#include <spdlog/spdlog.h>
+
+#include <system_error>
+#include <utility>
+
+#include "app/DataDirectory.h"
+#include "app/Logging.h"
+#include "app/QueuedSnapshot.h"
+#include "app/StartupHandOuts.h"
+#include "detail/AppImpl.h"
+#include "gfx/Device.h"
+#include "platform/Window.h"
+
+namespace app {
+namespace {
+
+constexpr int32_t kSampleCount = 4;
+
+// The interface's state file; an older program's "imgui.ini" is taken over once, or read in place when it cannot
+// be copied.
+std::filesystem::path GuiStateFile(const std::filesystem::path& data_folder) {
+  const std::filesystem::path state_file = data_folder / "quarvel_gui.ini";
+  const std::filesystem::path old_file = data_folder / "imgui.ini";
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(old_file, error))) return state_file;
+  std::filesystem::copy_file(old_file, state_file, std::filesystem::copy_options::skip_existing, error);
+  if (error && !std::filesystem::exists(state_file)) {
+    spdlog::warn("Reading the GUI state from imgui.ini: could not copy it: {}", error.message());
+    return old_file;
+  }
+  return state_file;
+}
+
+std::deque<QueuedSnapshot> CommandLineSnapshots(const AppOptions& options) {
+  std::deque<QueuedSnapshot> queue;
+  for (const SnapshotRequest& request : options.snapshots) {
+    queue.push_back({.path = request.path, .kind = request.kind, .quit_when_done = request.quit_when_done});
+  }
+  return queue;
+}
+
+}  // namespace
+
+bool WindowServices::OpenFileDialog(gui::FileDialogRequest request) {
+  return gui_->OpenFileDialog(std::move(request));
+}
+
+void WindowServices::SetSystemTheme(bool light) {
+  gui_->SetSystemTheme(light);
+}
+
+void WindowServices::RequestQuit() {
+  platform::RequestQuit();
+}
+
+void WindowServices::Quit() {
+  platform::Quit();
+}
+
+App::Impl::Impl(AppOptions app_options)
+    : options(std::move(app_options)),
+      preferences({}, [this](std::string message) { ReportError(std::move(message)); }) {
+  state.snapshots = CommandLineSnapshots(options);
+}
+
+App::App(AppOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+App::~App() = default;
+
+int App::ExitCode() const {
+  return impl_->exit_with_failure ? 1 : 0;
+}
+
+void App::Initialize() {
+  Impl& impl = *impl_;
+  auto data_folder = ResolveDataDirectory(impl.options.app_data);
+  const std::filesystem::path folder = data_folder.value_or(std::filesystem::path());
+  InitializeLogging(folder / "quarvel.log", false, LogConsole::kStandardOutput);
+  spdlog::info("Application logger initialized.");
+  if (!data_folder) spdlog::warn("Writing logs and layout to the working directory: {}", data_folder.error());
+
+  auto device = gfx::Setup({.environment = {.sample_count = kSampleCount},
+                            .log = [](std::string_view text) { spdlog::warn("Graphics: {}", text); }});
+  if (!device) spdlog::error("Could not set up the graphics device: {}", device.error());
+  impl.graphics_ready = gfx::IsValid();
+
+  impl.gui.Initialize(kSampleCount, gui::GuiOptions{}, GuiStateFile(folder), true);
+  if (auto renderer = impl.renderer.Initialize(kSampleCount); !renderer) {
+    impl.ReportError(std::move(renderer.error().message));
+  }
+  if (data_folder) impl.ApplyStartupPreferences(folder);
+
+  if (auto started = impl.session.Initialize(); !started) {
+    spdlog::error("Could not initialize document session: {}", started.error().message);
+    impl.exit_with_failure = true;
+    platform::Quit();
+    return;
+  }
+  impl.initialized = true;
+  spdlog::info(
+      "Scripting, plugins, the automation server, analytics, recovery files and animation export are not "
+      "part of this build.");
+  if (!impl.options.model_path.empty()) impl.pending_model_path = impl.options.model_path;
+}
+
+void App::Impl::ApplyStartupPreferences(const std::filesystem::path& data_folder) {
+  preferences = PreferencesStore(data_folder / "preferences.json",
+                                 [this](std::string message) { ReportError(std::move(message)); });
+  const preferences::UserPreferences stored = preferences.Load();
+  if (stored.newModelUnits) session.SetNewDocumentUnits(*stored.newModelUnits);
+  gui.ApplyPreferences(stored);
+  if (stored.theme == application::ThemeMode::kSystem) {
+    gui.SetSystemTheme(SystemTheme() == application::ThemeMode::kLight);
+  }
+  session.SetNewDocumentUnitsProvider([this] { return preferences.PollNewModelUnits(); });
+}
+
+void App::Cleanup() {
+  Impl& impl = *impl_;
+  impl.session.Shutdown();
+  impl.renderer.Shutdown();
+  impl.gui.Shutdown();
+  impl.snapshot_target.Release();
+  if (impl.graphics_ready) gfx::Shutdown();
+  ShutdownLogging();
+}
+
+}  // namespace app

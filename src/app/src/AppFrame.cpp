@@ -1,0 +1,135 @@
+// The frame callback: the session's update, the interface's draw, the window pass, at most one offscreen
+// capture, then the frame's actions and the finished file dialog.
+#include <spdlog/spdlog.h>
+
+#include <utility>
+
+#include "app/ActionApplication.h"
+#include "app/FileDialogCompletion.h"
+#include "app/PathText.h"
+#include "app/SnapshotCapture.h"
+#include "application/SessionFrame.h"
+#include "detail/AppImpl.h"
+#include "gfx/Device.h"
+#include "platform/Window.h"
+
+namespace app {
+namespace {
+
+drawing::Environment ViewEnvironment(const gui::EnvironmentSettings& settings) {
+  return {.kind = settings.mode, .backdrop = settings.backdrop};
+}
+
+}  // namespace
+
+void App::Frame() {
+  Impl& impl = *impl_;
+  if (!impl.initialized) return;
+  if (auto move = impl.stored_move.TakeMove()) impl.HandleEvent(*move);
+
+  const int32_t width = platform::FramebufferWidth();
+  const int32_t height = platform::FramebufferHeight();
+  const float pixel_scale = platform::PixelScale();
+  impl.session.Update(width, height, pixel_scale);
+  impl.CheckCommandLineModel();
+
+  GuiFrame frame = impl.RunGuiFrame(width, height, pixel_scale);
+  impl.DrawWindow(frame);
+  const bool rendered = impl.RenderSnapshot(frame);
+  impl.ProcessSnapshot(frame, rendered);
+  for (const application::Action& action : frame.actions) ApplyAction(impl.context, action);
+  impl.CompleteFileDialog();
+}
+
+GuiFrame App::Impl::RunGuiFrame(int32_t width, int32_t height, float pixel_scale) {
+  application::SessionFrame session_frame = session.BuildFrame();
+  GuiFrame frame;
+  frame.presentation = std::move(session_frame.presentation);
+  frame.view = std::move(session_frame.viewport);
+  frame.presentation.save_prompt_pending = save_workflow.ShouldPromptDiscard(session.HasPendingReplacement());
+  if (const auto& overwrite = save_workflow.OverwritePath()) {
+    frame.presentation.overwrite_prompt_name = PathToUtf8(overwrite->filename());
+  }
+  if (frame.presentation.window_title != window_title) {
+    window_title = frame.presentation.window_title;
+    platform::SetWindowTitle(window_title);
+  }
+
+  // The first snapshot waits for a drawn interface whose layout has settled, and for any model to load.
+  if (!IsBusy() && !state.snapshots.empty() && gui_drawn && gui.IsSettled()) frame.snapshot = state.snapshots.front();
+  frame.interface_offscreen = frame.snapshot && frame.snapshot->kind == SnapshotKind::kWindow;
+
+  gui.NewFrame({.width = width, .height = height, .duration = platform::FrameDuration(), .pixel_scale = pixel_scale});
+  frame.actions = gui.Draw(frame.presentation, std::nullopt);
+  gui_drawn = true;
+  session.SetViewportRect(gui.ViewportRect());
+
+  if (pending_model_path && gui.IsSettled()) {
+    const std::filesystem::path path = *std::exchange(pending_model_path, std::nullopt);
+    watching_model_load = true;
+    OpenModelFile(context, path);
+  }
+  gui.ApplyCursor(session.GetViewportCursor());
+
+  const gui::EnvironmentSettings environment = gui.Environment();
+  frame.view.environment = ViewEnvironment(environment);
+  frame.view.shading_mode = environment.shading;
+  return frame;
+}
+
+void App::Impl::DrawWindow(const GuiFrame& frame) {
+  renderer.RenderShadowMap(frame.view);
+  gfx::BeginPass({.action = ViewPassAction(), .swapchain = platform::CurrentSwapchain(), .label = "window"});
+  renderer.DrawView(frame.view);
+  if (!frame.interface_offscreen) gui.Render();
+  gfx::EndPass();
+}
+
+bool App::Impl::RenderSnapshot(const GuiFrame& frame) {
+  if (!frame.snapshot) return false;
+  std::function<void()> draw_interface;
+  if (frame.interface_offscreen) draw_interface = [this] { gui.Render(); };
+  auto rendered = app::RenderSnapshot(renderer, snapshot_target, frame.view, frame.snapshot->image, draw_interface);
+  if (!rendered) {
+    ReportError("Could not prepare snapshot: " + rendered.error());
+    return false;
+  }
+  return true;
+}
+
+void App::Impl::ProcessSnapshot(const GuiFrame& frame, bool rendered) {
+  if (!frame.snapshot) return;
+  const QueuedSnapshot& snapshot = *frame.snapshot;
+  const std::string path = PathToUtf8(snapshot.path);
+  bool written = false;
+  if (rendered) {
+    auto write = WriteSnapshot(snapshot_target, snapshot);
+    written = write.has_value();
+    if (written) {
+      spdlog::info("Wrote snapshot '{}'.", path);
+    } else {
+      ReportError("Could not capture snapshot '" + path + "': " + write.error());
+    }
+  }
+  // The run that asked for a capture on its command line fails without it; the other captures go on.
+  if (!written && snapshot.quit_when_done) exit_with_failure = true;
+  state.snapshots.pop_front();
+  if (state.snapshots.empty() && snapshot.quit_when_done) platform::Quit();
+}
+
+// A model named on the command line that does not load fails the run; snapshots of it are not taken.
+void App::Impl::CheckCommandLineModel() {
+  if (!watching_model_load || session.IsBusy()) return;
+  watching_model_load = false;
+  if (session.GetLoadState() != application::LoadState::kFailed) return;
+  exit_with_failure = true;
+  const auto dropped =
+      std::erase_if(state.snapshots, [](const QueuedSnapshot& snapshot) { return snapshot.quit_when_done; });
+  if (dropped > 0) platform::Quit();
+}
+
+void App::Impl::CompleteFileDialog() {
+  if (auto finished = gui.TakeFileDialogResult()) app::CompleteFileDialog(context, *finished);
+}
+
+}  // namespace app

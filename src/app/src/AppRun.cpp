@@ -1,0 +1,49 @@
+#include <cstdio>
+#include <utility>
+
+#include "app/App.h"
+#include "platform/Window.h"
+
+namespace app {
+namespace {
+
+// The automation server is not part of this build; asking for it ends the run before any window opens.
+std::expected<void, std::string> StartAutomationServer(mcp::Mode mode) {
+  if (mode == mcp::Mode::kOff) return {};
+  return std::unexpected("MCP is not available in this build.");
+}
+
+}  // namespace
+
+int RunApp(AppOptions options) {
+  if (auto server = StartAutomationServer(options.mcp_mode); !server) {
+    std::fprintf(stderr, "quarvel: %s\n", server.error().c_str());
+    return 1;
+  }
+  // Snapshot runs never open a window: the same App draws into an offscreen framebuffer of the window's size.
+  const bool headless = !options.snapshots.empty();
+  App app(std::move(options));
+  platform::WindowCallbacks callbacks{
+      .init = [&app] { app.Initialize(); },
+      .frame = [&app] { app.Frame(); },
+      .event = [&app](const platform::WindowEvent& event) { app.OnEvent(event); },
+      .cleanup = [&app] { app.Cleanup(); },
+  };
+  const platform::WindowDesc desc;
+  auto run =
+      headless ? platform::RunHeadless(desc, std::move(callbacks)) : platform::RunWindow(desc, std::move(callbacks));
+  if (!run) {
+    if (headless) {
+      std::fprintf(stderr, "quarvel: cannot render without a window: %s.\n", run.error().c_str());
+    } else {
+      std::fprintf(stderr,
+                   "quarvel: cannot open a window: %s. Without a display use --snapshot-viewport or --snapshot-ui, or "
+                   "run under xvfb-run.\n",
+                   run.error().c_str());
+    }
+    return 1;
+  }
+  return app.ExitCode();
+}
+
+}  // namespace app

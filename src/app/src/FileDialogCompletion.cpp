@@ -1,0 +1,63 @@
+#include "app/FileDialogCompletion.h"
+
+#include "app/HostContext.h"
+#include "app/HostState.h"
+#include "app/ImageExport.h"
+#include "app/SaveWorkflow.h"
+#include "application/DocumentSession.h"
+
+namespace app {
+namespace {
+
+bool IsPluginDialog(gui::FileDialogKind kind) {
+  return kind >= gui::FileDialogKind::kPluginOpen && kind <= gui::FileDialogKind::kInstallPlugin;
+}
+
+void CompleteChosen(HostContext& context, gui::FileDialogKind kind, const std::filesystem::path& path) {
+  switch (kind) {
+    case gui::FileDialogKind::kOpenModel:
+      OpenModelFile(context, path);
+      return;
+    case gui::FileDialogKind::kSaveProject:
+      context.save_workflow.CompleteSaveDialog(path);
+      return;
+    case gui::FileDialogKind::kExportImage:
+      CompleteImageExport(context, path);
+      return;
+    default:
+      // Import, the animation and glTF exports and scripts never open a dialog in this build; the interface's
+      // own windows complete theirs themselves.
+      return;
+  }
+}
+
+void CompleteCancelled(HostContext& context, gui::FileDialogKind kind) {
+  if (kind == gui::FileDialogKind::kSaveProject) context.save_workflow.CompleteSaveDialog(std::nullopt);
+  if (kind == gui::FileDialogKind::kExportImage) context.state.pending_image_export.reset();
+}
+
+}  // namespace
+
+void CompleteFileDialog(HostContext& context, const gui::FileDialogResult& result) {
+  if (IsPluginDialog(result.kind)) {
+    // No plugin host runs in this build to take the answer; the folder is still remembered.
+    if (result.path) RememberFolderOf(context.state, *result.path);
+    return;
+  }
+  if (result.path) {
+    CompleteChosen(context, result.kind, *result.path);
+  } else {
+    CompleteCancelled(context, result.kind);
+  }
+}
+
+void OpenModelFile(HostContext& context, const std::filesystem::path& path) {
+  auto opened = context.session.OpenDocument(path);
+  if (opened) {
+    RememberFolderOf(context.state, path);
+  } else {
+    context.session.ReportError(std::move(opened.error().message));
+  }
+}
+
+}  // namespace app

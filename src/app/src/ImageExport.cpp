@@ -1,0 +1,85 @@
+#include "app/ImageExport.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/HostContext.h"
+#include "app/HostServices.h"
+#include "app/HostState.h"
+#include "application/DocumentSession.h"
+
+namespace app {
+namespace {
+
+constexpr uint32_t kMaxImageSide = 8192;
+
+std::string LowerAscii(std::string text) {
+  std::ranges::transform(text, text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+  return text;
+}
+
+const char* ImageExtension(int32_t format) {
+  return format == kImageFormatJpeg ? ".jpg" : ".png";
+}
+
+}  // namespace
+
+std::filesystem::path DefaultExportName(const std::filesystem::path& document_path, std::string_view extension) {
+  std::filesystem::path name = document_path.empty() ? std::filesystem::path("Untitled") : document_path.filename();
+  return name.replace_extension(extension);
+}
+
+bool IsValidImageSize(uint32_t width, uint32_t height) {
+  return width >= 1 && width <= kMaxImageSide && height >= 1 && height <= kMaxImageSide;
+}
+
+std::expected<ImageExportPath, std::string> ResolveImageExportPath(std::filesystem::path chosen,
+                                                                   int32_t requested_format) {
+  if (!chosen.has_extension()) chosen += ImageExtension(requested_format);
+  const std::string extension = LowerAscii(chosen.extension().string());
+  if (extension == ".png") return ImageExportPath{std::move(chosen), kImageFormatPng};
+  if (extension == ".jpg" || extension == ".jpeg") return ImageExportPath{std::move(chosen), kImageFormatJpeg};
+  return std::unexpected("Image output must use the .png, .jpg or .jpeg extension.");
+}
+
+drawing::FrameSnapshot FitViewToExport(drawing::FrameSnapshot view, const application::ExportImageAction& settings) {
+  const cgmath::Size<int32_t> size{static_cast<int32_t>(settings.width), static_cast<int32_t>(settings.height)};
+  view.size = size;
+  view.framebuffer_size = size;
+  view.pixel_scale = 1.0f;
+  view.overlay_on = false;
+  view.tool_overlay_on = false;
+  view.guides_on = settings.include_guides;
+  view.screen_overlay.clear();
+  view.transparent_background = settings.transparent_background && settings.format == kImageFormatPng;
+  return view;
+}
+
+void RequestImageExport(HostContext& context, const application::ExportImageAction& action) {
+  if (!context.session.IsDocumentEditable()) return;
+  if (!IsValidImageSize(action.width, action.height)) {
+    context.session.ReportError("Image sizes must be between 1 and 8192 pixels.");
+    return;
+  }
+  context.state.pending_image_export = action;
+  context.services.OpenFileDialog(
+      {.kind = gui::FileDialogKind::kExportImage,
+       .directory = context.state.last_folder,
+       .defaultName = DefaultExportName(context.session.GetDocumentPath(), ImageExtension(action.format))});
+}
+
+void CompleteImageExport(HostContext& context, const std::filesystem::path& chosen) {
+  std::optional<application::ExportImageAction> settings =
+      std::exchange(context.state.pending_image_export, std::nullopt);
+  auto resolved = ResolveImageExportPath(chosen, settings ? settings->format : kImageFormatPng);
+  if (!resolved) {
+    context.session.ReportError(std::move(resolved.error()));
+    return;
+  }
+  RememberFolderOf(context.state, resolved->path);
+  if (settings) settings->format = resolved->format;
+  context.state.snapshots.push_back(
+      {.path = std::move(resolved->path), .kind = SnapshotKind::kViewport, .quit_when_done = false, .image = settings});
+}
+
+}  // namespace app

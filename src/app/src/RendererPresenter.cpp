@@ -1,0 +1,15 @@
+#include "app/RendererPresenter.h"
+
+#include <utility>
+
+#include "render/Renderer.h"
+
+namespace app {
+
+std::expected<void, std::string> RendererPresenter::PresentScene(drawing::RenderScene scene) {
+  auto uploaded = renderer_->UploadScene(std::move(scene));
+  if (!uploaded) return std::unexpected(std::move(uploaded.error().message));
+  return {};
+}
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#include "app/StartupHandOuts.h"
+
+#include "application/ViewportEvent.h"
+
+namespace app {
+
+application::ThemeMode SystemTheme() {
+  return application::ThemeMode::kDark;
+}
+
+uint16_t ViewportCapture(bool interface_wants_mouse, bool interface_wants_keyboard, bool busy) {
+  uint16_t capture = 0;
+  if (interface_wants_mouse || busy) capture |= application::kCaptureMouse;
+  if (interface_wants_keyboard || busy) capture |= application::kCaptureKeyboard;
+  return capture;
+}
+
+}  // namespace app

@@ -1,0 +1,100 @@
+// The App's members, in the order of their construction, and the steps its callbacks share.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/HostContext.h"
+#include "app/HostServices.h"
+#include "app/HostState.h"
+#include "app/PreferencesStore.h"
+#include "app/RendererPresenter.h"
+#include "app/SaveWorkflow.h"
+#include "app/SessionSaveHost.h"
+#include "application/DocumentSession.h"
+#include "application/PresentationState.h"
+#include "drawing/FrameSnapshot.h"
+#include "gui/Gui.h"
+#include "mcp/PointerMoveSlot.h"
+#include "render/Renderer.h"
+#include "render/SnapshotTarget.h"
+
+namespace app {
+
+// The interface's file dialogs and theme, and the window's quit requests, for the App's decisions.
+class WindowServices final : public HostServices {
+ public:
+  explicit WindowServices(gui::Gui& gui) : gui_(&gui) {}
+  bool OpenFileDialog(gui::FileDialogRequest request) override;
+  void SetSystemTheme(bool light) override;
+  void RequestQuit() override;
+  void Quit() override;
+
+ private:
+  gui::Gui* gui_;
+};
+
+// One frame's record, from the interface's draw to the captures and actions after the window pass.
+struct GuiFrame {
+  application::PresentationState presentation;
+  drawing::FrameSnapshot view;
+  std::vector<application::Action> actions;
+  // A copy of the snapshot queue's head when this frame serves it.
+  std::optional<QueuedSnapshot> snapshot;
+  // The snapshot shows the interface, which is then drawn into it rather than into the window.
+  bool interface_offscreen = false;
+};
+
+struct App::Impl {
+  explicit Impl(AppOptions app_options);
+
+  bool IsBusy() const { return pending_model_path.has_value() || session.IsBusy(); }
+  void ReportError(std::string message) { session.ReportError(std::move(message)); }
+
+  // Start-up steps.
+  void ApplyStartupPreferences(const std::filesystem::path& data_folder);
+
+  // Frame steps.
+  GuiFrame RunGuiFrame(int32_t width, int32_t height, float pixel_scale);
+  void DrawWindow(const GuiFrame& frame);
+  bool RenderSnapshot(const GuiFrame& frame);
+  void ProcessSnapshot(const GuiFrame& frame, bool rendered);
+  void CheckCommandLineModel();
+  void CompleteFileDialog();
+
+  // Events.
+  void HandleEvent(const platform::WindowEvent& event);
+  bool GuardQuit();
+  void ReleaseInput();
+  void UpdateCursor();
+
+  AppOptions options;
+  render::Renderer renderer;
+  RendererPresenter presenter{renderer};
+  application::DocumentSession session{presenter};
+  gui::Gui gui;
+  // Scripting, the script console, plugins, analytics, recovery files and animation export would sit here; this
+  // build has none of them.
+  render::SnapshotTarget snapshot_target;
+  HostState state;
+  mcp::PointerMoveSlot stored_move;
+  std::optional<std::filesystem::path> pending_model_path;
+  // The command-line model was handed to the session; its load is watched until it ends.
+  bool watching_model_load = false;
+  std::string window_title = "Quarvel";
+  bool gui_drawn = false;
+  bool exit_with_failure = false;
+  bool graphics_ready = false;
+  bool initialized = false;
+  PreferencesStore preferences;
+  WindowServices services{gui};
+  SessionSaveHost save_host{session, state, services};
+  SaveWorkflow save_workflow{save_host};
+  HostContext context{session, save_workflow, preferences, state, services};
+};
+
+}  // namespace app

@@ -1,0 +1,149 @@
+// Snapshot runs of the whole program without a display: the App draws into an offscreen framebuffer.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/App.h"
+#include "application/SampleModels.h"
+
+namespace app {
+namespace {
+
+struct Png {
+  int width = 0;
+  int height = 0;
+  std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels{nullptr, &stbi_image_free};
+
+  int Brightness(int x, int y) const {
+    const stbi_uc* pixel = pixels.get() + (static_cast<size_t>(y) * width + x) * 4;
+    return (pixel[0] + pixel[1] + pixel[2]) / 3;
+  }
+};
+
+Png ReadPng(const std::filesystem::path& path) {
+  Png png;
+  int channels = 0;
+  png.pixels.reset(stbi_load(path.c_str(), &png.width, &png.height, &channels, 4));
+  return png;
+}
+
+class SnapshotRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("app_snapshot_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  AppOptions Options() const {
+    AppOptions options;
+    options.app_data = folder_ / "data";
+    options.snapshots = {{.path = folder_ / "view.png", .kind = SnapshotKind::kViewport},
+                         {.path = folder_ / "window.png", .kind = SnapshotKind::kWindow}};
+    return options;
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(SnapshotRun, WritesTheViewAndTheWholeWindow) {
+  ASSERT_EQ(RunApp(Options()), 0);
+  const Png view = ReadPng(folder_ / "view.png");
+  const Png window = ReadPng(folder_ / "window.png");
+  ASSERT_TRUE(view.pixels && window.pixels);
+  EXPECT_EQ(view.width, 960);
+  EXPECT_EQ(view.height, 640);
+  EXPECT_EQ(window.width, 960);
+  EXPECT_EQ(window.height, 640);
+  // The studio backdrop is light; the interface's menu, tool and status bars are dark.
+  EXPECT_GT(view.Brightness(700, 4), 150);
+  EXPECT_GT(view.Brightness(700, 636), 150);
+  EXPECT_LT(window.Brightness(700, 4), 80);
+  EXPECT_LT(window.Brightness(700, 60), 80);
+  EXPECT_LT(window.Brightness(700, 636), 80);
+  EXPECT_GT(window.Brightness(40, 320), 150);
+}
+
+TEST_F(SnapshotRun, TheModelNamedOnTheCommandLineIsLoadedBeforeTheSnapshot) {
+  const application::SampleModel& sample = application::GetSampleModels().front();
+  const std::filesystem::path project = folder_ / "sample.qrvl";
+  std::ofstream(project, std::ios::binary)
+      .write(reinterpret_cast<const char*>(sample.project.data()), static_cast<std::streamsize>(sample.project.size()));
+  ASSERT_EQ(RunApp(Options()), 0);
+  const Png empty = ReadPng(folder_ / "view.png");
+
+  AppOptions options = Options();
+  options.model_path = project;
+  ASSERT_EQ(RunApp(std::move(options)), 0);
+  const Png loaded = ReadPng(folder_ / "view.png");
+  ASSERT_TRUE(empty.pixels && loaded.pixels);
+  const size_t bytes = static_cast<size_t>(empty.width) * empty.height * 4;
+  const auto differing = std::mismatch(empty.pixels.get(), empty.pixels.get() + bytes, loaded.pixels.get());
+  EXPECT_NE(differing.first, empty.pixels.get() + bytes) << "the model shows in the snapshot";
+}
+
+TEST_F(SnapshotRun, AModelThatDoesNotLoadFailsTheRunWithoutSnapshots) {
+  AppOptions options = Options();
+  options.model_path = folder_ / "missing.qrvl";
+  EXPECT_EQ(RunApp(std::move(options)), 1);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "view.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "window.png"));
+}
+
+TEST_F(SnapshotRun, ASnapshotThatCannotBeWrittenFailsTheRunButTheOthersAreTaken) {
+  AppOptions options = Options();
+  options.snapshots.front().path = folder_ / "missing" / "view.png";
+  EXPECT_EQ(RunApp(std::move(options)), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "window.png"));
+}
+
+TEST_F(SnapshotRun, AskingForTheAutomationServerEndsTheRunBeforeAnyWindow) {
+  AppOptions options = Options();
+  options.mcp_mode = mcp::Mode::kAgent;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunApp(std::move(options)), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quarvel: MCP is not available in this build.\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "view.png"));
+}
+
+// Restores an environment variable when the test ends.
+class UnsetVariable {
+ public:
+  explicit UnsetVariable(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) value_ = value;
+    ::unsetenv(name);
+  }
+  ~UnsetVariable() {
+    if (value_) ::setenv(name_, value_->c_str(), 1);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> value_;
+};
+
+TEST_F(SnapshotRun, AWindowedRunWithoutADisplaySaysWhatToDoInstead) {
+  const UnsetVariable display("DISPLAY");
+  const UnsetVariable wayland("WAYLAND_DISPLAY");
+  AppOptions options = Options();
+  options.snapshots.clear();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunApp(std::move(options)), 1);
+  const std::string message = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(message.starts_with("quarvel: cannot open a window: ")) << message;
+  EXPECT_TRUE(
+      message.ends_with(". Without a display use --snapshot-viewport or --snapshot-ui, or run under xvfb-run.\n"))
+      << message;
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,178 @@
+#include "AppWindowFixture.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/glcorearb.h>
+
+#include <cstdlib>
+#include <utility>
+
+#include "platform/Window.h"
+#include "render/ImageFiles.h"
+
+namespace app::window_test {
+namespace {
+
+// Frames a whole script may take; input crosses the X server in a few.
+constexpr int kRunFrameLimit = 4000;
+
+}  // namespace
+
+void AppWindowTest::SetUp() {
+  if (!std::getenv("QUARVEL_WINDOW_TESTS")) GTEST_SKIP() << "runs under Xvfb: ctest -R AppWindowUnderXvfb";
+  folder_ = std::filesystem::temp_directory_path() /
+            ("app_window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::filesystem::remove_all(folder_);
+  std::filesystem::create_directories(folder_);
+}
+
+void AppWindowTest::TearDown() {
+  if (!folder_.empty()) std::filesystem::remove_all(folder_);
+}
+
+int AppWindowTest::Run(AppOptions options, std::vector<Step> steps) {
+  options.app_data = folder_ / "data";
+  App app(std::move(options));
+  app_ = &app;
+  size_t step = 0;
+  int frames = 0;
+  const platform::WindowCallbacks callbacks{
+      .init = [&app] { app.Initialize(); },
+      .frame =
+          [&] {
+            app.Frame();
+            ReadWindow();
+            if (++frames > kRunFrameLimit) {
+              ADD_FAILURE() << "the script did not finish; it stopped at step " << step;
+              platform::Quit();
+              return;
+            }
+            while (step < steps.size() && steps[step]()) ++step;
+            if (step == steps.size()) platform::Quit();
+          },
+      .event = [&app](const platform::WindowEvent& event) { app.OnEvent(event); },
+      .cleanup = [&app] { app.Cleanup(); },
+  };
+  auto run = platform::RunWindow({}, callbacks);
+  app_ = nullptr;
+  if (!run) {
+    ADD_FAILURE() << run.error();
+    return -1;
+  }
+  return app.ExitCode();
+}
+
+Step AppWindowTest::Frames(int count) {
+  return [count]() mutable { return count-- <= 0; };
+}
+
+Step AppWindowTest::Do(std::function<void()> action) {
+  return [action = std::move(action)] {
+    action();
+    return true;
+  };
+}
+
+Step AppWindowTest::WaitFor(std::function<bool()> condition, const char* what, int frame_limit) {
+  return [condition = std::move(condition), what, frame_limit]() mutable {
+    if (condition()) return true;
+    if (--frame_limit > 0) return false;
+    ADD_FAILURE() << "gave up waiting for " << what;
+    return true;
+  };
+}
+
+platform::WindowEvent AppWindowTest::Event(platform::EventType type) const {
+  platform::WindowEvent event;
+  event.type = type;
+  event.frame_count = platform::FrameCount();
+  event.mouse_x = pointer_x_;
+  event.mouse_y = pointer_y_;
+  event.window_width = event.framebuffer_width = platform::FramebufferWidth();
+  event.window_height = event.framebuffer_height = platform::FramebufferHeight();
+  return event;
+}
+
+void AppWindowTest::Send(platform::WindowEvent event) {
+  app_->OnEvent(event);
+}
+
+void AppWindowTest::KeyDown(int32_t key, uint32_t modifiers, bool repeat) {
+  platform::WindowEvent event = Event(platform::EventType::kKeyDown);
+  event.key_code = key;
+  event.modifiers = modifiers;
+  event.key_repeat = repeat;
+  Send(event);
+}
+
+void AppWindowTest::KeyUp(int32_t key, uint32_t modifiers) {
+  platform::WindowEvent event = Event(platform::EventType::kKeyUp);
+  event.key_code = key;
+  event.modifiers = modifiers;
+  Send(event);
+}
+
+void AppWindowTest::Key(int32_t key, uint32_t modifiers, bool repeat) {
+  KeyDown(key, modifiers, repeat);
+  KeyUp(key, modifiers);
+}
+
+void AppWindowTest::Type(std::string_view text) {
+  for (char c : text) {
+    platform::WindowEvent event = Event(platform::EventType::kChar);
+    event.char_code = static_cast<unsigned char>(c);
+    Send(event);
+  }
+}
+
+void AppWindowTest::MoveTo(float x, float y) {
+  const float dx = x - pointer_x_;
+  const float dy = y - pointer_y_;
+  pointer_x_ = x;
+  pointer_y_ = y;
+  platform::WindowEvent event = Event(platform::EventType::kMouseMove);
+  event.mouse_dx = dx;
+  event.mouse_dy = dy;
+  Send(event);
+}
+
+void AppWindowTest::Click(float x, float y) {
+  MoveTo(x, y);
+  for (auto type : {platform::EventType::kMouseDown, platform::EventType::kMouseUp}) {
+    platform::WindowEvent event = Event(type);
+    event.mouse_button = platform::kMouseLeft;
+    Send(event);
+  }
+}
+
+void AppWindowTest::ReadWindow() {
+  const int width = platform::FramebufferWidth();
+  const int height = platform::FramebufferHeight();
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  window_.width = width;
+  window_.height = height;
+  window_.pixels.resize(rows.size());
+  const size_t row_bytes = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(rows.begin() + static_cast<ptrdiff_t>((height - 1 - y) * row_bytes), row_bytes,
+                window_.pixels.begin() + static_cast<ptrdiff_t>(y * row_bytes));
+  }
+}
+
+Rgb AppWindowTest::PixelAt(int x, int y) const {
+  const size_t at = (static_cast<size_t>(y) * window_.width + x) * 4;
+  return {window_.pixels[at], window_.pixels[at + 1], window_.pixels[at + 2]};
+}
+
+void AppWindowTest::SaveScreenshot(const std::string& name) const {
+  image::ImageBitmap opaque = window_;
+  for (size_t at = 3; at < opaque.pixels.size(); at += 4) opaque.pixels[at] = 255;
+  std::filesystem::create_directories("screenshots");
+  auto written = render::WritePngFile(std::filesystem::path("screenshots") / (name + ".png"), opaque, false);
+  EXPECT_TRUE(written.has_value()) << written.error();
+}
+
+}  // namespace app::window_test

@@ -1,0 +1,74 @@
+// The App in a real window under a virtual X server, driven through its event entry frame by frame: a script of
+// steps, each run after a frame until it reports done, with the window's pixels read back after the frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "detail/AppImpl.h"
+#include "foundation/image/ImageBitmap.h"
+#include "platform/WindowEvent.h"
+
+namespace app::window_test {
+
+struct Rgb {
+  int r = 0;
+  int g = 0;
+  int b = 0;
+};
+
+// One step of a script: called after each frame until it returns true.
+using Step = std::function<bool()>;
+
+class AppWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs the App with the options (its data folder in the test's folder) through the steps, then quits it the
+  // usual way unless a step ended the run. Returns the App's exit code, or -1 when the window did not open.
+  int Run(AppOptions options, std::vector<Step> steps);
+
+  // Steps.
+  static Step Frames(int count);
+  static Step Do(std::function<void()> action);
+  // Waits until the condition holds; the run fails after `frame_limit` frames.
+  static Step WaitFor(std::function<bool()> condition, const char* what, int frame_limit = 600);
+
+  // Input through the App's event entry, in framebuffer pixels.
+  void Send(platform::WindowEvent event);
+  void Key(int32_t key, uint32_t modifiers = 0, bool repeat = false);
+  void KeyDown(int32_t key, uint32_t modifiers = 0, bool repeat = false);
+  void KeyUp(int32_t key, uint32_t modifiers = 0);
+  void Type(std::string_view text);
+  void MoveTo(float x, float y);
+  void Click(float x, float y);
+
+  // The window's pixels after the last frame, rows from the top.
+  [[nodiscard]] Rgb PixelAt(int x, int y) const;
+  // Kept beside the test executable for a person to look at.
+  void SaveScreenshot(const std::string& name) const;
+
+  App::Impl& Impl() { return app_->Internals(); }
+  [[nodiscard]] application::PresentationState Presentation() { return Impl().session.BuildPresentation(); }
+
+  std::filesystem::path folder_;
+  image::ImageBitmap window_;
+
+ private:
+  void ReadWindow();
+  platform::WindowEvent Event(platform::EventType type) const;
+
+  App* app_ = nullptr;
+  float pointer_x_ = 0;
+  float pointer_y_ = 0;
+};
+
+}  // namespace app::window_test
