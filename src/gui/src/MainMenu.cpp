@@ -56,9 +56,14 @@ void Append(std::vector<MenuEntry>& entries, std::vector<MenuEntry> more) {
 }
 
 // Menu labels treat "##" as the start of an id, so each one in a scene name gets a space.
-std::string SceneLabel(std::string name) {
-  for (size_t at = name.find("##"); at != std::string::npos; at = name.find("##", at + 2)) name.insert(at + 1, " ");
-  return name;
+std::string SceneLabel(const std::string& name) {
+  std::string label;
+  label.reserve(name.size());
+  for (const char c : name) {
+    if (c == '#' && !label.empty() && label.back() == '#') label += ' ';
+    label += c;
+  }
+  return label;
 }
 
 std::vector<MenuEntry> SceneEntries(const application::PresentationState& presentation,
