@@ -11,6 +11,7 @@ namespace {
 constexpr int32_t kKeyS = 'S';
 constexpr int32_t kKeyO = 'O';
 constexpr int32_t kEnterKey = 257;
+constexpr int32_t kLeftCtrlKey = 341;
 
 class AppWindowSave : public AppWindowTest {
  protected:
@@ -21,14 +22,19 @@ class AppWindowSave : public AppWindowTest {
     return WaitFor([this, open] { return Impl().gui.IsModalActive() == open; }, open ? "the dialog" : "no dialog");
   }
   size_t FaceCount() { return Impl().session.GetModel().GetRootEntities().GetFaces().size(); }
-  // The dialog offers the document's name, in the folder of the last file, and Enter confirms it.
-  std::vector<Step> Confirm() {
-    return {Frames(3), Do([this] { Key(kEnterKey); })};
+  // Ctrl with a letter, released the way a hand lets go: the letter, then Ctrl.
+  void CtrlChord(int32_t key) {
+    Key(key, platform::kModifierCtrl);
+    KeyUp(kLeftCtrlKey);
+  }
+  // Types over the selected stem of the name field, which has the focus as the dialog opens, and confirms.
+  std::vector<Step> EnterFileName(std::string name) {
+    return {Frames(3), Do([this, name] { Type(name); }), Frames(1), Do([this] { Key(kEnterKey); })};
   }
 };
 
-TEST_F(AppWindowSave, CtrlSSavesThroughTheDialogAndFileOpenReadsTheProjectBack) {
-  const std::filesystem::path project = folder_ / "Untitled.qrvl";
+TEST_F(AppWindowSave, CtrlSAsksForANameAndFileOpenReadsTheProjectBack) {
+  const std::filesystem::path project = folder_ / "boxes.qrvl";
   std::vector<Step> steps{Settled(), Do([&] {
                             Impl().state.last_folder = folder_;
                             const auto entries = Presentation().tool_entries;
@@ -44,16 +50,16 @@ TEST_F(AppWindowSave, CtrlSSavesThroughTheDialogAndFileOpenReadsTheProjectBack) 
     steps.push_back(Frames(1));
   }
   steps.push_back(WaitFor([this] { return FaceCount() == 1; }, "the rectangle's face"));
-  steps.push_back(Do([this] { Key(kKeyS, platform::kModifierCtrl); }));
+  steps.push_back(Do([this] { CtrlChord(kKeyS); }));
   steps.push_back(DialogOpen(true));
   steps.push_back(Frames(2));
   steps.push_back(Do([this] { SaveScreenshot("save_dialog"); }));
-  std::ranges::move(Confirm(), std::back_inserter(steps));
+  std::ranges::move(EnterFileName("boxes"), std::back_inserter(steps));
   steps.push_back(WaitFor([&] { return std::filesystem::exists(project); }, "the saved project"));
   steps.push_back(DialogOpen(false));
   steps.push_back(Do([this] { ASSERT_TRUE(Impl().session.Apply(application::NewDocumentAction{}).has_value()); }));
   steps.push_back(WaitFor([this] { return !Impl().IsBusy() && FaceCount() == 0; }, "an empty document"));
-  steps.push_back(Do([this] { Key(kKeyO, platform::kModifierCtrl); }));
+  steps.push_back(Do([this] { CtrlChord(kKeyO); }));
   steps.push_back(DialogOpen(true));
   // Picking the project in the list puts its name in the name field; then the Open button.
   steps.push_back(Frames(3));
