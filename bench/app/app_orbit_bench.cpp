@@ -1,6 +1,6 @@
 // One frame of orbiting a 317 x 317 grid (100,489 faces) as the App draws it at 960 x 640 with 4x multisampling on
-// the headless device: the session's update after the camera moved, its frame, the shadow pass and the view, waited
-// for by reading the image back. The interface is left out.
+// the headless device (and at 1 sample beside it): the session's update after the camera moved, its frame, the shadow
+// pass and the view, waited for by reading the image back. The interface is left out.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kWidth = 960;
 constexpr int kHeight = 640;
-constexpr int kSamples = 4;
 constexpr int kSquares = 317;
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -48,12 +47,13 @@ std::filesystem::path WriteGridProject() {
 }
 
 void BM_OrbitGridFrame(benchmark::State& state) {
+  const int samples = static_cast<int>(state.range(0));
   auto context = gfx::HeadlessContext::Create();
   if (!context) Fail(context.error());
-  if (auto setup = gfx::Setup({.environment = {.sample_count = kSamples}}); !setup) Fail(setup.error());
+  if (auto setup = gfx::Setup({.environment = {.sample_count = samples}}); !setup) Fail(setup.error());
   {
     render::Renderer renderer;
-    if (auto initialized = renderer.Initialize(kSamples); !initialized) Fail(initialized.error().message);
+    if (auto initialized = renderer.Initialize(samples); !initialized) Fail(initialized.error().message);
     RendererPresenter presenter(renderer);
     application::DocumentSession session(presenter);
     if (!session.Initialize()) Fail("session start-up");
@@ -65,7 +65,7 @@ void BM_OrbitGridFrame(benchmark::State& state) {
     }
     if (session.GetLoadState() != application::LoadState::kLoaded) Fail("load failed");
     render::SnapshotTarget target;
-    if (auto created = target.Create(kWidth, kHeight, kSamples); !created) Fail(created.error());
+    if (auto created = target.Create(kWidth, kHeight, samples); !created) Fail(created.error());
 
     const cgmath::Point3<double> centre{kSquares / 2.0, kSquares / 2.0, 0};
     double angle = 0;
@@ -87,7 +87,13 @@ void BM_OrbitGridFrame(benchmark::State& state) {
   }
   gfx::Shutdown();
 }
-BENCHMARK(BM_OrbitGridFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(BM_OrbitGridFrame)
+    ->ArgName("samples")
+    ->Arg(4)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(30);
 
 }  // namespace
 }  // namespace app
