@@ -202,7 +202,8 @@ TEST(FileDialogsMemory, LinesReadIntoTheStateAndWriteBackInOrder) {
             "[QuarvelFileDialog][State]\nDirectory=/work/models\nSize=900,610\nBookmark=/a\nBookmark=/a\n"
             "ImageView=List\nFileView=Thumbnails\n\n");
 
-  for (const char* ignored : {"Size=12", "Size=wide,tall", "ImageView=Grid", "FileView="}) {
+  for (const char* ignored :
+       {"Size=12", "Size=wide,tall", "Size=1e30,600", "Size=inf,600", "Size=900,nan", "ImageView=Grid", "FileView="}) {
     detail::ReadDialogMemoryLine(ignored, memory, bookmarks);
   }
   EXPECT_FLOAT_EQ(memory.width, 900.5f);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "files/detail/FileFilter.h"
@@ -10,6 +11,8 @@
 
 namespace gui::detail {
 namespace {
+
+constexpr float kLargestDialogSize = 100'000;
 
 const char* ViewModeText(ViewMode mode) {
   return mode == ViewMode::kThumbnails ? "Thumbnails" : "List";
@@ -32,7 +35,9 @@ void ReadDialogMemoryLine(std::string_view line, DialogMemory& memory, std::vect
   } else if (key == "Size") {
     float width = 0;
     float height = 0;
-    if (std::sscanf(value.c_str(), "%f,%f", &width, &height) == 2) {
+    // The file can be edited by hand: a size no window could have is ignored, and it is written back as integers.
+    const auto usable = [](float size) { return std::isfinite(size) && std::abs(size) <= kLargestDialogSize; };
+    if (std::sscanf(value.c_str(), "%f,%f", &width, &height) == 2 && usable(width) && usable(height)) {
       memory.width = width;
       memory.height = height;
     }
