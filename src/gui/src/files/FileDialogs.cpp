@@ -10,7 +10,7 @@
 #include "files/detail/ImFileBrowser.h"
 #include "files/detail/PaletteRoles.h"
 #include "files/detail/PathText.h"
-#include "gui/FileDialogSpec.h"
+#include "gui/FileDialogDescription.h"
 #include "gui/ModalDialog.h"
 #include "gui/Theme.h"
 
@@ -53,8 +53,8 @@ struct FileDialogs::Data {
   bool open_requested = false;
   ImVec2 dialog_center;
 
-  ViewMode& ViewModeFor(const FileDialogSpec& spec) {
-    return detail::FilterListsOnlyImages(spec.filter) ? memory.imageView : memory.fileView;
+  ViewMode& ViewModeFor(const FileDialogDescription& description) {
+    return detail::FilterListsOnlyImages(description.filter) ? memory.imageView : memory.fileView;
   }
 
   void Finish(std::optional<std::filesystem::path> path) {
@@ -66,7 +66,7 @@ struct FileDialogs::Data {
     pending.reset();
   }
 
-  void Accept(std::filesystem::path path, const FileDialogSpec& spec, ModalDialog& modal) {
+  void Accept(std::filesystem::path path, const FileDialogDescription& description, ModalDialog& modal) {
     if (detail::IsExistingDirectory(path)) {
       browser.SetCurrentFolder(path);
       browser.ClearFileName();
@@ -75,14 +75,14 @@ struct FileDialogs::Data {
     }
     if (!path.filename().has_extension()) {
       if (TakesExtensionFromFilter(pending->kind)) {
-        if (auto extension = FirstExtensionOf(spec.filter, browser.SelectedFilterLabel())) {
+        if (auto extension = FirstExtensionOf(description.filter, browser.SelectedFilterLabel())) {
           path.replace_extension(*extension);
         }
-      } else if (spec.defaultExtension) {
-        path += *spec.defaultExtension;
+      } else if (description.defaultExtension) {
+        path += *description.defaultExtension;
       }
     }
-    if (spec.confirmOverwrite && detail::Exists(path)) {
+    if (description.confirmOverwrite && detail::Exists(path)) {
       replacement = std::move(path);
       ImGui::OpenPopup(kReplaceTitle);
       return;
@@ -175,13 +175,13 @@ bool FileDialogs::Open(FileDialogRequest request) {
 void FileDialogs::Draw() {
   Data& data = *data_;
   if (!data.pending) return;
-  const FileDialogSpec spec = DescribeFileDialog(*data.pending);
-  const std::string popup_id = spec.title + kPopupSuffix;
+  const FileDialogDescription description = DescribeFileDialog(*data.pending);
+  const std::string popup_id = description.title + kPopupSuffix;
   if (std::exchange(data.open_requested, false)) {
     const std::filesystem::path start =
         detail::ChooseInitialDirectory(data.pending->directory, data.memory.directory, GetPlaces());
-    data.browser.Open(spec.filter, {start, data.default_name}, spec.confirmLabel);
-    data.browser.SetViewMode(data.ViewModeFor(spec));
+    data.browser.Open(description.filter, {start, data.default_name}, description.confirmLabel);
+    data.browser.SetViewMode(data.ViewModeFor(description));
     ImGui::OpenPopup(popup_id.c_str());
   } else if (!ImGui::IsPopupOpen(popup_id.c_str())) {
     data.browser.Close();
@@ -208,7 +208,7 @@ void FileDialogs::Draw() {
   if (data.replacement) data.browser.IgnoreEscapeOnce();
   if (data.browser.Draw()) {
     if (data.browser.IsOk()) {
-      data.Accept(data.browser.GetCurrentFolder() / data.browser.TypedFileName(), spec, modal);
+      data.Accept(data.browser.GetCurrentFolder() / data.browser.TypedFileName(), description, modal);
     } else {
       data.browser.Close();
       modal.Close();
@@ -217,7 +217,7 @@ void FileDialogs::Draw() {
   }
   if (data.browser.TakeBookmarksChanged()) ImGui::MarkIniSettingsDirty();
   if (data.pending) {
-    ViewMode& remembered = data.ViewModeFor(spec);
+    ViewMode& remembered = data.ViewModeFor(description);
     if (data.browser.GetViewMode() != remembered) {
       remembered = data.browser.GetViewMode();
       ImGui::MarkIniSettingsDirty();

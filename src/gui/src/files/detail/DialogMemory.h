@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gui/FileDialogSpec.h"
+#include "gui/FileDialogDescription.h"
 #include "gui/FilePlaces.h"
 
 namespace gui::detail {

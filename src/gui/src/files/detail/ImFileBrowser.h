@@ -13,7 +13,7 @@
 
 #include "files/detail/FileFilter.h"
 #include "files/detail/FolderListing.h"
-#include "gui/FileDialogSpec.h"
+#include "gui/FileDialogDescription.h"
 #include "gui/FilePlaces.h"
 
 struct ImGuiInputTextCallbackData;

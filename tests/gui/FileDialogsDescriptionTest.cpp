@@ -5,13 +5,13 @@
 
 #include "files/detail/DialogMemory.h"
 #include "files/detail/FileFilter.h"
-#include "gui/FileDialogSpec.h"
+#include "gui/FileDialogDescription.h"
 #include "gui/FilePlaces.h"
 
 namespace gui {
 namespace {
 
-TEST(FileDialogsSpec, KindsGiveTheirTitleFilterButtonExtensionAndOverwriteRule) {
+TEST(FileDialogsDescription, KindsGiveTheirTitleFilterButtonExtensionAndOverwriteRule) {
   struct Case {
     FileDialogKind kind;
     const char* title;
@@ -43,16 +43,16 @@ TEST(FileDialogsSpec, KindsGiveTheirTitleFilterButtonExtensionAndOverwriteRule) 
       {static_cast<FileDialogKind>(40), "Select file", ".*", "OK", {}, false},
   };
   for (const Case& c : cases) {
-    const FileDialogSpec spec = DescribeFileDialog({.kind = c.kind, .title = "Pick"});
-    EXPECT_EQ(spec.title, c.title);
-    EXPECT_EQ(spec.filter, c.filter) << c.title;
-    EXPECT_EQ(spec.confirmLabel, c.confirm) << c.title;
-    EXPECT_EQ(spec.defaultExtension, c.extension) << c.title;
-    EXPECT_EQ(spec.confirmOverwrite, c.overwrite) << c.title;
+    const FileDialogDescription description = DescribeFileDialog({.kind = c.kind, .title = "Pick"});
+    EXPECT_EQ(description.title, c.title);
+    EXPECT_EQ(description.filter, c.filter) << c.title;
+    EXPECT_EQ(description.confirmLabel, c.confirm) << c.title;
+    EXPECT_EQ(description.defaultExtension, c.extension) << c.title;
+    EXPECT_EQ(description.confirmOverwrite, c.overwrite) << c.title;
   }
 }
 
-TEST(FileDialogsSpec, RequestedFiltersAndSuggestedJpegNamesChooseTheFilter) {
+TEST(FileDialogsDescription, RequestedFiltersAndSuggestedJpegNamesChooseTheFilter) {
   EXPECT_EQ(
       DescribeFileDialog({.kind = FileDialogKind::kImportModel, .title = "Import model", .filter = "STL{.stl}"}).filter,
       "STL{.stl}");
@@ -64,7 +64,7 @@ TEST(FileDialogsSpec, RequestedFiltersAndSuggestedJpegNamesChooseTheFilter) {
             "PNG image{.png},JPEG image{.jpg,.jpeg}");
 }
 
-TEST(FileDialogsSpec, FiltersSplitIntoLabelledGroups) {
+TEST(FileDialogsDescription, FiltersSplitIntoLabelledGroups) {
   const auto groups = detail::ParseFileFilter("Models{.qrvl,.skp},Quarvel project{.qrvl},.*");
   ASSERT_EQ(groups.size(), 3u);
   EXPECT_EQ(groups[0].label, "Models");
@@ -77,7 +77,7 @@ TEST(FileDialogsSpec, FiltersSplitIntoLabelledGroups) {
   EXPECT_TRUE(detail::FilterGroupMatches(groups[2], "README"));
 }
 
-TEST(FileDialogsSpec, PickingAFilterSwapsAKnownExtensionOfTheName) {
+TEST(FileDialogsDescription, PickingAFilterSwapsAKnownExtensionOfTheName) {
   const auto filters = detail::ParseFileFilter("PNG image{.png},JPEG image{.jpg,.jpeg},Any{.*}");
   struct Case {
     const char* name;
@@ -91,7 +91,7 @@ TEST(FileDialogsSpec, PickingAFilterSwapsAKnownExtensionOfTheName) {
   }
 }
 
-TEST(FileDialogsSpec, ImageViewModeAppliesOnlyToFiltersOfImages) {
+TEST(FileDialogsDescription, ImageViewModeAppliesOnlyToFiltersOfImages) {
   EXPECT_TRUE(detail::FilterListsOnlyImages("Images{.png,.jpg,.jpeg,.bmp}"));
   EXPECT_TRUE(detail::FilterListsOnlyImages("PNG image{.PNG},JPEG image{.jpg,.jpeg}"));
   EXPECT_FALSE(detail::FilterListsOnlyImages("Images{.png,.gif}"));

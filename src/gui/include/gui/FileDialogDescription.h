@@ -13,7 +13,7 @@ namespace gui {
 // The file browser's two ways of showing a folder.
 enum class ViewMode : int32_t { kList = 0, kThumbnails = 1 };
 
-struct FileDialogSpec {
+struct FileDialogDescription {
   std::string title;
   // In the file browser's syntax: "Label{.ext,.ext},Label{.ext}"; ".*" matches every file.
   std::string filter;
@@ -23,6 +23,6 @@ struct FileDialogSpec {
   bool confirmOverwrite = false;
 };
 
-[[nodiscard]] FileDialogSpec DescribeFileDialog(const FileDialogRequest& request);
+[[nodiscard]] FileDialogDescription DescribeFileDialog(const FileDialogRequest& request);
 
 }  // namespace gui

@@ -1,4 +1,4 @@
-#include "gui/FileDialogSpec.h"
+#include "gui/FileDialogDescription.h"
 
 #include "files/detail/FileFilter.h"
 
@@ -18,7 +18,7 @@ bool SuggestsJpeg(const FileDialogRequest& request) {
 
 }  // namespace
 
-FileDialogSpec DescribeFileDialog(const FileDialogRequest& request) {
+FileDialogDescription DescribeFileDialog(const FileDialogRequest& request) {
   using enum FileDialogKind;
   switch (request.kind) {
     case kOpenModel:
