@@ -396,8 +396,9 @@ void NoteDerivedChange(ModelState& state, uint64_t context, ListNumber list, Ent
   ContextDerivedData& derived = state.context_derived[context];
   if (list == ListNumber::kVertices) derived.hull.reset();
   if (derived.elements_dirty) return;
-  if (list == ListNumber::kVertices && !derived.geometry_bounds_stale) {
-    // A vertex on the span's faces may be the only one holding them there.
+  if (list == ListNumber::kVertices && !derived.geometry_bounds_stale && state.FindOwnerContext(id) == context) {
+    // A vertex on the span's faces that leaves or moves may be the only one holding them there; one that enters
+    // only grows the span, which the rebuild does from the touched vertices.
     const auto* vertex = std::as_const(state.entities)[id].payload.GetIf<VertexRecord>();
     const auto& span = derived.geometry_bounds;
     const SpanEffect effect =

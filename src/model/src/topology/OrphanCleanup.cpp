@@ -9,31 +9,20 @@
 
 namespace model::detail {
 
-void DeleteOrphanedTopology(MutationWriter& writer, const ModelState& state, uint64_t context,
+void DeleteOrphanedTopology(MutationWriter& writer, ModelState& state, uint64_t context,
                             std::span<const EntityId> candidate_edges) {
-  const ContextContents& contents = state.contexts[context];
-  std::set<EntityId> used_edges;
-  for (const EntityId use : contents.edge_uses) {
-    const EntityRecord* record = state.entities.FindLive(use);
-    if (record != nullptr) used_edges.insert(record->payload.Get<EdgeUseRecord>().edge);
-  }
-
   std::set<EntityId> loose_vertices;
   for (const EntityId edge : std::set<EntityId>(candidate_edges.begin(), candidate_edges.end())) {
-    if (used_edges.contains(edge)) continue;
+    if (!state.EdgeUsesAtEdge(context, edge).empty()) continue;
     const EdgeRecord& record = writer.Read(edge).payload.Get<EdgeRecord>();
     loose_vertices.insert(record.start);
     loose_vertices.insert(record.end);
     if (record.curve) DissolveCurve(writer, *record.curve);
     writer.Delete(edge);
   }
-
-  for (const EntityId edge : contents.edges) {
-    const EdgeRecord& record = writer.Read(edge).payload.Get<EdgeRecord>();
-    loose_vertices.erase(record.start);
-    loose_vertices.erase(record.end);
+  for (const EntityId vertex : loose_vertices) {
+    if (state.EdgesAtVertex(context, vertex).empty()) writer.Delete(vertex);
   }
-  for (const EntityId vertex : loose_vertices) writer.Delete(vertex);
 }
 
 }  // namespace model::detail

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
+#include "core/detail/FaceIndex.h"
 #include "core/detail/FaceLoops.h"
 #include "core/detail/FlatMap.h"
 #include "core/detail/ModelState.h"
@@ -21,12 +21,17 @@
 namespace model::detail {
 namespace {
 
-VertexPair VertexPairOf(EntityId a, EntityId b) {
-  return a < b ? VertexPair{a, b} : VertexPair{b, a};
+// How far box lookups reach beyond a box: the 2e-9 by which the kernel's box trees grow a query.
+constexpr double kLookupMargin = 2 * kPlanarTolerance;
+
+cgmath::BBox3<double> Grown(const cgmath::BBox3<double>& box, double margin) {
+  const Vector3 by{margin, margin, margin};
+  return {box.min - by, box.max + by};
 }
 
-cgmath::BBox3<double> PublishedSegmentBox(const Point3& a, const Point3& b) {
-  return cgmath::BBox3<double>::FromCorners(a, b);
+// The box that finds the known points and old edges on the segment from a to b.
+cgmath::BBox3<double> SegmentLookupBox(const Point3& a, const Point3& b) {
+  return Grown(cgmath::BBox3<double>::FromCorners(a, b), kLookupMargin);
 }
 
 bool BothOnSegment(const Point3& p, const Point3& q, const Point3& a, const Point3& b) {
@@ -39,6 +44,9 @@ struct EdgeUseTally {
   int64_t orientation = 0;
 };
 
+// Everything it reads goes through the context's lookups (face index, vertex and edge grid, edges by vertex, edge
+// uses by edge), asked about the planned faces' boxes and the edges they touch, so a publication costs what its
+// neighbourhood costs, not what the context holds.
 class TopologyPublication {
  public:
   TopologyPublication(const std::shared_ptr<ModelState>& state, uint64_t token, uint64_t context,
@@ -61,13 +69,15 @@ class TopologyPublication {
   }
 
   std::expected<std::vector<EntityId>, ModelError> Write() {
+    NoteOldUseCounts();
     MutationWriter writer(state_);
-    for (const EntityId face : replaced_) writer.DeleteFaceWithLoops(face);
-    for (const EntityId face : replanned_) writer.DeleteFaceWithLoops(face);
-    IndexOldEdges();
+    std::vector<EntityId> leaving(replaced_.begin(), replaced_.end());
+    leaving.insert(leaving.end(), replanned_.begin(), replanned_.end());
+    writer.DeleteFacesWithLoops(leaving);
 
-    VertexResolver resolver(writer, context_, options_.tolerance, VertexSlots());
+    VertexResolver resolver(writer, state_, context_, options_.tolerance);
     std::vector<EntityId> built;
+    std::set<EntityId> affected = replaced_edges_;
     for (size_t k = 0; k < build_.size(); ++k) {
       const SplitFace& face = build_[k];
       std::vector<LoopEdges> loops;
@@ -81,6 +91,7 @@ class TopologyPublication {
           const auto [edge, reversed] = EdgeBetween(writer, start, end);
           loop.edges.push_back(edge);
           loop.reversed.push_back(reversed);
+          affected.insert(edge);
         }
         if (loop.edges.size() < 3) return std::unexpected(ModelError::Geometry(options_.nonmanifold_message));
       }
@@ -90,7 +101,7 @@ class TopologyPublication {
       if (k >= first_plan_) built.push_back(made);
     }
 
-    if (auto checked = CheckEdges(); !checked) return std::unexpected(std::move(checked.error()));
+    if (auto checked = CheckEdges(affected); !checked) return std::unexpected(std::move(checked.error()));
     const std::vector<EntityId> candidates(replaced_edges_.begin(), replaced_edges_.end());
     DeleteOrphanedTopology(writer, state_, context_, candidates);
     state_.NoteContextChange(token_, context_, ChangeCategory::kGeometry | ChangeCategory::kTopology);
@@ -99,7 +110,6 @@ class TopologyPublication {
   }
 
  private:
-  const EntityRecord* Live(EntityId id) const { return state_.entities.FindLive(id); }
   const Point3& Position(EntityId vertex) const { return StoredPosition(state_, vertex); }
 
   void AddLoopEdges(EntityId face, std::set<EntityId>& edges) const {
@@ -110,29 +120,47 @@ class TopologyPublication {
     }
   }
 
-  // Replaced edges, the edges kept in use, and the known points: the surviving vertices, then every planned point.
-  void Survey(std::span<const PlannedFace> plans) {
-    const ContextContents& contents = state_.contexts[context_];
-    old_edges_ = contents.edges.ToVector();
-    std::unordered_set<EntityId> kept_edges;
-    for (const EntityId use : contents.edge_uses) {
-      const EntityRecord* record = Live(use);
-      if (record == nullptr) continue;
-      const auto& payload = record->payload.Get<EdgeUseRecord>();
-      ++old_use_counts_[payload.edge];
-      if (!replaced_.contains(payload.face)) kept_edges.insert(payload.edge);
+  // The live uses of the edge, ascending, with their orientations summed.
+  EdgeUseTally TallyOf(EntityId edge) {
+    EdgeUseTally tally;
+    for (const EntityId use : state_.EdgeUsesAtEdge(context_, edge)) {
+      tally.uses.push_back(use);
+      tally.orientation += state_.entities[use].payload.Get<EdgeUseRecord>().reversed ? -1 : 1;
     }
-    for (const EntityId face : replaced_) AddLoopEdges(face, replaced_edges_);
+    return tally;
+  }
 
-    std::unordered_set<EntityId> surviving;
-    for (const EntityId edge : contents.edges) {
-      const EntityRecord* record = Live(edge);
-      if (record == nullptr || (replaced_edges_.contains(edge) && !kept_edges.contains(edge))) continue;
-      surviving.insert(record->payload.Get<EdgeRecord>().start);
-      surviving.insert(record->payload.Get<EdgeRecord>().end);
+  // A replaced edge stays in use when a face that is not replaced uses it too.
+  bool KeptInUse(EntityId edge) {
+    return std::ranges::any_of(state_.EdgeUsesAtEdge(context_, edge), [&](EntityId use) {
+      return !replaced_.contains(state_.entities[use].payload.Get<EdgeUseRecord>().face);
+    });
+  }
+
+  // A vertex survives the replacement while a live edge ends at it that is not replaced, or still in use.
+  bool Survives(EntityId vertex) {
+    const std::span<const EntityId> at = state_.EdgesAtVertex(context_, vertex);
+    const std::vector<EntityId> edges(at.begin(), at.end());
+    return std::ranges::any_of(edges,
+                               [&](EntityId edge) { return !replaced_edges_.contains(edge) || kept_.contains(edge); });
+  }
+
+  // Replaced edges, the edges kept in use, and the known points: the surviving vertices the planned faces' boxes
+  // reach, then every planned point. Only a point in those boxes can lie on a planned segment or on the boundary of a
+  // face that one of them touches; a vertex that lay inside an untouched face's boundary before the publication is
+  // none of its business.
+  void Survey(std::span<const PlannedFace> plans) {
+    for (const EntityId face : replaced_) AddLoopEdges(face, replaced_edges_);
+    for (const EntityId edge : replaced_edges_) {
+      if (KeptInUse(edge)) kept_.insert(edge);
     }
-    for (const EntityId vertex : contents.vertices) {
-      if (Live(vertex) != nullptr && surviving.contains(vertex)) points_.push_back(Position(vertex));
+    std::set<EntityId> nearby;
+    for (const PlannedFace& plan : plans) {
+      regions_.push_back(Grown(PolygonsBounds(plan.loops), kLookupMargin));
+      for (const EntityId vertex : state_.VerticesInBox(context_, regions_.back())) nearby.insert(vertex);
+    }
+    for (const EntityId vertex : nearby) {
+      if (Survives(vertex)) points_.push_back(Position(vertex));
     }
     for (const PlannedFace& plan : plans) {
       for (const auto& loop : plan.loops) points_.insert(points_.end(), loop.begin(), loop.end());
@@ -149,7 +177,7 @@ class TopologyPublication {
       for (size_t i = 0; i < loop.size(); ++i) {
         const Point3& a = loop[i];
         const Point3& b = loop[(i + 1) % loop.size()];
-        for (const size_t k : point_tree_.Query(PublishedSegmentBox(a, b), kPlanarTolerance)) {
+        for (const size_t k : point_tree_.Query(cgmath::BBox3<double>::FromCorners(a, b), kPlanarTolerance)) {
           const Point3& p = points_[k];
           if (!SamePoint(p, a) && !SamePoint(p, b) && PointOnSegment(p, a, b)) return true;
         }
@@ -158,10 +186,16 @@ class TopologyPublication {
     return false;
   }
 
-  // Untouched faces with a known point inside a boundary segment are planned again, split there.
+  // Untouched faces with a known point inside a boundary segment are planned again, split there. Every known point
+  // lies in a planned face's box, so only the faces the face index finds there can carry one.
   std::expected<void, ModelError> ReplanTouchedFaces() {
-    for (const EntityId face : state_.contexts[context_].faces) {
-      if (replaced_.contains(face) || Live(face) == nullptr) continue;
+    std::set<EntityId> nearby;
+    const FaceIndex& index = state_.GetFaceIndex(context_);
+    for (const cgmath::BBox3<double>& region : regions_) {
+      for (const EntityId face : index.FindFacesInBox(region, {})) nearby.insert(face);
+    }
+    for (const EntityId face : nearby) {
+      if (replaced_.contains(face) || state_.entities.FindLive(face) == nullptr) continue;
       if (!CarriesKnownPoint(FaceLoopPolygons(state_, face, {}))) continue;
       std::expected<PolygonSet, ModelError> loops = ReadExtrusionFace(Face(handle_, face), {});
       if (!loops) return std::unexpected(std::move(loops.error()));
@@ -175,47 +209,36 @@ class TopologyPublication {
     return {};
   }
 
-  std::vector<VertexResolver::Slot> VertexSlots() const {
-    std::vector<VertexResolver::Slot> slots;
-    for (const EntityId vertex : state_.contexts[context_].vertices) {
-      if (Live(vertex) != nullptr) slots.push_back({Position(vertex), true, vertex});
-    }
-    for (const SplitFace& face : build_) {
-      for (const auto& loop : face.loops) {
-        for (const PlannedSegment& segment : loop) {
-          slots.push_back({segment.start, false, EntityId::None()});
-          slots.push_back({segment.end, false, EntityId::None()});
-        }
-      }
-    }
-    return slots;
+  // The use counts the junction check compares with are those before the publication; only the edges of the faces
+  // about to be deleted lose uses, so theirs are noted now and every other old edge still has its old uses.
+  void NoteOldUseCounts() {
+    for (const EntityId edge : replaced_edges_) old_use_counts_[edge] = state_.EdgeUsesAtEdge(context_, edge).size();
   }
 
-  void IndexOldEdges() {
-    std::vector<cgmath::BBox3<double>> boxes;
-    boxes.reserve(old_edges_.size());
-    for (const EntityId edge : old_edges_) {
-      const EdgeRecord& record = StoredEdge(state_, edge);
-      boxes.push_back(PublishedSegmentBox(Position(record.start), Position(record.end)));
-      if (Live(edge) == nullptr) continue;
-      const auto [value, inserted] = pairs_.TryEmplace(VertexPairOf(record.start, record.end));
-      if (inserted) *value = edge;
-    }
-    old_edge_tree_.Build(std::move(boxes));
+  uint64_t OldUseCount(EntityId edge) {
+    if (const uint64_t* noted = old_use_counts_.Find(edge)) return *noted;
+    return static_cast<uint64_t>(std::ranges::count_if(state_.EdgeUsesAtEdge(context_, edge),
+                                                       [&](EntityId use) { return use.GetValue() < start_count_; }));
+  }
+
+  // The live edges that existed before the publication and whose boxes reach the segment from a to b, ascending.
+  std::vector<EntityId> OldEdgesNear(const Point3& a, const Point3& b) {
+    std::vector<EntityId> edges = state_.EdgesInBox(context_, SegmentLookupBox(a, b));
+    std::erase_if(edges, [&](EntityId edge) { return edge.GetValue() >= start_count_; });
+    return edges;
   }
 
   // The edge joining the two vertices, with whether the segment runs against it; a new edge takes the attributes of
   // the first old edge it lies on.
   std::pair<EntityId, bool> EdgeBetween(MutationWriter& writer, EntityId start, EntityId end) {
-    if (const EntityId* found = pairs_.Find(VertexPairOf(start, end))) {
-      return {*found, StoredEdge(state_, *found).start != start};
+    if (const std::span<const EntityId> found = state_.EdgesBetween(context_, start, end); !found.empty()) {
+      const EntityId edge = found.front();
+      return {edge, StoredEdge(state_, edge).start != start};
     }
     EdgeRecord made;
     const Point3& a = Position(start);
     const Point3& b = Position(end);
-    for (const size_t k : old_edge_tree_.Query(PublishedSegmentBox(a, b), kPlanarTolerance)) {
-      const EntityId old = old_edges_[k];
-      if (Live(old) == nullptr) continue;
+    for (const EntityId old : OldEdgesNear(a, b)) {
       const EdgeRecord& record = StoredEdge(state_, old);
       if (!BothOnSegment(a, b, Position(record.start), Position(record.end))) continue;
       made = record;
@@ -226,31 +249,20 @@ class TopologyPublication {
     made.end = end;
     const EntityId edge = writer.Create(EntityType::kEdge, std::move(made));
     writer.AddToContext(context_, edge);
-    pairs_[VertexPairOf(start, end)] = edge;
     return {edge, false};
   }
 
-  std::expected<void, ModelError> CheckEdges() const {
-    FlatMap<EntityId, EdgeUseTally> tallies;
-    std::set<EntityId> affected = replaced_edges_;
-    for (const EntityId use : state_.contexts[context_].edge_uses) {
-      const EntityRecord* record = Live(use);
-      if (record == nullptr) continue;
-      const auto& payload = record->payload.Get<EdgeUseRecord>();
-      EdgeUseTally& tally = tallies[payload.edge];
-      tally.uses.push_back(use);
-      tally.orientation += payload.reversed ? -1 : 1;
-      if (use.GetValue() >= start_count_) affected.insert(payload.edge);
-    }
-    for (const EntityId edge : affected) {
-      const EdgeUseTally* tally = tallies.Find(edge);
-      if (tally == nullptr || tally->uses.size() <= 2 || IsAcceptedJunction(edge, *tally)) continue;
+  // `affected` holds the replaced edges and every edge a built face uses.
+  std::expected<void, ModelError> CheckEdges(const std::set<EntityId>& affected) {
+    std::vector<std::pair<EntityId, EdgeUseTally>> tallies;
+    for (const EntityId edge : affected) tallies.emplace_back(edge, TallyOf(edge));
+    for (const auto& [edge, tally] : tallies) {
+      if (tally.uses.size() <= 2 || IsAcceptedJunction(edge, tally)) continue;
       return std::unexpected(ModelError::Geometry(options_.nonmanifold_message));
     }
     if (!options_.check_connectivity) return {};
-    for (const EntityId edge : affected) {
-      const EdgeUseTally* tally = tallies.Find(edge);
-      if (tally == nullptr || (tally->uses.size() == 2 && tally->orientation == 0)) continue;
+    for (const auto& [edge, tally] : tallies) {
+      if (tally.uses.empty() || (tally.uses.size() == 2 && tally.orientation == 0)) continue;
       return std::unexpected(ModelError::Geometry(options_.connectivity_message));
     }
     return {};
@@ -258,7 +270,7 @@ class TopologyPublication {
 
   // An edge of more than two uses: two sheets crossing, an allowed T-junction, or no more uses than an old edge
   // there already had.
-  bool IsAcceptedJunction(EntityId edge, const EdgeUseTally& tally) const {
+  bool IsAcceptedJunction(EntityId edge, const EdgeUseTally& tally) {
     const EdgeRecord& record = StoredEdge(state_, edge);
     const Point3& a = Position(record.start);
     const Point3& b = Position(record.end);
@@ -271,11 +283,9 @@ class TopologyPublication {
         return true;
       }
     }
-    for (const size_t k : old_edge_tree_.Query(PublishedSegmentBox(a, b), kPlanarTolerance)) {
-      const EntityId old = old_edges_[k];
-      const uint64_t* count = old_use_counts_.Find(old);
+    for (const EntityId old : OldEdgesNear(a, b)) {
       const EdgeRecord& record_old = StoredEdge(state_, old);
-      if (count != nullptr && *count >= tally.uses.size() &&
+      if (OldUseCount(old) >= tally.uses.size() &&
           BothOnSegment(a, b, Position(record_old.start), Position(record_old.end))) {
         return true;
       }
@@ -302,18 +312,17 @@ class TopologyPublication {
   uint64_t context_;
   const std::set<EntityId>& replaced_;
   const PublishOptions& options_;
-  uint64_t start_count_;
+  uint64_t start_count_;  // ids from here on were made by this publication
 
-  IdList old_edges_;
-  FlatMap<EntityId, uint64_t> old_use_counts_;
   std::set<EntityId> replaced_edges_;
+  std::set<EntityId> kept_;                     // replaced edges a face that stays also uses
+  std::vector<cgmath::BBox3<double>> regions_;  // each planned face's box, grown by the lookup margin
   std::vector<Point3> points_;
   geometry::BoxTree point_tree_;
   std::vector<EntityId> replanned_;
   std::vector<SplitFace> build_;
   size_t first_plan_ = 0;  // build_ holds the re-planned neighbours before it, the caller's plans from it
-  FlatMap<VertexPair, EntityId, IdPairHash> pairs_;
-  geometry::BoxTree old_edge_tree_;
+  FlatMap<EntityId, uint64_t> old_use_counts_;  // of the replaced edges, before the deletion
 };
 
 }  // namespace

@@ -3,36 +3,27 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "core/detail/EntityRecord.h"
-#include "foundation/geometry/BoxTree.h"
 
 namespace model::detail {
 
+class ModelState;
 class MutationWriter;
 
 class VertexResolver {
  public:
-  struct Slot {
-    Point3 position;
-    bool resolved = false;
-    EntityId vertex;  // set once resolved
-  };
+  VertexResolver(MutationWriter& writer, ModelState& state, uint64_t context, double tolerance);
 
-  // `slots` holds the context's vertices (resolved) and every point that will be asked for (not yet resolved).
-  VertexResolver(MutationWriter& writer, uint64_t context, double tolerance, std::vector<Slot> slots);
-
-  // The smallest vertex id among the resolved slots within the tolerance of `point`; without one, a new vertex at
-  // `point` in the context, which the last slot at exactly `point` takes.
+  // The smallest id among the context's live vertices within the tolerance of `point`, those this resolver made
+  // included; without one, a new vertex at `point` in the context.
   [[nodiscard]] EntityId Resolve(const Point3& point);
 
  private:
   MutationWriter& writer_;
+  ModelState& state_;
   uint64_t context_;
   double tolerance_;
-  std::vector<Slot> slots_;
-  geometry::BoxTree tree_;
 };
 
 }  // namespace model::detail
