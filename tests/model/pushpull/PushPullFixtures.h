@@ -9,10 +9,13 @@
 #include <expected>
 #include <map>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "BuilderShapes.h"
+#include "EditTestSupport.h"
 #include "model/Edge.h"
 #include "model/EdgeUse.h"
 #include "model/Entities.h"
@@ -22,6 +25,7 @@
 #include "model/Loop.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
+#include "model/ModelOperation.h"
 #include "model/Vertex.h"
 
 namespace model::test::pushpull {
@@ -117,6 +121,51 @@ namespace model::test::pushpull {
 // Prepares the face for push/pull in the root context's own frame.
 inline std::expected<ExtrusionPreparation, ModelError> Prepare(const Face& face) {
   return face.PrepareExtrusion(cgmath::Affine3<double>());
+}
+
+// Extrudes in an operation of its own, committed on success and abandoned on failure.
+inline std::expected<ExtrusionResult, ModelError> ExtrudeCommitted(Model& model, const Face& face, double distance) {
+  auto operation = model.BeginOperation("Extrude");
+  EXPECT_TRUE(operation.has_value());
+  auto result = face.Extrude(*operation, distance, cgmath::Affine3<double>());
+  if (result) {
+    EXPECT_TRUE(operation->Commit().has_value());
+  }
+  return result;
+}
+
+// The extrusion fails with `message` and changes no record.
+inline void ExpectRefused(Model& model, const Face& face, double distance, const std::string& message) {
+  const StateSnapshot before = Snapshot(*model.GetState());
+  auto result = ExtrudeCommitted(model, face, distance);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().message, message);
+  EXPECT_EQ(FirstDifference(before, Snapshot(*model.GetState())), "");
+}
+
+// The points in a fixed order, so that two faces compare by their corners whatever their loops' starts.
+inline std::vector<P3> SortedCorners(std::vector<P3> corners) {
+  std::ranges::sort(corners, {}, [](const P3& p) { return std::tuple{p.x, p.y, p.z}; });
+  return corners;
+}
+
+// The root face whose outer loop has exactly these corners, in any order; none when no face has.
+inline std::optional<Face> FindFaceWithCorners(const Model& model, const std::vector<P3>& corners) {
+  const std::vector<P3> wanted = SortedCorners(corners);
+  for (const Face& face : model.GetRootEntities().GetFaces()) {
+    if (SortedCorners(face.LoopPolygons(cgmath::Affine3<double>()).front()) == wanted) return face;
+  }
+  return std::nullopt;
+}
+
+// The same, for a face the test needs to go on.
+inline Face FaceWithCorners(const Model& model, const std::vector<P3>& corners) {
+  const std::optional<Face> face = FindFaceWithCorners(model, corners);
+  if (!face) {
+    ADD_FAILURE() << "no face with those corners";
+    return model.GetRootEntities().GetFaces().front();
+  }
+  return *face;
 }
 
 }  // namespace model::test::pushpull

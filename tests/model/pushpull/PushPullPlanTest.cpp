@@ -10,7 +10,9 @@
 
 #include "EditTestSupport.h"
 #include "ValidModel.h"
+#include "model/ComponentDefinition.h"
 #include "model/EdgeInsertionResult.h"
+#include "model/Group.h"
 #include "model/ModelOperation.h"
 #include "pushpull/PushPullFixtures.h"
 
@@ -22,6 +24,8 @@ using test::V3;
 using test::pushpull::BoxCorners;
 using test::pushpull::BoxFaces;
 using test::pushpull::BuildMesh;
+using test::pushpull::ExpectRefused;
+using test::pushpull::ExtrudeCommitted;
 using test::pushpull::FaceAtHeight;
 using test::pushpull::IsClosedOriented;
 using test::pushpull::MeshSpec;
@@ -31,26 +35,6 @@ const cgmath::Affine3<double> kIdentity;
 
 Model FreeSquare() {
   return BuildMesh({{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2, 3}}}});
-}
-
-// Extrudes in an operation of its own, committed on success and abandoned on failure.
-std::expected<ExtrusionResult, ModelError> ExtrudeCommitted(Model& model, const Face& face, double distance) {
-  auto operation = model.BeginOperation("Extrude");
-  EXPECT_TRUE(operation.has_value());
-  auto result = face.Extrude(*operation, distance, kIdentity);
-  if (result) {
-    EXPECT_TRUE(operation->Commit().has_value());
-  }
-  return result;
-}
-
-// The extrusion fails with `message` and changes no record.
-void ExpectRefused(Model& model, const Face& face, double distance, const std::string& message) {
-  const test::StateSnapshot before = test::Snapshot(*model.GetState());
-  auto result = ExtrudeCommitted(model, face, distance);
-  ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().message, message);
-  EXPECT_EQ(test::FirstDifference(before, test::Snapshot(*model.GetState())), "");
 }
 
 TEST(PushPullPlanTest, FreeRectanglePulledIntoClosedBox) {
@@ -240,6 +224,58 @@ TEST(PushPullPlanTest, AnyEditMakesPlansAndPreparationsStale) {
   EXPECT_EQ(twice.error().message, "extrusion plan is expired, foreign or stale");
   EXPECT_TRUE(operation->Commit().has_value());
   test::ExpectValidModel(model);
+}
+
+// A free square in the root beside a group whose definition holds a group of its own.
+struct SquareBesideNestedGroups {
+  Model model;
+  Face square;
+  Group inner;  // placed in the outer group's context, not in the square's
+};
+
+SquareBesideNestedGroups BuildSquareBesideNestedGroups() {
+  ModelBuilder builder;
+  const Entities root = builder.RootEntities();
+  const Face square = test::AddPolygonFace(builder, root, {test::Square(0, 0, 1)});
+  const ComponentDefinition inner_definition = builder.AddComponentDefinition("inner");
+  builder.AddVertex(inner_definition.GetEntities(), {0, 0, 0});
+  const ComponentDefinition outer_definition = builder.AddComponentDefinition("outer");
+  const Group inner =
+      builder.AddGroup(outer_definition.GetEntities(), "inner", inner_definition, {}, std::nullopt, false);
+  builder.AddGroup(root, "outer", outer_definition, cgmath::Affine3<double>::Translation({5, 0, 0}), std::nullopt,
+                   false);
+  auto built = builder.Build();
+  EXPECT_TRUE(built.has_value()) << built.error().message;
+  return {std::move(*built), square, inner};
+}
+
+TEST(PushPullPlanTest, AGroupMovedInAnotherContextMakesPlansAndPreparationsStale) {
+  SquareBesideNestedGroups f = BuildSquareBesideNestedGroups();
+  auto preparation = Prepare(f.square);
+  ASSERT_TRUE(preparation.has_value()) << preparation.error().message;
+  auto plan = PlanPreparedExtrusion(f.square, *preparation, 1.0);
+  ASSERT_TRUE(plan.has_value()) << plan.error().message;
+
+  auto operation = f.model.BeginOperation("Extrude");
+  ASSERT_TRUE(operation.has_value());
+  ASSERT_TRUE(f.inner.Transform(*operation, cgmath::Affine3<double>::Translation({0, 1, 0})).has_value());
+  const test::StateSnapshot before = test::Snapshot(*f.model.GetState());
+  auto applied = f.square.ApplyExtrusionPlan(*operation, *plan);
+  ASSERT_FALSE(applied.has_value());
+  EXPECT_EQ(applied.error().code, ModelError::kInvalidState);
+  EXPECT_EQ(applied.error().message, "extrusion plan is expired, foreign or stale");
+  auto replanned = PlanPreparedExtrusion(f.square, *preparation, 1.0);
+  ASSERT_FALSE(replanned.has_value());
+  EXPECT_EQ(replanned.error().message, "extrusion preparation is expired, foreign or stale");
+  EXPECT_EQ(test::FirstDifference(before, test::Snapshot(*f.model.GetState())), "");
+
+  auto fresh = Prepare(f.square);
+  ASSERT_TRUE(fresh.has_value()) << fresh.error().message;
+  auto fresh_plan = PlanPreparedExtrusion(f.square, *fresh, 1.0);
+  ASSERT_TRUE(fresh_plan.has_value()) << fresh_plan.error().message;
+  ASSERT_TRUE(f.square.ApplyExtrusionPlan(*operation, *fresh_plan).has_value());
+  EXPECT_TRUE(operation->Commit().has_value());
+  test::ExpectValidModel(f.model);
 }
 
 TEST(PushPullPlanTest, PlansNeedThisModelsActiveOperation) {

@@ -35,6 +35,7 @@ using test::pushpull::BoxCorners;
 using test::pushpull::BoxFaces;
 using test::pushpull::BuildMesh;
 using test::pushpull::FaceAtHeight;
+using test::pushpull::FaceWithCorners;
 using test::pushpull::MeshSpec;
 using test::pushpull::Prepare;
 
@@ -123,19 +124,6 @@ MeshSpec DividedBox() {
 MeshSpec FloorSplitByLoneWall() {
   return {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 1}, {1, 1, 1}},
           {{{0, 1, 4, 5}}, {{1, 2, 3, 4}}, {{1, 4, 7, 6}}}};
-}
-
-// The faces of a model with the given outer-loop points, whatever their order.
-Face FaceWithCorners(const Model& model, std::vector<P3> corners) {
-  const auto key = [](const P3& p) { return std::tuple{p.x, p.y, p.z}; };
-  std::ranges::sort(corners, {}, key);
-  for (const Face& face : model.GetRootEntities().GetFaces()) {
-    auto points = face.LoopPolygons(cgmath::Affine3<double>()).front();
-    std::ranges::sort(points, {}, key);
-    if (points == corners) return face;
-  }
-  ADD_FAILURE() << "no face with those corners";
-  return model.GetRootEntities().GetFaces().front();
 }
 
 TEST(PushPullPreparationTest, TeeJunctionOutcomes) {
