@@ -2,6 +2,8 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "ExtrudeToolFixture.h"
 #include "model/ComponentDefinition.h"
 #include "model/Entities.h"
+#include "model/FaceFill.h"
 #include "model/Group.h"
 #include "tools/Selection.h"
 
@@ -147,6 +150,69 @@ TEST_F(ExtrudeToolTest, TheTopOfABoxPushedDownStopsAtTheBottom) {
   ExpectConsumed(Press(tool, Key::kEnter));
   EXPECT_NEAR(Top(), 0.75, 1e-9);
   EXPECT_EQ(model->GetUndoName(), "Extrude");
+}
+
+TEST_F(ExtrudeToolTest, PullingPastAParallelFaceThatCoversPartOfTheTopIsRefused) {
+  PullWithKernel(Faces().front(), 1);
+  // A free square 1 m above the box, over a quarter of its top.
+  auto operation = model->BeginOperation("Square");
+  ASSERT_TRUE(operation.has_value());
+  const std::vector<P3> corners = model::test::Square(0, 0, 1, 2);
+  model::FaceFill fill;
+  fill.fill = true;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    ASSERT_TRUE(model->GetRootEntities()
+                    .AddEdge(*operation, corners[i], corners[(i + 1) % corners.size()], std::nullopt, fill)
+                    .has_value());
+  }
+  ASSERT_TRUE(operation->Commit().has_value());
+  ASSERT_TRUE(view.RebuildQueries(*model).has_value());
+  ASSERT_EQ(Faces().size(), 7u);
+  const uint64_t revision = model->GetRevision();
+
+  ExpectConsumed(Click(tool, P3{1.5, 1.5, 1}));
+  ExpectConsumed(Move(tool, P3{1.5, 1.5, 1.5}));
+  ExpectConsumed(Type(tool, "1.5"));
+  ExpectConsumed(Press(tool, Key::kEnter));
+  EXPECT_TRUE(tool.Status().error);
+  EXPECT_EQ(tool.Status().message, "extrusion encounters a partially overlapping opposite face");
+  EXPECT_EQ(model->GetRevision(), revision);
+  EXPECT_EQ(Faces().size(), 7u);
+  EXPECT_NEAR(Top(), 2, 1e-12);
+}
+
+TEST_F(ExtrudeToolTest, ARectangleOnTheTopPushedDownToTheBottomCutsAHoleThroughTheBox) {
+  PullWithKernel(Faces().front(), 1);
+  // The user draws a rectangle on the top; it splits the top into a frame and the rectangle.
+  auto operation = model->BeginOperation("Rectangle");
+  ASSERT_TRUE(operation.has_value());
+  const std::vector<P3> corners = model::test::Square(0.5, 0.5, 1, 1);
+  for (size_t i = 0; i < corners.size(); ++i) {
+    ASSERT_TRUE(model->GetRootEntities()
+                    .AddEdge(*operation, corners[i], corners[(i + 1) % corners.size()], std::nullopt, {})
+                    .has_value());
+  }
+  ASSERT_TRUE(operation->Commit().has_value());
+  ASSERT_TRUE(view.RebuildQueries(*model).has_value());
+  ASSERT_EQ(Faces().size(), 7u);
+
+  ExpectConsumed(Click(tool, P3{1, 1, 1}));
+  ExpectConsumed(Move(tool, P3{1, 1, 0.5}));
+  ExpectConsumed(Type(tool, "1"));
+  ExpectConsumed(Press(tool, Key::kEnter));
+  EXPECT_FALSE(tool.Status().error) << tool.Status().message;
+  EXPECT_EQ(model->GetUndoName(), "Extrude");
+  // Top and bottom with a hole each, the four outer sides and the four sides of the hole.
+  EXPECT_EQ(Faces().size(), 10u);
+  const std::vector<model::Face> faces = Faces();
+  for (const double z : {0.0, 1.0}) {
+    const auto face = std::ranges::find_if(faces, [&](const model::Face& f) {
+      const auto loops = f.LoopPolygons({});
+      return std::ranges::all_of(loops.front(), [&](const P3& p) { return std::abs(p.z - z) < 1e-12; });
+    });
+    ASSERT_NE(face, faces.end());
+    EXPECT_EQ(face->GetLoops().size(), 2u) << "the face at height " << z << " has the hole";
+  }
 }
 
 TEST_F(ExtrudeToolTest, EscapeAndAnEditFromOutsideEndTheGesture) {
