@@ -118,16 +118,21 @@ void BM_PushPullWavyGridPull(benchmark::State& bench) {
 }
 BENCHMARK(BM_PushPullWavyGridPull)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The planning part of the pull alone: preparation and the plan, without publication and the commit.
+// The planning part of the pull alone: preparation and the plan, without publication and the commit. The first
+// plan also builds the edge-use lookup the preparation asks, so the median shows what a plan costs after it.
 void BM_PushPullWavyGridPlan(benchmark::State& bench) {
   const Model model = bench_fixtures::WavyGrid();
   const Face triangle = CrestTriangle(model);
   model.GetState()->GetFaceIndex(0);
+  std::vector<double> milliseconds;
   for (auto _ : bench) {
+    const auto start = std::chrono::steady_clock::now();
     auto plan = triangle.PlanExtrusion(0.05, kIdentity);
+    milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     if (!plan) return bench.SkipWithError(plan.error().message.c_str());
     benchmark::DoNotOptimize(plan->GetPreview().polygons.size());
   }
+  bench.counters["median_ms"] = Percentile(milliseconds, 0.5);
   bench.SetLabel("1,000,000 triangles, face index built");
 }
 BENCHMARK(BM_PushPullWavyGridPlan)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
