@@ -145,6 +145,24 @@ TEST_F(PublicationTest, APlannedPointInsideANeighboursEdgeRebuildsTheNeighbourWi
   EXPECT_EQ(UsesOf(EdgesJoining({2, 1, 0}, {2, 2, 0})[0]).size(), 2u);
 }
 
+// A loose edge ending inside a face's edge was there before; a publication whose planned faces are far from it
+// leaves that face as it was, since it reads only the planned faces' neighbourhood.
+TEST_F(PublicationTest, AnOldVertexInsideAFarFacesEdgeLeavesThatFaceAlone) {
+  const EntityId face = PublishOk({Plan(Rectangle(0, 0, 2, 2))})[0];
+  Write([&](MutationWriter& writer) {
+    detail::EdgeRecord edge;
+    edge.start = writer.Create(EntityType::kVertex, detail::VertexRecord{{2, 1, 0}});
+    edge.end = writer.Create(EntityType::kVertex, detail::VertexRecord{{3, 1, 0}});
+    writer.AddToContext(0, edge.start);
+    writer.AddToContext(0, edge.end);
+    writer.AddToContext(0, writer.Create(EntityType::kEdge, edge));
+  });
+
+  PublishOk({Plan(Rectangle(10, 10, 11, 11))});
+  EXPECT_FALSE(Record(face).deleted);
+  EXPECT_EQ(OuterPolygonOf(face).size(), 4u);
+}
+
 TEST_F(PublicationTest, PointsReuseTheOldestVertexWithinTheTolerance) {
   struct Case {
     const char* name;

@@ -139,16 +139,13 @@ class TopologyPublication {
 
   // A vertex survives the replacement while a live edge ends at it that is not replaced, or still in use.
   bool Survives(EntityId vertex) {
-    const std::span<const EntityId> at = state_.EdgesAtVertex(context_, vertex);
-    const std::vector<EntityId> edges(at.begin(), at.end());
-    return std::ranges::any_of(edges,
+    return std::ranges::any_of(state_.EdgesAtVertex(context_, vertex),
                                [&](EntityId edge) { return !replaced_edges_.contains(edge) || kept_.contains(edge); });
   }
 
   // Replaced edges, the edges kept in use, and the known points: the surviving vertices the planned faces' boxes
-  // reach, then every planned point. Only a point in those boxes can lie on a planned segment or on the boundary of a
-  // face that one of them touches; a vertex that lay inside an untouched face's boundary before the publication is
-  // none of its business.
+  // reach, then every planned point. Only a point in those boxes can lie on a planned segment; a vertex elsewhere that
+  // lies inside an untouched face's boundary was there before, and the publication leaves that face alone.
   void Survey(std::span<const PlannedFace> plans) {
     for (const EntityId face : replaced_) AddLoopEdges(face, replaced_edges_);
     for (const EntityId edge : replaced_edges_) {

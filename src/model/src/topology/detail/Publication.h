@@ -31,14 +31,16 @@ struct PublishOptions {
 
 // In one edit scope of the active operation (`token`): deletes the `replaced` faces, builds a face for every plan
 // and returns their ids in plan order. Planned segments are split at every known point on them (the context's
-// surviving vertices and every planned point); an untouched face whose boundary now carries such a point is built
-// again with a vertex there, keeping its attributes. Points reuse vertices within the tolerance, segments the edge
-// between their two vertices, and new edges copy the attributes of an old edge they lie on (never its curve). A
-// segment whose ends resolve to one vertex makes no edge. Edges and vertices the replaced faces leave unused go.
-// Fails, changing nothing, with a face read's error when a face to rebuild cannot be read, or with a geometry
-// error of the options' messages when an affected edge would join faces in a way that is neither manifold, nor a
-// crossing of two sheets, nor an allowed T-junction, nor already so before, or breaks the required connectivity;
-// a planned loop that collapses below three edges fails with the non-manifold message.
+// surviving vertices within the planned faces' boxes and every planned point); an untouched face whose boundary now
+// carries such a point is built again with a vertex there, keeping its attributes. Everything is found through the
+// context's face index and lookups, so the cost follows the planned faces' neighbourhood, not the context's size.
+// Points reuse vertices within the tolerance, segments the edge between their two vertices, and new edges copy the
+// attributes of an old edge they lie on (never its curve). A segment whose ends resolve to one vertex makes no edge.
+// Edges and vertices the replaced faces leave unused go. Fails, changing nothing, with a face read's error when a face
+// to rebuild cannot be read, or with a geometry error of the options' messages when an affected edge would join faces
+// in a way that is neither manifold, nor a crossing of two sheets, nor an allowed T-junction, nor already so before, or
+// breaks the required connectivity; a planned loop that collapses below three edges fails with the non-manifold
+// message.
 [[nodiscard]] std::expected<std::vector<EntityId>, ModelError> PublishTopology(const std::shared_ptr<ModelState>& state,
                                                                                uint64_t token, uint64_t context,
                                                                                std::span<const PlannedFace> plans,
