@@ -17,7 +17,7 @@ bool DialogWindowFocused() {
   return ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows | ImGuiFocusedFlags_NoPopupHierarchy);
 }
 
-bool KeyCodePressed(ImGuiKey key) {
+bool KeyPressedOnce(ImGuiKey key) {
   return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
 }
 
@@ -111,8 +111,8 @@ DialogChoice ModalDialog::Buttons(const DialogButtons& buttons) {
 DialogChoice ModalDialog::Keys(const DialogButtons& buttons) const {
   DialogChoice choice;
   if (!open_ || !focused_ || (keys_wait_for_idle_ && item_active_)) return choice;
-  choice.cancel = buttons.cancelEnabled && KeyCodePressed(ImGuiKey_Escape);
-  const bool enter = KeyCodePressed(ImGuiKey_Enter) || KeyCodePressed(ImGuiKey_KeyPadEnter);
+  choice.cancel = buttons.cancelEnabled && KeyPressedOnce(ImGuiKey_Escape);
+  const bool enter = KeyPressedOnce(ImGuiKey_Enter) || KeyPressedOnce(ImGuiKey_KeyPadEnter);
   choice.accept = !choice.cancel && enter && buttons.acceptEnabled && buttons.enterAccepts && buttons.accept &&
                   !editing_multiline_ && !nav_activating_;
   return choice;
