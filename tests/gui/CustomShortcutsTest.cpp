@@ -194,6 +194,17 @@ TEST(CustomShortcutsTest, BindingDisarmsRepeatedKeysAndWritesTextsIntoTheMenus) 
 
 class CustomShortcutRestartTest : public GuiTest {};
 
+TEST_F(CustomShortcutRestartTest, AStoredMenuPathMovesToTheCommandIdOnceWithOneChange) {
+  preferences::UserPreferences stored;
+  stored.shortcuts = {{"Window > Keyboard Shortcuts...", "Ctrl+Alt+K"}};
+  gui_->ApplyPreferences(stored);
+  const application::PresentationState presentation = EditablePresentation();
+  const auto changes = ActionsOf<SetCustomShortcutsAction>(Frame(presentation));
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].shortcuts, (CustomShortcuts{{"window.keyboard_shortcuts", "Ctrl+Alt+K"}}));
+  EXPECT_TRUE(ActionsOf<SetCustomShortcutsAction>(Frame(presentation)).empty());
+}
+
 TEST_F(CustomShortcutRestartTest, AnAssignedShortcutRunsAfterARestart) {
   // Assigned in one run and stored by the host.
   std::vector<application::Action> appended;
