@@ -11,6 +11,7 @@
 #include "application/ToolCommands.h"
 #include "detail/CustomShortcuts.h"
 #include "detail/SelectRelatedEntries.h"
+#include "gui/InterfaceIcons.h"
 #include "gui/Theme.h"
 
 namespace gui::detail {
@@ -217,6 +218,11 @@ void DrawMainMenuBar(const application::PresentationState& presentation, const M
     ImGui::SameLine();
     ImGui::SetCursorPosX(agent_x + font_size + style.ItemInnerSpacing.x);
     ImGui::TextColored(theme::GetColorVec4(25), "%s", kAgentLabel);
+    const ImVec2 text = ImGui::GetItemRectMin();
+    DrawInterfaceIcon(
+        InterfaceIcon::kRobot,
+        {text.x - font_size - style.ItemInnerSpacing.x, text.y + (ImGui::GetItemRectSize().y - font_size) * 0.5f},
+        font_size, theme::GetColorU32(25));
   }
   ImGui::SameLine();
   if (version_x >= ImGui::GetCursorPosX()) {
