@@ -2,6 +2,8 @@
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <filesystem>
 #include <string>
@@ -192,9 +194,38 @@ TEST(CustomShortcutsTest, BindingDisarmsRepeatedKeysAndWritesTextsIntoTheMenus) 
   EXPECT_EQ(menus[0].children[1].shortcut, "");
 }
 
-class CustomShortcutRestartTest : public GuiTest {};
+class CustomShortcutsInterfaceTest : public GuiTest {};
 
-TEST_F(CustomShortcutRestartTest, AStoredMenuPathMovesToTheCommandIdOnceWithOneChange) {
+TEST_F(CustomShortcutsInterfaceTest, TheWindowListsTheMenusWithTheirShortcuts) {
+  preferences::UserPreferences stored;
+  stored.shortcuts = {{"view.environment.plain", "Ctrl+Alt+E"}, {"view.environment.sky", "Ctrl+Alt+E"}};
+  gui_->ApplyPreferences(stored);
+  height_ = 700;
+  const application::PresentationState presentation = EditablePresentation();
+  gui_->RequestCommandRun("window.keyboard_shortcuts");
+  for (int frame = 0; frame < 4; ++frame) Frame(presentation);
+  ASSERT_NE(ImGui::FindWindowByName("Keyboard Shortcuts"), nullptr);
+  // The filter field under the window's introduction.
+  Click(340, 148);
+  Settle(presentation);
+  for (const char c : std::string("environment")) Char(static_cast<uint32_t>(c));
+  Settle(presentation);
+  // The smaller key takes the chord; the other row shows it unused, greyed.
+  WritePng(std::filesystem::path(GUI_TEST_OUTPUT_DIR) / "keyboard_shortcuts.png");
+  Key(GLFW_KEY_E, kModifierCtrl | kModifierAlt);
+  const auto environments = ActionsOf<application::SetEnvironmentAction>(Frame(presentation));
+  ASSERT_EQ(environments.size(), 1u);
+  EXPECT_EQ(environments[0].mode, 2);
+  KeyUp(GLFW_KEY_E, kModifierCtrl | kModifierAlt);
+
+  // Clearing the effective entry leaves the chord to the other one.
+  Click(566, 252);
+  const auto changes = ActionsOf<SetCustomShortcutsAction>(Settle(presentation));
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].shortcuts, (CustomShortcuts{{"view.environment.sky", "Ctrl+Alt+E"}}));
+}
+
+TEST_F(CustomShortcutsInterfaceTest, AStoredMenuPathMovesToTheCommandIdOnceWithOneChange) {
   preferences::UserPreferences stored;
   stored.shortcuts = {{"Window > Keyboard Shortcuts...", "Ctrl+Alt+K"}};
   gui_->ApplyPreferences(stored);
@@ -205,7 +236,7 @@ TEST_F(CustomShortcutRestartTest, AStoredMenuPathMovesToTheCommandIdOnceWithOneC
   EXPECT_TRUE(ActionsOf<SetCustomShortcutsAction>(Frame(presentation)).empty());
 }
 
-TEST_F(CustomShortcutRestartTest, AnAssignedShortcutRunsAfterARestart) {
+TEST_F(CustomShortcutsInterfaceTest, AnAssignedShortcutRunsAfterARestart) {
   // Assigned in one run and stored by the host.
   std::vector<application::Action> appended;
   {
