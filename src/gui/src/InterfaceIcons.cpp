@@ -3,18 +3,10 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <array>
 
 #include "gui/Theme.h"
 
 namespace gui {
-
-std::string_view InterfaceIconName(InterfaceIcon icon) {
-  static constexpr std::array<std::string_view, 9> kNames = {"group",   "component", "selection", "material", "model",
-                                                             "warning", "feedback",  "robot",     "more"};
-  const auto index = static_cast<size_t>(icon);
-  return index < kNames.size() ? kNames[index] : std::string_view();
-}
 
 // Until the icon atlas draws the named icon, a plain outlined square marks its place at its size.
 void DrawInterfaceIcon(InterfaceIcon /*icon*/, ImVec2 position, float size, uint32_t color, float stroke) {

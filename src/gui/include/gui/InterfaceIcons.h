@@ -8,6 +8,7 @@ struct ImVec2;
 
 namespace gui {
 
+// Each draws the icon atlas's icon of the name in lower case ("group", "component", ...).
 enum class InterfaceIcon : int32_t {
   kGroup = 0,
   kComponent = 1,
@@ -19,9 +20,6 @@ enum class InterfaceIcon : int32_t {
   kRobot = 7,
   kMore = 8,
 };
-
-// The icon atlas's name of the icon ("group", "warning", ...).
-std::string_view InterfaceIconName(InterfaceIcon icon);
 
 // Draws the icon into the current window's draw list with its top-left corner at the position, as a mask tinted
 // with the packed colour; the stroke is max(1, 0.075 x size) unless given.
