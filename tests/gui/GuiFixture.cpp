@@ -40,9 +40,15 @@ void GuiTest::ResizeTarget() {
 }
 
 std::vector<application::Action> GuiTest::Frame(const application::PresentationState& presentation) {
+  return Frame(presentation, [] {});
+}
+
+std::vector<application::Action> GuiTest::Frame(const application::PresentationState& presentation,
+                                                const std::function<void()>& after_draw) {
   ResizeTarget();
   gui_->NewFrame({.width = width_, .height = height_, .duration = frame_seconds_, .pixel_scale = 1.0f});
   std::vector<application::Action> actions = gui_->Draw(presentation, std::nullopt);
+  after_draw();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, width_, height_);
   // A plain backdrop stands in for the 3D view.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ class GuiTest : public ::testing::Test {
 
   // One frame of the given size: new frame, draw, render into the framebuffer. Returns the frame's actions.
   std::vector<application::Action> Frame(const application::PresentationState& presentation);
+  // The same frame with more drawn after the interface, before it renders.
+  std::vector<application::Action> Frame(const application::PresentationState& presentation,
+                                         const std::function<void()>& after_draw);
   // Frames until the interface has settled (at most ten), keeping every action.
   std::vector<application::Action> Settle(const application::PresentationState& presentation);
 

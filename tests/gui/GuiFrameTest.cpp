@@ -126,6 +126,23 @@ TEST_F(GuiFrameTest, TextTypedWithAltGrReachesAFocusedFieldOnce) {
   EXPECT_TRUE(gui_->GetInputCapture().keyboard);
 }
 
+TEST_F(GuiFrameTest, OnlyWindowsThatExistHaveCommands) {
+  const PresentationState presentation = EditablePresentation();
+  gui_->RequestCommandSearch("window.");
+  Frame(presentation);
+  ASSERT_TRUE(gui_->CommandResult());
+  const std::string& listing = gui_->CommandResult()->text;
+  EXPECT_NE(listing.find("window.diagnostics:"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("window.keyboard_shortcuts"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("window.outliner"), std::string::npos) << listing;
+
+  gui_->RequestCommandRun("window.diagnostics");
+  Frame(presentation);
+  gui_->RequestCommandSearch("window.diagnostics");
+  Frame(presentation);
+  EXPECT_NE(gui_->CommandResult()->text.find("[on]"), std::string::npos) << gui_->CommandResult()->text;
+}
+
 TEST_F(GuiFrameTest, SettlesOnceInputIsTakenAndPopupsHaveAppeared) {
   EXPECT_TRUE(gui::Gui().IsSettled());  // before Initialize
   const PresentationState presentation = EditablePresentation();

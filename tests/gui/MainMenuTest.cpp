@@ -18,7 +18,12 @@ class MainMenuTest : public ::testing::Test {
  protected:
   MainMenuTest() {
     application::RegisterFileCommands(registry_);
-    RegisterInterfaceCommands(registry_, {.environment = &environment_, .theme_mode = &theme_mode_});
+    RegisterInterfaceCommands(registry_,
+                              {.request = [this](MenuRequest request, const PresentationState&,
+                                                 std::vector<application::Action>&) { requests_.push_back(request); },
+                               .environment = &environment_,
+                               .theme_mode = &theme_mode_,
+                               .options = &options_});
   }
 
   std::vector<MenuEntry> Menus(const PresentationState& presentation, GuiOptions options = {}) {
@@ -26,6 +31,8 @@ class MainMenuTest : public ::testing::Test {
   }
 
   application::CommandRegistry registry_;
+  GuiOptions options_;
+  std::vector<MenuRequest> requests_;
   EnvironmentSettings environment_;
   theme::ThemeMode theme_mode_ = theme::ThemeMode::kDark;
   std::vector<application::Action> actions_;
@@ -50,14 +57,15 @@ std::vector<std::string> Labels(const std::vector<MenuEntry>& entries) {
 }
 
 TEST_F(MainMenuTest, MenusWithoutItemsAreLeftOut) {
-  EXPECT_EQ(Labels(Menus(gui_test::EditablePresentation())), (std::vector<std::string>{"File", "Edit", "View"}));
+  EXPECT_EQ(Labels(Menus(gui_test::EditablePresentation())),
+            (std::vector<std::string>{"File", "Edit", "View", "Window", "Help"}));
 }
 
 TEST_F(MainMenuTest, FileMenuFollowsTheOptions) {
   const PresentationState presentation = gui_test::EditablePresentation();
-  EXPECT_EQ(
-      Labels(Child(Menus(presentation), "File").children),
-      (std::vector<std::string>{"New", "Open...", "Import...", "Save", "Save As...", "-", "Export glTF...", "Exit"}));
+  EXPECT_EQ(Labels(Child(Menus(presentation), "File").children),
+            (std::vector<std::string>{"New", "Open...", "Import...", "Save", "Save As...", "-", "Save to Image...",
+                                      "Export Animation...", "Export glTF...", "Exit"}));
   // Every option off still shows the File menu, with only a separator that is not drawn.
   EXPECT_EQ(Labels(Child(Menus(presentation, {false, false, false, true}), "File").children),
             (std::vector<std::string>{"-"}));
@@ -127,6 +135,53 @@ TEST_F(MainMenuTest, EnvironmentCommandsRestateAndShadingOnlyChanges) {
   ASSERT_TRUE(registry_.Run("view.theme.light", presentation, actions_));
   EXPECT_EQ(theme_mode_, theme::ThemeMode::kLight);
   EXPECT_EQ(gui_test::ActionsOf<application::SetInterfaceThemeAction>(actions_).size(), 1u);
+}
+
+TEST_F(MainMenuTest, InterfaceCommandsFollowTheDocumentAndTheScenes) {
+  PresentationState presentation = gui_test::EditablePresentation();
+  presentation.scene_names = {"Only"};
+  presentation.can_divide = true;
+  const auto enabled = [&](const char* id) { return registry_.Find(id)->describe(presentation).enabled; };
+  EXPECT_TRUE(enabled("file.save_image"));
+  EXPECT_FALSE(enabled("file.export_animation"));
+  EXPECT_TRUE(enabled("edit.divide"));
+  EXPECT_FALSE(enabled("help.feedback"));
+  presentation.scene_names.push_back("Second");
+  EXPECT_TRUE(enabled("file.export_animation"));
+  options_.image_and_animation_export = false;
+  EXPECT_FALSE(enabled("file.save_image"));
+  options_.image_and_animation_export = true;
+  presentation.export_enabled = presentation.can_divide = false;
+  EXPECT_FALSE(enabled("file.save_image"));
+  EXPECT_FALSE(enabled("file.export_animation"));
+  EXPECT_FALSE(enabled("edit.divide"));
+}
+
+TEST_F(MainMenuTest, RequestCommandsAskTheFrameAndSearchHasShiftS) {
+  const PresentationState presentation = gui_test::EditablePresentation();
+  for (const char* id : {"help.search_commands", "help.search_commands", "window.keyboard_shortcuts", "help.about"}) {
+    ASSERT_TRUE(registry_.Run(id, presentation, actions_)) << id;
+  }
+  EXPECT_EQ(requests_, (std::vector<MenuRequest>{MenuRequest::kCommandPalette, MenuRequest::kCommandPalette,
+                                                 MenuRequest::kKeyboardShortcuts, MenuRequest::kAbout}));
+  EXPECT_TRUE(actions_.empty());
+  EXPECT_EQ(Child(Child(Menus(presentation), "Help").children, "Search Commands...").shortcut, "Shift+S");
+}
+
+TEST_F(MainMenuTest, AWindowCommandReadsTheWindowsEntryEachTime) {
+  bool open = false;
+  registry_.Add(MakeMenuEntryCommand(
+      "window.sample", "Window",
+      [&open] { return MakeCheckedMenuEntry("\uE001  Sample###Sample", open, true, [&open] { open = !open; }); },
+      "example"));
+  const PresentationState presentation = gui_test::EditablePresentation();
+  const application::Command& command = *registry_.Find("window.sample");
+  EXPECT_EQ(command.describe(presentation).checked, false);
+  ASSERT_TRUE(registry_.Run("window.sample", presentation, actions_));
+  EXPECT_TRUE(open);
+  EXPECT_EQ(command.describe(presentation).checked, true);
+  EXPECT_TRUE(actions_.empty());
+  EXPECT_EQ(MenuPath("Window", command.describe(presentation).title), "Window > Sample");
 }
 
 }  // namespace

@@ -229,6 +229,7 @@ class SessionArms {
 document::TaskResult DocumentSession::Data::Apply(const SessionAction& action) {
   if (action.valueless_by_exception()) throw std::bad_variant_access();
   if (auto access = CheckAccess(GetAccessLevel(action)); !access) return access;
+  context_menu.reset();
   if (ClearsComponentRequest(action)) edit_state.ClearComponentRequest();
   return std::visit(SessionArms(*this, action), action);
 }

@@ -119,6 +119,7 @@ void DocumentSession::Data::ResetInputGesture() {
 void DocumentSession::Data::CancelActiveTool(tools::CancelReason reason) {
   tools::ToolContext context = MakeToolContext();
   tools.Cancel(context, reason);
+  context_menu.reset();
   ResetInputGesture();
   outcome = InputOutcome();
 }

@@ -45,6 +45,7 @@ PresentationState DocumentSession::Data::BuildPresentation() {
       .scene_statistics = StatisticsOf(data.scene_sync),
       .pointer = {},
       .tool_error = data.tool_error,
+      .context_menu = data.context_menu ? &*data.context_menu : nullptr,
   };
   return BuildSessionPresentation(inputs);
 }

@@ -1,5 +1,6 @@
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -70,6 +71,8 @@ void DocumentSession::Data::HandleViewportEvent(const ViewportEvent& event, uint
     if (IsEscapePress(event, capture)) edit_state.ClearComponentRequest();
     return;
   }
+  // An open context menu keeps the view's input until it closes.
+  if (context_menu && event.kind != ViewportEventKind::kFocusLost) return;
   const float scale = ApplyViewportSize(view, framebuffer, pixel_scale);
   tools::ToolContext context = MakeToolContext();
   const bool broken = click_tracker.ObserveEvent(event, capture, {event.position.x / scale, event.position.y / scale});
@@ -93,8 +96,11 @@ void DocumentSession::Data::HandleViewportEvent(const ViewportEvent& event, uint
                  [this](const SessionAction& action) {
                    if (auto applied = Apply(action); !applied) ReportError(std::move(applied.error().message));
                  },
-                 // Context menus come with the interface's menus.
-                 [](const ContextClick&) {},
+                 [this](const ContextClick& click) {
+                   if (auto opened = OpenViewportMenu(click.position); !opened) {
+                     ReportError(std::move(opened.error().message));
+                   }
+                 },
                  [this](const ClearOutcome&) { outcome = InputOutcome(); },
                  [this](const ToolKeyPress& key) { RunToolKey(key.kind); },
              },
@@ -174,6 +180,33 @@ void DocumentSession::Data::ApplyClickGesture(const tools::ContextNavigationRequ
                  },
              },
              gesture);
+}
+
+document::TaskResult DocumentSession::Data::OpenViewportMenu(cgmath::Point2<float> position) {
+  if (!GetAvailability().editable) return {};
+  if (const std::optional<std::string> item = view.PluginItemAt(position)) {
+    CancelActiveTool(tools::CancelReason::kFocusLost);
+    if (std::ranges::find(view.GetPluginSelection(), *item) == view.GetPluginSelection().end()) {
+      view.SetPluginSelection({*item});
+      document->context.selection.Clear();
+    }
+    OpenContextMenuRequest(position);
+    return {};
+  }
+  auto prepared = PrepareViewportMenu(document->context, document->GetModel(), view, position);
+  if (!prepared) return std::unexpected(std::move(prepared.error()));
+  CancelActiveTool(tools::CancelReason::kFocusLost);
+  const bool same_elements =
+      prepared->picked.has_value() && prepared->selection.GetElements() == document->context.selection.GetElements();
+  if (!same_elements) view.SetPluginSelection({});
+  document->context.selection = std::move(prepared->selection);
+  OpenContextMenuRequest(position);
+  return {};
+}
+
+void DocumentSession::Data::OpenContextMenuRequest(cgmath::Point2<float> position) {
+  context_menu = ContextMenuRequest{.serial = ++context_menu_serial, .position = position};
+  outcome.changed = true;
 }
 
 bool DocumentSession::Data::SelectElements(std::span<const model::DrawingElement> elements) {

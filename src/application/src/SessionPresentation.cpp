@@ -50,6 +50,11 @@ PresentationState BuildSessionPresentation(const SessionPresentationInputs& inpu
                          inputs.pointer, inputs.sun_preview);
   if (manager != nullptr) PresentTools(state, *manager);
   if (inputs.sun_preview) state.shadows = inputs.sun_preview->shadows;
+  if (inputs.context_menu != nullptr && inputs.document != nullptr) {
+    state.context_menu =
+        BuildContextMenuPresentation(*inputs.context_menu, inputs.document->GetModel(), inputs.document->context,
+                                     inputs.document->hide_records, inputs.view);
+  }
 
   if (!inputs.tool_error.empty()) {
     state.tool_error = inputs.tool_error;

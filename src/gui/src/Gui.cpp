@@ -12,10 +12,13 @@
 #include "application/PresentationState.h"
 #include "application/ToolCommands.h"
 #include "detail/ApplicationModals.h"
+#include "detail/CommandPalette.h"
 #include "detail/CursorChoice.h"
+#include "detail/CustomShortcuts.h"
 #include "detail/DockLayout.h"
 #include "detail/EventInput.h"
 #include "detail/InterfaceCommands.h"
+#include "detail/KeyboardShortcutsWindow.h"
 #include "detail/MainMenu.h"
 #include "detail/NotificationBubble.h"
 #include "detail/Settling.h"
@@ -23,6 +26,7 @@
 #include "detail/Toolbar.h"
 #include "detail/ViewControls.h"
 #include "detail/ViewOverlays.h"
+#include "detail/ViewportContextMenu.h"
 #include "gui/FileDialogs.h"
 #include "gui/Theme.h"
 #include "platform/Window.h"
@@ -35,7 +39,14 @@ struct Gui::Data {
   Data();
   ~Data();
 
+  void RegisterCommands();
   void HandleMenuRequest(MenuRequest request);
+  // The Window menu's entry of the Diagnostics window.
+  MenuEntry DiagnosticsMenuEntry();
+  // Binds nothing unless something reads the bound commands this frame.
+  detail::MainMenuContext GetMainMenuContext(const std::optional<AutomationPresentation>& automation);
+  void DrawCommandWindows(const application::PresentationState& presentation,
+                          std::vector<application::Action>& actions);
   void RunQueuedRequests(const application::PresentationState& presentation, std::vector<application::Action>& actions);
   [[nodiscard]] bool ModalPopupOpen() const;
 
@@ -59,6 +70,12 @@ struct Gui::Data {
   FileDialogs file_dialogs;
   detail::NotificationBubble notification;
   application::CustomShortcuts custom_shortcuts;
+  // The menu commands bound in this frame, read by the shortcuts, their window and the palette.
+  std::vector<MenuCommand> menu_commands;
+  detail::KeyboardShortcutsWindow keyboard_shortcuts;
+  detail::CommandPalette palette;
+  detail::ViewportContextMenuState context_menu;
+  bool diagnostics_open = false;
   // The cursor last set, so that an unchanged one is not set again every frame.
   std::optional<platform::StandardCursor> applied_cursor;
   // Dear ImGui keeps the pointer of the clipboard text it asked for until its next request.
@@ -73,19 +90,68 @@ void EnvironmentSettings::SetShading(int32_t value, std::vector<application::Act
 
 Gui::Data::Data() {
   application::RegisterFileCommands(registry);
-  detail::RegisterInterfaceCommands(
-      registry, {.request = [this](MenuRequest request, const application::PresentationState&,
-                                   std::vector<application::Action>&) { HandleMenuRequest(request); },
-                 .environment = &environment,
-                 .theme_mode = &theme_mode});
+  RegisterCommands();
 }
 
 Gui::Data::~Data() = default;
 
+void Gui::Data::RegisterCommands() {
+  detail::RegisterInterfaceCommands(
+      registry, {.request = [this](MenuRequest request, const application::PresentationState&,
+                                   std::vector<application::Action>&) { HandleMenuRequest(request); },
+                 .environment = &environment,
+                 .theme_mode = &theme_mode,
+                 .options = &options,
+                 // Feedback comes with its window.
+                 .can_send_feedback = {}});
+  registry.Add(detail::MakeMenuEntryCommand(
+      "window.diagnostics", "Window", [this] { return DiagnosticsMenuEntry(); }, "warnings,log"));
+}
+
+MenuEntry Gui::Data::DiagnosticsMenuEntry() {
+  return MakeCheckedMenuEntry("\uE001  Diagnostics###Model viewer", diagnostics_open, true,
+                              [this] { diagnostics_open = !diagnostics_open; });
+}
+
 void Gui::Data::HandleMenuRequest(MenuRequest request) {
-  // The other requests open windows that do not exist yet.
-  if (request == MenuRequest::kApplyTheme) reapply_theme = true;
-  if (request == MenuRequest::kBackdropColor) backdrop_color.Open();
+  switch (request) {
+    case MenuRequest::kApplyTheme:
+      reapply_theme = true;
+      break;
+    case MenuRequest::kBackdropColor:
+      backdrop_color.Open();
+      break;
+    case MenuRequest::kKeyboardShortcuts:
+      keyboard_shortcuts.Open();
+      break;
+    case MenuRequest::kCommandPalette:
+      palette.Toggle();
+      break;
+    case MenuRequest::kDiagnostics:
+      diagnostics_open = true;
+      break;
+    default:
+      // The other requests belong to windows of their own.
+      break;
+  }
+}
+
+detail::MainMenuContext Gui::Data::GetMainMenuContext(const std::optional<AutomationPresentation>& automation) {
+  return {.options = options,
+          .registry = &registry,
+          .request = [this](MenuRequest request) { HandleMenuRequest(request); },
+          .agent_has_control = automation && automation->show_indicator,
+          .custom_shortcuts = &custom_shortcuts,
+          .shortcuts_window_open = keyboard_shortcuts.IsOpen(),
+          .palette_open = palette.IsOpen()};
+}
+
+void Gui::Data::DrawCommandWindows(const application::PresentationState& presentation,
+                                   std::vector<application::Action>& actions) {
+  detail::DrawViewportContextMenu(context_menu, presentation, registry,
+                                  {.open_divide = [this] { HandleMenuRequest(MenuRequest::kDivide); }}, actions);
+  keyboard_shortcuts.Draw(menu_commands, custom_shortcuts, actions);
+  palette.Draw(menu_commands, detail::EffectiveCustomShortcuts(menu_commands, custom_shortcuts));
 }
 
 void Gui::Data::RunQueuedRequests(const application::PresentationState& presentation,
@@ -205,14 +271,13 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   detail::DrawScreenLabels(presentation);
   detail::DrawHoverTip(presentation);
 
-  const detail::MainMenuContext menu_context{
-      .options = data.options,
-      .registry = &data.registry,
-      .request = [&data](MenuRequest request) { data.HandleMenuRequest(request); },
-      .agent_has_control = automation && automation->show_indicator};
-  detail::DrawMainMenuBar(presentation, menu_context, actions);
-  if (!data.ModalPopupOpen() && !data.file_dialogs.IsOpen())
-    detail::HandleInterfaceShortcuts(presentation, menu_context, actions);
+  const detail::MainMenuContext menu_context = data.GetMainMenuContext(automation);
+  detail::DrawMainMenuBar(presentation, menu_context, actions, data.menu_commands);
+  if (detail::MigrateCustomShortcutKeys(data.menu_commands, data.custom_shortcuts)) {
+    actions.emplace_back(application::SetCustomShortcutsAction{.shortcuts = data.custom_shortcuts});
+  }
+  if (!data.ModalPopupOpen() && !data.file_dialogs.IsOpen() && !data.keyboard_shortcuts.IsCapturing())
+    detail::HandleInterfaceShortcuts(presentation, menu_context, data.menu_commands, actions);
 
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const detail::DockLayout layout = detail::ComputeDockLayout(display.x, display.y, ImGui::GetFrameHeight(), false);
@@ -220,6 +285,7 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   data.backdrop_color.Draw(data.environment, actions);
 
   detail::DrawToolbar(presentation, data.registry, actions);
+  data.DrawCommandWindows(presentation, actions);
   detail::DrawStatusBar(presentation);
   const ImVec2 origin = ImGui::GetMainViewport()->Pos;
   const ImVec2 overlay_min = {origin.x + layout.viewport.x, origin.y + layout.viewport.y};
@@ -276,7 +342,7 @@ InputCapture Gui::GetInputCapture() const {
   if (data_->context == nullptr) return {};
   if (data_->file_dialogs.IsOpen()) return {.mouse = true, .keyboard = true};
   const ImGuiIO& io = data_->context->IO;
-  return {.mouse = io.WantCaptureMouse, .keyboard = io.WantCaptureKeyboard};
+  return {.mouse = io.WantCaptureMouse, .keyboard = io.WantCaptureKeyboard || data_->keyboard_shortcuts.IsCapturing()};
 }
 
 bool Gui::IsSettled() const {

@@ -7,8 +7,33 @@
 namespace gui::detail {
 namespace {
 
+using RequestCallback = decltype(InterfaceCommandContext::request);
+
 application::SetEnvironmentAction EnvironmentAction(const EnvironmentSettings& environment) {
   return {.mode = environment.mode, .backdrop = environment.backdrop, .shading = environment.shading};
+}
+
+// Opens an interface window or dialog; never a check item and never a reason.
+application::Command MakeRequestCommand(std::string id, std::string category, std::string title,
+                                        std::function<bool(const application::PresentationState&)> enabled,
+                                        MenuRequest request_value, const RequestCallback& request,
+                                        std::string keywords) {
+  return {.id = std::move(id),
+          .category = std::move(category),
+          .keywords = std::move(keywords),
+          .describe =
+              [title = std::move(title), enabled = std::move(enabled)](const application::PresentationState& state) {
+                return application::CommandState{.title = title, .enabled = enabled(state)};
+              },
+          .run =
+              [request, request_value](const application::PresentationState& presentation,
+                                       std::vector<application::Action>& actions) {
+                if (request) request(request_value, presentation, actions);
+              }};
+}
+
+bool Always(const application::PresentationState&) {
+  return true;
 }
 
 // Always enabled, checked while the rule holds; the description shows as the menu entry's tooltip.
@@ -29,7 +54,27 @@ application::Command MakeCheckedCommand(std::string id, std::string category, st
                                               std::vector<application::Action>& actions) { action(actions); }};
 }
 
-void RegisterEnvironmentCommands(application::CommandRegistry& registry, EnvironmentSettings& environment) {
+void RegisterExportCommands(application::CommandRegistry& registry, const InterfaceCommandContext& context) {
+  const GuiOptions* options = context.options;
+  registry.Add(MakeRequestCommand(
+      "file.save_image", "File", "Save to Image...",
+      [options](const application::PresentationState& state) {
+        return options->image_and_animation_export && state.export_enabled;
+      },
+      MenuRequest::kExportImage, context.request, "export,png,jpg,screenshot,render"));
+  registry.Add(MakeRequestCommand(
+      "file.export_animation", "File", "Export Animation...",
+      [options](const application::PresentationState& state) {
+        return options->image_and_animation_export && state.export_enabled && state.scene_names.size() >= 2;
+      },
+      MenuRequest::kExportAnimation, context.request, "video,movie,mp4"));
+  registry.Add(MakeRequestCommand(
+      "edit.divide", "Edit", "Divide...", [](const application::PresentationState& state) { return state.can_divide; },
+      MenuRequest::kDivide, context.request, "split,segments"));
+}
+
+void RegisterEnvironmentCommands(application::CommandRegistry& registry, const InterfaceCommandContext& context) {
+  EnvironmentSettings& environment = *context.environment;
   constexpr const char* kTitles[] = {"Studio", "Sky", "Plain"};
   constexpr const char* kIds[] = {"view.environment.studio", "view.environment.sky", "view.environment.plain"};
   for (int32_t mode = 0; mode < 3; ++mode) {
@@ -42,21 +87,8 @@ void RegisterEnvironmentCommands(application::CommandRegistry& registry, Environ
         },
         "", "backdrop,background"));
   }
-}
-
-void RegisterBackdropColorCommand(application::CommandRegistry& registry, const InterfaceCommandContext& context) {
-  registry.Add({.id = "view.environment.backdrop_color",
-                .category = "View > Environment",
-                .keywords = "background",
-                .describe =
-                    [](const application::PresentationState&) {
-                      return application::CommandState{.title = "Backdrop Color...", .enabled = true};
-                    },
-                .run =
-                    [request = context.request](const application::PresentationState& presentation,
-                                                std::vector<application::Action>& actions) {
-                      if (request) request(MenuRequest::kBackdropColor, presentation, actions);
-                    }});
+  registry.Add(MakeRequestCommand("view.environment.backdrop_color", "View > Environment", "Backdrop Color...", Always,
+                                  MenuRequest::kBackdropColor, context.request, "background"));
 }
 
 void RegisterShadingCommands(application::CommandRegistry& registry, EnvironmentSettings& environment) {
@@ -105,13 +137,51 @@ void RegisterThemeCommands(application::CommandRegistry& registry, const Interfa
   }
 }
 
+void RegisterWindowAndHelpCommands(application::CommandRegistry& registry, const InterfaceCommandContext& context) {
+  registry.Add(MakeRequestCommand("window.keyboard_shortcuts", "Window", "Keyboard Shortcuts...", Always,
+                                  MenuRequest::kKeyboardShortcuts, context.request, "hotkeys,keys,bindings"));
+  application::Command search =
+      MakeRequestCommand("help.search_commands", "Help", "Search Commands...", Always, MenuRequest::kCommandPalette,
+                         context.request, "command palette,find");
+  search.default_shortcut = application::ShortcutCommand::kSearchCommands;
+  registry.Add(std::move(search));
+  registry.Add(MakeRequestCommand(
+      "help.feedback", "Help", "Report a Bug or Send Feedback...",
+      [can_send = context.can_send_feedback](const application::PresentationState&) { return can_send && can_send(); },
+      MenuRequest::kFeedback, context.request, "bug,issue,contact"));
+  registry.Add(MakeRequestCommand("help.welcome", "Help", "Welcome Screen", Always, MenuRequest::kWelcome,
+                                  context.request, "samples,start,new"));
+  registry.Add(MakeRequestCommand("help.about", "Help", "About Quarvel...", Always, MenuRequest::kAbout,
+                                  context.request, "version"));
+}
+
 }  // namespace
 
 void RegisterInterfaceCommands(application::CommandRegistry& registry, const InterfaceCommandContext& context) {
-  RegisterEnvironmentCommands(registry, *context.environment);
-  RegisterBackdropColorCommand(registry, context);
+  RegisterExportCommands(registry, context);
+  RegisterEnvironmentCommands(registry, context);
   RegisterShadingCommands(registry, *context.environment);
   RegisterThemeCommands(registry, context);
+  RegisterWindowAndHelpCommands(registry, context);
+}
+
+application::Command MakeMenuEntryCommand(std::string id, std::string category, std::function<MenuEntry()> entry,
+                                          std::string keywords) {
+  return {.id = std::move(id),
+          .category = std::move(category),
+          .keywords = std::move(keywords),
+          .describe =
+              [entry](const application::PresentationState&) {
+                MenuEntry made = entry();
+                return application::CommandState{.title = std::move(made.label),
+                                                 .enabled = made.enabled,
+                                                 .detail = std::move(made.tooltip),
+                                                 .checked = made.checked};
+              },
+          .run =
+              [entry](const application::PresentationState&, std::vector<application::Action>&) {
+                if (MenuEntry made = entry(); made.action) made.action();
+              }};
 }
 
 }  // namespace gui::detail

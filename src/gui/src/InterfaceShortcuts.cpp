@@ -3,119 +3,74 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "application/DefaultShortcuts.h"
 #include "application/PresentationState.h"
+#include "detail/ChordInput.h"
+#include "detail/CustomShortcuts.h"
 #include "detail/MainMenu.h"
 
 namespace gui::detail {
 namespace {
 
-// The window system's key code of a chord key; only letters and a few named keys have one here.
-int KeyCodeOf(application::InputKey key) {
-  using application::InputKey;
-  switch (key) {
-    case InputKey::kA:
-      return GLFW_KEY_A;
-    case InputKey::kB:
-      return GLFW_KEY_B;
-    case InputKey::kC:
-      return GLFW_KEY_C;
-    case InputKey::kD:
-      return GLFW_KEY_D;
-    case InputKey::kE:
-      return GLFW_KEY_E;
-    case InputKey::kF:
-      return GLFW_KEY_F;
-    case InputKey::kG:
-      return GLFW_KEY_G;
-    case InputKey::kH:
-      return GLFW_KEY_H;
-    case InputKey::kI:
-      return GLFW_KEY_I;
-    case InputKey::kJ:
-      return GLFW_KEY_J;
-    case InputKey::kK:
-      return GLFW_KEY_K;
-    case InputKey::kL:
-      return GLFW_KEY_L;
-    case InputKey::kM:
-      return GLFW_KEY_M;
-    case InputKey::kN:
-      return GLFW_KEY_N;
-    case InputKey::kO:
-      return GLFW_KEY_O;
-    case InputKey::kP:
-      return GLFW_KEY_P;
-    case InputKey::kQ:
-      return GLFW_KEY_Q;
-    case InputKey::kR:
-      return GLFW_KEY_R;
-    case InputKey::kS:
-      return GLFW_KEY_S;
-    case InputKey::kT:
-      return GLFW_KEY_T;
-    case InputKey::kU:
-      return GLFW_KEY_U;
-    case InputKey::kV:
-      return GLFW_KEY_V;
-    case InputKey::kW:
-      return GLFW_KEY_W;
-    case InputKey::kX:
-      return GLFW_KEY_X;
-    case InputKey::kY:
-      return GLFW_KEY_Y;
-    case InputKey::kZ:
-      return GLFW_KEY_Z;
-    case InputKey::kF4:
-      return GLFW_KEY_F4;
-    case InputKey::kDelete:
-      return GLFW_KEY_DELETE;
-    case InputKey::kBackspace:
-      return GLFW_KEY_BACKSPACE;
-    case InputKey::kEscape:
-      return GLFW_KEY_ESCAPE;
-    default:
-      return -1;
-  }
-}
+// Whether the row may fire now, and what it appends or asks when it does.
+struct InterfaceRowRule {
+  bool available = false;
+  std::function<void()> effect;
+};
 
-// Pressed in this frame, not by repeat, with exactly the chord's modifiers and Super up.
-bool ChordPressed(const application::KeyChord& chord) {
-  const int key = KeyCodeOf(chord.key);
-  if (key < 0 || !ImGui::IsKeyPressed(key, false)) return false;
-  const ImGuiIO& io = ImGui::GetIO();
-  return io.KeyCtrl == chord.ctrl && io.KeyShift == chord.shift && io.KeyAlt == chord.alt && !io.KeySuper;
-}
-
-bool IsDocumentFileCommand(application::ShortcutCommand command) {
+InterfaceRowRule RuleOf(application::ShortcutCommand command, const application::PresentationState& presentation,
+                        const MainMenuContext& context, std::vector<application::Action>& actions) {
   using enum application::ShortcutCommand;
-  return command == kNew || command == kOpen || command == kSave || command == kSaveAs;
+  const bool file_commands = context.options.document_file_commands;
+  switch (command) {
+    case kSearchCommands:
+      // Typing an "S" into a field or a tool's measurement is not a shortcut.
+      return {!ImGui::GetIO().WantTextInput && !presentation.tool_is_typing, [&context] {
+                if (context.request) context.request(MenuRequest::kCommandPalette);
+              }};
+    case kNew:
+      return {file_commands && presentation.session_idle,
+              [&actions] { actions.emplace_back(application::NewDocumentAction{}); }};
+    case kOpen:
+      return {file_commands && presentation.session_idle,
+              [&actions] { actions.emplace_back(application::RequestOpenAction{}); }};
+    case kSave:
+    case kSaveAs:
+      return {file_commands && presentation.document_available, [&actions, save_as = command == kSaveAs] {
+                actions.emplace_back(application::RequestSaveAction{.save_as = save_as});
+              }};
+    case kUndo:
+      return {presentation.can_undo, [&actions] { actions.emplace_back(application::UndoAction{}); }};
+    case kRedo:
+      return {presentation.can_redo, [&actions] { actions.emplace_back(application::RedoAction{}); }};
+    default:
+      return {};
+  }
 }
 
-const application::Command* CommandWithShortcut(const application::CommandRegistry& registry,
-                                                application::ShortcutCommand shortcut) {
-  for (const application::Command& command : registry.Commands()) {
-    if (command.default_shortcut == shortcut) return &command;
-  }
-  return nullptr;
-}
+constexpr Chord kPaletteChord = kChordCtrl | GLFW_KEY_K;
 
 }  // namespace
 
 void HandleInterfaceShortcuts(const application::PresentationState& presentation, const MainMenuContext& context,
-                              std::vector<application::Action>& actions) {
+                              const std::vector<MenuCommand>& bound, std::vector<application::Action>& actions) {
   for (const application::DefaultShortcut& row : application::DefaultShortcuts()) {
     if (row.scope != application::ShortcutScope::kInterface) continue;
-    if (IsDocumentFileCommand(row.command) && !context.options.document_file_commands) continue;
-    if (row.command == application::ShortcutCommand::kSearchCommands &&
-        (ImGui::GetIO().WantTextInput || presentation.tool_is_typing)) {
-      continue;
-    }
-    const application::Command* command = CommandWithShortcut(*context.registry, row.command);
-    if (command == nullptr || !ChordPressed(row.chord)) continue;
-    // The registry refuses a command that cannot run now; the key then does nothing.
-    (void)context.registry->Run(command->id, presentation, actions);
+    // The condition comes first, so that a chord whose command cannot run is left to a text field.
+    const InterfaceRowRule rule = RuleOf(row.command, presentation, context, actions);
+    if (!rule.available) continue;
+    const std::optional<Chord> chord = ToImGuiChord(row.chord);
+    if (chord && TakeChordPress(*chord)) rule.effect();
   }
+  static const application::CustomShortcuts kNone;
+  const application::CustomShortcuts& map = context.custom_shortcuts != nullptr ? *context.custom_shortcuts : kNone;
+  RunCustomShortcuts(bound, map);
+  const std::vector<Chord> custom = CustomShortcutChords(bound, map);
+  if (std::ranges::find(custom, kPaletteChord) != custom.end()) return;
+  if (TakeChordPress(kPaletteChord) && context.request) context.request(MenuRequest::kCommandPalette);
 }
 
 }  // namespace gui::detail

@@ -8,6 +8,10 @@
 #include <string_view>
 
 #include "application/PresentationState.h"
+#include "application/ToolCommands.h"
+#include "detail/CustomShortcuts.h"
+#include "detail/SelectRelatedEntries.h"
+#include "gui/InterfaceIcons.h"
 #include "gui/Theme.h"
 
 namespace gui::detail {
@@ -95,9 +99,12 @@ std::vector<MenuEntry> FileMenu(const MenuBuilder& menu) {
 
 std::vector<MenuEntry> EditMenu(const MenuBuilder& menu) {
   const application::PresentationState& presentation = menu.presentation_;
-  std::vector<MenuEntry> entries = menu.Commands({"edit.undo", "edit.redo", "", "edit.cut", "edit.copy", "edit.paste",
-                                                  "edit.paste_in_place", "edit.text_3d.add", "edit.text_3d.edit", "",
-                                                  "edit.select_all", "edit.invert_selection", "", "edit.hide"});
+  std::vector<MenuEntry> entries =
+      menu.Commands({"edit.undo", "edit.redo", "", "edit.cut", "edit.copy", "edit.paste", "edit.paste_in_place",
+                     "edit.text_3d.add", "edit.text_3d.edit", "", "edit.select_all", "edit.invert_selection"});
+  entries.push_back(MakeSubmenu("Select", HasSelectRelatedEntries(presentation),
+                                GetSelectRelatedEntries(presentation, false, menu.actions_)));
+  Append(entries, menu.Commands({"", "edit.hide"}));
   AddSubmenu(entries, "Unhide", presentation.editable,
              menu.Commands({"edit.unhide.selected", "edit.unhide.last", "edit.unhide.all"}));
   Append(entries, menu.Commands({"edit.explode", "edit.make_unique", "edit.make_group", "edit.make_component",
@@ -148,15 +155,44 @@ std::vector<MenuEntry> BuildMainMenus(const application::PresentationState& pres
   menus.push_back(MakeSubmenu("File", true, FileMenu(menu)));
   menus.push_back(MakeSubmenu("Edit", true, EditMenu(menu)));
   menus.push_back(MakeSubmenu("View", true, ViewMenu(menu)));
-  AddSubmenu(menus, "Window", true, menu.Commands({"window.keyboard_shortcuts", "window.reset_layout"}));
+  AddSubmenu(menus, "Window", true,
+             menu.Commands({"window.model_settings", "window.diagnostics", "window.properties", "window.materials",
+                            "window.outliner", "window.scenes", "window.layers", "window.sun", "window.soften_edges",
+                            "", "window.keyboard_shortcuts", "window.reset_layout"}));
   AddSubmenu(menus, "Help", true,
              menu.Commands({"help.search_commands", "", "help.welcome", "help.feedback", "help.about"}));
   return menus;
 }
 
+bool BindsMenuCommands(const MainMenuContext& context) {
+  return (context.custom_shortcuts != nullptr && !context.custom_shortcuts->empty()) || context.shortcuts_window_open ||
+         context.palette_open;
+}
+
+std::vector<MenuEntry> BuildBoundMenus(const application::PresentationState& presentation,
+                                       const MainMenuContext& context, std::vector<application::Action>& actions,
+                                       std::vector<MenuCommand>& bound) {
+  bound.clear();
+  std::vector<MenuEntry> menus = BuildMainMenus(presentation, context, actions);
+  std::vector<MenuEntry> tools;
+  for (const std::string& id : application::ToolCommandIds(presentation)) {
+    if (const application::Command* command = context.registry->Find(id)) {
+      tools.push_back(MakeRegisteredCommand(*command, presentation, actions));
+    }
+  }
+  menus.insert(menus.begin(), MakeSubmenu("Tools", true, std::move(tools)));
+  static const application::CustomShortcuts kNone;
+  BindMenuCommands(menus, context.custom_shortcuts != nullptr ? *context.custom_shortcuts : kNone, bound);
+  menus.erase(menus.begin());
+  return menus;
+}
+
 void DrawMainMenuBar(const application::PresentationState& presentation, const MainMenuContext& context,
-                     std::vector<application::Action>& actions) {
-  const std::vector<MenuEntry> menus = BuildMainMenus(presentation, context, actions);
+                     std::vector<application::Action>& actions, std::vector<MenuCommand>& bound) {
+  bound.clear();
+  const std::vector<MenuEntry> menus = BindsMenuCommands(context)
+                                           ? BuildBoundMenus(presentation, context, actions, bound)
+                                           : BuildMainMenus(presentation, context, actions);
   if (!ImGui::BeginMainMenuBar()) return;
   DrawMenus(menus);
 
@@ -182,6 +218,11 @@ void DrawMainMenuBar(const application::PresentationState& presentation, const M
     ImGui::SameLine();
     ImGui::SetCursorPosX(agent_x + font_size + style.ItemInnerSpacing.x);
     ImGui::TextColored(theme::GetColorVec4(25), "%s", kAgentLabel);
+    const ImVec2 text = ImGui::GetItemRectMin();
+    DrawInterfaceIcon(
+        InterfaceIcon::kRobot,
+        {text.x - font_size - style.ItemInnerSpacing.x, text.y + (ImGui::GetItemRectSize().y - font_size) * 0.5f},
+        font_size, theme::GetColorU32(25));
   }
   ImGui::SameLine();
   if (version_x >= ImGui::GetCursorPosX()) {

@@ -9,7 +9,7 @@
 namespace gui {
 
 MenuEntry::MenuEntry(std::string label_text, std::string shortcut_text, bool is_enabled,
-                     std::function<void()> on_choose, std::optional<application::KeyChord> key_chord)
+                     std::function<void()> on_choose, std::optional<Chord> key_chord)
     : label(std::move(label_text)),
       shortcut(std::move(shortcut_text)),
       chord(key_chord),
@@ -39,12 +39,11 @@ MenuEntry MakeSeparator() {
 
 MenuEntry MakeShortcutMenuEntry(std::string label, application::ShortcutCommand command, bool enabled,
                                 std::function<void()> action) {
-  std::optional<application::KeyChord> chord;
+  std::optional<Chord> chord;
   for (const application::DefaultShortcut& row : application::DefaultShortcuts()) {
-    if (row.command == command && !row.hidden && row.chord.key != application::InputKey::kNone) {
-      chord = row.chord;
-      break;
-    }
+    if (row.command != command || row.hidden) continue;
+    chord = ToImGuiChord(row.chord);
+    if (chord) break;
   }
   return MenuEntry(std::move(label), application::DefaultShortcutText(command), enabled, std::move(action), chord);
 }
@@ -53,15 +52,65 @@ MenuEntry MakeRegisteredCommand(const application::Command& command, const appli
                                 std::vector<application::Action>& actions) {
   application::CommandState state = command.describe(presentation);
   auto run = [&command, &presentation, &actions] { command.run(presentation, actions); };
-  MenuEntry entry =
-      command.default_shortcut
-          ? MakeShortcutMenuEntry(std::move(state.title), *command.default_shortcut, state.enabled, run)
-          : MenuEntry(std::move(state.title), application::DisplayShortcut(state.shortcut), state.enabled, run);
+  MenuEntry entry = command.default_shortcut
+                        ? MakeShortcutMenuEntry(std::move(state.title), *command.default_shortcut, state.enabled, run)
+                        : MenuEntry(std::move(state.title), application::DisplayShortcut(state.shortcut), state.enabled,
+                                    run, ParseShortcut(state.shortcut));
   entry.checked = state.checked;
   entry.tooltip = std::move(state.detail);
   entry.commandId = command.id;
   entry.keywords = command.keywords;
   return entry;
+}
+
+std::string MenuPath(std::string_view parent, std::string_view label) {
+  if (label.size() >= 2) label = label.substr(0, label.find("##"));
+  // An icon glyph of the private use area, U+E000 to U+F8FF, is three bytes starting with 0xEE or 0xEF.
+  if (label.size() >= 3) {
+    const auto lead = static_cast<unsigned char>(label[0]);
+    const auto second = static_cast<unsigned char>(label[1]);
+    if (lead == 0xEE || (lead == 0xEF && second <= 0xA3)) label.remove_prefix(3);
+  }
+  while (!label.empty() && label.front() == ' ') label.remove_prefix(1);
+  if (parent.empty()) return std::string(label);
+  std::string path(parent);
+  path += " > ";
+  path += label;
+  return path;
+}
+
+void CollectMenuCommands(const std::vector<MenuEntry>& entries, std::string_view parent, bool parent_enabled,
+                         std::vector<MenuCommand>& out) {
+  for (const MenuEntry& entry : entries) {
+    if (entry.kind == MenuEntry::Kind::kSeparator) continue;
+    std::string path = MenuPath(parent, entry.label);
+    if (entry.kind == MenuEntry::Kind::kSubmenu) {
+      CollectMenuCommands(entry.children, path, parent_enabled && entry.enabled, out);
+    } else if (entry.action) {
+      out.push_back({.path = std::move(path),
+                     .shortcut = entry.shortcut,
+                     .enabled = parent_enabled && entry.enabled,
+                     .action = entry.action,
+                     .chord = entry.chord,
+                     .tooltip = entry.tooltip,
+                     .checked = entry.checked,
+                     .commandId = entry.commandId,
+                     .keywords = entry.keywords});
+    }
+  }
+}
+
+const MenuCommand* FindMenuCommand(const std::vector<MenuCommand>& commands, std::string_view key) {
+  for (const MenuCommand& command : commands) {
+    if (!command.commandId.empty() && command.commandId == key) return &command;
+  }
+  const MenuCommand* found = nullptr;
+  for (const MenuCommand& command : commands) {
+    if (command.path != key) continue;
+    if (found != nullptr) return nullptr;
+    found = &command;
+  }
+  return found;
 }
 
 void DrawMenus(const std::vector<MenuEntry>& entries) {

@@ -135,11 +135,11 @@ void AppWindowTest::MoveTo(float x, float y) {
   Send(event);
 }
 
-void AppWindowTest::Click(float x, float y) {
+void AppWindowTest::Click(float x, float y, int32_t button) {
   MoveTo(x, y);
   for (auto type : {platform::EventType::kMouseDown, platform::EventType::kMouseUp}) {
     platform::WindowEvent event = Event(type);
-    event.mouse_button = platform::kMouseLeft;
+    event.mouse_button = button;
     Send(event);
   }
 }

@@ -49,7 +49,7 @@ class AppWindowTest : public ::testing::Test {
   void KeyUp(int32_t key, uint32_t modifiers = 0);
   void Type(std::string_view text);
   void MoveTo(float x, float y);
-  void Click(float x, float y);
+  void Click(float x, float y, int32_t button = platform::kMouseLeft);
 
   // The window's pixels after the last frame, rows from the top.
   [[nodiscard]] Rgb PixelAt(int x, int y) const;

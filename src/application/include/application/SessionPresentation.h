@@ -10,6 +10,7 @@
 
 #include "application/PresentationState.h"
 #include "application/SessionAvailability.h"
+#include "application/ViewportMenu.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/SunSettings.h"
@@ -68,6 +69,8 @@ struct SessionPresentationInputs {
   cgmath::Point2<float> pointer;
   // The last tool-input error; it overrides the tool's own status.
   std::string_view tool_error;
+  // The open context-menu request, if any.
+  const ContextMenuRequest* context_menu = nullptr;
 };
 
 [[nodiscard]] PresentationState BuildSessionPresentation(const SessionPresentationInputs& inputs);

@@ -25,6 +25,7 @@
 #include "application/SelectionOverlay.h"
 #include "application/SessionAvailability.h"
 #include "application/UsageCounters.h"
+#include "application/ViewportMenu.h"
 #include "model/SunSettings.h"
 #include "tools/ToolContext.h"
 #include "tools/Tools.h"
@@ -78,6 +79,9 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   void ToolInputFailed(const std::string& message);
   void ApplyClickGesture(const tools::ContextNavigationRequest& click);
   bool SelectElements(std::span<const model::DrawingElement> elements);
+  // A right click in the view: makes the selection the menu acts on and opens a new context-menu request.
+  document::TaskResult OpenViewportMenu(cgmath::Point2<float> position);
+  void OpenContextMenuRequest(cgmath::Point2<float> position);
   // Runs the command of the tool whose key was pressed, as the tool bar would.
   void RunToolKey(tools::ToolKind kind);
   PresentationState BuildPresentation();
@@ -124,6 +128,9 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   bool scene_sync_running = false;
   std::thread::id owner_thread;
   InputOutcome outcome;
+  // Closed by every session action that passes its access check and by cancelling the active tool.
+  std::optional<ContextMenuRequest> context_menu;
+  uint64_t context_menu_serial = 0;
   RouterState input_router;
   ClickTracker click_tracker;
   ContextNavigation navigation;

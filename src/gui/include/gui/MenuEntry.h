@@ -4,11 +4,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "application/Action.h"
 #include "application/DefaultShortcuts.h"
-#include "application/KeyChord.h"
+#include "gui/ShortcutChord.h"
 
 namespace application {
 struct Command;
@@ -23,14 +24,14 @@ struct MenuEntry {
   MenuEntry() = default;
   // An item.
   MenuEntry(std::string label, std::string shortcut, bool enabled, std::function<void()> action,
-            std::optional<application::KeyChord> chord = std::nullopt);
+            std::optional<Chord> chord = std::nullopt);
 
   Kind kind = Kind::kItem;
   // May end with a Dear ImGui id suffix ("##" or "###" and an id).
   std::string label;
   std::string shortcut;
   // The built-in shortcut's chord when it has one.
-  std::optional<application::KeyChord> chord;
+  std::optional<Chord> chord;
   std::string tooltip;
   bool enabled = true;
   // Present for check items.
@@ -51,6 +52,31 @@ MenuEntry MakeShortcutMenuEntry(std::string label, application::ShortcutCommand 
 // arguments and is valid only during the frame that built it.
 MenuEntry MakeRegisteredCommand(const application::Command& command, const application::PresentationState& presentation,
                                 std::vector<application::Action>& actions);
+
+// One item of a menu tree that has an action, flattened with its path ("File > Save").
+struct MenuCommand {
+  std::string path;
+  std::string shortcut;
+  // The item and every submenu above it are enabled.
+  bool enabled = true;
+  std::function<void()> action;
+  std::optional<Chord> chord;
+  std::string tooltip;
+  std::optional<bool> checked;
+  std::string commandId;
+  std::string keywords;
+
+  // How custom shortcuts and the palette's recent list name the command: its id, else its path.
+  [[nodiscard]] const std::string& Key() const { return commandId.empty() ? path : commandId; }
+};
+
+// The label without its id suffix, icon glyph and leading blanks, after the parent path and " > ".
+std::string MenuPath(std::string_view parent, std::string_view label);
+// Appends the tree's items that have an action, depth first in menu order.
+void CollectMenuCommands(const std::vector<MenuEntry>& entries, std::string_view parent, bool parent_enabled,
+                         std::vector<MenuCommand>& out);
+// The first command with that id; else the one command with that path, none when several share it.
+const MenuCommand* FindMenuCommand(const std::vector<MenuCommand>& commands, std::string_view key);
 
 // The submenus of the list as the menus of the current menu bar.
 void DrawMenus(const std::vector<MenuEntry>& entries);

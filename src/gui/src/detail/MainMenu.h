@@ -7,6 +7,7 @@
 
 #include "application/Action.h"
 #include "application/CommandRegistry.h"
+#include "application/CommandSearch.h"
 #include "gui/Gui.h"
 #include "gui/MenuEntry.h"
 #include "gui/MenuRequest.h"
@@ -19,6 +20,10 @@ struct MainMenuContext {
   // May be empty.
   std::function<void(MenuRequest)> request;
   bool agent_has_control = false;
+  // May be null.
+  const application::CustomShortcuts* custom_shortcuts = nullptr;
+  bool shortcuts_window_open = false;
+  bool palette_open = false;
 };
 
 // File, Edit, View, Window and Help; items whose command is not registered and menus left without items are not
@@ -26,12 +31,22 @@ struct MainMenuContext {
 std::vector<MenuEntry> BuildMainMenus(const application::PresentationState& presentation,
                                       const MainMenuContext& context, std::vector<application::Action>& actions);
 
-void DrawMainMenuBar(const application::PresentationState& presentation, const MainMenuContext& context,
-                     std::vector<application::Action>& actions);
+// Whether this frame binds the menu commands: someone reads them (custom shortcuts, their window, the palette).
+bool BindsMenuCommands(const MainMenuContext& context);
 
-// The interface rows of the default shortcut table, each running the command that names it as its default
-// shortcut, on the press edge with exactly the row's modifiers.
+// The menus with the tool commands in front under "Tools", bound into `bound` (emptied first) with their custom
+// shortcut texts written in; "Tools" is taken out again, so it is never drawn.
+std::vector<MenuEntry> BuildBoundMenus(const application::PresentationState& presentation,
+                                       const MainMenuContext& context, std::vector<application::Action>& actions,
+                                       std::vector<MenuCommand>& bound);
+
+// Draws the bar; `bound` holds this frame's menu commands afterwards (empty when nothing reads them).
+void DrawMainMenuBar(const application::PresentationState& presentation, const MainMenuContext& context,
+                     std::vector<application::Action>& actions, std::vector<MenuCommand>& bound);
+
+// The interface's shortcuts, once per frame after the bar: default rows of interface scope, custom shortcuts, and
+// Ctrl+K for the palette unless a custom shortcut has it.
 void HandleInterfaceShortcuts(const application::PresentationState& presentation, const MainMenuContext& context,
-                              std::vector<application::Action>& actions);
+                              const std::vector<MenuCommand>& bound, std::vector<application::Action>& actions);
 
 }  // namespace gui::detail

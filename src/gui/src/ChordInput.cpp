@@ -1,0 +1,37 @@
+#include "detail/ChordInput.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cfloat>
+
+namespace gui::detail {
+namespace {
+
+bool TypedIntoActiveField(const ImGuiContext& context) {
+  return context.ActiveId != 0 && context.InputTextState.ID == context.ActiveId &&
+         !context.IO.InputQueueCharacters.empty();
+}
+
+}  // namespace
+
+bool KeyCodePressed(int key) {
+  return key >= 0 && key < IM_ARRAYSIZE(ImGuiIO::KeysDown) && ImGui::IsKeyPressed(key, false);
+}
+
+bool TakeChordPress(Chord chord) {
+  const auto key = static_cast<int>(chord & kChordKeyMask);
+  if (!KeyCodePressed(key)) return false;
+  ImGuiContext& context = *ImGui::GetCurrentContext();
+  const ImGuiIO& io = context.IO;
+  if (io.KeyCtrl != ((chord & kChordCtrl) != 0) || io.KeyShift != ((chord & kChordShift) != 0) ||
+      io.KeyAlt != ((chord & kChordAlt) != 0) || io.KeySuper) {
+    return false;
+  }
+  if (TypedIntoActiveField(context)) return false;
+  // Down but no longer "just pressed", and too short a hold for a repeat.
+  context.IO.KeysDownDuration[key] = FLT_MIN;
+  return true;
+}
+
+}  // namespace gui::detail

@@ -1,0 +1,45 @@
+#include "gui/InterfaceIcons.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "gui/Theme.h"
+
+namespace gui {
+
+// Until the icon atlas draws the named icon, a plain outlined square marks its place at its size.
+void DrawInterfaceIcon(InterfaceIcon /*icon*/, ImVec2 position, float size, uint32_t color, float stroke) {
+  const float width = stroke > 0.0f ? stroke : std::max(1.0f, 0.075f * size);
+  const float inset = size * 0.15f;
+  ImGui::GetWindowDrawList()->AddRect({position.x + inset, position.y + inset},
+                                      {position.x + size - inset, position.y + size - inset}, color, size * 0.1f, 0,
+                                      width);
+}
+
+void DrawIconSectionHeader(InterfaceIcon icon, std::string_view title, std::string_view description) {
+  const float font_size = ImGui::GetFontSize();
+  const ImU32 muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+  float title_size = 20.0f;
+  if (ImGui::GetWindowHeight() < 160.0f) {
+    DrawInterfaceIcon(icon, ImGui::GetCursorScreenPos(), font_size, muted);
+    ImGui::Dummy({font_size, font_size});
+    ImGui::SameLine();
+    title_size = 16.0f;
+  } else {
+    ImGui::Spacing();
+    const ImVec2 corner = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddRectFilled(corner, {corner.x + 40, corner.y + 40}, theme::GetColorU32(2), 10.0f);
+    DrawInterfaceIcon(icon, {corner.x + 9, corner.y + 9}, 22.0f, muted, 1.65f);
+    ImGui::Dummy({40, 40});
+    ImGui::Spacing();
+  }
+  ImGui::PushFont(theme::Font(theme::FontFace::kBold, title_size));
+  ImGui::TextUnformatted(title.data(), title.data() + title.size());
+  ImGui::PopFont();
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorU32(20));
+  ImGui::TextUnformatted(description.data(), description.data() + description.size());
+  ImGui::PopStyleColor();
+}
+
+}  // namespace gui

@@ -1,0 +1,129 @@
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#include "AppWindowFixture.h"
+#include "model/Entities.h"
+#include "model/Model.h"
+#include "platform/Window.h"
+
+namespace app::window_test {
+namespace {
+
+constexpr int32_t kKeyS = 'S';
+constexpr int32_t kEnterKey = 257;
+
+class AppWindowCommands : public AppWindowTest {
+ protected:
+  Step Settled() {
+    return WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout");
+  }
+
+  // A rectangle drawn with its tool, from the first corner to the second.
+  std::vector<Step> DrawRectangle(float x0, float y0, float x1, float y1) {
+    std::vector<Step> steps{Do([this] {
+      const auto entries = Presentation().tool_entries;
+      auto rectangle =
+          std::ranges::find(entries, tools::ToolKind::kRectangle, &application::ToolEntryPresentation::kind);
+      ASSERT_NE(rectangle, entries.end());
+      Key(rectangle->shortcut[0]);
+    })};
+    for (auto [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}}) {
+      steps.push_back(Do([this, x, y] { MoveTo(x, y); }));
+      steps.push_back(Frames(1));
+      steps.push_back(Do([this, x, y] { Click(x, y); }));
+      steps.push_back(Frames(1));
+    }
+    steps.push_back(WaitFor([this] { return Impl().session.GetModel().GetRootEntities().GetFaces().size() == 1; },
+                            "the rectangle's face"));
+    return steps;
+  }
+
+  static ImGuiWindow* OpenPopup() {
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    return context.OpenPopupStack.empty() ? nullptr : context.OpenPopupStack.back().Window;
+  }
+
+  // The middle of the menu row `rows_from_bottom` rows above the popup's last row, with `separators` separators
+  // between them.
+  static ImVec2 RowFromBottom(const ImGuiWindow& popup, int rows_from_bottom, int separators) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float row = ImGui::GetFontSize() + style.ItemSpacing.y;
+    const float separator = 1.0f + style.ItemSpacing.y;
+    const float bottom = popup.Pos.y + popup.Size.y - style.WindowPadding.y + style.ItemSpacing.y;
+    return {popup.Pos.x + popup.Size.x * 0.5f, bottom - static_cast<float>(rows_from_bottom) * row -
+                                                   static_cast<float>(separators) * separator - row * 0.5f};
+  }
+};
+
+TEST_F(AppWindowCommands, ARightClickOnASelectedGroupOffersEditGroupWhichEntersIt) {
+  std::vector<Step> steps{Settled()};
+  std::ranges::move(DrawRectangle(420, 420, 560, 500), std::back_inserter(steps));
+  steps.push_back(Do([this] {
+    ASSERT_TRUE(Impl().session.Apply(application::SelectAllAction{}).has_value());
+    ASSERT_TRUE(Impl().session.Apply(application::MakeGroupAction{}).has_value());
+    ASSERT_TRUE(Impl().session.Apply(application::SelectToolAction{.tool = tools::ToolKind::kSelect}).has_value());
+  }));
+  steps.push_back(Settled());
+  steps.push_back(Do([this] { Click(490, 460, platform::kMouseRight); }));
+  steps.push_back(WaitFor([] { return OpenPopup() != nullptr; }, "the context menu"));
+  steps.push_back(Frames(2));
+  steps.push_back(Do([this] {
+    SaveScreenshot("context_menu");
+    const application::PresentationState presentation = Presentation();
+    ASSERT_TRUE(presentation.context_menu.has_value());
+    ASSERT_EQ(presentation.context_menu->enter_label, "Edit Group");
+    ASSERT_FALSE(presentation.can_redo);
+    // From the bottom: Undo, a separator, the Select submenu when it applies, Invert Selection, Deselect All.
+    const bool related = presentation.select_related_connected || presentation.select_related_bounding ||
+                         presentation.select_related_material;
+    const int rows_below = (presentation.can_undo ? 1 : 0) + (related ? 1 : 0) + 2;
+    const ImVec2 edit_group = RowFromBottom(*OpenPopup(), rows_below, presentation.can_undo ? 1 : 0);
+    MoveTo(edit_group.x, edit_group.y);
+  }));
+  steps.push_back(Frames(2));
+  steps.push_back(Do([this] {
+    SaveScreenshot("context_menu_edit_group");
+    Click(ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y);
+  }));
+  steps.push_back(
+      WaitFor([this] { return Presentation().edit_path_label != "Model"; }, "the group opened for editing"));
+  steps.push_back(Do([this] {
+    EXPECT_EQ(OpenPopup(), nullptr);
+    EXPECT_FALSE(Presentation().context_menu.has_value());
+  }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+TEST_F(AppWindowCommands, ThePaletteFindsSaveAsFromShiftS) {
+  const std::filesystem::path project = folder_ / "named.qrvl";
+  std::vector<Step> steps{Settled(),
+                          Do([&] {
+                            ASSERT_TRUE(Impl().session.SaveAs(project).has_value());
+                            Impl().state.last_folder = folder_;
+                          }),
+                          Settled(),
+                          Do([this] { KeyDown(kKeyS, platform::kModifierShift); }),
+                          Do([this] {
+                            platform::WindowEvent event;
+                            event.type = platform::EventType::kChar;
+                            event.char_code = 'S';
+                            event.modifiers = platform::kModifierShift;
+                            Send(event);
+                          }),
+                          WaitFor([] { return OpenPopup() != nullptr; }, "the command palette"),
+                          Do([this] { KeyUp(kKeyS, platform::kModifierShift); }),
+                          Frames(2),
+                          Do([this] { Type("save as"); }),
+                          Frames(2),
+                          Do([this] { SaveScreenshot("palette_save_as"); }),
+                          Do([this] { Key(kEnterKey); }),
+                          WaitFor([this] { return Impl().gui.IsModalActive(); }, "the Save As dialog"),
+                          Frames(2),
+                          Do([this] { SaveScreenshot("palette_save_as_dialog"); })};
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+}  // namespace
+}  // namespace app::window_test
