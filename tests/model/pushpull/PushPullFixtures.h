@@ -114,6 +114,33 @@ inline ::testing::AssertionResult IsClosedOriented(const Model& model) {
   return ::testing::AssertionSuccess();
 }
 
+// A closed box of 2 × 1 × 1 divided at x = 1 by an inner wall; every face the wall meets is split by it.
+inline MeshSpec DividedBox() {
+  return {{{0, 0, 0},
+           {1, 0, 0},
+           {2, 0, 0},
+           {2, 1, 0},
+           {1, 1, 0},
+           {0, 1, 0},
+           {0, 0, 1},
+           {1, 0, 1},
+           {2, 0, 1},
+           {2, 1, 1},
+           {1, 1, 1},
+           {0, 1, 1}},
+          {{{0, 5, 4, 1}},
+           {{1, 4, 3, 2}},
+           {{6, 7, 10, 11}},
+           {{7, 8, 9, 10}},
+           {{0, 1, 7, 6}},
+           {{1, 2, 8, 7}},
+           {{4, 5, 11, 10}},
+           {{3, 4, 10, 9}},
+           {{5, 0, 6, 11}},
+           {{2, 3, 9, 8}},
+           {{1, 4, 10, 7}}}};
+}
+
 }  // namespace model::test::pushpull
 
 namespace model::test::pushpull {

@@ -34,6 +34,7 @@ using test::P3;
 using test::pushpull::BoxCorners;
 using test::pushpull::BoxFaces;
 using test::pushpull::BuildMesh;
+using test::pushpull::DividedBox;
 using test::pushpull::FaceAtHeight;
 using test::pushpull::FaceWithCorners;
 using test::pushpull::MeshSpec;
@@ -91,33 +92,6 @@ MeshSpec BoxOnSplitFloor() {
   spec.faces.push_back({{8, 9, 10, 11}, {0, 3, 2, 1}});  // the floor around the footprint
   spec.faces.push_back({{0, 1, 2, 3}});                  // the footprint, facing up like the floor
   return spec;
-}
-
-// A closed box of 2 × 1 × 1 divided at x = 1 by an inner wall; every face the wall meets is split by it.
-MeshSpec DividedBox() {
-  return {{{0, 0, 0},
-           {1, 0, 0},
-           {2, 0, 0},
-           {2, 1, 0},
-           {1, 1, 0},
-           {0, 1, 0},
-           {0, 0, 1},
-           {1, 0, 1},
-           {2, 0, 1},
-           {2, 1, 1},
-           {1, 1, 1},
-           {0, 1, 1}},
-          {{{0, 5, 4, 1}},
-           {{1, 4, 3, 2}},
-           {{6, 7, 10, 11}},
-           {{7, 8, 9, 10}},
-           {{0, 1, 7, 6}},
-           {{1, 2, 8, 7}},
-           {{4, 5, 11, 10}},
-           {{3, 4, 10, 9}},
-           {{5, 0, 6, 11}},
-           {{2, 3, 9, 8}},
-           {{1, 4, 10, 7}}}};
 }
 
 // A floor split in two by the bottom edge of a lone wall standing on it.

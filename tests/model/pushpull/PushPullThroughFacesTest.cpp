@@ -15,6 +15,7 @@ namespace pushpull_through_faces_test {
 
 using test::P3;
 using test::pushpull::BuildMesh;
+using test::pushpull::DividedBox;
 using test::pushpull::ExpectRefused;
 using test::pushpull::ExtrudeCommitted;
 using test::pushpull::FaceWithCorners;
@@ -100,33 +101,6 @@ TEST(PushPullThroughFacesTest, ATopPushedDownThroughAnObliqueSideTrimsTheSolid) 
   EXPECT_EQ(model.GetRootEntities().GetFaces().size(), 6u);
   EXPECT_TRUE(IsClosedOriented(model));
   test::ExpectValidModel(model);
-}
-
-// A closed box of 2 × 1 × 1 divided at x = 1 by an inner wall; every face the wall meets is split by it.
-MeshSpec DividedBox() {
-  return {{{0, 0, 0},
-           {1, 0, 0},
-           {2, 0, 0},
-           {2, 1, 0},
-           {1, 1, 0},
-           {0, 1, 0},
-           {0, 0, 1},
-           {1, 0, 1},
-           {2, 0, 1},
-           {2, 1, 1},
-           {1, 1, 1},
-           {0, 1, 1}},
-          {{{0, 5, 4, 1}},
-           {{1, 4, 3, 2}},
-           {{6, 7, 10, 11}},
-           {{7, 8, 9, 10}},
-           {{0, 1, 7, 6}},
-           {{1, 2, 8, 7}},
-           {{4, 5, 11, 10}},
-           {{3, 4, 10, 9}},
-           {{5, 0, 6, 11}},
-           {{2, 3, 9, 8}},
-           {{1, 4, 10, 7}}}};
 }
 
 const std::vector<P3> kLeftBottom{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
