@@ -20,10 +20,13 @@
 #include "detail/NotificationBubble.h"
 #include "detail/Settling.h"
 #include "detail/StatusBar.h"
+#include "detail/ToolImages.h"
 #include "detail/Toolbar.h"
 #include "detail/ViewControls.h"
 #include "detail/ViewOverlays.h"
 #include "gui/FileDialogs.h"
+#include "gui/GlTextureUploader.h"
+#include "gui/IconAtlas.h"
 #include "gui/Theme.h"
 #include "platform/Window.h"
 #include "platform/WindowEvent.h"
@@ -59,8 +62,11 @@ struct Gui::Data {
   FileDialogs file_dialogs;
   detail::NotificationBubble notification;
   application::CustomShortcuts custom_shortcuts;
+  GlTextureUploader uploader;
+  std::optional<IconAtlas> icons;
+  detail::ToolImages tool_images;
   // The cursor last set, so that an unchanged one is not set again every frame.
-  std::optional<platform::StandardCursor> applied_cursor;
+  std::optional<detail::WindowCursor> applied_cursor;
   // Dear ImGui keeps the pointer of the clipboard text it asked for until its next request.
   std::string clipboard;
 };
@@ -152,6 +158,8 @@ void Gui::Initialize(int32_t /*sample_count*/, GuiOptions options, const std::fi
   theme::ApplyDefault();
   theme::LoadFonts();
   ImGui_ImplOpenGL3_Init("#version 410 core");
+  data.icons.emplace(data.uploader);
+  SetActiveIconAtlas(&*data.icons);
 }
 
 void Gui::Shutdown() {
@@ -159,6 +167,11 @@ void Gui::Shutdown() {
   if (data.context == nullptr) return;
   ImGui::SetCurrentContext(data.context);
   data.file_dialogs.Reset();
+  data.tool_images.Release(data.uploader);
+  SetActiveIconAtlas(nullptr);
+  data.icons.reset();
+  data.uploader.Shutdown();
+  data.applied_cursor.reset();
   ImGui_ImplOpenGL3_Shutdown();
   ImGui::DestroyContext(data.context);
   data.context = nullptr;
@@ -190,6 +203,9 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   std::vector<application::Action> actions;
   if (data.context == nullptr) return actions;
   ImGui::SetCurrentContext(data.context);
+  for (const application::ToolEntryPresentation& entry : presentation.tool_entries) {
+    data.tool_images.Register(entry, data.uploader);
+  }
   // Dear ImGui 1.86 cannot create a window behind a modal that opened in the same first frame, so the questions
   // wait until the bars exist.
   if (ImGui::GetFrameCount() > 1) {
@@ -219,7 +235,14 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   data.viewport_rect = layout.viewport;
   data.backdrop_color.Draw(data.environment, actions);
 
-  detail::DrawToolbar(presentation, data.registry, actions);
+  detail::DrawToolbar(
+      presentation, data.registry,
+      [&data](tools::ToolKind kind) -> std::optional<ImTextureID> {
+        const std::optional<TextureId> icon = data.tool_images.Icon(kind);
+        if (!icon) return std::nullopt;
+        return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(*icon));
+      },
+      actions);
   detail::DrawStatusBar(presentation);
   const ImVec2 origin = ImGui::GetMainViewport()->Pos;
   const ImVec2 overlay_min = {origin.x + layout.viewport.x, origin.y + layout.viewport.y};
@@ -240,6 +263,7 @@ void Gui::Render() {
   ImGui::SetCurrentContext(data.context);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  data.uploader.DestroyReleased();
 }
 
 bool Gui::HandleEvent(const platform::WindowEvent& event) {
@@ -298,11 +322,15 @@ void Gui::ApplyCursor(const std::optional<application::ViewportCursor>& cursor) 
   Data& data = *data_;
   if (data.context == nullptr) return;
   ImGui::SetCurrentContext(data.context);
-  const platform::StandardCursor wanted =
-      detail::ChooseCursor(data.context->IO.WantCaptureMouse, ImGui::GetMouseCursor(), cursor);
+  const detail::WindowCursor wanted = data.tool_images.Resolve(
+      detail::ChooseCursor(data.loading, data.context->IO.WantCaptureMouse, ImGui::GetMouseCursor(), cursor));
   if (data.applied_cursor == wanted) return;
   data.applied_cursor = wanted;
-  platform::SetStandardCursor(wanted);
+  if (wanted.custom != 0) {
+    platform::SetCustomCursor(wanted.custom);
+  } else {
+    platform::SetStandardCursor(wanted.standard);
+  }
 }
 
 void Gui::ApplyPreferences(const preferences::UserPreferences& preferences) {
