@@ -81,6 +81,10 @@ void SetActiveIconAtlas(IconAtlas* atlas) {
   ActiveAtlas() = atlas;
 }
 
+IconAtlas* ActiveIconAtlas() {
+  return ActiveAtlas();
+}
+
 std::optional<ImTextureID> IconTexture(std::string_view name, float size) {
   IconAtlas* atlas = ActiveAtlas();
   if (atlas == nullptr || ImGui::GetCurrentContext() == nullptr) return std::nullopt;

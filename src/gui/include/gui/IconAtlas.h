@@ -48,6 +48,8 @@ class IconAtlas {
 
 // The atlas DrawIcon uses; null draws nothing.
 void SetActiveIconAtlas(IconAtlas* atlas);
+// Null while the interface is not set up; plugin icons are registered through it.
+[[nodiscard]] IconAtlas* ActiveIconAtlas();
 // The icon in a square of `size` logical pixels at `position`, tinted; nothing when the name is unknown.
 void DrawIcon(ImDrawList& draw_list, std::string_view name, ImVec2 position, float size, ImU32 tint,
               std::optional<float> stroke = std::nullopt);
