@@ -39,6 +39,12 @@ std::optional<TextureId> GlTextureUploader::Upload(const image::ImageBitmap& bit
   return name;
 }
 
+int32_t GlTextureUploader::LargestSide() {
+  GLint side = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+  return side;
+}
+
 void GlTextureUploader::Release(TextureId texture) {
   if (live_.erase(texture) == 1) released_.push_back(texture);
 }

@@ -15,6 +15,7 @@
 #include "detail/CursorChoice.h"
 #include "detail/DockLayout.h"
 #include "detail/EventInput.h"
+#include "detail/FrameDialogs.h"
 #include "detail/InterfaceCommands.h"
 #include "detail/MainMenu.h"
 #include "detail/NotificationBubble.h"
@@ -65,6 +66,11 @@ struct Gui::Data {
   GlTextureUploader uploader;
   std::optional<IconAtlas> icons;
   detail::ToolImages tool_images;
+  detail::FrameDialogs dialogs;
+  // The framebuffer of the last frame and the largest image side the device takes, for the export sizes.
+  int32_t frame_width = 0;
+  int32_t frame_height = 0;
+  int32_t largest_side = 8192;
   // The cursor last set, so that an unchanged one is not set again every frame.
   std::optional<detail::WindowCursor> applied_cursor;
   // Dear ImGui keeps the pointer of the clipboard text it asked for until its next request.
@@ -92,6 +98,7 @@ void Gui::Data::HandleMenuRequest(MenuRequest request) {
   // The other requests open windows that do not exist yet.
   if (request == MenuRequest::kApplyTheme) reapply_theme = true;
   if (request == MenuRequest::kBackdropColor) backdrop_color.Open();
+  dialogs.HandleRequest(request, frame_width, frame_height, largest_side);
 }
 
 void Gui::Data::RunQueuedRequests(const application::PresentationState& presentation,
@@ -158,6 +165,7 @@ void Gui::Initialize(int32_t /*sample_count*/, GuiOptions options, const std::fi
   theme::ApplyDefault();
   theme::LoadFonts();
   ImGui_ImplOpenGL3_Init("#version 410 core");
+  data.largest_side = GlTextureUploader::LargestSide();
   data.icons.emplace(data.uploader);
   SetActiveIconAtlas(&*data.icons);
 }
@@ -188,6 +196,8 @@ void Gui::NewFrame(const FrameDescription& frame) {
   }
   ImGuiIO& io = ImGui::GetIO();
   data.pixel_scale = frame.pixel_scale > 0.0f ? frame.pixel_scale : 1.0f;
+  data.frame_width = frame.width;
+  data.frame_height = frame.height;
   io.DisplaySize = {static_cast<float>(frame.width) / data.pixel_scale,
                     static_cast<float>(frame.height) / data.pixel_scale};
   io.DisplayFramebufferScale = {data.pixel_scale, data.pixel_scale};
@@ -249,7 +259,7 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   const ImVec2 overlay_max = {overlay_min.x + layout.viewport.width, overlay_min.y + layout.viewport.height};
   detail::DrawShadingToggle(overlay_min, overlay_max, data.environment, actions);
   data.notification.Draw(presentation, overlay_min, overlay_max);
-  theme::SetModalDimming(true);
+  data.dialogs.Draw(presentation, actions, overlay_min);
   detail::DrawApplicationErrorModal(data.last_error_serial, presentation);
   data.file_dialogs.Draw();
   if (automation && automation->show_pointer)

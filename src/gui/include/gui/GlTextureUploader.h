@@ -26,6 +26,9 @@ class GlTextureUploader final : public TextureUploader {
   // Releases and deletes every texture.
   void Shutdown();
 
+  // The largest texture side the GL device takes; needs a current context.
+  [[nodiscard]] static int32_t LargestSide();
+
   [[nodiscard]] size_t LiveCount() const { return live_.size(); }
   [[nodiscard]] size_t ReleasedCount() const { return released_.size(); }
 
