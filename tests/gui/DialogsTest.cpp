@@ -94,9 +94,9 @@ TEST(ExportImageSizes, PresetsSetTheSizeWithinTheLargestSide) {
     int32_t width;
     int32_t height;
   };
-  for (const Case c : {Case{8192, 1, 1280, 720}, Case{8192, 2, 1920, 1080}, Case{8192, 3, 2560, 1440},
-                       Case{8192, 4, 3840, 2160}, Case{2048, 4, 2048, 2048}, Case{8192, 5, 2048, 2048},
-                       Case{1000, 0, 1000, 600}}) {
+  for (const Case c :
+       {Case{8192, 1, 1280, 720}, Case{8192, 2, 1920, 1080}, Case{8192, 3, 2560, 1440}, Case{8192, 4, 3840, 2160},
+        Case{2048, 4, 2048, 2048}, Case{8192, 5, 2048, 2048}, Case{1000, 0, 1000, 600}}) {
     ExportImageDialog dialog;
     dialog.Open(1200, 600, c.max_side);
     dialog.ChoosePreset(c.preset);
@@ -119,8 +119,8 @@ TEST(ExportAnimationSizes, WidthStartsAtMost800AndTheHeightFollowsTheView) {
     int32_t width;
     int32_t height;
   };
-  for (const Case c : {Case{0, 0, 16, 9}, Case{3000, 1000, 800, 267}, Case{500, 1000, 500, 1000},
-                       Case{400, 2000, 384, 1920}}) {
+  for (const Case c :
+       {Case{0, 0, 16, 9}, Case{3000, 1000, 800, 267}, Case{500, 1000, 500, 1000}, Case{400, 2000, 384, 1920}}) {
     ExportAnimationDialog dialog;
     dialog.frames_per_second = 30;
     dialog.Open(c.viewport_width, c.viewport_height);
