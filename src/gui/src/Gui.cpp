@@ -16,6 +16,7 @@
 #include "detail/DockLayout.h"
 #include "detail/EventInput.h"
 #include "detail/FrameDialogs.h"
+#include "detail/InformationWindows.h"
 #include "detail/InterfaceCommands.h"
 #include "detail/MainMenu.h"
 #include "detail/NotificationBubble.h"
@@ -67,6 +68,8 @@ struct Gui::Data {
   std::optional<IconAtlas> icons;
   detail::ToolImages tool_images;
   detail::FrameDialogs dialogs;
+  bool about_requested = false;
+  bool diagnostics_open = false;
   // The framebuffer of the last frame and the largest image side the device takes, for the export sizes.
   int32_t frame_width = 0;
   int32_t frame_height = 0;
@@ -99,6 +102,8 @@ void Gui::Data::HandleMenuRequest(MenuRequest request) {
   if (request == MenuRequest::kApplyTheme) reapply_theme = true;
   if (request == MenuRequest::kBackdropColor) backdrop_color.Open();
   dialogs.HandleRequest(request, frame_width, frame_height, largest_side);
+  if (request == MenuRequest::kAbout) about_requested = true;
+  if (request == MenuRequest::kDiagnostics) diagnostics_open = true;
 }
 
 void Gui::Data::RunQueuedRequests(const application::PresentationState& presentation,
@@ -259,7 +264,9 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   const ImVec2 overlay_max = {overlay_min.x + layout.viewport.width, overlay_min.y + layout.viewport.height};
   detail::DrawShadingToggle(overlay_min, overlay_max, data.environment, actions);
   data.notification.Draw(presentation, overlay_min, overlay_max);
+  detail::ImDiagnostics::Draw(data.diagnostics_open, presentation);
   data.dialogs.Draw(presentation, actions, overlay_min);
+  detail::DrawAboutDialog(data.about_requested);
   detail::DrawApplicationErrorModal(data.last_error_serial, presentation);
   data.file_dialogs.Draw();
   if (automation && automation->show_pointer)
