@@ -26,6 +26,7 @@
 #include "detail/Toolbar.h"
 #include "detail/ViewControls.h"
 #include "detail/ViewOverlays.h"
+#include "detail/WelcomeScreen.h"
 #include "gui/FileDialogs.h"
 #include "gui/GlTextureUploader.h"
 #include "gui/IconAtlas.h"
@@ -70,6 +71,7 @@ struct Gui::Data {
   detail::FrameDialogs dialogs;
   bool about_requested = false;
   bool diagnostics_open = false;
+  detail::WelcomeScreen welcome;
   // The framebuffer of the last frame and the largest image side the device takes, for the export sizes.
   int32_t frame_width = 0;
   int32_t frame_height = 0;
@@ -104,6 +106,7 @@ void Gui::Data::HandleMenuRequest(MenuRequest request) {
   dialogs.HandleRequest(request, frame_width, frame_height, largest_side);
   if (request == MenuRequest::kAbout) about_requested = true;
   if (request == MenuRequest::kDiagnostics) diagnostics_open = true;
+  if (request == MenuRequest::kWelcome) welcome.Open(false);
 }
 
 void Gui::Data::RunQueuedRequests(const application::PresentationState& presentation,
@@ -227,6 +230,7 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
     detail::DrawReplaceProjectModal(presentation, actions);
     detail::DrawUnsavedChangesModal(presentation, actions);
   }
+  data.welcome.UpdateTip(presentation, ImGui::GetFrameCount());
   data.loading = presentation.loading;
   detail::DrawLoadingModal(presentation);
   if (data.loading) return actions;
@@ -263,11 +267,13 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   const ImVec2 overlay_min = {origin.x + layout.viewport.x, origin.y + layout.viewport.y};
   const ImVec2 overlay_max = {overlay_min.x + layout.viewport.width, overlay_min.y + layout.viewport.height};
   detail::DrawShadingToggle(overlay_min, overlay_max, data.environment, actions);
+  data.welcome.DrawTip(presentation, layout.viewport);
   data.notification.Draw(presentation, overlay_min, overlay_max);
   detail::ImDiagnostics::Draw(data.diagnostics_open, presentation);
   data.dialogs.Draw(presentation, actions, overlay_min);
   detail::DrawAboutDialog(data.about_requested);
   detail::DrawApplicationErrorModal(data.last_error_serial, presentation);
+  data.welcome.Draw(presentation, actions);
   data.file_dialogs.Draw();
   if (automation && automation->show_pointer)
     detail::DrawAutomationPointer(automation->pointer_x, automation->pointer_y);
@@ -287,6 +293,12 @@ bool Gui::HandleEvent(const platform::WindowEvent& event) {
   using platform::EventType;
   Data& data = *data_;
   if (event.type == EventType::kFilesDropped) {
+    // A drop answers the Welcome screen: the file opens or is imported.
+    if (data.context != nullptr) ImGui::SetCurrentContext(data.context);
+    if (data.welcome.IsRequested() || (data.context != nullptr && detail::IsWelcomeTopModal())) {
+      data.welcome.Dismiss();
+      return data.loading || data.file_dialogs.IsOpen();
+    }
     return data.loading || data.file_dialogs.IsOpen() || data.ModalPopupOpen();
   }
   if (data.context == nullptr) return false;
@@ -350,6 +362,10 @@ void Gui::ApplyCursor(const std::optional<application::ViewportCursor>& cursor) 
   }
 }
 
+void Gui::OfferWelcome() {
+  if (data_->welcome.ShowOnStartup()) data_->welcome.Open(true);
+}
+
 void Gui::ApplyPreferences(const preferences::UserPreferences& preferences) {
   Data& data = *data_;
   if (preferences.environment) {
@@ -358,6 +374,7 @@ void Gui::ApplyPreferences(const preferences::UserPreferences& preferences) {
     data.environment.backdrop = preferences.environment->studioColor;
   }
   data.custom_shortcuts = preferences.shortcuts;
+  data.welcome.SetShowOnStartup(preferences.showWelcome.value_or(true), true);
   if (preferences.theme && *preferences.theme != data.theme_mode) {
     data.theme_mode = *preferences.theme;
     data.reapply_theme = true;

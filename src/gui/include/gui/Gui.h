@@ -107,6 +107,8 @@ class Gui {
   // Sets the window cursor the session asks for, unless the interface owns the pointer.
   void ApplyCursor(const std::optional<application::ViewportCursor>& cursor);
 
+  // Shows the Welcome screen once nothing else is asked, unless the user switched that off.
+  void OfferWelcome();
   void ApplyPreferences(const preferences::UserPreferences& preferences);
   void SetSystemTheme(bool light);
 
