@@ -362,6 +362,14 @@ void Gui::ApplyCursor(const std::optional<application::ViewportCursor>& cursor) 
   }
 }
 
+uint32_t Gui::AppliedCustomCursor() const {
+  return data_->applied_cursor ? data_->applied_cursor->custom : 0;
+}
+
+void Gui::OpenInterfaceWindow(MenuRequest request) {
+  data_->HandleMenuRequest(request);
+}
+
 void Gui::OfferWelcome() {
   if (data_->welcome.ShowOnStartup()) data_->welcome.Open(true);
 }
