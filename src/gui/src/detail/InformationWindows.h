@@ -3,7 +3,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "gui/IconGlyphs.h"
 #include "gui/MenuEntry.h"
 
 namespace application {
@@ -14,8 +16,9 @@ namespace gui::detail {
 
 inline constexpr char kVersion[] = "0.28";
 inline constexpr char kBuildDescription[] = "Quarvel 0.28";
-// The icon glyph U+E001, then the title; the identity after ### is where its place is remembered.
+// The diagnostics glyph, then the title; the identity after ### is where its place is remembered.
 inline constexpr char kDiagnosticsTitle[] = "\xEE\x80\x81  Diagnostics###Model viewer";
+static_assert(std::string_view(kDiagnosticsTitle).starts_with(glyph::kDiagnostics));
 
 // Opens the popup when requested (clearing the request) and draws it while it shows.
 void DrawAboutDialog(bool& requested);
