@@ -3,6 +3,7 @@
 #include "tools/ExtrudeTool.h"
 #include "tools/FreehandTool.h"
 #include "tools/LineTool.h"
+#include "tools/MoveTool.h"
 #include "tools/OrbitTool.h"
 #include "tools/PanTool.h"
 #include "tools/RadialDrawingTool.h"
@@ -31,7 +32,7 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kFillet, "Fillet", Key::kNone, "fillet", CursorForm::kCrosshair, 0, 0, nullptr, true},
     {ToolKind::kChamfer, "Chamfer", Key::kNone, "chamfer", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kBevel, "Bevel", Key::kNone, "bevel", CursorForm::kCrosshair, 0, 0, nullptr, false},
-    {ToolKind::kMove, "Move", Key::kM, "move", CursorForm::kCrosshair, 0, 0, nullptr, true},
+    {ToolKind::kMove, "Move", Key::kM, "move", CursorForm::kCrosshair, 0, 0, &MakeTool<MoveTool>, true},
     {ToolKind::kRotate, "Rotate", Key::kQ, "rotate", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kScale, "Scale", Key::kS, "scale", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kFlip, "Flip", Key::kNone, "flip", CursorForm::kCrosshair, 0, 0, nullptr, false},

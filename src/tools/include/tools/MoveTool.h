@@ -1,0 +1,91 @@
+// The move tool: moves what the user picks (the selection, or what lies under the first press) by the vector between
+// a reference point and a destination, given by two clicks, one drag or a typed length along the pointer's
+// direction. With Ctrl it leaves a copy instead, and a count, spacing or per-copy scale typed after the copy
+// replaces it by an array of copies within the same undo step.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "foundation/cgmath/Point.h"
+#include "model/Entity.h"
+#include "tools/ClickTracker.h"
+#include "tools/CopyArray.h"
+#include "tools/Tool.h"
+#include "tools/TransformPreview.h"
+#include "tools/TypedValue.h"
+#include "viewport/InputPoint.h"
+
+namespace tools {
+
+class MoveTool final : public Tool {
+ public:
+  enum class State : int32_t {
+    kReferencePoint = 0,
+    kDestination = 1,
+    // A copy was committed; typed array input replaces it.
+    kCopies = 2,
+  };
+
+  void Deactivate(ToolContext& context) override;
+  void Suspend(ToolContext& context) override;
+  void Resume(ToolContext& context) override;
+  void Draw(ToolContext& context) override;
+  ToolStatus Status() const override;
+  std::string_view MeasurementLabel() const override;
+  std::string MeasurementValue() const override;
+  bool IsCopyMode() const override { return copy_mode_; }
+  MeasurementBox MeasurementState() const override;
+  bool IsTyping() const override;
+  ToolResult OnCharacter(ToolContext& context, uint32_t code_point) override;
+  void Cancel(ToolContext& context, CancelReason reason) override;
+  ToolResult OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
+  ToolResult OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
+  ToolResult OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
+  ToolResult OnKeyDown(ToolContext& context, Key key, bool repeat, Modifiers modifiers) override;
+  ToolResult OnKeyUp(ToolContext& context, Key key, Modifiers modifiers) override;
+
+  State GetState() const { return state_; }
+  const CopyArray& GetCopyArray() const { return copy_array_; }
+
+ private:
+  // A destination this close to the reference point is no move.
+  static constexpr double kSamePoint = 1e-9;
+
+  void Reset(viewport::ToolView& view);
+  [[nodiscard]] ToolVoidResult TrackPointer(ToolContext& context, cgmath::Point2<float> position);
+  ToolResult PickTargets(ToolContext& context, cgmath::Point2<float> position);
+  void ParseTypedValue(ToolContext& context);
+  // The typed destination, recomputed from the text (MoveToolApply.cpp).
+  ToolResult Apply(ToolContext& context);
+  ToolResult ApplyMove(ToolContext& context, const cgmath::Vector3<double>& displacement);
+  ToolResult ApplyCopy(ToolContext& context, const cgmath::Vector3<double>& displacement);
+  // The world transform of copy k of `array` for a gesture of `displacement`.
+  cgmath::Affine3<double> CopyTransform(const CopyArray& array, uint64_t k,
+                                        const cgmath::Vector3<double>& displacement) const;
+  std::optional<InferenceReport> Report() const;
+  ToolResult ConsumedWithReport() const;
+  void DrawArrayPreview(viewport::ToolView& view) const;
+
+  State state_ = State::kReferencePoint;
+  bool copy_mode_ = false;
+  cgmath::Vector3<double> last_displacement_{};
+  CopyArray copy_array_;
+  std::optional<model::Entity> single_vertex_;
+  ClickTracker clicks_;
+  cgmath::Point2<float> last_pointer_{};
+  TransformPreview preview_;
+  TypedValue typed_;
+  std::string message_;
+  viewport::InputPoint current_;
+  std::optional<viewport::InputPoint> reference_;
+  cgmath::Vector3<double> typing_direction_{};
+  std::optional<cgmath::Point3<double>> typed_destination_;
+  bool press_started_move_ = false;
+  // The tool selected the targets itself; a move clears the selection again.
+  bool clear_selection_after_ = false;
+  bool shift_lock_ = false;
+};
+
+}  // namespace tools

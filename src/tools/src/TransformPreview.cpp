@@ -1,0 +1,75 @@
+#include "tools/TransformPreview.h"
+
+#include <ranges>
+
+#include "tools/Selection.h"
+
+namespace tools {
+
+void TransformPreview::Capture(ToolContext& context, const std::optional<model::Entity>& grabbed) {
+  Clear();
+  if (!context.document) return;
+  const ToolDocument& document = *context.document;
+  targets_ = document.selection.GetElements();
+  seen_selection_ = targets_;
+  stamp_.Capture(document);
+  path_ = document.path;
+  context_transform_ = document.path.GetTransformation();
+  outline_ = CollectElementOutline(targets_, document.path, context.view, grabbed);
+  // Camera-facing content keeps the facing it had when the gesture started.
+  if (!outline_.facing_runs.empty()) camera_ = context.view.GetCamera();
+}
+
+void TransformPreview::Refresh(ToolContext& context) {
+  if (!context.document) return;
+  stamp_.Refresh(*context.document);
+  seen_selection_ = context.document->selection.GetElements();
+}
+
+void TransformPreview::Clear() {
+  stamp_.Clear();
+  path_.reset();
+  context_transform_ = {};
+  targets_.clear();
+  seen_selection_.clear();
+  outline_ = {};
+  camera_.reset();
+}
+
+bool TransformPreview::IsCurrent(const ToolContext& context) const {
+  if (!stamp_.Matches(context)) return false;
+  if (!path_) return true;
+  const std::vector<model::DrawingElement>& live = context.document->selection.GetElements();
+  return std::ranges::equal(live, seen_selection_);
+}
+
+cgmath::Affine3<double> TransformPreview::ToContext(const cgmath::Affine3<double>& world) const {
+  return context_transform_.Inverse().Compose(world).Compose(context_transform_);
+}
+
+void TransformPreview::Draw(viewport::ToolView& view, const cgmath::Affine3<double>& transform, bool whole) const {
+  const camera::Camera& camera = camera_ ? *camera_ : view.GetCamera();
+  const std::vector<cgmath::Point3<double>> content =
+      TransformPreviewPoints(outline_.content_segments, outline_.facing_runs, transform, view, camera);
+  if (!content.empty()) view.DrawOverlayLines(content);
+
+  std::vector<cgmath::Point3<double>> lines = whole ? outline_.highlight_points : outline_.attached_points;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (whole || outline_.attached_moving[i]) lines[i] = transform.TransformPoint(lines[i]);
+  }
+  if (!lines.empty()) view.DrawOverlayLines(lines);
+
+  std::vector<cgmath::Point3<double>> points = outline_.guide_points;
+  for (cgmath::Point3<double>& point : points) point = transform.TransformPoint(point);
+  if (!points.empty()) view.DrawOverlayPoints(points, 7);
+
+  if (outline_.guide_lines.empty()) return;
+  std::vector<drawing::OverlayLine> guides;
+  guides.reserve(outline_.guide_lines.size());
+  for (const GuideLine& guide : outline_.guide_lines) {
+    guides.push_back({transform.TransformPoint(guide.point), transform.TransformVector(guide.direction)});
+  }
+  view.DrawOverlayInfiniteLines(guides);
+}
+
+}  // namespace tools
