@@ -40,6 +40,16 @@ bool IsGeometryCopyKind(EntityType type) {
 using detail::ContextContents;
 using detail::kContextLists;
 
+// A copy array writes every record of the copy set once per copy; past this many in one call the memory runs out
+// long before the history's own budget could refuse the operation.
+constexpr uint64_t kCopyRecordBudget = 5'000'000;
+
+std::optional<ModelError> ExceedsCopyBudget(uint64_t records_per_copy, uint64_t copies) {
+  if (records_per_copy == 0 || copies <= kCopyRecordBudget / records_per_copy) return std::nullopt;
+  return ModelError(ModelError::kInvalidArgument,
+                    "copies would create more than 5000000 records; make fewer copies or copy less");
+}
+
 // Every record the copy duplicates: the elements, face boundaries, the edges' vertices and whole curves.
 std::set<EntityId> CompleteCopySet(const detail::MutationWriter& writer, const ContextContents& lists,
                                    std::set<EntityId> set) {
@@ -115,6 +125,9 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyEntities(
   const ContextContents lists = state->contexts[context_];
   detail::MutationWriter writer(*state);
   const std::set<EntityId> set = CompleteCopySet(writer, lists, std::move(chosen));
+  if (std::optional<ModelError> error = ExceedsCopyBudget(set.size(), transformations.size())) {
+    return std::unexpected(std::move(*error));
+  }
   std::array<std::vector<EntityId>, kContextLists.size()> members;
   for (size_t list = 0; list < kContextLists.size(); ++list) {
     for (const EntityId id : lists.*kContextLists[list].member) {
@@ -176,6 +189,9 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyAnnotations
     }
   }
 
+  if (std::optional<ModelError> error = ExceedsCopyBudget(annotations.size(), transformations.size())) {
+    return std::unexpected(std::move(*error));
+  }
   std::vector<detail::EntityRecord> pending;
   for (const cgmath::Affine3<double>& transformation : transformations) {
     for (const DrawingElement& annotation : annotations) {
