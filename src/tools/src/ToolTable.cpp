@@ -1,13 +1,16 @@
 #include "tools/ArcTool.h"
 #include "tools/ChangeAxesTool.h"
 #include "tools/ExtrudeTool.h"
+#include "tools/FlipTool.h"
 #include "tools/FreehandTool.h"
 #include "tools/LineTool.h"
 #include "tools/MoveTool.h"
 #include "tools/OrbitTool.h"
 #include "tools/PanTool.h"
+#include "tools/PasteTool.h"
 #include "tools/RadialDrawingTool.h"
 #include "tools/RectangleTool.h"
+#include "tools/RotateTool.h"
 #include "tools/SelectTool.h"
 #include "tools/ToolCatalog.h"
 #include "tools/ZoomTool.h"
@@ -33,9 +36,9 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kChamfer, "Chamfer", Key::kNone, "chamfer", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kBevel, "Bevel", Key::kNone, "bevel", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kMove, "Move", Key::kM, "move", CursorForm::kCrosshair, 0, 0, &MakeTool<MoveTool>, true},
-    {ToolKind::kRotate, "Rotate", Key::kQ, "rotate", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kRotate, "Rotate", Key::kQ, "rotate", CursorForm::kCrosshair, 0, 0, &MakeTool<RotateTool>, false},
     {ToolKind::kScale, "Scale", Key::kS, "scale", CursorForm::kCrosshair, 0, 0, nullptr, false},
-    {ToolKind::kFlip, "Flip", Key::kNone, "flip", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kFlip, "Flip", Key::kNone, "flip", CursorForm::kCrosshair, 0, 0, &MakeTool<FlipTool>, false},
     {ToolKind::kMeasure, "Measure", Key::kT, "measure", CursorForm::kCrosshair, 0, 0, nullptr, true},
     {ToolKind::kDimension, "Dimension", Key::kNone, "dimension", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kText, "Text", Key::kNone, "text", CursorForm::kCrosshair, 0, 0, nullptr, false},
@@ -51,7 +54,7 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kTrim, "Trim", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
     {ToolKind::kSplit, "Split", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
     {ToolKind::kOuterShell, "Outer Shell", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
-    {ToolKind::kPaste, "Paste", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
+    {ToolKind::kPaste, "Paste", Key::kNone, "", CursorForm::kNoCursor, 0, 0, &MakeTool<PasteTool>, false, false},
     {ToolKind::kPositionTexture, "Position Texture", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false,
      false},
     {ToolKind::kOrbit, "Orbit", Key::kO, "orbit", CursorForm::kIcon, 12, 12, &MakeTool<OrbitTool>, true},

@@ -1,7 +1,10 @@
 #include "tools/TransformPreview.h"
 
+#include <cmath>
 #include <ranges>
 
+#include "detail/ElementHandles.h"
+#include "foundation/camera/FaceCameraTransform.h"
 #include "tools/Selection.h"
 
 namespace tools {
@@ -34,6 +37,8 @@ void TransformPreview::Clear() {
   seen_selection_.clear();
   outline_ = {};
   camera_.reset();
+  target_frame_ = {};
+  target_box_ = {};
 }
 
 bool TransformPreview::IsCurrent(const ToolContext& context) const {
@@ -45,6 +50,34 @@ bool TransformPreview::IsCurrent(const ToolContext& context) const {
 
 cgmath::Affine3<double> TransformPreview::ToContext(const cgmath::Affine3<double>& world) const {
   return context_transform_.Inverse().Compose(world).Compose(context_transform_);
+}
+
+bool TransformPreview::ComputeTargetBox(viewport::ToolView& view, bool oriented) {
+  camera_ = view.GetCamera();
+  target_frame_ = context_transform_;
+  if (oriented && targets_.size() == 1 && detail::IsContainer(targets_.front()) && targets_.front().IsValid()) {
+    const model::DrawingElement& container = targets_.front();
+    target_frame_ = context_transform_.Compose(detail::ContainerTransformation(container));
+    if (detail::FacesCamera(container) && path_ && !path_->GetFacingCameraPrefix()) {
+      target_frame_ = camera::FaceCameraTransform(target_frame_, *camera_).Compose(target_frame_);
+    }
+  }
+  const cgmath::Affine3<double> inverse = target_frame_.Inverse();
+  target_box_ = {};
+  for (size_t i = 0; i < outline_.attached_points.size(); ++i) {
+    if (outline_.attached_moving[i]) target_box_.Grow(inverse.TransformPoint(outline_.attached_points[i]));
+  }
+  if (path_) {
+    for (const model::DrawingElement& target : targets_) {
+      if (!detail::IsContainer(target)) continue;
+      const auto inner = path_->Append(target);
+      if (!inner) continue;
+      if (const auto bounds = view.ActiveContextBounds(*inner, inverse)) target_box_.Grow(*bounds);
+    }
+  }
+  const cgmath::Vector3<double> extent = target_box_.max - target_box_.min;
+  if (!std::isfinite(extent.x)) return false;
+  return cgmath::Length(extent) >= 1e-9;
 }
 
 void TransformPreview::Draw(viewport::ToolView& view, const cgmath::Affine3<double>& transform, bool whole) const {

@@ -8,6 +8,7 @@
 
 #include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Affine3.h"
+#include "foundation/cgmath/BBox3.h"
 #include "model/DrawingElement.h"
 #include "model/Entity.h"
 #include "tools/EditContextStamp.h"
@@ -29,6 +30,9 @@ class TransformPreview {
   // Records the outline under `transform` (world) with the overlay style the caller set. `whole` draws each
   // target complete, as a copy; otherwise the moving geometry is drawn with the edges that stretch to it.
   void Draw(viewport::ToolView& view, const cgmath::Affine3<double>& transform, bool whole) const;
+  // The box the scale and flip tools put their grips on: in the context's axes, or with `oriented` in a single
+  // group's or component's own axes (turned toward the camera when it faces it). False when it has no extent.
+  bool ComputeTargetBox(viewport::ToolView& view, bool oriented);
 
   const std::vector<model::DrawingElement>& Targets() const { return targets_; }
   const EditContextStamp& Stamp() const { return stamp_; }
@@ -36,6 +40,9 @@ class TransformPreview {
   const cgmath::Affine3<double>& ContextTransform() const { return context_transform_; }
   // A world transform in the coordinates of the context the targets live in.
   cgmath::Affine3<double> ToContext(const cgmath::Affine3<double>& world) const;
+  // Maps the target box's coordinates to the world.
+  const cgmath::Affine3<double>& TargetFrame() const { return target_frame_; }
+  const cgmath::BBox3<double>& TargetBox() const { return target_box_; }
 
  private:
   EditContextStamp stamp_;
@@ -45,6 +52,8 @@ class TransformPreview {
   std::vector<model::DrawingElement> seen_selection_;
   ElementOutline outline_;
   std::optional<camera::Camera> camera_;
+  cgmath::Affine3<double> target_frame_;
+  cgmath::BBox3<double> target_box_;
 };
 
 }  // namespace tools
