@@ -69,6 +69,10 @@ std::expected<double, std::string> ParseScaleWord(std::string_view word) {
 
 }  // namespace
 
+bool IsCountOperator(uint32_t c) {
+  return c == '*' || c == '/' || c == 'x';
+}
+
 double CopyArray::Fraction(uint64_t k) const {
   const auto copy = static_cast<double>(k);
   return divide ? copy / static_cast<double>(count) : copy;

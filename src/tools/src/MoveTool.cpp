@@ -20,10 +20,6 @@ constexpr std::string_view kNoDirection = "Move the pointer to indicate a direct
 constexpr std::string_view kVertexCannotCopy =
     "Select an edge, face, group, or component to copy; a single vertex can only be moved.";
 
-bool IsArrayOperator(uint32_t c) {
-  return c == '*' || c == '/' || c == 'x';
-}
-
 }  // namespace
 
 void MoveTool::Reset(viewport::ToolView& view) {
@@ -169,7 +165,7 @@ ToolResult MoveTool::OnLeftButtonUp(ToolContext& context, Modifiers, cgmath::Poi
 }
 
 ToolResult MoveTool::OnCharacter(ToolContext& context, uint32_t code_point) {
-  const bool array_operator = state_ == State::kCopies && typed_.IsEmpty() && IsArrayOperator(code_point);
+  const bool array_operator = state_ == State::kCopies && typed_.IsEmpty() && IsCountOperator(code_point);
   if (!preview_.IsCurrent(context)) {
     Reset(context.view);
     return Unconsumed();

@@ -47,17 +47,13 @@ std::optional<double> ParseAngle(std::string_view text) {
   return degrees;
 }
 
-bool IsArrayOperator(uint32_t c) {
-  return c == '*' || c == '/' || c == 'x';
-}
-
 }  // namespace
 
 ToolResult RotateTool::OnCharacter(ToolContext& context, uint32_t code_point) {
   if (!PassesContextCheck(context)) return Unconsumed();
   if ((step_ != Step::kAngle && step_ != Step::kFinished) || !IsTypeableCharacter(code_point)) return Unconsumed();
   if (typed_.IsEmpty()) {
-    const bool counts = step_ == Step::kFinished && copy_ && IsArrayOperator(code_point);
+    const bool counts = step_ == Step::kFinished && copy_ && IsCountOperator(code_point);
     if (!IsLengthStartCharacter(code_point) && !counts) return Unconsumed();
     typing_sign_ = (step_ == Step::kAngle ? angle_ : committed_angle_) < 0 ? -1 : 1;
     if (step_ == Step::kFinished) pending_array_ = applied_array_;

@@ -11,6 +11,7 @@
 #include "tools/RadialDrawingTool.h"
 #include "tools/RectangleTool.h"
 #include "tools/RotateTool.h"
+#include "tools/ScaleTool.h"
 #include "tools/SelectTool.h"
 #include "tools/ToolCatalog.h"
 #include "tools/ZoomTool.h"
@@ -37,7 +38,7 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kBevel, "Bevel", Key::kNone, "bevel", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kMove, "Move", Key::kM, "move", CursorForm::kCrosshair, 0, 0, &MakeTool<MoveTool>, true},
     {ToolKind::kRotate, "Rotate", Key::kQ, "rotate", CursorForm::kCrosshair, 0, 0, &MakeTool<RotateTool>, false},
-    {ToolKind::kScale, "Scale", Key::kS, "scale", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kScale, "Scale", Key::kS, "scale", CursorForm::kCrosshair, 0, 0, &MakeTool<ScaleTool>, false},
     {ToolKind::kFlip, "Flip", Key::kNone, "flip", CursorForm::kCrosshair, 0, 0, &MakeTool<FlipTool>, false},
     {ToolKind::kMeasure, "Measure", Key::kT, "measure", CursorForm::kCrosshair, 0, 0, nullptr, true},
     {ToolKind::kDimension, "Dimension", Key::kNone, "dimension", CursorForm::kCrosshair, 0, 0, nullptr, false},

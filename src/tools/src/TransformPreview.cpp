@@ -1,5 +1,6 @@
 #include "tools/TransformPreview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ranges>
 
@@ -78,6 +79,62 @@ bool TransformPreview::ComputeTargetBox(viewport::ToolView& view, bool oriented)
   const cgmath::Vector3<double> extent = target_box_.max - target_box_.min;
   if (!std::isfinite(extent.x)) return false;
   return cgmath::Length(extent) >= 1e-9;
+}
+
+bool TransformPreview::CameraChanged(const viewport::ToolView& view) const {
+  if (outline_.facing_runs.empty()) return false;
+  if (!camera_) return true;
+  const camera::Camera& now = view.GetCamera();
+  return now.Eye() != camera_->Eye() || now.Target() != camera_->Target() || now.Up() != camera_->Up() ||
+         now.IsPerspective() != camera_->IsPerspective() || now.FieldOfView() != camera_->FieldOfView();
+}
+
+namespace {
+
+// Equal within 1e-9 of the larger of 1 and the candidate's largest entry.
+bool SamePlacement(const cgmath::Affine3<double>& candidate, const cgmath::Affine3<double>& main) {
+  const auto a = candidate.ToArray();
+  const auto b = main.ToArray();
+  double difference = 0;
+  double scale = 1;
+  for (size_t i = 0; i < a.size(); ++i) {
+    difference = std::max(difference, std::abs(a[i] - b[i]));
+    scale = std::max(scale, std::abs(a[i]));
+  }
+  return difference <= 1e-9 * scale;
+}
+
+}  // namespace
+
+std::vector<TransformGroup> TransformPreview::GroupCopyTransforms(
+    const viewport::ToolView& view, std::span<const cgmath::Affine3<double>> transforms) const {
+  std::vector<TransformGroup> groups(1);
+  for (const cgmath::Affine3<double>& transform : transforms) groups.front().transforms.push_back(ToContext(transform));
+  const camera::Camera& camera = camera_ ? *camera_ : view.GetCamera();
+  const bool context_faces = path_ && path_->GetFacingCameraPrefix();
+  for (const model::DrawingElement& target : targets_) {
+    if (context_faces || !target.IsValid() || !detail::FacesCamera(target)) {
+      groups.front().elements.push_back(target);
+      continue;
+    }
+    const cgmath::Affine3<double> placement = detail::ContainerTransformation(target);
+    const cgmath::Affine3<double> world = context_transform_.Compose(placement);
+    const cgmath::Affine3<double> turn = camera::FaceCameraTransform(world, camera);
+    TransformGroup own{{target}, {}};
+    bool same = true;
+    for (size_t k = 0; k < transforms.size(); ++k) {
+      const cgmath::Affine3<double> placed = camera::FaceCameraTransformUnder(transforms[k], turn, world);
+      own.transforms.push_back(ToContext(placed));
+      same = same && SamePlacement(own.transforms.back(), groups.front().transforms[k]);
+    }
+    if (same) {
+      groups.front().elements.push_back(target);
+    } else {
+      groups.push_back(std::move(own));
+    }
+  }
+  if (groups.front().elements.empty()) groups.erase(groups.begin());
+  return groups;
 }
 
 void TransformPreview::Draw(viewport::ToolView& view, const cgmath::Affine3<double>& transform, bool whole) const {

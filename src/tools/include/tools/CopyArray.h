@@ -32,6 +32,8 @@ struct CopyArray {
   double OffsetAt(uint64_t k) const;
 };
 
+// '*', '/' or 'x': the characters that start or end a typed count.
+bool IsCountOperator(uint32_t c);
 // Whether typed text asks for an array rather than the tool's own value (a distance or an angle).
 bool IsArrayInput(std::string_view text);
 // `current` with what the text names replaced, or the message saying what is wrong.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "foundation/camera/Camera.h"
@@ -16,6 +17,12 @@
 #include "tools/ToolContext.h"
 
 namespace tools {
+
+// Elements of the active context and one transform per copy, in the context's coordinates.
+struct TransformGroup {
+  std::vector<model::DrawingElement> elements;
+  std::vector<cgmath::Affine3<double>> transforms;
+};
 
 class TransformPreview {
  public:
@@ -33,6 +40,12 @@ class TransformPreview {
   // The box the scale and flip tools put their grips on: in the context's axes, or with `oriented` in a single
   // group's or component's own axes (turned toward the camera when it faces it). False when it has no extent.
   bool ComputeTargetBox(viewport::ToolView& view, bool oriented);
+  // Camera-facing targets would face otherwise than when the box was computed.
+  bool CameraChanged(const viewport::ToolView& view) const;
+  // The targets with the per-copy world transforms in the context's coordinates; a camera-facing component whose
+  // placements under them differ from the others' (it turns to face the camera again) gets a group of its own.
+  std::vector<TransformGroup> GroupCopyTransforms(const viewport::ToolView& view,
+                                                  std::span<const cgmath::Affine3<double>> transforms) const;
 
   const std::vector<model::DrawingElement>& Targets() const { return targets_; }
   const EditContextStamp& Stamp() const { return stamp_; }
