@@ -22,7 +22,8 @@ class MoveToolTest : public TransformToolFixture {
   }
 
   MoveTool tool;
-  const P3 group_corner{1, 4, 0};
+  // Half a metre from the rotate grips on the group's edges, so a press there starts a move.
+  const P3 group_centre{0.5, 3.5, 0};
 };
 
 TEST_F(MoveToolTest, TwoClicksMoveAnUnselectedGroupByTheSnappedVectorAndLeaveItUnselected) {
@@ -44,7 +45,7 @@ TEST_F(MoveToolTest, TwoClicksMoveAnUnselectedGroupByTheSnappedVectorAndLeaveItU
   EXPECT_EQ(tool.GetState(), MoveTool::State::kReferencePoint);
 
   Select(scene.group);
-  Click(tool, group_corner);
+  Click(tool, group_centre);
   ExpectConsumed(Click(tool, P3{1, 6, 0}));
   EXPECT_EQ(Selected().size(), 1u) << "a group selected beforehand stays selected";
 }
@@ -75,10 +76,10 @@ TEST_F(MoveToolTest, ADragCommitsAtTheReleaseOnlyPastTheClickSlop) {
 
 TEST_F(MoveToolTest, ATypedLengthMovesExactlyThatFarAlongThePointerAtTheFirstCharacter) {
   Select(scene.group);
-  ExpectConsumed(Click(tool, group_corner));
-  ExpectConsumed(Move(tool, Screen({2.5, 4, 0})));
+  ExpectConsumed(Click(tool, group_centre));
+  ExpectConsumed(Move(tool, Screen({2.5, 4.5, 0})));
   ExpectConsumed(Type(tool, "2"));
-  const V3 direction = cgmath::Normalized(P3{2.5, 4, 0} - group_corner);
+  const V3 direction = cgmath::Normalized(P3{2.5, 4.5, 0} - group_centre);
   ExpectConsumed(Move(tool, Screen({1, 7, 0})));
   ExpectConsumed(Type(tool, "m"));
   const MeasurementBox box = tool.MeasurementState();
@@ -94,7 +95,7 @@ TEST_F(MoveToolTest, ATypedLengthMovesExactlyThatFarAlongThePointerAtTheFirstCha
 
 TEST_F(MoveToolTest, TypingBeforeThePointerLeavesTheReferencePointIsDroppedWithAHint) {
   Select(scene.group);
-  ExpectConsumed(Click(tool, group_corner));
+  ExpectConsumed(Click(tool, group_centre));
   ExpectConsumed(Type(tool, "2"));
   EXPECT_FALSE(tool.IsTyping());
   EXPECT_EQ(tool.Status().message, "Move the pointer to indicate a direction before typing a length.");
@@ -188,6 +189,32 @@ TEST_F(MoveToolTest, ArrayInputAfterACopyReplacesTheArrayWithinOneHistoryEntry) 
 
   ASSERT_TRUE(scene.model.Undo().has_value());
   EXPECT_EQ(Groups().size(), 1u) << "one undo removes the whole array";
+}
+
+TEST_F(MoveToolTest, ARedGripOfAGroupUnderThePointerRotatesIt) {
+  const P3 grip{0.5, 4, 0};
+  ExpectConsumed(Move(tool, Screen(grip)));
+  ASSERT_TRUE(tool.Grips().has_value()) << "the group's face under the pointer offers grips";
+  EXPECT_EQ(tool.Grips()->grips[tool.Grips()->hot], grip);
+  EXPECT_EQ(view.GetTooltip(), "Drag to rotate");
+
+  ExpectConsumed(Down(tool, Screen(grip)));
+  EXPECT_EQ(Selected().size(), 1u) << "the group is selected for the rotation";
+  EXPECT_EQ(tool.Status().message, "Drag to rotate; release to finish.");
+  const P3 quarter{0, 3.5, 0};
+  ExpectConsumed(Move(tool, Screen(quarter)));
+  const ToolResult rotated = Up(tool, Screen(quarter));
+  ExpectConsumed(rotated);
+  ASSERT_TRUE(rotated->changes.has_value());
+  EXPECT_EQ(scene.model.GetUndoName(), "Rotate");
+  const cgmath::Affine3<double> placement = scene.group.GetTransformation();
+  ExpectNear(placement.XAxis(), V3{0, 1, 0});
+  ExpectNear(placement.TransformPoint({0.5, 0.5, 0}), P3{0.5, 3.5, 0});  // about the face's centre
+
+  // The next press belongs to the move tool again.
+  edit.selection.Clear();
+  ExpectConsumed(Click(tool, P3{0.5, 0.5, 0}));
+  EXPECT_EQ(tool.GetState(), MoveTool::State::kDestination);
 }
 
 }  // namespace

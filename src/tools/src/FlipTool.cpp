@@ -26,7 +26,7 @@ constexpr std::array<drawing::OverlayColor, 4> kPlaneColors{{
     {0.9f, 0.15f, 0.85f, 0.3f},
 }};
 constexpr drawing::OverlayColor kMirrorPreviewColor{1.0f, 0.65f, 0.0f, 1.0f};
-constexpr int32_t kTriangles = 2;
+constexpr int32_t kTriangles = drawing::kPathTriangles;
 constexpr std::array<KeyHint, 4> kFlipHints{
     {{{"CTRL"}, "Toggle copy"}, {{"ALT"}, "Toggle axes"}, {{"ARROWS"}, "Lock axis"}, {{"ESC"}, "Cancel"}}};
 

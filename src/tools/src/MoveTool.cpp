@@ -23,6 +23,7 @@ constexpr std::string_view kVertexCannotCopy =
 }  // namespace
 
 void MoveTool::Reset(viewport::ToolView& view) {
+  grips_.reset();
   copy_mode_ = false;
   state_ = State::kReferencePoint;
   last_displacement_ = {};
@@ -43,23 +44,31 @@ void MoveTool::Reset(viewport::ToolView& view) {
 }
 
 void MoveTool::Deactivate(ToolContext& context) {
+  rotate_.Reset(context.view, false);
   Reset(context.view);
 }
 
 void MoveTool::Cancel(ToolContext& context, CancelReason) {
-  Reset(context.view);
+  Deactivate(context);
 }
 
-void MoveTool::Suspend(ToolContext&) {
+void MoveTool::Suspend(ToolContext& context) {
+  rotate_.Suspend(context);
   clicks_.Reset();
   press_started_move_ = false;
 }
 
 void MoveTool::Resume(ToolContext& context) {
+  rotate_.Resume(context);
   if (!preview_.IsCurrent(context)) Reset(context.view);
 }
 
+bool MoveTool::IsCopyMode() const {
+  return rotate_.IsEngaged() ? rotate_.IsCopyMode() : copy_mode_;
+}
+
 bool MoveTool::IsTyping() const {
+  if (rotate_.IsEngaged()) return rotate_.IsTyping();
   return state_ != State::kReferencePoint && !typed_.IsEmpty();
 }
 
@@ -95,15 +104,30 @@ ToolVoidResult MoveTool::TrackPointer(ToolContext& context, cgmath::Point2<float
   return {};
 }
 
-ToolResult MoveTool::OnPointerMove(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
+ToolResult MoveTool::OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) {
+  if (rotate_.IsEngaged()) return rotate_.OnPointerMove(context, modifiers, position);
   // The second click of a click-and-click move is held: the destination stays where its press put it.
   if (clicks_.IsPressed() && !press_started_move_ && state_ == State::kDestination) return ConsumedWithReport();
   if (auto tracked = TrackPointer(context, position); !tracked) return std::unexpected(tracked.error());
+  if (state_ == State::kReferencePoint) UpdateGrips(context, position);
   return ConsumedWithReport();
 }
 
-ToolResult MoveTool::OnLeftButtonDown(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
-  if (state_ == State::kCopies || !preview_.IsCurrent(context)) Reset(context.view);
+ToolResult MoveTool::OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) {
+  if (rotate_.IsFinished()) {
+    rotate_.Reset(context.view, false);
+  } else if (rotate_.IsEngaged()) {
+    return rotate_.OnLeftButtonDown(context, modifiers, position);
+  }
+  if (state_ == State::kCopies) Reset(context.view);
+  if (state_ == State::kReferencePoint) {
+    if (preview_.IsCurrent(context)) {
+      UpdateGrips(context, position);
+      if (grips_ && grips_->hot >= 0) return PressGrip(context, position);
+    } else {
+      Reset(context.view);
+    }
+  }
   if (auto tracked = TrackPointer(context, position); !tracked) return std::unexpected(tracked.error());
   clicks_.Press(position, MonotonicNanoseconds());
   if (state_ != State::kReferencePoint) return ConsumedWithReport();
@@ -151,7 +175,8 @@ ToolResult MoveTool::PickTargets(ToolContext& context, cgmath::Point2<float> pos
   return ConsumedWithReport();
 }
 
-ToolResult MoveTool::OnLeftButtonUp(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
+ToolResult MoveTool::OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) {
+  if (rotate_.IsEngaged()) return rotate_.OnLeftButtonUp(context, modifiers, position);
   const std::optional<ClickRelease> release = clicks_.Release(position, MonotonicNanoseconds());
   if (!release) return Unconsumed();
   if (state_ != State::kDestination) return ConsumedWithReport();
@@ -165,6 +190,7 @@ ToolResult MoveTool::OnLeftButtonUp(ToolContext& context, Modifiers, cgmath::Poi
 }
 
 ToolResult MoveTool::OnCharacter(ToolContext& context, uint32_t code_point) {
+  if (rotate_.IsEngaged()) return rotate_.OnCharacter(context, code_point);
   const bool array_operator = state_ == State::kCopies && typed_.IsEmpty() && IsCountOperator(code_point);
   if (!preview_.IsCurrent(context)) {
     Reset(context.view);
@@ -184,7 +210,8 @@ ToolResult MoveTool::OnCharacter(ToolContext& context, uint32_t code_point) {
   return ConsumedWithReport();
 }
 
-ToolResult MoveTool::OnKeyDown(ToolContext& context, Key key, bool repeat, Modifiers) {
+ToolResult MoveTool::OnKeyDown(ToolContext& context, Key key, bool repeat, Modifiers modifiers) {
+  if (rotate_.IsEngaged()) return rotate_.OnKeyDown(context, key, repeat, modifiers);
   if (!preview_.IsCurrent(context)) {
     Reset(context.view);
     return Unconsumed();
@@ -221,7 +248,8 @@ ToolResult MoveTool::OnKeyDown(ToolContext& context, Key key, bool repeat, Modif
   return Unconsumed();
 }
 
-ToolResult MoveTool::OnKeyUp(ToolContext& context, Key key, Modifiers) {
+ToolResult MoveTool::OnKeyUp(ToolContext& context, Key key, Modifiers modifiers) {
+  if (rotate_.IsEngaged()) return rotate_.OnKeyUp(context, key, modifiers);
   if (key == Key::kBackspace && state_ != State::kReferencePoint) return Consumed();
   return HandleLockKeyUp(shift_lock_, context.view, key) ? Consumed() : Unconsumed();
 }

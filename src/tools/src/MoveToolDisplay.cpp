@@ -35,10 +35,18 @@ void UsePreviewStyle(viewport::ToolView& view) {
 }  // namespace
 
 void MoveTool::Draw(ToolContext& context) {
+  if (rotate_.IsEngaged()) {
+    rotate_.Draw(context);
+    return;
+  }
   viewport::ToolView& view = context.view;
   if (!preview_.IsCurrent(context)) {
     Reset(view);
     return;
+  }
+  if (state_ == State::kReferencePoint) {
+    UpdateGrips(context, last_pointer_);
+    DrawGrips(view);
   }
   if (state_ == State::kCopies) {
     DrawArrayPreview(view);
@@ -78,6 +86,7 @@ void MoveTool::DrawArrayPreview(viewport::ToolView& view) const {
 }
 
 ToolStatus MoveTool::Status() const {
+  if (rotate_.IsEngaged()) return rotate_.Status();
   ToolStatus status;
   status.steps = copy_mode_ ? std::span<const std::string_view>(kCopySteps) : kMoveSteps;
   status.toggles[0] = {"Copy", copy_mode_};
@@ -107,10 +116,12 @@ ToolStatus MoveTool::Status() const {
 }
 
 std::string_view MoveTool::MeasurementLabel() const {
+  if (rotate_.IsEngaged()) return rotate_.MeasurementLabel();
   return copy_mode_ ? "Copy distance" : "Distance";
 }
 
 std::string MoveTool::MeasurementValue() const {
+  if (rotate_.IsEngaged()) return rotate_.MeasurementValue();
   switch (state_) {
     case State::kReferencePoint:
       return {};
@@ -125,6 +136,7 @@ std::string MoveTool::MeasurementValue() const {
 }
 
 MeasurementBox MoveTool::MeasurementState() const {
+  if (rotate_.IsEngaged()) return rotate_.MeasurementState();
   MeasurementBox box;
   box.label = MeasurementLabel();
   box.value = MeasurementValue();

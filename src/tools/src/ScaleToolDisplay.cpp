@@ -19,7 +19,7 @@ constexpr drawing::OverlayColor kScaleHotGripColor{0.9f, 0.1f, 0.1f, 1.0f};
 constexpr drawing::OverlayColor kScaleGripColor{0.1f, 0.8f, 0.15f, 1.0f};
 constexpr drawing::OverlayColor kScaleGripRimColor{0.1f, 0.2f, 0.1f, 1.0f};
 constexpr drawing::OverlayColor kScalePreviewColor{1.0f, 0.55f, 0.0f, 1.0f};
-constexpr int32_t kScaleScreenTriangles = 2;
+constexpr int32_t kScaleScreenTriangles = drawing::kPathTriangles;
 
 constexpr std::array<std::string_view, 2> kScaleSteps{"Grip", "Scale"};
 constexpr std::array<std::string_view, 3> kScaleCopySteps{"Grip", "Scale", "Copies"};

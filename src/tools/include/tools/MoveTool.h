@@ -4,6 +4,7 @@
 // replaces it by an array of copies within the same undo step.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "model/Entity.h"
 #include "tools/ClickTracker.h"
 #include "tools/CopyArray.h"
+#include "tools/RotateTool.h"
 #include "tools/Tool.h"
 #include "tools/TransformPreview.h"
 #include "tools/TypedValue.h"
@@ -35,7 +37,7 @@ class MoveTool final : public Tool {
   ToolStatus Status() const override;
   std::string_view MeasurementLabel() const override;
   std::string MeasurementValue() const override;
-  bool IsCopyMode() const override { return copy_mode_; }
+  bool IsCopyMode() const override;
   MeasurementBox MeasurementState() const override;
   bool IsTyping() const override;
   ToolResult OnCharacter(ToolContext& context, uint32_t code_point) override;
@@ -46,7 +48,18 @@ class MoveTool final : public Tool {
   ToolResult OnKeyDown(ToolContext& context, Key key, bool repeat, Modifiers modifiers) override;
   ToolResult OnKeyUp(ToolContext& context, Key key, Modifiers modifiers) override;
 
+  // Red grips on the box face of a group or component under the pointer; a drag from one rotates it.
+  struct RotateGrips {
+    model::Entity target;
+    cgmath::Point3<double> centre;
+    // The face's outward normal in the world: the rotation axis.
+    cgmath::Vector3<double> axis;
+    std::array<cgmath::Point3<double>, 4> grips;
+    int32_t hot = -1;
+  };
+
   State GetState() const { return state_; }
+  const std::optional<RotateGrips>& Grips() const { return grips_; }
   const CopyArray& GetCopyArray() const { return copy_array_; }
 
  private:
@@ -54,6 +67,10 @@ class MoveTool final : public Tool {
   static constexpr double kSamePoint = 1e-9;
 
   void Reset(viewport::ToolView& view);
+  // The rotate grips (MoveToolGrips.cpp).
+  void UpdateGrips(ToolContext& context, cgmath::Point2<float> position);
+  void DrawGrips(viewport::ToolView& view) const;
+  ToolResult PressGrip(ToolContext& context, cgmath::Point2<float> position);
   [[nodiscard]] ToolVoidResult TrackPointer(ToolContext& context, cgmath::Point2<float> position);
   ToolResult PickTargets(ToolContext& context, cgmath::Point2<float> position);
   void ParseTypedValue(ToolContext& context);
@@ -68,6 +85,9 @@ class MoveTool final : public Tool {
   ToolResult ConsumedWithReport() const;
   void DrawArrayPreview(viewport::ToolView& view) const;
 
+  std::optional<RotateGrips> grips_;
+  // Runs a grip drag; while it is engaged every event goes to it.
+  RotateTool rotate_;
   State state_ = State::kReferencePoint;
   bool copy_mode_ = false;
   cgmath::Vector3<double> last_displacement_{};
