@@ -4,6 +4,7 @@
 #include "tools/FlipTool.h"
 #include "tools/FreehandTool.h"
 #include "tools/LineTool.h"
+#include "tools/MeasureTool.h"
 #include "tools/MoveTool.h"
 #include "tools/OrbitTool.h"
 #include "tools/PanTool.h"
@@ -40,7 +41,7 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kRotate, "Rotate", Key::kQ, "rotate", CursorForm::kCrosshair, 0, 0, &MakeTool<RotateTool>, false},
     {ToolKind::kScale, "Scale", Key::kS, "scale", CursorForm::kCrosshair, 0, 0, &MakeTool<ScaleTool>, false},
     {ToolKind::kFlip, "Flip", Key::kNone, "flip", CursorForm::kCrosshair, 0, 0, &MakeTool<FlipTool>, false},
-    {ToolKind::kMeasure, "Measure", Key::kT, "measure", CursorForm::kCrosshair, 0, 0, nullptr, true},
+    {ToolKind::kMeasure, "Measure", Key::kT, "measure", CursorForm::kCrosshair, 0, 0, &MakeTool<MeasureTool>, true},
     {ToolKind::kDimension, "Dimension", Key::kNone, "dimension", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kText, "Text", Key::kNone, "text", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kSectionPlane, "Section Plane", Key::kNone, "section-plane", CursorForm::kCrosshair, 0, 0, nullptr,
