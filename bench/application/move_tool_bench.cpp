@@ -1,6 +1,7 @@
 // The move tool committing over 100,000 loose unit squares in a session, through its viewport events: a typed
 // "1m" move of them all, one copy of 10,000 or of all, and a copy of 10,000 turned into five by a typed "x5"
-// (the entry reopened and amended). Only the Enter that commits is timed; the edit is undone between rounds.
+// (the entry reopened and amended). Copies go 1 km along red, clear of the field, so that they touch nothing.
+// Only the Enter that commits is timed; the edit is undone between rounds.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -59,7 +60,8 @@ class MoveBench {
     if (!session_.GetSelection().Apply(chosen, document::SelectionMode::kReplace)) Fail("selection");
   }
 
-  // The move tool with its reference point picked, the pointer along red and "1m" typed.
+  // The move tool with its reference point picked, the pointer along red and the length typed: 1 m for a move,
+  // 1 km for a copy.
   void PrepareTypedMove(bool copy) {
     if (!session_.Apply(SelectToolAction{tools::ToolKind::kMove})) Fail("move tool");
     if (copy) Key(InputKey::kControl);
@@ -67,7 +69,7 @@ class MoveBench {
     Send(ViewportEventKind::kButtonDown, kReference, MouseButton::kLeft);
     Send(ViewportEventKind::kButtonUp, kReference, MouseButton::kLeft);
     Send(ViewportEventKind::kPointerMove, kAlong);
-    Type(U"1m");
+    Type(copy ? U"1000m" : U"1m");
   }
   void Type(std::u32string_view text) {
     for (const char32_t c : text) {
