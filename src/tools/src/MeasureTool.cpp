@@ -8,27 +8,16 @@
 #include "model/Guide.h"
 #include "model/Model.h"
 #include "model/Vertex.h"
+#include "tools/InferenceTests.h"
 #include "tools/ToolCommit.h"
-#include "viewport/InferenceType.h"
 
 namespace tools {
 namespace {
 
 using Point = cgmath::Point3<double>;
 using Vector = cgmath::Vector3<double>;
-using viewport::InferenceType;
 
 constexpr double kNoOffset = 1e-9;
-
-// A start on one of these places a guide point.
-bool IsOnPoint(const viewport::InputPoint& point) {
-  for (const InferenceType kind :
-       {InferenceType::Endpoint, InferenceType::Midpoint, InferenceType::ArcMidpoint, InferenceType::Intersection,
-        InferenceType::Center, InferenceType::GuidePoint, InferenceType::Origin, InferenceType::ComponentOrigin}) {
-    if (point.HasInferenceType(static_cast<int32_t>(kind))) return true;
-  }
-  return false;
-}
 
 std::optional<Vector> Unit(const Vector& v) {
   const double squared = cgmath::LengthSquared(v);
@@ -93,7 +82,7 @@ void MeasureTool::UpdateTooltip(viewport::ToolView& view) const {
   } else if (start_ && !finished_ && guides_on_ && edge_direction_) {
     suffix = "Guide line";
   } else if (!start_ && guides_on_ && current_.IsValid()) {
-    if (IsOnPoint(current_)) {
+    if (HasPointInference(current_)) {
       suffix = "Guide point";
     } else if (GuideDirectionAt(current_)) {
       suffix = "Guide line";
@@ -122,7 +111,7 @@ ToolResult MeasureTool::OnLeftButtonDown(ToolContext& context, Modifiers, cgmath
     stamp_.Capture(*context.document);
     value_units_ = detail::ModelOf(context).GetUnitSettings();
     typed_.units = value_units_;
-    start_on_point_ = IsOnPoint(current_);
+    start_on_point_ = HasPointInference(current_);
     if (start_on_point_) {
       start_edge_.reset();
       edge_direction_.reset();

@@ -1,5 +1,6 @@
 #include "tools/ArcTool.h"
 #include "tools/ChangeAxesTool.h"
+#include "tools/DimensionTool.h"
 #include "tools/ExtrudeTool.h"
 #include "tools/FlipTool.h"
 #include "tools/FreehandTool.h"
@@ -42,7 +43,8 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kScale, "Scale", Key::kS, "scale", CursorForm::kCrosshair, 0, 0, &MakeTool<ScaleTool>, false},
     {ToolKind::kFlip, "Flip", Key::kNone, "flip", CursorForm::kCrosshair, 0, 0, &MakeTool<FlipTool>, false},
     {ToolKind::kMeasure, "Measure", Key::kT, "measure", CursorForm::kCrosshair, 0, 0, &MakeTool<MeasureTool>, true},
-    {ToolKind::kDimension, "Dimension", Key::kNone, "dimension", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kDimension, "Dimension", Key::kNone, "dimension", CursorForm::kCrosshair, 0, 0, &MakeTool<DimensionTool>,
+     false},
     {ToolKind::kText, "Text", Key::kNone, "text", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kSectionPlane, "Section Plane", Key::kNone, "section-plane", CursorForm::kCrosshair, 0, 0, nullptr,
      false},
