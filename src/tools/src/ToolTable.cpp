@@ -15,6 +15,7 @@
 #include "tools/RotateTool.h"
 #include "tools/ScaleTool.h"
 #include "tools/SelectTool.h"
+#include "tools/TextTool.h"
 #include "tools/ToolCatalog.h"
 #include "tools/ZoomTool.h"
 
@@ -45,7 +46,7 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kMeasure, "Measure", Key::kT, "measure", CursorForm::kCrosshair, 0, 0, &MakeTool<MeasureTool>, true},
     {ToolKind::kDimension, "Dimension", Key::kNone, "dimension", CursorForm::kCrosshair, 0, 0, &MakeTool<DimensionTool>,
      false},
-    {ToolKind::kText, "Text", Key::kNone, "text", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kText, "Text", Key::kNone, "text", CursorForm::kCrosshair, 0, 0, &MakeTool<TextTool>, false},
     {ToolKind::kSectionPlane, "Section Plane", Key::kNone, "section-plane", CursorForm::kCrosshair, 0, 0, nullptr,
      false},
     {ToolKind::kChangeAxes, "Change Axes", Key::kNone, "", CursorForm::kNoCursor, 0, 0, &MakeTool<ChangeAxesTool>,
