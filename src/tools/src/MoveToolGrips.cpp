@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "detail/DrawingSupport.h"
+#include "detail/TransformSupport.h"
 #include "tools/MoveTool.h"
 #include "tools/Selection.h"
 #include "viewport/PickHelper.h"
@@ -107,9 +108,9 @@ void MoveTool::UpdateGrips(ToolContext& context, cgmath::Point2<float> position)
   Vector normal{};
   (face_axis == 0 ? normal.x : face_axis == 1 ? normal.y : normal.z) = face_max ? 1 : -1;
   RotateGrips grips{*subject, placement.TransformPoint(centre), {}, {}, -1};
-  // Normals map by the inverse transpose.
-  grips.axis = cgmath::Normalized(Vector{cgmath::Dot(inverse.XAxis(), normal), cgmath::Dot(inverse.YAxis(), normal),
-                                         cgmath::Dot(inverse.ZAxis(), normal)});
+  const std::optional<Vector> axis = detail::WorldNormal(placement, normal);
+  if (!axis) return;
+  grips.axis = *axis;
   double nearest = kGripReach;
   for (int j = 0; j < 4; ++j) {
     Point grip = centre;

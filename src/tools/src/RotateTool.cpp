@@ -89,11 +89,8 @@ ToolResult RotateTool::ConsumedWithInference() const {
 Vector RotateTool::AutoAxis(const ToolContext& context) const {
   if (const std::optional<model::Face> face = input_.Face()) {
     if (const std::optional<Vector> normal = face->GetNormal()) {
-      const cgmath::Affine3<double> inverse = input_.FaceTransform().value_or(cgmath::Affine3<double>{}).Inverse();
-      // Normals map by the inverse transpose.
-      const Vector world{cgmath::Dot(inverse.XAxis(), *normal), cgmath::Dot(inverse.YAxis(), *normal),
-                         cgmath::Dot(inverse.ZAxis(), *normal)};
-      return cgmath::Normalized(world);
+      const auto world = detail::WorldNormal(input_.FaceTransform().value_or(cgmath::Affine3<double>{}), *normal);
+      if (world) return *world;
     }
   }
   const cgmath::Affine3<double> frame = detail::ActivePath(context).GetTransformation();

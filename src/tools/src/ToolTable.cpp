@@ -14,6 +14,7 @@
 #include "tools/RectangleTool.h"
 #include "tools/RotateTool.h"
 #include "tools/ScaleTool.h"
+#include "tools/SectionPlaneTool.h"
 #include "tools/SelectTool.h"
 #include "tools/TextTool.h"
 #include "tools/ToolCatalog.h"
@@ -47,8 +48,8 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kDimension, "Dimension", Key::kNone, "dimension", CursorForm::kCrosshair, 0, 0, &MakeTool<DimensionTool>,
      false},
     {ToolKind::kText, "Text", Key::kNone, "text", CursorForm::kCrosshair, 0, 0, &MakeTool<TextTool>, false},
-    {ToolKind::kSectionPlane, "Section Plane", Key::kNone, "section-plane", CursorForm::kCrosshair, 0, 0, nullptr,
-     false},
+    {ToolKind::kSectionPlane, "Section Plane", Key::kNone, "section-plane", CursorForm::kCrosshair, 0, 0,
+     &MakeTool<SectionPlaneTool>, false},
     {ToolKind::kChangeAxes, "Change Axes", Key::kNone, "", CursorForm::kNoCursor, 0, 0, &MakeTool<ChangeAxesTool>,
      false, false},
     {ToolKind::kPaint, "Paint", Key::kB, "paint", CursorForm::kIcon, 4, 20, nullptr, false},

@@ -1,5 +1,6 @@
 #include "detail/TransformSupport.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,16 @@ ToolVoidResult SelectUnderPointer(ToolContext& context, cgmath::Point2<float> po
     return std::unexpected(ToolErrorFromModelError(selected.error()));
   }
   return {};
+}
+
+std::optional<cgmath::Vector3<double>> WorldNormal(const cgmath::Affine3<double>& transform,
+                                                   const cgmath::Vector3<double>& normal) {
+  const cgmath::Affine3<double> inverse = transform.Inverse();
+  const cgmath::Vector3<double> world{cgmath::Dot(inverse.XAxis(), normal), cgmath::Dot(inverse.YAxis(), normal),
+                                      cgmath::Dot(inverse.ZAxis(), normal)};
+  const double length = cgmath::Length(world);
+  if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+  return world / length;
 }
 
 }  // namespace tools::detail

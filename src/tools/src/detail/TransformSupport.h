@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
+#include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
 #include "tools/ToolContext.h"
 #include "tools/ToolResult.h"
@@ -14,6 +16,11 @@ namespace tools::detail {
 // Selects alone what lies under `position` in the active context: the group or component instance of the context
 // that holds the hit, else the hit element itself. Nothing under the pointer selects nothing.
 [[nodiscard]] ToolVoidResult SelectUnderPointer(ToolContext& context, cgmath::Point2<float> position);
+
+// `normal` of a face placed by `transform`, in the world: by the inverse transpose of the linear part, made unit;
+// nothing when that is zero or not finite.
+std::optional<cgmath::Vector3<double>> WorldNormal(const cgmath::Affine3<double>& transform,
+                                                   const cgmath::Vector3<double>& normal);
 
 // An orthonormal pair spanning the plane normal to the unit vector `n`, without a branch on its direction.
 inline std::pair<cgmath::Vector3<double>, cgmath::Vector3<double>> PlaneBasis(const cgmath::Vector3<double>& n) {
