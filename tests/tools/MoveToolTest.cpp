@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "TransformToolFixture.h"
+#include "drawing/AnnotationShape.h"
 #include "model/Edge.h"
 #include "model/Model.h"
+#include "model/Text.h"
 #include "model/Vertex.h"
 #include "tools/MoveTool.h"
 #include "tools/Selection.h"
@@ -215,6 +217,34 @@ TEST_F(MoveToolTest, ARedGripOfAGroupUnderThePointerRotatesIt) {
   edit.selection.Clear();
   ExpectConsumed(Click(tool, P3{0.5, 0.5, 0}));
   EXPECT_EQ(tool.GetState(), MoveTool::State::kDestination);
+}
+
+TEST_F(MoveToolTest, AScreenTextDraggedPastTheRightEdgeStopsWithItsBoxOnTheEdge) {
+  model::Text text = [&] {
+    auto operation = scene.model.BeginOperation("Note");
+    EXPECT_TRUE(operation.has_value());
+    auto added = Root().AddScreenText(*operation, "Note", {0.5, 0.5}, {"", 14.0, {0.1f, 0.1f, 0.1f, 1.0f}});
+    EXPECT_TRUE(added.has_value());
+    EXPECT_TRUE(operation->Commit().has_value());
+    return *added;
+  }();
+  ASSERT_TRUE(view.RebuildQueries(scene.model).has_value());
+  ASSERT_TRUE(edit.selection.SelectOnly(text).has_value());
+
+  const cgmath::Point2<float> press{200, 200};
+  ExpectConsumed(Down(tool, press));
+  EXPECT_EQ(tool.Status().message, "Click where to place the text.");
+  ExpectConsumed(Move(tool, {390, 200}));
+  ExpectConsumed(Move(tool, {600, 200}));
+  const ToolResult moved = Up(tool, {600, 200});
+  ExpectConsumed(moved);
+  ASSERT_TRUE(moved->changes.has_value());
+  EXPECT_EQ(scene.model.GetUndoName(), "Move");
+
+  const drawing::AnnotationShape box = drawing::BuildScreenTextShape("Note", {0, 0}, text.GetStyle());
+  const cgmath::Point2<double> position = *text.GetScreenPosition();
+  EXPECT_NEAR(position.x * 400 + box.label_offset.x + box.label_size.x, 400, 1e-3) << "the box's right edge";
+  EXPECT_NEAR(position.y, 0.5, 1e-12);
 }
 
 }  // namespace

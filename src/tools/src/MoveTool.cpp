@@ -25,6 +25,7 @@ constexpr std::string_view kVertexCannotCopy =
 void MoveTool::Reset(viewport::ToolView& view) {
   grips_.reset();
   copy_mode_ = false;
+  screen_text_mode_ = false;
   state_ = State::kReferencePoint;
   last_displacement_ = {};
   copy_array_ = {};
@@ -74,6 +75,7 @@ bool MoveTool::IsTyping() const {
 
 std::optional<InferenceReport> MoveTool::Report() const {
   if (state_ == State::kCopies) return detail::TypedReport(reference_->Position() + last_displacement_);
+  if (screen_text_mode_) return std::nullopt;
   if (!typed_.IsEmpty()) {
     if (!typed_destination_) return std::nullopt;
     return detail::TypedReport(*typed_destination_);
@@ -91,7 +93,7 @@ ToolVoidResult MoveTool::TrackPointer(ToolContext& context, cgmath::Point2<float
     Reset(context.view);
     return {};
   }
-  if (!typed_.IsEmpty() || state_ == State::kCopies || !context.document) return {};
+  if (!typed_.IsEmpty() || state_ == State::kCopies || screen_text_mode_ || !context.document) return {};
   message_.clear();
   const model::InstancePath& path = detail::ActivePath(context);
   auto picked = reference_ ? current_.PickFrom(context.view, path, position, *reference_)
@@ -147,9 +149,16 @@ ToolResult MoveTool::PickTargets(ToolContext& context, cgmath::Point2<float> pos
     if (!picked) return std::unexpected(ToolErrorFromViewportError(picked.error()));
     const std::optional<model::InstancePath> hit = *picked > 0 ? picker->ResultPathAt(0) : std::nullopt;
     const std::optional<model::DrawingElement> element = *picked > 0 ? picker->ResultAt(0) : std::nullopt;
-    if (!current_.IsValid()) return ConsumedWithReport();
+    const bool screen_text = element && element->GetType() == model::EntityType::kText && element->IsValid() &&
+                             model::Text(element->GetState(), element->GetId()).IsScreenText() &&
+                             path.GetEntities().Contains(*element);
+    if (!screen_text && !current_.IsValid()) return ConsumedWithReport();
     const std::optional<model::Vertex> vertex = current_.EndpointElement();
-    if (hit && hit->GetSteps().size() > path.GetSteps().size()) {
+    if (screen_text) {
+      if (auto selected = selection.SelectOnly(*element); !selected) {
+        return std::unexpected(ToolErrorFromModelError(selected.error()));
+      }
+    } else if (hit && hit->GetSteps().size() > path.GetSteps().size()) {
       if (auto selected = selection.SelectOnly(hit->GetSteps()[path.GetSteps().size()]); !selected) {
         return std::unexpected(ToolErrorFromModelError(selected.error()));
       }
@@ -165,10 +174,20 @@ ToolResult MoveTool::PickTargets(ToolContext& context, cgmath::Point2<float> pos
     message_ = kNothingToMove;
     return Consumed();
   }
-  if (!current_.IsValid()) return ConsumedWithReport();
+  screen_text_mode_ =
+      !single_vertex_ && CollectScreenTexts(selection.GetElements()).size() == selection.GetElements().size();
+  if (!screen_text_mode_ && !current_.IsValid()) return ConsumedWithReport();
   preview_.Capture(context, single_vertex_);
   state_ = State::kDestination;
   clear_selection_after_ = was_empty && !single_vertex_;
+  if (screen_text_mode_) {
+    press_position_ = position;
+    copy_mode_ = false;
+    current_.Clear();
+    context.view.ResetInferenceLock();
+    context.view.SetTooltip({});
+    return Consumed();
+  }
   reference_.emplace();
   reference_->CopyFrom(current_);
   typed_.units = detail::ModelOf(context).GetUnitSettings();
@@ -196,7 +215,7 @@ ToolResult MoveTool::OnCharacter(ToolContext& context, uint32_t code_point) {
     Reset(context.view);
     return Unconsumed();
   }
-  if (state_ == State::kReferencePoint) return Unconsumed();
+  if (state_ == State::kReferencePoint || screen_text_mode_) return Unconsumed();
   if (!array_operator && !typed_.AcceptsCharacter(code_point)) return Unconsumed();
   if (typed_.IsEmpty() && state_ == State::kDestination) {
     if (!current_.IsValid() || cgmath::Distance(current_.Position(), reference_->Position()) <= kSamePoint) {
@@ -217,6 +236,10 @@ ToolResult MoveTool::OnKeyDown(ToolContext& context, Key key, bool repeat, Modif
     return Unconsumed();
   }
   const bool gesture = state_ != State::kReferencePoint;
+  if (key == Key::kBackspace && screen_text_mode_) {
+    message_.clear();
+    return Consumed();
+  }
   if (key == Key::kBackspace && gesture) {
     typed_.Backspace();
     ParseTypedValue(context);
@@ -226,7 +249,7 @@ ToolResult MoveTool::OnKeyDown(ToolContext& context, Key key, bool repeat, Modif
     return ConsumedWithReport();
   }
   if (key == Key::kEnter && gesture) return repeat ? Consumed() : Apply(context);
-  if (state_ == State::kCopies || repeat || !typed_.IsEmpty()) return Unconsumed();
+  if (state_ == State::kCopies || repeat || !typed_.IsEmpty() || screen_text_mode_) return Unconsumed();
   if (key == Key::kCtrl) {
     if (single_vertex_) {
       message_ = kVertexCannotCopy;

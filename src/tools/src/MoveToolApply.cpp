@@ -1,4 +1,5 @@
 // The commits of the move tool: a move, a copy, and the array that replaces a copy within its history entry.
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@ ToolResult MoveTool::Apply(ToolContext& context) {
   }
   if (state_ == State::kReferencePoint) return Unconsumed();
   if (state_ == State::kCopies && typed_.IsEmpty()) return Consumed();
+  if (screen_text_mode_) return ApplyScreenTexts(context);
   cgmath::Point3<double> destination;
   if (!typed_.IsEmpty()) {
     ParseTypedValue(context);
@@ -51,12 +53,34 @@ ToolResult MoveTool::ApplyMove(ToolContext& context, const cgmath::Vector3<doubl
     message_ = std::move(transformed.error().message);
     return ConsumedWithReport();
   }
+  if (const auto delta = ScreenTextDelta(context.view, reference_->Position() + displacement)) {
+    if (auto followed = MoveScreenTexts(*operation, context.view, *delta); !followed) {
+      message_ = std::move(followed.error().message);
+      return ConsumedWithReport();
+    }
+  }
   auto committed = operation->Commit();
   if (!committed) return std::unexpected(ToolErrorFromModelError(committed.error()));
   std::optional<InferenceReport> report = Report();
   if (clear_selection_after_) context.document->selection.Clear();
   Reset(context.view);
   return ToolEffect(true, std::move(*committed), std::move(report));
+}
+
+ToolResult MoveTool::ApplyScreenTexts(ToolContext& context) {
+  const cgmath::Point2<float> delta{last_pointer_.x - press_position_.x, last_pointer_.y - press_position_.y};
+  if (std::hypot(delta.x, delta.y) <= 0.5f || !context.document) return Consumed();
+  auto operation = detail::ModelOf(context).BeginOperation("Move");
+  if (!operation) return std::unexpected(ToolErrorFromModelError(operation.error()));
+  if (auto moved = MoveScreenTexts(*operation, context.view, delta); !moved) {
+    message_ = std::move(moved.error().message);
+    return Consumed();
+  }
+  auto committed = operation->Commit();
+  if (!committed) return std::unexpected(ToolErrorFromModelError(committed.error()));
+  if (clear_selection_after_) context.document->selection.Clear();
+  Reset(context.view);
+  return ToolEffect(true, std::move(*committed));
 }
 
 cgmath::Affine3<double> MoveTool::CopyTransform(const CopyArray& array, uint64_t k,

@@ -21,6 +21,7 @@ constexpr std::array<KeyHint, 5> kMovingHints{{{{"ENTER"}, "Apply value"},
                                                {{"SHIFT"}, "Lock inference"},
                                                {{"ARROWS"}, "Lock axis"},
                                                {{"ESC"}, "Cancel"}}};
+constexpr std::array<KeyHint, 1> kScreenTextHints{{{{"ESC"}, "Cancel"}}};
 constexpr std::array<KeyHint, 2> kCopiesHints{{{{"ENTER"}, "Apply value"}, {{"ESC"}, "Finish"}}};
 constexpr std::array<InputExample, 1> kMovingExamples{{{"2m", "Distance"}}};
 constexpr std::array<InputExample, 4> kCopiesExamples{
@@ -52,6 +53,10 @@ void MoveTool::Draw(ToolContext& context) {
     DrawArrayPreview(view);
     return;
   }
+  if (screen_text_mode_) {
+    DrawScreenTextPreview(view, {last_pointer_.x - press_position_.x, last_pointer_.y - press_position_.y});
+    return;
+  }
   std::optional<cgmath::Point3<double>> destination;
   if (!typed_.IsEmpty()) {
     destination = typed_destination_;
@@ -68,6 +73,9 @@ void MoveTool::Draw(ToolContext& context) {
     UsePreviewStyle(view);
     const auto move = cgmath::Affine3<double>::Translation(*destination - reference_->Position());
     preview_.Draw(view, move, copy_mode_);
+    if (!copy_mode_) {
+      if (const auto delta = ScreenTextDelta(view, destination)) DrawScreenTextPreview(view, *delta);
+    }
   }
   if (state_ == State::kDestination) reference_->Draw(view);
   if (typed_.IsEmpty() && current_.IsInferred()) current_.Draw(view);
@@ -96,6 +104,12 @@ ToolStatus MoveTool::Status() const {
       status.key_hints = kIdleHints;
       break;
     case State::kDestination:
+      if (screen_text_mode_) {
+        status.message = "Click where to place the text.";
+        status.key_hints = kScreenTextHints;
+        status.current_step = 1;
+        break;
+      }
       status.message = "Click the destination.";
       status.key_hints = kMovingHints;
       status.current_step = 1;
@@ -128,6 +142,7 @@ std::string MoveTool::MeasurementValue() const {
     case State::kCopies:
       return typed_.IsEmpty() ? typed_.FormatLength(cgmath::Length(last_displacement_)) : typed_.Text();
     case State::kDestination:
+      if (screen_text_mode_) return {};
       if (!typed_.IsEmpty()) return typed_.Text();
       if (!current_.IsValid()) return {};
       return typed_.FormatLength(cgmath::Distance(reference_->Position(), current_.Position()));

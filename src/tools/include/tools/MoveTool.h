@@ -7,10 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "foundation/cgmath/Point.h"
 #include "model/Entity.h"
+#include "model/ModelOperation.h"
+#include "model/Text.h"
 #include "tools/ClickTracker.h"
 #include "tools/CopyArray.h"
 #include "tools/RotateTool.h"
@@ -20,6 +24,12 @@
 #include "viewport/InputPoint.h"
 
 namespace tools {
+
+// The live screen texts among `elements`, in order.
+std::vector<model::Text> CollectScreenTexts(std::span<const model::DrawingElement> elements);
+// Where a screen text moved by `delta` pixels goes, its label box kept inside the viewport.
+cgmath::Point2<double> MovedScreenPosition(const model::Text& text, cgmath::Point2<float> delta,
+                                           const viewport::ToolView& view);
 
 class MoveTool final : public Tool {
  public:
@@ -71,6 +81,14 @@ class MoveTool final : public Tool {
   void UpdateGrips(ToolContext& context, cgmath::Point2<float> position);
   void DrawGrips(viewport::ToolView& view) const;
   ToolResult PressGrip(ToolContext& context, cgmath::Point2<float> position);
+  // Screen texts (MoveToolScreenTexts.cpp): the pixels they move by, alone or beside a world move to `destination`.
+  std::optional<cgmath::Point2<float>> ScreenTextDelta(const viewport::ToolView& view,
+                                                       const std::optional<cgmath::Point3<double>>& destination) const;
+  [[nodiscard]] std::expected<void, model::ModelError> MoveScreenTexts(const model::ModelOperation& operation,
+                                                                       const viewport::ToolView& view,
+                                                                       cgmath::Point2<float> delta) const;
+  void DrawScreenTextPreview(viewport::ToolView& view, cgmath::Point2<float> delta) const;
+  ToolResult ApplyScreenTexts(ToolContext& context);
   [[nodiscard]] ToolVoidResult TrackPointer(ToolContext& context, cgmath::Point2<float> position);
   ToolResult PickTargets(ToolContext& context, cgmath::Point2<float> position);
   void ParseTypedValue(ToolContext& context);
@@ -90,6 +108,9 @@ class MoveTool final : public Tool {
   RotateTool rotate_;
   State state_ = State::kReferencePoint;
   bool copy_mode_ = false;
+  // Every target is a screen text: the move follows the pointer in pixels from the press.
+  bool screen_text_mode_ = false;
+  cgmath::Point2<float> press_position_{};
   cgmath::Vector3<double> last_displacement_{};
   CopyArray copy_array_;
   std::optional<model::Entity> single_vertex_;
