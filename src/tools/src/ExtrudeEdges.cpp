@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <span>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "detail/DrawingSupport.h"
 #include "detail/ElementHandles.h"
@@ -13,6 +17,7 @@
 #include "model/Entities.h"
 #include "model/Loop.h"
 #include "model/Vertex.h"
+#include "model/ModelOperation.h"
 #include "tools/ExtrudeTool.h"
 #include "tools/Selection.h"
 
