@@ -16,8 +16,8 @@
 #include "model/EdgeUse.h"
 #include "model/Entities.h"
 #include "model/Loop.h"
-#include "model/Vertex.h"
 #include "model/ModelOperation.h"
+#include "model/Vertex.h"
 #include "tools/ExtrudeTool.h"
 #include "tools/Selection.h"
 
