@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <set>
 #include <utility>
@@ -193,6 +194,25 @@ ScanOverlay ScatteredOverlay(std::mt19937& random) {
   return overlay;
 }
 
+// A ring of many short sides with a hole, crossed by a square, so that the searches descend deep trees and share
+// grid cells among many vertices.
+ScanOverlay RingOverlay(std::mt19937& random) {
+  std::uniform_real_distribution<double> shift(-0.5, 0.5);
+  const double cx = shift(random);
+  const double cy = shift(random);
+  const auto circle = [&](double radius, int sides) {
+    Loop loop;
+    for (int k = 0; k < sides; ++k) {
+      const double angle = 2 * std::numbers::pi * k / sides;
+      loop.push_back(OnTilt(cx + radius * std::cos(angle), cy + radius * std::sin(angle)));
+    }
+    return loop;
+  };
+  Loop hole = circle(0.5, 150);
+  std::ranges::reverse(hole);
+  return {{{circle(1.0, 300), hole}, {Loop{OnTilt(0, 0), OnTilt(2, 0), OnTilt(2, 2), OnTilt(0, 2)}}}, kTilt};
+}
+
 // Inside an odd number of the sets, and inside any of them: the two kinds of question callers ask.
 std::vector<RegionPredicate> Predicates(const ScanOverlay& overlay) {
   const auto inside_count = [overlay](P2 p) {
@@ -227,7 +247,9 @@ TEST(RegionSelectionScanTest, RandomOverlaysMatchThePlainScan) {
   std::mt19937 random(20261214);
   for (int round = 0; round < 150; ++round) {
     SCOPED_TRACE(round);
-    ExpectSameAsScan(round % 2 == 0 ? LatticeOverlay(random) : ScatteredOverlay(random));
+    ExpectSameAsScan(round % 25 == 0  ? RingOverlay(random)
+                     : round % 2 == 0 ? LatticeOverlay(random)
+                                      : ScatteredOverlay(random));
     if (HasFailure()) return;
   }
 }
