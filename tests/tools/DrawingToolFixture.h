@@ -64,6 +64,25 @@ class DrawingToolFixture : public testing::Test {
   }
   ToolResult Move(Tool& tool, const P3& point) { return Move(tool, Screen(point)); }
 
+  ToolResult ButtonDown(Tool& tool, cgmath::Point2<float> pixel, Modifiers modifiers = 0) {
+    ToolContext context = Context();
+    return Track(tool.OnLeftButtonDown(context, modifiers, pixel));
+  }
+  ToolResult ButtonUp(Tool& tool, cgmath::Point2<float> pixel, Modifiers modifiers = 0) {
+    ToolContext context = Context();
+    return Track(tool.OnLeftButtonUp(context, modifiers, pixel));
+  }
+
+  // Runs `edit` on the root entities in one committed operation, as a user's earlier step.
+  template <typename Edit>
+  void EditWithKernel(Edit&& edit) {
+    auto operation = model->BeginOperation("Setup");
+    ASSERT_TRUE(operation.has_value());
+    edit(root->GetEntities(), *operation);
+    ASSERT_TRUE(operation->Commit().has_value());
+    ASSERT_TRUE(view.RebuildQueries(*model).has_value());
+  }
+
   // A press and a release at `pixel`, returning the release's result.
   ToolResult Click(Tool& tool, cgmath::Point2<float> pixel) {
     Move(tool, pixel);
