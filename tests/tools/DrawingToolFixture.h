@@ -8,8 +8,11 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "ToolContextFixture.h"
+#include "drawing/OverlayCommand.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
 #include "tools/EditContext.h"
@@ -114,6 +117,18 @@ class DrawingToolFixture : public testing::Test {
     ToolContext context = Context();
     tool.Cancel(context, CancelReason::kEscape);
     return Consumed();
+  }
+
+  // The world paths `tool` records for one frame.
+  std::vector<drawing::OverlayWorldPath> DrawnPaths(Tool& tool) {
+    view.ResetOverlay();
+    ToolContext context = Context();
+    tool.Draw(context);
+    std::vector<drawing::OverlayWorldPath> paths;
+    for (const drawing::OverlayCommand& command : view.OverlayCommands()) {
+      if (const auto* path = std::get_if<drawing::OverlayWorldPath>(&command)) paths.push_back(*path);
+    }
+    return paths;
   }
 
   std::vector<model::Edge> Edges() const { return root->GetEntities().GetEdges(); }

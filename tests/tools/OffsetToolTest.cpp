@@ -9,6 +9,7 @@
 
 #include "DrawingToolFixture.h"
 #include "detail/ElementHandles.h"
+#include "drawing/OverlayCommand.h"
 #include "model/Curve.h"
 #include "model/Edge.h"
 #include "model/EdgeInsertionResult.h"
@@ -203,6 +204,25 @@ TEST_F(OffsetToolTest, SelectedEdgesThatFormNoSingleChainAreRefused) {
     EXPECT_FALSE(press->consumed);
     EXPECT_EQ(model->GetUndoCount(), undo_before);
   }
+}
+
+TEST_F(OffsetToolTest, TheSourceThenItsOffsetAndTheDistanceLineAreDrawn) {
+  BuildModel(BigSquare);
+  ExpectConsumed(Move(tool, P3{0.3, 2, 0}));
+  std::vector<drawing::OverlayWorldPath> paths = DrawnPaths(tool);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].kind, drawing::kPathStrip);
+  EXPECT_EQ(paths[0].points.size(), 5u) << "closed back to its first point";
+
+  ExpectConsumed(ButtonDown(tool, Screen({0.3, 2, 0})));
+  ExpectConsumed(Move(tool, P3{-0.7, 2, 0}));
+  paths = DrawnPaths(tool);
+  ASSERT_EQ(paths.size(), 3u);
+  EXPECT_EQ(paths[1].style.color, (drawing::OverlayColor{0.2f, 0.7f, 0.3f, 1}));
+  EXPECT_EQ(paths[1].points.size(), 5u);
+  EXPECT_EQ(paths[2].style.line_style, 1);
+  ASSERT_EQ(paths[2].points.size(), 2u);
+  EXPECT_NEAR(cgmath::Distance(paths[2].points[0], paths[2].points[1]), 1, 1e-6);
 }
 
 TEST_F(OffsetToolTest, ADistanceThatCollapsesTheBoundaryCommitsNothing) {
