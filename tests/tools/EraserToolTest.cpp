@@ -14,6 +14,7 @@
 #include "model/Entities.h"
 #include "model/FaceFill.h"
 #include "model/Group.h"
+#include "model/Text.h"
 #include "model/Vertex.h"
 #include "tools/EraserTool.h"
 
@@ -105,6 +106,18 @@ TEST_F(EraserToolTest, ADragOverGuidesOnlyMakesEraseGuides) {
   EXPECT_TRUE(root->GetEntities().GetGuides().empty());
   EXPECT_EQ(Edges().size(), 1u);
   EXPECT_EQ(model->GetUndoName(), "Erase guides");
+}
+
+TEST_F(EraserToolTest, ADragOverAnEdgeAndATextErasesBothAsErase) {
+  BuildModel([](model::ModelBuilder& builder) {
+    builder.AddText(builder.RootEntities(), "Note", {3, 1, 0}, {0, 0, 0}, std::nullopt, false, {});
+  });
+  AddRungs({1});
+  ExpectConsumed(Drag({0.5, 1, 0}, {3.2, 1, 0}));
+
+  EXPECT_TRUE(Edges().empty());
+  EXPECT_TRUE(root->GetEntities().GetTexts().empty());
+  EXPECT_EQ(model->GetUndoName(), "Erase");
 }
 
 TEST_F(EraserToolTest, ShiftClickHidesAnEdge) {

@@ -7,9 +7,11 @@
 #include "detail/DrawingSupport.h"
 #include "detail/ElementHandles.h"
 #include "drawing/AnnotationShape.h"
+#include "drawing/SectionPlaneShape.h"
 #include "foundation/camera/FaceCameraTransform.h"
 #include "model/Entities.h"
 #include "model/Model.h"
+#include "model/SectionPlane.h"
 #include "model/Vertex.h"
 #include "tools/ElementOutline.h"
 #include "tools/EraserTool.h"
@@ -135,7 +137,14 @@ void EraserTool::Draw(ToolContext& context) {
   const units::UnitSettings units = detail::ModelOf(context).GetUnitSettings();
   for (const model::DrawingElement& annotation : shown.annotations.Elements()) {
     if (!annotation.IsValid()) continue;
-    if (const auto shape = drawing::BuildAnnotationShape(annotation, world, units, view)) {
+    if (annotation.GetType() == model::EntityType::kSectionPlane) {
+      const cgmath::Plane3<double> plane = detail::As<model::SectionPlane>(annotation).GetPlane();
+      const drawing::SectionPlaneShape shape =
+          drawing::BuildSectionPlaneShape(plane.point, plane.normal, path.GetEntities().GetBounds(), world);
+      view.SetOverlayColor(kHighlightColor);
+      view.SetOverlayLineWidth(kHighlightWidth);
+      view.DrawOverlayLines(shape.lines);
+    } else if (const auto shape = drawing::BuildAnnotationShape(annotation, world, units, view)) {
       viewport::DrawAnnotationShape(view, *shape, kHighlightColor);
     }
   }

@@ -1,8 +1,10 @@
 #include "tools/OffsetTool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "detail/DrawingSupport.h"
