@@ -228,6 +228,19 @@ TEST_F(EraserToolTest, TheHighlightShowsWhatTheModeWouldAffect) {
   EXPECT_EQ(DrawnPaths(tool).size(), 1u);
 }
 
+TEST_F(EraserToolTest, AModelThatRefusesTheEditKeepsEverything) {
+  const std::vector<model::Edge> rungs = AddRungs({0, 1});
+  auto other = model->BeginOperation("Other");
+  ASSERT_TRUE(other.has_value());
+  ExpectConsumed(ButtonDown(tool, Screen({-0.5, 1, 0})));
+  const ToolResult release = ButtonUp(tool, Screen({1.5, 1, 0}));
+  ASSERT_FALSE(release.has_value());
+  EXPECT_EQ(release.error().code, ToolError::kModel);
+  other->Abort();
+  EXPECT_EQ(Edges().size(), 2u);
+  EXPECT_TRUE(tool.Dragged().IsEmpty()) << "the gesture is over";
+}
+
 TEST_F(EraserToolTest, AClickOnNothingMakesNoOperation) {
   AddRungs({0});
   const uint64_t undo_before = model->GetUndoCount();

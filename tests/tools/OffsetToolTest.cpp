@@ -173,6 +173,43 @@ TEST_F(OffsetToolTest, AChainOfSelectedEdgesOffsetsAsOneOpenContour) {
   EXPECT_EQ(ends.size(), 4u) << "four points make one open chain of three edges";
 }
 
+TEST_F(OffsetToolTest, SelectedEdgesAroundALoopOffsetAsOneClosedContour) {
+  std::vector<model::Edge> loop;
+  EditWithKernel([&](const model::Entities& root, const model::ModelOperation& operation) {
+    const std::vector<P3> corners = model::test::Square(0, 0, 2);
+    for (size_t i = 0; i < corners.size(); ++i) {
+      loop.push_back(root.AddEdge(operation, corners[i], corners[(i + 1) % corners.size()], std::nullopt, {})
+                         .value()
+                         .edges.front());
+    }
+  });
+  Select(loop);
+  ExpectConsumed(Move(tool, P3{1, 0, 0}));
+  ASSERT_TRUE(tool.Candidate().has_value());
+  EXPECT_TRUE(tool.Candidate()->contours.front().closed);
+  EXPECT_EQ(tool.Candidate()->contours.front().points.size(), 4u);
+  ExpectConsumed(Move(tool, P3{1, 1, 0}));
+  EXPECT_FALSE(tool.Candidate().has_value()) << "away from the selected edges there is nothing to offset";
+}
+
+TEST_F(OffsetToolTest, AModelThatRefusesTheEditLeavesTheOffsetRunning) {
+  BuildModel(BigSquare);
+  ExpectConsumed(Move(tool, P3{0.3, 2, 0}));
+  ExpectConsumed(ButtonDown(tool, Screen({0.3, 2, 0})));
+  ExpectConsumed(ButtonUp(tool, Screen({0.3, 2, 0})));
+  ExpectConsumed(Type(tool, "0.5m"));
+  auto other = model->BeginOperation("Other");
+  ASSERT_TRUE(other.has_value());
+  const ToolResult enter = Press(tool, Key::kEnter);
+  ASSERT_FALSE(enter.has_value());
+  EXPECT_EQ(enter.error().code, ToolError::kModel);
+  other->Abort();
+  EXPECT_EQ(Edges().size(), 4u);
+  EXPECT_EQ(tool.GetState(), OffsetTool::State::kDistance);
+  ExpectConsumed(Press(tool, Key::kEnter));
+  EXPECT_EQ(Edges().size(), 8u) << "the same offset applies once the model is free";
+}
+
 TEST_F(OffsetToolTest, SelectedEdgesThatFormNoSingleChainAreRefused) {
   struct Case {
     std::string_view name;
