@@ -152,17 +152,17 @@ void EraserTool::Draw(ToolContext& context) {
 
 ToolStatus EraserTool::Status() const {
   ToolStatus status;
-  status.message = Instruction();
   switch (mode_) {
     case Mode::kErase:
       status.message = dragging_ ? "Drag across edges, guides, text and dimensions; release to erase."
                                  : "Click an edge, guide, text or dimension, or drag to erase several.";
       break;
-    case Mode::kHide:
-    case Mode::kSoften:
-      break;
     case Mode::kUnsoften:
       status.message = "Click or drag across edges to unsoften them.";
+      break;
+    default:
+      // The instruction is short enough for the status bar.
+      status.message = Instruction();
       break;
   }
   status.key_hints = std::span(kEraserHints).first(dragging_ ? 4 : 3);

@@ -1,10 +1,10 @@
 #include "detail/OffsetInsertion.h"
-#include "model/EdgeInsertionResult.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "detail/ElementHandles.h"
+#include "model/EdgeInsertionResult.h"
 #include "model/FaceFill.h"
 #include "tools/OffsetSource.h"
 
