@@ -1,12 +1,14 @@
 #include "tools/ArcTool.h"
 #include "tools/ChangeAxesTool.h"
 #include "tools/DimensionTool.h"
+#include "tools/EraserTool.h"
 #include "tools/ExtrudeTool.h"
 #include "tools/FlipTool.h"
 #include "tools/FreehandTool.h"
 #include "tools/LineTool.h"
 #include "tools/MeasureTool.h"
 #include "tools/MoveTool.h"
+#include "tools/OffsetTool.h"
 #include "tools/OrbitTool.h"
 #include "tools/PanTool.h"
 #include "tools/PasteTool.h"
@@ -25,7 +27,7 @@ namespace tools {
 // Adding a built tool is filling its row's factory, e.g. &MakeTool<LineTool>.
 const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kSelect, "Select", Key::kSpace, "select", CursorForm::kIcon, 5, 2.5, &MakeTool<SelectTool>, false},
-    {ToolKind::kEraser, "Eraser", Key::kE, "eraser", CursorForm::kIcon, 4, 20, nullptr, false},
+    {ToolKind::kEraser, "Eraser", Key::kE, "eraser", CursorForm::kIcon, 4, 20, &MakeTool<EraserTool>, false},
     {ToolKind::kLine, "Line", Key::kL, "line", CursorForm::kIcon, 4, 20, &MakeTool<LineTool>, true},
     {ToolKind::kFreehand, "Freehand", Key::kNone, "freehand", CursorForm::kCrosshair, 0, 0, &MakeTool<FreehandTool>,
      false},
@@ -35,7 +37,7 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kCircle, "Circle", Key::kC, "circle", CursorForm::kCrosshair, 0, 0, &MakeTool<CircleTool>, false},
     {ToolKind::kPolygon, "Polygon", Key::kY, "polygon", CursorForm::kCrosshair, 0, 0, &MakeTool<PolygonTool>, false},
     {ToolKind::kExtrude, "Extrude", Key::kP, "extrude", CursorForm::kCrosshair, 0, 0, &MakeTool<ExtrudeTool>, true},
-    {ToolKind::kOffset, "Offset", Key::kF, "offset", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kOffset, "Offset", Key::kF, "offset", CursorForm::kCrosshair, 0, 0, &MakeTool<OffsetTool>, false},
     {ToolKind::kSweep, "Sweep", Key::kNone, "sweep", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kFillet, "Fillet", Key::kNone, "fillet", CursorForm::kCrosshair, 0, 0, nullptr, true},
     {ToolKind::kChamfer, "Chamfer", Key::kNone, "chamfer", CursorForm::kCrosshair, 0, 0, nullptr, false},
