@@ -119,5 +119,36 @@ TEST_F(SessionPasteTest, AnUndoDuringThePlacementEndsIt) {
   EXPECT_TRUE(Faces().empty()) << "the undo took the face away and nothing was pasted";
 }
 
+// A pasted copy does not merge with what it lands on: a line across a copy lying half over its original must not
+// erase either face.
+TEST_F(SessionTransformTest, ALineAcrossACopyPastedHalfOverItsOriginalKeepsBothFaces) {
+  DrawRectangle({0, 0, 0}, {2, 1, 0});
+  ASSERT_EQ(Faces().size(), 1u);
+  session.GetSelection().Clear();
+  ASSERT_TRUE(session.GetSelection().Add(Faces().front()).has_value());
+  script.Key(InputKey::kC, kModifierCtrl);
+  session.GetSelection().Clear();
+  script.Move(script.PixelOf({1, -0.5, 0}));
+  script.Key(InputKey::kV, kModifierCtrl);
+  script.ClickAt({1, 0, 0});  // on the bottom edge, half way along
+  ASSERT_EQ(session.GetModel().GetUndoName(), "Paste");
+  ASSERT_EQ(Faces().size(), 2u);
+  const auto pasted = Faces().back().GetBounds();
+  ASSERT_TRUE(pasted.has_value());
+  ASSERT_NEAR(pasted->min.x, 1, 1e-3);
+  ASSERT_NEAR(pasted->min.y, 0, 1e-3);
+
+  script.Key(InputKey::kL);
+  script.ClickAt({1.5, -1, 0});
+  script.ClickAt({1.5, 2, 0});
+  script.Key(InputKey::kEscape);
+
+  EXPECT_EQ(session.GetModel().GetUndoName(), "Paste") << "the line failed and changed nothing";
+  double area = 0;
+  for (const model::Face& face : Faces()) area += face.GetArea(cgmath::Affine3<double>());
+  EXPECT_EQ(Faces().size(), 2u);
+  EXPECT_NEAR(area, 4, 1e-5);
+}
+
 }  // namespace
 }  // namespace application::session_test

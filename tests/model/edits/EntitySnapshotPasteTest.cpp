@@ -1,6 +1,7 @@
 // Tests of pasting an entity snapshot into its own model and into another one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,10 @@
 #include "ValidModel.h"
 #include "edits/detail/EntitySnapshotData.h"
 #include "model/DrawingElement.h"
+#include "model/EdgeInsertionResult.h"
 #include "model/EntitySnapshot.h"
+#include "model/Face.h"
+#include "model/FaceFill.h"
 #include "topology/HealingTestSupport.h"
 
 namespace model::test {
@@ -219,6 +223,65 @@ TEST_F(EntitySnapshotPasteTest, RefusedPastesLeaveNothingBehind) {
       EXPECT_EQ(result.error().message, row.message);
     }
     EXPECT_EQ(FirstDifference(before, Snapshot(State())), "");
+  }
+}
+
+// A 2 x 1 face pasted one unit aside overlaps half of itself: the paste does not merge them.
+class PastedOverlapTest : public EntitySnapshotPasteTest {
+ protected:
+  void SetUp() override {
+    model_ = Model();
+    Write([&](MutationWriter& writer) {
+      original_ = WriteMesh(writer, Rectangle(0, 0, 2, 1), {{{0, 1, 2, 3}}}).faces[0];
+    });
+    const PasteResult pasted = Paste(model_, Capture({original_}), Affine::Translation({1, 0, 0}));
+    ASSERT_TRUE(pasted.has_value()) << pasted.error().message;
+    copy_ = pasted->front().GetId();
+  }
+
+  std::expected<EdgeInsertionResult, ModelError> DrawAcross(double x) {
+    auto operation = model_.BeginOperation("Line");
+    EXPECT_TRUE(operation.has_value());
+    auto drawn =
+        model_.GetRootEntities().AddEdge(*operation, {x, -1, 0}, {x, 2, 0}, std::nullopt, FaceFill{.fill = true});
+    if (drawn) {
+      EXPECT_TRUE(operation->Commit().has_value());
+    } else {
+      operation->Abort();
+    }
+    return drawn;
+  }
+
+  double RootFaceArea() {
+    double area = 0;
+    for (const EntityId face : Root().faces) area += Face(model_.GetState(), face).GetArea(Affine());
+    return area;
+  }
+
+  EntityId original_;
+  EntityId copy_;
+};
+
+TEST_F(PastedOverlapTest, ALineAcrossBothFacesFailsAndLeavesTheModelAsItWas) {
+  const StateSnapshot before = Snapshot(State());
+  const auto drawn = DrawAcross(1.5);
+  ASSERT_FALSE(drawn.has_value());
+  std::vector<uint64_t> faces{original_.GetValue(), copy_.GetValue()};
+  std::ranges::sort(faces);
+  EXPECT_EQ(drawn.error(),
+            ModelError(ModelError::kGeometry, "affected coplanar faces have overlapping interiors", faces, {0}));
+  EXPECT_EQ(FirstDifference(before, Snapshot(State())), "");
+}
+
+TEST_F(PastedOverlapTest, ALineAcrossOneFaceOutsideTheOverlapSplitsItAndKeepsEveryFace) {
+  for (const double x : {0.5, 2.5}) {
+    SCOPED_TRACE(x);
+    SetUp();
+    const auto drawn = DrawAcross(x);
+    ASSERT_TRUE(drawn.has_value()) << drawn.error().message;
+    ExpectValidModel(model_);
+    EXPECT_EQ(Root().faces.size(), 3u);
+    EXPECT_NEAR(RootFaceArea(), 4.0, 1e-9);
   }
 }
 

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -25,7 +24,7 @@
 namespace model {
 namespace {
 
-using CopyMap = std::map<EntityId, EntityId>;
+using CopyMap = detail::CopyPairs;
 
 bool IsAnnotationCopyKind(EntityType type) {
   return type == EntityType::kGuide || type == EntityType::kText || type == EntityType::kLinearDimension ||
@@ -106,15 +105,17 @@ std::array<std::vector<EntityId>, kContextLists.size()> MemberLists(const detail
 CopyMap WriteOneCopy(detail::MutationWriter& writer, uint64_t context, const IdSet& set,
                      const std::array<std::vector<EntityId>, kContextLists.size()>& members) {
   CopyMap map;
+  map.reserve(set.size());
   for (const EntityId id : set) {
     const detail::EntityRecord& record = writer.Read(id);
     const EntityType type = record.type;
     detail::EntityPayload payload = record.payload;
-    map.emplace_hint(map.end(), id, writer.Create(type, std::move(payload)));
+    map.emplace_back(id, writer.Create(type, std::move(payload)));
   }
   for (const auto& [source, copy] : map) detail::RewriteCopiedReferences(map, writer.Edit(copy).payload);
   for (size_t list = 0; list < kContextLists.size(); ++list) {
-    for (const EntityId id : members[list]) writer.SetMember(context, kContextLists[list].list, map.at(id), true);
+    for (const EntityId id : members[list])
+      writer.SetMember(context, kContextLists[list].list, *detail::FindCopy(map, id), true);
   }
   return map;
 }
@@ -186,7 +187,7 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyEntities(
     const CopyMap map = WriteOneCopy(writer, context_, set, members);
     std::vector<Entity> listed;
     listed.reserve(sources.size());
-    for (const auto& [source, type] : sources) listed.emplace_back(state_, map.at(source), type);
+    for (const auto& [source, type] : sources) listed.emplace_back(state_, *detail::FindCopy(map, source), type);
     if (auto moved = detail::TransformOrCopyEntities(*this, operation, listed, transformation, true); !moved) {
       return std::unexpected(std::move(moved.error()));
     }

@@ -2,8 +2,11 @@
 // records at each other.
 #include "operations/detail/ContextCopy.h"
 
-#include <set>
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/detail/ModelState.h"
@@ -12,23 +15,29 @@
 namespace model::detail {
 namespace {
 
-void ContextCopyRemap(const std::map<EntityId, EntityId>& copies, EntityId& id) {
-  if (const auto found = copies.find(id); found != copies.end()) id = found->second;
+void ContextCopyRemap(std::span<const std::pair<EntityId, EntityId>> copies, EntityId& id) {
+  if (const std::optional<EntityId> copy = FindCopy(copies, id)) id = *copy;
 }
 
-void ContextCopyRemap(const std::map<EntityId, EntityId>& copies, std::span<EntityId> list) {
+void ContextCopyRemap(std::span<const std::pair<EntityId, EntityId>> copies, std::span<EntityId> list) {
   for (EntityId& id : list) ContextCopyRemap(copies, id);
 }
 
 }  // namespace
 
-void RewriteCopiedReferences(const std::map<EntityId, EntityId>& copies, EntityPayload& payload) {
+std::optional<EntityId> FindCopy(std::span<const std::pair<EntityId, EntityId>> copies, EntityId source) {
+  const auto found = std::ranges::lower_bound(copies, source, {}, &std::pair<EntityId, EntityId>::first);
+  if (found == copies.end() || found->first != source) return std::nullopt;
+  return found->second;
+}
+
+void RewriteCopiedReferences(std::span<const std::pair<EntityId, EntityId>> copies, EntityPayload& payload) {
   if (EdgeRecord* edge = payload.GetIf<EdgeRecord>()) {
     ContextCopyRemap(copies, edge->start);
     ContextCopyRemap(copies, edge->end);
     if (edge->curve) {
-      const auto found = copies.find(*edge->curve);
-      edge->curve = found == copies.end() ? OptionalId() : OptionalId(found->second);
+      const std::optional<EntityId> copy = FindCopy(copies, *edge->curve);
+      edge->curve = copy ? OptionalId(*copy) : OptionalId();
     }
   } else if (CurveRecord* curve = payload.GetIf<CurveRecord>()) {
     ContextCopyRemap(copies, curve->edges);
@@ -50,28 +59,31 @@ std::map<EntityId, EntityId> CopyContextContents(const ModelState& state, Mutati
                                                  uint64_t destination) {
   // A copy, since creating records in the destination may reallocate the context table.
   const ContextContents lists = state.contexts[source];
-  std::set<EntityId> live;
+  std::vector<EntityId> live;
   for (const ContextListEntry& entry : kContextLists) {
     for (const EntityId id : lists.*entry.member) {
-      if (!writer.Read(id).deleted) live.insert(id);
+      if (!writer.Read(id).deleted) live.push_back(id);
     }
   }
-  std::map<EntityId, EntityId> ids;
+  std::ranges::sort(live);
+  live.erase(std::ranges::unique(live).begin(), live.end());
+  CopyPairs copies;
+  copies.reserve(live.size());
   for (const EntityId id : live) {
     const EntityRecord& record = writer.Read(id);
     EntityPayload payload = record.payload;
     const EntityType type = record.type;
-    ids.emplace(id, writer.Create(type, std::move(payload)));
+    copies.emplace_back(id, writer.Create(type, std::move(payload)));
   }
-  for (const auto& [old_id, new_id] : ids) RewriteCopiedReferences(ids, writer.Edit(new_id).payload);
+  for (const auto& [old_id, new_id] : copies) RewriteCopiedReferences(copies, writer.Edit(new_id).payload);
   for (const ContextListEntry& entry : kContextLists) {
     for (const EntityId id : lists.*entry.member) {
-      if (const auto found = ids.find(id); found != ids.end()) {
-        writer.SetMember(destination, entry.list, found->second, true);
+      if (const std::optional<EntityId> copy = FindCopy(copies, id)) {
+        writer.SetMember(destination, entry.list, *copy, true);
       }
     }
   }
-  return ids;
+  return std::map<EntityId, EntityId>(copies.begin(), copies.end());
 }
 
 }  // namespace model::detail

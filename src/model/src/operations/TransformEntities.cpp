@@ -1,6 +1,7 @@
 // The core that moves the stored geometry of one drawing context by an affine transformation.
 #include "operations/detail/TransformEntities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -35,9 +36,10 @@ Vector3 UnitVector(const Vector3& v) {
   return v / cgmath::Length(v);
 }
 
-// The moved entities by kind, each ascending without repeats.
+// The moved entities by kind, each ascending without repeats. The vertices, by far the most, are a sorted vector:
+// a tree node per corner would cost more than moving the corner.
 struct Selection {
-  std::set<EntityId> vertices;
+  std::vector<EntityId> vertices;
   std::set<EntityId> containers;
   std::set<EntityId> guides;
   std::set<EntityId> annotations;
@@ -54,17 +56,17 @@ std::expected<Selection, ModelError> SortElements(const ModelState& state, const
     const EntityRecord& record = state.entities[id];
     switch (record.type) {
       case EntityType::kVertex:
-        selection.vertices.insert(id);
+        selection.vertices.push_back(id);
         break;
       case EntityType::kEdge: {
         const EdgeRecord& edge = record.payload.Get<EdgeRecord>();
-        selection.vertices.insert(edge.start);
-        selection.vertices.insert(edge.end);
+        selection.vertices.push_back(edge.start);
+        selection.vertices.push_back(edge.end);
         break;
       }
       case EntityType::kFace:
         for (const std::vector<LoopCorner>& loop : FaceLoopCorners(state, id)) {
-          for (const LoopCorner& corner : loop) selection.vertices.insert(corner.vertex);
+          for (const LoopCorner& corner : loop) selection.vertices.push_back(corner.vertex);
         }
         break;
       case EntityType::kGroup:
@@ -83,6 +85,9 @@ std::expected<Selection, ModelError> SortElements(const ModelState& state, const
         return std::unexpected(TransformArgumentError("unsupported entity transformation"));
     }
   }
+  std::ranges::sort(selection.vertices);
+  const auto repeats = std::ranges::unique(selection.vertices);
+  selection.vertices.erase(repeats.begin(), repeats.end());
   return selection;
 }
 
@@ -118,7 +123,8 @@ std::optional<Vector3> OuterNormal(const ModelState& state, const std::vector<st
   return geometry::PolygonNormal(outer);
 }
 
-FaceSurvey SurveyFaces(const ModelState& state, std::span<const EntityId> faces, const std::set<EntityId>& moved) {
+// `moved` is ascending.
+FaceSurvey SurveyFaces(const ModelState& state, std::span<const EntityId> faces, std::span<const EntityId> moved) {
   FaceSurvey survey;
   for (const EntityId face : faces) {
     const std::vector<std::vector<LoopCorner>> corners = FaceLoopCorners(state, face);
@@ -127,7 +133,7 @@ FaceSurvey SurveyFaces(const ModelState& state, std::span<const EntityId> faces,
     for (const std::vector<LoopCorner>& loop : corners) {
       for (const LoopCorner& corner : loop) {
         ++count;
-        if (moved.contains(corner.vertex)) ++moved_count;
+        if (std::ranges::binary_search(moved, corner.vertex)) ++moved_count;
       }
     }
     if (moved_count < count) {
@@ -162,7 +168,7 @@ class TransformRun {
     return {};
   }
 
-  std::expected<std::vector<VertexMove>, ModelError> MoveVertices(const std::set<EntityId>& vertices) {
+  std::expected<std::vector<VertexMove>, ModelError> MoveVertices(std::span<const EntityId> vertices) {
     std::vector<VertexMove> moves;
     moves.reserve(vertices.size());
     for (const EntityId id : vertices) {
@@ -215,14 +221,14 @@ class TransformRun {
 
   // An arc moved whole by a rotation keeps its shape and is carried along; any other loses its arc record and
   // leaves plain edges.
-  std::expected<void, ModelError> CarryArcs(const std::set<EntityId>& arcs, const std::set<EntityId>& moved) {
+  std::expected<void, ModelError> CarryArcs(const std::set<EntityId>& arcs, std::span<const EntityId> moved) {
     const bool rotation = IsRotation(transformation_);
     for (const EntityId id : arcs) {
       const std::vector<EntityId> edges = writer_.Read(id).payload.Get<ArcCurveRecord>().edges;
       bool whole = true;
       for (const EntityId edge_id : edges) {
         const EdgeRecord& edge = writer_.Read(edge_id).payload.Get<EdgeRecord>();
-        whole = whole && moved.contains(edge.start) && moved.contains(edge.end);
+        whole = whole && std::ranges::binary_search(moved, edge.start) && std::ranges::binary_search(moved, edge.end);
       }
       if (rotation && whole) {
         ArcCurveRecord& arc = writer_.Edit(id).payload.Get<ArcCurveRecord>();
@@ -274,7 +280,7 @@ std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context,
   if (transformation == Affine()) return {};
 
   const uint64_t context_id = context.GetContext();
-  const std::vector<EntityId> moved(selection->vertices.begin(), selection->vertices.end());
+  const std::vector<EntityId>& moved = selection->vertices;
   const VertexMoveScope scope = GatherVertexMoveScope(state, context_id, moved);
   const FaceSurvey survey = SurveyFaces(state, scope.faces, selection->vertices);
 

@@ -3,6 +3,7 @@
 #include "topology/detail/CoplanarRebuild.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,6 +11,7 @@
 
 #include "core/detail/ModelState.h"
 #include "derived/detail/PlanarRegions.h"
+#include "extrusion/detail/RegionSelection.h"
 #include "foundation/geometry/SearchBox.h"
 #include "topology/detail/BoundaryWalk.h"
 #include "topology/detail/FaceSplitContext.h"
@@ -21,6 +23,9 @@ namespace model::detail {
 namespace coplanar_rebuild {
 
 using EdgeSet = std::unordered_set<EntityId>;
+
+// Relative to the face's area (absolute below a unit area).
+constexpr double kCoverageTolerance = 1e-9;
 
 // One region that becomes or stays a face.
 struct FacePlan {
@@ -37,12 +42,15 @@ class PlaneRebuild {
     working_.insert(split_.segment_edges.begin(), split_.segment_edges.end());
     WalkBesideFillEdges();
     SelectCapturedFaces();
+    // Overlapping faces give regions that both hold or, along their overlapping edges, no sound region at all.
+    if (auto apart = CheckCapturedFacesApart(); !apart) return apart;
     std::vector<PlanarRegion> regions = DiscoverRegions();
     if (TakeInIslands(regions)) regions = DiscoverRegions();
     if (regions.empty() && selected_.empty()) return {};
 
     std::expected<std::vector<FacePlan>, ModelError> plans = PlanFaces(regions);
     if (!plans) return std::unexpected(std::move(plans.error()));
+    if (auto covered = CheckFacesCovered(*plans); !covered) return covered;
     ApplyPlans(*plans);
     return {};
   }
@@ -83,6 +91,72 @@ class PlaneRebuild {
         }
       }
     }
+  }
+
+  PolygonSet CapturedPolygon(const CapturedFace& face) const {
+    PolygonSet polygon;
+    for (const LoopEdges& loop : face.loops) {
+      std::vector<Point3>& points = polygon.emplace_back();
+      for (size_t i = 0; i < loop.edges.size(); ++i) {
+        const EdgeRecord& edge = StoredEdge(state_, loop.edges[i]);
+        points.push_back(StoredPosition(state_, loop.reversed[i] ? edge.end : edge.start));
+      }
+    }
+    return polygon;
+  }
+
+  ModelError OverlapError(const CapturedFace& first, const CapturedFace& second) const {
+    std::vector<uint64_t> faces{first.face.GetValue(), second.face.GetValue()};
+    std::ranges::sort(faces);
+    return ModelError(ModelError::kGeometry, "affected coplanar faces have overlapping interiors", std::move(faces),
+                      {split_.context});
+  }
+
+  std::expected<void, ModelError> CheckCapturedFacesApart() const {
+    std::vector<PolygonSet> polygons;
+    std::vector<BBox3> boxes;
+    for (const CapturedFace* face : selected_) {
+      polygons.push_back(CapturedPolygon(*face));
+      BBox3& box = boxes.emplace_back(BBox3::Empty());
+      for (const Point3& point : polygons.back().front()) box.Grow(point);
+    }
+    for (size_t i = 0; i < selected_.size(); ++i) {
+      for (size_t j = i + 1; j < selected_.size(); ++j) {
+        if (!boxes[i].Intersects(boxes[j])) continue;
+        if (extrusion::Overlap(polygons[i], polygons[j], plane_)) {
+          return std::unexpected(OverlapError(*selected_[i], *selected_[j]));
+        }
+      }
+    }
+    return {};
+  }
+
+  // Outer area less the holes', in the plane.
+  double AreaOf(std::span<const LoopEdges> loops) const {
+    double area = 0.0;
+    for (size_t i = 0; i < loops.size(); ++i) {
+      const double loop_area = std::abs(SignedArea2D(ProjectLoopEdges(state_, plane_, loops[i])));
+      area += i == 0 ? loop_area : -loop_area;
+    }
+    return area;
+  }
+
+  // The faces that replace a captured face cover all of it, so an edit never drops area it was not asked to.
+  std::expected<void, ModelError> CheckFacesCovered(const std::vector<FacePlan>& plans) const {
+    std::unordered_map<EntityId, double> inherited;
+    for (const FacePlan& plan : plans) {
+      if (plan.inherits != nullptr) inherited[plan.inherits->face] += AreaOf(plan.loops);
+    }
+    for (const CapturedFace* face : selected_) {
+      const double area = AreaOf(face->loops);
+      const auto found = inherited.find(face->face);
+      const double covered = found == inherited.end() ? 0.0 : found->second;
+      if (std::abs(area - covered) > kCoverageTolerance * std::max(1.0, area)) {
+        return std::unexpected(ModelError(ModelError::kGeometry, "the rebuilt faces would not cover an affected face",
+                                          {face->face.GetValue()}, {split_.context}));
+      }
+    }
+    return {};
   }
 
   std::vector<PlanarRegion> DiscoverRegions() const {
@@ -185,12 +259,7 @@ class PlaneRebuild {
       for (const CapturedFace* face : selected_) {
         if (CapturedFaceContains(state_, plane_, face->loops, region.sample)) holders.push_back(face);
       }
-      if (holders.size() > 1) {
-        std::vector<uint64_t> faces{holders[0]->face.GetValue(), holders[1]->face.GetValue()};
-        std::ranges::sort(faces);
-        return std::unexpected(ModelError(ModelError::kGeometry, "affected coplanar faces have overlapping interiors",
-                                          std::move(faces), {split_.context}));
-      }
+      if (holders.size() > 1) return std::unexpected(OverlapError(*holders[0], *holders[1]));
       if (holders.empty() && !MayFill(region)) continue;
 
       FacePlan plan{holders.empty() ? nullptr : holders.front(), {static_cast<const LoopEdges&>(region)}};

@@ -1,5 +1,6 @@
 // Geometry integration: gathering the input, the pieces of it that stay as they are, and the result.
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "core/detail/FaceLoops.h"
@@ -80,7 +81,7 @@ void IntegrationContext::FindUntouchedComponents() {
   processed_vertices = untouched_vertices;
   for (const EntityId seed : input_vertices) {
     if (!processed_vertices.insert(seed).second) continue;
-    std::set<EntityId> component{seed};
+    std::unordered_set<EntityId> component{seed};
     std::vector<EntityId> members{seed};
     cgmath::BBox3<double> box;
     for (size_t i = 0; i < members.size(); ++i) {

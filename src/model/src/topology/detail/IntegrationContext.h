@@ -9,12 +9,15 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/detail/EntityRecord.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/PlanarPolygon.h"
 #include "model/DrawingElement.h"
+#include "model/IdHash.h"
 #include "model/ModelError.h"
 
 namespace model::detail {
@@ -99,13 +102,14 @@ struct IntegrationContext {
   std::set<EntityId> input_vertices;       // the end vertices of the input edges
   std::map<EntityId, EntityRecord> curve_copies;
   // Edges join their ends; a face joins its first vertex with each of its loop vertices.
-  std::map<EntityId, std::vector<EntityId>> vertex_graph;
-  std::map<EntityId, EntityId> first_vertex;  // per input face, the first vertex of its outer loop
-  std::set<EntityId> untouched_vertices;
-  std::set<EntityId> processed_vertices;
-  std::set<EntityId> input_edge_ids;
-  std::set<EntityId> boundary_edges;  // the edges of the input faces' loops
-  std::set<EntityId> skipped_edges;
+  // The sets and maps below are only searched, never walked in order: hashed, as a copy of many faces fills them.
+  std::unordered_map<EntityId, std::vector<EntityId>> vertex_graph;
+  std::unordered_map<EntityId, EntityId> first_vertex;  // per input face, the first vertex of its outer loop
+  std::unordered_set<EntityId> untouched_vertices;
+  std::unordered_set<EntityId> processed_vertices;
+  std::unordered_set<EntityId> input_edge_ids;
+  std::unordered_set<EntityId> boundary_edges;  // the edges of the input faces' loops
+  std::unordered_set<EntityId> skipped_edges;
   std::map<EntityId, PolygonSet> nearby_faces;
   uint64_t id_boundary = 0;  // every record the re-insertion makes has an id from here on
   // An input edge to the edges now covering it, from its start to its end; an input face to the faces that took
