@@ -14,6 +14,8 @@ namespace model::detail::extrusion {
 namespace {
 
 constexpr std::string_view kSource = "src\\model\\src\\extrusion\\ExtrudeFacesPlanner";
+// How far around a planned vertex the face index is asked for faces it may land on or touch.
+constexpr double kNearReach = 1e-7;
 
 }  // namespace
 
@@ -98,6 +100,22 @@ PolygonSet ExtrudeFacesPlanner::LoopPositions(std::span<const KeyLoop> loops) co
     for (const VertexKey& key : loop) points.push_back(KeyPosition(key));
   }
   return positions;
+}
+
+std::vector<EntityId> ExtrudeFacesPlanner::FacesNear(const Point3& point) const {
+  const Vector3 reach{kNearReach, kNearReach, kNearReach};
+  return state.GetFaceIndex(context).FindFacesInBox({point - reach, point + reach}, inverse);
+}
+
+std::vector<std::vector<EdgeUseRecord>> ExtrudeFacesPlanner::FaceUses(EntityId face) const {
+  std::vector<std::vector<EdgeUseRecord>> loops;
+  for (const EntityId loop : state.entities[face].payload.Get<FaceRecord>().loops) {
+    std::vector<EdgeUseRecord>& uses = loops.emplace_back();
+    for (const EntityId use : state.entities[loop].payload.Get<LoopRecord>().edge_uses) {
+      uses.push_back(state.entities[use].payload.Get<EdgeUseRecord>());
+    }
+  }
+  return loops;
 }
 
 std::set<EntityId> ExtrudeFacesPlanner::RemovedFaces() const {

@@ -64,6 +64,14 @@ struct ExtrudeFacesPlanner {
                                                                       std::span<const KeyLoop> moved_loops,
                                                                       bool flipped);
 
+  // Puts an existing vertex of an unselected face in place of every moved copy that lands on it.
+  void SnapMovedVertices();
+  // Takes spikes, and existing vertices that the new loops merely pass through, out of the loops.
+  void SimplifyLoops();
+  // Cuts every edge of the new faces at the planned vertices inside it; unselected faces a moved copy touches inside
+  // an edge are rebuilt so that they share the vertex.
+  void SplitEdgesAtVertices();
+
   // The face's loops as every later step walks them: backwards, each edge's ends swapped, when it is turned over.
   [[nodiscard]] std::vector<EdgeLoop> OrientedLoops(const FaceInfo& info) const;
   // The frame of an existing face in the extrusion frame, cached; nothing when its outer loop has no normal.
@@ -71,6 +79,10 @@ struct ExtrudeFacesPlanner {
   // Where a key lies in the extrusion frame: an existing vertex under `transform`, a moved one as solved.
   [[nodiscard]] Point3 KeyPosition(const VertexKey& key) const;
   [[nodiscard]] PolygonSet LoopPositions(std::span<const KeyLoop> loops) const;
+  // Existing faces whose boxes come within 1e-7 of the point (extrusion frame), ascending, from the face index.
+  [[nodiscard]] std::vector<EntityId> FacesNear(const Point3& point) const;
+  // The edge uses of an existing face, loop by loop in record order.
+  [[nodiscard]] std::vector<std::vector<EdgeUseRecord>> FaceUses(EntityId face) const;
   // The faces the apply deletes: the selected ones and the replaced ones.
   [[nodiscard]] std::set<EntityId> RemovedFaces() const;
 
