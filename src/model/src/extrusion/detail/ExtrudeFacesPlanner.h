@@ -49,6 +49,7 @@ struct ExtrudeFacesPlanner {
     int32_t group = -1;
   };
 
+  // Expects a finite, invertible transform: the planning entry refuses any other before it builds the planner.
   ExtrudeFacesPlanner(std::shared_ptr<ModelState> state, uint64_t context, const cgmath::Affine3<double>& transform,
                       double distance, bool separate_faces);
 
