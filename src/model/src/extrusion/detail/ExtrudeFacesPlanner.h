@@ -1,0 +1,127 @@
+// The multi-face extrusion planner: the state that its steps read and fill while one plan is made. It lives for one
+// planning call and writes nothing into the model. Every container is ordered and every walk follows the caller's
+// face order, so the same input plans the same faces, edges and vertices in the same order.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "core/detail/EntityRecord.h"
+#include "core/detail/PlanarPolygon.h"
+#include "extrusion/detail/FaceExtrusionPlan.h"
+#include "foundation/cgmath/Affine3.h"
+#include "model/Id.h"
+#include "model/ModelError.h"
+
+namespace model::detail {
+class ModelState;
+}
+
+namespace model::detail::extrusion {
+
+// One edge use of a selected face's loop, in loop direction.
+struct LoopEdge {
+  EntityId edge;
+  EntityId from;
+  EntityId to;
+};
+
+using EdgeLoop = std::vector<LoopEdge>;
+using KeyLoop = std::vector<VertexKey>;
+
+struct ExtrudeFacesPlanner {
+  // A selected face as the planner reads it once.
+  struct FaceInfo {
+    EntityId id;
+    // Outer loop first, each in loop order.
+    std::vector<EdgeLoop> loops;
+    // The outer loop's unit normal in the extrusion frame, negated when the face is turned over.
+    Vector3 normal;
+    // The face's own record, from which the faces made from it take their attributes.
+    FaceRecord record;
+    int32_t group = -1;
+  };
+
+  // Expects a finite, invertible transform: the planning entry refuses any other before it builds the planner.
+  ExtrudeFacesPlanner(std::shared_ptr<ModelState> state, uint64_t context, const cgmath::Affine3<double>& transform,
+                      double distance, bool separate_faces);
+
+  // Reads the selected faces, in the given order; a face given twice is read once.
+  [[nodiscard]] std::expected<void, ModelError> CollectFaces(std::span<const EntityId> face_ids);
+  // Joins selected faces that share an edge into groups and turns each group's faces to one side: the reference
+  // face's when it is in the group, else the side most of the group's faces had.
+  [[nodiscard]] std::expected<void, ModelError> BuildSurfaces(std::optional<EntityId> reference_face);
+  // Solves where every vertex of the selected faces moves, per group; refuses vertices that cannot move sensibly.
+  [[nodiscard]] std::expected<void, ModelError> SolveVertexPositions();
+  // Plans a moved face that does not stay flat as triangles found on the unmoved face; the added diagonals are soft.
+  [[nodiscard]] std::expected<void, ModelError> TriangulateWarpedFace(const FaceInfo& info,
+                                                                      std::span<const KeyLoop> moved_loops,
+                                                                      bool flipped);
+
+  // Puts an existing vertex of an unselected face in place of every moved copy that lands on it.
+  void SnapMovedVertices();
+  // Takes spikes, and existing vertices that the new loops merely pass through, out of the loops.
+  void SimplifyLoops();
+  // Cuts every edge of the new faces at the planned vertices inside it; unselected faces a moved copy touches inside
+  // an edge are rebuilt so that they share the vertex.
+  void SplitEdgesAtVertices();
+
+  // The face's loops as every later step walks them: backwards, each edge's ends swapped, when it is turned over.
+  [[nodiscard]] std::vector<EdgeLoop> OrientedLoops(const FaceInfo& info) const;
+  // The frame of an existing face in the extrusion frame, cached; nothing when its outer loop has no normal.
+  const Plane* FaceFrame(EntityId face);
+  // Where a key lies in the extrusion frame: an existing vertex under `transform`, a moved one as solved.
+  [[nodiscard]] Point3 KeyPosition(const VertexKey& key) const;
+  [[nodiscard]] PolygonSet LoopPositions(std::span<const KeyLoop> loops) const;
+  // Existing faces whose boxes come within 1e-7 of the point (extrusion frame), ascending, from the face index.
+  [[nodiscard]] std::vector<EntityId> FacesNear(const Point3& point) const;
+  // The edge uses of an existing face, loop by loop in record order.
+  [[nodiscard]] std::vector<std::vector<EdgeUseRecord>> FaceUses(EntityId face) const;
+  // The faces the apply deletes: the selected ones and the replaced ones.
+  [[nodiscard]] std::set<EntityId> RemovedFaces() const;
+
+  std::shared_ptr<ModelState> model;
+  ModelState& state;
+  uint64_t context = 0;
+  // Context coordinates to the frame in which the extrusion is measured.
+  cgmath::Affine3<double> transform;
+  cgmath::Affine3<double> inverse;
+  double distance = 0.0;
+  bool separate_faces = false;
+  std::map<EntityId, FaceInfo> faces;
+  std::map<EntityId, std::optional<Plane>> face_frames;
+  std::vector<EntityId> face_order;
+  // Selected faces turned over by the orientation; later steps walk their loops backwards.
+  std::set<EntityId> reversed_faces;
+  // Edges shared by two selected faces of one group.
+  std::set<EntityId> shared_edges;
+  int32_t group_count = 0;
+  // Moved copies' positions in the extrusion frame.
+  std::map<VertexKey, Point3> vertex_positions;
+  // Moved copies redirected to an equal earlier copy.
+  std::map<VertexKey, VertexKey> vertex_aliases;
+  // Unselected faces beside moved edges: per face, each such edge and its group.
+  std::map<EntityId, std::map<EntityId, int32_t>> surrounding_faces;
+  std::vector<NewFace> new_faces;
+  // Indices into `new_faces` left out of the preview (the base faces).
+  std::set<size_t> preview_excluded;
+  // Existing faces rebuilt as new faces: the new face's index and the old face.
+  std::vector<std::pair<size_t, EntityId>> replaced_faces;
+  // Indices into `new_faces` of walls the wall merge may join.
+  std::vector<size_t> planar_walls;
+  // Edges created soft and smooth.
+  std::set<EdgeKey> soft_edges;
+  // An edge made by snapping, simplifying or splitting, to the edge whose plan it takes.
+  std::map<EdgeKey, EdgeKey> edge_origins;
+  // Existing vertices new geometry runs through.
+  std::set<EntityId> detour_vertices;
+};
+
+}  // namespace model::detail::extrusion
