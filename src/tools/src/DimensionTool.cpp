@@ -243,13 +243,7 @@ MeasurementBox DimensionTool::MeasurementState() const {
   box.value = MeasurementValue();
   box.state = box.value.empty() ? MeasurementBox::State::kEmpty : MeasurementBox::State::kValue;
   if (!end_ || typed_.IsEmpty()) return box;
-  if (const std::optional<double> typed = typed_.ParseLength()) {
-    box.state = MeasurementBox::State::kTypedValid;
-    box.message = "→ " + typed_.FormatLength(std::abs(*typed));
-  } else {
-    box.state = MeasurementBox::State::kTypedInvalid;
-    box.message = "Not a length";
-  }
+  typed_.ShowLength(box);
   return box;
 }
 

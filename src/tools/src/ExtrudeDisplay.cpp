@@ -122,13 +122,7 @@ MeasurementBox ExtrudeTool::MeasurementState() const {
   MeasurementBox box{.label = MeasurementLabel(), .value = MeasurementValue()};
   box.state = box.value.empty() ? MeasurementBox::State::kEmpty : MeasurementBox::State::kValue;
   if (box.value.empty() || typed_.IsEmpty()) return box;
-  if (const std::optional<double> typed = typed_.ParseLength()) {
-    box.state = MeasurementBox::State::kTypedValid;
-    box.message = "→ " + typed_.FormatLength(*typed * typed_sign_);
-  } else {
-    box.state = MeasurementBox::State::kTypedInvalid;
-    box.message = "Not a length";
-  }
+  typed_.ShowLength(box, typed_sign_);
   return box;
 }
 

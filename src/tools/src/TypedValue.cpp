@@ -148,6 +148,16 @@ void TypedValue::ValidateLength(MeasurementBox& box, bool can_apply, std::string
   }
 }
 
+void TypedValue::ShowLength(MeasurementBox& box, std::optional<double> sign) const {
+  if (const std::optional<double> length = ParseLength()) {
+    box.state = MeasurementBox::State::kTypedValid;
+    box.message = "→ " + FormatLength(sign ? *length * *sign : std::abs(*length));
+  } else {
+    box.state = MeasurementBox::State::kTypedInvalid;
+    box.message = "Not a length";
+  }
+}
+
 cgmath::Point3<double> SnapToNanometre(const cgmath::Point3<double>& point) {
   return {SnapCoordinate(point.x), SnapCoordinate(point.y), SnapCoordinate(point.z)};
 }

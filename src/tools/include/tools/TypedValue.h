@@ -60,6 +60,9 @@ class TypedValue {
   // Typed and invalid with "Not a positive length" unless the text is a positive length; then typed and valid,
   // showing the length, when the tool can apply it, else invalid with the caller's message.
   void ValidateLength(MeasurementBox& box, bool can_apply, std::string_view message) const;
+  // Typed and valid showing the length as the tool will use it (its magnitude, or times `sign`), or typed and
+  // invalid with "Not a length".
+  void ShowLength(MeasurementBox& box, std::optional<double> sign = std::nullopt) const;
 
  private:
   std::string text_;
