@@ -4,6 +4,7 @@
 #include "application/SampleModels.h"
 #include "application/SelectionQueries.h"
 #include "application/StandardView.h"
+#include "application/SunEdits.h"
 #include "detail/SessionData.h"
 #include "model/Model.h"
 
@@ -144,12 +145,16 @@ class SessionArms {
   }
 
   document::TaskResult operator()(const PreviewSunAction& action) {
-    if (action.sun) {
-      data_.sun_preview = SunPreview{*action.sun, data_.document ? data_.document->GetModel().GetSerial() : 0};
-    } else {
-      data_.sun_preview.reset();
-    }
+    data_.sun_preview.Preview(action.sun, data_.document ? data_.document->GetModel().GetSerial() : 0);
     return {};
+  }
+
+  document::TaskResult operator()(const SetSunAction& action) {
+    data_.sun_preview.ClearPreview();
+    model::Model& model = data_.document->GetModel();
+    if (action.sun == model.GetSun()) return {};
+    data_.CancelActiveTool(tools::CancelReason::kHistory);
+    return RunEdit(data_, data_.outcome, CommitSun(model, action.sun), false);
   }
 
   document::TaskResult operator()(const StopScenesAction&) {
@@ -188,7 +193,6 @@ class SessionArms {
   document::TaskResult operator()(const UpdateSceneAction&) { return Unavailable(); }
   document::TaskResult operator()(const ShowSceneAction&) { return Unavailable(); }
   document::TaskResult operator()(const PlayScenesAction&) { return Unavailable(); }
-  document::TaskResult operator()(const SetSunAction&) { return Unavailable(); }
   document::TaskResult operator()(const PositionTextureAction&) { return Unavailable(); }
   document::TaskResult operator()(const TexturePositionCommandAction&) { return Unavailable(); }
   document::TaskResult operator()(const OpenOutlinerMenuAction&) { return Unavailable(); }
