@@ -188,7 +188,7 @@ class SessionArms {
 
   document::TaskResult operator()(const DismissContextMenuAction&) { return {}; }
 
-  // Scenes, the sun, texture positioning and the outliner menu come with their own features.
+  // Scenes, texture positioning and the outliner menu come with their own features.
   document::TaskResult operator()(const AddSceneAction&) { return Unavailable(); }
   document::TaskResult operator()(const UpdateSceneAction&) { return Unavailable(); }
   document::TaskResult operator()(const ShowSceneAction&) { return Unavailable(); }
