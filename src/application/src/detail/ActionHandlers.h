@@ -2,6 +2,8 @@
 #pragma once
 
 #include <expected>
+#include <string_view>
+#include <vector>
 
 #include "application/ActionState.h"
 #include "application/OpenDocumentState.h"
@@ -61,6 +63,15 @@ Result Handle(ActionState& state, const SetLayerColorAction& action, ActionConte
 Result Handle(ActionState& state, const SetLayerVisibleAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const DeleteLayerAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const SetSelectionLayerAction& action, ActionContext& context, EditHost& host);
+
+// Commits an edited scene list under `name` unless it equals the model's list.
+Result CommitSceneEdit(std::expected<std::vector<model::Scene>, document::DocumentError> edited, std::string_view name,
+                       ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const RenameSceneAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const DeleteSceneAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const MoveSceneAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const SetSceneSavesLayersAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const SetSceneTransitionAction& action, ActionContext& context, EditHost& host);
 
 Result Handle(ActionState& state, const MakeGroupAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const ExplodeSelectionAction& action, ActionContext& context, EditHost& host);

@@ -39,6 +39,12 @@ enum class TaskMode { kCancelTool, kKeepTool, kDeferCancel };
 // Why the scene is synchronised.
 enum class SyncReason : uint32_t { kAfterEdit = 0, kFrame = 1, kNewDocument = 2 };
 
+// The model and revision right after the session's last "Show scene".
+struct SceneShowStamp {
+  uint64_t serial = 0;
+  uint64_t revision = 0;
+};
+
 struct DocumentSession::Data final : EditHost, ReplacementHost {
   explicit Data(ScenePresenter& presenter);
 
@@ -130,6 +136,7 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   ClickTracker click_tracker;
   ContextNavigation navigation;
   CameraControl camera_control;
+  std::optional<SceneShowStamp> last_scene_show;
   UsageCounters usage;
 };
 
