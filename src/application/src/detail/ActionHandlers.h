@@ -8,6 +8,7 @@
 #include "application/ActionState.h"
 #include "application/OpenDocumentState.h"
 #include "application/SectionPlaneHandlers.h"
+#include "application/Text3d.h"
 
 namespace application::detail {
 
@@ -84,6 +85,14 @@ Result Handle(ActionState& state, const MakeFacesAction& action, ActionContext& 
 Result Handle(ActionState& state, const DivideEdgesAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const SoftenEdgesAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const SetEdgesSoftAction& action, ActionContext& context, EditHost& host);
+
+// Lettering needs fonts, which this build does not have.
+inline Result Handle(ActionState&, const Place3dTextAction&, ActionContext&, EditHost&) {
+  return std::unexpected(Text3dUnavailable());
+}
+inline Result Handle(ActionState&, const Edit3dTextAction&, ActionContext&, EditHost&) {
+  return std::unexpected(Text3dUnavailable());
+}
 
 // The solids operations arrive with their own subsystem.
 inline Result Handle(ActionState&, const CombineSolidsAction&, ActionContext&, EditHost&) {
