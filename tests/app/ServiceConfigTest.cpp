@@ -127,7 +127,9 @@ TEST(ServiceConfigTest, WelcomeOnlyForAPlainStartUnlessAskedFor) {
   const auto none = app_test::Environment({});
   const auto on = app_test::Environment({{"QUARVEL_WELCOME", "on"}});
   const auto capitals = app_test::Environment({{"QUARVEL_WELCOME", "ON"}});
+  const auto off = app_test::Environment({{"QUARVEL_WELCOME", "off"}});
   EXPECT_TRUE(app::OfferWelcome({}, none));
+  EXPECT_FALSE(app::OfferWelcome({}, off));
   EXPECT_FALSE(app::OfferWelcome(with_model, none));
   EXPECT_TRUE(app::OfferWelcome(with_model, on));
   EXPECT_FALSE(app::OfferWelcome(with_model, capitals));

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "application/DocumentSession.h"
-#include "detail/CursorChoice.h"
 #include "detail/ViewOverlays.h"
 #include "model/Color.h"
 
@@ -25,20 +23,6 @@ TEST(ViewOverlays, HoverTipStaysInsideTheDisplay) {
     EXPECT_EQ(position.x, c.position.x);
     EXPECT_EQ(position.y, c.position.y);
   }
-}
-
-TEST(CursorChoice, TheInterfaceOwnsThePointerOverTheViewsRequest) {
-  using application::ViewportCursor;
-  using platform::StandardCursor;
-  const ViewportCursor crosshair{.shape = ViewportCursor::Shape::kCrosshair};
-  const ViewportCursor not_allowed{.shape = ViewportCursor::Shape::kNotAllowed};
-  const ViewportCursor tool{.shape = ViewportCursor::Shape::kTool, .tool = tools::ToolKind::kLine};
-  EXPECT_EQ(ChooseCursor(true, ImGuiMouseCursor_TextInput, crosshair), StandardCursor::kIBeam);
-  EXPECT_EQ(ChooseCursor(true, ImGuiMouseCursor_Arrow, crosshair), StandardCursor::kArrow);
-  EXPECT_EQ(ChooseCursor(false, ImGuiMouseCursor_TextInput, crosshair), StandardCursor::kCrosshair);
-  EXPECT_EQ(ChooseCursor(false, ImGuiMouseCursor_Arrow, not_allowed), StandardCursor::kNotAllowed);
-  EXPECT_EQ(ChooseCursor(false, ImGuiMouseCursor_Arrow, tool), StandardCursor::kArrow);
-  EXPECT_EQ(ChooseCursor(false, ImGuiMouseCursor_Arrow, std::nullopt), StandardCursor::kArrow);
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "ToolContextFixture.h"
+#include "drawing/OverlayCommand.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
 #include "tools/EditContext.h"
@@ -64,6 +67,25 @@ class DrawingToolFixture : public testing::Test {
   }
   ToolResult Move(Tool& tool, const P3& point) { return Move(tool, Screen(point)); }
 
+  ToolResult ButtonDown(Tool& tool, cgmath::Point2<float> pixel, Modifiers modifiers = 0) {
+    ToolContext context = Context();
+    return Track(tool.OnLeftButtonDown(context, modifiers, pixel));
+  }
+  ToolResult ButtonUp(Tool& tool, cgmath::Point2<float> pixel, Modifiers modifiers = 0) {
+    ToolContext context = Context();
+    return Track(tool.OnLeftButtonUp(context, modifiers, pixel));
+  }
+
+  // Runs `edit` on the root entities in one committed operation, as a user's earlier step.
+  template <typename Edit>
+  void EditWithKernel(Edit&& edit) {
+    auto operation = model->BeginOperation("Setup");
+    ASSERT_TRUE(operation.has_value());
+    edit(root->GetEntities(), *operation);
+    ASSERT_TRUE(operation->Commit().has_value());
+    ASSERT_TRUE(view.RebuildQueries(*model).has_value());
+  }
+
   // A press and a release at `pixel`, returning the release's result.
   ToolResult Click(Tool& tool, cgmath::Point2<float> pixel) {
     Move(tool, pixel);
@@ -95,6 +117,18 @@ class DrawingToolFixture : public testing::Test {
     ToolContext context = Context();
     tool.Cancel(context, CancelReason::kEscape);
     return Consumed();
+  }
+
+  // The world paths `tool` records for one frame.
+  std::vector<drawing::OverlayWorldPath> DrawnPaths(Tool& tool) {
+    view.ResetOverlay();
+    ToolContext context = Context();
+    tool.Draw(context);
+    std::vector<drawing::OverlayWorldPath> paths;
+    for (const drawing::OverlayCommand& command : view.OverlayCommands()) {
+      if (const auto* path = std::get_if<drawing::OverlayWorldPath>(&command)) paths.push_back(*path);
+    }
+    return paths;
   }
 
   std::vector<model::Edge> Edges() const { return root->GetEntities().GetEdges(); }

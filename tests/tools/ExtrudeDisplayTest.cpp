@@ -16,17 +16,7 @@ class ExtrudeDisplayTest : public ExtrudeToolFixture {
     PullWithKernel(Faces().front(), 1);
   }
 
-  // The world paths the tool records for one frame.
-  std::vector<drawing::OverlayWorldPath> Frame() {
-    view.ResetOverlay();
-    ToolContext context = Context();
-    tool.Draw(context);
-    std::vector<drawing::OverlayWorldPath> paths;
-    for (const drawing::OverlayCommand& command : view.OverlayCommands()) {
-      if (const auto* path = std::get_if<drawing::OverlayWorldPath>(&command)) paths.push_back(*path);
-    }
-    return paths;
-  }
+  std::vector<drawing::OverlayWorldPath> Frame() { return DrawnPaths(tool); }
 
   static size_t CountFills(const std::vector<drawing::OverlayWorldPath>& paths) {
     return std::ranges::count_if(paths, [](const auto& path) { return path.kind == drawing::kPathTriangles; });

@@ -12,6 +12,7 @@
 
 #include "ExtrudeToolFixture.h"
 #include "model/ComponentDefinition.h"
+#include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
 #include "model/FaceFill.h"
 #include "model/Group.h"

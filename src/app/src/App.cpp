@@ -8,6 +8,7 @@
 #include "app/DataDirectory.h"
 #include "app/Logging.h"
 #include "app/QueuedSnapshot.h"
+#include "app/ServiceConfig.h"
 #include "app/StartupHandOuts.h"
 #include "detail/AppImpl.h"
 #include "gfx/Device.h"
@@ -99,6 +100,7 @@ void App::Initialize() {
     return;
   }
   impl.initialized = true;
+  if (OfferWelcome(impl.options)) impl.gui.OfferWelcome();
   spdlog::info(
       "Scripting, plugins, the automation server, analytics, recovery files and animation export are not "
       "part of this build.");

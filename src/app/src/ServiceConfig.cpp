@@ -83,7 +83,10 @@ std::optional<std::chrono::seconds> RecoveryInterval(const AppOptions& options, 
 
 bool OfferWelcome(const AppOptions& options, const EnvironmentReader& environment) {
   if (options.background) return false;
-  if (environment("QUARVEL_WELCOME") == "on") return true;
+  if (const auto welcome = environment("QUARVEL_WELCOME")) {
+    if (*welcome == "on") return true;
+    if (*welcome == "off") return false;
+  }
   return !IsAutomationRun(options) && options.model_path.empty() && options.script_path.empty();
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "application/NavigationAddress.h"
+#include "application/PasteStart.h"
 #include "application/SectionPlanes.h"
 #include "application/ToolDocumentBinding.h"
 #include "model/project/EncodeProject.h"
@@ -144,13 +145,26 @@ document::TaskResult DocumentSession::Data::SelectTool(tools::ToolKind kind) {
   return {};
 }
 
-document::TaskResult DocumentSession::Data::PasteSnapshot(const ClipboardEntry&) {
-  return std::unexpected(Error(document::DocumentError::kRejected, "Paste is not available in this build."));
+document::TaskResult DocumentSession::Data::PasteSnapshot(const ClipboardEntry& entry) {
+  return StartPlacementAt(*entry.snapshot, entry.transform, tools::PlacementRequest{});
 }
 
-document::TaskResult DocumentSession::Data::StartPlacement(std::shared_ptr<const model::EntitySnapshot>,
-                                                           PlacementRequest) {
-  return std::unexpected(Error(document::DocumentError::kRejected, "Paste is not available in this build."));
+document::TaskResult DocumentSession::Data::StartPlacement(std::shared_ptr<const model::EntitySnapshot> snapshot,
+                                                           PlacementRequest request) {
+  tools::PlacementRequest placement{request.reference_point, std::move(request.operation_name),
+                                    std::move(request.prompt)};
+  return StartPlacementAt(*snapshot, {}, std::move(placement));
+}
+
+document::TaskResult DocumentSession::Data::StartPlacementAt(const model::EntitySnapshot& snapshot,
+                                                             const cgmath::Affine3<double>& base,
+                                                             tools::PlacementRequest request) {
+  if (auto access = CheckAccess(AccessLevel::kEdit); !access) return access;
+  tools::ToolContext context = MakeToolContext();
+  auto started = StartPasteTool(tools, context, snapshot, base, input_router.pointer, std::move(request));
+  ResetInputGesture();
+  if (!started) return std::unexpected(Error(document::DocumentError::kRejected, started.error().message));
+  return {};
 }
 
 void DocumentSession::Data::LeaveContext() {

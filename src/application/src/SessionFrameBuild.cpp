@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "application/DialogPreviewShape.h"
 #include "application/FrameRecording.h"
 #include "application/SessionFrame.h"
 #include "application/SessionPresentation.h"
@@ -72,6 +73,13 @@ SessionFrame DocumentSession::BuildFrame() {
   if (data.document) {
     data.navigation.RefreshBoundaryIfCameraMoved(data.document->context, data.view);
     RecordContextBoundary(viewport, data.document->context, data.navigation.GetBoundary());
+    if (data.dialog_preview) {
+      drawing::OverlayRecorder recorder;
+      DrawDialogPreviewShape(recorder, BuildDialogPreviewShape(*data.dialog_preview, data.document->context.selection),
+                             data.view);
+      viewport.annotations.insert(viewport.annotations.end(), recorder.GetCommands().begin(),
+                                  recorder.GetCommands().end());
+    }
   }
   return SessionFrame{data.BuildPresentation(), std::move(viewport)};
 }

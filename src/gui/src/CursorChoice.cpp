@@ -31,18 +31,21 @@ platform::StandardCursor InterfaceCursor(ImGuiMouseCursor cursor) {
 
 }  // namespace
 
-platform::StandardCursor ChooseCursor(bool interface_owns_pointer, ImGuiMouseCursor interface_cursor,
-                                      const std::optional<application::ViewportCursor>& viewport_cursor) {
-  if (interface_owns_pointer) return InterfaceCursor(interface_cursor);
-  if (!viewport_cursor) return platform::StandardCursor::kArrow;
-  switch (viewport_cursor->shape) {
-    case application::ViewportCursor::Shape::kCrosshair:
-      return platform::StandardCursor::kCrosshair;
-    case application::ViewportCursor::Shape::kNotAllowed:
-      return platform::StandardCursor::kNotAllowed;
-    default:
-      return platform::StandardCursor::kArrow;
+CursorChoice ChooseCursor(bool loading, bool interface_wants_pointer, ImGuiMouseCursor interface_cursor,
+                          const std::optional<application::ViewportCursor>& viewport_cursor) {
+  using platform::StandardCursor;
+  if (loading) return StandardCursor::kArrow;
+  if (viewport_cursor) {
+    switch (viewport_cursor->shape) {
+      case application::ViewportCursor::Shape::kTool:
+        return viewport_cursor->tool;
+      case application::ViewportCursor::Shape::kCrosshair:
+        return StandardCursor::kCrosshair;
+      case application::ViewportCursor::Shape::kNotAllowed:
+        return StandardCursor::kNotAllowed;
+    }
   }
+  return interface_wants_pointer ? InterfaceCursor(interface_cursor) : StandardCursor::kArrow;
 }
 
 }  // namespace gui::detail

@@ -17,17 +17,23 @@
 #include "detail/CustomShortcuts.h"
 #include "detail/DockLayout.h"
 #include "detail/EventInput.h"
+#include "detail/FrameDialogs.h"
+#include "detail/InformationWindows.h"
 #include "detail/InterfaceCommands.h"
 #include "detail/KeyboardShortcutsWindow.h"
 #include "detail/MainMenu.h"
 #include "detail/NotificationBubble.h"
 #include "detail/Settling.h"
 #include "detail/StatusBar.h"
+#include "detail/ToolImages.h"
 #include "detail/Toolbar.h"
 #include "detail/ViewControls.h"
 #include "detail/ViewOverlays.h"
 #include "detail/ViewportContextMenu.h"
+#include "detail/WelcomeScreen.h"
 #include "gui/FileDialogs.h"
+#include "gui/GlTextureUploader.h"
+#include "gui/IconAtlas.h"
 #include "gui/Theme.h"
 #include "platform/Window.h"
 #include "platform/WindowEvent.h"
@@ -41,8 +47,6 @@ struct Gui::Data {
 
   void RegisterCommands();
   void HandleMenuRequest(MenuRequest request);
-  // The Window menu's entry of the Diagnostics window.
-  MenuEntry DiagnosticsMenuEntry();
   // Binds nothing unless something reads the bound commands this frame.
   detail::MainMenuContext GetMainMenuContext(const std::optional<AutomationPresentation>& automation);
   void DrawCommandWindows(const application::PresentationState& presentation,
@@ -75,9 +79,19 @@ struct Gui::Data {
   detail::KeyboardShortcutsWindow keyboard_shortcuts;
   detail::CommandPalette palette;
   detail::ViewportContextMenuState context_menu;
+  GlTextureUploader uploader;
+  std::optional<IconAtlas> icons;
+  detail::ToolImages tool_images;
+  detail::FrameDialogs dialogs;
+  bool about_requested = false;
   bool diagnostics_open = false;
+  detail::WelcomeScreen welcome;
+  // The framebuffer of the last frame and the largest image side the device takes, for the export sizes.
+  int32_t frame_width = 0;
+  int32_t frame_height = 0;
+  int32_t largest_side = 8192;
   // The cursor last set, so that an unchanged one is not set again every frame.
-  std::optional<platform::StandardCursor> applied_cursor;
+  std::optional<detail::WindowCursor> applied_cursor;
   // Dear ImGui keeps the pointer of the clipboard text it asked for until its next request.
   std::string clipboard;
 };
@@ -105,12 +119,8 @@ void Gui::Data::RegisterCommands() {
                  // Feedback comes with its window.
                  .can_send_feedback = {}});
   registry.Add(detail::MakeMenuEntryCommand(
-      "window.diagnostics", "Window", [this] { return DiagnosticsMenuEntry(); }, "warnings,log"));
-}
-
-MenuEntry Gui::Data::DiagnosticsMenuEntry() {
-  return MakeCheckedMenuEntry("\uE001  Diagnostics###Model viewer", diagnostics_open, true,
-                              [this] { diagnostics_open = !diagnostics_open; });
+      "window.diagnostics", "Window", [this] { return detail::ImDiagnostics::GetMenuEntry(diagnostics_open); },
+      "warnings,log"));
 }
 
 void Gui::Data::HandleMenuRequest(MenuRequest request) {
@@ -130,8 +140,14 @@ void Gui::Data::HandleMenuRequest(MenuRequest request) {
     case MenuRequest::kDiagnostics:
       diagnostics_open = true;
       break;
+    case MenuRequest::kAbout:
+      about_requested = true;
+      break;
+    case MenuRequest::kWelcome:
+      welcome.Open(false);
+      break;
     default:
-      // The other requests belong to windows of their own.
+      dialogs.HandleRequest(request, frame_width, frame_height, largest_side);
       break;
   }
 }
@@ -218,6 +234,9 @@ void Gui::Initialize(int32_t /*sample_count*/, GuiOptions options, const std::fi
   theme::ApplyDefault();
   theme::LoadFonts();
   ImGui_ImplOpenGL3_Init("#version 410 core");
+  data.largest_side = GlTextureUploader::LargestSide();
+  data.icons.emplace(data.uploader);
+  SetActiveIconAtlas(&*data.icons);
 }
 
 void Gui::Shutdown() {
@@ -225,6 +244,11 @@ void Gui::Shutdown() {
   if (data.context == nullptr) return;
   ImGui::SetCurrentContext(data.context);
   data.file_dialogs.Reset();
+  data.tool_images.Release(data.uploader);
+  SetActiveIconAtlas(nullptr);
+  data.icons.reset();
+  data.uploader.Shutdown();
+  data.applied_cursor.reset();
   ImGui_ImplOpenGL3_Shutdown();
   ImGui::DestroyContext(data.context);
   data.context = nullptr;
@@ -241,6 +265,8 @@ void Gui::NewFrame(const FrameDescription& frame) {
   }
   ImGuiIO& io = ImGui::GetIO();
   data.pixel_scale = frame.pixel_scale > 0.0f ? frame.pixel_scale : 1.0f;
+  data.frame_width = frame.width;
+  data.frame_height = frame.height;
   io.DisplaySize = {static_cast<float>(frame.width) / data.pixel_scale,
                     static_cast<float>(frame.height) / data.pixel_scale};
   io.DisplayFramebufferScale = {data.pixel_scale, data.pixel_scale};
@@ -256,12 +282,16 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   std::vector<application::Action> actions;
   if (data.context == nullptr) return actions;
   ImGui::SetCurrentContext(data.context);
+  for (const application::ToolEntryPresentation& entry : presentation.tool_entries) {
+    data.tool_images.Register(entry, data.uploader);
+  }
   // Dear ImGui 1.86 cannot create a window behind a modal that opened in the same first frame, so the questions
   // wait until the bars exist.
   if (ImGui::GetFrameCount() > 1) {
     detail::DrawReplaceProjectModal(presentation, actions);
     detail::DrawUnsavedChangesModal(presentation, actions);
   }
+  data.welcome.UpdateTip(presentation, ImGui::GetFrameCount());
   data.loading = presentation.loading;
   detail::DrawLoadingModal(presentation);
   if (data.loading) return actions;
@@ -284,16 +314,27 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   data.viewport_rect = layout.viewport;
   data.backdrop_color.Draw(data.environment, actions);
 
-  detail::DrawToolbar(presentation, data.registry, actions);
+  detail::DrawToolbar(
+      presentation, data.registry,
+      [&data](tools::ToolKind kind) -> std::optional<ImTextureID> {
+        const std::optional<TextureId> icon = data.tool_images.Icon(kind);
+        if (!icon) return std::nullopt;
+        return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(*icon));
+      },
+      actions);
   data.DrawCommandWindows(presentation, actions);
   detail::DrawStatusBar(presentation);
   const ImVec2 origin = ImGui::GetMainViewport()->Pos;
   const ImVec2 overlay_min = {origin.x + layout.viewport.x, origin.y + layout.viewport.y};
   const ImVec2 overlay_max = {overlay_min.x + layout.viewport.width, overlay_min.y + layout.viewport.height};
   detail::DrawShadingToggle(overlay_min, overlay_max, data.environment, actions);
+  data.welcome.DrawTip(presentation, layout.viewport);
   data.notification.Draw(presentation, overlay_min, overlay_max);
-  theme::SetModalDimming(true);
+  detail::ImDiagnostics::Draw(data.diagnostics_open, presentation);
+  data.dialogs.Draw(presentation, actions, overlay_min);
+  detail::DrawAboutDialog(data.about_requested);
   detail::DrawApplicationErrorModal(data.last_error_serial, presentation);
+  data.welcome.Draw(presentation, actions);
   data.file_dialogs.Draw();
   if (automation && automation->show_pointer)
     detail::DrawAutomationPointer(automation->pointer_x, automation->pointer_y);
@@ -306,12 +347,19 @@ void Gui::Render() {
   ImGui::SetCurrentContext(data.context);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  data.uploader.DestroyReleased();
 }
 
 bool Gui::HandleEvent(const platform::WindowEvent& event) {
   using platform::EventType;
   Data& data = *data_;
   if (event.type == EventType::kFilesDropped) {
+    // A drop answers the Welcome screen: the file opens or is imported.
+    if (data.context != nullptr) ImGui::SetCurrentContext(data.context);
+    if (data.welcome.IsRequested() || (data.context != nullptr && detail::IsWelcomeTopModal())) {
+      data.welcome.Dismiss();
+      return data.loading || data.file_dialogs.IsOpen();
+    }
     return data.loading || data.file_dialogs.IsOpen() || data.ModalPopupOpen();
   }
   if (data.context == nullptr) return false;
@@ -364,11 +412,27 @@ void Gui::ApplyCursor(const std::optional<application::ViewportCursor>& cursor) 
   Data& data = *data_;
   if (data.context == nullptr) return;
   ImGui::SetCurrentContext(data.context);
-  const platform::StandardCursor wanted =
-      detail::ChooseCursor(data.context->IO.WantCaptureMouse, ImGui::GetMouseCursor(), cursor);
+  const detail::WindowCursor wanted = data.tool_images.Resolve(
+      detail::ChooseCursor(data.loading, data.context->IO.WantCaptureMouse, ImGui::GetMouseCursor(), cursor));
   if (data.applied_cursor == wanted) return;
   data.applied_cursor = wanted;
-  platform::SetStandardCursor(wanted);
+  if (wanted.custom != 0) {
+    platform::SetCustomCursor(wanted.custom);
+  } else {
+    platform::SetStandardCursor(wanted.standard);
+  }
+}
+
+uint32_t Gui::AppliedCustomCursor() const {
+  return data_->applied_cursor ? data_->applied_cursor->custom : 0;
+}
+
+void Gui::OpenInterfaceWindow(MenuRequest request) {
+  data_->HandleMenuRequest(request);
+}
+
+void Gui::OfferWelcome() {
+  if (data_->welcome.ShowOnStartup()) data_->welcome.Open(true);
 }
 
 void Gui::ApplyPreferences(const preferences::UserPreferences& preferences) {
@@ -379,6 +443,7 @@ void Gui::ApplyPreferences(const preferences::UserPreferences& preferences) {
     data.environment.backdrop = preferences.environment->studioColor;
   }
   data.custom_shortcuts = preferences.shortcuts;
+  data.welcome.SetShowOnStartup(preferences.showWelcome.value_or(true), true);
   if (preferences.theme && *preferences.theme != data.theme_mode) {
     data.theme_mode = *preferences.theme;
     data.reapply_theme = true;

@@ -3,18 +3,23 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <string_view>
 
+#include "gui/IconAtlas.h"
 #include "gui/Theme.h"
 
 namespace gui {
 
-// Until the icon atlas draws the named icon, a plain outlined square marks its place at its size.
-void DrawInterfaceIcon(InterfaceIcon /*icon*/, ImVec2 position, float size, uint32_t color, float stroke) {
+namespace {
+
+constexpr std::string_view kIconNames[] = {"group",   "component", "selection", "material", "model",
+                                           "warning", "feedback",  "robot",     "more"};
+
+}  // namespace
+
+void DrawInterfaceIcon(InterfaceIcon icon, ImVec2 position, float size, uint32_t color, float stroke) {
   const float width = stroke > 0.0f ? stroke : std::max(1.0f, 0.075f * size);
-  const float inset = size * 0.15f;
-  ImGui::GetWindowDrawList()->AddRect({position.x + inset, position.y + inset},
-                                      {position.x + size - inset, position.y + size - inset}, color, size * 0.1f, 0,
-                                      width);
+  DrawIcon(*ImGui::GetWindowDrawList(), kIconNames[static_cast<size_t>(icon)], position, size, color, width);
 }
 
 void DrawIconSectionHeader(InterfaceIcon icon, std::string_view title, std::string_view description) {

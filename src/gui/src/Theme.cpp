@@ -3,9 +3,6 @@
 #include <imgui.h>
 
 #include <array>
-#include <cfloat>
-#include <cmath>
-#include <filesystem>
 
 namespace gui::theme {
 namespace {
@@ -88,14 +85,9 @@ constexpr StyleColorRole kStyleColorRoles[] = {
 };
 static_assert(std::size(kStyleColorRoles) == ImGuiCol_COUNT, "every style colour takes a role");
 
-constexpr std::array<float, 2> kFontSizes = {14.0f, 16.0f};
-constexpr int kFaceCount = 4;
-
 struct ActiveTheme {
   const Palette* palette = &kDarkPalette;
   bool light = false;
-  // Baked fonts by face and size; null before LoadFonts.
-  std::array<std::array<ImFont*, kFontSizes.size()>, kFaceCount> fonts{};
 };
 
 ActiveTheme& Active() {
@@ -126,19 +118,6 @@ void ApplySizes(ImGuiStyle& style) {
   style.GrabRounding = 12;
   style.TabRounding = 6;
   style.TabBorderSize = 0;
-}
-
-// Latin text plus the punctuation and tick the status bar draws.
-constexpr ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2010, 0x2044, 0x2713, 0x2713, 0};
-
-ImFont* AddFace(const char* file, float size) {
-  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  if (file != nullptr && std::filesystem::exists(file)) {
-    return atlas.AddFontFromFileTTF(file, size, nullptr, kGlyphRanges);
-  }
-  ImFontConfig config;
-  config.SizePixels = size;
-  return atlas.AddFontDefault(&config);
 }
 
 }  // namespace
@@ -178,36 +157,6 @@ void ApplyDefault() {
 
 void SetModalDimming(bool dim) {
   ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = GetColorVec4(0, dim ? kModalDimAlpha : 0.0f);
-}
-
-void LoadFonts() {
-  constexpr const char* kFaceFiles[kFaceCount] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", nullptr,
-                                                  nullptr};
-  ActiveTheme& active = Active();
-  for (size_t size = 0; size < kFontSizes.size(); ++size) {
-    active.fonts[0][size] = AddFace(kFaceFiles[0], kFontSizes[size]);
-    active.fonts[1][size] = AddFace(kFaceFiles[1], kFontSizes[size]);
-    // The wordmark has no face of its own yet: it draws with the bold face.
-    active.fonts[2][size] = active.fonts[1][size];
-    active.fonts[3][size] = AddFace(kFaceFiles[3], kFontSizes[size]);
-  }
-}
-
-ImFont* Font(FontFace face, float size) {
-  const auto& baked = Active().fonts[static_cast<size_t>(face) % kFaceCount];
-  size_t nearest = 0;
-  for (size_t index = 1; index < kFontSizes.size(); ++index) {
-    if (std::abs(kFontSizes[index] - size) < std::abs(kFontSizes[nearest] - size)) nearest = index;
-  }
-  // A font of an earlier context is gone with its atlas.
-  const ImVector<ImFont*>& loaded = ImGui::GetIO().Fonts->Fonts;
-  return loaded.contains(baked[nearest]) ? baked[nearest] : ImGui::GetFont();
-}
-
-float TextWidth(std::string_view text, FontFace face) {
-  ImFont* font = face == FontFace::kRegular ? ImGui::GetFont() : Font(face);
-  return font->CalcTextSizeA(ImGui::GetFontSize(), FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
 }
 
 }  // namespace gui::theme

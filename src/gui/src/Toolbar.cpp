@@ -8,6 +8,7 @@
 #include "application/ShortcutText.h"
 #include "application/ToolCommands.h"
 #include "detail/DockLayout.h"
+#include "gui/IconAtlas.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
 
@@ -61,8 +62,7 @@ void OverflowButton(std::span<const ToolbarEntry> rest, const application::Prese
   const ImVec2 corner = ImGui::GetItemRectMin();
   ImDrawList& draw_list = *ImGui::GetWindowDrawList();
   const uint8_t tint = highlighted ? 13 : ((hovered || ImGui::IsPopupOpen(kMoreTools)) ? 19 : 20);
-  // Stands in for the More icon until the icon atlas exists.
-  draw_list.AddText({corner.x + 12, corner.y + 10}, theme::GetColorU32(tint), "...");
+  DrawIcon(draw_list, "more", {corner.x + 10, corner.y + 10}, 20.0f, theme::GetColorU32(tint));
   if (highlighted) {
     draw_list.AddRectFilled({corner.x + 14, corner.y + 35}, {corner.x + 26, corner.y + 37}, theme::GetColorU32(21),
                             1.0f);
@@ -126,13 +126,14 @@ std::vector<ToolbarEntry> BuildToolbarEntries(const application::PresentationSta
     std::optional<ToolbarEntry> entry = MakeToolbarEntry(registry, presentation, ids[index]);
     if (!entry) continue;
     entry->group_start = presentation.tool_entries[index].group_start;
+    entry->kind = presentation.tool_entries[index].kind;
     entries.push_back(std::move(*entry));
   }
   return entries;
 }
 
 void DrawToolbar(const application::PresentationState& presentation, const application::CommandRegistry& registry,
-                 std::vector<application::Action>& actions) {
+                 const ToolIconLookup& icons, std::vector<application::Action>& actions) {
   const ImGuiViewport& viewport = *ImGui::GetMainViewport();
   ImGui::SetNextWindowPos({viewport.Pos.x, viewport.Pos.y + ImGui::GetFrameHeight()});
   ImGui::SetNextWindowSize({viewport.Size.x, kToolBarHeight});
@@ -161,7 +162,8 @@ void DrawToolbar(const application::PresentationState& presentation, const appli
       }
       if (index > 0 && entry.group_start) GroupSeparator();
       ImGui::PushID(static_cast<int>(index));
-      const bool clicked = IconButton("##tool", std::nullopt, entry.selected, entry.enabled);
+      const bool clicked =
+          IconButton("##tool", icons ? icons(entry.kind) : std::nullopt, entry.selected, entry.enabled);
       if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) EntryTooltip(entry);
       if (clicked) RunEntry(entry, presentation, registry, actions);
       ImGui::PopID();

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <vector>
 
+#include "gui/OpenInBrowser.h"
 #include "gui/Theme.h"
 
 namespace gui {
@@ -178,6 +179,37 @@ void DrawLogoMark(ImDrawList& draw_list, ImVec2 position, float scale) {
   DrawLogoShape(draw_list, kLogoSilhouette, position, scale, 7.0f * scale, theme::GetColorU32(30));
   DrawLogoShape(draw_list, kLogoRightFace, position, scale, 7.0f * scale, theme::GetColorU32(32));
   DrawLogoShape(draw_list, kLogoTopFace, position, scale, 7.0f * scale, theme::GetColorU32(31));
+}
+
+float DrawLogo(ImDrawList& draw_list, ImVec2 position, float width) {
+  // The mark is a square of a quarter of the width; the wordmark fills the rest at 0.7 of the mark's height.
+  constexpr std::string_view kWordmark = "quarvel";
+  const float mark = width * 0.25f;
+  DrawLogoMark(draw_list, position, mark / 512.0f);
+  ImFont* font = theme::Font(theme::FontFace::kWordmark, theme::kWordmarkSize);
+  const float natural =
+      font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, kWordmark.data(), kWordmark.data() + kWordmark.size()).x;
+  const float room = width - mark * 1.2f;
+  const float size = std::min(mark * 0.7f, natural > 0.0f ? font->FontSize * room / natural : mark * 0.7f);
+  draw_list.AddText(font, size, {position.x + mark * 1.2f, position.y + (mark - size) * 0.5f}, theme::GetColorU32(19),
+                    kWordmark.data(), kWordmark.data() + kWordmark.size());
+  return mark;
+}
+
+bool TextLink(const char* label, std::string_view address) {
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(21));
+  ImGui::TextUnformatted(label);
+  ImGui::PopStyleColor();
+  const bool hovered = ImGui::IsItemHovered();
+  if (hovered) {
+    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    ImGui::GetWindowDrawList()->AddLine({min.x, max.y}, max, theme::GetColorU32(21));
+  }
+  const bool clicked = hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+  if (clicked) OpenInBrowser(address);
+  return clicked;
 }
 
 bool IconButton(const char* id, std::optional<ImTextureID> icon, bool selected, bool enabled) {

@@ -9,14 +9,15 @@ namespace tools {
 
 void ExtrudeTool::SetAxis(int32_t axis) {
   axis_ = axis;
+  const bool edges = !extruded_edges_.empty();
   if (axis < 0) {
-    direction_ = face_normal_;
+    direction_ = edges ? edge_direction_ : face_normal_;
     return;
   }
   const std::array columns{world_transform_.XAxis(), world_transform_.YAxis(), world_transform_.ZAxis()};
   const cgmath::Vector3<double> unit = cgmath::Normalized(columns[axis]);
   // Toward the face's front, so that a positive distance always pulls the face out.
-  direction_ = cgmath::Dot(unit, face_normal_) < 0 ? -unit : unit;
+  direction_ = !edges && cgmath::Dot(unit, face_normal_) < 0 ? -unit : unit;
 }
 
 void ExtrudeTool::PreviewAlongAxis() {

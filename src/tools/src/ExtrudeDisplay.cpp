@@ -1,10 +1,13 @@
 // What the extrude tool shows: the highlighted face or the preview of the extrusion with its extrusion line, the
 // status bar and the measurement box.
 #include <array>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "detail/DrawingSupport.h"
 #include "detail/PolygonOverlay.h"
+#include "model/Vertex.h"
 #include "tools/ExtrudeTool.h"
 
 namespace tools {
@@ -17,6 +20,22 @@ constexpr std::array kExtrudeAdjustHints{KeyHint{{"ENTER"}, "Apply value"}};
 constexpr std::array kExtrudeExamples{InputExample{"2m", "Distance"}, InputExample{"-2m", "Reverse"}};
 constexpr drawing::OverlayColor kExtrusionLineColor{0.2f, 0.2f, 0.2f, 1};
 constexpr int32_t kExtrusionLineDashes = 1;
+constexpr drawing::OverlayColor kEdgeHighlight{0.1f, 0.35f, 1.0f, 1.0f};
+constexpr float kEdgeHighlightWidth = 3;
+
+void DrawEdgeSegments(viewport::ToolView& view, std::span<const model::Edge> edges,
+                      const cgmath::Affine3<double>& transform) {
+  std::vector<cgmath::Point3<double>> lines;
+  for (const model::Edge& edge : edges) {
+    if (!edge.IsValid()) continue;
+    lines.push_back(transform.TransformPoint(edge.GetStart().GetPosition()));
+    lines.push_back(transform.TransformPoint(edge.GetEnd().GetPosition()));
+  }
+  view.SetOverlayColor(kEdgeHighlight);
+  view.SetOverlayLineWidth(kEdgeHighlightWidth);
+  view.SetOverlayLineStyle(0);
+  view.DrawOverlayLines(lines);
+}
 
 }  // namespace
 
@@ -25,16 +44,25 @@ void ExtrudeTool::Draw(ToolContext& context) {
   viewport::ToolView& view = context.view;
   const bool extruding = phase_ == Phase::kExtruding;
   // A face pushed away from the viewer disappears into its solid unless its preview is drawn over the model.
+  const bool edges = extruding && !extruded_edges_.empty();
   bool on_top = false;
-  if (extruding) {
+  if (extruding && !edges) {
     const camera::Camera& camera = view.GetCamera();
     const cgmath::Point3<double> reference = camera.IsPerspective() ? anchor_ : camera.Target();
     const double moves = distance_ * cgmath::Dot(face_normal_, direction_);
     on_top = moves * cgmath::Dot(face_normal_, camera.Eye() - reference) < 0;
   }
   view.SetOverlayStyleFlag(on_top);
-  if (preview_) {
+  if (edges) {
+    DrawEdgeSegments(view, extruded_edges_, world_transform_);
+    for (const auto& quad : side_quads_) {
+      const std::array<std::vector<cgmath::Point3<double>>, 1> ring{std::vector(quad.begin(), quad.end())};
+      detail::DrawHighlightedPolygon(view, ring);
+    }
+  } else if (preview_) {
     for (const auto& polygon : preview_->polygons) detail::DrawHighlightedPolygon(view, polygon);
+  } else if (!candidate_edges_.empty()) {
+    DrawEdgeSegments(view, candidate_edges_, detail::ActivePath(context).GetTransformation());
   } else if (hovered_face_ && hovered_face_->IsValid()) {
     detail::DrawHighlightedPolygon(view, hovered_face_->LoopPolygons(detail::ActivePath(context).GetTransformation()));
   }

@@ -3,7 +3,6 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -43,6 +42,10 @@ void ExtrudeTool::Reset(ToolContext& context) {
   phase_ = Phase::kPicking;
   hovered_face_.reset();
   extruded_face_.reset();
+  candidate_edges_.clear();
+  hovered_edge_.reset();
+  extruded_edges_.clear();
+  side_quads_.clear();
   axis_ = -1;
   was_selected_ = false;
   stamp_.Clear();
@@ -67,7 +70,11 @@ void ExtrudeTool::Reset(ToolContext& context) {
 
 bool ExtrudeTool::KeepsGesture(ToolContext& context) {
   if (!KeepsContext(context)) return false;
-  if (phase_ != Phase::kExtruding || (extruded_face_ && extruded_face_->IsValid())) return true;
+  if (phase_ != Phase::kExtruding) return true;
+  const bool kept = extruded_edges_.empty()
+                        ? extruded_face_ && extruded_face_->IsValid()
+                        : std::ranges::all_of(extruded_edges_, [](const model::Edge& edge) { return edge.IsValid(); });
+  if (kept) return true;
   Reset(context);
   return false;
 }
@@ -101,6 +108,8 @@ ToolResult ExtrudeTool::KeepGoing() {
 
 ToolVoidResult ExtrudeTool::PickUnderPointer(ToolContext& context, cgmath::Point2<float> position) {
   hovered_face_.reset();
+  candidate_edges_.clear();
+  hovered_edge_.reset();
   message_.clear();
   const model::InstancePath& path = detail::ActivePath(context);
   const std::unique_ptr<viewport::PickHelper> picker = context.view.CreatePickHelper(path);
@@ -112,8 +121,17 @@ ToolVoidResult ExtrudeTool::PickUnderPointer(ToolContext& context, cgmath::Point
     if (!element || !hit) continue;
     // What lies in another context hides the active one's faces behind it.
     if (!std::ranges::equal(hit->GetSteps(), path.GetSteps())) break;
-    // Edges and other elements let the walk go on to the face behind them.
-    if (element->GetType() == model::EntityType::kFace && element->IsValid()) {
+    if (!element->IsValid()) continue;
+    // An edge that takes no edges (an unselected edge of a face) and other elements let the walk go on to the face
+    // behind them.
+    if (element->GetType() == model::EntityType::kEdge) {
+      const model::Edge edge = detail::As<model::Edge>(*element);
+      candidate_edges_ = CollectEdges(context, edge);
+      if (candidate_edges_.empty()) continue;
+      hovered_edge_ = edge;
+      break;
+    }
+    if (element->GetType() == model::EntityType::kFace) {
       hovered_face_ = detail::As<model::Face>(*element);
       break;
     }
@@ -167,6 +185,10 @@ std::expected<model::ExtrusionPlan, model::ModelError> ExtrudeTool::PlanDistance
 void ExtrudeTool::RefreshPreview(ToolContext& context) {
   message_.clear();
   if (phase_ == Phase::kAdjusting) return;
+  if (!extruded_edges_.empty()) {
+    PreviewEdges();
+    return;
+  }
   if (axis_ >= 0) {
     PreviewAlongAxis();
     return;
@@ -193,7 +215,8 @@ void ExtrudeTool::SettleDistance(ToolContext& context) {
     return;
   }
   const double distance = *typed * view_sign_ * typed_sign_;
-  if (phase_ == Phase::kExtruding && axis_ < 0) {
+  const bool plans = axis_ < 0 && extruded_edges_.empty();
+  if (phase_ == Phase::kExtruding && plans) {
     auto planned = PlanDistance(distance);
     if (!planned) {
       message_ = std::move(planned.error().message);
@@ -203,13 +226,17 @@ void ExtrudeTool::SettleDistance(ToolContext& context) {
   }
   message_.clear();
   distance_ = distance;
-  if (axis_ >= 0) RefreshPreview(context);
+  if (!plans) RefreshPreview(context);
 }
 
 ToolResult ExtrudeTool::Commit(ToolContext& context) {
   SettleDistance(context);
   if (!message_.empty()) return KeepGoing();
   const bool adjusting = phase_ == Phase::kAdjusting;
+  const bool edges = !extruded_edges_.empty();
+  if (edges && !std::ranges::all_of(extruded_edges_, [](const model::Edge& edge) { return edge.IsValid(); })) {
+    return std::unexpected(ToolError{ToolError::kModel, "The extruded edges no longer exist."});
+  }
   auto operation = detail::ModelOf(context).BeginOperation("Extrude");
   if (!operation) return std::unexpected(ToolErrorFromModelError(operation.error()));
   std::optional<model::ExtrusionPlan> plan = plan_;
@@ -218,22 +245,31 @@ ToolResult ExtrudeTool::Commit(ToolContext& context) {
       return std::unexpected(ToolErrorFromModelError(restored.error()));
     }
     // The reopened model is not the one the preparation saw.
-    if (axis_ < 0) {
+    if (axis_ < 0 && !edges) {
       auto planned = extruded_face_->PlanExtrusion(distance_, world_transform_);
       if (!planned) return Refuse(std::move(planned.error().message));
       plan = std::move(*planned);
     }
   }
 
-  std::optional<model::Face> moved;
-  if (axis_ < 0) {
+  std::vector<model::DrawingElement> result;
+  if (edges) {
+    if (std::abs(distance_) > 1e-9) {
+      auto applied = ApplyEdges(context, *operation);
+      if (!applied) {
+        operation->Abort();
+        return Refuse(std::move(applied.error()));
+      }
+      result = std::move(*applied);
+    }
+  } else if (axis_ < 0) {
     auto applied = extruded_face_->ApplyExtrusionPlan(*operation, *plan);
     if (!applied) {
       operation->Abort();
       Reset(context);
       return std::unexpected(ToolErrorFromModelError(applied.error()));
     }
-    moved = applied->face;
+    if (applied->face) result.push_back(*applied->face);
   } else {
     if (!extruded_face_->IsValid()) {
       return std::unexpected(ToolError{ToolError::kModel, "The extruded face no longer exists."});
@@ -245,7 +281,7 @@ ToolResult ExtrudeTool::Commit(ToolContext& context) {
       operation->Abort();
       return Refuse(std::move(applied.error().message));
     }
-    moved = applied->face;
+    if (applied->face) result.push_back(*applied->face);
   }
 
   if (!operation->HasChanges()) {
@@ -259,9 +295,9 @@ ToolResult ExtrudeTool::Commit(ToolContext& context) {
     Reset(context);
     return std::unexpected(ToolErrorFromModelError(committed.error()));
   }
-  SelectResult(context, moved);
+  SelectResult(context, result);
   stamp_.Refresh(*context.document);
-  if (axis_ < 0) last_distance_ = distance_ * view_sign_;
+  if (axis_ < 0 && !edges) last_distance_ = distance_ * view_sign_;
 
   std::optional<InferenceReport> report = std::move(inference_);
   EnterAdjusting(context);
@@ -275,6 +311,7 @@ void ExtrudeTool::EnterAdjusting(ToolContext& context) {
   resumed_ = false;
   hovered_face_.reset();
   preview_.reset();
+  side_quads_.clear();
   preparation_.reset();
   plan_.reset();
   inference_.reset();
@@ -285,10 +322,9 @@ void ExtrudeTool::EnterAdjusting(ToolContext& context) {
 }
 
 // The change is committed by now: a selection that refuses the result costs the selection, not the change.
-void ExtrudeTool::SelectResult(ToolContext& context, const std::optional<model::Face>& moved) {
-  if (!was_selected_ || !moved) return;
+void ExtrudeTool::SelectResult(ToolContext& context, std::span<const model::DrawingElement> result) {
+  if (!was_selected_ || result.empty()) return;
   document::Selection& selection = context.document->selection;
-  const std::array<model::DrawingElement, 1> result{*moved};
   auto applied = selection.Apply(result, document::SelectionMode::kReplace);
   if (applied) return;
   spdlog::warn("Extrude could not select its result: {}", applied.error().message);
@@ -321,6 +357,7 @@ ToolResult ExtrudeTool::OnLeftButtonDown(ToolContext& context, Modifiers modifie
   }
   if (phase_ == Phase::kAdjusting) Reset(context);
   if (auto picked = PickUnderPointer(context, position); !picked) return std::unexpected(picked.error());
+  if (!candidate_edges_.empty()) return StartEdges(context, position);
   if (!hovered_face_) return Unconsumed();
   return StartFace(context, position);
 }
@@ -337,8 +374,8 @@ ToolResult ExtrudeTool::OnLeftButtonUp(ToolContext& context, Modifiers modifiers
     if (!release->dragged && !release->moved_beyond_slop) return ConsumedWithReport();
     return Commit(context);
   }
-  if (!release->dragged && release->double_click && release->double_click_release && last_distance_ &&
-      typed_.IsEmpty()) {
+  if (!release->dragged && release->double_click && release->double_click_release && extruded_edges_.empty() &&
+      last_distance_ && typed_.IsEmpty()) {
     return RepeatLastDistance(context);
   }
   return Commit(context);

@@ -1,14 +1,25 @@
 #include "tools/ArcTool.h"
 #include "tools/ChangeAxesTool.h"
+#include "tools/DimensionTool.h"
+#include "tools/EraserTool.h"
 #include "tools/ExtrudeTool.h"
+#include "tools/FlipTool.h"
 #include "tools/FreehandTool.h"
 #include "tools/LineTool.h"
+#include "tools/MeasureTool.h"
+#include "tools/MoveTool.h"
+#include "tools/OffsetTool.h"
 #include "tools/OrbitTool.h"
 #include "tools/PanTool.h"
+#include "tools/PasteTool.h"
 #include "tools/RadialDrawingTool.h"
 #include "tools/RectangleTool.h"
+#include "tools/RotateTool.h"
+#include "tools/ScaleTool.h"
+#include "tools/SectionPlaneTool.h"
 #include "tools/SelectTool.h"
 #include "tools/SunTool.h"
+#include "tools/TextTool.h"
 #include "tools/ToolCatalog.h"
 #include "tools/ZoomTool.h"
 
@@ -26,7 +37,7 @@ std::unique_ptr<Tool> MakeSunTool(const ToolServices& services) {
 // Adding a built tool is filling its row's factory, e.g. &MakeTool<LineTool>.
 const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kSelect, "Select", Key::kSpace, "select", CursorForm::kIcon, 5, 2.5, &MakeTool<SelectTool>, false},
-    {ToolKind::kEraser, "Eraser", Key::kE, "eraser", CursorForm::kIcon, 4, 20, nullptr, false},
+    {ToolKind::kEraser, "Eraser", Key::kE, "eraser", CursorForm::kIcon, 4, 20, &MakeTool<EraserTool>, false},
     {ToolKind::kLine, "Line", Key::kL, "line", CursorForm::kIcon, 4, 20, &MakeTool<LineTool>, true},
     {ToolKind::kFreehand, "Freehand", Key::kNone, "freehand", CursorForm::kCrosshair, 0, 0, &MakeTool<FreehandTool>,
      false},
@@ -36,20 +47,21 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kCircle, "Circle", Key::kC, "circle", CursorForm::kCrosshair, 0, 0, &MakeTool<CircleTool>, false},
     {ToolKind::kPolygon, "Polygon", Key::kY, "polygon", CursorForm::kCrosshair, 0, 0, &MakeTool<PolygonTool>, false},
     {ToolKind::kExtrude, "Extrude", Key::kP, "extrude", CursorForm::kCrosshair, 0, 0, &MakeTool<ExtrudeTool>, true},
-    {ToolKind::kOffset, "Offset", Key::kF, "offset", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kOffset, "Offset", Key::kF, "offset", CursorForm::kCrosshair, 0, 0, &MakeTool<OffsetTool>, false},
     {ToolKind::kSweep, "Sweep", Key::kNone, "sweep", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kFillet, "Fillet", Key::kNone, "fillet", CursorForm::kCrosshair, 0, 0, nullptr, true},
     {ToolKind::kChamfer, "Chamfer", Key::kNone, "chamfer", CursorForm::kCrosshair, 0, 0, nullptr, false},
     {ToolKind::kBevel, "Bevel", Key::kNone, "bevel", CursorForm::kCrosshair, 0, 0, nullptr, false},
-    {ToolKind::kMove, "Move", Key::kM, "move", CursorForm::kCrosshair, 0, 0, nullptr, true},
-    {ToolKind::kRotate, "Rotate", Key::kQ, "rotate", CursorForm::kCrosshair, 0, 0, nullptr, false},
-    {ToolKind::kScale, "Scale", Key::kS, "scale", CursorForm::kCrosshair, 0, 0, nullptr, false},
-    {ToolKind::kFlip, "Flip", Key::kNone, "flip", CursorForm::kCrosshair, 0, 0, nullptr, false},
-    {ToolKind::kMeasure, "Measure", Key::kT, "measure", CursorForm::kCrosshair, 0, 0, nullptr, true},
-    {ToolKind::kDimension, "Dimension", Key::kNone, "dimension", CursorForm::kCrosshair, 0, 0, nullptr, false},
-    {ToolKind::kText, "Text", Key::kNone, "text", CursorForm::kCrosshair, 0, 0, nullptr, false},
-    {ToolKind::kSectionPlane, "Section Plane", Key::kNone, "section-plane", CursorForm::kCrosshair, 0, 0, nullptr,
+    {ToolKind::kMove, "Move", Key::kM, "move", CursorForm::kCrosshair, 0, 0, &MakeTool<MoveTool>, true},
+    {ToolKind::kRotate, "Rotate", Key::kQ, "rotate", CursorForm::kCrosshair, 0, 0, &MakeTool<RotateTool>, false},
+    {ToolKind::kScale, "Scale", Key::kS, "scale", CursorForm::kCrosshair, 0, 0, &MakeTool<ScaleTool>, false},
+    {ToolKind::kFlip, "Flip", Key::kNone, "flip", CursorForm::kCrosshair, 0, 0, &MakeTool<FlipTool>, false},
+    {ToolKind::kMeasure, "Measure", Key::kT, "measure", CursorForm::kCrosshair, 0, 0, &MakeTool<MeasureTool>, true},
+    {ToolKind::kDimension, "Dimension", Key::kNone, "dimension", CursorForm::kCrosshair, 0, 0, &MakeTool<DimensionTool>,
      false},
+    {ToolKind::kText, "Text", Key::kNone, "text", CursorForm::kCrosshair, 0, 0, &MakeTool<TextTool>, false},
+    {ToolKind::kSectionPlane, "Section Plane", Key::kNone, "section-plane", CursorForm::kCrosshair, 0, 0,
+     &MakeTool<SectionPlaneTool>, false},
     {ToolKind::kChangeAxes, "Change Axes", Key::kNone, "", CursorForm::kNoCursor, 0, 0, &MakeTool<ChangeAxesTool>,
      false, false},
     {ToolKind::kPaint, "Paint", Key::kB, "paint", CursorForm::kIcon, 4, 20, nullptr, false},
@@ -60,7 +72,7 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kTrim, "Trim", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
     {ToolKind::kSplit, "Split", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
     {ToolKind::kOuterShell, "Outer Shell", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
-    {ToolKind::kPaste, "Paste", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
+    {ToolKind::kPaste, "Paste", Key::kNone, "", CursorForm::kNoCursor, 0, 0, &MakeTool<PasteTool>, false, false},
     {ToolKind::kPositionTexture, "Position Texture", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false,
      false},
     {ToolKind::kOrbit, "Orbit", Key::kO, "orbit", CursorForm::kIcon, 12, 12, &MakeTool<OrbitTool>, true},

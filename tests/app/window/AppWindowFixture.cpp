@@ -31,6 +31,8 @@ void AppWindowTest::TearDown() {
 
 int AppWindowTest::Run(AppOptions options, std::vector<Step> steps) {
   options.app_data = folder_ / "data";
+  // A plain start would greet the user; the scripts drive the window from an empty model instead.
+  setenv("QUARVEL_WELCOME", "off", 1);
   App app(std::move(options));
   app_ = &app;
   size_t step = 0;

@@ -220,6 +220,11 @@ TEST(EntityCopyTest, RefusalsChangeNothing) {
        {Affine{}},
        ModelError(0, "copy entity is outside the drawing context")},
       {"guide and a vertex", {t.guide, vertex_element}, {Affine{}}, ModelError(2, "unsupported copy element")},
+      // The square is 14 records (face, loop, four uses, edges and vertices): one more copy than fits.
+      {"past the record budget",
+       {t.square},
+       std::vector<Affine>(5'000'000 / 14 + 1, Affine::Translation({2, 0, 0})),
+       ModelError(2, "copies would create more than 5000000 records; make fewer copies or copy less")},
   };
   auto operation = t.model.BeginOperation("Copy");
   ASSERT_TRUE(operation.has_value());

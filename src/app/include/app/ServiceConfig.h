@@ -31,8 +31,8 @@ std::optional<std::string> MaterialLibrarySource(const AppOptions& options,
 // warning when the variable is set) none in an automation run, else 120 seconds.
 std::optional<std::chrono::seconds> RecoveryInterval(const AppOptions& options,
                                                      const EnvironmentReader& environment = GetEnv);
-// Never in a background run; always when QUARVEL_WELCOME is "on"; otherwise only for a plain start without a model,
-// script, snapshot or MCP session.
+// Never in a background run; always when QUARVEL_WELCOME is "on" and never when it is "off"; otherwise only for a
+// plain start without a model, script, snapshot or MCP session.
 bool OfferWelcome(const AppOptions& options, const EnvironmentReader& environment = GetEnv);
 
 }  // namespace app

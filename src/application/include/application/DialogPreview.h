@@ -31,7 +31,17 @@ struct Text3dPreview {
   bool positioned = false;
 };
 
-// A value the dialog previews, the 3D text it previews, or nothing.
-using DialogPreview = std::variant<int32_t, Text3dPreview, std::monostate>;
+// The Divide dialog's segment count: each selected edge shows the points it would be cut at.
+struct DividePreview {
+  int32_t count = 0;
+  friend bool operator==(const DividePreview&, const DividePreview&) = default;
+};
+
+// The dashed bounding box of the selection, while the Create Component dialog is open.
+struct SelectionBoxPreview {
+  friend bool operator==(const SelectionBoxPreview&, const SelectionBoxPreview&) = default;
+};
+
+using DialogPreview = std::variant<DividePreview, Text3dPreview, SelectionBoxPreview>;
 
 }  // namespace application

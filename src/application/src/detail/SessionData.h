@@ -28,6 +28,7 @@
 #include "application/UsageCounters.h"
 #include "application/ViewportMenu.h"
 #include "model/SunSettings.h"
+#include "tools/PasteTool.h"
 #include "tools/ToolContext.h"
 #include "tools/Tools.h"
 #include "viewport/View.h"
@@ -96,6 +97,9 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   document::TaskResult PasteSnapshot(const ClipboardEntry& entry) override;
   document::TaskResult StartPlacement(std::shared_ptr<const model::EntitySnapshot> snapshot,
                                       PlacementRequest request) override;
+  // Paste and the other placements: the Paste tool places `snapshot`, carried into the world by `base`.
+  document::TaskResult StartPlacementAt(const model::EntitySnapshot& snapshot, const cgmath::Affine3<double>& base,
+                                        tools::PlacementRequest request);
   bool ShowsGuides() const override { return view.ShowsGuides(); }
   HiddenDisplay GetHiddenDisplay() const override {
     return HiddenDisplay{view.ShowsHiddenGeometry(), view.ShowsHiddenObjects()};

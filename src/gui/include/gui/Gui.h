@@ -16,6 +16,7 @@
 #include "application/InterfaceTheme.h"
 #include "application/ViewportFraming.h"
 #include "gui/FileDialogTypes.h"
+#include "gui/MenuRequest.h"
 
 namespace application {
 struct PresentationState;
@@ -104,9 +105,15 @@ class Gui {
   // Where the 3D view shows, relative to the window; none before the first Draw.
   [[nodiscard]] std::optional<application::ViewportRect> ViewportRect() const;
   [[nodiscard]] EnvironmentSettings Environment() const;
-  // Sets the window cursor the session asks for, unless the interface owns the pointer.
+  // Sets the window cursor: the arrow while loading, else what the session asks, else the interface's own.
   void ApplyCursor(const std::optional<application::ViewportCursor>& cursor);
+  // The cursor made from pixels that the window shows, 0 while it shows a standard shape.
+  [[nodiscard]] uint32_t AppliedCustomCursor() const;
+  // Opens the interface's own window or dialog that the request names, as its menu entry does.
+  void OpenInterfaceWindow(MenuRequest request);
 
+  // Shows the Welcome screen once nothing else is asked, unless the user switched that off.
+  void OfferWelcome();
   void ApplyPreferences(const preferences::UserPreferences& preferences);
   void SetSystemTheme(bool light);
 

@@ -25,9 +25,12 @@ void ApplyDefault();
 // The dimming behind modal popups: role 0 at 0.72, or none while a dialog previews its result in the 3D view.
 void SetModalDimming(bool dim);
 
+// Positions in the atlas: the first four fonts are these faces at 14 pixels.
 enum class FontFace : int32_t { kRegular = 0, kBold = 1, kWordmark = 2, kCode = 3 };
-// Adds the interface fonts to the current context's atlas, each baked at 14 and 16 pixels. Faces whose file is
-// missing use the built-in font.
+inline constexpr float kWordmarkSize = 28.0f;
+// Adds the interface fonts to the current context's atlas and builds it: the regular and bold faces at 14, 16 and
+// 20 pixels with the icon glyphs (U+E000 onwards), the wordmark at its own size, the built-in code face. A missing
+// font file is logged and replaced by DejaVu Sans.
 void LoadFonts();
 // The face baked nearest to the size; the wordmark falls back to the bold face, and every face to the current font
 // before LoadFonts.

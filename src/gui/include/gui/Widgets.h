@@ -51,6 +51,12 @@ void DrawLogoShape(ImDrawList& draw_list, std::span<const ImVec2> points, ImVec2
 // The program's mark with its design origin at the position; the design box is 512 units square.
 void DrawLogoMark(ImDrawList& draw_list, ImVec2 position, float scale);
 
+// The mark and the wordmark side by side, `width` pixels wide at the top-left position; returns the height.
+float DrawLogo(ImDrawList& draw_list, ImVec2 position, float width);
+// Accent text that opens the address in the browser when clicked, with the hand cursor and the address as tooltip.
+// True in the frame it is clicked.
+bool TextLink(const char* label, std::string_view address);
+
 // The 40-pixel square tool button: the icon (or "?" without one) tinted by state, and the accent bar under it
 // while selected. True in the frame it is clicked.
 bool IconButton(const char* id, std::optional<ImTextureID> icon, bool selected, bool enabled);

@@ -2,6 +2,9 @@
 // "More tools" popup, the active tool's name and the logo mark.
 #pragma once
 
+#include <imgui.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +12,7 @@
 
 #include "application/Action.h"
 #include "application/CommandRegistry.h"
+#include "tools/ToolKind.h"
 
 namespace gui::detail {
 
@@ -20,7 +24,11 @@ struct ToolbarEntry {
   bool enabled = false;
   bool group_start = false;
   std::string command_id;
+  tools::ToolKind kind = tools::ToolKind::kNone;
 };
+
+// The tool's icon texture; empty draws the stand-in.
+using ToolIconLookup = std::function<std::optional<ImTextureID>(tools::ToolKind)>;
 
 // Empty when no command has the id.
 std::optional<ToolbarEntry> MakeToolbarEntry(const application::CommandRegistry& registry,
@@ -30,6 +38,6 @@ std::vector<ToolbarEntry> BuildToolbarEntries(const application::PresentationSta
                                               const application::CommandRegistry& registry);
 // A click runs the button's command through the registry, which appends its actions.
 void DrawToolbar(const application::PresentationState& presentation, const application::CommandRegistry& registry,
-                 std::vector<application::Action>& actions);
+                 const ToolIconLookup& icons, std::vector<application::Action>& actions);
 
 }  // namespace gui::detail

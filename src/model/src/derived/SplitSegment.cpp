@@ -2,8 +2,11 @@
 #include "derived/detail/SplitSegment.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/detail/PlanarPolygon.h"
+#include "foundation/geometry/BoxTree.h"
 
 namespace model::detail {
 
@@ -57,10 +60,24 @@ std::vector<SplitSegment> SplitPolygonSides(std::span<const PolygonSet> polygons
       }
     }
   }
+  std::vector<cgmath::BBox3<double>> boxes;
+  boxes.reserve(segments.size());
+  for (const SplitSegment& segment : segments) boxes.push_back(SegmentBox(segment));
+  geometry::BoxTree tree;
+  tree.Build(std::move(boxes));
+  // Sides that touch lie within twice kPlanarTolerance of each other (an end within the tolerance of a point at
+  // most the tolerance beyond the other's end); the search reaches twice that, so no touching pair is missed.
+  // Candidates come back ascending, so the pairs are visited in the order of a scan over all of them.
   for (size_t i = 0; i < segments.size(); ++i) {
-    for (size_t j = i + 1; j < segments.size(); ++j) segments[i].AddIntersections(segments[j]);
+    for (const size_t j : tree.Query(tree.boxes[i], 2 * kPlanarTolerance)) {
+      if (j > i) segments[i].AddIntersections(segments[j]);
+    }
   }
   return segments;
+}
+
+cgmath::BBox3<double> SegmentBox(const SplitSegment& segment) {
+  return cgmath::BBox3<double>::FromCorners(segment.start, segment.end);
 }
 
 double DistanceToSegment(const cgmath::Point3<double>& point, const SplitSegment& segment) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -37,37 +37,80 @@ bool IsGeometryCopyKind(EntityType type) {
          type == EntityType::kComponentInstance;
 }
 
-using detail::ContextContents;
 using detail::kContextLists;
 
-// Every record the copy duplicates: the elements, face boundaries, the edges' vertices and whole curves.
-std::set<EntityId> CompleteCopySet(const detail::MutationWriter& writer, const ContextContents& lists,
-                                   std::set<EntityId> set) {
-  for (const EntityId edge : lists.edges) {
-    if (!set.contains(edge)) continue;
-    const auto& record = writer.Read(edge).payload.Get<detail::EdgeRecord>();
-    set.insert(record.start);
-    set.insert(record.end);
+// A copy array writes every record of the copy set once per copy; past this many in one call the memory runs out
+// long before the history's own budget could refuse the operation.
+constexpr uint64_t kCopyRecordBudget = 5'000'000;
+
+std::optional<ModelError> ExceedsCopyBudget(uint64_t records_per_copy, uint64_t copies) {
+  if (records_per_copy == 0 || copies <= kCopyRecordBudget / records_per_copy) return std::nullopt;
+  return ModelError(ModelError::kInvalidArgument,
+                    "copies would create more than 5000000 records; make fewer copies or copy less");
+}
+
+// An ascending list of distinct ids: cheaper to build and search than a tree for sets this large.
+using IdSet = std::vector<EntityId>;
+
+void SortUnique(IdSet& ids) {
+  std::ranges::sort(ids);
+  ids.erase(std::ranges::unique(ids).begin(), ids.end());
+}
+
+bool Holds(const IdSet& ids, EntityId id) {
+  return std::ranges::binary_search(ids, id);
+}
+
+// Every record the copy duplicates: the elements, face boundaries, the edges' vertices and the curves whose edges
+// are all copied. Reads only the chosen records and what they reference, never the whole context.
+IdSet CompleteCopySet(const detail::MutationWriter& writer, IdSet set) {
+  SortUnique(set);
+  IdSet curves;
+  const size_t chosen = set.size();
+  for (size_t i = 0; i < chosen; ++i) {
+    const detail::EntityRecord& record = writer.Read(set[i]);
+    if (record.type != EntityType::kEdge) continue;
+    const auto& edge = record.payload.Get<detail::EdgeRecord>();
+    set.push_back(edge.start);
+    set.push_back(edge.end);
+    if (edge.curve.has_value()) curves.push_back(*edge.curve);
   }
-  for (const EntityId curve : lists.curves) {
+  SortUnique(set);
+  SortUnique(curves);
+  const size_t before_curves = set.size();
+  for (const EntityId curve : curves) {
     const detail::EntityRecord& record = writer.Read(curve);
-    if (record.deleted) continue;
+    if (record.deleted || Holds(set, curve)) continue;
     const auto* arc = record.payload.GetIf<detail::ArcCurveRecord>();
     const std::vector<EntityId>& edges = arc ? arc->edges : record.payload.Get<detail::CurveRecord>().edges;
-    if (std::ranges::all_of(edges, [&](EntityId edge) { return set.contains(edge); })) set.insert(curve);
+    if (std::ranges::all_of(edges, [&](EntityId edge) { return Holds(set, edge); })) set.push_back(curve);
   }
+  if (set.size() != before_curves) SortUnique(set);
   return set;
 }
 
+// The set's ids by the context list they are members of, each list ascending as the context keeps it.
+std::array<std::vector<EntityId>, kContextLists.size()> MemberLists(const detail::MutationWriter& writer,
+                                                                    const IdSet& set) {
+  // kContextLists is in list-number order.
+  std::array<std::vector<EntityId>, kContextLists.size()> members;
+  for (const EntityId id : set) {
+    const EntityType type = writer.Read(id).type;
+    if (detail::IsElementType(type)) members[static_cast<size_t>(detail::ListNumber::kElements)].push_back(id);
+    members[static_cast<size_t>(detail::MemberListOfType(type))].push_back(id);
+  }
+  return members;
+}
+
 // One copy of the set's records, references rewritten and members entered; returns the map from source to copy.
-CopyMap WriteOneCopy(detail::MutationWriter& writer, uint64_t context, const std::set<EntityId>& set,
+CopyMap WriteOneCopy(detail::MutationWriter& writer, uint64_t context, const IdSet& set,
                      const std::array<std::vector<EntityId>, kContextLists.size()>& members) {
   CopyMap map;
   for (const EntityId id : set) {
     const detail::EntityRecord& record = writer.Read(id);
     const EntityType type = record.type;
     detail::EntityPayload payload = record.payload;
-    map.emplace(id, writer.Create(type, std::move(payload)));
+    map.emplace_hint(map.end(), id, writer.Create(type, std::move(payload)));
   }
   for (const auto& [source, copy] : map) detail::RewriteCopiedReferences(map, writer.Edit(copy).payload);
   for (size_t list = 0; list < kContextLists.size(); ++list) {
@@ -93,7 +136,7 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyEntities(
     return CopyAnnotations(operation, elements, transformations);
   }
 
-  std::set<EntityId> chosen;
+  IdSet chosen;
   for (const DrawingElement& element : elements) {
     if (!Contains(element)) {
       return std::unexpected(ModelError(ModelError::kInvalidEntity, "copy entity is outside the drawing context"));
@@ -101,40 +144,49 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyEntities(
     if (!IsGeometryCopyKind(element.GetType())) {
       return std::unexpected(ModelError(ModelError::kInvalidArgument, "unsupported copy element"));
     }
-    chosen.insert(element.GetId());
+    chosen.push_back(element.GetId());
     if (element.GetType() != EntityType::kFace) continue;
     for (const EntityId loop : state->entities[element.GetId()].payload.Get<detail::FaceRecord>().loops) {
-      chosen.insert(loop);
+      chosen.push_back(loop);
       for (const EntityId use : state->entities[loop].payload.Get<detail::LoopRecord>().edge_uses) {
-        chosen.insert(use);
-        chosen.insert(state->entities[use].payload.Get<detail::EdgeUseRecord>().edge);
+        chosen.push_back(use);
+        chosen.push_back(state->entities[use].payload.Get<detail::EdgeUseRecord>().edge);
       }
     }
   }
 
-  const ContextContents lists = state->contexts[context_];
   detail::MutationWriter writer(*state);
-  const std::set<EntityId> set = CompleteCopySet(writer, lists, std::move(chosen));
-  std::array<std::vector<EntityId>, kContextLists.size()> members;
-  for (size_t list = 0; list < kContextLists.size(); ++list) {
-    for (const EntityId id : lists.*kContextLists[list].member) {
-      if (set.contains(id)) members[list].push_back(id);
-    }
+  const IdSet set = CompleteCopySet(writer, std::move(chosen));
+  if (std::optional<ModelError> error = ExceedsCopyBudget(set.size(), transformations.size())) {
+    return std::unexpected(std::move(*error));
+  }
+  const std::array<std::vector<EntityId>, kContextLists.size()> members = MemberLists(writer, set);
+
+  // What each copy hands on: the given elements once each in their order, then the other copied elements.
+  std::vector<std::pair<EntityId, EntityType>> sources;
+  std::vector<size_t> order(elements.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::ranges::stable_sort(order, {}, [&](size_t i) { return elements[i].GetId(); });
+  std::vector<bool> first(elements.size(), false);
+  IdSet given;
+  for (const size_t i : order) {
+    if (!given.empty() && given.back() == elements[i].GetId()) continue;
+    given.push_back(elements[i].GetId());
+    first[i] = true;
+  }
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (first[i]) sources.emplace_back(elements[i].GetId(), elements[i].GetType());
+  }
+  for (const EntityId id : members[0]) {
+    if (!Holds(given, id)) sources.emplace_back(id, writer.Read(id).type);
   }
 
   std::vector<DrawingElement> copies;
   for (const cgmath::Affine3<double>& transformation : transformations) {
     const CopyMap map = WriteOneCopy(writer, context_, set, members);
     std::vector<Entity> listed;
-    std::set<EntityId> sources_listed;
-    for (const DrawingElement& element : elements) {
-      if (sources_listed.insert(element.GetId()).second) {
-        listed.emplace_back(state_, map.at(element.GetId()), element.GetType());
-      }
-    }
-    for (const EntityId id : members[0]) {
-      if (sources_listed.insert(id).second) listed.emplace_back(state_, map.at(id), writer.Read(id).type);
-    }
+    listed.reserve(sources.size());
+    for (const auto& [source, type] : sources) listed.emplace_back(state_, map.at(source), type);
     if (auto moved = detail::TransformOrCopyEntities(*this, operation, listed, transformation, true); !moved) {
       return std::unexpected(std::move(moved.error()));
     }
@@ -176,6 +228,9 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyAnnotations
     }
   }
 
+  if (std::optional<ModelError> error = ExceedsCopyBudget(annotations.size(), transformations.size())) {
+    return std::unexpected(std::move(*error));
+  }
   std::vector<detail::EntityRecord> pending;
   for (const cgmath::Affine3<double>& transformation : transformations) {
     for (const DrawingElement& annotation : annotations) {

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "core/detail/RecordStore.h"
+#include "core/detail/SpatialGrid.h"
 #include "derived/detail/PlanarRegions.h"
+#include "derived/detail/SegmentClearance.h"
 #include "derived/detail/SplitSegment.h"
 #include "extrusion/detail/PolygonValidation.h"
 
@@ -23,13 +26,8 @@ constexpr double kSideOffset = 1e-7;
 
 // How far to step off a piece to sample its sides: `start` (a quarter of the piece), lowered to a quarter of the
 // distance to any boundary that does not pass through the piece's middle, and never beyond kSideOffset.
-double SideOffset(const Point3D& middle, double start, std::span<const SplitSegment> segments) {
-  double clearance = start;
-  for (const SplitSegment& segment : segments) {
-    const double distance = DistanceToSegment(middle, segment);
-    if (distance > kPlanarTolerance && distance / 4 < clearance) clearance = distance / 4;
-  }
-  return std::min(clearance, kSideOffset);
+double SideOffset(const Point3D& middle, double start, const SegmentClearance& clearance) {
+  return clearance.QuarterClearance(middle, std::min(start, kSideOffset));
 }
 
 Point3D PieceMidpoint(const Point3D& a, const Point3D& b) {
@@ -47,6 +45,9 @@ Point2D PointLeftOf(const Point2D& middle, const Point2D& a, const Point2D& b, d
 // kPlanarTolerance and one edge at most between two vertices.
 class PieceArrangement {
  public:
+  // `cell_size` sizes the grid that finds the vertices near a point; about the spacing of the pieces' ends.
+  explicit PieceArrangement(double cell_size) { vertex_grid_.cell_size = cell_size; }
+
   void AddPiece(const Point3D& a, const Point3D& b) {
     const EntityId start = VertexAt(a);
     const EntityId end = VertexAt(b);
@@ -60,23 +61,43 @@ class PieceArrangement {
   std::span<const EntityId> Edges() const { return edges_; }
 
  private:
+  // The first vertex made within kPlanarTolerance of `position`, or a new one. Vertex ids ascend in the order they
+  // were made, so the grid's ascending candidates meet the first one first. A position with a NaN coordinate, which
+  // the grid does not search, matches no vertex anyway.
   EntityId VertexAt(const Point3D& position) {
-    const auto found = std::ranges::find_if(positions_, [&](const Point3D& p) { return SamePoint(p, position); });
-    if (found != positions_.end()) return vertices_[found - positions_.begin()];
-    positions_.push_back(position);
-    return vertices_.emplace_back(records_.Append({EntityType::kVertex, false, VertexRecord{position}}));
+    const cgmath::Vector3<double> reach{2 * kPlanarTolerance, 2 * kPlanarTolerance, 2 * kPlanarTolerance};
+    if (const std::optional<std::vector<EntityId>> candidates =
+            vertex_grid_.Query({position - reach, position + reach})) {
+      for (const EntityId vertex : *candidates) {
+        if (SamePoint(records_[vertex].payload.Get<VertexRecord>().position, position)) return vertex;
+      }
+    }
+    const EntityId vertex = records_.Append({EntityType::kVertex, false, VertexRecord{position}});
+    vertex_grid_.Insert(vertex, cgmath::BBox3<double>::FromCorners(position, position));
+    return vertex;
   }
 
   RecordStore records_;
-  std::vector<Point3D> positions_;  // of vertices_, in creation order
-  std::vector<EntityId> vertices_;
+  SpatialGrid vertex_grid_;  // of the vertices made so far
   std::vector<EntityId> edges_;
   std::set<std::pair<uint64_t, uint64_t>> linked_;  // vertex pairs that have an edge, lower id first
 };
 
-PieceArrangement KeepBoundaryPieces(std::span<const SplitSegment> segments, const Plane& plane,
-                                    const RegionPredicate& predicate) {
-  PieceArrangement arrangement;
+// About the spacing of the segments' ends: the widest extent of their box over their number, so that a boundary
+// with many short sides still has few vertices in a cell.
+double VertexCellSize(std::span<const SplitSegment> segments) {
+  cgmath::BBox3<double> bounds;
+  for (const SplitSegment& segment : segments) bounds.Grow(SegmentBox(segment));
+  const cgmath::Vector3<double> extent = bounds.max - bounds.min;
+  const double widest = std::max({extent.x, extent.y, extent.z});
+  const double spacing = widest / static_cast<double>(std::max<size_t>(segments.size(), 1));
+  // Cells far below the tolerance would make a search visit many; an empty, infinite or NaN extent gets unit cells.
+  return std::isfinite(spacing) ? std::max(spacing, 1e3 * kPlanarTolerance) : 1.0;
+}
+
+PieceArrangement KeepBoundaryPieces(std::span<const SplitSegment> segments, const SegmentClearance& clearance,
+                                    const Plane& plane, const RegionPredicate& predicate) {
+  PieceArrangement arrangement(VertexCellSize(segments));
   for (const SplitSegment& segment : segments) {
     std::vector<double> splits = segment.splits;
     std::ranges::sort(splits);
@@ -86,7 +107,7 @@ PieceArrangement KeepBoundaryPieces(std::span<const SplitSegment> segments, cons
       const Point3D p1 = segment.start + along * splits[k];
       if (SamePoint(p0, p1)) continue;
       const Point3D middle = PieceMidpoint(p0, p1);
-      const double offset = SideOffset(middle, cgmath::Distance(p0, p1) / 4, segments);
+      const double offset = SideOffset(middle, cgmath::Distance(p0, p1) / 4, clearance);
       const Point2D a = plane.Project(p0);
       const Point2D b = plane.Project(p1);
       const Point2D m = plane.Project(middle);
@@ -127,13 +148,13 @@ std::vector<Point3D> RegionPoints(const RecordStore& records, const LoopEdges& l
 
 // Just left of the middle of the region's first edge in its direction of travel, so inside the counter-clockwise
 // boundary, and clear of every other boundary.
-Point2D RegionSample(const RecordStore& records, const PlanarRegion& region, std::span<const SplitSegment> segments,
+Point2D RegionSample(const RecordStore& records, const PlanarRegion& region, const SegmentClearance& clearance,
                      const Plane& plane) {
   const Point3D p = LoopEntryPoint(records, region, 0);
   const EdgeRecord& edge = records[region.edges.front()].payload.Get<EdgeRecord>();
   const Point3D q = records[region.reversed.front() ? edge.start : edge.end].payload.Get<VertexRecord>().position;
   const Point3D middle = PieceMidpoint(p, q);
-  const double offset = SideOffset(middle, cgmath::Distance(p, q) / 4, segments);
+  const double offset = SideOffset(middle, cgmath::Distance(p, q) / 4, clearance);
   return PointLeftOf(plane.Project(middle), plane.Project(p), plane.Project(q), offset);
 }
 
@@ -141,7 +162,8 @@ Point2D RegionSample(const RecordStore& records, const PlanarRegion& region, std
 
 PolygonSetList SelectRegions(std::span<const PolygonSet> sets, const Plane& plane, const RegionPredicate& predicate) {
   const std::vector<SplitSegment> segments = SplitPolygonSides(sets);
-  const PieceArrangement arrangement = KeepBoundaryPieces(segments, plane, predicate);
+  const SegmentClearance clearance(segments);
+  const PieceArrangement arrangement = KeepBoundaryPieces(segments, clearance, plane, predicate);
   const RecordStore& records = arrangement.Records();
   const std::vector<PlanarRegion> regions = DiscoverPlanarRegions(records, arrangement.Edges(), plane);
   std::vector<std::vector<size_t>> nested(regions.size());
@@ -150,7 +172,7 @@ PolygonSetList SelectRegions(std::span<const PolygonSet> sets, const Plane& plan
   }
   PolygonSetList selected;
   for (size_t i = 0; i < regions.size(); ++i) {
-    if (!predicate(RegionSample(records, regions[i], segments, plane))) continue;
+    if (!predicate(RegionSample(records, regions[i], clearance, plane))) continue;
     PolygonSet& polygon = selected.emplace_back();
     polygon.push_back(RegionPoints(records, regions[i]));
     for (const size_t j : nested[i]) {

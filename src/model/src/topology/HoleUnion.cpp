@@ -8,6 +8,7 @@
 
 #include "core/detail/FaceLoops.h"
 #include "core/validation/detail/FaceHoles.h"
+#include "derived/detail/SegmentClearance.h"
 #include "derived/detail/SplitSegment.h"
 #include "extrusion/detail/PolygonValidation.h"
 #include "extrusion/detail/RegionSelection.h"
@@ -53,6 +54,7 @@ bool PolygonHolds(const std::vector<Point3D>& polygon, const Plane& frame, const
 // follow shows as a part whose sides the outlines do not tell apart.
 bool OutlinesTraceTheUnion(const HoleUnion& holes) {
   std::vector<SplitSegment> segments = SplitPolygonSides(holes.hole_pieces);
+  const SegmentClearance clearance(segments);
   for (SplitSegment& segment : segments) {
     std::ranges::sort(segment.splits);
     const cgmath::Vector3<double> along = segment.end - segment.start;
@@ -61,11 +63,8 @@ bool OutlinesTraceTheUnion(const HoleUnion& holes) {
       const Point3D b = segment.start + along * segment.splits[k];
       if (SamePoint(a, b)) continue;
       const Point3D middle = a + (b - a) * 0.5;
-      double offset = std::min(cgmath::Distance(a, b) * 0.25, kTraceProbeOffset);
-      for (const SplitSegment& other : segments) {
-        const double distance = DistanceToSegment(middle, other);
-        if (distance > kPlanarTolerance) offset = std::min(offset, distance * 0.25);
-      }
+      const double offset =
+          clearance.QuarterClearance(middle, std::min(cgmath::Distance(a, b) * 0.25, kTraceProbeOffset));
       const Point2 a2 = holes.frame.Project(a);
       const Point2 b2 = holes.frame.Project(b);
       const Point2 m2 = holes.frame.Project(middle);

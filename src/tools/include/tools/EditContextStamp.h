@@ -24,6 +24,8 @@ class EditContextStamp {
 
   // The revision right after the tool's previous commit, the one an amending commit names.
   uint64_t Revision() const { return revision_; }
+  // The captured path's world transformation.
+  const cgmath::Affine3<double>& Transformation() const { return transformation_; }
 
  private:
   std::optional<model::InstancePath> path_;

@@ -4,13 +4,17 @@
 // undo step.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
+#include "model/Edge.h"
 #include "model/ExtrusionPlan.h"
 #include "model/Face.h"
 #include "tools/GestureTool.h"
@@ -46,13 +50,37 @@ class ExtrudeTool final : public GestureTool {
 
   Phase GetPhase() const { return phase_; }
 
+  // The two end positions of an edge.
+  struct Segment {
+    cgmath::Point3<double> start;
+    cgmath::Point3<double> end;
+  };
+  // The edges of the new faces that lie on one of `segments` moved by `offset` (both ends within 1e-7), each once,
+  // in the order the faces' loops meet them: the moved copies of the extruded edges.
+  [[nodiscard]] static std::vector<model::Edge> CollectTopEdges(std::span<const Segment> segments,
+                                                                const cgmath::Vector3<double>& offset,
+                                                                std::span<const model::Face> faces);
+
  private:
   void Reset(ToolContext& context) override;
   // False, after a reset, when the gesture lost its context or, while extruding, its face.
   bool KeepsGesture(ToolContext& context);
-  // Finds the face of the active context under the pointer.
+  // Finds the edges or else the face of the active context under the pointer.
   [[nodiscard]] ToolVoidResult PickUnderPointer(ToolContext& context, cgmath::Point2<float> position);
   ToolResult StartFace(ToolContext& context, cgmath::Point2<float> position);
+
+  // Edges (ExtrudeEdges.cpp). The edges a press on `edge` extrudes: the selected edges when it is selected, else
+  // a free edge's whole curve or the edge alone; none for an unselected edge of a face.
+  [[nodiscard]] static std::vector<model::Edge> CollectEdges(ToolContext& context, const model::Edge& edge);
+  ToolResult StartEdges(ToolContext& context, cgmath::Point2<float> position);
+  // The shared normal of the edges' faces, else of their plane, else an axis square to all of them, else the axis
+  // least along the first edge made square to it.
+  [[nodiscard]] cgmath::Vector3<double> DefaultEdgeDirection(std::span<const Segment> segments) const;
+  [[nodiscard]] std::vector<Segment> EdgeSegments(const cgmath::Affine3<double>& transform) const;
+  void PreviewEdges();
+  // Sweeps the edges and returns their moved copies, or the refusal to show.
+  [[nodiscard]] std::expected<std::vector<model::DrawingElement>, std::string> ApplyEdges(
+      ToolContext& context, const model::ModelOperation& operation) const;
 
   // The distance from the pointer (ExtrudeDistance.cpp).
   [[nodiscard]] ToolVoidResult MeasureDistance(ToolContext& context, Modifiers modifiers,
@@ -70,7 +98,7 @@ class ExtrudeTool final : public GestureTool {
   // After a commit: the extrusion stays for a typed length to replace it.
   void EnterAdjusting(ToolContext& context);
   ToolResult RepeatLastDistance(ToolContext& context);
-  void SelectResult(ToolContext& context, const std::optional<model::Face>& moved);
+  void SelectResult(ToolContext& context, std::span<const model::DrawingElement> result);
   // A refusal that leaves the gesture running, with `message` shown until it clears.
   ToolResult Refuse(std::string message);
   // Consumed, the gesture running on; a later press starts the next click afresh.
@@ -85,6 +113,13 @@ class ExtrudeTool final : public GestureTool {
   Phase phase_ = Phase::kPicking;
   std::optional<model::Face> hovered_face_;
   std::optional<model::Face> extruded_face_;
+  // What a press on the hovered edge would extrude, and that edge.
+  std::vector<model::Edge> candidate_edges_;
+  std::optional<model::Edge> hovered_edge_;
+  // The edges of an edge extrusion, their direction without an axis, and their preview: one quad per edge.
+  std::vector<model::Edge> extruded_edges_;
+  cgmath::Vector3<double> edge_direction_{};
+  std::vector<std::array<cgmath::Point3<double>, 4>> side_quads_;
   int32_t axis_ = -1;
   // The world normal of the pressed face, and whether it shares an edge with another face.
   cgmath::Vector3<double> face_normal_{};

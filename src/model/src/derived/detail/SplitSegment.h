@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/detail/PlanarPolygon.h"
+#include "foundation/cgmath/BBox3.h"
 #include "foundation/cgmath/Point.h"
 
 namespace model::detail {
@@ -29,8 +30,12 @@ struct SplitSegment {
   void AddIntersections(SplitSegment& other);
 };
 
+// The box spanned by the segment's two ends.
+[[nodiscard]] cgmath::BBox3<double> SegmentBox(const SplitSegment& segment);
+
 // Every side of every loop of the polygons that is longer than kPlanarTolerance, with the parameters at which
-// another side touches or crosses it.
+// another side touches or crosses it. The parameters are recorded as if every pair of sides were tested in order
+// (i before j, both ascending), though only sides whose boxes come near each other are.
 [[nodiscard]] std::vector<SplitSegment> SplitPolygonSides(std::span<const PolygonSet> polygons);
 
 // The distance from a point to the nearest point of the segment.

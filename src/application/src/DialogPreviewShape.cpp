@@ -1,0 +1,86 @@
+#include "application/DialogPreviewShape.h"
+
+#include "model/Edge.h"
+#include "model/SolidMeasurements.h"
+#include "model/Vertex.h"
+#include "tools/Selection.h"
+#include "viewport/View.h"
+
+namespace application {
+namespace {
+
+constexpr drawing::OverlayColor kPreviewColor{0.47f, 0.40f, 0.96f, 1.0f};
+constexpr float kHalfSquare = 3.5f;
+
+void AddDivisionPoints(DialogPreviewShape& shape, int32_t count, const document::Selection& selection) {
+  if (count < 2) return;
+  const cgmath::Affine3<double> transform = selection.GetContext().GetTransformation();
+  for (const model::DrawingElement& element : selection.GetElements()) {
+    if (!element.IsValid() || element.GetType() != model::EntityType::kEdge) continue;
+    const model::Edge edge(element.GetState(), element.GetId());
+    const cgmath::Point3<double> start = edge.GetStart().GetPosition();
+    const cgmath::Vector3<double> along = edge.GetEnd().GetPosition() - start;
+    for (int32_t step = 1; step < count; ++step) {
+      shape.division_points.push_back(
+          transform.TransformPoint(start + along * (static_cast<double>(step) / static_cast<double>(count))));
+    }
+  }
+}
+
+void AddSelectionBox(DialogPreviewShape& shape, const document::Selection& selection) {
+  const std::optional<cgmath::BBox3<double>> bounds = model::ElementsBounds(selection.GetElements());
+  if (!bounds || bounds->max.x < bounds->min.x) return;
+  const cgmath::Affine3<double> transform = selection.GetContext().GetTransformation();
+  auto corner = [&](int bits) {
+    return transform.TransformPoint({(bits & 1) != 0 ? bounds->max.x : bounds->min.x,
+                                     (bits & 2) != 0 ? bounds->max.y : bounds->min.y,
+                                     (bits & 4) != 0 ? bounds->max.z : bounds->min.z});
+  };
+  for (int bits = 0; bits < 8; ++bits) {
+    for (const int axis : {1, 2, 4}) {
+      if ((bits & axis) != 0) continue;
+      shape.box_edges.push_back(corner(bits));
+      shape.box_edges.push_back(corner(bits | axis));
+    }
+  }
+}
+
+}  // namespace
+
+DialogPreviewShape BuildDialogPreviewShape(const DialogPreview& preview, const document::Selection& selection) {
+  DialogPreviewShape shape;
+  if (const DividePreview* divide = std::get_if<DividePreview>(&preview)) {
+    AddDivisionPoints(shape, divide->count, selection);
+  } else if (std::holds_alternative<SelectionBoxPreview>(preview)) {
+    AddSelectionBox(shape, selection);
+  }
+  return shape;
+}
+
+void DrawDialogPreviewShape(drawing::OverlayRecorder& recorder, const DialogPreviewShape& shape,
+                            const viewport::View& view) {
+  recorder.SetColor(kPreviewColor);
+  recorder.SetLineWidth(2.0f);
+  if (!shape.box_edges.empty()) {
+    recorder.SetLineStyle(1);
+    recorder.AddLineList(shape.box_edges);
+    recorder.SetLineStyle(0);
+  }
+  std::vector<cgmath::Point2<float>> squares;
+  for (const cgmath::Point3<double>& point : shape.division_points) {
+    const std::optional<cgmath::Point2<float>> at = view.ProjectPoint(point);
+    if (!at) continue;
+    const float x = at->x;
+    const float y = at->y;
+    squares.insert(squares.end(), {{x - kHalfSquare, y - kHalfSquare},
+                                   {x + kHalfSquare, y - kHalfSquare},
+                                   {x + kHalfSquare, y + kHalfSquare},
+                                   {x - kHalfSquare, y - kHalfSquare},
+                                   {x + kHalfSquare, y + kHalfSquare},
+                                   {x - kHalfSquare, y + kHalfSquare}});
+  }
+  if (!squares.empty()) recorder.AddScreenPath(drawing::kPathTriangles, squares);
+  recorder.SetLineWidth(1.0f);
+}
+
+}  // namespace application

@@ -1,0 +1,14 @@
+// Opening a web address in the user's browser. Dear ImGui 1.86 has no shell hook, so the system's opener runs
+// directly, with the address as its one argument.
+#pragma once
+
+#include <string_view>
+
+namespace gui {
+
+// Only https addresses: they may come from outside (the community link), and other schemes could start anything.
+[[nodiscard]] bool IsBrowsableAddress(std::string_view address);
+// Hands the address to xdg-open without waiting; other addresses are logged and dropped. False when nothing ran.
+bool OpenInBrowser(std::string_view address);
+
+}  // namespace gui

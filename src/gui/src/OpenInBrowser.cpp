@@ -1,0 +1,41 @@
+#include "gui/OpenInBrowser.h"
+
+#include <spawn.h>
+#include <spdlog/spdlog.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace gui {
+
+bool IsBrowsableAddress(std::string_view address) {
+  constexpr std::string_view kScheme = "https://";
+  if (address.size() <= kScheme.size() || !address.starts_with(kScheme)) return false;
+  // Control characters and spaces never belong in an address handed on as one argument.
+  return std::ranges::none_of(address, [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+}
+
+bool OpenInBrowser(std::string_view address) {
+  if (!IsBrowsableAddress(address)) {
+    spdlog::warn("Not opening '{}': only https addresses open in the browser.", address);
+    return false;
+  }
+  std::string program = "xdg-open";
+  std::string argument(address);
+  char* arguments[] = {program.data(), argument.data(), nullptr};
+  pid_t child = 0;
+  const int failed = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ);
+  if (failed != 0) {
+    spdlog::warn("Could not start xdg-open for '{}': error {}.", address, failed);
+    return false;
+  }
+  // The opener returns quickly; waiting on a side thread keeps it from lingering as a zombie.
+  std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+  return true;
+}
+
+}  // namespace gui

@@ -1,0 +1,43 @@
+// The Import Options dialog: how a mesh file that carries no units or axes is read. The options chosen for a
+// format are offered again for the next file of that format in this run.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "application/Action.h"
+#include "application/ImportOptions.h"
+
+namespace gui::detail {
+
+// What a format asks the user, and what it starts from.
+struct ImportFormat {
+  std::string identity;  // such as "stl"
+  std::string label;     // such as "STL"
+  bool asks_units = false;
+  bool asks_up_axis = false;
+  bool asks_mesh_options = false;
+  application::ImportOptions defaults;
+};
+
+class ImportOptionsDialog {
+ public:
+  void Open(std::filesystem::path path, ImportFormat format);
+  void Draw(std::vector<application::Action>& actions);
+  [[nodiscard]] bool IsOpen() const { return open_ || open_requested_; }
+
+  application::ImportOptions options;
+  // Accepting remembers the options for the format and sends the import.
+  void Accept(std::vector<application::Action>& actions);
+
+ private:
+  bool open_ = false;
+  bool open_requested_ = false;
+  std::filesystem::path path_;
+  ImportFormat format_;
+  std::map<std::string, application::ImportOptions> remembered_;
+};
+
+}  // namespace gui::detail

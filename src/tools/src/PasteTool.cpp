@@ -1,0 +1,170 @@
+#include "tools/PasteTool.h"
+
+#include <array>
+#include <utility>
+
+#include "detail/DrawingSupport.h"
+#include "foundation/camera/FaceCameraTransform.h"
+#include "foundation/cgmath/BBox3.h"
+#include "model/Entities.h"
+#include "model/Model.h"
+#include "tools/LockKeys.h"
+#include "tools/Selection.h"
+
+namespace tools {
+namespace {
+
+constexpr std::array<KeyHint, 3> kPasteHints{
+    {{{"ESC"}, "Cancel"}, {{"SHIFT"}, "Lock inference"}, {{"ARROWS"}, "Lock axis"}}};
+
+// Not consumed, asking for the Select tool: the placement is over.
+ToolResult BackToSelect() {
+  ToolEffect effect;
+  effect.next_tool = ToolKind::kSelect;
+  return effect;
+}
+
+}  // namespace
+
+void PasteTool::Reset(viewport::ToolView& view) {
+  snapshot_.reset();
+  stamp_.Clear();
+  path_.reset();
+  preview_points_.clear();
+  facing_runs_.clear();
+  anchor_.Clear();
+  input_.Clear();
+  clicks_.Reset();
+  shift_lock_ = false;
+  view.ResetInferenceLock();
+  view.SetTooltip({});
+}
+
+void PasteTool::Start(ToolContext& context, model::EntitySnapshot snapshot, const cgmath::Affine3<double>& base,
+                      cgmath::Point2<float> pointer, PlacementRequest request) {
+  Reset(context.view);
+  if (!context.document) return;
+  request_ = std::move(request);
+  snapshot_ = std::move(snapshot);
+  stamp_.Capture(*context.document);
+  path_ = context.document->path;
+  base_ = base;
+  std::vector<model::EntitySnapshot::FacingRun> runs;
+  preview_points_ = snapshot_->GetPreviewPoints(path_->GetEntities(), base_, &runs);
+  // Inside a camera-facing component the whole context turns with it; nothing turns on its own.
+  if (!path_->GetFacingCameraPrefix()) facing_runs_ = std::move(runs);
+
+  cgmath::Point3<double> anchor = cgmath::AsPoint(base_.Translation());
+  if (request_.anchor) {
+    anchor = base_.TransformPoint(*request_.anchor);
+  } else if (!preview_points_.empty()) {
+    cgmath::BBox3<double> box;
+    for (const cgmath::Point3<double>& point : PlacePreview(context.view, {})) box.Grow(point);
+    anchor = box.min;
+  }
+  anchor_ = viewport::InputPoint::InputPointAt(anchor);
+  static_cast<void>(OnPointerMove(context, 0, pointer));
+}
+
+std::vector<cgmath::Point3<double>> PasteTool::PlacePreview(const viewport::ToolView& view,
+                                                            const cgmath::Vector3<double>& offset) const {
+  std::vector<cgmath::Point3<double>> points = preview_points_;
+  for (cgmath::Point3<double>& point : points) point = point + offset;
+  for (const model::EntitySnapshot::FacingRun& run : facing_runs_) {
+    const cgmath::Affine3<double> frame = cgmath::Affine3<double>::Translation(offset).Compose(run.transform);
+    const cgmath::Affine3<double> turn = camera::FaceCameraTransform(frame, view.GetCamera());
+    for (uint64_t i = run.begin; i < run.end && i < points.size(); ++i) points[i] = turn.TransformPoint(points[i]);
+  }
+  return points;
+}
+
+bool PasteTool::IsPlacing(const ToolContext& context, viewport::ToolView& view) {
+  if (snapshot_ && path_ && stamp_.Matches(context)) return true;
+  Reset(view);
+  return false;
+}
+
+ToolResult PasteTool::OnPointerMove(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
+  if (!IsPlacing(context, context.view)) return BackToSelect();
+  last_pointer_ = position;
+  if (auto picked = input_.PickFrom(context.view, *path_, position, anchor_); !picked) {
+    return std::unexpected(ToolErrorFromViewportError(picked.error()));
+  }
+  context.view.SetTooltip(std::string(input_.Label()));
+  return detail::ConsumedWith(detail::PointReport(input_));
+}
+
+ToolResult PasteTool::OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) {
+  ToolResult moved = OnPointerMove(context, modifiers, position);
+  if (moved && moved->consumed) {
+    clicks_.Press(position, MonotonicNanoseconds());
+  } else {
+    clicks_.Reset();
+  }
+  return moved;
+}
+
+ToolResult PasteTool::OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) {
+  if (!clicks_.Release(position, MonotonicNanoseconds())) return Unconsumed();
+  ToolResult moved = OnPointerMove(context, modifiers, position);
+  if (!moved || !snapshot_ || !input_.IsValid()) return moved;
+
+  auto operation = detail::ModelOf(context).BeginOperation(request_.operation_name);
+  if (!operation) return std::unexpected(ToolErrorFromModelError(operation.error()));
+  const cgmath::Vector3<double> offset = input_.Position() - anchor_.Position();
+  const cgmath::Affine3<double> placement =
+      path_->GetTransformation().Inverse().Compose(cgmath::Affine3<double>::Translation(offset)).Compose(base_);
+  auto pasted = path_->GetEntities().PasteEntities(*operation, *snapshot_, placement);
+  if (!pasted) return std::unexpected(ToolErrorFromModelError(pasted.error()));
+  auto committed = operation->Commit();
+  if (!committed) return std::unexpected(ToolErrorFromModelError(committed.error()));
+
+  document::Selection& selection = context.document->selection;
+  selection.Clear();
+  // An element the selection refuses is left out; the rest are still selected.
+  for (const model::DrawingElement& element : *pasted) static_cast<void>(selection.Add(element));
+  ToolEffect effect(true, std::move(*committed), detail::PointReport(input_));
+  effect.next_tool = ToolKind::kSelect;
+  Reset(context.view);
+  return effect;
+}
+
+ToolResult PasteTool::OnKeyDown(ToolContext& context, Key key, bool repeat, Modifiers modifiers) {
+  if (repeat) return Unconsumed();
+  if (!IsPlacing(context, context.view)) return BackToSelect();
+  switch (HandleLockKeyDown(shift_lock_, context.view, key, input_)) {
+    case LockKeyOutcome::kHandled:
+      return Consumed();
+    case LockKeyOutcome::kLockChanged:
+      return OnPointerMove(context, modifiers, last_pointer_);
+    case LockKeyOutcome::kNotLockKey:
+      break;
+  }
+  return Unconsumed();
+}
+
+ToolResult PasteTool::OnKeyUp(ToolContext& context, Key key, Modifiers modifiers) {
+  if (!HandleLockKeyUp(shift_lock_, context.view, key)) return Unconsumed();
+  return OnPointerMove(context, modifiers, last_pointer_);
+}
+
+void PasteTool::Draw(ToolContext& context) {
+  if (!snapshot_ || !IsPlacing(context, context.view)) return;
+  viewport::ToolView& view = context.view;
+  const cgmath::Vector3<double> offset =
+      input_.IsValid() ? input_.Position() - anchor_.Position() : cgmath::Vector3<double>{};
+  view.SetOverlayColor({1.0f, 0.55f, 0.0f, 1.0f});
+  view.SetOverlayLineWidth(1.5f);
+  view.SetOverlayLineStyle(1);
+  if (input_.IsValid()) view.DrawOverlayLines(PlacePreview(view, offset));
+  input_.Draw(view);
+}
+
+ToolStatus PasteTool::Status() const {
+  ToolStatus status;
+  status.message = request_.prompt;
+  status.key_hints = kPasteHints;
+  return status;
+}
+
+}  // namespace tools

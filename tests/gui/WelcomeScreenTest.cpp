@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "GuiFixture.h"
+#include "application/PresentationState.h"
+#include "detail/EventInput.h"
+#include "detail/WelcomeScreen.h"
+
+namespace gui::detail {
+namespace {
+
+using gui_test::ActionsOf;
+
+TEST(WelcomeRules, StartModelingReplacesOnlyTheUntouchedStartupModel) {
+  const StartModelingState fresh{.units_differ = true,
+                                 .can_make_document = true,
+                                 .modified = false,
+                                 .named = false,
+                                 .shown_at_startup = true,
+                                 .model_unchanged_since_open = true};
+  EXPECT_TRUE(StartModelingMakesNewDocument(fresh));
+  for (auto spoil : std::initializer_list<void (*)(StartModelingState&)>{
+           [](StartModelingState& s) { s.units_differ = false; },
+           [](StartModelingState& s) { s.can_make_document = false; }, [](StartModelingState& s) { s.modified = true; },
+           [](StartModelingState& s) { s.named = true; }, [](StartModelingState& s) { s.shown_at_startup = false; },
+           [](StartModelingState& s) { s.model_unchanged_since_open = false; }}) {
+    StartModelingState state = fresh;
+    spoil(state);
+    EXPECT_FALSE(StartModelingMakesNewDocument(state));
+  }
+  // The combo shows the preset of the unit whatever its decimals.
+  EXPECT_EQ(WelcomeUnitPreset({.lengthUnit = 0, .decimals = 5}), 3);
+  EXPECT_EQ(WelcomeUnitPreset({.lengthUnit = 3, .decimals = 0}), 1);
+  EXPECT_EQ(WelcomeUnitPreset({.lengthUnit = 5}), 5);
+}
+
+const application::SampleModel kSample{.id = "house", .title = "House", .description = "A house.", .hint = "Orbit."};
+
+TEST(WelcomeTip, ShowsOnceTheChosenSampleIsInstalled) {
+  WelcomeScreen screen(std::span(&kSample, 1));
+  application::PresentationState presentation;
+  presentation.model_serial = 4;
+  std::vector<application::Action> actions;
+  screen.ChooseSample(kSample, presentation, 10, actions);
+  ASSERT_EQ(ActionsOf<application::OpenSampleAction>(actions).size(), 1u);
+  EXPECT_EQ(ActionsOf<application::OpenSampleAction>(actions)[0].sample, "house");
+  presentation.loading = true;
+  screen.UpdateTip(presentation, 11);
+  EXPECT_FALSE(screen.TipShowing(presentation));
+  presentation.loading = false;
+  presentation.model_serial = 5;
+  screen.UpdateTip(presentation, 40);
+  EXPECT_TRUE(screen.TipShowing(presentation));
+  EXPECT_TRUE(screen.TakeScenesRequest());
+  EXPECT_FALSE(screen.TakeScenesRequest());
+  // Edits keep it; another model ends it.
+  screen.UpdateTip(presentation, 90);
+  EXPECT_TRUE(screen.TipShowing(presentation));
+  presentation.model_serial = 6;
+  screen.UpdateTip(presentation, 91);
+  presentation.model_serial = 5;
+  EXPECT_FALSE(screen.TipShowing(presentation));
+}
+
+TEST(WelcomeTip, ADroppedOrCancelledOpenDropsTheTip) {
+  application::PresentationState presentation;
+  presentation.model_serial = 4;
+  std::vector<application::Action> actions;
+  {
+    // No load within 30 frames.
+    WelcomeScreen screen(std::span(&kSample, 1));
+    screen.ChooseSample(kSample, presentation, 10, actions);
+    screen.UpdateTip(presentation, 40);
+    screen.UpdateTip(presentation, 41);
+    presentation.model_serial = 5;
+    screen.UpdateTip(presentation, 42);
+    EXPECT_FALSE(screen.TipShowing(presentation));
+  }
+  {
+    // The discard prompt was seen and then cancelled.
+    presentation.model_serial = 4;
+    WelcomeScreen screen(std::span(&kSample, 1));
+    screen.ChooseSample(kSample, presentation, 10, actions);
+    presentation.save_prompt_pending = true;
+    screen.UpdateTip(presentation, 11);
+    presentation.save_prompt_pending = false;
+    screen.UpdateTip(presentation, 12);
+    presentation.model_serial = 5;
+    screen.UpdateTip(presentation, 13);
+    EXPECT_FALSE(screen.TipShowing(presentation));
+  }
+}
+
+class WelcomeScreenFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {1000, 700};
+    io.DeltaTime = 1.0f / 60.0f;
+    io.IniFilename = nullptr;
+    EventInput::MapKeys(io);
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  }
+  void TearDown() override { ImGui::DestroyContext(context_); }
+  std::vector<application::Action> Frame(WelcomeScreen& screen, const application::PresentationState& presentation,
+                                         int key = -1) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (key >= 0) io.KeysDown[key] = true;
+    std::vector<application::Action> actions;
+    ImGui::NewFrame();
+    screen.Draw(presentation, actions);
+    ImGui::Render();
+    if (key >= 0) io.KeysDown[key] = false;
+    return actions;
+  }
+  bool WelcomeOpen() {
+    for (const ImGuiPopupData& popup : ImGui::GetCurrentContext()->OpenPopupStack) {
+      if (popup.Window != nullptr && std::string_view(popup.Window->Name).starts_with("Welcome to Quarvel"))
+        return true;
+    }
+    return false;
+  }
+  ImGuiContext* context_ = nullptr;
+};
+
+TEST_F(WelcomeScreenFrames, EscapeStartsModelingInANewModelOfTheChosenUnits) {
+  application::PresentationState presentation;
+  presentation.session_idle = true;
+  presentation.model_serial = 3;
+  presentation.new_model_units = {.lengthUnit = 3, .decimals = 1};
+  for (const bool at_startup : {true, false}) {
+    WelcomeScreen screen(std::span<const application::SampleModel>{});
+    screen.Open(at_startup);
+    Frame(screen, presentation);
+    Frame(screen, presentation);
+    EXPECT_TRUE(WelcomeOpen());
+    const std::vector<application::Action> actions = Frame(screen, presentation, 256);
+    EXPECT_EQ(ActionsOf<application::NewDocumentAction>(actions).size(), at_startup ? 1u : 0u);
+    Frame(screen, presentation);
+    EXPECT_FALSE(WelcomeOpen());
+  }
+}
+
+TEST_F(WelcomeScreenFrames, ADropBeforeItShowsCancelsTheRequest) {
+  application::PresentationState presentation;
+  WelcomeScreen screen(std::span<const application::SampleModel>{});
+  screen.Open(true);
+  screen.Dismiss();
+  Frame(screen, presentation);
+  Frame(screen, presentation);
+  EXPECT_FALSE(WelcomeOpen());
+  EXPECT_FALSE(screen.IsRequested());
+}
+
+}  // namespace
+}  // namespace gui::detail
