@@ -16,9 +16,17 @@ const Camera kStart = Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true
 const Camera kGoal = Camera::MakeCamera({5, 5, 5}, {1, 1, 0}, {0, 0, 1}, false, 30);
 
 struct CameraControlTest : testing::Test {
+  CameraControlTest() {
+    control.SetClock([this] { return now; });
+  }
+  void Advance(double seconds) {
+    now += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  }
+
   model::Model model;
   CameraControl control;
   Camera view = kStart;
+  std::chrono::steady_clock::time_point now{std::chrono::seconds(100)};
 
   void ExpectIdle() const {
     EXPECT_FALSE(control.IsMoving());
@@ -62,17 +70,26 @@ TEST_F(CameraControlTest, RefusesAnInvalidGoalWithItsValidationError) {
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(),
             (document::DocumentError{document::DocumentError::kRejected, "Camera values must be finite."}));
+  Advance(1);
   control.Update(view, &model);
   EXPECT_EQ(view, kGoal);
 }
 
-// Glides jump for now: whatever their length, the next update shows the goal and the control falls idle.
-TEST_F(CameraControlTest, TheNextUpdateShowsTheGoalAndEndsTheGlide) {
+// The view moves part of the way while the glide lasts, then shows the goal exactly and the control falls idle.
+TEST_F(CameraControlTest, AGlideEndsAtItsGoalOnceItsTimeIsUp) {
   for (const double seconds : {0.0, 3.0}) {
     SCOPED_TRACE(seconds);
     view = kStart;
     ASSERT_TRUE(control.GlideTo(view, kGoal, seconds, nullptr));
     EXPECT_TRUE(control.IsMoving());
+    if (seconds > 0) {
+      Advance(seconds / 2);
+      control.Update(view, &model);
+      EXPECT_TRUE(control.IsMoving());
+      EXPECT_NE(view, kStart);
+      EXPECT_NE(view, kGoal);
+      Advance(seconds / 2);
+    }
     control.Update(view, &model);
     EXPECT_EQ(view, kGoal);
     ExpectIdle();
@@ -99,6 +116,7 @@ TEST_F(CameraControlTest, AViewMovedByHandStopsTheGlide) {
 
   view = Camera::MakeCamera({-0.0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 45);
   ASSERT_TRUE(control.GlideTo(kStart, kGoal, 1, &model));
+  Advance(1);
   control.Update(view, &model);
   EXPECT_EQ(view, kGoal);
 }
@@ -131,7 +149,7 @@ TEST_F(CameraControlTest, AnEmptyClockRestoresTheMonotonicClock) {
 
   control.SetClock({});
   view = kStart;
-  ASSERT_TRUE(control.GlideTo(view, kGoal, 1, &model));
+  ASSERT_TRUE(control.GlideTo(view, kGoal, 0, &model));
   control.Update(view, &model);
   EXPECT_EQ(readings, 1);
   EXPECT_EQ(view, kGoal);

@@ -10,6 +10,7 @@
 #include "application/EdgeEdits.h"
 #include "application/SoftenEdits.h"
 #include "model/Face.h"
+#include "model/Loop.h"
 
 namespace application::test {
 namespace {

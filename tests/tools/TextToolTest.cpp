@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TransformToolFixture.h"
+#include "model/EdgeInsertionResult.h"
 #include "model/FaceFill.h"
 #include "model/Model.h"
 #include "model/Text.h"

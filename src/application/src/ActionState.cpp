@@ -19,12 +19,14 @@ constexpr bool kSessionOnly =
     std::is_same_v<Action, SetStandardViewAction> || std::is_same_v<Action, SetProjectionAction> ||
     std::is_same_v<Action, ShowAxesAction> || std::is_same_v<Action, SetFaceStyleAction> ||
     std::is_same_v<Action, ShowSectionDisplayAction> || std::is_same_v<Action, AlignViewToSectionAction> ||
-    std::is_same_v<Action, ShowSceneAction> || std::is_same_v<Action, PreviewSunAction> ||
-    std::is_same_v<Action, PlayScenesAction> || std::is_same_v<Action, StopScenesAction> ||
-    std::is_same_v<Action, SelectToolAction> || std::is_same_v<Action, PositionTextureAction> ||
-    std::is_same_v<Action, TexturePositionCommandAction> || std::is_same_v<Action, SelectOutlinerItemAction> ||
-    std::is_same_v<Action, OpenOutlinerMenuAction> || std::is_same_v<Action, EnterContextAction> ||
-    std::is_same_v<Action, LeaveContextAction> || std::is_same_v<Action, DismissContextMenuAction>;
+    std::is_same_v<Action, ShowSceneAction> || std::is_same_v<Action, AddSceneAction> ||
+    std::is_same_v<Action, UpdateSceneAction> || std::is_same_v<Action, SetSunAction> ||
+    std::is_same_v<Action, PreviewSunAction> || std::is_same_v<Action, PlayScenesAction> ||
+    std::is_same_v<Action, StopScenesAction> || std::is_same_v<Action, SelectToolAction> ||
+    std::is_same_v<Action, PositionTextureAction> || std::is_same_v<Action, TexturePositionCommandAction> ||
+    std::is_same_v<Action, SelectOutlinerItemAction> || std::is_same_v<Action, OpenOutlinerMenuAction> ||
+    std::is_same_v<Action, EnterContextAction> || std::is_same_v<Action, LeaveContextAction> ||
+    std::is_same_v<Action, DismissContextMenuAction>;
 
 }  // namespace
 

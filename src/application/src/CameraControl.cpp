@@ -1,9 +1,11 @@
-// Glide state: a checked start, then an update that shows the goal unless someone else moved the view meanwhile.
+// Glide state: a checked start, then an update per frame that moves the view along the glide unless someone else
+// moved it meanwhile.
 #include "application/CameraControl.h"
 
 #include <cmath>
 #include <utility>
 
+#include "application/CameraGlide.h"
 #include "application/CameraValidation.h"
 #include "model/Model.h"
 
@@ -13,6 +15,8 @@ namespace {
 constexpr double kMaxGlideSeconds = 60;
 // The pause of a transition when no model is open.
 constexpr double kPauseWithoutModel = 1.0;
+// Transitions of kind 0 swing around the model; kind 1 moves in a line.
+constexpr uint32_t kOrbitTransition = 0;
 
 }  // namespace
 
@@ -36,6 +40,7 @@ std::expected<void, document::DocumentError> CameraControl::GlideTo(const camera
   transition_ = model ? model->GetSceneTransition() : model::SceneTransition{0, 0, kPauseWithoutModel};
   transition_.glide_time = glide_seconds;
   last_camera_ = current;
+  start_camera_ = current;
   goal_camera_ = goal;
   moving_ = current != goal;
   start_time_ = clock_();
@@ -51,10 +56,15 @@ void CameraControl::Update(camera::Camera& view_camera, const model::Model* mode
     Stop();
     return;
   }
-  if (moving_) {
+  // The view camera is compared exactly: any change, however small, was somebody else's.
+  if (moving_ && view_camera == last_camera_) {
+    const double elapsed = std::chrono::duration<double>(clock_() - start_time_).count();
+    const double fraction = transition_.glide_time > 0 ? elapsed / transition_.glide_time : 1.0;
+    const int32_t mode = transition_.mode == kOrbitTransition ? kGlideOrbit : kGlideStraight;
+    view_camera = InterpolateCamera(start_camera_, goal_camera_, fraction, mode);
+    moving_ = fraction < 1.0;
+  } else {
     moving_ = false;
-    // The view camera is compared exactly: any change, however small, was somebody else's.
-    if (view_camera == last_camera_ && ValidateCamera(goal_camera_)) view_camera = goal_camera_;
   }
   last_camera_ = view_camera;
 }

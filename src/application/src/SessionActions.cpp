@@ -2,8 +2,11 @@
 #include <utility>
 
 #include "application/SampleModels.h"
+#include "application/SceneEdits.h"
 #include "application/SelectionQueries.h"
 #include "application/StandardView.h"
+#include "application/SunEdits.h"
+#include "detail/ActionHandlers.h"
 #include "detail/SessionData.h"
 #include "model/Model.h"
 
@@ -144,12 +147,16 @@ class SessionArms {
   }
 
   document::TaskResult operator()(const PreviewSunAction& action) {
-    if (action.sun) {
-      data_.sun_preview = SunPreview{*action.sun, data_.document ? data_.document->GetModel().GetSerial() : 0};
-    } else {
-      data_.sun_preview.reset();
-    }
+    data_.sun_preview.Preview(action.sun, data_.document ? data_.document->GetModel().GetSerial() : 0);
     return {};
+  }
+
+  document::TaskResult operator()(const SetSunAction& action) {
+    data_.sun_preview.ClearPreview();
+    model::Model& model = data_.document->GetModel();
+    if (action.sun == model.GetSun()) return {};
+    data_.CancelActiveTool(tools::CancelReason::kHistory);
+    return RunEdit(data_, data_.outcome, CommitSun(model, action.sun), false);
   }
 
   document::TaskResult operator()(const StopScenesAction&) {
@@ -183,17 +190,56 @@ class SessionArms {
 
   document::TaskResult operator()(const DismissContextMenuAction&) { return {}; }
 
-  // Scenes, the sun, texture positioning and the outliner menu come with their own features.
-  document::TaskResult operator()(const AddSceneAction&) { return Unavailable(); }
-  document::TaskResult operator()(const UpdateSceneAction&) { return Unavailable(); }
-  document::TaskResult operator()(const ShowSceneAction&) { return Unavailable(); }
+  // Scenes, texture positioning and the outliner menu come with their own features.
+  document::TaskResult operator()(const AddSceneAction&) {
+    model::Model& model = data_.document->GetModel();
+    return CommitScenes(AddSceneToList(model.GetScenes(), data_.view.GetCamera(), HiddenLayerIds(model),
+                                       CaptureSectionState(model, data_.view)),
+                        "Add scene");
+  }
+
+  document::TaskResult operator()(const UpdateSceneAction& action) {
+    model::Model& model = data_.document->GetModel();
+    return CommitScenes(UpdateSceneInList(model.GetScenes(), action.scene, data_.view.GetCamera(),
+                                          HiddenLayerIds(model), CaptureSectionState(model, data_.view)),
+                        "Update scene");
+  }
+
+  document::TaskResult operator()(const ShowSceneAction& action) {
+    model::Model& model = data_.document->GetModel();
+    if (action.scene >= model.GetScenes().size()) {
+      return std::unexpected(document::DocumentError{document::DocumentError::kFailed, "There is no such scene"});
+    }
+    const model::Scene scene = model.GetScenes()[action.scene];
+    if (SceneStateDiffers(model, scene)) {
+      // Scenes shown one after another with no edit between make one history entry.
+      std::optional<uint64_t> amend;
+      if (data_.last_scene_show && data_.last_scene_show->serial == model.GetSerial() &&
+          data_.last_scene_show->revision == model.GetRevision()) {
+        amend = data_.last_scene_show->revision;
+      }
+      data_.CancelActiveTool(tools::CancelReason::kHistory);
+      if (auto shown = RunEdit(data_, data_.outcome, ShowSceneState(model, scene, amend), false); !shown) {
+        return shown;
+      }
+      data_.last_scene_show = SceneShowStamp{model.GetSerial(), model.GetRevision()};
+    }
+    ApplySceneSectionDisplay(data_.view, scene);
+    const double glide = action.glide_seconds.value_or(model.GetSceneTransition().glide_time);
+    data_.outcome.changed = true;
+    return data_.camera_control.GlideTo(data_.view.GetCamera(), CameraOfScene(scene.camera), glide, &model);
+  }
   document::TaskResult operator()(const PlayScenesAction&) { return Unavailable(); }
-  document::TaskResult operator()(const SetSunAction&) { return Unavailable(); }
   document::TaskResult operator()(const PositionTextureAction&) { return Unavailable(); }
   document::TaskResult operator()(const TexturePositionCommandAction&) { return Unavailable(); }
   document::TaskResult operator()(const OpenOutlinerMenuAction&) { return Unavailable(); }
 
  private:
+  document::TaskResult CommitScenes(SceneListEdit edited, std::string_view name) {
+    ActionContext context{*data_.document, data_.outcome, data_.CurrentToolKind()};
+    return detail::CommitSceneEdit(std::move(edited), name, context, data_);
+  }
+
   document::TaskResult RunHandler() {
     ActionContext context{*data_.document, data_.outcome, data_.CurrentToolKind()};
     return data_.edit_state.Apply(action_, context, data_);

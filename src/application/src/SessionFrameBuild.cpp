@@ -24,8 +24,6 @@ PresentationState DocumentSession::BuildPresentation() {
 
 PresentationState DocumentSession::Data::BuildPresentation() {
   Data& data = *this;
-  std::optional<model::SunSettings> sun_preview;
-  if (data.sun_preview) sun_preview = data.sun_preview->settings;
   const SessionPresentationInputs inputs{
       .availability = data.GetAvailability(),
       .document = data.document.get(),
@@ -42,7 +40,7 @@ PresentationState DocumentSession::Data::BuildPresentation() {
       .import_warnings = data.lifecycle.GetWarnings(),
       .new_model_units = data.lifecycle.GetNewDocumentUnits(),
       .playback = DescribePlayback(data.camera_control),
-      .sun_preview = std::move(sun_preview),
+      .sun_preview = data.sun_preview.Shown(),
       .scene_statistics = StatisticsOf(data.scene_sync),
       .pointer = {},
       .tool_error = data.tool_error,
@@ -65,11 +63,10 @@ SessionFrame DocumentSession::BuildFrame() {
   }
   // A preview made for another model is not drawn.
   const uint64_t serial = data.document ? data.document->GetModel().GetSerial() : 0;
-  if (data.sun_preview && data.sun_preview->model_serial != serial) data.sun_preview.reset();
+  data.sun_preview.DropIfStale(data.document ? std::optional<uint64_t>(serial) : std::nullopt);
   if (data.dialog_preview && data.dialog_preview_serial != serial) data.dialog_preview.reset();
 
-  std::optional<model::SunSettings> sun_preview;
-  if (data.sun_preview) sun_preview = data.sun_preview->settings;
+  const std::optional<model::SunSettings> sun_preview = data.sun_preview.Shown();
   tools::ToolContext context = data.MakeToolContext();
   drawing::FrameSnapshot viewport = RecordViewportFrame(data.view, document, &data.selection_overlay, sun_preview,
                                                         ToolDrawing{&data.tools, &context});

@@ -99,8 +99,10 @@ ToolVoidResult detail::RegisterTools(Tools& tools, std::span<const ToolSpec> row
                                      const ToolServices& services) {
   for (size_t row = 0; row < rows.size(); ++row) {
     if (!rows[row].factory) continue;
-    if (ToolVoidResult registered = tools.Register(MakeRegistration(infos[row]), rows[row].factory(services));
-        !registered) {
+    // A tool whose session service is missing is left out, like one not built.
+    std::unique_ptr<Tool> tool = rows[row].factory(services);
+    if (!tool) continue;
+    if (ToolVoidResult registered = tools.Register(MakeRegistration(infos[row]), std::move(tool)); !registered) {
       return registered;
     }
   }

@@ -18,11 +18,21 @@
 #include "tools/ScaleTool.h"
 #include "tools/SectionPlaneTool.h"
 #include "tools/SelectTool.h"
+#include "tools/SunTool.h"
 #include "tools/TextTool.h"
 #include "tools/ToolCatalog.h"
 #include "tools/ZoomTool.h"
 
 namespace tools {
+namespace {
+
+// The tool previews into the session's sun preview; without one it is not registered.
+std::unique_ptr<Tool> MakeSunTool(const ToolServices& services) {
+  if (services.sun != nullptr) return std::make_unique<SunTool>(*services.sun);
+  return nullptr;
+}
+
+}  // namespace
 
 // Adding a built tool is filling its row's factory, e.g. &MakeTool<LineTool>.
 const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
@@ -68,7 +78,7 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kOrbit, "Orbit", Key::kO, "orbit", CursorForm::kIcon, 12, 12, &MakeTool<OrbitTool>, true},
     {ToolKind::kPan, "Pan", Key::kH, "pan", CursorForm::kIcon, 14.6, 14.7, &MakeTool<PanTool>, false},
     {ToolKind::kZoom, "Zoom", Key::kZ, "zoom", CursorForm::kIcon, 10, 10, &MakeTool<ZoomTool>, false},
-    {ToolKind::kSun, "Sun", Key::kNone, "sun", CursorForm::kCrosshair, 0, 0, nullptr, true},
+    {ToolKind::kSun, "Sun", Key::kNone, "sun", CursorForm::kCrosshair, 0, 0, &MakeSunTool, true},
 }};
 
 }  // namespace tools

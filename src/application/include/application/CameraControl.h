@@ -1,4 +1,5 @@
-// The session's camera glides, advanced once per frame. A glide for now jumps: the next update shows its goal.
+// The session's camera glides, advanced once per frame by the clock: orbiting or straight as the model's scene
+// transition says.
 #pragma once
 
 #include <chrono>
@@ -50,6 +51,7 @@ class CameraControl {
   static Clock MonotonicClock();
 
   bool moving_ = false;
+  camera::Camera start_camera_;
   camera::Camera goal_camera_;
   model::SceneTransition transition_;
   // When the current glide started, by the clock; a glide with nowhere to go counts as already over.

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <expected>
+#include <string_view>
+#include <vector>
 
 #include "application/ActionState.h"
 #include "application/OpenDocumentState.h"
 #include "application/SectionPlaneHandlers.h"
+#include "application/Text3d.h"
 
 namespace application::detail {
 
@@ -62,6 +65,15 @@ Result Handle(ActionState& state, const SetLayerVisibleAction& action, ActionCon
 Result Handle(ActionState& state, const DeleteLayerAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const SetSelectionLayerAction& action, ActionContext& context, EditHost& host);
 
+// Commits an edited scene list under `name` unless it equals the model's list.
+Result CommitSceneEdit(std::expected<std::vector<model::Scene>, document::DocumentError> edited, std::string_view name,
+                       ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const RenameSceneAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const DeleteSceneAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const MoveSceneAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const SetSceneSavesLayersAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const SetSceneTransitionAction& action, ActionContext& context, EditHost& host);
+
 Result Handle(ActionState& state, const MakeGroupAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const ExplodeSelectionAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const MakeUniqueAction& action, ActionContext& context, EditHost& host);
@@ -73,6 +85,14 @@ Result Handle(ActionState& state, const MakeFacesAction& action, ActionContext& 
 Result Handle(ActionState& state, const DivideEdgesAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const SoftenEdgesAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const SetEdgesSoftAction& action, ActionContext& context, EditHost& host);
+
+// Lettering needs fonts, which this build does not have.
+inline Result Handle(ActionState&, const Place3dTextAction&, ActionContext&, EditHost&) {
+  return std::unexpected(Text3dUnavailable());
+}
+inline Result Handle(ActionState&, const Edit3dTextAction&, ActionContext&, EditHost&) {
+  return std::unexpected(Text3dUnavailable());
+}
 
 // The solids operations arrive with their own subsystem.
 inline Result Handle(ActionState&, const CombineSolidsAction&, ActionContext&, EditHost&) {

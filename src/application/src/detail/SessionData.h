@@ -24,6 +24,7 @@
 #include "application/SceneSync.h"
 #include "application/SelectionOverlay.h"
 #include "application/SessionAvailability.h"
+#include "application/SunPreviewState.h"
 #include "application/UsageCounters.h"
 #include "application/ViewportMenu.h"
 #include "model/SunSettings.h"
@@ -39,10 +40,10 @@ enum class TaskMode { kCancelTool, kKeepTool, kDeferCancel };
 // Why the scene is synchronised.
 enum class SyncReason : uint32_t { kAfterEdit = 0, kFrame = 1, kNewDocument = 2 };
 
-struct SunPreview {
-  model::SunSettings settings;
-  // The model the preview was made for.
-  uint64_t model_serial = 0;
+// The model and revision right after the session's last "Show scene".
+struct SceneShowStamp {
+  uint64_t serial = 0;
+  uint64_t revision = 0;
 };
 
 struct DocumentSession::Data final : EditHost, ReplacementHost {
@@ -114,7 +115,7 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   viewport::View view;
   std::optional<ViewportRect> visible_rect;
   std::unique_ptr<OpenDocumentState> document;
-  std::optional<SunPreview> sun_preview;
+  SunPreviewState sun_preview;
   tools::Tools tools;
   // The tool commands a tool key runs.
   CommandRegistry commands;
@@ -139,6 +140,7 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   ClickTracker click_tracker;
   ContextNavigation navigation;
   CameraControl camera_control;
+  std::optional<SceneShowStamp> last_scene_show;
   UsageCounters usage;
 };
 

@@ -6,6 +6,9 @@
 
 namespace model {
 
+// Days in a month of the proleptic Gregorian calendar; 0 for a month outside 1..12.
+int32_t DaysInMonth(int32_t year, int32_t month);
+
 // A new model's site is Brussels on the afternoon of the 2026 summer solstice, shadows off, sun placed by hand.
 struct SunSettings {
   bool shadows = false;

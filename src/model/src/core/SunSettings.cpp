@@ -7,9 +7,7 @@
 #include "foundation/text/Utf8.h"
 
 namespace model {
-namespace {
 
-// Days in a month of the proleptic Gregorian calendar; 0 for a month outside 1..12.
 int32_t DaysInMonth(int32_t year, int32_t month) {
   switch (month) {
     case 1:
@@ -33,8 +31,6 @@ int32_t DaysInMonth(int32_t year, int32_t month) {
       return 0;
   }
 }
-
-}  // namespace
 
 bool SunSettings::IsValid() const {
   for (const double value : {azimuth, elevation, latitude, longitude, utc_offset, hour}) {

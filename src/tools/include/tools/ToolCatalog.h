@@ -81,7 +81,8 @@ std::string_view ShortcutText(Key key);
 const std::array<ToolInfo, kBuiltinToolCount>& ToolCatalog();
 // Everything but the tool, which Tools::Register adds.
 RegisteredTool MakeRegistration(const ToolInfo& info);
-// Creates and registers every built tool in table order. The first failing registration is returned at once; the
+// Creates and registers every built tool in table order; a factory that returns no tool (its service missing)
+// registers nothing. The first failing registration is returned at once; the
 // tools registered before it stay. Nothing is selected.
 ToolVoidResult RegisterBuiltinTools(Tools& tools, const ToolServices& services = {});
 // The tool of a plain letter or Space key; none for every other key.
