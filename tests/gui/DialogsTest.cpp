@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "GuiFixture.h"
+#include "HeadlessImGuiTest.h"
 #include "application/PresentationState.h"
 #include "detail/CreateComponentDialog.h"
 #include "detail/DividePrompt.h"
@@ -21,38 +22,7 @@ using gui_test::ActionsOf;
 constexpr int kEnter = 257;
 constexpr int kEscape = 256;
 
-class HeadlessDialogs : public ::testing::Test {
- protected:
-  void SetUp() override {
-    context_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = {1000, 700};
-    io.DeltaTime = 1.0f / 60.0f;
-    io.IniFilename = nullptr;
-    EventInput::MapKeys(io);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-  }
-  void TearDown() override { ImGui::DestroyContext(context_); }
-
-  // One frame; a key given is held for this frame only, text is typed into it.
-  std::vector<application::Action> Frame(const std::function<void(std::vector<application::Action>&)>& draw,
-                                         int key = -1, std::string_view text = {}) {
-    ImGuiIO& io = ImGui::GetIO();
-    if (key >= 0) io.KeysDown[key] = true;
-    if (!text.empty()) io.AddInputCharactersUTF8(std::string(text).c_str());
-    std::vector<application::Action> actions;
-    ImGui::NewFrame();
-    draw(actions);
-    ImGui::Render();
-    if (key >= 0) io.KeysDown[key] = false;
-    return actions;
-  }
-
-  ImGuiContext* context_ = nullptr;
-};
+using HeadlessDialogs = gui_test::HeadlessImGuiTest;
 
 TEST(ExportImageSizes, SidesClampAndFollowTheKeptRatio) {
   ExportImageDialog dialog;

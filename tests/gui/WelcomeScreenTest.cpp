@@ -2,6 +2,7 @@
 #include <imgui.h>
 
 #include "GuiFixture.h"
+#include "HeadlessImGuiTest.h"
 #include "application/PresentationState.h"
 #include "detail/EventInput.h"
 #include "detail/WelcomeScreen.h"
@@ -91,31 +92,12 @@ TEST(WelcomeTip, ADroppedOrCancelledOpenDropsTheTip) {
   }
 }
 
-class WelcomeScreenFrames : public ::testing::Test {
+class WelcomeScreenFrames : public gui_test::HeadlessImGuiTest {
  protected:
-  void SetUp() override {
-    context_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = {1000, 700};
-    io.DeltaTime = 1.0f / 60.0f;
-    io.IniFilename = nullptr;
-    EventInput::MapKeys(io);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-  }
-  void TearDown() override { ImGui::DestroyContext(context_); }
   std::vector<application::Action> Frame(WelcomeScreen& screen, const application::PresentationState& presentation,
                                          int key = -1) {
-    ImGuiIO& io = ImGui::GetIO();
-    if (key >= 0) io.KeysDown[key] = true;
-    std::vector<application::Action> actions;
-    ImGui::NewFrame();
-    screen.Draw(presentation, actions);
-    ImGui::Render();
-    if (key >= 0) io.KeysDown[key] = false;
-    return actions;
+    return HeadlessImGuiTest::Frame(
+        [&](std::vector<application::Action>& actions) { screen.Draw(presentation, actions); }, key);
   }
   bool WelcomeOpen() {
     for (const ImGuiPopupData& popup : ImGui::GetCurrentContext()->OpenPopupStack) {
@@ -124,7 +106,6 @@ class WelcomeScreenFrames : public ::testing::Test {
     }
     return false;
   }
-  ImGuiContext* context_ = nullptr;
 };
 
 TEST_F(WelcomeScreenFrames, EscapeStartsModelingInANewModelOfTheChosenUnits) {
