@@ -170,14 +170,7 @@ ToolResult ExtrudeTool::StartEdges(ToolContext& context, cgmath::Point2<float> p
   distance_offset_ = 0;
   minimum_distance_.reset();
   maximum_distance_.reset();
-  phase_ = Phase::kExtruding;
-  stamp_.Capture(*context.document);
-  typed_.units = detail::ModelOf(context).GetUnitSettings();
-  press_position_ = position;
-  last_pointer_ = position;
-  clicks_.Press(position, MonotonicNanoseconds());
-  RefreshPreview(context);
-  return ConsumedWithReport();
+  return StartExtruding(context, position);
 }
 
 std::vector<ExtrudeTool::Segment> ExtrudeTool::EdgeSegments(const cgmath::Affine3<double>& transform) const {

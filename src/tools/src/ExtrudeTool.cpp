@@ -168,6 +168,10 @@ ToolResult ExtrudeTool::StartFace(ToolContext& context, cgmath::Point2<float> po
   view_sign_ = along < 0 ? 1 : -1;
   typed_sign_ = 1;
   extruded_face_ = face;
+  return StartExtruding(context, position);
+}
+
+ToolResult ExtrudeTool::StartExtruding(ToolContext& context, cgmath::Point2<float> position) {
   phase_ = Phase::kExtruding;
   stamp_.Capture(*context.document);
   typed_.units = detail::ModelOf(context).GetUnitSettings();

@@ -90,6 +90,8 @@ class ExtrudeTool final : public GestureTool {
 
   // Plans the current distance, or builds the preview along the axis, and keeps the refusal as the message.
   void RefreshPreview(ToolContext& context);
+  // After a press has chosen what moves: follow the pointer from here, stamped against later edits.
+  ToolResult StartExtruding(ToolContext& context, cgmath::Point2<float> position);
   [[nodiscard]] std::expected<model::ExtrusionPlan, model::ModelError> PlanDistance(double distance) const;
   // Takes a typed length as the distance, or plans the distance when nothing is planned; a refusal is left in the
   // message.
