@@ -116,30 +116,6 @@ class RandomEditor {
   std::mt19937 random_;
 };
 
-// The model reached again by undo or redo: the records and contexts that existed then are exactly as they were; those
-// made later stay in place, deleted and empty, or not live.
-// Inside an operation the records it deleted keep their payloads until the commit releases them.
-void ExpectSameModelAs(const StateSnapshot& now, const StateSnapshot& then, bool released = true) {
-  ASSERT_GE(now.records.size(), then.records.size());
-  for (size_t id = 0; id < then.records.size(); ++id) {
-    ASSERT_EQ(now.records[id], then.records[id]) << "record " << id;
-    ASSERT_EQ(now.owners[id], then.owners[id]) << "owner of " << id;
-  }
-  for (size_t id = then.records.size(); id < now.records.size(); ++id) {
-    ASSERT_TRUE(now.records[id].deleted) << "record " << id;
-    ASSERT_TRUE(!released || now.records[id].payload.Holds<detail::EmptyPayload>()) << "record " << id;
-  }
-  ASSERT_GE(now.contexts.size(), then.contexts.size());
-  for (size_t c = 0; c < then.contexts.size(); ++c) ASSERT_EQ(now.contexts[c], then.contexts[c]) << "context " << c;
-  for (size_t c = then.contexts.size(); c < now.contexts.size(); ++c) {
-    ASSERT_FALSE(now.contexts[c].live);
-    ASSERT_EQ(now.contexts[c].vertices.size() + now.contexts[c].elements.size(), 0u);
-  }
-  ASSERT_EQ(now.units, then.units);
-  ASSERT_EQ(now.document_data, then.document_data);
-  ASSERT_EQ(now.plugin_data_tally, then.plugin_data_tally);
-}
-
 TEST(UndoRedoProperty, UndoAndRedoRetraceEveryCommittedState) {
   for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
