@@ -17,6 +17,8 @@ constexpr std::array<std::string_view, 3> kExtrudeSteps{"Face", "Distance", "Adj
 constexpr std::array kExtrudeDistanceHints{KeyHint{{"ENTER"}, "Apply value"}, KeyHint{{"ARROWS"}, "Lock axis"},
                                            KeyHint{{"SHIFT"}, "Lock inference"}, KeyHint{{"ESC"}, "Cancel"}};
 constexpr std::array kExtrudeAdjustHints{KeyHint{{"ENTER"}, "Apply value"}};
+constexpr std::array kExtrudeSelectionHints{KeyHint{{"ALT"}, "Toggle separate faces"}};
+constexpr std::string_view kSeparateFaces = "Separate faces";
 constexpr std::array kExtrudeExamples{InputExample{"2m", "Distance"}, InputExample{"-2m", "Reverse"}};
 constexpr drawing::OverlayColor kExtrusionLineColor{0.2f, 0.2f, 0.2f, 1};
 constexpr int32_t kExtrusionLineDashes = 1;
@@ -63,8 +65,14 @@ void ExtrudeTool::Draw(ToolContext& context) {
     for (const auto& polygon : preview_->polygons) detail::DrawHighlightedPolygon(view, polygon);
   } else if (!candidate_edges_.empty()) {
     DrawEdgeSegments(view, candidate_edges_, detail::ActivePath(context).GetTransformation());
-  } else if (hovered_face_ && hovered_face_->IsValid()) {
-    detail::DrawHighlightedPolygon(view, hovered_face_->LoopPolygons(detail::ActivePath(context).GetTransformation()));
+  } else {
+    // A press on a selected face takes the other selected faces along, so they light up with it.
+    std::span<const model::Face> hovered = hovered_selection_;
+    if (hovered.empty() && hovered_face_) hovered = std::span(&*hovered_face_, 1);
+    const cgmath::Affine3<double> world = detail::ActivePath(context).GetTransformation();
+    for (const model::Face& face : hovered) {
+      if (face.IsValid()) detail::DrawHighlightedPolygon(view, face.LoopPolygons(world));
+    }
   }
   if (extruding) {
     if (const auto color = detail::AxisLockColor(axis_ + 1)) {
@@ -88,7 +96,13 @@ ToolStatus ExtrudeTool::Status() const {
   status.steps = kExtrudeSteps;
   switch (phase_) {
     case Phase::kPicking:
-      status.message = "Click a face or edge to extrude, or drag it.";
+      if (hovered_selection_.empty()) {
+        status.message = "Click a face or edge to extrude, or drag it.";
+        break;
+      }
+      status.message = "Click a selected face to extrude all selected faces, or drag it.";
+      status.key_hints = kExtrudeSelectionHints;
+      status.toggles[0] = {kSeparateFaces, separate_faces_};
       break;
     case Phase::kExtruding:
       status.message = "Click or release to finish.";

@@ -41,6 +41,7 @@ bool SharesAnEdge(const model::Face& face) {
 void ExtrudeTool::Reset(ToolContext& context) {
   phase_ = Phase::kPicking;
   hovered_face_.reset();
+  hovered_selection_.clear();
   extruded_face_.reset();
   candidate_edges_.clear();
   hovered_edge_.reset();
@@ -79,6 +80,11 @@ bool ExtrudeTool::KeepsGesture(ToolContext& context) {
   return false;
 }
 
+void ExtrudeTool::Deactivate(ToolContext& context) {
+  Reset(context);
+  separate_faces_ = false;
+}
+
 void ExtrudeTool::Suspend(ToolContext&) {
   clicks_.Reset();
   pressed_while_extruding_ = false;
@@ -106,8 +112,23 @@ ToolResult ExtrudeTool::KeepGoing() {
   return ConsumedWithReport();
 }
 
+std::vector<model::Face> ExtrudeTool::SelectedFacesWith(ToolContext& context, const model::Face& face) {
+  const document::Selection& selection = context.document->selection;
+  std::vector<model::Face> faces;
+  if (!selection.Contains(face)) return faces;
+  const model::Entities active = detail::ActivePath(context).GetEntities();
+  for (const model::DrawingElement& element : selection.GetElements()) {
+    if (element.GetType() == model::EntityType::kFace && element.IsValid() && active.Contains(element)) {
+      faces.push_back(detail::As<model::Face>(element));
+    }
+  }
+  if (faces.size() == 1) faces.clear();
+  return faces;
+}
+
 ToolVoidResult ExtrudeTool::PickUnderPointer(ToolContext& context, cgmath::Point2<float> position) {
   hovered_face_.reset();
+  hovered_selection_.clear();
   candidate_edges_.clear();
   hovered_edge_.reset();
   message_.clear();
@@ -133,6 +154,7 @@ ToolVoidResult ExtrudeTool::PickUnderPointer(ToolContext& context, cgmath::Point
     }
     if (element->GetType() == model::EntityType::kFace) {
       hovered_face_ = detail::As<model::Face>(*element);
+      hovered_selection_ = SelectedFacesWith(context, *hovered_face_);
       break;
     }
   }
@@ -406,7 +428,12 @@ ToolResult ExtrudeTool::OnCharacter(ToolContext& context, uint32_t character) {
 }
 
 ToolResult ExtrudeTool::OnKeyDown(ToolContext& context, Key key, bool repeat, Modifiers modifiers) {
-  if (!KeepsGesture(context) || phase_ == Phase::kPicking) return Unconsumed();
+  if (!KeepsGesture(context)) return Unconsumed();
+  if (key == Key::kAlt && !repeat && phase_ == Phase::kPicking && !hovered_selection_.empty()) {
+    separate_faces_ = !separate_faces_;
+    return Consumed();
+  }
+  if (phase_ == Phase::kPicking) return Unconsumed();
   if (key == Key::kShift && !repeat && inference_) locked_distance_ = distance_;
   if (const int32_t axis = AxisIndexForArrowKey(key); axis >= 0 && !repeat && phase_ == Phase::kExtruding) {
     SetAxis(axis == axis_ ? -1 : axis);

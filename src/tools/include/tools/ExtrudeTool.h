@@ -34,6 +34,7 @@ class ExtrudeTool final : public GestureTool {
     kAdjusting = 2,
   };
 
+  void Deactivate(ToolContext& context) override;
   void Suspend(ToolContext& context) override;
   void Resume(ToolContext& context) override;
   void Draw(ToolContext& context) override;
@@ -67,6 +68,9 @@ class ExtrudeTool final : public GestureTool {
   bool KeepsGesture(ToolContext& context);
   // Finds the edges or else the face of the active context under the pointer.
   [[nodiscard]] ToolVoidResult PickUnderPointer(ToolContext& context, cgmath::Point2<float> position);
+  // The selected faces of the active context that a press on `face` extrudes together: none unless `face` is
+  // selected with at least one other face there.
+  [[nodiscard]] static std::vector<model::Face> SelectedFacesWith(ToolContext& context, const model::Face& face);
   ToolResult StartFace(ToolContext& context, cgmath::Point2<float> position);
 
   // Edges (ExtrudeEdges.cpp). The edges a press on `edge` extrudes: the selected edges when it is selected, else
@@ -114,6 +118,11 @@ class ExtrudeTool final : public GestureTool {
 
   Phase phase_ = Phase::kPicking;
   std::optional<model::Face> hovered_face_;
+  // The selected faces a press on the hovered face would extrude together; empty or two and more.
+  std::vector<model::Face> hovered_selection_;
+  // The "Separate faces" option: selected faces that meet at an angle move as separate groups. Kept across
+  // gestures; off again when the tool is deactivated.
+  bool separate_faces_ = false;
   std::optional<model::Face> extruded_face_;
   // What a press on the hovered edge would extrude, and that edge.
   std::vector<model::Edge> candidate_edges_;
