@@ -97,7 +97,9 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
                            std::ranges::all_of(*previous, [](const ChunkMesh& m) { return m.chunk.has_value(); });
   if (incremental) {
     for (const ChunkMesh& mesh : *previous) previous_meshes.emplace(*mesh.chunk, mesh.mesh);
-    const std::set<uint64_t> changed = ChangedChunks(*model, context, *changed_ids);
+    std::set<uint64_t> all_chunks;
+    for (const auto& [chunk, contents] : chunks) all_chunks.insert(all_chunks.end(), chunk);
+    const std::set<uint64_t> changed = ChangedChunks(*model, context, *changed_ids, all_chunks);
     for (const auto& [chunk, contents] : chunks) {
       if (changed.contains(chunk) || !previous_meshes.contains(chunk)) dirty.insert(chunk);
     }
