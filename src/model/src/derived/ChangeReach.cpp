@@ -69,18 +69,13 @@ ChangeReach ReachedByChange(const Model& model, const Entities& context, std::sp
   }
   SortDistinct(vertices);
   // Edges first, each once, so that an edge shared by two reached vertices looks up its faces once.
+  std::erase_if(vertices, [&](EntityId vertex) { return state.entities.FindLive(vertex) == nullptr; });
   std::vector<EntityId> edges;
-  for (const EntityId vertex : vertices) {
-    if (state.entities.FindLive(vertex) == nullptr) continue;
-    const std::span<const EntityId> at_vertex = state.EdgesAtVertex(context_id, vertex);
-    edges.insert(edges.end(), at_vertex.begin(), at_vertex.end());
-  }
+  state.AppendEdgesAtVertices(context_id, vertices, edges);
   SortDistinct(edges);
-  for (const EntityId edge : edges) {
-    for (const EntityId use : state.EdgeUsesAtEdge(context_id, edge)) {
-      reached.faces.push_back(state.entities[use].payload.Get<EdgeUseRecord>().face);
-    }
-  }
+  std::vector<EntityId> uses;
+  state.AppendEdgeUsesAtEdges(context_id, edges, uses);
+  for (const EntityId use : uses) reached.faces.push_back(state.entities[use].payload.Get<EdgeUseRecord>().face);
   reached.edges.insert(reached.edges.end(), edges.begin(), edges.end());
   SortDistinct(reached.edges);
   SortDistinct(reached.faces);
