@@ -4,10 +4,10 @@
 #include <memory>
 #include <span>
 #include <utility>
-#include <vector>
 
 #include "detail/DrawingSupport.h"
 #include "detail/ElementHandles.h"
+#include "detail/FacePlane.h"
 #include "model/Face.h"
 #include "model/Model.h"
 #include "model/TextureTransforms.h"
@@ -21,20 +21,6 @@ constexpr std::array<KeyHint, 2> kKeyHints{{
     {{"ALT", "CLICK", ""}, "Pick material"},
     {{"ESC", "", ""}, "Cancel"},
 }};
-
-// A point of the face's plane and its normal, in the face's own context.
-struct FacePlane {
-  cgmath::Point3<double> point;
-  cgmath::Vector3<double> normal;
-};
-
-std::optional<FacePlane> PlaneOf(const model::Face& face) {
-  const std::optional<cgmath::Vector3<double>> normal = face.GetNormal();
-  if (!normal) return std::nullopt;
-  const std::vector<std::vector<cgmath::Point3<double>>> loops = face.LoopPolygons(cgmath::Affine3<double>());
-  if (loops.empty() || loops.front().empty()) return std::nullopt;
-  return FacePlane{loops.front().front(), *normal};
-}
 
 std::optional<model::Face> FaceLeaf(const model::InstancePath& hit) {
   const std::optional<model::DrawingElement>& leaf = hit.GetLeaf();
@@ -129,7 +115,7 @@ ToolResult PaintTool::Pick(const model::InstancePath& hit) const {
   MaterialPick pick{.material = ShownMaterial(*face, hit)};
   // Only the face's own texture has a placement on it to carry.
   if (pick.material && pick.material == face->GetMaterial() && pick.material->HasTexture()) {
-    if (const std::optional<FacePlane> plane = PlaneOf(*face)) {
+    if (const std::optional<detail::FacePlane> plane = detail::PlaneOf(*face)) {
       pick.sample = model::detail::SampleTextureFrame(face->GetUvTransform(), plane->point, plane->normal,
                                                       hit.GetTransformation());
     }
@@ -161,7 +147,7 @@ ToolResult PaintTool::Paint(ToolContext& context, const model::InstancePath& hit
   const std::optional<model::detail::TextureSample> sample = paint_.GetSampledPlacement();
   if (material && sample && target->GetType() == model::EntityType::kFace) {
     const auto face = detail::As<model::Face>(*target);
-    if (const std::optional<FacePlane> plane = PlaneOf(face)) {
+    if (const std::optional<detail::FacePlane> plane = detail::PlaneOf(face)) {
       // A texture that cannot be carried leaves the face's placement as it was.
       const auto carried =
           model::detail::CarryTextureOntoFace(*sample, plane->point, plane->normal, active.GetTransformation());

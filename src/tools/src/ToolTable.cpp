@@ -21,6 +21,7 @@
 #include "tools/SelectTool.h"
 #include "tools/SunTool.h"
 #include "tools/TextTool.h"
+#include "tools/TexturePositionTool.h"
 #include "tools/ToolCatalog.h"
 #include "tools/ZoomTool.h"
 
@@ -82,8 +83,8 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kSplit, "Split", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
     {ToolKind::kOuterShell, "Outer Shell", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
     {ToolKind::kPaste, "Paste", Key::kNone, "", CursorForm::kNoCursor, 0, 0, &MakeTool<PasteTool>, false, false},
-    {ToolKind::kPositionTexture, "Position Texture", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false,
-     false},
+    {ToolKind::kPositionTexture, "Position Texture", Key::kNone, "", CursorForm::kNoCursor, 0, 0,
+     &MakeTool<TexturePositionTool>, false, false},
     {ToolKind::kOrbit, "Orbit", Key::kO, "orbit", CursorForm::kIcon, 12, 12, &MakeTool<OrbitTool>, true},
     {ToolKind::kPan, "Pan", Key::kH, "pan", CursorForm::kIcon, 14.6, 14.7, &MakeTool<PanTool>, false},
     {ToolKind::kZoom, "Zoom", Key::kZ, "zoom", CursorForm::kIcon, 10, 10, &MakeTool<ZoomTool>, false},

@@ -1,5 +1,5 @@
 // Painting through the session: the Paint and Pick material tools clicked in the viewport, the paint settings
-// they read and fill, and material slider drags.
+// they read and fill, material slider drags, and positioning a face's texture from the viewport's menu.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -181,6 +181,35 @@ TEST_F(SessionPaintTest, ColourAndFinishDragsAreOneUndoStepEach) {
   EXPECT_EQ(red.GetFinish().roughness, 0.7);
   ASSERT_TRUE(session.Apply(UndoAction{}).has_value());
   EXPECT_EQ(red.GetColor(), (model::Color{1, 0, 0, 1}));
+}
+
+TEST_F(SessionPaintTest, OnlyAFaceWithATexturedMaterialIsPositioned) {
+  ASSERT_TRUE(session.Apply(SelectToolAction{tools::ToolKind::kPaint}).has_value());
+  const document::TaskResult refused = session.Apply(PositionTextureAction{RootFace(3), std::nullopt});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), (document::DocumentError{document::DocumentError::kRejected,
+                                                      "Only a face with a textured material can be positioned."}));
+  EXPECT_EQ(session.CurrentToolKind(), tools::ToolKind::kPaint);
+}
+
+TEST_F(SessionPaintTest, MenuCommandsPositionTheTextureAndEscapeReturnsToTheToolBefore) {
+  ASSERT_TRUE(session.Apply(SelectToolAction{tools::ToolKind::kPaint}).has_value());
+  ASSERT_TRUE(session.Apply(PositionTextureAction{RootFace(0), cgmath::Point3<double>{0.5, 0.5, 0}}).has_value());
+  EXPECT_EQ(session.CurrentToolKind(), tools::ToolKind::kPositionTexture);
+
+  const uint64_t before = UndoCount();
+  ASSERT_TRUE(session.Apply(TexturePositionCommandAction{4}).has_value());
+  EXPECT_EQ(session.BuildPresentation().undo_name, "Position Texture");
+  EXPECT_NE(RootFace(0).GetUvTransform(), kTurned);
+  ASSERT_TRUE(session.Apply(TexturePositionCommandAction{1}).has_value());
+  EXPECT_EQ(RootFace(0).GetUvTransform(), kTurned);
+  EXPECT_EQ(UndoCount(), before + 2);
+
+  script.Key(InputKey::kEscape);
+  EXPECT_EQ(session.CurrentToolKind(), tools::ToolKind::kPaint);
+  // Without the texture tool a command does nothing.
+  ASSERT_TRUE(session.Apply(TexturePositionCommandAction{4}).has_value());
+  EXPECT_EQ(UndoCount(), before + 2);
 }
 
 }  // namespace
