@@ -5,7 +5,7 @@
 #include "core/detail/ResolveRecord.h"
 #include "core/detail/TextureMapping.h"
 #include "model/Face.h"
-#include "operations/detail/TexturePositioning.h"
+#include "model/TextureTransforms.h"
 #include "operations/detail/TransformFaceReversal.h"
 
 namespace model {

@@ -1,11 +1,10 @@
 // Picking up how a texture lies on one face and laying it onto another, so that the image runs on across a
 // coplanar neighbour or folds over the line where two planes meet.
-#include "operations/detail/TextureCarry.h"
-
 #include <cmath>
 #include <numbers>
 
 #include "core/detail/TextureMapping.h"
+#include "model/TextureTransforms.h"
 
 namespace model::detail {
 namespace texture_carry {

@@ -1,13 +1,12 @@
 // Computing a face's texture placement from what the user asks for: pins, a drag that moves the texture, a drag
 // that turns and scales it about a pivot, and quarter turns with mirrorings.
-#include "operations/detail/TexturePositioning.h"
-
 #include <array>
 #include <cmath>
 #include <string>
 #include <utility>
 
 #include "core/detail/TextureMapping.h"
+#include "model/TextureTransforms.h"
 
 namespace model::detail {
 namespace texture_positioning {
