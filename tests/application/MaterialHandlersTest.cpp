@@ -123,7 +123,7 @@ TEST(PaintSettingsTest, AColourDropsTheMaterialAndAMaterialReplacesTheColour) {
 TEST(PaintSettingsTest, ADeletedMaterialLeavesItsLastColourAndItsSampleGoesWithIt) {
   MaterialScene scene = BuildMaterialScene();
   PaintSettings paint;
-  paint.SetMaterial(scene.textured_red, model::detail::TextureSample{.placement = kShifted});
+  paint.SetMaterial(scene.textured_red, model::TextureSample{.placement = kShifted});
   ASSERT_TRUE(paint.GetSampledPlacement().has_value());
   EXPECT_EQ(paint.GetSampledPlacement()->placement, kShifted);
 

@@ -16,7 +16,7 @@ class NoPaint final : public PaintSource {
  public:
   std::optional<model::Color> GetColor() const override { return std::nullopt; }
   std::optional<model::Material> GetMaterial() const override { return std::nullopt; }
-  std::optional<model::detail::TextureSample> GetSampledPlacement() const override { return std::nullopt; }
+  std::optional<model::TextureSample> GetSampledPlacement() const override { return std::nullopt; }
 };
 
 using PaintToolTest = test::ToolContextFixture;

@@ -56,7 +56,7 @@ class TexturePositionToolTest : public testing::Test {
     }
     ASSERT_TRUE(tool.OnLeftButtonUp(context, 0, Pixel(through.back())).has_value());
   }
-  Uv ShownAt(const P3& point) { return model::detail::ComputeTextureCoordinates(point, kUp, face->GetUvTransform()); }
+  Uv ShownAt(const P3& point) { return model::ComputeTextureCoordinates(point, kUp, face->GetUvTransform()); }
   void ExpectShows(const P3& point, const Uv& uv) {
     const Uv shown = ShownAt(point);
     EXPECT_NEAR(shown.x, uv.x, 1e-6);
@@ -121,7 +121,7 @@ TEST_F(TexturePositionToolTest, EachDragIsOneEntryWithTheKindOfPlacementItsPinAs
     EXPECT_EQ(model->GetUndoCount(), undo_count + 1);
     EXPECT_EQ(model->GetUndoName(), "Position Texture");
     ASSERT_TRUE(face->GetUvTransform().has_value());
-    EXPECT_EQ(!model::detail::HasNoUvPerspective(*face->GetUvTransform()), c.perspective);
+    EXPECT_EQ(!model::HasNoUvPerspective(*face->GetUvTransform()), c.perspective);
     ExpectShows(c.through.back(), c.shown_at_end);
     ASSERT_TRUE(model->Undo().has_value());
     EXPECT_FALSE(face->GetUvTransform().has_value());
@@ -156,10 +156,10 @@ TEST_F(TexturePositionToolTest, FlipsTurnsAndResetAreOneEntryEach) {
   const uint64_t undo_count = model->GetUndoCount();
 
   // The middle of the pins' tile stays where it is.
-  const P3 middle = model::detail::PointForTextureCoordinates({1, 0.5}, {0, 0, 0}, kUp, dragged).value();
+  const P3 middle = model::PointForTextureCoordinates({1, 0.5}, {0, 0, 0}, kUp, dragged).value();
   ASSERT_TRUE(Command(TextureCommand::kFlipLeftRight).has_value());
   ExpectShows(middle, {1, 0.5});
-  const P3 right_of_middle = model::detail::PointForTextureCoordinates({1.5, 0.5}, {0, 0, 0}, kUp, dragged).value();
+  const P3 right_of_middle = model::PointForTextureCoordinates({1.5, 0.5}, {0, 0, 0}, kUp, dragged).value();
   ExpectShows(right_of_middle, {0.5, 0.5});
   ASSERT_TRUE(Command(TextureCommand::kFlipLeftRight).has_value());
   ASSERT_TRUE(Command(TextureCommand::kFlipUpDown).has_value());

@@ -18,7 +18,7 @@ std::expected<void, document::DocumentError> PaintSettings::SetColor(const std::
 }
 
 void PaintSettings::SetMaterial(const std::optional<model::Material>& material,
-                                const std::optional<model::detail::TextureSample>& sample) {
+                                const std::optional<model::TextureSample>& sample) {
   material_ = material;
   sample_ = material ? sample : std::nullopt;
   color_ = material && material->IsValid() ? std::optional(material->GetColor()) : std::nullopt;
@@ -51,7 +51,7 @@ std::optional<model::Material> PaintSettings::GetMaterial() const {
   return HasLiveMaterial() ? material_ : std::nullopt;
 }
 
-std::optional<model::detail::TextureSample> PaintSettings::GetSampledPlacement() const {
+std::optional<model::TextureSample> PaintSettings::GetSampledPlacement() const {
   return HasLiveMaterial() ? sample_ : std::nullopt;
 }
 

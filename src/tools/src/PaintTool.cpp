@@ -116,8 +116,8 @@ ToolResult PaintTool::Pick(const model::InstancePath& hit) const {
   // Only the face's own texture has a placement on it to carry.
   if (pick.material && pick.material == face->GetMaterial() && pick.material->HasTexture()) {
     if (const std::optional<detail::FacePlane> plane = detail::PlaneOf(*face)) {
-      pick.sample = model::detail::SampleTextureFrame(face->GetUvTransform(), plane->point, plane->normal,
-                                                      hit.GetTransformation());
+      pick.sample =
+          model::SampleTextureFrame(face->GetUvTransform(), plane->point, plane->normal, hit.GetTransformation());
     }
   }
   ToolEffect effect(true);
@@ -144,16 +144,16 @@ ToolResult PaintTool::Paint(ToolContext& context, const model::InstancePath& hit
   auto painted = material ? target->SetMaterial(*operation, material) : target->Paint(*operation, paint_.GetColor());
   if (!painted) return std::unexpected(ToolErrorFromModelError(painted.error()));
 
-  const std::optional<model::detail::TextureSample> sample = paint_.GetSampledPlacement();
+  const std::optional<model::TextureSample> sample = paint_.GetSampledPlacement();
   if (material && sample && target->GetType() == model::EntityType::kFace) {
     const auto face = detail::As<model::Face>(*target);
     if (const std::optional<detail::FacePlane> plane = detail::PlaneOf(face)) {
       // A texture that cannot be carried leaves the face's placement as it was.
       const auto carried =
-          model::detail::CarryTextureOntoFace(*sample, plane->point, plane->normal, active.GetTransformation());
+          model::CarryTextureOntoFace(*sample, plane->point, plane->normal, active.GetTransformation());
       if (carried) {
         const std::optional<model::UvTransform> placement =
-            model::detail::IsIdentityUvTransform(*carried) ? std::nullopt : std::optional(*carried);
+            model::IsIdentityUvTransform(*carried) ? std::nullopt : std::optional(*carried);
         if (auto stored = face.SetUvTransform(*operation, placement); !stored) {
           return std::unexpected(ToolErrorFromModelError(stored.error()));
         }

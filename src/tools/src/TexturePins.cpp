@@ -21,8 +21,7 @@ constexpr double kMinRayDot = 1e-12;
 
 void TexturePositionTool::LayOutPins(const cgmath::Point3<double>& point) {
   const std::optional<detail::FacePlane> plane = detail::PlaneOf(*face_);
-  const cgmath::Point2<double> uv =
-      model::detail::ComputeTextureCoordinates(point, plane->normal, face_->GetUvTransform());
+  const cgmath::Point2<double> uv = model::ComputeTextureCoordinates(point, plane->normal, face_->GetUvTransform());
   const model::TextureSize tile = face_->GetTextureSize();
   // A point on a tile border belongs to the tile above and to the right.
   const double left = std::floor(uv.x / tile.width) * tile.width;
@@ -41,7 +40,7 @@ std::optional<TexturePositionTool::PinPointList> TexturePositionTool::PinPoints(
   PinPointList points;
   for (size_t pin = 0; pin < pins_.size(); ++pin) {
     const std::optional<cgmath::Point3<double>> point =
-        model::detail::PointForTextureCoordinates(pins_[pin], plane->point, plane->normal, placement);
+        model::PointForTextureCoordinates(pins_[pin], plane->point, plane->normal, placement);
     if (!point) return std::nullopt;
     points[pin] = *point;
   }
@@ -54,7 +53,7 @@ std::optional<cgmath::Point3<double>> TexturePositionTool::PointOnFacePlane(Tool
   const std::optional<detail::FacePlane> plane = detail::PlaneOf(*face_);
   if (!plane) return std::nullopt;
   const cgmath::Affine3<double>& to_world = stamp_.Transformation();
-  const model::detail::TextureAxes axes = model::detail::MakeAxesForNormal(plane->normal);
+  const model::TextureAxes axes = model::MakeAxesForNormal(plane->normal);
   const cgmath::Vector3<double> cross =
       cgmath::Cross(to_world.TransformVector(axes.u), to_world.TransformVector(axes.v));
   if (cgmath::LengthSquared(cross) < kMinSquaredCross) return std::nullopt;
@@ -97,11 +96,11 @@ std::optional<size_t> TexturePositionTool::HitPin(const ToolContext& context, cg
 std::optional<model::UvTransform> TexturePositionTool::PlaceByPins(const PinPointList& points) const {
   // With fixed pins a blue drag over a placement without perspective keeps it affine: the yellow pin follows.
   const bool affine =
-      fixed_pins_ && press_.pin == 2 && (!press_.placement || model::detail::HasNoUvPerspective(*press_.placement));
+      fixed_pins_ && press_.pin == 2 && (!press_.placement || model::HasNoUvPerspective(*press_.placement));
   std::vector<model::TexturePin> pins;
   for (size_t pin = 0; pin < (affine ? 3 : 4); ++pin) pins.push_back({points[pin], pins_[pin]});
   const std::optional<detail::FacePlane> plane = detail::PlaneOf(*face_);
-  auto placed = model::detail::PlaceTextureByPins(pins, plane->normal, press_.placement);
+  auto placed = model::PlaceTextureByPins(pins, plane->normal, press_.placement);
   if (!placed) return std::nullopt;
   return *placed;
 }
@@ -112,11 +111,10 @@ std::optional<model::UvTransform> TexturePositionTool::SolveDrag(const cgmath::P
   const PinPointList& at_press = press_.pin_points;
   if (press_.mode == DragMode::kTexture || (fixed_pins_ && press_.pin == 0)) {
     const cgmath::Point3<double> grab = press_.mode == DragMode::kTexture ? press_.grab : at_press[0];
-    return model::detail::MoveTexture(press_.placement, plane->normal, grab, pointer);
+    return model::MoveTexture(press_.placement, plane->normal, grab, pointer);
   }
   if (fixed_pins_ && press_.pin == 1) {
-    auto turned =
-        model::detail::TurnAndScaleTexture(press_.placement, plane->normal, at_press[0], at_press[1], pointer);
+    auto turned = model::TurnAndScaleTexture(press_.placement, plane->normal, at_press[0], at_press[1], pointer);
     if (!turned) return std::nullopt;
     return *turned;
   }

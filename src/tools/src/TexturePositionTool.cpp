@@ -26,7 +26,7 @@ constexpr std::array<KeyHint, 4> kKeyHints{{
 
 // The identity up to scale is the face's default projection, stored as no placement.
 std::optional<model::UvTransform> Stored(const model::UvTransform& placement) {
-  if (model::detail::IsIdentityUvTransform(placement)) return std::nullopt;
+  if (model::IsIdentityUvTransform(placement)) return std::nullopt;
   return placement;
 }
 
@@ -211,7 +211,7 @@ ToolResult TexturePositionTool::OnLeftButtonUp(ToolContext& context, Modifiers, 
   if (placing_) {
     const std::optional<detail::FacePlane> plane = detail::PlaneOf(*face_);
     if (const std::optional<cgmath::Point3<double>> point = PointOnFacePlane(context, position); point && plane) {
-      pins_[placing_->pin] = model::detail::ComputeTextureCoordinates(*point, plane->normal, face_->GetUvTransform());
+      pins_[placing_->pin] = model::ComputeTextureCoordinates(*point, plane->normal, face_->GetUvTransform());
     }
     placing_.reset();
     context.view.ResetInferenceLock();
@@ -258,8 +258,8 @@ ToolResult TexturePositionTool::RunCommand(ToolContext& context, uint32_t comman
     const Turn& turn = kTurns[command - static_cast<uint32_t>(TextureCommand::kFlipLeftRight)];
     // About the middle of the pins' quadrilateral in texture space.
     const cgmath::Point2<double> centre{(pins_[0].x + pins_[3].x) / 2, (pins_[0].y + pins_[3].y) / 2};
-    placement = model::detail::RotateOrFlipTexture(face_->GetUvTransform(), centre, turn.quarters, turn.mirror_u,
-                                                   turn.mirror_v);
+    placement =
+        model::RotateOrFlipTexture(face_->GetUvTransform(), centre, turn.quarters, turn.mirror_u, turn.mirror_v);
   }
   return CommitPlacement(context, placement ? Stored(*placement) : std::nullopt, false);
 }

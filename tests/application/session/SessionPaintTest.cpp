@@ -123,8 +123,8 @@ TEST_F(SessionPaintTest, AnAltClickOnATexturedFaceCarriesItsPlacementOntoTheNext
   // Both faces lie in one plane: the texture runs on across the gap.
   const cgmath::Vector3<double> up{0, 0, 1};
   for (const cgmath::Point3<double> point : {cgmath::Point3<double>{3.5, 0.5, 0}, {3.1, 0.9, 0}}) {
-    const auto expected = model::detail::ComputeTextureCoordinates(point, up, kTurned);
-    const auto shown = model::detail::ComputeTextureCoordinates(point, up, painted.GetUvTransform());
+    const auto expected = model::ComputeTextureCoordinates(point, up, kTurned);
+    const auto shown = model::ComputeTextureCoordinates(point, up, painted.GetUvTransform());
     EXPECT_NEAR(shown.x, expected.x, 1e-9);
     EXPECT_NEAR(shown.y, expected.y, 1e-9);
   }

@@ -21,8 +21,7 @@ class PaintSettings final : public tools::PaintSource {
   // Code 5 "Invalid paint color" for a colour IsValidColor refuses. Drops the material and its sample.
   std::expected<void, document::DocumentError> SetColor(const std::optional<model::Color>& color);
   // With a material, its colour becomes the paint colour; without one there is no paint at all.
-  void SetMaterial(const std::optional<model::Material>& material,
-                   const std::optional<model::detail::TextureSample>& sample);
+  void SetMaterial(const std::optional<model::Material>& material, const std::optional<model::TextureSample>& sample);
   // With a plain colour and no live material, the model's first untextured material of exactly that colour.
   void AdoptMatchingMaterial(const model::Model& model);
   // Keeps the paint colour in step when the paint material's colour is edited.
@@ -32,7 +31,7 @@ class PaintSettings final : public tools::PaintSource {
 
   std::optional<model::Color> GetColor() const override;
   std::optional<model::Material> GetMaterial() const override;
-  std::optional<model::detail::TextureSample> GetSampledPlacement() const override;
+  std::optional<model::TextureSample> GetSampledPlacement() const override;
 
   // The colour as stored, without looking at the material.
   const std::optional<model::Color>& StoredColor() const { return color_; }
@@ -44,7 +43,7 @@ class PaintSettings final : public tools::PaintSource {
 
   std::optional<model::Color> color_ = model::Color{0.25f, 0.55f, 0.85f, 1.0f};
   std::optional<model::Material> material_;
-  std::optional<model::detail::TextureSample> sample_;
+  std::optional<model::TextureSample> sample_;
   uint64_t material_serial_ = 0;
 };
 

@@ -12,7 +12,7 @@
 #include "model/ModelError.h"
 #include "model/TexturePlacement.h"
 
-namespace model::detail {
+namespace model {
 
 struct TextureAxes {
   cgmath::Vector3<double> u;
@@ -91,4 +91,4 @@ struct TextureSample {
                                                                           const cgmath::Vector3<double>& normal,
                                                                           const cgmath::Affine3<double>& to_common);
 
-}  // namespace model::detail
+}  // namespace model

@@ -6,7 +6,11 @@
 #include "core/detail/TextureMapping.h"
 #include "model/TextureTransforms.h"
 
-namespace model::detail {
+namespace model {
+
+using detail::ComposeUvTransform;
+using detail::PlaneChangeOntoAxes;
+using detail::UnitTextureNormal;
 namespace texture_carry {
 
 using Vector3 = cgmath::Vector3<double>;
@@ -78,4 +82,4 @@ std::expected<UvTransform, ModelError> CarryTextureOntoFace(const TextureSample&
   return *carried;
 }
 
-}  // namespace model::detail
+}  // namespace model

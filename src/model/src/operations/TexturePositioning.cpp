@@ -8,7 +8,13 @@
 #include "core/detail/TextureMapping.h"
 #include "model/TextureTransforms.h"
 
-namespace model::detail {
+namespace model {
+
+using detail::IsInvertibleUvTransform;
+using detail::kIdentityUvTransform;
+using detail::kMetresPerInch;
+using detail::MultiplyUvTransforms;
+using detail::PlaneInches;
 namespace texture_positioning {
 
 using Vector3 = cgmath::Vector3<double>;
@@ -200,4 +206,4 @@ UvTransform RotateOrFlipTexture(const std::optional<UvTransform>& current, const
   return MultiplyUvTransforms(change, current.value_or(kIdentityUvTransform));
 }
 
-}  // namespace model::detail
+}  // namespace model

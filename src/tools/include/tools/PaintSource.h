@@ -18,7 +18,7 @@ class PaintSource {
   // The paint material while it is live.
   virtual std::optional<model::Material> GetMaterial() const = 0;
   // The placement picked together with the live paint material.
-  virtual std::optional<model::detail::TextureSample> GetSampledPlacement() const = 0;
+  virtual std::optional<model::TextureSample> GetSampledPlacement() const = 0;
 };
 
 }  // namespace tools

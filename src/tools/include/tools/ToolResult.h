@@ -38,7 +38,7 @@ struct MaterialPick {
   // Empty when the face shows the default material.
   std::optional<model::Material> material;
   // How the texture lay on the picked face, in world terms; only for a textured material of the face's own.
-  std::optional<model::detail::TextureSample> sample;
+  std::optional<model::TextureSample> sample;
 };
 
 using ToolRequest = std::variant<std::monostate, ContextNavigationRequest, MaterialPick>;
