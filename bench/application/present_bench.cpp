@@ -11,7 +11,9 @@
 #include "../model/PlanarGrid.h"
 #include "SessionBenchSupport.h"
 #include "application/DocumentSession.h"
+#include "application/ModelLists.h"
 #include "application/PresentationState.h"
+#include "application/PropertiesPresentation.h"
 #include "model/Face.h"
 #include "model/Layer.h"
 #include "model/ModelOperation.h"
@@ -70,7 +72,12 @@ struct PresentedSession {
     first = FaceRange(session, 0);
     second = FaceRange(session, kSelected);
     Select(first);
-    if (session.BuildPresentation().selection_summary != "10000 faces") Fail("selection");
+    const PresentationState state = session.BuildPresentation();
+    if (state.selection_summary != "10000 faces" || !state.has_selection || state.properties == nullptr ||
+        state.properties->layer_position != kLayers / 2 + 1 || state.materials->size() != kMaterials ||
+        state.layers->size() != kLayers || state.tool_entries.empty()) {
+      Fail("the frame does not show the model");
+    }
   }
   void Select(const std::vector<model::DrawingElement>& elements) {
     if (!session.GetSelection().Apply(elements, document::SelectionMode::kReplace)) Fail("select");
