@@ -19,6 +19,7 @@
 #include "foundation/cgmath/Affine3.h"
 #include "model/Id.h"
 #include "model/ModelError.h"
+#include "model/TexturePlacement.h"
 
 namespace model::detail {
 class ModelState;
@@ -35,6 +36,10 @@ struct LoopEdge {
 
 using EdgeLoop = std::vector<LoopEdge>;
 using KeyLoop = std::vector<VertexKey>;
+
+// The outer loop's normal when every point of every loop lies within kPlanarTolerance of the plane through the
+// outer loop's first point; nothing when the outer loop has no normal or a point lies off that plane.
+[[nodiscard]] std::optional<Vector3> FlatNormal(const PolygonSet& loops);
 
 struct ExtrudeFacesPlanner {
   // A selected face as the planner reads it once.
@@ -60,10 +65,20 @@ struct ExtrudeFacesPlanner {
   [[nodiscard]] std::expected<void, ModelError> BuildSurfaces(std::optional<EntityId> reference_face);
   // Solves where every vertex of the selected faces moves, per group; refuses vertices that cannot move sensibly.
   [[nodiscard]] std::expected<void, ModelError> SolveVertexPositions();
+  // Plans one group's faces in face order: each face's moved copy, its side walls and, when the group's sheet is
+  // free-standing, its base face; refuses a distance that turns a face over.
+  [[nodiscard]] std::expected<void, ModelError> BuildGroupSurfaces(int32_t group);
   // Plans a moved face that does not stay flat as triangles found on the unmoved face; the added diagonals are soft.
   [[nodiscard]] std::expected<void, ModelError> TriangulateWarpedFace(const FaceInfo& info,
                                                                       std::span<const KeyLoop> moved_loops,
                                                                       bool flipped);
+  // Closes the gap between every edge of the face and its moved copy: nothing between faces of one group, a
+  // surrounding face to reshape where its plane holds the moved edge, otherwise a wall (two triangles when twisted).
+  void BuildSideWalls(const FaceInfo& info, int32_t group, bool flipped);
+  // The placement that keeps a selected face's texture fixed to a copy of it moved by `offset` (extrusion frame),
+  // wound the other way when `turned`.
+  [[nodiscard]] std::optional<UvTransform> CarryTexturePlacement(const FaceInfo& info, const Vector3& offset,
+                                                                 bool turned) const;
 
   // Puts an existing vertex of an unselected face in place of every moved copy that lands on it.
   void SnapMovedVertices();
@@ -77,6 +92,10 @@ struct ExtrudeFacesPlanner {
   [[nodiscard]] std::vector<EdgeLoop> OrientedLoops(const FaceInfo& info) const;
   // The frame of an existing face in the extrusion frame, cached; nothing when its outer loop has no normal.
   const Plane* FaceFrame(EntityId face);
+  // The copy of the vertex that moves with the group, redirected to an equal earlier copy.
+  [[nodiscard]] VertexKey MovedKey(EntityId vertex, int32_t group) const;
+  // The faces of the edge's uses other than `face`, one per use.
+  [[nodiscard]] std::vector<EntityId> OtherFacesAtEdge(EntityId edge, EntityId face) const;
   // Where a key lies in the extrusion frame: an existing vertex under `transform`, a moved one as solved.
   [[nodiscard]] Point3 KeyPosition(const VertexKey& key) const;
   [[nodiscard]] PolygonSet LoopPositions(std::span<const KeyLoop> loops) const;
