@@ -80,6 +80,9 @@ struct ExtrudeFacesPlanner {
   [[nodiscard]] std::optional<UvTransform> CarryTexturePlacement(const FaceInfo& info, const Vector3& offset,
                                                                  bool turned) const;
 
+  // Joins flat walls that share edges, lie in one plane facing one way and carry equal attributes into one face
+  // when their union is bounded by one simple cycle; the absorbed walls leave `new_faces`.
+  void MergeWalls();
   // Puts an existing vertex of an unselected face in place of every moved copy that lands on it.
   void SnapMovedVertices();
   // Takes spikes, and existing vertices that the new loops merely pass through, out of the loops.
