@@ -83,6 +83,9 @@ struct ExtrudeFacesPlanner {
   // Joins flat walls that share edges, lie in one plane facing one way and carry equal attributes into one face
   // when their union is bounded by one simple cycle; the absorbed walls leave `new_faces`.
   void MergeWalls();
+  // Rebuilds every surrounding face so that its boundary detours through the moved copies of the edges it takes in;
+  // the rebuilt face replaces it.
+  void ReshapeSurroundingFaces();
   // Puts an existing vertex of an unselected face in place of every moved copy that lands on it.
   void SnapMovedVertices();
   // Takes spikes, and existing vertices that the new loops merely pass through, out of the loops.
