@@ -50,6 +50,17 @@ struct PlannerFixture {
     return planner;
   }
 
+  // Built() followed by every step that rewrites the new faces, up to the checks.
+  ExtrudeFacesPlanner Rewritten(std::vector<size_t> selected, double distance, bool separate = false) const {
+    ExtrudeFacesPlanner planner = Built(std::move(selected), distance, separate);
+    planner.MergeWalls();
+    planner.ReshapeSurroundingFaces();
+    planner.SnapMovedVertices();
+    planner.SimplifyLoops();
+    planner.SplitEdgesAtVertices();
+    return planner;
+  }
+
   // The root vertex at the point.
   EntityId Vertex(const P3& at) const {
     for (const auto& vertex : model.GetRootEntities().GetVertices()) {

@@ -93,6 +93,11 @@ struct ExtrudeFacesPlanner {
   // Cuts every edge of the new faces at the planned vertices inside it; unselected faces a moved copy touches inside
   // an edge are rebuilt so that they share the vertex.
   void SplitEdgesAtVertices();
+  // Refuses new faces with a loop of fewer than three keys or that are not valid polygons, and rebuilt faces that
+  // the move turns over.
+  [[nodiscard]] std::expected<void, ModelError> CheckNewFaces() const;
+  // Refuses new faces that cut into existing faces (other than the ones the apply deletes) or into each other.
+  [[nodiscard]] std::expected<void, ModelError> CheckCollisions() const;
 
   // The face's loops as every later step walks them: backwards, each edge's ends swapped, when it is turned over.
   [[nodiscard]] std::vector<EdgeLoop> OrientedLoops(const FaceInfo& info) const;
