@@ -98,9 +98,16 @@ struct ExtrudeFacesPlanner {
   [[nodiscard]] std::expected<void, ModelError> CheckNewFaces() const;
   // Refuses new faces that cut into existing faces (other than the ones the apply deletes) or into each other.
   [[nodiscard]] std::expected<void, ModelError> CheckCollisions() const;
+  // How the apply obtains the edge of the key: an edge a snapped, simplified or split edge stands for gives a copy
+  // of itself, a soft key is soft and smooth, two existing vertices reuse the edge that joins them, a moved edge
+  // copies the attributes of the edge it came from, and a rise from a vertex to its copy is soft where a soft edge
+  // between the copy's group's faces meets the vertex.
+  [[nodiscard]] EdgePlan PlanEdge(const EdgeKey& key) const;
 
   // The face's loops as every later step walks them: backwards, each edge's ends swapped, when it is turned over.
   [[nodiscard]] std::vector<EdgeLoop> OrientedLoops(const FaceInfo& info) const;
+  // A new edge with the existing edge's attributes, outside any curve.
+  [[nodiscard]] EdgePlan CopyOfEdge(EntityId edge) const;
   // The frame of an existing face in the extrusion frame, cached; nothing when its outer loop has no normal.
   const Plane* FaceFrame(EntityId face);
   // The copy of the vertex that moves with the group, redirected to an equal earlier copy.
