@@ -54,10 +54,19 @@ struct ExtrudeFacesPlanner {
     int32_t group = -1;
   };
 
-  // Expects a finite, invertible transform: the planning entry refuses any other before it builds the planner.
+  // Refuses a distance that is not finite and a transform whose linear part is not finite or cannot be inverted; the
+  // planning entry asks before it builds the planner.
+  [[nodiscard]] static std::expected<void, ModelError> CheckArguments(double distance,
+                                                                      const cgmath::Affine3<double>& transform);
+  // Expects arguments that CheckArguments accepts.
   ExtrudeFacesPlanner(std::shared_ptr<ModelState> state, uint64_t context, const cgmath::Affine3<double>& transform,
                       double distance, bool separate_faces);
 
+  // Runs the steps in their fixed order over the distinct face ids and hands out the plan, still without the model,
+  // revision and edit stamp that the planning entry stamps on it. A zero distance plans only the planes and the
+  // faces' own loops as the preview.
+  [[nodiscard]] std::expected<ExtrudeFacesPlanData, ModelError> Plan(std::span<const EntityId> face_ids,
+                                                                     std::optional<EntityId> reference_face);
   // Reads the selected faces, in the given order; a face given twice is read once.
   [[nodiscard]] std::expected<void, ModelError> CollectFaces(std::span<const EntityId> face_ids);
   // Joins selected faces that share an edge into groups and turns each group's faces to one side: the reference
