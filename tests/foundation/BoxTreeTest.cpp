@@ -139,6 +139,21 @@ TEST(BoxTreeTest, LeavesHoldUpToEightItemsAndInnerNodesSplitAtTheMiddle) {
   EXPECT_EQ(nine.nodes[2].last - nine.nodes[2].first, 5u);
 }
 
+// Large lists build their subtrees side by side; the layout and the answers must be those of one thread.
+TEST(BoxTreeTest, ALargeTreeBuiltInPartsKeepsThePreOrderLayout) {
+  std::mt19937_64 random(11);
+  const std::vector<ItemBox> boxes = ScatteredTreeBoxes(70'001, random);
+  BoxTree tree;
+  tree.Build(boxes);
+  ExpectTreeLayout(tree);
+  std::uniform_real_distribution<double> place(0.0, 100.0);
+  for (int q = 0; q < 20; ++q) {
+    const ItemPoint low{place(random), place(random), place(random)};
+    const ItemBox query{low, {low.x + 3, low.y + 3, low.z + 3}};
+    ASSERT_EQ(tree.Query(query), ScanOverlaps(boxes, query, 0.0)) << "query " << q;
+  }
+}
+
 TEST(BoxTreeTest, SplitsAlongTheAxisWhereTheCentresSpreadWidest) {
   // Nine unit cubes at centres(i), i = 0 .. 8. The three sequences i, 5i mod 9 and 7i mod 9 each hold 0 .. 8 but
   // put different items among their four smallest, so only a split along the expected axis orders the halves.

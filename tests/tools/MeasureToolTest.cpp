@@ -62,6 +62,26 @@ TEST_F(MeasureToolTest, ADoubleClickOnAnEdgePutsAGuideOnIt) {
   EXPECT_NEAR(OffsetFromTopEdge(Root().GetGuides().front()), 0, 1e-12);
 }
 
+TEST_F(MeasureToolTest, AStartOnAGuideLineGivesAGuideParallelToIt) {
+  {
+    auto operation = scene.model.BeginOperation("Add guide");
+    ASSERT_TRUE(operation.has_value());
+    ASSERT_TRUE(Root().AddGuide(*operation, {2.2, 0, 0}, {0, 1, 0}).has_value());
+    ASSERT_TRUE(operation->Commit().has_value());
+    ASSERT_TRUE(view.RebuildQueries(scene.model).has_value());
+  }
+  ExpectConsumed(Click(tool, P3{2.2, 0.5, 0}));
+  EXPECT_EQ(tool.Status().message, "Click to place a parallel guide, or type an offset.");
+  ExpectConsumed(Move(tool, Screen({2.6, 0.5, 0})));
+  ExpectConsumed(Type(tool, "0.25"));
+  ExpectConsumed(Enter(tool));
+  const std::vector<model::Guide> guides = Root().GetGuides();
+  ASSERT_EQ(guides.size(), 2u);
+  const model::Guide& made = guides.back();
+  EXPECT_NEAR(std::abs(made.GetDirection().y), cgmath::Length(made.GetDirection()), 1e-12) << "along green";
+  EXPECT_NEAR(made.GetPosition().x, 2.45, 1e-12);
+}
+
 TEST_F(MeasureToolTest, TwoClicksAwayFromEdgesHoldTheDistanceAndMakeNothing) {
   ExpectConsumed(Click(tool, P3{2.5, 0.2, 0}));
   EXPECT_EQ(tool.Status().message, "Click to hold the distance.");

@@ -28,11 +28,14 @@ std::optional<Vector> Unit(const Vector& v) {
 }  // namespace
 
 std::optional<Vector> GuideDirectionAt(const viewport::InputPoint& point) {
-  const std::optional<model::Edge> edge = point.SnappedElement();
-  if (!edge || !edge->IsValid()) return std::nullopt;
-  const cgmath::Affine3<double> placement = point.ReferenceTransform();
-  return Unit(placement.TransformPoint(edge->GetEnd().GetPosition()) -
-              placement.TransformPoint(edge->GetStart().GetPosition()));
+  if (const std::optional<model::Edge> edge = point.SnappedElement()) {
+    if (!edge->IsValid()) return std::nullopt;
+    const cgmath::Affine3<double> placement = point.ReferenceTransform();
+    return Unit(placement.TransformPoint(edge->GetEnd().GetPosition()) -
+                placement.TransformPoint(edge->GetStart().GetPosition()));
+  }
+  const std::optional<Vector> line = point.LineDirection();
+  return line ? Unit(*line) : std::nullopt;
 }
 
 void MeasureTool::Reset(viewport::ToolView& view) {

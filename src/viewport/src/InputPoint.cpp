@@ -188,6 +188,13 @@ std::optional<model::Edge> InputPoint::SnappedElement() const {
   return std::nullopt;
 }
 
+std::optional<cgmath::Vector3<double>> InputPoint::LineDirection() const {
+  for (const Inference& inference : data_->inferences) {
+    if (const auto* line = std::get_if<detail::InferredLine>(&inference.Payload())) return line->direction;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 const InferredFace* FaceRecordOf(const detail::InputPointData& data) {

@@ -52,7 +52,7 @@ TEST(EditedHandlesTest, EdgeFlagsChangeOnceAndUndo) {
   ASSERT_TRUE(f.edge.SetSoft(*operation, true).has_value());
   const detail::Journal once = ActiveJournal(f.model);
   ASSERT_TRUE(f.edge.SetSoft(*operation, true).has_value());
-  EXPECT_EQ(ActiveJournal(f.model).records.size(), once.records.size());
+  EXPECT_EQ(ActiveJournal(f.model).records.Size(), once.records.Size());
   ASSERT_TRUE(f.edge.SetSmooth(*operation, true).has_value());
   EXPECT_TRUE(f.edge.IsSoft());
   EXPECT_TRUE(f.edge.IsSmooth());
@@ -148,7 +148,7 @@ TEST(EditedHandlesTest, PlacementIsStoredOnlyWhenUsableAndNew) {
   ASSERT_TRUE(f.plain.SetUvTransform(*operation, placement).has_value());
   const detail::Journal after_first = ActiveJournal(f.model);
   ASSERT_TRUE(f.plain.SetUvTransform(*operation, placement).has_value());
-  EXPECT_EQ(ActiveJournal(f.model).records.size(), after_first.records.size());
+  EXPECT_EQ(ActiveJournal(f.model).records.Size(), after_first.records.Size());
   EXPECT_EQ(f.plain.GetUvTransform(), placement);
   // An identity passed here stays stored as given.
   ASSERT_TRUE(f.plain.SetUvTransform(*operation, UvTransform{1, 0, 0, 0, 1, 0, 0, 0, 1}).has_value());
@@ -201,7 +201,7 @@ TEST(EditedHandlesTest, GeometryPluginDataIsReplacedWholeAndNeverLeftEmpty) {
       f.model.GetState()->entities[f.plain.GetId()].payload.Get<detail::FaceRecord>().plugin_data;
   const detail::Journal after_set = ActiveJournal(f.model);
   ASSERT_TRUE(f.plain.SetGeometryPluginData(*operation, "p", "1234").has_value());
-  EXPECT_EQ(ActiveJournal(f.model).records.size(), after_set.records.size());
+  EXPECT_EQ(ActiveJournal(f.model).records.Size(), after_set.records.Size());
   ASSERT_TRUE(f.plain.SetGeometryPluginData(*operation, "q", "").has_value());
   EXPECT_EQ(first->size(), 1u);  // the earlier map is untouched
   EXPECT_EQ(f.plain.GetPluginData("q"), "");

@@ -110,19 +110,19 @@ TEST(History, AnEntrysByteEstimateAddsFixedSizesPerItemAndCapacities) {
        2 * 64},
       {"a record with a text before and none after",
        [&](HistoryEntry& e) {
-         e.changes.records[7] = {text_of(100), std::nullopt};
+         e.changes.records.TryEmplace(7, {text_of(100), std::nullopt});
        },
        472 + 100},
       {"a record with a loop of inline ids before and after",
        [](HistoryEntry& e) {
          const EntityRecord loop{EntityType::kLoop, false, detail::LoopRecord{std::vector<EntityId>(3), EntityId()}};
-         e.changes.records[8] = {loop, loop};
+         e.changes.records.TryEmplace(8, {loop, loop});
        },
        472},
       {"a record with a loop of heap ids before and after",
        [](HistoryEntry& e) {
          const EntityRecord loop{EntityType::kLoop, false, detail::LoopRecord{std::vector<EntityId>(7), EntityId()}};
-         e.changes.records[8] = {loop, loop};
+         e.changes.records.TryEmplace(8, {loop, loop});
        },
        472 + 2 * 7 * 8},
       {"created records held out of the model",
@@ -154,7 +154,7 @@ TEST(History, AnEntrysByteEstimateAddsFixedSizesPerItemAndCapacities) {
          material.name = long_text;
          material.texture = std::make_shared<const ImageTexture>(ImageTexture{std::vector<uint8_t>(50), 1.0, 1.0});
          material.plugin_data[long_text] = long_text;
-         e.changes.records[9] = {EntityRecord{EntityType::kMaterial, false, material}, std::nullopt};
+         e.changes.records.TryEmplace(9, {EntityRecord{EntityType::kMaterial, false, material}, std::nullopt});
        },
        472 + 40 + 50 + 40 + 40},
   };

@@ -16,11 +16,34 @@ EntityRecord VertexAt(double x) {
   return {EntityType::kVertex, false, detail::VertexRecord{{x, 0, 0}}};
 }
 
+TEST(Journal, RecordImagesWalkInIdOrderWhateverTheOrderTheyCameIn) {
+  detail::RecordImages images;
+  for (const uint64_t id : {7, 3, 9, 1}) images.TryEmplace(id, {VertexAt(static_cast<double>(id)), std::nullopt});
+  images.TryEmplace(3, {VertexAt(30), std::nullopt});  // the first image stays
+  const auto [again, added] = images.TryEmplace(9);
+  EXPECT_FALSE(added);
+  EXPECT_EQ(again->before, VertexAt(9));
+
+  std::vector<uint64_t> walked;
+  for (const auto& [id, entry] : images) walked.push_back(id);
+  EXPECT_EQ(walked, (std::vector<uint64_t>{1, 3, 7, 9}));
+  // Found again after the walk reordered them, and one added after the walk joins in order.
+  EXPECT_EQ(images.At(3).before, VertexAt(3));
+  images.TryEmplace(5, {VertexAt(5), std::nullopt});
+  images.EraseIf([](const detail::RecordImages::Entry& entry) { return entry.first == 7 || entry.first == 1; });
+  walked.clear();
+  for (const auto& [id, entry] : images) walked.push_back(id);
+  EXPECT_EQ(walked, (std::vector<uint64_t>{3, 5, 9}));
+  EXPECT_FALSE(images.Contains(7));
+  EXPECT_EQ(images.At(9).before, VertexAt(9));
+  EXPECT_EQ(images.Size(), 3u);
+}
+
 TEST(Journal, NestingKeepsTheParentsStartAndDropsWhatTheParentCreated) {
   Journal parent;
   parent.NoteCreated(10);
   parent.NoteCreated(11);
-  parent.records[3] = {VertexAt(1), std::nullopt};
+  parent.records.TryEmplace(3, {VertexAt(1), std::nullopt});
   parent.memberships[MembershipKey{4, ListNumber::kVertices, 0}] = BeforeAfter<bool>{true, false};
   parent.created_memberships.push_back({0, ListNumber::kVertices, 10, true});
   units::UnitSettings inches;
@@ -30,9 +53,9 @@ TEST(Journal, NestingKeepsTheParentsStartAndDropsWhatTheParentCreated) {
 
   Journal child;
   child.NoteCreated(12);
-  child.records[3] = {VertexAt(2), std::nullopt};   // the parent's image wins
-  child.records[10] = {VertexAt(3), std::nullopt};  // the parent created it: dropped
-  child.records[5] = {VertexAt(4), std::nullopt};
+  child.records.TryEmplace(3, {VertexAt(2), std::nullopt});   // the parent's image wins
+  child.records.TryEmplace(10, {VertexAt(3), std::nullopt});  // the parent created it: dropped
+  child.records.TryEmplace(5, {VertexAt(4), std::nullopt});
   child.memberships[MembershipKey{4, ListNumber::kVertices, 0}] = BeforeAfter<bool>{false, true};  // back to start
   child.memberships[MembershipKey{11, ListNumber::kVertices, 0}] = BeforeAfter<bool>{false, true};
   child.created_memberships.push_back({0, ListNumber::kVertices, 12, true});
@@ -43,9 +66,9 @@ TEST(Journal, NestingKeepsTheParentsStartAndDropsWhatTheParentCreated) {
   child.created_contexts = {2};
 
   parent.Nest(std::move(child));
-  EXPECT_EQ(parent.records.size(), 2u);
-  EXPECT_EQ(parent.records.at(3).before, VertexAt(1));
-  EXPECT_EQ(parent.records.at(5).before, VertexAt(4));
+  EXPECT_EQ(parent.records.Size(), 2u);
+  EXPECT_EQ(parent.records.At(3).before, VertexAt(1));
+  EXPECT_EQ(parent.records.At(5).before, VertexAt(4));
   EXPECT_TRUE(parent.memberships.empty());
   const std::vector<detail::CreatedMembership> created(parent.created_memberships.begin(),
                                                        parent.created_memberships.end());
@@ -67,10 +90,10 @@ TEST(Journal, NestingKeepsTheParentsStartAndDropsWhatTheParentCreated) {
 TEST(Journal, AnEmptyParentTakesTheChildWhole) {
   Journal parent;
   Journal child;
-  child.records[1] = {VertexAt(1), std::nullopt};
+  child.records.TryEmplace(1, {VertexAt(1), std::nullopt});
   child.memberships[MembershipKey{1, ListNumber::kVertices, 0}] = BeforeAfter<bool>{true, false};
   parent.Nest(std::move(child));
-  EXPECT_EQ(parent.records.size(), 1u);
+  EXPECT_EQ(parent.records.Size(), 1u);
   EXPECT_EQ(parent.memberships.size(), 1u);
   EXPECT_FALSE(parent.IsEmpty());
   EXPECT_TRUE(Journal{}.IsEmpty());

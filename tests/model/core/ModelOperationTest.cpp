@@ -343,7 +343,7 @@ TEST_F(ModelOperationTest, AJournalChangeWithoutACategoryIsNoChange) {
   CommitEdit(model_, "Draw", [&](MutationWriter& writer) { triangle = WriteTriangle(writer); });
   auto operation = model_.BeginOperation("Uncategorised");
   const EntityRecord& record = State().entities[triangle[0]];
-  History().active->changes.records[triangle[0].GetValue()] = {record, std::nullopt};
+  History().active->changes.records.TryEmplace(triangle[0].GetValue(), {record, std::nullopt});
   EXPECT_FALSE(operation->HasChanges());
   operation->Abort();
   EXPECT_FALSE(operation->IsActive());

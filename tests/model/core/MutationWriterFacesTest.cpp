@@ -78,7 +78,7 @@ TEST_F(FaceWritingTest, CreateFaceMakesTheFaceThenEachLoopsEdgeUsesThenTheLoop) 
 
   // Everything was created in the scope: no before-images, memberships only in the created list.
   const detail::Journal& journal = model_.GetState()->history.scopes.back();
-  EXPECT_TRUE(journal.records.empty());
+  EXPECT_TRUE(journal.records.Empty());
   EXPECT_TRUE(journal.memberships.empty());
 }
 

@@ -172,9 +172,9 @@ TEST_F(MutationWriterTest, OnlyTheFirstEditOfAPreExistingRecordSavesABeforeImage
   writer.Edit(triangle_[0]).payload.Get<detail::VertexRecord>().position = {4, 5, 6};
   const EntityId created = WriteVertex(writer, {9, 9, 9});
   writer.Edit(created);
-  ASSERT_EQ(Top().records.size(), 1u);
-  EXPECT_EQ(Top().records.at(triangle_[0].GetValue()).before, original);
-  EXPECT_FALSE(Top().records.contains(created.GetValue()));
+  ASSERT_EQ(Top().records.Size(), 1u);
+  EXPECT_EQ(Top().records.At(triangle_[0].GetValue()).before, original);
+  EXPECT_FALSE(Top().records.Contains(created.GetValue()));
 }
 
 TEST_F(MutationWriterTest, MembershipChangesJournalOnlyTheirNetEffect) {

@@ -72,7 +72,7 @@ void ExpectRefusedWithoutChange(const Model& model, Call call, int32_t code, con
 
 // The journal of the running operation is what the call left it: a call that changed nothing recorded nothing.
 inline size_t JournaledRecordCount(const Model& model) {
-  return model.GetState()->history.active->changes.records.size();
+  return model.GetState()->history.active->changes.records.Size();
 }
 
 }  // namespace model::test

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "foundation/parallel/ParallelFor.h"
 #include "model/Edge.h"
 #include "model/Face.h"
 #include "model/Material.h"
@@ -178,13 +179,17 @@ void MeshAssembler::AddEdge(const model::Edge& edge) {
 
 std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFaces(std::span<const model::Face> faces,
                                                                           SmoothNormals& smooth_normals) {
+  // Faces triangulate independently, reading the model only; a large edit retriangulates hundreds of thousands.
+  std::vector<std::expected<TriangulatedFace, SceneError>> results(faces.size());
+  parallel::ParallelFor(faces.size(), [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) results[i] = TriangulateFace(faces[i]);
+  });
   std::vector<TriangulatedFace> triangulations;
   triangulations.reserve(faces.size());
-  for (const model::Face& face : faces) {
-    std::expected<TriangulatedFace, SceneError> triangulation = TriangulateFace(face);
-    if (!triangulation) return std::unexpected(std::move(triangulation.error()));
-    smooth_normals.AddFace(face, triangulation->normal);
-    triangulations.push_back(std::move(*triangulation));
+  for (size_t i = 0; i < faces.size(); ++i) {
+    if (!results[i]) return std::unexpected(std::move(results[i].error()));
+    smooth_normals.AddFace(faces[i], results[i]->normal);
+    triangulations.push_back(std::move(*results[i]));
   }
   return triangulations;
 }

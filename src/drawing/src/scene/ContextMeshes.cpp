@@ -9,6 +9,7 @@
 
 #include "drawing/scene/BuildMeshResource.h"
 #include "drawing/scene/RenderScene.h"
+#include "foundation/parallel/WorkerPool.h"
 #include "model/Edge.h"
 #include "model/EdgeUse.h"
 #include "model/Face.h"
@@ -97,7 +98,9 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
                            std::ranges::all_of(*previous, [](const ChunkMesh& m) { return m.chunk.has_value(); });
   if (incremental) {
     for (const ChunkMesh& mesh : *previous) previous_meshes.emplace(*mesh.chunk, mesh.mesh);
-    const std::set<uint64_t> changed = ChangedChunks(*model, context, *changed_ids);
+    std::set<uint64_t> all_chunks;
+    for (const auto& [chunk, contents] : chunks) all_chunks.insert(all_chunks.end(), chunk);
+    const std::set<uint64_t> changed = ChangedChunks(*model, context, *changed_ids, all_chunks);
     for (const auto& [chunk, contents] : chunks) {
       if (changed.contains(chunk) || !previous_meshes.contains(chunk)) dirty.insert(chunk);
     }
@@ -120,16 +123,24 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
   if (dirty.size() < chunks.size()) AddCleanNeighbours(dirty_faces, dirty, normals);
   normals.Compute();
 
+  // Chunks assemble independently, reading the model and the finished normals only.
+  const std::vector<uint64_t> dirty_order(dirty.begin(), dirty.end());
+  std::vector<std::expected<MeshResource, SceneError>> built(dirty_order.size());
+  parallel::WorkerPool::Shared().Run(dirty_order.size(), [&](size_t i) {
+    const ChunkContents& contents = chunks.at(dirty_order[i]);
+    const uint32_t start = chunk_starts.at(dirty_order[i]);
+    const std::span<const TriangulatedFace> slice = std::span(*triangulations).subspan(start, contents.faces.size());
+    built[i] = BuildMeshResource(contents.faces, slice, start, normals, contents.edges);
+  });
   std::vector<ChunkMesh> result;
   result.reserve(chunks.size());
+  auto next_built = built.begin();
   for (const auto& [chunk, contents] : chunks) {
     if (!dirty.contains(chunk)) {
       result.push_back({chunk, previous_meshes.at(chunk)});
       continue;
     }
-    const uint32_t start = chunk_starts.at(chunk);
-    const std::span<const TriangulatedFace> slice = std::span(*triangulations).subspan(start, contents.faces.size());
-    auto mesh = BuildMeshResource(contents.faces, slice, start, normals, contents.edges);
+    std::expected<MeshResource, SceneError>& mesh = *next_built++;
     if (!mesh) return std::unexpected(std::move(mesh.error()));
     result.push_back({chunk, std::make_shared<const MeshResource>(std::move(*mesh))});
   }

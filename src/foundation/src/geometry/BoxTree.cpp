@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "foundation/geometry/SearchBox.h"
+#include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/WorkerPool.h"
 
 namespace geometry {
 namespace {
@@ -45,6 +47,11 @@ int WidestAxis(const TreeBox& centres) {
   return ey > ez ? 1 : 2;
 }
 
+// Nodes over `items` items: the layout depends on the count alone, since every split takes the middle.
+size_t NodeCount(size_t items) {
+  return items <= BoxTree::kLeafSize ? 1 : 1 + NodeCount(items / 2) + NodeCount(items - items / 2);
+}
+
 class TreeBuilder {
  public:
   explicit TreeBuilder(BoxTree& tree) : tree_(tree) {
@@ -54,20 +61,72 @@ class TreeBuilder {
     }
   }
 
-  // Appends the node over order[first, last) and, below it, its subtrees; returns its index. An inner node's bounds
-  // come from its children's, so each item box is read once, by its leaf.
-  size_t Make(size_t first, size_t last) {
-    const size_t index = tree_.nodes.size();
-    tree_.nodes.push_back({TreeBox{}, first, last, 0, 0});
-    if (last - first <= BoxTree::kLeafSize) {
-      TreeBox& bounds = tree_.nodes[index].bounds;
-      for (size_t k = first; k < last; ++k) {
-        ReachTreeBounds(bounds, tree_.boxes[tree_.order[k]].min);
-        ReachTreeBounds(bounds, tree_.boxes[tree_.order[k]].max);
-      }
-      return index;
+  // Large trees build their top levels here and the subtrees below them side by side: each subtree's place in
+  // the pre-order is known from its item count, so every worker writes its own part of the node array.
+  void Build() {
+    const size_t items = tree_.boxes.size();
+    tree_.nodes.resize(NodeCount(items));
+    if (items < parallel::kMinItems) {
+      Make(0, items, 0);
+      return;
     }
+    std::vector<Subtree> subtrees;
+    std::vector<size_t> top_nodes;
+    MakeTop({0, items, 0}, kParallelDepth, subtrees, top_nodes);
+    parallel::WorkerPool::Shared().Run(subtrees.size(),
+                                       [&](size_t i) { Make(subtrees[i].first, subtrees[i].last, subtrees[i].index); });
+    // Children follow their parent in pre-order, so the deepest top nodes come last.
+    for (auto index = top_nodes.rbegin(); index != top_nodes.rend(); ++index) JoinChildren(tree_.nodes[*index]);
+  }
 
+ private:
+  // Below this many levels of the top, each subtree is one task: 16 tasks share out well over the workers.
+  static constexpr int kParallelDepth = 4;
+
+  struct Subtree {
+    size_t first = 0;
+    size_t last = 0;
+    size_t index = 0;
+  };
+
+  // Writes the node over order[first, last) at `index` and its subtrees after it in pre-order; returns how many
+  // nodes that is. An inner node's bounds come from its children's, so each item box is read once, by its leaf.
+  size_t Make(size_t first, size_t last, size_t index) {
+    BoxTree::Node& node = tree_.nodes[index];
+    node = {TreeBox{}, first, last, 0, 0};
+    if (last - first <= BoxTree::kLeafSize) {
+      for (size_t k = first; k < last; ++k) {
+        ReachTreeBounds(node.bounds, tree_.boxes[tree_.order[k]].min);
+        ReachTreeBounds(node.bounds, tree_.boxes[tree_.order[k]].max);
+      }
+      return 1;
+    }
+    const size_t mid = Split(first, last);
+    node.left = index + 1;
+    node.right = node.left + Make(first, mid, node.left);
+    const size_t right_count = Make(mid, last, node.right);
+    JoinChildren(node);
+    return node.right - index + right_count;
+  }
+
+  // The upper `depth` levels of inner nodes without their bounds; the subtrees below them are left to tasks.
+  void MakeTop(const Subtree& range, int depth, std::vector<Subtree>& subtrees, std::vector<size_t>& top_nodes) {
+    if (depth == 0 || range.last - range.first <= BoxTree::kLeafSize) {
+      subtrees.push_back(range);
+      return;
+    }
+    const size_t mid = Split(range.first, range.last);
+    const size_t left = range.index + 1;
+    const size_t right = left + NodeCount(mid - range.first);
+    tree_.nodes[range.index] = {TreeBox{}, range.first, range.last, left, right};
+    top_nodes.push_back(range.index);
+    MakeTop({range.first, mid, left}, depth - 1, subtrees, top_nodes);
+    MakeTop({mid, range.last, right}, depth - 1, subtrees, top_nodes);
+  }
+
+  // Orders order[first, last) so that its first half holds the items whose centres lie lowest along the axis where
+  // the centres spread widest; returns the middle.
+  size_t Split(size_t first, size_t last) {
     TreeBox centre_bounds;
     for (size_t k = first; k < last; ++k) centre_bounds.Grow(centres_[tree_.order[k]]);
     const int axis = WidestAxis(centre_bounds);
@@ -77,20 +136,17 @@ class TreeBuilder {
                      begin + static_cast<ptrdiff_t>(last), [&](size_t a, size_t b) {
                        return CentreBefore(CentreAlong(centres_[a], axis), CentreAlong(centres_[b], axis));
                      });
-    // The vector grows during the recursion, so the node is addressed by index afterwards.
-    const size_t left = Make(first, mid);
-    const size_t right = Make(mid, last);
-    BoxTree::Node& node = tree_.nodes[index];
-    node.left = left;
-    node.right = right;
-    for (const size_t child : {left, right}) {
+    return mid;
+  }
+
+  void JoinChildren(BoxTree::Node& node) const {
+    node.bounds = TreeBox{};
+    for (const size_t child : {node.left, node.right}) {
       ReachTreeBounds(node.bounds, tree_.nodes[child].bounds.min);
       ReachTreeBounds(node.bounds, tree_.nodes[child].bounds.max);
     }
-    return index;
   }
 
- private:
   BoxTree& tree_;
   std::vector<TreePoint> centres_;
 };
@@ -103,9 +159,7 @@ void BoxTree::Build(std::vector<cgmath::BBox3<double>> item_boxes) {
   std::iota(order.begin(), order.end(), size_t{0});
   nodes.clear();
   if (boxes.empty()) return;
-  // Below an inner node a leaf holds at least kLeafSize / 2 items, so there are fewer than 2n / 4 nodes.
-  nodes.reserve(2 * (boxes.size() / (kLeafSize / 2)) + 1);
-  TreeBuilder(*this).Make(0, boxes.size());
+  TreeBuilder(*this).Build();
 }
 
 std::vector<size_t> BoxTree::Query(const cgmath::BBox3<double>& box, double tolerance) const {

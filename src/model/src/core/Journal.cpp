@@ -30,7 +30,7 @@ void NestSetting(std::optional<BeforeAfter<T>>& parent, std::optional<BeforeAfte
 }  // namespace
 
 bool Journal::IsEmpty() const {
-  return !units && !scenes && !scene_transition && !sun && document_data.empty() && records.empty() &&
+  return !units && !scenes && !scene_transition && !sun && document_data.empty() && records.Empty() &&
          memberships.empty() && !HasCreated() && created_memberships.empty() && created_contexts.empty() &&
          retired_contexts.empty();
 }
@@ -52,9 +52,9 @@ void Journal::Nest(Journal&& child) {
   document_data.merge(child.document_data);
 
   // Entries of ids this journal created are dropped: those records did not exist when it started.
-  if (!records.empty() || HasCreated()) {
+  if (!records.Empty() || HasCreated()) {
     for (auto& [id, images] : child.records) {
-      if (!IsCreated(id)) records.try_emplace(id, std::move(images));
+      if (!IsCreated(id)) records.TryEmplace(id, std::move(images));
     }
   } else {
     records = std::move(child.records);

@@ -147,7 +147,7 @@ std::expected<ModelChangeSet, ModelError> ModelOperation::CommitWith(std::option
 
   if (!HasAny(operation.categories)) {
     const bool unchanged =
-        journal.records.empty() && journal.memberships.empty() && CreatedRecordsAllDeleted(*state, journal);
+        journal.records.Empty() && journal.memberships.empty() && CreatedRecordsAllDeleted(*state, journal);
     QUARVEL_CHECK(unchanged, detail::kModelOperationSource,
                   "operation '" + EscapeFormat(operation.name) + "' changed records without a category");
     state->ReleaseDeletedPayloads(journal);

@@ -61,8 +61,8 @@ EntityRecord& MutationWriter::Edit(EntityId id) {
   EntityRecord& record = state_.entities[id];
   Journal& journal = Top();
   if (!journal.IsCreated(id.GetValue())) {
-    auto [it, inserted] = journal.records.try_emplace(id.GetValue());
-    if (inserted) it->second.before = record;
+    auto [images, inserted] = journal.records.TryEmplace(id.GetValue());
+    if (inserted) images->before = record;
   }
   state_.NoteRecordChange(id, record.type);
   return record;

@@ -91,22 +91,19 @@ void MutationWriter::Finish() {
   }
 
   ChangeNoter noter(state_);
-  for (auto it = journal.records.begin(); it != journal.records.end();) {
-    const EntityId id(it->first);
+  journal.records.EraseIf([&](const RecordImages::Entry& entry) {
+    const EntityId id(entry.first);
     const EntityRecord& current = records[id];
     if (current.deleted) history.pending_release.push_back(id.GetValue());
-    const std::optional<EntityRecord>& before = it->second.before;
+    const std::optional<EntityRecord>& before = entry.second.before;
     const bool unchanged = before ? before->type == current.type && before->deleted == current.deleted &&
                                         PayloadsEqual(before->payload, current.payload)
                                   : current.deleted;
-    if (unchanged) {
-      it = journal.records.erase(it);
-      continue;
-    }
+    if (unchanged) return true;
     const ChangeClassification change = ClassifyChange(state_, id, before, current);
     noter.Note(change.context, change.categories);
-    ++it;
-  }
+    return false;
+  });
 
   bool created_survived = false;
   for (uint64_t value = journal.created_begin; value < journal.created_end; ++value) {

@@ -1,15 +1,12 @@
-// Following a change from the changed ids to the edges and faces around them.
+// Following a change from the changed ids to the edges and faces around them. Records and the query indices are
+// read directly: a large move changes hundreds of thousands of vertices, and a handle per step would cost more
+// than the rebuild the answer saves.
 #include "model/ChangeReach.h"
 
 #include <algorithm>
-#include <unordered_set>
 
-#include "model/Edge.h"
-#include "model/EdgeUse.h"
-#include "model/Face.h"
-#include "model/Loop.h"
+#include "core/detail/ModelState.h"
 #include "model/Model.h"
-#include "model/Vertex.h"
 
 namespace model {
 namespace {
@@ -23,54 +20,63 @@ void SortDistinct(std::vector<EntityId>& ids) {
 }  // namespace
 
 ChangeReach ReachedByChange(const Model& model, const Entities& context, std::span<const EntityId> changed_ids) {
+  using namespace detail;
+  ModelState& state = *model.GetState();
+  const uint64_t context_id = context.GetContext();
   ChangeReach reached;
-  std::vector<Vertex> vertices;
-  const auto add_face = [&](const Face& face) {
-    reached.faces.push_back(face.GetId());
-    for (const Loop& loop : face.GetLoops()) {
-      for (const EdgeUse& use : loop.GetEdgeUses()) vertices.push_back(use.GetStart());
+  std::vector<EntityId> vertices;
+  const auto add_face = [&](EntityId face) {
+    reached.faces.push_back(face);
+    for (const EntityId loop : state.entities[face].payload.Get<FaceRecord>().loops) {
+      for (const EntityId use : state.entities[loop].payload.Get<LoopRecord>().edge_uses) {
+        const EdgeUseRecord& record = state.entities[use].payload.Get<EdgeUseRecord>();
+        const EdgeRecord& edge = state.entities[record.edge].payload.Get<EdgeRecord>();
+        vertices.push_back(record.reversed ? edge.end : edge.start);
+      }
     }
   };
   for (const EntityId id : changed_ids) {
     const std::optional<Entity> entity = model.FindEntity(id);
-    if (!entity || !entity->IsValid() || !context.Contains(*entity)) {
+    if (!entity || !context.Contains(*entity)) {
       reached.edges.push_back(id);
       reached.faces.push_back(id);
       continue;
     }
-    const auto& state = entity->GetState();
+    const EntityPayload& payload = state.entities[id].payload;
     switch (entity->GetType()) {
       case EntityType::kFace:
-        add_face(Face(state, id));
+        add_face(id);
         break;
       case EntityType::kLoop:
-        add_face(Loop(state, id).GetFace());
+        add_face(payload.Get<LoopRecord>().face);
         break;
       case EntityType::kEdgeUse:
-        add_face(EdgeUse(state, id).GetFace());
+        add_face(payload.Get<EdgeUseRecord>().face);
         break;
       case EntityType::kEdge: {
-        const Edge edge(state, id);
+        const EdgeRecord& edge = payload.Get<EdgeRecord>();
         reached.edges.push_back(id);
-        vertices.push_back(edge.GetStart());
-        vertices.push_back(edge.GetEnd());
+        vertices.push_back(edge.start);
+        vertices.push_back(edge.end);
         break;
       }
       case EntityType::kVertex:
-        vertices.emplace_back(state, id);
+        vertices.push_back(id);
         break;
       default:
         break;
     }
   }
-  std::unordered_set<uint64_t> seen;
-  for (const Vertex& vertex : vertices) {
-    if (!seen.insert(vertex.GetId().GetValue()).second || !vertex.IsValid()) continue;
-    for (const Edge& edge : vertex.GetEdges()) {
-      reached.edges.push_back(edge.GetId());
-      for (const Face& face : edge.GetFaces()) reached.faces.push_back(face.GetId());
-    }
-  }
+  SortDistinct(vertices);
+  // Edges first, each once, so that an edge shared by two reached vertices looks up its faces once.
+  std::erase_if(vertices, [&](EntityId vertex) { return state.entities.FindLive(vertex) == nullptr; });
+  std::vector<EntityId> edges;
+  state.AppendEdgesAtVertices(context_id, vertices, edges);
+  SortDistinct(edges);
+  std::vector<EntityId> uses;
+  state.AppendEdgeUsesAtEdges(context_id, edges, uses);
+  for (const EntityId use : uses) reached.faces.push_back(state.entities[use].payload.Get<EdgeUseRecord>().face);
+  reached.edges.insert(reached.edges.end(), edges.begin(), edges.end());
   SortDistinct(reached.edges);
   SortDistinct(reached.faces);
   return reached;

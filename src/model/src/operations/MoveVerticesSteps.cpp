@@ -25,18 +25,16 @@ std::vector<EntityId> SortedUnique(std::vector<EntityId> ids) {
 
 VertexMoveScope GatherVertexMoveScope(ModelState& state, uint64_t context, std::span<const EntityId> moved) {
   VertexMoveScope scope;
+  state.AppendEdgesAtVertices(context, moved, scope.edges);
   for (const EntityId vertex : moved) {
-    // Each query's view lasts only until the next query, so it is copied at once.
-    const std::span<const EntityId> edges = state.EdgesAtVertex(context, vertex);
-    scope.edges.insert(scope.edges.end(), edges.begin(), edges.end());
-    scope.old_positions.emplace(vertex, state.entities[vertex].payload.Get<VertexRecord>().position);
+    scope.old_positions.emplace_hint(scope.old_positions.end(), vertex,
+                                     state.entities[vertex].payload.Get<VertexRecord>().position);
   }
   scope.edges = SortedUnique(std::move(scope.edges));
-  for (const EntityId edge : scope.edges) {
-    for (const EntityId use : state.EdgeUsesAtEdge(context, edge)) {
-      scope.faces.push_back(state.entities[use].payload.Get<EdgeUseRecord>().face);
-    }
-  }
+  std::vector<EntityId> uses;
+  state.AppendEdgeUsesAtEdges(context, scope.edges, uses);
+  scope.faces.reserve(uses.size());
+  for (const EntityId use : uses) scope.faces.push_back(state.entities[use].payload.Get<EdgeUseRecord>().face);
   scope.faces = SortedUnique(std::move(scope.faces));
   return scope;
 }

@@ -26,7 +26,8 @@ struct GuidePlacement {
   double offset = 0;
 };
 
-// The unit direction of the edge `point` snapped to, in the world; nothing off an edge.
+// The unit direction of the edge `point` snapped to, else of the first line it lies on, in the world; nothing
+// off both.
 std::optional<cgmath::Vector3<double>> GuideDirectionAt(const viewport::InputPoint& point);
 
 class MeasureTool final : public Tool {

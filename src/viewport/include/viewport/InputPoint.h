@@ -60,6 +60,9 @@ class InputPoint {
   std::optional<model::Vertex> EndpointElement() const;
   // The edge of the first inference that lies on one.
   std::optional<model::Edge> SnappedElement() const;
+  // The world direction of the first inference that lies on a line (an axis, a guide line, a section line); not
+  // necessarily unit.
+  std::optional<cgmath::Vector3<double>> LineDirection() const;
 
   // The face queries read the first On Face inference, else the kept face.
   std::optional<model::Face> Face() const;

@@ -36,8 +36,9 @@ struct ChunkMesh {
     std::optional<std::span<const model::EntityId>> changed_ids);
 
 // The chunks of the changed ids, and of the edges and faces met at the vertices of the changed entities that lie
-// directly in `context`.
+// directly in `context`. Once the changed ids' own chunks include `all_chunks`, those are the answer.
 [[nodiscard]] std::set<uint64_t> ChangedChunks(const model::Model& model, const model::Entities& context,
-                                               std::span<const model::EntityId> changed_ids);
+                                               std::span<const model::EntityId> changed_ids,
+                                               const std::set<uint64_t>& all_chunks);
 
 }  // namespace drawing::detail

@@ -12,6 +12,7 @@
 #include "core/detail/CreatedMembershipLog.h"
 #include "core/detail/CreatedRecords.h"
 #include "core/detail/EntityRecord.h"
+#include "core/detail/RecordImages.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/Scene.h"
 #include "model/SceneTransition.h"
@@ -20,13 +21,6 @@
 namespace model::detail {
 
 class ModelState;
-
-// A value before the first change recorded in a journal and after the last one.
-template <typename T>
-struct BeforeAfter {
-  T before{};
-  T after{};
-};
 
 // One membership of one list: ordered by context, then list, then id.
 struct MembershipKey {
@@ -50,7 +44,7 @@ struct Journal {
   // Plugin id -> its document-level data (absent when the plugin had none). std::string orders by unsigned bytes.
   std::map<std::string, BeforeAfter<std::optional<std::string>>> document_data;
   // Full images of pre-existing records that were edited or deleted.
-  std::map<uint64_t, BeforeAfter<std::optional<EntityRecord>>> records;
+  RecordImages records;
   // Net membership changes of ids the journal did not create.
   std::map<MembershipKey, BeforeAfter<bool>> memberships;
   // The ids appended while the journal was open: [created_begin, created_end).

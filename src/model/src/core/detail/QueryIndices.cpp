@@ -243,6 +243,17 @@ std::span<const EntityId> ViewOf(const auto& map, const IdPool& pool, const auto
   return found == nullptr ? std::span<const EntityId>() : found->View(pool);
 }
 
+template <typename Map>
+void AppendViews(const Map& map, const IdPool& pool, std::span<const EntityId> keys, std::vector<EntityId>& out) {
+  // Far enough ahead to cover a miss, near enough that the prefetched lines are still cached when read.
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i + kAhead < keys.size()) map.Prefetch(Map::HashOf(keys[i + kAhead]));
+    const std::span<const EntityId> view = ViewOf(map, pool, keys[i]);
+    out.insert(out.end(), view.begin(), view.end());
+  }
+}
+
 // Queries read the context's member lists, so the context must exist.
 ContextIndex& QueriedIndex(ModelState& state, uint64_t context) {
   QUARVEL_CHECK(context < state.contexts.size(), "src\\model\\src\\QueryIndices", "query of missing context {}",
@@ -328,6 +339,19 @@ std::span<const EntityId> ModelState::EdgeUsesAtEdge(uint64_t context, EntityId 
   ContextIndex& index = QueriedIndex(*this, context);
   UpdateEdgeUses(*this, context, index);
   return ViewOf(index.edge_uses_by_edge, index.edge_use_pool, edge);
+}
+
+void ModelState::AppendEdgesAtVertices(uint64_t context, std::span<const EntityId> vertices,
+                                       std::vector<EntityId>& out) {
+  ContextIndex& index = QueriedIndex(*this, context);
+  UpdateEdges(*this, context, index);
+  AppendViews(index.edges_by_vertex, index.edge_pool, vertices, out);
+}
+
+void ModelState::AppendEdgeUsesAtEdges(uint64_t context, std::span<const EntityId> edges, std::vector<EntityId>& out) {
+  ContextIndex& index = QueriedIndex(*this, context);
+  UpdateEdgeUses(*this, context, index);
+  AppendViews(index.edge_uses_by_edge, index.edge_use_pool, edges, out);
 }
 
 std::vector<EntityId> ModelState::VerticesInBox(uint64_t context, const BBox3& box) {

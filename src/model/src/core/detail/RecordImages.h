@@ -1,0 +1,72 @@
+// The record images a journal keeps: per pre-existing record, its full image before the first change and after the
+// last one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/detail/EntityRecord.h"
+#include "core/detail/FlatMap.h"
+
+namespace model::detail {
+
+// A value before the first change recorded in a journal and after the last one.
+template <typename T>
+struct BeforeAfter {
+  T before{};
+  T after{};
+};
+
+// One entry per id, walked in ascending id order. The entries share one array with an id index beside it: a large
+// edit journals hundreds of thousands of records, and a tree node per entry made writing, walking and freeing the
+// journal cost as much as the edit itself. Edits mostly come in ascending order, so the array is sorted only when
+// a walk finds it out of order.
+class RecordImages {
+ public:
+  using Images = BeforeAfter<std::optional<EntityRecord>>;
+  using Entry = std::pair<uint64_t, Images>;
+
+  bool Empty() const { return entries_.empty(); }
+  size_t Size() const { return entries_.size(); }
+  bool Contains(uint64_t id) const { return Position(id).has_value(); }
+  // Expects an entry for `id`.
+  const Images& At(uint64_t id) const;
+
+  // The images of `id`, empty when they were added now; valid until the next change to the entries.
+  std::pair<Images*, bool> TryEmplace(uint64_t id);
+  // Adds `images` under `id` unless the id has an entry already.
+  void TryEmplace(uint64_t id, Images&& images);
+  // Calls `drop` once on every entry in ascending id order and drops those it answers true for.
+  template <typename Predicate>
+  void EraseIf(Predicate drop) {
+    Sort();
+    std::erase_if(entries_, drop);
+    index_valid_ = false;
+  }
+
+  std::vector<Entry>::iterator begin() {
+    Sort();
+    return entries_.begin();
+  }
+  std::vector<Entry>::iterator end() { return entries_.end(); }
+  std::vector<Entry>::const_iterator begin() const {
+    Sort();
+    return entries_.begin();
+  }
+  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+ private:
+  std::optional<size_t> Position(uint64_t id) const;
+  // Orders the entries by id; the index is rebuilt at its next use.
+  void Sort() const;
+
+  // Sorting and indexing change no entry, only where it sits, so const walks may do them.
+  mutable std::vector<Entry> entries_;
+  mutable FlatMap<uint64_t, uint32_t> index_;
+  mutable bool sorted_ = true;
+  mutable bool index_valid_ = true;
+};
+
+}  // namespace model::detail
