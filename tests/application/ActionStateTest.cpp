@@ -52,15 +52,12 @@ TEST_F(ActionStateTest, ArmsWithoutAHandlerHereAreRefusedWithoutTouchingAnything
   const document::DocumentError unavailable = Error(4, "This action is not available in this build.");
   const document::DocumentError session_only = Error(0, "The session carries out this action");
   const std::vector<Case> cases = {
-      {"paint colour", SetPaintColorAction{}, unavailable},
-      {"pick material", PickPaintMaterialAction{}, unavailable},
       {"intersect faces", IntersectFacesAction{.scope = 1}, unavailable},
       {"combine solids", CombineSolidsAction{.operation = 0, .tool_fallback = true},
        Error(4, "Combine Solids is not available in this build.")},
       {"scene", AddSceneAction{}, session_only},
       {"place 3D text", Place3dTextAction{}, Error(4, "3D text is not available in this build.")},
       {"edit 3D text", Edit3dTextAction{}, Error(4, "3D text is not available in this build.")},
-      {"unused materials", RemoveUnusedMaterialsAction{}, unavailable},
       {"sun", SetSunAction{}, session_only},
       {"new document", NewDocumentAction{}, session_only},
       {"select tool", SelectToolAction{}, session_only},
@@ -84,18 +81,18 @@ TEST_F(ActionStateTest, ResetDropsClipboardProposalAndPaintMaterialButKeepsThePa
   Select({scene.a});
   Do(CopyAction{});
   state.pending_component_name = "Part";
-  state.paint.color = model::Color{1, 0, 0, 1};
   {
     auto operation = Model().BeginOperation("Material");
     ASSERT_TRUE(operation.has_value());
-    state.paint.material = Model().CreateMaterial(*operation, "Red", {1, 0, 0, 1}, std::nullopt).value();
+    state.paint.SetMaterial(Model().CreateMaterial(*operation, "Red", {1, 0, 0, 1}, std::nullopt).value(),
+                            std::nullopt);
     ASSERT_TRUE(operation->Commit().has_value());
   }
   state.Reset();
   EXPECT_FALSE(state.HasClipboard());
   EXPECT_FALSE(state.pending_component_name.has_value());
-  EXPECT_FALSE(state.paint.material.has_value());
-  EXPECT_EQ(state.paint.color, (model::Color{1, 0, 0, 1}));
+  EXPECT_FALSE(state.paint.GetMaterial().has_value());
+  EXPECT_EQ(state.paint.GetColor(), (model::Color{1, 0, 0, 1}));
 }
 
 }  // namespace

@@ -13,20 +13,29 @@ namespace {
 
 TEST(PresentPaintTest, ALiveMaterialWinsOverThePlainColour) {
   const RelatedScene scene = BuildRelatedScene();
-  // A material whose model is gone.
-  const model::Material stale = BuildRelatedScene().red;
   const model::Color blue{0, 0, 1, 1};
+  const model::Color red{1, 0, 0, 1};
   struct Case {
     std::string name;
     PaintSettings paint;
     std::optional<model::Color> color;
     bool has_material;
+    uint64_t revision;
   };
+  PaintSettings plain;
+  ASSERT_TRUE(plain.SetColor(blue).has_value());
+  PaintSettings material;
+  material.SetMaterial(scene.red, std::nullopt);
+  // The material's model closes after it was chosen: its last colour stays the paint colour.
+  PaintSettings closed;
+  closed.SetMaterial(BuildRelatedScene().red, std::nullopt);
+  PaintSettings nothing;
+  ASSERT_TRUE(nothing.SetColor(std::nullopt).has_value());
   const std::vector<Case> cases{
-      {"plain colour", {.color = blue, .revision = 4}, blue, false},
-      {"material", {.color = blue, .material = scene.red, .revision = 4}, model::Color{1, 0, 0, 1}, true},
-      {"material of a closed model", {.color = blue, .material = stale, .revision = 4}, blue, false},
-      {"nothing", {.color = std::nullopt, .revision = 4}, std::nullopt, false},
+      {"plain colour", plain, blue, false, 0},
+      {"material", material, red, true, 1},
+      {"material of a closed model", closed, red, false, 1},
+      {"nothing", nothing, std::nullopt, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -35,7 +44,7 @@ TEST(PresentPaintTest, ALiveMaterialWinsOverThePlainColour) {
     PresentPaint(state, c.paint, tools::ToolKind::kSelect);
     EXPECT_EQ(state.paint_color, c.color);
     EXPECT_EQ(state.paint_material, c.has_material ? std::optional(scene.red) : std::nullopt);
-    EXPECT_EQ(state.paint_revision, 4u);
+    EXPECT_EQ(state.paint_revision, c.revision);
   }
 }
 

@@ -92,14 +92,15 @@ TEST_F(BuildSessionPresentationTest, TheSessionsOwnFactsAreCopied) {
 }
 
 TEST_F(BuildSessionPresentationTest, TheActionStateGivesPaintClipboardAndComponentPrompt) {
-  actions_.paint = {.color = model::Color{0, 1, 0, 1}, .revision = 6};
+  actions_.paint.SetMaterial(open_.scene.red, std::nullopt);
   actions_.clipboard = ClipboardEntry{};
   actions_.pending_component_name = "Component#2";
   SessionPresentationInputs inputs = Inputs();
   inputs.current_tool = tools::ToolKind::kPaint;
   const PresentationState state = BuildSessionPresentation(inputs);
-  EXPECT_EQ(state.paint_color, (model::Color{0, 1, 0, 1}));
-  EXPECT_EQ(state.paint_revision, 6u);
+  EXPECT_EQ(state.paint_color, (model::Color{1, 0, 0, 1}));
+  EXPECT_EQ(state.paint_material, open_.scene.red);
+  EXPECT_EQ(state.paint_revision, 1u);
   EXPECT_TRUE(state.paint_tool_active);
   EXPECT_TRUE(state.can_paste);
   EXPECT_EQ(state.component_name_prompt, "Component#2");

@@ -33,7 +33,7 @@ constexpr bool kSessionOnly =
 void ActionState::Reset() {
   clipboard.reset();
   pending_component_name.reset();
-  paint.material.reset();
+  paint.ForgetModel();
 }
 
 document::TaskResult ActionState::Apply(const SessionAction& action, ActionContext& context, EditHost& host) {

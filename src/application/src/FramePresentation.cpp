@@ -9,11 +9,9 @@
 namespace application {
 
 void PresentPaint(PresentationState& state, const PaintSettings& paint, tools::ToolKind selected_tool) {
-  // A material that went with its model no longer paints; the plain colour takes over.
-  const bool has_material = paint.material.has_value() && paint.material->IsValid();
-  state.paint_color = has_material ? std::optional<model::Color>(paint.material->GetColor()) : paint.color;
-  state.paint_material = has_material ? paint.material : std::nullopt;
-  state.paint_revision = paint.revision;
+  state.paint_color = paint.GetColor();
+  state.paint_material = paint.GetMaterial();
+  state.paint_revision = paint.MaterialSerial();
   state.paint_tool_active = selected_tool == tools::ToolKind::kPaint || selected_tool == tools::ToolKind::kPickMaterial;
 }
 

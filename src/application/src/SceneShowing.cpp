@@ -3,6 +3,7 @@
 
 #include "application/SceneEdits.h"
 #include "detail/HandlerSupport.h"
+#include "detail/ModelEdits.h"
 #include "model/Layer.h"
 #include "model/Model.h"
 
@@ -41,10 +42,9 @@ document::TaskResult ShowSceneState(model::Model& model, const model::Scene& sce
       if (auto set = layer.SetVisible(*operation, visible); !set) return std::unexpected(detail::Failed(set.error()));
     }
   }
-  if (amend_revision && *amend_revision == model.GetRevision()) {
-    if (operation->CommitAmending(*amend_revision)) return {};
+  if (auto committed = detail::CommitAmendingLatest(*operation, model, amend_revision); !committed) {
+    return std::unexpected(detail::Failed(committed.error()));
   }
-  if (auto committed = operation->Commit(); !committed) return std::unexpected(detail::Failed(committed.error()));
   return {};
 }
 

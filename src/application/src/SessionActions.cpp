@@ -6,6 +6,7 @@
 #include "application/SelectionQueries.h"
 #include "application/StandardView.h"
 #include "application/SunEdits.h"
+#include "application/TexturePositioningStart.h"
 #include "detail/ActionHandlers.h"
 #include "detail/SessionData.h"
 #include "model/Model.h"
@@ -230,8 +231,24 @@ class SessionArms {
     return data_.camera_control.GlideTo(data_.view.GetCamera(), CameraOfScene(scene.camera), glide, &model);
   }
   document::TaskResult operator()(const PlayScenesAction&) { return Unavailable(); }
-  document::TaskResult operator()(const PositionTextureAction&) { return Unavailable(); }
-  document::TaskResult operator()(const TexturePositionCommandAction&) { return Unavailable(); }
+  document::TaskResult operator()(const PositionTextureAction& action) {
+    data_.CancelActiveTool(tools::CancelReason::kFocusLost);
+    tools::ToolContext context = data_.MakeToolContext();
+    auto started = StartTexturePositioning(data_.tools, context, action.face, action.point);
+    if (!started) {
+      return std::unexpected(document::DocumentError{document::DocumentError::kRejected, started.error().message});
+    }
+    data_.ResetInputGesture();
+    data_.tool_error.clear();
+    data_.outcome.changed = true;
+    return {};
+  }
+
+  document::TaskResult operator()(const TexturePositionCommandAction& action) {
+    tools::ToolContext context = data_.MakeToolContext();
+    data_.ApplyToolResult(RunTexturePositioningCommand(data_.tools, context, action.command));
+    return {};
+  }
   document::TaskResult operator()(const OpenOutlinerMenuAction&) { return Unavailable(); }
 
  private:

@@ -210,7 +210,7 @@ document::TaskResult DocumentSession::Data::AlignViewToSection() {
 
 void DocumentSession::Data::ResetForNewDocument() {
   camera_control.Stop();
-  edit_state.paint.material.reset();
+  edit_state.paint.ForgetModel();
   navigation = ContextNavigation();
   ResetInputGesture();
   outcome = InputOutcome();

@@ -57,7 +57,8 @@ document::TaskResult DocumentSession::Initialize() {
   }
   data.view.GetCamera() = MakeDefaultCamera(std::nullopt, 1.0);
   tools::Tools registered;
-  if (auto built = tools::RegisterBuiltinTools(registered, {.sun = &data.sun_preview}); !built) {
+  if (auto built = tools::RegisterBuiltinTools(registered, {.paint = &data.edit_state.paint, .sun = &data.sun_preview});
+      !built) {
     Shutdown();
     return std::unexpected(document::DocumentError{document::DocumentError::kRejected, built.error().message});
   }

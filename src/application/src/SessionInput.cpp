@@ -138,6 +138,13 @@ void DocumentSession::Data::ApplyToolResult(const tools::ToolResult& result) {
     return;
   }
   if (const auto* click = std::get_if<tools::ContextNavigationRequest>(&result->request)) ApplyClickGesture(*click);
+  if (const auto* pick = std::get_if<tools::MaterialPick>(&result->request)) {
+    edit_state.paint.SetMaterial(pick->material, pick->sample);
+  }
+  // A stroke with a plain colour made a material of that colour; the next strokes reuse it.
+  if (result->changes && document && CurrentToolKind() == tools::ToolKind::kPaint) {
+    edit_state.paint.AdoptMatchingMaterial(document->GetModel());
+  }
   AfterViewportEvent();
   outcome = MakeInputOutcome(*result);
   outcome.message = std::move(message);

@@ -60,13 +60,7 @@ std::expected<void, model::ModelError> CommitChanges(model::ModelOperation& oper
     operation.Abort();
     return {};
   }
-  if (amend_revision && *amend_revision == model.GetRevision()) {
-    // A refused amendment becomes a step of its own.
-    if (operation.CommitAmending(*amend_revision)) return {};
-  }
-  auto committed = operation.Commit();
-  if (!committed) return std::unexpected(std::move(committed.error()));
-  return {};
+  return detail::CommitAmendingLatest(operation, model, amend_revision);
 }
 
 // Begins `name`, runs `edit` on the collected edges and commits what changed; errors carry `prefix`.

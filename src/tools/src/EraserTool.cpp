@@ -14,6 +14,7 @@
 #include "model/Curve.h"
 #include "model/Entities.h"
 #include "model/Model.h"
+#include "tools/ToolCommit.h"
 #include "viewport/PickHelper.h"
 
 namespace tools {
@@ -55,17 +56,6 @@ std::string_view EraseOperationName(const EraserTool::Collection& collected) {
   if (!collected.guides.IsEmpty()) return "Erase guides";
   if (!collected.edges.IsEmpty()) return "Erase edges";
   return "Erase annotations";
-}
-
-// Consumed with the committed change, or aborted without history when nothing changed.
-ToolResult Finish(model::ModelOperation& operation) {
-  if (!operation.HasChanges()) {
-    operation.Abort();
-    return Consumed();
-  }
-  auto committed = operation.Commit();
-  if (!committed) return std::unexpected(ToolErrorFromModelError(committed.error()));
-  return ToolEffect(true, std::move(*committed));
 }
 
 }  // namespace
@@ -235,7 +225,7 @@ ToolResult EraserTool::Erase(ToolContext& context, const Collection& collected) 
       return std::unexpected(ToolErrorFromModelError(erased.error()));
     }
   }
-  return Finish(*operation);
+  return CommitIfChanged(*operation);
 }
 
 ToolResult EraserTool::ApplyEdgeMode(ToolContext& context, std::span<const model::Edge> edges) {
@@ -257,7 +247,7 @@ ToolResult EraserTool::ApplyEdgeMode(ToolContext& context, std::span<const model
     }
     if (!applied) return std::unexpected(ToolErrorFromModelError(applied.error()));
   }
-  return Finish(*operation);
+  return CommitIfChanged(*operation);
 }
 
 ToolResult EraserTool::OnKeyDown(ToolContext&, Key key, bool repeat, Modifiers modifiers) {

@@ -10,6 +10,7 @@
 #include "tools/MoveTool.h"
 #include "tools/OffsetTool.h"
 #include "tools/OrbitTool.h"
+#include "tools/PaintTool.h"
 #include "tools/PanTool.h"
 #include "tools/PasteTool.h"
 #include "tools/RadialDrawingTool.h"
@@ -20,6 +21,7 @@
 #include "tools/SelectTool.h"
 #include "tools/SunTool.h"
 #include "tools/TextTool.h"
+#include "tools/TexturePositionTool.h"
 #include "tools/ToolCatalog.h"
 #include "tools/ZoomTool.h"
 
@@ -29,6 +31,13 @@ namespace {
 // The tool previews into the session's sun preview; without one it is not registered.
 std::unique_ptr<Tool> MakeSunTool(const ToolServices& services) {
   if (services.sun != nullptr) return std::make_unique<SunTool>(*services.sun);
+  return nullptr;
+}
+
+// Both paint tools read the session's paint; without it they are not registered.
+template <bool kPickOnly>
+std::unique_ptr<Tool> MakePaintTool(const ToolServices& services) {
+  if (services.paint != nullptr) return std::make_unique<PaintTool>(*services.paint, kPickOnly);
   return nullptr;
 }
 
@@ -64,8 +73,9 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
      &MakeTool<SectionPlaneTool>, false},
     {ToolKind::kChangeAxes, "Change Axes", Key::kNone, "", CursorForm::kNoCursor, 0, 0, &MakeTool<ChangeAxesTool>,
      false, false},
-    {ToolKind::kPaint, "Paint", Key::kB, "paint", CursorForm::kIcon, 4, 20, nullptr, false},
-    {ToolKind::kPickMaterial, "Pick material", Key::kNone, "material-picker", CursorForm::kIcon, 4, 20, nullptr, false},
+    {ToolKind::kPaint, "Paint", Key::kB, "paint", CursorForm::kIcon, 4, 20, &MakePaintTool<false>, false},
+    {ToolKind::kPickMaterial, "Pick material", Key::kNone, "material-picker", CursorForm::kIcon, 4, 20,
+     &MakePaintTool<true>, false},
     {ToolKind::kUnion, "Union", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
     {ToolKind::kSubtract, "Subtract", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
     {ToolKind::kIntersect, "Intersect", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
@@ -73,8 +83,8 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kSplit, "Split", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
     {ToolKind::kOuterShell, "Outer Shell", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
     {ToolKind::kPaste, "Paste", Key::kNone, "", CursorForm::kNoCursor, 0, 0, &MakeTool<PasteTool>, false, false},
-    {ToolKind::kPositionTexture, "Position Texture", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false,
-     false},
+    {ToolKind::kPositionTexture, "Position Texture", Key::kNone, "", CursorForm::kNoCursor, 0, 0,
+     &MakeTool<TexturePositionTool>, false, false},
     {ToolKind::kOrbit, "Orbit", Key::kO, "orbit", CursorForm::kIcon, 12, 12, &MakeTool<OrbitTool>, true},
     {ToolKind::kPan, "Pan", Key::kH, "pan", CursorForm::kIcon, 14.6, 14.7, &MakeTool<PanTool>, false},
     {ToolKind::kZoom, "Zoom", Key::kZ, "zoom", CursorForm::kIcon, 10, 10, &MakeTool<ZoomTool>, false},

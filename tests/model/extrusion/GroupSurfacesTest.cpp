@@ -7,8 +7,8 @@
 
 #include "PlannerFixtures.h"
 #include "core/detail/ModelState.h"
-#include "core/detail/TextureMapping.h"
 #include "foundation/geometry/PolygonNormal.h"
+#include "model/TextureTransforms.h"
 
 namespace model::test::extrusion {
 namespace {
@@ -137,9 +137,8 @@ TEST(ExtrudeGroupSurfaces, MovedAndBaseFacesKeepTheTextureOnTheSamePoints) {
       const V3 normal = OuterNormal(planner, face);
       for (const VertexKey& key : face.loops.front()) {
         const auto before =
-            detail::ComputeTextureCoordinates(planner.KeyPosition({key.vertex, -1}), stored_normals[square], placement);
-        const auto after =
-            detail::ComputeTextureCoordinates(planner.KeyPosition(key), normal, face.record.uv_transform);
+            ComputeTextureCoordinates(planner.KeyPosition({key.vertex, -1}), stored_normals[square], placement);
+        const auto after = ComputeTextureCoordinates(planner.KeyPosition(key), normal, face.record.uv_transform);
         EXPECT_NEAR(after.x, before.x, 1e-9)
             << distance << " square " << square << (face.reported ? " moved" : " base");
         EXPECT_NEAR(after.y, before.y, 1e-9)

@@ -7,7 +7,7 @@
 
 #include "TextureExpectations.h"
 #include "core/detail/TextureMapping.h"
-#include "operations/detail/TextureCarry.h"
+#include "model/TextureTransforms.h"
 
 namespace model::detail::texture_carry_test {
 

@@ -9,7 +9,7 @@
 
 #include "TextureExpectations.h"
 #include "core/detail/TextureMapping.h"
-#include "operations/detail/TexturePositioning.h"
+#include "model/TextureTransforms.h"
 
 namespace model::detail::texture_positioning_test {
 

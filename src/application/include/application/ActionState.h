@@ -13,6 +13,7 @@
 #include "application/SessionAction.h"
 #include "application/TaskHost.h"
 #include "model/DrawingElement.h"
+#include "model/Id.h"
 #include "tools/ToolKind.h"
 
 namespace application {
@@ -38,6 +39,15 @@ struct SoftenKey {
   std::vector<model::DrawingElement> elements;
 };
 
+// Names the last colour or finish edit of a material slider drag: the material, and the model and its revision
+// right after that edit.
+struct MaterialEditKey {
+  model::EntityId material;
+  uint64_t revision = 0;
+  uint64_t serial = 0;
+  friend bool operator==(const MaterialEditKey&, const MaterialEditKey&) = default;
+};
+
 // Lives as long as the session: documents come and go under it.
 class ActionState {
  public:
@@ -55,6 +65,9 @@ class ActionState {
   std::optional<std::string> pending_component_name;
   // Repeated soften edits on one selection amend one history step.
   std::optional<SoftenKey> soften_key;
+  // A material's colour or finish drag amends one history step.
+  std::optional<MaterialEditKey> color_key;
+  std::optional<MaterialEditKey> finish_key;
 };
 
 }  // namespace application

@@ -32,6 +32,19 @@ Result CheckAndEdit(const Action& action, ActionContext& context, EditHost& host
   return RunCheckedEdit(check(model, action), context, host, false, [&] { return edit(model, action); });
 }
 
+Result Handle(ActionState& state, const SetPaintColorAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const SelectPaintMaterialAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const PickPaintMaterialAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const EditMaterialColorAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const EditMaterialTextureAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const EditMaterialFinishAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const EditMaterialMapAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const RenameMaterialAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const DeleteMaterialAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const RemoveUnusedMaterialsAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const CreateMaterialAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const ResetTexturePositionAction& action, ActionContext& context, EditHost& host);
+
 Result Handle(ActionState& state, const SetUnitSettingsAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const UndoAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const RedoAction& action, ActionContext& context, EditHost& host);

@@ -14,7 +14,7 @@ using UvTransform = std::array<double, 9>;
 // A point of a face and the texture coordinates it must show.
 struct TexturePin {
   cgmath::Point3<double> point;  // in the face's own context, metres
-  cgmath::Point2<double> uv;     // in repeats of the material's image
+  cgmath::Point2<double> uv;     // texture coordinates, metres along the texture
 };
 
 // One repeat of a texture image, in metres; (1, 1) when there is no image.

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace model::detail {
+namespace model {
+
+using detail::IsInvertibleUvTransform;
+using detail::kMetresPerInch;
+using detail::UnitTextureNormal;
 namespace texture_mapping {
 
 using Vector3 = cgmath::Vector3<double>;
@@ -54,7 +58,7 @@ using texture_mapping::Point2;
 using texture_mapping::Point3;
 using texture_mapping::Vector3;
 
-Vector3 UnitTextureNormal(const Vector3& normal) {
+Vector3 detail::UnitTextureNormal(const Vector3& normal) {
   const double length = cgmath::Length(normal);
   if (!std::isfinite(length) || length == 0.0) return {0, 0, 1};
   return normal / length;
@@ -68,11 +72,11 @@ TextureAxes MakeAxesForNormal(const Vector3& normal) {
   return {u, cgmath::Cross(n, u)};
 }
 
-Point2 PlaneInches(const Point3& point, const TextureAxes& axes) {
+Point2 detail::PlaneInches(const Point3& point, const TextureAxes& axes) {
   return texture_mapping::PlaneMetres(point, axes) * (1.0 / kMetresPerInch);
 }
 
-UvTransform MultiplyUvTransforms(const UvTransform& a, const UvTransform& b) {
+UvTransform detail::MultiplyUvTransforms(const UvTransform& a, const UvTransform& b) {
   UvTransform r{};
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
@@ -82,7 +86,7 @@ UvTransform MultiplyUvTransforms(const UvTransform& a, const UvTransform& b) {
   return r;
 }
 
-bool IsInvertibleUvTransform(const UvTransform& m) {
+bool detail::IsInvertibleUvTransform(const UvTransform& m) {
   const double det = texture_mapping::Determinant(m);
   return texture_mapping::AllFinite(m) && std::isfinite(det) && std::fabs(det) >= texture_mapping::kMinDeterminant;
 }
@@ -111,8 +115,8 @@ Point2 ComputeTextureCoordinates(const Point3& point, const Vector3& normal,
   return {h->x / h->z * kMetresPerInch, h->y / h->z * kMetresPerInch};
 }
 
-Point2 ComputeTextureUV(const Point3& point, const Vector3& normal, TextureSize size,
-                        const std::optional<UvTransform>& placement) {
+Point2 detail::ComputeTextureUV(const Point3& point, const Vector3& normal, TextureSize size,
+                                const std::optional<UvTransform>& placement) {
   const Point2 position = ComputeTextureCoordinates(point, normal, placement);
   return {position.x / size.width, position.y / size.height};
 }
@@ -130,8 +134,8 @@ std::optional<Point3> PointForTextureCoordinates(const Point2& position, const P
   return cgmath::AsPoint(n * cgmath::Dot(cgmath::AsVector(on_plane), n) + axes.u * st.x + axes.v * st.y);
 }
 
-double TexturePerspectiveWeight(const Point3& point, const Vector3& normal,
-                                const std::optional<UvTransform>& placement) {
+double detail::TexturePerspectiveWeight(const Point3& point, const Vector3& normal,
+                                        const std::optional<UvTransform>& placement) {
   if (!placement || HasNoUvPerspective(*placement)) return 1.0;
   const std::optional<Vector3> h =
       texture_mapping::InverseImage(texture_mapping::PlaneMetres(point, MakeAxesForNormal(normal)), *placement);
@@ -139,7 +143,8 @@ double TexturePerspectiveWeight(const Point3& point, const Vector3& normal,
   return h->z;
 }
 
-UvTransform PlaneChangeOntoAxes(const Point3& origin, const Vector3& u, const Vector3& v, const TextureAxes& axes) {
+UvTransform detail::PlaneChangeOntoAxes(const Point3& origin, const Vector3& u, const Vector3& v,
+                                        const TextureAxes& axes) {
   const Vector3 o = cgmath::AsVector(origin);
   return {cgmath::Dot(u, axes.u),
           cgmath::Dot(u, axes.v),
@@ -152,16 +157,17 @@ UvTransform PlaneChangeOntoAxes(const Point3& origin, const Vector3& u, const Ve
           1};
 }
 
-std::optional<UvTransform> ComposeUvTransform(const std::optional<UvTransform>& placement,
-                                              const UvTransform& plane_change) {
+std::optional<UvTransform> detail::ComposeUvTransform(const std::optional<UvTransform>& placement,
+                                                      const UvTransform& plane_change) {
   const UvTransform r = MultiplyUvTransforms(placement.value_or(kIdentityUvTransform), plane_change);
   if (!IsInvertibleUvTransform(r)) return std::nullopt;
   return r;
 }
 
-std::optional<UvTransform> TransformTextureMapping(const std::optional<UvTransform>& stored, const Point3& on_plane,
-                                                   const Vector3& normal, const cgmath::Affine3<double>& transform,
-                                                   const Vector3& new_normal) {
+std::optional<UvTransform> detail::TransformTextureMapping(const std::optional<UvTransform>& stored,
+                                                           const Point3& on_plane, const Vector3& normal,
+                                                           const cgmath::Affine3<double>& transform,
+                                                           const Vector3& new_normal) {
   const Vector3 n = UnitTextureNormal(normal);
   const TextureAxes old_axes = MakeAxesForNormal(n);
   const TextureAxes new_axes = MakeAxesForNormal(new_normal);
@@ -191,4 +197,4 @@ std::optional<UvTransform> TransformTextureMapping(const std::optional<UvTransfo
   return composed;
 }
 
-}  // namespace model::detail
+}  // namespace model

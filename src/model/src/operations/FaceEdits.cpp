@@ -5,7 +5,7 @@
 #include "core/detail/ResolveRecord.h"
 #include "core/detail/TextureMapping.h"
 #include "model/Face.h"
-#include "operations/detail/TexturePositioning.h"
+#include "model/TextureTransforms.h"
 #include "operations/detail/TransformFaceReversal.h"
 
 namespace model {
@@ -77,10 +77,10 @@ std::expected<void, ModelError> Face::PositionTexture(const ModelOperation& oper
   const TextureSize size = GetTextureSize();
   std::vector<TexturePin> scaled(pins.begin(), pins.end());
   for (TexturePin& pin : scaled) pin.uv = {pin.uv.x * size.width, pin.uv.y * size.height};
-  const auto solved = detail::PlaceTextureByPins(scaled, *normal, GetUvTransform());
+  const auto solved = model::PlaceTextureByPins(scaled, *normal, GetUvTransform());
   if (!solved) return std::unexpected(solved.error());
   std::optional<UvTransform> placement;
-  if (!detail::IsIdentityUvTransform(*solved)) placement = *solved;
+  if (!model::IsIdentityUvTransform(*solved)) placement = *solved;
   return SetUvTransform(operation, placement);
 }
 

@@ -1,13 +1,16 @@
 // Picking up how a texture lies on one face and laying it onto another, so that the image runs on across a
 // coplanar neighbour or folds over the line where two planes meet.
-#include "operations/detail/TextureCarry.h"
-
 #include <cmath>
 #include <numbers>
 
 #include "core/detail/TextureMapping.h"
+#include "model/TextureTransforms.h"
 
-namespace model::detail {
+namespace model {
+
+using detail::ComposeUvTransform;
+using detail::PlaneChangeOntoAxes;
+using detail::UnitTextureNormal;
 namespace texture_carry {
 
 using Vector3 = cgmath::Vector3<double>;
@@ -79,4 +82,4 @@ std::expected<UvTransform, ModelError> CarryTextureOntoFace(const TextureSample&
   return *carried;
 }
 
-}  // namespace model::detail
+}  // namespace model

@@ -1,15 +1,20 @@
 // Computing a face's texture placement from what the user asks for: pins, a drag that moves the texture, a drag
 // that turns and scales it about a pivot, and quarter turns with mirrorings.
-#include "operations/detail/TexturePositioning.h"
-
 #include <array>
 #include <cmath>
 #include <string>
 #include <utility>
 
 #include "core/detail/TextureMapping.h"
+#include "model/TextureTransforms.h"
 
-namespace model::detail {
+namespace model {
+
+using detail::IsInvertibleUvTransform;
+using detail::kIdentityUvTransform;
+using detail::kMetresPerInch;
+using detail::MultiplyUvTransforms;
+using detail::PlaneInches;
 namespace texture_positioning {
 
 using Vector3 = cgmath::Vector3<double>;
@@ -201,4 +206,4 @@ UvTransform RotateOrFlipTexture(const std::optional<UvTransform>& current, const
   return MultiplyUvTransforms(change, current.value_or(kIdentityUvTransform));
 }
 
-}  // namespace model::detail
+}  // namespace model

@@ -22,6 +22,9 @@ class EditContextStamp {
   // placed the same way, at the same revision.
   bool Matches(const ToolContext& context) const;
 
+  // A captured stamp whose path is the document's active path, wherever that context now lies.
+  bool SamePath(const ToolDocument& document) const { return path_ && *path_ == document.path; }
+
   // The revision right after the tool's previous commit, the one an amending commit names.
   uint64_t Revision() const { return revision_; }
   // The captured path's world transformation.

@@ -7,6 +7,7 @@
 #include "model/ModelChangeSet.h"
 #include "model/ModelError.h"
 #include "model/ModelOperation.h"
+#include "tools/ToolResult.h"
 
 namespace tools {
 
@@ -14,5 +15,8 @@ namespace tools {
 // (the tool's stamp revision right after its previous commit); one undo then reverts both.
 [[nodiscard]] std::expected<model::ModelChangeSet, model::ModelError> CommitToolOperation(
     model::ModelOperation& operation, bool amend, uint64_t revision);
+
+// Consumed with the committed change, or aborted without history when nothing changed.
+ToolResult CommitIfChanged(model::ModelOperation& operation);
 
 }  // namespace tools

@@ -12,7 +12,7 @@
 #include "model/DrawingElement.h"
 #include "model/Material.h"
 #include "model/ModelChangeSet.h"
-#include "model/TexturePlacement.h"
+#include "model/TextureTransforms.h"
 #include "tools/ToolError.h"
 #include "tools/ToolKind.h"
 
@@ -37,9 +37,8 @@ struct ContextNavigationRequest {
 struct MaterialPick {
   // Empty when the face shows the default material.
   std::optional<model::Material> material;
-  // Valid only when has_placement is set.
-  model::UvTransform placement{};
-  bool has_placement = false;
+  // How the texture lay on the picked face, in world terms; only for a textured material of the face's own.
+  std::optional<model::TextureSample> sample;
 };
 
 using ToolRequest = std::variant<std::monostate, ContextNavigationRequest, MaterialPick>;

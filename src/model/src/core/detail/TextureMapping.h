@@ -1,5 +1,5 @@
-// Texture placement math: the default texture axes of a plane, evaluating a placement in both directions, the
-// tests that recognise special placements, and carrying a placement through a transformation.
+// The kernel's own texture placement math beside the public part in model/TextureTransforms.h: plane coordinates,
+// composing and testing placements, and carrying a placement through a transformation.
 #pragma once
 
 #include <optional>
@@ -7,6 +7,7 @@
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/units/LengthUnit.h"
 #include "model/TexturePlacement.h"
+#include "model/TextureTransforms.h"
 
 namespace model::detail {
 
@@ -15,17 +16,8 @@ inline constexpr double kMetresPerInch = units::GetLengthUnit(units::LengthUnit:
 
 inline constexpr UvTransform kIdentityUvTransform{1, 0, 0, 0, 1, 0, 0, 0, 1};
 
-struct TextureAxes {
-  cgmath::Vector3<double> u;
-  cgmath::Vector3<double> v;
-};
-
 // The normal divided by its length; (0, 0, 1) when it is zero or not finite.
 [[nodiscard]] cgmath::Vector3<double> UnitTextureNormal(const cgmath::Vector3<double>& normal);
-
-// The two unit default texture axes of a plane with normal n (made unit first): u = (-ny, nx, 0) normalised, or
-// (1, 0, 0) when that is too short; v = n x u.
-[[nodiscard]] TextureAxes MakeAxesForNormal(const cgmath::Vector3<double>& normal);
 
 // A point's coordinates along the default axes, in inches; a point off the plane counts as its projection.
 [[nodiscard]] cgmath::Point2<double> PlaneInches(const cgmath::Point3<double>& point, const TextureAxes& axes);
@@ -36,28 +28,10 @@ struct TextureAxes {
 // Every entry finite, and the determinant finite with an absolute value of at least 1e-15.
 [[nodiscard]] bool IsInvertibleUvTransform(const UvTransform& m);
 
-// No perspective part: m2 and m5 below 1e-12 in magnitude, m8 above it.
-[[nodiscard]] bool HasNoUvPerspective(const UvTransform& m);
-
-// True when the placement is the identity up to its homogeneous scale.
-[[nodiscard]] bool IsIdentityUvTransform(const UvTransform& m);
-
-// The texture position, in metres, that a point shows on a plane with the given normal. A stored placement that
-// cannot be inverted, or that puts the point on its horizon, reads as the default projection.
-[[nodiscard]] cgmath::Point2<double> ComputeTextureCoordinates(const cgmath::Point3<double>& point,
-                                                               const cgmath::Vector3<double>& normal,
-                                                               const std::optional<UvTransform>& placement);
-
 // The texture position divided by the size of one repeat: texture coordinates in repeats of the image.
 [[nodiscard]] cgmath::Point2<double> ComputeTextureUV(const cgmath::Point3<double>& point,
                                                       const cgmath::Vector3<double>& normal, TextureSize size,
                                                       const std::optional<UvTransform>& placement);
-
-// The point of the plane through `on_plane` that shows a texture position (metres); nothing when the position lies
-// on the placement's horizon.
-[[nodiscard]] std::optional<cgmath::Point3<double>> PointForTextureCoordinates(
-    const cgmath::Point2<double>& position, const cgmath::Point3<double>& on_plane,
-    const cgmath::Vector3<double>& normal, const std::optional<UvTransform>& placement);
 
 // The homogeneous weight of a point under a perspective placement; 1 when there is no usable perspective.
 [[nodiscard]] double TexturePerspectiveWeight(const cgmath::Point3<double>& point,

@@ -1,0 +1,72 @@
+// The texture tool's overlay: the pins' quadrilateral, the inference of a drag, and the four pins as discs.
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "tools/TexturePositionTool.h"
+#include "viewport/View.h"
+
+namespace tools {
+namespace {
+
+constexpr std::array<drawing::OverlayColor, 4> kPinColors{{
+    {0.9f, 0.15f, 0.15f, 1.0f},
+    {0.15f, 0.75f, 0.2f, 1.0f},
+    {0.2f, 0.35f, 0.95f, 1.0f},
+    {0.95f, 0.85f, 0.1f, 1.0f},
+}};
+constexpr drawing::OverlayColor kFreePinColor = kPinColors[3];
+constexpr drawing::OverlayColor kFrameColor{0.15f, 0.15f, 0.15f, 0.9f};
+constexpr drawing::OverlayColor kOutlineColor{0.1f, 0.1f, 0.1f, 1.0f};
+constexpr int32_t kSolid = 0;
+constexpr int32_t kStippled = 1;
+constexpr int kDiscSteps = 16;
+constexpr float kPinRadius = 6.5f;
+constexpr float kRaisedPinRadius = 8.5f;
+
+void DrawPin(viewport::ToolView& view, cgmath::Point2<float> centre, float radius, const drawing::OverlayColor& color) {
+  std::array<cgmath::Point2<float>, kDiscSteps + 1> rim;
+  for (int step = 0; step <= kDiscSteps; ++step) {
+    const double angle = step * 2.0 * std::numbers::pi / kDiscSteps;
+    rim[step] = {centre.x + radius * static_cast<float>(std::cos(angle)),
+                 centre.y + radius * static_cast<float>(std::sin(angle))};
+  }
+  std::vector<cgmath::Point2<float>> fan;
+  for (int step = 0; step < kDiscSteps; ++step) fan.insert(fan.end(), {centre, rim[step], rim[step + 1]});
+  view.SetOverlayColor(color);
+  view.DrawOverlayScreenPrimitives(drawing::kPathTriangles, fan);
+  view.SetOverlayColor(kOutlineColor);
+  view.SetOverlayLineWidth(1.5f);
+  view.DrawOverlayScreenPrimitives(drawing::kPathStrip, rim);
+}
+
+}  // namespace
+
+void TexturePositionTool::Draw(ToolContext& context) {
+  if (!IsFaceCurrent(context)) return;
+  std::optional<PinPointList> points = PinPoints(face_->GetUvTransform());
+  if (!points) return;
+  if (placing_ && placing_->preview) (*points)[placing_->pin] = *placing_->preview;
+  std::array<cgmath::Point3<double>, 4> world;
+  for (size_t pin = 0; pin < world.size(); ++pin) world[pin] = stamp_.Transformation()((*points)[pin]);
+
+  viewport::ToolView& view = context.view;
+  view.SetOverlayColor(kFrameColor);
+  view.SetOverlayLineWidth(1.0f);
+  view.SetOverlayLineStyle(kStippled);
+  view.DrawOverlayLines(std::array{world[0], world[1], world[1], world[3], world[3], world[2], world[2], world[0]});
+  view.SetOverlayLineStyle(kSolid);
+  if (dragging_ && input_.IsValid() && input_.IsInferred()) input_.Draw(view);
+
+  for (size_t pin = 0; pin < world.size(); ++pin) {
+    const std::optional<cgmath::Point2<float>> centre = view.ProjectPoint(world[pin]);
+    if (!centre) continue;
+    const bool raised = hover_ == pin || (placing_ && placing_->pin == pin);
+    DrawPin(view, *centre, raised ? kRaisedPinRadius : kPinRadius, fixed_pins_ ? kPinColors[pin] : kFreePinColor);
+  }
+  view.SetOverlayLineWidth(1.0f);
+  view.SetOverlayColor({0, 0, 0, 1});
+}
+
+}  // namespace tools
