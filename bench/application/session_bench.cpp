@@ -3,14 +3,9 @@
 // render scene, building the viewport queries). Editing: the scene synchronisation after one committed edge, once
 // in the root grid and once in one of 100 groups of 32 x 32 squares.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <string>
-#include <thread>
+#include <optional>
 #include <utility>
 
 #include "../model/PlanarGrid.h"
@@ -23,7 +18,6 @@
 #include "model/FaceFill.h"
 #include "model/Group.h"
 #include "model/ModelOperation.h"
-#include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
 #include "viewport/View.h"
 
@@ -33,35 +27,6 @@ namespace {
 constexpr int kRootSquares = 317;
 constexpr int kGroupSquares = 32;
 constexpr int kGroupsPerRow = 10;
-
-// A project file written once and removed when the program ends.
-class TemporaryProject {
- public:
-  TemporaryProject(const model::Model& model, const std::string& name)
-      : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".qrvl")) {
-    auto bytes = model::project::EncodeProject(model, std::nullopt);
-    if (!bytes) Fail(bytes.error());
-    if (auto written = model::project::WriteProjectFile(path_, *bytes); !written) Fail(written.error());
-  }
-  ~TemporaryProject() {
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-void Open(DocumentSession& session, const std::filesystem::path& path) {
-  if (!session.OpenDocument(path)) Fail("open refused");
-  // Frames come at most every millisecond, leaving the cores to the load as a display's frame pacing would.
-  while (session.IsBusy()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    session.Update(1600, 1000, 1.0f);
-  }
-  if (session.GetLoadState() != LoadState::kLoaded) Fail("load failed");
-}
 
 const std::filesystem::path& RootGridProject() {
   static const TemporaryProject project(model::bench::BuildPlanarGrid(kRootSquares, kRootSquares), "quarvel-root-grid");

@@ -3,7 +3,9 @@
 #include <limits>
 
 #include "application/CameraControl.h"
+#include "application/SceneEdits.h"
 #include "model/Model.h"
+#include "model/Scene.h"
 
 namespace application::camera_control_test {
 namespace {
@@ -15,12 +17,31 @@ constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 const Camera kStart = Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 45);
 const Camera kGoal = Camera::MakeCamera({5, 5, 5}, {1, 1, 0}, {0, 0, 1}, false, 30);
 
+const Camera kA = Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 45);
+const Camera kB = Camera::MakeCamera({10, 0, 0}, {0, 0, 0}, {0, 0, 1}, true, 45);
+const Camera kC = Camera::MakeCamera({0, 10, 5}, {0, 0, 0}, {0, 0, 1}, true, 45);
+constexpr model::SceneTransition kOrbit{.mode = 0, .glide_time = 1, .second_duration = 1};
+constexpr model::SceneTransition kStraight{.mode = 1, .glide_time = 1, .second_duration = 1};
+
 struct CameraControlTest : testing::Test {
   CameraControlTest() {
     control.SetClock([this] { return now; });
   }
   void Advance(double seconds) {
     now += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  }
+
+  // Scenes named by their index, with the transition given.
+  void SetScenes(const std::vector<Camera>& cameras, const model::SceneTransition& transition) {
+    std::vector<model::Scene> scenes;
+    for (const Camera& camera : cameras) {
+      scenes.push_back({.name = std::to_string(scenes.size()), .camera = SceneCameraOf(camera)});
+    }
+    auto operation = model.BeginOperation("Scenes");
+    ASSERT_TRUE(operation.has_value());
+    ASSERT_TRUE(model.SetScenes(*operation, std::move(scenes)).has_value());
+    ASSERT_TRUE(model.SetSceneTransition(*operation, transition).has_value());
+    ASSERT_TRUE(operation->Commit().has_value());
   }
 
   model::Model model;
@@ -98,6 +119,25 @@ TEST_F(CameraControlTest, AGlideEndsAtItsGoalOnceItsTimeIsUp) {
   }
 }
 
+TEST_F(CameraControlTest, ACameraGlideGoesStraightWhereTheScenesOrbit) {
+  // Half a turn about the target: the orbit swings the eye round at its distance, the straight glide passes
+  // through the target.
+  const Camera behind = Camera::MakeCamera({0, 10, 0}, {0, 0, 0}, {0, 0, 1}, true, 45);
+  SetScenes({behind}, kOrbit);
+  ASSERT_TRUE(control.ShowScene(view, model, 0, 2));
+  Advance(1);
+  EXPECT_EQ(control.Update(view, &model), 0u);
+  EXPECT_NEAR(cgmath::Length(view.Eye() - view.Target()), 10, 1e-9);
+
+  view = kStart;
+  ASSERT_TRUE(control.GlideTo(view, behind, 2, &model));
+  EXPECT_EQ(control.CurrentScene(), std::nullopt);
+  Advance(1);
+  EXPECT_EQ(control.Update(view, &model), std::nullopt);
+  EXPECT_NEAR(cgmath::Length(view.Eye() - view.Target()), 0, 1e-9);
+  EXPECT_EQ(control.GlideSeconds(), 2);
+}
+
 TEST_F(CameraControlTest, AGoalEqualToTheViewDoesNotMove) {
   ASSERT_TRUE(control.GlideTo(view, kStart, 2, &model));
   ExpectIdle();
@@ -153,6 +193,85 @@ TEST_F(CameraControlTest, AnEmptyClockRestoresTheMonotonicClock) {
   control.Update(view, &model);
   EXPECT_EQ(readings, 1);
   EXPECT_EQ(view, kGoal);
+}
+
+TEST_F(CameraControlTest, PlaybackStartsAfterTheSceneShownRestsAndLoops) {
+  SetScenes({kA, kB, kC}, kStraight);
+  view = kB;
+  control.Play(view, model);
+  EXPECT_TRUE(control.IsPlaying());
+  EXPECT_EQ(control.CurrentScene(), 2u);
+  EXPECT_EQ(control.Update(view, &model), 2u) << "the first scene is reported at once";
+
+  Advance(1);
+  EXPECT_EQ(control.Update(view, &model), std::nullopt);
+  EXPECT_EQ(view, kC);
+  EXPECT_FALSE(control.IsMoving()) << "resting";
+  Advance(0.5);
+  control.Update(view, &model);
+  EXPECT_EQ(view, kC);
+
+  Advance(0.5);
+  EXPECT_EQ(control.Update(view, &model), std::nullopt) << "the next scene is reported one update later";
+  EXPECT_EQ(control.CurrentScene(), 0u);
+  EXPECT_EQ(view, kC);
+  Advance(0.5);
+  EXPECT_EQ(control.Update(view, &model), 0u);
+  EXPECT_TRUE(control.IsMoving());
+  Advance(2);
+  control.Update(view, &model);
+  EXPECT_EQ(control.CurrentScene(), 1u) << "after A comes B";
+  EXPECT_TRUE(control.IsPlaying());
+
+  control.Stop();
+  ExpectIdle();
+}
+
+TEST_F(CameraControlTest, PlaybackFromAViewOfNoSceneStartsAtTheFirst) {
+  SetScenes({kA, kB, kC}, kOrbit);
+  view = kGoal;
+  control.Play(view, model);
+  EXPECT_EQ(control.CurrentScene(), 0u);
+  EXPECT_TRUE(control.IsMoving());
+}
+
+TEST_F(CameraControlTest, PlaybackOfOneSceneOrNoneEnds) {
+  control.Play(view, model);
+  ExpectIdle();
+
+  SetScenes({kB}, kOrbit);
+  control.Play(view, model);
+  EXPECT_TRUE(control.IsPlaying());
+  Advance(1);
+  control.Update(view, &model);
+  EXPECT_EQ(view, kB);
+  ExpectIdle();
+}
+
+TEST_F(CameraControlTest, MovingTheViewDuringAPauseEndsThePlayback) {
+  SetScenes({kA, kB}, kOrbit);
+  control.Play(view, model);
+  EXPECT_EQ(control.CurrentScene(), 1u) << "the view shows A";
+  Advance(1.5);
+  control.Update(view, &model);
+  ASSERT_EQ(view, kB);
+  view = kGoal;
+  Advance(0.1);
+  EXPECT_EQ(control.Update(view, &model), std::nullopt);
+  EXPECT_EQ(view, kGoal);
+  ExpectIdle();
+}
+
+TEST_F(CameraControlTest, WithoutGlideAndPausePlaybackMovesOneScenePerUpdate) {
+  SetScenes({kA, kB, kC}, {.mode = 0, .glide_time = 0, .second_duration = 0});
+  view = kGoal;
+  control.Play(view, model);
+  std::vector<uint64_t> shown;
+  for (int update = 0; update < 4; ++update) {
+    control.Update(view, &model);
+    shown.push_back(*control.CurrentScene());
+  }
+  EXPECT_EQ(shown, (std::vector<uint64_t>{1, 2, 0, 1}));
 }
 
 }  // namespace

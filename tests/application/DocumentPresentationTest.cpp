@@ -24,8 +24,10 @@ class PresentSessionTest : public ::testing::Test {
                             tools::ToolKind tool = tools::ToolKind::kSelect,
                             const std::optional<model::SunSettings>& sun_preview = std::nullopt) {
     OpenDocumentState& open = open_.document;
+    const SelectionFacts facts = DescribeSelectionFacts(open.context);
     return PresentSession(std::move(state), with_document ? &open.document : nullptr,
-                          with_document ? &open.context : nullptr, view_, tool, statistics_, pointer_, sun_preview);
+                          with_document ? &open.context : nullptr, with_document ? &facts : nullptr, view_, tool,
+                          statistics_, pointer_, sun_preview);
   }
 
   void SetScenes(std::vector<model::Scene> scenes) {
@@ -103,13 +105,15 @@ TEST_F(PresentSessionTest, TitleNamesTheSavedFileAndMarksUnsavedChanges) {
   EXPECT_EQ(Present().window_title, "Quarvel - other\\name.qvl");
 
   PresentedDocument unsaved("");
-  const PresentationState fresh = PresentSession({}, &unsaved.document.document, &unsaved.document.context, view_,
-                                                 tools::ToolKind::kSelect, std::nullopt, pointer_, std::nullopt);
+  const SelectionFacts unsaved_facts = DescribeSelectionFacts(unsaved.document.context);
+  const PresentationState fresh =
+      PresentSession({}, &unsaved.document.document, &unsaved.document.context, &unsaved_facts, view_,
+                     tools::ToolKind::kSelect, std::nullopt, pointer_, std::nullopt);
   EXPECT_EQ(fresh.window_title, "Quarvel");
   EXPECT_EQ(fresh.document_name, "");
   unsaved.EditSun("Move sun", {.azimuth = 100});
-  EXPECT_EQ(PresentSession({}, &unsaved.document.document, &unsaved.document.context, view_, tools::ToolKind::kSelect,
-                           std::nullopt, pointer_, std::nullopt)
+  EXPECT_EQ(PresentSession({}, &unsaved.document.document, &unsaved.document.context, &unsaved_facts, view_,
+                           tools::ToolKind::kSelect, std::nullopt, pointer_, std::nullopt)
                 .window_title,
             "Quarvel *");
 }
@@ -192,7 +196,7 @@ TEST_F(PresentSessionTest, TheOpenContextGivesTheBreadcrumbOutlinerAndSummary) {
   EXPECT_EQ(state.selection_summary, "1 face");
   ASSERT_TRUE(state.outliner_state.root_path.has_value());
   EXPECT_TRUE(state.outliner_state.root_path->IsRoot());
-  ASSERT_TRUE(state.outliner_state.selection.has_value());
+  ASSERT_NE(state.outliner_state.selection, nullptr);
   EXPECT_EQ(state.outliner_state.selection->GetContext(), open_.Into(open_.scene.moved));
   EXPECT_EQ(state.outliner_state.selection->GetElements(),
             (std::vector<model::DrawingElement>{open_.scene.moved_face}));

@@ -42,15 +42,19 @@ TEST(PresentationStateTest, AFreshRecordShowsNothingOpenAndTheDefaultDisplay) {
 
 class BuildSessionPresentationTest : public ::testing::Test {
  protected:
-  SessionPresentationInputs Inputs(bool with_document = true) const {
+  // The selection facts are taken when the inputs are made.
+  SessionPresentationInputs Inputs(bool with_document = true) {
+    facts_ = DescribeSelectionFacts(open_.document.context);
     return {.availability =
                 with_document ? kEditable : SessionAvailability{.initialized = true, .idle = true, .ready = true},
             .document = with_document ? &open_.document : nullptr,
+            .selection = with_document ? &facts_ : nullptr,
             .actions = actions_,
             .view = view_};
   }
 
   PresentedDocument open_;
+  SelectionFacts facts_;
   ActionState actions_;
   viewport::View view_;
 };

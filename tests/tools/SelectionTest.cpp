@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -152,6 +153,47 @@ TEST(SelectionTest, ErasedElementsArePrunedBeforeAnAddAndOnPrune) {
   scene.Erase(scene.group);
   in_group.Prune();
   EXPECT_TRUE(in_group.GetElements().empty()) << "a broken context holds nothing";
+}
+
+TEST(SelectionTest, EveryChangeAndEveryCopyTakesANewStamp) {
+  SelectionModel scene;
+  Selection selection(scene.Root());
+  std::vector<uint64_t> seen{selection.GetStamp()};
+  const auto changed = [&] {
+    const uint64_t stamp = selection.GetStamp();
+    const bool fresh = std::ranges::find(seen, stamp) == seen.end();
+    seen.push_back(stamp);
+    return fresh;
+  };
+  EXPECT_TRUE(selection.Add(scene.a).value_or(false));
+  EXPECT_TRUE(changed()) << "add";
+  EXPECT_FALSE(selection.Add(scene.a).value_or(true));
+  EXPECT_FALSE(changed()) << "adding a listed element changes nothing";
+  ASSERT_TRUE(selection.Apply(Elements{scene.b, scene.a}, SelectionMode::kReplace).has_value());
+  EXPECT_TRUE(changed()) << "apply";
+  EXPECT_TRUE(selection.Toggle(scene.b).has_value());
+  EXPECT_TRUE(changed()) << "toggle";
+  EXPECT_TRUE(selection.Remove(scene.a));
+  EXPECT_TRUE(changed()) << "remove";
+  ASSERT_TRUE(selection.SelectOnly(scene.c).has_value());
+  EXPECT_TRUE(changed()) << "select only";
+  scene.Erase(scene.c);
+  selection.Prune();
+  EXPECT_TRUE(changed()) << "a prune that drops an element";
+  selection.Prune();
+  EXPECT_FALSE(changed()) << "a prune that drops nothing";
+  ASSERT_TRUE(selection.SelectOnly(scene.b).has_value());
+  EXPECT_TRUE(changed());
+  selection.Clear();
+  EXPECT_TRUE(changed()) << "clear";
+  ASSERT_TRUE(selection.SetContext(scene.InGroup()).has_value());
+  EXPECT_TRUE(changed()) << "another context";
+
+  const Selection copy = selection;
+  EXPECT_NE(copy.GetStamp(), selection.GetStamp());
+  Selection assigned(scene.Root());
+  assigned = selection;
+  EXPECT_NE(assigned.GetStamp(), selection.GetStamp());
 }
 
 TEST(SelectionTest, ApplyCombinesTheGivenElementsWithTheList) {

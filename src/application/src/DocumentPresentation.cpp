@@ -4,7 +4,6 @@
 #include <string_view>
 #include <utility>
 
-#include "application/EditChecks.h"
 #include "application/Outliner.h"
 #include "application/OverlayPresentation.h"
 #include "application/PresentationText.h"
@@ -13,10 +12,6 @@
 
 namespace application {
 namespace {
-
-bool Passes(const EditCheck& check) {
-  return check.value_or(false);
-}
 
 void PresentDisplay(PresentationState& state, const viewport::ToolView& view) {
   state.show_hidden_geometry = view.ShowsHiddenGeometry();
@@ -32,18 +27,17 @@ void PresentDisplay(PresentationState& state, const viewport::ToolView& view) {
 
 // The make-unique test and the solid-problem description belong to editing services this build lacks; their
 // fields keep the caller's values.
-void PresentEditChecks(PresentationState& state, const document::EditContext* context) {
-  if (context != nullptr && state.editable) {
-    state.can_explode = Passes(CanExplode(*context));
-    const bool edges = Passes(CanMakeFaces(*context));
-    state.can_make_faces = edges;
-    state.can_divide = edges;
-    state.can_soften = edges;
-    state.can_unsoften = Passes(CanUnsoften(*context));
-    state.can_intersect = Passes(CanIntersect(*context));
-    state.can_outer_shell = Passes(CanCombineSolids(*context, SolidOperation::kOuterShell));
-    state.can_union = Passes(CanCombineSolids(*context, SolidOperation::kUnion));
-    state.can_subtract = Passes(CanCombineSolids(*context, SolidOperation::kSubtract));
+void PresentEditChecks(PresentationState& state, const SelectionFacts* selection) {
+  if (selection != nullptr && state.editable) {
+    state.can_explode = selection->can_explode;
+    state.can_make_faces = selection->can_make_faces;
+    state.can_divide = selection->can_make_faces;
+    state.can_soften = selection->can_make_faces;
+    state.can_unsoften = selection->can_unsoften;
+    state.can_intersect = selection->can_intersect;
+    state.can_outer_shell = selection->can_outer_shell;
+    state.can_union = selection->can_union;
+    state.can_subtract = selection->can_subtract;
   } else {
     state.can_explode = state.can_make_unique = state.can_make_faces = state.can_divide = state.can_soften = false;
     state.can_unsoften = state.can_intersect = state.can_outer_shell = state.can_union = state.can_subtract = false;
@@ -79,15 +73,16 @@ void PresentModelSettings(PresentationState& state, const model::Model& model, c
   state.model_serial = model.GetSerial();
 }
 
-void PresentContext(PresentationState& state, const model::Model& model, const document::EditContext& context) {
+void PresentContext(PresentationState& state, const model::Model& model, const document::EditContext& context,
+                    const SelectionFacts& selection) {
   std::expected<model::InstancePath, model::ModelError> root = model::InstancePath::Root(model);
   state.outliner_state = {.root_path = root ? std::optional(std::move(*root)) : std::nullopt,
-                          .selection = context.selection,
+                          .selection = selection.selection,
                           .editable = state.editable};
   for (const model::DrawingElement& step : context.path.GetSteps()) {
     state.edit_path_label += " / " + GetContainerLabel(step);
   }
-  state.selection_summary = SummarizeSelection(context.selection.GetElements());
+  state.selection_summary = selection.summary;
 }
 
 void PresentHistory(PresentationState& state, const model::Model& model) {
@@ -109,19 +104,20 @@ void PresentInferenceLock(PresentationState& state, int32_t lock) {
 }  // namespace
 
 PresentationState PresentSession(PresentationState state, const document::Document* document,
-                                 const document::EditContext* context, const viewport::ToolView& view,
-                                 tools::ToolKind current_tool, const std::optional<SceneStatistics>& statistics,
-                                 cgmath::Point2<float> pointer, const std::optional<model::SunSettings>& sun_preview) {
+                                 const document::EditContext* context, const SelectionFacts* selection,
+                                 const viewport::ToolView& view, tools::ToolKind current_tool,
+                                 const std::optional<SceneStatistics>& statistics, cgmath::Point2<float> pointer,
+                                 const std::optional<model::SunSettings>& sun_preview) {
   PresentDisplay(state, view);
-  PresentEditChecks(state, context);
+  PresentEditChecks(state, selection);
 
   state.scene_names.clear();
   state.scene_saves_layers.clear();
   state.current_scene.reset();
-  if (document != nullptr && context != nullptr) {
+  if (document != nullptr && context != nullptr && selection != nullptr) {
     const model::Model& model = document->GetModel();
     PresentModelSettings(state, model, view, current_tool, sun_preview);
-    PresentContext(state, model, *context);
+    PresentContext(state, model, *context, *selection);
     PresentHistory(state, model);
     state.document_name = FileNameUtf8(document->GetPath());
     state.modified = document->IsModified();

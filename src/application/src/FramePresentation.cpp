@@ -1,8 +1,6 @@
 #include "application/FramePresentation.h"
 
-#include "application/EditChecks.h"
 #include "application/OpenDocumentState.h"
-#include "application/SelectionQueries.h"
 #include "model/ComponentDefinition.h"
 #include "viewport/View.h"
 
@@ -16,7 +14,7 @@ void PresentPaint(PresentationState& state, const PaintSettings& paint, tools::T
 }
 
 void PresentAvailability(PresentationState& state, const SessionAvailability& availability,
-                         const OpenDocumentState* document, bool has_clipboard,
+                         const OpenDocumentState* document, const SelectionFacts* selection, bool has_clipboard,
                          const std::optional<std::string>& pending_component_name, const viewport::ToolView& view) {
   state.editable = availability.editable;
   state.export_enabled = availability.editable;
@@ -27,16 +25,16 @@ void PresentAvailability(PresentationState& state, const SessionAvailability& av
   state.document_available = availability.document_available;
   state.import_enabled = availability.editable;
 
-  const bool editing = document != nullptr && availability.editable;
-  state.has_selection = editing && CheckSelectionInContext(document->context).value_or(false);
+  const bool editing = document != nullptr && selection != nullptr && availability.editable;
+  state.has_selection = editing && selection->in_context;
   state.can_copy = state.has_selection;
   state.can_cut = state.has_selection;
   state.can_paste = availability.editable && has_clipboard;
-  state.has_selection_bounds = editing && SelectionBounds(document->context.selection).has_value();
+  state.has_selection_bounds = editing && selection->has_bounds;
   if (state.has_selection) {
-    state.select_related_connected = CanSelectRelated(document->context, RelatedKind::kAllConnected);
-    state.select_related_bounding = CanSelectRelated(document->context, RelatedKind::kBoundingEdges);
-    state.select_related_material = CanSelectRelated(document->context, RelatedKind::kSameMaterial);
+    state.select_related_connected = selection->related_connected;
+    state.select_related_bounding = selection->related_bounding;
+    state.select_related_material = selection->related_material;
   }
   state.has_plugin_selection = editing && !view.GetPluginSelection().empty();
 

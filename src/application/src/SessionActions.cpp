@@ -211,26 +211,19 @@ class SessionArms {
     if (action.scene >= model.GetScenes().size()) {
       return std::unexpected(document::DocumentError{document::DocumentError::kFailed, "There is no such scene"});
     }
-    const model::Scene scene = model.GetScenes()[action.scene];
-    if (SceneStateDiffers(model, scene)) {
-      // Scenes shown one after another with no edit between make one history entry.
-      std::optional<uint64_t> amend;
-      if (data_.last_scene_show && data_.last_scene_show->serial == model.GetSerial() &&
-          data_.last_scene_show->revision == model.GetRevision()) {
-        amend = data_.last_scene_show->revision;
-      }
-      data_.CancelActiveTool(tools::CancelReason::kHistory);
-      if (auto shown = RunEdit(data_, data_.outcome, ShowSceneState(model, scene, amend), false); !shown) {
-        return shown;
-      }
-      data_.last_scene_show = SceneShowStamp{model.GetSerial(), model.GetRevision()};
-    }
-    ApplySceneSectionDisplay(data_.view, scene);
     const double glide = action.glide_seconds.value_or(model.GetSceneTransition().glide_time);
+    if (auto gliding = data_.camera_control.ShowScene(data_.view.GetCamera(), model, action.scene, glide); !gliding) {
+      return gliding;
+    }
     data_.outcome.changed = true;
-    return data_.camera_control.GlideTo(data_.view.GetCamera(), CameraOfScene(scene.camera), glide, &model);
+    return data_.ApplySceneState(action.scene);
   }
-  document::TaskResult operator()(const PlayScenesAction&) { return Unavailable(); }
+
+  document::TaskResult operator()(const PlayScenesAction&) {
+    data_.camera_control.Play(data_.view.GetCamera(), data_.document->GetModel());
+    data_.outcome.changed = true;
+    return {};
+  }
   document::TaskResult operator()(const PositionTextureAction& action) {
     data_.CancelActiveTool(tools::CancelReason::kFocusLost);
     tools::ToolContext context = data_.MakeToolContext();

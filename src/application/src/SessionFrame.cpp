@@ -108,7 +108,10 @@ void DocumentSession::Shutdown() {
 }
 
 void DocumentSession::Data::TickCameraControl() {
-  camera_control.Update(view.GetCamera(), document ? &document->GetModel() : nullptr);
+  const std::optional<uint64_t> reached =
+      camera_control.Update(view.GetCamera(), document ? &document->GetModel() : nullptr);
+  if (!reached || !GetAvailability().editable) return;
+  if (auto applied = ApplySceneState(*reached); !applied) ReportError(std::move(applied.error().message));
 }
 
 bool DocumentSession::Data::SynchronizeScene(SyncReason reason) {

@@ -24,9 +24,18 @@ PresentationState DocumentSession::BuildPresentation() {
 
 PresentationState DocumentSession::Data::BuildPresentation() {
   Data& data = *this;
+  const model::Model* model = data.document ? &data.document->GetModel() : nullptr;
+  const document::EditContext* context = data.document ? &data.document->context : nullptr;
+  const SelectionFacts* selection = nullptr;
+  if (model != nullptr) {
+    selection = &data.selection_facts.Get(*model, *context);
+  } else {
+    data.selection_facts.Reset();
+  }
   const SessionPresentationInputs inputs{
       .availability = data.GetAvailability(),
       .document = data.document.get(),
+      .selection = selection,
       .actions = data.edit_state,
       .view = data.view,
       .tools = &data.tools,
@@ -46,7 +55,9 @@ PresentationState DocumentSession::Data::BuildPresentation() {
       .tool_error = data.tool_error,
       .context_menu = data.context_menu ? &*data.context_menu : nullptr,
   };
-  return BuildSessionPresentation(inputs);
+  PresentationState state = BuildSessionPresentation(inputs);
+  data.presentation_cache.Present(state, model, context);
+  return state;
 }
 
 SessionFrame DocumentSession::BuildFrame() {

@@ -28,7 +28,7 @@ PresentationState BuildSessionPresentation(const SessionPresentationInputs& inpu
   const tools::ToolKind selected_tool = manager != nullptr ? manager->SelectedKind() : inputs.current_tool;
   const tools::ToolKind current_tool = manager != nullptr ? manager->CurrentKind() : inputs.current_tool;
   PresentPaint(state, actions.paint, selected_tool);
-  PresentAvailability(state, inputs.availability, inputs.document, actions.HasClipboard(),
+  PresentAvailability(state, inputs.availability, inputs.document, inputs.selection, actions.HasClipboard(),
                       actions.pending_component_name, inputs.view);
 
   state.save_prompt_pending = inputs.replacement_pending;
@@ -46,8 +46,8 @@ PresentationState BuildSessionPresentation(const SessionPresentationInputs& inpu
 
   const document::Document* document = inputs.document != nullptr ? &inputs.document->document : nullptr;
   const document::EditContext* context = inputs.document != nullptr ? &inputs.document->context : nullptr;
-  state = PresentSession(std::move(state), document, context, inputs.view, current_tool, inputs.scene_statistics,
-                         inputs.pointer, inputs.sun_preview);
+  state = PresentSession(std::move(state), document, context, inputs.selection, inputs.view, current_tool,
+                         inputs.scene_statistics, inputs.pointer, inputs.sun_preview);
   if (manager != nullptr) PresentTools(state, *manager);
   if (inputs.sun_preview) state.shadows = inputs.sun_preview->shadows;
   if (inputs.context_menu != nullptr && inputs.document != nullptr) {

@@ -1,6 +1,7 @@
 #include "tools/Selection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 #include <utility>
 
@@ -36,6 +37,11 @@ std::optional<model::Curve> CurveOfEdge(const model::DrawingElement& element) {
 
 }  // namespace
 
+uint64_t Selection::Stamp::Next() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 Selection::Selection(model::InstancePath context) : context_(std::move(context)) {
   if (!context_.HasLeaf()) return;
   if (std::optional<model::InstancePath> parent = context_.GetParent()) context_ = std::move(*parent);
@@ -55,11 +61,14 @@ std::expected<bool, model::ModelError> Selection::Add(model::DrawingElement elem
   if (auto checked = CheckInContext(element); !checked) return std::unexpected(std::move(checked.error()));
   if (Contains(element)) return false;
   elements_.push_back(std::move(element));
+  stamp_.Renew();
   return true;
 }
 
 bool Selection::Remove(const model::Entity& element) {
-  return std::erase(elements_, element) > 0;
+  if (std::erase(elements_, element) == 0) return false;
+  stamp_.Renew();
+  return true;
 }
 
 std::expected<bool, model::ModelError> Selection::Toggle(model::DrawingElement element) {
@@ -70,6 +79,7 @@ std::expected<bool, model::ModelError> Selection::Toggle(model::DrawingElement e
 std::expected<void, model::ModelError> Selection::SelectOnly(model::DrawingElement element) {
   if (auto checked = CheckInContext(element); !checked) return checked;
   elements_.assign(1, std::move(element));
+  stamp_.Renew();
   return {};
 }
 
@@ -100,12 +110,21 @@ std::expected<void, model::ModelError> Selection::Apply(std::span<const model::D
     }
   }
   elements_ = std::move(result);
+  stamp_.Renew();
   return {};
+}
+
+void Selection::Clear() {
+  if (elements_.empty()) return;
+  elements_.clear();
+  stamp_.Renew();
 }
 
 void Selection::Prune() {
   const std::optional<model::Entities> contents = SelectableContents(context_);
-  std::erase_if(elements_, [&](const model::DrawingElement& element) { return !Holds(contents, element); });
+  if (std::erase_if(elements_, [&](const model::DrawingElement& element) { return !Holds(contents, element); }) > 0) {
+    stamp_.Renew();
+  }
 }
 
 std::expected<void, model::ModelError> Selection::SetContext(model::InstancePath context) {
@@ -113,8 +132,10 @@ std::expected<void, model::ModelError> Selection::SetContext(model::InstancePath
     return std::unexpected(
         model::ModelError(model::ModelError::kInvalidEntity, "selection context must be a valid leafless path"));
   }
-  if (!(context == context_)) elements_.clear();
+  if (context == context_) return {};
+  elements_.clear();
   context_ = std::move(context);
+  stamp_.Renew();
   return {};
 }
 

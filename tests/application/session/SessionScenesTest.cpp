@@ -1,6 +1,7 @@
 // Scenes through the session: list edits with their history names, and showing scenes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,39 @@ TEST_F(SessionScenesTest, ShowingScenesInARowIsOneHistoryStep) {
   // A scene already matching the model adds nothing.
   ASSERT_TRUE(session.Apply(ShowSceneAction{1, 0.0}).has_value());
   EXPECT_EQ(UndoCount(), count + 1);
+}
+
+TEST_F(SessionScenesTest, PlayingShowsEachSceneItReachesAsOneHistoryStep) {
+  std::chrono::steady_clock::time_point now{std::chrono::seconds(10)};
+  session.SetClock([&now] { return now; });
+  ASSERT_TRUE(session.Apply(AddLayerAction{}).has_value());
+  const model::Layer layer = session.GetModel().GetLayers().back();
+  ASSERT_TRUE(session.Apply(AddSceneAction{}).has_value());
+  ASSERT_TRUE(session.Apply(SetLayerVisibleAction{layer, false}).has_value());
+  ASSERT_TRUE(session.Apply(AddSceneAction{}).has_value());
+  ASSERT_TRUE(session.Apply(SetLayerVisibleAction{layer, true}).has_value());
+  const uint64_t count = UndoCount();
+
+  // Both scenes keep the view's camera: playback starts after the first, and each glide is over at once.
+  ASSERT_TRUE(session.Apply(PlayScenesAction{}).has_value());
+  PresentationState state = session.BuildPresentation();
+  EXPECT_TRUE(state.scenes_playing);
+  EXPECT_EQ(state.playback_scene, 1u);
+  session.Update(800, 600, 1.0f);
+  EXPECT_FALSE(layer.IsVisible());
+  EXPECT_EQ(UndoName(), "Show scene");
+
+  now += std::chrono::seconds(1);
+  session.Update(800, 600, 1.0f);
+  EXPECT_EQ(session.BuildPresentation().playback_scene, 0u);
+  session.Update(800, 600, 1.0f);
+  EXPECT_TRUE(layer.IsVisible());
+  EXPECT_EQ(UndoCount(), count + 1);
+
+  ASSERT_TRUE(session.Apply(StopScenesAction{}).has_value());
+  state = session.BuildPresentation();
+  EXPECT_FALSE(state.scenes_playing);
+  EXPECT_FALSE(state.playback_scene.has_value());
 }
 
 TEST(SceneListEdits, NextSceneName) {

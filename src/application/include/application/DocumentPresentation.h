@@ -6,6 +6,7 @@
 
 #include "application/Document.h"
 #include "application/PresentationState.h"
+#include "application/SelectionFacts.h"
 #include "foundation/cgmath/Point.h"
 #include "model/SunSettings.h"
 #include "tools/EditContext.h"
@@ -17,12 +18,13 @@ class ToolView;
 
 namespace application {
 
-// `document` and `context` are both null while no document is open; the document fields then keep the values the
-// caller put in, except the title ("Quarvel"), the modified flag and the scene lists. `statistics` are those of the
-// render scene when one is built; `sun_preview` is the sun the Sun tool previews. Reads only.
+// `document`, `context` and `selection` (the facts of the context's selection) are all null while no document is open;
+// the document fields then keep the values the caller put in, except the title ("Quarvel"), the modified flag and the
+// scene lists. `statistics` are those of the render scene when one is built; `sun_preview` is the sun the Sun tool
+// previews. Reads only.
 [[nodiscard]] PresentationState PresentSession(PresentationState state, const document::Document* document,
-                                               const document::EditContext* context, const viewport::ToolView& view,
-                                               tools::ToolKind current_tool,
+                                               const document::EditContext* context, const SelectionFacts* selection,
+                                               const viewport::ToolView& view, tools::ToolKind current_tool,
                                                const std::optional<SceneStatistics>& statistics,
                                                cgmath::Point2<float> pointer,
                                                const std::optional<model::SunSettings>& sun_preview);

@@ -116,6 +116,7 @@ class DocumentSession final : public document::TaskHost {
   camera::Camera GetCamera() const;
   // Code 4 for a camera the view cannot use.
   document::TaskResult SetCamera(const camera::Camera& camera);
+  // Always a straight glide, whatever the scene transition; code 4 as CameraControl::GlideTo says.
   document::TaskResult GlideToCamera(const camera::Camera& camera, double glide_seconds);
   document::TaskResult FrameView(const FramingRequest& request);
   // A document must be open.

@@ -7,6 +7,7 @@
 
 #include "application/PaintSettings.h"
 #include "application/PresentationState.h"
+#include "application/SelectionFacts.h"
 #include "application/SessionAvailability.h"
 #include "tools/ToolKind.h"
 
@@ -22,9 +23,10 @@ struct OpenDocumentState;
 void PresentPaint(PresentationState& state, const PaintSettings& paint, tools::ToolKind selected_tool);
 
 // The availability flags, undo and redo, the clipboard and selection commands and the component-name prompt with
-// the model's definition names. `document` is null while no document is open.
+// the model's definition names. `document` and `selection` (the facts of its selection) are null while no document
+// is open.
 void PresentAvailability(PresentationState& state, const SessionAvailability& availability,
-                         const OpenDocumentState* document, bool has_clipboard,
+                         const OpenDocumentState* document, const SelectionFacts* selection, bool has_clipboard,
                          const std::optional<std::string>& pending_component_name, const viewport::ToolView& view);
 
 }  // namespace application

@@ -76,7 +76,8 @@ struct ContextMenuPresentation {
 struct OutlinerState {
   // Absent until a document is open.
   std::optional<model::InstancePath> root_path;
-  std::optional<document::Selection> selection;
+  // Shared by the frames while the selection stays the same.
+  std::shared_ptr<const document::Selection> selection;
   bool editable = false;
 };
 

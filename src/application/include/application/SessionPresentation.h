@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "application/PresentationState.h"
+#include "application/SelectionFacts.h"
 #include "application/SessionAvailability.h"
 #include "application/ViewportMenu.h"
 #include "foundation/cgmath/Point.h"
@@ -44,8 +45,9 @@ CameraPlayback DescribePlayback(const CameraControl& control);
 // What the session hands the builders; the pointers and references must outlive the call.
 struct SessionPresentationInputs {
   SessionAvailability availability;
-  // Null while no document is open.
+  // Both null while no document is open.
   const OpenDocumentState* document = nullptr;
+  const SelectionFacts* selection = nullptr;
   const ActionState& actions;
   const viewport::View& view;
   // Null when the session has no tool manager; `current_tool` then stands for both its current and selected tool.

@@ -20,8 +20,10 @@
 #include "application/InputOutcome.h"
 #include "application/InputRouter.h"
 #include "application/OpenDocumentState.h"
+#include "application/PresentationCache.h"
 #include "application/PresentationState.h"
 #include "application/SceneSync.h"
+#include "application/SelectionFacts.h"
 #include "application/SelectionOverlay.h"
 #include "application/SessionAvailability.h"
 #include "application/SunPreviewState.h"
@@ -64,6 +66,9 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   bool SynchronizeScene(SyncReason reason);
   void ReportError(std::string message);
   void TickCameraControl();
+  // What scene `index` stores, applied to the model as "Show scene" and to the view's section display. Scenes shown
+  // one after another with no edit between make one history entry.
+  document::TaskResult ApplySceneState(uint64_t index);
   void LeaveContext();
   // Enters `path` as the Enter action (kEnter) or an outliner click (kOutliner) asks.
   document::TaskResult EnterContext(const model::InstancePath& path, NavigationMode mode,
@@ -120,6 +125,9 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   // The tool commands a tool key runs.
   CommandRegistry commands;
   SelectionOverlay selection_overlay;
+  // What each frame's presentation reads of the selection and the model, kept while they stay the same.
+  SelectionFactsCache selection_facts;
+  PresentationCache presentation_cache;
   std::optional<DialogPreview> dialog_preview;
   uint64_t dialog_preview_serial = 0;
   ActionState edit_state;

@@ -28,11 +28,31 @@ enum class SelectionMode : uint32_t {
 // "selected element does not belong to the active context" naming the element.
 class Selection {
  public:
+  // A value no other selection state has held: taken anew by every change of the list or the context and by every
+  // copy, so equal stamps mean the same list in the same context. Readers key their per-frame answers on it.
+  class Stamp {
+   public:
+    Stamp() : value_(Next()) {}
+    Stamp(const Stamp&) : value_(Next()) {}
+    Stamp& operator=(const Stamp&) {
+      value_ = Next();
+      return *this;
+    }
+    ~Stamp() = default;
+    void Renew() { value_ = Next(); }
+    uint64_t Value() const { return value_; }
+
+   private:
+    static uint64_t Next();
+    uint64_t value_;
+  };
+
   // A path ending in a leaf is cut back to the leaf's context.
   explicit Selection(model::InstancePath context);
 
   const model::InstancePath& GetContext() const { return context_; }
   const std::vector<model::DrawingElement>& GetElements() const { return elements_; }
+  uint64_t GetStamp() const { return stamp_.Value(); }
 
   bool Contains(const model::Entity& element) const;
   // Prunes first, then appends; false when the element was already selected. A refused element leaves the list
@@ -47,7 +67,7 @@ class Selection {
   // All or nothing: the first refused element fails the whole call. Every mode but replacing prunes the list.
   [[nodiscard]] std::expected<void, model::ModelError> Apply(std::span<const model::DrawingElement> elements,
                                                              SelectionMode mode);
-  void Clear() { elements_.clear(); }
+  void Clear();
   // Drops the elements that no longer lie directly in the context; all of them when the context broke.
   void Prune();
   // Moving to a different valid leafless path empties the list; the same path keeps it.
@@ -60,6 +80,7 @@ class Selection {
 
   model::InstancePath context_;
   std::vector<model::DrawingElement> elements_;
+  Stamp stamp_;
 };
 
 }  // namespace document

@@ -1,0 +1,24 @@
+#include "application/ModelLists.h"
+
+namespace application {
+
+std::vector<MaterialPresentation> DescribeMaterials(const model::Model& model) {
+  const std::vector<model::Material> materials = model.GetMaterials();
+  std::vector<MaterialPresentation> rows;
+  rows.reserve(materials.size());
+  for (const model::Material& material : materials) {
+    rows.push_back({material, material.GetName(), material.GetColor(), material.GetTexture()});
+  }
+  return rows;
+}
+
+std::vector<LayerPresentation> DescribeLayers(const model::Model& model) {
+  const std::vector<model::Layer> layers = model.GetLayers();
+  std::vector<LayerPresentation> rows;
+  rows.reserve(layers.size());
+  for (const model::Layer& layer : layers)
+    rows.push_back({layer, layer.GetName(), layer.GetColor(), layer.IsVisible()});
+  return rows;
+}
+
+}  // namespace application

@@ -1,0 +1,58 @@
+#include "application/SelectionFacts.h"
+
+#include "application/EditChecks.h"
+#include "application/PresentationText.h"
+#include "application/SelectionQueries.h"
+
+namespace application {
+namespace {
+
+bool Holds(const EditCheck& check) {
+  return check.value_or(false);
+}
+
+}  // namespace
+
+SelectionFacts DescribeSelectionFacts(const document::EditContext& context) {
+  SelectionFacts facts;
+  facts.in_context = CheckSelectionInContext(context).value_or(false);
+  facts.has_bounds = SelectionBounds(context.selection).has_value();
+  if (facts.in_context) {
+    facts.related_connected = CanSelectRelated(context, RelatedKind::kAllConnected);
+    facts.related_bounding = CanSelectRelated(context, RelatedKind::kBoundingEdges);
+    facts.related_material = CanSelectRelated(context, RelatedKind::kSameMaterial);
+  }
+  facts.can_explode = Holds(CanExplode(context));
+  facts.can_make_faces = Holds(CanMakeFaces(context));
+  facts.can_unsoften = Holds(CanUnsoften(context));
+  facts.can_intersect = Holds(CanIntersect(context));
+  facts.can_outer_shell = Holds(CanCombineSolids(context, SolidOperation::kOuterShell));
+  facts.can_union = Holds(CanCombineSolids(context, SolidOperation::kUnion));
+  facts.can_subtract = Holds(CanCombineSolids(context, SolidOperation::kSubtract));
+  facts.summary = SummarizeSelection(context.selection.GetElements());
+  facts.selection = std::make_shared<const document::Selection>(context.selection);
+  return facts;
+}
+
+std::optional<SelectionKey> KeyOf(const model::Model& model, const document::Selection& selection) {
+  if (selection.GetContext().HasActiveOperation()) return std::nullopt;
+  return SelectionKey{model.GetSerial(), model.GetRevision(), selection.GetStamp()};
+}
+
+const SelectionFacts& SelectionFactsCache::Get(const model::Model& model, const document::EditContext& context) {
+  const std::optional<SelectionKey> key = KeyOf(model, context.selection);
+  if (!key || key != key_ || !path_ || !(*path_ == context.path)) {
+    facts_ = DescribeSelectionFacts(context);
+    key_ = key;
+    path_ = context.path;
+  }
+  return facts_;
+}
+
+void SelectionFactsCache::Reset() {
+  key_.reset();
+  path_.reset();
+  facts_ = {};
+}
+
+}  // namespace application
