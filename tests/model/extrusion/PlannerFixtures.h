@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "extrusion/detail/ExtrudeFacesPlanner.h"
+#include "model/Vertex.h"
 #include "pushpull/PushPullFixtures.h"
 
 namespace model::test::extrusion {
@@ -28,6 +29,45 @@ struct PlannerFixture {
     for (const size_t index : selected) ids.push_back(faces.at(index));
     EXPECT_TRUE(planner.CollectFaces(ids).has_value());
     return planner;
+  }
+
+  // Planner() with the faces grouped and their vertices solved, both expected to succeed.
+  ExtrudeFacesPlanner Solved(std::vector<size_t> selected, double distance, bool separate = false) const {
+    ExtrudeFacesPlanner planner = Planner(std::move(selected), distance, separate);
+    EXPECT_TRUE(planner.BuildSurfaces(std::nullopt).has_value());
+    const auto solved = planner.SolveVertexPositions();
+    EXPECT_TRUE(solved.has_value()) << solved.error().message;
+    return planner;
+  }
+
+  // Solved() with every group's moved faces, walls and base faces planned, expected to succeed.
+  ExtrudeFacesPlanner Built(std::vector<size_t> selected, double distance, bool separate = false) const {
+    ExtrudeFacesPlanner planner = Solved(std::move(selected), distance, separate);
+    for (int32_t group = 0; group < planner.group_count; ++group) {
+      const auto built = planner.BuildGroupSurfaces(group);
+      EXPECT_TRUE(built.has_value()) << built.error().message;
+    }
+    return planner;
+  }
+
+  // Built() followed by every step that rewrites the new faces, up to the checks.
+  ExtrudeFacesPlanner Rewritten(std::vector<size_t> selected, double distance, bool separate = false) const {
+    ExtrudeFacesPlanner planner = Built(std::move(selected), distance, separate);
+    planner.MergeWalls();
+    planner.ReshapeSurroundingFaces();
+    planner.SnapMovedVertices();
+    planner.SimplifyLoops();
+    planner.SplitEdgesAtVertices();
+    return planner;
+  }
+
+  // The root vertex at the point.
+  EntityId Vertex(const P3& at) const {
+    for (const auto& vertex : model.GetRootEntities().GetVertices()) {
+      if (vertex.GetPosition() == at) return vertex.GetId();
+    }
+    ADD_FAILURE() << "no vertex at " << at.x << ", " << at.y << ", " << at.z;
+    return {};
   }
 
   Model model;

@@ -49,13 +49,7 @@ struct SnapFixture {
     return planner;
   }
 
-  EntityId Vertex(const P3& at) const {
-    for (const auto& vertex : fixture.model.GetRootEntities().GetVertices()) {
-      if (vertex.GetPosition() == at) return vertex.GetId();
-    }
-    ADD_FAILURE() << "no vertex there";
-    return {};
-  }
+  EntityId Vertex(const P3& at) const { return fixture.Vertex(at); }
 
   PlannerFixture fixture;
 };

@@ -45,7 +45,11 @@ class Vertex;
 
 namespace detail {
 class ModelState;
-}
+struct ExtrudeFacesPlanData;
+}  // namespace detail
+
+// A planned multi-face extrusion: immutable, shared, and fitting the model only until its next change.
+using FaceExtrusionPlan = std::shared_ptr<const detail::ExtrudeFacesPlanData>;
 
 // A small value that never keeps its model alive and reads the context's current contents on every call. Lists
 // come out ascending by id and skip entries that no longer resolve; all are empty when the model is gone.
@@ -149,6 +153,14 @@ class Entities {
   static constexpr int kMaxEdgeDivisions = 1000;
   [[nodiscard]] std::expected<std::vector<Edge>, ModelError> DivideEdge(const ModelOperation& operation,
                                                                         const Edge& edge, int segments) const;
+  // Plans pushing or pulling `faces` of this context by `distance` along their normals, measured in the frame that
+  // `transform` (finite and invertible) carries this context into; writes nothing and needs no operation. Faces
+  // that share an edge move together as one sheet turned to one side: the reference face's when it is among them,
+  // else their majority's. `separate_faces` parts sheets where faces meet at an angle. Refused with the model
+  // unchanged when faces would fold back, turn over or run into other geometry.
+  [[nodiscard]] std::expected<FaceExtrusionPlan, ModelError> PlanFaceExtrusion(
+      std::span<const Face> faces, double distance, bool separate_faces, const cgmath::Affine3<double>& transform,
+      const std::optional<Face>& reference_face) const;
   // Sweeps `edges` along `offset`: a side edge from each of their vertices, a moved copy of each edge and the face
   // between an edge and its copy; no cap. Returns the context's new faces, those the new edges split included; all
   // or nothing.

@@ -19,6 +19,17 @@ constexpr double kNearReach = 1e-7;
 
 }  // namespace
 
+std::optional<Vector3> FlatNormal(const PolygonSet& loops) {
+  if (loops.empty()) return std::nullopt;
+  const std::optional<Vector3> normal = geometry::PolygonNormal(loops.front());
+  if (!normal) return std::nullopt;
+  const Plane frame = MakePolygonFrame(loops);
+  for (const std::vector<Point3>& loop : loops) {
+    if (!std::ranges::all_of(loop, [&](const Point3& point) { return frame.Contains(point); })) return std::nullopt;
+  }
+  return normal;
+}
+
 ExtrudeFacesPlanner::ExtrudeFacesPlanner(std::shared_ptr<ModelState> model_state, uint64_t context_index,
                                          const cgmath::Affine3<double>& extrusion_transform, double extrusion_distance,
                                          bool separate)
@@ -80,6 +91,21 @@ const Plane* ExtrudeFacesPlanner::FaceFrame(EntityId face) {
     found = face_frames.emplace(face, frame).first;
   }
   return found->second ? &*found->second : nullptr;
+}
+
+VertexKey ExtrudeFacesPlanner::MovedKey(EntityId vertex, int32_t group) const {
+  const VertexKey key{vertex, group};
+  const auto alias = vertex_aliases.find(key);
+  return alias == vertex_aliases.end() ? key : alias->second;
+}
+
+std::vector<EntityId> ExtrudeFacesPlanner::OtherFacesAtEdge(EntityId edge, EntityId face) const {
+  std::vector<EntityId> others;
+  for (const EntityId use : state.EdgeUsesAtEdge(context, edge)) {
+    const EntityId use_face = state.entities[use].payload.Get<EdgeUseRecord>().face;
+    if (use_face != face) others.push_back(use_face);
+  }
+  return others;
 }
 
 Point3 ExtrudeFacesPlanner::KeyPosition(const VertexKey& key) const {

@@ -8,6 +8,7 @@
 
 #include "core/detail/ModelState.h"
 #include "extrusion/detail/ExtrudeFacesPlanner.h"
+#include "extrusion/detail/UnionFind.h"
 
 namespace model::detail::extrusion {
 
@@ -21,34 +22,11 @@ struct FacePair {
   bool same_direction = false;
 };
 
-class UnionFind {
- public:
-  EntityId Root(EntityId face) {
-    EntityId root = face;
-    while (true) {
-      const EntityId parent = Parent(root);
-      if (parent == root) break;
-      root = parent;
-    }
-    while (face != root) face = std::exchange(parents_[face], root);
-    return root;
-  }
-  void Join(EntityId a, EntityId b) {
-    const EntityId root_a = Root(a);
-    parents_[Root(b)] = root_a;
-  }
-
- private:
-  EntityId Parent(EntityId face) { return parents_.try_emplace(face, face).first->second; }
-
-  std::map<EntityId, EntityId> parents_;
-};
-
 }  // namespace
 
 std::expected<void, ModelError> ExtrudeFacesPlanner::BuildSurfaces(std::optional<EntityId> reference_face) {
   std::vector<FacePair> pairs;
-  UnionFind groups;
+  UnionFind<EntityId> groups;
   for (const EntityId face : face_order) {
     groups.Root(face);
     for (const EdgeLoop& loop : faces.at(face).loops) {

@@ -19,6 +19,7 @@
 #include "foundation/cgmath/Affine3.h"
 #include "model/Id.h"
 #include "model/ModelError.h"
+#include "model/TexturePlacement.h"
 
 namespace model::detail {
 class ModelState;
@@ -36,6 +37,10 @@ struct LoopEdge {
 using EdgeLoop = std::vector<LoopEdge>;
 using KeyLoop = std::vector<VertexKey>;
 
+// The outer loop's normal when every point of every loop lies within kPlanarTolerance of the plane through the
+// outer loop's first point; nothing when the outer loop has no normal or a point lies off that plane.
+[[nodiscard]] std::optional<Vector3> FlatNormal(const PolygonSet& loops);
+
 struct ExtrudeFacesPlanner {
   // A selected face as the planner reads it once.
   struct FaceInfo {
@@ -49,10 +54,19 @@ struct ExtrudeFacesPlanner {
     int32_t group = -1;
   };
 
-  // Expects a finite, invertible transform: the planning entry refuses any other before it builds the planner.
+  // Refuses a distance that is not finite and a transform whose linear part is not finite or cannot be inverted; the
+  // planning entry asks before it builds the planner.
+  [[nodiscard]] static std::expected<void, ModelError> CheckArguments(double distance,
+                                                                      const cgmath::Affine3<double>& transform);
+  // Expects arguments that CheckArguments accepts.
   ExtrudeFacesPlanner(std::shared_ptr<ModelState> state, uint64_t context, const cgmath::Affine3<double>& transform,
                       double distance, bool separate_faces);
 
+  // Runs the steps in their fixed order over the distinct face ids and hands out the plan, still without the model,
+  // revision and edit stamp that the planning entry stamps on it. A zero distance plans only the planes and the
+  // faces' own loops as the preview.
+  [[nodiscard]] std::expected<ExtrudeFacesPlanData, ModelError> Plan(std::span<const EntityId> face_ids,
+                                                                     std::optional<EntityId> reference_face);
   // Reads the selected faces, in the given order; a face given twice is read once.
   [[nodiscard]] std::expected<void, ModelError> CollectFaces(std::span<const EntityId> face_ids);
   // Joins selected faces that share an edge into groups and turns each group's faces to one side: the reference
@@ -60,11 +74,27 @@ struct ExtrudeFacesPlanner {
   [[nodiscard]] std::expected<void, ModelError> BuildSurfaces(std::optional<EntityId> reference_face);
   // Solves where every vertex of the selected faces moves, per group; refuses vertices that cannot move sensibly.
   [[nodiscard]] std::expected<void, ModelError> SolveVertexPositions();
+  // Plans one group's faces in face order: each face's moved copy, its side walls and, when the group's sheet is
+  // free-standing, its base face; refuses a distance that turns a face over.
+  [[nodiscard]] std::expected<void, ModelError> BuildGroupSurfaces(int32_t group);
   // Plans a moved face that does not stay flat as triangles found on the unmoved face; the added diagonals are soft.
   [[nodiscard]] std::expected<void, ModelError> TriangulateWarpedFace(const FaceInfo& info,
                                                                       std::span<const KeyLoop> moved_loops,
                                                                       bool flipped);
+  // Closes the gap between every edge of the face and its moved copy: nothing between faces of one group, a
+  // surrounding face to reshape where its plane holds the moved edge, otherwise a wall (two triangles when twisted).
+  void BuildSideWalls(const FaceInfo& info, int32_t group, bool flipped);
+  // The placement that keeps a selected face's texture fixed to a copy of it moved by `offset` (extrusion frame),
+  // wound the other way when `turned`.
+  [[nodiscard]] std::optional<UvTransform> CarryTexturePlacement(const FaceInfo& info, const Vector3& offset,
+                                                                 bool turned) const;
 
+  // Joins flat walls that share edges, lie in one plane facing one way and carry equal attributes into one face
+  // when their union is bounded by one simple cycle; the absorbed walls leave `new_faces`.
+  void MergeWalls();
+  // Rebuilds every surrounding face so that its boundary detours through the moved copies of the edges it takes in;
+  // the rebuilt face replaces it.
+  void ReshapeSurroundingFaces();
   // Puts an existing vertex of an unselected face in place of every moved copy that lands on it.
   void SnapMovedVertices();
   // Takes spikes, and existing vertices that the new loops merely pass through, out of the loops.
@@ -72,11 +102,27 @@ struct ExtrudeFacesPlanner {
   // Cuts every edge of the new faces at the planned vertices inside it; unselected faces a moved copy touches inside
   // an edge are rebuilt so that they share the vertex.
   void SplitEdgesAtVertices();
+  // Refuses new faces with a loop of fewer than three keys or that are not valid polygons, and rebuilt faces that
+  // the move turns over.
+  [[nodiscard]] std::expected<void, ModelError> CheckNewFaces() const;
+  // Refuses new faces that cut into existing faces (other than the ones the apply deletes) or into each other.
+  [[nodiscard]] std::expected<void, ModelError> CheckCollisions() const;
+  // How the apply obtains the edge of the key: an edge a snapped, simplified or split edge stands for gives a copy
+  // of itself, a soft key is soft and smooth, two existing vertices reuse the edge that joins them, a moved edge
+  // copies the attributes of the edge it came from, and a rise from a vertex to its copy is soft where a soft edge
+  // between the copy's group's faces meets the vertex.
+  [[nodiscard]] EdgePlan PlanEdge(const EdgeKey& key) const;
 
   // The face's loops as every later step walks them: backwards, each edge's ends swapped, when it is turned over.
   [[nodiscard]] std::vector<EdgeLoop> OrientedLoops(const FaceInfo& info) const;
+  // A new edge with the existing edge's attributes, outside any curve.
+  [[nodiscard]] EdgePlan CopyOfEdge(EntityId edge) const;
   // The frame of an existing face in the extrusion frame, cached; nothing when its outer loop has no normal.
   const Plane* FaceFrame(EntityId face);
+  // The copy of the vertex that moves with the group, redirected to an equal earlier copy.
+  [[nodiscard]] VertexKey MovedKey(EntityId vertex, int32_t group) const;
+  // The faces of the edge's uses other than `face`, one per use.
+  [[nodiscard]] std::vector<EntityId> OtherFacesAtEdge(EntityId edge, EntityId face) const;
   // Where a key lies in the extrusion frame: an existing vertex under `transform`, a moved one as solved.
   [[nodiscard]] Point3 KeyPosition(const VertexKey& key) const;
   [[nodiscard]] PolygonSet LoopPositions(std::span<const KeyLoop> loops) const;
