@@ -104,9 +104,9 @@ std::vector<EntityId> LoopEdgesOf(const detail::ModelState& state, const std::se
 
 }  // namespace
 
-std::expected<std::vector<Face>, ModelError> ApplyFaceExtrusionPlan(
-    const Entities& context, const ModelOperation& operation,
-    const std::shared_ptr<const detail::ExtrudeFacesPlanData>& plan) {
+std::expected<std::vector<Face>, ModelError> ApplyFaceExtrusionPlan(const Entities& context,
+                                                                    const ModelOperation& operation,
+                                                                    const FaceExtrusionPlan& plan) {
   auto locked =
       detail::LockActiveState(context.GetState(), operation, "Extrude requires the active model operation.", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
