@@ -62,25 +62,25 @@ Ring Reversed(Ring ring) {
 }
 
 // A face to create, as rings of point indices.
-struct FaceSpec {
+struct FaceRecipe {
   std::vector<Ring> rings;
   bool reported = false;
   bool hidden = false;
 };
 
 // What a hand-made plan deletes and makes.
-struct PlanSpec {
+struct PlanRecipe {
   std::vector<size_t> deleted_faces;  // in mesh order
   V3 offset;
-  std::vector<FaceSpec> faces;
+  std::vector<FaceRecipe> faces;
   // New edges from a point to its own moved copy are planned soft and smooth.
   bool soft_risers = false;
 };
 
 // The walls of a ring moved by the plan: one quad per edge, from the edge to its moved copy, facing out when the
 // ring faces along the move.
-std::vector<FaceSpec> Walls(const Ring& ring) {
-  std::vector<FaceSpec> walls;
+std::vector<FaceRecipe> Walls(const Ring& ring) {
+  std::vector<FaceRecipe> walls;
   for (size_t j = 0; j < ring.size(); ++j) {
     const int a = ring[j];
     const int b = ring[(j + 1) % ring.size()];
@@ -101,15 +101,15 @@ class HandPlans {
 
   // The plan in the planner's form, stamped with the model as it is now: moved copies at their point plus the
   // offset, an edge between two unmoved points that an edge joins reused, every other edge new.
-  Plan Make(const PlanSpec& spec) const {
+  Plan Make(const PlanRecipe& recipe) const {
     auto plan = std::make_shared<ExtrudeFacesPlanData>();
     const std::shared_ptr<detail::ModelState> state = model.GetState();
     plan->model = state;
     plan->revision = state->revision;
     plan->edit_stamp = state->edit_stamp;
     const std::vector<Face> faces = model.GetRootEntities().GetFaces();
-    for (const size_t index : spec.deleted_faces) plan->deleted_faces.insert(faces.at(index).GetId());
-    for (const FaceSpec& face : spec.faces) {
+    for (const size_t index : recipe.deleted_faces) plan->deleted_faces.insert(faces.at(index).GetId());
+    for (const FaceRecipe& face : recipe.faces) {
       detail::NewFace& made = plan->new_faces.emplace_back();
       made.reported = face.reported;
       made.record.hidden = face.hidden;
@@ -117,11 +117,11 @@ class HandPlans {
         std::vector<VertexKey>& keys = made.loops.emplace_back();
         for (const int point : ring) keys.push_back(Key(point));
         for (const int point : ring) {
-          if (point >= kCopy) plan->vertex_positions[Key(point)] = points_.at(point - kCopy) + spec.offset;
+          if (point >= kCopy) plan->vertex_positions[Key(point)] = points_.at(point - kCopy) + recipe.offset;
         }
       }
       for (const std::vector<VertexKey>& keys : made.loops) {
-        for (size_t j = 0; j < keys.size(); ++j) PlanEdge(spec, *plan, keys[j], keys[(j + 1) % keys.size()]);
+        for (size_t j = 0; j < keys.size(); ++j) PlanEdge(recipe, *plan, keys[j], keys[(j + 1) % keys.size()]);
       }
     }
     return plan;
@@ -136,7 +136,7 @@ class HandPlans {
     return point >= kCopy ? VertexKey{vertices_.at(point - kCopy), 0} : VertexKey{vertices_.at(point), -1};
   }
 
-  void PlanEdge(const PlanSpec& spec, ExtrudeFacesPlanData& plan, const VertexKey& a, const VertexKey& b) const {
+  void PlanEdge(const PlanRecipe& recipe, ExtrudeFacesPlanData& plan, const VertexKey& a, const VertexKey& b) const {
     const detail::EdgeKey key = detail::MakeEdgeKey(a, b);
     detail::EdgePlan& edge = plan.edge_plans[key];
     if (!a.IsMoved() && !b.IsMoved()) {
@@ -150,8 +150,8 @@ class HandPlans {
       return;
     }
     const bool riser = key.first.vertex == key.second.vertex;
-    edge.record.soft = spec.soft_risers && riser;
-    edge.record.smooth = spec.soft_risers && riser;
+    edge.record.soft = recipe.soft_risers && riser;
+    edge.record.smooth = recipe.soft_risers && riser;
   }
 
   std::vector<P3> points_;
@@ -197,37 +197,37 @@ MeshSpec FreeSquare() {
 }
 
 // The top of a unit box moved up 1 with a wall on each of its edges: the sides keep the old top edges.
-PlanSpec WalledBoxTop() {
-  PlanSpec spec{.deleted_faces = {1}, .offset = {0, 0, 1}, .faces = {{{Up(kBoxTop)}, true}}};
-  for (FaceSpec& wall : Walls(kBoxTop)) spec.faces.push_back(wall);
-  return spec;
+PlanRecipe WalledBoxTop() {
+  PlanRecipe recipe{.deleted_faces = {1}, .offset = {0, 0, 1}, .faces = {{{Up(kBoxTop)}, true}}};
+  for (FaceRecipe& wall : Walls(kBoxTop)) recipe.faces.push_back(wall);
+  return recipe;
 }
 
 // The same move with the sides rebuilt up to the moved top: the old top edges and corners are left unused.
-PlanSpec ReshapedBoxTop() {
-  PlanSpec spec{.deleted_faces = {1, 2, 3, 4, 5}, .offset = {0, 0, 1}, .faces = {{{Up(kBoxTop)}, true}}};
+PlanRecipe ReshapedBoxTop() {
+  PlanRecipe recipe{.deleted_faces = {1, 2, 3, 4, 5}, .offset = {0, 0, 1}, .faces = {{{Up(kBoxTop)}, true}}};
   const std::vector<FaceRings> box = BoxFaces();
   for (size_t side = 2; side < box.size(); ++side) {
     Ring raised;
     for (const int point : box[side].front()) raised.push_back(point >= 4 ? Up(point) : point);
-    spec.faces.push_back({{raised}});
+    recipe.faces.push_back({{raised}});
   }
-  return spec;
+  return recipe;
 }
 
 // A free square pulled up 1 into a box: the moved square, its walls, and a base facing down.
-PlanSpec SquareWithBase() {
-  PlanSpec spec{.deleted_faces = {0}, .offset = {0, 0, 1}, .faces = {{{Up(kSquare)}, true}}, .soft_risers = true};
-  for (FaceSpec& wall : Walls(kSquare)) spec.faces.push_back(wall);
-  spec.faces.push_back({{Reversed(kSquare)}, false, true});
-  return spec;
+PlanRecipe SquareWithBase() {
+  PlanRecipe recipe{.deleted_faces = {0}, .offset = {0, 0, 1}, .faces = {{{Up(kSquare)}, true}}, .soft_risers = true};
+  for (FaceRecipe& wall : Walls(kSquare)) recipe.faces.push_back(wall);
+  recipe.faces.push_back({{Reversed(kSquare)}, false, true});
+  return recipe;
 }
 
 TEST(FaceExtrusionApplyTest, WritesThePlannedSolid) {
   struct Case {
     std::string name;
     MeshSpec mesh;
-    PlanSpec plan;
+    PlanRecipe plan;
     Counts after;
     double top_height;
     // Old corners the plan leaves without edges, removed with their edges.
