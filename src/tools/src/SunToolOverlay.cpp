@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "detail/ScreenDisc.h"
 #include "tools/SunTool.h"
 
 namespace tools {
@@ -30,20 +31,6 @@ model::SunSettings At(double azimuth, double elevation) {
 
 SunDome Scaled(const SunDome& dome, double factor) {
   return {dome.center, dome.radius * factor, dome.valid};
-}
-
-void DrawScreenDisc(viewport::ToolView& view, cgmath::Point2<float> center, float radius) {
-  std::vector<cgmath::Point2<float>> triangles;
-  triangles.reserve(3 * kDiscTriangles);
-  const auto on_circle = [&](int i) {
-    const double angle = i * 2.0 * std::numbers::pi / kDiscTriangles;
-    return cgmath::Point2<float>{center.x + radius * static_cast<float>(std::cos(angle)),
-                                 center.y + radius * static_cast<float>(std::sin(angle))};
-  };
-  for (int i = 0; i < kDiscTriangles; ++i) {
-    triangles.insert(triangles.end(), {center, on_circle(i), on_circle(i + 1)});
-  }
-  view.DrawOverlayScreenPrimitives(drawing::kPathTriangles, triangles);
 }
 
 void DrawSunRays(viewport::ToolView& view, cgmath::Point2<float> center, float extent) {
@@ -123,11 +110,11 @@ void SunTool::DrawDome(ToolContext& context, const SunDome& dome) {
     view.SetOverlayColor(kSunOutlineColor);
     view.SetOverlayLineWidth(4.0f);
     DrawSunRays(view, *s, extent);
-    DrawScreenDisc(view, *s, 1.5f + extent);
+    detail::DrawScreenDisc(view, *s, 1.5f + extent, kDiscTriangles);
     view.SetOverlayColor(kSunColor);
     view.SetOverlayLineWidth(2.0f);
     DrawSunRays(view, *s, extent);
-    DrawScreenDisc(view, *s, extent);
+    detail::DrawScreenDisc(view, *s, extent, kDiscTriangles);
     view.SetOverlayColor(kLetterColor);
     view.DrawOverlayLabel({s->x + extent + 12, s->y - extent - 14}, FormatSunAngles(sun));
   }

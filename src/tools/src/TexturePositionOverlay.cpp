@@ -1,9 +1,8 @@
 // The texture tool's overlay: the pins' quadrilateral, the inference of a drag, and the four pins as discs.
 #include <array>
-#include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "detail/ScreenDisc.h"
 #include "tools/TexturePositionTool.h"
 #include "viewport/View.h"
 
@@ -26,19 +25,11 @@ constexpr float kPinRadius = 6.5f;
 constexpr float kRaisedPinRadius = 8.5f;
 
 void DrawPin(viewport::ToolView& view, cgmath::Point2<float> centre, float radius, const drawing::OverlayColor& color) {
-  std::array<cgmath::Point2<float>, kDiscSteps + 1> rim;
-  for (int step = 0; step <= kDiscSteps; ++step) {
-    const double angle = step * 2.0 * std::numbers::pi / kDiscSteps;
-    rim[step] = {centre.x + radius * static_cast<float>(std::cos(angle)),
-                 centre.y + radius * static_cast<float>(std::sin(angle))};
-  }
-  std::vector<cgmath::Point2<float>> fan;
-  for (int step = 0; step < kDiscSteps; ++step) fan.insert(fan.end(), {centre, rim[step], rim[step + 1]});
   view.SetOverlayColor(color);
-  view.DrawOverlayScreenPrimitives(drawing::kPathTriangles, fan);
+  detail::DrawScreenDisc(view, centre, radius, kDiscSteps);
   view.SetOverlayColor(kOutlineColor);
   view.SetOverlayLineWidth(1.5f);
-  view.DrawOverlayScreenPrimitives(drawing::kPathStrip, rim);
+  view.DrawOverlayScreenPrimitives(drawing::kPathStrip, detail::ScreenCircle(centre, radius, kDiscSteps));
 }
 
 }  // namespace
