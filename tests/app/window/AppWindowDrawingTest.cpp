@@ -1,7 +1,9 @@
 #include <algorithm>
 
 #include "AppWindowFixture.h"
+#include "application/SessionAction.h"
 #include "model/Entities.h"
+#include "model/Face.h"
 #include "model/Model.h"
 
 namespace app::window_test {
@@ -70,6 +72,27 @@ TEST_F(AppWindowDrawing, RectangleFromTheToolBarAndLinesByKeyDrawFaces) {
   steps.push_back(WaitFor([this] { return FaceCount() == 2; }, "the lines' face"));
   steps.push_back(Frames(2));
   steps.push_back(Do([this] { SaveScreenshot("drawing"); }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+TEST_F(AppWindowDrawing, PaintColoursTheFaceClicked) {
+  std::vector<Step> steps{Settled(), Do([this] {
+                            auto [x, y] = ToolButton(tools::ToolKind::kRectangle);
+                            Click(x, y);
+                          }),
+                          ToolIs(tools::ToolKind::kRectangle)};
+  std::ranges::move(ClickThrough({{420, 420}, {560, 500}}), std::back_inserter(steps));
+  steps.push_back(WaitFor([this] { return FaceCount() == 1; }, "the rectangle's face"));
+  steps.push_back(Do([this] {
+    EXPECT_TRUE(Impl().session.Apply(application::SelectToolAction{tools::ToolKind::kPaint}).has_value());
+  }));
+  steps.push_back(ToolIs(tools::ToolKind::kPaint));
+  std::ranges::move(ClickThrough({{490, 460}}), std::back_inserter(steps));
+  steps.push_back(WaitFor(
+      [this] { return Impl().session.GetModel().GetRootEntities().GetFaces().front().GetMaterial().has_value(); },
+      "the painted face"));
+  steps.push_back(Frames(2));
+  steps.push_back(Do([this] { SaveScreenshot("paint"); }));
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 
