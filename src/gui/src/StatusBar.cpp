@@ -260,7 +260,9 @@ void StatusBarContent(const application::PresentationState& presentation) {
   const float height = RowHeight();
   draw_list.AddLine(window, {window.x + display_width, window.y}, theme::GetColorU32(18));
 
-  const std::string_view tool = presentation.active_tool.empty() ? "Ready" : presentation.active_tool;
+  // Both arms are views: mixing the literal with the string would make a temporary string the view outlives.
+  const std::string_view tool =
+      presentation.active_tool.empty() ? std::string_view("Ready") : std::string_view(presentation.active_tool);
   const float tool_width = TextWidth(tool, true);
   draw_list.AddRectFilled(origin, {origin.x + tool_width + 16, origin.y + height}, theme::GetColorU32(5), 4.0f);
   DrawText(draw_list, {origin.x + 8, origin.y + 2}, tool, theme::GetColorU32(19), true);
