@@ -2,6 +2,8 @@
 
 #include "AppWindowFixture.h"
 #include "application/SessionAction.h"
+#include "foundation/image/ImageBitmap.h"
+#include "foundation/image/PngEncode.h"
 #include "model/Entities.h"
 #include "model/Face.h"
 #include "model/Model.h"
@@ -44,6 +46,26 @@ class AppWindowDrawing : public AppWindowTest {
   Step ToolIs(tools::ToolKind kind) {
     return WaitFor([this, kind] { return Impl().session.GetActiveToolKind() == kind; }, "the tool");
   }
+  // A rectangle on the ground from the tool bar, with its face.
+  std::vector<Step> DrawRectangle() {
+    std::vector<Step> steps{Settled(), Do([this] {
+                              auto [x, y] = ToolButton(tools::ToolKind::kRectangle);
+                              Click(x, y);
+                            }),
+                            ToolIs(tools::ToolKind::kRectangle)};
+    std::ranges::move(ClickThrough({{420, 420}, {560, 500}}), std::back_inserter(steps));
+    steps.push_back(WaitFor([this] { return FaceCount() == 1; }, "the rectangle's face"));
+    return steps;
+  }
+  // With the Paint tool chosen: a click inside the rectangle, and its face taking the material.
+  std::vector<Step> PaintTheRectangle() {
+    std::vector<Step> steps{ToolIs(tools::ToolKind::kPaint)};
+    std::ranges::move(ClickThrough({{490, 460}}), std::back_inserter(steps));
+    steps.push_back(WaitFor(
+        [this] { return Impl().session.GetModel().GetRootEntities().GetFaces().front().GetMaterial().has_value(); },
+        "the painted face"));
+    return steps;
+  }
   // Clicks through the points, a frame apart so that each move reaches the tool before its click.
   std::vector<Step> ClickThrough(std::vector<std::pair<float, float>> points) {
     std::vector<Step> steps;
@@ -58,13 +80,7 @@ class AppWindowDrawing : public AppWindowTest {
 };
 
 TEST_F(AppWindowDrawing, RectangleFromTheToolBarAndLinesByKeyDrawFaces) {
-  std::vector<Step> steps{Settled(), Do([this] {
-                            auto [x, y] = ToolButton(tools::ToolKind::kRectangle);
-                            Click(x, y);
-                          }),
-                          ToolIs(tools::ToolKind::kRectangle)};
-  std::ranges::move(ClickThrough({{420, 420}, {560, 500}}), std::back_inserter(steps));
-  steps.push_back(WaitFor([this] { return FaceCount() == 1; }, "the rectangle's face"));
+  std::vector<Step> steps = DrawRectangle();
   steps.push_back(Do([this] { Key(ToolKey(tools::ToolKind::kLine)); }));
   steps.push_back(ToolIs(tools::ToolKind::kLine));
   std::ranges::move(ClickThrough({{150, 430}, {300, 430}, {220, 520}, {150, 430}}), std::back_inserter(steps));
@@ -76,23 +92,37 @@ TEST_F(AppWindowDrawing, RectangleFromTheToolBarAndLinesByKeyDrawFaces) {
 }
 
 TEST_F(AppWindowDrawing, PaintColoursTheFaceClicked) {
-  std::vector<Step> steps{Settled(), Do([this] {
-                            auto [x, y] = ToolButton(tools::ToolKind::kRectangle);
-                            Click(x, y);
-                          }),
-                          ToolIs(tools::ToolKind::kRectangle)};
-  std::ranges::move(ClickThrough({{420, 420}, {560, 500}}), std::back_inserter(steps));
-  steps.push_back(WaitFor([this] { return FaceCount() == 1; }, "the rectangle's face"));
+  std::vector<Step> steps = DrawRectangle();
   steps.push_back(Do([this] {
     EXPECT_TRUE(Impl().session.Apply(application::SelectToolAction{tools::ToolKind::kPaint}).has_value());
   }));
-  steps.push_back(ToolIs(tools::ToolKind::kPaint));
-  std::ranges::move(ClickThrough({{490, 460}}), std::back_inserter(steps));
-  steps.push_back(WaitFor(
-      [this] { return Impl().session.GetModel().GetRootEntities().GetFaces().front().GetMaterial().has_value(); },
-      "the painted face"));
+  std::ranges::move(PaintTheRectangle(), std::back_inserter(steps));
   steps.push_back(Frames(2));
   steps.push_back(Do([this] { SaveScreenshot("paint"); }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+TEST_F(AppWindowDrawing, PositionTextureShowsItsPinsOnATexturedFace) {
+  std::vector<Step> steps = DrawRectangle();
+  steps.push_back(Do([this] {
+    image::ImageBitmap checker{8, 8, {}};
+    for (int i = 0; i < 64; ++i) {
+      const uint8_t shade = ((i % 8) / 4 + i / 32) % 2 == 0 ? 40 : 220;
+      checker.pixels.insert(checker.pixels.end(), {shade, shade, shade, 255});
+    }
+    auto png = image::EncodePng(checker);
+    ASSERT_TRUE(png.has_value());
+    const application::MaterialTexture texture{std::move(*png), 0.5, 0.5};
+    EXPECT_TRUE(Impl().session.Apply(application::CreateMaterialAction{"Checker", texture, {1, 1, 1, 1}}).has_value());
+  }));
+  std::ranges::move(PaintTheRectangle(), std::back_inserter(steps));
+  steps.push_back(Do([this] {
+    const model::Face face = Impl().session.GetModel().GetRootEntities().GetFaces().front();
+    EXPECT_TRUE(Impl().session.Apply(application::PositionTextureAction{face, std::nullopt}).has_value());
+  }));
+  steps.push_back(ToolIs(tools::ToolKind::kPositionTexture));
+  steps.push_back(Frames(2));
+  steps.push_back(Do([this] { SaveScreenshot("position_texture"); }));
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 
