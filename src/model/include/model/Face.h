@@ -94,6 +94,17 @@ class Face : public DrawingElement {
   [[nodiscard]] std::expected<ExtrusionResult, ModelError> ExtrudeAlong(const Entities& context,
                                                                         const ModelOperation& operation,
                                                                         const cgmath::Vector3<double>& direction) const;
+
+  // Sweep along a path of two or more points in the face's context; the path is closed when it ends on its first
+  // point. The face's boundary traces side faces, an open path gets a cap at each end, and the swept solid trims
+  // the flat faces the path is drawn on.
+
+  // The polygons of the faces the sweep would create, in creation order, without touching the model.
+  [[nodiscard]] std::expected<std::vector<std::vector<std::vector<cgmath::Point3<double>>>>, ModelError> PrepareSweep(
+      std::span<const cgmath::Point3<double>> path) const;
+  // Plans the same sweep again inside the active operation and publishes it; the face is gone afterwards.
+  [[nodiscard]] std::expected<void, ModelError> Sweep(const ModelOperation& operation,
+                                                      std::span<const cgmath::Point3<double>> path) const;
 };
 
 }  // namespace model

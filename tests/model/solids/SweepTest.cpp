@@ -1,0 +1,231 @@
+// Tests of sweeping a face along a path: the solids it builds, how it meets the faces around it, and its refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "solids/SweepFixtures.h"
+
+namespace model {
+namespace sweep_test {
+
+using test::ExpectValidModel;
+using test::P3;
+using test::Square;
+using test::pushpull::BuildMesh;
+using test::pushpull::FaceWithCorners;
+using test::pushpull::IsClosedOriented;
+using test::pushpull::MeshSpec;
+using test::sweep::EnclosedVolume;
+using test::sweep::ExpectSweepRefused;
+using test::sweep::FreeFace;
+using test::sweep::Path;
+using test::sweep::RegularPolygon;
+using test::sweep::SweepCommitted;
+
+Face OnlyFace(const Model& model) {
+  return model.GetRootEntities().GetFaces().front();
+}
+
+struct SolidCase {
+  const char* name;
+  Path path;
+  size_t faces;
+  double volume;
+};
+
+TEST(Sweep, FreeProfileBuildsAClosedSolid) {
+  const std::vector<SolidCase> cases = {
+      {"straight up", {{0.5, 0.5, 0}, {0.5, 0.5, 2}}, 6, 2.0},
+      {"straight down, the profile turned first", {{0.5, 0.5, 0}, {0.5, 0.5, -2}}, 6, 2.0},
+      {"a right-angle corner, mitred", {{0.5, 0.5, 0}, {0.5, 0.5, 2}, {2.5, 0.5, 2}}, 10, 4.0},
+      {"two corners", {{0.5, 0.5, 0}, {0.5, 0.5, 2}, {2.5, 0.5, 2}, {2.5, 2.5, 2}}, 14, 6.0},
+  };
+  for (const SolidCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model model = FreeFace({Square(0, 0, 1)});
+    const Face profile = OnlyFace(model);
+    auto preview = profile.PrepareSweep(c.path);
+    ASSERT_TRUE(preview.has_value()) << preview.error().message;
+    ASSERT_TRUE(SweepCommitted(model, profile, c.path).has_value());
+    ExpectValidModel(model);
+    EXPECT_FALSE(profile.IsValid());
+    EXPECT_EQ(model.GetRootEntities().GetFaces().size(), c.faces);
+    EXPECT_EQ(preview->size(), c.faces);
+    EXPECT_TRUE(IsClosedOriented(model));
+    EXPECT_NEAR(EnclosedVolume(model), c.volume, 1e-9);
+  }
+}
+
+TEST(Sweep, RevolveAboutAnEdgeOfTheProfileClosesExactly) {
+  // A unit square standing on the z axis, turned once around it along a 24-sided path.
+  Model model = FreeFace({{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}});
+  constexpr int kSegments = 24;
+  Path path = RegularPolygon(kSegments, 0.5);
+  path.push_back(path.front());
+  ASSERT_TRUE(SweepCommitted(model, OnlyFace(model), path).has_value());
+  ExpectValidModel(model);
+  // The edge on the axis sweeps nothing, the top and bottom edges sweep triangles: no caps, no seam.
+  EXPECT_EQ(model.GetRootEntities().GetFaces().size(), 3u * kSegments);
+  EXPECT_EQ(model.GetRootEntities().GetVertices().size(), 2u + 2u * kSegments);
+  EXPECT_TRUE(IsClosedOriented(model));
+  EXPECT_NEAR(EnclosedVolume(model), kSegments / 2.0 * std::sin(2 * std::numbers::pi / kSegments), 1e-9);
+}
+
+// A 3 × 3 × 1 box whose top face holds the unit square (1..2, 1..2) as a separate face, the profile.
+MeshSpec BoxWithTopSquare() {
+  MeshSpec spec{test::pushpull::BoxCorners(0, 0, 0, 3, 3, 1), {}};
+  for (const P3& p : Square(1, 1, 1, 1)) spec.points.push_back(p);
+  spec.faces = {
+      {{0, 3, 2, 1}},  {{4, 5, 6, 7}, {8, 11, 10, 9}}, {{0, 1, 5, 4}}, {{1, 2, 6, 5}}, {{2, 3, 7, 6}}, {{3, 0, 4, 7}},
+      {{8, 9, 10, 11}}};
+  return spec;
+}
+
+TEST(Sweep, AttachedProfileCutsIntoItsObject) {
+  struct CutCase {
+    const char* name;
+    double depth;
+    size_t faces;
+  };
+  const std::vector<CutCase> cases = {
+      // Through to the bottom: the end cap opens the bottom face, a hole through the box.
+      {"a hole through", 1.0, 10},
+      // Halfway: no face lies on the end plane, the end cap stays as the pocket's floor.
+      {"a pocket", 0.5, 11},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model model = BuildMesh(BoxWithTopSquare());
+    const Face profile = FaceWithCorners(model, Square(1, 1, 1, 1));
+    ASSERT_TRUE(SweepCommitted(model, profile, {{1.5, 1.5, 1}, {1.5, 1.5, 1 - c.depth}}).has_value());
+    ExpectValidModel(model);
+    EXPECT_EQ(model.GetRootEntities().GetFaces().size(), c.faces);
+    EXPECT_TRUE(IsClosedOriented(model));
+    EXPECT_NEAR(EnclosedVolume(model), 9.0 - c.depth, 1e-9);
+  }
+}
+
+TEST(Sweep, PathOnAGroundTrimsTheGroundUnderTheSolid) {
+  // Two ground faces meeting along x = 2, and a free unit square standing across that line at y = 1.
+  Model model = BuildMesh({{{0, 0, 0},
+                            {2, 0, 0},
+                            {2, 4, 0},
+                            {0, 4, 0},
+                            {4, 0, 0},
+                            {4, 4, 0},
+                            {1.5, 1, 0},
+                            {2.5, 1, 0},
+                            {2.5, 1, 1},
+                            {1.5, 1, 1}},
+                           {{{0, 1, 2, 3}}, {{1, 4, 5, 2}}, {{6, 7, 8, 9}}}});
+  const Face profile = FaceWithCorners(model, {{1.5, 1, 0}, {2.5, 1, 0}, {2.5, 1, 1}, {1.5, 1, 1}});
+  ASSERT_TRUE(SweepCommitted(model, profile, {{2, 1, 0}, {2, 3, 0}}).has_value());
+  ExpectValidModel(model);
+  double ground = 0.0;
+  size_t ground_faces = 0;
+  for (const Face& face : model.GetRootEntities().GetFaces()) {
+    const auto loops = face.LoopPolygons(cgmath::Affine3<double>());
+    const std::optional<cgmath::Vector3<double>> normal = face.GetNormal();
+    if (normal && normal->z > 0.5 && loops.front().front().z == 0.0) {
+      ground += face.GetArea(cgmath::Affine3<double>());
+      ++ground_faces;
+    }
+  }
+  // The 1 × 2 footprint is cut out of both ground faces; the solid's six faces stand in it.
+  EXPECT_EQ(ground_faces, 2u);
+  EXPECT_NEAR(ground, 14.0, 1e-9);
+  EXPECT_EQ(model.GetRootEntities().GetFaces().size(), 8u);
+}
+
+TEST(Sweep, RefusalsLeaveTheModelAsItWas) {
+  struct RefusalCase {
+    const char* name;
+    Path path;
+    std::string message;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Path too_long;
+  for (int i = 0; i < 4097; ++i) too_long.push_back({0.5, 0.5, static_cast<double>(i)});
+  const std::vector<RefusalCase> cases = {
+      {"one point", {{0.5, 0.5, 0}}, "Choose a connected path with 1 to 4095 segments."},
+      {"4097 points", too_long, "Choose a connected path with 1 to 4095 segments."},
+      {"a point not finite", {{0.5, 0.5, 0}, {0.5, nan, 1}}, "Path coordinates must be finite."},
+      {"a repeated point", {{0.5, 0.5, 0}, {0.5, 0.5, 0}, {0.5, 0.5, 1}}, "Path contains a zero-length segment."},
+      {"a path along the profile's plane",
+       {{0.5, 0.5, 0}, {2.5, 0.5, 0}},
+       "The starting path edge is parallel to the profile plane."},
+      {"a closed path of two segments",
+       {{0.5, 0.5, 0}, {0.5, 0.5, 1}, {0.5, 0.5, 0}},
+       "A closed path needs at least three segments."},
+      {"a path turning back", {{0.5, 0.5, 0}, {0.5, 0.5, 1}, {0.5, 0.5, 0.5}}, "Path reverses direction."},
+      {"a bend tighter than the profile",
+       {{0.5, 0.5, 0}, {0.5, 0.5, 0.2}, {2.5, 0.5, 0.2}},
+       "Profile crosses the inside of this bend or the rotation axis."},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model model = FreeFace({Square(0, 0, 1)});
+    ExpectSweepRefused(model, OnlyFace(model), c.path, c.message);
+  }
+}
+
+TEST(Sweep, PathIntoExistingGeometryIsRefused) {
+  // A free square under a box: sweeping up runs into the box's bottom face.
+  MeshSpec spec{test::pushpull::BoxCorners(0, 0, 2, 1, 1, 3), test::pushpull::BoxFaces()};
+  for (const P3& p : Square(0.25, 0.25, 0.5)) spec.points.push_back(p);
+  spec.faces.push_back({{8, 9, 10, 11}});
+  Model model = BuildMesh(spec);
+  const Face profile = FaceWithCorners(model, Square(0.25, 0.25, 0.5));
+  ExpectSweepRefused(model, profile, {{0.5, 0.5, 0}, {0.5, 0.5, 4}},
+                     "Sweep would intersect existing geometry. Choose a path with a clear exit.");
+  // Stopping short of the box is clear.
+  ASSERT_TRUE(SweepCommitted(model, profile, {{0.5, 0.5, 0}, {0.5, 0.5, 1}}).has_value());
+  ExpectValidModel(model);
+}
+
+TEST(Sweep, SideFaceLimitCountsProfileEdgesTimesSections) {
+  struct LimitCase {
+    int edges;
+    int segments;
+    bool within;
+  };
+  // A path that turns back at once: within the limit the planner gets as far as the turn.
+  const auto path_of = [](int segments) {
+    Path path{{0, 0, 0}, {0, 0, 1}};
+    for (int i = 1; i < segments; ++i) path.push_back({0, 0, 1 - 0.001 * i});
+    return path;
+  };
+  for (const LimitCase& c :
+       std::vector<LimitCase>{{1000, 99, true}, {1000, 100, false}, {1001, 98, true}, {1001, 99, false}}) {
+    SCOPED_TRACE(testing::Message() << c.edges << " edges, " << c.segments << " segments");
+    Model model = FreeFace({RegularPolygon(c.edges, 1.0)});
+    ExpectSweepRefused(model, OnlyFace(model), path_of(c.segments),
+                       c.within ? "Path reverses direction." : "This sweep exceeds the 100,000 side-face limit.");
+  }
+}
+
+TEST(Sweep, NeedsALiveProfileAndTheActiveOperation) {
+  Model model = FreeFace({Square(0, 0, 1)});
+  const Face profile = OnlyFace(model);
+  const Path up{{0.5, 0.5, 0}, {0.5, 0.5, 1}};
+  {
+    auto operation = model.BeginOperation("Sweep");
+    ASSERT_TRUE(operation.has_value());
+    operation->Abort();
+    auto outside = profile.Sweep(*operation, {});
+    ASSERT_FALSE(outside.has_value());
+    EXPECT_EQ(outside.error().code, ModelError::kInvalidState);
+    EXPECT_EQ(outside.error().message, "Sweep requires the active model operation.");
+  }
+  ASSERT_TRUE(SweepCommitted(model, profile, up).has_value());
+  auto gone = profile.PrepareSweep(up);
+  ASSERT_FALSE(gone.has_value());
+  EXPECT_EQ(gone.error().message, "Sweep requires a live profile face.");
+}
+
+}  // namespace sweep_test
+}  // namespace model
