@@ -70,6 +70,35 @@ class SweepToolTest : public DrawingToolFixture {
   SweepTool tool;
 };
 
+TEST_F(SweepToolTest, HoverOutlinesTheProfileAndADragAlongTheEdgesSweeps) {
+  BuildModel([](model::ModelBuilder& builder) {
+    AddEdgeChains(builder, {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}});
+    AddStandingProfile(builder);
+  });
+  Hover(kProfileCentre, kProfileCentre);
+  EXPECT_EQ(tool.Status().message, "Click a profile to trace a path, or preselect the path first.");
+  const std::vector<drawing::OverlayWorldPath> outline = DrawnPaths(tool);
+  ASSERT_EQ(outline.size(), 1u);
+  EXPECT_EQ(outline.front().points.size(), 5u);
+  EXPECT_EQ(outline.front().style.color, (drawing::OverlayColor{0.1f, 0.5f, 1.0f, 1.0f}));
+
+  // Press on the profile, drag along both edges, release at the far end.
+  ExpectConsumed(ButtonDown(tool, Screen(kProfileCentre)));
+  ASSERT_TRUE(tool.IsTracing());
+  Hover({0, 0, 0}, {1, 0, 0});
+  Hover({1, 0, 0}, {2, 0, 0});
+  // The preview's faces, then the path drawn over them.
+  const std::vector<drawing::OverlayWorldPath> preview = DrawnPaths(tool);
+  ASSERT_EQ(preview.size(), 11u);
+  EXPECT_EQ(preview.back().points, (std::vector<P3>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
+  const ToolResult released = ButtonUp(tool, Screen(Midpoint({1, 0, 0}, {2, 0, 0})));
+  ExpectConsumed(released);
+  EXPECT_TRUE(released->changes.has_value());
+  EXPECT_FALSE(tool.IsTracing());
+  // A box: two caps and four sides.
+  EXPECT_EQ(Faces().size(), 6u);
+}
+
 TEST_F(SweepToolTest, TracingGrowsAlongAChainAndShrinksBack) {
   BuildModel([](model::ModelBuilder& builder) {
     AddEdgeChains(builder, {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 1, 0}}});

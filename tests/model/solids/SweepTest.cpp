@@ -141,6 +141,27 @@ TEST(Sweep, PathOnAGroundTrimsTheGroundUnderTheSolid) {
   EXPECT_EQ(model.GetRootEntities().GetFaces().size(), 8u);
 }
 
+TEST(Sweep, FaceFillingAHoleIsDeletedWithTheProfile) {
+  // A 3 m square with a 1 m hole, and a separate face filling the hole: the filling does not attach the profile.
+  Model model = BuildMesh({{{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}},
+                           {{{0, 1, 2, 3}, {4, 7, 6, 5}}, {{4, 5, 6, 7}}}});
+  const Face profile = FaceWithCorners(model, Square(0, 0, 3));
+  ASSERT_TRUE(SweepCommitted(model, profile, {{1.5, 1.5, 0}, {1.5, 1.5, 1}}).has_value());
+  ExpectValidModel(model);
+  // A tube: two caps with holes, four outer walls and four inner ones.
+  EXPECT_EQ(model.GetRootEntities().GetFaces().size(), 10u);
+  EXPECT_TRUE(IsClosedOriented(model));
+  EXPECT_NEAR(EnclosedVolume(model), 8.0, 1e-9);
+}
+
+TEST(Sweep, ProfileWithANonmanifoldEdgeIsRefused) {
+  // Two fins stand on the same edge of the square.
+  Model model = BuildMesh({{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 1}, {0, 0, 1}, {1, 0, -1}, {0, 0, -1}},
+                           {{{0, 1, 2, 3}}, {{1, 0, 5, 4}}, {{0, 1, 6, 7}}}});
+  ExpectSweepRefused(model, FaceWithCorners(model, Square(0, 0, 1)), {{0.5, 0.5, 0}, {0.5, 0.5, 1}},
+                     "The profile already has a nonmanifold boundary.");
+}
+
 TEST(Sweep, RefusalsLeaveTheModelAsItWas) {
   struct RefusalCase {
     const char* name;
