@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "core/detail/FaceIndex.h"
@@ -70,12 +71,19 @@ class TopologyPublication {
 
   std::expected<std::vector<EntityId>, ModelError> Write() {
     NoteOldUseCounts();
+    CollectOldEdges();
     MutationWriter writer(state_);
     std::vector<EntityId> leaving(replaced_.begin(), replaced_.end());
     leaving.insert(leaving.end(), replanned_.begin(), replanned_.end());
     writer.DeleteFacesWithLoops(leaving);
 
-    VertexResolver resolver(writer, state_, context_, options_.tolerance);
+    std::vector<Point3> ends;
+    for (const SplitFace& face : build_) {
+      for (const auto& segments : face.loops) {
+        for (const PlannedSegment& segment : segments) ends.insert(ends.end(), {segment.start, segment.end});
+      }
+    }
+    VertexResolver resolver(writer, state_, context_, options_.tolerance, ends);
     std::vector<EntityId> built;
     std::set<EntityId> affected = replaced_edges_;
     for (size_t k = 0; k < build_.size(); ++k) {
@@ -218,10 +226,45 @@ class TopologyPublication {
                                                        [&](EntityId use) { return use.GetValue() < start_count_; }));
   }
 
+  cgmath::BBox3<double> EdgeBox(EntityId edge) const {
+    const EdgeRecord& record = StoredEdge(state_, edge);
+    return cgmath::BBox3<double>::FromCorners(Position(record.start), Position(record.end));
+  }
+
+  // Every old edge a lookup of the writing can reach, gathered before anything is written. The writing may add
+  // many thousands of small edges close together, as a sweep's sections do, and the context's grid, laid out for
+  // the old contents, would hand each lookup all of them.
+  void CollectOldEdges() {
+    // A built edge ends on vertices the resolver may take up to its tolerance away from the planned points.
+    const double reach = kLookupMargin + options_.tolerance;
+    std::set<EntityId> near;
+    const auto collect = [&](const cgmath::BBox3<double>& box) {
+      for (const EntityId edge : state_.EdgesInBox(context_, Grown(box, reach))) near.insert(edge);
+    };
+    for (const SplitFace& face : build_) {
+      cgmath::BBox3<double> box;
+      for (const auto& loop : face.loops) {
+        for (const PlannedSegment& segment : loop) {
+          box.Grow(segment.start);
+          box.Grow(segment.end);
+        }
+      }
+      collect(box);
+    }
+    for (const EntityId edge : replaced_edges_) collect(EdgeBox(edge));
+    old_edges_.assign(near.begin(), near.end());
+    std::vector<cgmath::BBox3<double>> boxes;
+    boxes.reserve(old_edges_.size());
+    for (const EntityId edge : old_edges_) boxes.push_back(EdgeBox(edge));
+    old_edge_tree_.Build(std::move(boxes));
+  }
+
   // The live edges that existed before the publication and whose boxes reach the segment from a to b, ascending.
   std::vector<EntityId> OldEdgesNear(const Point3& a, const Point3& b) {
-    std::vector<EntityId> edges = state_.EdgesInBox(context_, SegmentLookupBox(a, b));
-    std::erase_if(edges, [&](EntityId edge) { return edge.GetValue() >= start_count_; });
+    std::vector<EntityId> edges;
+    for (const size_t k : old_edge_tree_.Query(SegmentLookupBox(a, b))) {
+      if (state_.entities.FindLive(old_edges_[k]) != nullptr) edges.push_back(old_edges_[k]);
+    }
     return edges;
   }
 
@@ -320,6 +363,8 @@ class TopologyPublication {
   std::vector<SplitFace> build_;
   size_t first_plan_ = 0;  // build_ holds the re-planned neighbours before it, the caller's plans from it
   FlatMap<EntityId, uint64_t> old_use_counts_;  // of the replaced edges, before the deletion
+  std::vector<EntityId> old_edges_;             // ascending, as CollectOldEdges found them
+  geometry::BoxTree old_edge_tree_;             // over their boxes, in the same order
 };
 
 }  // namespace
