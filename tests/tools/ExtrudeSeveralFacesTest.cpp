@@ -184,6 +184,14 @@ TEST_F(ExtrudeSeveralFacesTest, ARefusedDistanceShowsTheKernelsSentenceAndCommit
   EXPECT_FALSE(tool.Status().error);
   EXPECT_EQ(FacesAtHeight(0.3), 1u);
   EXPECT_EQ(FacesAtHeight(0.7), 1u);
+
+  // Amended to a length that does not plan, the committed extrusion stays as it was.
+  ExpectConsumed(Type(tool, "0.8"));
+  ExpectConsumed(Press(tool, Key::kEnter));
+  EXPECT_EQ(tool.Status().message, "The extruded faces would run into each other; try a smaller distance.");
+  EXPECT_EQ(model->GetUndoCount(), 1u);
+  EXPECT_EQ(FacesAtHeight(0.3), 1u);
+  EXPECT_EQ(FacesAtHeight(0.7), 1u);
 }
 
 TEST_F(ExtrudeSeveralFacesTest, AnEditWhileExtrudingEndsTheGesture) {
