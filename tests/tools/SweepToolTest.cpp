@@ -95,8 +95,8 @@ TEST_F(SweepToolTest, HoverOutlinesTheProfileAndADragAlongTheEdgesSweeps) {
   ExpectConsumed(released);
   EXPECT_TRUE(released->changes.has_value());
   EXPECT_FALSE(tool.IsTracing());
-  // A box: two caps and four sides.
-  EXPECT_EQ(Faces().size(), 6u);
+  // Two caps and four sides along each of the two edges.
+  EXPECT_EQ(Faces().size(), 10u);
 }
 
 TEST_F(SweepToolTest, TracingGrowsAlongAChainAndShrinksBack) {
