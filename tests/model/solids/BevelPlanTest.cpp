@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pushpull/PushPullFixtures.h"
+#include "MeshShapes.h"
 #include "solids/BevelFixtures.h"
 
 namespace model {
@@ -240,6 +240,7 @@ struct Refusal {
   std::string message;
   // The edge the refusal names, as a pair of corners.
   std::optional<std::pair<int, int>> named;
+  cgmath::Affine3<double> transform = kIdentity;
 };
 
 TEST(BevelPlanTest, PlanningRefusesWhatItCannotBuildWithTheKernelsSentence) {
@@ -258,6 +259,9 @@ TEST(BevelPlanTest, PlanningRefusesWhatItCannotBuildWithTheKernelsSentence) {
        "Bevel distance is too large for the adjacent edges.", std::pair{1, 2}},
       {"cuts that cross along the edge", {{0, 1}, {0, 4}, {1, 5}, {4, 5}}, Options(BevelProfile::kChamfer, 0.6),
        "Bevel distance is too large for this edge's length.", std::pair{0, 1}},
+      // Measured with z squeezed to almost nothing, the front face has no usable normal.
+      {"a degenerate face", {{0, 1}}, Options(BevelProfile::kChamfer, 0.2), "Bevel cannot use a degenerate face.", {},
+       cgmath::Affine3<double>::Scaling(1, 1, 1e-13)},
   };
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.name);
@@ -268,7 +272,7 @@ TEST(BevelPlanTest, PlanningRefusesWhatItCannotBuildWithTheKernelsSentence) {
       edges.push_back(BoxEdge(model, a, b));
       faces.push_back(BoxFace(model, "bottom"));
     }
-    const auto plan = model.GetRootEntities().PlanBevel(edges, refusal.options, kIdentity, faces);
+    const auto plan = model.GetRootEntities().PlanBevel(edges, refusal.options, refusal.transform, faces);
     ASSERT_FALSE(plan.has_value());
     EXPECT_EQ(plan.error().code, ModelError::kGeometry);
     EXPECT_EQ(plan.error().message, refusal.message);
@@ -280,14 +284,14 @@ TEST(BevelPlanTest, PlanningRefusesWhatItCannotBuildWithTheKernelsSentence) {
 
 struct MeshRefusal {
   const char* name;
-  test::pushpull::MeshSpec mesh;
+  test::MeshSpec mesh;
   std::pair<int, int> edge;
   std::string message;
 };
 
 TEST(BevelPlanTest, PlanningRefusesEdgesAndCornersItCannotRound) {
-  using test::pushpull::BoxCorners;
-  using test::pushpull::MeshSpec;
+  using test::BoxCorners;
+  using test::MeshSpec;
   MeshSpec split_front{BoxCorners(0, 0, 0, 1, 1, 1), {}};
   split_front.points.push_back({0.5, 0, 0});
   split_front.points.push_back({0.5, 0, 1});
@@ -304,7 +308,7 @@ TEST(BevelPlanTest, PlanningRefusesEdgesAndCornersItCannotRound) {
   };
   for (const MeshRefusal& refusal : refusals) {
     SCOPED_TRACE(refusal.name);
-    const Model model = test::pushpull::BuildMesh(refusal.mesh);
+    const Model model = test::BuildMesh(refusal.mesh);
     const P3 p = refusal.mesh.points[static_cast<size_t>(refusal.edge.first)];
     const P3 q = refusal.mesh.points[static_cast<size_t>(refusal.edge.second)];
     std::vector<Edge> edges;
