@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "DrawingToolFixture.h"
+#include "MeshShapes.h"
 #include "detail/PolygonOverlay.h"
 #include "model/Edge.h"
 #include "model/Face.h"
 #include "model/Vertex.h"
-#include "MeshShapes.h"
 #include "tools/BevelTool.h"
 #include "tools/Selection.h"
 
@@ -35,8 +35,7 @@ class BevelToolTest : public DrawingToolFixture {
   // A closed box of 1 × `depth` × 1 m at the origin.
   void BuildBox(double depth = 1) {
     BuildModel([depth](model::ModelBuilder& builder) {
-      model::test::AddMesh(builder, {model::test::BoxCorners(0, 0, 0, 1, depth, 1),
-                                               model::test::BoxFaces()});
+      model::test::AddMesh(builder, {model::test::BoxCorners(0, 0, 0, 1, depth, 1), model::test::BoxFaces()});
     });
   }
   model::Edge EdgeAt(const P3& a, const P3& b) const {

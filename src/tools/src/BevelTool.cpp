@@ -1,12 +1,12 @@
 #include "tools/BevelTool.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "detail/DrawingSupport.h"
 #include "detail/ElementHandles.h"
@@ -110,7 +110,7 @@ std::vector<model::Edge> BevelTool::PreselectedEdges(const ToolContext& context)
 
 // A face or an element of another context in front hides the edges behind it.
 std::expected<std::optional<model::Edge>, ToolError> BevelTool::PickEdge(ToolContext& context,
-                                                                          cgmath::Point2<float> position) const {
+                                                                         cgmath::Point2<float> position) const {
   const model::InstancePath& path = detail::ActivePath(context);
   const std::unique_ptr<viewport::PickHelper> picker = context.view.CreatePickHelper(path);
   const auto picked = picker->Pick(position, kBevelPickAperture);
@@ -151,8 +151,7 @@ void BevelTool::ChooseReferenceFaces(ToolContext& context, cgmath::Point2<float>
       for (const model::Face& face : faces) {
         const auto polygons = face.LoopPolygons(world);
         const auto normal = polygons.empty() ? std::nullopt : geometry::PolygonNormal(polygons.front());
-        const double score =
-            normal && ray ? -cgmath::Dot(*normal, cgmath::Normalized(ray->direction)) : 0.0;
+        const double score = normal && ray ? -cgmath::Dot(*normal, cgmath::Normalized(ray->direction)) : 0.0;
         if (!chosen || score > best) {
           chosen = face;
           best = score;

@@ -1,12 +1,12 @@
 // The keyboard side of the bevel tool: reading the typed radius, distance, angle, second distance or segment
 // count, what the measurement box shows, and the keys.
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "foundation/units/LengthParser.h"
 #include "tools/BevelTool.h"
@@ -162,8 +162,7 @@ ToolResult BevelTool::OnKeyDown(ToolContext& context, Key key, bool repeat, Modi
     return Consumed();
   }
   if ((key == Key::kPlus || key == Key::kMinus) && fillet && phase_ == Phase::kSetValue && typed_.IsEmpty()) {
-    options_.segments =
-        std::clamp(options_.segments + (key == Key::kPlus ? 1 : -1), 1, model::kMaxBevelSegments);
+    options_.segments = std::clamp(options_.segments + (key == Key::kPlus ? 1 : -1), 1, model::kMaxBevelSegments);
     Replan(context);
     return Consumed();
   }

@@ -180,8 +180,8 @@ TEST(BevelApplyTest, TrimmedFaceKeepsItsTexturePlacementAndNewFacesTakeNone) {
   Model model = BuildBox({.texture = std::pair{std::string("front"), placement}});
   const test::StateSnapshot before = test::Snapshot(*model.GetState());
   auto operation = model.BeginOperation("Chamfer");
-  ASSERT_TRUE(model.GetRootEntities().Bevel(*operation, std::vector{BoxEdge(model, 0, 1)}, Options(BevelProfile::kChamfer, 0.2),
-                                            kIdentity, {}));
+  ASSERT_TRUE(model.GetRootEntities().Bevel(*operation, std::vector{BoxEdge(model, 0, 1)},
+                                            Options(BevelProfile::kChamfer, 0.2), kIdentity, {}));
   ASSERT_TRUE(operation->Commit().has_value());
   int textured = 0;
   for (const Face& face : model.GetRootEntities().GetFaces()) {
@@ -233,7 +233,8 @@ TEST(BevelApplyTest, PlanThatNoLongerFitsTheModelIsRefusedWithTheModelUntouched)
   const std::string stale = "bevel plan is expired, foreign or stale";
   Model model = BuildBox();
   const Entities root = model.GetRootEntities();
-  const auto plan = root.PlanBevel(std::vector{BoxEdge(model, 0, 1)}, Options(BevelProfile::kChamfer, 0.2), kIdentity, {});
+  const auto plan =
+      root.PlanBevel(std::vector{BoxEdge(model, 0, 1)}, Options(BevelProfile::kChamfer, 0.2), kIdentity, {});
   ASSERT_TRUE(plan.has_value());
   {
     SCOPED_TRACE("no active operation");
@@ -273,7 +274,8 @@ TEST(BevelApplyTest, PlanThatNoLongerFitsTheModelIsRefusedWithTheModelUntouched)
   }
   {
     SCOPED_TRACE("an edit elsewhere in between");
-    const auto fresh = root.PlanBevel(std::vector{BoxEdge(model, 0, 1)}, Options(BevelProfile::kChamfer, 0.2), kIdentity, {});
+    const auto fresh =
+        root.PlanBevel(std::vector{BoxEdge(model, 0, 1)}, Options(BevelProfile::kChamfer, 0.2), kIdentity, {});
     ASSERT_TRUE(fresh.has_value());
     auto guide = model.BeginOperation("Guide");
     ASSERT_TRUE(root.AddGuide(*guide, {5, 5, 5}, {1, 0, 0}).has_value());
@@ -307,15 +309,36 @@ TEST(BevelApplyTest, RequestsTheEntryRefusesChangeNothing) {
     return BoxFace(scratch, "top");
   }();
   const std::vector<Case> cases{
-      {"a missing reference face", std::vector{BoxEdge(model, 0, 1)}, bevel, {}, 1, "Bevel needs a reference face for each edge."},
-      {"an edge of another model", {BoxEdge(other, 0, 1)}, Options(BevelProfile::kChamfer, 0.2), {}, 0,
+      {"a missing reference face",
+       std::vector{BoxEdge(model, 0, 1)},
+       bevel,
+       {},
+       1,
+       "Bevel needs a reference face for each edge."},
+      {"an edge of another model",
+       {BoxEdge(other, 0, 1)},
+       Options(BevelProfile::kChamfer, 0.2),
+       {},
+       0,
        "edge does not belong to this drawing context"},
-      {"a reference face of a model that is gone", std::vector{BoxEdge(model, 0, 1)}, bevel, {gone}, 0,
+      {"a reference face of a model that is gone",
+       std::vector{BoxEdge(model, 0, 1)},
+       bevel,
+       {gone},
+       0,
        "bevel reference face is invalid"},
-      {"a reference face away from its edge", std::vector{BoxEdge(model, 0, 1)}, bevel, {BoxFace(model, "top")}, 1,
+      {"a reference face away from its edge",
+       std::vector{BoxEdge(model, 0, 1)},
+       bevel,
+       {BoxFace(model, "top")},
+       1,
        "Bevel reference faces must be adjacent to their edges."},
-      {"a distance too large for the box", {BoxEdge(model, 0, 1), BoxEdge(model, 2, 3)},
-       Options(BevelProfile::kFillet, 0.6, 2), {}, 1, "Bevel distance is too large for the adjacent edges."},
+      {"a distance too large for the box",
+       {BoxEdge(model, 0, 1), BoxEdge(model, 2, 3)},
+       Options(BevelProfile::kFillet, 0.6, 2),
+       {},
+       1,
+       "Bevel distance is too large for the adjacent edges."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -65,9 +65,10 @@ inline Model BuildBox(const BoxRecipe& recipe = {}) {
       const std::pair key{std::min(a, b), std::max(a, b)};
       auto found = edges.find(key);
       if (found == edges.end()) {
-        found = edges.emplace(key, builder.AddEdge(root, vertices[static_cast<size_t>(key.first)],
-                                                   vertices[static_cast<size_t>(key.second)], std::nullopt, false,
-                                                   false, false))
+        found = edges
+                    .emplace(key, builder.AddEdge(root, vertices[static_cast<size_t>(key.first)],
+                                                  vertices[static_cast<size_t>(key.second)], std::nullopt, false, false,
+                                                  false))
                     .first;
       }
       uses.push_back(builder.AddEdgeUse(root, found->second, a != key.first));

@@ -249,18 +249,27 @@ TEST(BevelPlanTest, PlanningRefusesWhatItCannotBuildWithTheKernelsSentence) {
   BevelOptions too_many = Options(BevelProfile::kFillet, 0.2, 65);
   const std::vector<Refusal> refusals{
       {"zero distance", {{0, 1}}, Options(BevelProfile::kChamfer, 1e-9), "Bevel distance must be positive.", {}},
-      {"nan distance", {{0, 1}}, Options(BevelProfile::kChamfer, std::nan("")), "Bevel distance must be positive.",
-       {}},
+      {"nan distance", {{0, 1}}, Options(BevelProfile::kChamfer, std::nan("")), "Bevel distance must be positive.", {}},
       {"no segments", {{0, 1}}, no_segments, "Fillet segments must be between 1 and 64.", {}},
       {"too many segments", {{0, 1}}, too_many, "Fillet segments must be between 1 and 64.", {}},
       {"no edges", {}, Options(BevelProfile::kChamfer, 0.2), "Select edges to bevel.", {}},
       {"right angle", {{0, 1}}, right_angle, "Bevel angle must be less than 90 degrees for these faces.", {}},
-      {"cuts across a face", {{0, 1}, {3, 2}}, Options(BevelProfile::kChamfer, 0.5),
-       "Bevel distance is too large for the adjacent edges.", std::pair{1, 2}},
-      {"cuts that cross along the edge", {{0, 1}, {0, 4}, {1, 5}, {4, 5}}, Options(BevelProfile::kChamfer, 0.6),
-       "Bevel distance is too large for this edge's length.", std::pair{0, 1}},
+      {"cuts across a face",
+       {{0, 1}, {3, 2}},
+       Options(BevelProfile::kChamfer, 0.5),
+       "Bevel distance is too large for the adjacent edges.",
+       std::pair{1, 2}},
+      {"cuts that cross along the edge",
+       {{0, 1}, {0, 4}, {1, 5}, {4, 5}},
+       Options(BevelProfile::kChamfer, 0.6),
+       "Bevel distance is too large for this edge's length.",
+       std::pair{0, 1}},
       // Measured with z squeezed to almost nothing, the front face has no usable normal.
-      {"a degenerate face", {{0, 1}}, Options(BevelProfile::kChamfer, 0.2), "Bevel cannot use a degenerate face.", {},
+      {"a degenerate face",
+       {{0, 1}},
+       Options(BevelProfile::kChamfer, 0.2),
+       "Bevel cannot use a degenerate face.",
+       {},
        cgmath::Affine3<double>::Scaling(1, 1, 1e-13)},
   };
   for (const Refusal& refusal : refusals) {
@@ -297,9 +306,9 @@ TEST(BevelPlanTest, PlanningRefusesEdgesAndCornersItCannotRound) {
   split_front.points.push_back({0.5, 0, 1});
   split_front.faces = {{{0, 3, 2, 1, 8}}, {{4, 9, 5, 6, 7}}, {{0, 8, 9, 4}}, {{8, 1, 5, 9}},
                        {{1, 2, 6, 5}},    {{2, 3, 7, 6}},    {{3, 0, 4, 7}}};
-  const MeshSpec diagonal_bottom{BoxCorners(0, 0, 0, 1, 1, 1),
-                                 {{{0, 3, 2}}, {{0, 2, 1}}, {{4, 5, 6, 7}}, {{0, 1, 5, 4}}, {{1, 2, 6, 5}},
-                                  {{2, 3, 7, 6}}, {{3, 0, 4, 7}}}};
+  const MeshSpec diagonal_bottom{
+      BoxCorners(0, 0, 0, 1, 1, 1),
+      {{{0, 3, 2}}, {{0, 2, 1}}, {{4, 5, 6, 7}}, {{0, 1, 5, 4}}, {{1, 2, 6, 5}}, {{2, 3, 7, 6}}, {{3, 0, 4, 7}}}};
   const MeshSpec single_face{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2, 3}}}};
   const std::vector<MeshRefusal> refusals{
       {"coplanar faces", split_front, {8, 9}, "Bevel cannot round an edge between coplanar faces."},

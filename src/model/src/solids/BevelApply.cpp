@@ -89,8 +89,7 @@ class BevelFaceWriter {
     const cgmath::Vector3<double> reach{kBevelSameVertex, kBevelSameVertex, kBevelSameVertex};
     std::optional<EntityId> nearest;
     double nearest_distance = kBevelSameVertex;
-    for (const EntityId vertex :
-         state_.VerticesInBox(plan_.context, {position - reach, position + reach})) {
+    for (const EntityId vertex : state_.VerticesInBox(plan_.context, {position - reach, position + reach})) {
       const double distance =
           cgmath::Distance(state_.entities[vertex].payload.Get<detail::VertexRecord>().position, position);
       if (distance <= nearest_distance) {

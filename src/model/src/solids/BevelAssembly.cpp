@@ -117,8 +117,8 @@ std::expected<BevelPlanData, ModelError> BevelPlanner::Assemble() const {
     for (const BevelPoint& p : loop) points.push_back(p.position);
     return points;
   };
-  const auto add = [&](const BevelFace& face, std::span<const std::vector<BevelPoint>> loops)
-      -> std::expected<void, ModelError> {
+  const auto add = [&](const BevelFace& face,
+                       std::span<const std::vector<BevelPoint>> loops) -> std::expected<void, ModelError> {
     PlannedFace planned;
     BevelPreviewPolygon preview;
     for (const std::vector<BevelPoint>& loop : loops) {

@@ -70,7 +70,8 @@ std::expected<BevelProfilePoints, ModelError> BevelPlanner::ProjectProfile(const
                                                                            const Point3& plane_point,
                                                                            const Vector3& plane_normal) const {
   const double a = cgmath::Dot(edge.direction, plane_normal);
-  if (std::abs(a) <= kCornerParallel) return RefuseBevel("Bevel cannot end an edge that lies in its end corner's plane.");
+  if (std::abs(a) <= kCornerParallel)
+    return RefuseBevel("Bevel cannot end an edge that lies in its end corner's plane.");
   const Point3 start = FramePosition(edge.start);
   BevelProfilePoints points;
   for (const Vector3& offset : edge.profile_offsets) {
@@ -82,7 +83,7 @@ std::expected<BevelProfilePoints, ModelError> BevelPlanner::ProjectProfile(const
 }
 
 std::expected<Point3, ModelError> BevelPlanner::JoinOffsetLines(EntityId face, const BeveledEdge& first,
-                                                                 const BeveledEdge& second) const {
+                                                                const BeveledEdge& second) const {
   const Vector3 dl = first.direction;
   const Vector3 dm = second.direction;
   const double product = cgmath::LengthSquared(dl) * cgmath::LengthSquared(dm);
@@ -125,8 +126,8 @@ std::expected<void, ModelError> BevelPlanner::BuildOneBevelCorner(EntityId verte
   if (ea == edge.edge || eb == edge.edge || ea == eb) return RefuseBevelCorner();
 
   const Point3 at = FramePosition(vertex);
-  const Vector3 normal = cgmath::Cross(FramePosition(OtherVertex(ea, vertex)) - at,
-                                       FramePosition(OtherVertex(eb, vertex)) - at);
+  const Vector3 normal =
+      cgmath::Cross(FramePosition(OtherVertex(ea, vertex)) - at, FramePosition(OtherVertex(eb, vertex)) - at);
   const double length = cgmath::Length(normal);
   if (length <= kCornerFlatCross) return RefuseBevel("Bevel cannot end an edge at a flat corner.");
   auto profile = ProjectProfile(edge, at, normal / length);
@@ -189,7 +190,8 @@ std::expected<void, ModelError> BevelPlanner::BuildTwoBevelCorner(EntityId verte
 
   bool differ = false;
   for (size_t i = 1; i <= count; ++i) {
-    differ = differ || from_shared(first, *first_profile, i).position != from_shared(second, *second_profile, i).position;
+    differ =
+        differ || from_shared(first, *first_profile, i).position != from_shared(second, *second_profile, i).position;
   }
   if (differ) {
     std::vector<BevelPoint> polygon;

@@ -35,7 +35,8 @@ std::expected<BevelPlanData, ModelError> BevelPlanner::Plan(std::span<const Enti
   for (size_t i = 0; i < edges.size(); ++i) {
     const std::optional<EntityId> reference =
         options_.profile == BevelProfile::kBevel ? std::optional(reference_faces[i]) : std::nullopt;
-    if (auto analysed = AnalyseEdge(edges[i], reference); !analysed) return std::unexpected(std::move(analysed.error()));
+    if (auto analysed = AnalyseEdge(edges[i], reference); !analysed)
+      return std::unexpected(std::move(analysed.error()));
   }
   for (const auto& [vertex, at] : corner_edges_) {
     if (auto built = BuildCorner(vertex); !built) return std::unexpected(std::move(built.error()));
@@ -54,8 +55,7 @@ std::expected<void, ModelError> BevelPlanner::CheckOptions(std::span<const Entit
   if (!std::isfinite(options_.distance) || options_.distance <= kBevelMinDistance) {
     return RefuseBevel("Bevel distance must be positive.");
   }
-  if (options_.profile == BevelProfile::kFillet &&
-      (options_.segments < 1 || options_.segments > kMaxBevelSegments)) {
+  if (options_.profile == BevelProfile::kFillet && (options_.segments < 1 || options_.segments > kMaxBevelSegments)) {
     return RefuseBevel("Fillet segments must be between 1 and " + std::to_string(kMaxBevelSegments) + ".");
   }
   const double determinant = transform_.Determinant();
@@ -103,7 +103,8 @@ void BevelPlanner::GatherNeighbourhood(std::span<const EntityId> edges) {
 
 std::expected<void, ModelError> BevelPlanner::AnalyseEdge(EntityId id, std::optional<EntityId> reference_face) {
   const std::vector<EdgeUseEntry>& uses = edge_faces_[id];
-  if (uses.size() != 2 || uses[0].face == uses[1].face) return RefuseBevel("Bevel needs edges that join exactly two faces.");
+  if (uses.size() != 2 || uses[0].face == uses[1].face)
+    return RefuseBevel("Bevel needs edges that join exactly two faces.");
   const auto& record = state_->entities[id].payload.Get<EdgeRecord>();
   BeveledEdge edge;
   edge.edge = id;
@@ -130,7 +131,8 @@ std::expected<void, ModelError> BevelPlanner::AnalyseEdge(EntityId id, std::opti
   const Vector3 ua = *inward_a;
   const Vector3 ub = *inward_b;
   const double theta = std::acos(std::clamp(cgmath::Dot(ua, ub), -1.0, 1.0));
-  if (theta >= std::numbers::pi - kBevelFlatAngle) return RefuseBevel("Bevel cannot round an edge between coplanar faces.");
+  if (theta >= std::numbers::pi - kBevelFlatAngle)
+    return RefuseBevel("Bevel cannot round an edge between coplanar faces.");
   if (theta <= kBevelFlatAngle) return RefuseBevel("Bevel cannot round an edge between folded faces.");
 
   const double d = options_.distance;
@@ -173,8 +175,8 @@ std::expected<void, ModelError> BevelPlanner::AnalyseEdge(EntityId id, std::opti
     edge.profile_offsets.push_back(oa);
     for (int32_t k = 1; k < n; ++k) {
       const double t = static_cast<double>(k) / n;
-      edge.profile_offsets.push_back(centre + d * (std::sin((1 - t) * phi) * ea + std::sin(t * phi) * eb) /
-                                                  std::sin(phi));
+      edge.profile_offsets.push_back(centre +
+                                     d * (std::sin((1 - t) * phi) * ea + std::sin(t * phi) * eb) / std::sin(phi));
     }
     edge.profile_offsets.push_back(ob);
     edge.centre_offset = centre;

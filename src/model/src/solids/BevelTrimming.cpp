@@ -89,9 +89,8 @@ std::expected<std::vector<BevelPoint>, ModelError> BevelPlanner::TrimLoop(Entity
     for (const Point3& p : splits->second) {
       if (p == cut || cgmath::Distance(p, at) > reach) kept.push_back(p);
     }
-    std::ranges::stable_sort(kept, [&at](const Point3& p, const Point3& q) {
-      return cgmath::Distance(p, at) > cgmath::Distance(q, at);
-    });
+    std::ranges::stable_sort(
+        kept, [&at](const Point3& p, const Point3& q) { return cgmath::Distance(p, at) > cgmath::Distance(q, at); });
     if (incoming != nullptr) std::ranges::reverse(kept);
     for (const Point3& p : kept) loop.push_back({p, {}, false});
   }

@@ -93,7 +93,7 @@ class BevelTool final : public GestureTool {
   ToolResult StartGesture(ToolContext& context, cgmath::Point2<float> position);
   void Replan(ToolContext& context);
   [[nodiscard]] std::expected<model::BevelPlan, model::ModelError> PlanWith(ToolContext& context,
-                                                                          const model::BevelOptions& options);
+                                                                            const model::BevelOptions& options);
   ToolResult Commit(ToolContext& context, bool amend);
   [[nodiscard]] std::optional<BevelLimit> FindLimit(ToolContext& context, const model::BevelOptions& options);
   [[nodiscard]] bool IsSegmentText() const;
