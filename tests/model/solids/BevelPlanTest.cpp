@@ -294,7 +294,7 @@ TEST(BevelPlanTest, PlanningRefusesWhatItCannotBuildWithTheKernelsSentence) {
 struct MeshRefusal {
   const char* name;
   test::MeshSpec mesh;
-  std::pair<int, int> edge;
+  std::vector<std::pair<int, int>> edges;
   std::string message;
 };
 
@@ -311,22 +311,28 @@ TEST(BevelPlanTest, PlanningRefusesEdgesAndCornersItCannotRound) {
       {{{0, 3, 2}}, {{0, 2, 1}}, {{4, 5, 6, 7}}, {{0, 1, 5, 4}}, {{1, 2, 6, 5}}, {{2, 3, 7, 6}}, {{3, 0, 4, 7}}}};
   const MeshSpec single_face{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2, 3}}}};
   const std::vector<MeshRefusal> refusals{
-      {"coplanar faces", split_front, {8, 9}, "Bevel cannot round an edge between coplanar faces."},
-      {"four edges at a corner", diagonal_bottom, {0, 1}, "Bevel supports edge ends where exactly three edges meet."},
-      {"an edge of one face", single_face, {0, 1}, "Bevel needs edges that join exactly two faces."},
+      {"coplanar faces", split_front, {{8, 9}}, "Bevel cannot round an edge between coplanar faces."},
+      {"beveled edges that continue each other",
+       split_front,
+       {{0, 8}, {8, 1}},
+       "Bevel does not yet join collinear beveled edges."},
+      {"four edges at a corner", diagonal_bottom, {{0, 1}}, "Bevel supports edge ends where exactly three edges meet."},
+      {"an edge of one face", single_face, {{0, 1}}, "Bevel needs edges that join exactly two faces."},
   };
   for (const MeshRefusal& refusal : refusals) {
     SCOPED_TRACE(refusal.name);
     const Model model = test::BuildMesh(refusal.mesh);
-    const P3 p = refusal.mesh.points[static_cast<size_t>(refusal.edge.first)];
-    const P3 q = refusal.mesh.points[static_cast<size_t>(refusal.edge.second)];
     std::vector<Edge> edges;
-    for (const Edge& edge : model.GetRootEntities().GetEdges()) {
-      const P3 s = edge.GetStart().GetPosition();
-      const P3 e = edge.GetEnd().GetPosition();
-      if ((s == p && e == q) || (s == q && e == p)) edges.push_back(edge);
+    for (const auto& [a, b] : refusal.edges) {
+      const P3 p = refusal.mesh.points[static_cast<size_t>(a)];
+      const P3 q = refusal.mesh.points[static_cast<size_t>(b)];
+      for (const Edge& edge : model.GetRootEntities().GetEdges()) {
+        const P3 s = edge.GetStart().GetPosition();
+        const P3 e = edge.GetEnd().GetPosition();
+        if ((s == p && e == q) || (s == q && e == p)) edges.push_back(edge);
+      }
     }
-    ASSERT_EQ(edges.size(), 1U);
+    ASSERT_EQ(edges.size(), refusal.edges.size());
     const auto plan = model.GetRootEntities().PlanBevel(edges, Options(BevelProfile::kFillet, 0.1), kIdentity, {});
     ASSERT_FALSE(plan.has_value());
     EXPECT_EQ(plan.error().code, ModelError::kGeometry);
