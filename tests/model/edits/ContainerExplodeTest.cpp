@@ -10,7 +10,7 @@
 #include "BuilderShapes.h"
 #include "EditTestSupport.h"
 #include "ValidModel.h"
-#include "derived/SolidShapes.h"
+#include "SolidShapes.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"
