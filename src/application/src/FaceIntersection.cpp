@@ -17,12 +17,12 @@
 namespace application {
 namespace {
 
-constexpr std::string_view kPrefix = "Could not intersect faces: ";
+constexpr std::string_view kIntersectPrefix = "Could not intersect faces: ";
 
-using Faces = std::vector<model::FaceOccurrence>;
+using FaceList = std::vector<model::FaceOccurrence>;
 
 document::DocumentError IntersectError(std::string_view reason) {
-  return detail::Failed(std::string(kPrefix) + std::string(reason));
+  return detail::Failed(std::string(kIntersectPrefix) + std::string(reason));
 }
 
 bool PathVisible(const model::InstancePath& path) {
@@ -43,11 +43,11 @@ class FaceCollector {
   FaceCollector(const document::EditContext& context, const cgmath::Affine3<double>& to_active)
       : context_(context), to_active_(to_active) {}
 
-  void AddFace(const model::Face& face, Faces& faces) const {
+  void AddFace(const model::Face& face, FaceList& faces) const {
     if (face.IsVisible()) faces.push_back({face, cgmath::Affine3<double>(), 0});
   }
 
-  std::expected<void, model::ModelError> AddContainer(const model::DrawingElement& container, Faces& faces) {
+  std::expected<void, model::ModelError> AddContainer(const model::DrawingElement& container, FaceList& faces) {
     auto path = context_.path.Append(container);
     if (!path) return std::unexpected(std::move(path.error()));
     const uint64_t source = next_source_++;
@@ -56,7 +56,7 @@ class FaceCollector {
     });
   }
 
-  std::expected<void, model::ModelError> AddOutside(const model::Model& model, Faces& faces) {
+  std::expected<void, model::ModelError> AddOutside(const model::Model& model, FaceList& faces) {
     auto root = model::InstancePath::Root(model);
     if (!root) return std::unexpected(std::move(root.error()));
     return model::VisitContextOccurrences(*root, [&](const model::ContextOccurrence& occurrence) {
@@ -66,7 +66,7 @@ class FaceCollector {
   }
 
  private:
-  void AddOccurrence(const model::ContextOccurrence& occurrence, uint64_t source, Faces& faces) const {
+  void AddOccurrence(const model::ContextOccurrence& occurrence, uint64_t source, FaceList& faces) const {
     const cgmath::Affine3<double> transform = to_active_.Compose(occurrence.transform);
     for (const model::Face& face : occurrence.entities.GetFaces()) {
       if (face.IsVisible()) faces.push_back({face, transform, source});
@@ -80,7 +80,7 @@ class FaceCollector {
 
 // Faces go to the list, containers are entered, anything else is left out.
 std::expected<void, model::ModelError> Collect(FaceCollector& collector, const model::DrawingElement& element,
-                                               Faces& faces) {
+                                               FaceList& faces) {
   if (detail::IsContainer(element)) return collector.AddContainer(element, faces);
   if (element.GetType() == model::EntityType::kFace && element.IsValid()) {
     collector.AddFace(model::Face(element.GetState(), element.GetId()), faces);
@@ -98,7 +98,7 @@ std::expected<void, document::DocumentError> IntersectSelectedFaces(model::Model
   if (!detail::IsInvertible(active)) return std::unexpected(IntersectError("the editing context cannot be inverted"));
   FaceCollector collector(context, active.Inverse());
 
-  Faces faces;
+  FaceList faces;
   std::unordered_set<uint64_t> selected_ids;
   for (const model::DrawingElement& element : elements) {
     selected_ids.insert(element.GetId().GetValue());
@@ -106,7 +106,7 @@ std::expected<void, document::DocumentError> IntersectSelectedFaces(model::Model
       return std::unexpected(IntersectError(collected.error().message));
     }
   }
-  Faces others = faces;
+  FaceList others = faces;
   if (scope != static_cast<uint32_t>(IntersectScope::kSelection)) {
     for (const model::DrawingElement& element : entities.GetElements()) {
       if (selected_ids.contains(element.GetId().GetValue()) || !element.IsVisible()) continue;

@@ -7,17 +7,17 @@
 namespace tools {
 namespace {
 
-using Elements = std::vector<model::DrawingElement>;
-using Made = std::expected<Elements, model::ModelError>;
+using ResultList = std::vector<model::DrawingElement>;
+using Results = std::expected<ResultList, model::ModelError>;
 
 template <typename Group>
-Made One(std::expected<Group, model::ModelError> made) {
+Results OneResult(std::expected<Group, model::ModelError> made) {
   if (!made) return std::unexpected(std::move(made.error()));
-  return Elements{*made};
+  return ResultList{*made};
 }
 
-Made Intersection(const model::Entities& context, const model::ModelOperation& model_operation,
-                  std::span<const model::DrawingElement> operands) {
+Results IntersectAll(const model::Entities& context, const model::ModelOperation& model_operation,
+                     std::span<const model::DrawingElement> operands) {
   model::DrawingElement result = operands.front();
   for (const model::DrawingElement& next : operands.subspan(1)) {
     auto made =
@@ -25,7 +25,7 @@ Made Intersection(const model::Entities& context, const model::ModelOperation& m
     if (!made) return std::unexpected(std::move(made.error()));
     result = *made;
   }
-  return Elements{result};
+  return ResultList{result};
 }
 
 }  // namespace
@@ -46,24 +46,24 @@ std::expected<std::vector<model::DrawingElement>, model::ModelError> RunSolidOpe
   }
   switch (operation) {
     case SolidOperation::kUnion:
-      return One(model::UnionSolids(context, model_operation, operands));
+      return OneResult(model::UnionSolids(context, model_operation, operands));
     case SolidOperation::kSubtract:
-      return One(model::IntersectOrSubtractSolids(context, model_operation, operands[1], operands[0],
-                                                  model::SolidBooleanMode::kSubtract));
+      return OneResult(model::IntersectOrSubtractSolids(context, model_operation, operands[1], operands[0],
+                                                        model::SolidBooleanMode::kSubtract));
     case SolidOperation::kIntersect:
-      return Intersection(context, model_operation, operands);
+      return IntersectAll(context, model_operation, operands);
     case SolidOperation::kTrim: {
       auto trimmed = model::TrimSolids(context, model_operation, operands[1], operands[0]);
       if (!trimmed) return std::unexpected(std::move(trimmed.error()));
-      return *trimmed ? Elements{**trimmed} : Elements{};
+      return *trimmed ? ResultList{**trimmed} : ResultList{};
     }
     case SolidOperation::kSplit: {
       auto pieces = model::SplitSolids(context, model_operation, operands[0], operands[1]);
       if (!pieces) return std::unexpected(std::move(pieces.error()));
-      return Elements(pieces->begin(), pieces->end());
+      return ResultList(pieces->begin(), pieces->end());
     }
     case SolidOperation::kOuterShell:
-      return One(model::OuterShell(context, model_operation, operands));
+      return OneResult(model::OuterShell(context, model_operation, operands));
   }
   return std::unexpected(model::ModelError(model::ModelError::kInvalidArgument, "unknown solid operation"));
 }

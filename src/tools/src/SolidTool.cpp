@@ -7,6 +7,7 @@
 
 #include "detail/CommittedSelection.h"
 #include "detail/DrawingSupport.h"
+#include "detail/ElementHandles.h"
 #include "model/Model.h"
 #include "model/Solids.h"
 #include "tools/ElementOutline.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr float kPickAperture = 6;
 constexpr std::string_view kNotASolid = "Not a solid";
-constexpr std::array<KeyHint, 1> kKeyHints = {KeyHint{{"ESC"}, "Start over"}};
+constexpr std::array<KeyHint, 1> kSolidKeyHints = {KeyHint{{"ESC"}, "Start over"}};
 
 struct Prompts {
   std::string_view first;
@@ -41,11 +42,6 @@ constexpr std::array<Prompts, 6> kPrompts = {{
     {kFirstSolid, kAnotherSolid},
 }};
 
-bool IsContainer(const model::Entity& element) {
-  const model::EntityType type = element.GetType();
-  return type == model::EntityType::kGroup || type == model::EntityType::kComponentInstance;
-}
-
 // The operations whose one result can take in the next solid.
 bool KeepsAdding(SolidOperation operation) {
   return operation == SolidOperation::kUnion || operation == SolidOperation::kIntersect ||
@@ -65,7 +61,7 @@ void SolidTool::Reset(ToolContext& context) {
 bool SolidTool::TakePreselection(ToolContext& context) {
   if (!context.document) return false;
   const std::vector<model::DrawingElement>& selected = context.document->selection.GetElements();
-  if (selected.size() != 1 || !IsContainer(selected.front())) return false;
+  if (selected.size() != 1 || !detail::IsContainer(selected.front())) return false;
   if (model::CheckSolidOperand(selected.front())) return false;
   first_pick_ = selected.front();
   return true;
@@ -146,7 +142,7 @@ void SolidTool::Draw(ToolContext& context) {
 }
 
 ToolStatus SolidTool::Status() const {
-  return ToolStatus{.message = Instruction(), .key_hints = kKeyHints};
+  return ToolStatus{.message = Instruction(), .key_hints = kSolidKeyHints};
 }
 
 std::string_view SolidTool::Instruction() const {
