@@ -33,15 +33,15 @@ struct PairVolumes {
   double difference = 0.0;
 };
 
-// A result must be a closed solid of one shell per Euler's formula; otherwise the test fails.
-void ExpectSoundResult(const Group& result, int64_t shells) {
+void ExpectSoundResult(const Group& result, int64_t euler) {
   const Entities contents = test::ContentsOf(result);
   EXPECT_TRUE(IsClosedSolid(contents));
-  EXPECT_EQ(test::EulerCharacteristic(contents), 2 * shells);
+  EXPECT_EQ(test::EulerCharacteristic(contents), euler);
 }
 
+// `union_euler` is V - E + F of the union: 3 for spheres that touch at one vertex, which the union then shares.
 std::expected<PairVolumes, ModelError> MeasurePair(const test::SphereMesh& mesh, const Affine& placement_b,
-                                                   int64_t united_shells = 1) {
+                                                   int64_t union_euler = 2) {
   test::SolidSceneBuilder scene;
   const Group a = scene.AddSphere(mesh, Affine());
   const Group b = scene.AddSphere(mesh, placement_b);
@@ -62,7 +62,7 @@ std::expected<PairVolumes, ModelError> MeasurePair(const test::SphereMesh& mesh,
       return std::unexpected(result.error());
     }
     test::ExpectValidModel(model);
-    ExpectSoundResult(*result, mode == SolidBooleanMode::kUnion ? united_shells : 1);
+    ExpectSoundResult(*result, mode == SolidBooleanMode::kUnion ? union_euler : 2);
     const double volume = test::VolumeOf(*result);
     (mode == SolidBooleanMode::kUnion       ? volumes.united
      : mode == SolidBooleanMode::kIntersect ? volumes.shared
@@ -120,20 +120,26 @@ TEST(SphereBooleansTest, RandomPlacementsGiveClosedResultsOrRefusals) {
 }
 
 TEST(SphereBooleansTest, DegeneratePlacementsNeverGiveWrongResults) {
-  const double segment_angle = 2 * std::numbers::pi / kCoarseSphere.segments;
+  // Copies that coincide or cross every ring chord of the other sphere cost far more than general placements, so
+  // they run on a coarser mesh to keep the suite quick.
+  constexpr test::SphereMesh kSmallSphere{9, 16};
+  const auto turned = [](const test::SphereMesh& mesh) {
+    return test::Placement(0, 0, 1.5 * 2 * std::numbers::pi / mesh.segments, {0, 0, 0});
+  };
   struct Row {
     const char* name;
+    test::SphereMesh mesh;
     Affine placement;
-    int64_t united_shells;
+    int64_t union_euler;
   };
   const Row rows[] = {
-      {"an identical copy", Affine(), 1},
-      {"a copy turned one and a half segments", test::Placement(0, 0, 1.5 * segment_angle, {0, 0, 0}), 1},
-      {"touching pole to pole", Affine::Translation({0, 0, 2}), 1},
+      {"an identical copy", kSmallSphere, Affine(), 2},
+      {"a copy turned one and a half segments", kSmallSphere, turned(kSmallSphere), 2},
+      {"touching pole to pole", kCoarseSphere, Affine::Translation({0, 0, 2}), 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    auto volumes = MeasurePair(kCoarseSphere, row.placement, row.united_shells);
+    auto volumes = MeasurePair(row.mesh, row.placement, row.union_euler);
     if (!volumes) {
       EXPECT_EQ(volumes.error().code, ModelError::kGeometry) << volumes.error().message;
       continue;
