@@ -242,8 +242,7 @@ TEST(SolidBooleansTest, ResultsTakeTheOperandsCommonLayer) {
   auto on_none = UnionSolids(model.GetRootEntities(), *operation, different);
   ASSERT_TRUE(on_walls.has_value() && on_none.has_value());
   EXPECT_EQ(on_walls->GetLayer(), walls);
-  EXPECT_FALSE(on_none->GetLayer().has_value() && on_none->GetLayer() != std::nullopt &&
-               on_none->GetLayer()->GetName() != "Layer0");
+  EXPECT_EQ(on_none->GetLayer(), std::nullopt);
 }
 
 TEST(SolidBooleansTest, AUnionWhosePreviousResultCannotBeErasedLeavesNoStrayGroup) {

@@ -187,6 +187,19 @@ EdgeEnds EndsOf(const detail::ModelState& state, EntityId edge) {
           state.entities[record.end].payload.Get<detail::VertexRecord>().position};
 }
 
+// An edge of the context joins the segment's two ends.
+bool AlreadyDrawn(detail::ModelState& state, uint64_t context, const IntersectionSegment& segment) {
+  for (const EntityId edge : state.EdgesInBox(context, SegmentBox(segment))) {
+    const EdgeEnds ends = EndsOf(state, edge);
+    const auto same = [](const Point3& a, const Point3& b) { return cgmath::Length(a - b) <= kTolerance; };
+    if ((same(ends.start, segment.start) && same(ends.end, segment.end)) ||
+        (same(ends.start, segment.end) && same(ends.end, segment.start))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace intersect_faces
 }  // namespace
 
@@ -227,6 +240,8 @@ std::expected<std::vector<Edge>, ModelError> IntersectFaces(const Entities& targ
     }
   }
   for (const detail::IntersectionSegment& segment : segments) {
+    // Faces that meet at an edge cross along it: drawing that edge again would change nothing.
+    if (intersect_faces::AlreadyDrawn(*state, context, segment)) continue;
     auto added = target.AddEdge(operation, segment.start, segment.end, std::nullopt, FaceFill{.fill = true});
     if (!added) return std::unexpected(std::move(added.error()));
   }
