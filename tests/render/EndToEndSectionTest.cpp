@@ -4,7 +4,7 @@
 
 #include "BuilderShapes.h"
 #include "EndToEndFixture.h"
-#include "derived/SolidShapes.h"
+#include "SolidShapes.h"
 #include "model/ComponentDefinition.h"
 #include "model/ModelBuilder.h"
 

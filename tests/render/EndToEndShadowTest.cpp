@@ -4,7 +4,7 @@
 
 #include "BuilderShapes.h"
 #include "EndToEndFixture.h"
-#include "derived/SolidShapes.h"
+#include "SolidShapes.h"
 #include "detail/RendererState.h"
 #include "detail/ShadowFrameKey.h"
 #include "model/ModelBuilder.h"

@@ -95,14 +95,31 @@ std::vector<FacePolygon> BoxPolygons(const P& low, const P& high) {
   };
 }
 
-TEST(ShellsTest, PointInsideFacesCountsCrossingsAlongTheProbe) {
+// Small triangles, each with a corner where the ray from the origin along one containment direction passes, so that
+// every direction meets a face boundary.
+std::vector<FacePolygon> CornersOnEveryRay() {
+  std::vector<FacePolygon> faces;
+  for (const V& d : ContainmentRayDirections()) {
+    const P corner = P{0, 0, 0} + d * 2.0;
+    const V side = cgmath::Normalized(cgmath::Cross(d, V{0.3, -0.2, 0.9}));
+    const V other = cgmath::Normalized(cgmath::Cross(d, side));
+    const V normal = cgmath::Normalized(cgmath::Cross(side, other + d * 0.5));
+    faces.push_back({{{corner, corner + side, corner + other + d * 0.5}}, normal});
+  }
+  return faces;
+}
+
+TEST(ShellsTest, PointInsideFacesCountsCrossingsAlongTheFirstClearRay) {
   std::vector<FacePolygon> hollow = BoxPolygons({0, 0, 0}, {4, 4, 4});
   for (FacePolygon& face : BoxPolygons({1, 1, 1}, {3, 3, 3})) hollow.push_back(std::move(face));
+  // Inside the unit cube, placed so that the probe direction leaves it exactly through the edge x = y = 1, where the
+  // two faces that meet there could count the crossing twice or not at all.
+  const P before_edge = P{1, 1, 0.5} - ProbeDirection() * 0.3;
   struct Row {
     const char* name;
     std::vector<FacePolygon> faces;
     P point;
-    bool inside;
+    std::optional<bool> inside;
   };
   const std::vector<Row> rows = {
       {"centre of a unit cube", BoxPolygons({0, 0, 0}, {1, 1, 1}), {0.5, 0.5, 0.5}, true},
@@ -110,11 +127,16 @@ TEST(ShellsTest, PointInsideFacesCountsCrossingsAlongTheProbe) {
       {"below a unit cube, the probe passing through it", BoxPolygons({0, 0, 0}, {1, 1, 1}), {0.2, 0.2, -0.5}, false},
       {"in the wall of a hollow box", hollow, {0.5, 2, 2}, true},
       {"in the cavity of a hollow box", hollow, {2, 2, 2}, false},
+      {"the probe leaving through a cube edge", BoxPolygons({0, 0, 0}, {1, 1, 1}), before_edge, true},
+      {"every ray meeting a face boundary", CornersOnEveryRay(), {0, 0, 0}, std::nullopt},
       {"no faces", {}, {0, 0, 0}, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(PointInsideFaces(row.faces, row.point), row.inside);
+    geometry::BoxTree tree;
+    tree.Build(FaceBoxes(row.faces, 2e-7));
+    EXPECT_EQ(PointInsideFaces(row.faces, row.point, &tree), row.inside) << "through the tree";
   }
 }
 

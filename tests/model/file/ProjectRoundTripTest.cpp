@@ -11,7 +11,7 @@
 
 #include "BuilderShapes.h"
 #include "PropertyTestModel.h"
-#include "derived/SolidShapes.h"
+#include "SolidShapes.h"
 #include "file/ProjectJson.h"
 #include "file/SameRecords.h"
 #include "model/project/DecodeProject.h"

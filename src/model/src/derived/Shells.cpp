@@ -2,6 +2,7 @@
 #include "derived/detail/Shells.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -18,6 +19,63 @@ namespace {
 namespace shells {
 
 using Point3 = cgmath::Point3<double>;
+using Vector3 = cgmath::Vector3<double>;
+
+constexpr double kTolerance = 1e-9;
+
+// The slab test of a half-line against a box; the far ends are stretched by a few ulps so that a ray grazing a box
+// face is not lost to rounding. A NaN never rules a box out.
+bool RayMeetsBox(const cgmath::BBox3<double>& box, const Point3& start, const Vector3& direction) {
+  const std::array<double, 3> lows{box.min.x, box.min.y, box.min.z};
+  const std::array<double, 3> highs{box.max.x, box.max.y, box.max.z};
+  const std::array<double, 3> from{start.x, start.y, start.z};
+  const std::array<double, 3> along{direction.x, direction.y, direction.z};
+  double near = 0.0;
+  double far = std::numeric_limits<double>::infinity();
+  for (size_t axis = 0; axis < 3; ++axis) {
+    double t0 = (lows[axis] - from[axis]) / along[axis];
+    double t1 = (highs[axis] - from[axis]) / along[axis];
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > near) near = t0;
+    if (t1 * 1.0000000000000007 < far) far = t1 * 1.0000000000000007;
+  }
+  return !(near > far);
+}
+
+bool NearLoopBoundary(const std::vector<std::vector<Point3>>& loops, const Point3& point) {
+  for (const std::vector<Point3>& loop : loops) {
+    for (size_t k = 0; k < loop.size(); ++k) {
+      const Point3& a = loop[k];
+      const Vector3 edge = loop[(k + 1) % loop.size()] - a;
+      const double squared = cgmath::Dot(edge, edge);
+      const double t = squared > 0 ? std::clamp(cgmath::Dot(point - a, edge) / squared, 0.0, 1.0) : 0.0;
+      if (cgmath::Length(point - (a + edge * t)) <= kTolerance) return true;
+    }
+  }
+  return false;
+}
+
+// The parity of the candidate faces the ray crosses, or nothing when the ray is ambiguous.
+std::optional<bool> ParityAlong(std::span<const FacePolygon> faces, std::span<const size_t> candidates,
+                                const Point3& point, const Vector3& direction) {
+  bool inside = false;
+  for (const size_t i : candidates) {
+    const FacePolygon& face = faces[i];
+    if (face.loops.empty() || face.loops.front().empty()) continue;
+    const double height = cgmath::Dot(face.loops.front().front() - point, face.normal);
+    const double along = cgmath::Dot(direction, face.normal);
+    if (std::abs(along) <= kTolerance) {
+      if (std::abs(height) <= kTolerance) return std::nullopt;
+      continue;
+    }
+    const double t = height / along;
+    if (!(t > 0)) continue;
+    const Point3 hit = point + direction * t;
+    if (NearLoopBoundary(face.loops, hit)) return std::nullopt;
+    if (face.Contains(hit)) inside = !inside;
+  }
+  return inside;
+}
 
 }  // namespace shells
 }  // namespace
@@ -74,13 +132,48 @@ std::vector<uint32_t> GroupFacesByEdges(std::span<const Face> faces) {
   return shells;
 }
 
-bool PointInsideFaces(std::span<const FacePolygon> faces, const cgmath::Point3<double>& point) {
-  const cgmath::Vector3<double> direction = ProbeDirection();
-  bool inside = false;
+const std::array<cgmath::Vector3<double>, 7>& ContainmentRayDirections() {
+  static const std::array<cgmath::Vector3<double>, 7> directions = {
+      ProbeDirection(),
+      cgmath::Normalized(cgmath::Vector3<double>{1.0, 0.371, 0.529}),
+      cgmath::Normalized(cgmath::Vector3<double>{0.217, 1.0, 0.613}),
+      cgmath::Normalized(cgmath::Vector3<double>{0.419, 0.283, 1.0}),
+      cgmath::Normalized(cgmath::Vector3<double>{-1.0, 0.723, 0.193}),
+      cgmath::Normalized(cgmath::Vector3<double>{0.631, -1.0, 0.457}),
+      cgmath::Normalized(cgmath::Vector3<double>{0.829, 0.137, -1.0})};
+  return directions;
+}
+
+std::vector<cgmath::BBox3<double>> FaceBoxes(std::span<const FacePolygon> faces, double margin) {
+  std::vector<cgmath::BBox3<double>> boxes;
+  boxes.reserve(faces.size());
+  const cgmath::Vector3<double> grow{margin, margin, margin};
   for (const FacePolygon& face : faces) {
-    if (face.HitByRay(point, direction)) inside = !inside;
+    cgmath::BBox3<double> box;
+    if (!face.loops.empty()) {
+      for (const shells::Point3& p : face.loops.front()) box.Grow(p);
+    }
+    if (!box.IsEmpty()) box = {box.min - grow, box.max + grow};
+    boxes.push_back(box);
   }
-  return inside;
+  return boxes;
+}
+
+std::optional<bool> PointInsideFaces(std::span<const FacePolygon> faces, const cgmath::Point3<double>& point,
+                                     const geometry::BoxTree* tree) {
+  std::vector<size_t> all;
+  if (tree == nullptr) {
+    all.resize(faces.size());
+    for (size_t i = 0; i < faces.size(); ++i) all[i] = i;
+  }
+  for (const cgmath::Vector3<double>& direction : ContainmentRayDirections()) {
+    const std::vector<size_t> candidates =
+        tree == nullptr ? all : tree->CollectWhere([&](const cgmath::BBox3<double>& box) {
+          return shells::RayMeetsBox(box, point, direction);
+        });
+    if (const std::optional<bool> inside = shells::ParityAlong(faces, candidates, point, direction)) return inside;
+  }
+  return std::nullopt;
 }
 
 std::optional<cgmath::Point3<double>> FaceInteriorPoint(std::span<const std::vector<cgmath::Point3<double>>> loops,

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "core/detail/SpatialGrid.h"
+#include "derived/detail/Shells.h"
 #include "extrusion/detail/PolygonCuts.h"
 #include "extrusion/detail/PolygonValidation.h"
 
@@ -92,13 +93,9 @@ std::vector<cgmath::BBox3<double>> PointBoxes(std::span<const Point3D> points) {
   return boxes;
 }
 
-// The directions the classifier tries in turn, normalised.
-const std::array<Vector3D, 6>& RayDirections() {
-  static const std::array<Vector3D, 6> directions = {
-      cgmath::Normalized(Vector3D{1.0, 0.371, 0.529}),  cgmath::Normalized(Vector3D{0.217, 1.0, 0.613}),
-      cgmath::Normalized(Vector3D{0.419, 0.283, 1.0}),  cgmath::Normalized(Vector3D{-1.0, 0.723, 0.193}),
-      cgmath::Normalized(Vector3D{0.631, -1.0, 0.457}), cgmath::Normalized(Vector3D{0.829, 0.137, -1.0})};
-  return directions;
+// The directions the classifier tries in turn: the containment directions after the first.
+std::span<const Vector3D, 6> RayDirections() {
+  return std::span(ContainmentRayDirections()).subspan<1, 6>();
 }
 
 double MaxMagnitude(const Point3D& p) {

@@ -1,12 +1,14 @@
 // Shells of edge-connected faces and the parity tests that tell whether a point lies inside a closed set of faces.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "foundation/cgmath/Point.h"
+#include "foundation/geometry/BoxTree.h"
 #include "model/Face.h"
 
 namespace model::detail {
@@ -37,8 +39,21 @@ struct FacePolygon {
 // vertex stay apart. Expects live faces of one model.
 [[nodiscard]] std::vector<uint32_t> GroupFacesByEdges(std::span<const Face> faces);
 
-// The ray from the point along ProbeDirection hits an odd number of the faces; false for no faces.
-[[nodiscard]] bool PointInsideFaces(std::span<const FacePolygon> faces, const cgmath::Point3<double>& point);
+// ProbeDirection, then six further unit directions in general position. A containment ray that is ambiguous along
+// one direction is cast again along the next, always in this order, so that answers stay deterministic.
+[[nodiscard]] const std::array<cgmath::Vector3<double>, 7>& ContainmentRayDirections();
+
+// Boxes for a tree that PointInsideFaces searches: each face's outer loop grown by `margin` on every side.
+[[nodiscard]] std::vector<cgmath::BBox3<double>> FaceBoxes(std::span<const FacePolygon> faces, double margin);
+
+// Whether the point lies inside the faces, by the parity of the faces a ray from it crosses. A direction is given up
+// when it runs within 1e-9 of parallel to the plane of a face that holds the point, or when it crosses a face's
+// plane within 1e-9 of that face's boundary: either could count one crossing twice or not at all. The first
+// direction of ContainmentRayDirections that is not given up answers; none when all are. With `tree` (over
+// FaceBoxes of the faces, margin at least 1e-9), only faces whose boxes a ray reaches are examined.
+[[nodiscard]] std::optional<bool> PointInsideFaces(std::span<const FacePolygon> faces,
+                                                   const cgmath::Point3<double>& point,
+                                                   const geometry::BoxTree* tree = nullptr);
 
 // A point strictly inside the face, from which a containment ray can start: the middle of the widest span of a scan
 // line across the face at 0.5137 of its height in the face's frame. Nothing without loops, with an empty first

@@ -1,0 +1,300 @@
+// Evaluating a solid boolean: paste, integrate where the operands touch, cut, classify, clean up and check.
+#include "solids/detail/BooleanEvaluation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "core/detail/ModelState.h"
+#include "core/detail/MutationWriter.h"
+#include "core/validation/detail/ValidateModel.h"
+#include "model/ContextOccurrence.h"
+#include "model/EdgeUse.h"
+#include "model/EntitySnapshot.h"
+#include "model/Face.h"
+#include "model/IntersectFaces.h"
+#include "model/Loop.h"
+#include "model/Solids.h"
+#include "solids/detail/SolidCleanup.h"
+#include "topology/detail/IntegrateGeometry.h"
+
+namespace model::detail {
+namespace {
+namespace boolean_evaluation {
+
+using Vector3 = cgmath::Vector3<double>;
+
+constexpr double kAreaTolerance = 1e-9;
+
+ModelError NotClosed() {
+  return ModelError::Geometry(kNotClosedResult);
+}
+
+std::vector<DrawingElement> FacesAndEdges(const Entities& context) {
+  std::vector<DrawingElement> elements;
+  for (const DrawingElement& element : context.GetElements()) {
+    if (element.GetType() == EntityType::kFace || element.GetType() == EntityType::kEdge) elements.push_back(element);
+  }
+  return elements;
+}
+
+std::expected<void, ModelError> Erase(const ModelOperation& operation, const Entities& target,
+                                      const std::vector<DrawingElement>& elements) {
+  if (elements.empty()) return {};
+  return target.EraseElements(operation, elements);
+}
+
+// Gives pasted faces and edges the operand's layer and paint where they have none of their own, and turns faces
+// that a mirror pasted inside out back to face outward.
+std::expected<void, ModelError> AdoptPasted(const ModelOperation& operation, MutationWriter& writer,
+                                            std::span<const DrawingElement> pasted, const SolidOperands& operands,
+                                            size_t k) {
+  for (const DrawingElement& element : pasted) {
+    if (element.GetType() == EntityType::kFace) {
+      FaceRecord& face = writer.Edit(element.GetId()).payload.Get<FaceRecord>();
+      if (!face.layer && operands.layer[k]) face.layer = *operands.layer[k];
+      if (!face.material && operands.material[k]) face.material = *operands.material[k];
+    } else if (element.GetType() == EntityType::kEdge) {
+      EdgeRecord& edge = writer.Edit(element.GetId()).payload.Get<EdgeRecord>();
+      if (!edge.layer && operands.layer[k]) edge.layer = *operands.layer[k];
+      if (!edge.material && operands.material[k]) edge.material = *operands.material[k];
+    }
+  }
+  if (operands.transformation[k].Determinant() >= 0) return {};
+  for (const DrawingElement& element : pasted) {
+    if (element.GetType() != EntityType::kFace) continue;
+    // Reversing keeps a face's texture where it was on the face.
+    if (auto reversed = Face(element.GetState(), element.GetId()).Reverse(operation); !reversed) return reversed;
+  }
+  return {};
+}
+
+// Which operand's surface a face's interior point lies on: 1 for the first only, 2 for the second only, else 0.
+uint64_t OperandTag(const std::optional<FaceSample>& sample, const SolidOperands& operands) {
+  if (!sample) return 0;
+  const bool on_first = FindShellFace(operands.shell[0], sample->point).has_value();
+  const bool on_second = FindShellFace(operands.shell[1], sample->point).has_value();
+  if (on_first == on_second) return 0;
+  return on_first ? 1 : 2;
+}
+
+// Whether a face with these classifications against the two shells bounds the result, and the direction it must
+// face then.
+struct Verdict {
+  bool keep = false;
+  Vector3 facing;
+};
+
+Verdict Decide(const ShellClassification& c0, const ShellClassification& c1, SolidBooleanMode mode) {
+  if (c0.on && c1.on) {
+    const bool same = cgmath::Dot(c0.normal, c1.normal) > 0;
+    return {mode == SolidBooleanMode::kSubtract ? !same : same, c0.normal};
+  }
+  if (c0.on) return {mode == SolidBooleanMode::kIntersect ? c1.inside : !c1.inside, c0.normal};
+  if (c1.on) {
+    switch (mode) {
+      case SolidBooleanMode::kUnion:
+        return {!c0.inside, c1.normal};
+      case SolidBooleanMode::kSubtract:
+        return {c0.inside, -c1.normal};
+      case SolidBooleanMode::kIntersect:
+        return {c0.inside, c1.normal};
+    }
+  }
+  return {};
+}
+
+// Erases the faces no operand accounts for, cuts the rest along each other and keeps what bounds the result.
+std::expected<void, ModelError> CutAndClassify(const ModelOperation& operation, const Entities& target,
+                                               const SolidOperands& operands, SolidBooleanMode mode) {
+  std::vector<DrawingElement> strays;
+  std::vector<FaceOccurrence> occurrences;
+  for (const Face& face : target.GetFaces()) {
+    const std::optional<FaceSample> sample = SampleFace(face);
+    const bool on_operand =
+        sample && (FindShellFace(operands.shell[0], sample->point) || FindShellFace(operands.shell[1], sample->point));
+    if (!on_operand) {
+      strays.push_back(face);
+    } else {
+      occurrences.push_back({face, {}, OperandTag(sample, operands)});
+    }
+  }
+  if (auto erased = Erase(operation, target, strays); !erased) return erased;
+  if (auto cut = IntersectFaces(target, operation, occurrences, occurrences); !cut) {
+    return std::unexpected(std::move(cut.error()));
+  }
+
+  std::vector<DrawingElement> erased;
+  std::vector<Face> reversed;
+  for (const Face& face : target.GetFaces()) {
+    const std::optional<FaceSample> sample = SampleFace(face);
+    if (!sample) {
+      erased.push_back(face);
+      continue;
+    }
+    const std::optional<ShellClassification> c0 = ClassifyAgainstShell(operands.shell[0], sample->point);
+    const std::optional<ShellClassification> c1 = ClassifyAgainstShell(operands.shell[1], sample->point);
+    // No containment ray could place the point: guessing would keep or drop the wrong faces.
+    if (!c0 || !c1) return std::unexpected(NotClosed());
+    const Verdict verdict = Decide(*c0, *c1, mode);
+    if (!verdict.keep) {
+      erased.push_back(face);
+    } else if (cgmath::Dot(sample->normal, verdict.facing) < 0) {
+      reversed.push_back(face);
+    }
+  }
+  if (auto done = Erase(operation, target, erased); !done) return done;
+  for (const Face& face : reversed) {
+    if (auto done = face.Reverse(operation); !done) return done;
+  }
+  return {};
+}
+
+// Of faces bounded by the very same edges, keeps the first, or none when two of them face apart.
+std::expected<void, ModelError> EraseDuplicates(const ModelOperation& operation, const Entities& target) {
+  std::map<std::vector<EntityId>, std::vector<Face>> by_edges;
+  for (const Face& face : target.GetFaces()) {
+    std::vector<EntityId> edges;
+    for (const Loop& loop : face.GetLoops()) {
+      for (const EdgeUse& use : loop.GetEdgeUses()) edges.push_back(use.GetEdge().GetId());
+    }
+    std::ranges::sort(edges);
+    by_edges[std::move(edges)].push_back(face);
+  }
+  std::vector<DrawingElement> erased;
+  for (const auto& [edges, faces] : by_edges) {
+    if (faces.size() < 2) continue;
+    const std::optional<Vector3> first = faces.front().GetNormal();
+    const bool apart = first && std::ranges::any_of(faces, [&](const Face& face) {
+                         const std::optional<Vector3> normal = face.GetNormal();
+                         return normal && cgmath::Dot(*normal, *first) < 0;
+                       });
+    erased.insert(erased.end(), faces.begin() + (apart ? 0 : 1), faces.end());
+  }
+  return Erase(operation, target, erased);
+}
+
+bool SameTexturePlacement(const Face& a, const Face& b) {
+  const std::optional<UvTransform> ta = a.GetUvTransform();
+  const std::optional<UvTransform> tb = b.GetUvTransform();
+  if (ta.has_value() != tb.has_value()) return false;
+  return !ta || *ta == *tb;
+}
+
+bool IsSeam(const std::vector<Face>& faces, const SolidOperands& operands) {
+  if (faces.size() != 2) return false;
+  const std::optional<Vector3> n0 = faces[0].GetNormal();
+  const std::optional<Vector3> n1 = faces[1].GetNormal();
+  if (!n0 || !n1 || !(cgmath::Dot(*n0, *n1) > 0)) return false;
+  if (faces[0].GetMaterial() != faces[1].GetMaterial() || !SameTexturePlacement(faces[0], faces[1])) return false;
+  if (!IsCoplanarWith(faces[0], faces[1]) || !IsCoplanarWith(faces[1], faces[0])) return false;
+  return FaceShellMembership(faces[0], operands.shell) != FaceShellMembership(faces[1], operands.shell);
+}
+
+// The face that now covers `point`, among the faces of the edges that bounded the two merged faces: the merge can
+// only have produced a face those edges still bound.
+std::optional<Face> CoveringFace(const std::vector<Edge>& boundary, const cgmath::Point3<double>& point) {
+  std::map<EntityId, Face> candidates;
+  for (const Edge& edge : boundary) {
+    if (!edge.IsValid()) continue;
+    for (const Face& face : edge.GetFaces()) candidates.emplace(face.GetId(), face);
+  }
+  for (const auto& [id, face] : candidates) {
+    const std::optional<Vector3> normal = face.GetNormal();
+    if (!normal) continue;
+    OperandShell alone;
+    alone.faces.push_back({face.LoopPolygons({}), *normal});
+    if (FindShellFace(alone, point)) return face;
+  }
+  return std::nullopt;
+}
+
+std::vector<Edge> BoundaryEdges(const std::vector<Face>& faces, const Edge& seam) {
+  std::vector<Edge> edges;
+  for (const Face& face : faces) {
+    for (const Loop& loop : face.GetLoops()) {
+      for (const EdgeUse& use : loop.GetEdgeUses()) {
+        if (use.GetEdge() != seam) edges.push_back(use.GetEdge());
+      }
+    }
+  }
+  return edges;
+}
+
+// Merges coplanar faces that came from different operands across the edge between them, keeping a merge only when
+// it left one face covering both areas.
+void MergeSeams(ModelState& state, const ModelOperation& operation, const Entities& target,
+                const SolidOperands& operands) {
+  for (const Edge& edge : target.GetEdges()) {
+    if (!edge.IsValid()) continue;
+    const std::vector<Face> faces = edge.GetFaces();
+    if (!IsSeam(faces, operands)) continue;
+    const double a0 = faces[0].GetArea({});
+    const double a1 = faces[1].GetArea({});
+    const std::optional<FaceSample> sample = SampleFace(faces[0]);
+    const size_t count = target.GetFaces().size();
+    const std::vector<Edge> boundary = BoundaryEdges(faces, edge);
+    MutationWriter merge(state);
+    if (!sample || !EraseEdgesKeepingCurves(state, operation, target, std::span(&edge, 1))) continue;
+    if (target.GetFaces().size() + 1 != count) continue;
+    const std::optional<Face> merged = CoveringFace(boundary, sample->point);
+    if (!merged || std::abs(merged->GetArea({}) - (a0 + a1)) > kAreaTolerance * (a0 + a1)) continue;
+    merge.Finish();
+  }
+}
+
+}  // namespace boolean_evaluation
+}  // namespace
+
+std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<ModelState>& state,
+                                                     const ModelOperation& operation, MutationWriter& writer,
+                                                     const Entities& target, const SolidOperands& operands,
+                                                     SolidBooleanMode mode) {
+  std::vector<EntitySnapshot> snapshots;
+  for (size_t k = 0; k < operands.count; ++k) {
+    auto snapshot =
+        EntitySnapshot::Capture(*operands.entities[k], boolean_evaluation::FacesAndEdges(*operands.entities[k]));
+    if (!snapshot) return std::unexpected(std::move(snapshot.error()));
+    snapshots.push_back(*std::move(snapshot));
+  }
+  if (const std::vector<DrawingElement> old = boolean_evaluation::FacesAndEdges(target); !old.empty()) {
+    if (auto erased = target.EraseElements(operation, old); !erased) return std::unexpected(std::move(erased.error()));
+    DeleteUnusedVertices(*state, operation, target, writer);
+  }
+  std::vector<DrawingElement> pasted;
+  for (size_t k = 0; k < operands.count; ++k) {
+    auto copies = target.PasteEntities(operation, snapshots[k], operands.transformation[k]);
+    if (!copies) return std::unexpected(std::move(copies.error()));
+    if (auto adopted = boolean_evaluation::AdoptPasted(operation, writer, *copies, operands, k); !adopted) {
+      return std::unexpected(std::move(adopted.error()));
+    }
+    pasted.insert(pasted.end(), copies->begin(), copies->end());
+  }
+  if (ShellsTouch(operands.shell[0], operands.shell[1]) || ShellsTouch(operands.shell[1], operands.shell[0])) {
+    auto integrated = IntegrateGeometry(state, target.GetContext(), pasted, IntegrationMode::kSolidResult);
+    if (!integrated) return std::unexpected(std::move(integrated.error()));
+  }
+  const uint64_t context = target.GetContext();
+  if (std::optional<ModelError> invalid = ValidateEntities(*state, std::span(&context, 1), 1)) {
+    return std::unexpected(*std::move(invalid));
+  }
+  state->NoteContextChange(operation.GetToken(), context, ChangeCategory::kGeometry | ChangeCategory::kTopology);
+
+  if (auto cut = boolean_evaluation::CutAndClassify(operation, target, operands, mode); !cut) {
+    return std::unexpected(std::move(cut.error()));
+  }
+  if (auto unique = boolean_evaluation::EraseDuplicates(operation, target); !unique) {
+    return std::unexpected(std::move(unique.error()));
+  }
+  boolean_evaluation::MergeSeams(*state, operation, target, operands);
+  if (auto tidy = EraseLooseEdges(*state, operation, target); !tidy) return std::unexpected(std::move(tidy.error()));
+  DeleteUnusedVertices(*state, operation, target, writer);
+
+  if (target.GetFaces().empty()) return false;
+  if (IsClosedSolid(target)) return true;
+  return std::unexpected(boolean_evaluation::NotClosed());
+}
+
+}  // namespace model::detail

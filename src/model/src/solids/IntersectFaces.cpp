@@ -1,0 +1,272 @@
+// Intersecting faces: pairing faces through a box tree, welding overlapping loose pieces, and drawing the edges.
+#include "model/IntersectFaces.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+#include "core/detail/ModelState.h"
+#include "core/detail/MutationWriter.h"
+#include "core/detail/OperationLock.h"
+#include "derived/detail/FaceSets.h"
+#include "foundation/geometry/BoxTree.h"
+#include "model/EdgeInsertionResult.h"
+#include "model/EdgeUse.h"
+#include "model/Face.h"
+#include "model/FaceFill.h"
+#include "model/Loop.h"
+#include "model/Vertex.h"
+#include "solids/detail/IntersectFacesGeometry.h"
+#include "topology/detail/IntegrateGeometry.h"
+
+namespace model {
+namespace {
+namespace intersect_faces {
+
+using detail::IntersectionFace;
+using detail::IntersectionSegment;
+using Point3 = cgmath::Point3<double>;
+
+constexpr double kTolerance = 1e-9;
+
+struct CoplanarPair {
+  EntityId first;
+  EntityId second;
+};
+
+bool SameOccurrence(const FaceOccurrence& a, const FaceOccurrence& b) {
+  return a.face == b.face && a.transform.ToArray() == b.transform.ToArray();
+}
+
+cgmath::BBox3<double> Grown(const cgmath::BBox3<double>& box, double margin) {
+  const cgmath::Vector3<double> grow{margin, margin, margin};
+  return {box.min - grow, box.max + grow};
+}
+
+bool InsideTarget(const FaceOccurrence& occurrence, detail::ModelState& state, uint64_t context) {
+  return occurrence.transform == cgmath::Affine3<double>() &&
+         state.FindOwnerContext(occurrence.face.GetId()).value_or(0) == context;
+}
+
+// The segments of every candidate pair, and the coplanar overlapping pairs of the target's own faces.
+void PairFaces(std::span<const FaceOccurrence> faces, std::span<const FaceOccurrence> others,
+               std::span<const std::optional<IntersectionFace>> first,
+               std::span<const std::optional<IntersectionFace>> second, bool self, detail::ModelState& state,
+               uint64_t context, std::vector<IntersectionSegment>& segments, std::vector<CoplanarPair>& coplanar) {
+  std::vector<cgmath::BBox3<double>> boxes;
+  std::vector<size_t> indices;
+  for (size_t j = 0; j < second.size(); ++j) {
+    if (!second[j]) continue;
+    boxes.push_back(Grown(second[j]->bounds, kTolerance));
+    indices.push_back(j);
+  }
+  geometry::BoxTree tree;
+  tree.Build(std::move(boxes));
+  for (size_t i = 0; i < first.size(); ++i) {
+    if (!first[i]) continue;
+    const cgmath::BBox3<double> grown = Grown(first[i]->bounds, kTolerance);
+    for (const size_t k : tree.Query(first[i]->bounds)) {
+      const size_t j = indices[k];
+      if (self && j <= i) continue;
+      if (faces[i].source_index != 0 && faces[i].source_index == others[j].source_index) continue;
+      if (SameOccurrence(faces[i], others[j])) continue;
+      if (!grown.Intersects(second[j]->bounds)) continue;
+      if (detail::IntersectFacePair(*first[i], *second[j], segments) && InsideTarget(faces[i], state, context) &&
+          InsideTarget(others[j], state, context)) {
+        coplanar.push_back({faces[i].face.GetId(), others[j].face.GetId()});
+      }
+    }
+  }
+}
+
+// Joins the loose pieces of the target that the coplanar pairs overlap into the piece with the most edges, so that
+// a box set onto a slab is one surface before it is cut.
+std::expected<void, ModelError> WeldCoplanarPieces(const Entities& target,
+                                                   const std::shared_ptr<detail::ModelState>& state,
+                                                   const ModelOperation& operation,
+                                                   std::span<const CoplanarPair> coplanar) {
+  if (coplanar.empty()) return {};
+  const std::vector<Edge> edges = target.GetEdges();
+  const std::vector<Face> faces = target.GetFaces();
+  std::unordered_map<EntityId, size_t> slot_of;
+  std::vector<EntityId> vertex_of_slot;
+  const auto slot = [&](EntityId vertex) {
+    const auto [found, added] = slot_of.try_emplace(vertex, vertex_of_slot.size());
+    if (added) vertex_of_slot.push_back(vertex);
+    return found->second;
+  };
+  std::vector<std::pair<size_t, size_t>> edge_ends;
+  for (const Edge& edge : edges) edge_ends.emplace_back(slot(edge.GetStart().GetId()), slot(edge.GetEnd().GetId()));
+  std::vector<std::vector<size_t>> face_starts;
+  for (const Face& face : faces) {
+    std::vector<size_t>& starts = face_starts.emplace_back();
+    for (const Loop& loop : face.GetLoops()) {
+      for (const EdgeUse& use : loop.GetEdgeUses()) starts.push_back(slot(use.GetEdge().GetStart().GetId()));
+    }
+  }
+  detail::FaceSets vertices(vertex_of_slot.size());
+  for (const auto& [start, end] : edge_ends) vertices.Join(start, end);
+  for (const std::vector<size_t>& starts : face_starts) {
+    for (size_t k = 1; k < starts.size(); ++k) vertices.Join(starts[k - 1], starts[k]);
+  }
+  std::unordered_map<size_t, size_t> edge_count;
+  for (const auto& [start, end] : edge_ends) ++edge_count[vertices.Root(start)];
+  std::unordered_map<EntityId, size_t> face_root;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    if (!face_starts[i].empty()) face_root.emplace(faces[i].GetId(), vertices.Root(face_starts[i].front()));
+  }
+
+  // Roots of the pieces the pairs join, by vertex id, and the sets of pieces that become one.
+  std::map<EntityId, size_t> involved;
+  std::unordered_map<size_t, size_t> piece_of_root;
+  std::vector<size_t> piece_roots;
+  const auto piece = [&](size_t root) {
+    const auto [found, added] = piece_of_root.try_emplace(root, piece_roots.size());
+    if (added) piece_roots.push_back(root);
+    return found->second;
+  };
+  std::vector<std::pair<size_t, size_t>> joins;
+  for (const CoplanarPair& pair : coplanar) {
+    const auto a = face_root.find(pair.first);
+    const auto b = face_root.find(pair.second);
+    if (a == face_root.end() || b == face_root.end() || a->second == b->second) continue;
+    joins.emplace_back(piece(a->second), piece(b->second));
+    involved.emplace(vertex_of_slot[a->second], a->second);
+    involved.emplace(vertex_of_slot[b->second], b->second);
+  }
+  detail::FaceSets pieces(piece_roots.size());
+  for (const auto& [a, b] : joins) pieces.Join(a, b);
+  std::unordered_map<size_t, size_t> representative;  // piece set root -> vertex root
+  for (const auto& [id, root] : involved) {
+    const size_t set = pieces.Root(piece_of_root.at(root));
+    const auto [found, added] = representative.try_emplace(set, root);
+    if (!added && edge_count[root] > edge_count[found->second]) found->second = root;
+  }
+  std::set<size_t> welded;
+  for (const auto& [id, root] : involved) {
+    if (representative.at(pieces.Root(piece_of_root.at(root))) != root) welded.insert(root);
+  }
+  if (welded.empty()) return {};
+  std::vector<DrawingElement> elements;
+  for (size_t i = 0; i < edges.size(); ++i) {
+    if (welded.contains(vertices.Root(edge_ends[i].first))) elements.push_back(edges[i]);
+  }
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const auto root = face_root.find(faces[i].GetId());
+    if (root != face_root.end() && welded.contains(root->second)) elements.push_back(faces[i]);
+  }
+  auto integrated =
+      detail::IntegrateGeometry(state, target.GetContext(), elements, detail::IntegrationMode::kIntersection);
+  if (!integrated) return std::unexpected(std::move(integrated.error()));
+  state->NoteContextChange(operation.GetToken(), target.GetContext(),
+                           ChangeCategory::kGeometry | ChangeCategory::kTopology);
+  return {};
+}
+
+double DistanceToSegment(const Point3& p, const Point3& a, const Point3& b) {
+  const cgmath::Vector3<double> ab = b - a;
+  const double squared = cgmath::Dot(ab, ab);
+  const double t = squared > 0 ? std::clamp(cgmath::Dot(p - a, ab) / squared, 0.0, 1.0) : 0.0;
+  return cgmath::Length(p - (a + ab * t));
+}
+
+cgmath::BBox3<double> SegmentBox(const IntersectionSegment& segment) {
+  return Grown(cgmath::BBox3<double>::FromCorners(segment.start, segment.end), 2 * kTolerance);
+}
+
+struct EdgeEnds {
+  Point3 start;
+  Point3 end;
+};
+
+EdgeEnds EndsOf(const detail::ModelState& state, EntityId edge) {
+  const auto& record = state.entities[edge].payload.Get<detail::EdgeRecord>();
+  return {state.entities[record.start].payload.Get<detail::VertexRecord>().position,
+          state.entities[record.end].payload.Get<detail::VertexRecord>().position};
+}
+
+// An edge of the context joins the segment's two ends.
+bool AlreadyDrawn(detail::ModelState& state, uint64_t context, const IntersectionSegment& segment) {
+  for (const EntityId edge : state.EdgesInBox(context, SegmentBox(segment))) {
+    const EdgeEnds ends = EndsOf(state, edge);
+    const auto same = [](const Point3& a, const Point3& b) { return cgmath::Length(a - b) <= kTolerance; };
+    if ((same(ends.start, segment.start) && same(ends.end, segment.end)) ||
+        (same(ends.start, segment.end) && same(ends.end, segment.start))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace intersect_faces
+}  // namespace
+
+std::expected<std::vector<Edge>, ModelError> IntersectFaces(const Entities& target, const ModelOperation& operation,
+                                                            std::span<const FaceOccurrence> faces,
+                                                            std::span<const FaceOccurrence> others) {
+  using intersect_faces::EdgeEnds;
+  using intersect_faces::kTolerance;
+  auto locked = detail::LockActiveState(target.GetState(), operation,
+                                        "intersecting faces requires the active operation for this model", true);
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  const std::shared_ptr<detail::ModelState>& state = *locked;
+  const uint64_t context = target.GetContext();
+  if (!target.IsValid()) {
+    return std::unexpected(ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context}));
+  }
+  const bool self = faces.data() == others.data() && faces.size() == others.size();
+  auto first = detail::CollectIntersectionFaces(state, faces);
+  if (!first) return std::unexpected(std::move(first.error()));
+  auto second = self ? first : detail::CollectIntersectionFaces(state, others);
+  if (!second) return std::unexpected(std::move(second.error()));
+
+  std::vector<detail::IntersectionSegment> segments;
+  std::vector<intersect_faces::CoplanarPair> coplanar;
+  intersect_faces::PairFaces(faces, others, *first, *second, self, *state, context, segments, coplanar);
+
+  detail::MutationWriter writer(*state);
+  if (auto welded = intersect_faces::WeldCoplanarPieces(target, state, operation, coplanar); !welded) {
+    return std::unexpected(std::move(welded.error()));
+  }
+  // The edges each segment met before drawing, so that the result leaves out what already lay along it.
+  std::vector<std::vector<EdgeEnds>> neighbours;
+  neighbours.reserve(segments.size());
+  for (const detail::IntersectionSegment& segment : segments) {
+    std::vector<EdgeEnds>& near = neighbours.emplace_back();
+    for (const EntityId edge : state->EdgesInBox(context, intersect_faces::SegmentBox(segment))) {
+      near.push_back(intersect_faces::EndsOf(*state, edge));
+    }
+  }
+  for (const detail::IntersectionSegment& segment : segments) {
+    // Faces that meet at an edge cross along it: drawing that edge again would change nothing.
+    if (intersect_faces::AlreadyDrawn(*state, context, segment)) continue;
+    auto added = target.AddEdge(operation, segment.start, segment.end, std::nullopt, FaceFill{.fill = true});
+    if (!added) return std::unexpected(std::move(added.error()));
+  }
+  writer.Finish();
+
+  std::set<EntityId> found;
+  for (size_t s = 0; s < segments.size(); ++s) {
+    const detail::IntersectionSegment& segment = segments[s];
+    for (const EntityId edge : state->EdgesInBox(context, intersect_faces::SegmentBox(segment))) {
+      const EdgeEnds ends = intersect_faces::EndsOf(*state, edge);
+      const auto on = [&](const cgmath::Point3<double>& p, const cgmath::Point3<double>& a,
+                          const cgmath::Point3<double>& b) {
+        return intersect_faces::DistanceToSegment(p, a, b) <= kTolerance;
+      };
+      if (!on(ends.start, segment.start, segment.end) || !on(ends.end, segment.start, segment.end)) continue;
+      const bool existed = std::ranges::any_of(neighbours[s], [&](const EdgeEnds& old) {
+        return on(ends.start, old.start, old.end) && on(ends.end, old.start, old.end);
+      });
+      if (!existed) found.insert(edge);
+    }
+  }
+  std::vector<Edge> result;
+  result.reserve(found.size());
+  for (const EntityId edge : found) result.emplace_back(target.GetState(), edge);
+  return result;
+}
+
+}  // namespace model

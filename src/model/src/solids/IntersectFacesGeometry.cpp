@@ -1,0 +1,211 @@
+// Intersecting faces, the geometric half: preparing faces, the line intervals inside a face, and pair segments.
+#include "solids/detail/IntersectFacesGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/validation/detail/FiniteInvertible.h"
+#include "foundation/geometry/PolygonNormal.h"
+#include "model/Face.h"
+
+namespace model::detail {
+namespace {
+namespace intersect_geometry {
+
+using Point3 = cgmath::Point3<double>;
+using Vector3 = cgmath::Vector3<double>;
+
+constexpr double kTolerance = 1e-9;
+
+struct Point2 {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+double SquaredDistanceToSegment(const Point2& p, const Point2& a, const Point2& b) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double length_squared = dx * dx + dy * dy;
+  double t = 0.0;
+  if (length_squared > 0) t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length_squared, 0.0, 1.0);
+  const double ex = p.x - (a.x + dx * t);
+  const double ey = p.y - (a.y + dy * t);
+  return ex * ex + ey * ey;
+}
+
+// Inside the face or on its boundary, by the even-odd rule over all loops.
+bool InsideOrOn(const std::vector<std::vector<Point2>>& loops, const Point2& p) {
+  bool inside = false;
+  for (const std::vector<Point2>& loop : loops) {
+    for (size_t k = 0; k < loop.size(); ++k) {
+      const Point2& q1 = loop[k];
+      const Point2& q2 = loop[(k + 1) % loop.size()];
+      if (SquaredDistanceToSegment(p, q1, q2) <= kTolerance * kTolerance) return true;
+      if ((p.y < q1.y) != (p.y < q2.y) && p.x < q1.x + (p.y - q1.y) * (q2.x - q1.x) / (q2.y - q1.y)) {
+        inside = !inside;
+      }
+    }
+  }
+  return inside;
+}
+
+bool Straddles(const IntersectionFace& face, const IntersectionFace& plane) {
+  bool above = false;
+  bool below = false;
+  for (const Point3& p : face.loops.front()) {
+    const double d = cgmath::Dot(plane.normal, cgmath::AsVector(p)) - plane.offset;
+    above = above || d > -kTolerance;
+    below = below || d < kTolerance;
+  }
+  return above && below;
+}
+
+}  // namespace intersect_geometry
+}  // namespace
+
+std::expected<std::vector<std::optional<IntersectionFace>>, ModelError> CollectIntersectionFaces(
+    const std::shared_ptr<ModelState>& state, std::span<const FaceOccurrence> occurrences) {
+  using intersect_geometry::Point3;
+  using intersect_geometry::Vector3;
+  std::vector<std::optional<IntersectionFace>> faces;
+  faces.reserve(occurrences.size());
+  for (const FaceOccurrence& occurrence : occurrences) {
+    const Face& face = occurrence.face;
+    if (face.GetState().lock() != state || !face.IsValid()) {
+      return std::unexpected(
+          ModelError::InvalidEntity("an intersected face belongs to another model or is deleted", face.GetId()));
+    }
+    if (!IsFiniteInvertible(occurrence.transform)) {
+      return std::unexpected(ModelError(ModelError::kInvalidArgument,
+                                        "an intersected face has an unsupported transform", {face.GetId().GetValue()}));
+    }
+    std::optional<IntersectionFace>& record = faces.emplace_back();
+    std::vector<std::vector<Point3>> loops = face.LoopPolygons(occurrence.transform);
+    if (loops.empty() || loops.front().size() < 3) continue;
+    const std::optional<Vector3> normal = geometry::PolygonNormal(loops.front());
+    if (!normal) continue;
+    IntersectionFace& prepared = record.emplace();
+    prepared.normal = *normal;
+    double sum = 0.0;
+    for (const Point3& p : loops.front()) sum += cgmath::Dot(*normal, cgmath::AsVector(p));
+    prepared.offset = sum / static_cast<double>(loops.front().size());
+    const Vector3 auxiliary = std::abs(normal->x) < 0.9 ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
+    prepared.x_axis = cgmath::Normalized(cgmath::Cross(*normal, auxiliary));
+    prepared.y_axis = cgmath::Cross(*normal, prepared.x_axis);
+    for (const std::vector<Point3>& loop : loops) {
+      for (const Point3& p : loop) prepared.bounds.Grow(p);
+    }
+    prepared.loops = std::move(loops);
+  }
+  return faces;
+}
+
+std::vector<LineInterval> LineIntervalsInFace(const IntersectionFace& face, const cgmath::Point3<double>& origin,
+                                              const cgmath::Vector3<double>& direction) {
+  using intersect_geometry::kTolerance;
+  using intersect_geometry::Point2;
+  const double e = cgmath::Dot(direction, face.x_axis);
+  const double f = cgmath::Dot(direction, face.y_axis);
+  std::vector<std::vector<Point2>> loops;
+  loops.reserve(face.loops.size());
+  for (const std::vector<cgmath::Point3<double>>& loop : face.loops) {
+    std::vector<Point2>& flat = loops.emplace_back();
+    flat.reserve(loop.size());
+    for (const cgmath::Point3<double>& p : loop) {
+      const cgmath::Vector3<double> v = p - origin;
+      flat.push_back({cgmath::Dot(v, face.x_axis), cgmath::Dot(v, face.y_axis)});
+    }
+  }
+  const auto side = [&](const Point2& q) { return e * q.y - f * q.x; };
+  const auto along = [&](const Point2& q) { return e * q.x + f * q.y; };
+  std::vector<double> parameters;
+  for (const std::vector<Point2>& loop : loops) {
+    for (size_t k = 0; k < loop.size(); ++k) {
+      const Point2& q1 = loop[k];
+      const Point2& q2 = loop[(k + 1) % loop.size()];
+      const double s1 = side(q1);
+      const double s2 = side(q2);
+      if (std::abs(s1) <= kTolerance) {
+        parameters.push_back(along(q1));
+        if (std::abs(s2) <= kTolerance) parameters.push_back(along(q2));
+      } else if (std::abs(s2) <= kTolerance) {
+        parameters.push_back(along(q2));
+      } else if ((s1 < 0) != (s2 < 0)) {
+        const double w = s1 / (s1 - s2);
+        parameters.push_back(along({q1.x + (q2.x - q1.x) * w, q1.y + (q2.y - q1.y) * w}));
+      }
+    }
+  }
+  std::ranges::sort(parameters);
+  std::vector<LineInterval> intervals;
+  for (size_t k = 0; k + 1 < parameters.size(); ++k) {
+    const double t0 = parameters[k];
+    const double t1 = parameters[k + 1];
+    if (t1 - t0 <= kTolerance) continue;
+    const double t = (t0 + t1) / 2;
+    if (!intersect_geometry::InsideOrOn(loops, {e * t, f * t})) continue;
+    if (!intervals.empty() && t0 - intervals.back().end <= kTolerance) {
+      intervals.back().end = t1;
+    } else {
+      intervals.push_back({t0, t1});
+    }
+  }
+  return intervals;
+}
+
+void ClipLoopsToFace(std::span<const std::vector<cgmath::Point3<double>>> loops, const IntersectionFace& face,
+                     std::vector<IntersectionSegment>& segments) {
+  for (const std::vector<cgmath::Point3<double>>& loop : loops) {
+    for (size_t k = 0; k < loop.size(); ++k) {
+      const cgmath::Point3<double>& p = loop[k];
+      const cgmath::Vector3<double> edge = loop[(k + 1) % loop.size()] - p;
+      const double length = cgmath::Length(edge);
+      if (length <= intersect_geometry::kTolerance) continue;
+      const cgmath::Vector3<double> u = edge * (1.0 / length);
+      for (const LineInterval& interval : LineIntervalsInFace(face, p, u)) {
+        const double start = std::max(interval.start, 0.0);
+        const double end = std::min(interval.end, length);
+        if (end - start > intersect_geometry::kTolerance) segments.push_back({p + u * start, p + u * end});
+      }
+    }
+  }
+}
+
+bool IntersectFacePair(const IntersectionFace& a, const IntersectionFace& b,
+                       std::vector<IntersectionSegment>& segments) {
+  using intersect_geometry::kTolerance;
+  const cgmath::Vector3<double> c = cgmath::Cross(a.normal, b.normal);
+  const double c_squared = cgmath::Dot(c, c);
+  if (c_squared <= kTolerance * kTolerance) {
+    const double sign = cgmath::Dot(a.normal, b.normal) < 0 ? -1.0 : 1.0;
+    if (std::abs(a.offset - sign * b.offset) > kTolerance) return false;
+    const size_t before = segments.size();
+    ClipLoopsToFace(a.loops, b, segments);
+    ClipLoopsToFace(b.loops, a, segments);
+    return segments.size() > before;
+  }
+  if (!intersect_geometry::Straddles(a, b) || !intersect_geometry::Straddles(b, a)) return false;
+  const cgmath::Vector3<double> u = c * (1.0 / std::sqrt(c_squared));
+  const cgmath::Point3<double> on_both = cgmath::AsPoint(
+      (cgmath::Cross(b.normal, c) * a.offset + cgmath::Cross(c, a.normal) * b.offset) * (1.0 / c_squared));
+  const cgmath::Point3<double> middle =
+      cgmath::AsPoint((cgmath::AsVector(a.bounds.min) + cgmath::AsVector(a.bounds.max)) * 0.5);
+  const cgmath::Point3<double> origin = on_both + u * cgmath::Dot(middle - on_both, u);
+  const std::vector<LineInterval> in_a = LineIntervalsInFace(a, origin, u);
+  const std::vector<LineInterval> in_b = LineIntervalsInFace(b, origin, u);
+  size_t i = 0;
+  size_t j = 0;
+  while (i < in_a.size() && j < in_b.size()) {
+    const double low = std::max(in_a[i].start, in_b[j].start);
+    const double high = std::min(in_a[i].end, in_b[j].end);
+    if (high - low > kTolerance) segments.push_back({origin + u * low, origin + u * high});
+    if (in_b[j].end <= in_a[i].end) {
+      ++j;
+    } else {
+      ++i;
+    }
+  }
+  return false;
+}
+
+}  // namespace model::detail

@@ -1,0 +1,138 @@
+// Operand shells: built once per boolean from an operand's faces and searched through a box tree for every point.
+#include "solids/detail/OperandShells.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "foundation/geometry/PolygonNormal.h"
+
+namespace model::detail {
+namespace {
+namespace operand_shells {
+
+using Point3 = cgmath::Point3<double>;
+using Vector3 = cgmath::Vector3<double>;
+
+constexpr double kTouchTolerance = 1e-9;
+// How far in front of a face the orientation probe of a shell starts.
+constexpr double kProbeOffset = 1e-6;
+
+bool BoxHolds(const cgmath::BBox3<double>& box, const Point3& p) {
+  return box.min.x <= p.x && p.x <= box.max.x && box.min.y <= p.y && p.y <= box.max.y && box.min.z <= p.z &&
+         p.z <= box.max.z;
+}
+
+bool OnFace(const FacePolygon& face, const Point3& p) {
+  return std::abs(cgmath::Dot(p - face.loops.front().front(), face.normal)) <= kShellPlaneTolerance && face.Contains(p);
+}
+
+}  // namespace operand_shells
+}  // namespace
+
+OperandShell BuildOperandShell(const Entities& entities, const cgmath::Affine3<double>& transformation) {
+  const std::vector<Face> faces = entities.GetFaces();
+  const std::vector<uint32_t> labels = GroupFacesByEdges(faces);
+  OperandShell shell;
+  std::vector<uint32_t> kept_labels;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    std::vector<std::vector<operand_shells::Point3>> loops = faces[i].LoopPolygons(transformation);
+    if (loops.empty()) continue;
+    const std::optional<operand_shells::Vector3> normal = geometry::PolygonNormal(loops.front());
+    if (!normal) continue;
+    shell.faces.push_back({std::move(loops), *normal});
+    kept_labels.push_back(labels[i]);
+  }
+  geometry::BoxTree& tree = shell.tree.emplace();
+  tree.Build(FaceBoxes(shell.faces, kShellBoxMargin));
+  const uint32_t label_count = kept_labels.empty() ? 0 : *std::ranges::max_element(kept_labels) + 1;
+  for (uint32_t label = 0; label < label_count; ++label) {
+    // The first face of the shell whose probe decides: a probe whose every ray is ambiguous tells nothing.
+    std::optional<bool> reversed;
+    for (size_t i = 0; i < shell.faces.size() && !reversed; ++i) {
+      if (kept_labels[i] != label) continue;
+      const FacePolygon& face = shell.faces[i];
+      const std::optional<operand_shells::Point3> sample = FaceInteriorPoint(face.loops, face.normal);
+      if (!sample) continue;
+      reversed = PointInsideFaces(shell.faces, *sample + face.normal * operand_shells::kProbeOffset, &tree);
+    }
+    if (!reversed.value_or(false)) continue;
+    for (size_t i = 0; i < shell.faces.size(); ++i) {
+      if (kept_labels[i] == label) shell.faces[i].normal = -shell.faces[i].normal;
+    }
+  }
+  return shell;
+}
+
+std::optional<cgmath::Vector3<double>> FindShellFace(const OperandShell& shell, const cgmath::Point3<double>& point) {
+  if (!shell.tree) {
+    for (const FacePolygon& face : shell.faces) {
+      if (operand_shells::OnFace(face, point)) return face.normal;
+    }
+    return std::nullopt;
+  }
+  const auto holds = [&](const cgmath::BBox3<double>& box) { return operand_shells::BoxHolds(box, point); };
+  for (const size_t i : shell.tree->CollectWhere(holds)) {
+    if (operand_shells::OnFace(shell.faces[i], point)) return shell.faces[i].normal;
+  }
+  return std::nullopt;
+}
+
+std::optional<ShellClassification> ClassifyAgainstShell(const OperandShell& shell,
+                                                        const cgmath::Point3<double>& point) {
+  if (const std::optional<operand_shells::Vector3> normal = FindShellFace(shell, point)) {
+    return ShellClassification{*normal, true, false};
+  }
+  const std::optional<bool> inside = PointInsideFaces(shell.faces, point, shell.tree ? &*shell.tree : nullptr);
+  if (!inside) return std::nullopt;
+  return ShellClassification{{}, false, *inside};
+}
+
+bool ShellsTouch(const OperandShell& a, const OperandShell& b) {
+  if (a.faces.empty() || b.faces.empty()) return false;
+  geometry::BoxTree tree;
+  tree.Build(FaceBoxes(b.faces, operand_shells::kTouchTolerance));
+  const std::vector<cgmath::BBox3<double>> a_boxes = FaceBoxes(a.faces, operand_shells::kTouchTolerance);
+  for (size_t i = 0; i < a.faces.size(); ++i) {
+    for (const size_t j : tree.Query(a_boxes[i])) {
+      const FacePolygon& g = b.faces[j];
+      const operand_shells::Point3& origin = g.loops.front().front();
+      const bool touches = std::ranges::any_of(a.faces[i].loops.front(), [&](const operand_shells::Point3& s) {
+        return std::abs(cgmath::Dot(s - origin, g.normal)) <= operand_shells::kTouchTolerance;
+      });
+      if (touches) return true;
+    }
+  }
+  return false;
+}
+
+std::optional<FaceSample> SampleFace(const Face& face) {
+  const std::optional<operand_shells::Vector3> normal = face.GetNormal();
+  if (!normal) return std::nullopt;
+  const std::vector<std::vector<operand_shells::Point3>> loops = face.LoopPolygons({});
+  const std::optional<operand_shells::Point3> point = FaceInteriorPoint(loops, *normal);
+  if (!point) return std::nullopt;
+  return FaceSample{*point, *normal};
+}
+
+std::array<bool, 2> FaceShellMembership(const Face& face, const std::array<OperandShell, 2>& shells) {
+  const std::optional<FaceSample> sample = SampleFace(face);
+  if (!sample) return {false, false};
+  return {FindShellFace(shells[0], sample->point).has_value(), FindShellFace(shells[1], sample->point).has_value()};
+}
+
+bool IsCoplanarWith(const Face& a, const Face& b) {
+  const std::vector<std::vector<operand_shells::Point3>> plane_loops = b.LoopPolygons({});
+  if (plane_loops.empty()) return false;
+  const std::optional<operand_shells::Vector3> normal = geometry::PolygonNormal(plane_loops.front());
+  if (!normal) return false;
+  const operand_shells::Point3& origin = plane_loops.front().front();
+  for (const std::vector<operand_shells::Point3>& loop : a.LoopPolygons({})) {
+    for (const operand_shells::Point3& q : loop) {
+      if (std::abs(cgmath::Dot(q - origin, *normal)) > operand_shells::kTouchTolerance) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace model::detail

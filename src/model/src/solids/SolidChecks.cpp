@@ -1,0 +1,143 @@
+// Closed solids: the closure test over edge uses, the sentences that name an unusable solid, and the enclosed
+// volume with cavities subtracted.
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "derived/detail/Shells.h"
+#include "foundation/geometry/PolygonNormal.h"
+#include "model/ComponentDefinition.h"
+#include "model/ComponentInstance.h"
+#include "model/Edge.h"
+#include "model/EdgeUse.h"
+#include "model/Face.h"
+#include "model/Group.h"
+#include "model/IdHash.h"
+#include "model/Loop.h"
+#include "model/Solids.h"
+#include "solids/detail/SolidOperandReading.h"
+
+namespace model {
+namespace {
+namespace solid_checks {
+
+using Point3 = cgmath::Point3<double>;
+
+// The uses of one edge: the faces in use order, and how many of the uses run against the edge.
+struct EdgeUses {
+  std::vector<size_t> faces;
+  uint32_t reversed = 0;
+};
+
+// One edge-connected shell of a solid: its faces, box and signed volume.
+struct VolumeShell {
+  std::vector<detail::FacePolygon> faces;
+  cgmath::BBox3<double> box;
+  double volume = 0.0;
+};
+
+bool BoxInside(const cgmath::BBox3<double>& inner, const cgmath::BBox3<double>& outer) {
+  return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.min.z <= inner.min.z &&
+         inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
+
+}  // namespace solid_checks
+}  // namespace
+
+bool IsClosedSolid(const Entities& context) {
+  if (!context.GetGroups().empty() || !context.GetInstances().empty()) return false;
+  const std::vector<Face> faces = context.GetFaces();
+  if (faces.empty()) return false;
+  std::unordered_map<EntityId, solid_checks::EdgeUses> uses;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    for (const Loop& loop : faces[i].GetLoops()) {
+      for (const EdgeUse& use : loop.GetEdgeUses()) {
+        solid_checks::EdgeUses& entry = uses[use.GetEdge().GetId()];
+        entry.faces.push_back(i);
+        if (use.IsReversed()) ++entry.reversed;
+      }
+    }
+  }
+  for (const Edge& edge : context.GetEdges()) {
+    const auto found = uses.find(edge.GetId());
+    if (found == uses.end()) return false;
+    const solid_checks::EdgeUses& entry = found->second;
+    if (entry.faces.size() != 2 || entry.faces[0] == entry.faces[1] || entry.reversed != 1) return false;
+  }
+  return true;
+}
+
+std::string SolidOperandName(const Entity& element) {
+  std::string name;
+  std::string fallback = "a group";
+  if (element.GetType() == EntityType::kGroup && element.IsValid()) {
+    name = Group(element.GetState(), element.GetId()).GetName();
+  } else if (element.GetType() == EntityType::kComponentInstance && element.IsValid()) {
+    const ComponentInstance instance(element.GetState(), element.GetId());
+    name = instance.GetName();
+    if (name.empty()) name = instance.GetDefinition().GetName();
+    fallback = "a component";
+  }
+  return name.empty() ? fallback : "\"" + name + "\"";
+}
+
+std::optional<std::string> CheckSolidOperand(const Entity& element) {
+  const std::optional<detail::SolidOperandReading> operand = detail::ReadSolidOperand(element);
+  if (!operand) return "solid tools work on solid groups or components";
+  const std::string name = SolidOperandName(element);
+  const Entities& contents = operand->entities;
+  std::optional<Entity> nested;
+  if (const std::vector<Group> groups = contents.GetGroups(); !groups.empty()) {
+    nested = groups.front();
+  } else if (const std::vector<ComponentInstance> instances = contents.GetInstances(); !instances.empty()) {
+    nested = instances.front();
+  }
+  if (nested) {
+    const std::string nested_name = SolidOperandName(*nested);
+    const std::string pronoun = nested_name.starts_with('"') ? nested_name : "it";
+    const std::string kind = element.GetType() == EntityType::kGroup ? "group" : "component";
+    return name + " holds " + nested_name + " inside it; a solid holds only faces and edges, so explode the " + kind +
+           " around " + pronoun + " first";
+  }
+  if (contents.GetFaces().empty()) return name + " has no faces, so it is not a solid";
+  if (IsClosedSolid(contents)) return std::nullopt;
+  return name + " is not a closed solid; each of its edges must join exactly two faces";
+}
+
+std::optional<double> SolidVolume(const Entities& context, const cgmath::Affine3<double>& transformation) {
+  if (!IsClosedSolid(context)) return std::nullopt;
+  const std::vector<Face> faces = context.GetFaces();
+  const std::vector<uint32_t> labels = detail::GroupFacesByEdges(faces);
+  std::map<uint32_t, solid_checks::VolumeShell> shells;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    std::vector<std::vector<solid_checks::Point3>> loops = faces[i].LoopPolygons({});
+    if (loops.empty()) continue;
+    const std::optional<cgmath::Vector3<double>> normal = geometry::PolygonNormal(loops.front());
+    if (!normal) continue;
+    solid_checks::VolumeShell& shell = shells[labels[i]];
+    shell.volume += cgmath::Dot(*normal, cgmath::AsVector(loops.front().front())) * faces[i].GetArea({}) / 3.0;
+    for (const std::vector<solid_checks::Point3>& loop : loops) {
+      for (const solid_checks::Point3& p : loop) shell.box.Grow(p);
+    }
+    shell.faces.push_back({std::move(loops), *normal});
+  }
+  double total = 0.0;
+  for (const auto& [label, shell] : shells) {
+    const solid_checks::Point3& probe = shell.faces.front().loops.front().front();
+    bool cavity = false;
+    for (const auto& [other_label, other] : shells) {
+      if (other_label == label || !solid_checks::BoxInside(shell.box, other.box)) continue;
+      const std::optional<bool> inside = detail::PointInsideFaces(other.faces, probe);
+      if (!inside) return std::nullopt;
+      if (*inside) cavity = !cavity;
+    }
+    total += cavity ? -std::abs(shell.volume) : std::abs(shell.volume);
+  }
+  return total * std::abs(transformation.Determinant());
+}
+
+}  // namespace model

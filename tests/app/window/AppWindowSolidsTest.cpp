@@ -1,0 +1,59 @@
+#include "AppWindowFixture.h"
+#include "SolidGroups.h"
+#include "application/SessionAction.h"
+#include "model/Entities.h"
+#include "model/Model.h"
+#include "model/project/EncodeProject.h"
+#include "model/project/ProjectFiles.h"
+
+namespace app::window_test {
+namespace {
+
+class AppWindowSolids : public AppWindowTest {
+ protected:
+  // Two 2 m boxes, each a group, overlapping by a 1 m cube.
+  std::filesystem::path WriteOverlappingBoxes() {
+    model::ModelBuilder builder;
+    model::test::AddBoxGroup(builder, builder.RootEntities(), {0, 0, 0}, {2, 2, 2});
+    model::test::AddBoxGroup(builder, builder.RootEntities(), {1, 1, 1}, {3, 3, 3});
+    auto built = builder.Build();
+    EXPECT_TRUE(built.has_value());
+    const std::filesystem::path project = folder_ / "boxes.qrvl";
+    auto bytes = model::project::EncodeProject(*built, std::nullopt);
+    EXPECT_TRUE(bytes.has_value() && model::project::WriteProjectFile(project, *bytes));
+    return project;
+  }
+  size_t GroupCount() { return Impl().session.GetModel().GetRootEntities().GetGroups().size(); }
+};
+
+TEST_F(AppWindowSolids, EditMenuUnitesTwoSelectedBoxes) {
+  AppOptions options;
+  options.model_path = WriteOverlappingBoxes();
+  std::vector<Step> steps{
+      WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy() && GroupCount() == 2; }, "the two boxes"),
+      Do([this] { EXPECT_TRUE(Impl().session.Apply(application::ZoomExtentsAction{}).has_value()); }),
+      Frames(30),
+      Do([this] { EXPECT_TRUE(Impl().session.Apply(application::SelectAllAction{}).has_value()); }),
+      // Edit > Combine Solids > Union, the pointer moving before each click as a hand does.
+      Do([this] { MoveTo(68, 12); }),
+      Frames(2),
+      Do([this] { Click(68, 12); }),
+      Frames(2),
+      Do([this] { MoveTo(110, 467); }),
+      Frames(3),
+      Do([this] { SaveScreenshot("edit_menu_solids"); }),
+      Do([this] { MoveTo(357, 467); }),
+      Frames(3),
+      Do([this] { Click(357, 467); }),
+      WaitFor([this] { return GroupCount() == 1; }, "one united solid"),
+      Frames(3),
+      Do([this] {
+        EXPECT_EQ(Impl().session.GetModel().GetUndoName(), "Union");
+        SaveScreenshot("union");
+      }),
+  };
+  EXPECT_EQ(Run(options, std::move(steps)), 0);
+}
+
+}  // namespace
+}  // namespace app::window_test

@@ -1,0 +1,179 @@
+// Tests of drawing the edges where faces cross or overlap.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "EditTestSupport.h"
+#include "SolidScenes.h"
+#include "model/Edge.h"
+#include "model/IntersectFaces.h"
+#include "model/Vertex.h"
+
+namespace model {
+namespace {
+
+using test::Affine;
+using test::P3;
+
+// The end points of edges, each pair in ascending order, the list sorted.
+std::vector<std::pair<P3, P3>> Segments(const std::vector<Edge>& edges) {
+  std::vector<std::pair<P3, P3>> segments;
+  for (const Edge& edge : edges) {
+    P3 a = edge.GetStart().GetPosition();
+    P3 b = edge.GetEnd().GetPosition();
+    if (std::tie(b.x, b.y, b.z) < std::tie(a.x, a.y, a.z)) std::swap(a, b);
+    segments.emplace_back(a, b);
+  }
+  std::ranges::sort(segments, [](const auto& l, const auto& r) {
+    return std::tie(l.first.x, l.first.y, l.first.z, l.second.x, l.second.y, l.second.z) <
+           std::tie(r.first.x, r.first.y, r.first.z, r.second.x, r.second.y, r.second.z);
+  });
+  return segments;
+}
+
+// A face in the root context, and a group holding one face that crosses it.
+struct CrossingScene {
+  CrossingScene(const std::vector<std::vector<P3>>& target_loops, const std::vector<std::vector<P3>>& other_loops,
+                const Affine& other_placement = {})
+      : CrossingScene(test::SolidSceneBuilder(), target_loops, other_loops, other_placement) {}
+
+  CrossingScene(test::SolidSceneBuilder scene, const std::vector<std::vector<P3>>& target_loops,
+                const std::vector<std::vector<P3>>& other_loops, const Affine& other_placement)
+      : target_face(test::SolidShapes(scene.Builder(), scene.Builder().RootEntities()).AddFace(target_loops)),
+        other_definition(scene.Builder().AddComponentDefinition("")),
+        other_face(test::SolidShapes(scene.Builder(), other_definition.GetEntities()).AddFace(other_loops)),
+        other(scene.Builder().AddGroup(scene.Builder().RootEntities(), "", other_definition, other_placement,
+                                       std::nullopt, false)),
+        model(scene.Build()) {}
+
+  FaceOccurrence Target() const { return {target_face, {}, 0}; }
+  FaceOccurrence Other(const Affine& transform) const { return {other_face, transform, 0}; }
+
+  Face target_face;
+  ComponentDefinition other_definition;
+  Face other_face;
+  Group other;
+  std::optional<Model> model;
+};
+
+const std::vector<std::vector<P3>> kSquare{{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}};
+// In the plane x = 1, reaching past the square on both sides.
+const std::vector<std::vector<P3>> kWall{{{1, -1, -1}, {1, 3, -1}, {1, 3, 1}, {1, -1, 1}}};
+
+TEST(IntersectFacesTest, DrawsWhereFacesCrossAndNothingElse) {
+  // A 4 by 4 square with a 2 by 2 hole in its middle.
+  const std::vector<std::vector<P3>> holed{{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}},
+                                           {{1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 1, 0}}};
+  const std::vector<std::vector<P3>> wall_at_2{{{2, -1, -1}, {2, 5, -1}, {2, 5, 1}, {2, -1, 1}}};
+  // Standing on the square's edge x = 0.
+  const std::vector<std::vector<P3>> wall_on_edge{{{0, -1, 0}, {0, 3, 0}, {0, 3, 1}, {0, -1, 1}}};
+  struct Row {
+    const char* name;
+    std::vector<std::vector<P3>> target;
+    std::vector<std::vector<P3>> other;
+    Affine placement;
+    std::vector<std::pair<P3, P3>> edges;
+    size_t faces;
+  };
+  const Row rows[] = {
+      {"a wall across the square", kSquare, kWall, {}, {{{1, 0, 0}, {1, 2, 0}}}, 2},
+      {"the wall placed by its group",
+       kSquare,
+       kWall,
+       Affine::Translation({0.5, 0, 0}),
+       {{{1.5, 0, 0}, {1.5, 2, 0}}},
+       2},
+      {"a wall through the hole", holed, wall_at_2, {}, {{{2, 0, 0}, {2, 1, 0}}, {{2, 3, 0}, {2, 4, 0}}}, 2},
+      {"a wall along an existing edge", kSquare, wall_on_edge, {}, {}, 1},
+      {"a wall beside the square", kSquare, kWall, Affine::Translation({5, 0, 0}), {}, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CrossingScene s(row.target, row.other, row.placement);
+    auto operation = s.model->BeginOperation("Intersect");
+    const std::vector<FaceOccurrence> faces{s.Target()};
+    const std::vector<FaceOccurrence> others{s.Other(row.placement)};
+    auto edges = IntersectFaces(s.model->GetRootEntities(), *operation, faces, others);
+    ASSERT_TRUE(edges.has_value()) << edges.error().message;
+    test::ExpectValidModel(*s.model);
+    EXPECT_EQ(Segments(*edges), row.edges);
+    EXPECT_EQ(s.model->GetRootEntities().GetFaces().size(), row.faces);
+    // The other face's own context is read, never changed.
+    EXPECT_EQ(test::ContentsOf(s.other).GetEdges().size(), 4u);
+  }
+}
+
+TEST(IntersectFacesTest, PairsThatAreNeverIntersected) {
+  CrossingScene s(kSquare, kWall);
+  const Entities root = s.model->GetRootEntities();
+  const FaceOccurrence wall = s.Other({});
+  struct Row {
+    const char* name;
+    std::vector<FaceOccurrence> faces;
+  };
+  const Row rows[] = {
+      {"the same face twice in one list", {s.Target(), s.Target()}},
+      {"faces of one selected group", {{s.target_face, {}, 7}, {wall.face, wall.transform, 7}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const test::StateSnapshot before = test::Snapshot(*s.model->GetState());
+    auto operation = s.model->BeginOperation("Intersect");
+    auto edges = IntersectFaces(root, *operation, row.faces, row.faces);
+    ASSERT_TRUE(edges.has_value()) << edges.error().message;
+    EXPECT_TRUE(edges->empty());
+    EXPECT_EQ(test::FirstDifference(before, test::Snapshot(*s.model->GetState())), "");
+    EXPECT_FALSE(operation->HasChanges());
+    operation->Abort();
+  }
+  // Self mode over both faces with no group numbers does cut the square.
+  auto operation = s.model->BeginOperation("Intersect");
+  const std::vector<FaceOccurrence> both{s.Target(), wall};
+  auto edges = IntersectFaces(root, *operation, both, both);
+  ASSERT_TRUE(edges.has_value()) << edges.error().message;
+  EXPECT_EQ(Segments(*edges), (std::vector<std::pair<P3, P3>>{{{1, 0, 0}, {1, 2, 0}}}));
+}
+
+TEST(IntersectFacesTest, RefusalsChangeNothing) {
+  CrossingScene s(kSquare, kWall);
+  CrossingScene elsewhere(kSquare, kWall);
+  const Entities root = s.model->GetRootEntities();
+  const uint64_t wall_id = s.other_face.GetId().GetValue();
+  struct Row {
+    const char* name;
+    std::vector<FaceOccurrence> others;
+    ModelError expected;
+  };
+  const Row rows[] = {
+      {"a face of another model",
+       {elsewhere.Other({})},
+       ModelError::InvalidEntity("an intersected face belongs to another model or is deleted",
+                                 elsewhere.other_face.GetId())},
+      {"a transform that cannot be inverted",
+       {s.Other(Affine::Scaling(1, 1, 1e-16))},
+       ModelError(ModelError::kInvalidArgument, "an intersected face has an unsupported transform", {wall_id})},
+      {"a transform that is not finite",
+       {s.Other(Affine::Translation({std::nan(""), 0, 0}))},
+       ModelError(ModelError::kInvalidArgument, "an intersected face has an unsupported transform", {wall_id})},
+  };
+  const std::vector<FaceOccurrence> faces{s.Target()};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const test::StateSnapshot before = test::Snapshot(*s.model->GetState());
+    auto operation = s.model->BeginOperation("Intersect");
+    auto edges = IntersectFaces(root, *operation, faces, row.others);
+    ASSERT_FALSE(edges.has_value());
+    EXPECT_EQ(edges.error(), row.expected);
+    EXPECT_EQ(test::FirstDifference(before, test::Snapshot(*s.model->GetState())), "");
+    operation->Abort();
+  }
+  auto stale = s.model->BeginOperation("Stale");
+  stale->Abort();
+  auto edges = IntersectFaces(root, *stale, faces, faces);
+  ASSERT_FALSE(edges.has_value());
+  EXPECT_EQ(edges.error().code, ModelError::kInvalidState);
+}
+
+}  // namespace
+}  // namespace model

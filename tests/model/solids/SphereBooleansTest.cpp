@@ -1,0 +1,152 @@
+// Booleans of triangulated spheres: closed results whose volumes agree with each other, in general and in
+// degenerate placements.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "SolidScenes.h"
+#include "model/SolidBooleans.h"
+
+namespace model {
+namespace {
+
+using test::Affine;
+using test::P3;
+using test::V3;
+
+constexpr test::SphereMesh kFineSphere{51, 100};   // 10,000 triangles
+constexpr test::SphereMesh kCoarseSphere{21, 50};  // 2,000 triangles
+
+// The volumes of one boolean of each mode on the same pair, each run in an operation that is then abandoned, or
+// the first refusal.
+struct PairVolumes {
+  double a = 0.0;
+  double b = 0.0;
+  double united = 0.0;
+  double shared = 0.0;
+  double difference = 0.0;
+};
+
+void ExpectSoundResult(const Group& result, int64_t euler) {
+  const Entities contents = test::ContentsOf(result);
+  EXPECT_TRUE(IsClosedSolid(contents));
+  EXPECT_EQ(test::EulerCharacteristic(contents), euler);
+}
+
+// `union_euler` is V - E + F of the union: 3 for spheres that touch at one vertex, which the union then shares.
+std::expected<PairVolumes, ModelError> MeasurePair(const test::SphereMesh& mesh, const Affine& placement_b,
+                                                   int64_t union_euler = 2) {
+  test::SolidSceneBuilder scene;
+  const Group a = scene.AddSphere(mesh, Affine());
+  const Group b = scene.AddSphere(mesh, placement_b);
+  Model model = scene.Build();
+  const Entities root = model.GetRootEntities();
+  PairVolumes volumes{test::VolumeOf(a), test::VolumeOf(b)};
+  for (const SolidBooleanMode mode :
+       {SolidBooleanMode::kUnion, SolidBooleanMode::kIntersect, SolidBooleanMode::kSubtract}) {
+    auto operation = model.BeginOperation("Boolean");
+    const std::vector<DrawingElement> pair{a, b};
+    auto result = mode == SolidBooleanMode::kUnion ? UnionSolids(root, *operation, pair)
+                                                   : IntersectOrSubtractSolids(root, *operation, a, b, mode);
+    if (!result) {
+      if (mode != SolidBooleanMode::kUnion && result.error().message == "the result would be empty") {
+        operation->Abort();
+        continue;
+      }
+      return std::unexpected(result.error());
+    }
+    test::ExpectValidModel(model);
+    ExpectSoundResult(*result, mode == SolidBooleanMode::kUnion ? union_euler : 2);
+    const double volume = test::VolumeOf(*result);
+    (mode == SolidBooleanMode::kUnion       ? volumes.united
+     : mode == SolidBooleanMode::kIntersect ? volumes.shared
+                                            : volumes.difference) = volume;
+    operation->Abort();
+  }
+  return volumes;
+}
+
+void ExpectVolumeIdentities(const PairVolumes& v) {
+  const double scale = v.a + v.b;
+  EXPECT_NEAR(v.united + v.shared, v.a + v.b, 1e-9 * scale);
+  EXPECT_NEAR(v.difference, v.a - v.shared, 1e-9 * scale);
+}
+
+TEST(SphereBooleansTest, FineSpheresGiveTheExactKernelsVolumes) {
+  auto volumes = MeasurePair(kFineSphere, test::Placement(0.3, 0.2, 0.1, {0.5, 0.3, 0.2}));
+  ASSERT_TRUE(volumes.has_value()) << volumes.error().message;
+  ExpectVolumeIdentities(*volumes);
+  EXPECT_NEAR(volumes->united, 6.05540, 1e-4);
+  EXPECT_NEAR(volumes->difference, 1.87334, 1e-4);
+}
+
+// A rigid placement from the generator: a turn about a random axis and a move of at most `reach`.
+Affine RandomPlacement(std::mt19937_64& random, double reach) {
+  // Built from the raw numbers, whose sequence the standard fixes, so that every library gives the same placements.
+  const auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1.0p-53; };
+  V3 axis;
+  do {
+    axis = {2 * unit() - 1, 2 * unit() - 1, 2 * unit() - 1};
+  } while (cgmath::Length(axis) < 0.1 || cgmath::Length(axis) > 1);
+  V3 offset;
+  do {
+    offset = {2 * unit() - 1, 2 * unit() - 1, 2 * unit() - 1};
+  } while (cgmath::Length(offset) > 1);
+  const double degrees = 360 * unit();
+  return Affine::Translation(offset * reach).Compose(Affine::Rotation({0, 0, 0}, axis, degrees));
+}
+
+TEST(SphereBooleansTest, RandomPlacementsGiveClosedResultsOrRefusals) {
+  std::mt19937_64 random(20261215);
+  int refused = 0;
+  for (int placement = 0; placement < 20; ++placement) {
+    SCOPED_TRACE("placement " + std::to_string(placement));
+    auto volumes = MeasurePair(kCoarseSphere, RandomPlacement(random, 1.2));
+    if (!volumes) {
+      // A refusal changes nothing and says why; it is tolerated, a wrong result is not.
+      EXPECT_EQ(volumes.error().code, ModelError::kGeometry) << volumes.error().message;
+      ++refused;
+      continue;
+    }
+    ExpectVolumeIdentities(*volumes);
+  }
+  EXPECT_LE(refused, 1);
+}
+
+TEST(SphereBooleansTest, DegeneratePlacementsNeverGiveWrongResults) {
+  // Copies that coincide or cross every ring chord of the other sphere cost far more than general placements, so
+  // they run on a coarser mesh to keep the suite quick.
+  constexpr test::SphereMesh kSmallSphere{9, 16};
+  const auto turned = [](const test::SphereMesh& mesh) {
+    return test::Placement(0, 0, 1.5 * 2 * std::numbers::pi / mesh.segments, {0, 0, 0});
+  };
+  struct Row {
+    const char* name;
+    test::SphereMesh mesh;
+    Affine placement;
+    int64_t union_euler;
+  };
+  const Row rows[] = {
+      {"an identical copy", kSmallSphere, Affine(), 2},
+      {"a copy turned one and a half segments", kSmallSphere, turned(kSmallSphere), 2},
+      {"touching pole to pole", kCoarseSphere, Affine::Translation({0, 0, 2}), 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto volumes = MeasurePair(row.mesh, row.placement, row.union_euler);
+    if (!volumes) {
+      EXPECT_EQ(volumes.error().code, ModelError::kGeometry) << volumes.error().message;
+      continue;
+    }
+    ExpectVolumeIdentities(*volumes);
+  }
+}
+
+}  // namespace
+}  // namespace model
