@@ -1,5 +1,6 @@
 // What the extrude tool shows: the highlighted face or the preview of the extrusion with its extrusion line, the
 // status bar and the measurement box.
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "detail/DrawingSupport.h"
 #include "detail/PolygonOverlay.h"
+#include "model/MultiFaceExtrusion.h"
 #include "model/Vertex.h"
 #include "tools/ExtrudeTool.h"
 
@@ -16,6 +18,8 @@ namespace {
 constexpr std::array<std::string_view, 3> kExtrudeSteps{"Face", "Distance", "Adjust"};
 constexpr std::array kExtrudeDistanceHints{KeyHint{{"ENTER"}, "Apply value"}, KeyHint{{"ARROWS"}, "Lock axis"},
                                            KeyHint{{"SHIFT"}, "Lock inference"}, KeyHint{{"ESC"}, "Cancel"}};
+constexpr std::array kExtrudeFacesHints{KeyHint{{"ENTER"}, "Apply value"}, KeyHint{{"ALT"}, "Toggle separate faces"},
+                                        KeyHint{{"SHIFT"}, "Lock inference"}, KeyHint{{"ESC"}, "Cancel"}};
 constexpr std::array kExtrudeAdjustHints{KeyHint{{"ENTER"}, "Apply value"}};
 constexpr std::array kExtrudeSelectionHints{KeyHint{{"ALT"}, "Toggle separate faces"}};
 constexpr std::string_view kSeparateFaces = "Separate faces";
@@ -39,6 +43,17 @@ void DrawEdgeSegments(viewport::ToolView& view, std::span<const model::Edge> edg
   view.DrawOverlayLines(lines);
 }
 
+// The point the viewer looks from toward `point`: the point itself in perspective, else the camera's target.
+cgmath::Point3<double> ViewReference(const camera::Camera& camera, const cgmath::Point3<double>& point) {
+  return camera.IsPerspective() ? point : camera.Target();
+}
+
+// Whether a face with `normal` through `point`, moved by `moves` along its normal, goes away from the viewer.
+bool MovesAwayFromViewer(const camera::Camera& camera, const cgmath::Point3<double>& point,
+                         const cgmath::Vector3<double>& normal, double moves) {
+  return moves * cgmath::Dot(normal, camera.Eye() - ViewReference(camera, point)) < 0;
+}
+
 }  // namespace
 
 void ExtrudeTool::Draw(ToolContext& context) {
@@ -50,9 +65,13 @@ void ExtrudeTool::Draw(ToolContext& context) {
   bool on_top = false;
   if (extruding && !edges) {
     const camera::Camera& camera = view.GetCamera();
-    const cgmath::Point3<double> reference = camera.IsPerspective() ? anchor_ : camera.Target();
-    const double moves = distance_ * cgmath::Dot(face_normal_, direction_);
-    on_top = moves * cgmath::Dot(face_normal_, camera.Eye() - reference) < 0;
+    if (ExtrudesSeveralFaces() && faces_plan_) {
+      on_top = std::ranges::any_of(model::GetFaceExtrusionPlanes(faces_plan_), [&](const auto& plane) {
+        return MovesAwayFromViewer(camera, plane.point, plane.normal, distance_);
+      });
+    } else {
+      on_top = MovesAwayFromViewer(camera, anchor_, face_normal_, distance_ * cgmath::Dot(face_normal_, direction_));
+    }
   }
   view.SetOverlayStyleFlag(on_top);
   if (edges) {
@@ -109,12 +128,17 @@ ToolStatus ExtrudeTool::Status() const {
       status.current_step = 1;
       status.key_hints = kExtrudeDistanceHints;
       status.examples = kExtrudeExamples;
+      if (ExtrudesSeveralFaces()) {
+        status.key_hints = kExtrudeFacesHints;
+        status.toggles[0] = {kSeparateFaces, separate_faces_};
+      }
       break;
     case Phase::kAdjusting:
       status.message = "Type a distance, or click another face or edge.";
       status.current_step = 2;
       status.key_hints = kExtrudeAdjustHints;
       status.examples = kExtrudeExamples;
+      if (ExtrudesSeveralFaces()) status.toggles[0] = {kSeparateFaces, separate_faces_};
       break;
   }
   // Text that is no length keeps the prompt; the measurement box says what is wrong with it.

@@ -15,6 +15,7 @@
 #include "model/Entities.h"
 #include "model/Loop.h"
 #include "model/Model.h"
+#include "model/MultiFaceExtrusion.h"
 #include "tools/LockKeys.h"
 #include "tools/Selection.h"
 #include "tools/ToolCommit.h"
@@ -43,6 +44,7 @@ void ExtrudeTool::Reset(ToolContext& context) {
   hovered_face_.reset();
   hovered_selection_.clear();
   extruded_face_.reset();
+  extruded_faces_.clear();
   candidate_edges_.clear();
   hovered_edge_.reset();
   extruded_edges_.clear();
@@ -53,6 +55,7 @@ void ExtrudeTool::Reset(ToolContext& context) {
   preview_.reset();
   preparation_.reset();
   plan_.reset();
+  faces_plan_.reset();
   minimum_distance_.reset();
   maximum_distance_.reset();
   inference_.reset();
@@ -72,9 +75,15 @@ void ExtrudeTool::Reset(ToolContext& context) {
 bool ExtrudeTool::KeepsGesture(ToolContext& context) {
   if (!KeepsContext(context)) return false;
   if (phase_ != Phase::kExtruding) return true;
-  const bool kept = extruded_edges_.empty()
-                        ? extruded_face_ && extruded_face_->IsValid()
-                        : std::ranges::all_of(extruded_edges_, [](const model::Edge& edge) { return edge.IsValid(); });
+  const auto valid = [](const model::Entity& entity) { return entity.IsValid(); };
+  bool kept = false;
+  if (ExtrudesSeveralFaces()) {
+    kept = std::ranges::all_of(extruded_faces_, valid);
+  } else if (!extruded_edges_.empty()) {
+    kept = std::ranges::all_of(extruded_edges_, valid);
+  } else {
+    kept = extruded_face_ && extruded_face_->IsValid();
+  }
   if (kept) return true;
   Reset(context);
   return false;
@@ -171,16 +180,23 @@ ToolResult ExtrudeTool::StartFace(ToolContext& context, cgmath::Point2<float> po
   // A face seen edge-on gives no anchor on its plane.
   if (!normal || !ray || std::abs(cgmath::Dot(ray->direction, *normal)) < 1e-9) return Unconsumed();
 
-  auto prepared = face.PrepareExtrusion(world);
-  if (!prepared) return std::unexpected(ToolErrorFromModelError(prepared.error()));
-  auto planned = model::PlanPreparedExtrusion(face, *prepared, 0);
-  if (!planned) return std::unexpected(ToolErrorFromModelError(planned.error()));
+  std::vector<model::Face> together = SelectedFacesWith(context, face);
+  minimum_distance_.reset();
+  maximum_distance_.reset();
+  // Several faces are planned in full at every distance; one face is analysed once here and planned from that.
+  if (together.empty()) {
+    auto prepared = face.PrepareExtrusion(world);
+    if (!prepared) return std::unexpected(ToolErrorFromModelError(prepared.error()));
+    auto planned = model::PlanPreparedExtrusion(face, *prepared, 0);
+    if (!planned) return std::unexpected(ToolErrorFromModelError(planned.error()));
+    preparation_ = std::move(*prepared);
+    minimum_distance_ = planned->GetPreview().min_distance;
+    maximum_distance_ = planned->GetPreview().max_distance;
+  }
 
   world_transform_ = world;
+  extruded_faces_ = std::move(together);
   was_selected_ = context.document->selection.Contains(face);
-  preparation_ = std::move(*prepared);
-  minimum_distance_ = planned->GetPreview().min_distance;
-  maximum_distance_ = planned->GetPreview().max_distance;
   const double along = cgmath::Dot(*normal, ray->direction);
   anchor_ = ray->origin + (cgmath::Dot(*normal, loops.front().front() - ray->origin) / along) * ray->direction;
   face_normal_ = *normal;
@@ -204,8 +220,20 @@ ToolResult ExtrudeTool::StartExtruding(ToolContext& context, cgmath::Point2<floa
   return ConsumedWithReport();
 }
 
-std::expected<model::ExtrusionPlan, model::ModelError> ExtrudeTool::PlanDistance(double distance) const {
-  return model::PlanPreparedExtrusion(*extruded_face_, preparation_, distance);
+std::expected<void, model::ModelError> ExtrudeTool::PlanFaces(ToolContext& context, double distance) {
+  if (!ExtrudesSeveralFaces()) {
+    auto planned = model::PlanPreparedExtrusion(*extruded_face_, preparation_, distance);
+    if (!planned) return std::unexpected(std::move(planned.error()));
+    preview_ = planned->GetPreview();
+    plan_ = std::move(*planned);
+    return {};
+  }
+  auto planned = detail::ActivePath(context).GetEntities().PlanFaceExtrusion(extruded_faces_, distance, separate_faces_,
+                                                                             world_transform_, extruded_face_);
+  if (!planned) return std::unexpected(std::move(planned.error()));
+  faces_plan_ = std::move(*planned);
+  preview_ = model::GetFaceExtrusionPreview(faces_plan_);
+  return {};
 }
 
 void ExtrudeTool::RefreshPreview(ToolContext& context) {
@@ -219,12 +247,10 @@ void ExtrudeTool::RefreshPreview(ToolContext& context) {
     PreviewAlongAxis();
     return;
   }
-  if (auto planned = PlanDistance(distance_)) {
-    preview_ = planned->GetPreview();
-    plan_ = std::move(*planned);
-  } else {
+  if (auto planned = PlanFaces(context, distance_); !planned) {
     message_ = std::move(planned.error().message);
     plan_.reset();
+    faces_plan_.reset();
     preview_.reset();
   }
   context.view.SetTooltip(inference_ ? "Perpendicular to face" : "");
@@ -232,7 +258,7 @@ void ExtrudeTool::RefreshPreview(ToolContext& context) {
 
 void ExtrudeTool::SettleDistance(ToolContext& context) {
   if (typed_.IsEmpty()) {
-    if (!plan_) RefreshPreview(context);
+    if (!plan_ && !faces_plan_) RefreshPreview(context);
     return;
   }
   const std::optional<double> typed = typed_.ParseLength();
@@ -243,12 +269,10 @@ void ExtrudeTool::SettleDistance(ToolContext& context) {
   const double distance = *typed * view_sign_ * typed_sign_;
   const bool plans = axis_ < 0 && extruded_edges_.empty();
   if (phase_ == Phase::kExtruding && plans) {
-    auto planned = PlanDistance(distance);
-    if (!planned) {
+    if (auto planned = PlanFaces(context, distance); !planned) {
       message_ = std::move(planned.error().message);
       return;
     }
-    plan_ = std::move(*planned);
   }
   message_.clear();
   distance_ = distance;
@@ -265,16 +289,17 @@ ToolResult ExtrudeTool::Commit(ToolContext& context) {
   }
   auto operation = detail::ModelOf(context).BeginOperation("Extrude");
   if (!operation) return std::unexpected(ToolErrorFromModelError(operation.error()));
-  std::optional<model::ExtrusionPlan> plan = plan_;
   if (adjusting) {
     if (auto restored = operation->RestoreLastEdit(stamp_.Revision()); !restored) {
       return std::unexpected(ToolErrorFromModelError(restored.error()));
     }
     // The reopened model is not the one the preparation saw.
-    if (axis_ < 0 && !edges) {
+    if (ExtrudesSeveralFaces()) {
+      if (auto planned = PlanFaces(context, distance_); !planned) return Refuse(std::move(planned.error().message));
+    } else if (axis_ < 0 && !edges) {
       auto planned = extruded_face_->PlanExtrusion(distance_, world_transform_);
       if (!planned) return Refuse(std::move(planned.error().message));
-      plan = std::move(*planned);
+      plan_ = std::move(*planned);
     }
   }
 
@@ -288,8 +313,16 @@ ToolResult ExtrudeTool::Commit(ToolContext& context) {
       }
       result = std::move(*applied);
     }
+  } else if (ExtrudesSeveralFaces()) {
+    auto applied = model::ApplyFaceExtrusionPlan(detail::ActivePath(context).GetEntities(), *operation, faces_plan_);
+    if (!applied) {
+      operation->Abort();
+      Reset(context);
+      return std::unexpected(ToolErrorFromModelError(applied.error()));
+    }
+    result.assign(applied->begin(), applied->end());
   } else if (axis_ < 0) {
-    auto applied = extruded_face_->ApplyExtrusionPlan(*operation, *plan);
+    auto applied = extruded_face_->ApplyExtrusionPlan(*operation, *plan_);
     if (!applied) {
       operation->Abort();
       Reset(context);
@@ -340,6 +373,7 @@ void ExtrudeTool::EnterAdjusting(ToolContext& context) {
   side_quads_.clear();
   preparation_.reset();
   plan_.reset();
+  faces_plan_.reset();
   inference_.reset();
   locked_distance_.reset();
   typed_.Clear();
@@ -367,6 +401,7 @@ ToolResult ExtrudeTool::RepeatLastDistance(ToolContext& context) {
   typed_sign_ = *last_distance_ < 0 ? -1 : 1;
   inference_.reset();
   plan_.reset();
+  faces_plan_.reset();
   preview_.reset();
   return Commit(context);
 }
@@ -429,13 +464,16 @@ ToolResult ExtrudeTool::OnCharacter(ToolContext& context, uint32_t character) {
 
 ToolResult ExtrudeTool::OnKeyDown(ToolContext& context, Key key, bool repeat, Modifiers modifiers) {
   if (!KeepsGesture(context)) return Unconsumed();
-  if (key == Key::kAlt && !repeat && phase_ == Phase::kPicking && !hovered_selection_.empty()) {
+  if (key == Key::kAlt && !repeat && phase_ != Phase::kAdjusting &&
+      (ExtrudesSeveralFaces() || !hovered_selection_.empty())) {
     separate_faces_ = !separate_faces_;
+    if (phase_ == Phase::kExtruding) RefreshPreview(context);
     return Consumed();
   }
   if (phase_ == Phase::kPicking) return Unconsumed();
   if (key == Key::kShift && !repeat && inference_) locked_distance_ = distance_;
-  if (const int32_t axis = AxisIndexForArrowKey(key); axis >= 0 && !repeat && phase_ == Phase::kExtruding) {
+  if (const int32_t axis = AxisIndexForArrowKey(key);
+      axis >= 0 && !repeat && phase_ == Phase::kExtruding && !ExtrudesSeveralFaces()) {
     SetAxis(axis == axis_ ? -1 : axis);
     distance_offset_ = 0;
     resumed_ = false;

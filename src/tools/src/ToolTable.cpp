@@ -1,4 +1,5 @@
 #include "tools/ArcTool.h"
+#include "tools/BevelTool.h"
 #include "tools/ChangeAxesTool.h"
 #include "tools/DimensionTool.h"
 #include "tools/EraserTool.h"
@@ -41,6 +42,12 @@ std::unique_ptr<Tool> MakePaintTool(const ToolServices& services) {
   return nullptr;
 }
 
+// One tool class serves the fillet, chamfer and bevel rows.
+template <model::BevelProfile kProfile>
+std::unique_ptr<Tool> MakeBevelTool(const ToolServices&) {
+  return std::make_unique<BevelTool>(kProfile);
+}
+
 }  // namespace
 
 // Adding a built tool is filling its row's factory, e.g. &MakeTool<LineTool>.
@@ -58,9 +65,12 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kExtrude, "Extrude", Key::kP, "extrude", CursorForm::kCrosshair, 0, 0, &MakeTool<ExtrudeTool>, true},
     {ToolKind::kOffset, "Offset", Key::kF, "offset", CursorForm::kCrosshair, 0, 0, &MakeTool<OffsetTool>, false},
     {ToolKind::kSweep, "Sweep", Key::kNone, "sweep", CursorForm::kCrosshair, 0, 0, nullptr, false},
-    {ToolKind::kFillet, "Fillet", Key::kNone, "fillet", CursorForm::kCrosshair, 0, 0, nullptr, true},
-    {ToolKind::kChamfer, "Chamfer", Key::kNone, "chamfer", CursorForm::kCrosshair, 0, 0, nullptr, false},
-    {ToolKind::kBevel, "Bevel", Key::kNone, "bevel", CursorForm::kCrosshair, 0, 0, nullptr, false},
+    {ToolKind::kFillet, "Fillet", Key::kNone, "fillet", CursorForm::kCrosshair, 0, 0,
+     &MakeBevelTool<model::BevelProfile::kFillet>, true},
+    {ToolKind::kChamfer, "Chamfer", Key::kNone, "chamfer", CursorForm::kCrosshair, 0, 0,
+     &MakeBevelTool<model::BevelProfile::kChamfer>, false},
+    {ToolKind::kBevel, "Bevel", Key::kNone, "bevel", CursorForm::kCrosshair, 0, 0,
+     &MakeBevelTool<model::BevelProfile::kBevel>, false},
     {ToolKind::kMove, "Move", Key::kM, "move", CursorForm::kCrosshair, 0, 0, &MakeTool<MoveTool>, true},
     {ToolKind::kRotate, "Rotate", Key::kQ, "rotate", CursorForm::kCrosshair, 0, 0, &MakeTool<RotateTool>, false},
     {ToolKind::kScale, "Scale", Key::kS, "scale", CursorForm::kCrosshair, 0, 0, &MakeTool<ScaleTool>, false},

@@ -126,5 +126,30 @@ TEST_F(AppWindowDrawing, PositionTextureShowsItsPinsOnATexturedFace) {
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 
+TEST_F(AppWindowDrawing, ExtrudePullsTwoSelectedFacesUpTogether) {
+  std::vector<Step> steps = DrawRectangle();
+  // The rectangle's diagonal splits it into two faces.
+  steps.push_back(Do([this] { Key(ToolKey(tools::ToolKind::kLine)); }));
+  steps.push_back(ToolIs(tools::ToolKind::kLine));
+  std::ranges::move(ClickThrough({{420, 420}, {560, 500}}), std::back_inserter(steps));
+  steps.push_back(Do([this] { Key(kEscapeKey); }));
+  steps.push_back(WaitFor([this] { return FaceCount() == 2; }, "the two halves"));
+  steps.push_back(Do([this] {
+    EXPECT_TRUE(Impl().session.Apply(application::SelectAllAction{}).has_value());
+    Key(ToolKey(tools::ToolKind::kExtrude));
+  }));
+  steps.push_back(ToolIs(tools::ToolKind::kExtrude));
+  std::ranges::move(ClickThrough({{521, 470}}), std::back_inserter(steps));
+  steps.push_back(Do([this] { MoveTo(521, 380); }));
+  steps.push_back(Frames(2));
+  steps.push_back(Do([this] { SaveScreenshot("extrude_several_preview"); }));
+  std::ranges::move(ClickThrough({{521, 380}}), std::back_inserter(steps));
+  // Two moved faces, the four merged walls and the two bases of a free-standing sheet.
+  steps.push_back(WaitFor([this] { return FaceCount() == 8; }, "the extruded solid"));
+  steps.push_back(Frames(2));
+  steps.push_back(Do([this] { SaveScreenshot("extrude_several"); }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
 }  // namespace
 }  // namespace app::window_test

@@ -1,5 +1,4 @@
-// Small solids and surfaces for the push/pull tests, built from points and faces given as rings of point indices
-// (the outer ring first), with one edge per pair of points shared by every face that runs along it.
+// Small solids and surfaces for the push/pull tests (MeshShapes.h) and the extrusion steps they run.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 
 #include "BuilderShapes.h"
 #include "EditTestSupport.h"
+#include "MeshShapes.h"
 #include "model/Edge.h"
 #include "model/EdgeUse.h"
 #include "model/Entities.h"
@@ -30,61 +30,14 @@
 
 namespace model::test::pushpull {
 
-using Ring = std::vector<int>;
-using FaceRings = std::vector<Ring>;
-
-struct MeshSpec {
-  std::vector<P3> points;
-  std::vector<FaceRings> faces;
-};
-
-inline Model BuildMesh(const MeshSpec& spec) {
-  ModelBuilder builder;
-  const Entities root = builder.RootEntities();
-  std::vector<Vertex> vertices;
-  for (const P3& p : spec.points) vertices.push_back(builder.AddVertex(root, p));
-  std::map<std::pair<int, int>, Edge> edges;
-  for (const FaceRings& rings : spec.faces) {
-    std::vector<Loop> loops;
-    for (const Ring& ring : rings) {
-      std::vector<EdgeUse> uses;
-      for (size_t i = 0; i < ring.size(); ++i) {
-        const int a = ring[i];
-        const int b = ring[(i + 1) % ring.size()];
-        const std::pair key{std::min(a, b), std::max(a, b)};
-        auto found = edges.find(key);
-        if (found == edges.end()) {
-          found = edges
-                      .emplace(key, builder.AddEdge(root, vertices[key.first], vertices[key.second], std::nullopt,
-                                                    false, false, false))
-                      .first;
-        }
-        uses.push_back(builder.AddEdgeUse(root, found->second, a != key.first));
-      }
-      loops.push_back(builder.AddLoop(root, uses));
-    }
-    builder.AddFace(root, loops, std::nullopt, false, std::nullopt);
-  }
-  auto built = builder.Build();
-  EXPECT_TRUE(built.has_value()) << built.error().message;
-  return std::move(*built);
-}
-
-// The eight corners of the box [x0, x1] × [y0, y1] × [z0, z1], bottom ring first, both counter-clockwise from above.
-inline std::vector<P3> BoxCorners(double x0, double y0, double z0, double x1, double y1, double z1) {
-  return {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
-          {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
-}
-
-// The six faces of a box whose corners start at index `first`, each facing out: bottom, top, then the four sides.
-inline std::vector<FaceRings> BoxFaces(int first = 0) {
-  const auto at = [first](std::initializer_list<int> ring) {
-    Ring shifted;
-    for (const int i : ring) shifted.push_back(first + i);
-    return FaceRings{shifted};
-  };
-  return {at({0, 3, 2, 1}), at({4, 5, 6, 7}), at({0, 1, 5, 4}), at({1, 2, 6, 5}), at({2, 3, 7, 6}), at({3, 0, 4, 7})};
-}
+using test::AddMesh;
+using test::BoxCorners;
+using test::BoxFaces;
+using test::BuildMesh;
+using test::FaceRings;
+using test::IsClosedOriented;
+using test::MeshSpec;
+using test::Ring;
 
 // The face of the model whose outer loop has all points at height z and whose normal points along `up` (+1 or -1).
 inline std::optional<Face> FaceAtHeight(const Model& model, double z, double up) {
@@ -95,23 +48,6 @@ inline std::optional<Face> FaceAtHeight(const Model& model, double z, double up)
     if (std::ranges::all_of(loops.front(), [&](const P3& p) { return std::abs(p.z - z) < 1e-9; })) return face;
   }
   return std::nullopt;
-}
-
-// Every edge is used by exactly two faces, running opposite ways: a closed, consistently oriented surface.
-inline ::testing::AssertionResult IsClosedOriented(const Model& model) {
-  std::map<EntityId, std::vector<bool>> uses;
-  for (const Face& face : model.GetRootEntities().GetFaces()) {
-    for (const Loop& loop : face.GetLoops()) {
-      for (const EdgeUse& use : loop.GetEdgeUses()) uses[use.GetEdge().GetId()].push_back(use.IsReversed());
-    }
-  }
-  for (const auto& [edge, directions] : uses) {
-    if (directions.size() != 2 || directions[0] == directions[1]) {
-      return ::testing::AssertionFailure()
-             << "edge " << edge.GetValue() << " has " << directions.size() << " uses not running opposite ways";
-    }
-  }
-  return ::testing::AssertionSuccess();
 }
 
 // A closed box of 2 × 1 × 1 divided at x = 1 by an inner wall; every face the wall meets is split by it.

@@ -43,9 +43,12 @@ class SectionPlane;
 class Text;
 class Vertex;
 
+struct BevelOptions;
+
 namespace detail {
 class ModelState;
 struct ExtrudeFacesPlanData;
+struct BevelPlanData;
 }  // namespace detail
 
 // A planned multi-face extrusion: immutable, shared, and fitting the model only until its next change.
@@ -161,6 +164,23 @@ class Entities {
   [[nodiscard]] std::expected<FaceExtrusionPlan, ModelError> PlanFaceExtrusion(
       std::span<const Face> faces, double distance, bool separate_faces, const cgmath::Affine3<double>& transform,
       const std::optional<Face>& reference_face) const;
+  // Plans rounding, chamfering or beveling `edges` of this context (repeats count once), measured in the frame that
+  // `transform` carries this context into; writes nothing and needs no operation. The Bevel profile takes one
+  // reference face per edge, the others ignore `reference_faces`. The plan (model/Bevel.h) holds the faces the bevel
+  // replaces and creates and the preview of its new surfaces.
+  [[nodiscard]] std::expected<std::shared_ptr<const detail::BevelPlanData>, ModelError> PlanBevel(
+      std::span<const Edge> edges, const BevelOptions& options, const cgmath::Affine3<double>& transform,
+      std::span<const Face> reference_faces) const;
+  // Writes a plan of PlanBevel into this context inside the active operation. Refused with code 4 "bevel plan is
+  // expired, foreign or stale", the model untouched, for no plan, a plan of another model or context, or one made
+  // before the model's last edit, commit, undo or redo.
+  [[nodiscard]] std::expected<void, ModelError> ApplyBevel(
+      const ModelOperation& operation, const std::shared_ptr<const detail::BevelPlanData>& plan) const;
+  // PlanBevel, then ApplyBevel.
+  [[nodiscard]] std::expected<void, ModelError> Bevel(const ModelOperation& operation, std::span<const Edge> edges,
+                                                      const BevelOptions& options,
+                                                      const cgmath::Affine3<double>& transform,
+                                                      std::span<const Face> reference_faces) const;
   // Sweeps `edges` along `offset`: a side edge from each of their vertices, a moved copy of each edge and the face
   // between an edge and its copy; no cap. Returns the context's new faces, those the new edges split included; all
   // or nothing.

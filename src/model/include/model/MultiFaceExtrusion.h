@@ -4,13 +4,27 @@
 #include <expected>
 #include <vector>
 
+#include "foundation/cgmath/Point.h"
 #include "model/Entities.h"
+#include "model/ExtrusionPlan.h"
 #include "model/Face.h"
 #include "model/ModelError.h"
 
 namespace model {
 
 class ModelOperation;
+
+// A moved face's plane before the move, in the frame the plan was made in: a point of it and its unit normal,
+// oriented the way the face moves for a positive distance.
+struct FaceExtrusionPlane {
+  cgmath::Point3<double> point;
+  cgmath::Vector3<double> normal;
+};
+
+// What the plan shows, in the frame it was made in: one polygon set per face it previews. It sets no limits.
+[[nodiscard]] ExtrusionPreview GetFaceExtrusionPreview(const FaceExtrusionPlan& plan);
+// One plane per face the plan moves, in the order the faces were given.
+[[nodiscard]] std::vector<FaceExtrusionPlane> GetFaceExtrusionPlanes(const FaceExtrusionPlan& plan);
 
 // Writes the plan into `context` inside the active operation as one edit: deletes the faces it replaces, creates
 // its vertices, edges and faces, and drops the edges and vertices the deleted faces leave unused. Returns the moved

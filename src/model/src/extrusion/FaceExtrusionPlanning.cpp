@@ -10,6 +10,7 @@
 #include "extrusion/detail/ExtrudeFacesPlanner.h"
 #include "model/Entities.h"
 #include "model/Face.h"
+#include "model/MultiFaceExtrusion.h"
 
 namespace model {
 
@@ -124,6 +125,19 @@ std::expected<FaceExtrusionPlan, ModelError> Entities::PlanFaceExtrusion(
   planned->revision = state->revision;
   planned->edit_stamp = state->edit_stamp;
   return std::make_shared<const detail::ExtrudeFacesPlanData>(std::move(*planned));
+}
+
+ExtrusionPreview GetFaceExtrusionPreview(const FaceExtrusionPlan& plan) {
+  if (plan == nullptr) return {};
+  return ExtrusionPreview{.polygons = plan->preview_polygons};
+}
+
+std::vector<FaceExtrusionPlane> GetFaceExtrusionPlanes(const FaceExtrusionPlan& plan) {
+  std::vector<FaceExtrusionPlane> planes;
+  if (plan == nullptr) return planes;
+  planes.reserve(plan->planes.size());
+  for (const detail::FacePlane& plane : plan->planes) planes.push_back({plane.point, plane.normal});
+  return planes;
 }
 
 }  // namespace model

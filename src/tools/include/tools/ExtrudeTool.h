@@ -15,6 +15,7 @@
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
 #include "model/Edge.h"
+#include "model/Entities.h"
 #include "model/ExtrusionPlan.h"
 #include "model/Face.h"
 #include "tools/GestureTool.h"
@@ -96,7 +97,10 @@ class ExtrudeTool final : public GestureTool {
   void RefreshPreview(ToolContext& context);
   // After a press has chosen what moves: follow the pointer from here, stamped against later edits.
   ToolResult StartExtruding(ToolContext& context, cgmath::Point2<float> position);
-  [[nodiscard]] std::expected<model::ExtrusionPlan, model::ModelError> PlanDistance(double distance) const;
+  // Plans the extruded face, or the extruded faces, for `distance` and keeps the plan and its preview; a refusal
+  // drops both.
+  [[nodiscard]] std::expected<void, model::ModelError> PlanFaces(ToolContext& context, double distance);
+  bool ExtrudesSeveralFaces() const { return !extruded_faces_.empty(); }
   // Takes a typed length as the distance, or plans the distance when nothing is planned; a refusal is left in the
   // message.
   void SettleDistance(ToolContext& context);
@@ -123,7 +127,10 @@ class ExtrudeTool final : public GestureTool {
   // The "Separate faces" option: selected faces that meet at an angle move as separate groups. Kept across
   // gestures; off again when the tool is deactivated.
   bool separate_faces_ = false;
+  // The pressed face; in a multi-face extrusion the reference face among the extruded faces.
   std::optional<model::Face> extruded_face_;
+  // The faces of a multi-face extrusion, two or more; empty when one face or edges are extruded.
+  std::vector<model::Face> extruded_faces_;
   // What a press on the hovered edge would extrude, and that edge.
   std::vector<model::Edge> candidate_edges_;
   std::optional<model::Edge> hovered_edge_;
@@ -161,6 +168,8 @@ class ExtrudeTool final : public GestureTool {
   std::optional<model::ExtrusionPreview> preview_;
   model::ExtrusionPreparation preparation_;
   std::optional<model::ExtrusionPlan> plan_;
+  // The plan of a multi-face extrusion; null while there is none.
+  model::FaceExtrusionPlan faces_plan_;
   // How far the face may move, from its plan at the press.
   std::optional<double> minimum_distance_;
   std::optional<double> maximum_distance_;

@@ -26,10 +26,11 @@ std::pair<cgmath::Vector3<double>, cgmath::Vector3<double>> PlaneAxesOf(const cg
 
 }  // namespace
 
-void DrawHighlightedPolygon(viewport::ToolView& view, std::span<const std::vector<cgmath::Point3<double>>> rings) {
-  if (rings.empty()) return;
+bool AppendPolygonTriangles(std::span<const std::vector<cgmath::Point3<double>>> rings,
+                            std::vector<cgmath::Point3<double>>& triangles) {
+  if (rings.empty()) return false;
   const std::optional<cgmath::Vector3<double>> normal = geometry::PolygonNormal(rings.front());
-  if (!normal) return;
+  if (!normal) return false;
   const auto [u, v] = PlaneAxesOf(*normal);
   std::vector<geometry::Ring> flat;
   std::vector<cgmath::Point3<double>> corners;
@@ -42,8 +43,13 @@ void DrawHighlightedPolygon(viewport::ToolView& view, std::span<const std::vecto
       corners.push_back(point);
     }
   }
-  std::vector<cgmath::Point3<double>> triangles;
   for (const uint32_t index : geometry::TriangulatePolygon(flat)) triangles.push_back(corners[index]);
+  return true;
+}
+
+void DrawHighlightedPolygon(viewport::ToolView& view, std::span<const std::vector<cgmath::Point3<double>>> rings) {
+  std::vector<cgmath::Point3<double>> triangles;
+  if (!AppendPolygonTriangles(rings, triangles)) return;
   view.SetOverlayColor(kHighlightFill);
   view.DrawOverlayPrimitives(drawing::kPathTriangles, triangles);
 

@@ -10,6 +10,11 @@
 
 namespace tools::detail {
 
+// Appends the triangles (three corners each) that fill the planar polygon of `rings`, the outer ring first and the
+// holes after it, whatever the rings' shape; false, appending nothing, when the outer ring has no normal.
+bool AppendPolygonTriangles(std::span<const std::vector<cgmath::Point3<double>>> rings,
+                            std::vector<cgmath::Point3<double>>& triangles);
+
 // `rings` are world-space rings, the outer one first, the holes after it; nothing is drawn when the outer ring has
 // no normal.
 void DrawHighlightedPolygon(viewport::ToolView& view, std::span<const std::vector<cgmath::Point3<double>>> rings);
