@@ -9,8 +9,8 @@
 
 #include "BuilderShapes.h"
 #include "EditTestSupport.h"
-#include "ValidModel.h"
 #include "SolidShapes.h"
+#include "ValidModel.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"
