@@ -86,28 +86,12 @@ TEST(SphereBooleansTest, FineSpheresGiveTheExactKernelsVolumes) {
   EXPECT_NEAR(volumes->difference, 1.87334, 1e-4);
 }
 
-// A rigid placement from the generator: a turn about a random axis and a move of at most `reach`.
-Affine RandomPlacement(std::mt19937_64& random, double reach) {
-  // Built from the raw numbers, whose sequence the standard fixes, so that every library gives the same placements.
-  const auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1.0p-53; };
-  V3 axis;
-  do {
-    axis = {2 * unit() - 1, 2 * unit() - 1, 2 * unit() - 1};
-  } while (cgmath::Length(axis) < 0.1 || cgmath::Length(axis) > 1);
-  V3 offset;
-  do {
-    offset = {2 * unit() - 1, 2 * unit() - 1, 2 * unit() - 1};
-  } while (cgmath::Length(offset) > 1);
-  const double degrees = 360 * unit();
-  return Affine::Translation(offset * reach).Compose(Affine::Rotation({0, 0, 0}, axis, degrees));
-}
-
 TEST(SphereBooleansTest, RandomPlacementsGiveClosedResultsOrRefusals) {
   std::mt19937_64 random(20261215);
   int refused = 0;
   for (int placement = 0; placement < 20; ++placement) {
     SCOPED_TRACE("placement " + std::to_string(placement));
-    auto volumes = MeasurePair(kCoarseSphere, RandomPlacement(random, 1.2));
+    auto volumes = MeasurePair(kCoarseSphere, bench_fixtures::RandomRigidPlacement(random, 1.2));
     if (!volumes) {
       // A refusal changes nothing and says why; it is tolerated, a wrong result is not.
       EXPECT_EQ(volumes.error().code, ModelError::kGeometry) << volumes.error().message;
