@@ -49,12 +49,8 @@ TEST_F(ActionStateTest, ArmsWithoutAHandlerHereAreRefusedWithoutTouchingAnything
     SessionAction action;
     document::DocumentError error;
   };
-  const document::DocumentError unavailable = Error(4, "This action is not available in this build.");
   const document::DocumentError session_only = Error(0, "The session carries out this action");
   const std::vector<Case> cases = {
-      {"intersect faces", IntersectFacesAction{.scope = 1}, unavailable},
-      {"combine solids", CombineSolidsAction{.operation = 0, .tool_fallback = true},
-       Error(4, "Combine Solids is not available in this build.")},
       {"scene", AddSceneAction{}, session_only},
       {"place 3D text", Place3dTextAction{}, Error(4, "3D text is not available in this build.")},
       {"edit 3D text", Edit3dTextAction{}, Error(4, "3D text is not available in this build.")},

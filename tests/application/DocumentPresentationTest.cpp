@@ -10,6 +10,8 @@
 #include "application/DocumentPresentation.h"
 #include "foundation/image/ImageBitmap.h"
 #include "model/Scene.h"
+#include "model/Solids.h"
+#include "tools/SolidOperation.h"
 #include "viewport/View.h"
 
 namespace application::test {
@@ -24,7 +26,7 @@ class PresentSessionTest : public ::testing::Test {
                             tools::ToolKind tool = tools::ToolKind::kSelect,
                             const std::optional<model::SunSettings>& sun_preview = std::nullopt) {
     OpenDocumentState& open = open_.document;
-    const SelectionFacts facts = DescribeSelectionFacts(open.context);
+    const SelectionFacts facts = DescribeSelectionFacts(open.GetModel(), open.context);
     return PresentSession(std::move(state), with_document ? &open.document : nullptr,
                           with_document ? &open.context : nullptr, with_document ? &facts : nullptr, view_, tool,
                           statistics_, pointer_, sun_preview);
@@ -105,7 +107,7 @@ TEST_F(PresentSessionTest, TitleNamesTheSavedFileAndMarksUnsavedChanges) {
   EXPECT_EQ(Present().window_title, "Quarvel - other\\name.qvl");
 
   PresentedDocument unsaved("");
-  const SelectionFacts unsaved_facts = DescribeSelectionFacts(unsaved.document.context);
+  const SelectionFacts unsaved_facts = DescribeSelectionFacts(unsaved.document.GetModel(), unsaved.document.context);
   const PresentationState fresh =
       PresentSession({}, &unsaved.document.document, &unsaved.document.context, &unsaved_facts, view_,
                      tools::ToolKind::kSelect, std::nullopt, pointer_, std::nullopt);
@@ -226,7 +228,10 @@ TEST_F(PresentSessionTest, EditCommandsNeedAnEditableDocumentAndASelectionInItsC
   open_.Select({s.plain_group, s.moved});
   const PresentationState solids = present(true);
   EXPECT_TRUE(solids.can_outer_shell && solids.can_union && solids.can_subtract);
-  EXPECT_TRUE(solids.solid_problem.empty());
+  // Both groups hold a single face; the first one's reason is shown.
+  const std::optional<std::string> reason = model::CheckSolidOperand(s.plain_group);
+  ASSERT_TRUE(reason.has_value());
+  EXPECT_EQ(solids.solid_problem, tools::SolidProblemSentence(*reason));
 
   const PresentationState locked = present(false);
   EXPECT_FALSE(locked.can_explode || locked.can_intersect || locked.can_outer_shell || locked.can_union);

@@ -66,7 +66,7 @@ class PresentAvailabilityTest : public ::testing::Test {
   PresentationState Present(const SessionAvailability& availability, bool with_document, bool clipboard = false,
                             const std::optional<std::string>& component_name = std::nullopt) {
     PresentationState state;
-    const SelectionFacts facts = DescribeSelectionFacts(open_.document.context);
+    const SelectionFacts facts = DescribeSelectionFacts(open_.document.GetModel(), open_.document.context);
     PresentAvailability(state, availability, with_document ? &open_.document : nullptr,
                         with_document ? &facts : nullptr, clipboard, component_name, view_);
     return state;

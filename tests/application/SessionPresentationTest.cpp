@@ -44,7 +44,7 @@ class BuildSessionPresentationTest : public ::testing::Test {
  protected:
   // The selection facts are taken when the inputs are made.
   SessionPresentationInputs Inputs(bool with_document = true) {
-    facts_ = DescribeSelectionFacts(open_.document.context);
+    facts_ = DescribeSelectionFacts(open_.document.GetModel(), open_.document.context);
     return {.availability =
                 with_document ? kEditable : SessionAvailability{.initialized = true, .idle = true, .ready = true},
             .document = with_document ? &open_.document : nullptr,

@@ -5,7 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "SolidGroups.h"
 #include "application/SolidPresentation.h"
+#include "foundation/units/LengthFormat.h"
+#include "model/Model.h"
 
 namespace {
 
@@ -109,6 +112,26 @@ TEST(SolidPresentationTest, ThrowingProviderCachesNothingAndRunsAgainOnTheNextRe
   EXPECT_TRUE(record.IsSolid());
   EXPECT_EQ(record.GetVolumeText(), "3 m³");
   EXPECT_EQ(runs, 2);
+}
+
+// Measured at the placed scale: a 1 m cube shown at scale 2 holds a 2 m cube's volume; an open box is no solid.
+TEST(DescribeSolidTest, MeasuresTheContentsUnderThePlacementInTheModelsUnits) {
+  model::ModelBuilder builder;
+  const model::Group cube = model::test::AddBoxGroup(builder, builder.RootEntities(), {0, 0, 0}, {1, 1, 1});
+  const model::Group open = model::test::AddBoxGroup(builder, builder.RootEntities(), {2, 0, 0}, {3, 1, 1}, {}, 0);
+  const auto built = builder.Build();
+  ASSERT_TRUE(built.has_value());
+  const auto doubled = cgmath::Affine3<double>::Scaling(2, 2, 2);
+  const units::UnitSettings units{.lengthUnit = 4, .decimals = 2, .showSuffix = true};
+
+  const SolidPresentation placed = application::DescribeSolid(cube.GetDefinition(), doubled, units);
+  EXPECT_TRUE(placed.IsSolid());
+  EXPECT_EQ(placed.GetVolumeText(), units::FormatVolume(8.0, units));
+  EXPECT_NE(placed.GetVolumeText(), units::FormatVolume(1.0, units));
+
+  const SolidPresentation opened = application::DescribeSolid(open.GetDefinition(), doubled, units);
+  EXPECT_FALSE(opened.IsSolid());
+  EXPECT_TRUE(opened.GetVolumeText().empty());
 }
 
 }  // namespace

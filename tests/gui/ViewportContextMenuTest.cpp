@@ -85,6 +85,8 @@ TEST(ViewportContextEntriesTest, EntriesFollowThePresentation) {
        },
        "Divide..., Unsoften Edges, Intersect Faces [With Model, With Selection, With Context], -, Select [All "
        "Connected, Connected Edges, Connected Faces]"},
+      {"two solids", [](PresentationState& p) { p.can_outer_shell = p.can_union = p.can_subtract = true; },
+       "Combine Solids [Union, Subtract, Intersect, Trim, Split, Outer Shell]"},
   };
   application::CommandRegistry registry;
   const gui::detail::ContextMenuCallbacks callbacks{.open_divide = [] {}};

@@ -1,11 +1,11 @@
 #include "application/ClipboardEdits.h"
 
-#include <cmath>
 #include <memory>
 #include <utility>
 
 #include "application/SelectionChecks.h"
 #include "detail/HandlerSupport.h"
+#include "detail/Invertible.h"
 #include "model/EntitySnapshot.h"
 #include "model/Model.h"
 
@@ -13,17 +13,11 @@ namespace application {
 
 namespace {
 
-// The bound the kernel holds placements to.
-bool IsInvertible(const cgmath::Affine3<double>& transformation) {
-  const double determinant = transformation.Determinant();
-  return std::isfinite(determinant) && std::fabs(determinant) > 1e-15;
-}
-
 // From the copied context through the world into the active one. A context that cannot be inverted gets a
 // degenerate placement, which the kernel refuses with its own message.
 cgmath::Affine3<double> PasteTransformation(const cgmath::Affine3<double>& active,
                                             const cgmath::Affine3<double>& copied) {
-  if (!IsInvertible(active)) return cgmath::Affine3<double>::Scaling(0, 0, 0);
+  if (!detail::IsInvertible(active)) return cgmath::Affine3<double>::Scaling(0, 0, 0);
   return active.Inverse().Compose(copied);
 }
 

@@ -25,8 +25,7 @@ void PresentDisplay(PresentationState& state, const viewport::ToolView& view) {
   state.perspective = view.GetCamera().IsPerspective();
 }
 
-// The make-unique test and the solid-problem description belong to editing services this build lacks; their
-// fields keep the caller's values.
+// The make-unique test belongs to an editing service this build lacks; its field keeps the caller's value.
 void PresentEditChecks(PresentationState& state, const SelectionFacts* selection) {
   if (selection != nullptr && state.editable) {
     state.can_explode = selection->can_explode;
@@ -38,9 +37,11 @@ void PresentEditChecks(PresentationState& state, const SelectionFacts* selection
     state.can_outer_shell = selection->can_outer_shell;
     state.can_union = selection->can_union;
     state.can_subtract = selection->can_subtract;
+    state.solid_problem = selection->solid_problem;
   } else {
     state.can_explode = state.can_make_unique = state.can_make_faces = state.can_divide = state.can_soften = false;
     state.can_unsoften = state.can_intersect = state.can_outer_shell = state.can_union = state.can_subtract = false;
+    state.solid_problem.clear();
   }
   state.can_make_group = state.has_selection;
   state.can_make_component = state.has_selection;

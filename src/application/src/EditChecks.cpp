@@ -65,21 +65,25 @@ EditCheck CanUnsoften(const document::EditContext& context) {
   });
 }
 
+bool FitsSolidOperation(std::span<const model::DrawingElement> elements, SolidOperation operation) {
+  if (!std::ranges::all_of(elements, IsContainer)) return false;
+  switch (operation) {
+    case SolidOperation::kSubtract:
+    case SolidOperation::kTrim:
+    case SolidOperation::kSplit:
+      return elements.size() == 2;
+    case SolidOperation::kUnion:
+    case SolidOperation::kIntersect:
+      return elements.size() >= 2;
+    case SolidOperation::kOuterShell:
+      return !elements.empty();
+  }
+  return false;
+}
+
 EditCheck CanCombineSolids(const document::EditContext& context, SolidOperation operation) {
   return CheckSelected(context, [operation](std::span<const model::DrawingElement> elements) {
-    if (!std::ranges::all_of(elements, IsContainer)) return false;
-    switch (operation) {
-      case SolidOperation::kSubtract:
-      case SolidOperation::kTrim:
-      case SolidOperation::kSplit:
-        return elements.size() == 2;
-      case SolidOperation::kUnion:
-      case SolidOperation::kIntersect:
-        return elements.size() >= 2;
-      case SolidOperation::kOuterShell:
-        return !elements.empty();
-    }
-    return false;
+    return FitsSolidOperation(elements, operation);
   });
 }
 

@@ -171,12 +171,14 @@ void DescribeContainer(Presentation& record, const Container& container, const c
                        const units::UnitSettings& units) {
   const model::ComponentDefinition definition = container.GetDefinition();
   const cgmath::Affine3<double> placed = to_world.Compose(container.GetTransformation());
-  // Solid measurement arrives with the solid operations; until then the answer is "not solid".
+  SolidPresentation solid = DescribeSolid(definition, placed, units);
   if constexpr (std::is_same_v<Container, model::Group>) {
-    record.details = Presentation::GroupDetails{container, container.GetName(), NameOrDash(definition.GetName()), {}};
+    record.details =
+        Presentation::GroupDetails{container, container.GetName(), NameOrDash(definition.GetName()), std::move(solid)};
   } else {
     record.details = Presentation::InstanceDetails{
-        container, container.GetName(), definition, definition.GetName(), definition.IsFacingCamera(), {}};
+        container,       container.GetName(), definition, definition.GetName(), definition.IsFacingCamera(),
+        std::move(solid)};
   }
   record.dimensions =
       DescribeDimensions(model::BoundingBoxDimensions(definition.GetEntities().GetBounds(), placed), units);

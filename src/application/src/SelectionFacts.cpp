@@ -3,6 +3,7 @@
 #include "application/EditChecks.h"
 #include "application/PresentationText.h"
 #include "application/SelectionQueries.h"
+#include "application/SolidCombination.h"
 
 namespace application {
 namespace {
@@ -13,7 +14,7 @@ bool Holds(const EditCheck& check) {
 
 }  // namespace
 
-SelectionFacts DescribeSelectionFacts(const document::EditContext& context) {
+SelectionFacts DescribeSelectionFacts(const model::Model& model, const document::EditContext& context) {
   SelectionFacts facts;
   facts.in_context = CheckSelectionInContext(context).value_or(false);
   facts.has_bounds = SelectionBounds(context.selection).has_value();
@@ -29,6 +30,7 @@ SelectionFacts DescribeSelectionFacts(const document::EditContext& context) {
   facts.can_outer_shell = Holds(CanCombineSolids(context, SolidOperation::kOuterShell));
   facts.can_union = Holds(CanCombineSolids(context, SolidOperation::kUnion));
   facts.can_subtract = Holds(CanCombineSolids(context, SolidOperation::kSubtract));
+  if (facts.can_outer_shell) facts.solid_problem = FirstNonSolidReason(model, context).value_or("");
   facts.summary = SummarizeSelection(context.selection.GetElements());
   facts.selection = std::make_shared<const document::Selection>(context.selection);
   return facts;
@@ -42,7 +44,7 @@ std::optional<SelectionKey> KeyOf(const model::Model& model, const document::Sel
 const SelectionFacts& SelectionFactsCache::Get(const model::Model& model, const document::EditContext& context) {
   const std::optional<SelectionKey> key = KeyOf(model, context.selection);
   if (!key || key != key_ || !path_ || !(*path_ == context.path)) {
-    facts_ = DescribeSelectionFacts(context);
+    facts_ = DescribeSelectionFacts(model, context);
     key_ = key;
     path_ = context.path;
   }

@@ -9,6 +9,7 @@
 
 #include "application/PresentationState.h"
 #include "application/ToolCommands.h"
+#include "detail/CombineSolidsEntries.h"
 #include "detail/CustomShortcuts.h"
 #include "detail/SelectRelatedEntries.h"
 #include "gui/InterfaceIcons.h"
@@ -111,6 +112,8 @@ std::vector<MenuEntry> EditMenu(const MenuBuilder& menu) {
                                  "edit.make_faces", "edit.divide"}));
   AddSubmenu(entries, "Intersect Faces", presentation.can_intersect,
              menu.Commands({"edit.intersect.model", "edit.intersect.selection", "edit.intersect.context"}));
+  entries.push_back(
+      MakeSubmenu("Combine Solids", presentation.editable, GetCombineSolidsEntries(presentation, menu.actions_, true)));
   Append(entries, menu.Commands({"edit.delete", "edit.delete_guides"}));
   return entries;
 }

@@ -9,6 +9,7 @@
 
 #include "application/PresentationState.h"
 #include "detail/ChordInput.h"
+#include "detail/CombineSolidsEntries.h"
 #include "detail/SelectRelatedEntries.h"
 
 namespace gui::detail {
@@ -103,6 +104,8 @@ std::vector<MenuEntry> BuildViewportContextEntries(const application::Presentati
   menu.AddAction(presentation.can_unsoften, "Unsoften Edges",
                  application::SetEdgesSoftAction{.soft = false, .smooth = false});
   menu.AddSubmenu(presentation.can_intersect, "Intersect Faces", IntersectEntries(menu));
+  menu.AddSubmenu(presentation.can_outer_shell, "Combine Solids",
+                  GetCombineSolidsEntries(presentation, actions, false));
   menu.Group();
   const bool section = record.section_plane_selected;
   if (section) {

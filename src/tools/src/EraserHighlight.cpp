@@ -20,8 +20,6 @@
 namespace tools {
 namespace {
 
-constexpr drawing::OverlayColor kHighlightColor{0.1f, 0.35f, 1.0f, 1.0f};
-constexpr float kHighlightWidth = 3;
 constexpr float kGuidePointSize = 9;
 // Bound the guide walk of a highlighted container, however deep or large it is.
 constexpr int32_t kContainerBudget = 256;
@@ -127,9 +125,9 @@ void EraserTool::Draw(ToolContext& context) {
     }
   }
 
-  view.SetOverlayColor(kHighlightColor);
-  view.SetOverlayLineWidth(kHighlightWidth);
-  view.SetOverlayLineStyle(0);
+  view.SetOverlayColor(detail::kNextTargetColor);
+  view.SetOverlayLineWidth(detail::kNextTargetLineWidth);
+  view.SetOverlayLineStyle(detail::kSolidLineStyle);
   view.DrawOverlayLines(segments);
   if (!marks.lines.empty()) view.DrawOverlayInfiniteLines(marks.lines);
   if (!marks.points.empty()) view.DrawOverlayPoints(marks.points, kGuidePointSize);
@@ -141,11 +139,11 @@ void EraserTool::Draw(ToolContext& context) {
       const cgmath::Plane3<double> plane = detail::As<model::SectionPlane>(annotation).GetPlane();
       const drawing::SectionPlaneShape shape =
           drawing::BuildSectionPlaneShape(plane.point, plane.normal, path.GetEntities().GetBounds(), world);
-      view.SetOverlayColor(kHighlightColor);
-      view.SetOverlayLineWidth(kHighlightWidth);
+      view.SetOverlayColor(detail::kNextTargetColor);
+      view.SetOverlayLineWidth(detail::kNextTargetLineWidth);
       view.DrawOverlayLines(shape.lines);
     } else if (const auto shape = drawing::BuildAnnotationShape(annotation, world, units, view)) {
-      viewport::DrawAnnotationShape(view, *shape, kHighlightColor);
+      viewport::DrawAnnotationShape(view, *shape, detail::kNextTargetColor);
     }
   }
 }

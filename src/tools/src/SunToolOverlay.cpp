@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "detail/DrawingSupport.h"
 #include "detail/ScreenDisc.h"
 #include "tools/SunTool.h"
 
@@ -15,7 +16,6 @@ constexpr drawing::OverlayColor kTickColor{1.0f, 0.72f, 0.2f, 0.9f};
 constexpr drawing::OverlayColor kLetterColor{0.42f, 0.24f, 0.0f, 1.0f};
 constexpr drawing::OverlayColor kSunOutlineColor{0.55f, 0.32f, 0.0f, 1.0f};
 constexpr drawing::OverlayColor kSunColor{1.0f, 0.82f, 0.18f, 1.0f};
-constexpr int32_t kSolid = 0;
 constexpr int32_t kDashed = 1;
 constexpr int32_t kDotted = 2;
 constexpr int kHorizonSegments = 96;
@@ -60,7 +60,7 @@ void SunTool::DrawDome(ToolContext& context, const SunDome& dome) {
 
   view.SetOverlayColor(kDomeColor);
   view.SetOverlayLineWidth(1.5f);
-  view.SetOverlayLineStyle(kSolid);
+  view.SetOverlayLineStyle(detail::kSolidLineStyle);
   std::vector<cgmath::Point3<double>> horizon;
   for (int i = 0; i <= kHorizonSegments; ++i)
     horizon.push_back(SunPointOnDome(dome, At(i * 360.0 / kHorizonSegments, 0)));
@@ -76,7 +76,7 @@ void SunTool::DrawDome(ToolContext& context, const SunDome& dome) {
   }
   view.DrawOverlayLineStrip(meridian);
 
-  view.SetOverlayLineStyle(kSolid);
+  view.SetOverlayLineStyle(detail::kSolidLineStyle);
   view.SetOverlayColor(kTickColor);
   std::vector<cgmath::Point3<double>> ticks;
   for (int azimuth = 0; azimuth < 360; azimuth += 30) {
@@ -103,7 +103,7 @@ void SunTool::DrawDome(ToolContext& context, const SunDome& dome) {
   view.SetOverlayLineStyle(kDotted);
   const std::array<cgmath::Point3<double>, 3> foot{sun_point, {sun_point.x, sun_point.y, dome.center.z}, dome.center};
   view.DrawOverlayLineStrip(foot);
-  view.SetOverlayLineStyle(kSolid);
+  view.SetOverlayLineStyle(detail::kSolidLineStyle);
 
   if (const auto s = view.ProjectPoint(sun_point)) {
     const float extent = highlighted ? 11.7f : 9.0f;

@@ -2,6 +2,7 @@
 #include <array>
 #include <vector>
 
+#include "detail/DrawingSupport.h"
 #include "detail/ScreenDisc.h"
 #include "tools/TexturePositionTool.h"
 #include "viewport/View.h"
@@ -18,7 +19,6 @@ constexpr std::array<drawing::OverlayColor, 4> kPinColors{{
 constexpr drawing::OverlayColor kFreePinColor = kPinColors[3];
 constexpr drawing::OverlayColor kFrameColor{0.15f, 0.15f, 0.15f, 0.9f};
 constexpr drawing::OverlayColor kOutlineColor{0.1f, 0.1f, 0.1f, 1.0f};
-constexpr int32_t kSolidPinLine = 0;
 constexpr int32_t kStippled = 1;
 constexpr int kDiscSteps = 16;
 constexpr float kPinRadius = 6.5f;
@@ -47,7 +47,7 @@ void TexturePositionTool::Draw(ToolContext& context) {
   view.SetOverlayLineWidth(1.0f);
   view.SetOverlayLineStyle(kStippled);
   view.DrawOverlayLines(std::array{world[0], world[1], world[1], world[3], world[3], world[2], world[2], world[0]});
-  view.SetOverlayLineStyle(kSolidPinLine);
+  view.SetOverlayLineStyle(detail::kSolidLineStyle);
   if (dragging_ && input_.IsValid() && input_.IsInferred()) input_.Draw(view);
 
   for (size_t pin = 0; pin < world.size(); ++pin) {

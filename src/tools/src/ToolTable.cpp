@@ -20,6 +20,7 @@
 #include "tools/ScaleTool.h"
 #include "tools/SectionPlaneTool.h"
 #include "tools/SelectTool.h"
+#include "tools/SolidTool.h"
 #include "tools/SunTool.h"
 #include "tools/TextTool.h"
 #include "tools/TexturePositionTool.h"
@@ -46,6 +47,12 @@ std::unique_ptr<Tool> MakePaintTool(const ToolServices& services) {
 template <model::BevelProfile kProfile>
 std::unique_ptr<Tool> MakeBevelTool(const ToolServices&) {
   return std::make_unique<BevelTool>(kProfile);
+}
+
+// One tool class serves the six solid rows.
+template <SolidOperation kOperation>
+std::unique_ptr<Tool> MakeSolidTool(const ToolServices&) {
+  return std::make_unique<SolidTool>(kOperation);
 }
 
 }  // namespace
@@ -86,12 +93,18 @@ const std::array<ToolSpec, kBuiltinToolCount> kToolTable = {{
     {ToolKind::kPaint, "Paint", Key::kB, "paint", CursorForm::kIcon, 4, 20, &MakePaintTool<false>, false},
     {ToolKind::kPickMaterial, "Pick material", Key::kNone, "material-picker", CursorForm::kIcon, 4, 20,
      &MakePaintTool<true>, false},
-    {ToolKind::kUnion, "Union", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
-    {ToolKind::kSubtract, "Subtract", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
-    {ToolKind::kIntersect, "Intersect", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
-    {ToolKind::kTrim, "Trim", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
-    {ToolKind::kSplit, "Split", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
-    {ToolKind::kOuterShell, "Outer Shell", Key::kNone, "", CursorForm::kNoCursor, 0, 0, nullptr, false, false},
+    {ToolKind::kUnion, "Union", Key::kNone, "", CursorForm::kNoCursor, 0, 0, &MakeSolidTool<SolidOperation::kUnion>,
+     false, false},
+    {ToolKind::kSubtract, "Subtract", Key::kNone, "", CursorForm::kNoCursor, 0, 0,
+     &MakeSolidTool<SolidOperation::kSubtract>, false, false},
+    {ToolKind::kIntersect, "Intersect", Key::kNone, "", CursorForm::kNoCursor, 0, 0,
+     &MakeSolidTool<SolidOperation::kIntersect>, false, false},
+    {ToolKind::kTrim, "Trim", Key::kNone, "", CursorForm::kNoCursor, 0, 0, &MakeSolidTool<SolidOperation::kTrim>, false,
+     false},
+    {ToolKind::kSplit, "Split", Key::kNone, "", CursorForm::kNoCursor, 0, 0, &MakeSolidTool<SolidOperation::kSplit>,
+     false, false},
+    {ToolKind::kOuterShell, "Outer Shell", Key::kNone, "", CursorForm::kNoCursor, 0, 0,
+     &MakeSolidTool<SolidOperation::kOuterShell>, false, false},
     {ToolKind::kPaste, "Paste", Key::kNone, "", CursorForm::kNoCursor, 0, 0, &MakeTool<PasteTool>, false, false},
     {ToolKind::kPositionTexture, "Position Texture", Key::kNone, "", CursorForm::kNoCursor, 0, 0,
      &MakeTool<TexturePositionTool>, false, false},

@@ -3,24 +3,18 @@
 // not lie directly in that context; the interface reads a failure as false.
 #pragma once
 
-#include <cstdint>
 #include <expected>
+#include <span>
 
 #include "application/DocumentError.h"
 #include "application/SelectionChecks.h"
+#include "model/DrawingElement.h"
 #include "tools/EditContext.h"
+#include "tools/SolidOperation.h"
 
 namespace application {
 
-// The operations on selected solids.
-enum class SolidOperation : int32_t {
-  kUnion = 0,
-  kSubtract = 1,
-  kIntersect = 2,
-  kTrim = 3,
-  kSplit = 4,
-  kOuterShell = 5,
-};
+using tools::SolidOperation;
 
 using EditCheck = std::expected<bool, document::DocumentError>;
 
@@ -37,5 +31,7 @@ EditCheck CanUnsoften(const document::EditContext& context);
 // Every selected element is a group or component instance, and their number fits the operation: exactly two for
 // Subtract, Trim and Split, at least two for Union and Intersect, at least one for Outer Shell.
 EditCheck CanCombineSolids(const document::EditContext& context, SolidOperation operation);
+// The same count and kinds over any list of elements; an operation outside the six never fits.
+bool FitsSolidOperation(std::span<const model::DrawingElement> elements, SolidOperation operation);
 
 }  // namespace application

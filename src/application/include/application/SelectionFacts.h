@@ -30,12 +30,14 @@ struct SelectionFacts {
   bool can_outer_shell = false;
   bool can_union = false;
   bool can_subtract = false;
+  // Why a selection that Outer Shell fits cannot be used as solids; empty when it can or does not fit.
+  std::string solid_problem;
   std::string summary;
   // The selection these answers describe, shared with the outliner instead of copied each frame.
   std::shared_ptr<const document::Selection> selection;
 };
 
-SelectionFacts DescribeSelectionFacts(const document::EditContext& context);
+SelectionFacts DescribeSelectionFacts(const model::Model& model, const document::EditContext& context);
 
 // The key the selection caches share: the model's serial and revision and the selection's stamp. None while an
 // operation is open, when geometry changes without a new revision.

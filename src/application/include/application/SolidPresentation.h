@@ -6,6 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "foundation/cgmath/Affine3.h"
+#include "foundation/units/UnitSettings.h"
+#include "model/ComponentDefinition.h"
+
 namespace application {
 
 // Built with a provider that owns copies of what it measures; the Properties panel reads it every frame, so the
@@ -33,5 +37,10 @@ class SolidPresentation {
   // Present from the first read on, whatever it holds; the reads above are the only writers.
   mutable std::optional<Value> cached_;
 };
+
+// Measures the definition's contents under `transformation` in the given units when first asked; holds copies of
+// its inputs, no reference to the model, so the definition must still resolve when the answer is read.
+SolidPresentation DescribeSolid(model::ComponentDefinition definition, const cgmath::Affine3<double>& transformation,
+                                const units::UnitSettings& units);
 
 }  // namespace application

@@ -107,11 +107,8 @@ inline Result Handle(ActionState&, const Edit3dTextAction&, ActionContext&, Edit
   return std::unexpected(Text3dUnavailable());
 }
 
-// The solids operations arrive with their own subsystem.
-inline Result Handle(ActionState&, const CombineSolidsAction&, ActionContext&, EditHost&) {
-  return std::unexpected(
-      document::DocumentError{document::DocumentError::kRejected, "Combine Solids is not available in this build."});
-}
+Result Handle(ActionState& state, const IntersectFacesAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const CombineSolidsAction& action, ActionContext& context, EditHost& host);
 
 inline Result Handle(ActionState&, const ToggleSectionCutAction&, ActionContext& context, EditHost& host) {
   return HandleToggleSectionCut(context, host);

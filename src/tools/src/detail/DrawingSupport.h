@@ -27,6 +27,10 @@ inline constexpr drawing::OverlayColor kBlueAxisColor{0.1f, 0.25f, 0.9f, 1};
 inline constexpr drawing::OverlayColor kPerpendicularColor{0.78f, 0.1f, 0.72f, 1};
 inline constexpr drawing::OverlayColor kNeutralColor{0.1f, 0.1f, 0.1f, 1};
 inline constexpr float kAxisLineWidth = 3;
+// The element the next click of the eraser or a solid tool would affect.
+inline constexpr drawing::OverlayColor kNextTargetColor{0.1f, 0.35f, 1.0f, 1.0f};
+inline constexpr float kNextTargetLineWidth = 3;
+inline constexpr int32_t kSolidLineStyle = 0;
 inline constexpr float kNeutralLineWidth = 1.5f;
 
 // The colour of an axis lock kind (1 red, 2 green, 3 blue); none for any other kind.
