@@ -77,21 +77,33 @@ std::expected<void, ModelError> EraseInnerShells(detail::ModelState& state, cons
   return {};
 }
 
-}  // namespace solid_booleans
-}  // namespace
-
-std::expected<Group, ModelError> UnionSolids(const Entities& context, const ModelOperation& operation,
-                                             std::span<const DrawingElement> solids) {
+// Unites the solids into one new group and erases them; with `outer_only` the result keeps only its outside.
+std::expected<Group, ModelError> UniteAndErase(const Entities& context, const ModelOperation& operation,
+                                               std::span<const DrawingElement> solids, bool outer_only) {
   auto state = detail::BeginSolidOperation(context, operation);
   if (!state) return std::unexpected(std::move(state.error()));
   detail::MutationWriter writer(**state);
   auto united = detail::UniteSolids(context, *state, operation, solids);
   if (!united) return united;
+  if (outer_only) {
+    const Entities contents = united->GetDefinition().GetEntities();
+    if (auto outer = EraseInnerShells(**state, operation, contents, writer); !outer) {
+      return std::unexpected(std::move(outer.error()));
+    }
+  }
   if (auto erased = context.EraseElements(operation, solids); !erased) {
     return std::unexpected(std::move(erased.error()));
   }
   writer.Finish();
   return united;
+}
+
+}  // namespace solid_booleans
+}  // namespace
+
+std::expected<Group, ModelError> UnionSolids(const Entities& context, const ModelOperation& operation,
+                                             std::span<const DrawingElement> solids) {
+  return solid_booleans::UniteAndErase(context, operation, solids, false);
 }
 
 std::expected<Group, ModelError> IntersectOrSubtractSolids(const Entities& context, const ModelOperation& operation,
@@ -163,20 +175,7 @@ std::expected<std::vector<Group>, ModelError> SplitSolids(const Entities& contex
 
 std::expected<Group, ModelError> OuterShell(const Entities& context, const ModelOperation& operation,
                                             std::span<const DrawingElement> solids) {
-  auto state = detail::BeginSolidOperation(context, operation);
-  if (!state) return std::unexpected(std::move(state.error()));
-  detail::MutationWriter writer(**state);
-  auto united = detail::UniteSolids(context, *state, operation, solids);
-  if (!united) return united;
-  const Entities contents = united->GetDefinition().GetEntities();
-  if (auto outer = solid_booleans::EraseInnerShells(**state, operation, contents, writer); !outer) {
-    return std::unexpected(std::move(outer.error()));
-  }
-  if (auto erased = context.EraseElements(operation, solids); !erased) {
-    return std::unexpected(std::move(erased.error()));
-  }
-  writer.Finish();
-  return united;
+  return solid_booleans::UniteAndErase(context, operation, solids, true);
 }
 
 std::expected<void, ModelError> ModifySolid(const Entities& context, const ModelOperation& operation,
