@@ -16,13 +16,26 @@ class AppWindowSolids : public AppWindowTest {
     model::ModelBuilder builder;
     model::test::AddBoxGroup(builder, builder.RootEntities(), {0, 0, 0}, {2, 2, 2});
     model::test::AddBoxGroup(builder, builder.RootEntities(), {1, 1, 1}, {3, 3, 3});
+    return Write(builder, "boxes.qrvl");
+  }
+  // A loose 2 m box on the ground, its faces in the model itself.
+  std::filesystem::path WriteBox() {
+    model::ModelBuilder builder;
+    model::test::SolidShapes(builder, builder.RootEntities()).AddBox({0, 0, 0}, {2, 2, 2});
+    return Write(builder, "box.qrvl");
+  }
+  std::filesystem::path Write(model::ModelBuilder& builder, const std::string& name) {
     auto built = builder.Build();
     EXPECT_TRUE(built.has_value());
-    const std::filesystem::path project = folder_ / "boxes.qrvl";
+    const std::filesystem::path project = folder_ / name;
     auto bytes = model::project::EncodeProject(*built, std::nullopt);
     EXPECT_TRUE(bytes.has_value() && model::project::WriteProjectFile(project, *bytes));
     return project;
   }
+  Step Loaded() {
+    return WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "the opened model");
+  }
+  size_t FaceCount() { return Impl().session.GetModel().GetRootEntities().GetFaces().size(); }
   size_t GroupCount() { return Impl().session.GetModel().GetRootEntities().GetGroups().size(); }
 };
 
@@ -50,6 +63,35 @@ TEST_F(AppWindowSolids, EditMenuUnitesTwoSelectedBoxes) {
       Do([this] {
         EXPECT_EQ(Impl().session.GetModel().GetUndoName(), "Union");
         SaveScreenshot("union");
+      }),
+  };
+  EXPECT_EQ(Run(options, std::move(steps)), 0);
+}
+
+TEST_F(AppWindowSolids, FilletRoundsAnEdgeOfABox) {
+  AppOptions options;
+  options.model_path = WriteBox();
+  std::vector<Step> steps{
+      Loaded(),
+      Do([this] {
+        EXPECT_TRUE(Impl().session.Apply(application::ZoomExtentsAction{}).has_value());
+        EXPECT_TRUE(Impl().session.Apply(application::SelectToolAction{tools::ToolKind::kFillet}).has_value());
+      }),
+      Frames(30),
+      // The box's near vertical edge, then a radius dragged out across its left face.
+      Do([this] { MoveTo(480, 400); }),
+      Frames(2),
+      Do([this] { Click(480, 400); }),
+      Frames(2),
+      Do([this] { MoveTo(430, 400); }),
+      Frames(3),
+      Do([this] { SaveScreenshot("fillet_preview"); }),
+      Do([this] { Click(430, 400); }),
+      WaitFor([this] { return FaceCount() > 6; }, "the rounded edge"),
+      Frames(3),
+      Do([this] {
+        EXPECT_EQ(Impl().session.GetModel().GetUndoName(), "Fillet");
+        SaveScreenshot("fillet");
       }),
   };
   EXPECT_EQ(Run(options, std::move(steps)), 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SolidShapes.h"
+#include "SphereMeshes.h"
 #include "ValidModel.h"
 #include "model/ComponentDefinition.h"
 #include "model/Face.h"
@@ -26,9 +27,8 @@ using Affine = cgmath::Affine3<double>;
 using P3 = cgmath::Point3<double>;
 using V3 = cgmath::Vector3<double>;
 
-// A sphere of radius 1 about the origin: poles on the z axis, `rings` - 1 rings of `segments` points at polar
-// angles π·r/rings, each band quad split into two triangles along one diagonal.
-struct SphereMesh {
+// The size of a triangulated sphere (bench_fixtures::MakeSphereMesh).
+struct SphereSize {
   int rings = 0;
   int segments = 0;
 };
@@ -52,23 +52,14 @@ class SolidSceneBuilder {
     return builder_.AddGroup(builder_.RootEntities(), "", definition, Affine(), std::nullopt, false);
   }
 
-  Group AddSphere(const SphereMesh& mesh, const Affine& transformation) {
+  Group AddSphere(const SphereSize& size, const Affine& transformation) {
     const ComponentDefinition definition = builder_.AddComponentDefinition("");
     SolidShapes shapes(builder_, definition.GetEntities());
-    const auto point = [&](int ring, int segment) -> P3 {
-      if (ring == 0) return {0, 0, 1};
-      if (ring == mesh.rings) return {0, 0, -1};
-      const double polar = std::numbers::pi * ring / mesh.rings;
-      const double azimuth = 2 * std::numbers::pi * (segment % mesh.segments) / mesh.segments;
-      return {std::sin(polar) * std::cos(azimuth), std::sin(polar) * std::sin(azimuth), std::cos(polar)};
-    };
-    for (int s = 0; s < mesh.segments; ++s) {
-      shapes.AddFace({{point(0, 0), point(1, s), point(1, s + 1)}});
-      for (int r = 1; r + 1 < mesh.rings; ++r) {
-        shapes.AddFace({{point(r, s), point(r + 1, s), point(r + 1, s + 1)}});
-        shapes.AddFace({{point(r, s), point(r + 1, s + 1), point(r, s + 1)}});
-      }
-      shapes.AddFace({{point(mesh.rings, 0), point(mesh.rings - 1, s + 1), point(mesh.rings - 1, s)}});
+    const bench_fixtures::SphereMesh mesh = bench_fixtures::MakeSphereMesh(size.rings, size.segments);
+    for (const std::vector<uint32_t>& corners : mesh.faces) {
+      std::vector<P3> loop;
+      for (const uint32_t corner : corners) loop.push_back(mesh.points[corner]);
+      shapes.AddFace({loop});
     }
     return builder_.AddGroup(builder_.RootEntities(), "", definition, transformation, std::nullopt, false);
   }

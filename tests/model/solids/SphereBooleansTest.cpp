@@ -20,8 +20,8 @@ using test::Affine;
 using test::P3;
 using test::V3;
 
-constexpr test::SphereMesh kFineSphere{51, 100};   // 10,000 triangles
-constexpr test::SphereMesh kCoarseSphere{21, 50};  // 2,000 triangles
+constexpr test::SphereSize kFineSphere{51, 100};   // 10,000 triangles
+constexpr test::SphereSize kCoarseSphere{21, 50};  // 2,000 triangles
 
 // The volumes of one boolean of each mode on the same pair, each run in an operation that is then abandoned, or
 // the first refusal.
@@ -40,7 +40,7 @@ void ExpectSoundResult(const Group& result, int64_t euler) {
 }
 
 // `union_euler` is V - E + F of the union: 3 for spheres that touch at one vertex, which the union then shares.
-std::expected<PairVolumes, ModelError> MeasurePair(const test::SphereMesh& mesh, const Affine& placement_b,
+std::expected<PairVolumes, ModelError> MeasurePair(const test::SphereSize& mesh, const Affine& placement_b,
                                                    int64_t union_euler = 2) {
   test::SolidSceneBuilder scene;
   const Group a = scene.AddSphere(mesh, Affine());
@@ -86,28 +86,12 @@ TEST(SphereBooleansTest, FineSpheresGiveTheExactKernelsVolumes) {
   EXPECT_NEAR(volumes->difference, 1.87334, 1e-4);
 }
 
-// A rigid placement from the generator: a turn about a random axis and a move of at most `reach`.
-Affine RandomPlacement(std::mt19937_64& random, double reach) {
-  // Built from the raw numbers, whose sequence the standard fixes, so that every library gives the same placements.
-  const auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1.0p-53; };
-  V3 axis;
-  do {
-    axis = {2 * unit() - 1, 2 * unit() - 1, 2 * unit() - 1};
-  } while (cgmath::Length(axis) < 0.1 || cgmath::Length(axis) > 1);
-  V3 offset;
-  do {
-    offset = {2 * unit() - 1, 2 * unit() - 1, 2 * unit() - 1};
-  } while (cgmath::Length(offset) > 1);
-  const double degrees = 360 * unit();
-  return Affine::Translation(offset * reach).Compose(Affine::Rotation({0, 0, 0}, axis, degrees));
-}
-
 TEST(SphereBooleansTest, RandomPlacementsGiveClosedResultsOrRefusals) {
   std::mt19937_64 random(20261215);
   int refused = 0;
   for (int placement = 0; placement < 20; ++placement) {
     SCOPED_TRACE("placement " + std::to_string(placement));
-    auto volumes = MeasurePair(kCoarseSphere, RandomPlacement(random, 1.2));
+    auto volumes = MeasurePair(kCoarseSphere, bench_fixtures::RandomRigidPlacement(random, 1.2));
     if (!volumes) {
       // A refusal changes nothing and says why; it is tolerated, a wrong result is not.
       EXPECT_EQ(volumes.error().code, ModelError::kGeometry) << volumes.error().message;
@@ -120,22 +104,22 @@ TEST(SphereBooleansTest, RandomPlacementsGiveClosedResultsOrRefusals) {
 }
 
 TEST(SphereBooleansTest, DegeneratePlacementsNeverGiveWrongResults) {
-  // Copies that coincide or cross every ring chord of the other sphere cost far more than general placements, so
-  // they run on a coarser mesh to keep the suite quick.
-  constexpr test::SphereMesh kSmallSphere{9, 16};
-  const auto turned = [](const test::SphereMesh& mesh) {
+  // Spheres that coincide, cross every ring chord of each other or touch cost far more than general placements, so
+  // these run on a coarser mesh to keep the suite quick.
+  constexpr test::SphereSize kSmallSphere{9, 16};
+  const auto turned = [](const test::SphereSize& mesh) {
     return test::Placement(0, 0, 1.5 * 2 * std::numbers::pi / mesh.segments, {0, 0, 0});
   };
   struct Row {
     const char* name;
-    test::SphereMesh mesh;
+    test::SphereSize mesh;
     Affine placement;
     int64_t union_euler;
   };
   const Row rows[] = {
       {"an identical copy", kSmallSphere, Affine(), 2},
       {"a copy turned one and a half segments", kSmallSphere, turned(kSmallSphere), 2},
-      {"touching pole to pole", kCoarseSphere, Affine::Translation({0, 0, 2}), 3},
+      {"touching pole to pole", kSmallSphere, Affine::Translation({0, 0, 2}), 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

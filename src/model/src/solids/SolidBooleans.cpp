@@ -26,11 +26,6 @@ ModelError EmptyResult() {
   return ModelError::Geometry("the result would be empty");
 }
 
-std::expected<void, ModelError> EraseInputs(const Entities& context, const ModelOperation& operation,
-                                            std::span<const DrawingElement> solids) {
-  return context.EraseElements(operation, solids);
-}
-
 // One edge-connected shell of a union's result, for finding the shells that lie inside others.
 struct ResultShell {
   std::vector<detail::FacePolygon> faces;
@@ -82,21 +77,33 @@ std::expected<void, ModelError> EraseInnerShells(detail::ModelState& state, cons
   return {};
 }
 
-}  // namespace solid_booleans
-}  // namespace
-
-std::expected<Group, ModelError> UnionSolids(const Entities& context, const ModelOperation& operation,
-                                             std::span<const DrawingElement> solids) {
+// Unites the solids into one new group and erases them; with `outer_only` the result keeps only its outside.
+std::expected<Group, ModelError> UniteAndErase(const Entities& context, const ModelOperation& operation,
+                                               std::span<const DrawingElement> solids, bool outer_only) {
   auto state = detail::BeginSolidOperation(context, operation);
   if (!state) return std::unexpected(std::move(state.error()));
   detail::MutationWriter writer(**state);
   auto united = detail::UniteSolids(context, *state, operation, solids);
   if (!united) return united;
-  if (auto erased = solid_booleans::EraseInputs(context, operation, solids); !erased) {
+  if (outer_only) {
+    const Entities contents = united->GetDefinition().GetEntities();
+    if (auto outer = EraseInnerShells(**state, operation, contents, writer); !outer) {
+      return std::unexpected(std::move(outer.error()));
+    }
+  }
+  if (auto erased = context.EraseElements(operation, solids); !erased) {
     return std::unexpected(std::move(erased.error()));
   }
   writer.Finish();
   return united;
+}
+
+}  // namespace solid_booleans
+}  // namespace
+
+std::expected<Group, ModelError> UnionSolids(const Entities& context, const ModelOperation& operation,
+                                             std::span<const DrawingElement> solids) {
+  return solid_booleans::UniteAndErase(context, operation, solids, false);
 }
 
 std::expected<Group, ModelError> IntersectOrSubtractSolids(const Entities& context, const ModelOperation& operation,
@@ -113,7 +120,7 @@ std::expected<Group, ModelError> IntersectOrSubtractSolids(const Entities& conte
   auto combined = detail::CombineSolidPair(context, *state, operation, pair, mode);
   if (!combined) return std::unexpected(std::move(combined.error()));
   if (!*combined) return std::unexpected(solid_booleans::EmptyResult());
-  if (auto erased = solid_booleans::EraseInputs(context, operation, pair); !erased) {
+  if (auto erased = context.EraseElements(operation, pair); !erased) {
     return std::unexpected(std::move(erased.error()));
   }
   writer.Finish();
@@ -128,7 +135,7 @@ std::expected<std::optional<Group>, ModelError> TrimSolids(const Entities& conte
   const std::array<DrawingElement, 2> pair{target, cutter};
   auto combined = detail::CombineSolidPair(context, *state, operation, pair, SolidBooleanMode::kSubtract);
   if (!combined) return std::unexpected(std::move(combined.error()));
-  if (auto erased = solid_booleans::EraseInputs(context, operation, std::span(&target, 1)); !erased) {
+  if (auto erased = context.EraseElements(operation, std::span(&target, 1)); !erased) {
     return std::unexpected(std::move(erased.error()));
   }
   writer.Finish();
@@ -159,7 +166,7 @@ std::expected<std::vector<Group>, ModelError> SplitSolids(const Entities& contex
       return std::unexpected(ModelError::Geometry("the solids do not overlap, so there is nothing to split"));
     }
   }
-  if (auto erased = solid_booleans::EraseInputs(context, operation, forward); !erased) {
+  if (auto erased = context.EraseElements(operation, forward); !erased) {
     return std::unexpected(std::move(erased.error()));
   }
   writer.Finish();
@@ -168,20 +175,7 @@ std::expected<std::vector<Group>, ModelError> SplitSolids(const Entities& contex
 
 std::expected<Group, ModelError> OuterShell(const Entities& context, const ModelOperation& operation,
                                             std::span<const DrawingElement> solids) {
-  auto state = detail::BeginSolidOperation(context, operation);
-  if (!state) return std::unexpected(std::move(state.error()));
-  detail::MutationWriter writer(**state);
-  auto united = detail::UniteSolids(context, *state, operation, solids);
-  if (!united) return united;
-  const Entities contents = united->GetDefinition().GetEntities();
-  if (auto outer = solid_booleans::EraseInnerShells(**state, operation, contents, writer); !outer) {
-    return std::unexpected(std::move(outer.error()));
-  }
-  if (auto erased = solid_booleans::EraseInputs(context, operation, solids); !erased) {
-    return std::unexpected(std::move(erased.error()));
-  }
-  writer.Finish();
-  return united;
+  return solid_booleans::UniteAndErase(context, operation, solids, true);
 }
 
 std::expected<void, ModelError> ModifySolid(const Entities& context, const ModelOperation& operation,
