@@ -1,6 +1,8 @@
 #include "AppWindowFixture.h"
+#include "BuilderShapes.h"
 #include "SolidGroups.h"
 #include "application/SessionAction.h"
+#include "model/Edge.h"
 #include "model/Entities.h"
 #include "model/Model.h"
 #include "model/project/EncodeProject.h"
@@ -92,6 +94,49 @@ TEST_F(AppWindowSolids, FilletRoundsAnEdgeOfABox) {
       Do([this] {
         EXPECT_EQ(Impl().session.GetModel().GetUndoName(), "Fillet");
         SaveScreenshot("fillet");
+      }),
+  };
+  EXPECT_EQ(Run(options, std::move(steps)), 0);
+}
+
+TEST_F(AppWindowSolids, SweepCarriesASquareAlongTheSelectedPath) {
+  AppOptions options;
+  {
+    // A 1 m square standing across the start of a path that runs 3 m along red, then 2 m along green.
+    model::ModelBuilder builder;
+    const model::Entities root = builder.RootEntities();
+    model::test::AddPolygonFace(builder, root, {{{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}}});
+    const std::vector<model::Vertex> path{builder.AddVertex(root, {0, 0.5, 0.5}),
+                                          builder.AddVertex(root, {3, 0.5, 0.5}),
+                                          builder.AddVertex(root, {3, 2.5, 0.5})};
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+      builder.AddEdge(root, path[i], path[i + 1], std::nullopt, false, false, false);
+    }
+    options.model_path = Write(builder, "path.qrvl");
+  }
+  std::vector<Step> steps{
+      Loaded(),
+      Do([this] {
+        EXPECT_TRUE(Impl().session.Apply(application::ZoomExtentsAction{}).has_value());
+        const std::vector<model::Edge> edges = Impl().session.GetModel().GetRootEntities().GetEdges();
+        std::vector<model::DrawingElement> path;
+        for (const model::Edge& edge : edges) {
+          if (edge.GetFaces().empty()) path.push_back(edge);
+        }
+        ASSERT_EQ(path.size(), 2u);
+        EXPECT_TRUE(Impl().session.GetSelection().Apply(path, document::SelectionMode::kReplace).has_value());
+        EXPECT_TRUE(Impl().session.Apply(application::SelectToolAction{tools::ToolKind::kSweep}).has_value());
+      }),
+      Frames(30),
+      Do([this] { MoveTo(230, 300); }),
+      Frames(3),
+      Do([this] { SaveScreenshot("sweep_hover"); }),
+      Do([this] { Click(230, 300); }),
+      WaitFor([this] { return FaceCount() > 1; }, "the swept faces"),
+      Frames(3),
+      Do([this] {
+        EXPECT_EQ(Impl().session.GetModel().GetUndoName(), "Sweep");
+        SaveScreenshot("sweep");
       }),
   };
   EXPECT_EQ(Run(options, std::move(steps)), 0);
