@@ -2,40 +2,16 @@
 // count, what the measurement box shows, and the keys.
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <string_view>
 
-#include "foundation/units/LengthParser.h"
 #include "tools/BevelTool.h"
+#include "tools/BevelValueText.h"
 
 namespace tools {
 namespace {
-
-constexpr std::string_view kNotALength = "Not a positive length";
-
-std::optional<double> ReadLength(std::string_view text, const units::UnitSettings& settings) {
-  const auto length = units::ParsePositiveLength(text, static_cast<units::LengthUnit>(settings.lengthUnit));
-  if (!length) return std::nullopt;
-  return *length;
-}
-
-// A whole text that is a plain number: sign, digits, decimal point, exponent, or inf, infinity and nan.
-std::optional<double> ReadNumber(std::string_view text) {
-  if (text.empty() || text.front() == '+') return std::nullopt;
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-std::string_view TrimSpaces(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 double Degrees(double radians) {
   return radians * 180 / std::numbers::pi;
@@ -47,33 +23,7 @@ std::expected<model::BevelOptions, std::string> BevelTool::ParseTyped() const {
   if (IsSegmentText()) {
     return std::unexpected(fmt::format("Press Enter to set the fillet segments (1 to {}).", model::kMaxBevelSegments));
   }
-  const std::string_view text = typed_.Text();
-  std::string_view distance_part = text;
-  std::optional<std::string_view> second_part;
-  if (options_.profile == model::BevelProfile::kBevel) {
-    if (const size_t comma = text.find(','); comma != std::string_view::npos) {
-      distance_part = text.substr(0, comma);
-      second_part = text.substr(comma + 1);
-    }
-  }
-  const std::optional<double> distance = ReadLength(distance_part, typed_.units);
-  if (!distance) return std::unexpected(std::string(kNotALength));
-  model::BevelOptions options = options_;
-  options.distance = *distance;
-  if (!second_part) return options;
-
-  std::string_view second = TrimSpaces(*second_part);
-  if (second.size() >= 3 && second.ends_with("deg")) second.remove_suffix(3);
-  if (const std::optional<double> degrees = ReadNumber(second)) {
-    if (!(*degrees > 0 && *degrees < 180)) return std::unexpected(std::string("Angle must be 0 to 180"));
-    options.angle = *degrees * std::numbers::pi / 180;
-    options.second_distance.reset();
-    return options;
-  }
-  const std::optional<double> other = ReadLength(second, typed_.units);
-  if (!other) return std::unexpected(std::string("Not an angle or distance"));
-  options.second_distance = *other;
-  return options;
+  return ParseBevelValue(typed_.Text(), options_, static_cast<units::LengthUnit>(typed_.units.lengthUnit));
 }
 
 bool BevelTool::IsSegmentText() const {
