@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -29,13 +30,17 @@ struct MeshSpec {
   std::vector<FaceRings> faces;
 };
 
-// Adds the mesh's vertices, edges and faces to the builder's root.
-inline void AddMesh(ModelBuilder& builder, const MeshSpec& spec) {
+// Makes the face of the mesh's face `index` from its loops, outer first; the default makes a plain face.
+using MeshFaceMaker = std::function<void(size_t index, const std::vector<Loop>& loops)>;
+
+// Adds the mesh's vertices, edges and faces to the builder's root, each face right after its loops.
+inline void AddMesh(ModelBuilder& builder, const MeshSpec& spec, const MeshFaceMaker& make_face = {}) {
   const Entities root = builder.RootEntities();
   std::vector<Vertex> vertices;
   for (const P3& p : spec.points) vertices.push_back(builder.AddVertex(root, p));
   std::map<std::pair<int, int>, Edge> edges;
-  for (const FaceRings& rings : spec.faces) {
+  for (size_t index = 0; index < spec.faces.size(); ++index) {
+    const FaceRings& rings = spec.faces[index];
     std::vector<Loop> loops;
     for (const Ring& ring : rings) {
       std::vector<EdgeUse> uses;
@@ -54,7 +59,11 @@ inline void AddMesh(ModelBuilder& builder, const MeshSpec& spec) {
       }
       loops.push_back(builder.AddLoop(root, uses));
     }
-    builder.AddFace(root, loops, std::nullopt, false, std::nullopt);
+    if (make_face) {
+      make_face(index, loops);
+    } else {
+      builder.AddFace(root, loops, std::nullopt, false, std::nullopt);
+    }
   }
 }
 

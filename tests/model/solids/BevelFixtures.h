@@ -14,6 +14,7 @@
 
 #include "BuilderShapes.h"
 #include "EditTestSupport.h"
+#include "MeshShapes.h"
 #include "ValidModel.h"
 #include "extrusion/detail/ShellChecks.h"
 #include "model/Bevel.h"
@@ -54,30 +55,14 @@ struct BoxRecipe {
 inline Model BuildBox(const BoxRecipe& recipe = {}) {
   ModelBuilder builder;
   const Entities root = builder.RootEntities();
-  std::vector<Vertex> vertices;
-  for (const P3& p : kCorners) vertices.push_back(builder.AddVertex(root, p));
-  std::map<std::pair<int, int>, Edge> edges;
-  for (const BoxSide& side : kSides) {
-    std::vector<EdgeUse> uses;
-    for (size_t i = 0; i < 4; ++i) {
-      const int a = side.ring[i];
-      const int b = side.ring[(i + 1) % 4];
-      const std::pair key{std::min(a, b), std::max(a, b)};
-      auto found = edges.find(key);
-      if (found == edges.end()) {
-        found = edges
-                    .emplace(key, builder.AddEdge(root, vertices[static_cast<size_t>(key.first)],
-                                                  vertices[static_cast<size_t>(key.second)], std::nullopt, false, false,
-                                                  false))
-                    .first;
-      }
-      uses.push_back(builder.AddEdgeUse(root, found->second, a != key.first));
-    }
-    const Loop loop = builder.AddLoop(root, uses);
+  MeshSpec box{{kCorners.begin(), kCorners.end()}, {}};
+  for (const BoxSide& side : kSides) box.faces.push_back({Ring(side.ring.begin(), side.ring.end())});
+  AddMesh(builder, box, [&](size_t index, const std::vector<Loop>& loops) {
+    const BoxSide& side = kSides[index];
     std::optional<UvTransform> uv;
     if (recipe.texture && recipe.texture->first == side.name) uv = recipe.texture->second;
-    builder.AddFace(root, std::vector{loop}, builder.AddMaterial(side.name, Color{}), false, uv);
-  }
+    builder.AddFace(root, loops, builder.AddMaterial(side.name, Color{}), false, uv);
+  });
   // Loose edges share their vertices by exact position.
   std::map<P3, Vertex, detail::PointLess> loose_vertices;
   const auto vertex_at = [&](const P3& p) {
