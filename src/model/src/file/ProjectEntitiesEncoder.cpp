@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "core/detail/LargePages.h"
 #include "file/detail/ProjectEncoder.h"
 #include "file/detail/ProjectTableBounds.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -83,7 +82,6 @@ ContextIndexTable::ContextIndexTable(uint64_t record_count) {
   slots_.reset(static_cast<uint32_t*>(std::calloc(std::max<uint64_t>(record_count, 1), sizeof(uint32_t))));
   if (!slots_) throw std::bad_alloc();
   slot_count_ = record_count;
-  detail::AdviseLargePages(slots_.get(), record_count * sizeof(uint32_t));
 }
 
 void ContextIndexTable::Enter(EntityId id, Kind kind, uint32_t index) {
