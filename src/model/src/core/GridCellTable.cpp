@@ -12,8 +12,8 @@ uint64_t Fnv1a64(uint64_t value) {
   return hash;
 }
 
-void GridCellTable::Append(const GridCell& cell, EntityId id) {
-  cells_[cell].PushBack(pool_, id);
+void GridCellTable::Append(const GridCell& cell, uint64_t hash, EntityId id) {
+  cells_.TryEmplace(cell, hash).first->PushBack(pool_, id);
 }
 
 void GridCellTable::Remove(const GridCell& cell, EntityId id) {

@@ -48,9 +48,10 @@ class FlatMap {
   }
 
   // The value of `key`, default-constructed when the key is new; `inserted` tells which.
-  std::pair<Value*, bool> TryEmplace(const Key& key) {
+  std::pair<Value*, bool> TryEmplace(const Key& key) { return TryEmplace(key, HashOf(key)); }
+  // As above, with the key's hash (HashOf) computed by the caller.
+  std::pair<Value*, bool> TryEmplace(const Key& key, uint64_t hash) {
     Reserve(size_ + 1);
-    const uint64_t hash = HashOf(key);
     const uint64_t slot = Probe(key, hash);
     if (control_[slot] != 0) return {&slots_[slot].value, false};
     control_[slot] = Tag(Mix(hash));

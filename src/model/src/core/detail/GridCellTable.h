@@ -42,7 +42,9 @@ class GridCellTable {
   // Asks the memory for the slot where a lookup of `hash` starts, so that lookups that follow overlap their misses.
   void Prefetch(uint64_t hash) const { cells_.Prefetch(hash); }
   // Appends `id` to the cell's ids, making the cell when it has none.
-  void Append(const GridCell& cell, EntityId id);
+  void Append(const GridCell& cell, EntityId id) { Append(cell, GridCellHash{}(cell), id); }
+  // As above, with the cell's hash computed by the caller.
+  void Append(const GridCell& cell, uint64_t hash, EntityId id);
   // Removes every occurrence of `id` from the cell; a cell left without ids is removed.
   void Remove(const GridCell& cell, EntityId id);
 

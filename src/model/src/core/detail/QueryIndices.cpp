@@ -1,6 +1,8 @@
 // The per-context query indices: noting changes, bringing sub-indices up to date, and the queries.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/detail/Check.h"
 #include "core/detail/DerivedData.h"
@@ -152,11 +154,13 @@ std::optional<BBox3> LiveEdgeBox(const ModelState& state, EntityId edge) {
   return EdgeBounds(state, *record);
 }
 
-// Registers `id` again when it is still a live member of `list`; it must have been unregistered first.
+using GridBoxes = std::vector<std::pair<EntityId, BBox3>>;
+
+// Adds the box of `id` to those registered next when it is a live member of `list`.
 template <typename LiveBox>
-void Reregister(const ModelState& state, const MemberIds& list, SpatialGrid& grid, EntityId id, LiveBox live_box) {
+void AddLiveBox(const ModelState& state, const MemberIds& list, GridBoxes& boxes, EntityId id, LiveBox live_box) {
   if (!list.Contains(id)) return;
-  if (const auto box = live_box(state, id)) grid.Insert(id, *box);
+  if (const auto box = live_box(state, id)) boxes.emplace_back(id, *box);
 }
 
 void RebuildGrid(const ModelState& state, const ContextContents& contents, SpatialGrid& grid) {
@@ -176,12 +180,15 @@ void RebuildGrid(const ModelState& state, const ContextContents& contents, Spati
   }
   grid.item_cells.Reserve(contents.vertices.size() + contents.edges.size());
   grid.cells.Reserve(contents.vertices.size() + contents.edges.size());
+  GridBoxes boxes;
+  boxes.reserve(contents.vertices.size() + contents.edges.size());
   for (const EntityId vertex : contents.vertices) {
-    if (const auto box = LiveVertexBox(state, vertex)) grid.Insert(vertex, *box);
+    if (const auto box = LiveVertexBox(state, vertex)) boxes.emplace_back(vertex, *box);
   }
   for (const EntityId edge : contents.edges) {
-    if (const auto box = LiveEdgeBox(state, edge)) grid.Insert(edge, *box);
+    if (const auto box = LiveEdgeBox(state, edge)) boxes.emplace_back(edge, *box);
   }
+  grid.InsertAll(boxes);
 }
 
 void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) {
@@ -195,7 +202,10 @@ void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) 
   std::vector<EntityId> pending = std::move(index.grid_pending);
   index.grid_pending.clear();
   SortUnique(pending);
+  // Every id is unregistered before any is registered again; the ids are distinct, so the grid ends as it would
+  // with each taken out and put back in turn.
   std::vector<EntityId> recheck;
+  GridBoxes boxes;
   for (const EntityId id : pending) {
     const EntityRecord* record = state.entities.Find(id);
     if (id.GetValue() >= state.entities.Count()) {
@@ -204,7 +214,7 @@ void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) 
       recheck.push_back(id);
     } else {
       index.grid.Remove(id);
-      Reregister(state, contents.vertices, index.grid, id, LiveVertexBox);
+      AddLiveBox(state, contents.vertices, boxes, id, LiveVertexBox);
       // The edges at a moved vertex moved too.
       UpdateEdges(state, context, index);
       if (const IdSequence* at = index.edges_by_vertex.Find(id)) {
@@ -216,8 +226,9 @@ void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) 
   SortUnique(recheck);
   for (const EntityId edge : recheck) {
     index.grid.Remove(edge);
-    Reregister(state, contents.edges, index.grid, edge, LiveEdgeBox);
+    AddLiveBox(state, contents.edges, boxes, edge, LiveEdgeBox);
   }
+  index.grid.InsertAll(boxes);
 }
 
 template <typename Payload, typename Inside>

@@ -67,21 +67,47 @@ CellRange SpatialGrid::BlockOf(const cgmath::BBox3<double>& box) const {
           CellCoordinate(box.max.x), CellCoordinate(box.max.y), CellCoordinate(box.max.z)};
 }
 
-void SpatialGrid::Insert(EntityId id, const cgmath::BBox3<double>& box) {
-  // A box with a NaN has no meaningful cells, yet the overlap test may still accept it: the whole range sends it
-  // to the overflow list, where every query sees it.
+// A box with a NaN has no meaningful cells, yet the overlap test may still accept it: the whole range sends it to
+// the overflow list, where every query sees it.
+CellRange SpatialGrid::RegisteredBlock(const cgmath::BBox3<double>& box) const {
   constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
   constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-  const CellRange block = HasNan(box) ? CellRange{kMin, kMin, kMin, kMax, kMax, kMax} : BlockOf(box);
-  item_cells[id] = block;
-  bounds.Grow(box.min);
-  bounds.Grow(box.max);
-  if (!IsSmall(block)) {
-    overflow.push_back(id);
-    return;
+  return HasNan(box) ? CellRange{kMin, kMin, kMin, kMax, kMax, kMax} : BlockOf(box);
+}
+
+void SpatialGrid::Insert(EntityId id, const cgmath::BBox3<double>& box) {
+  const std::pair<EntityId, cgmath::BBox3<double>> one{id, box};
+  InsertAll(std::span(&one, 1));
+}
+
+void SpatialGrid::InsertAll(std::span<const std::pair<EntityId, cgmath::BBox3<double>>> boxes) {
+  // Far enough ahead for the slot to arrive before it is written, near enough for it to stay in the cache.
+  constexpr size_t kAhead = 16;
+  struct Placement {
+    GridCell cell;
+    uint64_t hash = 0;
+    EntityId id;
+  };
+  std::vector<Placement> placements;
+  placements.reserve(boxes.size() * 2);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    if (i + kAhead < boxes.size()) item_cells.Prefetch(decltype(item_cells)::HashOf(boxes[i + kAhead].first));
+    const auto& [id, box] = boxes[i];
+    const CellRange block = RegisteredBlock(box);
+    item_cells[id] = block;
+    bounds.Grow(box.min);
+    bounds.Grow(box.max);
+    if (!IsSmall(block)) {
+      overflow.push_back(id);
+      continue;
+    }
+    if (block.i1 < block.i0 || block.j1 < block.j0 || block.k1 < block.k0) continue;
+    ForEachCell(block, [&](const GridCell& cell) { placements.push_back({cell, GridCellHash{}(cell), id}); });
   }
-  if (block.i1 < block.i0 || block.j1 < block.j0 || block.k1 < block.k0) return;
-  ForEachCell(block, [&](const GridCell& cell) { cells.Append(cell, id); });
+  for (size_t i = 0; i < placements.size(); ++i) {
+    if (i + kAhead < placements.size()) cells.Prefetch(placements[i + kAhead].hash);
+    cells.Append(placements[i].cell, placements[i].hash, placements[i].id);
+  }
 }
 
 void SpatialGrid::Remove(EntityId id) {

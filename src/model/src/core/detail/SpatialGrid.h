@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "core/detail/FlatMap.h"
@@ -37,9 +39,14 @@ struct SpatialGrid {
   // floor(v / cell size), clamped into the 64-bit range so far-away coordinates still land in a cell.
   int64_t CellCoordinate(double v) const;
   CellRange BlockOf(const cgmath::BBox3<double>& box) const;
+  // The block `box` is registered under: BlockOf, or the whole range for a box with a NaN.
+  CellRange RegisteredBlock(const cgmath::BBox3<double>& box) const;
 
   // Registers `id` under the block of `box`, replacing an earlier registration's record.
   void Insert(EntityId id, const cgmath::BBox3<double>& box);
+  // Registers each id under the block of its box as Insert does, one after the other, for ids not registered. The
+  // lookups run a little ahead of the writes, so that the cache misses of a large batch overlap.
+  void InsertAll(std::span<const std::pair<EntityId, cgmath::BBox3<double>>> boxes);
   // Forgets `id`; an id that is not registered is ignored.
   void Remove(EntityId id);
   // The ascending candidates for `box`, or nothing when visiting its cells would cost more than a scan.
