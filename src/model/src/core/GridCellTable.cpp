@@ -16,8 +16,8 @@ void GridCellTable::Append(const GridCell& cell, uint64_t hash, EntityId id) {
   cells_.TryEmplace(cell, hash).first->PushBack(pool_, id);
 }
 
-void GridCellTable::Remove(const GridCell& cell, EntityId id) {
-  IdSequence* ids = cells_.Find(cell);
+void GridCellTable::Remove(const GridCell& cell, uint64_t hash, EntityId id) {
+  IdSequence* ids = cells_.Find(cell, hash);
   if (ids == nullptr) return;
   ids->EraseAll(pool_, id);
   if (!ids->Empty()) return;

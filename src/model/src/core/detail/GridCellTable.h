@@ -46,7 +46,9 @@ class GridCellTable {
   // As above, with the cell's hash computed by the caller.
   void Append(const GridCell& cell, uint64_t hash, EntityId id);
   // Removes every occurrence of `id` from the cell; a cell left without ids is removed.
-  void Remove(const GridCell& cell, EntityId id);
+  void Remove(const GridCell& cell, EntityId id) { Remove(cell, GridCellHash{}(cell), id); }
+  // As above, with the cell's hash computed by the caller.
+  void Remove(const GridCell& cell, uint64_t hash, EntityId id);
 
   // The number of cells holding ids.
   uint64_t Size() const { return cells_.Size(); }

@@ -77,12 +77,23 @@ void UnindexEdge(ContextIndex& index, EntityId edge) {
   index.edge_ends.Erase(edge);
 }
 
+// Slots a batch will write are asked for this many ids ahead: far enough for them to arrive in time, near enough for
+// them to stay in the cache.
+constexpr size_t kLookAhead = 8;
+
+// Asks the memory for the slot of `key` in `map`.
+template <typename Map, typename Key>
+void PrefetchSlot(const Map& map, const Key& key) {
+  map.Prefetch(Map::HashOf(key));
+}
+
 // Brings the edge or the edge-use sub-index up to date: rebuilt whole from the member list when not valid;
 // otherwise each pending id, once and in ascending order, is taken out and indexed again when it is still a live
-// member of the list.
-template <typename Payload, typename Clear, typename Unindex, typename Index>
+// member of the list. `prefetch` asks for the slots an id's update touches, a few ids before the update, so that
+// the cache misses of a large batch overlap.
+template <typename Payload, typename Clear, typename Unindex, typename Index, typename Prefetch>
 void UpdateSubIndex(const ModelState& state, const MemberIds& members, bool& valid, std::vector<EntityId>& pending,
-                    Clear clear, Unindex unindex, Index index) {
+                    Clear clear, Unindex unindex, Index index, Prefetch prefetch) {
   if (!valid) {
     clear();
     for (const EntityId id : members) {
@@ -95,7 +106,11 @@ void UpdateSubIndex(const ModelState& state, const MemberIds& members, bool& val
   std::vector<EntityId> ids = std::move(pending);
   pending.clear();
   SortUnique(ids);
-  for (const EntityId id : ids) {
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (i + kLookAhead < ids.size()) {
+      if (const auto* record = LivePayload<Payload>(state, ids[i + kLookAhead])) prefetch(ids[i + kLookAhead], *record);
+    }
+    const EntityId id = ids[i];
     unindex(id);
     const auto* record = LivePayload<Payload>(state, id);
     if (record != nullptr && members.Contains(id)) index(id, *record);
@@ -115,7 +130,13 @@ void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index)
   };
   UpdateSubIndex<EdgeRecord>(
       state, edges, index.edges_valid, index.edges_pending, clear, [&](EntityId edge) { UnindexEdge(index, edge); },
-      [&](EntityId edge, const EdgeRecord& record) { IndexEdge(index, edge, record); });
+      [&](EntityId edge, const EdgeRecord& record) { IndexEdge(index, edge, record); },
+      [&](EntityId edge, const EdgeRecord& record) {
+        PrefetchSlot(index.edge_ends, edge);
+        PrefetchSlot(index.edges_by_vertex, record.start);
+        PrefetchSlot(index.edges_by_vertex, record.end);
+        PrefetchSlot(index.edges_by_vertex_pair, PairKey(record.start, record.end));
+      });
 }
 
 void UpdateEdgeUses(const ModelState& state, uint64_t context, ContextIndex& index) {
@@ -137,8 +158,12 @@ void UpdateEdgeUses(const ModelState& state, uint64_t context, ContextIndex& ind
     index.edge_of_edge_use[use] = record.edge;
     index.edge_uses_by_edge[record.edge].InsertSorted(index.edge_use_pool, use);
   };
+  const auto prefetch = [&](EntityId use, const EdgeUseRecord& record) {
+    PrefetchSlot(index.edge_of_edge_use, use);
+    PrefetchSlot(index.edge_uses_by_edge, record.edge);
+  };
   UpdateSubIndex<EdgeUseRecord>(state, edge_uses, index.edge_uses_valid, index.edge_uses_pending, clear, unindex,
-                                index_use);
+                                index_use, prefetch);
 }
 
 // The boxes the grid registers: a live vertex's point, a live edge's end positions.
@@ -205,15 +230,16 @@ void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) 
   // Every id is unregistered before any is registered again; the ids are distinct, so the grid ends as it would
   // with each taken out and put back in turn.
   std::vector<EntityId> recheck;
+  std::vector<EntityId> removed;
   GridBoxes boxes;
   for (const EntityId id : pending) {
     const EntityRecord* record = state.entities.Find(id);
     if (id.GetValue() >= state.entities.Count()) {
-      index.grid.Remove(id);
+      removed.push_back(id);
     } else if (record == nullptr || record->type != EntityType::kVertex) {
       recheck.push_back(id);
     } else {
-      index.grid.Remove(id);
+      removed.push_back(id);
       AddLiveBox(state, contents.vertices, boxes, id, LiveVertexBox);
       // The edges at a moved vertex moved too.
       UpdateEdges(state, context, index);
@@ -225,9 +251,10 @@ void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) 
   }
   SortUnique(recheck);
   for (const EntityId edge : recheck) {
-    index.grid.Remove(edge);
+    removed.push_back(edge);
     AddLiveBox(state, contents.edges, boxes, edge, LiveEdgeBox);
   }
+  index.grid.RemoveAll(removed);
   index.grid.InsertAll(boxes);
 }
 

@@ -49,6 +49,34 @@ void ForEachCell(const CellRange& block, Visit visit) {
   });
 }
 
+// Batches look a slot up this many items ahead of its write: far enough for it to arrive in time, near enough for
+// it to stay in the cache.
+constexpr size_t kLookAhead = 16;
+
+// An id's registration in one cell.
+struct Placement {
+  GridCell cell;
+  uint64_t hash = 0;
+  EntityId id;
+};
+
+// Adds the placements of `id` in the cells of `block`; false when the block is too large for cells.
+bool AddPlacements(const CellRange& block, EntityId id, std::vector<Placement>& placements) {
+  if (!IsSmall(block)) return false;
+  if (block.i1 < block.i0 || block.j1 < block.j0 || block.k1 < block.k0) return true;
+  ForEachCell(block, [&](const GridCell& cell) { placements.push_back({cell, GridCellHash{}(cell), id}); });
+  return true;
+}
+
+// Calls `apply` with each placement in order, the table asked for the slot of a later one first.
+template <typename Apply>
+void ApplyPlacements(const GridCellTable& cells, std::span<const Placement> placements, Apply apply) {
+  for (size_t i = 0; i < placements.size(); ++i) {
+    if (i + kLookAhead < placements.size()) cells.Prefetch(placements[i + kLookAhead].hash);
+    apply(placements[i]);
+  }
+}
+
 }  // namespace
 
 int64_t SpatialGrid::CellCoordinate(double v) const {
@@ -81,46 +109,36 @@ void SpatialGrid::Insert(EntityId id, const cgmath::BBox3<double>& box) {
 }
 
 void SpatialGrid::InsertAll(std::span<const std::pair<EntityId, cgmath::BBox3<double>>> boxes) {
-  // Far enough ahead for the slot to arrive before it is written, near enough for it to stay in the cache.
-  constexpr size_t kAhead = 16;
-  struct Placement {
-    GridCell cell;
-    uint64_t hash = 0;
-    EntityId id;
-  };
   std::vector<Placement> placements;
   placements.reserve(boxes.size() * 2);
   for (size_t i = 0; i < boxes.size(); ++i) {
-    if (i + kAhead < boxes.size()) item_cells.Prefetch(decltype(item_cells)::HashOf(boxes[i + kAhead].first));
+    if (i + kLookAhead < boxes.size()) item_cells.Prefetch(decltype(item_cells)::HashOf(boxes[i + kLookAhead].first));
     const auto& [id, box] = boxes[i];
     const CellRange block = RegisteredBlock(box);
     item_cells[id] = block;
     bounds.Grow(box.min);
     bounds.Grow(box.max);
-    if (!IsSmall(block)) {
-      overflow.push_back(id);
-      continue;
-    }
-    if (block.i1 < block.i0 || block.j1 < block.j0 || block.k1 < block.k0) continue;
-    ForEachCell(block, [&](const GridCell& cell) { placements.push_back({cell, GridCellHash{}(cell), id}); });
+    if (!AddPlacements(block, id, placements)) overflow.push_back(id);
   }
-  for (size_t i = 0; i < placements.size(); ++i) {
-    if (i + kAhead < placements.size()) cells.Prefetch(placements[i + kAhead].hash);
-    cells.Append(placements[i].cell, placements[i].hash, placements[i].id);
-  }
+  ApplyPlacements(cells, placements, [&](const Placement& p) { cells.Append(p.cell, p.hash, p.id); });
 }
 
 void SpatialGrid::Remove(EntityId id) {
-  const CellRange* found = item_cells.Find(id);
-  if (found == nullptr) return;
-  const CellRange block = *found;
-  item_cells.Erase(id);
-  if (!IsSmall(block)) {
-    std::erase(overflow, id);
-    return;
+  RemoveAll(std::span(&id, 1));
+}
+
+void SpatialGrid::RemoveAll(std::span<const EntityId> ids) {
+  std::vector<Placement> placements;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (i + kLookAhead < ids.size()) item_cells.Prefetch(decltype(item_cells)::HashOf(ids[i + kLookAhead]));
+    const EntityId id = ids[i];
+    const CellRange* found = item_cells.Find(id);
+    if (found == nullptr) continue;
+    const CellRange block = *found;
+    item_cells.Erase(id);
+    if (!AddPlacements(block, id, placements)) std::erase(overflow, id);
   }
-  if (block.i1 < block.i0 || block.j1 < block.j0 || block.k1 < block.k0) return;
-  ForEachCell(block, [&](const GridCell& cell) { cells.Remove(cell, id); });
+  ApplyPlacements(cells, placements, [&](const Placement& p) { cells.Remove(p.cell, p.hash, p.id); });
 }
 
 std::optional<std::vector<EntityId>> SpatialGrid::Query(const cgmath::BBox3<double>& box) const {

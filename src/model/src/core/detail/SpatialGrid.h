@@ -49,6 +49,8 @@ struct SpatialGrid {
   void InsertAll(std::span<const std::pair<EntityId, cgmath::BBox3<double>>> boxes);
   // Forgets `id`; an id that is not registered is ignored.
   void Remove(EntityId id);
+  // Forgets each of the distinct ids as Remove does, with the lookups running ahead as in InsertAll.
+  void RemoveAll(std::span<const EntityId> ids);
   // The ascending candidates for `box`, or nothing when visiting its cells would cost more than a scan.
   std::optional<std::vector<EntityId>> Query(const cgmath::BBox3<double>& box) const;
 };
