@@ -1,6 +1,9 @@
 // Tests of the per-context query indices: edges at vertices, edge uses, box queries and instances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "CheckLog.h"
@@ -210,6 +213,39 @@ TEST(QueryIndex, GridUpdatesMovedVerticesAndTheirEdges) {
   EXPECT_EQ(model->IndexOf(0).grid.cell_size, 4.0);
 }
 
+TEST(QueryIndex, ManyMovedVerticesAreFoundWhereTheyWent) {
+  TestModel model;
+  const Row row = AddRow(model, 100);
+  model->VerticesInBox(0, Box({0, 0, 0}, {1, 1, 1}));
+  // Sixty vertices, 20 to 79, rise to y = 5 in one update, well within the pending limit: each query below must
+  // see exactly the items whose true boxes meet it.
+  std::vector<Point3> positions;
+  for (int i = 0; i <= 100; ++i) positions.push_back({double(i), 0, 0});
+  for (int i = 20; i < 80; ++i) {
+    positions[i].y = 5;
+    model.MoveVertex(row.vertices[i], positions[i]);
+  }
+  const auto meets = [](const BBox3& a, const BBox3& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z &&
+           b.min.z <= a.max.z;
+  };
+  for (const double y : {0.0, 2.5, 5.0}) {
+    for (int x = 0; x <= 100; x += 7) {
+      SCOPED_TRACE(testing::Message() << x << ", " << y);
+      const BBox3 query = Box({x - 0.25, y - 0.1, -0.1}, {x + 0.25, y + 0.1, 0.1});
+      std::vector<EntityId> vertices;
+      std::vector<EntityId> edges;
+      for (int i = 0; i <= 100; ++i) {
+        if (meets(query, Box(positions[i], positions[i]))) vertices.push_back(row.vertices[i]);
+        if (i < 100 && meets(query, BBox3::FromCorners(positions[i], positions[i + 1]))) edges.push_back(row.edges[i]);
+      }
+      EXPECT_EQ(model->VerticesInBox(0, query), vertices);
+      EXPECT_EQ(model->EdgesInBox(0, query), edges);
+    }
+  }
+  EXPECT_EQ(model->IndexOf(0).grid.cell_size, 1.0);
+}
+
 TEST(QueryIndex, ContextWithoutEdgesKeepsUnitCells) {
   TestModel model;
   model.AddVertex({0, 0, 0});
@@ -301,6 +337,64 @@ TEST(QueryIndex, CellCoordinatesClampIntoRange) {
   EXPECT_EQ(grid.CellCoordinate(-0.0005), -1);
   EXPECT_EQ(grid.CellCoordinate(2.5), 2500);
   EXPECT_EQ(grid.CellCoordinate(std::nan("")), 0);
+}
+
+// The candidates a grid must give for a query: the overflow list and every id registered in a cell of its block.
+std::vector<EntityId> ExpectedCandidates(const SpatialGrid& grid, const std::vector<std::pair<EntityId, BBox3>>& boxes,
+                                         const BBox3& query) {
+  const CellRange q = grid.BlockOf(query);
+  std::vector<EntityId> expected = grid.overflow;
+  for (const auto& [id, box] : boxes) {
+    const CellRange b = grid.BlockOf(box);
+    if (b.i0 <= q.i1 && q.i0 <= b.i1 && b.j0 <= q.j1 && q.j0 <= b.j1 && b.k0 <= q.k1 && q.k0 <= b.k1) {
+      expected.push_back(id);
+    }
+  }
+  std::ranges::sort(expected);
+  expected.erase(std::ranges::unique(expected).begin(), expected.end());
+  return expected;
+}
+
+TEST(QueryIndex, GridBatchesRegisterAndForgetLikeSingleCalls) {
+  // Points and short segments crowded into a few hundred cells, so that cells hold many ids, plus one box too large
+  // for cells; the batches are long enough to be taken in several chunks.
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> coordinate(0.0, 20.0);
+  std::vector<std::pair<EntityId, BBox3>> boxes;
+  for (uint64_t id = 1; id <= 10'000; ++id) {
+    const Point3 a{coordinate(random), coordinate(random), coordinate(random) / 4};
+    const Point3 b = id % 2 == 0 ? a : Point3{a.x + 0.8, a.y, a.z};
+    boxes.emplace_back(EntityId{id}, BBox3::FromCorners(a, b));
+  }
+  boxes.emplace_back(EntityId{10'001}, Box({-500, 0, 0}, {500, 1, 1}));
+  SpatialGrid grid;
+  grid.InsertAll(boxes);
+  ASSERT_EQ(grid.item_cells.Size(), boxes.size());
+  EXPECT_EQ(grid.overflow, Ids({EntityId{10'001}}));
+
+  // Two ids of every three and the large box go; the rest must still be found, and only they.
+  std::vector<EntityId> gone;
+  std::vector<std::pair<EntityId, BBox3>> kept;
+  for (const auto& entry : boxes) {
+    if (entry.first.GetValue() % 3 != 0 || entry.first == EntityId{10'001}) {
+      gone.push_back(entry.first);
+    } else {
+      kept.push_back(entry);
+    }
+  }
+  for (const bool removed : {false, true}) {
+    if (removed) grid.RemoveAll(gone);
+    const auto& registered = removed ? kept : boxes;
+    EXPECT_EQ(grid.item_cells.Size(), registered.size());
+    for (double x = 0.25; x < 21; x += 1.5) {
+      for (double y = 0.25; y < 21; y += 1.5) {
+        SCOPED_TRACE(testing::Message() << removed << ": " << x << ", " << y);
+        const BBox3 query = Box({x, y, 0.1}, {x + 0.2, y + 0.2, 0.2});
+        EXPECT_EQ(grid.Query(query), ExpectedCandidates(grid, registered, query));
+      }
+    }
+  }
+  EXPECT_TRUE(grid.overflow.empty());
 }
 
 // Queries read the context's member lists; a context index beyond the table is a fault of the caller's own code.

@@ -205,14 +205,17 @@ void RebuildGrid(const ModelState& state, const ContextContents& contents, Spati
   }
   grid.item_cells.Reserve(contents.vertices.size() + contents.edges.size());
   grid.cells.Reserve(contents.vertices.size() + contents.edges.size());
+  // In batches of a bounded size: a list of every box of a large context would cost more memory than the grid.
+  constexpr size_t kBatch = 4096;
   GridBoxes boxes;
-  boxes.reserve(contents.vertices.size() + contents.edges.size());
-  for (const EntityId vertex : contents.vertices) {
-    if (const auto box = LiveVertexBox(state, vertex)) boxes.emplace_back(vertex, *box);
-  }
-  for (const EntityId edge : contents.edges) {
-    if (const auto box = LiveEdgeBox(state, edge)) boxes.emplace_back(edge, *box);
-  }
+  const auto add = [&](EntityId id, const std::optional<BBox3>& box) {
+    if (box) boxes.emplace_back(id, *box);
+    if (boxes.size() < kBatch) return;
+    grid.InsertAll(boxes);
+    boxes.clear();
+  };
+  for (const EntityId vertex : contents.vertices) add(vertex, LiveVertexBox(state, vertex));
+  for (const EntityId edge : contents.edges) add(edge, LiveEdgeBox(state, edge));
   grid.InsertAll(boxes);
 }
 

@@ -53,6 +53,9 @@ void ForEachCell(const CellRange& block, Visit visit) {
 // it to stay in the cache.
 constexpr size_t kLookAhead = 16;
 
+// Batches are taken this many items at a time, so that their placements take little memory however large they are.
+constexpr size_t kChunk = 4096;
+
 // An id's registration in one cell.
 struct Placement {
   GridCell cell;
@@ -60,12 +63,41 @@ struct Placement {
   EntityId id;
 };
 
-// Adds the placements of `id` in the cells of `block`; false when the block is too large for cells.
-bool AddPlacements(const CellRange& block, EntityId id, std::vector<Placement>& placements) {
-  if (!IsSmall(block)) return false;
-  if (block.i1 < block.i0 || block.j1 < block.j0 || block.k1 < block.k0) return true;
-  ForEachCell(block, [&](const GridCell& cell) { placements.push_back({cell, GridCellHash{}(cell), id}); });
-  return true;
+// Calls `place` with each cell of a small block; an inverted block has none.
+template <typename Place>
+void ForEachCellOfSmall(const CellRange& block, Place place) {
+  if (block.i1 < block.i0 || block.j1 < block.j0 || block.k1 < block.k0) return;
+  ForEachCell(block, place);
+}
+
+// Records the block of `id`'s box and grows the bounds; then calls `place` with each cell that is to hold the id,
+// or puts the id on the overflow list when its block is too large for cells.
+template <typename Place>
+void Register(SpatialGrid& grid, EntityId id, const cgmath::BBox3<double>& box, Place place) {
+  const CellRange block = grid.RegisteredBlock(box);
+  grid.item_cells[id] = block;
+  grid.bounds.Grow(box.min);
+  grid.bounds.Grow(box.max);
+  if (!IsSmall(block)) {
+    grid.overflow.push_back(id);
+    return;
+  }
+  ForEachCellOfSmall(block, place);
+}
+
+// Forgets the block of `id`, if registered; then calls `place` with each cell that holds the id, or takes the id off
+// the overflow list.
+template <typename Place>
+void Unregister(SpatialGrid& grid, EntityId id, Place place) {
+  const CellRange* found = grid.item_cells.Find(id);
+  if (found == nullptr) return;
+  const CellRange block = *found;
+  grid.item_cells.Erase(id);
+  if (!IsSmall(block)) {
+    std::erase(grid.overflow, id);
+    return;
+  }
+  ForEachCellOfSmall(block, place);
 }
 
 // Calls `apply` with each placement in order, the table asked for the slot of a later one first.
@@ -104,39 +136,42 @@ CellRange SpatialGrid::RegisteredBlock(const cgmath::BBox3<double>& box) const {
 }
 
 void SpatialGrid::Insert(EntityId id, const cgmath::BBox3<double>& box) {
-  const std::pair<EntityId, cgmath::BBox3<double>> one{id, box};
-  InsertAll(std::span(&one, 1));
+  Register(*this, id, box, [&](const GridCell& cell) { cells.Append(cell, id); });
 }
 
 void SpatialGrid::InsertAll(std::span<const std::pair<EntityId, cgmath::BBox3<double>>> boxes) {
+  if (boxes.size() > kChunk) {
+    for (size_t first = 0; first < boxes.size(); first += kChunk) {
+      InsertAll(boxes.subspan(first, std::min(kChunk, boxes.size() - first)));
+    }
+    return;
+  }
   std::vector<Placement> placements;
   placements.reserve(boxes.size() * 2);
   for (size_t i = 0; i < boxes.size(); ++i) {
     if (i + kLookAhead < boxes.size()) item_cells.Prefetch(decltype(item_cells)::HashOf(boxes[i + kLookAhead].first));
     const auto& [id, box] = boxes[i];
-    const CellRange block = RegisteredBlock(box);
-    item_cells[id] = block;
-    bounds.Grow(box.min);
-    bounds.Grow(box.max);
-    if (!AddPlacements(block, id, placements)) overflow.push_back(id);
+    Register(*this, id, box, [&](const GridCell& cell) { placements.push_back({cell, GridCellHash{}(cell), id}); });
   }
   ApplyPlacements(cells, placements, [&](const Placement& p) { cells.Append(p.cell, p.hash, p.id); });
 }
 
 void SpatialGrid::Remove(EntityId id) {
-  RemoveAll(std::span(&id, 1));
+  Unregister(*this, id, [&](const GridCell& cell) { cells.Remove(cell, id); });
 }
 
 void SpatialGrid::RemoveAll(std::span<const EntityId> ids) {
+  if (ids.size() > kChunk) {
+    for (size_t first = 0; first < ids.size(); first += kChunk) {
+      RemoveAll(ids.subspan(first, std::min(kChunk, ids.size() - first)));
+    }
+    return;
+  }
   std::vector<Placement> placements;
   for (size_t i = 0; i < ids.size(); ++i) {
     if (i + kLookAhead < ids.size()) item_cells.Prefetch(decltype(item_cells)::HashOf(ids[i + kLookAhead]));
     const EntityId id = ids[i];
-    const CellRange* found = item_cells.Find(id);
-    if (found == nullptr) continue;
-    const CellRange block = *found;
-    item_cells.Erase(id);
-    if (!AddPlacements(block, id, placements)) std::erase(overflow, id);
+    Unregister(*this, id, [&](const GridCell& cell) { placements.push_back({cell, GridCellHash{}(cell), id}); });
   }
   ApplyPlacements(cells, placements, [&](const Placement& p) { cells.Remove(p.cell, p.hash, p.id); });
 }

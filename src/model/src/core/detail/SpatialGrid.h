@@ -44,12 +44,12 @@ struct SpatialGrid {
 
   // Registers `id` under the block of `box`, replacing an earlier registration's record.
   void Insert(EntityId id, const cgmath::BBox3<double>& box);
-  // Registers each id under the block of its box as Insert does, one after the other, for ids not registered. The
-  // lookups run a little ahead of the writes, so that the cache misses of a large batch overlap.
+  // Inserts each id with its box in order, as Insert does. The lookups run a little ahead of the writes, so that the
+  // cache misses of a large batch overlap.
   void InsertAll(std::span<const std::pair<EntityId, cgmath::BBox3<double>>> boxes);
   // Forgets `id`; an id that is not registered is ignored.
   void Remove(EntityId id);
-  // Forgets each of the distinct ids as Remove does, with the lookups running ahead as in InsertAll.
+  // Removes each id in order, as Remove does, with the lookups running ahead as in InsertAll.
   void RemoveAll(std::span<const EntityId> ids);
   // The ascending candidates for `box`, or nothing when visiting its cells would cost more than a scan.
   std::optional<std::vector<EntityId>> Query(const cgmath::BBox3<double>& box) const;
