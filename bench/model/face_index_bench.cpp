@@ -28,7 +28,7 @@ void RebuildFace(detail::ModelState& state, EntityId face) {
     }
   }
   writer.DeleteFaceWithLoops(face);
-  writer.CreateFace(0, loops, record.material, record.hidden, record.uv_transform, record.plugin_data, record.layer);
+  writer.CreateFace(0, loops, *record.attributes, record.hidden);
   writer.Finish();
 }
 

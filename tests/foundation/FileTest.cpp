@@ -30,6 +30,9 @@ class FileTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
+  // Writes `content` over `target`, which holds `old_content`, under a file-size limit far below either.
+  void ExpectFailedWriteKeeps(const fs::path& target, const std::string& old_content, const std::string& content);
+
   void Put(const fs::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -59,10 +62,17 @@ TEST_F(FileTest, ReadGivesEveryByteOrNothing) {
   EXPECT_EQ(ReadFileToString(folder_), "");  // a folder can be opened but not read
 }
 
+// Contents of many megabytes, which are written past the page cache in whole blocks, with a tail of no whole block.
+std::string LargeContent() {
+  std::string content((size_t{9} << 20) + 123, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 7919) >> 8);
+  return content;
+}
+
 TEST_F(FileTest, WriteReplacesTheWholeContentAndLeavesNoTemporaryFile) {
   const fs::path target = folder_ / "state.json";
-  const std::string cases[] = {std::string("first, longer content\n"), std::string("short"), std::string("\0\1", 2),
-                               std::string()};
+  const std::string cases[] = {std::string("first, longer content\n"), LargeContent(), std::string("short"),
+                               std::string("\0\1", 2), std::string()};
   for (const std::string& content : cases) {
     SCOPED_TRACE(content.size());
     ASSERT_TRUE(WriteStringToFile(target, content).has_value());
@@ -109,6 +119,14 @@ TEST_F(FileTest, WriteReportsFailureAndLeavesTheOldTargetAlone) {
 TEST_F(FileTest, WriteThatRunsOutOfSpaceKeepsTheOldContent) {
   const fs::path target = folder_ / "model";
   const std::string old_content(1000, 'o');
+  for (const std::string& content : {std::string(10000, 'n'), LargeContent()}) {
+    SCOPED_TRACE(content.size());
+    ExpectFailedWriteKeeps(target, old_content, content);
+  }
+}
+
+void FileTest::ExpectFailedWriteKeeps(const fs::path& target, const std::string& old_content,
+                                      const std::string& content) {
   Put(target, old_content);
 
   rlimit saved{};
@@ -117,7 +135,7 @@ TEST_F(FileTest, WriteThatRunsOutOfSpaceKeepsTheOldContent) {
   rlimit small = saved;
   small.rlim_cur = 4096;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const auto result = WriteStringToFile(target, std::string(10000, 'n'));
+  const auto result = WriteStringToFile(target, content);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, saved_handler);
 

@@ -150,7 +150,7 @@ inline std::vector<EntityId> WriteTriangle(MutationWriter& writer, uint64_t cont
 inline EntityId WriteTriangleFace(MutationWriter& writer, const std::vector<EntityId>& triangle, uint64_t context = 0,
                                   std::optional<EntityId> material = std::nullopt) {
   const detail::LoopEdges loop{{triangle[3], triangle[4], triangle[5]}, {false, false, false}};
-  return writer.CreateFace(context, std::span(&loop, 1), material, false, std::nullopt, nullptr, std::nullopt);
+  return writer.CreateFace(context, std::span(&loop, 1), {.material = material}, false);
 }
 
 // Runs `edit` with one writer scope inside a new operation and commits it.

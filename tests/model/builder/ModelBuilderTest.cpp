@@ -219,10 +219,10 @@ TEST(ModelBuilderTest, PluginDataGoesToEntitiesThatHoldIt) {
   EXPECT_EQ(PayloadOf<detail::ContainerRecord>(group).plugin_data.at("p"), "second");
 
   // A face's map is shared and replaced whole: an earlier holder keeps what it had.
-  const detail::SharedPluginData earlier = PayloadOf<detail::FaceRecord>(face).plugin_data;
+  const detail::SharedPluginData earlier = PayloadOf<detail::FaceRecord>(face).attributes->plugin_data;
   ASSERT_TRUE(builder.SetContainerPluginData(face, "q", "g").has_value());
   EXPECT_EQ(earlier->size(), 1u);
-  EXPECT_EQ(PayloadOf<detail::FaceRecord>(face).plugin_data->size(), 2u);
+  EXPECT_EQ(PayloadOf<detail::FaceRecord>(face).attributes->plugin_data->size(), 2u);
 
   // An empty plugin id is refused before the owner check, so it leaves no pending error behind.
   ModelBuilder other;

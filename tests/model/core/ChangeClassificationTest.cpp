@@ -73,16 +73,20 @@ TEST_F(FinishTest, EachKindOfChangeNotesItsCategoriesForItsContext) {
   };
   const Row rows[] = {
       {"edge softened", [&](MutationWriter& w) { edge(w).soft = true; }, kVisibility, 0},
-      {"edge painted", [&](MutationWriter& w) { edge(w).material = triangle_[0]; }, kAppearance, 0},
+      {"edge painted",
+       [&](MutationWriter& w) { edge(w).attributes.Set(&detail::EdgeAttributes::material, triangle_[0]); }, kAppearance,
+       0},
       {"edge end moved", [&](MutationWriter& w) { edge(w).end = triangle_[2]; }, kGeometry, 0},
       {"edge plugin data",
        [&](MutationWriter& w) {
-         edge(w).plugin_data = detail::SharedPluginData::Make(detail::PluginDataMap{{"p", "v"}});
+         edge(w).attributes.Set(&detail::EdgeAttributes::plugin_data,
+                                detail::SharedPluginData::Make(detail::PluginDataMap{{"p", "v"}}));
        },
        kMetadata, 0},
       {"face placed",
        [&](MutationWriter& w) {
-         w.Edit(face_).payload.Get<FaceRecord>().uv_transform = UvTransform{1, 0, 0, 0, 1, 0, 0, 0, 1};
+         w.Edit(face_).payload.Get<FaceRecord>().attributes.Set(&detail::FaceAttributes::uv_transform,
+                                                                UvTransform{1, 0, 0, 0, 1, 0, 0, 0, 1});
        },
        kAppearance, 0},
       {"vertex moved",
@@ -151,8 +155,7 @@ TEST_F(FinishTest, ChangesThatComeBackToTheirStartNoteNothing) {
       {"face created and deleted",
        [&](MutationWriter& w) {
          const detail::LoopEdges loop{{triangle_[3], triangle_[4], triangle_[5]}, {true, true, true}};
-         w.DeleteFaceWithLoops(
-             w.CreateFace(0, std::span(&loop, 1), std::nullopt, false, std::nullopt, nullptr, std::nullopt));
+         w.DeleteFaceWithLoops(w.CreateFace(0, std::span(&loop, 1), {}, false));
        }},
       {"member removed and added back",
        [&](MutationWriter& w) {
@@ -220,7 +223,7 @@ TEST(PayloadsEqual, ComparesFieldsTheWayChangesAreDetected) {
   const double nan = std::nan("");
   auto edge_with = [](detail::SharedPluginData data) {
     EdgeRecord edge;
-    edge.plugin_data = std::move(data);
+    edge.attributes.Set(&detail::EdgeAttributes::plugin_data, std::move(data));
     return detail::EntityPayload(edge);
   };
   auto material_with = [](std::vector<uint8_t> bytes) {

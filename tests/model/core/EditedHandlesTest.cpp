@@ -198,7 +198,7 @@ TEST(EditedHandlesTest, GeometryPluginDataIsReplacedWholeAndNeverLeftEmpty) {
   ASSERT_TRUE(operation.has_value());
   ASSERT_TRUE(f.plain.SetGeometryPluginData(*operation, "p", "1234").has_value());
   const detail::SharedPluginData first =
-      f.model.GetState()->entities[f.plain.GetId()].payload.Get<detail::FaceRecord>().plugin_data;
+      f.model.GetState()->entities[f.plain.GetId()].payload.Get<detail::FaceRecord>().attributes->plugin_data;
   const detail::Journal after_set = ActiveJournal(f.model);
   ASSERT_TRUE(f.plain.SetGeometryPluginData(*operation, "p", "1234").has_value());
   EXPECT_EQ(ActiveJournal(f.model).records.Size(), after_set.records.Size());
@@ -209,7 +209,8 @@ TEST(EditedHandlesTest, GeometryPluginDataIsReplacedWholeAndNeverLeftEmpty) {
   EXPECT_EQ(f.edge.GetAllPluginData().at("p"), "e");
   ASSERT_TRUE(f.plain.SetGeometryPluginData(*operation, "p", std::nullopt).has_value());
   ASSERT_TRUE(f.plain.SetGeometryPluginData(*operation, "q", std::nullopt).has_value());
-  EXPECT_EQ(f.model.GetState()->entities[f.plain.GetId()].payload.Get<detail::FaceRecord>().plugin_data, nullptr);
+  EXPECT_EQ(f.model.GetState()->entities[f.plain.GetId()].payload.Get<detail::FaceRecord>().attributes->plugin_data,
+            nullptr);
   EXPECT_TRUE(f.plain.GetAllPluginData().empty());
 
   ExpectError(f.plain.SetGeometryPluginData(*operation, "", "x"), 4, "plugin data needs a plugin id");

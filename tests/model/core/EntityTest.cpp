@@ -144,7 +144,7 @@ TEST_F(EntityTest, VisibilityCombinesHiddenFlagAndLayer) {
     SCOPED_TRACE(c.name);
     model.Edit<detail::EdgeRecord>(edge, [&](detail::EdgeRecord& e) {
       e.hidden = c.hidden;
-      e.layer = c.layer;
+      e.attributes.Set(&detail::EdgeAttributes::layer, c.layer);
     });
     const DrawingElement element = Element(edge, EntityType::kEdge);
     EXPECT_EQ(element.IsHidden(), c.hidden);
@@ -196,7 +196,8 @@ TEST_F(EntityDeathTest, TypedAccessOfAStaleHandleFailsTheCheck) {
   model.Delete(hidden_layer);
   EXPECT_DEATH((test::LogChecksToStderr(), layer.IsVisible()), "does not resolve as its requested type");
   // Erasing a layer clears its members' references first; one left behind is a broken invariant.
-  model.Edit<detail::EdgeRecord>(edge, [&](detail::EdgeRecord& e) { e.layer = hidden_layer; });
+  model.Edit<detail::EdgeRecord>(
+      edge, [&](detail::EdgeRecord& e) { e.attributes.Set(&detail::EdgeAttributes::layer, hidden_layer); });
   EXPECT_DEATH((test::LogChecksToStderr(), Element(edge, EntityType::kEdge).IsVisible()),
                "does not resolve as its requested type");
   const Text missing(model.state, EntityId{999});

@@ -131,9 +131,9 @@ TEST(PluginDataTally, RecordsByPayload) {
   const PluginDataMap data{{"p", "abcd"}, {"q", "xy"}};
   const auto shared = SharedPluginData::Make(data);
   EdgeRecord edge;
-  edge.plugin_data = shared;
+  edge.attributes.Set(&EdgeAttributes::plugin_data, shared);
   FaceRecord face;
-  face.plugin_data = shared;
+  face.attributes.Set(&FaceAttributes::plugin_data, shared);
   ComponentDefinitionRecord definition;
   definition.plugin_data = data;
   ContainerRecord container;

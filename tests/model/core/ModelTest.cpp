@@ -172,7 +172,9 @@ TEST(Model, ErasingAMaterialClearsItFromItsUsers) {
     writer.SetMember(0, ListNumber::kMaterials, material, true);
     const uint64_t inner = writer.AddContext();
     triangle = WriteTriangle(writer, inner);
-    writer.Edit(triangle[3]).payload.Get<detail::EdgeRecord>().material = material;
+    writer.Edit(triangle[3])
+        .payload.Get<detail::EdgeRecord>()
+        .attributes.Set(&detail::EdgeAttributes::material, material);
     face = WriteTriangleFace(writer, triangle, inner, material);
     detail::ContainerRecord container;
     container.material = material;
@@ -214,15 +216,15 @@ TEST(Model, ErasingAMaterialClearsItFromItsUsers) {
   EXPECT_FALSE(handle.IsValid());
   const detail::ModelState& state = *model.GetState();
   EXPECT_TRUE(state.materials.empty());
-  EXPECT_FALSE(state.entities[triangle[3]].payload.Get<detail::EdgeRecord>().material.has_value());
-  EXPECT_FALSE(state.entities[face].payload.Get<detail::FaceRecord>().material.has_value());
+  EXPECT_FALSE(state.entities[triangle[3]].payload.Get<detail::EdgeRecord>().attributes->material.has_value());
+  EXPECT_FALSE(state.entities[face].payload.Get<detail::FaceRecord>().attributes->material.has_value());
   EXPECT_FALSE(state.entities[group].payload.Get<detail::ContainerRecord>().material.has_value());
   EXPECT_EQ(changes->GetContextChangeKinds(1), ChangeCategory::kAppearance);
   EXPECT_EQ(changes->GetContextChangeKinds(0), ChangeCategory::kAppearance | ChangeCategory::kMetadata);
   ASSERT_TRUE(model.Undo().has_value());
   EXPECT_TRUE(handle.IsValid());
-  EXPECT_EQ(state.entities[triangle[3]].payload.Get<detail::EdgeRecord>().material, material);
-  EXPECT_EQ(state.entities[face].payload.Get<detail::FaceRecord>().material, material);
+  EXPECT_EQ(state.entities[triangle[3]].payload.Get<detail::EdgeRecord>().attributes->material, material);
+  EXPECT_EQ(state.entities[face].payload.Get<detail::FaceRecord>().attributes->material, material);
   EXPECT_EQ(state.entities[group].payload.Get<detail::ContainerRecord>().material, material);
 }
 

@@ -48,7 +48,7 @@ class FaceWritingTest : public testing::Test {
 
 TEST_F(FaceWritingTest, CreateFaceMakesTheFaceThenEachLoopsEdgeUsesThenTheLoop) {
   const std::vector<LoopEdges> loops{outer_, hole_};
-  const EntityId face = writer_->CreateFace(0, loops, std::nullopt, true, std::nullopt, nullptr, std::nullopt);
+  const EntityId face = writer_->CreateFace(0, loops, {}, true);
   const uint64_t f = face.GetValue();
 
   const auto& face_record = Record(face).payload.Get<FaceRecord>();
@@ -92,8 +92,7 @@ TEST_F(FaceWritingTest, DeleteFaceWithLoopsKeepsTheBoundingEdges) {
   EntityId face;
   {
     MutationWriter writer(*model_.GetState());
-    face =
-        writer.CreateFace(0, std::vector<LoopEdges>{outer_}, std::nullopt, false, std::nullopt, nullptr, std::nullopt);
+    face = writer.CreateFace(0, std::vector<LoopEdges>{outer_}, {}, false);
     writer.Finish();
   }
   ASSERT_TRUE(operation->Commit().has_value());

@@ -120,7 +120,7 @@ TEST_F(MutationWriterTest, RollbackLeavesQueriesAndDerivedDataAsTheyWere) {
     writer.Delete(triangle_[3]);
     WriteEdge(writer, triangle_[1], triangle_[0]);
     const detail::LoopEdges loop{{triangle_[4], triangle_[5]}, {false, false}};
-    writer.CreateFace(0, std::span(&loop, 1), std::nullopt, false, std::nullopt, nullptr, std::nullopt);
+    writer.CreateFace(0, std::span(&loop, 1), {}, false);
     WriteVertex(writer, {1, 1, 0});
     EXPECT_NE(answers(), before);
   }

@@ -70,7 +70,7 @@ class RandomEditor {
           const auto& edges = State().contexts[context].edges;
           if (edges.size() >= 3) {
             const detail::LoopEdges loop{{Any(edges), Any(edges), Any(edges)}, {false, true, false}};
-            writer.CreateFace(context, std::span(&loop, 1), std::nullopt, false, std::nullopt, nullptr, std::nullopt);
+            writer.CreateFace(context, std::span(&loop, 1), {}, false);
           }
           break;
         }

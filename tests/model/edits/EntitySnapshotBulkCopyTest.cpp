@@ -257,8 +257,8 @@ TEST(SnapshotDefinitionCopy, LargeContentsCopyIntoAnotherModelWithTheirMaterialA
   for (detail::EntityRecord& record : expected) {
     if (record.type != EntityType::kFace) continue;
     auto& face = record.payload.Get<detail::FaceRecord>();
-    face.material = destination.materials.front();
-    if (face.layer == source_layer) face.layer = copied_layer;
+    face.attributes.Set(&detail::FaceAttributes::material, destination.materials.front());
+    if (face.attributes->layer == source_layer) face.attributes.Set(&detail::FaceAttributes::layer, copied_layer);
   }
   EXPECT_GT(expected.size(), 65535u);
   EXPECT_EQ(CanonicalGeometry(destination, copy), expected);

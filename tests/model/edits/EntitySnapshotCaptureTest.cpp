@@ -44,8 +44,12 @@ TEST_F(EntitySnapshotCaptureTest, AFaceBringsItsBoundaryAndAttributesButOnlyItsG
     layer = writer.Create(EntityType::kLayer, std::move(walls));
     writer.SetMember(0, ListNumber::kLayers, layer, true);
     mesh = WriteMesh(writer, Rectangle(0, 0, 1, 1), {{{0, 1, 2, 3}}});
-    writer.Edit(mesh.faces[0]).payload.Get<detail::FaceRecord>().material = material;
-    writer.Edit(mesh.Edge(0, 1)).payload.Get<detail::EdgeRecord>().layer = layer;
+    writer.Edit(mesh.faces[0])
+        .payload.Get<detail::FaceRecord>()
+        .attributes.Set(&detail::FaceAttributes::material, material);
+    writer.Edit(mesh.Edge(0, 1))
+        .payload.Get<detail::EdgeRecord>()
+        .attributes.Set(&detail::EdgeAttributes::layer, layer);
     WriteMesh(writer, Rectangle(5, 5, 6, 6), {{{0, 1, 2, 3}}});
   });
   const EntitySnapshot snapshot = Capture({mesh.faces[0], mesh.faces[0]});

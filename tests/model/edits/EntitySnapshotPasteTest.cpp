@@ -78,7 +78,7 @@ class EntitySnapshotPasteTest : public TopologyTest {
       const uint64_t component = writer.AddContext();
       const std::vector<EntityId> triangle = WriteTriangle(writer, component);
       const EntityId face = WriteTriangleFace(writer, triangle, component, scene.material);
-      writer.Edit(face).payload.Get<detail::FaceRecord>().layer = scene.layer;
+      writer.Edit(face).payload.Get<detail::FaceRecord>().attributes.Set(&detail::FaceAttributes::layer, scene.layer);
       scene.definition = WriteDefinition(writer, component);
       detail::ContainerRecord instance;
       instance.definition = scene.definition;

@@ -24,12 +24,12 @@ struct EdgePlanFixture {
     bottom = state.EdgesBetween(0, fixture.Vertex({0, 0, 0}), fixture.Vertex({1, 0, 0})).front();
     shared = state.EdgesBetween(0, fixture.Vertex({1, 0, 0}), fixture.Vertex({1, 1, 0})).front();
     EdgeRecord& bottom_record = state.entities[bottom].payload.Get<EdgeRecord>();
-    bottom_record.material = fixture.faces[0];
+    bottom_record.attributes.Set(&detail::EdgeAttributes::material, fixture.faces[0]);
     bottom_record.curve = fixture.faces[1];
-    bottom_record.layer = fixture.faces[0];
+    bottom_record.attributes.Set(&detail::EdgeAttributes::layer, fixture.faces[0]);
     EdgeRecord& shared_record = state.entities[shared].payload.Get<EdgeRecord>();
     shared_record.soft = soft_shared_edge;
-    shared_record.layer = fixture.faces[1];
+    shared_record.attributes.Set(&detail::EdgeAttributes::layer, fixture.faces[1]);
   }
 
   VertexKey Key(const P3& at, int32_t group) const { return {fixture.Vertex(at), group}; }
@@ -44,7 +44,7 @@ EdgeRecord Soft(std::optional<EntityId> layer = std::nullopt) {
   EdgeRecord record;
   record.soft = true;
   record.smooth = true;
-  record.layer = layer;
+  record.attributes.Set(&detail::EdgeAttributes::layer, layer);
   return record;
 }
 

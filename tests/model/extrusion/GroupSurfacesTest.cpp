@@ -122,7 +122,8 @@ TEST(ExtrudeGroupSurfaces, MovedAndBaseFacesKeepTheTextureOnTheSamePoints) {
   const PlannerFixture fixture(SquaresInARow(2, {1}));
   const UvTransform placement{0.5, 0.25, 0, -0.25, 0.5, 0, 3, 1, 1};
   for (const EntityId face : fixture.faces) {
-    fixture.model.GetState()->entities[face].payload.Get<detail::FaceRecord>().uv_transform = placement;
+    fixture.model.GetState()->entities[face].payload.Get<detail::FaceRecord>().attributes.Set(
+        &detail::FaceAttributes::uv_transform, placement);
   }
   const std::vector<V3> stored_normals{{0, 0, 1}, {0, 0, -1}};
   for (const double distance : {1.0, -1.0}) {
@@ -138,7 +139,8 @@ TEST(ExtrudeGroupSurfaces, MovedAndBaseFacesKeepTheTextureOnTheSamePoints) {
       for (const VertexKey& key : face.loops.front()) {
         const auto before =
             ComputeTextureCoordinates(planner.KeyPosition({key.vertex, -1}), stored_normals[square], placement);
-        const auto after = ComputeTextureCoordinates(planner.KeyPosition(key), normal, face.record.uv_transform);
+        const auto after =
+            ComputeTextureCoordinates(planner.KeyPosition(key), normal, face.record.attributes->uv_transform);
         EXPECT_NEAR(after.x, before.x, 1e-9)
             << distance << " square " << square << (face.reported ? " moved" : " base");
         EXPECT_NEAR(after.y, before.y, 1e-9)
@@ -152,8 +154,8 @@ TEST(ExtrudeGroupSurfaces, MovedAndBaseFacesKeepTheTextureOnTheSamePoints) {
 TEST(ExtrudeGroupSurfaces, AnUntexturedFaceWithoutAPlacementKeepsNone) {
   const PlannerFixture fixture(kRectangle);
   const ExtrudeFacesPlanner planner = fixture.Built({0}, 1);
-  EXPECT_FALSE(planner.new_faces.front().record.uv_transform.has_value());
-  EXPECT_FALSE(planner.new_faces.back().record.uv_transform.has_value());
+  EXPECT_FALSE(planner.new_faces.front().record.attributes->uv_transform.has_value());
+  EXPECT_FALSE(planner.new_faces.back().record.attributes->uv_transform.has_value());
 }
 
 }  // namespace

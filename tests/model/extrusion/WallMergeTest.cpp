@@ -33,7 +33,7 @@ struct WallFixture {
   void AddWall(KeyLoop loop, std::optional<EntityId> material = std::nullopt) {
     planner.planar_walls.push_back(planner.new_faces.size());
     NewFace wall{.loops = {std::move(loop)}, .record = {}, .reported = false};
-    wall.record.material = material;
+    wall.record.attributes.Set(&detail::FaceAttributes::material, material);
     planner.new_faces.push_back(std::move(wall));
   }
 

@@ -109,11 +109,13 @@ void AddPluginDataAndLayers(model::Model& model) {
     int number = 0;
     for (const model::EntityId id : ids) {
       auto& record = state.entities[id].payload.Get<decltype(payload)>();
+      using Attributes = std::remove_cvref_t<decltype(*record.attributes)>;
       if (GridNumberMatches(plugin_every, number)) {
-        record.plugin_data = model::detail::SharedPluginData::Make({{"p", std::string(1 + number % 7, 'x')}});
+        record.attributes.Set(&Attributes::plugin_data,
+                              model::detail::SharedPluginData::Make({{"p", std::string(1 + number % 7, 'x')}}));
         state.TallyRecordPluginData(state.entities[id], true);
       }
-      if (GridNumberMatches(layer_every, number)) record.layer = layer;
+      if (GridNumberMatches(layer_every, number)) record.attributes.Set(&Attributes::layer, layer);
       state.NoteRecordChange(id, state.entities[id].type);
       ++number;
     }

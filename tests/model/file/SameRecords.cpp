@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/detail/ChangeClassification.h"
+#include "core/detail/ElementAttributes.h"
 #include "core/detail/ModelState.h"
 
 namespace model::project::test {
@@ -133,22 +134,19 @@ class RecordPairing {
   }
 
   void Translate(detail::EntityPayload& payload) const {
-    const auto map_optional = [&](detail::OptionalId& id) {
-      if (id) id = Map(*id);
-    };
     const auto map_all = [&](std::span<EntityId> ids) {
       for (EntityId& id : ids) id = Map(id);
     };
-    if (auto* guide = payload.GetIf<detail::GuideRecord>()) map_optional(guide->layer);
-    if (auto* text = payload.GetIf<detail::TextRecord>()) map_optional(text->layer);
-    if (auto* dimension = payload.GetIf<detail::DimensionRecord>()) map_optional(dimension->layer);
-    if (auto* plane = payload.GetIf<detail::SectionPlaneRecord>()) map_optional(plane->layer);
+    if (const detail::OptionalId* layer = detail::LayerSlot(payload); layer && *layer) {
+      detail::SetLayer(payload, Map(**layer));
+    }
+    if (const detail::OptionalId* material = detail::MaterialSlot(payload); material && *material) {
+      detail::SetMaterial(payload, Map(**material));
+    }
     if (auto* edge = payload.GetIf<detail::EdgeRecord>()) {
       edge->start = Map(edge->start);
       edge->end = Map(edge->end);
-      map_optional(edge->material);
-      map_optional(edge->curve);
-      map_optional(edge->layer);
+      if (edge->curve) edge->curve = Map(*edge->curve);
     }
     if (auto* curve = payload.GetIf<detail::CurveRecord>()) map_all(curve->edges);
     if (auto* arc = payload.GetIf<detail::ArcCurveRecord>()) map_all(arc->edges);
@@ -163,16 +161,12 @@ class RecordPairing {
     }
     if (auto* face = payload.GetIf<detail::FaceRecord>()) {
       map_all(face->loops);
-      map_optional(face->material);
-      map_optional(face->layer);
     }
     if (auto* definition = payload.GetIf<detail::ComponentDefinitionRecord>()) {
       definition->context = MapContext(definition->context);
     }
     if (auto* container = payload.GetIf<detail::ContainerRecord>()) {
       container->definition = Map(container->definition);
-      map_optional(container->material);
-      map_optional(container->layer);
     }
   }
 

@@ -73,7 +73,7 @@ TEST(CopyContextContentsTest, CopiesReferToCopiesAndSharedItemsStayShared) {
   const auto payload = [&](EntityId id) -> const EntityPayload& { return state.entities[id].payload; };
   const FaceRecord& face = payload(ids.at(holed.GetId())).Get<FaceRecord>();
   ASSERT_EQ(face.loops.size(), 2u);
-  EXPECT_EQ(face.material, red.GetId());
+  EXPECT_EQ(face.attributes->material, red.GetId());
   for (const EntityId loop : face.loops) {
     const LoopRecord& loop_record = payload(loop).Get<LoopRecord>();
     EXPECT_EQ(loop_record.face, ids.at(holed.GetId()));
@@ -88,7 +88,7 @@ TEST(CopyContextContentsTest, CopiesReferToCopiesAndSharedItemsStayShared) {
     }
   }
   const EdgeRecord& loose_copy = payload(ids.at(loose.GetId())).Get<EdgeRecord>();
-  EXPECT_EQ(loose_copy.material, red.GetId());
+  EXPECT_EQ(loose_copy.attributes->material, red.GetId());
   EXPECT_EQ(loose_copy.start, ids.at(a.GetId()));
   ASSERT_TRUE(loose_copy.curve.has_value());
   EXPECT_TRUE(copied.curves.Contains(*loose_copy.curve));

@@ -93,17 +93,23 @@ TEST(MergeCollinearEdgesTest, LeavesPiecesThatDifferOrDoNotRunOn) {
       {"corner", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}},
       {"material",
        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
-       [&](Model& m, const EdgeChain& c) { EdgeOf(m, c.edges[1]).material = red.GetId(); }},
+       [&](Model& m, const EdgeChain& c) {
+         EdgeOf(m, c.edges[1]).attributes.Set(&detail::EdgeAttributes::material, red.GetId());
+       }},
       {"layer",
        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
-       [&](Model& m, const EdgeChain& c) { EdgeOf(m, c.edges[1]).layer = layer.GetId(); }},
+       [&](Model& m, const EdgeChain& c) {
+         EdgeOf(m, c.edges[1]).attributes.Set(&detail::EdgeAttributes::layer, layer.GetId());
+       }},
       {"soft",
        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
        [](Model& m, const EdgeChain& c) { EdgeOf(m, c.edges[0]).soft = true; }},
       {"plugin data",
        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
        [](Model& m, const EdgeChain& c) {
-         EdgeOf(m, c.edges[0]).plugin_data = detail::SharedPluginData::Make(detail::PluginDataMap{{"p", "x"}});
+         EdgeOf(m, c.edges[0])
+             .attributes.Set(&detail::EdgeAttributes::plugin_data,
+                             detail::SharedPluginData::Make(detail::PluginDataMap{{"p", "x"}}));
        }},
   };
   std::vector<EdgeChain> chains;

@@ -41,17 +41,20 @@ TEST(MergeVerticesTest, TriangleCornerIntoItsNeighbourLeavesOneEdgeWithBothPlugi
   builder.AddFace(root, loops, std::nullopt, false, std::nullopt);
   Model model = *builder.Build();
   const std::vector<Edge> edges = model.GetRootEntities().GetEdges();  // a-b, b-c, c-a
-  EdgeRecordOf(model, edges[2]).plugin_data =
-      detail::SharedPluginData::Make(detail::PluginDataMap{{"p", "kept"}, {"q", "1"}});
-  EdgeRecordOf(model, edges[1]).plugin_data =
-      detail::SharedPluginData::Make(detail::PluginDataMap{{"p", "merged"}, {"r", "2"}});
+  EdgeRecordOf(model, edges[2])
+      .attributes.Set(&detail::EdgeAttributes::plugin_data,
+                      detail::SharedPluginData::Make(detail::PluginDataMap{{"p", "kept"}, {"q", "1"}}));
+  EdgeRecordOf(model, edges[1])
+      .attributes.Set(&detail::EdgeAttributes::plugin_data,
+                      detail::SharedPluginData::Make(detail::PluginDataMap{{"p", "merged"}, {"r", "2"}}));
 
   ASSERT_TRUE(MergeInOperation(model, v[0], v[1]).has_value());
   EXPECT_TRUE(model.GetRootEntities().GetFaces().empty());
   const std::vector<Edge> left = model.GetRootEntities().GetEdges();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0], edges[2]);
-  EXPECT_EQ(*EdgeRecordOf(model, left[0]).plugin_data, (detail::PluginDataMap{{"p", "kept"}, {"q", "1"}, {"r", "2"}}));
+  EXPECT_EQ(*EdgeRecordOf(model, left[0]).attributes->plugin_data,
+            (detail::PluginDataMap{{"p", "kept"}, {"q", "1"}, {"r", "2"}}));
   EXPECT_FALSE(v[1].IsValid());
   test::ExpectValidModel(model);
 }

@@ -7,19 +7,15 @@
 #include "HandleExpectations.h"
 #include "PropertyTestModel.h"
 #include "ValidModel.h"
+#include "core/detail/ElementAttributes.h"
 
 namespace model::test {
 namespace {
 
 std::optional<EntityId> MaterialIdOf(const PropertyTestModel& fixture, const DrawingElement& element) {
   const detail::EntityRecord& record = (*fixture.model.GetState()).entities[element.GetId()];
-  return record.payload.Visit([](const auto& payload) -> std::optional<EntityId> {
-    if constexpr (requires { payload.material; }) {
-      return payload.material;
-    } else {
-      return std::nullopt;
-    }
-  });
+  const detail::OptionalId* material = detail::MaterialSlot(record);
+  return material != nullptr ? std::optional<EntityId>(*material) : std::nullopt;
 }
 
 TEST(SetMaterialTest, EdgesFacesAndContainersTakeAMaterialOrNone) {

@@ -13,7 +13,7 @@ namespace model::plugin_data_test {
 using test::ExpectError;
 
 const detail::SharedPluginData& FaceMap(const Model& model, const Face& face) {
-  return model.GetState()->entities[face.GetId()].payload.Get<detail::FaceRecord>().plugin_data;
+  return model.GetState()->entities[face.GetId()].payload.Get<detail::FaceRecord>().attributes->plugin_data;
 }
 
 TEST(PluginDataTest, DocumentEntriesAreSetReplacedAndRemoved) {
@@ -73,7 +73,9 @@ TEST(PluginDataTest, FacesSharingAMapKeepItUntilOneOfThemChanges) {
   {
     detail::MutationWriter writer(*model.GetState());
     for (const Face& face : {faces[0], faces[1]}) {
-      writer.Edit(face.GetId()).payload.Get<detail::FaceRecord>().plugin_data = shared;
+      writer.Edit(face.GetId())
+          .payload.Get<detail::FaceRecord>()
+          .attributes.Set(&detail::FaceAttributes::plugin_data, shared);
     }
     writer.Finish();
   }

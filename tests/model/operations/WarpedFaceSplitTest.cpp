@@ -72,7 +72,8 @@ TEST(SplitWarpedFacesTest, RaisedConvexCornerIsCutOffAlongANewDiagonal) {
     EXPECT_EQ(run.faces[1].GetLoops()[0].GetEdgeUses().size(), 3u) << row.name;
     EXPECT_EQ(model.GetRootEntities().GetEdges().size(), edges_before + 1) << row.name;
     for (const Face& piece : run.faces) {
-      EXPECT_EQ(model.GetState()->entities[piece.GetId()].payload.Get<FaceRecord>().material, red.GetId()) << row.name;
+      EXPECT_EQ(model.GetState()->entities[piece.GetId()].payload.Get<FaceRecord>().attributes->material, red.GetId())
+          << row.name;
       EXPECT_TRUE(IsFacePlanar(*model.GetState(), piece.GetId())) << row.name;
       EXPECT_GT(piece.GetNormal().value_or(Vector3{}).z, 0) << row.name;
     }

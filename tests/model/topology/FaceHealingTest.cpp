@@ -98,11 +98,11 @@ TEST_F(FaceHealingTest, CoplanarFacesAcrossAnErasedEdgeBecomeOneWithTheLargerFac
         layers[side] = writer.Create(EntityType::kLayer, detail::LayerRecord{});
         writer.SetMember(0, ListNumber::kLayers, layers[side], true);
         FaceRecord& face = writer.Edit(mesh.faces[side]).payload.Get<FaceRecord>();
-        face.material = materials[side];
-        face.layer = layers[side];
+        face.attributes.Set(&detail::FaceAttributes::material, materials[side]);
+        face.attributes.Set(&detail::FaceAttributes::layer, layers[side]);
         face.hidden = side == 1;
-        face.uv_transform = UvTransform{1, 0, double(side), 0, 1, 0, 0, 0, 1};
-        face.plugin_data = detail::SharedPluginData::Make(data[side]);
+        face.attributes.Set(&detail::FaceAttributes::uv_transform, UvTransform{1, 0, double(side), 0, 1, 0, 0, 0, 1});
+        face.attributes.Set(&detail::FaceAttributes::plugin_data, detail::SharedPluginData::Make(data[side]));
       }
     });
     const EntityId shared = mesh.Edge(1, 2);
@@ -122,12 +122,12 @@ TEST_F(FaceHealingTest, CoplanarFacesAcrossAnErasedEdgeBecomeOneWithTheLargerFac
               (std::vector<std::set<EntityId>>{{mesh.Edge(0, 1), mesh.Edge(2, 3), mesh.Edge(3, 0), mesh.Edge(1, 4),
                                                 mesh.Edge(4, 5), mesh.Edge(5, 2)}}));
     const FaceRecord& face = FaceOf(merged);
-    EXPECT_EQ(face.material, expected.material);
-    EXPECT_EQ(face.layer, expected.layer);
+    EXPECT_EQ(face.attributes->material, expected.attributes->material);
+    EXPECT_EQ(face.attributes->layer, expected.attributes->layer);
     EXPECT_EQ(face.hidden, expected.hidden);
-    EXPECT_EQ(face.uv_transform, expected.uv_transform);
+    EXPECT_EQ(face.attributes->uv_transform, expected.attributes->uv_transform);
     const PluginDataMap merged_data{{"a", "left"}, {"b", c.left_wins ? "left" : "right"}, {"c", "right"}};
-    EXPECT_EQ(*face.plugin_data, merged_data);
+    EXPECT_EQ(*face.attributes->plugin_data, merged_data);
     EXPECT_GT(NormalZ(merged) * expected_z, 0);
   }
 }

@@ -52,7 +52,7 @@ inline EntityId WriteCurve(MutationWriter& writer, std::span<const EntityId> edg
 }
 
 inline EntityId WriteFace(MutationWriter& writer, std::vector<detail::LoopEdges> loops, uint64_t context = 0) {
-  return writer.CreateFace(context, loops, std::nullopt, false, std::nullopt, nullptr, std::nullopt);
+  return writer.CreateFace(context, loops, {}, false);
 }
 
 // Faces over shared vertices and edges: each face is a list of loops (outer first), each loop a list of indices

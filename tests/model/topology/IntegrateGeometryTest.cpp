@@ -109,10 +109,10 @@ TEST_F(IntegrateGeometryTest, ACopiedFaceSharingAnEdgePositionReusesTheEdgeAndKe
     const Mesh copy = WriteMesh(writer, Rectangle(1, 0, 2, 1), {{{0, 1, 2, 3}}});
     copied_face = copy.faces[0];
     detail::FaceRecord& face = writer.Edit(copied_face).payload.Get<detail::FaceRecord>();
-    face.material = material;
+    face.attributes.Set(&detail::FaceAttributes::material, material);
     face.hidden = true;
-    face.uv_transform = UvTransform{1, 0, 2, 0, 1, 0, 0, 0, 1};
-    face.plugin_data = face_data;
+    face.attributes.Set(&detail::FaceAttributes::uv_transform, UvTransform{1, 0, 2, 0, 1, 0, 0, 0, 1});
+    face.attributes.Set(&detail::FaceAttributes::plugin_data, face_data);
     return MeshIds(copy);
   });
 
@@ -125,10 +125,10 @@ TEST_F(IntegrateGeometryTest, ACopiedFaceSharingAnEdgePositionReusesTheEdgeAndKe
   EXPECT_NE(made, copied_face);
   EXPECT_TRUE(Record(copied_face).deleted);
   const detail::FaceRecord& face = Read<detail::FaceRecord>(made);
-  EXPECT_EQ(face.material, material);
+  EXPECT_EQ(face.attributes->material, material);
   EXPECT_TRUE(face.hidden);
-  EXPECT_EQ(face.uv_transform, (UvTransform{1, 0, 2, 0, 1, 0, 0, 0, 1}));
-  EXPECT_EQ(face.plugin_data, face_data);
+  EXPECT_EQ(face.attributes->uv_transform, (UvTransform{1, 0, 2, 0, 1, 0, 0, 0, 1}));
+  EXPECT_EQ(face.attributes->plugin_data, face_data);
   EXPECT_GT(Face(model_.GetState(), made).GetNormal()->z, 0);
   // The face, then the copy's four edges as what covers them now; the shared one is the first face's old edge.
   EXPECT_EQ(result.size(), 5u);
@@ -241,17 +241,19 @@ TEST_F(IntegrateGeometryTest, EdgePluginDataReachesEveryPieceWithoutOverwritingT
     Write([&](MutationWriter& writer) {
       existing = WritePath(writer, c.existing, false).edges[0];
       if (!c.existing_data.empty()) {
-        writer.Edit(existing).payload.Get<detail::EdgeRecord>().plugin_data =
-            detail::SharedPluginData::Make(c.existing_data);
+        writer.Edit(existing).payload.Get<detail::EdgeRecord>().attributes.Set(
+            &detail::EdgeAttributes::plugin_data, detail::SharedPluginData::Make(c.existing_data));
       }
     });
     const std::vector<EntityId> pieces = IntegratedIds([&](MutationWriter& writer) {
       const Path path = WritePath(writer, {{0, 0, 0}, {2, 0, 0}}, false);
-      writer.Edit(path.edges[0]).payload.Get<detail::EdgeRecord>().plugin_data = detail::SharedPluginData::Make(copied);
+      writer.Edit(path.edges[0])
+          .payload.Get<detail::EdgeRecord>()
+          .attributes.Set(&detail::EdgeAttributes::plugin_data, detail::SharedPluginData::Make(copied));
       return path.edges;
     });
     ASSERT_EQ(pieces.size(), c.pieces.size());
-    for (size_t i = 0; i < pieces.size(); ++i) EXPECT_EQ(*EdgeOf(pieces[i]).plugin_data, c.pieces[i]) << i;
+    for (size_t i = 0; i < pieces.size(); ++i) EXPECT_EQ(*EdgeOf(pieces[i]).attributes->plugin_data, c.pieces[i]) << i;
     if (c.onto_existing) {
       EXPECT_EQ(pieces[0], existing);
     }
@@ -280,14 +282,16 @@ TEST_F(IntegrateGeometryTest, BothFacesAnExistingEdgeCutFromACopiedFaceTakeOverI
   const detail::SharedPluginData face_data = detail::SharedPluginData::Make(detail::PluginDataMap{{"plugin", "face"}});
   const std::vector<EntityId> result = IntegratedIds([&](MutationWriter& writer) {
     const Mesh copy = WriteMesh(writer, Rectangle(0, 0, 2, 1), {{{0, 1, 2, 3}}});
-    writer.Edit(copy.faces[0]).payload.Get<detail::FaceRecord>().plugin_data = face_data;
+    writer.Edit(copy.faces[0])
+        .payload.Get<detail::FaceRecord>()
+        .attributes.Set(&detail::FaceAttributes::plugin_data, face_data);
     return MeshIds(copy);
   });
   ASSERT_EQ(Root().faces.size(), 2u);
   ASSERT_GE(result.size(), 2u);
   EXPECT_EQ(std::vector(result.begin(), result.begin() + 2), Root().faces);
   for (const EntityId face : Root().faces) {
-    EXPECT_EQ(Read<detail::FaceRecord>(face).plugin_data, face_data);
+    EXPECT_EQ(Read<detail::FaceRecord>(face).attributes->plugin_data, face_data);
     EXPECT_DOUBLE_EQ(AreaOf(face), 1.0);
   }
 }

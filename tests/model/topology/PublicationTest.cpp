@@ -134,11 +134,11 @@ TEST_F(PublicationTest, APlannedPointInsideANeighboursEdgeRebuildsTheNeighbourWi
   const EntityId rebuilt = Root().faces[0] == built[0] ? Root().faces[1] : Root().faces[0];
   EXPECT_EQ(OuterPolygonOf(rebuilt).size(), 5u);
   const detail::FaceRecord& after = Read<detail::FaceRecord>(rebuilt);
-  EXPECT_EQ(after.material, before.material);
+  EXPECT_EQ(after.attributes->material, before.attributes->material);
   EXPECT_EQ(after.hidden, before.hidden);
-  EXPECT_EQ(after.uv_transform, before.uv_transform);
-  EXPECT_EQ(after.plugin_data, before.plugin_data);  // the same shared map
-  EXPECT_EQ(after.layer, before.layer);
+  EXPECT_EQ(after.attributes->uv_transform, before.attributes->uv_transform);
+  EXPECT_EQ(after.attributes->plugin_data, before.attributes->plugin_data);  // the same shared map
+  EXPECT_EQ(after.attributes->layer, before.attributes->layer);
   // The old right edge is gone; its two halves join at the new point, the upper one shared by both faces.
   EXPECT_TRUE(EdgesJoining({2, 0, 0}, {2, 2, 0}).empty());
   ASSERT_EQ(EdgesJoining({2, 1, 0}, {2, 2, 0}).size(), 1u);
@@ -203,8 +203,9 @@ TEST_F(PublicationTest, NewEdgesAlongOldEdgesTakeTheirAttributesButNotTheirCurve
     detail::EdgeRecord& edge = writer.Edit(old_edge).payload.Get<detail::EdgeRecord>();
     edge.soft = true;
     edge.hidden = true;
-    edge.layer = layer;
-    edge.plugin_data = detail::SharedPluginData::Make(detail::PluginDataMap{{"plugin", "edge"}});
+    edge.attributes.Set(&detail::EdgeAttributes::layer, layer);
+    edge.attributes.Set(&detail::EdgeAttributes::plugin_data,
+                        detail::SharedPluginData::Make(detail::PluginDataMap{{"plugin", "edge"}}));
   });
   PublishOk({Plan(Rectangle(1, 0, 2, 1))});
   const std::vector<EntityId> along = EdgesJoining({1, 0, 0}, {2, 0, 0});
@@ -212,8 +213,8 @@ TEST_F(PublicationTest, NewEdgesAlongOldEdgesTakeTheirAttributesButNotTheirCurve
   const detail::EdgeRecord& made = EdgeOf(along[0]);
   EXPECT_TRUE(made.soft);
   EXPECT_TRUE(made.hidden);
-  EXPECT_EQ(made.layer, layer);
-  EXPECT_EQ(made.plugin_data, EdgeOf(old_edge).plugin_data);
+  EXPECT_EQ(made.attributes->layer, layer);
+  EXPECT_EQ(made.attributes->plugin_data, EdgeOf(old_edge).attributes->plugin_data);
   EXPECT_FALSE(made.curve.has_value());
   // The old edge itself is left as it was: the plan's points only split planned segments and faces.
   EXPECT_FALSE(Record(old_edge).deleted);

@@ -73,9 +73,9 @@ TEST_F(FaceSplitTest, AClosedLoopOfEdgesInAPlaneBecomesAFaceWhenThePolicyAllows)
     const EntityId face = Root().faces[0];
     EXPECT_DOUBLE_EQ(AreaOf(face), 2.0);
     const FaceRecord& record = Read<FaceRecord>(face);
-    EXPECT_FALSE(record.material.has_value());
-    EXPECT_FALSE(record.layer.has_value());
-    EXPECT_EQ(record.plugin_data, nullptr);
+    EXPECT_FALSE(record.attributes->material.has_value());
+    EXPECT_FALSE(record.attributes->layer.has_value());
+    EXPECT_EQ(record.attributes->plugin_data, nullptr);
     ASSERT_EQ(LoopsOf(face).size(), 1u);
     EXPECT_EQ(LoopsOf(face)[0].edges.size(), 4u);
   }
@@ -104,11 +104,12 @@ class AttributedFaceTest : public FaceSplitTest {
       layer_ = writer.Create(EntityType::kLayer, detail::LayerRecord{});
       writer.SetMember(0, ListNumber::kLayers, layer_, true);
       FaceRecord& face = writer.Edit(Face()).payload.Get<FaceRecord>();
-      face.material = material_;
-      face.layer = layer_;
+      face.attributes.Set(&detail::FaceAttributes::material, material_);
+      face.attributes.Set(&detail::FaceAttributes::layer, layer_);
       face.hidden = true;
-      face.uv_transform = UvTransform{1, 0, 2, 0, 1, 0, 0, 0, 1};
-      face.plugin_data = detail::SharedPluginData::Make(PluginDataMap{{"plugin", "data"}});
+      face.attributes.Set(&detail::FaceAttributes::uv_transform, UvTransform{1, 0, 2, 0, 1, 0, 0, 0, 1});
+      face.attributes.Set(&detail::FaceAttributes::plugin_data,
+                          detail::SharedPluginData::Make(PluginDataMap{{"plugin", "data"}}));
     });
     original_ = Read<FaceRecord>(Face());
   }
@@ -116,11 +117,11 @@ class AttributedFaceTest : public FaceSplitTest {
   EntityId Face() const { return mesh_.faces[0]; }
   void ExpectAttributesOf(EntityId face) {
     const FaceRecord& record = Read<FaceRecord>(face);
-    EXPECT_EQ(record.material, original_.material);
-    EXPECT_EQ(record.layer, original_.layer);
+    EXPECT_EQ(record.attributes->material, original_.attributes->material);
+    EXPECT_EQ(record.attributes->layer, original_.attributes->layer);
     EXPECT_EQ(record.hidden, original_.hidden);
-    EXPECT_EQ(record.uv_transform, original_.uv_transform);
-    EXPECT_EQ(record.plugin_data, original_.plugin_data);  // the same shared map
+    EXPECT_EQ(record.attributes->uv_transform, original_.attributes->uv_transform);
+    EXPECT_EQ(record.attributes->plugin_data, original_.attributes->plugin_data);  // the same shared map
   }
 
   Mesh mesh_;

@@ -6,8 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <system_error>
 
@@ -40,6 +44,50 @@ int WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(written));
   }
   return 0;
+}
+
+// Contents this large go to the disk past the page cache: they are flushed at once anyway, and on virtual machines
+// filling a hundred megabytes of fresh page-cache memory costs several times the disk write itself.
+constexpr size_t kDirectWriteThreshold = size_t{8} << 20;
+// Direct writes need addresses, offsets and lengths in whole blocks; this is a multiple of every common block size.
+constexpr size_t kDirectBlock = 4096;
+constexpr size_t kBounceBytes = size_t{4} << 20;
+
+struct FreeAligned {
+  void operator()(char* block) const { std::free(block); }
+};
+
+// Writes as much of `bytes` as fits whole blocks with direct writes through an aligned bounce buffer, and removes
+// what it wrote from `bytes`. Stops without an error where the system or file system refuses direct writes, so that
+// the caller writes the rest as usual; the file's flags are as before on return.
+int WriteDirectPrefix(int fd, std::string_view& bytes) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) return 0;
+  const std::unique_ptr<char, FreeAligned> bounce(static_cast<char*>(std::aligned_alloc(kDirectBlock, kBounceBytes)));
+  int error = 0;
+  while (bounce != nullptr && bytes.size() >= kDirectBlock) {
+    const size_t chunk = std::min(kBounceBytes, bytes.size() / kDirectBlock * kDirectBlock);
+    std::memcpy(bounce.get(), bytes.data(), chunk);
+    const ssize_t written = ::write(fd, bounce.get(), chunk);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EINVAL) break;  // direct writes refused here
+    if (written < 0) {
+      error = errno;
+      break;
+    }
+    // A short direct write may end inside a block; the rest then goes the usual way from where it stopped.
+    bytes.remove_prefix(static_cast<size_t>(written));
+    if (static_cast<size_t>(written) != chunk) break;
+  }
+  if (::fcntl(fd, F_SETFL, flags) != 0 && error == 0) error = errno;
+  return error;
+}
+
+int WriteContents(int fd, std::string_view bytes) {
+  if (bytes.size() >= kDirectWriteThreshold) {
+    if (const int error = WriteDirectPrefix(fd, bytes)) return error;
+  }
+  return WriteAll(fd, bytes);
 }
 
 int SyncFolder(const std::filesystem::path& folder) {
@@ -77,7 +125,7 @@ std::expected<void, std::string> ReplaceFileAtomically(const std::filesystem::pa
       ::fchmod(fd, existing.st_mode & 07777) != 0) {
     return fail("keeping the file's permissions failed", errno);
   }
-  if (const int error = WriteAll(fd, bytes)) return fail("writing failed", error);
+  if (const int error = WriteContents(fd, bytes)) return fail("writing failed", error);
   if (::fsync(fd) != 0) return fail("flushing to disk failed", errno);
   const int closed = ::close(fd);
   fd = -1;

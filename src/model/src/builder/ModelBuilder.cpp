@@ -197,7 +197,9 @@ std::expected<void, ModelError> StorePluginData(detail::EntityRecord& record, st
   return record.payload.Visit([&](auto& payload) -> std::expected<void, ModelError> {
     using Payload = std::decay_t<decltype(payload)>;
     if constexpr (std::is_same_v<Payload, detail::EdgeRecord> || std::is_same_v<Payload, detail::FaceRecord>) {
-      payload.plugin_data = detail::WithPluginEntry(payload.plugin_data, plugin, std::move(data));
+      using Attributes = std::remove_cvref_t<decltype(*payload.attributes)>;
+      payload.attributes.Set(&Attributes::plugin_data,
+                             detail::WithPluginEntry(payload.attributes->plugin_data, plugin, std::move(data)));
       return {};
     } else if constexpr (std::is_same_v<Payload, detail::ComponentDefinitionRecord> ||
                          std::is_same_v<Payload, detail::ContainerRecord> ||

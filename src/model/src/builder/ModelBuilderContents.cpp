@@ -1,6 +1,7 @@
 // The model builder's drawing-context steps: vertices, edges, curves, loops, faces, containers, guides,
 // annotations, and putting elements on layers.
 #include "builder/detail/ModelBuilderImpl.h"
+#include "core/detail/ElementAttributes.h"
 #include "core/detail/PerpendicularOffset.h"
 #include "model/ModelBuilder.h"
 
@@ -41,7 +42,7 @@ Edge ModelBuilder::AddEdge(Entities context, Vertex start, Vertex end, std::opti
   detail::EdgeRecord record;
   record.start = start.GetId();
   record.end = end.GetId();
-  record.material = IdOf(material);
+  record.attributes.Set(&detail::EdgeAttributes::material, IdOf(material));
   record.soft = soft;
   record.smooth = smooth;
   record.hidden = hidden;
@@ -108,9 +109,9 @@ Face ModelBuilder::AddFace(Entities context, std::span<const Loop> loops, std::o
   if (material) impl.CheckBelongs(*material, "face material");
   detail::FaceRecord record;
   record.loops = AllIds(loops);
-  record.material = IdOf(material);
+  record.attributes.Set(&detail::FaceAttributes::material, IdOf(material));
   record.hidden = hidden;
-  record.uv_transform = uv_transform;
+  record.attributes.Set(&detail::FaceAttributes::uv_transform, uv_transform);
   const EntityId id = impl.AppendRecord(EntityType::kFace, std::move(record));
   impl.AddToContext(context, id);
   detail::RecordStore& store = impl.state->entities;
@@ -228,15 +229,8 @@ std::expected<void, ModelError> ModelBuilder::SetElementLayer(const Entity& elem
   if (!impl.Belongs(element) || !impl.Belongs(layer)) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "layer and element must belong to this builder"));
   }
-  const bool set = impl.Record(element).payload.Visit([&](auto& payload) {
-    if constexpr (requires { payload.layer; }) {
-      payload.layer = layer.GetId();
-      return true;
-    } else {
-      return false;
-    }
-  });
-  if (!set) return std::unexpected(ModelError(ModelError::kInvalidState, "only drawing elements can be on a layer"));
+  if (!detail::SetLayer(impl.Record(element), layer.GetId()))
+    return std::unexpected(ModelError(ModelError::kInvalidState, "only drawing elements can be on a layer"));
   return {};
 }
 

@@ -28,14 +28,18 @@ bool SharedImageEqual(const std::shared_ptr<const T>& a, const std::shared_ptr<c
 }
 
 bool EdgesEqual(const EdgeRecord& a, const EdgeRecord& b) {
-  return a.start == b.start && a.end == b.end && a.material == b.material && a.curve == b.curve && a.soft == b.soft &&
-         a.smooth == b.smooth && a.hidden == b.hidden && SharedPluginDataEqual(a.plugin_data, b.plugin_data) &&
-         a.layer == b.layer;
+  const EdgeAttributes& x = *a.attributes;
+  const EdgeAttributes& y = *b.attributes;
+  return a.start == b.start && a.end == b.end && x.material == y.material && a.curve == b.curve && a.soft == b.soft &&
+         a.smooth == b.smooth && a.hidden == b.hidden && SharedPluginDataEqual(x.plugin_data, y.plugin_data) &&
+         x.layer == y.layer;
 }
 
 bool FacesEqual(const FaceRecord& a, const FaceRecord& b) {
-  return a.loops == b.loops && a.material == b.material && a.hidden == b.hidden && a.uv_transform == b.uv_transform &&
-         SharedPluginDataEqual(a.plugin_data, b.plugin_data) && a.layer == b.layer;
+  const FaceAttributes& x = *a.attributes;
+  const FaceAttributes& y = *b.attributes;
+  return a.loops == b.loops && x.material == y.material && a.hidden == b.hidden && x.uv_transform == y.uv_transform &&
+         SharedPluginDataEqual(x.plugin_data, y.plugin_data) && x.layer == y.layer;
 }
 
 bool MaterialsEqual(const MaterialRecord& a, const MaterialRecord& b) {
@@ -79,19 +83,23 @@ ChangeCategory SameKindCategories(const EntityPayload& before, const EntityPaylo
   if (const auto* a = before.GetIf<EdgeRecord>()) {
     const auto& b = current.Get<EdgeRecord>();
     ChangeCategory c = ChangeCategory::kNone;
+    const EdgeAttributes& x = *a->attributes;
+    const EdgeAttributes& y = *b.attributes;
     if (a->start != b.start || a->end != b.end || a->curve != b.curve) c |= kGeometry;
-    if (a->material != b.material) c |= kAppearance;
-    if (a->soft != b.soft || a->smooth != b.smooth || a->hidden != b.hidden || a->layer != b.layer) c |= kVisibility;
-    if (!SharedPluginDataEqual(a->plugin_data, b.plugin_data)) c |= kMetadata;
+    if (x.material != y.material) c |= kAppearance;
+    if (a->soft != b.soft || a->smooth != b.smooth || a->hidden != b.hidden || x.layer != y.layer) c |= kVisibility;
+    if (!SharedPluginDataEqual(x.plugin_data, y.plugin_data)) c |= kMetadata;
     return OrGeometry(c);
   }
   if (const auto* a = before.GetIf<FaceRecord>()) {
     const auto& b = current.Get<FaceRecord>();
     ChangeCategory c = ChangeCategory::kNone;
+    const FaceAttributes& x = *a->attributes;
+    const FaceAttributes& y = *b.attributes;
     if (a->loops != b.loops) c |= kGeometry;
-    if (a->material != b.material || a->uv_transform != b.uv_transform) c |= kAppearance;
-    if (a->hidden != b.hidden || a->layer != b.layer) c |= kVisibility;
-    if (!SharedPluginDataEqual(a->plugin_data, b.plugin_data)) c |= kMetadata;
+    if (x.material != y.material || x.uv_transform != y.uv_transform) c |= kAppearance;
+    if (a->hidden != b.hidden || x.layer != y.layer) c |= kVisibility;
+    if (!SharedPluginDataEqual(x.plugin_data, y.plugin_data)) c |= kMetadata;
     return OrGeometry(c);
   }
   if (const auto* a = before.GetIf<ContainerRecord>()) {

@@ -49,7 +49,7 @@ bool Edge::IsSmooth() const {
 }
 
 std::optional<Material> Edge::GetMaterial() const {
-  const std::optional<EntityId>& material = detail::ResolvePayload<detail::EdgeRecord>(*this).material;
+  const std::optional<EntityId>& material = detail::ResolvePayload<detail::EdgeRecord>(*this).attributes->material;
   if (!material) return std::nullopt;
   return Material(GetState(), *material);
 }
@@ -69,11 +69,11 @@ std::optional<Curve> Edge::GetCurve() const {
 }
 
 std::optional<std::string> Edge::GetPluginData(std::string_view plugin) const {
-  return detail::FindPluginData(detail::ResolvePayload<detail::EdgeRecord>(*this).plugin_data, plugin);
+  return detail::FindPluginData(detail::ResolvePayload<detail::EdgeRecord>(*this).attributes->plugin_data, plugin);
 }
 
 std::map<std::string, std::string, std::less<>> Edge::GetAllPluginData() const {
-  const detail::SharedPluginData& data = detail::ResolvePayload<detail::EdgeRecord>(*this).plugin_data;
+  const detail::SharedPluginData& data = detail::ResolvePayload<detail::EdgeRecord>(*this).attributes->plugin_data;
   return data ? *data : detail::PluginDataMap{};
 }
 

@@ -58,7 +58,7 @@ std::optional<cgmath::Vector3<double>> Face::GetNormal() const {
 }
 
 std::optional<Material> Face::GetMaterial() const {
-  const std::optional<EntityId>& material = detail::ResolvePayload<detail::FaceRecord>(*this).material;
+  const std::optional<EntityId>& material = detail::ResolvePayload<detail::FaceRecord>(*this).attributes->material;
   if (!material) return std::nullopt;
   return Material(GetState(), *material);
 }
@@ -78,7 +78,7 @@ TextureSize Face::GetTextureSize() const {
 }
 
 std::optional<UvTransform> Face::GetUvTransform() const {
-  return detail::ResolvePayload<detail::FaceRecord>(*this).uv_transform;
+  return detail::ResolvePayload<detail::FaceRecord>(*this).attributes->uv_transform;
 }
 
 cgmath::Point2<double> Face::GetTextureCoordinates(const cgmath::Point3<double>& point) const {
@@ -88,13 +88,13 @@ cgmath::Point2<double> Face::GetTextureCoordinates(const cgmath::Point3<double>&
 
 std::optional<UvTransform> Face::GetReversedUvTransform() const {
   const detail::FaceRecord& face = detail::ResolvePayload<detail::FaceRecord>(*this);
-  const std::optional<UvTransform> stored = face.uv_transform;
+  const std::optional<UvTransform> stored = face.attributes->uv_transform;
   const std::optional<Polygon> outer = OuterPolygon(*this);
   const std::optional<cgmath::Vector3<double>> normal = outer ? geometry::PolygonNormal(*outer) : std::nullopt;
   if (!normal) return stored;
-  const auto* material = face.material ? detail::ResolveLivePayload<detail::MaterialRecord>(GetState(), *face.material,
-                                                                                            EntityType::kMaterial)
-                                       : nullptr;
+  const auto* material = face.attributes->material ? detail::ResolveLivePayload<detail::MaterialRecord>(
+                                                         GetState(), *face.attributes->material, EntityType::kMaterial)
+                                                   : nullptr;
   const bool textured = material != nullptr && material->texture != nullptr;
   // An untextured face without a placement has nothing to carry over.
   if (!stored && !textured) return stored;
@@ -102,11 +102,11 @@ std::optional<UvTransform> Face::GetReversedUvTransform() const {
 }
 
 std::optional<std::string> Face::GetPluginData(std::string_view plugin) const {
-  return detail::FindPluginData(detail::ResolvePayload<detail::FaceRecord>(*this).plugin_data, plugin);
+  return detail::FindPluginData(detail::ResolvePayload<detail::FaceRecord>(*this).attributes->plugin_data, plugin);
 }
 
 std::map<std::string, std::string, std::less<>> Face::GetAllPluginData() const {
-  const detail::SharedPluginData& data = detail::ResolvePayload<detail::FaceRecord>(*this).plugin_data;
+  const detail::SharedPluginData& data = detail::ResolvePayload<detail::FaceRecord>(*this).attributes->plugin_data;
   return data ? *data : detail::PluginDataMap{};
 }
 

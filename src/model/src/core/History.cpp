@@ -40,13 +40,13 @@ uint64_t PayloadHeapBytes(const EntityRecord& record) {
     } else if constexpr (std::is_same_v<T, SectionPlaneRecord>) {
       return payload.name.capacity() + payload.symbol.capacity();
     } else if constexpr (std::is_same_v<T, EdgeRecord>) {
-      return SharedPluginDataBytes(payload.plugin_data);
+      return SharedPluginDataBytes(payload.attributes->plugin_data);
     } else if constexpr (std::is_same_v<T, CurveRecord> || std::is_same_v<T, ArcCurveRecord>) {
       return 8 * payload.edges.capacity();
     } else if constexpr (std::is_same_v<T, LoopRecord>) {
       return payload.edge_uses.HeapBytes();
     } else if constexpr (std::is_same_v<T, FaceRecord>) {
-      return payload.loops.HeapBytes() + SharedPluginDataBytes(payload.plugin_data);
+      return payload.loops.HeapBytes() + SharedPluginDataBytes(payload.attributes->plugin_data);
     } else if constexpr (std::is_same_v<T, ComponentDefinitionRecord> || std::is_same_v<T, ContainerRecord>) {
       return payload.name.capacity() + PluginDataBytes(payload.plugin_data);
     } else if constexpr (std::is_same_v<T, MaterialRecord>) {

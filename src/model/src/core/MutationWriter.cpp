@@ -193,15 +193,10 @@ void MutationWriter::SetPluginData(const std::string& plugin, std::optional<std:
 }
 
 EntityId MutationWriter::CreateFace(uint64_t context, std::span<const LoopEdges> loops,
-                                    std::optional<EntityId> material, bool hidden,
-                                    decltype(FaceRecord::uv_transform) uv_transform,
-                                    decltype(FaceRecord::plugin_data) plugin_data, std::optional<EntityId> layer) {
+                                    const FaceAttributes& attributes, bool hidden) {
   FaceRecord face_record;
-  face_record.material = material;
+  face_record.attributes = attributes;
   face_record.hidden = hidden;
-  face_record.uv_transform = uv_transform;
-  face_record.plugin_data = std::move(plugin_data);
-  face_record.layer = layer;
   const EntityId face = Create(EntityType::kFace, std::move(face_record));
   for (const LoopEdges& spec : loops) {
     std::vector<EntityId> uses;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "core/detail/ElementAttributes.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
@@ -56,8 +57,8 @@ std::expected<void, ModelError> SetGeometryPluginData(ModelState& state, EntityI
   const EntityRecord* record = state.entities.FindLive(id);
   const SharedPluginData* current = nullptr;
   if (record != nullptr) {
-    if (const auto* edge = record->payload.GetIf<EdgeRecord>()) current = &edge->plugin_data;
-    if (const auto* face = record->payload.GetIf<FaceRecord>()) current = &face->plugin_data;
+    if (const auto* edge = record->payload.GetIf<EdgeRecord>()) current = &edge->attributes->plugin_data;
+    if (const auto* face = record->payload.GetIf<FaceRecord>()) current = &face->attributes->plugin_data;
   }
   if (current == nullptr) return std::unexpected(Refused("only faces and edges hold this plugin data"));
   if (FindPluginData(*current, plugin) == value) return {};
@@ -65,7 +66,10 @@ std::expected<void, ModelError> SetGeometryPluginData(ModelState& state, EntityI
   SharedPluginData replacement = WithPluginEntry(*current, plugin, value);
   MutationWriter writer(state);
   writer.Edit(id).payload.Visit([&](auto& payload) {
-    if constexpr (requires { payload.plugin_data = replacement; }) payload.plugin_data = std::move(replacement);
+    using Payload = std::remove_cvref_t<decltype(payload)>;
+    if constexpr (kCarriesSharedPluginData<Payload>) {
+      payload.attributes.Set(&std::remove_cvref_t<decltype(*payload.attributes)>::plugin_data, std::move(replacement));
+    }
   });
   writer.Finish();
   state.NoteOwnerChange(token, id, ChangeCategory::kMetadata);
@@ -100,7 +104,9 @@ std::expected<void, ModelError> SetEntityPluginData(ModelState& state, EntityId 
 
   MutationWriter writer(state);
   writer.Edit(id).payload.Visit([&](auto& payload) {
-    if constexpr (requires { payload.plugin_data.find(plugin); }) SetPluginEntry(payload.plugin_data, plugin, value);
+    if constexpr (kCarriesPluginDataMap<std::remove_cvref_t<decltype(payload)>>) {
+      SetPluginEntry(payload.plugin_data, plugin, value);
+    }
   });
   writer.Finish();
   state.NoteContextChange(token, context, ChangeCategory::kMetadata);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/detail/ElementAttributes.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
@@ -28,24 +29,22 @@ constexpr ChangeCategory kExplodeChange = ChangeCategory::kGeometry | ChangeCate
 template <typename Record>
 bool ExplodeTakeFromContainer(Record& record, const detail::ContainerRecord& container) {
   constexpr bool kApply = !std::is_const_v<Record>;
+  using Kind = std::remove_const_t<Record>;
   bool changes = false;
-  if constexpr (requires {
-                  record.hidden;
-                  record.layer;
-                }) {
+  if constexpr (detail::kCarriesLayer<Kind>) {
     if (container.hidden && !record.hidden) {
       changes = true;
       if constexpr (kApply) record.hidden = true;
     }
-    if (container.layer && !record.layer) {
+    if (container.layer && !*detail::PayloadLayer(record)) {
       changes = true;
-      if constexpr (kApply) record.layer = container.layer;
+      if constexpr (kApply) detail::SetPayloadLayer(record, container.layer);
     }
   }
-  if constexpr (requires { record.material; }) {
-    if (container.material && !record.material) {
+  if constexpr (detail::kCarriesMaterial<Kind>) {
+    if (container.material && !*detail::PayloadMaterial(record)) {
       changes = true;
-      if constexpr (kApply) record.material = container.material;
+      if constexpr (kApply) detail::SetPayloadMaterial(record, container.material);
     }
   }
   return changes;

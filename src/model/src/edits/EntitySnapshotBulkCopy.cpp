@@ -7,7 +7,7 @@
 #include <string>
 #include <type_traits>
 
-#include "edits/detail/RecordLayer.h"
+#include "core/detail/ElementAttributes.h"
 #include "edits/detail/SnapshotPaster.h"
 #include "foundation/parallel/ParallelFor.h"
 
@@ -69,15 +69,6 @@ void MapBulkReferences(Payload& payload, EntityType type, Map&& map) {
   }
 }
 
-// The material field of the kinds a bulk copy takes that have one.
-template <typename Payload>
-auto* BulkMaterialField(Payload& payload, EntityType type) {
-  using Field = std::conditional_t<std::is_const_v<Payload>, const OptionalId, OptionalId>;
-  if (type == EntityType::kEdge) return static_cast<Field*>(&payload.template Get<EdgeRecord>().material);
-  if (type == EntityType::kFace) return static_cast<Field*>(&payload.template Get<FaceRecord>().material);
-  return static_cast<Field*>(nullptr);
-}
-
 }  // namespace
 
 bool SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64_t context) {
@@ -120,11 +111,11 @@ bool SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64
           qualifies = qualifies && is_member(id);
           return id;
         });
-        if (const OptionalId* material = BulkMaterialField(record.payload, record.type); material && *material) {
+        if (const OptionalId* material = MaterialSlot(record); material && *material) {
           own_materials.insert(**material);
         }
       }
-      if (const OptionalId* layer = LayerField(record.payload, record.type); layer && *layer) {
+      if (const OptionalId* layer = LayerSlot(record); layer && *layer) {
         own_layers.insert(**layer);
       }
       if (!qualifies) allowed.store(false, std::memory_order_relaxed);
@@ -146,14 +137,14 @@ bool SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64
   parallel::ParallelFor(n, [&](size_t begin, size_t end) {
     for (size_t j = begin; j < end; ++j) {
       const EntityRecord& captured = data_.records[member_slots[j]];
-      EntityPayload payload = captured.payload;
-      MapBulkReferences(payload, captured.type,
+      EntityRecord& copy = state_.entities[EntityId(first + j)];
+      copy.payload = captured.payload;
+      MapBulkReferences(copy.payload, captured.type,
                         [&](EntityId id) { return EntityId(first + member_positions_[data_.SlotOf(id)]); });
-      if (OptionalId* material = BulkMaterialField(payload, captured.type); material && *material) {
-        *material = materials.at(**material);
+      if (const OptionalId* material = MaterialSlot(copy); material && *material) {
+        SetMaterial(copy, materials.at(**material));
       }
-      if (OptionalId* layer = LayerField(payload, captured.type); layer && *layer) *layer = layers.at(**layer);
-      state_.entities[EntityId(first + j)].payload = std::move(payload);
+      if (const OptionalId* layer = LayerSlot(copy); layer && *layer) SetLayer(copy, layers.at(**layer));
     }
   });
   reset_positions();

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/detail/ElementAttributes.h"
 #include "core/detail/ModelState.h"
 #include "edits/detail/DrawingElementKinds.h"
 #include "edits/detail/EntitySnapshotData.h"
-#include "edits/detail/RecordLayer.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "model/DrawingElement.h"
 #include "model/Model.h"
@@ -37,7 +37,7 @@ class SnapshotCollector {
     const detail::EntityRecord& record = state_.entities[id];
     if (!SnapshotIsModelLevelKind(record.type)) data_.contexts[context].push_back(id);
     FollowReferences(record, context);
-    const detail::OptionalId* layer = detail::LayerField(record.payload, record.type);
+    const detail::OptionalId* layer = detail::LayerSlot(record);
     if (layer != nullptr && *layer) Collect(**layer, context);
   }
 
@@ -55,7 +55,6 @@ class SnapshotCollector {
         const auto& edge = payload.Get<detail::EdgeRecord>();
         Collect(edge.start, context);
         Collect(edge.end, context);
-        CollectOptional(edge.material, context);
         break;
       }
       case EntityType::kCurve:
@@ -71,7 +70,6 @@ class SnapshotCollector {
       case EntityType::kFace: {
         const auto& face = payload.Get<detail::FaceRecord>();
         for (const EntityId loop : face.loops) Collect(loop, context);
-        CollectOptional(face.material, context);
         break;
       }
       case EntityType::kComponentDefinition:
@@ -81,12 +79,12 @@ class SnapshotCollector {
       case EntityType::kComponentInstance: {
         const auto& container = payload.Get<detail::ContainerRecord>();
         Collect(container.definition, context);
-        CollectOptional(container.material, context);
         break;
       }
       default:
         break;
     }
+    if (const detail::OptionalId* material = detail::MaterialSlot(record)) CollectOptional(*material, context);
   }
 
   void CollectDefinitionContents(uint64_t inner) {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "core/detail/Check.h"
+#include "core/detail/ElementAttributes.h"
 #include "core/detail/OperationLock.h"
 #include "core/validation/detail/FiniteInvertible.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "edits/detail/DrawingElementKinds.h"
-#include "edits/detail/RecordLayer.h"
 #include "edits/detail/SnapshotPaster.h"
 #include "model/Entities.h"
 #include "model/ModelOperation.h"
@@ -84,7 +84,6 @@ void SnapshotPaster::RewriteReferences(EntityPayload& payload, EntityType type, 
       auto& edge = payload.Get<EdgeRecord>();
       edge.start = EnsureEntity(edge.start, context);
       edge.end = EnsureEntity(edge.end, context);
-      edge.material = MapMaterial(edge.material);
       if (edge.curve) edge.curve = EnsureEntity(*edge.curve, context);
       break;
     }
@@ -110,14 +109,12 @@ void SnapshotPaster::RewriteReferences(EntityPayload& payload, EntityType type, 
     case EntityType::kFace: {
       auto& face = payload.Get<FaceRecord>();
       for (EntityId& loop : face.loops) loop = EnsureEntity(loop, context);
-      face.material = MapMaterial(face.material);
       break;
     }
     case EntityType::kGroup:
     case EntityType::kComponentInstance: {
       auto& container = payload.Get<ContainerRecord>();
       container.definition = EnsureDefinition(container.definition, type == EntityType::kComponentInstance);
-      container.material = MapMaterial(container.material);
       break;
     }
     case EntityType::kSectionPlane:
@@ -127,7 +124,8 @@ void SnapshotPaster::RewriteReferences(EntityPayload& payload, EntityType type, 
     default:
       break;
   }
-  if (OptionalId* layer = LayerField(payload, type)) *layer = MapLayer(*layer);
+  if (const OptionalId* material = MaterialSlot(payload)) SetMaterial(payload, MapMaterial(*material));
+  if (const OptionalId* layer = LayerSlot(payload)) SetLayer(payload, MapLayer(*layer));
 }
 
 OptionalId SnapshotPaster::MapMaterial(OptionalId source) {

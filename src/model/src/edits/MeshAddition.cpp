@@ -92,7 +92,7 @@ class MeshRecordBuilder {
     const MeshPolygon& polygon = polygons_[plan.polygon];
     const std::optional<EntityId> material =
         polygon.material ? std::optional<EntityId>(polygon.material->GetId()) : std::nullopt;
-    return writer_.CreateFace(context_, std::span(&loop, 1), material, false, std::nullopt, {}, std::nullopt);
+    return writer_.CreateFace(context_, std::span(&loop, 1), {.material = material}, false);
   }
 
   // An inner diagonal of a fan runs from the fan's first corner to a corner that is not its neighbour on the

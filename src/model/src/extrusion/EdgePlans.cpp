@@ -56,7 +56,7 @@ EdgePlan ExtrudeFacesPlanner::PlanEdge(const EdgeKey& key) const {
       const auto face = faces.find(state.entities[use].payload.Get<EdgeUseRecord>().face);
       if (face == faces.end() || face->second.group != group) continue;
       EdgePlan plan = SoftPlan();
-      plan.record.layer = record.layer;
+      plan.record.attributes.Set(&EdgeAttributes::layer, record.attributes->layer);
       return plan;
     }
   }

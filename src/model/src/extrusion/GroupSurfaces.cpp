@@ -80,7 +80,8 @@ std::expected<void, ModelError> ExtrudeFacesPlanner::BuildGroupSurfaces(int32_t 
       if (Dot(*normal, info->normal) <= 0) return TurnsInsideOut();
       if (flipped) ReverseLoops(moved_loops);
       FaceRecord record = info->record;
-      record.uv_transform = CarryTexturePlacement(*info, info->normal * distance, flipped);
+      record.attributes.Set(&FaceAttributes::uv_transform,
+                            CarryTexturePlacement(*info, info->normal * distance, flipped));
       new_faces.push_back({.loops = std::move(moved_loops), .record = std::move(record), .reported = true});
     } else if (auto triangulated = TriangulateWarpedFace(*info, moved_loops, flipped); !triangulated) {
       return triangulated;
@@ -97,7 +98,7 @@ std::expected<void, ModelError> ExtrudeFacesPlanner::BuildGroupSurfaces(int32_t 
       if (distance > 0) ReverseLoops(base_loops);
       preview_excluded.insert(new_faces.size());
       FaceRecord record = info->record;
-      record.uv_transform = CarryTexturePlacement(*info, {}, distance > 0);
+      record.attributes.Set(&FaceAttributes::uv_transform, CarryTexturePlacement(*info, {}, distance > 0));
       new_faces.push_back({.loops = std::move(base_loops), .record = std::move(record), .reported = false});
     }
   }
@@ -106,13 +107,14 @@ std::expected<void, ModelError> ExtrudeFacesPlanner::BuildGroupSurfaces(int32_t 
 
 std::optional<UvTransform> ExtrudeFacesPlanner::CarryTexturePlacement(const FaceInfo& info, const Vector3& offset,
                                                                       bool turned) const {
-  const std::optional<UvTransform> stored = info.record.uv_transform;
+  const std::optional<UvTransform> stored = info.record.attributes->uv_transform;
   const Face face(model, info.id);
   const std::optional<Vector3> normal = face.GetNormal();
   if (!normal) return stored;
   const MaterialRecord* material =
-      info.record.material ? ResolveLivePayload<MaterialRecord>(model, *info.record.material, EntityType::kMaterial)
-                           : nullptr;
+      info.record.attributes->material
+          ? ResolveLivePayload<MaterialRecord>(model, *info.record.attributes->material, EntityType::kMaterial)
+          : nullptr;
   // Nothing to carry for a face without a placement whose material shows no texture.
   if (!stored && (material == nullptr || material->texture == nullptr)) return stored;
 

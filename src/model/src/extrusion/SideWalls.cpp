@@ -9,11 +9,9 @@ namespace model::detail::extrusion {
 
 void ExtrudeFacesPlanner::BuildSideWalls(const FaceInfo& info, int32_t group, bool flipped) {
   const FaceRecord wall_record{.loops = {},
-                               .uv_transform = {},
-                               .plugin_data = {},
-                               .material = info.record.material,
-                               .hidden = false,
-                               .layer = info.record.layer};
+                               .attributes = FaceAttributes{.material = info.record.attributes->material,
+                                                            .layer = info.record.attributes->layer},
+                               .hidden = false};
   for (const EdgeLoop& loop : OrientedLoops(info)) {
     for (const LoopEdge& loop_edge : loop) {
       if (shared_edges.contains(loop_edge.edge)) continue;

@@ -65,11 +65,11 @@ struct ContextBuild {
       model::detail::EdgeRecord record;
       record.start = VertexId(edge.start());
       record.end = VertexId(edge.end());
-      record.material = IdAt(handles.materials, edge.material());
+      record.attributes = model::detail::EdgeAttributes{.material = IdAt(handles.materials, edge.material()),
+                                                        .layer = IdAt(handles.layers, edge.layer())};
       record.soft = edge.soft();
       record.smooth = edge.smooth();
       record.hidden = edge.hidden();
-      record.layer = IdAt(handles.layers, edge.layer());
       return record;
     });
     for (uint32_t i = 0; i < edges.size(); ++i) {
@@ -116,10 +116,11 @@ struct ContextBuild {
       // The back material and its placement count only for a face without a front material.
       const bool back = face.material() == -1 && face.back_material() != -1;
       model::detail::FaceRecord record;
-      record.material = IdAt(handles.materials, back ? face.back_material() : face.material());
+      record.attributes = model::detail::FaceAttributes{
+          .material = IdAt(handles.materials, back ? face.back_material() : face.material()),
+          .layer = IdAt(handles.layers, face.layer()),
+          .uv_transform = PlacementOf(back ? face.back_uv_transform() : face.uv_transform())};
       record.hidden = face.hidden();
-      record.uv_transform = PlacementOf(back ? face.back_uv_transform() : face.uv_transform());
-      record.layer = IdAt(handles.layers, face.layer());
       return record;
     };
     const model::EntityId first_face = bulk.AddLoopsAndFaces(loop_source, face_source);

@@ -8,7 +8,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/detail/LargePages.h"
 #include "file/detail/ProjectTableBounds.h"
 #include "file/detail/ProjectValidation.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -25,11 +24,8 @@ namespace detail = model::detail;
 constexpr uint64_t kTableRoom = 4096;
 constexpr uint32_t kFormatVersion = 1;
 
-// A model of a million faces needs a buffer of about 100 MB, which is mapped in at once in large pages.
 std::vector<uint8_t> ZeroedBytes(size_t size) {
-  std::vector<uint8_t> bytes;
-  detail::ResizePrefaulted<uint8_t>(bytes, size, 0);
-  return bytes;
+  return std::vector<uint8_t>(size, 0);
 }
 
 Vec3 ToVec3(const cgmath::Point3<double>& p) {

@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "core/detail/LargePages.h"
 #include "file/detail/ProjectEncoder.h"
 #include "file/detail/ProjectTableBounds.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -83,7 +82,6 @@ ContextIndexTable::ContextIndexTable(uint64_t record_count) {
   slots_.reset(static_cast<uint32_t*>(std::calloc(std::max<uint64_t>(record_count, 1), sizeof(uint32_t))));
   if (!slots_) throw std::bad_alloc();
   slot_count_ = record_count;
-  detail::AdviseLargePages(slots_.get(), record_count * sizeof(uint32_t));
 }
 
 void ContextIndexTable::Enter(EntityId id, Kind kind, uint32_t index) {
@@ -146,9 +144,9 @@ void ProjectEncoder::EncodeEdges(const detail::ContextContents& contents, Writte
 }
 
 flatbuffers::Offset<Edge> ProjectEncoder::WriteEdge(ElementOutput& out, const detail::EdgeRecord& edge) const {
-  const int32_t layer = LayerIndex(edge.layer);
-  const auto plugin_data = edge.plugin_data ? KeyValuesInto(out.builder, *edge.plugin_data) : 0;
-  const int32_t material = MaterialIndex(edge.material);
+  const int32_t layer = LayerIndex(edge.attributes->layer);
+  const auto plugin_data = edge.attributes->plugin_data ? KeyValuesInto(out.builder, *edge.attributes->plugin_data) : 0;
+  const int32_t material = MaterialIndex(edge.attributes->material);
   const uint32_t end = context_indices_.At(edge.end, ContextIndexTable::Kind::kVertex);
   const uint32_t start = context_indices_.At(edge.start, ContextIndexTable::Kind::kVertex);
   MakeRoomIn(out.builder, 0);
@@ -214,14 +212,15 @@ void ProjectEncoder::EncodeFaces(const detail::ContextContents& contents, Writte
 flatbuffers::Offset<Face> ProjectEncoder::WriteFace(ElementOutput& out, const detail::FaceRecord& face) const {
   out.indices.clear();
   for (EntityId loop : face.loops) out.indices.push_back(context_indices_.At(loop, ContextIndexTable::Kind::kLoop));
-  const int32_t layer = LayerIndex(face.layer);
-  const auto plugin_data = face.plugin_data ? KeyValuesInto(out.builder, *face.plugin_data) : 0;
+  const int32_t layer = LayerIndex(face.attributes->layer);
+  const auto plugin_data = face.attributes->plugin_data ? KeyValuesInto(out.builder, *face.attributes->plugin_data) : 0;
   flatbuffers::Offset<flatbuffers::Vector<double>> uv_transform = 0;
-  if (face.uv_transform) {
+  if (face.attributes->uv_transform) {
     MakeRoomIn(out.builder, sizeof(model::UvTransform));
-    uv_transform = out.builder.CreateVector(face.uv_transform->data(), face.uv_transform->size());
+    uv_transform =
+        out.builder.CreateVector(face.attributes->uv_transform->data(), face.attributes->uv_transform->size());
   }
-  const int32_t material = MaterialIndex(face.material);
+  const int32_t material = MaterialIndex(face.attributes->material);
   MakeRoomIn(out.builder, out.indices.size() * sizeof(uint32_t));
   const auto loops = out.builder.CreateVector(out.indices.data(), out.indices.size());
   return CreateFace(out.builder, loops, material, -1, face.hidden, uv_transform, 0, plugin_data, layer);

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/detail/LargePages.h"
 #include "file/detail/DecodeProjectBytes.h"
 #include "foundation/files/AtomicFile.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -71,7 +70,6 @@ std::expected<FileBytes, std::string> ReadOpenFile(int descriptor, const std::fi
   file.size = static_cast<size_t>(status.st_size);
   // Left unfilled: the reads write every byte.
   file.bytes = std::make_unique_for_overwrite<uint8_t[]>(file.size);
-  model::detail::AdviseLargePages(file.bytes.get(), file.size);
   if (!ReadWhole(descriptor, std::span(file.bytes.get(), file.size))) {
     return std::unexpected(std::string("Could not read the complete project"));
   }

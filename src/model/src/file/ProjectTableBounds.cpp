@@ -150,12 +150,13 @@ uint64_t SceneBound(const model::Scene& scene) {
 }  // namespace
 
 TableBound EdgeTableBound(const detail::EdgeRecord& edge) {
-  const bool plugin_data = HasEntries(edge.plugin_data);
-  const uint64_t four_byte_fields = 2 + (edge.material ? 1 : 0) + (plugin_data ? 1 : 0) + (edge.layer ? 1 : 0);
+  const bool plugin_data = HasEntries(edge.attributes->plugin_data);
+  const uint64_t four_byte_fields =
+      2 + (edge.attributes->material ? 1 : 0) + (plugin_data ? 1 : 0) + (edge.attributes->layer ? 1 : 0);
   const uint64_t booleans = (edge.soft ? 1 : 0) + (edge.smooth ? 1 : 0) + (edge.hidden ? 1 : 0);
-  return {TableBytes(four_byte_fields, booleans) + KeyValuesBound(edge.plugin_data),
-          ShapeBit(edge.material.has_value(), 0) | ShapeBit(edge.soft, 1) | ShapeBit(edge.smooth, 2) |
-              ShapeBit(edge.hidden, 3) | ShapeBit(plugin_data, 4) | ShapeBit(edge.layer.has_value(), 5),
+  return {TableBytes(four_byte_fields, booleans) + KeyValuesBound(edge.attributes->plugin_data),
+          ShapeBit(edge.attributes->material.has_value(), 0) | ShapeBit(edge.soft, 1) | ShapeBit(edge.smooth, 2) |
+              ShapeBit(edge.hidden, 3) | ShapeBit(plugin_data, 4) | ShapeBit(edge.attributes->layer.has_value(), 5),
           plugin_data};
 }
 
@@ -164,17 +165,17 @@ TableBound LoopTableBound(const detail::LoopRecord& loop) {
 }
 
 TableBound FaceTableBound(const detail::FaceRecord& face) {
-  const bool plugin_data = HasEntries(face.plugin_data);
-  const bool uv_transform = static_cast<bool>(face.uv_transform);
-  const uint64_t four_byte_fields =
-      1 + (face.material ? 1 : 0) + (uv_transform ? 1 : 0) + (plugin_data ? 1 : 0) + (face.layer ? 1 : 0);
+  const bool plugin_data = HasEntries(face.attributes->plugin_data);
+  const bool uv_transform = static_cast<bool>(face.attributes->uv_transform);
+  const uint64_t four_byte_fields = 1 + (face.attributes->material ? 1 : 0) + (uv_transform ? 1 : 0) +
+                                    (plugin_data ? 1 : 0) + (face.attributes->layer ? 1 : 0);
   uint64_t bytes = TableBytes(four_byte_fields, face.hidden ? 1 : 0) + kOffsetBytes * (face.loops.size() + 1) +
-                   KeyValuesBound(face.plugin_data);
+                   KeyValuesBound(face.attributes->plugin_data);
   // Its length, its numbers, and padding that puts the numbers on an 8-byte boundary.
   if (uv_transform) bytes += kOffsetBytes + sizeof(model::UvTransform) + 7;
   return {bytes,
-          ShapeBit(face.material.has_value(), 0) | ShapeBit(face.hidden, 1) | ShapeBit(uv_transform, 2) |
-              ShapeBit(plugin_data, 3) | ShapeBit(face.layer.has_value(), 4),
+          ShapeBit(face.attributes->material.has_value(), 0) | ShapeBit(face.hidden, 1) | ShapeBit(uv_transform, 2) |
+              ShapeBit(plugin_data, 3) | ShapeBit(face.attributes->layer.has_value(), 4),
           plugin_data};
 }
 

@@ -58,7 +58,7 @@ std::expected<void, ModelError> DrawingElement::SetLayer(const ModelOperation& o
   if (*detail::LayerSlot(*record) == wanted) return {};
 
   detail::MutationWriter writer(state);
-  *detail::LayerSlot(writer.Edit(GetId())) = wanted;
+  detail::SetLayer(writer.Edit(GetId()), wanted);
   writer.Finish();
   return {};
 }

@@ -36,9 +36,11 @@ std::expected<void, ModelError> Face::Reverse(const ModelOperation& operation) c
   if (face == nullptr) return std::unexpected(ModelError::InvalidEntity("face is deleted", GetId()));
 
   const std::optional<UvTransform> reversed = GetReversedUvTransform();
-  const bool placement_changes = !SamePlacement(reversed, face->uv_transform);
+  const bool placement_changes = !SamePlacement(reversed, face->attributes->uv_transform);
   detail::MutationWriter writer(state);
-  if (placement_changes) writer.Edit(GetId()).payload.Get<detail::FaceRecord>().uv_transform = reversed;
+  if (placement_changes)
+    writer.Edit(GetId()).payload.Get<detail::FaceRecord>().attributes.Set(&detail::FaceAttributes::uv_transform,
+                                                                          reversed);
   detail::ReverseFaceLoops(writer, GetId());
   writer.Finish();
   state.NoteOwnerChange(operation.GetToken(), GetId(), ChangeCategory::kGeometry);
@@ -56,9 +58,10 @@ std::expected<void, ModelError> Face::SetUvTransform(const ModelOperation& opera
     return std::unexpected(ModelError(ModelError::kInvalidArgument, "texture placement must be finite and invertible",
                                       {GetId().GetValue()}));
   }
-  if (SamePlacement(placement, face->uv_transform)) return {};
+  if (SamePlacement(placement, face->attributes->uv_transform)) return {};
   detail::MutationWriter writer(state);
-  writer.Edit(GetId()).payload.Get<detail::FaceRecord>().uv_transform = placement;
+  writer.Edit(GetId()).payload.Get<detail::FaceRecord>().attributes.Set(&detail::FaceAttributes::uv_transform,
+                                                                        placement);
   writer.Finish();
   state.NoteOwnerChange(operation.GetToken(), GetId(), ChangeCategory::kAppearance);
   return {};

@@ -31,8 +31,10 @@ bool SamePluginData(const detail::SharedPluginData& a, const detail::SharedPlugi
 }
 
 bool SameEdgeProperties(const detail::EdgeRecord& a, const detail::EdgeRecord& b) {
-  return a.soft == b.soft && a.smooth == b.smooth && a.hidden == b.hidden && a.material == b.material &&
-         a.curve == b.curve && SamePluginData(a.plugin_data, b.plugin_data) && a.layer == b.layer;
+  return a.soft == b.soft && a.smooth == b.smooth && a.hidden == b.hidden &&
+         a.attributes->material == b.attributes->material && a.curve == b.curve &&
+         SamePluginData(a.attributes->plugin_data, b.attributes->plugin_data) &&
+         a.attributes->layer == b.attributes->layer;
 }
 
 std::set<EntityId> FacesAlongEdge(detail::ModelState& state, uint64_t context, EntityId edge) {

@@ -165,9 +165,12 @@ std::expected<void, ModelError> Entities::MergeVertices(const ModelOperation& op
       record.edge = kept_edge;
       if (flip) record.reversed = !record.reversed;
     }
-    const detail::SharedPluginData& kept_data = writer.Read(kept_edge).payload.Get<detail::EdgeRecord>().plugin_data;
-    detail::SharedPluginData data = detail::MergeSharedPluginData(kept_data, duplicate.plugin_data);
-    if (data != kept_data) writer.Edit(kept_edge).payload.Get<detail::EdgeRecord>().plugin_data = std::move(data);
+    const detail::SharedPluginData& kept_data =
+        writer.Read(kept_edge).payload.Get<detail::EdgeRecord>().attributes->plugin_data;
+    detail::SharedPluginData data = detail::MergeSharedPluginData(kept_data, duplicate.attributes->plugin_data);
+    if (data != kept_data)
+      writer.Edit(kept_edge).payload.Get<detail::EdgeRecord>().attributes.Set(&detail::EdgeAttributes::plugin_data,
+                                                                              std::move(data));
   }
   for (const EntityId curve : curves) {
     const std::vector<EntityId> curve_edges = detail::CurveEdgeList(writer.Read(curve));

@@ -40,7 +40,7 @@ std::expected<void, ModelError> Model::EraseLayer(const ModelOperation& operatio
   }
   const detail::LayerElements members = detail::CollectLayerElements(*state_, layer.GetId());
   detail::MutationWriter writer(*state_);
-  for (EntityId member : members.elements) detail::LayerSlot(writer.Edit(member))->reset();
+  for (EntityId member : members.elements) detail::SetLayer(writer.Edit(member), std::nullopt);
   writer.Delete(layer.GetId());
   writer.Finish();
   return {};

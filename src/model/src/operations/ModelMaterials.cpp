@@ -75,7 +75,7 @@ std::expected<void, ModelError> Model::EraseMaterial(const ModelOperation& opera
   }
   detail::MutationWriter writer(state);
   for (const auto& [context, user] : users) {
-    detail::MaterialSlot(writer.Edit(user))->reset();
+    detail::SetMaterial(writer.Edit(user), std::nullopt);
     state.NoteContextChange(operation.GetToken(), context, ChangeCategory::kAppearance);
   }
   writer.Delete(id);

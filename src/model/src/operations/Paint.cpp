@@ -69,7 +69,7 @@ std::expected<void, ModelError> DrawingElement::SetMaterial(const ModelOperation
   if (*detail::MaterialSlot(*record) == wanted) return {};
 
   detail::MutationWriter writer(state);
-  *detail::MaterialSlot(writer.Edit(GetId())) = wanted;
+  detail::SetMaterial(writer.Edit(GetId()), wanted);
   writer.Finish();
   state.NoteOwnerChange(operation.GetToken(), GetId(), ChangeCategory::kAppearance);
   return {};
@@ -93,7 +93,7 @@ std::expected<void, ModelError> DrawingElement::Paint(const ModelOperation& oper
   detail::MutationWriter writer(state);
   const detail::OptionalId chosen =
       color ? detail::OptionalId(MaterialForColor(writer, state, *color)) : detail::OptionalId();
-  *detail::MaterialSlot(writer.Edit(GetId())) = chosen;
+  detail::SetMaterial(writer.Edit(GetId()), chosen);
   writer.Finish();
   state.NoteOwnerChange(operation.GetToken(), GetId(), ChangeCategory::kAppearance);
   return {};

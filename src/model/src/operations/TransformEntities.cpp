@@ -107,9 +107,9 @@ struct FaceSurvey {
 };
 
 bool IsTexturedFace(const ModelState& state, const FaceRecord& face) {
-  if (face.uv_transform) return true;
-  if (!face.material) return false;
-  const auto* material = state.entities[*face.material].payload.GetIf<MaterialRecord>();
+  if (face.attributes->uv_transform) return true;
+  if (!face.attributes->material) return false;
+  const auto* material = state.entities[*face.attributes->material].payload.GetIf<MaterialRecord>();
   return material != nullptr && material->texture != nullptr;
 }
 
@@ -145,7 +145,7 @@ FaceSurvey SurveyFaces(const ModelState& state, std::span<const EntityId> faces,
     if (!IsTexturedFace(state, record)) continue;
     if (const std::optional<Vector3> normal = OuterNormal(state, corners)) {
       const Point3 point = state.entities[corners.front().front().vertex].payload.Get<VertexRecord>().position;
-      survey.textured.push_back({face, point, *normal, record.uv_transform});
+      survey.textured.push_back({face, point, *normal, record.attributes->uv_transform});
     }
   }
   return survey;
@@ -214,8 +214,11 @@ class TransformRun {
     for (const TexturedFace& textured : survey.textured) {
       const std::optional<Vector3> normal = OuterNormal(state_, FaceLoopCorners(state_, textured.face));
       if (!normal) continue;
-      writer_.Edit(textured.face).payload.Get<FaceRecord>().uv_transform =
-          TransformTextureMapping(textured.placement, textured.point, textured.normal, transformation_, *normal);
+      writer_.Edit(textured.face)
+          .payload.Get<FaceRecord>()
+          .attributes.Set(
+              &FaceAttributes::uv_transform,
+              TransformTextureMapping(textured.placement, textured.point, textured.normal, transformation_, *normal));
     }
   }
 

@@ -129,8 +129,7 @@ std::expected<void, ModelError> SplitWarpedFaces(ModelState& state, MutationWrit
   const FaceRecord old_face = writer.Read(face).payload.Get<FaceRecord>();
   writer.DeleteFaceWithLoops(face);
   for (const std::vector<LoopEdges>& loops_of_face : new_faces) {
-    writer.CreateFace(context, loops_of_face, old_face.material, old_face.hidden, old_face.uv_transform,
-                      old_face.plugin_data, old_face.layer);
+    writer.CreateFace(context, loops_of_face, *old_face.attributes, old_face.hidden);
   }
   return {};
 }

@@ -38,11 +38,13 @@ const PlannedFace& ExtrudePlanner::FacePolygons(EntityId face) {
   const FaceRecord& record = state_->entities[face].payload.Get<FaceRecord>();
   PlannedFace planned{
       .loops = std::move(loops),
-      .attributes = {.material = record.material ? std::optional<EntityId>(*record.material) : std::nullopt,
-                     .hidden = record.hidden,
-                     .uv_transform = record.uv_transform,
-                     .plugin_data = record.plugin_data,
-                     .layer = record.layer ? std::optional<EntityId>(*record.layer) : std::nullopt}};
+      .attributes = {
+          .material =
+              record.attributes->material ? std::optional<EntityId>(*record.attributes->material) : std::nullopt,
+          .hidden = record.hidden,
+          .uv_transform = record.attributes->uv_transform,
+          .plugin_data = record.attributes->plugin_data,
+          .layer = record.attributes->layer ? std::optional<EntityId>(*record.attributes->layer) : std::nullopt}};
   return face_cache_.emplace(face, std::move(planned)).first->second;
 }
 

@@ -46,8 +46,7 @@ class PlannedFaceWriter {
       }
     }
     const detail::FaceRecord& record = face.record;
-    return writer_.CreateFace(plan_.context, loops, record.material, record.hidden, record.uv_transform,
-                              record.plugin_data, record.layer);
+    return writer_.CreateFace(plan_.context, loops, *record.attributes, record.hidden);
   }
 
  private:

@@ -73,8 +73,7 @@ class BevelFaceWriter {
       }
     }
     const detail::PlannedFaceAttributes& attributes = face.attributes;
-    writer_.CreateFace(plan_.context, loops, attributes.material, attributes.hidden, attributes.uv_transform,
-                       attributes.plugin_data, attributes.layer);
+    writer_.CreateFace(plan_.context, loops, attributes.ForRecord(), attributes.hidden);
   }
 
   std::vector<EntityId> RemovedEdges() const { return {removed_edges_.begin(), removed_edges_.end()}; }
@@ -142,12 +141,12 @@ class BevelFaceWriter {
     for (const EntityId edge : Candidates(b, to)) {
       if (!removed_edges_.contains(edge) || std::ranges::find(from_candidates, edge) == from_candidates.end()) continue;
       const auto& old = state_.entities[edge].payload.Get<detail::EdgeRecord>();
-      record.material = old.material;
+      record.attributes.Set(&detail::EdgeAttributes::material, old.attributes->material);
       record.soft = old.soft;
       record.smooth = old.smooth;
       record.hidden = old.hidden;
-      record.plugin_data = old.plugin_data;
-      record.layer = old.layer;
+      record.attributes.Set(&detail::EdgeAttributes::plugin_data, old.attributes->plugin_data);
+      record.attributes.Set(&detail::EdgeAttributes::layer, old.attributes->layer);
       break;
     }
     return record;

@@ -43,11 +43,11 @@ void ForEachBevelSegment(const BevelFace& face, Visit&& visit) {
 // plane, keeps the source's texture placement; strips and corner faces lie elsewhere and take the default one.
 PlannedFaceAttributes BevelAttributesOf(const FaceRecord& record, bool keeps_texture) {
   PlannedFaceAttributes attributes;
-  attributes.material = record.material ? std::optional(*record.material) : std::nullopt;
+  attributes.material = record.attributes->material ? std::optional(*record.attributes->material) : std::nullopt;
   attributes.hidden = record.hidden;
-  if (keeps_texture) attributes.uv_transform = record.uv_transform;
-  attributes.plugin_data = record.plugin_data;
-  attributes.layer = record.layer ? std::optional(*record.layer) : std::nullopt;
+  if (keeps_texture) attributes.uv_transform = record.attributes->uv_transform;
+  attributes.plugin_data = record.attributes->plugin_data;
+  attributes.layer = record.attributes->layer ? std::optional(*record.attributes->layer) : std::nullopt;
   return attributes;
 }
 

@@ -57,12 +57,16 @@ std::expected<void, ModelError> AdoptPasted(const ModelOperation& operation, Mut
   for (const DrawingElement& element : pasted) {
     if (element.GetType() == EntityType::kFace) {
       FaceRecord& face = writer.Edit(element.GetId()).payload.Get<FaceRecord>();
-      if (!face.layer && operands.layer[k]) face.layer = *operands.layer[k];
-      if (!face.material && operands.material[k]) face.material = *operands.material[k];
+      if (!face.attributes->layer && operands.layer[k]) face.attributes.Set(&FaceAttributes::layer, *operands.layer[k]);
+      if (!face.attributes->material && operands.material[k]) {
+        face.attributes.Set(&FaceAttributes::material, *operands.material[k]);
+      }
     } else if (element.GetType() == EntityType::kEdge) {
       EdgeRecord& edge = writer.Edit(element.GetId()).payload.Get<EdgeRecord>();
-      if (!edge.layer && operands.layer[k]) edge.layer = *operands.layer[k];
-      if (!edge.material && operands.material[k]) edge.material = *operands.material[k];
+      if (!edge.attributes->layer && operands.layer[k]) edge.attributes.Set(&EdgeAttributes::layer, *operands.layer[k]);
+      if (!edge.attributes->material && operands.material[k]) {
+        edge.attributes.Set(&EdgeAttributes::material, *operands.material[k]);
+      }
     }
   }
   if (operands.transformation[k].Determinant() >= 0) return {};

@@ -27,12 +27,12 @@ const cgmath::Affine3<double> kSweepIdentity;
 
 PlannedFaceAttributes SweepAttributes(const FaceRecord& record, bool keep_texture_placement) {
   PlannedFaceAttributes attributes{
-      .material = record.material ? std::optional<EntityId>(*record.material) : std::nullopt,
+      .material = record.attributes->material ? std::optional<EntityId>(*record.attributes->material) : std::nullopt,
       .hidden = record.hidden,
       .uv_transform = {},
-      .plugin_data = record.plugin_data,
-      .layer = record.layer ? std::optional<EntityId>(*record.layer) : std::nullopt};
-  if (keep_texture_placement) attributes.uv_transform = record.uv_transform;
+      .plugin_data = record.attributes->plugin_data,
+      .layer = record.attributes->layer ? std::optional<EntityId>(*record.attributes->layer) : std::nullopt};
+  if (keep_texture_placement) attributes.uv_transform = record.attributes->uv_transform;
   return attributes;
 }
 

@@ -189,13 +189,7 @@ void CaptureFace(FaceSplitContext& split, EntityId face) {
   const EntityRecord* record = split.state.entities.FindLive(face);
   if (record == nullptr) return;
   const FaceRecord& face_record = record->payload.Get<FaceRecord>();
-  CapturedFace captured{.face = face,
-                        .loops = {},
-                        .material = face_record.material,
-                        .hidden = face_record.hidden,
-                        .uv_transform = face_record.uv_transform,
-                        .plugin_data = face_record.plugin_data,
-                        .layer = face_record.layer};
+  CapturedFace captured{.face = face, .loops = {}, .attributes = *face_record.attributes, .hidden = face_record.hidden};
   for (const EntityId loop : face_record.loops) {
     LoopEdges edges;
     for (const EntityId use : std::as_const(split.state.entities)[loop].payload.Get<LoopRecord>().edge_uses) {

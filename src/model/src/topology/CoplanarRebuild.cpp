@@ -298,10 +298,9 @@ class PlaneRebuild {
         continue;
       }
       if (const CapturedFace* face = plan.inherits) {
-        split_.writer.CreateFace(split_.context, plan.loops, face->material, face->hidden, face->uv_transform,
-                                 face->plugin_data, face->layer);
+        split_.writer.CreateFace(split_.context, plan.loops, face->attributes, face->hidden);
       } else {
-        split_.writer.CreateFace(split_.context, plan.loops, std::nullopt, false, std::nullopt, nullptr, std::nullopt);
+        split_.writer.CreateFace(split_.context, plan.loops, {}, false);
       }
       ++split_.net_faces;
     }

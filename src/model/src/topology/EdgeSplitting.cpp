@@ -125,11 +125,11 @@ void LaySegmentPieces(FaceSplitContext& split) {
       EdgeRecord piece;
       piece.start = va.id;
       piece.end = vb.id;
-      piece.material = split.material;
+      piece.attributes.Set(&EdgeAttributes::material, split.material);
       piece.soft = split.soft;
       piece.smooth = split.smooth;
       piece.hidden = split.hidden;
-      piece.layer = split.layer;
+      piece.attributes.Set(&EdgeAttributes::layer, split.layer);
       const EntityId edge = MakeEdge(split, std::move(piece));
       split.segment_edges.push_back(edge);
       split.fill_edges.insert(edge);

@@ -84,16 +84,7 @@ FaceHealContext::FaceHealContext(ModelState& state, uint64_t context, uint64_t t
 }
 
 FaceSnapshot FaceHealContext::TakeSnapshot(EntityId face, const FaceRecord& record) const {
-  FaceSnapshot snapshot{face,
-                        {},
-                        record.material,
-                        std::nullopt,
-                        0.0,
-                        false,
-                        record.hidden,
-                        record.uv_transform,
-                        record.plugin_data,
-                        record.layer};
+  FaceSnapshot snapshot{face, {}, *record.attributes, std::nullopt, 0.0, false, record.hidden};
   for (const EntityId loop : record.loops) snapshot.loops.push_back(ReadLoopEdges(state_, loop));
   snapshot.touches_erased_edge = std::ranges::any_of(snapshot.loops, [&](const LoopEdges& loop) {
     return std::ranges::any_of(loop.edges, [&](EntityId edge) { return erased_edges_.contains(edge); });
@@ -180,8 +171,10 @@ std::expected<void, ModelError> FaceHealContext::MergeGroup(const Plane& plane, 
     if (sources.empty()) sources = containing;
     const FaceSnapshot& representative = *LargestFace(sources);
 
-    SharedPluginData plugin_data = representative.plugin_data;
-    for (const FaceSnapshot* source : sources) plugin_data = MergeSharedPluginData(plugin_data, source->plugin_data);
+    FaceAttributes attributes = representative.attributes;
+    for (const FaceSnapshot* source : sources) {
+      attributes.plugin_data = MergeSharedPluginData(attributes.plugin_data, source->attributes.plugin_data);
+    }
 
     std::vector<LoopEdges> loops{static_cast<const LoopEdges&>(region)};
     loops.insert(loops.end(), region.holes.begin(), region.holes.end());
@@ -189,8 +182,7 @@ std::expected<void, ModelError> FaceHealContext::MergeGroup(const Plane& plane, 
     if (SignedArea2D(ProjectLoopEdges(state_, plane, representative.loops.front())) < 0) {
       for (LoopEdges& loop : loops) loop.Reverse();
     }
-    writer_.CreateFace(context_, loops, representative.material, representative.hidden, representative.uv_transform,
-                       std::move(plugin_data), representative.layer);
+    writer_.CreateFace(context_, loops, attributes, representative.hidden);
   }
   for (const FaceSnapshot* face : group) {
     writer_.DeleteFaceWithLoops(face->face);

@@ -79,8 +79,9 @@ std::expected<void, ModelError> IntegrationContext::ReinsertEdges() {
       continue;
     }
     const EdgeRecord& edge = copy.record;
-    const auto inserted = SplitFacesByEdges(*state, context, copy.start_point, copy.end_point, edge.material, edge.soft,
-                                            edge.smooth, edge.hidden, edge.layer, fill);
+    const auto inserted =
+        SplitFacesByEdges(*state, context, copy.start_point, copy.end_point, edge.attributes->material, edge.soft,
+                          edge.smooth, edge.hidden, edge.attributes->layer, fill);
     if (!inserted) return std::unexpected(inserted.error());
   }
   return {};
@@ -103,12 +104,13 @@ void IntegrationContext::MapReplacementEdges() {
   }
 
   for (const InputEdgeCopy& copy : edge_copies) {
-    const SharedPluginData& old_data = copy.record.plugin_data;
+    const SharedPluginData& old_data = copy.record.attributes->plugin_data;
     if (!old_data || old_data->empty()) continue;
     for (const EntityId piece : replacements[copy.edge]) {
-      const SharedPluginData& current = writer.Read(piece).payload.Get<EdgeRecord>().plugin_data;
+      const SharedPluginData& current = writer.Read(piece).payload.Get<EdgeRecord>().attributes->plugin_data;
       SharedPluginData merged = MergeSharedPluginData(current, old_data);
-      if (!(merged == current)) writer.Edit(piece).payload.Get<EdgeRecord>().plugin_data = std::move(merged);
+      if (!(merged == current))
+        writer.Edit(piece).payload.Get<EdgeRecord>().attributes.Set(&EdgeAttributes::plugin_data, std::move(merged));
     }
   }
 }

@@ -104,8 +104,7 @@ class TopologyPublication {
         if (loop.edges.size() < 3) return std::unexpected(ModelError::Geometry(options_.nonmanifold_message));
       }
       const PlannedFaceAttributes& a = face.attributes;
-      const EntityId made =
-          writer.CreateFace(context_, loops, a.material, a.hidden, a.uv_transform, a.plugin_data, a.layer);
+      const EntityId made = writer.CreateFace(context_, loops, a.ForRecord(), a.hidden);
       if (k >= first_plan_) built.push_back(made);
     }
 
@@ -207,8 +206,9 @@ class TopologyPublication {
       AddLoopEdges(face, replaced_edges_);
       replanned_.push_back(face);
       const auto& record = state_.entities[face].payload.Get<FaceRecord>();
-      const PlannedFace planned{
-          std::move(*loops), {record.material, record.hidden, record.uv_transform, record.plugin_data, record.layer}};
+      const PlannedFace planned{std::move(*loops),
+                                {record.attributes->material, record.hidden, record.attributes->uv_transform,
+                                 record.attributes->plugin_data, record.attributes->layer}};
       SplitPlannedFace(build_, point_tree_, points_, planned);
     }
     return {};

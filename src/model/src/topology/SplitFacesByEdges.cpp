@@ -43,8 +43,7 @@ void PatchSplitFace(FaceSplitContext& split, const CapturedFace& face) {
     }
   }
   if (!replaced_any) return;
-  split.writer.CreateFace(split.context, loops, face.material, face.hidden, face.uv_transform, face.plugin_data,
-                          face.layer);
+  split.writer.CreateFace(split.context, loops, face.attributes, face.hidden);
   split.writer.DeleteFaceWithLoops(face.face);
 }
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "core/detail/LargePages.h"
 #include "core/detail/RecordStore.h"
 
 namespace model::detail {
@@ -44,12 +43,13 @@ std::optional<BBox3> EdgeBox(const RecordStore& records, const EdgeRecord& edge)
 
 void ElementBoundsTable::Resize(uint64_t size) {
   for (uint64_t id = size; id < entries_.size(); ++id) Release(entries_[id]);
-  ResizePrefaulted(entries_, size, kNone);
+  entries_.resize(size, kNone);
 }
 
 void ElementBoundsTable::ReserveKept(uint64_t count) {
   const uint64_t reused = std::min<uint64_t>(count, free_kept_.size());
-  ReserveInLargePages(kept_, kept_.size() + count - reused);
+  const size_t wanted = kept_.size() + count - reused;
+  if (wanted > kept_.capacity()) kept_.reserve(std::max(wanted, 2 * kept_.capacity()));
 }
 
 void ElementBoundsTable::Release(uint32_t& entry) {

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/detail/BoxedOptional.h"
 #include "core/detail/CompactVariant.h"
 #include "core/detail/InlineIds.h"
 #include "core/detail/OptionalId.h"
+#include "core/detail/RareFields.h"
 #include "core/detail/SharedConst.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
@@ -84,17 +84,22 @@ struct SectionPlaneRecord {
   friend bool operator==(const SectionPlaneRecord&, const SectionPlaneRecord&) = default;
 };
 
-// The plugin data comes before the packed optional ids so that no padding falls between them.
+// What an edge may carry beyond its geometry and flags; most edges carry none of it.
+struct EdgeAttributes {
+  OptionalId material;
+  OptionalId layer;
+  SharedPluginData plugin_data;
+  friend bool operator==(const EdgeAttributes&, const EdgeAttributes&) = default;
+};
+
 struct EdgeRecord {
   EntityId start;
   EntityId end;
-  SharedPluginData plugin_data;
-  OptionalId material;
+  RareFields<EdgeAttributes> attributes;
   OptionalId curve;
   bool soft = false;
   bool smooth = false;
   bool hidden = false;
-  OptionalId layer;
   friend bool operator==(const EdgeRecord&, const EdgeRecord&) = default;
 };
 
@@ -124,22 +129,28 @@ struct EdgeUseRecord {
 };
 
 struct LoopRecord {
-  // In order around the loop; triangles and quads need no allocation.
-  InlineIds<5> edge_uses;
+  // In order around the loop; triangles need no allocation.
+  InlineIds<3> edge_uses;
   EntityId face;  // none until the face exists
   friend bool operator==(const LoopRecord&, const LoopRecord&) = default;
 };
 
+// What a face may carry beyond its loops; most faces of a large mesh carry none of it.
+struct FaceAttributes {
+  OptionalId material;
+  OptionalId layer;
+  SharedPluginData plugin_data;
+  // In inches, the only quantity kept so; absent: the default projection.
+  std::optional<UvTransform> uv_transform;
+  friend bool operator==(const FaceAttributes&, const FaceAttributes&) = default;
+};
+
 // Faces come by the million, so a face is held inline in its record: its one outer loop needs no allocation (holes
-// do), the texture placement, which few faces have, is held behind a pointer, and the packed ids come last.
+// do), and what few faces carry is held behind one pointer.
 struct FaceRecord {
   InlineIds<1> loops;  // outer loop first, then the holes
-  // In inches, the only quantity kept so; absent: the default projection.
-  BoxedOptional<UvTransform> uv_transform;
-  SharedPluginData plugin_data;
-  OptionalId material;
+  RareFields<FaceAttributes> attributes;
   bool hidden = false;
-  OptionalId layer;
   friend bool operator==(const FaceRecord&, const FaceRecord&) = default;
 };
 
@@ -188,7 +199,7 @@ struct EmptyPayload {
 };
 
 // Kinds no larger than an edge are held inline: vertices, edges, edge uses, loops, faces and curves, which models
-// hold in bulk, and layers. The larger kinds are allocated, so a record costs what an edge needs.
+// hold in bulk. The larger kinds are allocated, so a record costs what an edge needs.
 inline constexpr size_t kInlinePayloadBytes = sizeof(EdgeRecord);
 
 // The alternative index is the payload kind; the order is fixed.
@@ -227,7 +238,7 @@ struct EntityRecord {
   friend bool operator==(const EntityRecord&, const EntityRecord&) = default;
 };
 
-// The flag and the type add nothing to the payload's size, and a record fits one cache line.
-static_assert(sizeof(EntityRecord) == sizeof(EntityPayload) && sizeof(EntityRecord) <= 64);
+// The flag and the type add nothing to the payload's size; a million-face model holds seven million records.
+static_assert(sizeof(EntityRecord) == sizeof(EntityPayload) && sizeof(EntityRecord) <= 48);
 
 }  // namespace model::detail

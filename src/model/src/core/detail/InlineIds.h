@@ -209,8 +209,8 @@ class InlineIds {
 };
 
 // What the loop and face records rely on to hold theirs inline.
-static_assert(sizeof(InlineIds<1>) == 16 && sizeof(InlineIds<5>) == 48);
-static_assert(std::is_nothrow_move_constructible_v<InlineIds<5>> && std::is_nothrow_move_assignable_v<InlineIds<5>>);
+static_assert(sizeof(InlineIds<1>) == 16 && sizeof(InlineIds<3>) == 32);
+static_assert(std::is_nothrow_move_constructible_v<InlineIds<3>> && std::is_nothrow_move_assignable_v<InlineIds<3>>);
 
 // Removes every `id` from `ids` and returns how many there were, as std::erase does for a vector.
 template <size_t kInline>

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <new>
 
-#include "core/detail/LargePageBlocks.h"
+#include "core/detail/RegionBlocks.h"
 #include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
-LargePageBlocks& MemberIds::FullSizeBlocks() {
+RegionBlocks& MemberIds::FullSizeBlocks() {
   // Never destroyed: a model that outlives the static objects still gives its blocks back. Blocks are rounded up
   // to keep them aligned.
-  static LargePageBlocks* const blocks = new LargePageBlocks((kFullSizeBlockBytes + 15) / 16 * 16);
+  static RegionBlocks* const blocks = new RegionBlocks((kFullSizeBlockBytes + 15) / 16 * 16);
   return *blocks;
 }
 

@@ -15,11 +15,11 @@
 
 namespace model::detail {
 
-class LargePageBlocks;
+class RegionBlocks;
 
 class MemberIds {
-  // Blocks with room for a full one, which long lists are made of, are packed into large pages rather than taken
-  // one by one from the general heap; other sizes come from the heap.
+  // Blocks with room for a full one, which long lists are made of, are packed into shared regions rather than
+  // taken one by one from the general heap; other sizes come from the heap.
   template <typename T>
   struct BlockAllocator {
     using value_type = T;
@@ -33,7 +33,7 @@ class MemberIds {
   using Block = std::vector<EntityId, BlockAllocator<EntityId>>;
   static void* AllocateBlock(size_t bytes);
   static void FreeBlock(void* block, size_t bytes);
-  static LargePageBlocks& FullSizeBlocks();
+  static RegionBlocks& FullSizeBlocks();
 
  public:
   // Ascending, read-only; stays valid until the list changes.

@@ -56,9 +56,8 @@ class MutationWriter {
 
   // Creates a face with its loops and edge uses in `context`; ids come out as the face, then per loop its edge
   // uses followed by the loop.
-  EntityId CreateFace(uint64_t context, std::span<const LoopEdges> loops, std::optional<EntityId> material, bool hidden,
-                      decltype(FaceRecord::uv_transform) uv_transform, decltype(FaceRecord::plugin_data) plugin_data,
-                      std::optional<EntityId> layer);
+  EntityId CreateFace(uint64_t context, std::span<const LoopEdges> loops, const FaceAttributes& attributes,
+                      bool hidden);
   // Deletes a face, its loops and their edge uses; the bounding edges stay.
   void DeleteFaceWithLoops(EntityId face);
   // The same for several faces at once, cheaper than one at a time in a large context.

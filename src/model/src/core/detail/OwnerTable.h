@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/detail/LargePages.h"
-
 namespace model::detail {
 
 // The owner-table value of an entity that no context holds.
@@ -23,11 +21,7 @@ class OwnerTable {
   void Set(uint64_t id, uint64_t context) { owners_[id] = Narrow(context); }
   // New slots hold `context`.
   void resize(uint64_t size, uint64_t context = kNoContext) { owners_.resize(size, Narrow(context)); }
-  // A model of a million faces has seven million entries: they are filled in large pages.
-  void assign(uint64_t size, uint64_t context) {
-    owners_.clear();
-    ResizePrefaulted(owners_, size, Narrow(context));
-  }
+  void assign(uint64_t size, uint64_t context) { owners_.assign(size, Narrow(context)); }
   void clear() { owners_.clear(); }
   // Sets the owner of `id` to `context` unless it has one, and returns the owner it had (kNoContext for none). Safe
   // from several threads when no two of them claim one id for different contexts.

@@ -19,7 +19,7 @@ const PluginDataMap* PluginDataOf(const EntityRecord& record) {
   return record.payload.Visit([](const auto& payload) -> const PluginDataMap* {
     using Payload = std::decay_t<decltype(payload)>;
     if constexpr (std::is_same_v<Payload, EdgeRecord> || std::is_same_v<Payload, FaceRecord>) {
-      return payload.plugin_data != nullptr ? &*payload.plugin_data : nullptr;
+      return payload.attributes->plugin_data != nullptr ? &*payload.attributes->plugin_data : nullptr;
     } else if constexpr (std::is_same_v<Payload, ComponentDefinitionRecord> ||
                          std::is_same_v<Payload, ContainerRecord> || std::is_same_v<Payload, MaterialRecord>) {
       return payload.plugin_data.empty() ? nullptr : &payload.plugin_data;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "core/detail/LargePageBlocks.h"
-#include "core/detail/LargePages.h"
+#include "core/detail/MemoryRegions.h"
+#include "core/detail/RegionBlocks.h"
 
 namespace model::detail {
 namespace {
@@ -22,14 +22,14 @@ const EntityRecord& DetachedRecord(EntityType type) {
 }
 
 // Never destroyed: a model that outlives the static objects still gives its chunks back.
-LargePageBlocks& ChunkBlocks() {
-  static LargePageBlocks* const blocks = new LargePageBlocks(sizeof(RecordStore::Chunk));
+RegionBlocks& ChunkBlocks() {
+  static RegionBlocks* const blocks = new RegionBlocks(sizeof(RecordStore::Chunk));
   return *blocks;
 }
 
 }  // namespace
 
-static_assert(sizeof(RecordStore::Chunk) <= kLargePageBytes);
+static_assert(sizeof(RecordStore::Chunk) <= kRegionBytes);
 
 void* RecordStore::Chunk::operator new(size_t) {
   return ChunkBlocks().Take();

@@ -20,7 +20,7 @@ class RecordStore {
   static constexpr uint64_t kChunkMask = kChunkSize - 1;
 
   // Room for kChunkSize records, left uninitialised when allocated so that a new chunk costs no pass over its
-  // memory. In the store only the slots below the count hold records. Chunks are allocated in large pages.
+  // memory. In the store only the slots below the count hold records. Chunks are carved from shared regions.
   struct Chunk {
     static void* operator new(size_t bytes);
     static void operator delete(void* chunk);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/detail/ElementAttributes.h"
 #include "core/detail/InlineIds.h"
 #include "core/detail/ModelState.h"
 #include "core/validation/detail/FaceHoles.h"
@@ -12,16 +13,6 @@
 namespace model::detail {
 namespace {
 namespace validator_records {
-
-const OptionalId* LayerOf(const EntityRecord& record) {
-  return record.payload.Visit([](const auto& payload) -> const OptionalId* {
-    if constexpr (requires { payload.layer; }) {
-      return &payload.layer;
-    } else {
-      return nullptr;
-    }
-  });
-}
 
 ModelError Defect(std::string message, std::vector<uint64_t> ids, uint64_t context) {
   return ModelError(ModelError::kGeometry, std::move(message), std::move(ids), {context});
@@ -37,7 +28,7 @@ std::optional<ModelError> ModelValidator::CheckLayers(EntityId id, uint64_t c, b
     return ModelError(ModelError::kInvalidEntity, "drawing context contains an invalid " + EntityLabel(id),
                       {id.GetValue()}, {c});
   }
-  const OptionalId* layer = validator_records::LayerOf(*record);
+  const OptionalId* layer = LayerSlot(*record);
   if (layer == nullptr || !layer->has_value()) return std::nullopt;
   return CheckReference(**layer, EntityType::kLayer, id, c);
 }
@@ -50,7 +41,7 @@ std::optional<ModelError> ModelValidator::CheckEdges(EntityId id, uint64_t c) co
     return validator_records::Defect(EntityLabel(id) + " has identical endpoints",
                                      {id.GetValue(), edge.start.GetValue()}, c);
   }
-  if (edge.material) return CheckReference(*edge.material, EntityType::kMaterial, id, c);
+  if (edge.attributes->material) return CheckReference(*edge.attributes->material, EntityType::kMaterial, id, c);
   return std::nullopt;
 }
 
@@ -106,8 +97,8 @@ std::optional<ModelError> ModelValidator::CheckFaces(EntityId id, uint64_t c) co
                                        {id.GetValue(), loop_id.GetValue()}, c);
     }
   }
-  if (face.material) {
-    if (auto error = CheckReference(*face.material, EntityType::kMaterial, id, c)) return error;
+  if (face.attributes->material) {
+    if (auto error = CheckReference(*face.attributes->material, EntityType::kMaterial, id, c)) return error;
   }
   // The loop pass has found every loop of this context closed and sound.
   return CheckFaceHoles(state_, id, c, hole_mode_);

@@ -33,16 +33,13 @@ class ModelState;
 struct FaceSnapshot {
   EntityId face;
   std::vector<LoopEdges> loops;  // the outer loop first
-  std::optional<EntityId> material;
+  FaceAttributes attributes;
   // Present when the outer loop spans a plane that holds every point of it.
   std::optional<Plane> plane;
   // The outer loop's area less the holes', in the plane; 0 without a plane.
   double net_area = 0.0;
   bool touches_erased_edge = false;
   bool hidden = false;
-  std::optional<UvTransform> uv_transform;
-  SharedPluginData plugin_data;
-  std::optional<EntityId> layer;
 };
 
 // The working state of one heal; its writer rolls everything back unless the heal finishes.

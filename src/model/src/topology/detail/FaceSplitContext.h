@@ -38,11 +38,8 @@ struct CapturedFace {
   EntityId face;
   // Outer loop first, naming the edges as they were at capture.
   std::vector<LoopEdges> loops;
-  OptionalId material;
+  FaceAttributes attributes;
   bool hidden = false;
-  decltype(FaceRecord::uv_transform) uv_transform;
-  SharedPluginData plugin_data;
-  OptionalId layer;
 };
 
 // Lives for one call of the face split. Building it opens the split's edit scope; destroying it without finishing

@@ -16,9 +16,14 @@ namespace model::detail {
 struct PlannedFaceAttributes {
   std::optional<EntityId> material;
   bool hidden = false;
-  decltype(FaceRecord::uv_transform) uv_transform;
+  std::optional<UvTransform> uv_transform;
   SharedPluginData plugin_data;  // shared with its source, never copied
   std::optional<EntityId> layer;
+
+  // What a face record made from the plan carries beside its hidden flag.
+  FaceAttributes ForRecord() const {
+    return {.material = material, .layer = layer, .plugin_data = plugin_data, .uv_transform = uv_transform};
+  }
 };
 
 struct PlannedFace {

@@ -1,6 +1,5 @@
-// Blocks of one size carved from regions of one large page each. A model of a million faces holds several hundred
-// megabytes of record chunks; from these regions they fill a few hundred large pages instead of a hundred
-// thousand small ones.
+// Blocks of one size carved from the shared memory regions. A model of a million faces holds several hundred
+// megabytes of record chunks; carving them from kept regions lets the next model reuse the memory of the last.
 #pragma once
 
 #include <cstddef>
@@ -14,13 +13,13 @@ namespace model::detail {
 // Shared by every thread. A region goes back to the process-wide region cache when its last block comes back,
 // except one empty region kept for the next taker, so that a small model made and dropped over and over does not
 // carve a region each time.
-class LargePageBlocks {
+class RegionBlocks {
  public:
-  // `block_bytes` is at most kLargePageBytes and a multiple of 16, so that every block is aligned for any object.
-  explicit LargePageBlocks(size_t block_bytes);
-  LargePageBlocks(const LargePageBlocks&) = delete;
-  LargePageBlocks& operator=(const LargePageBlocks&) = delete;
-  ~LargePageBlocks();
+  // `block_bytes` is at most kRegionBytes and a multiple of 16, so that every block is aligned for any object.
+  explicit RegionBlocks(size_t block_bytes);
+  RegionBlocks(const RegionBlocks&) = delete;
+  RegionBlocks& operator=(const RegionBlocks&) = delete;
+  ~RegionBlocks();
 
   // An unused block, its bytes unspecified; throws std::bad_alloc when the system refuses a new region.
   void* Take();

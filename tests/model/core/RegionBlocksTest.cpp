@@ -1,4 +1,4 @@
-// Tests of the large-page block pool: blocks never overlap, keep their bytes, and regions come and go safely.
+// Tests of the region block pool: blocks never overlap, keep their bytes, and regions come and go safely.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "core/detail/LargePageBlocks.h"
-#include "core/detail/LargePages.h"
+#include "core/detail/MemoryRegions.h"
+#include "core/detail/RegionBlocks.h"
 
 namespace model::detail {
 namespace {
 
 constexpr size_t kBlockBytes = 64 * 1024;
-constexpr size_t kBlocksPerRegion = kLargePageBytes / kBlockBytes;
+constexpr size_t kBlocksPerRegion = kRegionBytes / kBlockBytes;
 
 // Fills a block with a byte pattern of its own.
 void Stamp(void* block, size_t number) {
@@ -24,8 +24,8 @@ bool HasStamp(const void* block, size_t number) {
   return std::all_of(bytes, bytes + kBlockBytes, [&](unsigned char b) { return b == number % 251; });
 }
 
-TEST(LargePageBlocks, BlocksOfSeveralRegionsAreDistinctAndKeepTheirBytes) {
-  LargePageBlocks pool(kBlockBytes);
+TEST(RegionBlocks, BlocksOfSeveralRegionsAreDistinctAndKeepTheirBytes) {
+  RegionBlocks pool(kBlockBytes);
   std::vector<void*> blocks;
   for (size_t i = 0; i < 3 * kBlocksPerRegion + 5; ++i) {
     blocks.push_back(pool.Take());
@@ -41,8 +41,8 @@ TEST(LargePageBlocks, BlocksOfSeveralRegionsAreDistinctAndKeepTheirBytes) {
 
 // Giving back whole regions releases them while blocks of other regions stay in use and keep their bytes; blocks
 // taken afterwards are usable again.
-TEST(LargePageBlocks, ReleasingRegionsSparesTheBlocksStillInUse) {
-  LargePageBlocks pool(kBlockBytes);
+TEST(RegionBlocks, ReleasingRegionsSparesTheBlocksStillInUse) {
+  RegionBlocks pool(kBlockBytes);
   std::vector<void*> blocks;
   for (size_t i = 0; i < 4 * kBlocksPerRegion; ++i) {
     blocks.push_back(pool.Take());
