@@ -71,9 +71,7 @@ EntityRecord& MutationWriter::Edit(EntityId id) {
 EntityId MutationWriter::Create(EntityType type, EntityPayload payload) {
   Top().NoteCreated(state_.entities.Count());
   const EntityId id = state_.entities.Append(EntityRecord{type, false, std::move(payload)});
-  if (state_.owner_contexts.size() < state_.entities.Count()) {
-    state_.owner_contexts.resize(state_.entities.Count(), kNoContext);
-  }
+  state_.owner_contexts.GrowTo(state_.entities.Count());
   state_.NoteRecordChange(id, type);
   return id;
 }

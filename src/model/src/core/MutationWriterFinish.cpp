@@ -31,6 +31,7 @@ class ChangeNoter {
   ChangeCategory previous_categories_ = ChangeCategory::kNone;
 };
 
+// The records the scope created are tallied where Finish classifies them, in the same pass.
 void TallyOutermostScope(ModelState& state, const Journal& journal) {
   for (const auto& [plugin, data] : journal.document_data) {
     state.TallyPluginData(plugin, data.before ? data.before->size() : 0, false);
@@ -39,9 +40,6 @@ void TallyOutermostScope(ModelState& state, const Journal& journal) {
   const RecordStore& records = state.entities;
   for (const auto& [id, images] : journal.records) {
     if (images.before) state.TallyRecordPluginData(*images.before, false);
-    state.TallyRecordPluginData(records[EntityId(id)], true);
-  }
-  for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) {
     state.TallyRecordPluginData(records[EntityId(id)], true);
   }
 }
@@ -83,7 +81,8 @@ void MutationWriter::Finish() {
   // The journal stays on top of the scope stack until it is nested, so that running out of memory part way
   // leaves the destructor rolling back this scope's own journal.
   Journal& journal = history.scopes.back();
-  if (history.scopes.size() == 1) TallyOutermostScope(state_, journal);
+  const bool outermost = history.scopes.size() == 1;
+  if (outermost) TallyOutermostScope(state_, journal);
 
   DropSettingsBackAtStart(state_, journal);
   if (journal.units || journal.scenes || journal.scene_transition || journal.sun || !journal.document_data.empty()) {
@@ -113,6 +112,7 @@ void MutationWriter::Finish() {
       history.pending_release.push_back(value);
       continue;
     }
+    if (outermost) state_.TallyRecordPluginData(current, true);
     const ChangeClassification change = ClassifyChange(state_, id, std::nullopt, current);
     noter.Note(change.context, change.categories);
     created_survived = true;

@@ -92,8 +92,6 @@ class ModelState {
   uint64_t DocumentDataSize(std::string_view plugin) const;
   // Adds or takes every plugin-data entry a live record holds.
   void TallyRecordPluginData(const EntityRecord& record, bool add);
-  // Adds the plugin data of every live record, from an empty tally.
-  void TallyEveryRecordPluginData();
 
   // Query indices. Views point into the indices and stay valid only until the next call into them or the next
   // edit; queries update the indices, so they run on the owning thread only.

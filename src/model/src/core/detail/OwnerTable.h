@@ -22,6 +22,10 @@ class OwnerTable {
   // New slots hold `context`.
   void resize(uint64_t size, uint64_t context = kNoContext) { owners_.resize(size, Narrow(context)); }
   void assign(uint64_t size, uint64_t context) { owners_.assign(size, Narrow(context)); }
+  // Grows to `size` with unowned slots; appending one slot at a time, as record creation does, stays inline.
+  void GrowTo(uint64_t size) {
+    while (owners_.size() < size) owners_.push_back(kNone);
+  }
   void clear() { owners_.clear(); }
   // Sets the owner of `id` to `context` unless it has one, and returns the owner it had (kNoContext for none). Safe
   // from several threads when no two of them claim one id for different contexts.
