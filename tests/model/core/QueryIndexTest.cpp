@@ -1,6 +1,9 @@
 // Tests of the per-context query indices: edges at vertices, edge uses, box queries and instances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "CheckLog.h"
@@ -208,6 +211,60 @@ TEST(QueryIndex, GridUpdatesMovedVerticesAndTheirEdges) {
   }
   EXPECT_EQ(model->VerticesInBox(0, Box({7.9, 0, 0}, {8.1, 0, 0})), Ids({row.vertices[2]}));
   EXPECT_EQ(model->IndexOf(0).grid.cell_size, 4.0);
+}
+
+// A plane's slab crosses the grid column by column; every edge with both ends within reach must come back, even
+// with its ends on cell faces and the plane steep in any direction.
+TEST(QueryIndex, EdgesNearPlaneAnswerAsAScan) {
+  TestModel model;
+  // A 12 x 12 sheet of unit squares cut on a diagonal, every vertex on cell faces, raised in a shallow wave.
+  constexpr int kSide = 12;
+  std::vector<EntityId> grid_vertices;
+  for (int j = 0; j <= kSide; ++j) {
+    for (int i = 0; i <= kSide; ++i) {
+      grid_vertices.push_back(model.AddVertex({double(i), double(j), (i % 3 == 0 && j % 2 == 0) ? 0.5 : 0.0}));
+    }
+  }
+  std::vector<std::pair<EntityId, EntityId>> ends;
+  const auto at = [&](int i, int j) { return grid_vertices[size_t(j * (kSide + 1) + i)]; };
+  for (int j = 0; j <= kSide; ++j) {
+    for (int i = 0; i <= kSide; ++i) {
+      if (i < kSide) ends.emplace_back(at(i, j), at(i + 1, j));
+      if (j < kSide) ends.emplace_back(at(i, j), at(i, j + 1));
+      if (i < kSide && j < kSide) ends.emplace_back(at(i, j), at(i + 1, j + 1));
+    }
+  }
+  std::vector<EntityId> edges;
+  for (const auto& [a, b] : ends) edges.push_back(model.AddEdge(a, b));
+
+  const auto position = [&](EntityId vertex) { return model->entities[vertex].payload.Get<VertexRecord>().position; };
+  const auto scan = [&](const Point3& origin, const Vector3& normal, double reach) {
+    std::vector<EntityId> found;
+    for (size_t k = 0; k < edges.size(); ++k) {
+      const auto near = [&](EntityId v) { return std::abs(cgmath::Dot(position(v) - origin, normal)) <= reach; };
+      if (near(ends[k].first) && near(ends[k].second)) found.push_back(edges[k]);
+    }
+    return found;
+  };
+  const Vector3 tilts[] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {1, 2, 3}, {-3, 1, 0.5}, {0.2, -0.1, 5}, {1, 1, 0}};
+  for (size_t k = 0; k < edges.size(); k += 7) {
+    const Point3 origin = position(ends[k].first);
+    const Vector3 along = position(ends[k].second) - origin;
+    for (const Vector3& tilt : tilts) {
+      Vector3 normal = cgmath::Cross(along, tilt);
+      if (cgmath::Length(normal) < 1e-6) continue;
+      normal = normal / cgmath::Length(normal);
+      for (const double reach : {1e-9, 0.3, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "edge " << k << ", tilt " << tilt.x << " " << tilt.y << " " << tilt.z
+                                        << ", reach " << reach);
+        const std::vector<EntityId> found = model->EdgesNearPlane(0, origin, normal, reach);
+        // The grid answered rather than declining to a scan of the list.
+        ASSERT_TRUE(model->IndexOf(0).grid.QueryNearPlane(origin, normal, reach).has_value());
+        EXPECT_EQ(found, scan(origin, normal, reach));
+        EXPECT_TRUE(std::ranges::find(found, edges[k]) != found.end());
+      }
+    }
+  }
 }
 
 TEST(QueryIndex, ContextWithoutEdgesKeepsUnitCells) {

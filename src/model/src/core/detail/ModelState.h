@@ -108,6 +108,8 @@ class ModelState {
   std::vector<EntityId> VerticesInBox(uint64_t context, const BBox3& box);
   // Live edges whose box overlaps the query box (closed intervals), ascending.
   std::vector<EntityId> EdgesInBox(uint64_t context, const BBox3& box);
+  // Live edges whose two end points p each satisfy |Dot(p - origin, normal)| <= reach, ascending.
+  std::vector<EntityId> EdgesNearPlane(uint64_t context, const Point3& origin, const Vector3& normal, double reach);
   // Grows with every registration since the grid's last rebuild; deletion never shrinks it.
   BBox3 IndexedBounds(uint64_t context);
   // Live component instances and groups placing the definition, ascending.
