@@ -41,6 +41,21 @@ TEST(ParallelFor, PlanSplitsLargePassesOnly) {
   }
 }
 
+TEST(ParallelFor, CostlyItemsSplitFromTheirOwnThreshold) {
+  const PassPlan below = PlanPass(99, 4, 100);
+  EXPECT_EQ(below.ranges, 1u);
+  EXPECT_EQ(below.range_size, 99u);
+  const PassPlan at = PlanPass(100, 4, 100);
+  EXPECT_EQ(at.ranges, 15u);  // ranges of ceil(100 / 16) = 7 items, the last one of 2
+  EXPECT_EQ(at.range_size, 7u);
+
+  std::vector<std::atomic<int>> visits(1000);
+  ParallelFor(visits.size(), 100, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) visits[i].fetch_add(1);
+  });
+  EXPECT_TRUE(std::ranges::all_of(visits, [](const std::atomic<int>& v) { return v.load() == 1; }));
+}
+
 ThreadStarter RealThreads() {
   return [](std::function<void()> work) -> std::expected<std::thread, std::string> {
     return std::thread(std::move(work));

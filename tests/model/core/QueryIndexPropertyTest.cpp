@@ -68,6 +68,15 @@ class Oracle {
   std::vector<EntityId> EdgesInBox(uint64_t context, const BBox3& box) const {
     return Scan<EdgeRecord>(state_.contexts[context].edges, [&](const EdgeRecord& e) { return EdgeInBox(e, box); });
   }
+  std::vector<EntityId> EdgesNearPlane(uint64_t context, const Point3& origin, const Vector3& normal,
+                                       double reach) const {
+    const auto near = [&](EntityId vertex) {
+      const auto position = Position(vertex);
+      return position && std::abs(cgmath::Dot(*position - origin, normal)) <= reach;
+    };
+    return Scan<EdgeRecord>(state_.contexts[context].edges,
+                            [&](const EdgeRecord& e) { return near(e.start) && near(e.end); });
+  }
   std::vector<EntityId> InstancesOf(EntityId definition) const {
     std::vector<EntityId> found;
     for (uint64_t id = 0; id < state_.entities.Count(); ++id) {
@@ -125,7 +134,7 @@ void CheckRandomQuery(ModelState& state, Dice& dice, std::span<const EntityId> d
   const EntityId v = pick(contents.vertices);
   const EntityId w = pick(contents.vertices);
   const EntityId e = pick(contents.edges);
-  switch (dice.Uniform(0, 5)) {
+  switch (dice.Uniform(0, 6)) {
     case 0:
       EXPECT_EQ(Ids(state.EdgesAtVertex(context, v)), oracle.EdgesAtVertex(context, v));
       break;
@@ -143,6 +152,24 @@ void CheckRandomQuery(ModelState& state, Dice& dice, std::span<const EntityId> d
     case 4: {
       const BBox3 box = dice.RandomBox();
       EXPECT_EQ(state.EdgesInBox(context, box), oracle.EdgesInBox(context, box));
+      break;
+    }
+    case 6: {
+      // Mostly a plane through a listed edge, so that some edges lie in it; its reach now thin, now wide.
+      const EntityRecord* record = state.entities.Find(e);
+      const EdgeRecord* edge = record == nullptr ? nullptr : record->payload.GetIf<EdgeRecord>();
+      const auto end_or_random = [&](std::optional<EntityId> vertex) {
+        const auto position = vertex ? oracle.Position(*vertex) : std::nullopt;
+        return position ? *position : dice.RandomPoint();
+      };
+      const Point3 origin = end_or_random(edge ? std::optional(edge->start) : std::nullopt);
+      const Point3 along = end_or_random(edge ? std::optional(edge->end) : std::nullopt);
+      const Vector3 normal = cgmath::Cross(along - origin, dice.RandomPoint() - Point3{0, 0, 0});
+      const double length = cgmath::Length(normal);
+      if (!(length > 0.0) || !std::isfinite(length)) break;
+      const double reach = dice.Chance(0.5) ? kPlanarTolerance : std::abs(dice.Coordinate()) * 0.2;
+      EXPECT_EQ(state.EdgesNearPlane(context, origin, normal / length, reach),
+                oracle.EdgesNearPlane(context, origin, normal / length, reach));
       break;
     }
     case 5: {

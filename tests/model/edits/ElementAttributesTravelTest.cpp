@@ -186,6 +186,9 @@ TEST_F(ElementAttributesTravel, SurviveSaveAndOpen) {
   auto opened = project::DecodeProject(*bytes);
   ASSERT_TRUE(opened.has_value()) << opened.error();
   ExpectMarked(opened->model.GetRootEntities(), {0, 0, 0});
+  // The opened model counts the plugin data it holds as the saved one did.
+  EXPECT_EQ(opened->model.GetPluginDataBytes("survey"), model_.GetPluginDataBytes("survey"));
+  EXPECT_EQ(model_.GetPluginDataBytes("survey"), std::string("face").size() + std::string("edge").size());
 }
 
 }  // namespace

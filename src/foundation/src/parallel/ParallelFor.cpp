@@ -7,9 +7,9 @@
 
 namespace parallel {
 
-PassPlan PlanPass(size_t items, size_t threads) {
+PassPlan PlanPass(size_t items, size_t threads, size_t min_items) {
   PassPlan plan;
-  if (items >= kMinItems) plan.ranges = std::clamp<size_t>(threads, 1, kMaxThreads) * kRangesPerThread;
+  if (items >= min_items) plan.ranges = std::clamp<size_t>(threads, 1, kMaxThreads) * kRangesPerThread;
   plan.range_size = (items + plan.ranges - 1) / plan.ranges;
   plan.ranges = plan.range_size == 0 ? 0 : (items + plan.range_size - 1) / plan.range_size;
   return plan;
@@ -24,8 +24,10 @@ void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body) 
   ParallelFor(items, body, WorkerPool::Shared());
 }
 
-void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body, WorkerPool& pool) {
-  const PassPlan plan = PlanPass(items, pool.WorkerCount() + 1);
+namespace {
+
+void RunPass(size_t items, const std::function<void(size_t, size_t)>& body, WorkerPool& pool, size_t min_items) {
+  const PassPlan plan = PlanPass(items, pool.WorkerCount() + 1, min_items);
   if (plan.ranges <= 1) {
     if (items != 0) body(0, items);
     return;
@@ -34,6 +36,20 @@ void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body, 
     const size_t begin = range * plan.range_size;
     body(begin, std::min(items, begin + plan.range_size));
   });
+}
+
+}  // namespace
+
+void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body, WorkerPool& pool) {
+  RunPass(items, body, pool, kMinItems);
+}
+
+void ParallelFor(size_t items, size_t min_items, const std::function<void(size_t, size_t)>& body) {
+  if (items < min_items) {
+    if (items != 0) body(0, items);
+    return;
+  }
+  RunPass(items, body, WorkerPool::Shared(), min_items);
 }
 
 }  // namespace parallel

@@ -11,6 +11,7 @@
 
 #include "builder/detail/ModelBuilderImpl.h"
 #include "core/detail/Check.h"
+#include "core/detail/MemoryRegions.h"
 #include "core/detail/ModelState.h"
 #include "foundation/parallel/ParallelFor.h"
 
@@ -23,7 +24,7 @@ constexpr std::string_view kBulkBuildSource = "src\\model\\src\\BulkContextBuild
 class LoopLayout {
  public:
   LoopLayout(uint64_t base, const BulkLoops& loops) : base_(base) {
-    starts_.resize(loops.count + 1);
+    ResizeMappedInParallel<uint64_t>(starts_, loops.count + 1, 0);
     starts_[0] = base;
     parallel::ParallelFor(loops.count, [&](size_t begin, size_t end) {
       for (size_t i = begin; i < end; ++i) starts_[i + 1] = loops.use_count(i) + 1;
@@ -60,7 +61,7 @@ class LoopLayout {
 // one-at-a-time steps leave it, whichever thread comes last.
 std::vector<uint64_t> FacesOfLoops(uint64_t loop_count, const BulkFaces& faces) {
   std::vector<uint64_t> face_of_loop;
-  face_of_loop.resize(loop_count);
+  ResizeMappedInParallel<uint64_t>(face_of_loop, loop_count, 0);
   parallel::ParallelFor(faces.count, [&](size_t begin, size_t end) {
     for (size_t f = begin; f < end; ++f) {
       const uint32_t n = faces.loop_count(f);

@@ -222,7 +222,13 @@ std::expected<void, ModelError> ModelBuilder::Impl::SetPluginData(const Entity& 
   if (plugin.empty()) return std::unexpected(Refused(ModelError::kInvalidState, "Plugin data needs a plugin id"));
   CheckBelongs(entity, label);
   if (!Belongs(entity)) return {};
-  return StorePluginData(Record(entity), std::move(plugin), std::move(data));
+  // Tallied as it is stored, so that building a model of millions of records needs no scan for the few that hold
+  // plugin data.
+  detail::EntityRecord& record = Record(entity);
+  state->TallyRecordPluginData(record, false);
+  auto stored = StorePluginData(record, std::move(plugin), std::move(data));
+  state->TallyRecordPluginData(record, true);
+  return stored;
 }
 
 std::expected<void, ModelError> ModelBuilder::SetContainerPluginData(const Entity& entity, std::string plugin,
@@ -256,9 +262,8 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
   if (!owners) return std::unexpected(std::move(owners.error()));
   state.owner_contexts = std::move(*owners);
   state.query_indices = detail::QueryIndices();
-  state.plugin_data_tally.clear();
+  // The records' plugin data was tallied as it was set; the document's is tallied once, here.
   for (const auto& [plugin, data] : state.document_data) state.TallyPluginData(plugin, data.size(), true);
-  state.TallyEveryRecordPluginData();
   return Model::Adopt(std::move(impl.state));
 }
 

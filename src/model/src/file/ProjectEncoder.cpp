@@ -8,6 +8,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "core/detail/MemoryRegions.h"
 #include "file/detail/ProjectTableBounds.h"
 #include "file/detail/ProjectValidation.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -25,7 +26,9 @@ constexpr uint64_t kTableRoom = 4096;
 constexpr uint32_t kFormatVersion = 1;
 
 std::vector<uint8_t> ZeroedBytes(size_t size) {
-  return std::vector<uint8_t>(size, 0);
+  std::vector<uint8_t> bytes;
+  detail::ResizeMappedInParallel<uint8_t>(bytes, size, 0);
+  return bytes;
 }
 
 Vec3 ToVec3(const cgmath::Point3<double>& p) {

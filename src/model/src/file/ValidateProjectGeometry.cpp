@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/detail/LowestFailure.h"
+#include "core/detail/MemoryRegions.h"
 #include "core/detail/PlanarPolygon.h"
 #include "core/validation/detail/AnnotationValidity.h"
 #include "core/validation/detail/FiniteInvertible.h"
@@ -209,7 +210,7 @@ struct LoopListings {
 
 LoopListings ListLoops(const flatbuffers::Vector<flatbuffers::Offset<Face>>& faces, uint64_t loop_count) {
   std::vector<uint64_t> first;
-  first.assign(loop_count, ~uint64_t{0});
+  model::detail::ResizeMappedInParallel(first, loop_count, ~uint64_t{0});
   std::atomic<uint64_t> count = 0;
   parallel::ParallelFor(faces.size(), [&](size_t begin, size_t end) {
     uint64_t listed = 0;

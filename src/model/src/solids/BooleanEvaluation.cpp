@@ -2,14 +2,17 @@
 #include "solids/detail/BooleanEvaluation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/validation/detail/ValidateModel.h"
+#include "foundation/parallel/ParallelFor.h"
 #include "model/ContextOccurrence.h"
 #include "model/EdgeUse.h"
 #include "model/EntitySnapshot.h"
@@ -75,11 +78,33 @@ std::expected<void, ModelError> AdoptPasted(const ModelOperation& operation, Mut
   return {};
 }
 
+// Faces are sampled in order on the calling thread, since the model's queries update its indices; the shells are
+// read-only, so the point tests against them run in parallel from this many faces on.
+constexpr size_t kParallelFaces = 256;
+
+std::vector<std::optional<FaceSample>> SampleFaces(std::span<const Face> faces) {
+  std::vector<std::optional<FaceSample>> samples;
+  samples.reserve(faces.size());
+  for (const Face& face : faces) samples.push_back(SampleFace(face));
+  return samples;
+}
+
+// Per sample, `test` against the two shells; nothing for a face without sample.
+template <typename Result, typename Test>
+std::vector<std::optional<std::array<Result, 2>>> TestAgainstShells(std::span<const std::optional<FaceSample>> samples,
+                                                                    const SolidOperands& operands, Test test) {
+  std::vector<std::optional<std::array<Result, 2>>> results(samples.size());
+  parallel::ParallelFor(samples.size(), kParallelFaces, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      if (!samples[i]) continue;
+      results[i] = {test(operands.shell[0], samples[i]->point), test(operands.shell[1], samples[i]->point)};
+    }
+  });
+  return results;
+}
+
 // Which operand's surface a face's interior point lies on: 1 for the first only, 2 for the second only, else 0.
-uint64_t OperandTag(const std::optional<FaceSample>& sample, const SolidOperands& operands) {
-  if (!sample) return 0;
-  const bool on_first = FindShellFace(operands.shell[0], sample->point).has_value();
-  const bool on_second = FindShellFace(operands.shell[1], sample->point).has_value();
+uint64_t OperandTag(bool on_first, bool on_second) {
   if (on_first == on_second) return 0;
   return on_first ? 1 : 2;
 }
@@ -115,14 +140,15 @@ std::expected<void, ModelError> CutAndClassify(const ModelOperation& operation, 
                                                const SolidOperands& operands, SolidBooleanMode mode) {
   std::vector<DrawingElement> strays;
   std::vector<FaceOccurrence> occurrences;
-  for (const Face& face : target.GetFaces()) {
-    const std::optional<FaceSample> sample = SampleFace(face);
-    const bool on_operand =
-        sample && (FindShellFace(operands.shell[0], sample->point) || FindShellFace(operands.shell[1], sample->point));
-    if (!on_operand) {
-      strays.push_back(face);
+  const std::vector<Face> faces = target.GetFaces();
+  const auto on_shells = TestAgainstShells<bool>(
+      SampleFaces(faces), operands,
+      [](const OperandShell& shell, const Point3& point) { return FindShellFace(shell, point).has_value(); });
+  for (size_t i = 0; i < faces.size(); ++i) {
+    if (!on_shells[i] || !((*on_shells[i])[0] || (*on_shells[i])[1])) {
+      strays.push_back(faces[i]);
     } else {
-      occurrences.push_back({face, {}, OperandTag(sample, operands)});
+      occurrences.push_back({faces[i], {}, OperandTag((*on_shells[i])[0], (*on_shells[i])[1])});
     }
   }
   if (auto erased = Erase(operation, target, strays); !erased) return erased;
@@ -132,21 +158,22 @@ std::expected<void, ModelError> CutAndClassify(const ModelOperation& operation, 
 
   std::vector<DrawingElement> erased;
   std::vector<Face> reversed;
-  for (const Face& face : target.GetFaces()) {
-    const std::optional<FaceSample> sample = SampleFace(face);
-    if (!sample) {
-      erased.push_back(face);
+  const std::vector<Face> cut_faces = target.GetFaces();
+  const std::vector<std::optional<FaceSample>> samples = SampleFaces(cut_faces);
+  const auto classes = TestAgainstShells<std::optional<ShellClassification>>(samples, operands, ClassifyAgainstShell);
+  for (size_t i = 0; i < cut_faces.size(); ++i) {
+    if (!samples[i]) {
+      erased.push_back(cut_faces[i]);
       continue;
     }
-    const std::optional<ShellClassification> c0 = ClassifyAgainstShell(operands.shell[0], sample->point);
-    const std::optional<ShellClassification> c1 = ClassifyAgainstShell(operands.shell[1], sample->point);
+    const auto& [c0, c1] = *classes[i];
     // No containment ray could place the point: guessing would keep or drop the wrong faces.
     if (!c0 || !c1) return std::unexpected(NotClosed());
     const Verdict verdict = Decide(*c0, *c1, mode);
     if (!verdict.keep) {
-      erased.push_back(face);
-    } else if (cgmath::Dot(sample->normal, verdict.facing) < 0) {
-      reversed.push_back(face);
+      erased.push_back(cut_faces[i]);
+    } else if (cgmath::Dot(samples[i]->normal, verdict.facing) < 0) {
+      reversed.push_back(cut_faces[i]);
     }
   }
   if (auto done = Erase(operation, target, erased); !done) return done;

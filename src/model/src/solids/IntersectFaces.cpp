@@ -12,6 +12,7 @@
 #include "core/detail/OperationLock.h"
 #include "derived/detail/FaceSets.h"
 #include "foundation/geometry/BoxTree.h"
+#include "foundation/parallel/ParallelFor.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/EdgeUse.h"
 #include "model/Face.h"
@@ -30,6 +31,8 @@ using detail::IntersectionSegment;
 using Point3 = cgmath::Point3<double>;
 
 constexpr double kTolerance = 1e-9;
+// Pairing a face costs a tree query and a few plane cuts, enough to split the pass from this many faces on.
+constexpr size_t kParallelFaces = 256;
 
 struct CoplanarPair {
   EntityId first;
@@ -64,20 +67,33 @@ void PairFaces(std::span<const FaceOccurrence> faces, std::span<const FaceOccurr
   }
   geometry::BoxTree tree;
   tree.Build(std::move(boxes));
-  for (size_t i = 0; i < first.size(); ++i) {
-    if (!first[i]) continue;
-    const cgmath::BBox3<double> grown = Grown(first[i]->bounds, kTolerance);
-    for (const size_t k : tree.Query(first[i]->bounds)) {
-      const size_t j = indices[k];
-      if (self && j <= i) continue;
-      if (faces[i].source_index != 0 && faces[i].source_index == others[j].source_index) continue;
-      if (SameOccurrence(faces[i], others[j])) continue;
-      if (!grown.Intersects(second[j]->bounds)) continue;
-      if (detail::IntersectFacePair(*first[i], *second[j], segments) && InsideTarget(faces[i], state, context) &&
-          InsideTarget(others[j], state, context)) {
-        coplanar.push_back({faces[i].face.GetId(), others[j].face.GetId()});
+  // Pairing only reads the faces, the tree and the owner table; each face keeps its own findings, joined in face
+  // order, so the result is the same on any number of threads.
+  struct Found {
+    std::vector<IntersectionSegment> segments;
+    std::vector<CoplanarPair> coplanar;
+  };
+  std::vector<Found> found(first.size());
+  parallel::ParallelFor(first.size(), kParallelFaces, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      if (!first[i]) continue;
+      const cgmath::BBox3<double> grown = Grown(first[i]->bounds, kTolerance);
+      for (const size_t k : tree.Query(first[i]->bounds)) {
+        const size_t j = indices[k];
+        if (self && j <= i) continue;
+        if (faces[i].source_index != 0 && faces[i].source_index == others[j].source_index) continue;
+        if (SameOccurrence(faces[i], others[j])) continue;
+        if (!grown.Intersects(second[j]->bounds)) continue;
+        if (detail::IntersectFacePair(*first[i], *second[j], found[i].segments) &&
+            InsideTarget(faces[i], state, context) && InsideTarget(others[j], state, context)) {
+          found[i].coplanar.push_back({faces[i].face.GetId(), others[j].face.GetId()});
+        }
       }
     }
+  });
+  for (const Found& face : found) {
+    segments.insert(segments.end(), face.segments.begin(), face.segments.end());
+    coplanar.insert(coplanar.end(), face.coplanar.begin(), face.coplanar.end());
   }
 }
 

@@ -100,20 +100,31 @@ void AddPlane(FaceSplitContext& split, const SegmentLine& line, EntityId edge) {
 // Orders the planes by the context's lowest-numbered edge that lies in each and is not parallel to the segment,
 // and turns each to face along segment × that edge; a plane without such an edge is dropped.
 void OrderAndOrientPlanes(FaceSplitContext& split) {
-  std::vector<std::pair<EntityId, Plane>> ordered;
+  struct OrderedPlane {
+    EntityId edge;
+    Plane plane;
+    std::vector<EntityId> near;
+  };
+  std::vector<OrderedPlane> ordered;
   for (Plane plane : split.planes) {
-    for (const EntityId edge : split.Contents().edges) {
-      if (!split.EdgeLiesInPlane(plane, edge)) continue;
-      const std::optional<Plane> oriented = PlaneWithEdge(split, edge);
-      if (!oriented) continue;
-      if (cgmath::Dot(oriented->normal, plane.normal) < 0.0) FlipPlane(plane);
-      ordered.emplace_back(edge, plane);
-      break;
-    }
+    // Turning the plane round keeps the distance of every point, so the edges near it stay the same.
+    std::vector<EntityId> near =
+        split.state.EdgesNearPlane(split.context, plane.origin, plane.normal, kPlanarTolerance);
+    const auto first = std::ranges::find_if(near, [&](EntityId edge) {
+      return split.EdgeLiesInPlane(plane, edge) && PlaneWithEdge(split, edge).has_value();
+    });
+    if (first == near.end()) continue;
+    const EntityId edge = *first;
+    if (cgmath::Dot(PlaneWithEdge(split, edge)->normal, plane.normal) < 0.0) FlipPlane(plane);
+    ordered.push_back({edge, plane, std::move(near)});
   }
-  std::ranges::stable_sort(ordered, {}, &std::pair<EntityId, Plane>::first);
+  std::ranges::stable_sort(ordered, {}, &OrderedPlane::edge);
   split.planes.clear();
-  for (const auto& [edge, plane] : ordered) split.planes.push_back(plane);
+  split.plane_edges.clear();
+  for (OrderedPlane& entry : ordered) {
+    split.planes.push_back(entry.plane);
+    split.plane_edges.push_back(std::move(entry.near));
+  }
 }
 
 }  // namespace segment_planes

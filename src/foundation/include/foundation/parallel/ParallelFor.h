@@ -21,8 +21,8 @@ inline constexpr size_t kMaxThreads = 16;
 // while the others take the rest.
 inline constexpr size_t kRangesPerThread = 4;
 
-// The split of `items` for `threads` threads, the caller included.
-PassPlan PlanPass(size_t items, size_t threads);
+// The split of `items` for `threads` threads, the caller included; below `min_items` one range.
+PassPlan PlanPass(size_t items, size_t threads, size_t min_items = kMinItems);
 
 // Calls body(begin, end) over [0, items) in contiguous ranges that together visit every item once, on the shared
 // workers and the calling thread, and returns when all have run. Short passes run on the calling thread alone.
@@ -31,5 +31,8 @@ PassPlan PlanPass(size_t items, size_t threads);
 void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body);
 // The same on the given pool.
 void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body, WorkerPool& pool);
+// The same for items that each cost far more than a memory pass, such as a ray cast: the pass splits from
+// `min_items` items on.
+void ParallelFor(size_t items, size_t min_items, const std::function<void(size_t, size_t)>& body);
 
 }  // namespace parallel

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/detail/MemoryRegions.h"
 #include "core/detail/RecordStore.h"
 
 namespace model::detail {
@@ -43,7 +44,7 @@ std::optional<BBox3> EdgeBox(const RecordStore& records, const EdgeRecord& edge)
 
 void ElementBoundsTable::Resize(uint64_t size) {
   for (uint64_t id = size; id < entries_.size(); ++id) Release(entries_[id]);
-  entries_.resize(size, kNone);
+  ResizeMappedInParallel(entries_, size, kNone);
 }
 
 void ElementBoundsTable::ReserveKept(uint64_t count) {

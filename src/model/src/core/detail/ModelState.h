@@ -92,8 +92,6 @@ class ModelState {
   uint64_t DocumentDataSize(std::string_view plugin) const;
   // Adds or takes every plugin-data entry a live record holds.
   void TallyRecordPluginData(const EntityRecord& record, bool add);
-  // Adds the plugin data of every live record, from an empty tally.
-  void TallyEveryRecordPluginData();
 
   // Query indices. Views point into the indices and stay valid only until the next call into them or the next
   // edit; queries update the indices, so they run on the owning thread only.
@@ -110,6 +108,8 @@ class ModelState {
   std::vector<EntityId> VerticesInBox(uint64_t context, const BBox3& box);
   // Live edges whose box overlaps the query box (closed intervals), ascending.
   std::vector<EntityId> EdgesInBox(uint64_t context, const BBox3& box);
+  // Live edges whose two end points p each satisfy |Dot(p - origin, normal)| <= reach, ascending.
+  std::vector<EntityId> EdgesNearPlane(uint64_t context, const Point3& origin, const Vector3& normal, double reach);
   // Grows with every registration since the grid's last rebuild; deletion never shrinks it.
   BBox3 IndexedBounds(uint64_t context);
   // Live component instances and groups placing the definition, ascending.

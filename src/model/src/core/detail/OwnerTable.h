@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/detail/MemoryRegions.h"
+
 namespace model::detail {
 
 // The owner-table value of an entity that no context holds.
@@ -21,7 +23,10 @@ class OwnerTable {
   void Set(uint64_t id, uint64_t context) { owners_[id] = Narrow(context); }
   // New slots hold `context`.
   void resize(uint64_t size, uint64_t context = kNoContext) { owners_.resize(size, Narrow(context)); }
-  void assign(uint64_t size, uint64_t context) { owners_.assign(size, Narrow(context)); }
+  void assign(uint64_t size, uint64_t context) {
+    owners_.clear();
+    ResizeMappedInParallel(owners_, size, Narrow(context));
+  }
   // Grows to `size` with unowned slots; appending one slot at a time, as record creation does, stays inline.
   void GrowTo(uint64_t size) {
     while (owners_.size() < size) owners_.push_back(kNone);

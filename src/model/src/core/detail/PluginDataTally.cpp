@@ -1,10 +1,7 @@
 // The per-plugin tally of plugin-data bytes kept in a model, on the document and on entities.
-#include <mutex>
 #include <type_traits>
-#include <vector>
 
 #include "core/detail/ModelState.h"
-#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -46,22 +43,6 @@ uint64_t ModelState::DocumentDataSize(std::string_view plugin) const {
 
 void ModelState::TallyRecordPluginData(const EntityRecord& record, bool add) {
   if (const PluginDataMap* map = PluginDataOf(record)) TallyMap(*this, *map, add);
-}
-
-void ModelState::TallyEveryRecordPluginData() {
-  // Few records of a large model hold plugin data: they are found from several threads, then tallied here.
-  std::mutex mutex;
-  std::vector<EntityId> holders;
-  const RecordStore& records = entities;
-  parallel::ParallelFor(records.Count(), [&](size_t begin, size_t end) {
-    std::vector<EntityId> found;
-    for (size_t id = begin; id < end; ++id) {
-      if (PluginDataOf(records[EntityId(id)]) != nullptr) found.emplace_back(id);
-    }
-    const std::scoped_lock lock(mutex);
-    holders.insert(holders.end(), found.begin(), found.end());
-  });
-  for (const EntityId id : holders) TallyRecordPluginData(records[id], true);
 }
 
 }  // namespace model::detail

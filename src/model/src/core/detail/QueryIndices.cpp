@@ -414,6 +414,31 @@ std::vector<EntityId> ModelState::EdgesInBox(uint64_t context, const BBox3& box)
   });
 }
 
+std::vector<EntityId> ModelState::EdgesNearPlane(uint64_t context, const Point3& origin, const Vector3& normal,
+                                                 double reach) {
+  ContextIndex& index = QueriedIndex(*this, context);
+  UpdateGrid(*this, context, index);
+  const auto near = [&](EntityId vertex) {
+    const std::optional<Point3> position = VertexPosition(*this, vertex);
+    return position && std::abs(cgmath::Dot(*position - origin, normal)) <= reach;
+  };
+  std::vector<EntityId> found;
+  const auto scan = [&](const auto& ids) {
+    for (const EntityId id : ids) {
+      const auto* record = LivePayload<EdgeRecord>(*this, id);
+      if (record != nullptr && near(record->start) && near(record->end)) found.push_back(id);
+    }
+  };
+  if (const std::optional<std::vector<EntityId>> candidates = index.grid.QueryNearPlane(origin, normal, reach)) {
+    scan(*candidates);
+    // Few candidates lie in the slab, so they are put in order after the test rather than before it.
+    SortUnique(found);
+  } else {
+    scan(contexts[context].edges);
+  }
+  return found;
+}
+
 BBox3 ModelState::IndexedBounds(uint64_t context) {
   ContextIndex& index = QueriedIndex(*this, context);
   UpdateGrid(*this, context, index);
