@@ -245,218 +245,220 @@ TEST(QueryIndex, ManyMovedVerticesAreFoundWhereTheyWent) {
     }
   }
   EXPECT_EQ(model->IndexOf(0).grid.cell_size, 1.0);
-  // A plane's slab crosses the grid column by column; every edge with both ends within reach must come back, even
-  // with its ends on cell faces and the plane steep in any direction.
-  TEST(QueryIndex, EdgesNearPlaneAnswerAsAScan) {
-    TestModel model;
-    // A 12 x 12 sheet of unit squares cut on a diagonal, every vertex on cell faces, raised in a shallow wave.
-    constexpr int kSide = 12;
-    std::vector<EntityId> grid_vertices;
-    for (int j = 0; j <= kSide; ++j) {
-      for (int i = 0; i <= kSide; ++i) {
-        grid_vertices.push_back(model.AddVertex({double(i), double(j), (i % 3 == 0 && j % 2 == 0) ? 0.5 : 0.0}));
+}
+
+// A plane's slab crosses the grid column by column; every edge with both ends within reach must come back, even
+// with its ends on cell faces and the plane steep in any direction.
+TEST(QueryIndex, EdgesNearPlaneAnswerAsAScan) {
+  TestModel model;
+  // A 12 x 12 sheet of unit squares cut on a diagonal, every vertex on cell faces, raised in a shallow wave.
+  constexpr int kSide = 12;
+  std::vector<EntityId> grid_vertices;
+  for (int j = 0; j <= kSide; ++j) {
+    for (int i = 0; i <= kSide; ++i) {
+      grid_vertices.push_back(model.AddVertex({double(i), double(j), (i % 3 == 0 && j % 2 == 0) ? 0.5 : 0.0}));
+    }
+  }
+  std::vector<std::pair<EntityId, EntityId>> ends;
+  const auto at = [&](int i, int j) { return grid_vertices[size_t(j * (kSide + 1) + i)]; };
+  for (int j = 0; j <= kSide; ++j) {
+    for (int i = 0; i <= kSide; ++i) {
+      if (i < kSide) ends.emplace_back(at(i, j), at(i + 1, j));
+      if (j < kSide) ends.emplace_back(at(i, j), at(i, j + 1));
+      if (i < kSide && j < kSide) ends.emplace_back(at(i, j), at(i + 1, j + 1));
+    }
+  }
+  std::vector<EntityId> edges;
+  for (const auto& [a, b] : ends) edges.push_back(model.AddEdge(a, b));
+
+  const auto position = [&](EntityId vertex) { return model->entities[vertex].payload.Get<VertexRecord>().position; };
+  const auto scan = [&](const Point3& origin, const Vector3& normal, double reach) {
+    std::vector<EntityId> found;
+    for (size_t k = 0; k < edges.size(); ++k) {
+      const auto near = [&](EntityId v) { return std::abs(cgmath::Dot(position(v) - origin, normal)) <= reach; };
+      if (near(ends[k].first) && near(ends[k].second)) found.push_back(edges[k]);
+    }
+    return found;
+  };
+  const Vector3 tilts[] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {1, 2, 3}, {-3, 1, 0.5}, {0.2, -0.1, 5}, {1, 1, 0}};
+  for (size_t k = 0; k < edges.size(); k += 7) {
+    const Point3 origin = position(ends[k].first);
+    const Vector3 along = position(ends[k].second) - origin;
+    for (const Vector3& tilt : tilts) {
+      Vector3 normal = cgmath::Cross(along, tilt);
+      if (cgmath::Length(normal) < 1e-6) continue;
+      normal = normal / cgmath::Length(normal);
+      for (const double reach : {1e-9, 0.3, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "edge " << k << ", tilt " << tilt.x << " " << tilt.y << " " << tilt.z
+                                        << ", reach " << reach);
+        const std::vector<EntityId> found = model->EdgesNearPlane(0, origin, normal, reach);
+        // The grid answered rather than declining to a scan of the list.
+        ASSERT_TRUE(model->IndexOf(0).grid.QueryNearPlane(origin, normal, reach).has_value());
+        EXPECT_EQ(found, scan(origin, normal, reach));
+        EXPECT_TRUE(std::ranges::find(found, edges[k]) != found.end());
       }
     }
-    std::vector<std::pair<EntityId, EntityId>> ends;
-    const auto at = [&](int i, int j) { return grid_vertices[size_t(j * (kSide + 1) + i)]; };
-    for (int j = 0; j <= kSide; ++j) {
-      for (int i = 0; i <= kSide; ++i) {
-        if (i < kSide) ends.emplace_back(at(i, j), at(i + 1, j));
-        if (j < kSide) ends.emplace_back(at(i, j), at(i, j + 1));
-        if (i < kSide && j < kSide) ends.emplace_back(at(i, j), at(i + 1, j + 1));
+  }
+}
+
+TEST(QueryIndex, ContextWithoutEdgesKeepsUnitCells) {
+  TestModel model;
+  model.AddVertex({0, 0, 0});
+  model.AddVertex({1000, 0, 0});
+  EXPECT_EQ(model->VerticesInBox(0, Box({999, 0, 0}, {1001, 0, 0})).size(), 1u);
+  EXPECT_EQ(model->IndexOf(0).grid.cell_size, 1.0);
+}
+
+TEST(QueryIndex, IndexedBoundsShrinkOnlyOnRebuild) {
+  TestModel model;
+  const EntityId near = model.AddVertex({0, 0, 0});
+  const EntityId far = model.AddVertex({10, 5, 2});
+  EXPECT_EQ(model->IndexedBounds(0), Box({0, 0, 0}, {10, 5, 2}));
+  model.Delete(far);
+  EXPECT_EQ(model->IndexedBounds(0), Box({0, 0, 0}, {10, 5, 2}));
+  model->InvalidateContext(0);
+  EXPECT_EQ(model->IndexedBounds(0), Box({0, 0, 0}, {0, 0, 0}));
+  model.Delete(near);
+  model->InvalidateContext(0);
+  EXPECT_TRUE(model->IndexedBounds(0).IsEmpty());
+}
+
+TEST(QueryIndex, DeletedEntitiesAreNeverReturnedWhilePending) {
+  TestModel model;
+  const Row row = AddRow(model, 3);
+  model->VerticesInBox(0, Box({0, 0, 0}, {1, 1, 1}));
+  model->EdgesAtVertex(0, row.vertices[0]);
+  // The record is marked deleted but its list membership is untouched, so nothing was noted.
+  model->entities[row.vertices[1]].deleted = true;
+  model->entities[row.edges[0]].deleted = true;
+  const BBox3 all = Box({-1, -1, -1}, {5, 1, 1});
+  EXPECT_EQ(model->VerticesInBox(0, all), Ids({row.vertices[0], row.vertices[2], row.vertices[3]}));
+  EXPECT_EQ(model->EdgesInBox(0, all), Ids({row.edges[1], row.edges[2]}));
+
+  model.Delete(row.edges[1]);
+  EXPECT_EQ(model->EdgesInBox(0, all), Ids({row.edges[2]}));
+}
+
+TEST(QueryIndex, InstancesOfFollowsCreationAndDeletion) {
+  TestModel model;
+  const EntityId definition = model.AddDefinition();
+  const EntityId other_definition = model.AddDefinition();
+  ContainerRecord placement;
+  placement.definition = definition;
+  const EntityId instance = model.Add(EntityType::kComponentInstance, placement);
+  EXPECT_EQ(Ids(model->InstancesOf(definition)), Ids({instance}));
+  const EntityId group = model.Add(EntityType::kGroup, placement, 1);
+  EXPECT_EQ(Ids(model->InstancesOf(definition)), Ids({instance, group}));
+  model.Edit<ContainerRecord>(instance, [&](ContainerRecord& c) { c.definition = other_definition; });
+  EXPECT_EQ(Ids(model->InstancesOf(definition)), Ids({group}));
+  EXPECT_EQ(Ids(model->InstancesOf(other_definition)), Ids({instance}));
+  model.Delete(group);
+  EXPECT_TRUE(model->InstancesOf(definition).empty());
+}
+
+// Coordinates far beyond what a 64-bit cell coordinate can count must still land in a cell that queries visit.
+TEST(QueryIndex, FarAwayCoordinatesStayFindable) {
+  TestModel model;
+  const EntityId a = model.AddVertex({0, 0, 0});
+  const EntityId b = model.AddVertex({1e-3, 0, 0});
+  model.AddEdge(a, b);  // a cell size of 1 mm
+  const Point3 far_points[] = {{1e300, 0, 0}, {-1e300, 0, 0}, {0, 1e19, -1e19}, {0, 0, 9.3e15}};
+  std::vector<EntityId> far;
+  for (const Point3& p : far_points) far.push_back(model.AddVertex(p));
+  for (size_t i = 0; i < far.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Point3 p = far_points[i];
+    EXPECT_EQ(model->VerticesInBox(0, Box(p, p)), Ids({far[i]}));
+  }
+  EXPECT_EQ(model->IndexOf(0).grid.cell_size, 1e-3);
+  // Edges out to the far points span more than any block, so they overflow and are still found.
+  const EntityId reaching = model.AddEdge(a, far[0]);
+  EXPECT_EQ(model->EdgesInBox(0, Box({1e299, 0, 0}, {1e299, 0, 0})), Ids({reaching}));
+}
+
+TEST(QueryIndex, VertexPairHashFollowsItsFormula) {
+  // FNV-1a of the eight bytes of 1 and of 2, least significant byte first.
+  ASSERT_EQ(Fnv1a64(1), 0x89CD31291D2AEFA4u);
+  ASSERT_EQ(Fnv1a64(2), 0xE6BD86443DF8CE07u);
+  EXPECT_EQ(IdPairHash{}({EntityId{1}, EntityId{2}}), 0x89CD31291D2AEFA4u * kGoldenRatio64 ^ 0xE6BD86443DF8CE07u);
+}
+
+TEST(QueryIndex, CellCoordinatesClampIntoRange) {
+  SpatialGrid grid;
+  grid.cell_size = 1e-3;
+  EXPECT_EQ(grid.CellCoordinate(1e300), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(grid.CellCoordinate(-1e300), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(grid.CellCoordinate(INFINITY), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(grid.CellCoordinate(-0.0005), -1);
+  EXPECT_EQ(grid.CellCoordinate(2.5), 2500);
+  EXPECT_EQ(grid.CellCoordinate(std::nan("")), 0);
+}
+
+// The candidates a grid must give for a query: the overflow list and every id registered in a cell of its block.
+std::vector<EntityId> ExpectedCandidates(const SpatialGrid& grid, const std::vector<std::pair<EntityId, BBox3>>& boxes,
+                                         const BBox3& query) {
+  const CellRange q = grid.BlockOf(query);
+  std::vector<EntityId> expected = grid.overflow;
+  for (const auto& [id, box] : boxes) {
+    const CellRange b = grid.BlockOf(box);
+    if (b.i0 <= q.i1 && q.i0 <= b.i1 && b.j0 <= q.j1 && q.j0 <= b.j1 && b.k0 <= q.k1 && q.k0 <= b.k1) {
+      expected.push_back(id);
+    }
+  }
+  std::ranges::sort(expected);
+  expected.erase(std::ranges::unique(expected).begin(), expected.end());
+  return expected;
+}
+
+TEST(QueryIndex, GridBatchesRegisterAndForgetLikeSingleCalls) {
+  // Points and short segments crowded into a few hundred cells, so that cells hold many ids, plus one box too large
+  // for cells; the batches are long enough to be taken in several chunks.
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> coordinate(0.0, 20.0);
+  std::vector<std::pair<EntityId, BBox3>> boxes;
+  for (uint64_t id = 1; id <= 10'000; ++id) {
+    const Point3 a{coordinate(random), coordinate(random), coordinate(random) / 4};
+    const Point3 b = id % 2 == 0 ? a : Point3{a.x + 0.8, a.y, a.z};
+    boxes.emplace_back(EntityId{id}, BBox3::FromCorners(a, b));
+  }
+  boxes.emplace_back(EntityId{10'001}, Box({-500, 0, 0}, {500, 1, 1}));
+  SpatialGrid grid;
+  grid.InsertAll(boxes);
+  ASSERT_EQ(grid.item_cells.Size(), boxes.size());
+  EXPECT_EQ(grid.overflow, Ids({EntityId{10'001}}));
+
+  // Two ids of every three and the large box go; the rest must still be found, and only they.
+  std::vector<EntityId> gone;
+  std::vector<std::pair<EntityId, BBox3>> kept;
+  for (const auto& entry : boxes) {
+    if (entry.first.GetValue() % 3 != 0 || entry.first == EntityId{10'001}) {
+      gone.push_back(entry.first);
+    } else {
+      kept.push_back(entry);
+    }
+  }
+  for (const bool removed : {false, true}) {
+    if (removed) grid.RemoveAll(gone);
+    const auto& registered = removed ? kept : boxes;
+    EXPECT_EQ(grid.item_cells.Size(), registered.size());
+    for (double x = 0.25; x < 21; x += 1.5) {
+      for (double y = 0.25; y < 21; y += 1.5) {
+        SCOPED_TRACE(testing::Message() << removed << ": " << x << ", " << y);
+        const BBox3 query = Box({x, y, 0.1}, {x + 0.2, y + 0.2, 0.2});
+        EXPECT_EQ(grid.Query(query), ExpectedCandidates(grid, registered, query));
       }
     }
-    std::vector<EntityId> edges;
-    for (const auto& [a, b] : ends) edges.push_back(model.AddEdge(a, b));
-
-    const auto position = [&](EntityId vertex) { return model->entities[vertex].payload.Get<VertexRecord>().position; };
-    const auto scan = [&](const Point3& origin, const Vector3& normal, double reach) {
-      std::vector<EntityId> found;
-      for (size_t k = 0; k < edges.size(); ++k) {
-        const auto near = [&](EntityId v) { return std::abs(cgmath::Dot(position(v) - origin, normal)) <= reach; };
-        if (near(ends[k].first) && near(ends[k].second)) found.push_back(edges[k]);
-      }
-      return found;
-    };
-    const Vector3 tilts[] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {1, 2, 3}, {-3, 1, 0.5}, {0.2, -0.1, 5}, {1, 1, 0}};
-    for (size_t k = 0; k < edges.size(); k += 7) {
-      const Point3 origin = position(ends[k].first);
-      const Vector3 along = position(ends[k].second) - origin;
-      for (const Vector3& tilt : tilts) {
-        Vector3 normal = cgmath::Cross(along, tilt);
-        if (cgmath::Length(normal) < 1e-6) continue;
-        normal = normal / cgmath::Length(normal);
-        for (const double reach : {1e-9, 0.3, 2.0}) {
-          SCOPED_TRACE(testing::Message()
-                       << "edge " << k << ", tilt " << tilt.x << " " << tilt.y << " " << tilt.z << ", reach " << reach);
-          const std::vector<EntityId> found = model->EdgesNearPlane(0, origin, normal, reach);
-          // The grid answered rather than declining to a scan of the list.
-          ASSERT_TRUE(model->IndexOf(0).grid.QueryNearPlane(origin, normal, reach).has_value());
-          EXPECT_EQ(found, scan(origin, normal, reach));
-          EXPECT_TRUE(std::ranges::find(found, edges[k]) != found.end());
-        }
-      }
-    }
   }
+  EXPECT_TRUE(grid.overflow.empty());
+}
 
-  TEST(QueryIndex, ContextWithoutEdgesKeepsUnitCells) {
-    TestModel model;
-    model.AddVertex({0, 0, 0});
-    model.AddVertex({1000, 0, 0});
-    EXPECT_EQ(model->VerticesInBox(0, Box({999, 0, 0}, {1001, 0, 0})).size(), 1u);
-    EXPECT_EQ(model->IndexOf(0).grid.cell_size, 1.0);
-  }
-
-  TEST(QueryIndex, IndexedBoundsShrinkOnlyOnRebuild) {
-    TestModel model;
-    const EntityId near = model.AddVertex({0, 0, 0});
-    const EntityId far = model.AddVertex({10, 5, 2});
-    EXPECT_EQ(model->IndexedBounds(0), Box({0, 0, 0}, {10, 5, 2}));
-    model.Delete(far);
-    EXPECT_EQ(model->IndexedBounds(0), Box({0, 0, 0}, {10, 5, 2}));
-    model->InvalidateContext(0);
-    EXPECT_EQ(model->IndexedBounds(0), Box({0, 0, 0}, {0, 0, 0}));
-    model.Delete(near);
-    model->InvalidateContext(0);
-    EXPECT_TRUE(model->IndexedBounds(0).IsEmpty());
-  }
-
-  TEST(QueryIndex, DeletedEntitiesAreNeverReturnedWhilePending) {
-    TestModel model;
-    const Row row = AddRow(model, 3);
-    model->VerticesInBox(0, Box({0, 0, 0}, {1, 1, 1}));
-    model->EdgesAtVertex(0, row.vertices[0]);
-    // The record is marked deleted but its list membership is untouched, so nothing was noted.
-    model->entities[row.vertices[1]].deleted = true;
-    model->entities[row.edges[0]].deleted = true;
-    const BBox3 all = Box({-1, -1, -1}, {5, 1, 1});
-    EXPECT_EQ(model->VerticesInBox(0, all), Ids({row.vertices[0], row.vertices[2], row.vertices[3]}));
-    EXPECT_EQ(model->EdgesInBox(0, all), Ids({row.edges[1], row.edges[2]}));
-
-    model.Delete(row.edges[1]);
-    EXPECT_EQ(model->EdgesInBox(0, all), Ids({row.edges[2]}));
-  }
-
-  TEST(QueryIndex, InstancesOfFollowsCreationAndDeletion) {
-    TestModel model;
-    const EntityId definition = model.AddDefinition();
-    const EntityId other_definition = model.AddDefinition();
-    ContainerRecord placement;
-    placement.definition = definition;
-    const EntityId instance = model.Add(EntityType::kComponentInstance, placement);
-    EXPECT_EQ(Ids(model->InstancesOf(definition)), Ids({instance}));
-    const EntityId group = model.Add(EntityType::kGroup, placement, 1);
-    EXPECT_EQ(Ids(model->InstancesOf(definition)), Ids({instance, group}));
-    model.Edit<ContainerRecord>(instance, [&](ContainerRecord& c) { c.definition = other_definition; });
-    EXPECT_EQ(Ids(model->InstancesOf(definition)), Ids({group}));
-    EXPECT_EQ(Ids(model->InstancesOf(other_definition)), Ids({instance}));
-    model.Delete(group);
-    EXPECT_TRUE(model->InstancesOf(definition).empty());
-  }
-
-  // Coordinates far beyond what a 64-bit cell coordinate can count must still land in a cell that queries visit.
-  TEST(QueryIndex, FarAwayCoordinatesStayFindable) {
-    TestModel model;
-    const EntityId a = model.AddVertex({0, 0, 0});
-    const EntityId b = model.AddVertex({1e-3, 0, 0});
-    model.AddEdge(a, b);  // a cell size of 1 mm
-    const Point3 far_points[] = {{1e300, 0, 0}, {-1e300, 0, 0}, {0, 1e19, -1e19}, {0, 0, 9.3e15}};
-    std::vector<EntityId> far;
-    for (const Point3& p : far_points) far.push_back(model.AddVertex(p));
-    for (size_t i = 0; i < far.size(); ++i) {
-      SCOPED_TRACE(i);
-      const Point3 p = far_points[i];
-      EXPECT_EQ(model->VerticesInBox(0, Box(p, p)), Ids({far[i]}));
-    }
-    EXPECT_EQ(model->IndexOf(0).grid.cell_size, 1e-3);
-    // Edges out to the far points span more than any block, so they overflow and are still found.
-    const EntityId reaching = model.AddEdge(a, far[0]);
-    EXPECT_EQ(model->EdgesInBox(0, Box({1e299, 0, 0}, {1e299, 0, 0})), Ids({reaching}));
-  }
-
-  TEST(QueryIndex, VertexPairHashFollowsItsFormula) {
-    // FNV-1a of the eight bytes of 1 and of 2, least significant byte first.
-    ASSERT_EQ(Fnv1a64(1), 0x89CD31291D2AEFA4u);
-    ASSERT_EQ(Fnv1a64(2), 0xE6BD86443DF8CE07u);
-    EXPECT_EQ(IdPairHash{}({EntityId{1}, EntityId{2}}), 0x89CD31291D2AEFA4u * kGoldenRatio64 ^ 0xE6BD86443DF8CE07u);
-  }
-
-  TEST(QueryIndex, CellCoordinatesClampIntoRange) {
-    SpatialGrid grid;
-    grid.cell_size = 1e-3;
-    EXPECT_EQ(grid.CellCoordinate(1e300), std::numeric_limits<int64_t>::max());
-    EXPECT_EQ(grid.CellCoordinate(-1e300), std::numeric_limits<int64_t>::min());
-    EXPECT_EQ(grid.CellCoordinate(INFINITY), std::numeric_limits<int64_t>::max());
-    EXPECT_EQ(grid.CellCoordinate(-0.0005), -1);
-    EXPECT_EQ(grid.CellCoordinate(2.5), 2500);
-    EXPECT_EQ(grid.CellCoordinate(std::nan("")), 0);
-  }
-
-  // The candidates a grid must give for a query: the overflow list and every id registered in a cell of its block.
-  std::vector<EntityId> ExpectedCandidates(const SpatialGrid& grid,
-                                           const std::vector<std::pair<EntityId, BBox3>>& boxes, const BBox3& query) {
-    const CellRange q = grid.BlockOf(query);
-    std::vector<EntityId> expected = grid.overflow;
-    for (const auto& [id, box] : boxes) {
-      const CellRange b = grid.BlockOf(box);
-      if (b.i0 <= q.i1 && q.i0 <= b.i1 && b.j0 <= q.j1 && q.j0 <= b.j1 && b.k0 <= q.k1 && q.k0 <= b.k1) {
-        expected.push_back(id);
-      }
-    }
-    std::ranges::sort(expected);
-    expected.erase(std::ranges::unique(expected).begin(), expected.end());
-    return expected;
-  }
-
-  TEST(QueryIndex, GridBatchesRegisterAndForgetLikeSingleCalls) {
-    // Points and short segments crowded into a few hundred cells, so that cells hold many ids, plus one box too large
-    // for cells; the batches are long enough to be taken in several chunks.
-    std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> coordinate(0.0, 20.0);
-    std::vector<std::pair<EntityId, BBox3>> boxes;
-    for (uint64_t id = 1; id <= 10'000; ++id) {
-      const Point3 a{coordinate(random), coordinate(random), coordinate(random) / 4};
-      const Point3 b = id % 2 == 0 ? a : Point3{a.x + 0.8, a.y, a.z};
-      boxes.emplace_back(EntityId{id}, BBox3::FromCorners(a, b));
-    }
-    boxes.emplace_back(EntityId{10'001}, Box({-500, 0, 0}, {500, 1, 1}));
-    SpatialGrid grid;
-    grid.InsertAll(boxes);
-    ASSERT_EQ(grid.item_cells.Size(), boxes.size());
-    EXPECT_EQ(grid.overflow, Ids({EntityId{10'001}}));
-
-    // Two ids of every three and the large box go; the rest must still be found, and only they.
-    std::vector<EntityId> gone;
-    std::vector<std::pair<EntityId, BBox3>> kept;
-    for (const auto& entry : boxes) {
-      if (entry.first.GetValue() % 3 != 0 || entry.first == EntityId{10'001}) {
-        gone.push_back(entry.first);
-      } else {
-        kept.push_back(entry);
-      }
-    }
-    for (const bool removed : {false, true}) {
-      if (removed) grid.RemoveAll(gone);
-      const auto& registered = removed ? kept : boxes;
-      EXPECT_EQ(grid.item_cells.Size(), registered.size());
-      for (double x = 0.25; x < 21; x += 1.5) {
-        for (double y = 0.25; y < 21; y += 1.5) {
-          SCOPED_TRACE(testing::Message() << removed << ": " << x << ", " << y);
-          const BBox3 query = Box({x, y, 0.1}, {x + 0.2, y + 0.2, 0.2});
-          EXPECT_EQ(grid.Query(query), ExpectedCandidates(grid, registered, query));
-        }
-      }
-    }
-    EXPECT_TRUE(grid.overflow.empty());
-  }
-
-  // Queries read the context's member lists; a context index beyond the table is a fault of the caller's own code.
-  TEST(QueryIndexDeathTest, QueryOfAMissingContextEndsTheProcess) {
-    TestModel model;
-    EXPECT_DEATH((test::LogChecksToStderr(), model->EdgesAtVertex(1, EntityId{0})),
-                 "\\[src\\\\model\\\\src\\\\QueryIndices:[0-9]+\\] query of missing context 1");
-    EXPECT_DEATH((test::LogChecksToStderr(), model->VerticesInBox(7, {})), "query of missing context 7");
-  }
+// Queries read the context's member lists; a context index beyond the table is a fault of the caller's own code.
+TEST(QueryIndexDeathTest, QueryOfAMissingContextEndsTheProcess) {
+  TestModel model;
+  EXPECT_DEATH((test::LogChecksToStderr(), model->EdgesAtVertex(1, EntityId{0})),
+               "\\[src\\\\model\\\\src\\\\QueryIndices:[0-9]+\\] query of missing context 1");
+  EXPECT_DEATH((test::LogChecksToStderr(), model->VerticesInBox(7, {})), "query of missing context 7");
+}
 
 }  // namespace
 }  // namespace model::detail
