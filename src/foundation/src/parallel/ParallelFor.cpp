@@ -45,10 +45,6 @@ void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body, 
 }
 
 void ParallelFor(size_t items, size_t min_items, const std::function<void(size_t, size_t)>& body) {
-  if (items < min_items) {
-    if (items != 0) body(0, items);
-    return;
-  }
   RunPass(items, body, WorkerPool::Shared(), min_items);
 }
 

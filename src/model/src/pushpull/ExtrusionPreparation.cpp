@@ -36,15 +36,7 @@ const PlannedFace& ExtrudePlanner::FacePolygons(EntityId face) {
     for (Point3& point : loop) point = transform_.TransformPoint(point);
   }
   const FaceRecord& record = state_->entities[face].payload.Get<FaceRecord>();
-  PlannedFace planned{
-      .loops = std::move(loops),
-      .attributes = {
-          .material =
-              record.attributes->material ? std::optional<EntityId>(*record.attributes->material) : std::nullopt,
-          .hidden = record.hidden,
-          .uv_transform = record.attributes->uv_transform,
-          .plugin_data = record.attributes->plugin_data,
-          .layer = record.attributes->layer ? std::optional<EntityId>(*record.attributes->layer) : std::nullopt}};
+  PlannedFace planned{.loops = std::move(loops), .attributes = PlannedFaceAttributes::Of(record)};
   return face_cache_.emplace(face, std::move(planned)).first->second;
 }
 

@@ -141,12 +141,10 @@ class BevelFaceWriter {
     for (const EntityId edge : Candidates(b, to)) {
       if (!removed_edges_.contains(edge) || std::ranges::find(from_candidates, edge) == from_candidates.end()) continue;
       const auto& old = state_.entities[edge].payload.Get<detail::EdgeRecord>();
-      record.attributes.Set(&detail::EdgeAttributes::material, old.attributes->material);
+      record.attributes = old.attributes;
       record.soft = old.soft;
       record.smooth = old.smooth;
       record.hidden = old.hidden;
-      record.attributes.Set(&detail::EdgeAttributes::plugin_data, old.attributes->plugin_data);
-      record.attributes.Set(&detail::EdgeAttributes::layer, old.attributes->layer);
       break;
     }
     return record;

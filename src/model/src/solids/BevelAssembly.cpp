@@ -39,18 +39,6 @@ void ForEachBevelSegment(const BevelFace& face, Visit&& visit) {
   }
 }
 
-// The attributes a planned face takes from its source face's record. Only a trimmed face, which stays in its
-// plane, keeps the source's texture placement; strips and corner faces lie elsewhere and take the default one.
-PlannedFaceAttributes BevelAttributesOf(const FaceRecord& record, bool keeps_texture) {
-  PlannedFaceAttributes attributes;
-  attributes.material = record.attributes->material ? std::optional(*record.attributes->material) : std::nullopt;
-  attributes.hidden = record.hidden;
-  if (keeps_texture) attributes.uv_transform = record.attributes->uv_transform;
-  attributes.plugin_data = record.attributes->plugin_data;
-  attributes.layer = record.attributes->layer ? std::optional(*record.attributes->layer) : std::nullopt;
-  return attributes;
-}
-
 }  // namespace
 
 void BevelPlanner::BuildStrip(const BeveledEdge& edge) {
@@ -128,7 +116,9 @@ std::expected<BevelPlanData, ModelError> BevelPlanner::Assemble() const {
     if (!extrusion::ValidatePolygon(planned.loops)) {
       return RefuseBevel("Bevel would create an invalid face; try a smaller distance.");
     }
-    planned.attributes = BevelAttributesOf(face.record, face.single_face);
+    // Only a trimmed face, which stays in its plane, keeps the source's texture placement; strips and corner faces
+    // lie elsewhere and take the default one.
+    planned.attributes = PlannedFaceAttributes::Of(face.record, face.single_face);
     plan.new_faces.push_back(std::move(planned));
     if (!face.single_face) plan.preview.push_back(std::move(preview));
     return {};

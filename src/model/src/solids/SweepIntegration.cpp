@@ -25,17 +25,6 @@ using Vector = cgmath::Vector3<double>;
 
 const cgmath::Affine3<double> kSweepIdentity;
 
-PlannedFaceAttributes SweepAttributes(const FaceRecord& record, bool keep_texture_placement) {
-  PlannedFaceAttributes attributes{
-      .material = record.attributes->material ? std::optional<EntityId>(*record.attributes->material) : std::nullopt,
-      .hidden = record.hidden,
-      .uv_transform = {},
-      .plugin_data = record.attributes->plugin_data,
-      .layer = record.attributes->layer ? std::optional<EntityId>(*record.attributes->layer) : std::nullopt};
-  if (keep_texture_placement) attributes.uv_transform = record.attributes->uv_transform;
-  return attributes;
-}
-
 const FaceRecord& SweepFaceRecord(const ModelState& state, EntityId face) {
   return state.entities[face].payload.Get<FaceRecord>();
 }
@@ -78,7 +67,7 @@ std::expected<void, ModelError> CutThroughEndFace(ModelState& state, const Face&
   auto regions = extrusion::SelectValidRegions({loops, cap}, frame, inside_face_outside_cap);
   if (!regions) return std::unexpected(ModelError::Geometry(std::move(regions.error().message)));
   plan.deleted_faces.insert(end_face);
-  AppendRegions(plan.planned_faces, std::move(*regions), SweepAttributes(SweepFaceRecord(state, end_face), true));
+  AppendRegions(plan.planned_faces, std::move(*regions), PlannedFaceAttributes::Of(SweepFaceRecord(state, end_face)));
   return {};
 }
 
@@ -95,7 +84,8 @@ std::expected<void, ModelError> TrimPathSheet(ModelState& state, const Face& pro
     if (!trimmed) return std::unexpected(ModelError::Geometry(std::move(trimmed.error().message)));
     if (!trimmed->trimmed) continue;
     plan.deleted_faces.insert(id);
-    AppendRegions(plan.planned_faces, std::move(trimmed->polygons), SweepAttributes(SweepFaceRecord(state, id), true));
+    AppendRegions(plan.planned_faces, std::move(trimmed->polygons),
+                  PlannedFaceAttributes::Of(SweepFaceRecord(state, id)));
     plan.path_sheet_trimmed = true;
   }
   return {};
@@ -164,7 +154,8 @@ std::expected<SweepPlan, ModelError> IntegrateSweep(ModelState& state, const Fac
   }
 
   const size_t swept_begin = plan.planned_faces.size();
-  const PlannedFaceAttributes profile_attributes = SweepAttributes(SweepFaceRecord(state, profile.GetId()), false);
+  const PlannedFaceAttributes profile_attributes =
+      PlannedFaceAttributes::Of(SweepFaceRecord(state, profile.GetId()), false);
   for (const PolygonSet& face : surface.faces) {
     plan.planned_faces.push_back({.loops = face, .attributes = profile_attributes});
   }

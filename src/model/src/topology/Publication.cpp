@@ -206,9 +206,7 @@ class TopologyPublication {
       AddLoopEdges(face, replaced_edges_);
       replanned_.push_back(face);
       const auto& record = state_.entities[face].payload.Get<FaceRecord>();
-      const PlannedFace planned{std::move(*loops),
-                                {record.attributes->material, record.hidden, record.attributes->uv_transform,
-                                 record.attributes->plugin_data, record.attributes->layer}};
+      const PlannedFace planned{std::move(*loops), PlannedFaceAttributes::Of(record)};
       SplitPlannedFace(build_, point_tree_, points_, planned);
     }
     return {};

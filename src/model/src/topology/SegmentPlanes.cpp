@@ -110,13 +110,16 @@ void OrderAndOrientPlanes(FaceSplitContext& split) {
     // Turning the plane round keeps the distance of every point, so the edges near it stay the same.
     std::vector<EntityId> near =
         split.state.EdgesNearPlane(split.context, plane.origin, plane.normal, kPlanarTolerance);
-    const auto first = std::ranges::find_if(near, [&](EntityId edge) {
-      return split.EdgeLiesInPlane(plane, edge) && PlaneWithEdge(split, edge).has_value();
-    });
-    if (first == near.end()) continue;
-    const EntityId edge = *first;
-    if (cgmath::Dot(PlaneWithEdge(split, edge)->normal, plane.normal) < 0.0) FlipPlane(plane);
-    ordered.push_back({edge, plane, std::move(near)});
+    std::optional<EntityId> lowest;
+    for (const EntityId edge : near) {
+      if (!split.EdgeLiesInPlane(plane, edge)) continue;
+      const std::optional<Plane> oriented = PlaneWithEdge(split, edge);
+      if (!oriented) continue;
+      if (cgmath::Dot(oriented->normal, plane.normal) < 0.0) FlipPlane(plane);
+      lowest = edge;
+      break;
+    }
+    if (lowest) ordered.push_back({*lowest, plane, std::move(near)});
   }
   std::ranges::stable_sort(ordered, {}, &OrderedPlane::edge);
   split.planes.clear();

@@ -7,6 +7,8 @@
 #include <span>
 #include <utility>
 
+#include "foundation/cgmath/Point.h"
+
 namespace model::detail {
 namespace {
 
@@ -132,12 +134,6 @@ GridCell ColumnCell(int up, int64_t cu, int64_t cv, int64_t along) {
   }
 }
 
-// For a point or a vector.
-template <typename Xyz>
-bool IsFinite(const Xyz& xyz) {
-  return std::isfinite(xyz.x) && std::isfinite(xyz.y) && std::isfinite(xyz.z);
-}
-
 }  // namespace
 
 int64_t SpatialGrid::CellCoordinate(double v) const {
@@ -248,8 +244,8 @@ std::optional<std::vector<EntityId>> SpatialGrid::QueryNearPlane(const cgmath::P
   const int u = (up + 1) % 3;
   const int v = (up + 2) % 3;
   const double n_up = Coordinate(normal, up);
-  if (!IsFinite(bounds.min) || !IsFinite(bounds.max) || !IsFinite(origin) || !IsFinite(normal) ||
-      !(std::abs(n_up) > 0.0) || !std::isfinite(reach)) {
+  if (!cgmath::IsFinite(bounds.min) || !cgmath::IsFinite(bounds.max) || !cgmath::IsFinite(origin) ||
+      !cgmath::IsFinite(normal) || !(std::abs(n_up) > 0.0) || !std::isfinite(reach)) {
     return std::nullopt;
   }
   const int64_t u0 = CellCoordinate(Coordinate(bounds.min, u));
@@ -308,13 +304,12 @@ std::optional<std::vector<EntityId>> SpatialGrid::QueryNearPlane(const cgmath::P
 
   // A thin slab crosses each column in a cell or two, so the lookups of many columns are overlapped: each cell's
   // slot is asked of the memory a few lookups ahead of its own.
-  constexpr size_t kAhead = 16;
   std::vector<uint64_t> hashes(visit.size());
   for (size_t i = 0; i < visit.size(); ++i) hashes[i] = GridCellHash{}(visit[i]);
-  for (size_t i = 0; i < std::min(kAhead, visit.size()); ++i) cells.Prefetch(hashes[i]);
+  for (size_t i = 0; i < std::min(kLookAhead, visit.size()); ++i) cells.Prefetch(hashes[i]);
   std::vector<EntityId> found = overflow;
   for (size_t i = 0; i < visit.size(); ++i) {
-    if (i + kAhead < visit.size()) cells.Prefetch(hashes[i + kAhead]);
+    if (i + kLookAhead < visit.size()) cells.Prefetch(hashes[i + kLookAhead]);
     const std::span<const EntityId> ids = cells.Find(visit[i], hashes[i]);
     found.insert(found.end(), ids.begin(), ids.end());
   }

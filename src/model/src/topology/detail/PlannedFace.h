@@ -20,6 +20,16 @@ struct PlannedFaceAttributes {
   SharedPluginData plugin_data;  // shared with its source, never copied
   std::optional<EntityId> layer;
 
+  // The attributes of a face record; without `keep_texture_placement` the plan takes the default projection.
+  static PlannedFaceAttributes Of(const FaceRecord& record, bool keep_texture_placement = true) {
+    const FaceAttributes& kept = *record.attributes;
+    return {.material = kept.material,
+            .hidden = record.hidden,
+            .uv_transform = keep_texture_placement ? kept.uv_transform : std::nullopt,
+            .plugin_data = kept.plugin_data,
+            .layer = kept.layer};
+  }
+
   // What a face record made from the plan carries beside its hidden flag.
   FaceAttributes ForRecord() const {
     return {.material = material, .layer = layer, .plugin_data = plugin_data, .uv_transform = uv_transform};
