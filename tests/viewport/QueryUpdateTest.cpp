@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <random>
 #include <vector>
 
 #include "QueryFixtures.h"
 #include "detail/ItemBoxTree.h"
 #include "detail/QueryScene.h"
+#include "foundation/geometry/SearchBox.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/FaceFill.h"
 #include "model/Group.h"
@@ -65,6 +68,51 @@ TEST(ItemBoxTreeTest, SearchesSeeThePatchInsteadOfTheSupersededItems) {
   EXPECT_TRUE(copy.FindNear({20.25, 0.25, 0}, 0).empty());
 }
 
+// Random sets, erasures and appended runs, each search checked against a scan of the boxes the items have now.
+TEST(ItemBoxTreeTest, AppendedTreesAnswerAsAScanAfterRandomEdits) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(0, 50);
+  const auto random_box = [&] {
+    const double x = coordinate(random);
+    const double y = coordinate(random);
+    return Box{{x, y, 0}, {x + 1, y + 1, 0}};
+  };
+  detail::ItemBoxTree tree;
+  std::vector<std::optional<Box>> current;
+  const auto append_run = [&](size_t count) {
+    std::vector<Box> boxes;
+    for (size_t k = 0; k < count; ++k) boxes.push_back(random_box());
+    current.insert(current.end(), boxes.begin(), boxes.end());
+    return boxes;
+  };
+  tree.Build(append_run(300));
+  for (int round = 0; round < 4; ++round) {
+    for (int edit = 0; edit < 40; ++edit) {
+      const size_t item = std::uniform_int_distribution<size_t>(0, current.size() - 1)(random);
+      if (edit % 3 == 0) {
+        tree.Erase(item);
+        current[item].reset();
+      } else {
+        current[item] = random_box();
+        tree.Set(item, *current[item]);
+      }
+    }
+    const size_t first = current.size();
+    tree.AppendTree(append_run(200));
+    EXPECT_EQ(tree.TreeSize(), first + 200);
+    EXPECT_EQ(tree.TreeCount(), static_cast<size_t>(round) + 2);
+
+    for (int probe = 0; probe < 50; ++probe) {
+      const cgmath::Point3<double> point{coordinate(random), coordinate(random), 0};
+      std::vector<size_t> expected;
+      for (size_t k = 0; k < current.size(); ++k) {
+        if (current[k] && geometry::PointNearBox(*current[k], point, 0.5)) expected.push_back(k);
+      }
+      ASSERT_EQ(tree.FindNear(point, 0.5), expected) << "round " << round << ", probe " << probe;
+    }
+  }
+}
+
 // The root holds a 4 x 4 square, a loose edge below it and a row of six unit squares above; a group at
 // (10, 0, 0) holds a 2 x 2 square and a row of three unit squares. Seen from above. The rows make the contexts
 // large enough to be updated rather than built afresh.
@@ -103,6 +151,7 @@ struct Answers {
   friend bool operator==(const Answers&, const Answers&) = default;
 };
 
+// Probes every half unit over the region that both edited scenes fill.
 Answers AnswersOf(View& view, const model::InstancePath& root) {
   Answers answers;
   const detail::QueryScene& scene = *view.Queries();
@@ -193,6 +242,80 @@ TEST(QueryUpdateTest, EditedContextsAreUpdatedInPlaceAndAnswerAsAFreshBuild) {
                                             inner.MoveVertices(operation, corner, std::span(&offset, 1)).has_value();
                                    }));
     EXPECT_GT(scene.incremental.Queries()->occurrences.back().geometry->edge_tree.PatchSize(), 0u);
+  }
+}
+
+// 1,500 small squares in the lower part of the probed region: a context large enough that copies of many of its
+// squares are appended to its query geometry rather than built afresh.
+EditedScene BuildSquareField() {
+  model::ModelBuilder builder;
+  const model::Entities root = builder.RootEntities();
+  for (int row = 0; row < 30; ++row) {
+    for (int column = 0; column < 50; ++column) AddSquareFace(builder, root, {0.2 * column, -3 + 0.2 * row, 0}, 0.1);
+  }
+  model::Model model = BuildModel(builder);
+  model::InstancePath root_path = *model::InstancePath::Root(model);
+  EditedScene scene{std::move(model), View{}, std::move(root_path)};
+  scene.incremental.GetCamera() = camera::Camera::MakeCamera({6, 1, 30}, {6, 1, 0}, {0, 1, 0}, true, 45);
+  scene.incremental.SetViewportSize({400, 300}, {400, 300}, 1);
+  EXPECT_TRUE(scene.incremental.RebuildQueries(scene.model).has_value());
+  return scene;
+}
+
+TEST(QueryUpdateTest, CopiedRunsGetTreesOfTheirOwnAndAnswerAsAFreshBuildAfterRandomEdits) {
+  EditedScene scene = BuildSquareField();
+  const model::Entities root = scene.model.GetRootEntities();
+  const auto root_geometry = [&] { return scene.incremental.Queries()->occurrences.front().geometry; };
+  std::mt19937 random(11);
+  // The first 100 squares (two rows) copied up by `rise`, clear of the field.
+  const auto copy_rows = [&](double rise) {
+    std::vector<model::DrawingElement> squares;
+    for (const model::Face& face : root.GetFaces()) {
+      if (squares.size() < 100) squares.push_back(face);
+    }
+    return Commit(scene.model, [&](const model::ModelOperation& operation) {
+      return root.CopyEntities(operation, squares, Transform::Translation({0, rise, 0})).has_value();
+    });
+  };
+
+  {
+    SCOPED_TRACE("a copy of 100 squares");
+    ExpectSameAnswersAsAFreshBuild(scene, copy_rows(6.5));
+    EXPECT_EQ(root_geometry()->edge_tree.TreeCount(), 2u) << "400 new edges get a tree of their own";
+    EXPECT_EQ(root_geometry()->live_faces, 1600u);
+  }
+  {
+    SCOPED_TRACE("random copied and original edges erased, random vertices moved");
+    ExpectSameAnswersAsAFreshBuild(scene, Commit(scene.model, [&](const model::ModelOperation& operation) {
+                                     const std::vector<model::Edge> edges = root.GetEdges();
+                                     std::vector<model::Edge> erased;
+                                     for (int k = 0; k < 12; ++k) {
+                                       const size_t pick =
+                                           std::uniform_int_distribution<size_t>(0, edges.size() - 1)(random);
+                                       if (std::ranges::find(erased, edges[pick]) == erased.end()) {
+                                         erased.push_back(edges[pick]);
+                                       }
+                                     }
+                                     return root.EraseEdges(operation, erased).has_value();
+                                   }));
+    ExpectSameAnswersAsAFreshBuild(scene, Commit(scene.model, [&](const model::ModelOperation& operation) {
+                                     const std::vector<model::Vertex> vertices = root.GetVertices();
+                                     std::vector<model::Vertex> moved;
+                                     std::vector<cgmath::Vector3<double>> offsets;
+                                     for (int k = 0; k < 8; ++k) {
+                                       const size_t pick =
+                                           std::uniform_int_distribution<size_t>(0, vertices.size() - 1)(random);
+                                       if (std::ranges::find(moved, vertices[pick]) != moved.end()) continue;
+                                       moved.push_back(vertices[pick]);
+                                       offsets.push_back({0.03, 0.02, 0});
+                                     }
+                                     return root.MoveVertices(operation, moved, offsets).has_value();
+                                   }));
+  }
+  {
+    SCOPED_TRACE("a second copy appends a second run");
+    ExpectSameAnswersAsAFreshBuild(scene, copy_rows(7.5));
+    EXPECT_EQ(root_geometry()->edge_tree.TreeCount(), 3u);
   }
 }
 

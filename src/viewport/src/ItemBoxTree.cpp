@@ -8,12 +8,20 @@
 namespace viewport::detail {
 
 void ItemBoxTree::Build(std::vector<cgmath::BBox3<double>> boxes) {
-  auto tree = std::make_shared<geometry::BoxTree>();
-  tree->Build(std::move(boxes));
-  superseded_bits_.assign((tree->boxes.size() + 63) / 64, 0);
-  tree_ = std::move(tree);
+  trees_.clear();
+  superseded_bits_.clear();
   superseded_ = 0;
   patches_.clear();
+  AppendTree(std::move(boxes));
+}
+
+void ItemBoxTree::AppendTree(std::vector<cgmath::BBox3<double>> boxes) {
+  if (boxes.empty()) return;
+  const size_t first = TreeSize();
+  auto tree = std::make_shared<geometry::BoxTree>();
+  tree->Build(std::move(boxes));
+  superseded_bits_.resize((first + tree->boxes.size() + 63) / 64, 0);
+  trees_.push_back({std::move(tree), first});
 }
 
 void ItemBoxTree::Supersede(size_t item) {

@@ -1,7 +1,10 @@
 // Updating a context's query geometry for a change: the items of the edges and faces the change reached are
 // read again, erased or appended, in a copy that shares everything else with the previous version.
 #include <algorithm>
+#include <optional>
 #include <ranges>
+#include <utility>
+#include <vector>
 
 #include "detail/QueryGeometry.h"
 #include "model/ChangeReach.h"
@@ -12,6 +15,10 @@ namespace {
 // Beyond these the update would cost about what a fresh build does, or leave searches a long patch to test.
 constexpr size_t kMaxChangedIds = 4096;
 constexpr size_t kMaxTreePatch = 1024;
+// A run of at least this many new items gets a tree of its own rather than patches; searches walk every tree, so
+// past kMaxTrees the geometry is built afresh instead.
+constexpr size_t kMinAppendedTree = 256;
+constexpr size_t kMaxTrees = 8;
 
 // The live entity `id` of the context as the handle type `Element`, if it is one.
 template <typename Element>
@@ -40,11 +47,24 @@ struct ItemList {
   size_t& live;
 };
 
+// Gives the items appended from `first` on their boxes: a tree of their own for a long run that starts where the
+// trees end, patches otherwise.
+void AddAppendedBoxes(ItemBoxTree& tree, size_t first, std::vector<cgmath::BBox3<double>> boxes) {
+  if (boxes.size() >= kMinAppendedTree && first == tree.TreeSize() && tree.TreeCount() < kMaxTrees) {
+    tree.AppendTree(std::move(boxes));
+    return;
+  }
+  for (size_t k = 0; k < boxes.size(); ++k) tree.Set(first + k, boxes[k]);
+}
+
 // Brings the items of `ids` up to date; `read` gives an id's current item or none when the context has none for
 // it. False when an item would have to go between two others (its id is below the last item's without a place of
 // its own), which would break the id order.
 template <typename Item, typename Read, typename BoxOf>
 bool UpdateItems(ItemList<Item> list, std::span<const model::EntityId> ids, const Read& read, const BoxOf& box_of) {
+  // The ids ascend, so new items come after every existing one, in one run.
+  const size_t first_appended = list.items.size();
+  std::vector<cgmath::BBox3<double>> appended;
   for (const model::EntityId id : ids) {
     std::optional<Item> current = read(id);
     const size_t place = *std::ranges::partition_point(std::views::iota(size_t{0}, list.items.size()),
@@ -61,16 +81,30 @@ bool UpdateItems(ItemList<Item> list, std::span<const model::EntityId> ids, cons
     if (has_place && SameItem(list.items[place], *current)) continue;
     const cgmath::BBox3<double> box = box_of(*current);
     if (!box.IsEmpty()) list.bounds.Grow(box);
-    list.tree.Set(place, box);
     if (!has_place) {
+      appended.push_back(box);
       list.items.push_back(std::move(*current));
       ++list.live;
       continue;
     }
+    list.tree.Set(place, box);
     if (list.items[place].erased) ++list.live;
     list.items.Mutable(place) = std::move(*current);
   }
+  AddAppendedBoxes(list.tree, first_appended, std::move(appended));
   return true;
+}
+
+// Ids above every item's belong to entities made since the geometry was read, which the update appends.
+size_t IdsUpToLastItem(const QueryGeometry& geometry, std::span<const model::EntityId> ids) {
+  std::optional<model::EntityId> last;
+  if (!geometry.edges.empty()) last = geometry.edges[geometry.edges.size() - 1].element.GetId();
+  if (!geometry.faces.empty()) {
+    const model::EntityId face = geometry.faces[geometry.faces.size() - 1].element.GetId();
+    if (!last || *last < face) last = face;
+  }
+  if (!last) return 0;
+  return static_cast<size_t>(std::ranges::upper_bound(ids, *last) - ids.begin());
 }
 
 }  // namespace
@@ -79,7 +113,13 @@ std::shared_ptr<const QueryGeometry> UpdateQueryGeometry(const std::shared_ptr<c
                                                          const model::Model& model,
                                                          std::span<const model::EntityId> changed_ids) {
   const model::Entities& context = previous->context;
-  if (changed_ids.size() > kMaxChangedIds || !context.IsValid()) return BuildQueryGeometry(context);
+  // Many new entities, as many as half the items, cost more to follow one by one than a fresh build.
+  const size_t touching = IdsUpToLastItem(*previous, changed_ids);
+  const size_t added = changed_ids.size() - touching;
+  const size_t items = previous->edges.size() + previous->faces.size();
+  if (touching > kMaxChangedIds || (added > kMaxChangedIds && added > items / 2) || !context.IsValid()) {
+    return BuildQueryGeometry(context);
+  }
   const model::ChangeReach reached = model::ReachedByChange(model, context, changed_ids);
 
   auto next = std::make_shared<QueryGeometry>(*previous);

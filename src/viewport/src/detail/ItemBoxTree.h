@@ -14,10 +14,11 @@
 
 namespace viewport::detail {
 
-// A static tree, shared by the versions updated from one another, and this version's patch: the tree items it no
-// longer takes from the tree (erased or changed) and the current boxes of the items it changed or added. Searches
-// walk the tree, skip the superseded items and test the patch one by one, so the patch must stay short: the
-// owner builds afresh once PatchSize passes its limit.
+// Static trees, shared by the versions updated from one another, and this version's patch: the tree items it no
+// longer takes from the trees (erased or changed) and the current boxes of the items it changed or added. The first
+// tree covers the items it was built over; each later one a run of items appended at once, so that a large addition
+// costs a tree over the new boxes instead of a build over all. Searches walk the trees, skip the superseded items and
+// test the patch one by one, so the patch must stay short: the owner builds afresh once PatchSize passes its limit.
 class ItemBoxTree {
  public:
   // Replaces the whole content by a tree over these boxes; item k is box k.
@@ -26,18 +27,27 @@ class ItemBoxTree {
   void Set(size_t item, const cgmath::BBox3<double>& box);
   // Drops `item` from every search.
   void Erase(size_t item);
+  // Adds a tree over the boxes of the items from TreeSize() on, in order. Expects no patched item among them.
+  void AppendTree(std::vector<cgmath::BBox3<double>> boxes);
 
   // The superseded tree items plus the patched boxes.
   [[nodiscard]] size_t PatchSize() const { return superseded_ + patches_.size(); }
-  // The number of boxes the static tree was built over.
-  [[nodiscard]] size_t TreeSize() const { return tree_ ? tree_->boxes.size() : 0; }
+  // The number of items the static trees cover: every item below it lies in one of them.
+  [[nodiscard]] size_t TreeSize() const {
+    return trees_.empty() ? 0 : trees_.back().first + trees_.back().tree->boxes.size();
+  }
+  // The number of static trees a search walks.
+  [[nodiscard]] size_t TreeCount() const { return trees_.size(); }
 
   // The ascending items whose current box passes `passes`, which also decides which tree nodes are entered (as
   // geometry::BoxTree::CollectWhere).
   template <typename BoxTest>
   [[nodiscard]] std::vector<size_t> CollectWhere(const BoxTest& passes) const {
     std::vector<size_t> found;
-    if (tree_) found = tree_->CollectWhere(passes);
+    // The trees cover ascending runs of items, so their answers joined stay ascending.
+    for (const Segment& segment : trees_) {
+      for (const size_t k : segment.tree->CollectWhere(passes)) found.push_back(segment.first + k);
+    }
     if (superseded_ > 0) std::erase_if(found, [&](size_t item) { return IsSuperseded(item); });
     const auto from_tree = static_cast<std::ptrdiff_t>(found.size());
     for (const Patch& patch : patches_) {
@@ -57,13 +67,18 @@ class ItemBoxTree {
     size_t item = 0;
     cgmath::BBox3<double> box;
   };
+  // A tree whose box k is item first + k.
+  struct Segment {
+    std::shared_ptr<const geometry::BoxTree> tree;
+    size_t first = 0;
+  };
 
   [[nodiscard]] bool IsSuperseded(size_t item) const {
     return item < TreeSize() && ((superseded_bits_[item / 64] >> (item % 64)) & 1) != 0;
   }
   void Supersede(size_t item);
 
-  std::shared_ptr<const geometry::BoxTree> tree_;
+  std::vector<Segment> trees_;  // ascending by first, covering 0 to TreeSize() without gaps
   // One bit per tree item.
   std::vector<uint64_t> superseded_bits_;
   size_t superseded_ = 0;
