@@ -52,17 +52,16 @@ class MoveBench {
     std::filesystem::remove(project);
     const camera::Camera camera = camera::Camera::MakeCamera({0.5, 0.5, 30}, {0.5, 0.5, 0}, {0, 1, 0}, true, 45);
     if (!session_.SetCamera(camera)) Fail("camera");
-    std::vector<model::DrawingElement> chosen;
     for (const model::Face& face : session_.GetModel().GetRootEntities().GetFaces()) {
-      if (static_cast<int>(chosen.size()) == selected) break;
-      chosen.push_back(face);
+      if (static_cast<int>(chosen_.size()) == selected) break;
+      chosen_.push_back(face);
     }
-    if (!session_.GetSelection().Apply(chosen, document::SelectionMode::kReplace)) Fail("selection");
   }
 
-  // The move tool with its reference point picked, the pointer along red and the length typed: 1 m for a move,
-  // 1 km for a copy.
+  // The chosen squares selected (undoing a copy leaves nothing selected), then the move tool with its reference
+  // point picked, the pointer along red and the length typed: 1 m for a move, 1 km for a copy.
   void PrepareTypedMove(bool copy) {
+    if (!session_.GetSelection().Apply(chosen_, document::SelectionMode::kReplace)) Fail("selection");
     if (!session_.Apply(SelectToolAction{tools::ToolKind::kMove})) Fail("move tool");
     if (copy) Key(InputKey::kControl);
     Send(ViewportEventKind::kPointerMove, kReference);
@@ -103,6 +102,7 @@ class MoveBench {
 
   TakingPresenter presenter_;
   DocumentSession session_{presenter_};
+  std::vector<model::DrawingElement> chosen_;
 };
 
 void BM_MoveCommit(benchmark::State& state) {
