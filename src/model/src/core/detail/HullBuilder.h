@@ -6,10 +6,10 @@
 #include <optional>
 #include <queue>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/detail/FlatMap.h"
 #include "foundation/cgmath/Point.h"
 
 namespace model::detail {
@@ -34,11 +34,21 @@ struct HullFace {
   uint64_t visit_stamp = 0;
 };
 
+// The points of a tree node as offsets from its centre: along a unit axis within [low, high], and at most `radius`
+// away from that axis. A negative radius marks a node without an axis.
+struct PointSlab {
+  cgmath::Vector3<double> axis;
+  double low = 0.0;
+  double high = 0.0;
+  double radius = -1.0;
+};
+
 // A node of the box tree over the builder's points: the box of the points at positions [first, end) of the tree's
 // permuted index list. The left child is always the next node.
 struct PointTreeNode {
   cgmath::Vector3<double> centre;
   cgmath::Vector3<double> half_extents;
+  PointSlab slab;
   uint64_t first = 0;
   uint64_t end = 0;
   uint64_t right = 0;
@@ -82,19 +92,27 @@ class HullBuilder {
   std::optional<std::vector<cgmath::Point3<double>>> ExtractVertices();
   void BuildPointTree();
   void BuildTreeNode(uint64_t first, uint64_t end);
-  bool IsSupportingFace(const HullFace& face) const;
+  // No point lies noticeably above the face; `stack` is room for the tree walk.
+  bool IsSupportingFace(const HullFace& face, std::vector<uint64_t>& stack) const;
+  PointSlab SlabOf(const cgmath::Vector3<double>& centre, uint64_t first, uint64_t end) const;
+  static void AppendEdges(const HullFace& face, std::vector<DirectedEdge>& edges);
+  // No directed edge of the sorted list comes twice.
+  static bool EachEdgeOnce(std::span<const DirectedEdge> sorted);
   double Height(const HullFace& face, uint64_t point) const;
 
   std::span<const cgmath::Point3<double>> points_;
   double tolerance_ = 0.0;
   cgmath::Point3<double> interior_point_;
   std::vector<HullFace> faces_;
-  std::unordered_map<DirectedEdge, uint64_t, DirectedEdgeHash> edge_faces_;
+  // Per directed edge, the last face made with it.
+  FlatMap<DirectedEdge, uint64_t, DirectedEdgeHash> edge_faces_;
   uint64_t visit_stamp_ = 0;
   bool three_dimensional_ = false;
   std::priority_queue<uint64_t, std::vector<uint64_t>, std::greater<>> pending_faces_;
   std::vector<uint64_t> tree_order_;
   std::vector<PointTreeNode> tree_;
+  // The edges of the faces an eye point sees, reused from step to step.
+  std::vector<DirectedEdge> edge_scratch_;
 };
 
 }  // namespace model::detail
