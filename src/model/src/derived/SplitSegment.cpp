@@ -78,7 +78,7 @@ std::vector<SplitSegment> SplitPolygonSides(std::span<const PolygonSet> polygons
   std::vector<cgmath::BBox3<double>> boxes;
   boxes.reserve(segments.size());
   for (const SplitSegment& segment : segments) boxes.push_back(SegmentBox(segment));
-  for (const auto [i, j] : NearSegmentPairs(std::move(boxes))) segments[i].AddIntersections(segments[j]);
+  for (const auto& [i, j] : NearSegmentPairs(std::move(boxes))) segments[i].AddIntersections(segments[j]);
   return segments;
 }
 

@@ -67,7 +67,7 @@ bool BoundariesStayApart(const PolygonSet& polygon, const std::vector<BoundaryEd
   SplitSegment first;
   SplitSegment second;
   // Neighbouring edges share an end, so their boxes always come near and every spike is still seen.
-  for (const auto [i, j] : NearSegmentPairs(std::move(boxes))) {
+  for (const auto& [i, j] : NearSegmentPairs(std::move(boxes))) {
     const BoundaryEdge& a = edges[i];
     const BoundaryEdge& b = edges[j];
     if (FollowEachOther(a, b, polygon[a.loop].size())) {
