@@ -1,5 +1,6 @@
-// Convex hull vertices of large point sets: a ball whose points are mostly inside, and a wavy sheet whose points
-// all lie close to its hull.
+// Convex hull vertices of large point sets: a ball whose points are mostly inside, a wavy sheet whose points all lie
+// close to its hull, and a sphere's latitude-longitude grid whose every point is a corner, as after a boolean of
+// two spheres.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -36,6 +37,19 @@ std::vector<HullPoint> WavySheetPoints(int side) {
   return points;
 }
 
+// A sphere of radius 1 in `rings` rings of `rings` * 2 points each, with its two poles.
+std::vector<HullPoint> SpherePoints(int rings) {
+  std::vector<HullPoint> points{{0, 0, 1}, {0, 0, -1}};
+  for (int ring = 1; ring <= rings; ++ring) {
+    const double polar = M_PI * ring / (rings + 1);
+    for (int step = 0; step < 2 * rings; ++step) {
+      const double azimuth = M_PI * step / rings;
+      points.push_back({std::sin(polar) * std::cos(azimuth), std::sin(polar) * std::sin(azimuth), std::cos(polar)});
+    }
+  }
+  return points;
+}
+
 void BM_ConvexHullOfBall(benchmark::State& state) {
   const std::vector<HullPoint> points = BallPoints(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(model::detail::ConvexHullPoints(points));
@@ -49,3 +63,10 @@ void BM_ConvexHullOfWavySheet(benchmark::State& state) {
 BENCHMARK(BM_ConvexHullOfWavySheet)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+void BM_ConvexHullOfSphere(benchmark::State& state) {
+  const std::vector<HullPoint> points = SpherePoints(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(model::detail::ConvexHullPoints(points));
+  state.counters["points"] = static_cast<double>(points.size());
+}
+BENCHMARK(BM_ConvexHullOfSphere)->Arg(70)->Arg(220)->Unit(benchmark::kMillisecond);

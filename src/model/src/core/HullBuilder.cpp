@@ -2,8 +2,10 @@
 #include "core/detail/HullBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <map>
+
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -11,6 +13,11 @@ namespace hull_builder {
 
 using Point3 = cgmath::Point3<double>;
 using Vector3 = cgmath::Vector3<double>;
+
+// The most points a leaf of the point tree holds.
+constexpr uint64_t kTreeLeafPoints = 16;
+// Faces tested per thread at least: a test walks part of the tree, far more than a memory pass spends on an item.
+constexpr size_t kMinParallelFaceTests = 512;
 
 double Coordinate(const Point3& p, int axis) {
   return axis == 0 ? p.x : (axis == 1 ? p.y : p.z);
@@ -45,6 +52,16 @@ std::vector<HullPlane> HullBuilder::LivePlanes() const {
     if (face.live) planes.push_back({face.normal, face.offset});
   }
   return planes;
+}
+
+void HullBuilder::AppendEdges(const HullFace& face, std::vector<DirectedEdge>& edges) {
+  edges.push_back({face.a, face.b});
+  edges.push_back({face.b, face.c});
+  edges.push_back({face.c, face.a});
+}
+
+bool HullBuilder::EachEdgeOnce(std::span<const DirectedEdge> sorted) {
+  return std::ranges::adjacent_find(sorted) == sorted.end();
 }
 
 double HullBuilder::Height(const HullFace& face, uint64_t point) const {
@@ -270,22 +287,19 @@ bool HullBuilder::AddEyePoint(uint64_t face) {
   for (size_t i = 0; i < visible.size(); ++i) {
     const uint64_t corners[3] = {faces_[visible[i]].a, faces_[visible[i]].b, faces_[visible[i]].c};
     for (int j = 0; j < 3; ++j) {
-      const auto found = edge_faces_.find({corners[(j + 1) % 3], corners[j]});
-      if (found == edge_faces_.end()) continue;
-      HullFace& neighbour = faces_[found->second];
+      const uint64_t* found = edge_faces_.Find({corners[(j + 1) % 3], corners[j]});
+      if (found == nullptr) continue;
+      HullFace& neighbour = faces_[*found];
       if (!neighbour.live || neighbour.visit_stamp == visit_stamp_) continue;
       neighbour.visit_stamp = visit_stamp_;
-      if (Height(neighbour, eye) > tolerance_) visible.push_back(found->second);
+      if (Height(neighbour, eye) > tolerance_) visible.push_back(*found);
     }
   }
 
-  std::map<DirectedEdge, int> edge_counts;
-  for (const uint64_t f : visible) {
-    const HullFace& visible_face = faces_[f];
-    ++edge_counts[{visible_face.a, visible_face.b}];
-    ++edge_counts[{visible_face.b, visible_face.c}];
-    ++edge_counts[{visible_face.c, visible_face.a}];
-  }
+  std::vector<DirectedEdge>& edges = edge_scratch_;
+  edges.clear();
+  for (const uint64_t f : visible) AppendEdges(faces_[f], edges);
+  std::ranges::sort(edges);
   std::vector<uint64_t> orphans;
   for (const uint64_t f : visible) {
     HullFace& visible_face = faces_[f];
@@ -297,10 +311,11 @@ bool HullBuilder::AddEyePoint(uint64_t face) {
     visible_face.conflicts.shrink_to_fit();
   }
 
+  // The new faces follow the horizon edges in ascending order, which fixes the order of every later step.
   const uint64_t first_new_face = faces_.size();
-  for (const auto& [edge, count] : edge_counts) {
-    if (count != 1) return false;
-    const bool horizon = !edge_counts.contains({edge.second, edge.first});
+  if (!EachEdgeOnce(edges)) return false;
+  for (const DirectedEdge& edge : edges) {
+    const bool horizon = !std::ranges::binary_search(edges, DirectedEdge{edge.second, edge.first});
     if (horizon && !AddFace(edge.first, edge.second, eye)) return false;
   }
   if (faces_.size() == first_new_face) return false;
@@ -311,24 +326,34 @@ bool HullBuilder::AddEyePoint(uint64_t face) {
 // The live faces must close into a surface whose every edge has exactly one opposite, and no point may lie
 // noticeably above any face.
 std::optional<std::vector<cgmath::Point3<double>>> HullBuilder::ExtractVertices() {
-  std::map<DirectedEdge, int> edge_counts;
+  std::vector<DirectedEdge> edges;
+  edges.reserve(3 * faces_.size());
   for (const HullFace& face : faces_) {
-    if (!face.live) continue;
-    ++edge_counts[{face.a, face.b}];
-    ++edge_counts[{face.b, face.c}];
-    ++edge_counts[{face.c, face.a}];
+    if (face.live) AppendEdges(face, edges);
   }
-  for (const auto& [edge, count] : edge_counts) {
-    const auto opposite = edge_counts.find({edge.second, edge.first});
-    if (count != 1 || opposite == edge_counts.end() || opposite->second != 1) return std::nullopt;
+  std::ranges::sort(edges);
+  if (!EachEdgeOnce(edges)) return std::nullopt;
+  for (const DirectedEdge& edge : edges) {
+    if (!std::ranges::binary_search(edges, DirectedEdge{edge.second, edge.first})) return std::nullopt;
   }
   BuildPointTree();
+  std::vector<uint64_t> live;
   std::vector<bool> used(points_.size(), false);
-  for (const HullFace& face : faces_) {
+  for (uint64_t f = 0; f < faces_.size(); ++f) {
+    const HullFace& face = faces_[f];
     if (!face.live) continue;
-    if (!IsSupportingFace(face)) return std::nullopt;
+    live.push_back(f);
     used[face.a] = used[face.b] = used[face.c] = true;
   }
+  // Each face's test walks the tree on its own, so the faces are tested side by side.
+  std::atomic<bool> supported = true;
+  parallel::ParallelFor(live.size(), hull_builder::kMinParallelFaceTests, [&](size_t begin, size_t end) {
+    std::vector<uint64_t> stack;
+    for (size_t i = begin; i < end && supported.load(std::memory_order_relaxed); ++i) {
+      if (!IsSupportingFace(faces_[live[i]], stack)) supported.store(false, std::memory_order_relaxed);
+    }
+  });
+  if (!supported) return std::nullopt;
   std::vector<Point3> vertices;
   for (uint64_t i = 0; i < points_.size(); ++i) {
     if (used[i]) vertices.push_back(points_[i]);
@@ -355,7 +380,7 @@ void HullBuilder::BuildTreeNode(uint64_t first, uint64_t end) {
   const uint64_t node = tree_.size();
   const Vector3 extent = high - low;
   tree_.push_back({(cgmath::AsVector(low) + cgmath::AsVector(high)) * 0.5, extent * 0.5, first, end, 0});
-  if (end - first <= 16) return;
+  if (end - first <= hull_builder::kTreeLeafPoints) return;
 
   const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
   const uint64_t median = first + (end - first) / 2;
@@ -369,9 +394,9 @@ void HullBuilder::BuildTreeNode(uint64_t first, uint64_t end) {
   BuildTreeNode(median, end);
 }
 
-bool HullBuilder::IsSupportingFace(const HullFace& face) const {
+bool HullBuilder::IsSupportingFace(const HullFace& face, std::vector<uint64_t>& stack) const {
   const Vector3& n = face.normal;
-  std::vector<uint64_t> stack{0};
+  stack.assign(1, 0);
   while (!stack.empty()) {
     const PointTreeNode& node = tree_[stack.back()];
     const uint64_t index = stack.back();
@@ -379,7 +404,7 @@ bool HullBuilder::IsSupportingFace(const HullFace& face) const {
     const double reach = cgmath::Dot(n, node.centre) - face.offset + std::abs(n.x) * node.half_extents.x +
                          std::abs(n.y) * node.half_extents.y + std::abs(n.z) * node.half_extents.z;
     if (tolerance_ >= reach) continue;
-    if (node.end - node.first > 16) {
+    if (node.end - node.first > hull_builder::kTreeLeafPoints) {
       stack.push_back(node.right);
       stack.push_back(index + 1);
       continue;

@@ -6,10 +6,10 @@
 #include <optional>
 #include <queue>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/detail/FlatMap.h"
 #include "foundation/cgmath/Point.h"
 
 namespace model::detail {
@@ -82,19 +82,26 @@ class HullBuilder {
   std::optional<std::vector<cgmath::Point3<double>>> ExtractVertices();
   void BuildPointTree();
   void BuildTreeNode(uint64_t first, uint64_t end);
-  bool IsSupportingFace(const HullFace& face) const;
+  // No point lies noticeably above the face; `stack` is room for the tree walk.
+  bool IsSupportingFace(const HullFace& face, std::vector<uint64_t>& stack) const;
+  static void AppendEdges(const HullFace& face, std::vector<DirectedEdge>& edges);
+  // No directed edge of the sorted list comes twice.
+  static bool EachEdgeOnce(std::span<const DirectedEdge> sorted);
   double Height(const HullFace& face, uint64_t point) const;
 
   std::span<const cgmath::Point3<double>> points_;
   double tolerance_ = 0.0;
   cgmath::Point3<double> interior_point_;
   std::vector<HullFace> faces_;
-  std::unordered_map<DirectedEdge, uint64_t, DirectedEdgeHash> edge_faces_;
+  // Per directed edge, the last face made with it.
+  FlatMap<DirectedEdge, uint64_t, DirectedEdgeHash> edge_faces_;
   uint64_t visit_stamp_ = 0;
   bool three_dimensional_ = false;
   std::priority_queue<uint64_t, std::vector<uint64_t>, std::greater<>> pending_faces_;
   std::vector<uint64_t> tree_order_;
   std::vector<PointTreeNode> tree_;
+  // The edges of the faces an eye point sees, reused from step to step.
+  std::vector<DirectedEdge> edge_scratch_;
 };
 
 }  // namespace model::detail
