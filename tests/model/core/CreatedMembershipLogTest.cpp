@@ -1,7 +1,9 @@
 // Tests of the created-membership log: every change reads back as it was written, in order, whatever the ids and
-// contexts, and its capacity follows a vector's so that the history's byte estimate is unchanged.
+// contexts, the notes the changes came with are kept distinct, and its capacity follows a vector's so that the
+// history's byte estimate is unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -42,6 +44,12 @@ TEST(CreatedMembershipLog, ReadsBackWhatWasWritten) {
         {0, ListNumber::kEdges, 101, true},
         {0, ListNumber::kElements, 101, true},
         {0, ListNumber::kVertices, 102, true}}},
+      {"steps of one either way and of two",
+       {{0, ListNumber::kVertices, 50, true},
+        {0, ListNumber::kVertices, 49, false},
+        {0, ListNumber::kEdges, 51, true},
+        {0, ListNumber::kEdges, 50, true},
+        {0, ListNumber::kElements, 48, true}}},
       {"ids going back and contexts changing",
        {{5, ListNumber::kFaces, 900, true},
         {5, ListNumber::kFaces, 900, false},
@@ -70,6 +78,39 @@ TEST(CreatedMembershipLog, ReadsBackWhatWasWritten) {
     cleared.push_back({1, ListNumber::kCurves, 4, true});
     EXPECT_EQ(ReadBack(cleared), (Changes{{1, ListNumber::kCurves, 4, true}}));
   }
+}
+
+TEST(CreatedMembershipLog, KeepsTheDistinctNotesWhileEveryChangeBringsOne) {
+  using Note = CreatedMembershipLog::Note;
+  constexpr auto kGeometry = ChangeCategory::kGeometry;
+  constexpr auto kMetadata = ChangeCategory::kMetadata;
+  CreatedMembershipLog log;
+  log.push_back({2, ListNumber::kVertices, 10, true}, kGeometry);
+  log.push_back({2, ListNumber::kVertices, 11, true}, kGeometry);
+  log.push_back({0, ListNumber::kVertices, 12, true}, kGeometry);
+  log.push_back({2, ListNumber::kVertices, 13, false}, kGeometry);
+  // A model-wide list notes no context, whatever context the change names.
+  log.push_back({0, ListNumber::kLayers, 14, true}, kMetadata);
+  const std::vector<Note> expected{
+      {0, kGeometry}, {2, kGeometry}, {CreatedMembershipLog::kNoteWithoutContext, kMetadata}};
+  EXPECT_TRUE(log.NotesComplete());
+  EXPECT_TRUE(std::ranges::equal(log.Notes(), expected));
+
+  CreatedMembershipLog copy = log;
+  EXPECT_TRUE(std::ranges::equal(copy.Notes(), expected)) << "a copy";
+  CreatedMembershipLog later;
+  later.push_back({7, ListNumber::kFaces, 20, true}, kGeometry);
+  copy.Append(later);
+  EXPECT_TRUE(copy.NotesComplete());
+  EXPECT_EQ(copy.Notes().size(), 4u) << "appending unites the notes";
+
+  later.push_back({7, ListNumber::kFaces, 21, true});
+  EXPECT_FALSE(later.NotesComplete()) << "a change without its note";
+  copy.Append(later);
+  EXPECT_FALSE(copy.NotesComplete()) << "appending an incomplete log";
+  copy.clear();
+  EXPECT_TRUE(copy.NotesComplete());
+  EXPECT_TRUE(copy.Notes().empty());
 }
 
 TEST(CreatedMembershipLog, CapacityFollowsAVector) {

@@ -14,6 +14,7 @@
 namespace model {
 
 namespace detail {
+class ChangedEntityIds;
 class ModelState;
 }  // namespace detail
 
@@ -23,10 +24,14 @@ class Model;
 // A plain value that refers to its model only weakly. Contexts and ids stay sorted so that merging is linear.
 class ModelChangeSet {
  public:
-  // Contexts of `contexts` missing from `context_kinds` get the set-wide kinds.
+  // Contexts of `contexts` missing from `context_kinds` get the set-wide kinds; the ids ascend.
   ModelChangeSet(std::weak_ptr<detail::ModelState> model, uint64_t revision_before, uint64_t revision_after, bool flag,
                  ChangeCategory kinds, std::vector<uint64_t> contexts, std::map<uint64_t, ChangeCategory> context_kinds,
                  std::optional<std::vector<EntityId>> entity_ids);
+  // The same with the ids as the model keeps them; null when absent.
+  ModelChangeSet(std::weak_ptr<detail::ModelState> model, uint64_t revision_before, uint64_t revision_after, bool flag,
+                 ChangeCategory kinds, std::vector<uint64_t> contexts, std::map<uint64_t, ChangeCategory> context_kinds,
+                 std::shared_ptr<const detail::ChangedEntityIds> entity_ids);
 
   uint64_t GetRevisionBefore() const { return revision_before_; }
   uint64_t GetRevisionAfter() const { return revision_after_; }
@@ -57,7 +62,7 @@ class ModelChangeSet {
   std::map<uint64_t, ChangeCategory> context_kinds_;
   // Shared by copies (the model keeps one in its pending set): a large creation touches millions of ids. Null
   // when absent.
-  std::shared_ptr<const std::vector<EntityId>> entity_ids_;
+  std::shared_ptr<const detail::ChangedEntityIds> entity_ids_;
 };
 
 // Folds a change set into the model's pending change set; one that spans no revision is ignored.

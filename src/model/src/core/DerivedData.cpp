@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/detail/ConvexHull.h"
@@ -80,14 +81,15 @@ class DerivedRebuild {
       derived.geometry_bounds_stale = true;
     } else {
       if (derived.elements_dirty) {
-        Geometry(contents);
+        // The pass over every element measures the span of the vertices too.
+        derived.geometry_bounds = Geometry(contents);
       } else {
         TouchedGeometry(context, derived.touched);
-      }
-      if (derived.elements_dirty || derived.geometry_bounds_stale || contents.vertices.empty()) {
-        derived.geometry_bounds = VertexSpan(contents);
-      } else {
-        GrowByTouchedVertices(context, derived);
+        if (derived.geometry_bounds_stale || contents.vertices.empty()) {
+          derived.geometry_bounds = VertexSpan(contents);
+        } else {
+          GrowByTouchedVertices(context, derived);
+        }
       }
       derived.geometry_bounds_stale = false;
       derived.span_needs_untouched_vertex = false;
@@ -129,10 +131,22 @@ class DerivedRebuild {
     });
   }
 
-  // Vertices, edges and edge uses only note whether they have a box: their records say which.
-  void Geometry(const ContextContents& contents) {
+  // Vertices, edges and edge uses only note whether they have a box: their records say which. Returns the span of
+  // the vertices, measured in the pass that reads them.
+  std::optional<BBox3> Geometry(const ContextContents& contents) {
     const RecordStore& records = state_.entities;
-    ParallelOver(contents.vertices, [&](EntityId id) { VertexEntry(records, id); });
+    std::optional<BBox3> span;
+    std::mutex merge;
+    parallel::ParallelFor(contents.vertices.size(), [&](size_t begin, size_t end) {
+      std::optional<BBox3> part;
+      auto vertex = contents.vertices.At(begin);
+      for (size_t i = begin; i < end; ++i, ++vertex) {
+        VertexEntry(records, *vertex);
+        Grow(part, VertexBox(records, *vertex));
+      }
+      std::scoped_lock lock(merge);
+      Grow(span, part);
+    });
     ParallelOver(contents.edges, [&](EntityId id) { EdgeEntry(records, id); });
     // Edge uses, loops, faces and curves span the boxes of their parts, computed in that order.
     ParallelOver(contents.edge_uses, [&](EntityId id) { EdgeUseEntry(records, id); });
@@ -140,6 +154,7 @@ class DerivedRebuild {
     ParallelOver(contents.faces, [&](EntityId id) { FaceEntry(records, id); });
     state_.element_bounds.ReserveKept(contents.curves.size());
     for (const EntityId id : contents.curves) CurveEntry(records, id);
+    return span;
   }
 
   // The entries of the touched records and of every entity whose box spans theirs: a vertex's edges, an edge's
@@ -219,8 +234,9 @@ class DerivedRebuild {
   }
 
   // A member of the context's lists: what a whole rebuild would visit.
+  // Reads go through the const store: a changing lookup would bring back the chunks an undo took out.
   bool IsLiveIn(uint64_t context, EntityId id) const {
-    const EntityRecord* record = state_.entities.Find(id);
+    const EntityRecord* record = std::as_const(state_.entities).Find(id);
     return record != nullptr && !record->deleted && state_.FindOwnerContext(id) == context;
   }
 
@@ -279,7 +295,7 @@ class DerivedRebuild {
   void GrowByTouchedVertices(uint64_t context, ContextDerivedData& derived) {
     std::vector<EntityId> live;
     for (const EntityId id : derived.touched) {
-      if (IsLiveIn(context, id) && state_.entities[id].type == EntityType::kVertex) live.push_back(id);
+      if (IsLiveIn(context, id) && std::as_const(state_.entities)[id].type == EntityType::kVertex) live.push_back(id);
     }
     SortUnique(live);
     if (derived.span_needs_untouched_vertex && live.size() >= state_.contexts[context].vertices.size()) {
@@ -323,7 +339,7 @@ class DerivedRebuild {
     std::vector<Point3> points;
     points.reserve(contents.vertices.size());
     for (const EntityId id : contents.vertices) {
-      const EntityRecord& record = state_.entities[id];
+      const EntityRecord& record = std::as_const(state_.entities)[id];
       const auto* vertex = record.payload.GetIf<VertexRecord>();
       if (!record.deleted && vertex != nullptr) points.push_back(vertex->position);
     }

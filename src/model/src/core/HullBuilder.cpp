@@ -379,7 +379,8 @@ void HullBuilder::BuildTreeNode(uint64_t first, uint64_t end) {
   }
   const uint64_t node = tree_.size();
   const Vector3 extent = high - low;
-  tree_.push_back({(cgmath::AsVector(low) + cgmath::AsVector(high)) * 0.5, extent * 0.5, first, end, 0});
+  tree_.push_back({(cgmath::AsVector(low) + cgmath::AsVector(high)) * 0.5, extent * 0.5, {}, first, end, 0});
+  tree_.back().slab = SlabOf(tree_.back().centre, first, end);
   if (end - first <= hull_builder::kTreeLeafPoints) return;
 
   const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
@@ -394,6 +395,25 @@ void HullBuilder::BuildTreeNode(uint64_t first, uint64_t end) {
   BuildTreeNode(median, end);
 }
 
+// The slab along the direction from the interior point to the node's centre. Points on a curved hull surface lie in
+// a thin slab along that direction, where their box is as deep as it is wide.
+PointSlab HullBuilder::SlabOf(const Vector3& centre, uint64_t first, uint64_t end) const {
+  PointSlab slab;
+  const Vector3 outward = centre - cgmath::AsVector(interior_point_);
+  const double length = cgmath::Length(outward);
+  if (!(length > 0.0) || !std::isfinite(length)) return slab;
+  slab.axis = outward / length;
+  slab.low = slab.high = cgmath::Dot(slab.axis, points_[tree_order_[first]] - cgmath::AsPoint(centre));
+  for (uint64_t i = first; i < end; ++i) {
+    const Vector3 offset = points_[tree_order_[i]] - cgmath::AsPoint(centre);
+    const double along = cgmath::Dot(slab.axis, offset);
+    slab.low = std::min(slab.low, along);
+    slab.high = std::max(slab.high, along);
+    slab.radius = std::max(slab.radius, cgmath::Length(offset - slab.axis * along));
+  }
+  return slab;
+}
+
 bool HullBuilder::IsSupportingFace(const HullFace& face, std::vector<uint64_t>& stack) const {
   const Vector3& n = face.normal;
   stack.assign(1, 0);
@@ -401,9 +421,17 @@ bool HullBuilder::IsSupportingFace(const HullFace& face, std::vector<uint64_t>& 
     const PointTreeNode& node = tree_[stack.back()];
     const uint64_t index = stack.back();
     stack.pop_back();
-    const double reach = cgmath::Dot(n, node.centre) - face.offset + std::abs(n.x) * node.half_extents.x +
-                         std::abs(n.y) * node.half_extents.y + std::abs(n.z) * node.half_extents.z;
-    if (tolerance_ >= reach) continue;
+    // The highest any point of the node can lie above the face's plane, by its box and by its slab.
+    const double centre_height = cgmath::Dot(n, node.centre) - face.offset;
+    const double box_reach = centre_height + std::abs(n.x) * node.half_extents.x + std::abs(n.y) * node.half_extents.y +
+                             std::abs(n.z) * node.half_extents.z;
+    if (tolerance_ >= box_reach) continue;
+    if (const PointSlab& slab = node.slab; slab.radius >= 0.0) {
+      const double along = cgmath::Dot(n, slab.axis);
+      const double slab_reach = centre_height + std::max(along * slab.low, along * slab.high) +
+                                cgmath::Length(n - slab.axis * along) * slab.radius;
+      if (tolerance_ >= slab_reach) continue;
+    }
     if (node.end - node.first > hull_builder::kTreeLeafPoints) {
       stack.push_back(node.right);
       stack.push_back(index + 1);

@@ -6,6 +6,7 @@
 #include "core/detail/Check.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/PluginData.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -35,7 +36,7 @@ bool Journal::IsEmpty() const {
          retired_contexts.empty();
 }
 
-void Journal::NoteCreated(uint64_t id) {
+void Journal::StartOrSkipCreated(uint64_t id) {
   if (!HasCreated()) {
     created_begin = id;
   } else {
@@ -96,8 +97,8 @@ void Journal::Nest(Journal&& child) {
   child = Journal{};
 }
 
-std::vector<EntityId> Journal::TouchedIds() const {
-  // The created range is listed whole; only the ids outside it need sorting, which keeps large creations linear.
+IdRuns Journal::TouchedIds() const {
+  // The created range is one run; only the ids outside it need sorting, which keeps large creations cheap.
   std::vector<EntityId> outside;
   auto add_linked = [&](const EntityRecord& record) {
     ForEachLinkedId(record, [&](EntityId id) {
@@ -109,20 +110,28 @@ std::vector<EntityId> Journal::TouchedIds() const {
     if (images.before) add_linked(*images.before);
     if (images.after) add_linked(*images.after);
   }
-  created_after.ForEach(add_linked);
+  // An undone creation holds a million records here: they are read on several threads.
+  std::vector<std::vector<EntityId>> linked(created_after.PartCount());
+  parallel::ParallelFor(linked.size(), 8, [&](size_t first, size_t last) {
+    for (size_t part = first; part < last; ++part) {
+      created_after.ForEachInPart(part, [&](const EntityRecord& record) {
+        ForEachLinkedId(record, [&](EntityId id) {
+          if (!IsCreated(id.GetValue())) linked[part].push_back(id);
+        });
+      });
+    }
+  });
+  for (const std::vector<EntityId>& part : linked) outside.insert(outside.end(), part.begin(), part.end());
   for (const auto& [key, change] : memberships) {
     if (!IsCreated(key.id)) outside.emplace_back(key.id);
   }
   std::ranges::sort(outside);
-  const auto [first, last] = std::ranges::unique(outside);
-  outside.erase(first, last);
 
-  std::vector<EntityId> ids;
-  ids.reserve(outside.size() + (created_end - created_begin));
+  IdRuns ids;
   const auto split = std::ranges::lower_bound(outside, EntityId(created_begin));
-  ids.insert(ids.end(), outside.begin(), split);
-  for (uint64_t id = created_begin; id < created_end; ++id) ids.emplace_back(id);
-  ids.insert(ids.end(), split, outside.end());
+  for (auto id = outside.begin(); id != split; ++id) ids.Append(id->GetValue());
+  ids.Append(created_begin, created_end);
+  for (auto id = split; id != outside.end(); ++id) ids.Append(id->GetValue());
   return ids;
 }
 

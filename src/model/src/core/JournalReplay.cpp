@@ -10,6 +10,7 @@
 #include "core/detail/Journal.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/PluginData.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -57,6 +58,31 @@ void RemoveCreatedMemberships(ModelState& state, const CreatedMembershipLog& cre
   }
 }
 
+bool IsPlacement(EntityType type) {
+  return type == EntityType::kComponentInstance || type == EntityType::kGroup;
+}
+
+// The ids of [begin, end) whose records `select` picks, ascending. A large creation's records are read on several
+// threads: one thread reading a million records waits on memory most of the time.
+template <typename Select>
+std::vector<uint64_t> SelectCreated(const ModelState& state, uint64_t begin, uint64_t end, const Select& select) {
+  constexpr uint64_t kIdsPerRange = 16384;
+  std::vector<std::vector<uint64_t>> picked((end - begin + kIdsPerRange - 1) / kIdsPerRange);
+  const RecordStore& records = state.entities;
+  parallel::ParallelFor(picked.size(), 4, [&](size_t first, size_t last) {
+    for (size_t range = first; range < last; ++range) {
+      const uint64_t from = begin + range * kIdsPerRange;
+      const uint64_t to = std::min(end, from + kIdsPerRange);
+      for (uint64_t id = from; id < to; ++id) {
+        if (select(id, records[EntityId(id)])) picked[range].push_back(id);
+      }
+    }
+  });
+  std::vector<uint64_t> ids;
+  for (const std::vector<uint64_t>& range : picked) ids.insert(ids.end(), range.begin(), range.end());
+  return ids;
+}
+
 // Moves a created record's content into the journal, leaving it deleted with the empty payload.
 void TakeOut(EntityRecord& record, CreatedRecords& held) {
   EntityRecord& saved = held.emplace_back(record.type, record.deleted, std::move(record.payload));
@@ -76,7 +102,11 @@ void ReplayCreatedRecords(ModelState& state, Journal& journal, bool forward, boo
                 forward ? "replaying creations forward needs their records in the journal"
                         : "replaying creations backward needs their records in the model");
   const RecordStore& records = state.entities;
-  for (uint64_t id = begin; id < end; ++id) {
+  // Only placements, records a context lists and records with plugin data have something to note or tally.
+  const std::vector<uint64_t> noted = SelectCreated(state, begin, end, [&](uint64_t id, const EntityRecord& record) {
+    return IsPlacement(record.type) || state.FindOwnerContext(EntityId(id)) || (tally && PluginDataOf(record));
+  });
+  for (const uint64_t id : noted) {
     const EntityRecord& record = records[EntityId(id)];
     state.NoteRecordChange(EntityId(id), record.type);
     if (tally) state.TallyRecordPluginData(record, false);
@@ -103,7 +133,10 @@ void ReplayCreatedRecords(ModelState& state, Journal& journal, bool forward, boo
     }
     for (uint64_t id = whole_end; id < end; ++id) restore(id);
     if (tally) {
-      for (uint64_t id = begin; id < end; ++id) state.TallyRecordPluginData(records[EntityId(id)], true);
+      const auto with_data = [](uint64_t, const EntityRecord& record) { return PluginDataOf(record) != nullptr; };
+      for (const uint64_t id : SelectCreated(state, begin, end, with_data)) {
+        state.TallyRecordPluginData(records[EntityId(id)], true);
+      }
     }
     held.Release();
   } else {
@@ -134,8 +167,15 @@ void MarkReplayedContextsStale(ModelState& state, const Journal& journal) {
   for (const auto& [key, change] : journal.memberships) {
     if (IsContextList(key.list)) mark(key.context);
   }
-  for (const auto& change : journal.created_memberships) {
-    if (IsContextList(change.list)) mark(change.context);
+  const CreatedMembershipLog& created = journal.created_memberships;
+  if (created.NotesComplete()) {
+    for (const CreatedMembershipLog::Note& note : created.Notes()) {
+      if (note.context != CreatedMembershipLog::kNoteWithoutContext) mark(note.context);
+    }
+  } else {
+    for (const auto& change : created) {
+      if (IsContextList(change.list)) mark(change.context);
+    }
   }
   auto mark_owner = [&](uint64_t id) {
     if (const auto owner = state.FindOwnerContext(EntityId(id))) mark(*owner);
@@ -195,6 +235,9 @@ void ReplayJournal(ModelState& state, Journal& journal, bool forward, bool final
     }
   }
 
+  // Backward, the created ids leave their lists while their records are still in the model, so that the lists
+  // tell the indices of each leaving record as it was and the records leave owned by no context.
+  if (!forward) RemoveCreatedMemberships(state, journal.created_memberships);
   ReplayCreatedRecords(state, journal, forward, tally);
 
   for (const auto& [key, change] : journal.memberships) {
@@ -204,8 +247,6 @@ void ReplayJournal(ModelState& state, Journal& journal, bool forward, bool final
     for (const auto& change : journal.created_memberships) {
       ApplyMembership(state, change.context, change.list, change.id, change.inserted);
     }
-  } else {
-    RemoveCreatedMemberships(state, journal.created_memberships);
   }
 
   MarkReplayedContextsStale(state, journal);
@@ -216,17 +257,22 @@ void ReplayJournal(ModelState& state, Journal& journal, bool forward, bool final
   }
 }
 
-void ModelState::ReleaseDeletedPayloads(const Journal& journal) {
+void ModelState::ReleaseDeletedPayload(uint64_t id) {
   // Read first: the records of chunks an undo took out are already released and must stay out.
-  auto release = [this](uint64_t id) {
-    const EntityRecord* record = std::as_const(entities).Find(EntityId(id));
-    if (record == nullptr || !record->deleted) return;
-    if (!record->payload.Holds<EmptyPayload>()) entities[EntityId(id)].payload = EmptyPayload{};
-    if (id < element_bounds.Size()) element_bounds.Reset(EntityId(id));
-  };
-  for (const auto& [id, images] : journal.records) release(id);
-  for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) release(id);
-  for (const uint64_t id : history.pending_release) release(id);
+  const EntityRecord* record = std::as_const(entities).Find(EntityId(id));
+  if (record == nullptr || !record->deleted) return;
+  if (!record->payload.Holds<EmptyPayload>()) entities[EntityId(id)].payload = EmptyPayload{};
+  if (id < element_bounds.Size()) element_bounds.Reset(EntityId(id));
+}
+
+void ModelState::ReleaseDeletedPayloads(const Journal& journal) {
+  for (const auto& [id, images] : journal.records) ReleaseDeletedPayload(id);
+  for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) ReleaseDeletedPayload(id);
+  ReleasePendingPayloads();
+}
+
+void ModelState::ReleasePendingPayloads() {
+  for (const uint64_t id : history.pending_release) ReleaseDeletedPayload(id);
   history.pending_release.clear();
 }
 

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/detail/ChangedEntityIds.h"
 #include "core/detail/HandleList.h"
 #include "core/detail/History.h"
 #include "core/detail/ModelState.h"
@@ -88,7 +89,8 @@ std::expected<ModelChangeSet, ModelError> Model::Replay(bool forward) {
   history.Reaccount(entry);
   const uint64_t revision_before = state_->revision++;
   ModelChangeSet changes(state_, revision_before, state_->revision, false, entry.categories, entry.changed_contexts,
-                         entry.context_categories, entry.changes.TouchedIds());
+                         entry.context_categories,
+                         std::make_shared<const detail::ChangedEntityIds>(entry.changes.TouchedIds()));
   AccumulateChanges(*state_, changes);
   return changes;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/detail/ChangedEntityIds.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/SameOwner.h"
 #include "model/Entities.h"
@@ -14,14 +15,23 @@ ModelChangeSet::ModelChangeSet(std::weak_ptr<detail::ModelState> model, uint64_t
                                uint64_t revision_after, bool flag, ChangeCategory kinds, std::vector<uint64_t> contexts,
                                std::map<uint64_t, ChangeCategory> context_kinds,
                                std::optional<std::vector<EntityId>> entity_ids)
+    : ModelChangeSet(
+          std::move(model), revision_before, revision_after, flag, kinds, std::move(contexts), std::move(context_kinds),
+          entity_ids ? std::make_shared<const detail::ChangedEntityIds>(detail::IdRuns::FromAscending(*entity_ids))
+                     : nullptr) {}
+
+ModelChangeSet::ModelChangeSet(std::weak_ptr<detail::ModelState> model, uint64_t revision_before,
+                               uint64_t revision_after, bool flag, ChangeCategory kinds, std::vector<uint64_t> contexts,
+                               std::map<uint64_t, ChangeCategory> context_kinds,
+                               std::shared_ptr<const detail::ChangedEntityIds> entity_ids)
     : model_(std::move(model)),
       revision_before_(revision_before),
       revision_after_(revision_after),
       flag_(flag),
       kinds_(kinds),
       contexts_(std::move(contexts)),
-      context_kinds_(std::move(context_kinds)) {
-  if (entity_ids) entity_ids_ = std::make_shared<const std::vector<EntityId>>(std::move(*entity_ids));
+      context_kinds_(std::move(context_kinds)),
+      entity_ids_(std::move(entity_ids)) {
   for (const uint64_t context : contexts_) context_kinds_.try_emplace(context, kinds_);
 }
 
@@ -44,7 +54,7 @@ ChangeCategory ModelChangeSet::GetContextChangeKinds(uint64_t context) const {
 
 std::optional<std::span<const EntityId>> ModelChangeSet::GetChangedEntityIds() const {
   if (entity_ids_ == nullptr) return std::nullopt;
-  return std::span<const EntityId>(*entity_ids_);
+  return entity_ids_->View();
 }
 
 bool ModelChangeSet::IsForModel(const Model& model) const {
@@ -63,10 +73,8 @@ void ModelChangeSet::Merge(const ModelChangeSet& later) {
   contexts_ = std::move(contexts);
 
   if (entity_ids_ != nullptr && later.entity_ids_ != nullptr) {
-    std::vector<EntityId> ids;
-    ids.reserve(entity_ids_->size() + later.entity_ids_->size());
-    std::ranges::set_union(*entity_ids_, *later.entity_ids_, std::back_inserter(ids));
-    entity_ids_ = std::make_shared<const std::vector<EntityId>>(std::move(ids));
+    entity_ids_ = std::make_shared<const detail::ChangedEntityIds>(
+        detail::IdRuns::Union(entity_ids_->Runs(), later.entity_ids_->Runs()));
   } else {
     entity_ids_.reset();
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/detail/ChangedEntityIds.h"
 #include "core/detail/Check.h"
 #include "core/detail/History.h"
 #include "core/detail/ModelState.h"
@@ -150,7 +151,7 @@ std::expected<ModelChangeSet, ModelError> ModelOperation::CommitWith(std::option
         journal.records.Empty() && journal.memberships.empty() && CreatedRecordsAllDeleted(*state, journal);
     QUARVEL_CHECK(unchanged, detail::kModelOperationSource,
                   "operation '" + EscapeFormat(operation.name) + "' changed records without a category");
-    state->ReleaseDeletedPayloads(journal);
+    state->ReleasePendingPayloads();
     token_ = 0;
     return ModelChangeSet(state, state->revision, state->revision, false, ChangeCategory::kNone, {}, {},
                           std::vector<EntityId>{});
@@ -158,7 +159,7 @@ std::expected<ModelChangeSet, ModelError> ModelOperation::CommitWith(std::option
 
   history.DiscardRedo();
   detail::CaptureAfterImages(*state, journal);
-  std::vector<EntityId> touched = journal.TouchedIds();
+  auto touched = std::make_shared<const detail::ChangedEntityIds>(journal.TouchedIds());
   const uint64_t revision_before = state->revision;
   const uint64_t position = revision_before + 1;
   if (amend_revision) {
@@ -181,7 +182,7 @@ std::expected<ModelChangeSet, ModelError> ModelOperation::CommitWith(std::option
     history.entries.push_back(std::move(entry));
   }
   detail::HistoryEntry& newest = history.entries.back();
-  state->ReleaseDeletedPayloads(newest.changes);
+  state->ReleasePendingPayloads();
   newest.bytes = newest.ComputeBytes();
   history.total_bytes += newest.bytes;
   history.cursor = history.entries.size();

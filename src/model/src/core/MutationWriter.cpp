@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "core/detail/ChangeClassification.h"
 #include "core/detail/History.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/PluginData.h"
@@ -70,9 +71,11 @@ EntityRecord& MutationWriter::Edit(EntityId id) {
 
 EntityId MutationWriter::Create(EntityType type, EntityPayload payload) {
   Top().NoteCreated(state_.entities.Count());
-  const EntityId id = state_.entities.Append(EntityRecord{type, false, std::move(payload)});
+  const EntityId id = state_.entities.Append(type, std::move(payload));
   state_.owner_contexts.GrowTo(state_.entities.Count());
-  state_.NoteRecordChange(id, type);
+  // A new record is in no list yet, so only a placement has something to tell the indices.
+  const bool placement = type == EntityType::kComponentInstance || type == EntityType::kGroup;
+  if (placement || state_.owner_contexts[id.GetValue()] != kNoContext) state_.NoteRecordChange(id, type);
   return id;
 }
 
@@ -81,7 +84,8 @@ void MutationWriter::JournalMembership(uint64_t context, ListNumber list, Entity
   if (!IsContextList(list)) context = 0;
   Journal& journal = Top();
   if (journal.IsCreated(id.GetValue())) {
-    journal.created_memberships.push_back({context, list, id.GetValue(), after});
+    journal.created_memberships.push_back({context, list, id.GetValue(), after},
+                                          MembershipCategories(list, state_.entities[id].type));
     return;
   }
   const MembershipKey key{id.GetValue(), list, context};
@@ -108,12 +112,25 @@ void MutationWriter::AddToContext(uint64_t context, EntityId id) {
     case EntityType::kText:
     case EntityType::kLinearDimension:
     case EntityType::kSectionPlane:
-      SetMember(context, MemberListOfType(type), id, true);
-      if (IsElementType(type)) SetMember(context, ListNumber::kElements, id, true);
+      AddMember(context, MemberListOfType(type), id, type);
+      if (IsElementType(type)) AddMember(context, ListNumber::kElements, id, type);
       break;
     default:
       break;
   }
+}
+
+void MutationWriter::AddMember(uint64_t context, ListNumber list, EntityId id, EntityType type) {
+  Journal& journal = Top();
+  if (!journal.IsCreated(id.GetValue()) || !state_.MemberList(context, list).AboveAll(id)) {
+    SetMember(context, list, id, true);
+    return;
+  }
+  // An id this scope created that goes above every member, as each of a large creation does: there is no place
+  // to search and no earlier change of it to merge with.
+  journal.created_memberships.push_back({IsContextList(list) ? context : 0, list, id.GetValue(), true},
+                                        MembershipCategories(list, type));
+  state_.AppendMember(context, list, id);
 }
 
 void MutationWriter::RemoveMembers(uint64_t context, ListNumber list, std::span<const EntityId> ids) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/detail/ChangeClassification.h"
 #include "core/detail/Check.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
@@ -62,10 +63,11 @@ EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityTyp
     const EntityId id(first + i);
     const ListNumber list = MemberListOfType(kinds[i]);
     state_.MemberList(context, list).Insert(id);
-    journal.created_memberships.push_back({context, list, id.GetValue(), true});
+    journal.created_memberships.push_back({context, list, id.GetValue(), true}, MembershipCategories(list, kinds[i]));
     if (IsElementType(kinds[i])) {
       state_.MemberList(context, ListNumber::kElements).Insert(id);
-      journal.created_memberships.push_back({context, ListNumber::kElements, id.GetValue(), true});
+      journal.created_memberships.push_back({context, ListNumber::kElements, id.GetValue(), true},
+                                            MembershipCategories(ListNumber::kElements, kinds[i]));
     }
   }
   state_.owner_contexts.resize(first, kNoContext);

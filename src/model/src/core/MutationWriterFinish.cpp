@@ -1,11 +1,15 @@
 // Finishing a writer scope: keep the net change, note its categories and fold it into the enclosing journal.
+#include <algorithm>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "core/detail/ChangeClassification.h"
 #include "core/detail/History.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
+#include "core/detail/PluginData.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -60,6 +64,48 @@ void DropSettingsBackAtStart(const ModelState& state, Journal& journal) {
   });
 }
 
+// What the records a scope created tell its finish, gathered over ranges of their ids in parallel (a large creation
+// reads a million records here) and then taken range by range in id order.
+struct CreatedRangeSummary {
+  std::vector<uint64_t> deleted;
+  std::vector<uint64_t> with_plugin_data;
+  std::vector<ChangeClassification> notes;  // distinct within the range
+  bool survived = false;
+};
+
+constexpr uint64_t kIdsPerSummary = 16384;
+
+std::vector<CreatedRangeSummary> SummarizeCreated(const ModelState& state, const Journal& journal) {
+  const uint64_t count = journal.created_end - journal.created_begin;
+  std::vector<CreatedRangeSummary> summaries((count + kIdsPerSummary - 1) / kIdsPerSummary);
+  const RecordStore& records = state.entities;
+  parallel::ParallelFor(summaries.size(), 4, [&](size_t first, size_t last) {
+    for (size_t index = first; index < last; ++index) {
+      CreatedRangeSummary& summary = summaries[index];
+      const uint64_t begin = journal.created_begin + index * kIdsPerSummary;
+      const uint64_t end = std::min(journal.created_end, begin + kIdsPerSummary);
+      for (uint64_t value = begin; value < end; ++value) {
+        const EntityId id(value);
+        const EntityRecord& current = records[id];
+        if (current.deleted) {
+          summary.deleted.push_back(value);
+          continue;
+        }
+        if (PluginDataOf(current) != nullptr) summary.with_plugin_data.push_back(value);
+        const ChangeClassification change = ClassifyChange(state, id, std::nullopt, current);
+        const auto same = [&](const ChangeClassification& note) {
+          return note.context == change.context && note.categories == change.categories;
+        };
+        if (summary.notes.empty() || !same(summary.notes.back())) {
+          if (std::ranges::none_of(summary.notes, same)) summary.notes.push_back(change);
+        }
+        summary.survived = true;
+      }
+    }
+  });
+  return summaries;
+}
+
 // True when some created id is still in some list once the created memberships are played out.
 bool CreatedMembershipSurvives(const Journal& journal) {
   std::map<std::tuple<uint64_t, ListNumber, uint64_t>, bool> final_state;
@@ -105,17 +151,15 @@ void MutationWriter::Finish() {
   });
 
   bool created_survived = false;
-  for (uint64_t value = journal.created_begin; value < journal.created_end; ++value) {
-    const EntityId id(value);
-    const EntityRecord& current = records[id];
-    if (current.deleted) {
-      history.pending_release.push_back(value);
-      continue;
+  bool created_deleted = false;
+  for (const CreatedRangeSummary& summary : SummarizeCreated(state_, journal)) {
+    history.pending_release.insert(history.pending_release.end(), summary.deleted.begin(), summary.deleted.end());
+    if (outermost) {
+      for (const uint64_t id : summary.with_plugin_data) state_.TallyRecordPluginData(records[EntityId(id)], true);
     }
-    if (outermost) state_.TallyRecordPluginData(current, true);
-    const ChangeClassification change = ClassifyChange(state_, id, std::nullopt, current);
-    noter.Note(change.context, change.categories);
-    created_survived = true;
+    for (const ChangeClassification& note : summary.notes) noter.Note(note.context, note.categories);
+    created_survived = created_survived || summary.survived;
+    created_deleted = created_deleted || !summary.deleted.empty();
   }
   if (!created_survived && !CreatedMembershipSurvives(journal)) {
     journal.created_begin = journal.created_end = 0;
@@ -126,10 +170,20 @@ void MutationWriter::Finish() {
     noter.Note(MembershipContext(key.list, key.context),
                MembershipCategories(key.list, records[EntityId(key.id)].type));
   }
-  for (const auto& change : journal.created_memberships) {
-    const EntityRecord& record = records[EntityId(change.id)];
-    if (record.deleted) continue;
-    noter.Note(MembershipContext(change.list, change.context), MembershipCategories(change.list, record.type));
+  const CreatedMembershipLog& created_memberships = journal.created_memberships;
+  if (!created_deleted && created_memberships.NotesComplete()) {
+    // Every change notes, as no created record was deleted: the notes the log kept say it all.
+    for (const CreatedMembershipLog::Note& note : created_memberships.Notes()) {
+      noter.Note(note.context == CreatedMembershipLog::kNoteWithoutContext ? std::nullopt
+                                                                           : std::optional<uint64_t>(note.context),
+                 note.categories);
+    }
+  } else {
+    for (const auto& change : created_memberships) {
+      const EntityRecord& record = records[EntityId(change.id)];
+      if (record.deleted) continue;
+      noter.Note(MembershipContext(change.list, change.context), MembershipCategories(change.list, record.type));
+    }
   }
 
   const ChangeCategory context_categories = ChangeCategory::kGeometry | ChangeCategory::kTopology;

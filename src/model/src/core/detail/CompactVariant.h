@@ -206,12 +206,17 @@ class CompactVariant {
   // Whether the alternative at each index is inline and trivially copyable: moving one is copying its bytes and
   // destroying it is nothing, which spares the dispatch for the common small kinds.
   static constexpr bool kTrivial[] = {(kStoredInline<Alternatives> && std::is_trivially_copyable_v<Alternatives>)...};
-  static constexpr size_t kSizes[] = {(std::is_empty_v<Alternatives> ? 0 : sizeof(Alternatives))...};
+  // Copies a trivial alternative's bytes with its size known to the compiler, which spares a library call.
+  template <typename T>
+  static void CopyBytes(std::byte* to, const std::byte* from) {
+    if constexpr (!std::is_empty_v<T>) std::memcpy(to, from, sizeof(T));
+  }
+  static constexpr void (*kCopyBytes[])(std::byte*, const std::byte*) = {&CopyBytes<Alternatives>...};
 
   // Moves the other's value in; an allocated value changes owner instead of moving.
   void TakeFrom(CompactVariant& other) noexcept {
     if (kTrivial[other.index_]) {
-      std::memcpy(storage_, other.storage_, kSizes[other.index_]);
+      kCopyBytes[other.index_](storage_, other.storage_);
       index_ = other.index_;
       return;
     }

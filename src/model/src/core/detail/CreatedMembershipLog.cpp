@@ -7,10 +7,14 @@
 namespace model::detail {
 namespace {
 
-// The header byte: the list in the low four bits, then the flag, then whether the context repeats.
+// The header byte: the list in the low four bits, then the flag, then whether the context repeats, then in the
+// top two bits a small id difference plus one (zigzagged 0 to 2: the same id, one down or one up), or 0 when the
+// difference follows as a number.
 constexpr uint8_t kListBits = 0x0F;
 constexpr uint8_t kInserted = 0x10;
 constexpr uint8_t kSameContext = 0x20;
+constexpr int kShortDifferenceShift = 6;
+constexpr uint64_t kLargestShortDifference = 2;
 
 void PutNumber(std::vector<uint8_t>& bytes, uint64_t value) {
   while (value >= 0x80) {
@@ -55,7 +59,8 @@ void CreatedMembershipLog::Iterator::Decode() {
   current_.list = static_cast<ListNumber>(header & kListBits);
   current_.inserted = (header & kInserted) != 0;
   if ((header & kSameContext) == 0) current_.context = TakeNumber(read);
-  current_.id += UnZigZag(TakeNumber(read));
+  const uint8_t short_difference = header >> kShortDifferenceShift;
+  current_.id += UnZigZag(short_difference != 0 ? short_difference - 1u : TakeNumber(read));
   next_ = read;
 }
 
@@ -64,14 +69,22 @@ CreatedMembershipLog::CreatedMembershipLog(const CreatedMembershipLog& other)
       size_(other.size_),
       capacity_(other.size_),
       last_context_(other.last_context_),
-      last_id_(other.last_id_) {}
+      last_id_(other.last_id_),
+      notes_(other.notes_),
+      last_note_(other.last_note_),
+      notes_complete_(other.notes_complete_) {}
 
 CreatedMembershipLog::CreatedMembershipLog(CreatedMembershipLog&& other) noexcept
     : bytes_(std::move(other.bytes_)),
       size_(std::exchange(other.size_, 0)),
       capacity_(std::exchange(other.capacity_, 0)),
       last_context_(std::exchange(other.last_context_, 0)),
-      last_id_(std::exchange(other.last_id_, 0)) {}
+      last_id_(std::exchange(other.last_id_, 0)),
+      notes_(std::move(other.notes_)),
+      last_note_(std::exchange(other.last_note_, std::nullopt)),
+      notes_complete_(std::exchange(other.notes_complete_, true)) {
+  other.notes_.clear();
+}
 
 CreatedMembershipLog& CreatedMembershipLog::operator=(const CreatedMembershipLog& other) {
   if (this != &other) {
@@ -80,6 +93,9 @@ CreatedMembershipLog& CreatedMembershipLog::operator=(const CreatedMembershipLog
     capacity_ = std::max(capacity_, other.size_);
     last_context_ = other.last_context_;
     last_id_ = other.last_id_;
+    notes_ = other.notes_;
+    last_note_ = other.last_note_;
+    notes_complete_ = other.notes_complete_;
   }
   return *this;
 }
@@ -92,6 +108,10 @@ CreatedMembershipLog& CreatedMembershipLog::operator=(CreatedMembershipLog&& oth
     capacity_ = std::exchange(other.capacity_, 0);
     last_context_ = std::exchange(other.last_context_, 0);
     last_id_ = std::exchange(other.last_id_, 0);
+    notes_ = std::move(other.notes_);
+    other.notes_.clear();
+    last_note_ = std::exchange(other.last_note_, std::nullopt);
+    notes_complete_ = std::exchange(other.notes_complete_, true);
   }
   return *this;
 }
@@ -100,9 +120,12 @@ void CreatedMembershipLog::Encode(const CreatedMembership& change) {
   uint8_t header = static_cast<uint8_t>(static_cast<uint32_t>(change.list) & kListBits);
   if (change.inserted) header |= kInserted;
   if (change.context == last_context_) header |= kSameContext;
+  const uint64_t difference = ZigZag(change.id - last_id_);
+  const bool short_difference = difference <= kLargestShortDifference;
+  if (short_difference) header |= static_cast<uint8_t>((difference + 1) << kShortDifferenceShift);
   bytes_.push_back(header);
   if (change.context != last_context_) PutNumber(bytes_, change.context);
-  PutNumber(bytes_, ZigZag(change.id - last_id_));
+  if (!short_difference) PutNumber(bytes_, difference);
   last_context_ = change.context;
   last_id_ = change.id;
   ++size_;
@@ -111,18 +134,35 @@ void CreatedMembershipLog::Encode(const CreatedMembership& change) {
 void CreatedMembershipLog::push_back(const CreatedMembership& change) {
   if (size_ == capacity_) capacity_ = size_ + std::max<uint64_t>(size_, 1);
   Encode(change);
+  notes_complete_ = false;
+}
+
+void CreatedMembershipLog::push_back(const CreatedMembership& change, ChangeCategory categories) {
+  if (size_ == capacity_) capacity_ = size_ + std::max<uint64_t>(size_, 1);
+  Encode(change);
+  AddNote({IsContextList(change.list) ? change.context : kNoteWithoutContext, categories});
+}
+
+void CreatedMembershipLog::AddNote(const Note& note) {
+  // A run of changes mostly repeats the note of the change before.
+  if (last_note_ == note) return;
+  last_note_ = note;
+  const auto at = std::ranges::lower_bound(notes_, note);
+  if (at == notes_.end() || *at != note) notes_.insert(at, note);
 }
 
 void CreatedMembershipLog::Append(const CreatedMembershipLog& other) {
   if (other.size_ > capacity_ - size_) capacity_ = size_ + std::max(size_, other.size_);
   for (const CreatedMembership& change : other) Encode(change);
+  for (const Note& note : other.notes_) AddNote(note);
+  notes_complete_ = notes_complete_ && other.notes_complete_;
 }
 
 void CreatedMembershipLog::reserve(uint64_t changes) {
   if (changes <= capacity_) return;
   capacity_ = changes;
-  // Most changes name the next id in the same context: two bytes.
-  bytes_.reserve(2 * changes);
+  // Most changes name the next id in the same context: one byte.
+  bytes_.reserve(changes);
 }
 
 void CreatedMembershipLog::clear() {
@@ -130,6 +170,9 @@ void CreatedMembershipLog::clear() {
   size_ = 0;
   last_context_ = 0;
   last_id_ = 0;
+  notes_.clear();
+  last_note_.reset();
+  notes_complete_ = true;
 }
 
 }  // namespace model::detail

@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "core/detail/ContextContents.h"
+#include "model/ChangeCategory.h"
 
 namespace model::detail {
 
@@ -22,12 +25,24 @@ struct CreatedMembership {
 };
 
 // A sequence of CreatedMembership in the order the changes were made. Each change is encoded against the one
-// before it: one byte for the list, the flag and whether the context is the same, the context only when it
-// differs, and the difference of the ids as a variable-length number, so a change of the next created id costs
-// two bytes instead of the 32 of the struct. Reading walks the changes in order. `capacity` counts changes the way
-// a vector's capacity would, for the history's byte estimate.
+// before it: one byte for the list, the flag, whether the context is the same and an id difference of at most
+// one, then the context only when it differs and a larger difference of the ids as a variable-length number, so a
+// change of the same or the next created id costs one byte instead of the 32 of the struct. Reading walks the changes
+// in order. `capacity` counts changes the way a vector's capacity would, for the history's byte estimate.
+//
+// Beside the changes, the log keeps the distinct notes they make (the context of a context's list and the
+// categories), given by the writer as it logs each change, so that finishing a large creation need not read the
+// record of every change again. They are complete only while every change came with its note.
 class CreatedMembershipLog {
  public:
+  // The context (kNoteWithoutContext for a model-wide list) and the categories one change notes.
+  struct Note {
+    uint64_t context = 0;
+    ChangeCategory categories = ChangeCategory::kNone;
+    friend auto operator<=>(const Note&, const Note&) = default;
+  };
+  static constexpr uint64_t kNoteWithoutContext = ~uint64_t{0};
+
   class Iterator {
    public:
     using iterator_category = std::input_iterator_tag;
@@ -71,15 +86,24 @@ class CreatedMembershipLog {
   bool empty() const { return size_ == 0; }
   uint64_t capacity() const { return capacity_; }
 
+  // Appends a change whose note is not known here: the notes are incomplete from then on.
   void push_back(const CreatedMembership& change);
+  // Appends a change with the categories it notes.
+  void push_back(const CreatedMembership& change, ChangeCategory categories);
   // Appends the other log's changes after this one's.
   void Append(const CreatedMembershipLog& other);
   void reserve(uint64_t changes);
   // Forgets the changes and keeps the capacity, as a vector does.
   void clear();
 
+  // Whether `Notes` holds the note of every change.
+  bool NotesComplete() const { return notes_complete_; }
+  // The distinct notes, ascending.
+  std::span<const Note> Notes() const { return notes_; }
+
  private:
   void Encode(const CreatedMembership& change);
+  void AddNote(const Note& note);
 
   std::vector<uint8_t> bytes_;
   uint64_t size_ = 0;
@@ -87,6 +111,9 @@ class CreatedMembershipLog {
   // The last change encoded, which the next one is encoded against.
   uint64_t last_context_ = 0;
   uint64_t last_id_ = 0;
+  std::vector<Note> notes_;
+  std::optional<Note> last_note_;  // the note of the last change logged with one
+  bool notes_complete_ = true;
 };
 
 }  // namespace model::detail

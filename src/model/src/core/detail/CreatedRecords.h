@@ -38,11 +38,21 @@ class CreatedRecords {
   // Calls `visit` with every record, in id order.
   template <typename Visit>
   void ForEach(const Visit& visit) const {
-    for (uint64_t i = 0; i < singles_before_; ++i) visit(singles_[i]);
-    for (const auto& chunk : chunks_) {
-      for (uint64_t slot = 0; slot < RecordStore::kChunkSize; ++slot) visit(*chunk->At(slot));
+    for (uint64_t part = 0; part < PartCount(); ++part) ForEachInPart(part, visit);
+  }
+  // The records in parts that may be visited from different threads at once, each part in id order and the parts
+  // in turn: the single records before the whole chunks, each whole chunk, then the single records after.
+  uint64_t PartCount() const { return chunks_.size() + 2; }
+  template <typename Visit>
+  void ForEachInPart(uint64_t part, const Visit& visit) const {
+    if (part == 0) {
+      for (uint64_t i = 0; i < singles_before_; ++i) visit(singles_[i]);
+    } else if (part <= chunks_.size()) {
+      const RecordStore::Chunk& chunk = *chunks_[part - 1];
+      for (uint64_t slot = 0; slot < RecordStore::kChunkSize; ++slot) visit(*chunk.At(slot));
+    } else {
+      for (uint64_t i = singles_before_; i < singles_.size(); ++i) visit(singles_[i]);
     }
-    for (uint64_t i = singles_before_; i < singles_.size(); ++i) visit(singles_[i]);
   }
 
   // Destroys the records and frees their storage.

@@ -43,25 +43,16 @@ std::optional<BBox3> EdgeBox(const RecordStore& records, const EdgeRecord& edge)
 }
 
 void ElementBoundsTable::Resize(uint64_t size) {
-  for (uint64_t id = size; id < entries_.size(); ++id) Release(entries_[id]);
+  for (uint64_t id = size; id < entries_.size(); ++id) {
+    if (entries_[id] == kKept) kept_.Erase(EntityId(id));
+  }
   ResizeMappedInParallel(entries_, size, kNone);
-}
-
-void ElementBoundsTable::ReserveKept(uint64_t count) {
-  const uint64_t reused = std::min<uint64_t>(count, free_kept_.size());
-  const size_t wanted = kept_.size() + count - reused;
-  if (wanted > kept_.capacity()) kept_.reserve(std::max(wanted, 2 * kept_.capacity()));
-}
-
-void ElementBoundsTable::Release(uint32_t& entry) {
-  if (entry >= kFirstKept) free_kept_.push_back(entry - kFirstKept);
-  entry = kNone;
 }
 
 std::optional<BBox3> ElementBoundsTable::Bounds(const RecordStore& records, EntityId id) const {
   if (id.GetValue() >= entries_.size()) return std::nullopt;
-  const uint32_t entry = entries_[id.GetValue()];
-  if (entry >= kFirstKept) return kept_[entry - kFirstKept];
+  const uint8_t entry = entries_[id.GetValue()];
+  if (entry == kKept) return *kept_.Find(id);
   if (entry != kFromRecords) return std::nullopt;
   const EntityRecord& record = records[id];
   if (record.payload.Holds<VertexRecord>()) return VertexBox(records, id);
@@ -79,21 +70,14 @@ std::optional<BBox3> ElementBoundsTable::UnionOf(const RecordStore& records, std
 }
 
 void ElementBoundsTable::SetBox(EntityId id, const std::optional<BBox3>& box) {
-  uint32_t& entry = entries_[id.GetValue()];
+  uint8_t& entry = entries_[id.GetValue()];
   if (!box) {
-    Release(entry);
+    if (entry == kKept) kept_.Erase(id);
+    entry = kNone;
     return;
   }
-  if (entry < kFirstKept) {
-    if (free_kept_.empty()) {
-      entry = kFirstKept + static_cast<uint32_t>(kept_.size());
-      kept_.push_back(*box);
-      return;
-    }
-    entry = kFirstKept + free_kept_.back();
-    free_kept_.pop_back();
-  }
-  kept_[entry - kFirstKept] = *box;
+  *kept_.TryEmplace(id).first = *box;
+  entry = kKept;
 }
 
 }  // namespace model::detail

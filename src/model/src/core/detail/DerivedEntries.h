@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "core/detail/Check.h"
+#include "core/detail/FlatMap.h"
 #include "foundation/cgmath/BBox3.h"
 #include "model/Id.h"
+#include "model/IdHash.h"
 
 namespace model::detail {
 
@@ -29,7 +31,8 @@ bool HasEdgeBox(const RecordStore& records, const EdgeRecord& edge);
 // kept that the records already say: a vertex's box is its position, an edge's spans its two ends, an edge use's
 // is its edge's, a loop's spans its uses' boxes and a face's its loops', so for these the table keeps only whether
 // the last rebuild gave them a box, and reading one computes it from the records. The boxes of the other entities
-// (curves, groups, instances) are kept as the rebuild computed them.
+// (curves, groups, instances) are kept as the rebuild computed them, by id beside the table: they are few, and one
+// byte per id keeps the table of a large model small.
 class ElementBoundsTable {
  public:
   // The number of entries, one per record id from 0.
@@ -44,11 +47,11 @@ class ElementBoundsTable {
   // The union of the boxes of the parts that have one.
   std::optional<BBox3> UnionOf(const RecordStore& records, std::span<const EntityId> parts) const;
   // For a vertex, edge, edge use, loop or face: whether it has the box its records say. Entries of different ids may be
-  // set from different threads at once, so no kept box is freed here: an entity never changes type, and an entry is
+  // set from different threads at once, so no kept box is dropped here: an entity never changes type, and an entry is
   // released with its record, so the entry set here never holds one (a CHECK guards that).
   void SetDerived(EntityId id, bool has_box) {
-    uint32_t& entry = entries_[id.GetValue()];
-    QUARVEL_CHECK(entry < kFirstKept, "src\\model\\src\\DerivedEntries", "entity {} would drop its kept box",
+    uint8_t& entry = entries_[id.GetValue()];
+    QUARVEL_CHECK(entry != kKept, "src\\model\\src\\DerivedEntries", "entity {} would drop its kept box",
                   id.GetValue());
     entry = has_box ? kFromRecords : kNone;
   }
@@ -56,19 +59,15 @@ class ElementBoundsTable {
   void SetBox(EntityId id, const std::optional<BBox3>& box);
   void Reset(EntityId id) { SetBox(id, std::nullopt); }
   // Room for `count` more kept boxes, so that a rebuild of a large context does not grow the boxes step by step.
-  void ReserveKept(uint64_t count);
+  void ReserveKept(uint64_t count) { kept_.Reserve(kept_.Size() + count); }
 
  private:
-  // An entry is kNone, kFromRecords, or kFirstKept plus the position of its box in `kept_`.
-  static constexpr uint32_t kNone = 0;
-  static constexpr uint32_t kFromRecords = 1;
-  static constexpr uint32_t kFirstKept = 2;
+  static constexpr uint8_t kNone = 0;
+  static constexpr uint8_t kFromRecords = 1;
+  static constexpr uint8_t kKept = 2;  // the box is in `kept_`
 
-  void Release(uint32_t& entry);
-
-  std::vector<uint32_t> entries_;  // one per id
-  std::vector<BBox3> kept_;
-  std::vector<uint32_t> free_kept_;  // positions in `kept_` no entry uses
+  std::vector<uint8_t> entries_;  // one per id
+  FlatMap<EntityId, BBox3> kept_;
 };
 
 // Per drawing context: its bounds, the hull points its placements are bounded by, and what the next rebuild must

@@ -34,11 +34,21 @@ struct HullFace {
   uint64_t visit_stamp = 0;
 };
 
+// The points of a tree node as offsets from its centre: along a unit axis within [low, high], and at most `radius`
+// away from that axis. A negative radius marks a node without an axis.
+struct PointSlab {
+  cgmath::Vector3<double> axis;
+  double low = 0.0;
+  double high = 0.0;
+  double radius = -1.0;
+};
+
 // A node of the box tree over the builder's points: the box of the points at positions [first, end) of the tree's
 // permuted index list. The left child is always the next node.
 struct PointTreeNode {
   cgmath::Vector3<double> centre;
   cgmath::Vector3<double> half_extents;
+  PointSlab slab;
   uint64_t first = 0;
   uint64_t end = 0;
   uint64_t right = 0;
@@ -84,6 +94,7 @@ class HullBuilder {
   void BuildTreeNode(uint64_t first, uint64_t end);
   // No point lies noticeably above the face; `stack` is room for the tree walk.
   bool IsSupportingFace(const HullFace& face, std::vector<uint64_t>& stack) const;
+  PointSlab SlabOf(const cgmath::Vector3<double>& centre, uint64_t first, uint64_t end) const;
   static void AppendEdges(const HullFace& face, std::vector<DirectedEdge>& edges);
   // No directed edge of the sorted list comes twice.
   static bool EachEdgeOnce(std::span<const DirectedEdge> sorted);

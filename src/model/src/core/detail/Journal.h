@@ -12,6 +12,7 @@
 #include "core/detail/CreatedMembershipLog.h"
 #include "core/detail/CreatedRecords.h"
 #include "core/detail/EntityRecord.h"
+#include "core/detail/IdRuns.h"
 #include "core/detail/RecordImages.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/Scene.h"
@@ -60,11 +61,19 @@ struct Journal {
   bool IsCreated(uint64_t id) const { return id >= created_begin && id < created_end; }
   bool HasCreated() const { return created_end != created_begin; }
   // Extends the created range by an appended id; ids must ascend.
-  void NoteCreated(uint64_t id);
+  void NoteCreated(uint64_t id) {
+    if (HasCreated() && id == created_end) {
+      created_end = id + 1;
+    } else {
+      StartOrSkipCreated(id);
+    }
+  }
   // Folds a finished child journal into this one; where both recorded something, this journal's start wins.
   void Nest(Journal&& child);
-  // Every id the journal touched, ascending and distinct (records, their edge ends, memberships, creations).
-  std::vector<EntityId> TouchedIds() const;
+  // NoteCreated for a first id, or one past a gap.
+  void StartOrSkipCreated(uint64_t id);
+  // Every id the journal touched (records, their edge ends, memberships, creations).
+  IdRuns TouchedIds() const;
 };
 
 // Fills every after half from the model as it is now.

@@ -88,9 +88,7 @@ size_t MemberIds::FindBlock(EntityId id) const {
   return after == blocks_.begin() ? 0 : static_cast<size_t>(after - blocks_.begin()) - 1;
 }
 
-MemberIds::Iterator MemberIds::LowerBound(EntityId id) const {
-  // Ids mostly arrive in creation order, so one above the last member needs no search.
-  if (empty() || back() < id) return end();
+MemberIds::Iterator MemberIds::SearchLowerBound(EntityId id) const {
   const size_t b = FindBlock(id);
   const Block& block = blocks_[b];
   const auto at = std::lower_bound(block.begin(), block.end(), id);
@@ -104,7 +102,7 @@ bool MemberIds::Contains(EntityId id) const {
   return at != end() && *at == id;
 }
 
-void MemberIds::InsertAt(Iterator at, EntityId id) {
+void MemberIds::InsertInBlocks(Iterator at, EntityId id) {
   ++size_;
   if (blocks_.empty()) {
     blocks_.push_back({id});

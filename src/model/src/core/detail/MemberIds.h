@@ -102,11 +102,24 @@ class MemberIds {
   Iterator At(size_t index) const;
   std::vector<EntityId> ToVector() const;
 
-  // The first member not below `id`.
-  Iterator LowerBound(EntityId id) const;
+  // The first member not below `id`. Ids mostly arrive in creation order, so one above the last member needs no
+  // search.
+  Iterator LowerBound(EntityId id) const { return AboveAll(id) ? end() : SearchLowerBound(id); }
   bool Contains(EntityId id) const;
+  // Whether `id` lies above every member.
+  bool AboveAll(EntityId id) const { return empty() || back() < id; }
   // `at` must be the id's LowerBound and the id absent. Returns nothing: iterators are invalidated.
-  void InsertAt(Iterator at, EntityId id);
+  void InsertAt(Iterator at, EntityId id) {
+    if (at == end() && !blocks_.empty() && blocks_.back().size() < kMaxBlock) {
+      // Appending to a last block with room moves nothing and leaves every block start as it was.
+      blocks_.back().push_back(id);
+      ++size_;
+      return;
+    }
+    InsertInBlocks(at, id);
+  }
+  // Adds an id above every member.
+  void PushBack(EntityId id) { InsertAt(end(), id); }
   // `at` must point at a member.
   void EraseAt(Iterator at);
   // False when the id was already present.
@@ -135,6 +148,8 @@ class MemberIds {
   // without growing each one step by step.
   static Block FullSizeBlock();
   size_t FindBlock(EntityId id) const;  // the block where `id` is or would go
+  Iterator SearchLowerBound(EntityId id) const;
+  void InsertInBlocks(Iterator at, EntityId id);
   void SplitIfFull(size_t block);
   // Drops emptied blocks from `first_touched` on, joins small neighbours and renumbers the block starts.
   void Settle(size_t first_touched);

@@ -39,6 +39,12 @@ void ModelState::ChangeMember(const MemberSlot& slot, bool member) {
   UpdateOwner(slot.context, slot.list, slot.id, member);
 }
 
+void ModelState::AppendMember(uint64_t context, ListNumber list, EntityId id) {
+  NoteMembership(context, list, id);
+  MemberList(context, list).PushBack(id);
+  UpdateOwner(context, list, id, true);
+}
+
 void ModelState::UpdateOwner(uint64_t context, ListNumber list, EntityId id, bool inserted) {
   if (!IsOwningList(list)) return;
   if (owner_contexts.size() < entities.Count()) owner_contexts.resize(entities.Count(), kNoContext);

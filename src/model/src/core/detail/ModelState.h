@@ -78,6 +78,8 @@ class ModelState {
   // Gives the slot's id the other presence: tells the query indices, inserts or erases it, then keeps the owner
   // table right. Expects `member` to differ from the slot's presence and the list unchanged since it was found.
   void ChangeMember(const MemberSlot& slot, bool member);
+  // ChangeMember for an id entering a list above every member.
+  void AppendMember(uint64_t context, ListNumber list, EntityId id);
   // Keeps the owner table right after `id` entered (`inserted`) or left a list; only lists 1 to 10 own.
   void UpdateOwner(uint64_t context, ListNumber list, EntityId id, bool inserted);
   // Tells the query indices that `id` is about to enter or leave a list of `context`.
@@ -139,6 +141,11 @@ class ModelState {
   void NoteOwnerChange(uint64_t token, EntityId id, ChangeCategory categories);
   // Drops the payloads (and bounds) of the deleted records the journal or the pending-release list names.
   void ReleaseDeletedPayloads(const Journal& journal);
+  // The same for the pending-release list alone, which a finished writer filled with every record it left
+  // deleted: what a commit releases.
+  void ReleasePendingPayloads();
+  // Drops the payload and bounds of one record when it is deleted.
+  void ReleaseDeletedPayload(uint64_t id);
   // Brings the derived data of every stale context, and of every context that places one, up to date.
   void RebuildDerivedData();
   // Grows or shrinks `context_derived` to `count` entries; new ones are stale, removed ones take their hulls along.

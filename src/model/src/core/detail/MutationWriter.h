@@ -73,6 +73,8 @@ class MutationWriter {
 
  private:
   Journal& Top();
+  // SetMember(context, list, id, true) for an id of the given type.
+  void AddMember(uint64_t context, ListNumber list, EntityId id, EntityType type);
   // Journals a presence change of `id` in one list (the list itself is not touched).
   void JournalMembership(uint64_t context, ListNumber list, EntityId id, bool before, bool after);
   void RollBack();

@@ -18,6 +18,9 @@ class ModelState;
 [[nodiscard]] std::optional<std::string> FindPluginData(const PluginDataMap& data, std::string_view plugin);
 [[nodiscard]] std::optional<std::string> FindPluginData(const SharedPluginData& data, std::string_view plugin);
 
+// The plugin data a live record holds; null for a deleted record or one without any.
+const PluginDataMap* PluginDataOf(const EntityRecord& record);
+
 // Sets `plugin`'s entry to the value, or removes the entry when there is none.
 void SetPluginEntry(PluginDataMap& map, std::string_view plugin, std::optional<std::string> value);
 

@@ -2,6 +2,7 @@
 #include <type_traits>
 
 #include "core/detail/ModelState.h"
+#include "core/detail/PluginData.h"
 
 namespace model::detail {
 namespace {
@@ -10,7 +11,8 @@ void TallyMap(ModelState& state, const PluginDataMap& map, bool add) {
   for (const auto& [plugin, text] : map) state.TallyPluginData(plugin, text.size(), add);
 }
 
-// The plugin data a live record holds; null for a record without any.
+}  // namespace
+
 const PluginDataMap* PluginDataOf(const EntityRecord& record) {
   if (record.deleted) return nullptr;
   return record.payload.Visit([](const auto& payload) -> const PluginDataMap* {
@@ -25,8 +27,6 @@ const PluginDataMap* PluginDataOf(const EntityRecord& record) {
     }
   });
 }
-
-}  // namespace
 
 void ModelState::TallyPluginData(std::string_view plugin, uint64_t bytes, bool add) {
   if (bytes == 0) return;

@@ -48,6 +48,13 @@ class RecordStore {
 
   // Appends a record and returns its id; allocates a new chunk when the last one is full. Never moves records.
   EntityId Append(EntityRecord record);
+  // The same for a live record made in place from its type and payload; inside a chunk it costs no call.
+  EntityId Append(EntityType type, EntityPayload&& payload) {
+    Chunk* chunk = (count_ & kChunkMask) != 0 ? chunks_[count_ >> kChunkShift].get() : nullptr;
+    if (chunk == nullptr) chunk = &ChunkForNext();
+    ::new (static_cast<void*>(chunk->At(count_ & kChunkMask))) EntityRecord(type, false, std::move(payload));
+    return EntityId{count_++};
+  }
   // Destroys the records from the last one down to index `count`, then frees the chunks beyond.
   void Truncate(uint64_t count);
   // Bulk creation in three steps, so that the records can be placed from several threads: make room for the
