@@ -128,10 +128,6 @@ FaceIndex& ModelState::GetFaceIndex(uint64_t context) {
   return index;
 }
 
-void ModelState::NoteFaceIndexChange(uint64_t context, ListNumber list, EntityId id) {
-  if (context < face_indices.size()) face_indices[context].NoteChange(list, id);
-}
-
 void ModelState::InvalidateFaceIndex(uint64_t context) {
   if (context < face_indices.size()) face_indices[context].Invalidate();
 }

@@ -1,9 +1,59 @@
-// Member-list addressing and the owner table that says which context holds each entity.
+// Member-list addressing, the owner table that says which context holds each entity, and the notes a membership
+// change gives the query and face indices: kept in one file so that a large creation's notes are inlined.
 #include "core/detail/DerivedData.h"
 #include "core/detail/ModelState.h"
 #include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
+namespace {
+
+// Past this many pending ids beyond the sub-index's size, one rebuild is cheaper than the single updates.
+constexpr size_t kPendingSlack = 64;
+
+void NotePending(bool& valid, std::vector<EntityId>& pending, size_t size, EntityId id) {
+  if (!valid) return;
+  if (pending.size() > size + kPendingSlack) {
+    valid = false;
+    pending.clear();
+    return;
+  }
+  pending.push_back(id);
+}
+
+}  // namespace
+
+ContextIndex& ModelState::IndexOf(uint64_t context) {
+  auto& per_context = query_indices.per_context;
+  if (per_context.size() <= context) per_context.resize(context + 1);
+  return per_context[context];
+}
+
+void ModelState::NoteVertex(uint64_t context, EntityId vertex) {
+  ContextIndex& index = IndexOf(context);
+  ++index.stamp;
+  NotePending(index.grid_valid, index.grid_pending, index.grid.item_cells.Size(), vertex);
+}
+
+void ModelState::NoteEdge(uint64_t context, EntityId edge) {
+  ContextIndex& index = IndexOf(context);
+  ++index.stamp;
+  NotePending(index.edges_valid, index.edges_pending, index.edge_ends.Size(), edge);
+  NotePending(index.grid_valid, index.grid_pending, index.grid.item_cells.Size(), edge);
+}
+
+void ModelState::NoteEdgeUse(uint64_t context, EntityId edge_use) {
+  ContextIndex& index = IndexOf(context);
+  ++index.stamp;
+  NotePending(index.edge_uses_valid, index.edge_uses_pending, index.edge_of_edge_use.Size(), edge_use);
+}
+
+void ModelState::NoteOther(uint64_t context) {
+  ++IndexOf(context).stamp;
+}
+
+void ModelState::NoteFaceIndexChange(uint64_t context, ListNumber list, EntityId id) {
+  if (context < face_indices.size()) face_indices[context].NoteChange(list, id);
+}
 
 MemberIds& ModelState::MemberList(uint64_t context, ListNumber list) {
   return const_cast<MemberIds&>(std::as_const(*this).MemberList(context, list));

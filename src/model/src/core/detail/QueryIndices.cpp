@@ -11,9 +11,6 @@
 namespace model::detail {
 namespace {
 
-// Past this many pending ids beyond the sub-index's size, one rebuild is cheaper than the single updates.
-constexpr size_t kPendingSlack = 64;
-
 void SortUnique(std::vector<EntityId>& ids) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -28,16 +25,6 @@ void RemoveFromBucket(Map& map, IdPool& pool, const Key& key, EntityId id) {
   if (!bucket->Empty()) return;
   bucket->Release(pool);
   map.Erase(key);
-}
-
-void NotePending(bool& valid, std::vector<EntityId>& pending, size_t size, EntityId id) {
-  if (!valid) return;
-  if (pending.size() > size + kPendingSlack) {
-    valid = false;
-    pending.clear();
-    return;
-  }
-  pending.push_back(id);
 }
 
 template <typename Payload>
@@ -392,35 +379,6 @@ std::optional<BBox3> EdgeBounds(const ModelState& state, const EdgeRecord& edge)
   const auto end = VertexPosition(state, edge.end);
   if (!start || !end) return std::nullopt;
   return BBox3::FromCorners(*start, *end);
-}
-
-ContextIndex& ModelState::IndexOf(uint64_t context) {
-  auto& per_context = query_indices.per_context;
-  if (per_context.size() <= context) per_context.resize(context + 1);
-  return per_context[context];
-}
-
-void ModelState::NoteVertex(uint64_t context, EntityId vertex) {
-  ContextIndex& index = IndexOf(context);
-  ++index.stamp;
-  NotePending(index.grid_valid, index.grid_pending, index.grid.item_cells.Size(), vertex);
-}
-
-void ModelState::NoteEdge(uint64_t context, EntityId edge) {
-  ContextIndex& index = IndexOf(context);
-  ++index.stamp;
-  NotePending(index.edges_valid, index.edges_pending, index.edge_ends.Size(), edge);
-  NotePending(index.grid_valid, index.grid_pending, index.grid.item_cells.Size(), edge);
-}
-
-void ModelState::NoteEdgeUse(uint64_t context, EntityId edge_use) {
-  ContextIndex& index = IndexOf(context);
-  ++index.stamp;
-  NotePending(index.edge_uses_valid, index.edge_uses_pending, index.edge_of_edge_use.Size(), edge_use);
-}
-
-void ModelState::NoteOther(uint64_t context) {
-  ++IndexOf(context).stamp;
 }
 
 void ModelState::InvalidateContext(uint64_t context) {
