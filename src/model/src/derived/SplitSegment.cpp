@@ -50,6 +50,21 @@ void SplitSegment::AddIntersections(SplitSegment& other) {
   other.splits.push_back(t);
 }
 
+std::vector<std::pair<size_t, size_t>> NearSegmentPairs(std::vector<cgmath::BBox3<double>> boxes) {
+  geometry::BoxTree tree;
+  tree.Build(std::move(boxes));
+  // Sides that touch lie within twice kPlanarTolerance of each other (an end within the tolerance of a point at
+  // most the tolerance beyond the other's end); the search reaches twice that, so no touching pair is missed.
+  // Candidates come back ascending.
+  std::vector<std::pair<size_t, size_t>> pairs;
+  for (size_t i = 0; i < tree.boxes.size(); ++i) {
+    for (const size_t j : tree.Query(tree.boxes[i], 2 * kPlanarTolerance)) {
+      if (j > i) pairs.emplace_back(i, j);
+    }
+  }
+  return pairs;
+}
+
 std::vector<SplitSegment> SplitPolygonSides(std::span<const PolygonSet> polygons) {
   std::vector<SplitSegment> segments;
   for (const PolygonSet& polygon : polygons) {
@@ -63,16 +78,7 @@ std::vector<SplitSegment> SplitPolygonSides(std::span<const PolygonSet> polygons
   std::vector<cgmath::BBox3<double>> boxes;
   boxes.reserve(segments.size());
   for (const SplitSegment& segment : segments) boxes.push_back(SegmentBox(segment));
-  geometry::BoxTree tree;
-  tree.Build(std::move(boxes));
-  // Sides that touch lie within twice kPlanarTolerance of each other (an end within the tolerance of a point at
-  // most the tolerance beyond the other's end); the search reaches twice that, so no touching pair is missed.
-  // Candidates come back ascending, so the pairs are visited in the order of a scan over all of them.
-  for (size_t i = 0; i < segments.size(); ++i) {
-    for (const size_t j : tree.Query(tree.boxes[i], 2 * kPlanarTolerance)) {
-      if (j > i) segments[i].AddIntersections(segments[j]);
-    }
-  }
+  for (const auto& [i, j] : NearSegmentPairs(std::move(boxes))) segments[i].AddIntersections(segments[j]);
   return segments;
 }
 

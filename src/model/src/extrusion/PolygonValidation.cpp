@@ -61,17 +61,19 @@ bool EdgesTouch(const BoundaryEdge& a, const BoundaryEdge& b, SplitSegment& firs
 }
 
 bool BoundariesStayApart(const PolygonSet& polygon, const std::vector<BoundaryEdge>& edges) {
+  std::vector<cgmath::BBox3<double>> boxes;
+  boxes.reserve(edges.size());
+  for (const BoundaryEdge& edge : edges) boxes.push_back(cgmath::BBox3<double>::FromCorners(edge.start, edge.end));
   SplitSegment first;
   SplitSegment second;
-  for (size_t i = 0; i < edges.size(); ++i) {
-    for (size_t j = i + 1; j < edges.size(); ++j) {
-      const BoundaryEdge& a = edges[i];
-      const BoundaryEdge& b = edges[j];
-      if (FollowEachOther(a, b, polygon[a.loop].size())) {
-        if (TurnsBack(a, b)) return false;
-      } else if (EdgesTouch(a, b, first, second)) {
-        return false;
-      }
+  // Neighbouring edges share an end, so their boxes always come near and every spike is still seen.
+  for (const auto& [i, j] : NearSegmentPairs(std::move(boxes))) {
+    const BoundaryEdge& a = edges[i];
+    const BoundaryEdge& b = edges[j];
+    if (FollowEachOther(a, b, polygon[a.loop].size())) {
+      if (TurnsBack(a, b)) return false;
+    } else if (EdgesTouch(a, b, first, second)) {
+      return false;
     }
   }
   return true;

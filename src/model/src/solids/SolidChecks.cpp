@@ -1,11 +1,11 @@
 // Closed solids: the closure test over edge uses, the sentences that name an unusable solid, and the enclosed
 // volume with cavities subtracted.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "derived/detail/Shells.h"
@@ -27,10 +27,11 @@ namespace solid_checks {
 
 using Point3 = cgmath::Point3<double>;
 
-// The uses of one edge: the faces in use order, and how many of the uses run against the edge.
-struct EdgeUses {
-  std::vector<size_t> faces;
-  uint32_t reversed = 0;
+// One use of an edge by the face at an index.
+struct UseOfEdge {
+  EntityId edge;
+  size_t face = 0;
+  bool reversed = false;
 };
 
 // One edge-connected shell of a solid: its faces, box and signed volume.
@@ -52,21 +53,17 @@ bool IsClosedSolid(const Entities& context) {
   if (!context.GetGroups().empty() || !context.GetInstances().empty()) return false;
   const std::vector<Face> faces = context.GetFaces();
   if (faces.empty()) return false;
-  std::unordered_map<EntityId, solid_checks::EdgeUses> uses;
+  // Every use in one sorted list, rather than a map of small lists: the uses of an edge end up side by side.
+  std::vector<solid_checks::UseOfEdge> uses;
   for (size_t i = 0; i < faces.size(); ++i) {
     for (const Loop& loop : faces[i].GetLoops()) {
-      for (const EdgeUse& use : loop.GetEdgeUses()) {
-        solid_checks::EdgeUses& entry = uses[use.GetEdge().GetId()];
-        entry.faces.push_back(i);
-        if (use.IsReversed()) ++entry.reversed;
-      }
+      for (const EdgeUse& use : loop.GetEdgeUses()) uses.push_back({use.GetEdge().GetId(), i, use.IsReversed()});
     }
   }
+  std::ranges::sort(uses, {}, &solid_checks::UseOfEdge::edge);
   for (const Edge& edge : context.GetEdges()) {
-    const auto found = uses.find(edge.GetId());
-    if (found == uses.end()) return false;
-    const solid_checks::EdgeUses& entry = found->second;
-    if (entry.faces.size() != 2 || entry.faces[0] == entry.faces[1] || entry.reversed != 1) return false;
+    const auto [first, last] = std::ranges::equal_range(uses, edge.GetId(), {}, &solid_checks::UseOfEdge::edge);
+    if (last - first != 2 || first[0].face == first[1].face || first[0].reversed == first[1].reversed) return false;
   }
   return true;
 }

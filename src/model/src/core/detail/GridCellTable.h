@@ -10,8 +10,15 @@
 
 namespace model::detail {
 
-// FNV-1a over the eight bytes of a value, least significant byte first.
-uint64_t Fnv1a64(uint64_t value);
+// FNV-1a over the eight bytes of a value, least significant byte first. Inline: every cell lookup hashes three.
+inline uint64_t Fnv1a64(uint64_t value) {
+  uint64_t hash = 0xCBF29CE484222325;
+  for (int byte = 0; byte < 8; ++byte) {
+    hash ^= (value >> (8 * byte)) & 0xFF;
+    hash *= 0x100000001B3;
+  }
+  return hash;
+}
 
 inline constexpr uint64_t kGoldenRatio64 = 0x9E3779B97F4A7C15;
 

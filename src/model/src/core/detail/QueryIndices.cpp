@@ -212,6 +212,9 @@ void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) 
     RebuildGrid(state, contents, index.grid);
     index.grid_valid = true;
     index.grid_pending.clear();
+    // Changes went unnoted while the grid was not valid, so the edge tree is stale too.
+    index.edge_tree_valid = false;
+    index.edge_tree = DynamicBoxTree{};
     return;
   }
   std::vector<EntityId> pending = std::move(index.grid_pending);
@@ -240,13 +243,93 @@ void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) 
     }
   }
   SortUnique(recheck);
+  const size_t first_edge_box = boxes.size();
   for (const EntityId edge : recheck) {
     removed.push_back(edge);
     AddLiveBox(state, contents.edges, boxes, edge, LiveEdgeBox);
   }
   index.grid.RemoveAll(removed);
   index.grid.InsertAll(boxes);
+  if (index.edge_tree_valid) {
+    for (const EntityId id : removed) index.edge_tree.Erase(id);
+    for (size_t k = first_edge_box; k < boxes.size(); ++k) index.edge_tree.Insert(boxes[k].first, boxes[k].second);
+  }
 }
+
+// Spreads the low 21 bits of `v` to every third bit.
+uint64_t SpreadBits(uint64_t v) {
+  v &= 0x1FFFFF;
+  v = (v | v << 32) & 0x1F00000000FFFF;
+  v = (v | v << 16) & 0x1F0000FF0000FF;
+  v = (v | v << 8) & 0x100F00F00F00F00F;
+  v = (v | v << 4) & 0x10C30C30C30C30C3;
+  v = (v | v << 2) & 0x1249249249249249;
+  return v;
+}
+
+// The position of the box's centre along a Z-order curve through `bounds`: boxes near each other in space mostly
+// come near each other in this order.
+uint64_t ZOrder(const BBox3& box, const BBox3& bounds) {
+  const auto cell = [](double v, double low, double high) {
+    const double t = high > low ? (v - low) / (high - low) : 0.0;
+    return static_cast<uint64_t>(std::clamp(std::isnan(t) ? 0.0 : t, 0.0, 1.0) * 2097151.0);
+  };
+  return SpreadBits(cell((box.min.x + box.max.x) * 0.5, bounds.min.x, bounds.max.x)) |
+         SpreadBits(cell((box.min.y + box.max.y) * 0.5, bounds.min.y, bounds.max.y)) << 1 |
+         SpreadBits(cell((box.min.z + box.max.z) * 0.5, bounds.min.z, bounds.max.z)) << 2;
+}
+
+// The tree's leaves hold items near each other in space; handed over in Z order, those items also lie near each
+// other in memory, so that a query reads few cache lines.
+void BuildEdgeTree(const ModelState& state, const ContextContents& contents, DynamicBoxTree& tree) {
+  std::vector<std::pair<uint64_t, std::pair<EntityId, BBox3>>> edges;
+  edges.reserve(contents.edges.size());
+  BBox3 bounds = BBox3::Empty();
+  for (const EntityId edge : contents.edges) {
+    if (const auto box = LiveEdgeBox(state, edge)) {
+      edges.push_back({0, {edge, *box}});
+      bounds.Grow(*box);
+    }
+  }
+  for (auto& [order, edge] : edges) order = ZOrder(edge.second, bounds);
+  std::ranges::sort(edges, {}, [](const auto& entry) { return std::pair(entry.first, entry.second.first); });
+  std::vector<EntityId> ids;
+  std::vector<BBox3> boxes;
+  ids.reserve(edges.size());
+  boxes.reserve(edges.size());
+  for (const auto& [order, edge] : edges) {
+    ids.push_back(edge.first);
+    boxes.push_back(edge.second);
+  }
+  tree.Assign(std::move(ids), std::move(boxes));
+}
+
+// Whether some point p of a box may have |Dot(p - origin, normal)| <= reach. The offset of a box point from the
+// plane lies between the sums of each axis's least and greatest term; the slack covers the rounding of the exact
+// test, and a NaN anywhere passes, so that the exact test decides.
+struct PlaneSlabTest {
+  const Point3& origin;
+  const Vector3& normal;
+  double reach = 0.0;
+
+  bool operator()(const BBox3& box) const {
+    double low = 0.0;
+    double high = 0.0;
+    double magnitude = 0.0;
+    const auto add = [&](double n, double min, double max, double o) {
+      const double a = n * (min - o);
+      const double b = n * (max - o);
+      low += std::min(a, b);
+      high += std::max(a, b);
+      magnitude += std::max(std::abs(a), std::abs(b));
+    };
+    add(normal.x, box.min.x, box.max.x, origin.x);
+    add(normal.y, box.min.y, box.max.y, origin.y);
+    add(normal.z, box.min.z, box.max.z, origin.z);
+    const double slack = std::abs(reach) * (1.0 + 1e-9) + 1e-12 * magnitude;
+    return !(low > slack || high < -slack);
+  }
+};
 
 template <typename Payload, typename Inside>
 std::vector<EntityId> BoxQuery(const ModelState& state, const MemberIds& members, const SpatialGrid& grid,
@@ -376,24 +459,19 @@ std::vector<EntityId> ModelState::EdgesNearPlane(uint64_t context, const Point3&
                                                  double reach) {
   ContextIndex& index = QueriedIndex(*this, context);
   UpdateGrid(*this, context, index);
+  if (!index.edge_tree_valid) {
+    BuildEdgeTree(*this, contexts[context], index.edge_tree);
+    index.edge_tree_valid = true;
+  }
   const auto near = [&](EntityId vertex) {
     const std::optional<Point3> position = VertexPosition(*this, vertex);
     return position && std::abs(cgmath::Dot(*position - origin, normal)) <= reach;
   };
-  std::vector<EntityId> found;
-  const auto scan = [&](const auto& ids) {
-    for (const EntityId id : ids) {
-      const auto* record = LivePayload<EdgeRecord>(*this, id);
-      if (record != nullptr && near(record->start) && near(record->end)) found.push_back(id);
-    }
-  };
-  if (const std::optional<std::vector<EntityId>> candidates = index.grid.QueryNearPlane(origin, normal, reach)) {
-    scan(*candidates);
-    // Few candidates lie in the slab, so they are put in order after the test rather than before it.
-    SortUnique(found);
-  } else {
-    scan(contexts[context].edges);
-  }
+  std::vector<EntityId> found = index.edge_tree.Collect(PlaneSlabTest{origin, normal, reach});
+  std::erase_if(found, [&](EntityId id) {
+    const auto* record = LivePayload<EdgeRecord>(*this, id);
+    return record == nullptr || !near(record->start) || !near(record->end);
+  });
   return found;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/detail/DynamicBoxTree.h"
 #include "core/detail/EntityRecord.h"
 #include "core/detail/FlatMap.h"
 #include "core/detail/IdPool.h"
@@ -51,6 +52,11 @@ struct ContextIndex {
   bool grid_valid = false;
   std::vector<EntityId> grid_pending;  // vertices and edges
   SpatialGrid grid;
+
+  // The live edges' boxes for the plane query, built by its first call and then kept up to date with the grid's
+  // changes: a plane crosses every column of the grid, while a tree reaches only the nodes near the plane.
+  bool edge_tree_valid = false;
+  DynamicBoxTree edge_tree;
 };
 
 struct QueryIndices {

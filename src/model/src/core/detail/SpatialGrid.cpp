@@ -113,27 +113,6 @@ void ApplyPlacements(const GridCellTable& cells, std::span<const Placement> plac
   }
 }
 
-double Coordinate(const cgmath::Point3<double>& point, int axis) {
-  return axis == 0 ? point.x : axis == 1 ? point.y : point.z;
-}
-
-double Coordinate(const cgmath::Vector3<double>& vector, int axis) {
-  return axis == 0 ? vector.x : axis == 1 ? vector.y : vector.z;
-}
-
-// The cell at `along` in the column that runs along axis `up`, at `cu` and `cv` on the two axes that follow it.
-// Built whole: writing one coordinate at a time and then reading the cell stalls on store forwarding.
-GridCell ColumnCell(int up, int64_t cu, int64_t cv, int64_t along) {
-  switch (up) {
-    case 0:
-      return {along, cu, cv};
-    case 1:
-      return {cv, along, cu};
-    default:
-      return {cu, cv, along};
-  }
-}
-
 }  // namespace
 
 int64_t SpatialGrid::CellCoordinate(double v) const {
@@ -231,88 +210,6 @@ std::optional<std::vector<EntityId>> SpatialGrid::Query(const cgmath::BBox3<doub
   });
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
-  return found;
-}
-
-std::optional<std::vector<EntityId>> SpatialGrid::QueryNearPlane(const cgmath::Point3<double>& origin,
-                                                                 const cgmath::Vector3<double>& normal,
-                                                                 double reach) const {
-  // Columns of cells run along the normal's largest component, so the slab crosses each in a few cells.
-  const int up = std::abs(normal.x) >= std::abs(normal.y) && std::abs(normal.x) >= std::abs(normal.z) ? 0
-                 : std::abs(normal.y) >= std::abs(normal.z)                                           ? 1
-                                                                                                      : 2;
-  const int u = (up + 1) % 3;
-  const int v = (up + 2) % 3;
-  const double n_up = Coordinate(normal, up);
-  if (!cgmath::IsFinite(bounds.min) || !cgmath::IsFinite(bounds.max) || !cgmath::IsFinite(origin) ||
-      !cgmath::IsFinite(normal) || !(std::abs(n_up) > 0.0) || !std::isfinite(reach)) {
-    return std::nullopt;
-  }
-  const int64_t u0 = CellCoordinate(Coordinate(bounds.min, u));
-  const int64_t u1 = CellCoordinate(Coordinate(bounds.max, u));
-  const int64_t v0 = CellCoordinate(Coordinate(bounds.min, v));
-  const int64_t v1 = CellCoordinate(Coordinate(bounds.max, v));
-  const double budget = static_cast<double>(item_cells.Size()) + kMaxBlockCells;
-  if (Span(u0, u1) * Span(v0, v1) > budget) return std::nullopt;
-
-  // Every registered point lies in the bounds; the margins cover the rounding of the cell coordinates and of the
-  // caller's distance test, and cost at most a cell more per column.
-  const double scale = std::max({std::abs(bounds.min.x), std::abs(bounds.min.y), std::abs(bounds.min.z),
-                                 std::abs(bounds.max.x), std::abs(bounds.max.y), std::abs(bounds.max.z),
-                                 std::abs(origin.x), std::abs(origin.y), std::abs(origin.z)});
-  // Far out, cell coordinates are clamped or too coarse for a cell's extent to be worked out from its number.
-  constexpr double kExactCells = 4503599627370496.0;  // 2^52
-  if (!(scale / cell_size < kExactCells)) return std::nullopt;
-  const double margin = 1e-7 * cell_size + 1e-12 * scale;
-  const double slack = std::abs(reach) * (1.0 + 1e-9) + 1e-12 * scale;
-  const double up_min = Coordinate(bounds.min, up);
-  const double up_max = Coordinate(bounds.max, up);
-  std::vector<GridCell> visit;
-  bool over_budget = false;
-  // The normal's component times the offset from the origin, least and most over a column's extent on one axis;
-  // over the column's corners these add up.
-  const auto extent_terms = [&](int axis, int64_t cell) {
-    const double lo = std::max(static_cast<double>(cell) * cell_size - margin, Coordinate(bounds.min, axis));
-    const double hi = std::min((static_cast<double>(cell) + 1.0) * cell_size + margin, Coordinate(bounds.max, axis));
-    const double a = Coordinate(normal, axis) * (lo - Coordinate(origin, axis));
-    const double b = Coordinate(normal, axis) * (hi - Coordinate(origin, axis));
-    return std::pair(std::min(a, b), std::max(a, b));
-  };
-  std::vector<std::pair<double, double>> v_terms;
-  ForEachInRange(v0, v1, [&](int64_t cv) { v_terms.push_back(extent_terms(v, cv)); });
-  ForEachInRange(u0, u1, [&](int64_t cu) {
-    const auto [u_low, u_high] = extent_terms(u, cu);
-    const std::pair<double, double>* v_term = v_terms.data();
-    ForEachInRange(v0, v1, [&](int64_t cv) {
-      const auto [v_low, v_high] = *v_term++;
-      if (over_budget) return;
-      const double a = (-slack - (u_high + v_high)) / n_up;
-      const double b = (slack - (u_low + v_low)) / n_up;
-      const double from = std::max(Coordinate(origin, up) + std::min(a, b) - margin, up_min);
-      const double to = std::min(Coordinate(origin, up) + std::max(a, b) + margin, up_max);
-      if (from > to) return;
-      const int64_t k0 = CellCoordinate(from);
-      const int64_t k1 = CellCoordinate(to);
-      if (static_cast<double>(visit.size()) + Span(k0, k1) > 4.0 * budget) {
-        over_budget = true;
-        return;
-      }
-      ForEachInRange(k0, k1, [&](int64_t k) { visit.push_back(ColumnCell(up, cu, cv, k)); });
-    });
-  });
-  if (over_budget) return std::nullopt;
-
-  // A thin slab crosses each column in a cell or two, so the lookups of many columns are overlapped: each cell's
-  // slot is asked of the memory a few lookups ahead of its own.
-  std::vector<uint64_t> hashes(visit.size());
-  for (size_t i = 0; i < visit.size(); ++i) hashes[i] = GridCellHash{}(visit[i]);
-  for (size_t i = 0; i < std::min(kLookAhead, visit.size()); ++i) cells.Prefetch(hashes[i]);
-  std::vector<EntityId> found = overflow;
-  for (size_t i = 0; i < visit.size(); ++i) {
-    if (i + kLookAhead < visit.size()) cells.Prefetch(hashes[i + kLookAhead]);
-    const std::span<const EntityId> ids = cells.Find(visit[i], hashes[i]);
-    found.insert(found.end(), ids.begin(), ids.end());
-  }
   return found;
 }
 

@@ -53,10 +53,6 @@ struct SpatialGrid {
   void RemoveAll(std::span<const EntityId> ids);
   // The ascending candidates for `box`, or nothing when visiting its cells would cost more than a scan.
   std::optional<std::vector<EntityId>> Query(const cgmath::BBox3<double>& box) const;
-  // The candidates for the points p with |Dot(p - origin, normal)| <= reach, in no order and possibly repeated, or
-  // nothing when visiting the cells that slab crosses would cost more than a scan.
-  std::optional<std::vector<EntityId>> QueryNearPlane(const cgmath::Point3<double>& origin,
-                                                      const cgmath::Vector3<double>& normal, double reach) const;
 };
 
 }  // namespace model::detail

@@ -1,8 +1,10 @@
 // Where a point lies on a segment, and the contacts of two segments recorded as the parameters to split them at.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/detail/PlanarPolygon.h"
@@ -32,6 +34,10 @@ struct SplitSegment {
 
 // The box spanned by the segment's two ends.
 [[nodiscard]] cgmath::BBox3<double> SegmentBox(const SplitSegment& segment);
+
+// The pairs (i, j), i < j, of segments whose boxes come near enough for the segments to touch, ascending by i and
+// then j: the order of a scan over every pair, with the pairs that cannot touch left out.
+[[nodiscard]] std::vector<std::pair<size_t, size_t>> NearSegmentPairs(std::vector<cgmath::BBox3<double>> boxes);
 
 // Every side of every loop of the polygons that is longer than kPlanarTolerance, with the parameters at which
 // another side touches or crosses it. The parameters are recorded as if every pair of sides were tested in order
