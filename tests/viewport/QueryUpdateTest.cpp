@@ -122,6 +122,17 @@ struct EditedScene {
   model::InstancePath root;
 };
 
+// The built model in a 400 x 300 view looking down at it, its query data built.
+EditedScene SceneOf(model::ModelBuilder& builder) {
+  model::Model model = BuildModel(builder);
+  model::InstancePath root_path = *model::InstancePath::Root(model);
+  EditedScene scene{std::move(model), View{}, std::move(root_path)};
+  scene.incremental.GetCamera() = camera::Camera::MakeCamera({6, 1, 30}, {6, 1, 0}, {0, 1, 0}, true, 45);
+  scene.incremental.SetViewportSize({400, 300}, {400, 300}, 1);
+  EXPECT_TRUE(scene.incremental.RebuildQueries(scene.model).has_value());
+  return scene;
+}
+
 EditedScene BuildEditedScene() {
   model::ModelBuilder builder;
   const model::Entities root = builder.RootEntities();
@@ -132,13 +143,7 @@ EditedScene BuildEditedScene() {
   AddSquareFace(builder, inner.GetEntities(), {0, 0, 0}, 2);
   for (int i = 0; i < 3; ++i) AddSquareFace(builder, inner.GetEntities(), {2.0 * i, 3, 0}, 1);
   builder.AddGroup(root, "box", inner, Transform::Translation({10, 0, 0}), std::nullopt, false);
-  model::Model model = BuildModel(builder);
-  model::InstancePath root_path = *model::InstancePath::Root(model);
-  EditedScene scene{std::move(model), View{}, std::move(root_path)};
-  scene.incremental.GetCamera() = camera::Camera::MakeCamera({6, 1, 30}, {6, 1, 0}, {0, 1, 0}, true, 45);
-  scene.incremental.SetViewportSize({400, 300}, {400, 300}, 1);
-  EXPECT_TRUE(scene.incremental.RebuildQueries(scene.model).has_value());
-  return scene;
+  return SceneOf(builder);
 }
 
 // What the scene answers at every probe point: the edges FindNear offers and the elements a point pick takes, by
@@ -253,13 +258,7 @@ EditedScene BuildSquareField() {
   for (int row = 0; row < 30; ++row) {
     for (int column = 0; column < 50; ++column) AddSquareFace(builder, root, {0.2 * column, -3 + 0.2 * row, 0}, 0.1);
   }
-  model::Model model = BuildModel(builder);
-  model::InstancePath root_path = *model::InstancePath::Root(model);
-  EditedScene scene{std::move(model), View{}, std::move(root_path)};
-  scene.incremental.GetCamera() = camera::Camera::MakeCamera({6, 1, 30}, {6, 1, 0}, {0, 1, 0}, true, 45);
-  scene.incremental.SetViewportSize({400, 300}, {400, 300}, 1);
-  EXPECT_TRUE(scene.incremental.RebuildQueries(scene.model).has_value());
-  return scene;
+  return SceneOf(builder);
 }
 
 TEST(QueryUpdateTest, CopiedRunsGetTreesOfTheirOwnAndAnswerAsAFreshBuildAfterRandomEdits) {

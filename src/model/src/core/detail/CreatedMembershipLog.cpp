@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/detail/VarUint.h"
+
 namespace model::detail {
 namespace {
 
@@ -15,23 +17,6 @@ constexpr uint8_t kInserted = 0x10;
 constexpr uint8_t kSameContext = 0x20;
 constexpr int kShortDifferenceShift = 6;
 constexpr uint64_t kLargestShortDifference = 2;
-
-void PutNumber(std::vector<uint8_t>& bytes, uint64_t value) {
-  while (value >= 0x80) {
-    bytes.push_back(static_cast<uint8_t>(value) | 0x80);
-    value >>= 7;
-  }
-  bytes.push_back(static_cast<uint8_t>(value));
-}
-
-uint64_t TakeNumber(const uint8_t*& at) {
-  uint64_t value = 0;
-  for (int shift = 0;; shift += 7) {
-    const uint8_t byte = *at++;
-    value |= static_cast<uint64_t>(byte & 0x7F) << shift;
-    if ((byte & 0x80) == 0) return value;
-  }
-}
 
 // Differences of ids in either direction as small unsigned numbers.
 uint64_t ZigZag(uint64_t difference) {
@@ -58,9 +43,9 @@ void CreatedMembershipLog::Iterator::Decode() {
   const uint8_t header = *read++;
   current_.list = static_cast<ListNumber>(header & kListBits);
   current_.inserted = (header & kInserted) != 0;
-  if ((header & kSameContext) == 0) current_.context = TakeNumber(read);
+  if ((header & kSameContext) == 0) current_.context = TakeVarUint(read);
   const uint8_t short_difference = header >> kShortDifferenceShift;
-  current_.id += UnZigZag(short_difference != 0 ? short_difference - 1u : TakeNumber(read));
+  current_.id += UnZigZag(short_difference != 0 ? short_difference - 1u : TakeVarUint(read));
   next_ = read;
 }
 
@@ -124,8 +109,8 @@ void CreatedMembershipLog::Encode(const CreatedMembership& change) {
   const bool short_difference = difference <= kLargestShortDifference;
   if (short_difference) header |= static_cast<uint8_t>((difference + 1) << kShortDifferenceShift);
   bytes_.push_back(header);
-  if (change.context != last_context_) PutNumber(bytes_, change.context);
-  if (!short_difference) PutNumber(bytes_, difference);
+  if (change.context != last_context_) PutVarUint(bytes_, change.context);
+  if (!short_difference) PutVarUint(bytes_, difference);
   last_context_ = change.context;
   last_id_ = change.id;
   ++size_;

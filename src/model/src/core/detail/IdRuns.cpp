@@ -4,33 +4,14 @@
 #include <algorithm>
 
 #include "core/detail/Check.h"
+#include "core/detail/VarUint.h"
 
 namespace model::detail {
-namespace {
-
-void PutNumber(std::vector<uint8_t>& bytes, uint64_t value) {
-  while (value >= 0x80) {
-    bytes.push_back(static_cast<uint8_t>(value) | 0x80);
-    value >>= 7;
-  }
-  bytes.push_back(static_cast<uint8_t>(value));
-}
-
-uint64_t TakeNumber(const uint8_t*& at) {
-  uint64_t value = 0;
-  for (int shift = 0;; shift += 7) {
-    const uint8_t byte = *at++;
-    value |= static_cast<uint64_t>(byte & 0x7F) << shift;
-    if ((byte & 0x80) == 0) return value;
-  }
-}
-
-}  // namespace
 
 bool IdRuns::Reader::Next(Run& run) {
   if (at_ != runs_.bytes_.data() + runs_.bytes_.size()) {
-    run.first = previous_end_ + TakeNumber(at_);
-    run.end = run.first + TakeNumber(at_) + 1;
+    run.first = previous_end_ + TakeVarUint(at_);
+    run.end = run.first + TakeVarUint(at_) + 1;
     previous_end_ = run.end;
     return true;
   }
@@ -87,8 +68,8 @@ void IdRuns::Append(uint64_t first, uint64_t end) {
 }
 
 void IdRuns::Close() {
-  PutNumber(bytes_, open_.first - closed_end_);
-  PutNumber(bytes_, open_.end - open_.first - 1);
+  PutVarUint(bytes_, open_.first - closed_end_);
+  PutVarUint(bytes_, open_.end - open_.first - 1);
   closed_end_ = open_.end;
 }
 
