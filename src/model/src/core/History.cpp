@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "foundation/parallel/ParallelFor.h"
-
 namespace model::detail {
 namespace {
 
@@ -81,14 +79,10 @@ uint64_t HistoryEntry::ComputeBytes() const {
     if (images.after) bytes += PayloadHeapBytes(*images.after);
   }
   bytes += 208 * journal.created_after.capacity();
-  // An undone creation holds a million records here: they are read on several threads.
   const CreatedRecords& created = journal.created_after;
   std::vector<uint64_t> part_bytes(created.PartCount());
-  parallel::ParallelFor(part_bytes.size(), 8, [&](size_t first, size_t last) {
-    for (size_t part = first; part < last; ++part) {
-      created.ForEachInPart(part, [&](const EntityRecord& record) { part_bytes[part] += PayloadHeapBytes(record); });
-    }
-  });
+  created.ForEachInParallel(
+      [&](size_t part, const EntityRecord& record) { part_bytes[part] += PayloadHeapBytes(record); });
   for (const uint64_t part : part_bytes) bytes += part;
   bytes += 32 * journal.created_memberships.capacity();
   return bytes;

@@ -6,7 +6,6 @@
 #include "core/detail/Check.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/PluginData.h"
-#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -110,16 +109,11 @@ IdRuns Journal::TouchedIds() const {
     if (images.before) add_linked(*images.before);
     if (images.after) add_linked(*images.after);
   }
-  // An undone creation holds a million records here: they are read on several threads.
   std::vector<std::vector<EntityId>> linked(created_after.PartCount());
-  parallel::ParallelFor(linked.size(), 8, [&](size_t first, size_t last) {
-    for (size_t part = first; part < last; ++part) {
-      created_after.ForEachInPart(part, [&](const EntityRecord& record) {
-        ForEachLinkedId(record, [&](EntityId id) {
-          if (!IsCreated(id.GetValue())) linked[part].push_back(id);
-        });
-      });
-    }
+  created_after.ForEachInParallel([&](size_t part, const EntityRecord& record) {
+    ForEachLinkedId(record, [&](EntityId id) {
+      if (!IsCreated(id.GetValue())) linked[part].push_back(id);
+    });
   });
   for (const std::vector<EntityId>& part : linked) outside.insert(outside.end(), part.begin(), part.end());
   for (const auto& [key, change] : memberships) {

@@ -7,10 +7,10 @@
 #include "core/detail/Check.h"
 #include "core/detail/DerivedData.h"
 #include "core/detail/History.h"
+#include "core/detail/IdRangesInParallel.h"
 #include "core/detail/Journal.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/PluginData.h"
-#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -58,24 +58,14 @@ void RemoveCreatedMemberships(ModelState& state, const CreatedMembershipLog& cre
   }
 }
 
-bool IsPlacement(EntityType type) {
-  return type == EntityType::kComponentInstance || type == EntityType::kGroup;
-}
-
-// The ids of [begin, end) whose records `select` picks, ascending. A large creation's records are read on several
-// threads: one thread reading a million records waits on memory most of the time.
+// The ids of [begin, end) whose records `select` picks, ascending.
 template <typename Select>
 std::vector<uint64_t> SelectCreated(const ModelState& state, uint64_t begin, uint64_t end, const Select& select) {
-  constexpr uint64_t kIdsPerRange = 16384;
-  std::vector<std::vector<uint64_t>> picked((end - begin + kIdsPerRange - 1) / kIdsPerRange);
+  std::vector<std::vector<uint64_t>> picked(IdRangeCount(begin, end));
   const RecordStore& records = state.entities;
-  parallel::ParallelFor(picked.size(), 4, [&](size_t first, size_t last) {
-    for (size_t range = first; range < last; ++range) {
-      const uint64_t from = begin + range * kIdsPerRange;
-      const uint64_t to = std::min(end, from + kIdsPerRange);
-      for (uint64_t id = from; id < to; ++id) {
-        if (select(id, records[EntityId(id)])) picked[range].push_back(id);
-      }
+  ForEachIdRangeInParallel(begin, end, [&](size_t range, uint64_t from, uint64_t to) {
+    for (uint64_t id = from; id < to; ++id) {
+      if (select(id, records[EntityId(id)])) picked[range].push_back(id);
     }
   });
   std::vector<uint64_t> ids;
@@ -104,7 +94,7 @@ void ReplayCreatedRecords(ModelState& state, Journal& journal, bool forward, boo
   const RecordStore& records = state.entities;
   // Only placements, records a context lists and records with plugin data have something to note or tally.
   const std::vector<uint64_t> noted = SelectCreated(state, begin, end, [&](uint64_t id, const EntityRecord& record) {
-    return IsPlacement(record.type) || state.FindOwnerContext(EntityId(id)) || (tally && PluginDataOf(record));
+    return IsContainerType(record.type) || state.FindOwnerContext(EntityId(id)) || (tally && PluginDataOf(record));
   });
   for (const uint64_t id : noted) {
     const EntityRecord& record = records[EntityId(id)];

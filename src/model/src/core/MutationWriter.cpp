@@ -74,8 +74,7 @@ EntityId MutationWriter::Create(EntityType type, EntityPayload payload) {
   const EntityId id = state_.entities.Append(type, std::move(payload));
   state_.owner_contexts.GrowTo(state_.entities.Count());
   // A new record is in no list yet, so only a placement has something to tell the indices.
-  const bool placement = type == EntityType::kComponentInstance || type == EntityType::kGroup;
-  if (placement || state_.owner_contexts[id.GetValue()] != kNoContext) state_.NoteRecordChange(id, type);
+  if (IsContainerType(type) || state_.owner_contexts[id.GetValue()] != kNoContext) state_.NoteRecordChange(id, type);
   return id;
 }
 

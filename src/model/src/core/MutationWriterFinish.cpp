@@ -6,10 +6,10 @@
 
 #include "core/detail/ChangeClassification.h"
 #include "core/detail/History.h"
+#include "core/detail/IdRangesInParallel.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/PluginData.h"
-#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -64,8 +64,8 @@ void DropSettingsBackAtStart(const ModelState& state, Journal& journal) {
   });
 }
 
-// What the records a scope created tell its finish, gathered over ranges of their ids in parallel (a large creation
-// reads a million records here) and then taken range by range in id order.
+// What the records a scope created tell its finish, gathered over ranges of their ids in parallel and then taken
+// range by range in id order.
 struct CreatedRangeSummary {
   std::vector<uint64_t> deleted;
   std::vector<uint64_t> with_plugin_data;
@@ -73,34 +73,27 @@ struct CreatedRangeSummary {
   bool survived = false;
 };
 
-constexpr uint64_t kIdsPerSummary = 16384;
-
 std::vector<CreatedRangeSummary> SummarizeCreated(const ModelState& state, const Journal& journal) {
-  const uint64_t count = journal.created_end - journal.created_begin;
-  std::vector<CreatedRangeSummary> summaries((count + kIdsPerSummary - 1) / kIdsPerSummary);
+  std::vector<CreatedRangeSummary> summaries(IdRangeCount(journal.created_begin, journal.created_end));
   const RecordStore& records = state.entities;
-  parallel::ParallelFor(summaries.size(), 4, [&](size_t first, size_t last) {
-    for (size_t index = first; index < last; ++index) {
-      CreatedRangeSummary& summary = summaries[index];
-      const uint64_t begin = journal.created_begin + index * kIdsPerSummary;
-      const uint64_t end = std::min(journal.created_end, begin + kIdsPerSummary);
-      for (uint64_t value = begin; value < end; ++value) {
-        const EntityId id(value);
-        const EntityRecord& current = records[id];
-        if (current.deleted) {
-          summary.deleted.push_back(value);
-          continue;
-        }
-        if (PluginDataOf(current) != nullptr) summary.with_plugin_data.push_back(value);
-        const ChangeClassification change = ClassifyChange(state, id, std::nullopt, current);
-        const auto same = [&](const ChangeClassification& note) {
-          return note.context == change.context && note.categories == change.categories;
-        };
-        if (summary.notes.empty() || !same(summary.notes.back())) {
-          if (std::ranges::none_of(summary.notes, same)) summary.notes.push_back(change);
-        }
-        summary.survived = true;
+  ForEachIdRangeInParallel(journal.created_begin, journal.created_end, [&](size_t range, uint64_t from, uint64_t to) {
+    CreatedRangeSummary& summary = summaries[range];
+    for (uint64_t value = from; value < to; ++value) {
+      const EntityId id(value);
+      const EntityRecord& current = records[id];
+      if (current.deleted) {
+        summary.deleted.push_back(value);
+        continue;
       }
+      if (PluginDataOf(current) != nullptr) summary.with_plugin_data.push_back(value);
+      const ChangeClassification change = ClassifyChange(state, id, std::nullopt, current);
+      const auto same = [&](const ChangeClassification& note) {
+        return note.context == change.context && note.categories == change.categories;
+      };
+      if (summary.notes.empty() || !same(summary.notes.back())) {
+        if (std::ranges::none_of(summary.notes, same)) summary.notes.push_back(change);
+      }
+      summary.survived = true;
     }
   });
   return summaries;

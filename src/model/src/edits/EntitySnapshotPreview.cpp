@@ -143,7 +143,7 @@ class SnapshotPreviewWalk {
       if (record->type == EntityType::kEdge) {
         const auto& edge = record->payload.Get<detail::EdgeRecord>();
         AppendSegment(transform, LivePosition(edge.start), LivePosition(edge.end));
-      } else if (record->type == EntityType::kGroup || record->type == EntityType::kComponentInstance) {
+      } else if (detail::IsContainerType(record->type)) {
         const auto& container = record->payload.Get<detail::ContainerRecord>();
         const PreviewTransform placed = transform.Compose(container.transformation);
         const auto& definition =

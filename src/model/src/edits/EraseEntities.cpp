@@ -27,10 +27,6 @@ bool EraseIsLiveContext(const detail::ModelState& state, uint64_t context) {
   return context < state.contexts.size() && state.contexts[context].live;
 }
 
-bool EraseIsContainerKind(EntityType type) {
-  return type == EntityType::kGroup || type == EntityType::kComponentInstance;
-}
-
 void EraseDirectElement(detail::MutationWriter& writer, EntityId id, EntityType type) {
   if (type == EntityType::kFace) {
     writer.DeleteFaceWithLoops(id);
@@ -127,7 +123,7 @@ std::expected<void, ModelError> Entities::EraseElements(const ModelOperation& op
   if (!edges.empty()) categories |= ChangeCategory::kGeometry;
   for (const DrawingElement* element : direct) {
     const EntityType type = element->GetType();
-    categories |= EraseIsContainerKind(type) ? ChangeCategory::kContents : ChangeCategory::kGeometry;
+    categories |= detail::IsContainerType(type) ? ChangeCategory::kContents : ChangeCategory::kGeometry;
     EraseDirectElement(writer, element->GetId(), type);
   }
   if (!edges.empty()) {
@@ -176,8 +172,8 @@ std::expected<void, ModelError> Entities::EraseEntity(const ModelOperation& oper
   }
   writer.Finish();
   state.NoteContextChange(operation.GetToken(), context_,
-                          EraseIsContainerKind(type) ? ChangeCategory::kContents | ChangeCategory::kTopology
-                                                     : ChangeCategory::kGeometry | ChangeCategory::kTopology);
+                          detail::IsContainerType(type) ? ChangeCategory::kContents | ChangeCategory::kTopology
+                                                        : ChangeCategory::kGeometry | ChangeCategory::kTopology);
   return {};
 }
 

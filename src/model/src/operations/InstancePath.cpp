@@ -11,10 +11,6 @@
 namespace model {
 namespace {
 
-bool IsContainerType(EntityType type) {
-  return type == EntityType::kGroup || type == EntityType::kComponentInstance;
-}
-
 // The live record of an element of the model `state`, or null.
 const detail::EntityRecord* FindLiveOf(const std::shared_ptr<detail::ModelState>& state, const Entity& element) {
   if (!detail::SameOwner(element.GetState(), state)) return nullptr;
@@ -58,7 +54,7 @@ std::expected<InstancePath, ModelError> InstancePath::FromElements(const Model& 
                                                                    std::span<const DrawingElement> elements) {
   auto path = Root(model);
   for (size_t i = 0; i < elements.size() && path; ++i) {
-    const bool leaf = i + 1 == elements.size() && !IsContainerType(elements[i].GetType());
+    const bool leaf = i + 1 == elements.size() && !detail::IsContainerType(elements[i].GetType());
     path = leaf ? path->AttachLeaf(elements[i]) : path->Append(elements[i]);
   }
   return path;
@@ -68,7 +64,7 @@ std::optional<uint64_t> InstancePath::ResolveStepsContext(const detail::ModelSta
   uint64_t context = 0;
   for (const DrawingElement& step : steps_) {
     const detail::EntityRecord* record = state.entities.FindLive(step.GetId());
-    if (record == nullptr || !IsContainerType(record->type) || !Entities(state_, context).Contains(step)) {
+    if (record == nullptr || !detail::IsContainerType(record->type) || !Entities(state_, context).Contains(step)) {
       return std::nullopt;
     }
     context = OpenedContext(state, step.GetId());
@@ -89,7 +85,7 @@ std::expected<InstancePath, ModelError> InstancePath::Append(const DrawingElemen
   const std::optional<uint64_t> context = state == nullptr || leaf_ ? std::nullopt : ResolveStepsContext(*state);
   if (!context) return std::unexpected(PathError("cannot append to an invalid or leaf path", container));
   const detail::EntityRecord* record = FindLiveOf(state, container);
-  if (record == nullptr || !IsContainerType(record->type)) {
+  if (record == nullptr || !detail::IsContainerType(record->type)) {
     return std::unexpected(PathError("path step must be a valid container from the same model", container));
   }
   if (!Entities(state_, *context).Contains(container)) {

@@ -55,6 +55,11 @@ constexpr ListNumber MemberListOfType(EntityType type) {
   return kMemberListOfType[static_cast<uint32_t>(type)];
 }
 
+// Groups and component instances: the records that place a definition's contents.
+constexpr bool IsContainerType(EntityType type) {
+  return type == EntityType::kGroup || type == EntityType::kComponentInstance;
+}
+
 // Edges, faces, component instances and groups are also members of the elements list.
 constexpr bool IsElementType(EntityType type) {
   return type == EntityType::kEdge || type == EntityType::kFace || type == EntityType::kComponentInstance ||

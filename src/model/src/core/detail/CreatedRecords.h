@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/detail/RecordStore.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 
@@ -53,6 +54,16 @@ class CreatedRecords {
     } else {
       for (uint64_t i = singles_before_; i < singles_.size(); ++i) visit(singles_[i]);
     }
+  }
+
+  // Calls visit(part, record) for every record, the parts on several threads: an undone creation holds a million.
+  template <typename Visit>
+  void ForEachInParallel(const Visit& visit) const {
+    parallel::ParallelFor(PartCount(), 8, [&](size_t first, size_t last) {
+      for (size_t part = first; part < last; ++part) {
+        ForEachInPart(part, [&](const EntityRecord& record) { visit(part, record); });
+      }
+    });
   }
 
   // Destroys the records and frees their storage.

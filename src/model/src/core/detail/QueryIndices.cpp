@@ -394,7 +394,7 @@ void ModelState::InvalidateContext(uint64_t context) {
 }
 
 void ModelState::NoteRecordChange(EntityId id, EntityType type) {
-  if (type == EntityType::kComponentInstance || type == EntityType::kGroup) {
+  if (IsContainerType(type)) {
     ++query_indices.instances_generation;
     if (const std::optional<uint64_t> owner = FindOwnerContext(id)) {
       NoteDerivedChange(*this, *owner, MemberListOfType(type), id);
