@@ -69,6 +69,10 @@ EntityRecord& MutationWriter::Edit(EntityId id) {
   return record;
 }
 
+void MutationWriter::ExpectEdits(size_t count) {
+  Top().records.Reserve(count);
+}
+
 EntityId MutationWriter::Create(EntityType type, EntityPayload payload) {
   Top().NoteCreated(state_.entities.Count());
   const EntityId id = state_.entities.Append(type, std::move(payload));

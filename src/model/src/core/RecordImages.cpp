@@ -1,9 +1,10 @@
-// The journal's record images: one array of entries, indexed by id, sorted on demand.
+// The journal's record images: one array of entries, searched while in id order and indexed while not.
 #include "core/detail/RecordImages.h"
 
 #include <algorithm>
 
 #include "core/detail/Check.h"
+#include "core/detail/MemoryRegions.h"
 
 namespace model::detail {
 
@@ -14,9 +15,16 @@ const RecordImages::Images& RecordImages::At(uint64_t id) const {
 }
 
 std::pair<RecordImages::Images*, bool> RecordImages::TryEmplace(uint64_t id) {
-  if (const std::optional<size_t> position = Position(id)) return {&entries_[*position].second, false};
-  if (!entries_.empty() && id < entries_.back().first) sorted_ = false;
-  index_[id] = static_cast<uint32_t>(entries_.size());
+  const bool ascending = entries_.empty() || id > entries_.back().first;
+  if (!sorted_ || !ascending) {
+    if (const std::optional<size_t> position = Position(id)) return {&entries_[*position].second, false};
+    if (sorted_) {
+      sorted_ = false;
+      index_valid_ = false;
+    } else {
+      index_[id] = static_cast<uint32_t>(entries_.size());
+    }
+  }
   entries_.emplace_back(id, Images{});
   return {&entries_.back().second, true};
 }
@@ -26,7 +34,21 @@ void RecordImages::TryEmplace(uint64_t id, Images&& images) {
   if (added) *entry = std::move(images);
 }
 
+void RecordImages::Reserve(size_t count) {
+  const size_t needed = entries_.size() + count;
+  if (needed <= entries_.capacity()) return;
+  // Never less than doubling, so that reserving often stays linear overall.
+  entries_.reserve(std::max(needed, 2 * entries_.capacity()));
+  const size_t bytes = (entries_.capacity() - entries_.size()) * sizeof(Entry);
+  if (bytes >= kRegionBytes) MapPagesInParallel(entries_.data() + entries_.size(), bytes);
+}
+
 std::optional<size_t> RecordImages::Position(uint64_t id) const {
+  if (sorted_) {
+    const auto found = std::ranges::lower_bound(entries_, id, {}, &Entry::first);
+    if (found == entries_.end() || found->first != id) return std::nullopt;
+    return static_cast<size_t>(found - entries_.begin());
+  }
   if (!index_valid_) {
     index_ = {};
     index_.Reserve(entries_.size());
@@ -42,6 +64,7 @@ void RecordImages::Sort() const {
   if (sorted_) return;
   std::ranges::sort(entries_, {}, &Entry::first);
   sorted_ = true;
+  index_ = {};
   index_valid_ = false;
 }
 

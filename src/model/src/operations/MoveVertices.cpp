@@ -72,6 +72,7 @@ std::expected<void, ModelError> Entities::MoveVertices(const ModelOperation& ope
   for (const EntityId face : scope.faces) {
     if (detail::IsFacePlanar(state, face)) planar_before.push_back(face);
   }
+  const detail::OldPositions old_positions = detail::CornerPositionsBefore(state, planar_before, moved);
 
   detail::MutationWriter writer(state);
   std::vector<detail::VertexMove> pairs;
@@ -88,8 +89,7 @@ std::expected<void, ModelError> Entities::MoveVertices(const ModelOperation& ope
   detail::FollowMovedVertices(writer, state, context_, std::move(pairs), {});
   const std::expected<std::set<EntityId>, ModelError> arcs = detail::CheckVertexMoves(state, context_, scope);
   if (!arcs) return std::unexpected(arcs.error());
-  if (auto refolded = detail::RefoldWarpedFaces(state, writer, context_, planar_before, scope.old_positions);
-      !refolded) {
+  if (auto refolded = detail::RefoldWarpedFaces(state, writer, context_, planar_before, old_positions); !refolded) {
     return refolded;
   }
   for (const EntityId arc : *arcs) {

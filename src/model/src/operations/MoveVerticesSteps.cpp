@@ -26,10 +26,6 @@ std::vector<EntityId> SortedUnique(std::vector<EntityId> ids) {
 VertexMoveScope GatherVertexMoveScope(ModelState& state, uint64_t context, std::span<const EntityId> moved) {
   VertexMoveScope scope;
   state.AppendEdgesAtVertices(context, moved, scope.edges);
-  for (const EntityId vertex : moved) {
-    scope.old_positions.emplace_hint(scope.old_positions.end(), vertex,
-                                     state.entities[vertex].payload.Get<VertexRecord>().position);
-  }
   scope.edges = SortedUnique(std::move(scope.edges));
   std::vector<EntityId> uses;
   state.AppendEdgeUsesAtEdges(context, scope.edges, uses);
@@ -37,6 +33,20 @@ VertexMoveScope GatherVertexMoveScope(ModelState& state, uint64_t context, std::
   for (const EntityId use : uses) scope.faces.push_back(state.entities[use].payload.Get<EdgeUseRecord>().face);
   scope.faces = SortedUnique(std::move(scope.faces));
   return scope;
+}
+
+OldPositions CornerPositionsBefore(const ModelState& state, std::span<const EntityId> faces,
+                                   std::span<const EntityId> moved) {
+  OldPositions positions;
+  for (const EntityId face : faces) {
+    for (const std::vector<LoopCorner>& loop : FaceLoopCorners(state, face)) {
+      for (const LoopCorner& corner : loop) {
+        if (!std::ranges::binary_search(moved, corner.vertex)) continue;
+        positions.emplace(corner.vertex, state.entities[corner.vertex].payload.Get<VertexRecord>().position);
+      }
+    }
+  }
+  return positions;
 }
 
 std::expected<std::set<EntityId>, ModelError> CheckVertexMoves(const ModelState& state, uint64_t context,

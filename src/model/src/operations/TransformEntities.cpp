@@ -168,9 +168,11 @@ class TransformRun {
     return {};
   }
 
-  std::expected<std::vector<VertexMove>, ModelError> MoveVertices(std::span<const EntityId> vertices) {
+  // The moves come back only when `keep_moves` asks for them.
+  std::expected<std::vector<VertexMove>, ModelError> MoveVertices(std::span<const EntityId> vertices, bool keep_moves) {
     std::vector<VertexMove> moves;
-    moves.reserve(vertices.size());
+    if (keep_moves) moves.reserve(vertices.size());
+    writer_.ExpectEdits(vertices.size());
     for (const EntityId id : vertices) {
       Point3& position = writer_.Edit(id).payload.Get<VertexRecord>().position;
       const Point3 from = position;
@@ -178,7 +180,7 @@ class TransformRun {
       if (!cgmath::IsFinite(position)) {
         return std::unexpected(TransformArgumentError("resulting vertex position is outside the supported range"));
       }
-      moves.push_back({from, position});
+      if (keep_moves) moves.push_back({from, position});
     }
     return moves;
   }
@@ -286,22 +288,24 @@ std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context,
   const std::vector<EntityId>& moved = selection->vertices;
   const VertexMoveScope scope = GatherVertexMoveScope(state, context_id, moved);
   const FaceSurvey survey = SurveyFaces(state, scope.faces, selection->vertices);
+  const OldPositions old_positions = CornerPositionsBefore(state, survey.planar_before, moved);
 
   MutationWriter writer(state);
   TransformRun run(state, writer, transformation);
   if (auto placed = run.MoveContainers(selection->containers); !placed) return placed;
-  auto moves = run.MoveVertices(selection->vertices);
+  // Only annotations follow the moves, and a copy leaves them where they are.
+  const bool followed = !copy && !state.contexts[context_id].annotations.empty();
+  auto moves = run.MoveVertices(selection->vertices, followed);
   if (!moves) return std::unexpected(moves.error());
   if (auto guided = run.MoveGuides(selection->guides); !guided) return guided;
   if (auto annotated = run.MoveAnnotations(selection->annotations); !annotated) return annotated;
-  if (!copy) FollowMovedVertices(writer, state, context_id, std::move(*moves), selection->annotations);
+  if (followed) FollowMovedVertices(writer, state, context_id, std::move(*moves), selection->annotations);
 
   if (!moved.empty()) {
     const auto arcs = CheckVertexMoves(state, context_id, scope);
     if (!arcs) return std::unexpected(arcs.error());
     run.TurnAndRetexture(survey);
-    if (auto refolded = RefoldWarpedFaces(state, writer, context_id, survey.planar_before, scope.old_positions);
-        !refolded) {
+    if (auto refolded = RefoldWarpedFaces(state, writer, context_id, survey.planar_before, old_positions); !refolded) {
       return refolded;
     }
     if (auto carried = run.CarryArcs(*arcs, selection->vertices); !carried) return carried;

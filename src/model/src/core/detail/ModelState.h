@@ -102,8 +102,10 @@ class ModelState {
   // Edges joining the two vertices in either direction.
   std::span<const EntityId> EdgesBetween(uint64_t context, EntityId a, EntityId b);
   std::span<const EntityId> EdgeUsesAtEdge(uint64_t context, EntityId edge);
-  // The same for many keys at once, appended to `out` key after key: the lookups overlap their memory misses,
-  // which dominate when an edit walks hundreds of thousands of vertices.
+  // The same for many keys at once (ascending, distinct), appended to `out` key after key: the lookups overlap
+  // their memory misses, which dominate when an edit walks hundreds of thousands of vertices. A batch large next
+  // to a context whose sub-index would have to be rebuilt is answered by one pass over the context's list instead,
+  // each result once in ascending order.
   void AppendEdgesAtVertices(uint64_t context, std::span<const EntityId> vertices, std::vector<EntityId>& out);
   void AppendEdgeUsesAtEdges(uint64_t context, std::span<const EntityId> edges, std::vector<EntityId>& out);
   // Live vertices whose position lies in the box, every bound inclusive, ascending.

@@ -77,13 +77,19 @@ void PrefetchSlot(const Map& map, const Key& key) {
 // Brings the edge or the edge-use sub-index up to date: rebuilt whole from the member list when not valid;
 // otherwise each pending id, once and in ascending order, is taken out and indexed again when it is still a live
 // member of the list. `prefetch` asks for the slots an id's update touches, a few ids before the update, so that
-// the cache misses of a large batch overlap.
+// the cache misses of a large batch or of a rebuild overlap.
 template <typename Payload, typename Clear, typename Unindex, typename Index, typename Prefetch>
 void UpdateSubIndex(const ModelState& state, const MemberIds& members, bool& valid, std::vector<EntityId>& pending,
                     Clear clear, Unindex unindex, Index index, Prefetch prefetch) {
   if (!valid) {
     clear();
+    auto ahead = members.begin();
+    for (size_t i = 0; i < kLookAhead && ahead != members.end(); ++i) ++ahead;
     for (const EntityId id : members) {
+      if (ahead != members.end()) {
+        if (const auto* record = LivePayload<Payload>(state, *ahead)) prefetch(*ahead, *record);
+        ++ahead;
+      }
       if (const auto* record = LivePayload<Payload>(state, id)) index(id, *record);
     }
     valid = true;
@@ -112,7 +118,8 @@ void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index)
     index.edges_by_vertex_pair.Clear();
     index.edge_pool.Clear();
     index.edge_ends.Reserve(edges.size());
-    index.edges_by_vertex.Reserve(edges.size() * 2);
+    // Edges end at the context's vertices: room for more keys than those would be touched and never used.
+    index.edges_by_vertex.Reserve(std::min(edges.size() * 2, state.contexts[context].vertices.size()));
     index.edges_by_vertex_pair.Reserve(edges.size());
   };
   UpdateSubIndex<EdgeRecord>(
@@ -365,6 +372,26 @@ void AppendViews(const Map& map, const IdPool& pool, std::span<const EntityId> k
   }
 }
 
+// A batch of keys at least a sixteenth of a list's size is answered by one pass over the list when the sub-index
+// is not valid: the rebuild writes several hash tables per member, where the pass reads one record.
+constexpr size_t kPassFraction = 16;
+
+bool PassBeatsRebuild(bool valid, size_t keys, const MemberIds& members) {
+  return !valid && keys * kPassFraction >= members.size();
+}
+
+// Appends, ascending, the live members of `members` whose record `matches` the ascending `keys`.
+template <typename Payload, typename Matches>
+void AppendMatching(const ModelState& state, const MemberIds& members, std::span<const EntityId> keys, Matches matches,
+                    std::vector<EntityId>& out) {
+  const auto has = [&](EntityId key) { return std::ranges::binary_search(keys, key); };
+  for (const EntityId id : members) {
+    if (const auto* record = LivePayload<Payload>(state, id); record != nullptr && matches(*record, has)) {
+      out.push_back(id);
+    }
+  }
+}
+
 // Queries read the context's member lists, so the context must exist.
 ContextIndex& QueriedIndex(ModelState& state, uint64_t context) {
   QUARVEL_CHECK(context < state.contexts.size(), "src\\model\\src\\QueryIndices", "query of missing context {}",
@@ -426,12 +453,24 @@ std::span<const EntityId> ModelState::EdgeUsesAtEdge(uint64_t context, EntityId 
 void ModelState::AppendEdgesAtVertices(uint64_t context, std::span<const EntityId> vertices,
                                        std::vector<EntityId>& out) {
   ContextIndex& index = QueriedIndex(*this, context);
+  if (const MemberIds& edges = contexts[context].edges; PassBeatsRebuild(index.edges_valid, vertices.size(), edges)) {
+    AppendMatching<EdgeRecord>(
+        *this, edges, vertices,
+        [](const EdgeRecord& edge, const auto& has) { return has(edge.start) || has(edge.end); }, out);
+    return;
+  }
   UpdateEdges(*this, context, index);
   AppendViews(index.edges_by_vertex, index.edge_pool, vertices, out);
 }
 
 void ModelState::AppendEdgeUsesAtEdges(uint64_t context, std::span<const EntityId> edges, std::vector<EntityId>& out) {
   ContextIndex& index = QueriedIndex(*this, context);
+  if (const MemberIds& uses = contexts[context].edge_uses;
+      PassBeatsRebuild(index.edge_uses_valid, edges.size(), uses)) {
+    AppendMatching<EdgeUseRecord>(
+        *this, uses, edges, [](const EdgeUseRecord& use, const auto& has) { return has(use.edge); }, out);
+    return;
+  }
   UpdateEdgeUses(*this, context, index);
   AppendViews(index.edge_uses_by_edge, index.edge_use_pool, edges, out);
 }

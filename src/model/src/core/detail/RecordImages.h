@@ -19,10 +19,11 @@ struct BeforeAfter {
   T after{};
 };
 
-// One entry per id, walked in ascending id order. The entries share one array with an id index beside it: a large
-// edit journals hundreds of thousands of records, and a tree node per entry made writing, walking and freeing the
-// journal cost as much as the edit itself. Edits mostly come in ascending order, so the array is sorted only when
-// a walk finds it out of order.
+// One entry per id, walked in ascending id order. The entries share one array: a large edit journals hundreds of
+// thousands of records, and a tree node per entry made writing, walking and freeing the journal cost as much as
+// the edit itself. Edits mostly come in ascending order: while they do, an id is found by a binary search and a
+// new one appended without any index. Only once an id arrives out of order is an id index kept beside the array,
+// until a walk sorts it again.
 class RecordImages {
  public:
   using Images = BeforeAfter<std::optional<EntityRecord>>;
@@ -38,12 +39,13 @@ class RecordImages {
   std::pair<Images*, bool> TryEmplace(uint64_t id);
   // Adds `images` under `id` unless the id has an entry already.
   void TryEmplace(uint64_t id, Images&& images);
+  // Makes room for `count` more entries, so that a batch of known size fills the array without moving it.
+  void Reserve(size_t count);
   // Calls `drop` once on every entry in ascending id order and drops those it answers true for.
   template <typename Predicate>
   void EraseIf(Predicate drop) {
     Sort();
     std::erase_if(entries_, drop);
-    index_valid_ = false;
   }
 
   std::vector<Entry>::iterator begin() {
@@ -59,14 +61,15 @@ class RecordImages {
 
  private:
   std::optional<size_t> Position(uint64_t id) const;
-  // Orders the entries by id; the index is rebuilt at its next use.
+  // Orders the entries by id, which makes the index unneeded.
   void Sort() const;
 
   // Sorting and indexing change no entry, only where it sits, so const walks may do them.
   mutable std::vector<Entry> entries_;
+  // Used only while the entries are out of order; built at the first lookup after they became so.
   mutable FlatMap<uint64_t, uint32_t> index_;
   mutable bool sorted_ = true;
-  mutable bool index_valid_ = true;
+  mutable bool index_valid_ = false;
 };
 
 }  // namespace model::detail

@@ -21,12 +21,16 @@ class MutationWriter;
 struct VertexMoveScope {
   std::vector<EntityId> edges;  // every edge of the context at a moved vertex
   std::vector<EntityId> faces;  // every face bounded by one of those edges
-  OldPositions old_positions;   // each moved vertex's position before the move
 };
 
-// The scope of moving the live vertices `moved` of `context`.
+// The scope of moving the live vertices `moved` (ascending) of `context`.
 [[nodiscard]] VertexMoveScope GatherVertexMoveScope(ModelState& state, uint64_t context,
                                                     std::span<const EntityId> moved);
+
+// The corners of `faces` that are among `moved` (ascending), at their positions now: all that refolding those
+// faces after the move reads of the old positions. Taken before the move writes anything.
+[[nodiscard]] OldPositions CornerPositionsBefore(const ModelState& state, std::span<const EntityId> faces,
+                                                 std::span<const EntityId> moved);
 
 // Reads the positions as they are now, so it runs inside the open writer after the moves. Code 1 "move would
 // collapse an edge" when an edge of the scope is 1e-9 long or shorter (every edge is tested before any face),
