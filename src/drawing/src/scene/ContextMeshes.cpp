@@ -82,6 +82,32 @@ void AddCleanNeighbours(const std::vector<model::Face>& dirty_faces, const std::
   }
 }
 
+// A vertex of the chunk's first edge, or of its first face's outer loop, that the change touched: the chunk is
+// among the changed ones, as an edge or face at a changed vertex is.
+bool ChunkTouched(const ChunkContents& contents, std::span<const model::EntityId> changed_ids) {
+  std::optional<model::Vertex> probe;
+  if (!contents.edges.empty()) {
+    probe = contents.edges.front().GetStart();
+  } else if (!contents.faces.empty()) {
+    const std::vector<model::Loop> loops = contents.faces.front().GetLoops();
+    if (!loops.empty()) {
+      const std::vector<model::EdgeUse> uses = loops.front().GetEdgeUses();
+      if (!uses.empty()) probe = uses.front().GetStart();
+    }
+  }
+  return probe && std::ranges::binary_search(changed_ids, probe->GetId());
+}
+
+// Whether every chunk with a previous mesh is touched, found without following the change around its vertices: a
+// large move touches them all, and the full walk over its vertices would cost a good part of the rebuild.
+bool EveryKeptChunkTouched(const std::map<uint64_t, ChunkContents>& chunks,
+                           const std::map<uint64_t, std::shared_ptr<const MeshResource>>& previous_meshes,
+                           std::span<const model::EntityId> changed_ids) {
+  return std::ranges::all_of(chunks, [&](const auto& entry) {
+    return !previous_meshes.contains(entry.first) || ChunkTouched(entry.second, changed_ids);
+  });
+}
+
 std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
     const model::Model* model, const model::Entities& context, std::vector<model::Face> faces,
     std::vector<model::Edge> edges, const std::vector<ChunkMesh>* previous,
@@ -100,9 +126,13 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
     for (const ChunkMesh& mesh : *previous) previous_meshes.emplace(*mesh.chunk, mesh.mesh);
     std::set<uint64_t> all_chunks;
     for (const auto& [chunk, contents] : chunks) all_chunks.insert(all_chunks.end(), chunk);
-    const std::set<uint64_t> changed = ChangedChunks(*model, context, *changed_ids, all_chunks);
-    for (const auto& [chunk, contents] : chunks) {
-      if (changed.contains(chunk) || !previous_meshes.contains(chunk)) dirty.insert(chunk);
+    if (EveryKeptChunkTouched(chunks, previous_meshes, *changed_ids)) {
+      for (const auto& [chunk, contents] : chunks) dirty.insert(chunk);
+    } else {
+      const std::set<uint64_t> changed = ChangedChunks(*model, context, *changed_ids, all_chunks);
+      for (const auto& [chunk, contents] : chunks) {
+        if (changed.contains(chunk) || !previous_meshes.contains(chunk)) dirty.insert(chunk);
+      }
     }
   } else {
     for (const auto& [chunk, contents] : chunks) dirty.insert(chunk);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/detail/ModelState.h"
+#include "core/detail/ResolveRecord.h"
 #include "model/Model.h"
 
 namespace model {
@@ -15,6 +16,26 @@ void SortDistinct(std::vector<EntityId>& ids) {
   std::ranges::sort(ids);
   const auto repeated = std::ranges::unique(ids);
   ids.erase(repeated.begin(), repeated.end());
+}
+
+// Whether the live entity `id` of type `type` lies directly in the live context `context_id`, as Entities::Contains
+// answers, read from the records without a handle per id.
+bool InContext(const detail::ModelState& state, uint64_t context_id, EntityId id, EntityType type) {
+  const detail::ContextContents& contents = state.contexts[context_id];
+  switch (type) {
+    case EntityType::kGroup:
+      return contents.groups.Contains(id);
+    case EntityType::kComponentInstance:
+      return contents.instances.Contains(id);
+    case EntityType::kGuide:
+      return contents.guides.Contains(id);
+    case EntityType::kText:
+    case EntityType::kLinearDimension:
+    case EntityType::kSectionPlane:
+      return contents.annotations.Contains(id);
+    default:
+      return state.FindOwnerContext(id) == context_id;
+  }
 }
 
 }  // namespace
@@ -35,15 +56,17 @@ ChangeReach ReachedByChange(const Model& model, const Entities& context, std::sp
       }
     }
   };
+  const bool context_live = detail::ResolveState(context.GetState()) == &state && context_id < state.contexts.size() &&
+                            state.contexts[context_id].live;
   for (const EntityId id : changed_ids) {
-    const std::optional<Entity> entity = model.FindEntity(id);
-    if (!entity || !context.Contains(*entity)) {
+    const EntityRecord* record = state.entities.FindLive(id);
+    if (record == nullptr || !context_live || !InContext(state, context_id, id, record->type)) {
       reached.edges.push_back(id);
       reached.faces.push_back(id);
       continue;
     }
-    const EntityPayload& payload = state.entities[id].payload;
-    switch (entity->GetType()) {
+    const EntityPayload& payload = record->payload;
+    switch (record->type) {
       case EntityType::kFace:
         add_face(id);
         break;
