@@ -46,6 +46,8 @@ ChangeReach ReachedByChange(const Model& model, const Entities& context, std::sp
   const uint64_t context_id = context.GetContext();
   ChangeReach reached;
   std::vector<EntityId> vertices;
+  // A changed face is often listed with its loops and edge uses: each face's corners are read once.
+  std::vector<EntityId> changed_faces;
   const auto add_face = [&](EntityId face) {
     reached.faces.push_back(face);
     for (const EntityId loop : state.entities[face].payload.Get<FaceRecord>().loops) {
@@ -68,13 +70,13 @@ ChangeReach ReachedByChange(const Model& model, const Entities& context, std::sp
     const EntityPayload& payload = record->payload;
     switch (record->type) {
       case EntityType::kFace:
-        add_face(id);
+        changed_faces.push_back(id);
         break;
       case EntityType::kLoop:
-        add_face(payload.Get<LoopRecord>().face);
+        changed_faces.push_back(payload.Get<LoopRecord>().face);
         break;
       case EntityType::kEdgeUse:
-        add_face(payload.Get<EdgeUseRecord>().face);
+        changed_faces.push_back(payload.Get<EdgeUseRecord>().face);
         break;
       case EntityType::kEdge: {
         const EdgeRecord& edge = payload.Get<EdgeRecord>();
@@ -90,6 +92,8 @@ ChangeReach ReachedByChange(const Model& model, const Entities& context, std::sp
         break;
     }
   }
+  SortDistinct(changed_faces);
+  std::ranges::for_each(changed_faces, add_face);
   SortDistinct(vertices);
   // Edges first, each once, so that an edge shared by two reached vertices looks up its faces once.
   std::erase_if(vertices, [&](EntityId vertex) { return state.entities.FindLive(vertex) == nullptr; });
