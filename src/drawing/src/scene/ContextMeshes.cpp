@@ -25,6 +25,9 @@ struct ChunkContents {
   std::span<const model::Edge> edges;
 };
 
+// Following one dirty face's vertices to their edges costs about as much as reading this many edges' flags.
+constexpr size_t kNeighbourWalkCostInEdges = 64;
+
 uint64_t ChunkOfId(const model::Entity& entity) {
   return entity.GetId().GetValue() >> kChunkShift;
 }
@@ -80,6 +83,14 @@ void AddCleanNeighbours(const std::vector<model::Face>& dirty_faces, const std::
       }
     }
   }
+}
+
+// Whether clean neighbours may have to join the normal computation: without one smooth edge in the context no
+// corner joins another. Looking costs a pass over the context's edges, worth it only once the dirty faces are so
+// many that following their vertices costs more.
+bool MaySmoothAcrossChunks(size_t dirty_faces, std::span<const model::Edge> edges) {
+  if (dirty_faces * kNeighbourWalkCostInEdges < edges.size()) return true;
+  return std::ranges::any_of(edges, [](const model::Edge& edge) { return edge.IsSmooth(); });
 }
 
 // A vertex of the chunk's first edge, or of its first face's outer loop, that the change touched: the chunk is
@@ -150,7 +161,9 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
   SmoothNormals normals;
   auto triangulations = TriangulateFaces(dirty_faces, normals);
   if (!triangulations) return std::unexpected(std::move(triangulations.error()));
-  if (dirty.size() < chunks.size()) AddCleanNeighbours(dirty_faces, dirty, normals);
+  if (dirty.size() < chunks.size() && MaySmoothAcrossChunks(dirty_faces.size(), edges)) {
+    AddCleanNeighbours(dirty_faces, dirty, normals);
+  }
   normals.Compute();
 
   // Chunks assemble independently, reading the model and the finished normals only.
