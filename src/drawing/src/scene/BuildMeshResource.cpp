@@ -11,6 +11,7 @@
 #include "model/Edge.h"
 #include "model/Face.h"
 #include "model/Material.h"
+#include "model/TextureTransforms.h"
 #include "model/Vertex.h"
 
 namespace drawing {
@@ -19,6 +20,8 @@ namespace {
 constexpr uint64_t kMaxMeshElements = std::numeric_limits<uint32_t>::max();
 // The class offset of hidden faces: classes 0 to 2 are visible, 3 to 5 hidden.
 constexpr int32_t kHiddenClassOffset = 3;
+// A face costs a triangulation, so a copy of a few thousand faces already splits across workers.
+constexpr size_t kMinParallelFaces = 1024;
 
 SceneError MeshLimitError() {
   return {SceneError::kInvalidInput, "render mesh exceeds 32-bit index limits"};
@@ -65,8 +68,15 @@ struct FaceAppearance {
 
 class MeshAssembler {
  public:
-  MeshAssembler(uint32_t face_index_base, const SmoothNormals& smooth_normals)
-      : face_index_base_(face_index_base), smooth_normals_(smooth_normals) {}
+  MeshAssembler(uint32_t face_index_base, const SmoothNormals& smooth_normals,
+                std::span<const TriangulatedFace> triangulations, size_t edges)
+      : face_index_base_(face_index_base), smooth_normals_(smooth_normals) {
+    for (const TriangulatedFace& triangulation : triangulations) {
+      expected_vertices_ += triangulation.vertices.size();
+      expected_indices_ += triangulation.indices.size();
+    }
+    mesh_.edge_vertices.reserve(2 * edges);
+  }
 
   std::expected<void, SceneError> AddFace(const model::Face& face, const TriangulatedFace& triangulation,
                                           uint32_t position);
@@ -79,6 +89,8 @@ class MeshAssembler {
 
   uint32_t face_index_base_;
   const SmoothNormals& smooth_normals_;
+  size_t expected_vertices_ = 0;
+  size_t expected_indices_ = 0;
   MeshResource mesh_;
   std::map<BucketKey, MeshBucket> buckets_;
   std::map<uint64_t, int32_t> material_indices_;  // model material id to its entry of mesh_.materials
@@ -108,7 +120,13 @@ std::expected<void, SceneError> MeshAssembler::AddFace(const model::Face& face, 
   if (!face.IsLayerVisible()) return {};
   const FaceAppearance appearance = Appearance(face);
   const int32_t face_class = appearance.material_class + (face.IsHidden() ? kHiddenClassOffset : 0);
-  MeshBucket& bucket = buckets_[{face_class, appearance.material_index}];
+  const auto [entry, created] = buckets_.try_emplace({face_class, appearance.material_index});
+  MeshBucket& bucket = entry->second;
+  // Most meshes have one bucket, which becomes the mesh's own lists: sized for every face at once.
+  if (created && buckets_.size() == 1) {
+    bucket.vertices.reserve(expected_vertices_);
+    bucket.indices.reserve(expected_indices_);
+  }
   const uint64_t base = bucket.vertices.size();
   if (triangulation.vertices.size() > kMaxMeshElements - base) return std::unexpected(MeshLimitError());
 
@@ -116,8 +134,13 @@ std::expected<void, SceneError> MeshAssembler::AddFace(const model::Face& face, 
   // material carries it; a perspective placement is already divided through. The weight w stays 1 while the kernel
   // offers no public reading of a placement's perspective weight.
   const uint32_t face_index = face_index_base_ + position;
+  // What Face::GetTextureCoordinates reads for every point, read once for the face.
+  const cgmath::Vector3<double> texture_normal = face.GetNormal().value_or(cgmath::Vector3<double>{0, 0, 1});
+  const model::TextureSize texture_size = face.GetTextureSize();
+  const std::optional<model::UvTransform> placement = face.GetUvTransform();
   for (const cgmath::Point3<double>& p : triangulation.vertices) {
-    const cgmath::Point2<double> uv = face.GetTextureCoordinates(p);
+    const cgmath::Point2<double> position = model::ComputeTextureCoordinates(p, texture_normal, placement);
+    const cgmath::Point2<double> uv{position.x / texture_size.width, position.y / texture_size.height};
     bucket.vertices.push_back({ToFloats(p), ToFloats(smooth_normals_.NormalAtIndex(face_index, p)), appearance.colour,
                                appearance.has_material, static_cast<float>(uv.x), static_cast<float>(uv.y), 1.0f});
     bucket.box.Grow(p);
@@ -181,7 +204,7 @@ std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFaces(std::s
                                                                           SmoothNormals& smooth_normals) {
   // Faces triangulate independently, reading the model only; a large edit retriangulates hundreds of thousands.
   std::vector<std::expected<TriangulatedFace, SceneError>> results(faces.size());
-  parallel::ParallelFor(faces.size(), [&](size_t begin, size_t end) {
+  parallel::ParallelFor(faces.size(), kMinParallelFaces, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) results[i] = TriangulateFace(faces[i]);
   });
   std::vector<TriangulatedFace> triangulations;
@@ -198,7 +221,7 @@ std::expected<MeshResource, SceneError> BuildMeshResource(std::span<const model:
                                                           std::span<const TriangulatedFace> triangulations,
                                                           uint32_t face_index_base, const SmoothNormals& smooth_normals,
                                                           std::span<const model::Edge> edges) {
-  MeshAssembler assembler(face_index_base, smooth_normals);
+  MeshAssembler assembler(face_index_base, smooth_normals, triangulations, edges.size());
   for (uint32_t i = 0; i < faces.size(); ++i) {
     if (auto added = assembler.AddFace(faces[i], triangulations[i], i); !added) {
       return std::unexpected(std::move(added.error()));

@@ -25,6 +25,9 @@ struct ChunkContents {
   std::span<const model::Edge> edges;
 };
 
+// Following one dirty face's vertices to their edges costs about as much as reading this many edges' flags.
+constexpr size_t kNeighbourWalkCostInEdges = 64;
+
 uint64_t ChunkOfId(const model::Entity& entity) {
   return entity.GetId().GetValue() >> kChunkShift;
 }
@@ -82,6 +85,40 @@ void AddCleanNeighbours(const std::vector<model::Face>& dirty_faces, const std::
   }
 }
 
+// Whether clean neighbours may have to join the normal computation: without one smooth edge in the context no
+// corner joins another. Looking costs a pass over the context's edges, worth it only once the dirty faces are so
+// many that following their vertices costs more.
+bool MaySmoothAcrossChunks(size_t dirty_faces, std::span<const model::Edge> edges) {
+  if (dirty_faces * kNeighbourWalkCostInEdges < edges.size()) return true;
+  return std::ranges::any_of(edges, [](const model::Edge& edge) { return edge.IsSmooth(); });
+}
+
+// A vertex of the chunk's first edge, or of its first face's outer loop, that the change touched: the chunk is
+// among the changed ones, as an edge or face at a changed vertex is.
+bool ChunkTouched(const ChunkContents& contents, std::span<const model::EntityId> changed_ids) {
+  std::optional<model::Vertex> probe;
+  if (!contents.edges.empty()) {
+    probe = contents.edges.front().GetStart();
+  } else if (!contents.faces.empty()) {
+    const std::vector<model::Loop> loops = contents.faces.front().GetLoops();
+    if (!loops.empty()) {
+      const std::vector<model::EdgeUse> uses = loops.front().GetEdgeUses();
+      if (!uses.empty()) probe = uses.front().GetStart();
+    }
+  }
+  return probe && std::ranges::binary_search(changed_ids, probe->GetId());
+}
+
+// Whether every chunk with a previous mesh is touched, found without following the change around its vertices: a
+// large move touches them all, and the full walk over its vertices would cost a good part of the rebuild.
+bool EveryKeptChunkTouched(const std::map<uint64_t, ChunkContents>& chunks,
+                           const std::map<uint64_t, std::shared_ptr<const MeshResource>>& previous_meshes,
+                           std::span<const model::EntityId> changed_ids) {
+  return std::ranges::all_of(chunks, [&](const auto& entry) {
+    return !previous_meshes.contains(entry.first) || ChunkTouched(entry.second, changed_ids);
+  });
+}
+
 std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
     const model::Model* model, const model::Entities& context, std::vector<model::Face> faces,
     std::vector<model::Edge> edges, const std::vector<ChunkMesh>* previous,
@@ -100,9 +137,13 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
     for (const ChunkMesh& mesh : *previous) previous_meshes.emplace(*mesh.chunk, mesh.mesh);
     std::set<uint64_t> all_chunks;
     for (const auto& [chunk, contents] : chunks) all_chunks.insert(all_chunks.end(), chunk);
-    const std::set<uint64_t> changed = ChangedChunks(*model, context, *changed_ids, all_chunks);
-    for (const auto& [chunk, contents] : chunks) {
-      if (changed.contains(chunk) || !previous_meshes.contains(chunk)) dirty.insert(chunk);
+    if (EveryKeptChunkTouched(chunks, previous_meshes, *changed_ids)) {
+      for (const auto& [chunk, contents] : chunks) dirty.insert(chunk);
+    } else {
+      const std::set<uint64_t> changed = ChangedChunks(*model, context, *changed_ids, all_chunks);
+      for (const auto& [chunk, contents] : chunks) {
+        if (changed.contains(chunk) || !previous_meshes.contains(chunk)) dirty.insert(chunk);
+      }
     }
   } else {
     for (const auto& [chunk, contents] : chunks) dirty.insert(chunk);
@@ -120,7 +161,9 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
   SmoothNormals normals;
   auto triangulations = TriangulateFaces(dirty_faces, normals);
   if (!triangulations) return std::unexpected(std::move(triangulations.error()));
-  if (dirty.size() < chunks.size()) AddCleanNeighbours(dirty_faces, dirty, normals);
+  if (dirty.size() < chunks.size() && MaySmoothAcrossChunks(dirty_faces.size(), edges)) {
+    AddCleanNeighbours(dirty_faces, dirty, normals);
+  }
   normals.Compute();
 
   // Chunks assemble independently, reading the model and the finished normals only.

@@ -4,17 +4,64 @@
 #include "model/ChangeReach.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "core/detail/ModelState.h"
+#include "core/detail/ResolveRecord.h"
 #include "model/Model.h"
 
 namespace model {
 namespace {
 
+// From this many ids on, a bit per id of their span replaces the sort, as long as the span is at most
+// kMaxSpanPerId times their number: ids are dense numbers, and a large change's come in long runs.
+constexpr size_t kMinMarkedIds = 4096;
+constexpr uint64_t kMaxSpanPerId = 64;
+
 void SortDistinct(std::vector<EntityId>& ids) {
+  if (ids.size() >= kMinMarkedIds) {
+    const auto [low, high] = std::ranges::minmax(ids, {}, &EntityId::GetValue);
+    const uint64_t first = low.GetValue();
+    const uint64_t span = high.GetValue() - first + 1;
+    if (span / kMaxSpanPerId <= ids.size()) {
+      std::vector<uint64_t> marks((span + 63) / 64);
+      for (const EntityId id : ids) {
+        const uint64_t offset = id.GetValue() - first;
+        marks[offset / 64] |= uint64_t{1} << (offset % 64);
+      }
+      ids.clear();
+      for (size_t word = 0; word < marks.size(); ++word) {
+        for (uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
+          ids.emplace_back(first + word * 64 + static_cast<uint64_t>(std::countr_zero(bits)));
+        }
+      }
+      return;
+    }
+  }
   std::ranges::sort(ids);
   const auto repeated = std::ranges::unique(ids);
   ids.erase(repeated.begin(), repeated.end());
+}
+
+// Whether the live entity `id` of type `type` lies directly in the live context `context_id`, as Entities::Contains
+// answers, read from the records without a handle per id.
+bool InContext(const detail::ModelState& state, uint64_t context_id, EntityId id, EntityType type) {
+  const detail::ContextContents& contents = state.contexts[context_id];
+  switch (type) {
+    case EntityType::kGroup:
+      return contents.groups.Contains(id);
+    case EntityType::kComponentInstance:
+      return contents.instances.Contains(id);
+    case EntityType::kGuide:
+      return contents.guides.Contains(id);
+    case EntityType::kText:
+    case EntityType::kLinearDimension:
+    case EntityType::kSectionPlane:
+      return contents.annotations.Contains(id);
+    default:
+      return state.FindOwnerContext(id) == context_id;
+  }
 }
 
 }  // namespace
@@ -25,6 +72,8 @@ ChangeReach ReachedByChange(const Model& model, const Entities& context, std::sp
   const uint64_t context_id = context.GetContext();
   ChangeReach reached;
   std::vector<EntityId> vertices;
+  // A changed face is often listed with its loops and edge uses: each face's corners are read once.
+  std::vector<EntityId> changed_faces;
   const auto add_face = [&](EntityId face) {
     reached.faces.push_back(face);
     for (const EntityId loop : state.entities[face].payload.Get<FaceRecord>().loops) {
@@ -35,23 +84,25 @@ ChangeReach ReachedByChange(const Model& model, const Entities& context, std::sp
       }
     }
   };
+  const bool context_live = detail::ResolveState(context.GetState()) == &state && context_id < state.contexts.size() &&
+                            state.contexts[context_id].live;
   for (const EntityId id : changed_ids) {
-    const std::optional<Entity> entity = model.FindEntity(id);
-    if (!entity || !context.Contains(*entity)) {
+    const EntityRecord* record = state.entities.FindLive(id);
+    if (record == nullptr || !context_live || !InContext(state, context_id, id, record->type)) {
       reached.edges.push_back(id);
       reached.faces.push_back(id);
       continue;
     }
-    const EntityPayload& payload = state.entities[id].payload;
-    switch (entity->GetType()) {
+    const EntityPayload& payload = record->payload;
+    switch (record->type) {
       case EntityType::kFace:
-        add_face(id);
+        changed_faces.push_back(id);
         break;
       case EntityType::kLoop:
-        add_face(payload.Get<LoopRecord>().face);
+        changed_faces.push_back(payload.Get<LoopRecord>().face);
         break;
       case EntityType::kEdgeUse:
-        add_face(payload.Get<EdgeUseRecord>().face);
+        changed_faces.push_back(payload.Get<EdgeUseRecord>().face);
         break;
       case EntityType::kEdge: {
         const EdgeRecord& edge = payload.Get<EdgeRecord>();
@@ -67,6 +118,8 @@ ChangeReach ReachedByChange(const Model& model, const Entities& context, std::sp
         break;
     }
   }
+  SortDistinct(changed_faces);
+  std::ranges::for_each(changed_faces, add_face);
   SortDistinct(vertices);
   // Edges first, each once, so that an edge shared by two reached vertices looks up its faces once.
   std::erase_if(vertices, [&](EntityId vertex) { return state.entities.FindLive(vertex) == nullptr; });
