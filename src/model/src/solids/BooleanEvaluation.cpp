@@ -258,10 +258,21 @@ std::vector<Edge> BoundaryEdges(const std::vector<Face>& faces, const Edge& seam
 // it left one face covering both areas.
 void MergeSeams(ModelState& state, const ModelOperation& operation, const Entities& target,
                 const SolidOperands& operands) {
-  for (const Edge& edge : target.GetEdges()) {
+  const std::vector<Edge> edges = target.GetEdges();
+  // Nothing changes until the first seam, so the seam tests up to it only read faces and the shells and run in
+  // parallel; the faces of each edge are looked up here, since that query updates the model's indices.
+  std::vector<std::vector<Face>> faces_of(edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) faces_of[i] = edges[i].GetFaces();
+  std::vector<char> seam(edges.size(), 0);
+  parallel::ParallelFor(edges.size(), kParallelFaces, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) seam[i] = IsSeam(faces_of[i], operands) ? 1 : 0;
+  });
+  const auto first_seam = static_cast<size_t>(std::ranges::find(seam, 1) - seam.begin());
+  for (size_t i = first_seam; i < edges.size(); ++i) {
+    const Edge& edge = edges[i];
     if (!edge.IsValid()) continue;
-    const std::vector<Face> faces = edge.GetFaces();
-    if (!IsSeam(faces, operands)) continue;
+    const std::vector<Face> faces = i == first_seam ? std::move(faces_of[i]) : edge.GetFaces();
+    if (i != first_seam && !IsSeam(faces, operands)) continue;
     const double a0 = faces[0].GetArea({});
     const double a1 = faces[1].GetArea({});
     const std::optional<FaceSample> sample = SampleFace(faces[0]);
