@@ -184,25 +184,33 @@ std::expected<void, ModelError> CutAndClassify(const ModelOperation& operation, 
 }
 
 // Of faces bounded by the very same edges, keeps the first, or none when two of them face apart.
-std::expected<void, ModelError> EraseDuplicates(const ModelOperation& operation, const Entities& target) {
-  std::map<std::vector<EntityId>, std::vector<Face>> by_edges;
-  for (const Face& face : target.GetFaces()) {
-    std::vector<EntityId> edges;
-    for (const Loop& loop : face.GetLoops()) {
-      for (const EdgeUse& use : loop.GetEdgeUses()) edges.push_back(use.GetEdge().GetId());
+std::expected<void, ModelError> EraseDuplicates(const ModelState& state, const ModelOperation& operation,
+                                                const Entities& target) {
+  const std::vector<Face> faces = target.GetFaces();
+  // Reading the loops touches no index, so the faces' edge lists are gathered in parallel.
+  std::vector<std::vector<EntityId>> face_edges(faces.size());
+  parallel::ParallelFor(faces.size(), kParallelFaces, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      std::vector<EntityId>& edges = face_edges[i];
+      for (const EntityId loop : state.entities[faces[i].GetId()].payload.Get<FaceRecord>().loops) {
+        for (const EntityId use : state.entities[loop].payload.Get<LoopRecord>().edge_uses) {
+          edges.push_back(state.entities[use].payload.Get<EdgeUseRecord>().edge);
+        }
+      }
+      std::ranges::sort(edges);
     }
-    std::ranges::sort(edges);
-    by_edges[std::move(edges)].push_back(face);
-  }
+  });
+  std::map<std::vector<EntityId>, std::vector<Face>> by_edges;
+  for (size_t i = 0; i < faces.size(); ++i) by_edges[std::move(face_edges[i])].push_back(faces[i]);
   std::vector<DrawingElement> erased;
-  for (const auto& [edges, faces] : by_edges) {
-    if (faces.size() < 2) continue;
-    const std::optional<Vector3> first = faces.front().GetNormal();
-    const bool apart = first && std::ranges::any_of(faces, [&](const Face& face) {
+  for (const auto& [edges, alike] : by_edges) {
+    if (alike.size() < 2) continue;
+    const std::optional<Vector3> first = alike.front().GetNormal();
+    const bool apart = first && std::ranges::any_of(alike, [&](const Face& face) {
                          const std::optional<Vector3> normal = face.GetNormal();
                          return normal && cgmath::Dot(*normal, *first) < 0;
                        });
-    erased.insert(erased.end(), faces.begin() + (apart ? 0 : 1), faces.end());
+    erased.insert(erased.end(), alike.begin() + (apart ? 0 : 1), alike.end());
   }
   return Erase(operation, target, erased);
 }
@@ -258,10 +266,21 @@ std::vector<Edge> BoundaryEdges(const std::vector<Face>& faces, const Edge& seam
 // it left one face covering both areas.
 void MergeSeams(ModelState& state, const ModelOperation& operation, const Entities& target,
                 const SolidOperands& operands) {
-  for (const Edge& edge : target.GetEdges()) {
+  const std::vector<Edge> edges = target.GetEdges();
+  // Nothing changes until the first seam, so the seam tests up to it only read faces and the shells and run in
+  // parallel; the faces of each edge are looked up here, since that query updates the model's indices.
+  std::vector<std::vector<Face>> faces_of(edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) faces_of[i] = edges[i].GetFaces();
+  std::vector<char> seam(edges.size(), 0);
+  parallel::ParallelFor(edges.size(), kParallelFaces, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) seam[i] = IsSeam(faces_of[i], operands) ? 1 : 0;
+  });
+  const auto first_seam = static_cast<size_t>(std::ranges::find(seam, 1) - seam.begin());
+  for (size_t i = first_seam; i < edges.size(); ++i) {
+    const Edge& edge = edges[i];
     if (!edge.IsValid()) continue;
-    const std::vector<Face> faces = edge.GetFaces();
-    if (!IsSeam(faces, operands)) continue;
+    const std::vector<Face> faces = i == first_seam ? std::move(faces_of[i]) : edge.GetFaces();
+    if (i != first_seam && !IsSeam(faces, operands)) continue;
     const double a0 = faces[0].GetArea({});
     const double a1 = faces[1].GetArea({});
     const std::optional<FaceSample> sample = SampleFace(faces[0]);
@@ -316,7 +335,7 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
   if (auto cut = boolean_evaluation::CutAndClassify(operation, target, operands, mode); !cut) {
     return std::unexpected(std::move(cut.error()));
   }
-  if (auto unique = boolean_evaluation::EraseDuplicates(operation, target); !unique) {
+  if (auto unique = boolean_evaluation::EraseDuplicates(*state, operation, target); !unique) {
     return std::unexpected(std::move(unique.error()));
   }
   boolean_evaluation::MergeSeams(*state, operation, target, operands);

@@ -29,8 +29,12 @@ std::expected<void, ModelError> EraseEdgesKeepingCurves(ModelState& state, const
 std::expected<void, ModelError> EraseLooseEdges(ModelState& state, const ModelOperation& operation,
                                                 const Entities& context) {
   std::vector<Edge> loose;
-  for (const Edge& edge : context.GetEdges()) {
-    if (edge.GetFaces().empty()) loose.push_back(edge);
+  const uint64_t id = context.GetContext();
+  for (const EntityId edge : state.contexts[id].edges) {
+    // An edge that no loop uses bounds no face.
+    if (state.entities.FindLive(edge) != nullptr && state.EdgeUsesAtEdge(id, edge).empty()) {
+      loose.emplace_back(context.GetState(), edge);
+    }
   }
   if (loose.empty()) return {};
   return EraseEdgesKeepingCurves(state, operation, context, loose);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "core/detail/ModelState.h"
 #include "core/detail/PluginDataMerge.h"
@@ -77,9 +78,24 @@ FaceHealContext::FaceHealContext(ModelState& state, uint64_t context, uint64_t t
     // Erasing one segment of a curve erases the whole curve.
     for (const EntityId member : CurveEdgeList(std::as_const(state_.entities)[*curve])) erased_edges_.insert(member);
   }
-  for (const EntityId face : state_.contexts[context_].faces) {
+  // Only faces that use an erased edge take part; the edge uses lead to them, and ascending ids keep the order
+  // of the context's face list.
+  std::vector<EntityId> faces;
+  for (const EntityId edge : erased_edges_) {
+    for (const EntityId use : state_.EdgeUsesAtEdge(context_, edge)) {
+      if (const EntityRecord* record = state_.entities.FindLive(use)) {
+        faces.push_back(record->payload.Get<EdgeUseRecord>().face);
+      }
+    }
+  }
+  std::ranges::sort(faces);
+  faces.erase(std::ranges::unique(faces).begin(), faces.end());
+  const MemberIds& members = state_.contexts[context_].faces;
+  for (const EntityId face : faces) {
     const EntityRecord* record = state_.entities.FindLive(face);
-    if (record != nullptr) snapshots_.push_back(TakeSnapshot(face, record->payload.Get<FaceRecord>()));
+    if (record == nullptr || !members.Contains(face)) continue;
+    FaceSnapshot snapshot = TakeSnapshot(face, record->payload.Get<FaceRecord>());
+    if (snapshot.touches_erased_edge) snapshots_.push_back(std::move(snapshot));
   }
 }
 

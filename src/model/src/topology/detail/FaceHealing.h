@@ -45,7 +45,8 @@ struct FaceSnapshot {
 // The working state of one heal; its writer rolls everything back unless the heal finishes.
 class FaceHealContext {
  public:
-  // Opens the writer, gathers the erased edges and curves and snapshots every live face of the context.
+  // Opens the writer, gathers the erased edges and curves and snapshots the live faces of the context that
+  // use one of them.
   FaceHealContext(ModelState& state, uint64_t context, uint64_t token, std::span<const EntityId> edges);
 
   // Plane by plane, replaces the affected faces by one face per region of the remaining coplanar edges that one of
@@ -72,7 +73,7 @@ class FaceHealContext {
   MutationWriter writer_;
   std::unordered_set<EntityId> erased_edges_;
   std::unordered_set<EntityId> erased_curves_;
-  std::vector<FaceSnapshot> snapshots_;
+  std::vector<FaceSnapshot> snapshots_;  // ascending face ids, each touching an erased edge
   std::unordered_set<EntityId> merged_away_;
 };
 
