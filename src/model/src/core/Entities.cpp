@@ -116,22 +116,7 @@ bool Entities::Contains(const Entity& entity) const {
   const detail::ModelState* state = detail::ResolveState(state_);
   if (state == nullptr || state != detail::ResolveState(entity.GetState())) return false;
   if (!entity.IsValid() || context_ >= state->contexts.size() || !state->contexts[context_].live) return false;
-  const detail::ContextContents& contents = state->contexts[context_];
-  const EntityId id = entity.GetId();
-  switch (entity.GetType()) {
-    case EntityType::kGroup:
-      return contents.groups.Contains(id);
-    case EntityType::kComponentInstance:
-      return contents.instances.Contains(id);
-    case EntityType::kGuide:
-      return contents.guides.Contains(id);
-    case EntityType::kText:
-    case EntityType::kLinearDimension:
-    case EntityType::kSectionPlane:
-      return contents.annotations.Contains(id);
-    default:
-      return state->FindOwnerContext(id) == context_;
-  }
+  return state->HoldsDirectly(context_, entity.GetId(), entity.GetType());
 }
 
 }  // namespace model

@@ -44,26 +44,6 @@ void SortDistinct(std::vector<EntityId>& ids) {
   ids.erase(repeated.begin(), repeated.end());
 }
 
-// Whether the live entity `id` of type `type` lies directly in the live context `context_id`, as Entities::Contains
-// answers, read from the records without a handle per id.
-bool InContext(const detail::ModelState& state, uint64_t context_id, EntityId id, EntityType type) {
-  const detail::ContextContents& contents = state.contexts[context_id];
-  switch (type) {
-    case EntityType::kGroup:
-      return contents.groups.Contains(id);
-    case EntityType::kComponentInstance:
-      return contents.instances.Contains(id);
-    case EntityType::kGuide:
-      return contents.guides.Contains(id);
-    case EntityType::kText:
-    case EntityType::kLinearDimension:
-    case EntityType::kSectionPlane:
-      return contents.annotations.Contains(id);
-    default:
-      return state.FindOwnerContext(id) == context_id;
-  }
-}
-
 }  // namespace
 
 ChangeReach ReachedByChange(const Model& model, const Entities& context, std::span<const EntityId> changed_ids) {
@@ -88,7 +68,7 @@ ChangeReach ReachedByChange(const Model& model, const Entities& context, std::sp
                             state.contexts[context_id].live;
   for (const EntityId id : changed_ids) {
     const EntityRecord* record = state.entities.FindLive(id);
-    if (record == nullptr || !context_live || !InContext(state, context_id, id, record->type)) {
+    if (record == nullptr || !context_live || !state.HoldsDirectly(context_id, id, record->type)) {
       reached.edges.push_back(id);
       reached.faces.push_back(id);
       continue;

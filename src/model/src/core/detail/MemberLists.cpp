@@ -136,6 +136,24 @@ std::optional<uint64_t> ModelState::FindOwnerContext(EntityId id) const {
   return owner_contexts[slot];
 }
 
+bool ModelState::HoldsDirectly(uint64_t context, EntityId id, EntityType type) const {
+  const ContextContents& contents = contexts[context];
+  switch (type) {
+    case EntityType::kGroup:
+      return contents.groups.Contains(id);
+    case EntityType::kComponentInstance:
+      return contents.instances.Contains(id);
+    case EntityType::kGuide:
+      return contents.guides.Contains(id);
+    case EntityType::kText:
+    case EntityType::kLinearDimension:
+    case EntityType::kSectionPlane:
+      return contents.annotations.Contains(id);
+    default:
+      return FindOwnerContext(id) == context;
+  }
+}
+
 std::optional<uint64_t> ModelState::FindLiveOwnerContext(EntityId id) const {
   const std::optional<uint64_t> owner = FindOwnerContext(id);
   if (!owner || !contexts[*owner].live) return std::nullopt;

@@ -85,6 +85,9 @@ class ModelState {
   // Tells the query indices that `id` is about to enter or leave a list of `context`.
   void NoteMembership(uint64_t context, ListNumber list, EntityId id);
   std::optional<uint64_t> FindOwnerContext(EntityId id) const;
+  // Whether the entity `id` of type `type` lies directly in `context`: groups, instances, guides and annotations by
+  // their lists, everything else by its owner.
+  bool HoldsDirectly(uint64_t context, EntityId id, EntityType type) const;
   // The owner context when it is live.
   std::optional<uint64_t> FindLiveOwnerContext(EntityId id) const;
   // Rebuilds the owner table from every context's lists; a later context wins.
