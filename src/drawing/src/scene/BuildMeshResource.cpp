@@ -139,8 +139,7 @@ std::expected<void, SceneError> MeshAssembler::AddFace(const model::Face& face, 
   const model::TextureSize texture_size = face.GetTextureSize();
   const std::optional<model::UvTransform> placement = face.GetUvTransform();
   for (const cgmath::Point3<double>& p : triangulation.vertices) {
-    const cgmath::Point2<double> position = model::ComputeTextureCoordinates(p, texture_normal, placement);
-    const cgmath::Point2<double> uv{position.x / texture_size.width, position.y / texture_size.height};
+    const cgmath::Point2<double> uv = model::ComputeTextureUV(p, texture_normal, texture_size, placement);
     bucket.vertices.push_back({ToFloats(p), ToFloats(smooth_normals_.NormalAtIndex(face_index, p)), appearance.colour,
                                appearance.has_material, static_cast<float>(uv.x), static_cast<float>(uv.y), 1.0f});
     bucket.box.Grow(p);

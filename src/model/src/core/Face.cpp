@@ -83,7 +83,7 @@ std::optional<UvTransform> Face::GetUvTransform() const {
 
 cgmath::Point2<double> Face::GetTextureCoordinates(const cgmath::Point3<double>& point) const {
   const cgmath::Vector3<double> normal = GetNormal().value_or(cgmath::Vector3<double>{0, 0, 1});
-  return detail::ComputeTextureUV(point, normal, GetTextureSize(), GetUvTransform());
+  return ComputeTextureUV(point, normal, GetTextureSize(), GetUvTransform());
 }
 
 std::optional<UvTransform> Face::GetReversedUvTransform() const {

@@ -115,8 +115,8 @@ Point2 ComputeTextureCoordinates(const Point3& point, const Vector3& normal,
   return {h->x / h->z * kMetresPerInch, h->y / h->z * kMetresPerInch};
 }
 
-Point2 detail::ComputeTextureUV(const Point3& point, const Vector3& normal, TextureSize size,
-                                const std::optional<UvTransform>& placement) {
+Point2 ComputeTextureUV(const Point3& point, const Vector3& normal, TextureSize size,
+                        const std::optional<UvTransform>& placement) {
   const Point2 position = ComputeTextureCoordinates(point, normal, placement);
   return {position.x / size.width, position.y / size.height};
 }

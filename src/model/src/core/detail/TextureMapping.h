@@ -28,11 +28,6 @@ inline constexpr UvTransform kIdentityUvTransform{1, 0, 0, 0, 1, 0, 0, 0, 1};
 // Every entry finite, and the determinant finite with an absolute value of at least 1e-15.
 [[nodiscard]] bool IsInvertibleUvTransform(const UvTransform& m);
 
-// The texture position divided by the size of one repeat: texture coordinates in repeats of the image.
-[[nodiscard]] cgmath::Point2<double> ComputeTextureUV(const cgmath::Point3<double>& point,
-                                                      const cgmath::Vector3<double>& normal, TextureSize size,
-                                                      const std::optional<UvTransform>& placement);
-
 // The homogeneous weight of a point under a perspective placement; 1 when there is no usable perspective.
 [[nodiscard]] double TexturePerspectiveWeight(const cgmath::Point3<double>& point,
                                               const cgmath::Vector3<double>& normal,
