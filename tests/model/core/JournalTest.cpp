@@ -39,6 +39,26 @@ TEST(Journal, RecordImagesWalkInIdOrderWhateverTheOrderTheyCameIn) {
   EXPECT_EQ(images.Size(), 3u);
 }
 
+TEST(Journal, LargeRecordImagesKeepTheirEntriesWhileOthersTakeAndDropMemory) {
+  // Each count fills arrays past a region, growing through several sizes; two images fill side by side, so memory
+  // one drops may go to the other but never to both.
+  for (const uint64_t count : {20000u, 70000u, 30000u}) {
+    SCOPED_TRACE(count);
+    detail::RecordImages even;
+    detail::RecordImages odd;
+    for (uint64_t i = 0; i < count; ++i) {
+      even.TryEmplace(2 * i, {VertexAt(static_cast<double>(i)), std::nullopt});
+      odd.TryEmplace(2 * i + 1, {VertexAt(-static_cast<double>(i)), std::nullopt});
+    }
+    ASSERT_EQ(even.Size(), count);
+    ASSERT_EQ(odd.Size(), count);
+    for (uint64_t i = 0; i < count; ++i) {
+      ASSERT_EQ(even.At(2 * i).before, VertexAt(static_cast<double>(i)));
+      ASSERT_EQ(odd.At(2 * i + 1).before, VertexAt(-static_cast<double>(i)));
+    }
+  }
+}
+
 TEST(Journal, NestingKeepsTheParentsStartAndDropsWhatTheParentCreated) {
   Journal parent;
   parent.NoteCreated(10);

@@ -53,6 +53,7 @@ void Journal::Nest(Journal&& child) {
 
   // Entries of ids this journal created are dropped: those records did not exist when it started.
   if (!records.Empty() || HasCreated()) {
+    records.Reserve(child.records.Size());
     for (auto& [id, images] : child.records) {
       if (!IsCreated(id)) records.TryEmplace(id, std::move(images));
     }

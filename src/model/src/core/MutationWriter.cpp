@@ -83,20 +83,27 @@ EntityId MutationWriter::Create(EntityType type, EntityPayload payload) {
 }
 
 void MutationWriter::JournalMembership(uint64_t context, ListNumber list, EntityId id, bool before, bool after) {
+  JournalMembership(context, list, id, before, after, Top().memberships.end());
+}
+
+Journal::Memberships::iterator MutationWriter::JournalMembership(uint64_t context, ListNumber list, EntityId id,
+                                                                 bool before, bool after,
+                                                                 Journal::Memberships::iterator hint) {
   // The model-wide lists ignore the context; one key per id keeps their net change in one entry.
   if (!IsContextList(list)) context = 0;
   Journal& journal = Top();
   if (journal.IsCreated(id.GetValue())) {
     journal.created_memberships.push_back({context, list, id.GetValue(), after},
                                           MembershipCategories(list, state_.entities[id].type));
-    return;
+    return hint;
   }
   const MembershipKey key{id.GetValue(), list, context};
-  auto [it, inserted] = journal.memberships.try_emplace(key, BeforeAfter<bool>{before, after});
-  if (!inserted) {
-    it->second.after = after;
-    if (it->second.after == it->second.before) journal.memberships.erase(it);
-  }
+  const size_t entries = journal.memberships.size();
+  const auto it = journal.memberships.try_emplace(hint, key, BeforeAfter<bool>{before, after});
+  if (journal.memberships.size() != entries) return std::next(it);
+  it->second.after = after;
+  if (it->second.after == it->second.before) return journal.memberships.erase(it);
+  return std::next(it);
 }
 
 void MutationWriter::SetMember(uint64_t context, ListNumber list, EntityId id, bool member) {
@@ -139,9 +146,11 @@ void MutationWriter::AddMember(uint64_t context, ListNumber list, EntityId id, E
 void MutationWriter::RemoveMembers(uint64_t context, ListNumber list, std::span<const EntityId> ids) {
   MemberIds& members = state_.MemberList(context, list);
   IdList removed;
+  // The ids ascend, so each journal entry goes right before the one the previous entry was followed by.
+  auto hint = Top().memberships.end();
   for (const EntityId id : ids) {
     if (!members.Contains(id)) continue;
-    JournalMembership(context, list, id, true, false);
+    hint = JournalMembership(context, list, id, true, false, hint);
     state_.NoteMembership(context, list, id);
     state_.UpdateOwner(context, list, id, false);
     removed.push_back(id);
@@ -242,6 +251,13 @@ void MutationWriter::DeleteFaceWithLoops(EntityId face) {
 void MutationWriter::DeleteFacesWithLoops(std::span<const EntityId> faces) {
   // Each list loses its members in one batch, which settles the list's blocks once rather than once per member.
   std::map<uint64_t, std::array<IdList, 4>> leaving;  // per context: uses, loops, faces, elements
+  size_t records = faces.size();
+  for (const EntityId face : faces) {
+    for (const EntityId loop : Read(face).payload.Get<FaceRecord>().loops) {
+      records += 1 + Read(loop).payload.Get<LoopRecord>().edge_uses.size();
+    }
+  }
+  ExpectEdits(records);
   for (const EntityId face : faces) {
     const std::optional<uint64_t> owner = state_.FindOwnerContext(face);
     std::array<IdList, 4>* lists = owner ? &leaving[*owner] : nullptr;

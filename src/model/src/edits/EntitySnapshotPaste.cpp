@@ -35,7 +35,8 @@ SnapshotPaster::SnapshotPaster(ModelState& state, std::weak_ptr<ModelState> hand
       id_map_(std::move(id_map)),
       touched_contexts_{destination},
       destination_ids_(data.ids.size(), kNoDestination),
-      slot_stamps_(data.ids.size(), 0) {}
+      slot_stamps_(data.ids.size(), 0),
+      added_(data.ids.size(), false) {}
 
 uint32_t SnapshotPaster::SlotOf(EntityId source) const {
   const uint32_t slot = data_.SlotOf(source);
@@ -57,7 +58,8 @@ OptionalId SnapshotPaster::Remembered(EntityId source) const {
 void SnapshotPaster::AddPastedElement(EntityId source) {
   const uint32_t slot = SlotOf(source);
   const EntityType type = data_.records[slot].type;
-  if (!IsDrawingElementKind(type) || !added_.insert(source).second) return;
+  if (!IsDrawingElementKind(type) || added_[slot]) return;
+  added_[slot] = true;
   result_.emplace_back(handle_state_, EnsureEntity(source, destination_), type);
 }
 

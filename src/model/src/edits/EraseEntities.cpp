@@ -121,11 +121,18 @@ std::expected<void, ModelError> Entities::EraseElements(const ModelOperation& op
   detail::MutationWriter writer(state);
   ChangeCategory categories = ChangeCategory::kTopology;
   if (!edges.empty()) categories |= ChangeCategory::kGeometry;
+  // Faces leave together: one batch settles each member list once instead of once per face.
+  std::vector<EntityId> faces;
   for (const DrawingElement* element : direct) {
     const EntityType type = element->GetType();
     categories |= detail::IsContainerType(type) ? ChangeCategory::kContents : ChangeCategory::kGeometry;
-    EraseDirectElement(writer, element->GetId(), type);
+    if (type == EntityType::kFace) {
+      faces.push_back(element->GetId());
+    } else {
+      writer.Delete(element->GetId());
+    }
   }
+  writer.DeleteFacesWithLoops(faces);
   if (!edges.empty()) {
     auto erased = EraseEdges(operation, edges);
     if (!erased) return std::unexpected(std::move(erased.error()));

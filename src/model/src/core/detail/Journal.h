@@ -38,6 +38,8 @@ struct MembershipKey {
 };
 
 struct Journal {
+  using Memberships = std::map<MembershipKey, BeforeAfter<bool>>;
+
   std::optional<BeforeAfter<units::UnitSettings>> units;
   std::optional<BeforeAfter<std::vector<Scene>>> scenes;
   std::optional<BeforeAfter<SceneTransition>> scene_transition;
@@ -47,7 +49,7 @@ struct Journal {
   // Full images of pre-existing records that were edited or deleted.
   RecordImages records;
   // Net membership changes of ids the journal did not create.
-  std::map<MembershipKey, BeforeAfter<bool>> memberships;
+  Memberships memberships;
   // The ids appended while the journal was open: [created_begin, created_end).
   uint64_t created_begin = 0;
   uint64_t created_end = 0;

@@ -129,9 +129,18 @@ void MemberIds::InsertInBlocks(Iterator at, EntityId id) {
 
 void MemberIds::EraseAt(Iterator at) {
   const size_t b = static_cast<size_t>(at.block_ - blocks_.data());
-  blocks_[b].erase(blocks_[b].begin() + static_cast<std::ptrdiff_t>(at.offset_));
+  Block& block = blocks_[b];
+  block.erase(block.begin() + static_cast<std::ptrdiff_t>(at.offset_));
   --size_;
-  Settle(b);
+  // A block that keeps ids and still holds more than a block together with each neighbour stays as it is; only the
+  // later block starts move down, without a walk over every later block.
+  const bool joins_previous = b > 0 && blocks_[b - 1].size() + block.size() <= kMaxBlock;
+  const bool joins_next = b + 1 < blocks_.size() && block.size() + blocks_[b + 1].size() <= kMaxBlock;
+  if (block.empty() || joins_previous || joins_next) {
+    Settle(b);
+    return;
+  }
+  for (size_t i = b + 1; i < starts_.size(); ++i) --starts_[i];
 }
 
 bool MemberIds::Insert(EntityId id) {

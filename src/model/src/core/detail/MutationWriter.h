@@ -80,6 +80,9 @@ class MutationWriter {
   void AddMember(uint64_t context, ListNumber list, EntityId id, EntityType type);
   // Journals a presence change of `id` in one list (the list itself is not touched).
   void JournalMembership(uint64_t context, ListNumber list, EntityId id, bool before, bool after);
+  // The same with where the entry goes or follows, for a batch of ascending ids; returns the hint for the next id.
+  Journal::Memberships::iterator JournalMembership(uint64_t context, ListNumber list, EntityId id, bool before,
+                                                   bool after, Journal::Memberships::iterator hint);
   void RollBack();
 
   ModelState& state_;

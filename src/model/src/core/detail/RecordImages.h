@@ -9,6 +9,7 @@
 
 #include "core/detail/EntityRecord.h"
 #include "core/detail/FlatMap.h"
+#include "core/detail/KeptArrays.h"
 
 namespace model::detail {
 
@@ -28,6 +29,8 @@ class RecordImages {
  public:
   using Images = BeforeAfter<std::optional<EntityRecord>>;
   using Entry = std::pair<uint64_t, Images>;
+  // A large edit's entries take megabytes that the next large edit takes again.
+  using Entries = std::vector<Entry, KeptArrayAllocator<Entry>>;
 
   bool Empty() const { return entries_.empty(); }
   size_t Size() const { return entries_.size(); }
@@ -48,16 +51,16 @@ class RecordImages {
     std::erase_if(entries_, drop);
   }
 
-  std::vector<Entry>::iterator begin() {
+  Entries::iterator begin() {
     Sort();
     return entries_.begin();
   }
-  std::vector<Entry>::iterator end() { return entries_.end(); }
-  std::vector<Entry>::const_iterator begin() const {
+  Entries::iterator end() { return entries_.end(); }
+  Entries::const_iterator begin() const {
     Sort();
     return entries_.begin();
   }
-  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+  Entries::const_iterator end() const { return entries_.end(); }
 
  private:
   std::optional<size_t> Position(uint64_t id) const;
@@ -65,7 +68,7 @@ class RecordImages {
   void Sort() const;
 
   // Sorting and indexing change no entry, only where it sits, so const walks may do them.
-  mutable std::vector<Entry> entries_;
+  mutable Entries entries_;
   // Used only while the entries are out of order; built at the first lookup after they became so.
   mutable FlatMap<uint64_t, uint32_t> index_;
   mutable bool sorted_ = true;

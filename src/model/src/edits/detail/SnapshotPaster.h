@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <utility>
 #include <vector>
@@ -76,7 +75,7 @@ class SnapshotPaster {
   std::map<std::pair<EntityId, bool>, EntityId> definition_memo_;
   std::vector<std::pair<uint64_t, uint64_t>> context_pairs_;
   std::vector<DrawingElement> result_;
-  std::set<EntityId> added_;
+  std::vector<bool> added_;  // per slot, whether its element is in the result
   // The position in the member list being copied in bulk of each slot, kMissing between bulk copies.
   std::vector<uint32_t> member_positions_;
   std::optional<ModelError> failure_;
