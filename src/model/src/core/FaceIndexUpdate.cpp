@@ -8,6 +8,7 @@
 #include "core/detail/FaceIndex.h"
 #include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -23,21 +24,38 @@ void IndexFace(const ModelState& state, FaceIndex& index, EntityId face) {
   index.polygons[face] = std::move(loops);
 }
 
+// A face's entry of a build: its loops and their bounds, or nothing for a face that is not live.
+struct BuiltFace {
+  bool live = false;
+  PolygonSet loops;
+  cgmath::BBox3<double> box;
+};
+
 void BuildFaceIndex(const ModelState& state, uint64_t context, FaceIndex& index) {
   const MemberIds& faces = state.contexts[context].faces;
   index.polygons.Clear();
   index.polygons.Reserve(faces.size());
+  // The loops are read on several threads: each face's records lie scattered over memory.
+  std::vector<BuiltFace> built(faces.size());
+  parallel::ParallelFor(faces.size(), [&](size_t begin, size_t end) {
+    auto face = faces.At(begin);
+    for (size_t n = begin; n < end; ++n, ++face) {
+      if (state.entities.FindLive(*face) == nullptr) continue;
+      built[n].live = true;
+      built[n].loops = FaceLoopPolygons(state, *face, {});
+      built[n].box = PolygonsBounds(built[n].loops);
+    }
+  });
   std::vector<EntityId> ids;
   std::vector<cgmath::BBox3<double>> boxes;
   ids.reserve(faces.size());
   boxes.reserve(faces.size());
-  for (const EntityId face : faces) {
-    const EntityRecord* record = state.entities.FindLive(face);
-    if (record == nullptr) continue;
-    PolygonSet loops = FaceLoopPolygons(state, face, {});
-    boxes.push_back(PolygonsBounds(loops));
-    ids.push_back(face);
-    index.polygons[face] = std::move(loops);
+  auto face = faces.begin();
+  for (size_t n = 0; n < built.size(); ++n, ++face) {
+    if (!built[n].live) continue;
+    boxes.push_back(built[n].box);
+    ids.push_back(*face);
+    index.polygons[*face] = std::move(built[n].loops);
   }
   index.tree.Assign(std::move(ids), std::move(boxes));
   index.pending.clear();

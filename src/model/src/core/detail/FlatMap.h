@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/detail/MemoryRegions.h"
+
 namespace model::detail {
 
 // Linear probing over a power-of-two number of slots (at least 16), at most seven eighths full. Each slot has a control
@@ -126,7 +128,10 @@ class FlatMap {
 
   void Rehash(uint64_t slot_count) {
     std::vector<uint8_t> old_control = std::exchange(control_, std::vector<uint8_t>(slot_count, 0));
-    std::vector<Slot> old_slots = std::exchange(slots_, std::vector<Slot>(slot_count));
+    std::vector<Slot> old_slots = std::exchange(slots_, {});
+    // A large table's pages are mapped in on several threads first: one thread faulting them in one by one costs
+    // more than filling them.
+    ResizeMappedInParallel(slots_, slot_count, Slot{});
     const uint64_t mask = slot_count - 1;
     for (uint64_t i = 0; i < old_slots.size(); ++i) {
       if (old_control[i] == 0) continue;

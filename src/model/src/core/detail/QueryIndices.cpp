@@ -6,7 +6,9 @@
 
 #include "core/detail/Check.h"
 #include "core/detail/DerivedData.h"
+#include "core/detail/MemoryRegions.h"
 #include "core/detail/ModelState.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -182,35 +184,54 @@ void AddLiveBox(const ModelState& state, const MemberIds& list, GridBoxes& boxes
   if (const auto box = live_box(state, id)) boxes.emplace_back(id, *box);
 }
 
+// Appends the box of each live member of `list`, in list order. Ranges of the list are read on several threads:
+// each box reads records scattered over memory. The fresh memory is mapped in ahead: a fault per page costs more
+// than the boxes written there.
+template <typename LiveBox>
+void AppendLiveBoxes(const ModelState& state, const MemberIds& list, LiveBox live_box, GridBoxes& boxes) {
+  constexpr size_t kRanges = 64;
+  std::vector<GridBoxes> ranges(list.size() < parallel::kMinItems ? 1 : kRanges);
+  parallel::ParallelFor(ranges.size(), 1, [&](size_t first, size_t last) {
+    for (size_t range = first; range < last; ++range) {
+      const size_t begin = list.size() * range / ranges.size();
+      const size_t end = list.size() * (range + 1) / ranges.size();
+      if (begin == end) continue;
+      // Filled apart from the others: threads appending to neighbouring vectors would share their cache lines.
+      GridBoxes found;
+      found.reserve(end - begin);
+      MapPagesInParallel(found.data(), (end - begin) * sizeof(found[0]));
+      auto member = list.At(begin);
+      for (size_t n = begin; n < end; ++n, ++member) {
+        if (const auto box = live_box(state, *member)) found.emplace_back(*member, *box);
+      }
+      ranges[range] = std::move(found);
+    }
+  });
+  size_t total = boxes.size();
+  for (const GridBoxes& range : ranges) total += range.size();
+  boxes.reserve(total);
+  MapPagesInParallel(boxes.data() + boxes.size(), (total - boxes.size()) * sizeof(boxes[0]));
+  for (const GridBoxes& range : ranges) boxes.insert(boxes.end(), range.begin(), range.end());
+}
+
 void RebuildGrid(const ModelState& state, const ContextContents& contents, SpatialGrid& grid) {
   grid = SpatialGrid{};
+  GridBoxes boxes;
+  AppendLiveBoxes(state, contents.vertices, LiveVertexBox, boxes);
+  const size_t first_edge = boxes.size();
+  AppendLiveBoxes(state, contents.edges, LiveEdgeBox, boxes);
   // The cell size is the mean edge length, so a typical edge spans a few cells.
   double length_sum = 0.0;
-  uint64_t edge_count = 0;
-  for (const EntityId edge : contents.edges) {
-    if (const auto box = LiveEdgeBox(state, edge)) {
-      length_sum += cgmath::Distance(box->min, box->max);
-      ++edge_count;
-    }
+  for (size_t n = first_edge; n < boxes.size(); ++n) {
+    length_sum += cgmath::Distance(boxes[n].second.min, boxes[n].second.max);
   }
+  const size_t edge_count = boxes.size() - first_edge;
   if (edge_count != 0 && length_sum > 0.0) {
     const double mean = length_sum / static_cast<double>(edge_count);
     if (std::isfinite(mean)) grid.cell_size = mean;
   }
-  grid.item_cells.Reserve(contents.vertices.size() + contents.edges.size());
   grid.cells.Reserve(contents.vertices.size() + contents.edges.size());
-  // In batches of a bounded size: a list of every box of a large context would cost more memory than the grid.
-  constexpr size_t kBatch = 4096;
-  GridBoxes boxes;
-  const auto add = [&](EntityId id, const std::optional<BBox3>& box) {
-    if (box) boxes.emplace_back(id, *box);
-    if (boxes.size() < kBatch) return;
-    grid.InsertAll(boxes);
-    boxes.clear();
-  };
-  for (const EntityId vertex : contents.vertices) add(vertex, LiveVertexBox(state, vertex));
-  for (const EntityId edge : contents.edges) add(edge, LiveEdgeBox(state, edge));
-  grid.InsertAll(boxes);
+  grid.Build(boxes);
 }
 
 void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) {

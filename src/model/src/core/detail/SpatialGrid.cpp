@@ -2,12 +2,17 @@
 #include "core/detail/SpatialGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <span>
+#include <tuple>
 #include <utility>
 
+#include "core/detail/MemoryRegions.h"
 #include "foundation/cgmath/Point.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -79,7 +84,7 @@ void ForEachCellOfSmall(const CellRange& block, Place place) {
 template <typename Place>
 void Register(SpatialGrid& grid, EntityId id, const cgmath::BBox3<double>& box, Place place) {
   const CellRange block = grid.RegisteredBlock(box);
-  grid.item_cells[id] = block;
+  grid.item_cells.Set(id, block);
   grid.bounds.Grow(box.min);
   grid.bounds.Grow(box.max);
   if (!IsSmall(block)) {
@@ -112,6 +117,122 @@ void ApplyPlacements(const GridCellTable& cells, std::span<const Placement> plac
     apply(placements[i]);
   }
 }
+
+// A build's placement of an id in a cell. No member initializers: a build's placements are first written by the
+// threads that fill them, not by one that clears them all.
+struct BuildPlacement {
+  uint64_t hash;
+  int64_t i;
+  int64_t j;
+  int64_t k;
+  uint64_t id;
+};
+
+// Marks an item whose block goes to the overflow list; a small block has at most 64 cells.
+constexpr uint8_t kOverflowCount = 0xFF;
+
+uint8_t CellCount(const CellRange& block) {
+  if (!IsSmall(block)) return kOverflowCount;
+  if (block.i1 < block.i0 || block.j1 < block.j0 || block.k1 < block.k0) return 0;
+  return static_cast<uint8_t>(Span(block.i0, block.i1) * Span(block.j0, block.j1) * Span(block.k0, block.k1));
+}
+
+// The cell table's home slots follow the high bits of the mixed hash, whatever the table's size: a key with all the
+// bits HomeSlot gives, so that placements sorted by it fill the table from its first slot to its last.
+uint64_t SlotOrder(const BuildPlacement& p) {
+  return GridCellTable::HomeSlot(p.hash, uint64_t{1} << 63);
+}
+
+// Placements are spread over buckets of about this many by their slot order, then each bucket is sorted.
+constexpr size_t kPlacementsPerBucket = 512;
+constexpr int kMaxBucketBits = 14;
+// Passes over a build's items are cut into this many contiguous chunks, each counted and then placed by one thread.
+constexpr size_t kBuildChunks = 32;
+// Builds of fewer items stay on one thread.
+constexpr size_t kParallelBuildItems = 65536;
+
+// The placements of small blocks, in cell-table slot order; within a cell, in the order of `boxes`.
+class PlacementSort {
+ public:
+  PlacementSort(const SpatialGrid& grid, std::span<const std::pair<EntityId, cgmath::BBox3<double>>> boxes,
+                std::span<const uint8_t> cell_counts)
+      : grid_(grid), boxes_(boxes), cell_counts_(cell_counts) {
+    size_t total = 0;
+    for (const uint8_t count : cell_counts) total += count == kOverflowCount ? 0 : count;
+    size_ = total;
+    bucket_bits_ = std::min<int>(kMaxBucketBits, std::bit_width(total / kPlacementsPerBucket));
+    chunks_ = boxes.size() < kParallelBuildItems ? 1 : kBuildChunks;
+  }
+
+  std::span<const BuildPlacement> Run() {
+    const size_t buckets = size_t{1} << bucket_bits_;
+    std::vector<size_t> offsets(chunks_ * buckets);
+    ForEachChunk([&](size_t chunk) {
+      size_t* counts = &offsets[chunk * buckets];
+      ForEachPlacement(chunk, [&](const BuildPlacement& p) { ++counts[Bucket(p)]; });
+    });
+    // Bucket by bucket, each chunk's placements after those of the chunks before it.
+    bucket_starts_.assign(buckets + 1, 0);
+    size_t next = 0;
+    for (size_t bucket = 0; bucket < buckets; ++bucket) {
+      bucket_starts_[bucket] = next;
+      for (size_t chunk = 0; chunk < chunks_; ++chunk) next += std::exchange(offsets[chunk * buckets + bucket], next);
+    }
+    bucket_starts_[buckets] = next;
+    placements_ = std::make_unique_for_overwrite<BuildPlacement[]>(size_);
+    MapPagesInParallel(placements_.get(), size_ * sizeof(BuildPlacement));
+    ForEachChunk([&](size_t chunk) {
+      size_t* positions = &offsets[chunk * buckets];
+      ForEachPlacement(chunk, [&](const BuildPlacement& p) { placements_[positions[Bucket(p)]++] = p; });
+    });
+    parallel::ParallelFor(buckets, Chunked(buckets), [&](size_t begin, size_t end) {
+      for (size_t bucket = begin; bucket < end; ++bucket) {
+        // Stable: the ids of one cell keep the order of the boxes.
+        std::stable_sort(&placements_[bucket_starts_[bucket]], &placements_[bucket_starts_[bucket + 1]],
+                         [](const BuildPlacement& a, const BuildPlacement& b) {
+                           const uint64_t a_order = SlotOrder(a);
+                           const uint64_t b_order = SlotOrder(b);
+                           return std::tie(a_order, a.i, a.j, a.k) < std::tie(b_order, b.i, b.j, b.k);
+                         });
+      }
+    });
+    return {placements_.get(), size_};
+  }
+
+ private:
+  size_t Bucket(const BuildPlacement& p) const { return bucket_bits_ == 0 ? 0 : SlotOrder(p) >> (63 - bucket_bits_); }
+  // The number of items below which a pass of `items` stays on the calling thread.
+  size_t Chunked(size_t items) const { return chunks_ == 1 ? items + 1 : 1; }
+
+  template <typename Body>
+  void ForEachChunk(Body body) const {
+    parallel::ParallelFor(chunks_, Chunked(chunks_), [&](size_t begin, size_t end) {
+      for (size_t chunk = begin; chunk < end; ++chunk) body(chunk);
+    });
+  }
+
+  template <typename Place>
+  void ForEachPlacement(size_t chunk, Place place) const {
+    const size_t begin = boxes_.size() * chunk / chunks_;
+    const size_t end = boxes_.size() * (chunk + 1) / chunks_;
+    for (size_t n = begin; n < end; ++n) {
+      if (cell_counts_[n] == kOverflowCount) continue;
+      const EntityId id = boxes_[n].first;
+      ForEachCellOfSmall(*grid_.item_cells.Find(id), [&](const GridCell& cell) {
+        place(BuildPlacement{GridCellHash{}(cell), cell.i, cell.j, cell.k, id.GetValue()});
+      });
+    }
+  }
+
+  const SpatialGrid& grid_;
+  std::span<const std::pair<EntityId, cgmath::BBox3<double>>> boxes_;
+  std::span<const uint8_t> cell_counts_;
+  size_t size_ = 0;
+  int bucket_bits_ = 0;
+  size_t chunks_ = 1;
+  std::vector<size_t> bucket_starts_;
+  std::unique_ptr<BuildPlacement[]> placements_;
+};
 
 }  // namespace
 
@@ -153,11 +274,43 @@ void SpatialGrid::InsertAll(std::span<const std::pair<EntityId, cgmath::BBox3<do
   std::vector<Placement> placements;
   placements.reserve(boxes.size() * 2);
   for (size_t i = 0; i < boxes.size(); ++i) {
-    if (i + kLookAhead < boxes.size()) item_cells.Prefetch(decltype(item_cells)::HashOf(boxes[i + kLookAhead].first));
+    if (i + kLookAhead < boxes.size()) item_cells.Prefetch(boxes[i + kLookAhead].first);
     const auto& [id, box] = boxes[i];
     Register(*this, id, box, [&](const GridCell& cell) { placements.push_back({cell, GridCellHash{}(cell), id}); });
   }
   ApplyPlacements(cells, placements, [&](const Placement& p) { cells.Append(p.cell, p.hash, p.id); });
+}
+
+void SpatialGrid::Build(std::span<const std::pair<EntityId, cgmath::BBox3<double>>> boxes) {
+  std::vector<EntityId> ids;
+  ids.reserve(boxes.size());
+  for (const auto& [id, box] : boxes) {
+    ids.push_back(id);
+    bounds.Grow(box.min);
+    bounds.Grow(box.max);
+  }
+  item_cells.ClaimAll(ids);
+  std::vector<uint8_t> cell_counts(boxes.size());
+  parallel::ParallelFor(boxes.size(), [&](size_t begin, size_t end) {
+    for (size_t n = begin; n < end; ++n) {
+      const CellRange block = RegisteredBlock(boxes[n].second);
+      item_cells.Claimed(boxes[n].first) = block;
+      cell_counts[n] = CellCount(block);
+    }
+  });
+  for (size_t n = 0; n < boxes.size(); ++n) {
+    if (cell_counts[n] == kOverflowCount) overflow.push_back(boxes[n].first);
+  }
+  PlacementSort sort(*this, boxes, cell_counts);
+  const std::span<const BuildPlacement> placements = sort.Run();
+  uint64_t distinct = 0;
+  for (size_t n = 0; n < placements.size(); ++n) {
+    const BuildPlacement& p = placements[n];
+    if (n == 0 || !(std::tie(p.i, p.j, p.k) == std::tie(placements[n - 1].i, placements[n - 1].j, placements[n - 1].k)))
+      ++distinct;
+  }
+  cells.Reserve(distinct);
+  for (const BuildPlacement& p : placements) cells.Append({p.i, p.j, p.k}, p.hash, EntityId{p.id});
 }
 
 void SpatialGrid::Remove(EntityId id) {
@@ -173,7 +326,7 @@ void SpatialGrid::RemoveAll(std::span<const EntityId> ids) {
   }
   std::vector<Placement> placements;
   for (size_t i = 0; i < ids.size(); ++i) {
-    if (i + kLookAhead < ids.size()) item_cells.Prefetch(decltype(item_cells)::HashOf(ids[i + kLookAhead]));
+    if (i + kLookAhead < ids.size()) item_cells.Prefetch(ids[i + kLookAhead]);
     const EntityId id = ids[i];
     Unregister(*this, id, [&](const GridCell& cell) { placements.push_back({cell, GridCellHash{}(cell), id}); });
   }

@@ -7,23 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/detail/FlatMap.h"
 #include "core/detail/GridCellTable.h"
+#include "core/detail/SpatialGridItems.h"
 #include "foundation/cgmath/BBox3.h"
-#include "model/IdHash.h"
 
 namespace model::detail {
-
-// The inclusive corner cells of a block.
-struct CellRange {
-  int64_t i0 = 0;
-  int64_t j0 = 0;
-  int64_t k0 = 0;
-  int64_t i1 = 0;
-  int64_t j1 = 0;
-  int64_t k1 = 0;
-  friend bool operator==(const CellRange&, const CellRange&) = default;
-};
 
 struct SpatialGrid {
   // Blocks of more cells than this go to the overflow list instead of into cells.
@@ -31,7 +19,7 @@ struct SpatialGrid {
 
   double cell_size = 1.0;  // metres
   GridCellTable cells;     // ids in insertion order
-  FlatMap<EntityId, CellRange> item_cells;
+  GridItemBlocks item_cells;
   std::vector<EntityId> overflow;
   // Grows with every registered box; removal never shrinks it.
   cgmath::BBox3<double> bounds;
@@ -47,6 +35,9 @@ struct SpatialGrid {
   // Inserts each id with its box in order, as Insert does. The lookups run a little ahead of the writes, so that the
   // cache misses of a large batch overlap.
   void InsertAll(std::span<const std::pair<EntityId, cgmath::BBox3<double>>> boxes);
+  // Registers each box of distinct ids into an empty grid, ending as InsertAll would. Blocks and cells are worked
+  // out on several threads, and the cell table is filled in the order of its slots rather than at random.
+  void Build(std::span<const std::pair<EntityId, cgmath::BBox3<double>>> boxes);
   // Forgets `id`; an id that is not registered is ignored.
   void Remove(EntityId id);
   // Removes each id in order, as Remove does, with the lookups running ahead as in InsertAll.

@@ -1,0 +1,141 @@
+// Tests that a grid built in one pass is the grid its boxes make registered in batches, and stays a working grid.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/detail/SpatialGrid.h"
+
+namespace model::detail {
+namespace {
+
+using Box = cgmath::BBox3<double>;
+using Point = cgmath::Point3<double>;
+using Boxes = std::vector<std::pair<EntityId, Box>>;
+
+// Calls `visit` with every cell of a block that is small and not inverted, stopping at a range's 64-bit end.
+template <typename Visit>
+void ForEachRegisteredCell(const CellRange& block, Visit visit) {
+  if (block.i1 < block.i0 || block.j1 < block.j0 || block.k1 < block.k0) return;
+  if (static_cast<uint64_t>(block.i1) - static_cast<uint64_t>(block.i0) > 64 ||
+      static_cast<uint64_t>(block.j1) - static_cast<uint64_t>(block.j0) > 64 ||
+      static_cast<uint64_t>(block.k1) - static_cast<uint64_t>(block.k0) > 64) {
+    return;
+  }
+  for (int64_t i = block.i0;; ++i) {
+    for (int64_t j = block.j0;; ++j) {
+      for (int64_t k = block.k0;; ++k) {
+        visit(GridCell{i, j, k});
+        if (k == block.k1) break;
+      }
+      if (j == block.j1) break;
+    }
+    if (i == block.i1) break;
+  }
+}
+
+std::vector<EntityId> CellIds(const SpatialGrid& grid, const GridCell& cell) {
+  const std::span<const EntityId> ids = grid.cells.Find(cell, GridCellHash{}(cell));
+  return {ids.begin(), ids.end()};
+}
+
+// Same registrations, the same ids in each cell in the same order, the same overflow list and bounds.
+void ExpectSameGrid(const SpatialGrid& built, const SpatialGrid& inserted, const Boxes& boxes) {
+  EXPECT_EQ(built.overflow, inserted.overflow);
+  EXPECT_EQ(built.item_cells.Size(), inserted.item_cells.Size());
+  EXPECT_EQ(built.cells.Size(), inserted.cells.Size());
+  EXPECT_EQ(built.bounds.min, inserted.bounds.min);
+  EXPECT_EQ(built.bounds.max, inserted.bounds.max);
+  for (const auto& [id, box] : boxes) {
+    const CellRange* expected = inserted.item_cells.Find(id);
+    const CellRange* found = built.item_cells.Find(id);
+    ASSERT_EQ(found == nullptr, expected == nullptr) << id.GetValue();
+    if (found == nullptr) continue;
+    EXPECT_EQ(*found, *expected) << id.GetValue();
+    ForEachRegisteredCell(*expected, [&](const GridCell& cell) {
+      EXPECT_EQ(CellIds(built, cell), CellIds(inserted, cell)) << cell.i << ", " << cell.j << ", " << cell.k;
+    });
+  }
+}
+
+// Points and short segments crowded into few cells, in shuffled id order so that a cell's order of registration
+// differs from its ids' order.
+Boxes Crowded(uint64_t count, double extent, uint32_t seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> coordinate(-extent, extent);
+  Boxes boxes;
+  for (uint64_t id = 1; id <= count; ++id) {
+    const Point a{coordinate(random), coordinate(random), coordinate(random) / 4};
+    const Point b = id % 3 == 0 ? a : Point{a.x + 0.7, a.y - 1.3, a.z};
+    boxes.emplace_back(EntityId{id}, Box::FromCorners(a, b));
+  }
+  std::ranges::shuffle(boxes, random);
+  return boxes;
+}
+
+// Boxes whose blocks reach the rules' corners: too many cells, a NaN, an inverted box, the far ends of the range.
+Boxes Extremes() {
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  return {
+      {EntityId{9}, Box{{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}}},
+      {EntityId{3}, Box{{-500, 0, 0}, {500, 1, 1}}},
+      {EntityId{7}, Box{{nan, 0, 0}, {1, 1, 1}}},
+      {EntityId{1}, Box::Empty()},
+      {EntityId{4}, Box{{1e300, 1e300, -1e300}, {inf, 1e300, -1e300}}},
+      {EntityId{2}, Box{{-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5}}},
+      {EntityId{8}, Box{{0.25, 0.25, 0.25}, {0.75, 0.75, 0.75}}},
+      {EntityId{5}, Box{{3.9, 0, 0}, {3.9, 2, 2}}},
+  };
+}
+
+TEST(SpatialGridBuild, BuildsTheGridBatchesMake) {
+  struct Case {
+    std::string name;
+    Boxes boxes;
+    double cell_size = 1.0;
+  };
+  // The large case passes the size from which a build works on several threads.
+  const std::vector<Case> cases = {
+      {"none", {}},
+      {"extremes", Extremes()},
+      {"crowded", Crowded(3000, 6.0, 1), 0.5},
+      {"large and crowded", Crowded(70'000, 20.0, 2), 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpatialGrid built;
+    SpatialGrid inserted;
+    built.cell_size = c.cell_size;
+    inserted.cell_size = c.cell_size;
+    built.Build(c.boxes);
+    inserted.InsertAll(c.boxes);
+    ExpectSameGrid(built, inserted, c.boxes);
+
+    // A third goes and comes back elsewhere, the rest stay: the built table must take changes as any other.
+    std::vector<EntityId> moved;
+    Boxes after = c.boxes;
+    Boxes moved_boxes;
+    for (auto& [id, box] : after) {
+      if (id.GetValue() % 3 != 1) continue;
+      moved.push_back(id);
+      box = Box{box.min + cgmath::Vector3<double>{0.5, 0, 0}, box.max + cgmath::Vector3<double>{0.5, 0, 0}};
+      moved_boxes.emplace_back(id, box);
+    }
+    for (SpatialGrid* grid : {&built, &inserted}) {
+      grid->RemoveAll(moved);
+      grid->InsertAll(moved_boxes);
+    }
+    ExpectSameGrid(built, inserted, after);
+  }
+}
+
+}  // namespace
+}  // namespace model::detail
