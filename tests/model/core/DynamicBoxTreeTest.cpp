@@ -34,8 +34,16 @@ void ExpectSameAnswers(const DynamicBoxTree& tree, const std::map<EntityId, Box>
   ASSERT_EQ(tree.Size(), items.size());
   for (int probe = 0; probe < 8; ++probe) {
     const Box query = RandomBox(random);
-    EXPECT_EQ(tree.Collect([&](const Box& box) { return geometry::SearchBoxesOverlap(box, query); }),
-              ScanOverlapping(items, query));
+    const auto overlaps = [&](const Box& box) { return geometry::SearchBoxesOverlap(box, query); };
+    EXPECT_EQ(tree.Collect(overlaps), ScanOverlapping(items, query));
+    // A finer item test than the node test sees each item's own id and box.
+    std::vector<EntityId> even = ScanOverlapping(items, query);
+    std::erase_if(even, [](EntityId id) { return id.GetValue() % 2 != 0; });
+    EXPECT_EQ(tree.CollectWhere(overlaps,
+                                [&](EntityId id, const Box& box) {
+                                  return id.GetValue() % 2 == 0 && box == items.at(id) && overlaps(box);
+                                }),
+              even);
   }
   std::vector<EntityId> all;
   for (const auto& [id, box] : items) all.push_back(id);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <utility>
 #include <vector>
@@ -296,6 +297,33 @@ TEST(QueryIndex, EdgesNearPlaneAnswerAsAScan) {
         EXPECT_TRUE(std::ranges::find(found, edges[k]) != found.end());
       }
     }
+  }
+}
+
+// An edge lying in a plane runs along any of its box's diagonals; an edge crossing the plane has a box that reaches
+// it too, yet must not come back.
+TEST(QueryIndex, EdgesNearPlaneFindEdgesAlongEveryDiagonalAndNotThoseCrossing) {
+  const Point3 origin{0.25, -0.5, 2};
+  const Vector3 normals[] = {{1, 2, 3}, {-2, 1, 0.5}, {0.3, -1, 1}};
+  for (const Vector3& tilted : normals) {
+    TestModel model;
+    const Vector3 normal = tilted / cgmath::Length(tilted);
+    const Vector3 u = cgmath::Cross(normal, Vector3{0, 0, 1}) / cgmath::Length(cgmath::Cross(normal, {0, 0, 1}));
+    const Vector3 v = cgmath::Cross(normal, u);
+    std::vector<EntityId> lying;
+    constexpr int kDirections = 16;
+    for (int k = 0; k < kDirections; ++k) {
+      const double angle = 2.0 * std::numbers::pi * k / kDirections;
+      const Vector3 along = u * std::cos(angle) + v * std::sin(angle);
+      const Point3 start = origin + u * (0.1 * k);
+      lying.push_back(model.AddEdge(model.AddVertex(start), model.AddVertex(start + along)));
+      const Point3 below = start - normal * 0.5 + along * 0.2;
+      model.AddEdge(model.AddVertex(below), model.AddVertex(below + normal));
+    }
+    std::ranges::sort(lying);
+    SCOPED_TRACE(testing::Message() << "normal " << normal.x << " " << normal.y << " " << normal.z);
+    EXPECT_EQ(model->EdgesNearPlane(0, origin, normal, 1e-9), lying);
+    EXPECT_EQ(model->EdgesNearPlane(0, origin, -normal, 1e-9), lying);
   }
 }
 

@@ -65,22 +65,30 @@ void DynamicBoxTree::Erase(EntityId id) {
 
 void DynamicBoxTree::PushLevel(std::vector<EntityId> ids, std::vector<cgmath::BBox3<double>> boxes) {
   const auto level = static_cast<uint32_t>(levels_.size());
-  for (size_t item = 0; item < ids.size(); ++item) locations_[ids[item]] = {level, item};
   Level& added = levels_.emplace_back();
-  added.ids = std::move(ids);
   added.tree.Build(std::move(boxes));
+  const std::vector<cgmath::BBox3<double>> by_item = std::move(added.tree.boxes);
+  added.tree.boxes.clear();
+  added.ids.reserve(ids.size());
+  added.boxes.reserve(ids.size());
+  for (size_t slot = 0; slot < added.tree.order.size(); ++slot) {
+    const size_t item = added.tree.order[slot];
+    locations_[ids[item]] = {level, slot};
+    added.ids.push_back(ids[item]);
+    added.boxes.push_back(by_item[item]);
+  }
 }
 
 void DynamicBoxTree::TakeLevels(size_t first, std::vector<EntityId>& ids, std::vector<cgmath::BBox3<double>>& boxes) {
   for (size_t level = first; level < levels_.size(); ++level) {
     const Level& taken = levels_[level];
-    for (size_t item = 0; item < taken.ids.size(); ++item) {
-      if (taken.ids[item].IsNone()) {
+    for (size_t slot = 0; slot < taken.ids.size(); ++slot) {
+      if (taken.ids[slot].IsNone()) {
         --dead_;
         continue;
       }
-      ids.push_back(taken.ids[item]);
-      boxes.push_back(taken.tree.boxes[item]);
+      ids.push_back(taken.ids[slot]);
+      boxes.push_back(taken.boxes[slot]);
     }
   }
   levels_.resize(first);

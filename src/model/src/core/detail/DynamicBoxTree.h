@@ -14,20 +14,18 @@
 
 namespace model::detail {
 
-// Walks `tree` depth first, the left subtree first, into every node whose bounds pass `passes`, and calls `visit`
-// with the index of every item whose box passes too.
-template <typename Passes, typename Visit>
-void WalkBoxTree(const geometry::BoxTree& tree, const Passes& passes, const Visit& visit) {
+// Walks `tree` depth first, the left subtree first, into every node whose bounds pass `reaches`, and calls `visit`
+// with every position of `tree.order` that the leaves it enters cover.
+template <typename Reaches, typename Visit>
+void WalkBoxTree(const geometry::BoxTree& tree, const Reaches& reaches, const Visit& visit) {
   if (tree.nodes.empty()) return;
   std::vector<size_t> pending{0};
   while (!pending.empty()) {
     const geometry::BoxTree::Node& node = tree.nodes[pending.back()];
     pending.pop_back();
-    if (!passes(node.bounds)) continue;
+    if (!reaches(node.bounds)) continue;
     if (node.left == 0) {
-      for (size_t k = node.first; k < node.last; ++k) {
-        if (passes(tree.boxes[tree.order[k]])) visit(tree.order[k]);
-      }
+      for (size_t k = node.first; k < node.last; ++k) visit(k);
     } else {
       pending.push_back(node.right);
       pending.push_back(node.left);
@@ -55,14 +53,22 @@ class DynamicBoxTree {
   // so it must pass every box that encloses a box it passes.
   template <typename Passes>
   [[nodiscard]] std::vector<EntityId> Collect(const Passes& passes) const {
+    return CollectWhere(passes, [&](EntityId, const cgmath::BBox3<double>& box) { return passes(box); });
+  }
+
+  // The ids of the items that `keeps` accepts, given each id and box, ascending. Only the tree nodes whose bounds
+  // pass `reaches` are entered, so `reaches` must pass every box that encloses the box of an item `keeps` accepts.
+  template <typename Reaches, typename Keeps>
+  [[nodiscard]] std::vector<EntityId> CollectWhere(const Reaches& reaches, const Keeps& keeps) const {
     std::vector<EntityId> found;
     for (const Level& level : levels_) {
-      WalkBoxTree(level.tree, passes, [&](size_t item) {
-        if (!level.ids[item].IsNone()) found.push_back(level.ids[item]);
+      WalkBoxTree(level.tree, reaches, [&](size_t slot) {
+        const EntityId id = level.ids[slot];
+        if (!id.IsNone() && keeps(id, level.boxes[slot])) found.push_back(id);
       });
     }
     for (size_t k = 0; k < recent_ids_.size(); ++k) {
-      if (passes(recent_boxes_[k])) found.push_back(recent_ids_[k]);
+      if (keeps(recent_ids_[k], recent_boxes_[k])) found.push_back(recent_ids_[k]);
     }
     std::ranges::sort(found);
     return found;
@@ -72,13 +78,16 @@ class DynamicBoxTree {
   static constexpr uint32_t kRecentLevel = ~uint32_t{0};
   static constexpr size_t kRecentLimit = 32;
 
+  // The items in the order of the tree's leaves, so that a leaf's boxes lie next to each other in memory; the tree
+  // gives its own copy of the boxes up.
   struct Level {
     geometry::BoxTree tree;
-    std::vector<EntityId> ids;  // per item of the tree; none once erased
+    std::vector<EntityId> ids;  // per slot, a position of tree.order; none once erased
+    std::vector<cgmath::BBox3<double>> boxes;
   };
   struct Location {
     uint32_t level = kRecentLevel;
-    size_t item = 0;
+    size_t item = 0;  // the slot in a level, the index in the recent lists
   };
 
   // Appends a tree over the items and records where they are.

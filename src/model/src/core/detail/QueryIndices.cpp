@@ -311,30 +311,65 @@ void BuildEdgeTree(const ModelState& state, const ContextContents& contents, Dyn
   tree.Assign(std::move(ids), std::move(boxes));
 }
 
-// Whether some point p of a box may have |Dot(p - origin, normal)| <= reach. The offset of a box point from the
-// plane lies between the sums of each axis's least and greatest term; the slack covers the rounding of the exact
-// test, and a NaN anywhere passes, so that the exact test decides.
+// Tests of boxes against the slab of points p with |Dot(p - origin, normal)| <= reach. The offset of a box corner
+// from the plane is the sum of one term per axis, each taken at the box's least or greatest coordinate; the slack
+// covers the rounding of the exact test, and a NaN anywhere passes, so that the exact test decides.
 struct PlaneSlabTest {
   const Point3& origin;
   const Vector3& normal;
   double reach = 0.0;
 
-  bool operator()(const BBox3& box) const {
+  struct Terms {
+    double low[3];
+    double high[3];
+    double slack;
+  };
+
+  Terms TermsOf(const BBox3& box) const {
+    Terms terms{};
+    double magnitude = 0.0;
+    const auto add = [&](int axis, double n, double min, double max, double o) {
+      terms.low[axis] = n * (min - o);
+      terms.high[axis] = n * (max - o);
+      magnitude += std::max(std::abs(terms.low[axis]), std::abs(terms.high[axis]));
+    };
+    add(0, normal.x, box.min.x, box.max.x, origin.x);
+    add(1, normal.y, box.min.y, box.max.y, origin.y);
+    add(2, normal.z, box.min.z, box.max.z, origin.z);
+    terms.slack = std::abs(reach) * (1.0 + 1e-9) + 1e-12 * magnitude;
+    return terms;
+  }
+
+  // Whether some point of the box may lie in the slab.
+  bool operator()(const BBox3& box) const { return Reaches(TermsOf(box)); }
+
+  // Whether the box reaches the slab and both ends of one of its diagonals may lie in it: an edge's box has its two
+  // ends as opposite corners, so an edge lying in the slab passes, while one that merely crosses it mostly does not.
+  bool EdgeMayLieIn(const BBox3& box) const {
+    const Terms t = TermsOf(box);
+    if (!Reaches(t)) return false;
+    const auto near = [&](double x, double y, double z) { return !(std::abs(x + y + z) > t.slack); };
+    // Each corner with the least x, as BBox3::Corner numbers them, and the corner opposite it.
+    for (const int corner : {0, 2, 4, 6}) {
+      const bool y = (corner & 2) != 0;
+      const bool z = (corner & 4) != 0;
+      if (near(t.low[0], y ? t.high[1] : t.low[1], z ? t.high[2] : t.low[2]) &&
+          near(t.high[0], y ? t.low[1] : t.high[1], z ? t.low[2] : t.high[2])) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  static bool Reaches(const Terms& t) {
     double low = 0.0;
     double high = 0.0;
-    double magnitude = 0.0;
-    const auto add = [&](double n, double min, double max, double o) {
-      const double a = n * (min - o);
-      const double b = n * (max - o);
-      low += std::min(a, b);
-      high += std::max(a, b);
-      magnitude += std::max(std::abs(a), std::abs(b));
-    };
-    add(normal.x, box.min.x, box.max.x, origin.x);
-    add(normal.y, box.min.y, box.max.y, origin.y);
-    add(normal.z, box.min.z, box.max.z, origin.z);
-    const double slack = std::abs(reach) * (1.0 + 1e-9) + 1e-12 * magnitude;
-    return !(low > slack || high < -slack);
+    for (int axis = 0; axis < 3; ++axis) {
+      low += std::min(t.low[axis], t.high[axis]);
+      high += std::max(t.low[axis], t.high[axis]);
+    }
+    return !(low > t.slack || high < -t.slack);
   }
 };
 
@@ -506,12 +541,12 @@ std::vector<EntityId> ModelState::EdgesNearPlane(uint64_t context, const Point3&
     const std::optional<Point3> position = VertexPosition(*this, vertex);
     return position && std::abs(cgmath::Dot(*position - origin, normal)) <= reach;
   };
-  std::vector<EntityId> found = index.edge_tree.Collect(PlaneSlabTest{origin, normal, reach});
-  std::erase_if(found, [&](EntityId id) {
+  const PlaneSlabTest slab{origin, normal, reach};
+  return index.edge_tree.CollectWhere(slab, [&](EntityId id, const BBox3& box) {
+    if (!slab.EdgeMayLieIn(box)) return false;
     const auto* record = LivePayload<EdgeRecord>(*this, id);
-    return record == nullptr || !near(record->start) || !near(record->end);
+    return record != nullptr && near(record->start) && near(record->end);
   });
-  return found;
 }
 
 BBox3 ModelState::IndexedBounds(uint64_t context) {
