@@ -1,13 +1,34 @@
-// Resizing large arrays with their pages mapped in from several threads keeps what was there and fills the rest.
+// Kept memory comes back aligned and whole, and resizing large arrays with their pages mapped in from several
+// threads keeps what was there and fills the rest.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/detail/MemoryRegions.h"
 
 namespace model::detail {
 namespace {
+
+TEST(KeptMemory, EveryBlockIsAlignedWritableAndReusedForItsSizeClass) {
+  // A region, sizes just above one and between powers of two, and a block large enough to span many regions.
+  const size_t sizes[] = {kRegionBytes, kRegionBytes + 1, 3 * kRegionBytes, 9 * kRegionBytes + 4096};
+  for (const size_t size : sizes) {
+    SCOPED_TRACE(size);
+    auto* block = static_cast<unsigned char*>(TakeKeptMemory(size));
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % kRegionBytes, 0u);
+    std::memset(block, 0x5a, size);
+    // A region taken meanwhile must neither be this block nor lose its own alignment.
+    void* region = TakeRegion();
+    EXPECT_NE(region, block);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(region) % kRegionBytes, 0u);
+    GiveRegion(region);
+    GiveKeptMemory(block, size);
+    EXPECT_EQ(TakeKeptMemory(size), block);
+    GiveKeptMemory(block, size);
+  }
+}
 
 TEST(ResizeMappedInParallel, KeepsTheEntriesAndFillsTheGrowthWhateverItsSize) {
   // Growths below a region, of a region and of many regions, from an empty vector and from a filled one.

@@ -1,13 +1,15 @@
-// The process-wide cache of empty regions.
+// The process-wide cache of kept blocks.
 #include "core/detail/MemoryRegions.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <mutex>
-#include <new>
-#include <vector>
+#include <utility>
 
 #include "foundation/parallel/ParallelFor.h"
 
@@ -18,31 +20,41 @@ namespace {
 // returned pages go back to the host, and taking them again costs 1 to 3 seconds per gigabyte where reusing kept
 // ones costs a tenth of that. The budget stays small next to a large model so that an idle program does not sit on
 // memory it no longer uses.
-constexpr size_t kKeptRegionBytes = size_t{256} << 20;
+constexpr size_t kKeptBytes = size_t{256} << 20;
 
-struct KeptRegions {
+struct KeptBlocks {
   std::mutex mutex;
-  std::vector<void*> regions;
+  // Per kept block, its size class and start; a fixed table, so that giving back never allocates.
+  std::array<std::pair<size_t, void*>, kKeptBytes / kRegionBytes> blocks{};
+  size_t count = 0;
+  size_t bytes = 0;
 };
 
-KeptRegions& Kept() {
-  // Never destroyed: regions may come back from static objects during exit.
-  static KeptRegions* const kept = new KeptRegions();
+KeptBlocks& Kept() {
+  // Never destroyed: blocks may come back from static objects during exit.
+  static KeptBlocks* const kept = new KeptBlocks();
   return *kept;
+}
+
+// Powers of two, so that an array dropped by one large edit fits the next edit of about its size; a region is
+// its own class.
+size_t SizeClass(size_t bytes) {
+  return std::bit_ceil(std::max(bytes, kRegionBytes));
 }
 
 // Pages are left to the system's default page size: asking for large pages on these virtual machines made the
 // first touch of fresh memory up to twenty times slower whenever the host had to find them.
-void* MapRegion() {
-  // Twice the size is mapped so that an aligned region lies inside; the rest goes back at once.
-  void* mapped = ::mmap(nullptr, 2 * kRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+void* MapAligned(size_t size) {
+  // A region more is mapped so that an aligned block lies inside; the rest goes back at once.
+  const size_t mapped_size = size + kRegionBytes;
+  void* mapped = ::mmap(nullptr, mapped_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<uintptr_t>(mapped);
-  const uintptr_t region = (start + kRegionBytes - 1) & ~(uintptr_t{kRegionBytes} - 1);
-  if (region > start) ::munmap(mapped, region - start);
-  const uintptr_t tail = region + kRegionBytes;
-  if (start + 2 * kRegionBytes > tail) ::munmap(reinterpret_cast<void*>(tail), start + 2 * kRegionBytes - tail);
-  return reinterpret_cast<void*>(region);
+  const uintptr_t block = (start + kRegionBytes - 1) & ~(uintptr_t{kRegionBytes} - 1);
+  if (block > start) ::munmap(mapped, block - start);
+  const uintptr_t tail = block + size;
+  if (start + mapped_size > tail) ::munmap(reinterpret_cast<void*>(tail), start + mapped_size - tail);
+  return reinterpret_cast<void*>(block);
 }
 
 }  // namespace
@@ -59,29 +71,37 @@ void MapPagesInParallel(const void* data, size_t bytes) {
   });
 }
 
-void* TakeRegion() {
-  KeptRegions& kept = Kept();
+void* TakeKeptMemory(size_t bytes) {
+  const size_t size = SizeClass(bytes);
+  KeptBlocks& kept = Kept();
   {
     std::scoped_lock lock(kept.mutex);
-    if (!kept.regions.empty()) {
-      void* region = kept.regions.back();
-      kept.regions.pop_back();
-      return region;
+    const auto end = kept.blocks.begin() + static_cast<std::ptrdiff_t>(kept.count);
+    // The most recently kept block of the class, whose pages are likeliest still mapped.
+    const auto found = std::find_if(std::make_reverse_iterator(end), kept.blocks.rend(),
+                                    [size](const auto& block) { return block.first == size; });
+    if (found != kept.blocks.rend()) {
+      void* block = found->second;
+      *found = kept.blocks[--kept.count];
+      kept.bytes -= size;
+      return block;
     }
   }
-  return MapRegion();
+  return MapAligned(size);
 }
 
-void GiveRegion(void* region) {
-  KeptRegions& kept = Kept();
+void GiveKeptMemory(void* memory, size_t bytes) {
+  const size_t size = SizeClass(bytes);
+  KeptBlocks& kept = Kept();
   {
     std::scoped_lock lock(kept.mutex);
-    if (kept.regions.size() < kKeptRegionBytes / kRegionBytes) {
-      kept.regions.push_back(region);
+    if (kept.bytes + size <= kKeptBytes) {
+      kept.blocks[kept.count++] = {size, memory};
+      kept.bytes += size;
       return;
     }
   }
-  ::munmap(region, kRegionBytes);
+  ::munmap(memory, size);
 }
 
 }  // namespace model::detail

@@ -1,23 +1,58 @@
-// A process-wide cache of memory regions of one fixed size, from which record chunks and member blocks are carved.
-// A model of a million faces fills hundreds of megabytes; closing it and opening another reuses its regions
-// instead of handing the memory back to the system and taking it again.
+// A process-wide cache of large blocks of memory: the regions that record chunks and member blocks are carved from,
+// and the large arrays that are filled and dropped over and over, such as the record images of an edit's journal.
+// A model of a million faces fills hundreds of megabytes; closing it and opening another, or making one large edit
+// after another, reuses kept blocks instead of handing the memory back to the system and taking it again.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace model::detail {
 
-// The size of one region, and its alignment.
+// The size of one region, and the alignment of every kept block.
 inline constexpr size_t kRegionBytes = size_t{2} << 20;
 
-// A region of kRegionBytes aligned to its size, its bytes unspecified: one given back earlier when there is one,
-// else newly mapped. Throws std::bad_alloc when the system refuses a region.
-void* TakeRegion();
-// Gives back a region that TakeRegion returned; it is kept for the next taker up to a process-wide budget and
-// unmapped beyond it.
-void GiveRegion(void* region);
+// At least `bytes` (kRegionBytes or more), aligned to kRegionBytes, its bytes unspecified: a kept block of the size
+// class when there is one, else newly mapped. Throws std::bad_alloc when the system refuses.
+void* TakeKeptMemory(size_t bytes);
+// Gives back what TakeKeptMemory returned for the same `bytes`; kept for the next taker up to a process-wide budget
+// and unmapped beyond it.
+void GiveKeptMemory(void* memory, size_t bytes);
+
+// A region of kRegionBytes aligned to its size.
+inline void* TakeRegion() {
+  return TakeKeptMemory(kRegionBytes);
+}
+inline void GiveRegion(void* region) {
+  GiveKeptMemory(region, kRegionBytes);
+}
+
+// Arrays of a region or more come from the kept memory, smaller ones from the heap.
+template <typename T>
+struct KeptArrayAllocator {
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  using value_type = T;
+
+  KeptArrayAllocator() = default;
+  template <typename U>
+  KeptArrayAllocator(const KeptArrayAllocator<U>&) {}  // NOLINT: rebinding converts implicitly
+
+  T* allocate(size_t count) {
+    const size_t bytes = count * sizeof(T);
+    return static_cast<T*>(bytes >= kRegionBytes ? TakeKeptMemory(bytes) : ::operator new(bytes));
+  }
+  void deallocate(T* array, size_t count) {
+    const size_t bytes = count * sizeof(T);
+    if (bytes >= kRegionBytes) {
+      GiveKeptMemory(array, bytes);
+    } else {
+      ::operator delete(array, bytes);
+    }
+  }
+  friend bool operator==(const KeptArrayAllocator&, const KeptArrayAllocator&) { return true; }
+};
 
 // Has the system map the whole pages of [data, data + bytes) in now, writable, from several threads. A model of a
 // million faces fills arrays of tens of megabytes; one thread taking a fault per page of fresh memory is a long

@@ -9,7 +9,7 @@
 
 #include "core/detail/EntityRecord.h"
 #include "core/detail/FlatMap.h"
-#include "core/detail/KeptArrays.h"
+#include "core/detail/MemoryRegions.h"
 
 namespace model::detail {
 
