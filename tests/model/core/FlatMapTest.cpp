@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <unordered_map>
+#include <vector>
 
 #include "core/detail/FlatMap.h"
 
@@ -77,15 +78,18 @@ TEST(FlatMap, CollidingHashesStillFindEveryKey) {
 }
 
 TEST(FlatMap, EmptyAndCleared) {
-  FlatMap<uint64_t, int> map;
+  FlatMap<uint64_t, std::vector<int>> map;
   EXPECT_EQ(map.Find(3), nullptr) << "an empty map has no table yet";
   EXPECT_FALSE(map.Erase(3));
-  for (uint64_t key = 0; key < 1000; ++key) map[key] = static_cast<int>(key);
+  for (uint64_t key = 0; key < 1000; ++key) map[key] = {static_cast<int>(key)};
   map.Clear();
   EXPECT_TRUE(map.Empty());
   EXPECT_EQ(map.Find(10), nullptr);
-  map[10] = 1;
-  EXPECT_EQ(*map.Find(10), 1);
+  // The cleared table keeps its room, never its values: a key entered again starts empty.
+  EXPECT_TRUE(map[10].empty());
+  map[10].push_back(1);
+  EXPECT_EQ(*map.Find(10), std::vector<int>{1});
+  EXPECT_EQ(map.Size(), 1u);
 }
 
 }  // namespace

@@ -68,6 +68,15 @@ TEST(IdPool, SequencesSharingAPoolReadBackAsVectors) {
             ids.clear();
           }
           break;
+        case 8:
+          // A run appended at once must read as the same ids pushed one by one.
+          if (!sorted) {
+            std::vector<EntityId> run(static_cast<size_t>(pick(0, 12)));
+            for (EntityId& next : run) next = EntityId{static_cast<uint64_t>(pick(0, 40))};
+            sequence.Append(pool, run);
+            ids.insert(ids.end(), run.begin(), run.end());
+          }
+          break;
         default:
           if (!sorted) {
             sequence.PushBack(pool, id);

@@ -118,6 +118,13 @@ TEST(SpatialGridBuild, BuildsTheGridBatchesMake) {
     built.Build(c.boxes);
     inserted.InsertAll(c.boxes);
     ExpectSameGrid(built, inserted, c.boxes);
+    // A grid cleared after holding other items builds the same: the room it keeps holds nothing of theirs.
+    SpatialGrid reused;
+    reused.Build(Crowded(5000, 3.0, 9));
+    reused.Clear();
+    reused.cell_size = c.cell_size;
+    reused.Build(c.boxes);
+    ExpectSameGrid(reused, inserted, c.boxes);
 
     // A third goes and comes back elsewhere, the rest stay: the built table must take changes as any other.
     std::vector<EntityId> moved;

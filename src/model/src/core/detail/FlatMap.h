@@ -84,9 +84,13 @@ class FlatMap {
     return true;
   }
 
+  // Removes every entry and keeps the room: an index rebuilt whole fills a table of about its old size again, and
+  // rewriting memory already touched costs far less than taking fresh memory.
   void Clear() {
-    control_.clear();
-    slots_.clear();
+    if (size_ != 0) {
+      std::ranges::fill(control_, uint8_t{0});
+      for (Slot& slot : slots_) slot = Slot{};
+    }
     size_ = 0;
   }
 

@@ -52,15 +52,24 @@ class GridCellTable {
   void Append(const GridCell& cell, EntityId id) { Append(cell, GridCellHash{}(cell), id); }
   // As above, with the cell's hash computed by the caller.
   void Append(const GridCell& cell, uint64_t hash, EntityId id);
+  // Appends the ids in order, with one growth of the cell's block.
+  void AppendRun(const GridCell& cell, uint64_t hash, std::span<const EntityId> ids);
   // Removes every occurrence of `id` from the cell; a cell left without ids is removed.
   void Remove(const GridCell& cell, EntityId id) { Remove(cell, GridCellHash{}(cell), id); }
   // As above, with the cell's hash computed by the caller.
   void Remove(const GridCell& cell, uint64_t hash, EntityId id);
 
+  // Forgets every cell, keeping the room of the table and the pool.
+  void Clear() {
+    cells_.Clear();
+    pool_.Clear();
+  }
   // The number of cells holding ids.
   uint64_t Size() const { return cells_.Size(); }
   // Makes room for `cells` cells without growing again.
   void Reserve(uint64_t cells) { cells_.Reserve(cells); }
+  // Makes room for `ids` ids beyond those that cells hold inline.
+  void ReservePool(uint64_t ids) { pool_.Reserve(ids); }
   // The slot where a lookup of `hash` starts in a table of `slot_count` slots.
   static uint64_t HomeSlot(uint64_t hash, uint64_t slot_count) { return Cells::HomeSlot(hash, slot_count); }
 

@@ -62,6 +62,13 @@ void IdSequence::Erase(IdPool& pool, uint32_t position) {
   if (size_class_ != 0 && size_ <= kInline) MoveTo(pool, 0);
 }
 
+void IdSequence::Append(IdPool& pool, std::span<const EntityId> ids) {
+  const uint64_t size = uint64_t{size_} + ids.size();
+  if (size > Capacity()) MoveTo(pool, static_cast<uint32_t>(std::bit_width(size - 1)));
+  std::ranges::copy(ids, Data(pool) + size_);
+  size_ = static_cast<uint32_t>(size);
+}
+
 bool IdSequence::InsertSorted(IdPool& pool, EntityId id) {
   const std::span<const EntityId> ids = View(pool);
   if (!ids.empty() && ids.back() < id) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -21,6 +22,8 @@ class IdPool {
   const EntityId* Block(uint64_t offset) const { return ids_.data() + offset; }
   // Forgets every block.
   void Clear();
+  // Makes room for blocks of `ids` ids in all without moving the pool again.
+  void Reserve(uint64_t ids) { ids_.reserve(ids); }
 
  private:
   std::vector<EntityId> ids_;
@@ -43,6 +46,10 @@ class IdSequence {
   // Inserts `id` before `position` (at most Size).
   void Insert(IdPool& pool, uint32_t position, EntityId id);
   void PushBack(IdPool& pool, EntityId id) { Insert(pool, size_, id); }
+  // Appends the ids in order, growing the block once to the size class that pushing them one by one would reach.
+  void Append(IdPool& pool, std::span<const EntityId> ids);
+  // The ids a sequence of `size` ids takes from its pool: none while they fit inline.
+  static uint64_t PoolIdsFor(uint64_t size) { return size <= kInline ? 0 : std::bit_ceil(size); }
   void Erase(IdPool& pool, uint32_t position);
   // For ascending sequences: inserts the id where it belongs unless present, or erases it when present.
   bool InsertSorted(IdPool& pool, EntityId id);

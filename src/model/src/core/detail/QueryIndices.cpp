@@ -175,7 +175,9 @@ std::optional<BBox3> LiveEdgeBox(const ModelState& state, EntityId edge) {
   return EdgeBounds(state, *record);
 }
 
-using GridBoxes = std::vector<std::pair<EntityId, BBox3>>;
+// A rebuild of a large context's grid gathers tens of megabytes of boxes; kept memory spares the next rebuild the
+// first touch of as much fresh memory.
+using GridBoxes = std::vector<std::pair<EntityId, BBox3>, KeptArrayAllocator<std::pair<EntityId, BBox3>>>;
 
 // Adds the box of `id` to those registered next when it is a live member of `list`.
 template <typename LiveBox>
@@ -215,7 +217,7 @@ void AppendLiveBoxes(const ModelState& state, const MemberIds& list, LiveBox liv
 }
 
 void RebuildGrid(const ModelState& state, const ContextContents& contents, SpatialGrid& grid) {
-  grid = SpatialGrid{};
+  grid.Clear();
   GridBoxes boxes;
   AppendLiveBoxes(state, contents.vertices, LiveVertexBox, boxes);
   const size_t first_edge = boxes.size();

@@ -260,6 +260,14 @@ CellRange SpatialGrid::RegisteredBlock(const cgmath::BBox3<double>& box) const {
   return HasNan(box) ? CellRange{kMin, kMin, kMin, kMax, kMax, kMax} : BlockOf(box);
 }
 
+void SpatialGrid::Clear() {
+  cell_size = 1.0;
+  cells.Clear();
+  item_cells = GridItemBlocks{};
+  overflow.clear();
+  bounds = cgmath::BBox3<double>{};
+}
+
 void SpatialGrid::Insert(EntityId id, const cgmath::BBox3<double>& box) {
   Register(*this, id, box, [&](const GridCell& cell) { cells.Append(cell, id); });
 }
@@ -303,14 +311,35 @@ void SpatialGrid::Build(std::span<const std::pair<EntityId, cgmath::BBox3<double
   }
   PlacementSort sort(*this, boxes, cell_counts);
   const std::span<const BuildPlacement> placements = sort.Run();
+  // Each cell's ids lie in one run of the sorted placements, so a cell takes its block once, at its final size.
+  const auto run_end = [&](size_t first) {
+    const BuildPlacement& p = placements[first];
+    size_t end = first + 1;
+    while (end < placements.size() &&
+           std::tie(placements[end].i, placements[end].j, placements[end].k) == std::tie(p.i, p.j, p.k)) {
+      ++end;
+    }
+    return end;
+  };
   uint64_t distinct = 0;
-  for (size_t n = 0; n < placements.size(); ++n) {
-    const BuildPlacement& p = placements[n];
-    if (n == 0 || !(std::tie(p.i, p.j, p.k) == std::tie(placements[n - 1].i, placements[n - 1].j, placements[n - 1].k)))
-      ++distinct;
+  uint64_t pooled = 0;
+  for (size_t first = 0; first < placements.size();) {
+    const size_t end = run_end(first);
+    ++distinct;
+    pooled += IdSequence::PoolIdsFor(end - first);
+    first = end;
   }
   cells.Reserve(distinct);
-  for (const BuildPlacement& p : placements) cells.Append({p.i, p.j, p.k}, p.hash, EntityId{p.id});
+  cells.ReservePool(pooled);
+  std::vector<EntityId> run;
+  for (size_t first = 0; first < placements.size();) {
+    const size_t end = run_end(first);
+    run.clear();
+    for (size_t n = first; n < end; ++n) run.push_back(EntityId{placements[n].id});
+    const BuildPlacement& p = placements[first];
+    cells.AppendRun({p.i, p.j, p.k}, p.hash, run);
+    first = end;
+  }
 }
 
 void SpatialGrid::Remove(EntityId id) {

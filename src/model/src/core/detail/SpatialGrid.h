@@ -30,6 +30,8 @@ struct SpatialGrid {
   // The block `box` is registered under: BlockOf, or the whole range for a box with a NaN.
   CellRange RegisteredBlock(const cgmath::BBox3<double>& box) const;
 
+  // Forgets every registration and the bounds, keeping the room of the cell table for the next build.
+  void Clear();
   // Registers `id` under the block of `box`, replacing an earlier registration's record.
   void Insert(EntityId id, const cgmath::BBox3<double>& box);
   // Inserts each id with its box in order, as Insert does. The lookups run a little ahead of the writes, so that the
