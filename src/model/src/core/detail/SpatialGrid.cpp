@@ -261,11 +261,10 @@ CellRange SpatialGrid::RegisteredBlock(const cgmath::BBox3<double>& box) const {
 }
 
 void SpatialGrid::Clear() {
-  cell_size = 1.0;
-  cells.Clear();
-  item_cells = GridItemBlocks{};
-  overflow.clear();
-  bounds = cgmath::BBox3<double>{};
+  GridCellTable kept = std::move(cells);
+  kept.Clear();
+  *this = SpatialGrid{};
+  cells = std::move(kept);
 }
 
 void SpatialGrid::Insert(EntityId id, const cgmath::BBox3<double>& box) {
@@ -312,33 +311,24 @@ void SpatialGrid::Build(std::span<const std::pair<EntityId, cgmath::BBox3<double
   PlacementSort sort(*this, boxes, cell_counts);
   const std::span<const BuildPlacement> placements = sort.Run();
   // Each cell's ids lie in one run of the sorted placements, so a cell takes its block once, at its final size.
-  const auto run_end = [&](size_t first) {
-    const BuildPlacement& p = placements[first];
-    size_t end = first + 1;
-    while (end < placements.size() &&
-           std::tie(placements[end].i, placements[end].j, placements[end].k) == std::tie(p.i, p.j, p.k)) {
-      ++end;
-    }
-    return end;
-  };
-  uint64_t distinct = 0;
-  uint64_t pooled = 0;
-  for (size_t first = 0; first < placements.size();) {
-    const size_t end = run_end(first);
-    ++distinct;
-    pooled += IdSequence::PoolIdsFor(end - first);
-    first = end;
+  std::vector<size_t> run_starts;
+  for (size_t n = 0; n < placements.size(); ++n) {
+    const BuildPlacement& p = placements[n];
+    if (n == 0 || !(std::tie(p.i, p.j, p.k) == std::tie(placements[n - 1].i, placements[n - 1].j, placements[n - 1].k)))
+      run_starts.push_back(n);
   }
-  cells.Reserve(distinct);
+  run_starts.push_back(placements.size());
+  uint64_t pooled = 0;
+  for (size_t r = 0; r + 1 < run_starts.size(); ++r)
+    pooled += IdSequence::PoolIdsFor(run_starts[r + 1] - run_starts[r]);
+  cells.Reserve(run_starts.size() - 1);
   cells.ReservePool(pooled);
   std::vector<EntityId> run;
-  for (size_t first = 0; first < placements.size();) {
-    const size_t end = run_end(first);
+  for (size_t r = 0; r + 1 < run_starts.size(); ++r) {
     run.clear();
-    for (size_t n = first; n < end; ++n) run.push_back(EntityId{placements[n].id});
-    const BuildPlacement& p = placements[first];
+    for (size_t n = run_starts[r]; n < run_starts[r + 1]; ++n) run.push_back(EntityId{placements[n].id});
+    const BuildPlacement& p = placements[run_starts[r]];
     cells.AppendRun({p.i, p.j, p.k}, p.hash, run);
-    first = end;
   }
 }
 
