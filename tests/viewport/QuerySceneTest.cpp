@@ -45,6 +45,11 @@ TEST(QueryGeometryTest, ItemsBoxesAndTreesFollowTheContext) {
   EXPECT_EQ(geometry->face_bounds, (cgmath::BBox3<double>{{0, 0, 0}, {2, 2, 0}}));
   EXPECT_EQ(geometry->edge_tree.FindNear({5, 0, 1.5}, 0), std::vector<size_t>{4});
   EXPECT_EQ(geometry->faces[0].loops.size(), 1u);
+  // Items name their elements by id; the handles made from them reach the same records.
+  const model::Edge loose = detail::EdgeOf(*geometry, geometry->edges[4]);
+  EXPECT_EQ(loose.GetStart().GetId(), geometry->edges[4].start_vertex);
+  EXPECT_EQ(detail::EndVertexOf(*geometry, geometry->edges[4]).GetPosition(), (P3{5, 0, 3}));
+  EXPECT_EQ(detail::FaceOf(*geometry, geometry->faces[0]).GetId(), model.GetRootEntities().GetFaces()[0].GetId());
 
   const auto edges_only = detail::BuildQueryGeometry(model.GetDefinitions().front().GetEntities());
   EXPECT_EQ(edges_only->edges.size(), 1u);

@@ -5,6 +5,7 @@
 
 #include "foundation/parallel/ParallelFor.h"
 #include "foundation/parallel/WorkerPool.h"
+#include "model/ContextGeometry.h"
 
 namespace viewport::detail {
 
@@ -56,25 +57,40 @@ cgmath::BBox3<double> TransformedPolylineBounds(const FaceItem& face, const cgma
   return box;
 }
 
+model::Edge EdgeOf(const QueryGeometry& geometry, const EdgeItem& item) {
+  return {geometry.context.GetState(), item.element};
+}
+model::Vertex StartVertexOf(const QueryGeometry& geometry, const EdgeItem& item) {
+  return {geometry.context.GetState(), item.start_vertex};
+}
+model::Vertex EndVertexOf(const QueryGeometry& geometry, const EdgeItem& item) {
+  return {geometry.context.GetState(), item.end_vertex};
+}
+model::Face FaceOf(const QueryGeometry& geometry, const FaceItem& item) {
+  return {geometry.context.GetState(), item.element};
+}
+
 EdgeItem ReadEdgeItem(const model::Edge& edge) {
   const model::Vertex start = edge.GetStart();
   const model::Vertex end = edge.GetEnd();
-  return {edge, start, end, start.GetPosition(), end.GetPosition()};
+  return {edge.GetId(), start.GetId(), end.GetId(), start.GetPosition(), end.GetPosition()};
 }
 
 std::optional<FaceItem> ReadFaceItem(const model::Face& face) {
   auto loops = face.LoopPolygons(cgmath::Affine3<double>{});
   if (loops.empty()) return std::nullopt;
-  return FaceItem{face, std::move(loops)};
+  return FaceItem{face.GetId(), std::move(loops)};
 }
 
 std::shared_ptr<const QueryGeometry> BuildQueryGeometry(const model::Entities& context) {
   auto geometry = std::make_shared<QueryGeometry>(context);
 
-  for (const model::Edge& edge : context.GetEdges()) geometry->edges.push_back(ReadEdgeItem(edge));
-  for (const model::Face& face : context.GetFaces()) {
-    if (auto item = ReadFaceItem(face)) geometry->faces.push_back(std::move(*item));
-  }
+  model::ForEachEdgeEnds(context, [&](const model::EdgeEnds& edge) {
+    geometry->edges.push_back({edge.edge, edge.start, edge.end, edge.start_point, edge.end_point});
+  });
+  model::ForEachFacePolygons(context, [&](model::FacePolygons&& face) {
+    if (!face.loops.empty()) geometry->faces.push_back({face.face, std::move(face.loops)});
+  });
   geometry->live_edges = geometry->edges.size();
   geometry->live_faces = geometry->faces.size();
 

@@ -30,8 +30,8 @@ std::optional<Element> FindInContext(const model::Model& model, const model::Ent
 }
 
 bool SameItem(const EdgeItem& a, const EdgeItem& b) {
-  return a.erased == b.erased && a.start_vertex.GetId() == b.start_vertex.GetId() &&
-         a.end_vertex.GetId() == b.end_vertex.GetId() && a.start_point == b.start_point && a.end_point == b.end_point;
+  return a.erased == b.erased && a.start_vertex == b.start_vertex && a.end_vertex == b.end_vertex &&
+         a.start_point == b.start_point && a.end_point == b.end_point;
 }
 
 bool SameItem(const FaceItem& a, const FaceItem& b) {
@@ -68,8 +68,8 @@ bool UpdateItems(ItemList<Item> list, std::span<const model::EntityId> ids, cons
   for (const model::EntityId id : ids) {
     std::optional<Item> current = read(id);
     const size_t place = *std::ranges::partition_point(std::views::iota(size_t{0}, list.items.size()),
-                                                       [&](size_t k) { return list.items[k].element.GetId() < id; });
-    const bool has_place = place < list.items.size() && list.items[place].element.GetId() == id;
+                                                       [&](size_t k) { return list.items[k].element < id; });
+    const bool has_place = place < list.items.size() && list.items[place].element == id;
     if (!current) {
       if (!has_place || list.items[place].erased) continue;
       list.items.Mutable(place).erased = true;
@@ -98,9 +98,9 @@ bool UpdateItems(ItemList<Item> list, std::span<const model::EntityId> ids, cons
 // Ids above every item's belong to entities made since the geometry was read, which the update appends.
 size_t IdsUpToLastItem(const QueryGeometry& geometry, std::span<const model::EntityId> ids) {
   std::optional<model::EntityId> last;
-  if (!geometry.edges.empty()) last = geometry.edges[geometry.edges.size() - 1].element.GetId();
+  if (!geometry.edges.empty()) last = geometry.edges[geometry.edges.size() - 1].element;
   if (!geometry.faces.empty()) {
-    const model::EntityId face = geometry.faces[geometry.faces.size() - 1].element.GetId();
+    const model::EntityId face = geometry.faces[geometry.faces.size() - 1].element;
     if (!last || *last < face) last = face;
   }
   if (!last) return 0;

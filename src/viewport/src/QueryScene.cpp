@@ -42,11 +42,13 @@ cgmath::Affine3<double> FacingTurn(const FacingFrame& facing, const model::Insta
 EdgeHitRecord QueryScene::ResolveEdge(uint64_t global_edge) const {
   const QueryOccurrence& occurrence =
       OwningOccurrence(occurrences, global_edge, [](const QueryOccurrence& o) { return o.first_edge; });
-  const EdgeItem& item = occurrence.geometry->edges[global_edge - occurrence.first_edge];
-  return {item.element,
-          item.start_vertex,
-          item.end_vertex,
-          PathWithLeaf(occurrence.path, item.element),
+  const QueryGeometry& geometry = *occurrence.geometry;
+  const EdgeItem& item = geometry.edges[global_edge - occurrence.first_edge];
+  const model::Edge edge = EdgeOf(geometry, item);
+  return {edge,
+          StartVertexOf(geometry, item),
+          EndVertexOf(geometry, item),
+          PathWithLeaf(occurrence.path, edge),
           occurrence.transform,
           occurrence.transform.TransformPoint(item.start_point),
           occurrence.transform.TransformPoint(item.end_point),
@@ -57,6 +59,7 @@ FaceHitRecord QueryScene::ResolveFace(uint64_t global_face) const {
   const QueryOccurrence& occurrence =
       OwningOccurrence(occurrences, global_face, [](const QueryOccurrence& o) { return o.first_face; });
   const FaceItem& item = occurrence.geometry->faces[global_face - occurrence.first_face];
+  const model::Face face = FaceOf(*occurrence.geometry, item);
   std::vector<std::vector<cgmath::Point3<double>>> world_loops;
   world_loops.reserve(item.loops.size());
   for (const auto& loop : item.loops) {
@@ -64,7 +67,7 @@ FaceHitRecord QueryScene::ResolveFace(uint64_t global_face) const {
     mapped.reserve(loop.size());
     for (const cgmath::Point3<double>& point : loop) mapped.push_back(occurrence.transform.TransformPoint(point));
   }
-  return {item.element, PathWithLeaf(occurrence.path, item.element), occurrence.transform, std::move(world_loops),
+  return {face, PathWithLeaf(occurrence.path, face), occurrence.transform, std::move(world_loops),
           section_cuts_shown ? occurrence.clip_planes : std::vector<ClipPlane>{}};
 }
 

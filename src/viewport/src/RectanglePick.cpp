@@ -63,21 +63,23 @@ class RectanglePicker {
   bool Fold(bool so_far, bool part) const { return rectangle_.crossing ? so_far || part : so_far && part; }
   bool FoldStart() const { return !rectangle_.crossing; }
 
-  void TestEdge(const QueryOccurrence& occurrence, const EdgeItem& edge, std::span<const ClipPlane> planes) {
-    if (!view_.IsElementVisible(edge.element)) return;
+  void TestEdge(const QueryOccurrence& occurrence, const EdgeItem& item, std::span<const ClipPlane> planes) {
+    const model::Edge element = EdgeOf(*occurrence.geometry, item);
+    if (!view_.IsElementVisible(element)) return;
     std::optional<geometry::ClippedSegment> kept = geometry::ClippedSegment{
-        occurrence.transform.TransformPoint(edge.start_point), occurrence.transform.TransformPoint(edge.end_point)};
+        occurrence.transform.TransformPoint(item.start_point), occurrence.transform.TransformPoint(item.end_point)};
     for (const ClipPlane& plane : planes) {
       kept = geometry::ClipSegmentToPlane(kept->start, kept->end, {plane.point, plane.normal});
       if (!kept) return;
     }
-    selection_.Add(occurrence.path, edge.element, rectangle_.TestSegment(kept->start, kept->end));
+    selection_.Add(occurrence.path, element, rectangle_.TestSegment(kept->start, kept->end));
   }
 
-  void TestFace(const QueryOccurrence& occurrence, const FaceItem& face, std::span<const ClipPlane> planes) {
-    if (!view_.IsElementVisible(face.element)) return;
+  void TestFace(const QueryOccurrence& occurrence, const FaceItem& item, std::span<const ClipPlane> planes) {
+    const model::Face element = FaceOf(*occurrence.geometry, item);
+    if (!view_.IsElementVisible(element)) return;
     std::vector<Loop> mapped;
-    for (const Loop& loop : face.loops) {
+    for (const Loop& loop : item.loops) {
       Loop& world = mapped.emplace_back();
       for (const cgmath::Point3<double>& point : loop) world.push_back(occurrence.transform.TransformPoint(point));
     }
@@ -94,7 +96,7 @@ class RectanglePicker {
         result = Fold(result, rectangle_.TestSegment(loop[i], loop[(i + 1) % loop.size()]));
     }
     if (rectangle_.crossing && !result) result = AnyCornerRayHits(mapped, planes);
-    selection_.Add(occurrence.path, face.element, result);
+    selection_.Add(occurrence.path, element, result);
   }
 
   // A face larger than the rectangle touches it when a ray through one of its corners meets the face.

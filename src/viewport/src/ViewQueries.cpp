@@ -22,12 +22,14 @@ std::optional<cgmath::BBox3<double>> ToolView::ActiveContextBounds(const model::
       box.Grow(transform.TransformPoint(occurrence.transform.TransformPoint(point)));
     };
     for (const detail::EdgeItem& edge : occurrence.geometry->edges) {
-      if (edge.erased || !filter.IsElementVisible(edge.element) || filter.HidesSoftEdge(edge.element)) continue;
+      if (edge.erased) continue;
+      const model::Edge element = detail::EdgeOf(*occurrence.geometry, edge);
+      if (!filter.IsElementVisible(element) || filter.HidesSoftEdge(element)) continue;
       add(edge.start_point);
       add(edge.end_point);
     }
     for (const detail::FaceItem& face : occurrence.geometry->faces) {
-      if (face.erased || !filter.IsElementVisible(face.element)) continue;
+      if (face.erased || !filter.IsElementVisible(detail::FaceOf(*occurrence.geometry, face))) continue;
       for (const auto& loop : face.loops) std::ranges::for_each(loop, add);
     }
   }

@@ -23,18 +23,19 @@
 namespace viewport::detail {
 
 // An erased item keeps its place, and with it its element's id, so that the items stay in ascending id order,
-// the context's own order; no search returns it.
+// the context's own order; no search returns it. Items hold ids, not handles: a handle copy counts a reference
+// to the model, and a large context's items are built and copied by the hundred thousand.
 struct EdgeItem {
-  model::Edge element;
-  model::Vertex start_vertex;
-  model::Vertex end_vertex;
+  model::EntityId element;
+  model::EntityId start_vertex;
+  model::EntityId end_vertex;
   cgmath::Point3<double> start_point;
   cgmath::Point3<double> end_point;
   bool erased = false;
 };
 
 struct FaceItem {
-  model::Face element;
+  model::EntityId element;
   // The loop polygons, outer loop first; never empty.
   std::vector<std::vector<cgmath::Point3<double>>> loops;
   bool erased = false;
@@ -58,6 +59,12 @@ struct QueryGeometry {
   size_t live_edges = 0;
   size_t live_faces = 0;
 };
+
+// Handles of an item's element and ends, in the geometry's model.
+[[nodiscard]] model::Edge EdgeOf(const QueryGeometry& geometry, const EdgeItem& item);
+[[nodiscard]] model::Vertex StartVertexOf(const QueryGeometry& geometry, const EdgeItem& item);
+[[nodiscard]] model::Vertex EndVertexOf(const QueryGeometry& geometry, const EdgeItem& item);
+[[nodiscard]] model::Face FaceOf(const QueryGeometry& geometry, const FaceItem& item);
 
 // The item of an edge or a face as the model holds it now; none for a face without loop polygons.
 [[nodiscard]] EdgeItem ReadEdgeItem(const model::Edge& edge);

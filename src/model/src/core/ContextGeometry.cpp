@@ -1,0 +1,46 @@
+// Reading a context's edge ends and face polygons under one model reference.
+#include "model/ContextGeometry.h"
+
+#include <memory>
+
+#include "core/detail/FaceLoops.h"
+#include "core/detail/ModelState.h"
+#include "model/Entities.h"
+
+namespace model {
+namespace {
+
+// The live context's contents with the state that holds them, or none.
+const detail::ContextContents* LiveContents(const std::shared_ptr<detail::ModelState>& state, uint64_t context) {
+  if (state == nullptr || context >= state->contexts.size() || !state->contexts[context].live) return nullptr;
+  return &state->contexts[context];
+}
+
+}  // namespace
+
+void ForEachEdgeEnds(const Entities& context, const std::function<void(const EdgeEnds&)>& visit) {
+  const std::shared_ptr<detail::ModelState> state = context.GetState().lock();
+  const detail::ContextContents* contents = LiveContents(state, context.GetContext());
+  if (contents == nullptr) return;
+  for (const EntityId id : contents->edges) {
+    const detail::EntityRecord* record = state->entities.FindLive(id);
+    if (record == nullptr) continue;
+    const auto& edge = record->payload.Get<detail::EdgeRecord>();
+    const auto position = [&](EntityId vertex) {
+      return state->entities[vertex].payload.Get<detail::VertexRecord>().position;
+    };
+    visit({id, edge.start, edge.end, position(edge.start), position(edge.end)});
+  }
+}
+
+void ForEachFacePolygons(const Entities& context, const std::function<void(FacePolygons&&)>& visit) {
+  const std::shared_ptr<detail::ModelState> state = context.GetState().lock();
+  const detail::ContextContents* contents = LiveContents(state, context.GetContext());
+  if (contents == nullptr) return;
+  for (const EntityId id : contents->faces) {
+    if (state->entities.FindLive(id) == nullptr) continue;
+    visit({id, detail::FaceLoopPolygons(*state, id, cgmath::Affine3<double>())});
+  }
+}
+
+}  // namespace model
