@@ -71,9 +71,7 @@ model::Face FaceOf(const QueryGeometry& geometry, const FaceItem& item) {
 }
 
 EdgeItem ReadEdgeItem(const model::Edge& edge) {
-  const model::Vertex start = edge.GetStart();
-  const model::Vertex end = edge.GetEnd();
-  return {edge.GetId(), start.GetId(), end.GetId(), start.GetPosition(), end.GetPosition()};
+  return {edge.GetId(), edge.GetStart().GetId(), edge.GetEnd().GetId(), edge.GetStartPosition(), edge.GetEndPosition()};
 }
 
 std::optional<FaceItem> ReadFaceItem(const model::Face& face) {

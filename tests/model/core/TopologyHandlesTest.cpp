@@ -118,6 +118,8 @@ TEST(TopologyHandlesTest, LengthsAndAreasFollowTheTransformation) {
   const Face clockwise = test::AddPolygonFace(b, root, {{{0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {1, 0, 1}}});
   auto model = b.Build();
   ASSERT_TRUE(model.has_value()) << model.error().message;
+  EXPECT_EQ(edge.GetStartPosition(), (P3{0, 0, 0}));
+  EXPECT_EQ(edge.GetEndPosition(), (P3{3, 4, 0}));
 
   struct Row {
     const char* name;

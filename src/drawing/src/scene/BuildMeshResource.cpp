@@ -186,8 +186,8 @@ std::expected<void, SceneError> MeshAssembler::LayOutBuckets() {
 
 void MeshAssembler::AddEdge(const model::Edge& edge) {
   if (!edge.IsLayerVisible()) return;
-  const cgmath::Point3<double> start = edge.GetStart().GetPosition();
-  const cgmath::Point3<double> end = edge.GetEnd().GetPosition();
+  const cgmath::Point3<double> start = edge.GetStartPosition();
+  const cgmath::Point3<double> end = edge.GetEndPosition();
   const bool ordinary = !edge.IsSoft() && !edge.IsHidden();
   std::vector<MeshVertex>& target = ordinary ? mesh_.edge_vertices : mesh_.soft_edge_vertices;
   target.push_back({.position = ToFloats(start)});

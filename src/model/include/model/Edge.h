@@ -30,6 +30,10 @@ class Edge : public DrawingElement {
   // Expects a live edge (as every accessor here).
   Vertex GetStart() const;
   Vertex GetEnd() const;
+  // The ends' positions, read without making handles of the vertices: readers of every edge of a large context
+  // on several threads would otherwise pass the model's reference count between them.
+  cgmath::Point3<double> GetStartPosition() const;
+  cgmath::Point3<double> GetEndPosition() const;
   // The faces the edge bounds, each once, in the order of their first use of the edge; empty for a loose edge.
   std::vector<Face> GetFaces() const;
   bool IsSoft() const;

@@ -24,6 +24,26 @@ Vertex Edge::GetEnd() const {
   return Vertex(GetState(), detail::ResolvePayload<detail::EdgeRecord>(*this).end);
 }
 
+namespace {
+
+// A live edge's ends are live vertices.
+cgmath::Point3<double> PositionOfEnd(const Edge& edge, EntityId vertex) {
+  const detail::EntityRecord* record = detail::ResolveRecord(edge.GetState(), vertex, false);
+  const auto* payload = record == nullptr ? nullptr : record->payload.GetIf<detail::VertexRecord>();
+  detail::CheckEntityResolves(payload != nullptr, vertex);
+  return payload->position;
+}
+
+}  // namespace
+
+cgmath::Point3<double> Edge::GetStartPosition() const {
+  return PositionOfEnd(*this, detail::ResolvePayload<detail::EdgeRecord>(*this).start);
+}
+
+cgmath::Point3<double> Edge::GetEndPosition() const {
+  return PositionOfEnd(*this, detail::ResolvePayload<detail::EdgeRecord>(*this).end);
+}
+
 std::vector<Face> Edge::GetFaces() const {
   detail::ResolvePayload<detail::EdgeRecord>(*this);
   detail::ModelState* state = detail::ResolveState(GetState());
@@ -55,7 +75,7 @@ std::optional<Material> Edge::GetMaterial() const {
 }
 
 double Edge::GetLength(const cgmath::Affine3<double>& transform) const {
-  return cgmath::Distance(transform(GetStart().GetPosition()), transform(GetEnd().GetPosition()));
+  return cgmath::Distance(transform(GetStartPosition()), transform(GetEndPosition()));
 }
 
 std::optional<Curve> Edge::GetCurve() const {
