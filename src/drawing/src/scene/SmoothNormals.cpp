@@ -52,11 +52,16 @@ void SmoothNormals::AddFace(const model::Face& face, const cgmath::Vector3<doubl
   bool outer = true;
   for (const model::Loop& loop : face.GetLoops()) {
     const std::vector<model::EdgeUse> uses = loop.GetEdgeUses();
-    const bool turns_with_face = !outer && InnerLoopTurnsWithFace(uses, normal);
+    const bool inner = !outer;
     outer = false;
+    // Found at the loop's first smooth edge: most loops have none.
+    std::optional<bool> turns_with_face;
     for (const model::EdgeUse& use : uses) {
       model::Edge edge = use.GetEdge();
-      edge_uses_.push_back({edge.GetId().GetValue(), face_index, use.IsReversed() != turns_with_face});
+      // Only smooth edges join corners; a model without any then sorts nothing.
+      if (!edge.IsSmooth()) continue;
+      if (!turns_with_face) turns_with_face = inner && InnerLoopTurnsWithFace(uses, normal);
+      edge_uses_.push_back({edge.GetId().GetValue(), face_index, use.IsReversed() != *turns_with_face});
       edges_.push_back(std::move(edge));
     }
   }

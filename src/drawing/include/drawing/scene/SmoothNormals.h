@@ -57,6 +57,7 @@ class SmoothNormals {
   std::vector<cgmath::Vector3<double>> face_normals_;
   std::vector<uint64_t> face_ids_;
   std::unordered_map<uint64_t, uint32_t> face_index_by_id_;  // only when the ids were not added in ascending order
+  // Uses of smooth edges only, and those edges.
   std::vector<EdgeUseRecord> edge_uses_;
   std::vector<model::Edge> edges_;
   std::unordered_map<Corner, uint32_t, CornerHash> corners_;
