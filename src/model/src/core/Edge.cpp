@@ -28,8 +28,7 @@ namespace {
 
 // A live edge's ends are live vertices.
 cgmath::Point3<double> PositionOfEnd(const Edge& edge, EntityId vertex) {
-  const detail::EntityRecord* record = detail::ResolveRecord(edge.GetState(), vertex, false);
-  const auto* payload = record == nullptr ? nullptr : record->payload.GetIf<detail::VertexRecord>();
+  const auto* payload = detail::ResolveLivePayload<detail::VertexRecord>(edge.GetState(), vertex, EntityType::kVertex);
   detail::CheckEntityResolves(payload != nullptr, vertex);
   return payload->position;
 }
