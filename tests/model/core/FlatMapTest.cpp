@@ -85,11 +85,57 @@ TEST(FlatMap, EmptyAndCleared) {
   map.Clear();
   EXPECT_TRUE(map.Empty());
   EXPECT_EQ(map.Find(10), nullptr);
-  // The cleared table keeps its room, never its values: a key entered again starts empty.
+  // A cleared table never keeps values: a key entered again starts empty.
   EXPECT_TRUE(map[10].empty());
   map[10].push_back(1);
   EXPECT_EQ(*map.Find(10), std::vector<int>{1});
   EXPECT_EQ(map.Size(), 1u);
+}
+
+TEST(FlatMap, ClearKeepsTheRoomOfTheLastFillUnlessThatUsedLittleOfIt) {
+  constexpr uint64_t kLarge = 100000;
+  FlatMap<uint64_t, uint64_t> map;
+  const auto fill = [&map](uint64_t count) {
+    for (uint64_t key = 0; key < count; ++key) map[key] = key + 1;
+  };
+  fill(kLarge);
+  const uint64_t large_room = map.SlotCount();
+  const uint64_t* first = map.Find(0);
+  // Refilled to the same size after every clear, the table stays where it is.
+  for (int round = 0; round < 3; ++round) {
+    map.Clear();
+    EXPECT_EQ(map.SlotCount(), large_room);
+    fill(kLarge);
+    EXPECT_EQ(map.Find(0), first) << round;
+  }
+
+  // Room the caller reserved counts as filled, however few entries came.
+  map.Clear();
+  map.Reserve(kLarge);
+  fill(10);
+  map.Clear();
+  EXPECT_EQ(map.SlotCount(), large_room);
+
+  // A few entries after the large fill: the clear after them gives the room back, and the map still works.
+  fill(10);
+  map.Clear();
+  EXPECT_LT(map.SlotCount(), 64u);
+  EXPECT_EQ(map.Find(3), nullptr);
+  fill(10);
+  uint64_t visited = 0;
+  map.ForEach([&visited](uint64_t key, uint64_t value) {
+    EXPECT_EQ(value, key + 1);
+    ++visited;
+  });
+  EXPECT_EQ(visited, 10u);
+
+  // A clear with nothing filled since the last one leaves no room at all, and the map fills again from nothing.
+  map.Clear();
+  map.Clear();
+  EXPECT_EQ(map.SlotCount(), 0u);
+  fill(kLarge);
+  EXPECT_EQ(map.Size(), kLarge);
+  EXPECT_EQ(*map.Find(kLarge - 1), kLarge);
 }
 
 }  // namespace

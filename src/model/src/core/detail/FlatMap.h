@@ -84,9 +84,19 @@ class FlatMap {
     return true;
   }
 
-  // Removes every entry and keeps the room: an index rebuilt whole fills a table of about its old size again, and
-  // rewriting memory already touched costs far less than taking fresh memory.
+  // Removes every entry. The room stays when the last fill (the most entries held or reserved since the previous
+  // Clear) used a quarter of it or more: an index rebuilt whole fills a table of about its old size again, and
+  // rewriting memory already touched costs far less than taking fresh memory. Otherwise the table shrinks to what
+  // the last fill needed, so that one huge fill does not make every later clear and walk cost its size.
   void Clear() {
+    const uint64_t last_fill = std::exchange(fill_, 0);
+    if (last_fill < slots_.size() / 4 && SlotsFor(last_fill) < slots_.size()) {
+      control_ = {};
+      slots_ = {};
+      size_ = 0;
+      if (last_fill != 0) Rehash(SlotsFor(last_fill));
+      return;
+    }
     if (size_ != 0) {
       std::ranges::fill(control_, uint8_t{0});
       for (Slot& slot : slots_) slot = Slot{};
@@ -96,7 +106,8 @@ class FlatMap {
 
   // Makes room for `count` entries without growing again.
   void Reserve(uint64_t count) {
-    const uint64_t needed = std::bit_ceil(std::max<uint64_t>(16, count + count / 7 + 1));
+    fill_ = std::max(fill_, count);
+    const uint64_t needed = SlotsFor(count);
     if (needed > slots_.size()) Rehash(needed);
   }
 
@@ -113,6 +124,9 @@ class FlatMap {
     Key key{};
     Value value{};
   };
+
+  // The slots that hold `count` entries at most seven eighths full.
+  static uint64_t SlotsFor(uint64_t count) { return std::bit_ceil(std::max<uint64_t>(16, count + count / 7 + 1)); }
 
   // Spreads the hash over all bits, so that hashes differing only in their high bits still find distinct slots.
   static uint64_t Mix(uint64_t hash) { return hash * 0x9E3779B97F4A7C15; }
@@ -149,6 +163,7 @@ class FlatMap {
   std::vector<uint8_t> control_;
   std::vector<Slot> slots_;
   uint64_t size_ = 0;
+  uint64_t fill_ = 0;  // the most entries held or reserved since the last Clear
 };
 
 }  // namespace model::detail
