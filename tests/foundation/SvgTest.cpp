@@ -278,6 +278,83 @@ TEST(SvgRaster, InternalEntitiesStandForTheirText) {
   EXPECT_EQ(CountDrawn(RasterizeSvg(document, 10, 10, options)), 0);
 }
 
+// An entity of 900 bytes, referenced `count` times in a title beside a shape: libxml2 takes each reference as small.
+std::string EntityReferences(int count) {
+  std::string references;
+  for (int n = 0; n < count; ++n) references += "&a;";
+  return R"s(<!DOCTYPE svg [<!ENTITY a ")s" + std::string(900, 'x') + R"s(">]>)s" +
+         Document(R"s(<rect width="4" height="4"/><title>)s" + references + "</title>");
+}
+
+// Ten levels of ten references each: ten gigabytes of text written out.
+std::string EntityBomb(bool in_attribute) {
+  std::string declarations = R"s(<!ENTITY e0 "0123456789">)s";
+  for (int level = 1; level < 10; ++level) {
+    declarations += "<!ENTITY e" + std::to_string(level) + " \"";
+    for (int n = 0; n < 10; ++n) declarations += "&e" + std::to_string(level - 1) + ";";
+    declarations += "\">";
+  }
+  const std::string body = in_attribute ? R"s(<rect width="4" height="4" class="&e9;"/>)s"
+                                        : R"s(<rect width="4" height="4"/><title>&e9;</title>)s";
+  return "<!DOCTYPE svg [" + declarations + "]>" + Document(body);
+}
+
+TEST(SvgParse, EntityTextIsBoundedInAll) {
+  EXPECT_TRUE(ParseSvg(EntityReferences(1000)).has_value()) << "900,000 bytes written out";
+  for (const std::string& text : {EntityReferences(1200), EntityBomb(false), EntityBomb(true)}) {
+    const auto document = ParseSvg(text);
+    ASSERT_FALSE(document.has_value()) << text.substr(0, 200);
+    EXPECT_EQ(document.error(), "Could not parse the SVG document");
+  }
+}
+
+// A 4 by 4 opaque red PNG.
+constexpr char kRedPng[] =
+    "data:image/"
+    "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAYAAACp8Z5+AAAAEklEQVR4nGP4z8DwHxkzkC4AADxAH+HggXe0AAAAAElFTkSuQmCC";
+
+// Content librsvg would draw beside the black square, or paint over it, in every document of the table.
+TEST(SvgRaster, DroppedContentNeverDrawsWhereverItIs) {
+  const std::string square = R"s(<rect id="r" x="1" y="1" width="4" height="4" fill="#000")s";
+  const std::string filtered = square + R"s( filter="url(#f)"/>)s";
+  const std::string whole_area = R"s(filterUnits="userSpaceOnUse" x="0" y="0" width="20" height="20")s";
+  const struct {
+    const char* name;
+    std::string body;
+  } kCases[] = {
+      {"image in a pattern", square + "/>" +
+                                 R"s(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="20" height="20">)s" +
+                                 R"s(<image href=")s" + kRedPng + R"s(" width="20" height="20"/></pattern></defs>)s" +
+                                 R"s(<rect x="10" y="10" width="4" height="4" fill="url(#p)"/>)s"},
+      {"style sheet in definitions", square + "/>" + R"s(<defs><style>rect { fill: red !important }</style></defs>)s"},
+      {"style sheet in a pattern",
+       square + "/>" + R"s(<defs><pattern id="p" width="1" height="1"><style>rect { fill: red !important })s" +
+           R"s(</style></pattern></defs>)s"},
+      {"use in a pattern", square + "/>" +
+                               R"s(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="20" height="20">)s" +
+                               R"s(<use href="#r" x="10" y="10"/></pattern></defs>)s" +
+                               R"s(<rect x="0" y="8" width="20" height="12" fill="url(#p)"/>)s"},
+      {"use in a marker",
+       square + "/>" + R"s(<defs><marker id="m" markerUnits="userSpaceOnUse" markerWidth="20" markerHeight="20">)s" +
+           R"s(<use href="#r"/></marker></defs><path d="M 10 10 L 10 10" marker-start="url(#m)"/>)s"},
+      {"flood", filtered + "<filter id='f' " + whole_area + "><feFlood flood-color='red'/></filter>"},
+      {"image primitive", filtered + "<filter id='f' " + whole_area + "><feImage href='" + kRedPng + "'/></filter>"},
+      {"turbulence", filtered + "<filter id='f' " + whole_area + "><feTurbulence baseFrequency='0.5'/></filter>"},
+      {"lighting", filtered + "<filter id='f' " + whole_area +
+                       "><feDiffuseLighting lighting-color='red'><feDistantLight/></feDiffuseLighting></filter>"},
+      {"alpha offset", filtered + "<filter id='f' " + whole_area +
+                           "><feColorMatrix values='0 0 0 0 1  0 0 0 0 0  0 0 0 0 0  0 0 0 0 1'/></filter>"},
+      {"shadow function", square + R"s( style="filter: drop-shadow(8px 8px 0 red)"/>)s"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const ImageBitmap bitmap = RasterizeSvg(Parsed(Document(c.body)), 20, 20, {});
+    EXPECT_EQ(At(bitmap, 3, 3).r, 0);
+    EXPECT_EQ(At(bitmap, 3, 3).a, 255);
+    EXPECT_EQ(CountDrawn(bitmap), 16);
+  }
+}
+
 TEST(SvgRaster, DroppedContentNeverDraws) {
   const auto document = Parsed(Document(R"s(<style>rect { fill: red !important }</style>)s"
                                         R"s(<rect id="r" x="1" y="1" width="4" height="4" fill="#000"/>)s"

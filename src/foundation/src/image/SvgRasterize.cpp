@@ -62,8 +62,10 @@ std::string ShapeRules(const SvgShape& shape, const SvgRasterOptions& options, d
 }
 
 std::string RasterStyleSheet(const detail::SvgDocumentData& data, const SvgRasterOptions& options) {
-  // Group opacity multiplies into every shape below it, so forcing opacity reaches every element.
-  std::string sheet = options.opaque ? "* { opacity: 1 !important; }\n" : "";
+  // Filters make pixels of their own (a flood, a lit surface, an alpha offset, a shadow), so none applies. Group
+  // opacity multiplies into every shape below it, so forcing opacity reaches every element.
+  std::string sheet =
+      options.opaque ? "* { filter: none !important; opacity: 1 !important; }\n" : "* { filter: none !important; }\n";
   for (const auto& shape : data.shapes) {
     const std::string rules = ShapeRules(shape, options, data.user_scale);
     if (!rules.empty()) sheet += fmt::format(".{} {{ {} }}\n", shape.style_class, rules);
@@ -112,9 +114,7 @@ ImageBitmap RasterizeSvg(const SvgDocument& document, int32_t width, int32_t hei
   if (!handle) return bitmap;
   const std::string sheet = RasterStyleSheet(data, options);
   GError* error = nullptr;
-  if (!sheet.empty()) {
-    rsvg_handle_set_stylesheet(handle.get(), reinterpret_cast<const guint8*>(sheet.data()), sheet.size(), &error);
-  }
+  rsvg_handle_set_stylesheet(handle.get(), reinterpret_cast<const guint8*>(sheet.data()), sheet.size(), &error);
   const std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> surface(
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   const std::unique_ptr<cairo_t, CairoRelease> context(cairo_create(surface.get()));

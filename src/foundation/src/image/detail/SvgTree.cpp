@@ -9,6 +9,7 @@
 #include <climits>
 #include <memory>
 #include <span>
+#include <unordered_map>
 
 namespace image::detail {
 namespace {
@@ -58,32 +59,103 @@ SvgDeclarations ElementDeclarations(xmlNode* node) {
   return declarations;
 }
 
+// Past this many bytes of entity text written out in all, a document is refused. Each reference is written out in
+// full and references nest, so a few kilobytes of declarations can stand for gigabytes of text.
+constexpr size_t kMaxEntityText = size_t{1} << 20;
+
 // Replaces every entity reference by the text it stands for, in attribute values and content alike, so that the
 // document no longer needs its type declaration. Markup inside an entity becomes plain text: it was never read as
-// shapes here either.
-void InlineEntities(xmlDoc* document, xmlNode* node) {
-  for (xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
-    bool has_reference = false;
-    for (const xmlNode* part = attribute->children; part != nullptr; part = part->next) {
-      has_reference = has_reference || part->type == XML_ENTITY_REF_NODE;
+// shapes here either. Each reference is measured before it is written out, the text of each entity measured once.
+class EntityInliner {
+ public:
+  explicit EntityInliner(xmlDoc* document) : document_(document) {}
+
+  // False, with the references from there on left in place, once the text would pass kMaxEntityText.
+  [[nodiscard]] bool Inline(xmlNode* node) {
+    for (xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
+      bool has_reference = false;
+      for (const xmlNode* part = attribute->children; part != nullptr; part = part->next) {
+        if (part->type != XML_ENTITY_REF_NODE) continue;
+        if (!Spend(part)) return false;
+        has_reference = true;
+      }
+      if (!has_reference) continue;
+      xmlChar* value = xmlNodeListGetString(document_, attribute->children, 1);
+      // Setting an existing attribute keeps its record and replaces its children with plain text.
+      xmlSetNsProp(node, attribute->ns, attribute->name, value);
+      xmlFree(value);
     }
-    if (!has_reference) continue;
-    xmlChar* value = xmlNodeListGetString(document, attribute->children, 1);
-    // Setting an existing attribute keeps its record and replaces its children with plain text.
-    xmlSetNsProp(node, attribute->ns, attribute->name, value);
-    xmlFree(value);
+    xmlNode* child = node->children;
+    while (child != nullptr) {
+      xmlNode* next = child->next;
+      if (child->type == XML_ENTITY_REF_NODE) {
+        if (!Spend(child)) return false;
+        xmlChar* content = xmlNodeGetContent(child);
+        xmlNode* text = xmlNewDocText(document_, content);
+        xmlFree(content);
+        xmlReplaceNode(child, text);
+        xmlFreeNode(child);
+      } else if (child->type == XML_ELEMENT_NODE) {
+        if (!Inline(child)) return false;
+      }
+      child = next;
+    }
+    return true;
   }
-  xmlNode* child = node->children;
+
+ private:
+  static size_t Add(size_t first, size_t second) { return std::min(first + second, kMaxEntityText + 1); }
+
+  bool Spend(const xmlNode* reference) {
+    spent_ = Add(spent_, EntityText(reference));
+    return spent_ <= kMaxEntityText;
+  }
+
+  // The text the reference writes out (as libxml2 gathers it: the entity's nodes, the references among them written
+  // out too), at most kMaxEntityText + 1.
+  size_t EntityText(const xmlNode* reference) {
+    const xmlEntity* entity = xmlGetDocEntity(document_, reference->name);
+    if (entity == nullptr) return 0;
+    const auto [known, inserted] = entity_text_.try_emplace(entity, kMaxEntityText + 1);
+    // A reference met again while its own text is being measured counts as too much.
+    if (!inserted) return known->second;
+    const size_t text = ListText(entity->children);
+    entity_text_[entity] = text;
+    return text;
+  }
+
+  size_t ListText(const xmlNode* node) {
+    size_t text = 0;
+    for (; node != nullptr && text <= kMaxEntityText; node = node->next) {
+      if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+        text = Add(text, static_cast<size_t>(xmlStrlen(node->content)));
+      } else if (node->type == XML_ENTITY_REF_NODE) {
+        text = Add(text, EntityText(node));
+      } else if (node->type == XML_ELEMENT_NODE) {
+        text = Add(text, ListText(node->children));
+      }
+    }
+    return text;
+  }
+
+  xmlDoc* document_;
+  std::unordered_map<const xmlEntity*, size_t> entity_text_;
+  size_t spent_ = 0;
+};
+
+// Takes out the dropped elements wherever they are, inside definitions, patterns, masks and markers too: librsvg
+// draws those wherever they are referenced from.
+void RemoveDroppedContent(xmlNode* element) {
+  xmlNode* child = element->children;
   while (child != nullptr) {
     xmlNode* next = child->next;
-    if (child->type == XML_ENTITY_REF_NODE) {
-      xmlChar* content = xmlNodeGetContent(child);
-      xmlNode* text = xmlNewDocText(document, content);
-      xmlFree(content);
-      xmlReplaceNode(child, text);
-      xmlFreeNode(child);
-    } else if (child->type == XML_ELEMENT_NODE) {
-      InlineEntities(document, child);
+    if (child->type == XML_ELEMENT_NODE) {
+      if (IsOneOf(XmlName(child), kDropped)) {
+        xmlUnlinkNode(child);
+        xmlFreeNode(child);
+      } else {
+        RemoveDroppedContent(child);
+      }
     }
     child = next;
   }
@@ -103,18 +175,8 @@ class TreeReader {
       return;
     }
     if (!IsOneOf(name, kContainers)) return;
-    xmlNode* child = element->children;
-    while (child != nullptr) {
-      xmlNode* next = child->next;
-      if (child->type == XML_ELEMENT_NODE) {
-        if (IsOneOf(XmlName(child), kDropped)) {
-          xmlUnlinkNode(child);
-          xmlFreeNode(child);
-        } else {
-          Visit(child, style.inherited, opacity, display_hidden);
-        }
-      }
-      child = next;
+    for (xmlNode* child = element->children; child != nullptr; child = child->next) {
+      if (child->type == XML_ELEMENT_NODE) Visit(child, style.inherited, opacity, display_hidden);
     }
   }
 
@@ -152,11 +214,12 @@ std::optional<SvgTree> ReadSvgTree(std::string_view text) {
   if (!document) return std::nullopt;
   xmlNode* root = xmlDocGetRootElement(document.get());
   if (root == nullptr || XmlName(root) != "svg") return std::nullopt;
-  InlineEntities(document.get(), root);
+  if (!EntityInliner(document.get()).Inline(root)) return std::nullopt;
   if (xmlDtd* declarations = xmlGetIntSubset(document.get())) {
     xmlUnlinkNode(reinterpret_cast<xmlNode*>(declarations));
     xmlFreeDtd(declarations);
   }
+  RemoveDroppedContent(root);
   TreeReader reader;
   reader.Visit(root, SvgInheritedStyle{}, 1.0, false);
   xmlChar* buffer = nullptr;
