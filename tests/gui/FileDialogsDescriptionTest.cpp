@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -211,6 +212,62 @@ TEST(FileDialogsMemory, LinesReadIntoTheStateAndWriteBackInOrder) {
   EXPECT_EQ(memory.fileView, ViewMode::kThumbnails);
 
   EXPECT_EQ(detail::WriteDialogMemory({}, {}), "[QuarvelFileDialog][State]\nImageView=Thumbnails\nFileView=List\n\n");
+}
+
+// Reads an entry's lines as Dear ImGui hands them over: split at line feeds and carriage returns, header skipped.
+void ReadEntry(std::string_view text, detail::DialogMemory& memory, std::vector<std::filesystem::path>& bookmarks) {
+  while (!text.empty()) {
+    const size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (!line.empty() && line.front() != '[') detail::ReadDialogMemoryLine(line, memory, bookmarks);
+  }
+}
+
+TEST(FileDialogsMemory, FolderNamesOfAnyBytesReadBackAsThemselves) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string folder;
+    const char* written;  // the folder's line
+  } kCases[] = {
+      {"a line break forging a bookmark", "/a\nBookmark=/b", "EscapedDirectory=/a%0ABookmark=/b\n"},
+      {"a carriage return", "/a\rSize=1,1", "EscapedDirectory=/a%0DSize=1,1\n"},
+      {"a section header after a break", "/a\n[Window][Debug]", "EscapedDirectory=/a%0A[Window][Debug]\n"},
+      {"a percent sign beside a break", "/50%\t", "EscapedDirectory=/50%25%09\n"},
+      {"bytes that are not UTF-8", "/\xff\xfe\xc3", "EscapedDirectory=/%FF%FE%C3\n"},
+      {"a zero byte", "/a\0b"s, "EscapedDirectory=/a%00b\n"},
+      {"plain UTF-8 with a percent sign", "/Entw\xc3\xbcrfe 100%41", "Directory=/Entw\xc3\xbcrfe 100%41\n"},
+      {"spaces at both ends", " /a ", "Directory= /a \n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    detail::DialogMemory memory;
+    memory.directory = c.folder;
+    const std::vector<std::filesystem::path> bookmarks = {"/kept", c.folder};
+    const std::string text = detail::WriteDialogMemory(memory, bookmarks);
+    EXPECT_NE(text.find(c.written), std::string::npos) << text;
+
+    detail::DialogMemory read;
+    std::vector<std::filesystem::path> read_bookmarks;
+    ReadEntry(text, read, read_bookmarks);
+    EXPECT_EQ(read.directory.native(), c.folder);
+    ASSERT_EQ(read_bookmarks.size(), 2u);
+    EXPECT_EQ(read_bookmarks[0].native(), "/kept");
+    EXPECT_EQ(read_bookmarks[1].native(), c.folder);
+    EXPECT_EQ(read.width, 0);
+  }
+
+  // An escape that does not read leaves everything as it was; an old file's plain line is never unescaped.
+  detail::DialogMemory memory;
+  std::vector<std::filesystem::path> bookmarks;
+  for (const char* line : {"Directory=/old/100%41", "EscapedDirectory=/a%4", "EscapedDirectory=/a%G0",
+                           "EscapedBookmark=%", "EscapedSize=1,1", "Escaped=/a"}) {
+    detail::ReadDialogMemoryLine(line, memory, bookmarks);
+  }
+  EXPECT_EQ(memory.directory, "/old/100%41");
+  EXPECT_TRUE(bookmarks.empty());
+  EXPECT_EQ(memory.width, 0);
 }
 
 }  // namespace

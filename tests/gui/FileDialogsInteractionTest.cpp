@@ -197,6 +197,22 @@ TEST_F(FileDialogsInteraction, ASuccessfulDialogRemembersItsFolderAndACancelledO
             std::string::npos);
 }
 
+TEST_F(FileDialogsInteraction, AFolderWhoseNameBreaksTheLineIsRememberedWithoutForgingAnEntry) {
+  const std::filesystem::path forging = root_ / "a\nBookmark=/b";
+  std::filesystem::create_directories(forging);
+  OpenDialog({.kind = FileDialogKind::kSaveProject, .directory = forging, .defaultName = "a.qrvl"});
+  Confirm("first");
+  EXPECT_EQ(ChosenPath(), forging / "first.qrvl");
+
+  const std::string saved = ImGui::SaveIniSettingsToMemory();
+  EXPECT_EQ(saved.find("\nBookmark=/b"), std::string::npos) << saved;
+  ImGui::LoadIniSettingsFromMemory(saved.c_str());
+  EXPECT_EQ(ImGui::SaveIniSettingsToMemory(), saved) << "no bookmark read back";
+  OpenDialog({.kind = FileDialogKind::kSaveProject, .directory = root_ / "missing", .defaultName = "a.qrvl"});
+  Confirm("second");
+  EXPECT_EQ(ChosenPath(), forging / "second.qrvl");
+}
+
 TEST_F(FileDialogsInteraction, TheStateEntrySizesTheDialogAndPicksViewModes) {
   const std::string bookmark = (root_ / "Sub").string();
   const std::string state =

@@ -1,5 +1,7 @@
 // What the file dialog remembers between dialogs and sessions, and its entry in the interface state file:
-// "[QuarvelFileDialog][State]" with Directory=, Size=, Bookmark= (repeated), ImageView= and FileView= lines.
+// "[QuarvelFileDialog][State]" with Directory=, Size=, Bookmark= (repeated), ImageView= and FileView= lines. A
+// folder whose name is not UTF-8 text without control characters is written as EscapedDirectory= or
+// EscapedBookmark=, each byte outside printable ASCII and each "%" as %XX.
 #pragma once
 
 #include <filesystem>
@@ -25,7 +27,7 @@ struct DialogMemory {
 };
 
 // Applies one line of the entry; a Bookmark line appends to `bookmarks`. Unknown keys and unreadable values leave
-// everything as it was.
+// everything as it was. A folder's name written by WriteDialogMemory reads back as the same bytes.
 void ReadDialogMemoryLine(std::string_view line, DialogMemory& memory, std::vector<std::filesystem::path>& bookmarks);
 // The whole entry, header and closing empty line included.
 [[nodiscard]] std::string WriteDialogMemory(const DialogMemory& memory,
