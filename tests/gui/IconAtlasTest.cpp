@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "HeadlessImGuiTest.h"
 #include "detail/Artwork.h"
 #include "gui/IconAtlas.h"
 
@@ -114,45 +115,37 @@ TEST(IconAtlas, AFailedUploadIsTriedAgainAndReleaseGivesEverythingBack) {
   EXPECT_TRUE(atlas.GetTexture("more", 16));
 }
 
-TEST(IconAtlas, DrawingRoundsThePhysicalSizeUp) {
-  ImGuiContext* context = ImGui::CreateContext();
+using IconAtlasDrawing = gui_test::HeadlessImGuiTest;
+
+TEST_F(IconAtlasDrawing, RoundsThePhysicalSizeUp) {
   ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = {200, 200};
-  io.DeltaTime = 1.0f / 60.0f;
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
   CountingUploader uploader;
-  {
-    IconAtlas atlas(uploader);
-    SetActiveIconAtlas(&atlas);
-    struct Case {
-      float scale;
-      float size;
-      int32_t pixels;
-    };
-    for (const Case c : {Case{1.5f, 16.0f, 24}, Case{1.0f, 15.2f, 16}}) {
-      io.DisplayFramebufferScale = {c.scale, c.scale};
-      ImGui::NewFrame();
-      ImDrawList& list = *ImGui::GetForegroundDrawList();
-      const size_t before = uploader.uploads.size();
-      DrawIcon(list, "eye", {10, 10}, c.size, IM_COL32_WHITE);
-      DrawIcon(list, "eye", {40, 10}, c.size, IM_COL32_WHITE);
-      ASSERT_EQ(uploader.uploads.size(), before + 1);
-      EXPECT_EQ(uploader.uploads.back().width, c.pixels);
-      // The quad keeps the logical size.
-      EXPECT_FLOAT_EQ(list.VtxBuffer.back().pos.y - 10.0f, c.size);
-      ImGui::EndFrame();
-    }
-    SetActiveIconAtlas(nullptr);
+  IconAtlas atlas(uploader);
+  SetActiveIconAtlas(&atlas);
+  struct Case {
+    float scale;
+    float size;
+    int32_t pixels;
+  };
+  for (const Case c : {Case{1.5f, 16.0f, 24}, Case{1.0f, 15.2f, 16}}) {
+    io.DisplayFramebufferScale = {c.scale, c.scale};
     ImGui::NewFrame();
+    ImDrawList& list = *ImGui::GetForegroundDrawList();
     const size_t before = uploader.uploads.size();
-    DrawIcon(*ImGui::GetForegroundDrawList(), "group", {0, 0}, 16, IM_COL32_WHITE);
-    EXPECT_EQ(uploader.uploads.size(), before);
+    DrawIcon(list, "eye", {10, 10}, c.size, IM_COL32_WHITE);
+    DrawIcon(list, "eye", {40, 10}, c.size, IM_COL32_WHITE);
+    ASSERT_EQ(uploader.uploads.size(), before + 1);
+    EXPECT_EQ(uploader.uploads.back().width, c.pixels);
+    // The quad keeps the logical size.
+    EXPECT_FLOAT_EQ(list.VtxBuffer.back().pos.y - 10.0f, c.size);
     ImGui::EndFrame();
   }
-  ImGui::DestroyContext(context);
+  SetActiveIconAtlas(nullptr);
+  ImGui::NewFrame();
+  const size_t before = uploader.uploads.size();
+  DrawIcon(*ImGui::GetForegroundDrawList(), "group", {0, 0}, 16, IM_COL32_WHITE);
+  EXPECT_EQ(uploader.uploads.size(), before);
+  ImGui::EndFrame();
 }
 
 }  // namespace
