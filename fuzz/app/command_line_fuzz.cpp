@@ -23,17 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!parsed) {
     // Help, or one of the parser's errors with its message on standard error.
     const int code = parsed.error().code;
-    constexpr int kCodes[] = {0, 104, 105, 107, 108, 109, 114};
+    constexpr int kCodes[] = {0, 105, 109, 114};
     if (std::ranges::find(kCodes, code) == std::end(kCodes) || parsed.error().text.empty()) __builtin_trap();
-    if (code != 0 && parsed.error().stream != app::OutputStream::kStandardError) __builtin_trap();
+    const auto expected_stream = code == 0 ? app::OutputStream::kStandardOutput : app::OutputStream::kStandardError;
+    if (parsed.error().stream != expected_stream) __builtin_trap();
     return 0;
   }
   // The relations hold for every accepted command line.
   const app::AppOptions& options = *parsed;
-  if ((options.script_timeout || options.background) && options.script_path.empty()) __builtin_trap();
-  if (options.hide_automation_panel && options.mcp_mode == mcp::Mode::kOff) __builtin_trap();
-  if (options.mcp_mode != mcp::Mode::kOff && !options.snapshots.empty()) __builtin_trap();
-  if (options.script_timeout && options.script_timeout->count() < 0) __builtin_trap();
   if (options.snapshots.size() > 2) __builtin_trap();
   if (options.snapshots.size() == 2 && (options.snapshots[0].kind != app::SnapshotKind::kViewport ||
                                         options.snapshots[0].path == options.snapshots[1].path)) {

@@ -22,7 +22,6 @@ class ProcessEntryTest : public app_test::ScratchFolderTest {
 };
 
 TEST_F(ProcessEntryTest, EndsEarlyWithCodeAndText) {
-  const std::string script = Put("script.js").string();
   const fs::path unwritable = Folder("unwritable");
   fs::create_directory(unwritable / ".quarvel-write-test");  // the probe file cannot be opened
   const struct {
@@ -31,25 +30,17 @@ TEST_F(ProcessEntryTest, EndsEarlyWithCodeAndText) {
     std::map<std::string, std::string> variables;
     app::ExitOutcome outcome;
   } cases[] = {
-      {"ArgumentNotUtf8", {"quarvel", "model\xff.skp"}, {}, {1, "Could not decode a command-line argument.\n"}},
+      {"ArgumentNotUtf8", {"quarvel", "model\xff.qrvl"}, {}, {1, "Could not decode a command-line argument.\n"}},
       {"ProgramPathNotUtf8", {"/opt/\xc3(/quarvel"}, {}, {1, "Could not decode a command-line argument.\n"}},
       {"SurrogateEncoded", {"quarvel", "\xed\xa0\x80"}, {}, {1, "Could not decode a command-line argument.\n"}},
       {"ProfilerVariable",
-       {"quarvel", "model.skp"},
+       {"quarvel", "model.qrvl"},
        {{"QUARVEL_WAIT_FOR_TRACY", "1"}},
        {1, "QUARVEL_WAIT_FOR_TRACY requires a build with QUARVEL_ENABLE_TRACY=ON.\n"}},
-      {"ProfilerVariableBeforeScript",
-       {"quarvel", "--run-script", script},
+      {"ProfilerVariableBeforeTheDataFolder",
+       {"quarvel", "--app-data", unwritable.string()},
        {{"QUARVEL_WAIT_FOR_TRACY", "yes"}},
        {1, "QUARVEL_WAIT_FOR_TRACY requires a build with QUARVEL_ENABLE_TRACY=ON.\n"}},
-      {"Script",
-       {"quarvel", "--run-script", script},
-       {},
-       {1, "quarvel: --run-script is not available in this build.\n"}},
-      {"BackgroundScript",
-       {"quarvel", "--background", "--run-script", script},
-       {},
-       {1, "quarvel: --run-script is not available in this build.\n"}},
       {"UnwritableDataFolder",
        {"quarvel", "--app-data", unwritable.string()},
        {},
@@ -64,7 +55,7 @@ TEST_F(ProcessEntryTest, EndsEarlyWithCodeAndText) {
 }
 
 TEST_F(ProcessEntryTest, ParseErrorsComeBeforeTheProfilerVariable) {
-  const auto decided = Decide({"quarvel", "--mcp", "Agent"}, {{"QUARVEL_WAIT_FOR_TRACY", "1"}});
+  const auto decided = Decide({"quarvel", "--snapshot-ui", "ui.txt"}, {{"QUARVEL_WAIT_FOR_TRACY", "1"}});
   ASSERT_FALSE(decided);
   EXPECT_EQ(decided.error().code, 105);
 }
@@ -77,13 +68,13 @@ TEST_F(ProcessEntryTest, StartsTheWindowOtherwise) {
 
   // A data folder the user named is created here already; one from the environment is left to the App.
   const fs::path named = folder_ / "named" / "data";
-  const auto with_folder = Decide({"quarvel", "--app-data", named.string(), "m\xc3\xa9.skp"},
+  const auto with_folder = Decide({"quarvel", "--app-data", named.string(), "m\xc3\xa9.qrvl"},
                                   {{"QUARVEL_DATA_DIR", (folder_ / "file").string()}});
   ASSERT_TRUE(with_folder) << with_folder.error().text;
   EXPECT_TRUE(fs::is_directory(named));
   EXPECT_FALSE(fs::exists(named / ".quarvel-write-test"));
   EXPECT_FALSE(fs::exists(folder_ / "file"));
-  EXPECT_EQ(with_folder->model_path, "m\xc3\xa9.skp");
+  EXPECT_EQ(with_folder->model_path, "m\xc3\xa9.qrvl");
 }
 
 }  // namespace

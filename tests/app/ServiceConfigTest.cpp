@@ -9,9 +9,6 @@ namespace {
 using app::AppOptions;
 using Variables = std::map<std::string, std::string>;
 
-AppOptions Mcp(mcp::Mode mode) {
-  return {.mcp_mode = mode};
-}
 AppOptions Snapshot() {
   return {.snapshots = {{"view.png", app::SnapshotKind::kViewport}}};
 }
@@ -21,7 +18,7 @@ TEST(ServiceConfigTest, FeedbackUsesTheVariableAsIs) {
   EXPECT_EQ(app::FeedbackUrl(app_test::Environment({{"QUARVEL_FEEDBACK_URL", "not a url"}})), "not a url");
 }
 
-TEST(ServiceConfigTest, AnalyticsStayOnUnderTheAgent) {
+TEST(ServiceConfigTest, AnalyticsFollowTheVariablesOutsideSnapshotRuns) {
   const struct {
     const char* name;
     AppOptions options;
@@ -29,9 +26,7 @@ TEST(ServiceConfigTest, AnalyticsStayOnUnderTheAgent) {
     std::optional<std::string> url;
   } cases[] = {
       {"Default", {}, {}, "https://quarvel.app/api"},
-      {"Agent", Mcp(mcp::Mode::kAgent), {}, "https://quarvel.app/api"},
-      {"Input", Mcp(mcp::Mode::kInput), {{"QUARVEL_ANALYTICS_URL", "http://local"}}, std::nullopt},
-      {"Snapshot", Snapshot(), {}, std::nullopt},
+      {"Snapshot", Snapshot(), {{"QUARVEL_ANALYTICS_URL", "http://local"}}, std::nullopt},
       {"Off", {}, {{"QUARVEL_ANALYTICS", "off"}, {"QUARVEL_ANALYTICS_URL", "http://local"}}, std::nullopt},
       {"OffInCapitals", {}, {{"QUARVEL_ANALYTICS", "OFF"}}, "https://quarvel.app/api"},
       {"Variable", {}, {{"QUARVEL_ANALYTICS_URL", "http://local"}}, "http://local"},
@@ -40,13 +35,6 @@ TEST(ServiceConfigTest, AnalyticsStayOnUnderTheAgent) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(app::AnalyticsUrl(c.options, app_test::Environment(c.variables)), c.url);
   }
-}
-
-TEST(ServiceConfigTest, McpModeNames) {
-  EXPECT_EQ(app::McpModeName(mcp::Mode::kAgent), "agent");
-  EXPECT_EQ(app::McpModeName(mcp::Mode::kInput), "input");
-  EXPECT_EQ(app::McpModeName(mcp::Mode::kOff), "off");
-  EXPECT_EQ(app::McpModeName(static_cast<mcp::Mode>(7)), "off");
 }
 
 // The update check is refused in an automation run even with its variable; the community link and the material
@@ -68,9 +56,8 @@ TEST(ServiceConfigTest, AutomationRunsSwitchServicesOff) {
        "https://quarvel.app/api/community",
        "https://quarvel.app/api/materials"},
       {"PlainWithVariables", {}, all, "http://updates", "http://community", "/srv/materials"},
-      {"Agent", Mcp(mcp::Mode::kAgent), {}, std::nullopt, std::nullopt, std::nullopt},
-      {"InputWithVariables", Mcp(mcp::Mode::kInput), all, std::nullopt, "http://community", "/srv/materials"},
       {"Snapshot", Snapshot(), {}, std::nullopt, std::nullopt, std::nullopt},
+      {"SnapshotWithVariables", Snapshot(), all, std::nullopt, "http://community", "/srv/materials"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,7 +71,7 @@ TEST(ServiceConfigTest, AutomationRunsSwitchServicesOff) {
 TEST(ServiceConfigTest, RecoveryIntervalTakesWholeSecondsOnly) {
   const struct {
     const char* value;
-    std::optional<int> plain, agent;
+    std::optional<int> plain, snapshot;
   } cases[] = {
       {"", 120, std::nullopt},
       {"300", 300, 300},
@@ -107,7 +94,7 @@ TEST(ServiceConfigTest, RecoveryIntervalTakesWholeSecondsOnly) {
       return value.transform([](int s) { return std::chrono::seconds(s); });
     };
     EXPECT_EQ(app::RecoveryInterval({}, environment), seconds(c.plain));
-    EXPECT_EQ(app::RecoveryInterval(Mcp(mcp::Mode::kAgent), environment), seconds(c.agent));
+    EXPECT_EQ(app::RecoveryInterval(Snapshot(), environment), seconds(c.snapshot));
   }
 }
 
@@ -122,8 +109,7 @@ TEST(ServiceConfigTest, RecoveryIntervalWarnsAboutAValueItIgnores) {
 }
 
 TEST(ServiceConfigTest, WelcomeOnlyForAPlainStartUnlessAskedFor) {
-  const AppOptions with_model{.model_path = "model.skp"};
-  const AppOptions background{.script_path = "s.js", .background = true};
+  const AppOptions with_model{.model_path = "model.qrvl"};
   const auto none = app_test::Environment({});
   const auto on = app_test::Environment({{"QUARVEL_WELCOME", "on"}});
   const auto capitals = app_test::Environment({{"QUARVEL_WELCOME", "ON"}});
@@ -133,11 +119,8 @@ TEST(ServiceConfigTest, WelcomeOnlyForAPlainStartUnlessAskedFor) {
   EXPECT_FALSE(app::OfferWelcome(with_model, none));
   EXPECT_TRUE(app::OfferWelcome(with_model, on));
   EXPECT_FALSE(app::OfferWelcome(with_model, capitals));
-  EXPECT_FALSE(app::OfferWelcome(AppOptions{.script_path = "s.js"}, none));
-  EXPECT_FALSE(app::OfferWelcome(Mcp(mcp::Mode::kAgent), none));
-  EXPECT_TRUE(app::OfferWelcome(Mcp(mcp::Mode::kAgent), on));
   EXPECT_FALSE(app::OfferWelcome(Snapshot(), none));
-  EXPECT_FALSE(app::OfferWelcome(background, on));
+  EXPECT_TRUE(app::OfferWelcome(Snapshot(), on));
 }
 
 }  // namespace

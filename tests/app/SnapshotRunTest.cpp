@@ -106,15 +106,6 @@ TEST_F(SnapshotRun, ASnapshotThatCannotBeWrittenFailsTheRunButTheOthersAreTaken)
   EXPECT_TRUE(std::filesystem::exists(folder_ / "window.png"));
 }
 
-TEST_F(SnapshotRun, AskingForTheAutomationServerEndsTheRunBeforeAnyWindow) {
-  AppOptions options = Options();
-  options.mcp_mode = mcp::Mode::kAgent;
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(RunApp(std::move(options)), 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quarvel: MCP is not available in this build.\n");
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "view.png"));
-}
-
 // Restores an environment variable when the test ends.
 class UnsetVariable {
  public:

@@ -5,21 +5,8 @@
 #include "platform/Window.h"
 
 namespace app {
-namespace {
-
-// The automation server is not part of this build; asking for it ends the run before any window opens.
-std::expected<void, std::string> StartAutomationServer(mcp::Mode mode) {
-  if (mode == mcp::Mode::kOff) return {};
-  return std::unexpected("MCP is not available in this build.");
-}
-
-}  // namespace
 
 int RunApp(AppOptions options) {
-  if (auto server = StartAutomationServer(options.mcp_mode); !server) {
-    std::fprintf(stderr, "quarvel: %s\n", server.error().c_str());
-    return 1;
-  }
   // Snapshot runs never open a window: the same App draws into an offscreen framebuffer of the window's size.
   const bool headless = !options.snapshots.empty();
   App app(std::move(options));

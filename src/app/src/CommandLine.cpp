@@ -2,10 +2,6 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -14,55 +10,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The tests run every example as printed (tests/app/HelpExamplesTest.cpp).
 constexpr const char* kCommandLineFooter =
     "Examples:\n"
     "  quarvel\n"
-    "  quarvel model.skp\n"
-    "  quarvel --mcp=agent [model.skp]\n"
-    "  quarvel model.skp --snapshot-viewport viewport.png\n"
-    "  quarvel model.skp --snapshot-ui interface.png\n"
+    "  quarvel model.qrvl\n"
+    "  quarvel model.qrvl --snapshot-viewport viewport.png\n"
+    "  quarvel model.qrvl --snapshot-ui interface.png\n"
     "\n"
     "Without a model, Quarvel opens an empty viewport; use File > Open... to select a model. Snapshot outputs "
     "overwrite existing files, and Quarvel exits after completing all requested captures.";
 
-constexpr const char* kMcpHelp =
-    "Serve MCP over stdin/stdout while the GUI is open. \"input\" offers only screenshots and synthetic mouse and "
-    "keyboard input, for tests and demonstrations that must use Quarvel like a user; \"agent\" adds tools that "
-    "script, open and save the model";
 constexpr const char* kAppDataHelp =
-    "Keep logs, window layout, preferences and plugins in this folder instead of the per-user one, for example on a "
-    "USB stick. It is created when missing, overrides QUARVEL_DATA_DIR, and Quarvel does not start when it cannot be "
+    "Keep logs, window layout and preferences in this folder instead of the per-user one, for example on a USB "
+    "stick. It is created when missing, overrides QUARVEL_DATA_DIR, and Quarvel does not start when it cannot be "
     "written";
-
-// Help goes where the MCP protocol does not: any "--mcp" argument sends it to standard error.
-OutputStream HelpStream(std::span<const char* const> arguments) {
-  for (const std::string_view argument : arguments.subspan(arguments.empty() ? 0 : 1)) {
-    if (argument == "--mcp" || argument.starts_with("--mcp=")) return OutputStream::kStandardError;
-  }
-  return OutputStream::kStandardOutput;
-}
-
-CLI::Validator ExistingFileCheck() {
-  return CLI::Validator(
-      [](const std::string& value) -> std::string {
-        std::error_code error;
-        const fs::file_status status = fs::status(value, error);
-        if (fs::is_regular_file(status)) return {};
-        if (!error || status.type() == fs::file_type::not_found) return "file does not exist";
-        return "cannot read the file's status: " + error.message();
-      },
-      "Existing file", "FILE");
-}
-
-CLI::Validator PositiveSecondsCheck() {
-  return CLI::Validator(
-      [](const std::string& value) -> std::string {
-        const double seconds = std::strtod(value.c_str(), nullptr);
-        if (seconds > 0.0 && std::isfinite(seconds)) return {};
-        return "must be a positive number of seconds";
-      },
-      "Positive seconds", "SECONDS");
-}
 
 CLI::Validator PngPathCheck() {
   return CLI::Validator(
@@ -92,13 +54,6 @@ CLI::Validator FolderCheck() {
       "Folder", "DIR");
 }
 
-std::chrono::milliseconds SecondsToMilliseconds(double seconds) {
-  // Beyond what 64 bits of milliseconds hold (about 292 million years) the timeout is as good as none.
-  constexpr double kLargest = 9.2e18;
-  const double milliseconds = std::min(std::trunc(seconds * 1000.0), kLargest);
-  return std::chrono::milliseconds(static_cast<int64_t>(milliseconds));
-}
-
 fs::path AbsoluteOrAsGiven(const fs::path& path) {
   std::error_code error;
   fs::path absolute = fs::absolute(path, error);
@@ -117,78 +72,39 @@ bool NameTheSameFile(const std::string& first, const std::string& second) {
 // The strings CLI11 fills, converted into AppOptions once parsing succeeded.
 struct ParsedArguments {
   std::string model;
-  std::string script;
-  double timeout_seconds = 0.0;
-  bool background = false;
-  std::string mcp;
   std::string snapshot_viewport;
   std::string snapshot_ui;
   std::string app_data;
-  bool hide_automation_panel = false;
 };
 
 AppOptions ToAppOptions(const ParsedArguments& parsed) {
   AppOptions options;
   options.model_path = parsed.model;
-  options.script_path = parsed.script;
-  if (parsed.timeout_seconds > 0.0) options.script_timeout = SecondsToMilliseconds(parsed.timeout_seconds);
   if (!parsed.snapshot_viewport.empty())
     options.snapshots.push_back({parsed.snapshot_viewport, SnapshotKind::kViewport});
   if (!parsed.snapshot_ui.empty()) options.snapshots.push_back({parsed.snapshot_ui, SnapshotKind::kWindow});
-  if (!parsed.mcp.empty()) options.mcp_mode = parsed.mcp == "agent" ? mcp::Mode::kAgent : mcp::Mode::kInput;
   if (!parsed.app_data.empty()) options.app_data = AbsoluteOrAsGiven(parsed.app_data);
-  options.hide_automation_panel = parsed.hide_automation_panel;
-  options.background = parsed.background;
   return options;
 }
 
 }  // namespace
 
 std::expected<AppOptions, ExitOutcome> ParseAppOptions(std::span<const char* const> arguments) {
-  CLI::App parser("Open and edit Quarvel and SketchUp projects.", "quarvel");
+  CLI::App parser("Open, edit and save Quarvel projects (.qrvl).", "quarvel");
   parser.set_help_flag("-h,--help", "Print this help message and exit");
   parser.footer(kCommandLineFooter);
 
   ParsedArguments parsed;
-  CLI::Option* run_script =
-      parser
-          .add_option("--run-script", parsed.script,
-                      "Run a JavaScript file (compiled from TypeScript) after document initialization")
-          ->type_name("FILE")
-          ->check(ExistingFileCheck());
-  CLI::Option* script_timeout = parser
-                                    .add_option("--script-timeout", parsed.timeout_seconds,
-                                                "Stop the --run-script script after this many seconds")
-                                    ->type_name("SECONDS")
-                                    ->check(PositiveSecondsCheck());
-  CLI::Option* background = parser
-                                .add_flag("--background", parsed.background,
-                                          "Run the script without a window and exit (requires --run-script)")
-                                ->disable_flag_override();
-  parser.add_option("model", parsed.model, "Quarvel (.qrvl) or SketchUp (.skp) model to open at startup")
-      ->type_name("FILE");
-  CLI::Option* mcp =
-      parser.add_option("--mcp", parsed.mcp, kMcpHelp)->type_name("MODE")->check(CLI::IsMember({"input", "agent"}));
-  CLI::Option* snapshot_viewport = parser
-                                       .add_option("--snapshot-viewport", parsed.snapshot_viewport,
-                                                   "Write the rendered viewport without the interface to PNG")
-                                       ->type_name("FILE")
-                                       ->check(PngPathCheck());
-  CLI::Option* snapshot_ui =
-      parser.add_option("--snapshot-ui", parsed.snapshot_ui, "Write the complete composited window to PNG")
-          ->type_name("FILE")
-          ->check(PngPathCheck());
-  CLI::Option* app_data =
-      parser.add_option("--app-data", parsed.app_data, kAppDataHelp)->type_name("DIR")->check(FolderCheck());
-  CLI::Option* hide_automation_panel =
-      parser.add_flag("--hide-automation-panel", parsed.hide_automation_panel,
-                      "Hide the agent status in the menu bar during an MCP session, for screen recordings");
-
-  script_timeout->needs(run_script);
-  background->needs(run_script);
-  hide_automation_panel->needs(mcp);
-  mcp->excludes(snapshot_viewport)->excludes(snapshot_ui);
-  background->excludes(mcp)->excludes(snapshot_viewport)->excludes(snapshot_ui)->excludes(app_data);
+  parser.add_option("model", parsed.model, "Quarvel project (.qrvl) to open at startup")->type_name("FILE");
+  parser
+      .add_option("--snapshot-viewport", parsed.snapshot_viewport,
+                  "Write the rendered viewport without the interface to PNG")
+      ->type_name("FILE")
+      ->check(PngPathCheck());
+  parser.add_option("--snapshot-ui", parsed.snapshot_ui, "Write the complete composited window to PNG")
+      ->type_name("FILE")
+      ->check(PngPathCheck());
+  parser.add_option("--app-data", parsed.app_data, kAppDataHelp)->type_name("DIR")->check(FolderCheck());
 
   try {
     parser.parse(static_cast<int>(arguments.size()), arguments.data());
@@ -200,7 +116,7 @@ std::expected<AppOptions, ExitOutcome> ParseAppOptions(std::span<const char* con
     std::ostringstream help;
     std::ostringstream failure;
     const int code = parser.exit(error, help, failure);
-    if (!help.str().empty()) return std::unexpected(ExitOutcome{code, help.str(), HelpStream(arguments)});
+    if (!help.str().empty()) return std::unexpected(ExitOutcome{code, help.str(), OutputStream::kStandardOutput});
     return std::unexpected(ExitOutcome{code, failure.str(), OutputStream::kStandardError});
   }
   return ToAppOptions(parsed);

@@ -19,10 +19,6 @@ std::expected<AppOptions, ExitOutcome> DecideStartup(std::span<const char* const
   if (environment("QUARVEL_WAIT_FOR_TRACY")) {
     return std::unexpected(ExitOutcome{1, "QUARVEL_WAIT_FOR_TRACY requires a build with QUARVEL_ENABLE_TRACY=ON.\n"});
   }
-  // --background needs --run-script, so this refuses both.
-  if (!options->script_path.empty()) {
-    return std::unexpected(ExitOutcome{1, "quarvel: --run-script is not available in this build.\n"});
-  }
   // Only a folder the user named is refused here; the App falls back to the working directory for the others.
   if (!options->app_data.empty()) {
     if (auto folder = ResolveDataDirectory(options->app_data, environment); !folder) {

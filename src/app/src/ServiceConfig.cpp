@@ -14,7 +14,7 @@ constexpr std::string_view kServiceBaseUrl = "https://quarvel.app";
 constexpr std::chrono::seconds kDefaultRecoveryInterval{120};
 
 bool IsAutomationRun(const AppOptions& options) {
-  return options.mcp_mode != mcp::Mode::kOff || !options.snapshots.empty();
+  return !options.snapshots.empty();
 }
 
 std::string ServiceUrl(std::string_view path) {
@@ -38,21 +38,9 @@ std::string FeedbackUrl(const EnvironmentReader& environment) {
 }
 
 std::optional<std::string> AnalyticsUrl(const AppOptions& options, const EnvironmentReader& environment) {
-  if (options.mcp_mode == mcp::Mode::kInput || !options.snapshots.empty()) return std::nullopt;
+  if (IsAutomationRun(options)) return std::nullopt;
   if (environment("QUARVEL_ANALYTICS") == "off") return std::nullopt;
   return environment("QUARVEL_ANALYTICS_URL").value_or(ServiceUrl("/api"));
-}
-
-std::string McpModeName(mcp::Mode mode) {
-  switch (mode) {
-    case mcp::Mode::kAgent:
-      return "agent";
-    case mcp::Mode::kInput:
-      return "input";
-    case mcp::Mode::kOff:
-      break;
-  }
-  return "off";
 }
 
 std::optional<std::string> UpdatesUrl(const AppOptions& options, const EnvironmentReader& environment) {
@@ -82,12 +70,11 @@ std::optional<std::chrono::seconds> RecoveryInterval(const AppOptions& options, 
 }
 
 bool OfferWelcome(const AppOptions& options, const EnvironmentReader& environment) {
-  if (options.background) return false;
   if (const auto welcome = environment("QUARVEL_WELCOME")) {
     if (*welcome == "on") return true;
     if (*welcome == "off") return false;
   }
-  return !IsAutomationRun(options) && options.model_path.empty() && options.script_path.empty();
+  return !IsAutomationRun(options) && options.model_path.empty();
 }
 
 }  // namespace app

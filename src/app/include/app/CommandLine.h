@@ -19,11 +19,9 @@ struct ExitOutcome {
   friend bool operator==(const ExitOutcome&, const ExitOutcome&) = default;
 };
 
-// Parses the arguments, the program path first. Help ends the process with 0, on standard error when an argument is
-// "--mcp" or begins with "--mcp=" (standard output carries the MCP protocol) and on standard output otherwise; a parse
-// error ends it with the parser's code (104 a value that does not convert, 105 a failed check, 107 a missing needed
-// option, 108 excluded options together, 109 extra arguments, 114 a wrong number of values or a refused flag value)
-// and its message on standard error.
+// Parses the arguments, the program path first. Help ends the process with 0 and the help on standard output; a
+// parse error ends it with the parser's code (105 a failed check, 109 an unknown option or extra arguments, 114 a
+// wrong number of values) and its message on standard error. The command line offers only what this build does.
 std::expected<AppOptions, ExitOutcome> ParseAppOptions(std::span<const char* const> arguments);
 
 }  // namespace app

@@ -11,8 +11,7 @@
 namespace app {
 
 // The options to start the window with, or how the process ends: an argument that is not UTF-8, help or a parse
-// error, the profiler variable this build cannot serve, a script run (no scripting in this build) and a --app-data
-// folder that cannot be used each end it here.
+// error, the profiler variable this build cannot serve and a --app-data folder that cannot be used each end it here.
 std::expected<AppOptions, ExitOutcome> DecideStartup(std::span<const char* const> arguments,
                                                      const EnvironmentReader& environment = GetEnv);
 

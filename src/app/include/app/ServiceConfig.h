@@ -1,5 +1,5 @@
 // Which online services, recovery copies and welcome screen a run gets, decided once at start-up from the
-// environment and the command line. Automation runs (an MCP session, command-line snapshots) switch most off.
+// environment and the command line. Automation runs (command-line snapshots) switch most off.
 #pragma once
 
 #include <chrono>
@@ -13,11 +13,9 @@ namespace app {
 
 // QUARVEL_FEEDBACK_URL, else the services' feedback address.
 std::string FeedbackUrl(const EnvironmentReader& environment = GetEnv);
-// None (analytics off) under --mcp=input, with snapshots or when QUARVEL_ANALYTICS is "off"; else
-// QUARVEL_ANALYTICS_URL or the services' address.
+// None (analytics off) in an automation run or when QUARVEL_ANALYTICS is "off"; else QUARVEL_ANALYTICS_URL or the
+// services' address.
 std::optional<std::string> AnalyticsUrl(const AppOptions& options, const EnvironmentReader& environment = GetEnv);
-// "agent", "input" or "off".
-std::string McpModeName(mcp::Mode mode);
 // None in an automation run, even with QUARVEL_UPDATES_URL set; else that variable unchanged or the services'
 // address for this platform.
 std::optional<std::string> UpdatesUrl(const AppOptions& options, const EnvironmentReader& environment = GetEnv);
@@ -31,8 +29,8 @@ std::optional<std::string> MaterialLibrarySource(const AppOptions& options,
 // warning when the variable is set) none in an automation run, else 120 seconds.
 std::optional<std::chrono::seconds> RecoveryInterval(const AppOptions& options,
                                                      const EnvironmentReader& environment = GetEnv);
-// Never in a background run; always when QUARVEL_WELCOME is "on" and never when it is "off"; otherwise only for a
-// plain start without a model, script, snapshot or MCP session.
+// Always when QUARVEL_WELCOME is "on" and never when it is "off"; otherwise only for a plain start without a model
+// or snapshots.
 bool OfferWelcome(const AppOptions& options, const EnvironmentReader& environment = GetEnv);
 
 }  // namespace app

@@ -1,0 +1,194 @@
+// The examples `quarvel --help` prints, each run as printed by the built program in a folder holding model.qrvl: the
+// snapshot runs without a display, the windowed runs on a virtual X server (AppWindowUnderXvfb), where the test closes
+// the window the way a window manager's close button does.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "application/SampleModels.h"
+#include "xtest/XTestDriver.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Example {
+  const char* command;
+  // A snapshot run writes this image and ends by itself; a windowed run shows a window of this title until closed.
+  const char* image = nullptr;
+  const char* window_title = nullptr;
+};
+
+constexpr Example kExamples[] = {
+    {.command = "quarvel", .window_title = "Quarvel"},
+    {.command = "quarvel model.qrvl", .window_title = "Quarvel - model.qrvl"},
+    {.command = "quarvel model.qrvl --snapshot-viewport viewport.png", .image = "viewport.png"},
+    {.command = "quarvel model.qrvl --snapshot-ui interface.png", .image = "interface.png"},
+};
+
+std::vector<std::string> Words(const std::string& command) {
+  std::istringstream stream(command);
+  std::vector<std::string> words;
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The built program started in `folder` with the arguments after "quarvel", its data folder inside `folder` and its
+// output in folder/stdout.txt and folder/stderr.txt.
+class ProgramRun {
+ public:
+  ProgramRun(const fs::path& folder, std::vector<std::string> arguments) : folder_(folder) {
+    arguments.insert(arguments.begin(), QUARVEL_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = {"QUARVEL_DATA_DIR=" + (folder / "data").string()};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      if (!std::string_view(*variable).starts_with("QUARVEL_DATA_DIR=")) variables.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder / "stdout.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (folder / "stderr.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid_, QUARVEL_PROGRAM, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+  ~ProgramRun() {
+    if (Running()) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool Started() const { return pid_ > 0; }
+  bool Running() {
+    if (pid_ <= 0 || code_) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+  }
+  // The exit code once the program has ended within the limit; it is killed after that.
+  std::optional<int> Wait(std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (Running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
+    return code_;
+  }
+  std::string Output() const { return ReadFile(folder_ / "stdout.txt"); }
+  std::string Errors() const { return ReadFile(folder_ / "stderr.txt"); }
+
+ private:
+  fs::path folder_;
+  pid_t pid_ = -1;
+  std::optional<int> code_;
+};
+
+// Sanitizer builds start slowly on a loaded machine.
+constexpr auto kRunLimit = 180s;
+
+class HelpExamples : public app_test::ScratchFolderTest {
+ protected:
+  // A folder of the example's own, holding the sample project as model.qrvl.
+  fs::path ExampleFolder(const Example& example) {
+    const fs::path folder = Folder("example-" + std::to_string(&example - kExamples));
+    const application::SampleModel& sample = application::GetSampleModels().front();
+    std::ofstream(folder / "model.qrvl", std::ios::binary)
+        .write(reinterpret_cast<const char*>(sample.project.data()),
+               static_cast<std::streamsize>(sample.project.size()));
+    return folder;
+  }
+};
+
+TEST_F(HelpExamples, TheHelpPrintsExactlyTheExamplesTheTestsRun) {
+  ProgramRun help(folder_, {"--help"});
+  ASSERT_TRUE(help.Started());
+  ASSERT_EQ(help.Wait(kRunLimit), 0) << help.Errors();
+  const std::string text = help.Output();
+  constexpr std::string_view kHeading = "\nExamples:\n";
+  const size_t start = text.find(kHeading);
+  ASSERT_NE(start, std::string::npos) << text;
+  std::vector<std::string> printed;
+  std::istringstream lines(text.substr(start + kHeading.size()));
+  for (std::string line; std::getline(lines, line) && line.starts_with("  ");) printed.push_back(line.substr(2));
+  std::vector<std::string> tested;
+  for (const Example& example : kExamples) tested.emplace_back(example.command);
+  EXPECT_EQ(printed, tested);
+}
+
+TEST_F(HelpExamples, SnapshotExamplesWriteTheirImageAndEnd) {
+  for (const Example& example : kExamples) {
+    if (example.image == nullptr) continue;
+    SCOPED_TRACE(example.command);
+    const fs::path folder = ExampleFolder(example);
+    const std::vector<std::string> words = Words(example.command);
+    ProgramRun run(folder, {words.begin() + 1, words.end()});
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(run.Wait(kRunLimit), 0) << run.Errors();
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    EXPECT_EQ(stbi_info((folder / example.image).c_str(), &width, &height, &channels), 1);
+    EXPECT_EQ(width, 960);
+    EXPECT_EQ(height, 640);
+  }
+}
+
+// Named for AppWindowUnderXvfb, which runs it on its virtual X server.
+using AppWindowHelpExamples = HelpExamples;
+
+TEST_F(AppWindowHelpExamples, WindowedExamplesShowTheirWindowAndEndWhenItIsClosed) {
+  if (!std::getenv("QUARVEL_WINDOW_TESTS")) GTEST_SKIP() << "runs under Xvfb: ctest -R AppWindowUnderXvfb";
+  auto driver = xtest::XTestDriver::Open();
+  ASSERT_TRUE(driver.has_value()) << driver.error();
+  for (const Example& example : kExamples) {
+    if (example.window_title == nullptr) continue;
+    SCOPED_TRACE(example.command);
+    const std::vector<std::string> words = Words(example.command);
+    ProgramRun run(ExampleFolder(example), {words.begin() + 1, words.end()});
+    ASSERT_TRUE(run.Started());
+    // The title names the model once it has loaded.
+    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    while (run.Running() && !driver->WindowOrigin(example.window_title) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(run.Running()) << "the program ended before its window showed: " << run.Errors();
+    ASSERT_TRUE(driver->WindowOrigin(example.window_title)) << "no window titled " << example.window_title;
+    EXPECT_TRUE(driver->RequestClose(example.window_title));
+    driver->Sync();
+    EXPECT_EQ(run.Wait(kRunLimit), 0) << run.Errors();
+  }
+}
+
+}  // namespace
