@@ -278,17 +278,27 @@ TEST(SvgRaster, InternalEntitiesStandForTheirText) {
   EXPECT_EQ(CountDrawn(RasterizeSvg(document, 10, 10, options)), 0);
 }
 
-// An entity of 900 bytes, referenced `count` times in a title beside a shape: libxml2 takes each reference as small.
-std::string EntityReferences(int count) {
-  std::string references;
-  for (int n = 0; n < count; ++n) references += "&a;";
-  return R"s(<!DOCTYPE svg [<!ENTITY a ")s" + std::string(900, 'x') + R"s(">]>)s" +
-         Document(R"s(<rect width="4" height="4"/><title>)s" + references + "</title>");
+std::string Repeated(const std::string& text, int count) {
+  std::string repeated;
+  for (int n = 0; n < count; ++n) repeated += text;
+  return repeated;
 }
 
-// Ten levels of ten references each: ten gigabytes of text written out.
-std::string EntityBomb(bool in_attribute) {
-  std::string declarations = R"s(<!ENTITY e0 "0123456789">)s";
+// An entity of 900 bytes, referenced `count` times in a title beside a shape: libxml2 takes each reference as small.
+std::string EntityReferences(int count) {
+  return R"s(<!DOCTYPE svg [<!ENTITY a ")s" + std::string(900, 'x') + R"s(">]>)s" +
+         Document(R"s(<rect width="4" height="4"/><title>)s" + Repeated("&a;", count) + "</title>");
+}
+
+// 900,000 references of one byte each in an attribute: little text, much work.
+std::string OneByteReferences() {
+  return R"s(<!DOCTYPE svg [<!ENTITY c "x"><!ENTITY d ")s" + Repeated("&c;", 300) + R"s("><!ENTITY e "&d;&d;&d;">]>)s" +
+         Document(R"s(<rect width="4" height="4" class=")s" + Repeated("&e;", 1000) + R"s("/>)s");
+}
+
+// Ten levels of ten references each to an entity of `text`: ten thousand million copies of it written out.
+std::string EntityBomb(const std::string& text, bool in_attribute) {
+  std::string declarations = R"s(<!ENTITY e0 ")s" + text + R"s(">)s";
   for (int level = 1; level < 10; ++level) {
     declarations += "<!ENTITY e" + std::to_string(level) + " \"";
     for (int n = 0; n < 10; ++n) declarations += "&e" + std::to_string(level - 1) + ";";
@@ -299,11 +309,22 @@ std::string EntityBomb(bool in_attribute) {
   return "<!DOCTYPE svg [" + declarations + "]>" + Document(body);
 }
 
-TEST(SvgParse, EntityTextIsBoundedInAll) {
+TEST(SvgParse, EntityReferencesAreWrittenOutWithinABound) {
   EXPECT_TRUE(ParseSvg(EntityReferences(1000)).has_value()) << "900,000 bytes written out";
-  for (const std::string& text : {EntityReferences(1200), EntityBomb(false), EntityBomb(true)}) {
-    const auto document = ParseSvg(text);
-    ASSERT_FALSE(document.has_value()) << text.substr(0, 200);
+  const struct {
+    const char* name;
+    std::string text;
+  } kCases[] = {
+      {"many small references", EntityReferences(1200)},
+      {"nested in content", EntityBomb("0123456789", false)},
+      {"nested in an attribute", EntityBomb("0123456789", true)},
+      {"nested empty references", EntityBomb("", false)},
+      {"one-byte references in an attribute", OneByteReferences()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto document = ParseSvg(c.text);
+    ASSERT_FALSE(document.has_value());
     EXPECT_EQ(document.error(), "Could not parse the SVG document");
   }
 }

@@ -61,12 +61,11 @@ struct SvgRasterOptions {
   bool opaque = false;  // every shape fully opaque; gradients become solid black
 };
 
-// Units are pixels at 96 dots per inch. Fails with "Could not parse the SVG document" (also when its entity
-// references would write out more than a mebibyte of text), "The SVG document has no visible shapes" (also when its
-// width or height is not positive) or "Could not create an SVG rasterizer".
-// Only the basic shapes draw (path, rect, circle, ellipse, line, polyline, polygon); text, images, references and
-// style sheets are dropped wherever they occur and no filter applies, so that every drawn shape can be classified
-// and adjusted.
+// Units are pixels at 96 dots per inch. Fails with "Could not parse the SVG document" (also when writing out
+// its entity references would take more than about a mebibyte of text), "The SVG document has no visible shapes" (also
+// when its width or height is not positive) or "Could not create an SVG rasterizer". Only the basic shapes draw (path,
+// rect, circle, ellipse, line, polyline, polygon); text, images, references and style sheets are dropped wherever they
+// occur and no filter applies, so that every drawn shape can be classified and adjusted.
 [[nodiscard]] std::expected<SvgDocument, std::string> ParseSvg(std::string_view text);
 
 // The document's width and height in document units.

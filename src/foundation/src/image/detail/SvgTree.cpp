@@ -59,18 +59,19 @@ SvgDeclarations ElementDeclarations(xmlNode* node) {
   return declarations;
 }
 
-// Past this many bytes of entity text written out in all, a document is refused. Each reference is written out in
-// full and references nest, so a few kilobytes of declarations can stand for gigabytes of text.
-constexpr size_t kMaxEntityText = size_t{1} << 20;
+// Past this much work of writing out entity references in all (a byte of text or a node walked costs one), a
+// document is refused. Each reference is written out in full and references nest, so a few kilobytes of
+// declarations can stand for gigabytes of text or of empty references.
+constexpr size_t kMaxEntityWork = size_t{1} << 20;
 
 // Replaces every entity reference by the text it stands for, in attribute values and content alike, so that the
 // document no longer needs its type declaration. Markup inside an entity becomes plain text: it was never read as
-// shapes here either. Each reference is measured before it is written out, the text of each entity measured once.
+// shapes here either. The work of each reference is measured before it is written out, each entity's once.
 class EntityInliner {
  public:
   explicit EntityInliner(xmlDoc* document) : document_(document) {}
 
-  // False, with the references from there on left in place, once the text would pass kMaxEntityText.
+  // False, with the references from there on left in place, once the work would pass kMaxEntityWork.
   [[nodiscard]] bool Inline(xmlNode* node) {
     for (xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
       bool has_reference = false;
@@ -80,19 +81,20 @@ class EntityInliner {
         has_reference = true;
       }
       if (!has_reference) continue;
-      xmlChar* value = xmlNodeListGetString(document_, attribute->children, 1);
+      std::string value;
+      AppendText(attribute->children, value);
       // Setting an existing attribute keeps its record and replaces its children with plain text.
-      xmlSetNsProp(node, attribute->ns, attribute->name, value);
-      xmlFree(value);
+      xmlSetNsProp(node, attribute->ns, attribute->name, reinterpret_cast<const xmlChar*>(value.c_str()));
     }
     xmlNode* child = node->children;
     while (child != nullptr) {
       xmlNode* next = child->next;
       if (child->type == XML_ENTITY_REF_NODE) {
         if (!Spend(child)) return false;
-        xmlChar* content = xmlNodeGetContent(child);
-        xmlNode* text = xmlNewDocText(document_, content);
-        xmlFree(content);
+        std::string content;
+        if (const xmlEntity* entity = xmlGetDocEntity(document_, child->name)) AppendText(entity->children, content);
+        xmlNode* text = xmlNewDocTextLen(document_, reinterpret_cast<const xmlChar*>(content.data()),
+                                         static_cast<int>(content.size()));
         xmlReplaceNode(child, text);
         xmlFreeNode(child);
       } else if (child->type == XML_ELEMENT_NODE) {
@@ -104,42 +106,55 @@ class EntityInliner {
   }
 
  private:
-  static size_t Add(size_t first, size_t second) { return std::min(first + second, kMaxEntityText + 1); }
+  static size_t Add(size_t first, size_t second) { return std::min(first + second, kMaxEntityWork + 1); }
 
   bool Spend(const xmlNode* reference) {
-    spent_ = Add(spent_, EntityText(reference));
-    return spent_ <= kMaxEntityText;
+    spent_ = Add(spent_, EntityWork(reference));
+    return spent_ <= kMaxEntityWork;
   }
 
-  // The text the reference writes out (as libxml2 gathers it: the entity's nodes, the references among them written
-  // out too), at most kMaxEntityText + 1.
-  size_t EntityText(const xmlNode* reference) {
+  // The work of writing the reference out, at most kMaxEntityWork + 1.
+  size_t EntityWork(const xmlNode* reference) {
     const xmlEntity* entity = xmlGetDocEntity(document_, reference->name);
     if (entity == nullptr) return 0;
-    const auto [known, inserted] = entity_text_.try_emplace(entity, kMaxEntityText + 1);
-    // A reference met again while its own text is being measured counts as too much.
+    const auto [known, inserted] = work_.try_emplace(entity, kMaxEntityWork + 1);
+    // A reference met again while its own work is being measured counts as too much.
     if (!inserted) return known->second;
-    const size_t text = ListText(entity->children);
-    entity_text_[entity] = text;
-    return text;
+    const size_t work = ListWork(entity->children);
+    work_[entity] = work;
+    return work;
   }
 
-  size_t ListText(const xmlNode* node) {
-    size_t text = 0;
-    for (; node != nullptr && text <= kMaxEntityText; node = node->next) {
+  size_t ListWork(const xmlNode* node) {
+    size_t work = 0;
+    for (; node != nullptr && work <= kMaxEntityWork; node = node->next) {
+      work = Add(work, 1);
       if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-        text = Add(text, static_cast<size_t>(xmlStrlen(node->content)));
+        work = Add(work, static_cast<size_t>(xmlStrlen(node->content)));
       } else if (node->type == XML_ENTITY_REF_NODE) {
-        text = Add(text, EntityText(node));
+        work = Add(work, EntityWork(node));
       } else if (node->type == XML_ELEMENT_NODE) {
-        text = Add(text, ListText(node->children));
+        work = Add(work, ListWork(node->children));
       }
     }
-    return text;
+    return work;
+  }
+
+  // The text of the nodes, with references written out and the text inside elements, as libxml2 gathers content.
+  void AppendText(const xmlNode* node, std::string& text) const {
+    for (; node != nullptr; node = node->next) {
+      if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+        if (node->content != nullptr) text += reinterpret_cast<const char*>(node->content);
+      } else if (node->type == XML_ENTITY_REF_NODE) {
+        if (const xmlEntity* entity = xmlGetDocEntity(document_, node->name)) AppendText(entity->children, text);
+      } else if (node->type == XML_ELEMENT_NODE) {
+        AppendText(node->children, text);
+      }
+    }
   }
 
   xmlDoc* document_;
-  std::unordered_map<const xmlEntity*, size_t> entity_text_;
+  std::unordered_map<const xmlEntity*, size_t> work_;
   size_t spent_ = 0;
 };
 
