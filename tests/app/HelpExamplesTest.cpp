@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -55,18 +56,25 @@ std::string ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// The built program started in `folder` with the arguments after "quarvel", its data folder inside `folder` and its
-// output in folder/stdout.txt and folder/stderr.txt.
+// Environment entries, "NAME=value".
+using Variables = std::vector<std::string>;
+
+// The built program started in `folder` with the arguments after "quarvel", its data folder inside `folder`, the
+// variables given set and its output in folder/stdout.txt and folder/stderr.txt.
 class ProgramRun {
  public:
-  ProgramRun(const fs::path& folder, std::vector<std::string> arguments) : folder_(folder) {
+  ProgramRun(const fs::path& folder, std::vector<std::string> arguments, Variables set = {}) : folder_(folder) {
     arguments.insert(arguments.begin(), QUARVEL_PROGRAM);
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    std::vector<std::string> variables = {"QUARVEL_DATA_DIR=" + (folder / "data").string()};
+    set.push_back("QUARVEL_DATA_DIR=" + (folder / "data").string());
+    Variables variables = set;
     for (char** variable = environ; *variable != nullptr; ++variable) {
-      if (!std::string_view(*variable).starts_with("QUARVEL_DATA_DIR=")) variables.emplace_back(*variable);
+      const std::string_view name = std::string_view(*variable).substr(0, std::string_view(*variable).find('=') + 1);
+      if (std::ranges::none_of(set, [&](const std::string& given) { return given.starts_with(name); })) {
+        variables.emplace_back(*variable);
+      }
     }
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());
@@ -175,7 +183,11 @@ TEST_F(AppWindowHelpExamples, WindowedExamplesShowTheirWindowAndEndWhenItIsClose
     if (example.window_title == nullptr) continue;
     SCOPED_TRACE(example.command);
     const std::vector<std::string> words = Words(example.command);
-    ProgramRun run(ExampleFolder(example), {words.begin() + 1, words.end()});
+    // The GL driver unloaded at the end of a windowed run leaves allocations that look leaked from an unknown module
+    // (as tests/platform/LeakCheck.cpp says); the snapshot runs keep leak checking.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    ProgramRun run(ExampleFolder(example), {words.begin() + 1, words.end()},
+                   {std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0"});
     ASSERT_TRUE(run.Started());
     // The title names the model once it has loaded.
     const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
