@@ -92,8 +92,10 @@ TEST(FlatMap, EmptyAndCleared) {
   EXPECT_EQ(map.Size(), 1u);
 }
 
-TEST(FlatMap, ClearKeepsTheRoomOfTheLastFillUnlessThatUsedLittleOfIt) {
-  constexpr uint64_t kLarge = 100000;
+TEST(FlatMap, ClearKeepsTheRoomOfTheLastFillUnlessThatNeededLittleOfIt) {
+  // Just past seven eighths of a power of two: the table is twice that power, so half the entries fill under a
+  // quarter of it, yet need half of it.
+  constexpr uint64_t kLarge = 115000;
   FlatMap<uint64_t, uint64_t> map;
   const auto fill = [&map](uint64_t count) {
     for (uint64_t key = 0; key < count; ++key) map[key] = key + 1;
@@ -129,10 +131,18 @@ TEST(FlatMap, ClearKeepsTheRoomOfTheLastFillUnlessThatUsedLittleOfIt) {
   });
   EXPECT_EQ(visited, 10u);
 
-  // A clear with nothing filled since the last one leaves no room at all, and the map fills again from nothing.
+  // Fills that differ by half keep the table where it is.
+  fill(kLarge);
+  map.Clear();
+  fill(kLarge / 2);
+  map.Clear();
+  EXPECT_EQ(map.SlotCount(), large_room);
+
+  // An empty fill after a large one gives the room back too, and the map fills again from there.
+  fill(kLarge);
   map.Clear();
   map.Clear();
-  EXPECT_EQ(map.SlotCount(), 0u);
+  EXPECT_LT(map.SlotCount(), 64u);
   fill(kLarge);
   EXPECT_EQ(map.Size(), kLarge);
   EXPECT_EQ(*map.Find(kLarge - 1), kLarge);

@@ -84,20 +84,18 @@ class FlatMap {
     return true;
   }
 
-  // Removes every entry. The room stays when the last fill (the most entries held or reserved since the previous
-  // Clear) used a quarter of it or more: an index rebuilt whole fills a table of about its old size again, and
-  // rewriting memory already touched costs far less than taking fresh memory. Otherwise the table shrinks to what
-  // the last fill needed, so that one huge fill does not make every later clear and walk cost its size.
+  // Removes every entry. The room stays unless the last fill (the most entries held or reserved since the previous
+  // Clear) needed a quarter of it or less: an index rebuilt whole fills a table of about its old size again, and
+  // rewriting memory already touched costs far less than taking fresh memory. A table left large by one huge fill
+  // shrinks to what the last fill needed, so that later clears and walks cost what their entries cost; fills that
+  // differ by half never move the table.
   void Clear() {
-    const uint64_t last_fill = std::exchange(fill_, 0);
-    if (last_fill < slots_.size() / 4 && SlotsFor(last_fill) < slots_.size()) {
-      control_ = {};
+    const uint64_t needed = SlotsFor(std::exchange(fill_, 0));
+    if (needed <= slots_.size() / 4) {
+      control_ = std::vector<uint8_t>(needed, 0);
       slots_ = {};
-      size_ = 0;
-      if (last_fill != 0) Rehash(SlotsFor(last_fill));
-      return;
-    }
-    if (size_ != 0) {
+      ResizeMappedInParallel(slots_, needed, Slot{});
+    } else if (size_ != 0) {
       std::ranges::fill(control_, uint8_t{0});
       for (Slot& slot : slots_) slot = Slot{};
     }
