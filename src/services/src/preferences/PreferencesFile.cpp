@@ -46,7 +46,9 @@ std::expected<void, std::string> SavePreferences(const std::filesystem::path& pa
     if (!parsed) return std::unexpected("'" + path.string() + "' does not hold a JSON object and was left unchanged");
     object = std::move(*parsed);
   }
-  return files::ReplaceFileAtomically(path, detail::MergeIntoObject(record, std::move(object)));
+  const auto replaced = files::ReplaceFileAtomically(path, detail::MergeIntoObject(record, std::move(object)));
+  if (!replaced) return std::unexpected(replaced.error().Message());
+  return {};
 }
 
 }  // namespace preferences
