@@ -30,6 +30,17 @@ TEST_F(ActionApplicationTest, PreferenceEditsKeepWhatTheFileHolds) {
   EXPECT_EQ(stored.theme, application::ThemeMode::kLight);
 }
 
+// A theme and a key from a newer build, which this one cannot read, stay in the file when another setting changes.
+TEST_F(ActionApplicationTest, APreferenceEditKeepsWhatThisBuildCannotRead) {
+  const std::string newer = R"({"fromNewerVersion": [1], "theme": "sepia"})";
+  std::ofstream(folder_ / "preferences.json") << newer;
+  Apply(application::SetShowWelcomeAction{false});
+  std::ifstream file(folder_ / "preferences.json");
+  const std::string written{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(written,
+            "{\n  \"fromNewerVersion\": [\n    1\n  ],\n  \"showWelcome\": false,\n  \"theme\": \"sepia\"\n}\n");
+}
+
 TEST_F(ActionApplicationTest, ThePreferenceIsWrittenBeforeTheQuitRequestOfTheSameFrame) {
   std::optional<bool> stored_at_quit;
   services_.on_quit_request = [&] { stored_at_quit = Stored().showWelcome; };
@@ -68,7 +79,8 @@ TEST_F(ActionApplicationTest, NewModelUnitsAreStoredOnlyWhenTheSessionTookThemAn
 TEST_F(ActionApplicationTest, UnitsAnotherWindowStoredArriveOnce) {
   units::UnitSettings units;
   units.decimals = 4;
-  ASSERT_TRUE(preferences::SavePreferences(folder_ / "preferences.json", {.newModelUnits = units}).has_value());
+  ASSERT_TRUE(preferences::SavePreference(folder_ / "preferences.json", {.newModelUnits = units},
+                                          preferences::Setting::kNewModelUnits));
   EXPECT_EQ(preferences_.PollNewModelUnits(), units);
   EXPECT_FALSE(preferences_.PollNewModelUnits());
 }

@@ -6,15 +6,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/files/AtomicFile.h"
 #include "foundation/files/WholeFile.h"
+#include "support/EnforceFilePermissions.h"
 
 namespace {
 
@@ -44,6 +47,25 @@ class FileTest : public ::testing::Test {
     for (const auto& item : fs::directory_iterator(folder_)) names.push_back(item.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+  }
+  // Every path below the folder, relative to it, links not followed.
+  std::vector<std::string> Tree() const {
+    std::vector<std::string> paths;
+    for (const auto& item : fs::recursive_directory_iterator(folder_)) {
+      paths.push_back(item.path().lexically_relative(folder_).string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+  // Links named by their path below the folder, each with its target as stored.
+  void MakeLinks(const std::vector<std::pair<std::string, std::string>>& links) const {
+    for (const auto& [link, target] : links) fs::create_symlink(target, folder_ / link);
+  }
+  void ExpectLinksKept(const std::vector<std::pair<std::string, std::string>>& links) const {
+    for (const auto& [link, target] : links) {
+      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / link))) << link;
+      EXPECT_EQ(fs::read_symlink(folder_ / link), target) << link;
+    }
   }
 
   fs::path folder_;
@@ -170,6 +192,140 @@ TEST_F(FileTest, ConcurrentWritersNeverTearTheFile) {
   for (auto& writer : writers) writer.join();
   EXPECT_EQ(failures.load(), 0);
   EXPECT_EQ(Listing(), std::vector<std::string>{"shared"});
+}
+
+// A save through a symbolic link replaces the file the link names and keeps the link, however the link names it.
+TEST_F(FileTest, WriteThroughALinkReplacesTheFileItNames) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;
+    const char* file;  // the file the write lands in; it holds "old" before unless missing
+    bool missing;
+  };
+  const Case cases[] = {
+      {"relative target in another folder", {{"work/plan", "../real/plan"}}, "real/plan", false},
+      {"absolute target", {{"work/plan", (folder_ / "real/plan").string()}}, "real/plan", false},
+      {"chain, each target relative to its own link's folder",
+       {{"work/plan", "../hop/next"}, {"hop/next", "../real/plan"}},
+       "real/plan",
+       false},
+      {"dangling link whose target's folder exists", {{"work/plan", "../real/plan"}}, "real/plan", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    for (const char* sub : {"work", "hop", "real"}) fs::create_directories(folder_ / sub);
+    MakeLinks(c.links);
+    if (!c.missing) Put(folder_ / c.file, "old");
+
+    ASSERT_TRUE(files::ReplaceFileAtomically(folder_ / "work/plan", "new").has_value());
+    EXPECT_EQ(ReadFileToString(folder_ / c.file), "new");
+    ExpectLinksKept(c.links);
+    std::vector<std::string> expected = {"hop", "real", "real/plan", "work", "work/plan"};
+    if (c.links.size() > 1) expected.insert(expected.begin() + 1, "hop/next");
+    EXPECT_EQ(Tree(), expected);
+  }
+}
+
+// A link the write cannot follow to a file, or whose file's folder is missing, fails with the reason and changes
+// nothing. Linux follows at most 40 links in one lookup, and so does the write.
+TEST_F(FileTest, WriteThroughALinkThatLeadsNowhereChangesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;
+    files::ReplaceStep step;
+    int error;
+  };
+  std::vector<std::pair<std::string, std::string>> too_long;
+  for (int i = 0; i < 41; ++i) too_long.emplace_back("l" + std::to_string(i), "l" + std::to_string(i + 1));
+  const Case cases[] = {
+      {"dangling into a missing folder", {{"plan", "missing/plan"}}, files::ReplaceStep::kCreateTemporary, ENOENT},
+      {"a loop", {{"plan", "loop"}, {"loop", "plan"}}, files::ReplaceStep::kFollowLinks, ELOOP},
+      {"a chain of 41 links", too_long, files::ReplaceStep::kFollowLinks, ELOOP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    MakeLinks(c.links);
+    Put(folder_ / "l41", "old");  // what the longest chain would reach
+    const fs::path path = folder_ / c.links.front().first;
+    const auto written = files::ReplaceFileAtomically(path, "new");
+    ASSERT_FALSE(written.has_value());
+    EXPECT_EQ(written.error().step, c.step);
+    EXPECT_EQ(written.error().error, c.error);
+    EXPECT_TRUE(written.error().KeptOldContent());
+    ExpectLinksKept(c.links);
+    EXPECT_EQ(ReadFileToString(folder_ / "l41"), "old");
+    EXPECT_EQ(Listing().size(), c.links.size() + 1);
+  }
+
+  // One link fewer is within the bound.
+  fs::remove(folder_ / "l0");
+  ASSERT_TRUE(files::ReplaceFileAtomically(folder_ / "l1", "new").has_value());
+  EXPECT_EQ(ReadFileToString(folder_ / "l41"), "new");
+}
+
+// A link in a folder the user may write to, naming a file in one they may not: the write fails there instead of
+// replacing the link with a file of its own.
+TEST_F(FileTest, WriteThroughALinkIntoAReadOnlyFolderFailsAndKeepsBoth) {
+  fs::create_directories(folder_ / "locked");
+  Put(folder_ / "locked/plan", "old");
+  fs::permissions(folder_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::create_symlink("locked/plan", folder_ / "plan");
+  EXPECT_EXIT(
+      {
+        test::EnforceFilePermissions();
+        const auto written = files::ReplaceFileAtomically(folder_ / "plan", "new");
+        std::fputs(written ? "written" : written.error().Message().c_str(), stderr);
+        ::_exit(written ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "locked/plan': creating a temporary file failed \\(Permission denied\\)");
+  fs::permissions(folder_ / "locked", fs::perms::owner_all);
+  ExpectLinksKept({{"plan", "locked/plan"}});
+  EXPECT_EQ(ReadFileToString(folder_ / "locked/plan"), "old");
+  EXPECT_EQ(Tree(), (std::vector<std::string>{"locked", "locked/plan", "plan"}));
+}
+
+// Each step that can fail once the temporary file exists, made to fail: the message names the file and the system's
+// reason, and says whether the new content is in place.
+TEST_F(FileTest, AFailedStepIsReportedWithItsReason) {
+  files::FileCalls full_disk = files::SystemFileCalls();
+  full_disk.write = [](int, std::string_view) { return ENOSPC; };
+  files::FileCalls failing_flush = files::SystemFileCalls();
+  failing_flush.flush = [](int) { return EIO; };
+  files::FileCalls failing_folder_flush = files::SystemFileCalls();
+  failing_folder_flush.flush_folder = [](const fs::path&) { return EIO; };
+  struct Case {
+    const char* name;
+    files::FileCalls calls;
+    files::ReplaceStep step;
+    std::string message;  // after the quoted path
+    const char* content;  // of the file afterwards
+  };
+  const Case cases[] = {
+      {"write", full_disk, files::ReplaceStep::kWrite, ": writing failed (No space left on device)", "old"},
+      {"flush", failing_flush, files::ReplaceStep::kFlush, ": flushing to disk failed (Input/output error)", "old"},
+      {"folder flush", failing_folder_flush, files::ReplaceStep::kFlushFolder,
+       " was written, but flushing its folder to disk failed (Input/output error), so the new content may not "
+       "survive a crash",
+       "new"},
+  };
+  const fs::path target = folder_ / "model";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(target, "old");
+    const auto written = files::ReplaceFileAtomically(target, "new", c.calls);
+    ASSERT_FALSE(written.has_value());
+    const files::ReplaceFailure& failure = written.error();
+    EXPECT_EQ(failure.step, c.step);
+    EXPECT_EQ(failure.path, target);
+    const bool kept = std::string_view(c.content) == "old";
+    EXPECT_EQ(failure.KeptOldContent(), kept);
+    EXPECT_EQ(failure.Message(), (kept ? "Could not write '" : "'") + target.string() + "'" + c.message);
+    EXPECT_EQ(ReadFileToString(target), c.content);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"model"});
+  }
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ TEST_F(CustomShortcutsInterfaceTest, AnAssignedShortcutRunsAfterARestart) {
   std::filesystem::remove(file);
   preferences::UserPreferences stored;
   stored.shortcuts = changes[0].shortcuts;
-  ASSERT_TRUE(preferences::SavePreferences(file, stored));
+  ASSERT_TRUE(preferences::SavePreference(file, stored, preferences::Setting::kShortcuts));
 
   // The next run reads the preferences into a new interface.
   gui_.reset();

@@ -203,7 +203,8 @@ TEST_F(ImageFilesTest, FailedWriteKeepsTheExistingFile) {
     std::signal(SIGXFSZ, saved_handler);
 
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), std::string("could not write ") + test.format + " file '" + target.string() + "'");
+    EXPECT_EQ(result.error(), std::string("could not write ") + test.format + " file '" + target.string() +
+                                  "': writing failed (File too large)");
     const std::vector<uint8_t> kept = ReadImageFileBytes(target);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), old_content);
     EXPECT_EQ(Listing(), std::vector<std::string>{"existing"});

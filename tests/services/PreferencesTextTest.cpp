@@ -6,11 +6,27 @@
 
 #include "services/Preferences.h"
 
+namespace {
+
+constexpr preferences::Setting kEverySetting[] = {
+    preferences::Setting::kNewModelUnits, preferences::Setting::kEnvironment,   preferences::Setting::kFeedbackEmail,
+    preferences::Setting::kShortcuts,     preferences::Setting::kRecoveryFiles, preferences::Setting::kTheme,
+    preferences::Setting::kShowWelcome,
+};
+
+// The text with every setting of the record merged in, as saving each in turn leaves the file.
+std::string MergeEverySetting(const preferences::UserPreferences& record, std::string text) {
+  for (const preferences::Setting setting : kEverySetting) text = preferences::MergePreference(record, setting, text);
+  return text;
+}
+
+}  // namespace
+
 namespace preferences {
 
 // Failures show the record as the file would hold it.
 void PrintTo(const UserPreferences& record, std::ostream* out) {
-  *out << MergePreferences(record, "");
+  *out << MergeEverySetting(record, "");
 }
 
 }  // namespace preferences
@@ -109,8 +125,8 @@ UserPreferences FullRecord() {
           .showWelcome = true};
 }
 
-TEST(MergePreferencesTest, WritesSortedKeysIndentedWithFinalNewline) {
-  EXPECT_EQ(preferences::MergePreferences(FullRecord(), ""),
+TEST(MergePreferenceTest, WritesSortedKeysIndentedWithFinalNewline) {
+  EXPECT_EQ(MergeEverySetting(FullRecord(), ""),
             R"({
   "environment": {
     "backdrop": "plain",
@@ -134,18 +150,18 @@ TEST(MergePreferencesTest, WritesSortedKeysIndentedWithFinalNewline) {
 )");
 }
 
-TEST(MergePreferencesTest, ReadsBackWhatItWrote) {
-  EXPECT_EQ(preferences::ParsePreferences(preferences::MergePreferences(FullRecord(), "")), FullRecord());
-  EXPECT_EQ(preferences::ParsePreferences(preferences::MergePreferences({}, "")), UserPreferences{});
+TEST(MergePreferenceTest, ReadsBackWhatItWrote) {
+  EXPECT_EQ(preferences::ParsePreferences(MergeEverySetting(FullRecord(), "")), FullRecord());
+  EXPECT_EQ(preferences::ParsePreferences(MergeEverySetting({}, "")), UserPreferences{});
 }
 
-TEST(MergePreferencesTest, KeepsUnknownKeysAndRemovesAbsentSettings) {
+TEST(MergePreferenceTest, KeepsUnknownKeysAndRemovesAbsentSettings) {
   const std::string current = R"({"fromNewerVersion": {"a": [1, 2]}, "theme": "dark", "shortcuts": {"x": "Y"},
     "environment": {"backdrop": "sky", "shading": "PBR", "studioColor": "#a0b1c2", "extra": 1}})";
   UserPreferences record = preferences::ParsePreferences(current);
   record.theme.reset();
   record.shortcuts.clear();
-  EXPECT_EQ(preferences::MergePreferences(record, current), R"({
+  EXPECT_EQ(MergeEverySetting(record, current), R"({
   "environment": {
     "backdrop": "sky",
     "studioColor": "#A0B1C2"
@@ -160,23 +176,25 @@ TEST(MergePreferencesTest, KeepsUnknownKeysAndRemovesAbsentSettings) {
 )");
 }
 
-TEST(MergePreferencesTest, StartsAfreshFromTextThatIsNotAnObject) {
+TEST(MergePreferenceTest, StartsAfreshFromTextThatIsNotAnObject) {
   for (const char* current : {"[1]", "{\"theme\":", "null", "\xff"}) {
-    EXPECT_EQ(preferences::MergePreferences({.showWelcome = false}, current), "{\n  \"showWelcome\": false\n}\n")
+    EXPECT_EQ(preferences::MergePreference({.showWelcome = false}, preferences::Setting::kShowWelcome, current),
+              "{\n  \"showWelcome\": false\n}\n")
         << current;
   }
 }
 
-TEST(MergePreferencesTest, WritesTypedTextThatIsNotUtf8WithReplacementCharacters) {
-  const std::string merged = preferences::MergePreferences({.feedbackEmail = "a\xff@b"}, "");
+TEST(MergePreferenceTest, WritesTypedTextThatIsNotUtf8WithReplacementCharacters) {
+  const std::string merged =
+      preferences::MergePreference({.feedbackEmail = "a\xff@b"}, preferences::Setting::kFeedbackEmail, "");
   EXPECT_EQ(merged, "{\n  \"feedbackEmail\": \"a\xEF\xBF\xBD@b\"\n}\n");
 }
 
-TEST(MergePreferencesTest, LeavesOutSettingsTheFileCannotName) {
+TEST(MergePreferenceTest, LeavesOutSettingsTheFileCannotName) {
   const UserPreferences record{.newModelUnits = Units(6, 3, true),
                                .environment = Environment{.backdrop = static_cast<Backdrop>(3)},
                                .theme = static_cast<ThemeMode>(3)};
-  EXPECT_EQ(preferences::MergePreferences(record, R"({"theme": "dark", "newModelUnits": {"length": "feet"}})"), "{}\n");
+  EXPECT_EQ(MergeEverySetting(record, R"({"theme": "dark", "newModelUnits": {"length": "feet"}})"), "{}\n");
 }
 
 }  // namespace

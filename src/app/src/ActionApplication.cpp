@@ -59,23 +59,23 @@ struct HostActionHandler {
     if (action.mode == application::ThemeMode::kSystem) {
       context.services.SetSystemTheme(SystemTheme() == application::ThemeMode::kLight);
     }
-    context.preferences.Update([&](preferences::UserPreferences& record) { record.theme = action.mode; });
+    context.preferences.Store(preferences::Setting::kTheme, {.theme = action.mode});
   }
   void operator()(const application::SetEnvironmentAction& action) const {
-    context.preferences.Update([&](preferences::UserPreferences& record) {
-      record.environment = preferences::Environment{.backdrop = static_cast<preferences::Backdrop>(action.mode),
-                                                    .studioColor = action.backdrop,
-                                                    .pbr = action.shading == 1};
-    });
+    context.preferences.Store(
+        preferences::Setting::kEnvironment,
+        {.environment = preferences::Environment{.backdrop = static_cast<preferences::Backdrop>(action.mode),
+                                                 .studioColor = action.backdrop,
+                                                 .pbr = action.shading == 1}});
   }
   void operator()(const application::SetFeedbackEmailAction& action) const {
-    context.preferences.Update([&](preferences::UserPreferences& record) { record.feedbackEmail = action.email; });
+    context.preferences.Store(preferences::Setting::kFeedbackEmail, {.feedbackEmail = action.email});
   }
   void operator()(const application::SetCustomShortcutsAction& action) const {
-    context.preferences.Update([&](preferences::UserPreferences& record) { record.shortcuts = action.shortcuts; });
+    context.preferences.Store(preferences::Setting::kShortcuts, {.shortcuts = action.shortcuts});
   }
   void operator()(const application::SetShowWelcomeAction& action) const {
-    context.preferences.Update([&](preferences::UserPreferences& record) { record.showWelcome = action.show; });
+    context.preferences.Store(preferences::Setting::kShowWelcome, {.showWelcome = action.show});
   }
   void operator()(const application::ExitAction&) const { context.services.RequestQuit(); }
 

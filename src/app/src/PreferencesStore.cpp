@@ -15,22 +15,19 @@ preferences::UserPreferences PreferencesStore::Load() const {
   return path_.empty() ? preferences::UserPreferences{} : preferences::LoadPreferences(path_);
 }
 
-void PreferencesStore::Update(const std::function<void(preferences::UserPreferences&)>& edit) {
+void PreferencesStore::Store(preferences::Setting setting, const preferences::UserPreferences& values) {
   if (path_.empty()) return;
-  preferences::UserPreferences record = preferences::LoadPreferences(path_);
-  edit(record);
-  auto saved = preferences::SavePreferences(path_, record);
+  auto saved = preferences::SavePreference(path_, values, setting);
   if (saved) return;
-  std::string message = "Preferences were not saved: " + saved.error();
   if (std::exchange(failure_reported_, true)) {
-    spdlog::warn("{}", message);
+    spdlog::warn("{}", saved.error());
   } else {
-    report_(std::move(message));
+    report_(std::move(saved.error()));
   }
 }
 
 void PreferencesStore::StoreNewModelUnits(const units::UnitSettings& units) {
-  Update([&units](preferences::UserPreferences& record) { record.newModelUnits = units; });
+  Store(preferences::Setting::kNewModelUnits, {.newModelUnits = units});
   watcher_.Acknowledge(units);
 }
 

@@ -11,8 +11,10 @@ namespace {
 std::expected<void, std::string> WriteImageBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
                                                  std::string_view format) {
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!files::ReplaceFileAtomically(path, content))
-    return std::unexpected("could not write " + std::string(format) + " file '" + path.string() + "'");
+  if (auto written = files::ReplaceFileAtomically(path, content); !written) {
+    return std::unexpected("could not write " + std::string(format) + " file '" + path.string() +
+                           "': " + written.error().Cause());
+  }
   return {};
 }
 

@@ -3,12 +3,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../../foundation/support/EnforceFilePermissions.h"
 #include "../BuilderShapes.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
@@ -110,7 +113,7 @@ TEST_F(ProjectFilesTest, SavedProjectReadsBackUnderTheNormalizedName) {
 TEST_F(ProjectFilesTest, SaveIntoAMissingFolderCreatesNothing) {
   const auto written = project::WriteProjectFile(folder_ / "missing" / "plan.qrvl", EncodedSquare());
   ASSERT_FALSE(written.has_value());
-  EXPECT_EQ(written.error(), "Could not create a temporary file beside the project");
+  EXPECT_EQ(written.error(), "Could not write project: creating a temporary file failed (No such file or directory)");
   EXPECT_TRUE(Listing().empty());
 }
 
@@ -120,7 +123,8 @@ TEST_F(ProjectFilesTest, ReadOnlyTargetIsLeftAlone) {
   fs::permissions(target, fs::perms::owner_read | fs::perms::group_read);
   const auto written = project::WriteProjectFile(target, EncodedSquare());
   ASSERT_FALSE(written.has_value());
-  EXPECT_EQ(written.error(), "Could not write or replace project; the existing file was preserved");
+  EXPECT_EQ(written.error(),
+            "Could not write or replace project: the file is read-only; the existing file was preserved");
   EXPECT_EQ(Content(target), "old");
   EXPECT_EQ(Listing(), std::vector<std::string>{"plan.qrvl"});
 }
@@ -158,9 +162,94 @@ TEST_F(ProjectFilesTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     written = project::WriteProjectFile(target, bytes);
   }
   ASSERT_FALSE(written.has_value());
-  EXPECT_EQ(written.error(), "Could not write or replace project; the existing file was preserved");
+  EXPECT_EQ(written.error(),
+            "Could not write or replace project: writing failed (File too large); the existing file was preserved");
   EXPECT_EQ(Content(target), "old");
   EXPECT_EQ(Listing(), std::vector<std::string>{"plan.qrvl"});
+}
+
+// The write, the flush of the file and the flush of its folder, each made to fail: the message gives the reason and
+// says "preserved" only of a file that was there and kept, and after a failed folder flush that the new file is in
+// place but may not survive a crash.
+TEST_F(ProjectFilesTest, FailedSaveSaysWhyAndWhatIsOnDisk) {
+  files::FileCalls full_disk = files::SystemFileCalls();
+  full_disk.write = [](int, std::string_view) { return ENOSPC; };
+  files::FileCalls failing_flush = files::SystemFileCalls();
+  failing_flush.flush = [](int) { return EIO; };
+  files::FileCalls failing_folder_flush = files::SystemFileCalls();
+  failing_folder_flush.flush_folder = [](const fs::path&) { return EIO; };
+  enum class After { kNoFile, kOldFile, kNewFile };
+  struct Case {
+    const char* name;
+    files::FileCalls calls;
+    bool existed;
+    const char* message;
+    After after;
+  };
+  const Case cases[] = {
+      {"disk full", full_disk, true,
+       "Could not write or replace project: writing failed (No space left on device); the existing file was "
+       "preserved",
+       After::kOldFile},
+      {"disk full, no file before", full_disk, false,
+       "Could not write project: writing failed (No space left on device)", After::kNoFile},
+      {"flush", failing_flush, true,
+       "Could not write or replace project: flushing to disk failed (Input/output error); the existing file was "
+       "preserved",
+       After::kOldFile},
+      {"folder flush", failing_folder_flush, true,
+       "The new project file is in place, but flushing its folder to disk failed (Input/output error), so it may "
+       "not survive a crash",
+       After::kNewFile},
+  };
+  const fs::path target = folder_ / "plan.qrvl";
+  const std::vector<uint8_t> bytes = EncodedSquare();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(target);
+    if (c.existed) Put(target, "old");
+    const auto written = project::WriteProjectFile(target, bytes, c.calls);
+    ASSERT_FALSE(written.has_value());
+    EXPECT_EQ(written.error(), c.message);
+    if (c.after == After::kNoFile) {
+      EXPECT_TRUE(Listing().empty());
+      continue;
+    }
+    EXPECT_EQ(Content(target), c.after == After::kOldFile ? "old" : std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(Listing(), std::vector<std::string>{"plan.qrvl"});
+  }
+}
+
+// The same cause in a folder the user may not write to.
+TEST_F(ProjectFilesTest, SaveIntoAReadOnlyFolderSaysSo) {
+  Put(folder_ / "plan.qrvl", "old");
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+  const std::vector<uint8_t> bytes = EncodedSquare();
+  EXPECT_EXIT(
+      {
+        ::test::EnforceFilePermissions();
+        const auto written = project::WriteProjectFile(folder_ / "plan.qrvl", bytes);
+        std::fputs(written ? "saved" : written.error().c_str(), stderr);
+        ::_exit(written ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0),
+      "Could not write or replace project: creating a temporary file failed \\(Permission denied\\); the existing "
+      "file was preserved");
+  fs::permissions(folder_, fs::perms::owner_all);
+  EXPECT_EQ(Content(folder_ / "plan.qrvl"), "old");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"plan.qrvl"});
+}
+
+// A project opened through a symbolic link is saved into the file the link names, which the next open reads.
+TEST_F(ProjectFilesTest, SaveThroughALinkUpdatesTheProjectItNames) {
+  fs::create_directories(folder_ / "real");
+  Put(folder_ / "real" / "plan.qrvl", "old");
+  fs::create_symlink("real/plan.qrvl", folder_ / "plan.qrvl");
+  ASSERT_TRUE(project::WriteProjectFile(folder_ / "plan.qrvl", EncodedSquare()));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / "plan.qrvl")));
+  const auto read = project::ReadProjectFile(folder_ / "real" / "plan.qrvl");
+  ASSERT_TRUE(read.has_value()) << read.error();
+  EXPECT_EQ(read->model.GetRootEntities().GetFaces().size(), 1u);
 }
 
 TEST_F(ProjectFilesTest, ReadingRefusesWhatCannotBeAProject) {

@@ -1,6 +1,6 @@
-// The App's side of "preferences.json": every edit reads the file, changes one setting and writes it back, so
-// settings another window wrote meanwhile survive; and new-model units that another window stored reach new
-// documents of this one.
+// The App's side of "preferences.json": every edit rewrites one setting in what the file holds then, so settings
+// another window wrote meanwhile survive; and new-model units that another window stored reach new documents of
+// this one.
 #pragma once
 
 #include <filesystem>
@@ -21,8 +21,9 @@ class PreferencesStore {
   PreferencesStore(std::filesystem::path path, Reporter report);
 
   [[nodiscard]] preferences::UserPreferences Load() const;
-  // The first failed write of a run is reported; later ones would only repeat it.
-  void Update(const std::function<void(preferences::UserPreferences&)>& edit);
+  // Writes one setting from `values` into the file, leaving every other key as the file holds it. The first failed
+  // write of a run is reported; later ones would only repeat it and go to the log.
+  void Store(preferences::Setting setting, const preferences::UserPreferences& values);
   // Stores the units chosen in this program, which therefore never come back as another window's change.
   void StoreNewModelUnits(const units::UnitSettings& units);
   // The units the file holds when another window changed them since the last call; none otherwise.

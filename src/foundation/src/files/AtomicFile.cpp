@@ -18,14 +18,40 @@
 namespace files {
 namespace {
 
-std::string Failure(const std::filesystem::path& path, std::string_view step, int error) {
-  return fmt::format("Could not write '{}': {} ({})", path.string(), step, std::system_category().message(error));
+namespace fs = std::filesystem;
+
+// Linux's own bound on the links one lookup follows.
+constexpr int kMaxLinks = 40;
+
+// The file a write to `path` lands in: the path itself, or the end of the chain of symbolic links it starts. A
+// missing file or one that can't be looked at ends the walk there; creating and renaming report what is wrong.
+std::expected<fs::path, int> FollowLinks(fs::path path) {
+  for (int followed = 0; followed <= kMaxLinks; ++followed) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) return std::unexpected(error.value());
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return std::unexpected(ELOOP);
 }
+
+// What each step does, in the order of ReplaceStep.
+constexpr std::string_view kStepFailures[] = {
+    "following its symbolic links failed",
+    "creating a temporary file failed",
+    "keeping the file's permissions failed",
+    "writing failed",
+    "flushing to disk failed",
+    "closing failed",
+    "replacing the file failed",
+    "flushing its folder to disk failed",
+};
 
 // A name no other writer picks: the process id keeps processes apart, the counter threads and calls of this process,
 // and a random part guards against a stale file left by a crash of an earlier process with the same id. Only the
 // start of the target's name is kept, so a long but valid target name can't make the temporary name too long.
-std::filesystem::path TemporaryPathBeside(const std::filesystem::path& path) {
+fs::path TemporaryPathBeside(const fs::path& path) {
   static std::atomic<uint64_t> counter{0};
   thread_local std::mt19937_64 random{std::random_device{}()};
   constexpr size_t kNameStart = 64;
@@ -90,50 +116,76 @@ int WriteContents(int fd, std::string_view bytes) {
   return WriteAll(fd, bytes);
 }
 
-int SyncFolder(const std::filesystem::path& folder) {
+int FlushFile(int fd) {
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+int FlushFolder(const fs::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
-  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  const int error = FlushFile(fd);
   ::close(fd);
   return error;
 }
 
 }  // namespace
 
-std::expected<void, std::string> ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  if (!path.has_filename()) return std::unexpected(Failure(path, "the path names no file", EISDIR));
+std::string ReplaceFailure::Cause() const {
+  return fmt::format("{} ({})", kStepFailures[static_cast<size_t>(step)], std::system_category().message(error));
+}
+
+std::string ReplaceFailure::Message() const {
+  if (KeptOldContent()) return fmt::format("Could not write '{}': {}", path.string(), Cause());
+  return fmt::format("'{}' was written, but {}, so the new content may not survive a crash", path.string(), Cause());
+}
+
+const FileCalls& SystemFileCalls() {
+  static constexpr FileCalls kSystem{WriteContents, FlushFile, FlushFolder};
+  return kSystem;
+}
+
+std::expected<void, ReplaceFailure> ReplaceFileAtomically(const fs::path& path, std::string_view bytes,
+                                                          const FileCalls& calls) {
+  const auto failure = [](const fs::path& file, ReplaceStep step, int error) {
+    return std::unexpected(ReplaceFailure{file, step, error});
+  };
+  // A path that ends in a separator names a folder, which a file can't replace.
+  if (!path.has_filename()) return failure(path, ReplaceStep::kReplace, EISDIR);
+  const std::expected<fs::path, int> followed = FollowLinks(path);
+  if (!followed) return failure(path, ReplaceStep::kFollowLinks, followed.error());
+  const fs::path& target = *followed;
 
   constexpr int kAttempts = 16;
-  std::filesystem::path temporary;
+  fs::path temporary;
   int fd = -1;
   for (int attempt = 0; attempt < kAttempts && fd < 0; ++attempt) {
-    temporary = TemporaryPathBeside(path);
+    temporary = TemporaryPathBeside(target);
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return std::unexpected(Failure(path, "creating a temporary file failed", errno));
+  if (fd < 0) return failure(target, ReplaceStep::kCreateTemporary, errno);
 
   // Every failure from here on removes the temporary file; the target is untouched until the rename.
-  const auto fail = [&](std::string_view step, int error) {
+  const auto fail = [&](ReplaceStep step, int error) {
     if (fd >= 0) ::close(fd);
     ::unlink(temporary.c_str());
-    return std::unexpected(Failure(path, step, error));
+    return failure(target, step, error);
   };
 
   struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
       ::fchmod(fd, existing.st_mode & 07777) != 0) {
-    return fail("keeping the file's permissions failed", errno);
+    return fail(ReplaceStep::kKeepPermissions, errno);
   }
-  if (const int error = WriteContents(fd, bytes)) return fail("writing failed", error);
-  if (::fsync(fd) != 0) return fail("flushing to disk failed", errno);
+  if (const int error = calls.write(fd, bytes)) return fail(ReplaceStep::kWrite, error);
+  if (const int error = calls.flush(fd)) return fail(ReplaceStep::kFlush, error);
   const int closed = ::close(fd);
   fd = -1;
-  if (closed != 0) return fail("closing failed", errno);
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("replacing the file failed", errno);
+  if (closed != 0) return fail(ReplaceStep::kClose, errno);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(ReplaceStep::kReplace, errno);
 
-  if (const int error = SyncFolder(path.parent_path())) {
-    return std::unexpected(Failure(path, "flushing its folder to disk failed", error));
+  if (const int error = calls.flush_folder(target.parent_path())) {
+    return failure(target, ReplaceStep::kFlushFolder, error);
   }
   return {};
 }

@@ -25,5 +25,7 @@ std::string ReadFileToString(const std::filesystem::path& path) {
 }
 
 std::expected<void, std::string> WriteStringToFile(const std::filesystem::path& path, std::string_view bytes) {
-  return files::ReplaceFileAtomically(path, bytes);
+  auto replaced = files::ReplaceFileAtomically(path, bytes);
+  if (!replaced) return std::unexpected(replaced.error().Message());
+  return {};
 }

@@ -115,19 +115,27 @@ std::expected<DecodedProject, std::string> ReadProjectFile(const std::filesystem
   return DecodeProject(std::span(file->bytes.get(), file->size), [&] { file->bytes.reset(); });
 }
 
-std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                                                  const files::FileCalls& calls) {
   std::expected<std::filesystem::path, std::string> target = NormalizeProjectPath(path);
   if (!target) return std::unexpected(std::move(target.error()));
-  const std::filesystem::path folder = target->has_parent_path() ? target->parent_path() : ".";
+  if (IsReadOnlyFile(*target)) {
+    return std::unexpected(
+        std::string("Could not write or replace project: the file is read-only; the existing file was preserved"));
+  }
   std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
-    return std::unexpected(std::string("Could not create a temporary file beside the project"));
-  }
+  const bool existed = std::filesystem::exists(*target, error);
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (IsReadOnlyFile(*target) || !files::ReplaceFileAtomically(*target, content)) {
-    return std::unexpected(std::string("Could not write or replace project; the existing file was preserved"));
+  const auto replaced = files::ReplaceFileAtomically(*target, content, calls);
+  if (replaced) return {};
+  const files::ReplaceFailure& failure = replaced.error();
+  if (!failure.KeptOldContent()) {
+    return std::unexpected("The new project file is in place, but " + failure.Cause() +
+                           ", so it may not survive a crash");
   }
-  return {};
+  if (!existed) return std::unexpected("Could not write project: " + failure.Cause());
+  return std::unexpected("Could not write or replace project: " + failure.Cause() +
+                         "; the existing file was preserved");
 }
 
 }  // namespace model::project

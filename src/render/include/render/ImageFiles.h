@@ -30,7 +30,7 @@ void UnpremultiplyAlpha(std::span<uint8_t> rgba);
 [[nodiscard]] std::expected<void, std::string> CheckImageFolder(const std::filesystem::path& path);
 
 // Each checks the folder, encodes and replaces the file atomically: on failure an existing file keeps its content
-// and the error is "could not write PNG file '<path>'" (or JPEG), or the folder or encoding error.
+// and the error is "could not write PNG file '<path>': " (or JPEG) and the cause, or the folder or encoding error.
 [[nodiscard]] std::expected<void, std::string> WritePngFile(const std::filesystem::path& path, image::ImageBitmap image,
                                                             bool unpremultiply);
 [[nodiscard]] std::expected<void, std::string> WriteJpegFile(const std::filesystem::path& path,

@@ -1,5 +1,6 @@
 // The user's preferences, kept in "preferences.json" in the data folder. The file is the only store: every change
-// loads the file, sets one setting and saves, so settings another window wrote meanwhile survive.
+// rewrites one setting's key in what the file holds then, so settings another window wrote meanwhile survive, and so
+// do keys and values this build cannot read.
 #pragma once
 
 #include <array>
@@ -37,15 +38,22 @@ struct UserPreferences {
   friend bool operator==(const UserPreferences&, const UserPreferences&) = default;
 };
 
+// One per key of the file and member of the record.
+enum class Setting { kNewModelUnits, kEnvironment, kFeedbackEmail, kShortcuts, kRecoveryFiles, kTheme, kShowWelcome };
+
 // Never fails: a missing, unreadable or malformed file reads as every setting absent.
 UserPreferences LoadPreferences(const std::filesystem::path& path);
 UserPreferences ParsePreferences(std::string_view text);
-// The file's text with the record merged in; keys the program does not know are kept.
-std::string MergePreferences(const UserPreferences& record, std::string_view current_text);
-// Merges into the file's current contents and replaces the file atomically. An existing file that cannot be read or
-// does not hold a JSON object is never overwritten (a blank one holds no settings yet). Fails with the reason.
-[[nodiscard]] std::expected<void, std::string> SavePreferences(const std::filesystem::path& path,
-                                                               const UserPreferences& record);
+// The file's text with one setting taken from the record: its key written anew, or removed when the record holds
+// none or a value the file has no name for. Every other key keeps its value, also one this build cannot read or a
+// key it does not know. Text that is not a JSON object counts as an empty object.
+std::string MergePreference(const UserPreferences& record, Setting setting, std::string_view current_text);
+// Merges one setting into the file's current contents and replaces the file atomically (the file a symbolic link
+// names, when the path is one). An existing file that cannot be read or does not hold a JSON object is never
+// overwritten (a blank one holds no settings yet). Fails with a message for the user that says why and whether the
+// file changed.
+[[nodiscard]] std::expected<void, std::string> SavePreference(const std::filesystem::path& path,
+                                                              const UserPreferences& record, Setting setting);
 
 // Notices new-model units that another window of the program wrote to the file.
 class NewModelUnitsWatcher {

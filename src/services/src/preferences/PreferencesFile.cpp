@@ -35,18 +35,23 @@ UserPreferences LoadPreferences(const std::filesystem::path& path) {
   return ParsePreferences(ReadFileToString(path));
 }
 
-std::expected<void, std::string> SavePreferences(const std::filesystem::path& path, const UserPreferences& record) {
+std::expected<void, std::string> SavePreference(const std::filesystem::path& path, const UserPreferences& record,
+                                                Setting setting) {
+  const auto not_saved = [](const std::string& why) { return std::unexpected("Preferences were not saved: " + why); };
   const auto current = ReadCurrentText(path);
-  if (!current) return std::unexpected(current.error());
+  if (!current) return not_saved(current.error());
   // A blank file holds no settings yet; anything else that is not an object may be the user's own edit gone wrong
   // and is kept for them to repair.
   nlohmann::json object = nlohmann::json::object();
   if (!IsBlank(*current)) {
     auto parsed = detail::ParseObject(*current);
-    if (!parsed) return std::unexpected("'" + path.string() + "' does not hold a JSON object and was left unchanged");
+    if (!parsed) return not_saved("'" + path.string() + "' does not hold a JSON object and was left unchanged");
     object = std::move(*parsed);
   }
-  return files::ReplaceFileAtomically(path, detail::MergeIntoObject(record, std::move(object)));
+  const auto replaced = files::ReplaceFileAtomically(path, detail::MergeIntoObject(record, setting, std::move(object)));
+  if (replaced) return {};
+  if (replaced.error().KeptOldContent()) return not_saved(replaced.error().Message());
+  return std::unexpected(replaced.error().Message());
 }
 
 }  // namespace preferences

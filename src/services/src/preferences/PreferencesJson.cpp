@@ -183,14 +183,30 @@ std::optional<Json> ParseObject(std::string_view text) {
   return parsed;
 }
 
-std::string MergeIntoObject(const UserPreferences& record, Json object) {
-  Replace(object, "newModelUnits", record.newModelUnits.and_then(UnitsJson));
-  Replace(object, "environment", record.environment.and_then(EnvironmentJson));
-  Replace(object, "feedbackEmail", record.feedbackEmail.transform(kAsJson));
-  Replace(object, "shortcuts", record.shortcuts.empty() ? std::nullopt : std::optional(kAsJson(record.shortcuts)));
-  Replace(object, "recoveryFiles", record.recoveryFiles.transform(kAsJson));
-  Replace(object, "theme", record.theme.and_then(ThemeJson));
-  Replace(object, "showWelcome", record.showWelcome.transform(kAsJson));
+std::string MergeIntoObject(const UserPreferences& record, Setting setting, Json object) {
+  switch (setting) {
+    case Setting::kNewModelUnits:
+      Replace(object, "newModelUnits", record.newModelUnits.and_then(UnitsJson));
+      break;
+    case Setting::kEnvironment:
+      Replace(object, "environment", record.environment.and_then(EnvironmentJson));
+      break;
+    case Setting::kFeedbackEmail:
+      Replace(object, "feedbackEmail", record.feedbackEmail.transform(kAsJson));
+      break;
+    case Setting::kShortcuts:
+      Replace(object, "shortcuts", record.shortcuts.empty() ? std::nullopt : std::optional(kAsJson(record.shortcuts)));
+      break;
+    case Setting::kRecoveryFiles:
+      Replace(object, "recoveryFiles", record.recoveryFiles.transform(kAsJson));
+      break;
+    case Setting::kTheme:
+      Replace(object, "theme", record.theme.and_then(ThemeJson));
+      break;
+    case Setting::kShowWelcome:
+      Replace(object, "showWelcome", record.showWelcome.transform(kAsJson));
+      break;
+  }
   // Texts the user typed may hold bytes that are not UTF-8; they are written as U+FFFD rather than failing the save.
   return object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
@@ -211,8 +227,8 @@ UserPreferences ParsePreferences(std::string_view text) {
   return record;
 }
 
-std::string MergePreferences(const UserPreferences& record, std::string_view current_text) {
-  return detail::MergeIntoObject(record, detail::ParseObject(current_text).value_or(Json::object()));
+std::string MergePreference(const UserPreferences& record, Setting setting, std::string_view current_text) {
+  return detail::MergeIntoObject(record, setting, detail::ParseObject(current_text).value_or(Json::object()));
 }
 
 }  // namespace preferences

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "foundation/files/AtomicFile.h"
 #include "model/project/DecodeProject.h"
 
 namespace model::project {
@@ -22,9 +23,12 @@ namespace model::project {
 // Reads the whole file (at most 2,147,483,646 bytes) and decodes it.
 [[nodiscard]] std::expected<DecodedProject, std::string> ReadProjectFile(const std::filesystem::path& path);
 
-// Normalizes the path, then replaces the file in one step: afterwards it holds either its old bytes or all of
-// `bytes`. A target without write permission is left alone. On failure the old file is intact.
-[[nodiscard]] std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& path,
-                                                                std::span<const uint8_t> bytes);
+// Normalizes the path, then replaces the file in one step (the file a symbolic link names, when the path is one):
+// afterwards it holds either its old bytes or all of `bytes`. A target without write permission is left alone. The
+// message of a failure gives the cause and says whether an existing file was preserved, or, when only the final
+// flush of the folder failed, that the new file is in place but may not survive a crash. Tests pass calls that fail.
+[[nodiscard]] std::expected<void, std::string> WriteProjectFile(
+    const std::filesystem::path& path, std::span<const uint8_t> bytes,
+    const files::FileCalls& calls = files::SystemFileCalls());
 
 }  // namespace model::project

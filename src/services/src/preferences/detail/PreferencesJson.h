@@ -14,7 +14,7 @@ namespace preferences::detail {
 // program ever writes (such a file would take the serialiser's recursion past the stack).
 std::optional<nlohmann::json> ParseObject(std::string_view text);
 
-// `object` with the record's settings put in place of its own, as the file's text.
-std::string MergeIntoObject(const UserPreferences& record, nlohmann::json object);
+// `object` with the record's value of one setting put in place of its own, as the file's text.
+std::string MergeIntoObject(const UserPreferences& record, Setting setting, nlohmann::json object);
 
 }  // namespace preferences::detail
