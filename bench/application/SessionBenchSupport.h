@@ -23,7 +23,7 @@ namespace application::bench {
 
 class TakingPresenter : public ScenePresenter {
  public:
-  std::expected<void, std::string> PresentScene(drawing::RenderScene) override { return {}; }
+  std::expected<void, std::string> PresentScene(const drawing::RenderScene&) override { return {}; }
 };
 
 [[noreturn]] inline void Fail(const std::string& what) {

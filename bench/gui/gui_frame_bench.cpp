@@ -31,7 +31,7 @@ constexpr int kHeight = 640;
 
 class TakingPresenter : public application::ScenePresenter {
  public:
-  std::expected<void, std::string> PresentScene(drawing::RenderScene) override { return {}; }
+  std::expected<void, std::string> PresentScene(const drawing::RenderScene&) override { return {}; }
 };
 
 class Interface {

@@ -9,6 +9,7 @@
 #include "BuilderShapes.h"
 #include "OverlayCommandsOf.h"
 #include "application/FrameRecording.h"
+#include "application/OverlayOccurrences.h"
 #include "application/SelectionOverlay.h"
 #include "model/Group.h"
 #include "model/Guide.h"
@@ -104,7 +105,9 @@ TEST(FrameRecordingTest, AnnotationsTakeTheColoursOfTheirStateAndHiddenOnesShowO
     s.view.SetShowHiddenGeometry(c.hidden_geometry);
     s.view.SetShowSectionPlanes(c.section_planes);
     drawing::OverlayRecorder recorder;
-    RecordAnnotations(recorder, s.model, s.view);
+    OverlayOccurrences occurrences;
+    occurrences.Update(s.model, s.view);
+    RecordAnnotations(recorder, occurrences, s.model.GetUnitSettings(), s.view);
     EXPECT_EQ(WorldPathColors(recorder.GetCommands()), c.colors);
   }
 }
@@ -145,7 +148,9 @@ TEST(FrameRecordingTest, TheSelectionHighlightFollowsTheAnnotations) {
   document::EditContext context(s.Root());
   ASSERT_TRUE(context.selection.Add(s.face).has_value());
   drawing::OverlayRecorder annotations;
-  RecordAnnotations(annotations, s.model, s.view);
+  OverlayOccurrences occurrences;
+  occurrences.Update(s.model, s.view);
+  RecordAnnotations(annotations, occurrences, s.model.GetUnitSettings(), s.view);
   SelectionOverlay overlay;
   const drawing::FrameSnapshot snapshot =
       RecordViewportFrame(s.view, FrameDocument{s.model, context}, &overlay, std::nullopt);

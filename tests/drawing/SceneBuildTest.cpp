@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
+#include <vector>
 
 #include "BuilderShapes.h"
 #include "drawing/scene/BuildRenderScene.h"
@@ -22,6 +24,11 @@ drawing::RenderScene BuildOrFail(const model::Model& model, const drawing::Rende
   auto scene = drawing::BuildRenderScene(model, previous, changes, prepared);
   EXPECT_TRUE(scene.has_value()) << scene.error().message;
   return std::move(scene).value_or(drawing::RenderScene{});
+}
+
+std::vector<uint64_t> PathOf(const drawing::RenderScene& scene, const drawing::SceneInstance& instance) {
+  const std::span<const uint64_t> path = scene.instances.PathOf(instance);
+  return {path.begin(), path.end()};
 }
 
 model::Model Finish(model::ModelBuilder& builder) {
@@ -115,7 +122,7 @@ TEST(SceneBuildTest, OccurrencesArePlacedWithTheirPathsPaintAndVisibility) {
     SCOPED_TRACE(i);
     const drawing::SceneInstance& instance = scene.instances[i];
     EXPECT_EQ(instance.mesh_index, expected[i].mesh_index);
-    EXPECT_EQ(instance.path, expected[i].path);
+    EXPECT_EQ(PathOf(scene, instance), expected[i].path);
     EXPECT_EQ(instance.hidden, expected[i].hidden);
     EXPECT_EQ(instance.color.has_value(), expected[i].painted);
     EXPECT_EQ(instance.material != nullptr, expected[i].painted);
@@ -145,11 +152,14 @@ TEST(SceneBuildTest, GeometryEditKeepsUntouchedMeshesAndCopiesPlacements) {
   EXPECT_EQ(second.meshes[0], first.meshes[0]);
   EXPECT_NE(second.meshes[1], first.meshes[1]);
   EXPECT_EQ(second.meshes[2], first.meshes[2]);
-  ASSERT_EQ(second.instances.size(), first.instances.size());
-  // Copied placements share the previous material objects.
-  EXPECT_EQ(second.instances[1].material, first.instances[1].material);
+  // The placement list is handed on whole; what it adds up to is measured again where the tile changed.
+  EXPECT_TRUE(second.instances.SharesListWith(first.instances));
   EXPECT_EQ(second.bounds, (Box{{0, 0, 0}, {11, 6, 1}}));
   EXPECT_EQ(second.model_revision, placed.model.GetRevision());
+  const drawing::RenderScene fresh = BuildOrFail(placed.model);
+  EXPECT_EQ(second.bounds, fresh.bounds);
+  EXPECT_EQ(second.stats, fresh.stats);
+  EXPECT_EQ(second.mesh_placements, fresh.mesh_placements);
 }
 
 TEST(SceneBuildTest, ChangesThatDoNotLeadFromThePreviousSceneRebuildEverything) {
@@ -301,7 +311,7 @@ TEST(SceneBuildTest, CameraFacingContentsRecordTheirFrameAndMayTurnWithinTheBoun
 
   ASSERT_EQ(scene.instances.size(), 1u);
   const drawing::SceneInstance& instance = scene.instances[0];
-  EXPECT_EQ(instance.path, (std::vector<uint64_t>{outer.GetId().GetValue(), inner.GetId().GetValue()}));
+  EXPECT_EQ(PathOf(scene, instance), (std::vector<uint64_t>{outer.GetId().GetValue(), inner.GetId().GetValue()}));
   ASSERT_TRUE(instance.facing.has_value());
   EXPECT_EQ(instance.facing->path_length, 2u);
   EXPECT_EQ(instance.facing->frame.Translation(), (cgmath::Vector3<double>{5, 0, 2}));
@@ -323,6 +333,7 @@ TEST(SceneBuildTest, NewContainerForcesTheOccurrenceWalk) {
 
   const drawing::RenderScene second = BuildOrFail(placed.model, &first, &*changes);
   EXPECT_EQ(second.meshes[1], first.meshes[1]);
+  EXPECT_FALSE(second.instances.SharesListWith(first.instances));
   ASSERT_EQ(second.instances.size(), first.instances.size());
   EXPECT_NE(second.instances[1].material, first.instances[1].material);
 }
@@ -355,6 +366,89 @@ TEST(SceneBuildTest, ContextGrownPastOneMeshIsRebuiltChunkByChunk) {
     EXPECT_NE(second.meshes[i], first.meshes[0]);
   }
   EXPECT_EQ(second.stats.triangle_count, 2u * 4097);
+}
+
+TEST(SceneBuildTest, RootGeometryAppearingKeepsTheNestedPlacementsAndTheirPaths) {
+  model::ModelBuilder builder;
+  const model::ComponentDefinition tile = builder.AddComponentDefinition("tile");
+  AddPolygonFace(builder, tile.GetEntities(), {Square(0, 0, 1)});
+  const model::ComponentInstance outer = builder.AddComponentInstance(
+      builder.RootEntities(), "a", tile, Affine::Translation({5, 0, 0}), std::nullopt, false);
+  model::Model model = Finish(builder);
+  const drawing::RenderScene first = BuildOrFail(model);
+  ASSERT_EQ(first.instances.size(), 1u);
+
+  auto operation = model.BeginOperation("square");
+  ASSERT_TRUE(operation.has_value());
+  const std::vector<cgmath::Point3<double>> square = Square(-3, 0, 1);
+  for (size_t i = 0; i < square.size(); ++i) {
+    ASSERT_TRUE(model.GetRootEntities()
+                    .AddEdge(*operation, square[i], square[(i + 1) % square.size()], std::nullopt, model::FaceFill{})
+                    .has_value());
+  }
+  const auto changes = operation->Commit();
+  ASSERT_TRUE(changes.has_value());
+
+  const drawing::RenderScene second = BuildOrFail(model, &first, &*changes);
+  const drawing::RenderScene fresh = BuildOrFail(model);
+  ASSERT_EQ(second.instances.size(), 2u);
+  ASSERT_EQ(fresh.instances.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(second.instances[i].mesh_index, fresh.instances[i].mesh_index);
+    EXPECT_EQ(PathOf(second, second.instances[i]), PathOf(fresh, fresh.instances[i]));
+    EXPECT_EQ(second.instances[i].transform, fresh.instances[i].transform);
+  }
+  EXPECT_EQ(PathOf(second, second.instances[1]), (std::vector<uint64_t>{outer.GetId().GetValue()}));
+  EXPECT_EQ(second.bounds, fresh.bounds);
+  EXPECT_EQ(second.stats, fresh.stats);
+}
+
+// Two groups, each with contents of its own holding a painted tile; a tile instance is added in the first group's
+// contents. The second group's placements are copied (with their material objects), the first group's walked again.
+TEST(SceneBuildTest, ContentsEditInOneDefinitionWalksOnlyTheRootContainersReachingIt) {
+  model::ModelBuilder builder;
+  const model::Entities root = builder.RootEntities();
+  AddPolygonFace(builder, root, {Square(0, 0, 1)});
+  const model::Material bricks = builder.AddMaterial("bricks", {1, 0, 0, 1}, model::ImageTexture{{1, 2, 3}, 1.0, 1.0});
+  const model::ComponentDefinition tile = builder.AddComponentDefinition("tile");
+  AddPolygonFace(builder, tile.GetEntities(), {Square(0, 0, 1)});
+  std::vector<model::ComponentDefinition> contents;
+  for (int i = 0; i < 2; ++i) {
+    contents.push_back(builder.AddComponentDefinition(""));
+    builder.AddComponentInstance(contents.back().GetEntities(), "", tile, Affine{}, bricks, false);
+    builder.AddGroup(root, "", contents.back(), Affine::Translation({10.0 * (i + 1), 0, 0}), std::nullopt, false);
+  }
+  model::Model model = Finish(builder);
+  const drawing::RenderScene first = BuildOrFail(model);
+  ASSERT_EQ(first.instances.size(), 3u);
+
+  auto operation = model.BeginOperation("place");
+  ASSERT_TRUE(operation.has_value());
+  ASSERT_TRUE(contents[0].GetEntities().AddInstance(*operation, tile, Affine::Translation({0, 3, 0})).has_value());
+  const auto changes = operation->Commit();
+  ASSERT_TRUE(changes.has_value());
+
+  const drawing::RenderScene second = BuildOrFail(model, &first, &*changes);
+  const drawing::RenderScene fresh = BuildOrFail(model);
+  ASSERT_EQ(second.instances.size(), 4u);
+  ASSERT_EQ(fresh.instances.size(), 4u);
+  for (size_t i = 0; i < fresh.instances.size(); ++i) {
+    SCOPED_TRACE(i);
+    const drawing::SceneInstance& a = second.instances[i];
+    const drawing::SceneInstance& b = fresh.instances[i];
+    EXPECT_EQ(a.mesh_index, b.mesh_index);
+    EXPECT_EQ(PathOf(second, a), PathOf(fresh, b));
+    EXPECT_EQ(a.transform, b.transform);
+    EXPECT_EQ(a.color, b.color);
+    EXPECT_EQ(a.hidden, b.hidden);
+    EXPECT_EQ(a.material != nullptr, b.material != nullptr);
+  }
+  // The untouched group's placement is the previous one.
+  EXPECT_EQ(second.instances[3].material, first.instances[2].material);
+  EXPECT_EQ(second.bounds, fresh.bounds);
+  EXPECT_EQ(second.stats, fresh.stats);
+  EXPECT_EQ(second.mesh_placements, fresh.mesh_placements);
 }
 
 TEST(SceneBuildTest, ModelWithoutStateFails) {

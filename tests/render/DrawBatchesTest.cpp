@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PlacedInstances.h"
 #include "detail/UploadedScene.h"
 
 namespace {
@@ -22,22 +23,24 @@ using render::detail::DrawBatch;
 using render::detail::GpuMesh;
 using render::detail::PlacementBounds;
 using render::detail::UploadedScene;
+using render::test::PlacedInstance;
+using render::test::PlacementsOf;
 
 using BoundsBox = BBox3<double>;
 
-SceneInstance BatchInstance(uint64_t mesh_index, std::vector<uint64_t> path) {
-  SceneInstance instance;
+PlacedInstance BatchInstance(uint64_t mesh_index, std::vector<uint64_t> path) {
+  PlacedInstance instance;
   instance.mesh_index = mesh_index;
-  instance.path = std::move(path);
+  instance.ids = std::move(path);
   return instance;
 }
 
 // The batches of `instances`; `materials` gives instance materials by index, those it lacks are empty.
-UploadedScene BatchScene(std::vector<SceneInstance> instances,
+UploadedScene BatchScene(const std::vector<PlacedInstance>& instances,
                          std::vector<std::shared_ptr<render::detail::GpuMaterial>> materials = {}) {
   UploadedScene scene;
   materials.resize(instances.size());
-  scene.instances = std::move(instances);
+  scene.instances = PlacementsOf(instances);
   scene.instance_materials = std::move(materials);
   scene.BuildBatches();
   return scene;
@@ -48,7 +51,7 @@ TEST(DrawBatchesTest, BatchesFollowTheKeyOrderAndSortTheirPlacementsByPath) {
   auto material = std::make_shared<render::detail::GpuMaterial>();
   const drawing::ClipPlane plane{{0.0, 0.0, 1.0}, {0.0, 0.0, 1.0}};
 
-  std::vector<SceneInstance> instances;
+  std::vector<PlacedInstance> instances;
   instances.push_back(BatchInstance(1, {9}));  // 0: mesh 1
   instances.push_back(BatchInstance(0, {5}));  // 1: mesh 0, with 2 and 3
   instances.push_back(BatchInstance(0, {3, 1}));
@@ -69,7 +72,7 @@ TEST(DrawBatchesTest, BatchesFollowTheKeyOrderAndSortTheirPlacementsByPath) {
   std::vector<std::shared_ptr<render::detail::GpuMaterial>> materials(instances.size());
   materials[6] = material;
 
-  const UploadedScene scene = BatchScene(std::move(instances), std::move(materials));
+  const UploadedScene scene = BatchScene(instances, std::move(materials));
 
   const std::vector<DrawBatch> expected{
       {.mesh_index = 0, .representative = 3, .first_placement = 0, .placement_count = 4},  // 3, 2, 1, 8
@@ -90,13 +93,13 @@ TEST(DrawBatchesTest, ClipPlaneListsSplitBatchesInOrderOfFirstAppearance) {
   const drawing::ClipPlane up{{0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}};
   const drawing::ClipPlane down{{0.0, 0.0, 0.0}, {0.0, 0.0, -1.0}};
   const drawing::ClipPlane nan{{std::nan(""), 0.0, 0.0}, {0.0, 0.0, 1.0}};
-  std::vector<SceneInstance> instances;
+  std::vector<PlacedInstance> instances;
   for (const std::vector<drawing::ClipPlane>& planes :
        std::vector<std::vector<drawing::ClipPlane>>{{down}, {up}, {down}, {up, down}, {nan}, {nan}, {}}) {
     instances.push_back(BatchInstance(0, {instances.size()}));
     instances.back().clip_planes = planes;
   }
-  const UploadedScene scene = BatchScene(std::move(instances));
+  const UploadedScene scene = BatchScene(instances);
   // down: 0, 2; up: 1; up + down: 3; a NaN plane matches nothing, not even itself: 4, 5; none: 6.
   EXPECT_EQ(scene.placement_order, (std::vector<uint64_t>{0, 2, 1, 3, 4, 5, 6}));
   std::vector<uint64_t> representatives;
@@ -118,20 +121,20 @@ TEST(DrawBatchesTest, NonFacingPlacementCountStopsAtTheFirstCameraFacingBatch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<SceneInstance> instances;
+    std::vector<PlacedInstance> instances;
     for (bool facing : c.facing) {
       // Distinct meshes keep the facing instances in separate batches.
       instances.push_back(BatchInstance(instances.size(), {}));
       if (facing) instances.back().facing = SceneInstance::Facing{};
     }
-    EXPECT_EQ(BatchScene(std::move(instances)).non_facing_placement_count, c.expected);
+    EXPECT_EQ(BatchScene(instances).non_facing_placement_count, c.expected);
   }
 }
 
 TEST(DrawBatchesTest, NanDeterminantCountsAsNotMirrored) {
-  std::vector<SceneInstance> instances{BatchInstance(0, {1}), BatchInstance(0, {0})};
+  std::vector<PlacedInstance> instances{BatchInstance(0, {1}), BatchInstance(0, {0})};
   instances[0].transform = Affine3<double>::Scaling(std::nan(""), 1.0, 1.0);
-  const UploadedScene scene = BatchScene(std::move(instances));
+  const UploadedScene scene = BatchScene(instances);
   ASSERT_EQ(scene.draw_batches.size(), 1u);
   EXPECT_FALSE(scene.draw_batches[0].mirrored);
 }
@@ -174,9 +177,11 @@ TEST(PlacementBoundsTest, BoxesOfVisibleAndOfAllGeometryInWorldCoordinates) {
   const std::vector<std::shared_ptr<GpuMesh>> meshes{BoundsGpuMesh(BoundsMesh()), BoundsGpuMesh(only_hidden),
                                                      BoundsGpuMesh(only_soft), BoundsGpuMesh(range_past_the_end)};
 
+  std::vector<PlacedInstance> instances;
+  for (uint64_t mesh = 0; mesh < meshes.size(); ++mesh) instances.push_back(BatchInstance(mesh, {mesh}));
+  instances[0].transform = Affine3<double>::Translation({10.0, 0.0, 0.0});
   UploadedScene scene;
-  for (uint64_t mesh = 0; mesh < meshes.size(); ++mesh) scene.instances.push_back(BatchInstance(mesh, {mesh}));
-  scene.instances[0].transform = Affine3<double>::Translation({10.0, 0.0, 0.0});
+  scene.instances = PlacementsOf(instances);
   scene.BuildBounds(meshes, std::nullopt);
 
   const std::vector<PlacementBounds> expected{
@@ -190,10 +195,11 @@ TEST(PlacementBoundsTest, BoxesOfVisibleAndOfAllGeometryInWorldCoordinates) {
 
 TEST(PlacementBoundsTest, HiddenInstancesCountOnlyInTheSceneBoxesThatShowThem) {
   const std::vector<std::shared_ptr<GpuMesh>> meshes{BoundsGpuMesh(BoundsMesh())};
+  std::vector<PlacedInstance> instances{BatchInstance(0, {1}), BatchInstance(0, {2})};
+  instances[1].hidden = true;
+  instances[1].transform = Affine3<double>::Translation({0.0, 0.0, -10.0});
   UploadedScene scene;
-  scene.instances = {BatchInstance(0, {1}), BatchInstance(0, {2})};
-  scene.instances[1].hidden = true;
-  scene.instances[1].transform = Affine3<double>::Translation({0.0, 0.0, -10.0});
+  scene.instances = PlacementsOf(instances);
   scene.BuildBounds(meshes, std::nullopt);
 
   const std::array<std::optional<BoundsBox>, 4> expected{
@@ -207,9 +213,10 @@ TEST(PlacementBoundsTest, HiddenInstancesCountOnlyInTheSceneBoxesThatShowThem) {
 
 TEST(PlacementBoundsTest, CameraFacingInstanceBoxHoldsEveryTurnAboutItsAxis) {
   const std::vector<std::shared_ptr<GpuMesh>> meshes{BoundsGpuMesh(BoundsMesh())};
+  std::vector<PlacedInstance> instances{BatchInstance(0, {1})};
+  instances[0].facing = SceneInstance::Facing{.frame = {}, .path_length = 1};
   UploadedScene scene;
-  scene.instances = {BatchInstance(0, {1})};
-  scene.instances[0].facing = SceneInstance::Facing{.frame = {}, .path_length = 1};
+  scene.instances = PlacementsOf(instances);
   scene.BuildBounds(meshes, std::nullopt);
   const std::optional<BoundsBox>& visible = scene.placement_bounds[0].visible;
   ASSERT_TRUE(visible.has_value());
@@ -229,21 +236,24 @@ class PlacementBoundsReuseTest : public ::testing::Test {
     previous_meshes_ = {BoundsGpuMesh(BoundsMesh()), BoundsGpuMesh(BoundsMesh())};
     previous_.model_serial = kSerial;
     // A context cut into two chunks: one path, two meshes.
-    previous_.instances = {BatchInstance(0, {1}), BatchInstance(0, {4, 2}), BatchInstance(1, {4, 2})};
+    placed_ = {BatchInstance(0, {1}), BatchInstance(0, {4, 2}), BatchInstance(1, {4, 2})};
+    previous_.instances = PlacementsOf(placed_);
     previous_.placement_bounds.assign(previous_.instances.size(), marker_);
   }
 
-  // The previous instances again, over the same GPU meshes, with `change` applied.
-  UploadedScene Rebuild(const std::function<void(UploadedScene&)>& change) const {
+  // The previous instances again in a list of their own, over the same GPU meshes, with `change` applied.
+  UploadedScene Rebuild(const std::function<void(UploadedScene&, std::vector<PlacedInstance>&)>& change) const {
     UploadedScene next;
     next.model_serial = kSerial;
-    next.instances = previous_.instances;
-    change(next);
+    std::vector<PlacedInstance> placed = placed_;
+    change(next, placed);
+    next.instances = PlacementsOf(placed);
     next.BuildBounds(previous_meshes_, render::detail::PreviousUpload{previous_, previous_meshes_});
     return next;
   }
 
   std::vector<std::shared_ptr<GpuMesh>> previous_meshes_;
+  std::vector<PlacedInstance> placed_;
   UploadedScene previous_;
 };
 
@@ -251,26 +261,28 @@ TEST_F(PlacementBoundsReuseTest, UnchangedPlacementsCopyTheirBoundsAndChangedOne
   const double one_bit_more = std::nextafter(0.0, 1.0);
   struct Case {
     std::string name;
-    std::function<void(UploadedScene&)> change;
+    std::function<void(UploadedScene&, std::vector<PlacedInstance>&)> change;
     std::vector<bool> reused;
   };
   const std::vector<Case> cases{
-      {"nothing changed, chunks found by scanning one path", [](UploadedScene&) {}, {true, true, true}},
+      {"nothing changed, chunks found by scanning one path", [](UploadedScene&, auto&) {}, {true, true, true}},
       {"moved by the last bit",
-       [&](UploadedScene& s) {
-         s.instances[0].transform = Affine3<double>::Translation({one_bit_more, 0, 0});
+       [&](UploadedScene&, std::vector<PlacedInstance>& placed) {
+         placed[0].transform = Affine3<double>::Translation({one_bit_more, 0, 0});
        },
        {false, true, true}},
       {"NaN transform",
-       [](UploadedScene& s) {
-         s.instances[1].transform = Affine3<double>::Translation({std::nan(""), 0, 0});
+       [](UploadedScene&, std::vector<PlacedInstance>& placed) {
+         placed[1].transform = Affine3<double>::Translation({std::nan(""), 0, 0});
        },
        {true, false, true}},
       {"turned to face the camera",
-       [](UploadedScene& s) { s.instances[2].facing = SceneInstance::Facing{}; },
+       [](UploadedScene&, std::vector<PlacedInstance>& placed) { placed[2].facing = SceneInstance::Facing{}; },
        {true, true, false}},
-      {"another model", [](UploadedScene& s) { s.model_serial = kSerial + 1; }, {false, false, false}},
-      {"a path the previous upload lacks", [](UploadedScene& s) { s.instances[0].path = {3}; }, {false, true, true}},
+      {"another model", [](UploadedScene& s, auto&) { s.model_serial = kSerial + 1; }, {false, false, false}},
+      {"a path the previous upload lacks",
+       [](UploadedScene&, std::vector<PlacedInstance>& placed) { placed[0].ids = {3}; },
+       {false, true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,6 +294,7 @@ TEST_F(PlacementBoundsReuseTest, UnchangedPlacementsCopyTheirBoundsAndChangedOne
   }
 }
 
+// The same list handed on: only the placements of a replaced mesh are measured again.
 TEST_F(PlacementBoundsReuseTest, PlacementOfAnotherMeshOnThePathIsComputed) {
   std::vector<std::shared_ptr<GpuMesh>> meshes = previous_meshes_;
   meshes[1] = BoundsGpuMesh(BoundsMesh());

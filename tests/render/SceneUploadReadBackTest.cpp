@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GfxTestSupport.h"
+#include "PlacedInstances.h"
 #include "detail/RendererState.h"
 #include "gfx/Device.h"
 #include "render/LineRenderer.h"
@@ -129,13 +130,14 @@ TEST_F(SceneUploadReadBackTest, SurfaceAndPlacementBuffersHoldTheLayoutsThePipel
   scene.meshes = {std::make_shared<const drawing::MeshResource>(std::move(mesh))};
   // The second instance sorts first by its path, so its record starts the placement buffer; it is moved to the
   // upper-right quarter.
+  std::vector<render::test::PlacedInstance> instances;
   for (double blue : {0.0, 0.8}) {
-    drawing::SceneInstance instance;
-    instance.path = {blue == 0.0 ? 2u : 1u};
+    render::test::PlacedInstance& instance = instances.emplace_back();
+    instance.ids = {blue == 0.0 ? 2u : 1u};
     instance.color = std::array<float, 4>{0.0f, 0.0f, static_cast<float>(blue), 1.0f};
     if (blue != 0.0) instance.transform = cgmath::Affine3<double>::Translation({1.0, 1.0, 0.0});
-    scene.instances.push_back(std::move(instance));
   }
+  scene.instances = render::test::PlacementsOf(instances);
   Upload(std::move(scene));
   const render::detail::RendererState& state = renderer_.State();
   ASSERT_EQ(state.uploaded_scene->draw_batches.size(), 1u);
@@ -165,7 +167,7 @@ TEST_F(SceneUploadReadBackTest, EdgePointsHoldEachSegmentsColourAndFlag) {
   drawing::RenderScene scene;
   scene.model_serial = 1;
   scene.meshes = {std::make_shared<const drawing::MeshResource>(std::move(mesh))};
-  scene.instances.emplace_back();
+  scene.instances = render::test::PlacementsOf({render::test::PlacedInstance{}});
   Upload(std::move(scene));
   const render::detail::GpuEdgePoints& edges = renderer_.State().gpu_meshes.at(0)->edges;
   ASSERT_EQ(edges.segment_count, 2);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "GfxTestSupport.h"
+#include "PlacedInstances.h"
 #include "detail/RendererState.h"
 #include "foundation/image/PngEncode.h"
 #include "gfx/Device.h"
@@ -43,18 +45,21 @@ MeshPointer SceneUploadTriangle(float z, bool textured) {
   return std::make_shared<const MeshResource>(std::move(mesh));
 }
 
-// One placement of each mesh, moved by its index along x.
-RenderScene SceneUploadScene(uint64_t serial, std::vector<MeshPointer> meshes) {
+// One placement of each mesh, moved by its index along x; `adjust` may change each before the list is made.
+RenderScene SceneUploadScene(uint64_t serial, std::vector<MeshPointer> meshes,
+                             const std::function<void(render::test::PlacedInstance&)>& adjust = {}) {
   RenderScene scene;
   scene.model_serial = serial;
   scene.model_revision = 7;
+  std::vector<render::test::PlacedInstance> instances;
   for (uint64_t index = 0; index < meshes.size(); ++index) {
-    SceneInstance instance;
+    render::test::PlacedInstance& instance = instances.emplace_back();
     instance.mesh_index = index;
     instance.transform = cgmath::Affine3<double>::Translation({static_cast<double>(index), 0.0, 0.0});
-    instance.path = {index + 1};
-    scene.instances.push_back(std::move(instance));
+    instance.ids = {index + 1};
+    if (adjust) adjust(instance);
   }
+  scene.instances = render::test::PlacementsOf(instances);
   scene.meshes = std::move(meshes);
   scene.mesh_keys.resize(scene.meshes.size());
   return scene;
@@ -97,11 +102,14 @@ TEST(SceneUploadStandaloneTest, UploadBeforeInitialisationFailsAndChangesNothing
 }
 
 TEST_F(SceneUploadTest, UploadRecordsTheScenesSummaryAndDropsTheShadowKey) {
-  RenderScene scene = SceneUploadScene(3, {SceneUploadTriangle(0.0f, false), SceneUploadTriangle(1.0f, false)});
+  RenderScene scene = SceneUploadScene(3, {SceneUploadTriangle(0.0f, false), SceneUploadTriangle(1.0f, false)},
+                                       [](render::test::PlacedInstance& instance) {
+                                         if (instance.mesh_index == 1)
+                                           instance.color = std::array{1.0f, 0.0f, 0.0f, 1.0f};
+                                       });
   scene.bounds = cgmath::BBox3<double>{{0, 0, 0}, {2, 1, 1}};
   scene.stats = {.mesh_count = 2, .instance_count = 2, .triangle_count = 2};
   scene.section_cut_fill = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  scene.instances[1].color = std::array<float, 4>{1.0f, 0.0f, 0.0f, 1.0f};
   SetShadowKey();
   Upload(scene);
 
@@ -172,6 +180,33 @@ TEST_F(SceneUploadTest, DroppedMeshesGoAtTheEndOfTheUploadAndTheirImagesAtTheNex
   EXPECT_EQ(gfx::QueryState(texture), gfx::ResourceState::kInvalid);
 }
 
+TEST_F(SceneUploadTest, TheSamePlacementListKeepsItsBatchesAndPlacementBufferAndMeasuresOnlyChangedMeshes) {
+  const MeshPointer kept = SceneUploadTriangle(0.0f, false);
+  const RenderScene scene = SceneUploadScene(1, {kept, SceneUploadTriangle(1.0f, false)});
+  Upload(scene);
+  const gfx::Buffer placements = Uploaded().placement_buffer.Get();
+  const std::vector<render::detail::DrawBatch> batches = Uploaded().draw_batches;
+  const render::detail::PlacementBounds kept_bounds = Uploaded().placement_bounds[0];
+
+  // A geometry edit: the second mesh is rebuilt higher up, the placement list is handed on.
+  RenderScene edited = scene;
+  edited.model_revision = 8;
+  edited.meshes[1] = SceneUploadTriangle(3.0f, false);
+  Upload(edited);
+  EXPECT_TRUE(Uploaded().instances.SharesListWith(scene.instances));
+  EXPECT_EQ(Uploaded().placement_buffer.Get().id, placements.id);
+  EXPECT_EQ(Uploaded().draw_batches, batches);
+  EXPECT_EQ(Uploaded().instance_materials.size(), 2u);
+  EXPECT_EQ(Uploaded().placement_bounds[0], kept_bounds);
+  ASSERT_TRUE(Uploaded().placement_bounds[1].visible.has_value());
+  EXPECT_EQ(Uploaded().placement_bounds[1].visible->max.z, 3.0);
+
+  // The same placements in a list of their own are uploaded anew.
+  Upload(SceneUploadScene(1, {kept, edited.meshes[1]}));
+  EXPECT_NE(Uploaded().placement_buffer.Get().id, placements.id);
+  EXPECT_EQ(gfx::QueryState(placements), gfx::ResourceState::kInvalid);
+}
+
 TEST_F(SceneUploadTest, EmptySceneOfAnotherModelEmptiesEverything) {
   Upload(SceneUploadScene(1, {SceneUploadTriangle(0.0f, true)}));
   const gfx::Image texture = SceneUploadTextureImage(*State().gpu_meshes[0]);
@@ -191,8 +226,9 @@ TEST_F(SceneUploadTest, EmptySceneOfAnotherModelEmptiesEverything) {
 }
 
 TEST_F(SceneUploadTest, OnlyCameraFacingInstancesMakeNoPlacementBuffer) {
-  RenderScene scene = SceneUploadScene(1, {SceneUploadTriangle(0.0f, false), SceneUploadTriangle(1.0f, false)});
-  for (SceneInstance& instance : scene.instances) instance.facing = SceneInstance::Facing{.path_length = 1};
+  RenderScene scene = SceneUploadScene(
+      1, {SceneUploadTriangle(0.0f, false), SceneUploadTriangle(1.0f, false)},
+      [](render::test::PlacedInstance& instance) { instance.facing = SceneInstance::Facing{.path_length = 1}; });
   Upload(std::move(scene));
   EXPECT_TRUE(Uploaded().any_camera_facing);
   EXPECT_EQ(Uploaded().non_facing_placement_count, 0u);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "PlacedInstances.h"
 #include "detail/ViewDrawCulling.h"
 #include "detail/ViewDrawPath.h"
 #include "render/ViewConstants.h"
@@ -80,16 +81,16 @@ struct CullScene {
     const CullBox outside{{5, 5, 5}, {6, 6, 6}};
     const std::vector<std::vector<uint64_t>> paths{{10, 1}, {10, 2}, {20},    {10, 3}, {10, 4},
                                                    {10, 5}, {10, 6}, {10, 7}, {10, 8}};
+    std::vector<render::test::PlacedInstance> instances;
     for (size_t i = 0; i < paths.size(); ++i) {
-      drawing::SceneInstance instance;
-      instance.path = paths[i];
-      scene.instances.push_back(instance);
+      instances.emplace_back().ids = paths[i];
       scene.placement_bounds.push_back({.visible = inside, .all = inside});
       scene.placement_order.push_back(i);
     }
     scene.placement_bounds[5] = {.visible = outside, .all = outside};
-    scene.instances[7].hidden = true;
-    scene.instances[8].facing = drawing::SceneInstance::Facing{};
+    instances[7].hidden = true;
+    instances[8].facing = drawing::SceneInstance::Facing{};
+    scene.instances = render::test::PlacementsOf(instances);
     scene.draw_batches = {
         {.representative = 0, .first_placement = 0, .placement_count = 4},
         {.mesh_index = 1, .representative = 4, .first_placement = 4, .placement_count = 3},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PlacedInstances.h"
 #include "detail/ViewDrawFacing.h"
 
 namespace {
@@ -29,14 +30,14 @@ struct FacingScene {
   drawing::FrameSnapshot frame;
 
   FacingScene() {
-    drawing::SceneInstance plain;
+    render::test::PlacedInstance plain;
     plain.transform = FacingAffine::Translation({0, -1, 0});
-    plain.path = {3};
-    drawing::SceneInstance facing = plain;
-    facing.path = {5, 7};
+    plain.ids = {3};
+    render::test::PlacedInstance facing = plain;
+    facing.ids = {5, 7};
     facing.facing = drawing::SceneInstance::Facing{.frame = FacingAffine{}, .path_length = 1};
     facing.color = std::array<float, 4>{0.5f, 0.25f, 1.0f, 1.0f};
-    scene.instances = {plain, facing};
+    scene.instances = render::test::PlacementsOf({plain, facing});
     scene.any_camera_facing = true;
     scene.placement_order = {0, 1};
     scene.non_facing_placement_count = 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GfxTestSupport.h"
+#include "PlacedInstances.h"
 #include "detail/ShadowCasting.h"
 #include "detail/UploadedScene.h"
 #include "detail/ViewDrawMaterial.h"
@@ -132,9 +133,9 @@ TEST_F(ViewDrawMaterialTest, RangesBlendAndCastByTheirMaterial) {
     }
 
     render::detail::UploadedScene scene;
-    drawing::SceneInstance instance;
+    render::test::PlacedInstance instance;
     instance.color = color;
-    scene.instances = {instance};
+    scene.instances = render::test::PlacementsOf({instance});
     scene.instance_materials = {instance_materials_[c.instance_material]};
     drawing::FrameSnapshot frame;
     frame.shading_mode = c.physically_based ? 1 : 0;

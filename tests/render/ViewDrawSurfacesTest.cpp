@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "PlacedInstances.h"
 #include "detail/ViewDrawSurfaces.h"
 
 namespace {
@@ -42,14 +43,15 @@ struct SurfaceScene {
         {0, SurfaceAffine{}},
         {0, SurfaceAffine::Translation({0, 5, 0})},
     };
+    std::vector<render::test::PlacedInstance> instances;
     for (const auto& [mesh, transform] : placements) {
-      drawing::SceneInstance instance;
+      render::test::PlacedInstance& instance = instances.emplace_back();
       instance.mesh_index = mesh;
       instance.transform = transform;
-      scene.instances.push_back(instance);
       scene.instance_materials.push_back(nullptr);
       scene.placement_order.push_back(scene.placement_order.size());
     }
+    scene.instances = render::test::PlacementsOf(instances);
     scene.draw_batches = {
         {.mesh_index = 1, .representative = 0, .first_placement = 0, .placement_count = 1},
         {.mesh_index = 0, .representative = 1, .mirrored = true, .first_placement = 1, .placement_count = 1},

@@ -6,8 +6,8 @@
 
 namespace app {
 
-std::expected<void, std::string> RendererPresenter::PresentScene(drawing::RenderScene scene) {
-  auto uploaded = renderer_->UploadScene(std::move(scene));
+std::expected<void, std::string> RendererPresenter::PresentScene(const drawing::RenderScene& scene) {
+  auto uploaded = renderer_->UploadScene(scene);
   if (!uploaded) return std::unexpected(std::move(uploaded.error().message));
   return {};
 }

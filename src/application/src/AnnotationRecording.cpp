@@ -2,12 +2,11 @@
 #include <optional>
 
 #include "application/FrameRecording.h"
+#include "application/OverlayOccurrences.h"
 #include "drawing/AnnotationShape.h"
 #include "drawing/SectionPlaneShape.h"
 #include "drawing/ShapeRecording.h"
-#include "model/ContextOccurrence.h"
 #include "model/LinearDimension.h"
-#include "model/Model.h"
 #include "model/SectionPlane.h"
 #include "model/Text.h"
 #include "viewport/View.h"
@@ -36,7 +35,7 @@ void RecordTextOrDimension(drawing::OverlayRecorder& recorder, const model::Draw
   drawing::RecordAnnotationShape(recorder, *shape, color);
 }
 
-void RecordOccurrenceAnnotations(drawing::OverlayRecorder& recorder, const model::ContextOccurrence& occurrence,
+void RecordOccurrenceAnnotations(drawing::OverlayRecorder& recorder, const OverlayOccurrences::Occurrence& occurrence,
                                  const units::UnitSettings& units, const viewport::ToolView& view) {
   const cgmath::Affine3<double> transform =
       view.FacingTransform(occurrence.path, occurrence.transform, occurrence.facing_camera);
@@ -61,15 +60,11 @@ void RecordOccurrenceAnnotations(drawing::OverlayRecorder& recorder, const model
 
 }  // namespace
 
-void RecordAnnotations(drawing::OverlayRecorder& recorder, const model::Model& model, const viewport::ToolView& view) {
-  const auto root = model::InstancePath::Root(model);
-  if (!root) return;
-  const units::UnitSettings units = model.GetUnitSettings();
-  // A walk that stops early keeps what it recorded; nothing here is an error.
-  const auto walked = model::VisitContextOccurrences(*root, [&](const model::ContextOccurrence& occurrence) {
-    if (view.IsPathVisible(occurrence.path)) RecordOccurrenceAnnotations(recorder, occurrence, units, view);
-  });
-  static_cast<void>(walked);
+void RecordAnnotations(drawing::OverlayRecorder& recorder, const OverlayOccurrences& occurrences,
+                       const units::UnitSettings& units, const viewport::ToolView& view) {
+  for (const OverlayOccurrences::Occurrence& occurrence : occurrences.AnnotatedOccurrences()) {
+    RecordOccurrenceAnnotations(recorder, occurrence, units, view);
+  }
 }
 
 }  // namespace application

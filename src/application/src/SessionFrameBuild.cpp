@@ -70,7 +70,7 @@ SessionFrame DocumentSession::BuildFrame() {
   std::optional<FrameDocument> document;
   if (data.document) {
     data.view.SetActivePath(data.document->context.path);
-    document.emplace(FrameDocument{data.document->GetModel(), data.document->context});
+    document.emplace(FrameDocument{data.document->GetModel(), data.document->context, &data.overlay_occurrences});
   }
   // A preview made for another model is not drawn.
   const uint64_t serial = data.document ? data.document->GetModel().GetSerial() : 0;

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "application/FrameRecording.h"
+#include "application/OverlayOccurrences.h"
 #include "application/SelectionOverlay.h"
-#include "model/ContextOccurrence.h"
-#include "model/Guide.h"
 #include "model/Model.h"
 #include "model/SunDirection.h"
 #include "tools/Tool.h"
@@ -23,31 +22,26 @@ constexpr drawing::OverlayColor kPluginSelectionColor{1.0f, 0.45f, 0.0f, 1.0f};
 constexpr float kPluginSelectionWidth = 3;
 constexpr float kPluginPointHalfSide = 4.5f;
 
-// Every shown guide of the model in one call for the lines and one for the points.
-void RecordGuides(drawing::OverlayRecorder& recorder, const model::Model& model, const viewport::ToolView& view) {
+// Every shown guide of the model in one call for the lines and one for the points; only those in camera-facing
+// components are placed again for this frame.
+void RecordGuides(drawing::OverlayRecorder& recorder, const OverlayOccurrences& occurrences,
+                  const viewport::ToolView& view) {
   recorder.SetColor(kGuideColor);
   recorder.SetLineWidth(1);
   recorder.SetLineStyle(1);
-  const auto root = model::InstancePath::Root(model);
-  if (!root) return;
-  std::vector<drawing::OverlayLine> lines;
-  std::vector<cgmath::Point3<double>> points;
-  const auto walked = model::VisitContextOccurrences(*root, [&](const model::ContextOccurrence& occurrence) {
-    if (!view.IsPathVisible(occurrence.path)) return;
-    const cgmath::Affine3<double> transform =
-        view.FacingTransform(occurrence.path, occurrence.transform, occurrence.facing_camera);
-    for (const model::Guide& guide : occurrence.entities.GetGuides()) {
-      if (!guide.IsLayerVisible() || (guide.IsHidden() && !view.ShowsHiddenGeometry())) continue;
-      const cgmath::Point3<double> position = transform(guide.GetPosition());
-      if (guide.IsPoint()) {
-        points.push_back(position);
-      } else {
-        lines.push_back({position, transform.TransformVector(guide.GetDirection())});
-      }
-    }
-  });
-  // A walk that stops early keeps the guides gathered so far.
-  static_cast<void>(walked);
+  const std::vector<OverlayOccurrences::Occurrence>& facing = occurrences.FacingGuideOccurrences();
+  if (facing.empty()) {
+    if (!occurrences.GuideLines().empty()) recorder.AddSegments(occurrences.GuideLines());
+    if (!occurrences.GuidePoints().empty()) recorder.AddPoints(occurrences.GuidePoints(), kGuidePointSize);
+    return;
+  }
+  std::vector<drawing::OverlayLine> lines = occurrences.GuideLines();
+  std::vector<cgmath::Point3<double>> points = occurrences.GuidePoints();
+  for (const OverlayOccurrences::Occurrence& occurrence : facing) {
+    AppendShownGuides(occurrence.entities,
+                      view.FacingTransform(occurrence.path, occurrence.transform, occurrence.facing_camera), view,
+                      lines, points);
+  }
   if (!lines.empty()) recorder.AddSegments(lines);
   if (!points.empty()) recorder.AddPoints(points, kGuidePointSize);
 }
@@ -99,8 +93,11 @@ drawing::FrameSnapshot RecordViewportFrame(viewport::View& view, const std::opti
   }
   view.ResetOverlay();
   if (document) {
-    RecordGuides(guides, document->model, view);
-    RecordAnnotations(annotations, document->model, view);
+    OverlayOccurrences fresh_occurrences;
+    OverlayOccurrences& occurrences = document->overlays != nullptr ? *document->overlays : fresh_occurrences;
+    occurrences.Update(document->model, view);
+    RecordGuides(guides, occurrences, view);
+    RecordAnnotations(annotations, occurrences, document->model.GetUnitSettings(), view);
   }
   DrawSelectedPluginItems(view);
   if (tool.tools != nullptr && tool.context != nullptr) {

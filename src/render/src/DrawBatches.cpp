@@ -53,7 +53,9 @@ void UploadedScene::BuildBatches() {
 
   non_facing_placement_count = instances.size();
   for (auto& [key, members] : groups) {
-    std::ranges::sort(members, [this](uint64_t a, uint64_t b) { return instances[a].path < instances[b].path; });
+    std::ranges::sort(members, [this](uint64_t a, uint64_t b) {
+      return std::ranges::lexicographical_compare(instances.PathOf(instances[a]), instances.PathOf(instances[b]));
+    });
     if (key.camera_facing && non_facing_placement_count == instances.size()) {
       non_facing_placement_count = placement_order.size();
     }

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -22,19 +24,18 @@ uint64_t PlacementPathIdHash(uint64_t id) {
   return hash;
 }
 
-// Keys point at the previous upload's paths, which outlive the map.
+// Keys view the previous upload's path table, which outlives the map.
 struct PlacementPathHash {
-  size_t operator()(const std::vector<uint64_t>* path) const {
-    uint64_t seed = path->size();
-    for (uint64_t id : *path) seed ^= PlacementPathIdHash(id) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+  size_t operator()(std::span<const uint64_t> path) const {
+    uint64_t seed = path.size();
+    for (uint64_t id : path) seed ^= PlacementPathIdHash(id) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
     return seed;
   }
 };
 struct PlacementPathEqual {
-  bool operator()(const std::vector<uint64_t>* a, const std::vector<uint64_t>* b) const { return *a == *b; }
+  bool operator()(std::span<const uint64_t> a, std::span<const uint64_t> b) const { return std::ranges::equal(a, b); }
 };
-using PlacementPathMap =
-    std::unordered_map<const std::vector<uint64_t>*, uint64_t, PlacementPathHash, PlacementPathEqual>;
+using PlacementPathMap = std::unordered_map<std::span<const uint64_t>, uint64_t, PlacementPathHash, PlacementPathEqual>;
 
 class PlacementBoxBuilder {
  public:
@@ -85,12 +86,13 @@ bool PlacementFacingUnchanged(const drawing::SceneInstance& before, const drawin
 // a path when a context is cut into chunks, so the scan walks on past those of other meshes.
 std::optional<PlacementBounds> ReusedPlacementBounds(const PreviousUpload& previous, const PlacementPathMap& paths,
                                                      std::span<const std::shared_ptr<GpuMesh>> gpu_meshes,
-                                                     const drawing::SceneInstance& instance) {
-  auto found = paths.find(&instance.path);
+                                                     const drawing::SceneInstance& instance,
+                                                     std::span<const uint64_t> instance_path) {
+  auto found = paths.find(instance_path);
   if (found == paths.end()) return std::nullopt;
-  const std::vector<drawing::SceneInstance>& before = previous.scene.instances;
+  const drawing::ScenePlacements& before = previous.scene.instances;
   for (uint64_t j = found->second; j < before.size(); ++j) {
-    if (before[j].path != instance.path) return std::nullopt;
+    if (!std::ranges::equal(before.PathOf(before[j]), instance_path)) return std::nullopt;
     if (previous.gpu_meshes[before[j].mesh_index]->mesh != gpu_meshes[instance.mesh_index]->mesh) continue;
     const bool unchanged = before[j].transform.ToArray() == instance.transform.ToArray() &&
                            PlacementFacingUnchanged(before[j], instance) && j < previous.scene.placement_bounds.size();
@@ -105,23 +107,39 @@ std::optional<PlacementBounds> ReusedPlacementBounds(const PreviousUpload& previ
 void UploadedScene::BuildBounds(std::span<const std::shared_ptr<GpuMesh>> gpu_meshes,
                                 std::optional<PreviousUpload> previous) {
   if (previous && previous->scene.model_serial != model_serial) previous.reset();
-  PlacementPathMap paths;
-  if (previous) {
-    for (uint64_t j = 0; j < previous->scene.instances.size(); ++j)
-      paths.emplace(&previous->scene.instances[j].path, j);
-  }
-
   placement_bounds.clear();
-  for (const drawing::SceneInstance& instance : instances) {
-    if (previous) {
-      if (auto reused = ReusedPlacementBounds(*previous, paths, gpu_meshes, instance)) {
-        placement_bounds.push_back(*reused);
-        continue;
-      }
-    }
+  placement_bounds.reserve(instances.size());
+  const auto measure = [&](const drawing::SceneInstance& instance) {
     const drawing::MeshResource& mesh = *gpu_meshes[instance.mesh_index]->mesh;
     placement_bounds.push_back(
         {.visible = PlacementBox(mesh, instance, false), .all = PlacementBox(mesh, instance, true)});
+  };
+  // The same placement list: a placement whose mesh stayed keeps its bounds.
+  if (previous && instances.SharesListWith(previous->scene.instances) &&
+      previous->scene.placement_bounds.size() == instances.size()) {
+    for (size_t index = 0; index < instances.size(); ++index) {
+      const drawing::SceneInstance& instance = instances[index];
+      if (previous->gpu_meshes[instance.mesh_index]->mesh == gpu_meshes[instance.mesh_index]->mesh) {
+        placement_bounds.push_back(previous->scene.placement_bounds[index]);
+      } else {
+        measure(instance);
+      }
+    }
+  } else {
+    PlacementPathMap paths;
+    if (previous) {
+      const drawing::ScenePlacements& before = previous->scene.instances;
+      for (uint64_t j = 0; j < before.size(); ++j) paths.emplace(before.PathOf(before[j]), j);
+    }
+    for (const drawing::SceneInstance& instance : instances) {
+      if (previous) {
+        if (auto reused = ReusedPlacementBounds(*previous, paths, gpu_meshes, instance, instances.PathOf(instance))) {
+          placement_bounds.push_back(*reused);
+          continue;
+        }
+      }
+      measure(instance);
+    }
   }
 
   for (size_t k = 0; k < scene_boxes.size(); ++k) {

@@ -1,5 +1,6 @@
 // The scene upload: GPU meshes, instance materials, batches, placements and bounds of a render scene, made current
-// together once all of them were made, so that a failed upload leaves the previous one in place.
+// together once all of them were made, so that a failed upload leaves the previous one in place. A scene that hands
+// on the previous scene's placement list keeps the batches and placement buffer made for it.
 #include <algorithm>
 #include <expected>
 #include <memory>
@@ -46,9 +47,20 @@ std::expected<std::vector<std::shared_ptr<detail::GpuMesh>>, drawing::SceneError
   return gpu_meshes;
 }
 
+// The batches, materials and placement buffer of the previous upload, which hold for a scene with the same
+// placement list: its placements, their materials and mesh indices are the same.
+void SceneUploadTakePlacements(detail::UploadedScene& uploaded, detail::UploadedScene& previous) {
+  uploaded.instance_materials = std::move(previous.instance_materials);
+  uploaded.draw_batches = std::move(previous.draw_batches);
+  uploaded.placement_order = std::move(previous.placement_order);
+  uploaded.non_facing_placement_count = previous.non_facing_placement_count;
+  uploaded.placement_buffer = std::move(previous.placement_buffer);
+  uploaded.any_camera_facing = previous.any_camera_facing;
+}
+
 }  // namespace
 
-std::expected<void, drawing::SceneError> Renderer::UploadScene(drawing::RenderScene scene) {
+std::expected<void, drawing::SceneError> Renderer::UploadScene(const drawing::RenderScene& scene) {
   detail::RendererState& state = *state_;
   if (!state.initialized) return SceneUploadFailure("renderer is not initialized");
 
@@ -64,10 +76,7 @@ std::expected<void, drawing::SceneError> Renderer::UploadScene(drawing::RenderSc
   if (!gpu_meshes) return std::unexpected(std::move(gpu_meshes.error()));
 
   detail::UploadedScene uploaded;
-  // The scene is destroyed after the upload, so its instances can be taken rather than copied.
-  uploaded.instances = std::move(scene.instances);
-  uploaded.any_camera_facing = std::ranges::any_of(
-      uploaded.instances, [](const drawing::SceneInstance& instance) { return instance.facing.has_value(); });
+  uploaded.instances = scene.instances;
   uploaded.bounds = scene.bounds;
   uploaded.stats = scene.stats;
   uploaded.model_serial = scene.model_serial;
@@ -78,23 +87,29 @@ std::expected<void, drawing::SceneError> Renderer::UploadScene(drawing::RenderSc
   uploaded.section_fill = std::move(sections.fill);
   uploaded.translucent_section_fill = std::move(sections.translucent_fill);
 
-  uploaded.instance_materials =
-      detail::MakeInstanceMaterials(uploaded.instances, state.map_images, state.colour_images);
-  uploaded.BuildBatches();
-
-  if (uploaded.non_facing_placement_count > 0) {
-    const std::vector<PlacementInstance> records =
-        detail::MakePlacementRecords(uploaded.instances, uploaded.placement_order, uploaded.non_facing_placement_count);
-    uploaded.placement_buffer.Reset(gfx::MakeBuffer(
-        {.usage = gfx::BufferUsage::kVertex, .data = std::as_bytes(std::span(records)), .label = "model-instances"}));
-    if (!gfx::IsUsable(uploaded.placement_buffer.Get())) {
-      return SceneUploadFailure("failed to upload the model's placements");
+  const bool same_placements = same_model && uploaded.instances.SharesListWith(state.uploaded_scene->instances);
+  if (!same_placements) {
+    uploaded.any_camera_facing = std::ranges::any_of(
+        uploaded.instances, [](const drawing::SceneInstance& instance) { return instance.facing.has_value(); });
+    uploaded.instance_materials =
+        detail::MakeInstanceMaterials(uploaded.instances, state.map_images, state.colour_images);
+    uploaded.BuildBatches();
+    if (uploaded.non_facing_placement_count > 0) {
+      const std::vector<PlacementInstance> records = detail::MakePlacementRecords(
+          uploaded.instances, uploaded.placement_order, uploaded.non_facing_placement_count);
+      uploaded.placement_buffer.Reset(gfx::MakeBuffer(
+          {.usage = gfx::BufferUsage::kVertex, .data = std::as_bytes(std::span(records)), .label = "model-instances"}));
+      if (!gfx::IsUsable(uploaded.placement_buffer.Get())) {
+        return SceneUploadFailure("failed to upload the model's placements");
+      }
     }
   }
 
   std::optional<detail::PreviousUpload> previous;
   if (same_model) previous.emplace(*state.uploaded_scene, state.gpu_meshes);
   uploaded.BuildBounds(*gpu_meshes, previous);
+  // Nothing below fails, so the previous upload can give up what this one keeps.
+  if (same_placements) SceneUploadTakePlacements(uploaded, *state.uploaded_scene);
 
   state.gpu_meshes = std::move(*gpu_meshes);
   state.uploaded_scene = std::move(uploaded);

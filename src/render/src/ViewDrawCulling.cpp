@@ -55,7 +55,7 @@ std::vector<VisibleBatch> CollectVisibleBatches(const UploadedScene& scene, cons
       const PlacementBounds& bounds = scene.placement_bounds[instance];
       const std::optional<cgmath::BBox3<double>>& box = frame.hidden_geometry ? bounds.all : bounds.visible;
       if (!box || IsBoxOutsideView(view_projection, *box)) continue;
-      const float fade = ContextFade(active_path, scene.instances[instance].path);
+      const float fade = ContextFade(active_path, scene.instances.PathOf(scene.instances[instance]));
       if (!visible.empty()) {
         VisibleBatch& last = visible.back();
         if (last.batch == index && last.first_placement + last.placement_count == slot && last.context_fade == fade) {

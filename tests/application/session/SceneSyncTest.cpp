@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
+#include <vector>
+
 #include "application/SceneSync.h"
+#include "drawing/scene/BuildRenderScene.h"
 #include "model/ComponentDefinition.h"
+#include "model/ComponentInstance.h"
 #include "model/Group.h"
 #include "model/ModelBuilder.h"
 #include "model/ModelChangeSet.h"
@@ -36,6 +42,34 @@ class SceneSyncTest : public ::testing::Test {
     EXPECT_TRUE(changes.has_value());
     (void)model.TakePendingChanges();
     return std::move(*changes);
+  }
+
+  // Commits `edit` and brings the sync up to date with its change set.
+  void Sync(const std::function<std::expected<model::ModelChangeSet, model::ModelError>()>& edit) {
+    auto changes = edit();
+    ASSERT_TRUE(changes.has_value());
+    (void)model.TakePendingChanges();
+    ASSERT_TRUE(sync.Rebuild(model, view, nullptr, &*changes).has_value());
+  }
+
+  // The presented placements are those a build without any previous scene makes.
+  void ExpectPresentedAsBuiltAfresh() {
+    const auto fresh = drawing::BuildRenderScene(model, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(fresh.has_value());
+    const drawing::RenderScene& shown = *sync.PresentedScene();
+    ASSERT_EQ(shown.instances.size(), fresh->instances.size());
+    const auto ids = [](const drawing::RenderScene& scene, const drawing::SceneInstance& instance) {
+      const std::span<const uint64_t> path = scene.instances.PathOf(instance);
+      return std::vector<uint64_t>(path.begin(), path.end());
+    };
+    for (size_t i = 0; i < shown.instances.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(shown.instances[i].mesh_index, fresh->instances[i].mesh_index);
+      EXPECT_EQ(shown.instances[i].transform, fresh->instances[i].transform);
+      EXPECT_EQ(ids(shown, shown.instances[i]), ids(*fresh, fresh->instances[i]));
+    }
+    EXPECT_EQ(shown.bounds, fresh->bounds);
+    EXPECT_EQ(shown.stats, fresh->stats);
   }
 
   FakePresenter presenter;
@@ -77,6 +111,44 @@ TEST_F(SceneSyncTest, AfterARefusalTheNextEditRebuildsEverythingItsChangeSetMiss
   ASSERT_TRUE(sync.Rebuild(model, view, nullptr, &second).has_value());
   EXPECT_EQ(sync.PresentedScene()->stats.edge_count, 2u);
   EXPECT_EQ(view.QueriesRevision(), model.GetRevision());
+}
+
+TEST_F(SceneSyncTest, PlacementsFollowEditsInsideTheGroupThroughUndoAndRedo) {
+  const model::Entities box = model.GetRootEntities().GetGroups().front().GetDefinition().GetEntities();
+  const model::ModelChangeSet in_group = DrawEdge(0, true);
+  ASSERT_TRUE(sync.Rebuild(model, view, nullptr, &in_group).has_value());
+  ExpectPresentedAsBuiltAfresh();
+  // The edge becomes a component inside the group, then a copy of it moved along y.
+  Sync([&]() -> std::expected<model::ModelChangeSet, model::ModelError> {
+    auto operation = model.BeginOperation("Component");
+    if (!operation) return std::unexpected(operation.error());
+    const std::vector<model::DrawingElement> edges(1, box.GetEdges().front());
+    if (auto made = box.MakeComponent(*operation, edges, "part"); !made) return std::unexpected(made.error());
+    return operation->Commit();
+  });
+  ExpectPresentedAsBuiltAfresh();
+  Sync([&]() -> std::expected<model::ModelChangeSet, model::ModelError> {
+    auto operation = model.BeginOperation("Copy");
+    if (!operation) return std::unexpected(operation.error());
+    const std::vector<model::DrawingElement> parts(1, box.GetInstances().front());
+    auto copied = box.CopyEntities(*operation, parts, cgmath::Affine3<double>::Translation({0, 3, 0}));
+    if (!copied) return std::unexpected(copied.error());
+    return operation->Commit();
+  });
+  ExpectPresentedAsBuiltAfresh();
+  ASSERT_EQ(sync.PresentedScene()->instances.size(), 2u);
+  // An edge in the root leaves the group's placements as they were.
+  const model::ModelChangeSet in_root = DrawEdge(9);
+  ASSERT_TRUE(sync.Rebuild(model, view, nullptr, &in_root).has_value());
+  ExpectPresentedAsBuiltAfresh();
+  for (int step = 0; step < 2; ++step) {
+    Sync([&] { return model.Undo(); });
+    ExpectPresentedAsBuiltAfresh();
+  }
+  ASSERT_EQ(sync.PresentedScene()->instances.size(), 1u);
+  Sync([&] { return model.Redo(); });
+  ExpectPresentedAsBuiltAfresh();
+  EXPECT_EQ(sync.PresentedScene()->instances.size(), 2u);
 }
 
 TEST_F(SceneSyncTest, RebuildPrunesTheSelectionAndResetForgetsTheScene) {

@@ -21,7 +21,7 @@ namespace application::session_test {
 
 class FakePresenter : public ScenePresenter {
  public:
-  std::expected<void, std::string> PresentScene(drawing::RenderScene scene) override {
+  std::expected<void, std::string> PresentScene(const drawing::RenderScene& scene) override {
     ++offered;
     if (!refusal.empty()) return std::unexpected(refusal);
     last_revision = scene.model_revision;

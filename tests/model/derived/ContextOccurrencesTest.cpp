@@ -142,6 +142,18 @@ TEST(ContextOccurrencesTest, ADefinitionPlacedTwiceOccursTwice) {
   EXPECT_EQ((*seen)[2].transform, Affine::Translation({7, 0, 0}));
 }
 
+TEST(ContextOccurrencesTest, AContainerWhoseDefinitionIsRefusedIsSkippedWithEverythingInIt) {
+  const PaintTree t = MakePaintTree();
+  std::vector<std::string> seen;
+  const auto walked = VisitContextOccurrences(
+      *InstancePath::Root(t.model),
+      [&](const ContextOccurrence& o) { seen.push_back(o.definition ? o.definition->GetName() : ""); },
+      [](const ComponentDefinition& definition) { return definition.GetName() != "D1"; });
+  ASSERT_TRUE(walked.has_value());
+  // D1 and the D2 inside it are left out; H is entered twice, from F and from D0.
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "F", "H", "D0", "H"}));
+}
+
 TEST(ContextOccurrencesTest, ARootWithoutContainersIsOneOccurrence) {
   ModelBuilder b;
   test::AddPolygonFace(b, b.RootEntities(), {test::Square(0, 0, 1)});

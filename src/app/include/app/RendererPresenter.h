@@ -18,7 +18,7 @@ class RendererPresenter final : public application::ScenePresenter {
   explicit RendererPresenter(render::Renderer& renderer) : renderer_(&renderer) {}
 
   // The upload's own message on failure, unchanged.
-  std::expected<void, std::string> PresentScene(drawing::RenderScene scene) override;
+  std::expected<void, std::string> PresentScene(const drawing::RenderScene& scene) override;
 
  private:
   render::Renderer* renderer_;

@@ -8,6 +8,7 @@
 #include "application/ContextBoundary.h"
 #include "drawing/FrameSnapshot.h"
 #include "drawing/OverlayRecorder.h"
+#include "foundation/units/UnitSettings.h"
 #include "model/SunSettings.h"
 #include "tools/EditContext.h"
 
@@ -27,12 +28,15 @@ struct ToolContext;
 
 namespace application {
 
+class OverlayOccurrences;
 class SelectionOverlay;
 
-// The open document as the frame records it.
+// The open document as the frame records it, with the guides and annotated contexts kept from the frames before
+// (a fresh collection when none is given).
 struct FrameDocument {
   const model::Model& model;
   const document::EditContext& context;
+  OverlayOccurrences* overlays = nullptr;
 };
 
 // Resets the view's overlay, draws the selected plugin items into it and captures the view. With a document, the
@@ -50,8 +54,10 @@ drawing::FrameSnapshot RecordViewportFrame(viewport::View& view, const std::opti
                                            const std::optional<model::SunSettings>& sun_preview,
                                            const ToolDrawing& tool = {});
 
-// The texts, dimensions and (while the view shows them) section planes of the whole model, as the view shows them.
-void RecordAnnotations(drawing::OverlayRecorder& recorder, const model::Model& model, const viewport::ToolView& view);
+// The texts, dimensions and (while the view shows them) section planes of the annotated occurrences, as the view
+// shows them.
+void RecordAnnotations(drawing::OverlayRecorder& recorder, const OverlayOccurrences& occurrences,
+                       const units::UnitSettings& units, const viewport::ToolView& view);
 
 // Sets the active path steps and appends the boundary's dashed box to the annotation list. Called once per frame
 // after RecordViewportFrame while a document is open.

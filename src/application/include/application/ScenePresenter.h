@@ -11,8 +11,9 @@ namespace application {
 class ScenePresenter {
  public:
   virtual ~ScenePresenter() = default;
-  // Takes the scene it is given; a refusal leaves the scene shown before on screen.
-  virtual std::expected<void, std::string> PresentScene(drawing::RenderScene scene) = 0;
+  // Shows the scene it is given, keeping what it needs of it (a scene's meshes and placements are shared, never
+  // copied); a refusal leaves the scene shown before on screen.
+  virtual std::expected<void, std::string> PresentScene(const drawing::RenderScene& scene) = 0;
 };
 
 }  // namespace application

@@ -20,6 +20,7 @@
 #include "application/InputOutcome.h"
 #include "application/InputRouter.h"
 #include "application/OpenDocumentState.h"
+#include "application/OverlayOccurrences.h"
 #include "application/PresentationCache.h"
 #include "application/PresentationState.h"
 #include "application/SceneSync.h"
@@ -125,6 +126,7 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   // The tool commands a tool key runs.
   CommandRegistry commands;
   SelectionOverlay selection_overlay;
+  OverlayOccurrences overlay_occurrences;
   // What each frame's presentation reads of the selection and the model, kept while they stay the same.
   SelectionFactsCache selection_facts;
   PresentationCache presentation_cache;

@@ -1,16 +1,21 @@
 // The render scene build: every context's meshes (reused, rebuilt by chunk or built anew), then the placements
-// (copied from the previous scene when only geometry changed, else found by walking every occurrence), then the
-// section cuts.
+// (the previous scene's list when only geometry changed, else found by walking every occurrence), then the section
+// cuts.
 #include "drawing/scene/BuildRenderScene.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "foundation/camera/FaceCameraTransform.h"
 #include "model/ComponentDefinition.h"
+#include "model/ComponentInstance.h"
 #include "model/ContextOccurrence.h"
+#include "model/Group.h"
 #include "model/Model.h"
 #include "model/ModelChangeSet.h"
 #include "model/SectionCut.h"
@@ -27,6 +32,9 @@ constexpr uint8_t kMeshChangeKinds = static_cast<uint8_t>(model::ChangeCategory:
 // Only geometry and topology changes leave the placements as they were.
 constexpr uint8_t kPlacementChangeKinds = static_cast<uint8_t>(model::ChangeCategory::kContents) | kRebuildKinds |
                                           static_cast<uint8_t>(model::ChangeCategory::kMetadata);
+// Changes that may reach placements anywhere (paint, visibility, layers, materials, facing flags) rather than only
+// below the contexts that list them.
+constexpr uint8_t kSceneWideKinds = kRebuildKinds | static_cast<uint8_t>(model::ChangeCategory::kMetadata);
 
 struct MeshRange {
   uint64_t first = 0;
@@ -53,11 +61,15 @@ class SceneBuild {
 
  private:
   std::expected<MeshRange, SceneError> CollectContextMeshes(const model::Entities& context);
+  bool MeshIndicesHold() const;
   bool CanReusePlacements() const;
   void ReusePlacements();
+  bool CanReuseUntouchedSubtrees() const;
+  std::expected<void, SceneError> ReuseUntouchedSubtrees(const model::InstancePath& root);
   std::expected<void, SceneError> WalkOccurrences(const model::InstancePath& root);
   void AddOccurrenceInstances(const model::ContextOccurrence& occurrence);
   void AddInstance(SceneInstance instance);
+  void CountPlacement(const SceneInstance& instance);
   std::expected<RenderScene, SceneError> Finish();
 
   const model::Model& model_;
@@ -70,7 +82,10 @@ class SceneBuild {
   std::vector<std::shared_ptr<const MeshResource>> meshes_;
   std::vector<MeshKey> keys_;
   std::vector<SceneInstance> instances_;
-  std::optional<cgmath::BBox3<double>> bounds_;
+  ScenePaths paths_;
+  std::vector<uint64_t> path_ids_;  // the occurrence's path while its placements are added
+  ScenePlacements reused_;          // the previous list, when it stands unchanged
+  std::vector<MeshPlacements> mesh_placements_;
   RenderSceneStats stats_;
   MeshRange root_range_;
   std::unordered_map<uint64_t, MeshRange> definition_ranges_;
@@ -107,10 +122,10 @@ std::expected<MeshRange, SceneError> SceneBuild::CollectContextMeshes(const mode
   return MeshRange{range.first, built.size()};
 }
 
-bool SceneBuild::CanReusePlacements() const {
-  if (!reuse_allowed_ || active_section_) return false;
-  if ((static_cast<uint8_t>(changes_->GetChangeKinds()) & kPlacementChangeKinds) != 0) return false;
-  if (keys_ != previous_->mesh_keys) return false;
+// Whether the previous placements' mesh indices name the same contexts' meshes, nested meshes with geometry still
+// having it; reuse must be allowed.
+bool SceneBuild::MeshIndicesHold() const {
+  if (keys_ != previous_->mesh_keys || previous_->mesh_placements.size() != meshes_.size()) return false;
   for (size_t i = root_range_.count; i < meshes_.size(); ++i) {
     if (meshes_[i]->HasGeometry() != previous_->meshes[i]->HasGeometry()) return false;
   }
@@ -118,18 +133,139 @@ bool SceneBuild::CanReusePlacements() const {
                               [](const SceneInstance& instance) { return !instance.clip_planes.empty(); });
 }
 
-// Copied placements keep their mesh indices, valid because the keys are equal, and their material objects.
+bool SceneBuild::CanReusePlacements() const {
+  if (!reuse_allowed_ || active_section_) return false;
+  return (static_cast<uint8_t>(changes_->GetChangeKinds()) & kPlacementChangeKinds) == 0 && MeshIndicesHold();
+}
+
+// The previous placements keep their mesh indices, valid because the keys are equal, and their material objects.
+// When every mesh kept whether it has geometry, the list itself is handed on and only the placements of changed
+// meshes are measured again; otherwise the root's placements are made anew before copies of the nested ones.
 void SceneBuild::ReusePlacements() {
-  instances_.reserve(previous_->instances.size() + root_range_.count);
+  const bool root_unchanged = std::ranges::equal(
+      std::span(meshes_).first(root_range_.count), std::span(previous_->meshes).first(root_range_.count), {},
+      [](const auto& mesh) { return mesh->HasGeometry(); }, [](const auto& mesh) { return mesh->HasGeometry(); });
+  if (!root_unchanged) {
+    paths_ = previous_->instances.Paths();
+    for (uint64_t i = root_range_.first; i < root_range_.first + root_range_.count; ++i) {
+      if (!meshes_[i]->HasGeometry()) continue;
+      SceneInstance instance;
+      instance.mesh_index = i;
+      AddInstance(std::move(instance));
+    }
+    for (const SceneInstance& instance : previous_->instances) {
+      if (instance.path != 0) AddInstance(instance);
+    }
+    return;
+  }
+  reused_ = previous_->instances;
+  std::vector<bool> changed(meshes_.size());
+  bool any_changed = false;
+  for (size_t i = 0; i < meshes_.size(); ++i) {
+    changed[i] = meshes_[i] != previous_->meshes[i];
+    any_changed = any_changed || changed[i];
+    mesh_placements_[i] = changed[i] ? MeshPlacements{} : previous_->mesh_placements[i];
+  }
+  if (!any_changed) return;
+  for (const SceneInstance& instance : reused_) {
+    if (changed[instance.mesh_index]) CountPlacement(instance);
+  }
+}
+
+// Placements were added, removed or moved only inside definitions: the root's containers are the same, and those
+// whose contents do not reach a changed definition keep their placements.
+bool SceneBuild::CanReuseUntouchedSubtrees() const {
+  if (!reuse_allowed_ || active_section_) return false;
+  if ((static_cast<uint8_t>(changes_->GetChangeKinds()) & kSceneWideKinds) != 0) return false;
+  const auto root_kinds = static_cast<uint8_t>(changes_->GetContextChangeKinds(model_.GetRootEntities()));
+  return (root_kinds & kPlacementChangeKinds) == 0 && MeshIndicesHold();
+}
+
+// The root's placements anew, then for each root container in walk order either a copy of its previous placements
+// or, when a definition whose contents changed lies below it, a walk of its occurrences.
+std::expected<void, SceneError> SceneBuild::ReuseUntouchedSubtrees(const model::InstancePath& root) {
+  std::unordered_set<uint64_t> touched;  // contexts of changed definitions and of the definitions placing them
+  std::unordered_map<uint64_t, std::vector<uint64_t>> placed_in;
+  for (const model::ComponentDefinition& definition : model_.GetDefinitions()) {
+    const model::Entities entities = definition.GetEntities();
+    for (const model::ComponentInstance& instance : entities.GetInstances()) {
+      placed_in[instance.GetDefinition().GetEntities().GetContext()].push_back(entities.GetContext());
+    }
+    for (const model::Group& group : entities.GetGroups()) {
+      placed_in[group.GetDefinition().GetEntities().GetContext()].push_back(entities.GetContext());
+    }
+  }
+  std::vector<uint64_t> pending;
+  for (const uint64_t context : changes_->GetChangedContextIndices()) {
+    if (model::HasAny(changes_->GetContextChangeKinds(context), model::ChangeCategory::kContents)) {
+      pending.push_back(context);
+    }
+  }
+  while (!pending.empty()) {
+    const uint64_t context = pending.back();
+    pending.pop_back();
+    if (!touched.insert(context).second) continue;
+    if (const auto parents = placed_in.find(context); parents != placed_in.end()) {
+      pending.insert(pending.end(), parents->second.begin(), parents->second.end());
+    }
+  }
+
+  // The previous placements of each root container: a run of equal first path ids, in ascending order of them.
+  struct Run {
+    uint64_t container = 0;
+    size_t first = 0;
+    size_t end = 0;
+  };
+  const ScenePlacements& before = previous_->instances;
+  std::vector<Run> runs;
+  for (size_t i = 0; i < before.size(); ++i) {
+    const std::span<const uint64_t> path = before.PathOf(before[i]);
+    if (path.empty()) continue;
+    if (!runs.empty() && runs.back().container == path.front() && runs.back().end == i) {
+      ++runs.back().end;
+    } else {
+      runs.push_back({path.front(), i, i + 1});
+    }
+  }
+  std::ranges::sort(runs, {}, &Run::container);
+
   for (uint64_t i = root_range_.first; i < root_range_.first + root_range_.count; ++i) {
     if (!meshes_[i]->HasGeometry()) continue;
     SceneInstance instance;
     instance.mesh_index = i;
     AddInstance(std::move(instance));
   }
-  const auto first_nested =
-      std::ranges::find_if(previous_->instances, [](const SceneInstance& instance) { return !instance.path.empty(); });
-  for (auto instance = first_nested; instance != previous_->instances.end(); ++instance) AddInstance(*instance);
+  std::vector<model::DrawingElement> containers;
+  for (const model::ComponentInstance& instance : model_.GetRootEntities().GetInstances())
+    containers.push_back(instance);
+  for (const model::Group& group : model_.GetRootEntities().GetGroups()) containers.push_back(group);
+  for (const model::DrawingElement& container : containers) {
+    const model::ComponentDefinition definition =
+        container.GetType() == model::EntityType::kGroup
+            ? model::Group(container.GetState(), container.GetId()).GetDefinition()
+            : model::ComponentInstance(container.GetState(), container.GetId()).GetDefinition();
+    if (touched.contains(definition.GetEntities().GetContext())) {
+      auto path = root.Append(container);
+      if (!path) return std::unexpected(FromModelError(path.error()));
+      if (auto walked = WalkOccurrences(*path); !walked) return walked;
+      continue;
+    }
+    const auto run = std::ranges::lower_bound(runs, container.GetId().GetValue(), {}, &Run::container);
+    if (run == runs.end() || run->container != container.GetId().GetValue()) continue;
+    uint32_t last_before = 0;
+    uint32_t last_after = 0;
+    for (size_t i = run->first; i < run->end; ++i) {
+      SceneInstance copy = before[i];
+      // The context's chunks share one path.
+      if (copy.path != last_before) {
+        last_before = copy.path;
+        last_after = paths_.Add(before.PathOf(copy));
+      }
+      copy.path = last_after;
+      AddInstance(std::move(copy));
+    }
+  }
+  return {};
 }
 
 std::expected<void, SceneError> SceneBuild::WalkOccurrences(const model::InstancePath& root) {
@@ -155,10 +291,12 @@ void SceneBuild::AddOccurrenceInstances(const model::ContextOccurrence& occurren
   if (const std::optional<model::Color>& colour = occurrence.inherited_color) {
     instance.color = std::array<float, 4>{colour->red, colour->green, colour->blue, colour->alpha};
   }
+  path_ids_.clear();
   for (const model::DrawingElement& step : steps) {
-    instance.path.push_back(step.GetId().GetValue());
+    path_ids_.push_back(step.GetId().GetValue());
     instance.hidden = instance.hidden || step.IsHidden();
   }
+  if (!path_ids_.empty()) instance.path = paths_.Add(path_ids_);
   if (const std::optional<model::Material>& material = occurrence.inherited_material) {
     auto& shared = materials_[material->GetId().GetValue()];
     if (!shared) shared = std::make_shared<const SurfaceMaterial>(MakeSurfaceMaterial(*material));
@@ -182,24 +320,26 @@ void SceneBuild::AddOccurrenceInstances(const model::ContextOccurrence& occurren
 }
 
 void SceneBuild::AddInstance(SceneInstance instance) {
-  const MeshResource& mesh = *meshes_[instance.mesh_index];
-  stats_.instanced_triangle_count += mesh.triangle_count;
-  stats_.instanced_edge_count += mesh.edge_count;
-  if (mesh.has_bounds && !instance.hidden) {
-    cgmath::BBox3<double> box = instance.transform.TransformBox(mesh.bounds);
-    // Camera-facing contents may turn any way about the facing frame's Z axis.
-    if (instance.facing) box = camera::FaceCameraBounds(instance.facing->frame, box);
-    if (bounds_) {
-      bounds_->Grow(box);
-    } else {
-      bounds_ = box;
-    }
-  }
+  CountPlacement(instance);
   instances_.push_back(std::move(instance));
 }
 
+void SceneBuild::CountPlacement(const SceneInstance& instance) {
+  const MeshResource& mesh = *meshes_[instance.mesh_index];
+  MeshPlacements& placements = mesh_placements_[instance.mesh_index];
+  ++placements.count;
+  if (!mesh.has_bounds || instance.hidden) return;
+  cgmath::BBox3<double> box = instance.transform.TransformBox(mesh.bounds);
+  // Camera-facing contents may turn any way about the facing frame's Z axis.
+  if (instance.facing) box = camera::FaceCameraBounds(instance.facing->frame, box);
+  if (placements.bounds) {
+    placements.bounds->Grow(box);
+  } else {
+    placements.bounds = box;
+  }
+}
+
 std::expected<RenderScene, SceneError> SceneBuild::Finish() {
-  stats_.instance_count = instances_.size();
   RenderScene scene;
   auto cuts = model::ComputeSectionCuts(model_, true);
   if (!cuts) return std::unexpected(FromModelError(cuts.error()));
@@ -207,9 +347,21 @@ std::expected<RenderScene, SceneError> SceneBuild::Finish() {
     scene.section_cut_lines.insert(scene.section_cut_lines.end(), cut.segments.begin(), cut.segments.end());
     scene.section_cut_fill.insert(scene.section_cut_fill.end(), cut.fill_triangles.begin(), cut.fill_triangles.end());
   }
+  for (size_t i = 0; i < meshes_.size(); ++i) {
+    const MeshPlacements& placements = mesh_placements_[i];
+    stats_.instance_count += placements.count;
+    stats_.instanced_triangle_count += placements.count * meshes_[i]->triangle_count;
+    stats_.instanced_edge_count += placements.count * meshes_[i]->edge_count;
+    if (!placements.bounds) continue;
+    if (scene.bounds) {
+      scene.bounds->Grow(*placements.bounds);
+    } else {
+      scene.bounds = placements.bounds;
+    }
+  }
   scene.meshes = std::move(meshes_);
-  scene.instances = std::move(instances_);
-  scene.bounds = bounds_;
+  scene.instances = reused_.empty() ? ScenePlacements(std::move(instances_), std::move(paths_)) : std::move(reused_);
+  scene.mesh_placements = std::move(mesh_placements_);
   scene.stats = stats_;
   scene.model_serial = model_.GetSerial();
   scene.model_revision = model_.GetRevision();
@@ -245,8 +397,11 @@ std::expected<RenderScene, SceneError> SceneBuild::Run() {
     stats_.edge_count += mesh->edge_count;
   }
   active_section_ = model::AnyActiveSectionPlane(model_);
+  mesh_placements_.resize(meshes_.size());
   if (CanReusePlacements()) {
     ReusePlacements();
+  } else if (CanReuseUntouchedSubtrees()) {
+    if (auto reused = ReuseUntouchedSubtrees(*root_path); !reused) return std::unexpected(std::move(reused.error()));
   } else if (auto walked = WalkOccurrences(*root_path); !walked) {
     return std::unexpected(std::move(walked.error()));
   }

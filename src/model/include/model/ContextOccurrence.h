@@ -45,6 +45,8 @@ struct FaceOccurrence {
 
 // Receives each occurrence, which lives only for the call.
 using ContextOccurrenceVisitor = std::function<void(const ContextOccurrence&)>;
+// Whether the walk opens a group or component instance whose contents are `definition`.
+using ContextOccurrenceFilter = std::function<bool(const ComponentDefinition& definition)>;
 
 // Calls `visit` for the context `path` points into and for every occurrence of every context nested below it,
 // depth first: a context before what it holds, all component instances (with their contents) before all groups,
@@ -53,5 +55,9 @@ using ContextOccurrenceVisitor = std::function<void(const ContextOccurrence&)>;
 // any call; a step that cannot be appended ends the walk with its error, the calls made so far standing.
 [[nodiscard]] std::expected<void, ModelError> VisitContextOccurrences(const InstancePath& path,
                                                                       const ContextOccurrenceVisitor& visit);
+// As above, but a container whose definition `enter` refuses is neither visited nor walked into.
+[[nodiscard]] std::expected<void, ModelError> VisitContextOccurrences(const InstancePath& path,
+                                                                      const ContextOccurrenceVisitor& visit,
+                                                                      const ContextOccurrenceFilter& enter);
 
 }  // namespace model

@@ -41,10 +41,10 @@ void InheritPaint(ContextOccurrence& occurrence, const std::optional<Material>& 
 }
 
 std::expected<ContextOccurrence, ModelError> ChildOccurrence(const ContextOccurrence& parent,
-                                                             const DrawingElement& container) {
+                                                             const DrawingElement& container,
+                                                             const OccurrenceStep& step) {
   auto path = parent.path.Append(container);
   if (!path) return std::unexpected(std::move(path.error()));
-  OccurrenceStep step = ReadOccurrenceStep(container);
   ContextOccurrence child{std::move(*path),    step.definition.GetEntities(), parent.transform.Compose(step.transform),
                           step.definition,     parent.inherited_color,        parent.inherited_material,
                           parent.facing_camera};
@@ -68,7 +68,7 @@ std::vector<DrawingElement> WalkedContainers(const Entities& entities) {
 namespace detail {
 
 void WalkContextOccurrence(std::expected<void, ModelError>& result, const ContextOccurrence& start,
-                           const ContextOccurrenceVisitor& visit) {
+                           const ContextOccurrenceVisitor& visit, const ContextOccurrenceFilter* enter) {
   QUARVEL_CHECK(static_cast<bool>(visit), "src\\model\\src\\derived\\ContextOccurrences",
                 "occurrence walk without a callback");
   struct Level {
@@ -86,7 +86,10 @@ void WalkContextOccurrence(std::expected<void, ModelError>& result, const Contex
       levels.pop_back();
       continue;
     }
-    auto child = ChildOccurrence(level.occurrence, level.containers[level.next++]);
+    const DrawingElement& container = level.containers[level.next++];
+    const OccurrenceStep step = ReadOccurrenceStep(container);
+    if (enter != nullptr && !(*enter)(step.definition)) continue;
+    auto child = ChildOccurrence(level.occurrence, container, step);
     if (!child) {
       result = std::unexpected(std::move(child.error()));
       return;
@@ -101,6 +104,11 @@ void WalkContextOccurrence(std::expected<void, ModelError>& result, const Contex
 
 std::expected<void, ModelError> VisitContextOccurrences(const InstancePath& path,
                                                         const ContextOccurrenceVisitor& visit) {
+  return VisitContextOccurrences(path, visit, nullptr);
+}
+
+std::expected<void, ModelError> VisitContextOccurrences(const InstancePath& path, const ContextOccurrenceVisitor& visit,
+                                                        const ContextOccurrenceFilter& enter) {
   if (!path.IsValid() || path.HasLeaf()) {
     return std::unexpected(ModelError::InvalidEntity("occurrence traversal requires a valid drawing context"));
   }
@@ -112,7 +120,7 @@ std::expected<void, ModelError> VisitContextOccurrences(const InstancePath& path
     start.definition = std::move(read.definition);
   }
   std::expected<void, ModelError> result;
-  detail::WalkContextOccurrence(result, start, visit);
+  detail::WalkContextOccurrence(result, start, visit, enter ? &enter : nullptr);
   return result;
 }
 

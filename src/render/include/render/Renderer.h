@@ -30,9 +30,10 @@ class Renderer {
   // Releases every GPU object. Safe to repeat, before Initialize and after the device is gone.
   void Shutdown();
 
-  // Makes the scene's GPU meshes, placements, batches and bounds current; the scene is destroyed in any case. A
-  // failure (code 2) leaves the previous upload in place.
-  [[nodiscard]] std::expected<void, drawing::SceneError> UploadScene(drawing::RenderScene scene);
+  // Makes the scene's GPU meshes, placements, batches and bounds current, sharing the scene's meshes and placements;
+  // what the previous upload of the same placements built is kept. A failure (code 2) leaves the previous upload in
+  // place.
+  [[nodiscard]] std::expected<void, drawing::SceneError> UploadScene(const drawing::RenderScene& scene);
   // Runs its own pass, outside any other, and only when what the shadow map depends on changed.
   void RenderShadowMap(const drawing::FrameSnapshot& frame);
   // Draws into the pass the caller has begun.

@@ -54,7 +54,7 @@ struct FacingCache {
 
 // Move-only: it owns its two placement buffers.
 struct UploadedScene {
-  std::vector<drawing::SceneInstance> instances;
+  drawing::ScenePlacements instances;
   // Entry for entry with instances; empty for an instance without a material.
   std::vector<std::shared_ptr<GpuMaterial>> instance_materials;
   std::optional<cgmath::BBox3<double>> bounds;

@@ -2,15 +2,13 @@
 // the world box and counters of what is drawn, and the section cuts.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "drawing/scene/MeshResource.h"
-#include "drawing/scene/SurfaceMaterial.h"
-#include "foundation/cgmath/Affine3.h"
+#include "drawing/scene/ScenePlacements.h"
 #include "foundation/cgmath/BBox3.h"
 #include "foundation/cgmath/Point.h"
 
@@ -27,29 +25,11 @@ struct MeshKey {
   friend bool operator==(const MeshKey&, const MeshKey&) = default;
 };
 
-// An active section plane cutting a placement, in world coordinates.
-struct ClipPlane {
-  cgmath::Point3<double> point;
-  cgmath::Vector3<double> normal;  // unit
-  friend bool operator==(const ClipPlane&, const ClipPlane&) = default;
-};
-
-// One placement of one mesh.
-struct SceneInstance {
-  // The outermost camera-facing component instance the occurrence lies in.
-  struct Facing {
-    cgmath::Affine3<double> frame;  // its world transform
-    uint64_t path_length = 0;       // leading entries of path down to and including it
-  };
-
-  uint64_t mesh_index = 0;  // names a mesh with geometry
-  cgmath::Affine3<double> transform;
-  std::optional<std::array<float, 4>> color;        // inherited from painted containers above; never for the root
-  std::vector<uint64_t> path;                       // group and instance ids, outermost first; empty for the root
-  bool hidden = false;                              // a container on the path is hidden; not in the scene bounds
-  std::shared_ptr<const SurfaceMaterial> material;  // inherited; one object per model material per build
-  std::optional<Facing> facing;
-  std::vector<ClipPlane> clip_planes;
+// What the placements of one mesh add up to.
+struct MeshPlacements {
+  uint64_t count = 0;
+  std::optional<cgmath::BBox3<double>> bounds;  // of the placements that are not hidden
+  friend bool operator==(const MeshPlacements&, const MeshPlacements&) = default;
 };
 
 struct RenderSceneStats {
@@ -67,7 +47,8 @@ struct RenderScene {
   // The root context's meshes first, then each definition's in the model's order; consecutive per context.
   std::vector<std::shared_ptr<const MeshResource>> meshes;
   // The root context's placements come first.
-  std::vector<SceneInstance> instances;
+  ScenePlacements instances;
+  std::vector<MeshPlacements> mesh_placements;  // entry for entry with meshes
   // Placements that are not hidden and whose mesh has bounds; absent when there is none.
   std::optional<cgmath::BBox3<double>> bounds;
   RenderSceneStats stats;
