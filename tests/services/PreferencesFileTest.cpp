@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "../foundation/support/EnforceFilePermissions.h"
 #include "foundation/files/WholeFile.h"
 #include "services/Preferences.h"
 
@@ -160,10 +161,14 @@ TEST_F(PreferencesFileTest, SaveFailsWithTheReason) {
 }
 
 TEST_F(PreferencesFileTest, UnreadableFileIsNotOverwritten) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   Put(R"({"theme": "light"})");
   fs::permissions(path_, fs::perms::none);
-  EXPECT_FALSE(preferences::SavePreference(path_, {.showWelcome = false}, Setting::kShowWelcome));
+  EXPECT_EXIT(
+      {
+        test::EnforceFilePermissions();
+        ::_exit(preferences::SavePreference(path_, {.showWelcome = false}, Setting::kShowWelcome) ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
   fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadFileToString(path_), R"({"theme": "light"})");
 }
