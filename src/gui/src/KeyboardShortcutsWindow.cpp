@@ -9,10 +9,10 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "application/ShortcutText.h"
 #include "detail/ChordInput.h"
+#include "foundation/text/AsciiCase.h"
 #include "gui/Widgets.h"
 
 namespace gui::detail {
@@ -34,7 +34,7 @@ std::optional<int> FirstChordKeyPressed() {
 }
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-  const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  const auto lower = [](char c) { return AsciiLower(c); };
   return std::ranges::search(text, part, {}, lower, lower).begin() != text.end() || part.empty();
 }
 
