@@ -37,7 +37,7 @@ class InputRouterTest : public ::testing::Test {
   }
 
   model::Model model_;
-  document::EditContext context_;
+  tools::EditContext context_;
   viewport::View view_;
   tools::Tools tools_;
   RouterState state_;
