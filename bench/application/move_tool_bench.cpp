@@ -61,7 +61,7 @@ class MoveBench {
   // The chosen squares selected (undoing a copy leaves nothing selected), then the move tool with its reference
   // point picked, the pointer along red and the length typed: 1 m for a move, 1 km for a copy.
   void PrepareTypedMove(bool copy) {
-    if (!session_.GetSelection().Apply(chosen_, document::SelectionMode::kReplace)) Fail("selection");
+    if (!session_.GetSelection().Apply(chosen_, tools::SelectionMode::kReplace)) Fail("selection");
     if (!session_.Apply(SelectToolAction{tools::ToolKind::kMove})) Fail("move tool");
     if (copy) Key(InputKey::kControl);
     Send(ViewportEventKind::kPointerMove, kReference);

@@ -80,7 +80,7 @@ struct PresentedSession {
     }
   }
   void Select(const std::vector<model::DrawingElement>& elements) {
-    if (!session.GetSelection().Apply(elements, document::SelectionMode::kReplace)) Fail("select");
+    if (!session.GetSelection().Apply(elements, tools::SelectionMode::kReplace)) Fail("select");
   }
 
   TakingPresenter presenter;

@@ -98,7 +98,7 @@ struct Scene {
 
   model::Model model;
   model::InstancePath root;
-  document::EditContext edit;
+  tools::EditContext edit;
   viewport::View view;
   BevelTool tool{model::BevelProfile::kFillet};
   cgmath::Point2<float> far{};

@@ -41,7 +41,7 @@ model::Model CircleModel() {
 void BM_EraserDragAroundCircle(benchmark::State& state) {
   model::Model model = CircleModel();
   const model::InstancePath root = *model::InstancePath::Root(model);
-  document::EditContext edit(root);
+  tools::EditContext edit(root);
   viewport::View view;
   view.SetViewportSize({800, 800}, {800, 800}, 1);
   view.GetCamera() = camera::Camera::MakeCamera({0, 0, 30}, {0, 0, 0}, {0, 1, 0}, true, 45);

@@ -79,7 +79,7 @@ void BM_SweepTracingExtendsPath(benchmark::State& bench) {
   const int others = static_cast<int>(bench.range(0));
   model::Model model = TracingScene(others);
   const model::InstancePath root = *model::InstancePath::Root(model);
-  document::EditContext edit(root);
+  tools::EditContext edit(root);
   viewport::View view;
   view.SetViewportSize({800, 800}, {800, 800}, 1);
   if (!view.RebuildQueries(model)) std::abort();

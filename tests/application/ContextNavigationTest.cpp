@@ -34,7 +34,7 @@ struct NavigationScene {
                                                           badge = lamp_a;
   model::Edge edge{{}, model::EntityId()};
   viewport::View view;
-  document::EditContext context{model::InstancePath::Root(model).value()};
+  tools::EditContext context{model::InstancePath::Root(model).value()};
   ContextNavigation navigation;
 
   NavigationScene() {
@@ -70,7 +70,7 @@ struct NavigationScene {
     auto built = builder.Build();
     EXPECT_TRUE(built.has_value()) << (built ? "" : built.error().message);
     model = std::move(*built);
-    context = document::EditContext(Root());
+    context = tools::EditContext(Root());
     view.GetCamera() = camera::Camera::MakeCamera({5, -20, 10}, {5, 0, 0}, {0, 0, 1}, true, 45);
     view.SetViewportSize({200, 200}, {200, 200}, 1);
     RebuildQueries();
@@ -96,7 +96,7 @@ struct NavigationScene {
   }
 
   void Select(const std::vector<model::DrawingElement>& elements) {
-    ASSERT_TRUE(context.selection.Apply(elements, document::SelectionMode::kReplace).has_value());
+    ASSERT_TRUE(context.selection.Apply(elements, tools::SelectionMode::kReplace).has_value());
   }
 
   // Runs one edit as its own operation and brings the view's queries up to date.

@@ -30,7 +30,7 @@ std::ostream& operator<<(std::ostream& out, const Answers& a) {
 }
 
 // Every check, each required to answer without an error.
-Answers AskAll(const document::EditContext& context) {
+Answers AskAll(const tools::EditContext& context) {
   const auto answer = [](const EditCheck& check) {
     EXPECT_TRUE(check.has_value()) << check.error().message;
     return check.value_or(false);
@@ -77,14 +77,14 @@ TEST(EditChecksTest, EachCheckLooksForItsKindsAndCounts) {
 TEST(EditChecksTest, ASelectionOutsideTheActiveContextFailsEveryCheck) {
   const RelatedScene scene = BuildRelatedScene();
   // Selected inside the group while the context has moved back to the root.
-  document::EditContext moved_away = Selecting(scene.Into(scene.moved), {scene.moved_face});
+  tools::EditContext moved_away = Selecting(scene.Into(scene.moved), {scene.moved_face});
   moved_away.path = scene.Root();
   // A path ending in a leaf is no context to edit in.
-  document::EditContext leafed = Selecting(scene.Root(), {scene.strip[0]});
+  tools::EditContext leafed = Selecting(scene.Root(), {scene.strip[0]});
   leafed.path = *scene.Root().AttachLeaf(scene.strip[0]);
 
-  const document::EditContext* contexts[] = {&moved_away, &leafed};
-  for (const document::EditContext* context : contexts) {
+  const tools::EditContext* contexts[] = {&moved_away, &leafed};
+  for (const tools::EditContext* context : contexts) {
     for (const EditCheck& check :
          {CheckSelectionInContext(*context), CanExplode(*context), CanIntersect(*context), CanMakeFaces(*context),
           CanUnsoften(*context), CanMakeUnique(*context), CanCombineSolids(*context, SolidOperation::kOuterShell)}) {
@@ -97,8 +97,8 @@ TEST(EditChecksTest, ASelectionOutsideTheActiveContextFailsEveryCheck) {
 
 TEST(EditChecksTest, SolidOperationsNeedTheirOwnCounts) {
   const RelatedScene scene = BuildRelatedScene();
-  const document::EditContext two = Selecting(scene.Root(), {scene.plain_group, scene.moved});
-  const document::EditContext three = Selecting(scene.Root(), {scene.plain_group, scene.moved, scene.empty_group});
+  const tools::EditContext two = Selecting(scene.Root(), {scene.plain_group, scene.moved});
+  const tools::EditContext three = Selecting(scene.Root(), {scene.plain_group, scene.moved, scene.empty_group});
   for (const SolidOperation operation : {SolidOperation::kSubtract, SolidOperation::kTrim, SolidOperation::kSplit}) {
     EXPECT_TRUE(*CanCombineSolids(two, operation));
     EXPECT_FALSE(*CanCombineSolids(three, operation));

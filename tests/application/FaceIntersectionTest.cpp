@@ -47,7 +47,7 @@ class FaceIntersectionTest : public ::testing::Test {
     document.emplace(std::move(scene->model), scene->root, std::filesystem::path{});
   }
   void Select(const std::vector<model::DrawingElement>& elements) {
-    ASSERT_TRUE(document->context.selection.Apply(elements, document::SelectionMode::kReplace).has_value());
+    ASSERT_TRUE(document->context.selection.Apply(elements, tools::SelectionMode::kReplace).has_value());
   }
   model::Model& Model() { return document->GetModel(); }
   const std::vector<model::DrawingElement>& Selected() { return document->context.selection.GetElements(); }

@@ -118,7 +118,7 @@ TEST(FrameRecordingTest, GuidesOfEveryShownContextAreGatheredIntoOneLineAndOnePo
     FrameScene s;
     s.view.SetShowHiddenGeometry(hidden_geometry);
     s.view.SetShowGuides(!hidden_geometry);
-    const document::EditContext context(s.Root());
+    const tools::EditContext context(s.Root());
     const drawing::FrameSnapshot snapshot =
         RecordViewportFrame(s.view, FrameDocument{s.model, context}, nullptr, std::nullopt);
     EXPECT_EQ(snapshot.guides_on, !hidden_geometry);
@@ -145,7 +145,7 @@ TEST(FrameRecordingTest, GuidesOfEveryShownContextAreGatheredIntoOneLineAndOnePo
 
 TEST(FrameRecordingTest, TheSelectionHighlightFollowsTheAnnotations) {
   FrameScene s;
-  document::EditContext context(s.Root());
+  tools::EditContext context(s.Root());
   ASSERT_TRUE(context.selection.Add(s.face).has_value());
   drawing::OverlayRecorder annotations;
   OverlayOccurrences occurrences;
@@ -225,7 +225,7 @@ TEST(FrameRecordingTest, TheSunShinesOnlyWithShadowsAndAPreviewOverridesTheModel
     SCOPED_TRACE(c.name);
     FrameScene s(c.model_sun);
     const drawing::FrameSnapshot snapshot =
-        RecordViewportFrame(s.view, FrameDocument{s.model, document::EditContext(s.Root())}, nullptr, c.preview);
+        RecordViewportFrame(s.view, FrameDocument{s.model, tools::EditContext(s.Root())}, nullptr, c.preview);
     EXPECT_EQ(snapshot.sun, c.expected.has_value());
     if (c.expected) {
       EXPECT_EQ(snapshot.sun_direction, model::SunDirection(*c.expected));
@@ -238,13 +238,13 @@ TEST(FrameRecordingTest, TheContextBoundaryIsADashedBoxAfterWhatIsAlreadyRecorde
   drawing::FrameSnapshot snapshot;
   snapshot.annotations.push_back(drawing::OverlayLabel{});
   snapshot.active_path_steps = {model::EntityId(99)};
-  RecordContextBoundary(snapshot, document::EditContext(s.Root()), ContextBoundary{});
+  RecordContextBoundary(snapshot, tools::EditContext(s.Root()), ContextBoundary{});
   EXPECT_EQ(snapshot.annotations.size(), 1u);
   EXPECT_TRUE(snapshot.active_path_steps.empty());
 
   const ContextBoundary boundary{cgmath::BBox3<double>::FromCorners({0, 0, 0}, {1, 1, 1}),
                                  cgmath::Affine3<double>::Translation({0, 0, 5})};
-  RecordContextBoundary(snapshot, document::EditContext(*s.Root().Append(s.turned)), boundary);
+  RecordContextBoundary(snapshot, tools::EditContext(*s.Root().Append(s.turned)), boundary);
   EXPECT_EQ(snapshot.active_path_steps, std::vector{s.turned.GetId()});
   ASSERT_EQ(snapshot.annotations.size(), 2u);
   const auto* box = std::get_if<drawing::OverlayWorldPath>(&snapshot.annotations[1]);

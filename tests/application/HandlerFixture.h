@@ -106,11 +106,11 @@ class HandlerTest : public ::testing::Test {
   }
 
   model::Model& Model() { return document.GetModel(); }
-  document::EditContext& Context() { return document.context; }
+  tools::EditContext& Context() { return document.context; }
   const std::vector<model::DrawingElement>& Selected() { return document.context.selection.GetElements(); }
 
   void Select(const std::vector<model::DrawingElement>& elements) {
-    ASSERT_TRUE(document.context.selection.Apply(elements, document::SelectionMode::kReplace).has_value());
+    ASSERT_TRUE(document.context.selection.Apply(elements, tools::SelectionMode::kReplace).has_value());
   }
   // Makes `path` the active context with an empty selection, as entering or leaving a group does.
   void MoveTo(const model::InstancePath& path) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "application/InputKey.h"
 #include "application/InputRouter.h"
+#include "foundation/text/AsciiCase.h"
 #include "model/Model.h"
 #include "tools/EditContext.h"
 #include "tools/ToolContext.h"
@@ -34,7 +37,7 @@ class InputRouterTest : public ::testing::Test {
   }
 
   model::Model model_;
-  document::EditContext context_;
+  tools::EditContext context_;
   viewport::View view_;
   tools::Tools tools_;
   RouterState state_;
@@ -92,13 +95,39 @@ TEST_F(InputRouterTest, AHeldDeleteClearsTheOutcomeInsteadOfDeletingAgain) {
   EXPECT_TRUE(std::holds_alternative<ClearOutcome>(Route(KeyDown(InputKey::kDelete, 0, true))));
 }
 
-TEST(TranslateViewportKeyTest, KeysMapToTheToolsKeysAndDeleteToNone) {
-  EXPECT_EQ(TranslateViewportKey(InputKey::kBackspace), tools::Key::kBackspace);
-  EXPECT_EQ(TranslateViewportKey(InputKey::kDelete), tools::Key::kNone);
-  EXPECT_EQ(TranslateViewportKey(InputKey::kA), tools::Key::kA);
-  EXPECT_EQ(TranslateViewportKey(InputKey::kX), tools::Key::kX);
-  EXPECT_EQ(TranslateViewportKey(InputKey::kEnter), tools::Key::kEnter);
-  EXPECT_EQ(TranslateViewportKey(InputKey::kF4), tools::Key::kNone);
+TEST(TranslateViewportKeyTest, KeysWithoutANameOfTheirOwnMapAsListed) {
+  struct Case {
+    InputKey input;
+    tools::Key tool;
+  };
+  const Case cases[] = {
+      {InputKey::kShift, tools::Key::kShift}, {InputKey::kControl, tools::Key::kCtrl},
+      {InputKey::kAlt, tools::Key::kAlt},     {InputKey::kSuper, tools::Key::kCommand},
+      {InputKey::kDelete, tools::Key::kNone}, {InputKey::kF4, tools::Key::kNone},
+      {InputKey::kNone, tools::Key::kNone},   {static_cast<InputKey>(-1), tools::Key::kNone},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TranslateViewportKey(c.input), c.tool) << static_cast<int>(c.input);
+  }
+}
+
+// A named input key reaches the tools as their key of the same name, and each of the tools' keys is reached from
+// exactly one input key, so neither list can gain or reorder a key without the other.
+TEST(TranslateViewportKeyTest, EveryToolsKeyComesFromOneInputKeyOfTheSameName) {
+  std::map<tools::Key, int> sources;
+  for (int code = 0; code < 256; ++code) {
+    const auto input = static_cast<InputKey>(code);
+    const tools::Key tool = TranslateViewportKey(input);
+    if (tool == tools::Key::kNone) continue;
+    ++sources[tool];
+    const std::string_view name = InputKeyName(input);
+    if (!name.empty()) {
+      EXPECT_EQ(AsciiLower(name), tools::KeyName(tool)) << "input key " << code;
+    }
+  }
+  for (uint32_t code = 1; !tools::KeyName(static_cast<tools::Key>(code)).empty(); ++code) {
+    EXPECT_EQ(sources[static_cast<tools::Key>(code)], 1) << tools::KeyName(static_cast<tools::Key>(code));
+  }
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ struct OutlinerModel {
     for (const model::DrawingElement& step : steps) path = *path.Append(step);
     return path;
   }
-  document::Selection Selecting(const model::InstancePath& context, std::vector<model::DrawingElement> elements) {
-    document::Selection selection(context);
-    EXPECT_TRUE(selection.Apply(elements, document::SelectionMode::kReplace).has_value());
+  tools::Selection Selecting(const model::InstancePath& context, std::vector<model::DrawingElement> elements) {
+    tools::Selection selection(context);
+    EXPECT_TRUE(selection.Apply(elements, tools::SelectionMode::kReplace).has_value());
     return selection;
   }
 };
@@ -65,12 +65,12 @@ TEST(OutlinerTest, ContainersAreLabelledByTheirOwnNameThenTheirDefinitionsThenTh
 
 TEST(OutlinerTest, AContainerIsSelectedOnlyInTheSelectionOfItsParentContext) {
   OutlinerModel m;
-  const document::Selection at_root = m.Selecting(m.Root(), {m.shelf, m.unnamed});
+  const tools::Selection at_root = m.Selecting(m.Root(), {m.shelf, m.unnamed});
   EXPECT_TRUE(IsContainerSelected(at_root, m.To({m.shelf})));
   EXPECT_FALSE(IsContainerSelected(at_root, m.To({m.book})));
   EXPECT_FALSE(IsContainerSelected(at_root, m.Root()));
   EXPECT_FALSE(IsContainerSelected(at_root, *m.To({m.shelf}).GetParent()->AttachLeaf(m.shelf)));
-  const document::Selection inside = m.Selecting(m.To({m.unnamed}), {m.nested});
+  const tools::Selection inside = m.Selecting(m.To({m.unnamed}), {m.nested});
   EXPECT_TRUE(IsContainerSelected(inside, m.To({m.unnamed, m.nested})));
   EXPECT_FALSE(IsContainerSelected(inside, m.To({m.shelf})));
 }
@@ -94,7 +94,7 @@ TEST(OutlinerTest, AClickAppliesItsModeInTheSameContextAndReplacesInAnother) {
       {"remove elsewhere replaces too", {m.unnamed, m.nested}, Mode::kRemove, m.To({m.unnamed}), {m.nested}},
   };
   for (const auto& c : cases) {
-    const document::Selection before = m.Selecting(m.Root(), {m.shelf});
+    const tools::Selection before = m.Selecting(m.Root(), {m.shelf});
     const auto after = SelectOutlinerTarget(m.model, before, m.To(c.steps), c.mode);
     ASSERT_TRUE(after.has_value()) << c.name << ": " << after.error().message;
     EXPECT_EQ(after->GetContext(), c.context) << c.name;
@@ -105,7 +105,7 @@ TEST(OutlinerTest, AClickAppliesItsModeInTheSameContextAndReplacesInAnother) {
 
 TEST(OutlinerTest, TargetsThatAreNoContainerOccurrenceAreRefused) {
   OutlinerModel m;
-  const document::Selection selection = m.Selecting(m.Root(), {m.shelf});
+  const tools::Selection selection = m.Selecting(m.Root(), {m.shelf});
   const model::InstancePath nested = m.To({m.unnamed, m.nested});
   const model::InstancePath with_leaf = *m.To({m.shelf}).GetParent()->AttachLeaf(m.edge);
   auto operation = m.model.BeginOperation("Erase");

@@ -55,7 +55,7 @@ struct KeptScene {
   }
 
   drawing::FrameSnapshot Frame() {
-    const document::EditContext context(*model::InstancePath::Root(model));
+    const tools::EditContext context(*model::InstancePath::Root(model));
     SelectionOverlay overlay;
     return RecordViewportFrame(view, FrameDocument{model, context, &kept}, &overlay, std::nullopt);
   }

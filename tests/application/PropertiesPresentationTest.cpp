@@ -116,7 +116,7 @@ TEST_F(PropertiesPresentationTest, ElementsMeasureInTheWorldUnderTheirContext) {
 // selection must not read the erased element's layer.
 TEST_F(PropertiesPresentationTest, AnErasedElementStillListedIsSkipped) {
   const RelatedScene& s = scene_;
-  const document::EditContext context = Selecting(s.Root(), {s.layer_tail, s.loose_edge, s.layered_red_face});
+  const tools::EditContext context = Selecting(s.Root(), {s.layer_tail, s.loose_edge, s.layered_red_face});
   auto operation = scene_.model.BeginOperation("Erase");
   ASSERT_TRUE(operation.has_value());
   const model::Edge erased[] = {s.loose_edge};
@@ -146,7 +146,7 @@ TEST_F(PropertiesPresentationTest, TheListsFollowTheModelsOrder) {
 
 class PresentationCacheTest : public PropertiesPresentationTest {
  protected:
-  PresentationState Present(const document::EditContext& context) {
+  PresentationState Present(const tools::EditContext& context) {
     PresentationState state;
     cache_.Present(state, &scene_.model, &context);
     return state;
@@ -162,7 +162,7 @@ class PresentationCacheTest : public PropertiesPresentationTest {
 };
 
 TEST_F(PresentationCacheTest, ListsFollowTheModelAndTheDescriptionTheSelection) {
-  document::EditContext context = Selecting(scene_.Root(), {scene_.strip[0]});
+  tools::EditContext context = Selecting(scene_.Root(), {scene_.strip[0]});
   const PresentationState first = Present(context);
   ASSERT_NE(first.properties, nullptr);
   EXPECT_EQ(first.model_revision, scene_.model.GetRevision());
@@ -171,7 +171,7 @@ TEST_F(PresentationCacheTest, ListsFollowTheModelAndTheDescriptionTheSelection) 
   EXPECT_EQ(same.layers, first.layers);
 
   // The same elements in another order are another selection.
-  ASSERT_TRUE(context.selection.Apply({{scene_.strip[1], scene_.strip[0]}}, document::SelectionMode::kReplace));
+  ASSERT_TRUE(context.selection.Apply({{scene_.strip[1], scene_.strip[0]}}, tools::SelectionMode::kReplace));
   const PresentationState reordered = Present(context);
   EXPECT_NE(reordered.properties, first.properties);
   EXPECT_EQ(reordered.materials, first.materials);
@@ -189,7 +189,7 @@ TEST_F(PresentationCacheTest, ListsFollowTheModelAndTheDescriptionTheSelection) 
 }
 
 TEST_F(PresentationCacheTest, NoModelForgetsEverythingAndAnotherModelRebuilds) {
-  const document::EditContext context = Selecting(scene_.Root(), {scene_.strip[0]});
+  const tools::EditContext context = Selecting(scene_.Root(), {scene_.strip[0]});
   const PresentationState first = Present(context);
   PresentationState untouched;
   cache_.Present(untouched, nullptr, nullptr);
@@ -199,7 +199,7 @@ TEST_F(PresentationCacheTest, NoModelForgetsEverythingAndAnotherModelRebuilds) {
 
   // A second model, whatever its revision, is another model.
   RelatedScene other = BuildRelatedScene();
-  const document::EditContext other_context = Selecting(other.Root(), {other.strip[0]});
+  const tools::EditContext other_context = Selecting(other.Root(), {other.strip[0]});
   const PresentationState before = Present(context);
   PresentationState state;
   cache_.Present(state, &other.model, &other_context);
@@ -209,7 +209,7 @@ TEST_F(PresentationCacheTest, NoModelForgetsEverythingAndAnotherModelRebuilds) {
 
 TEST_F(PresentationCacheTest, SelectionFactsAreKeptUntilTheModelTheSelectionOrThePathChanges) {
   SelectionFactsCache facts;
-  document::EditContext context = Selecting(scene_.Root(), {scene_.strip[0], scene_.bottom[0]});
+  tools::EditContext context = Selecting(scene_.Root(), {scene_.strip[0], scene_.bottom[0]});
   const SelectionFacts* first = &facts.Get(scene_.model, context);
   EXPECT_EQ(first->summary, "1 face, 1 edge");
   EXPECT_TRUE(first->in_context && first->has_bounds && first->can_make_faces);

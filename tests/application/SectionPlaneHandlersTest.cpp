@@ -41,7 +41,7 @@ struct SectionDocument {
   model::Model& Model() { return document->GetModel(); }
   ActionContext Context() { return {*document, outcome, tools::ToolKind::kNone}; }
   void Select(const std::vector<model::DrawingElement>& elements) {
-    ASSERT_TRUE(document->context.selection.Apply(elements, document::SelectionMode::kReplace).has_value());
+    ASSERT_TRUE(document->context.selection.Apply(elements, tools::SelectionMode::kReplace).has_value());
   }
 };
 

@@ -42,9 +42,9 @@ struct SectionModel {
   }
 
   model::InstancePath Root() const { return *model::InstancePath::Root(model); }
-  document::Selection Selecting(const model::InstancePath& context, const std::vector<model::DrawingElement>& items) {
-    document::Selection selection(context);
-    EXPECT_TRUE(selection.Apply(items, document::SelectionMode::kReplace).has_value());
+  tools::Selection Selecting(const model::InstancePath& context, const std::vector<model::DrawingElement>& items) {
+    tools::Selection selection(context);
+    EXPECT_TRUE(selection.Apply(items, tools::SelectionMode::kReplace).has_value());
     return selection;
   }
 };
@@ -66,7 +66,7 @@ TEST(SectionPlanesTest, OnlyASelectionOfExactlyOneLiveSectionPlaneNamesAPlane) {
   for (const auto& c : refused) EXPECT_FALSE(SelectedSectionPlane(m.Selecting(m.Root(), c.items))) << c.name;
 
   // Deleted after it was selected: the selection still lists it until pruned.
-  const document::Selection selection = m.Selecting(m.Root(), {m.wall});
+  const tools::Selection selection = m.Selecting(m.Root(), {m.wall});
   auto operation = m.model.BeginOperation("Erase");
   ASSERT_TRUE(operation.has_value());
   const std::vector<model::DrawingElement> erased{m.wall};

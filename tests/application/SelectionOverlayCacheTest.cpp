@@ -10,7 +10,7 @@
 namespace application::test {
 namespace {
 
-std::vector<P3> FrameSegments(SelectionOverlay& overlay, const document::EditContext& context,
+std::vector<P3> FrameSegments(SelectionOverlay& overlay, const tools::EditContext& context,
                               const viewport::View& view) {
   drawing::OverlayRecorder recorder;
   overlay.Record(recorder, context, &view, units::UnitSettings{});
@@ -25,7 +25,7 @@ Box PlainBoxAt(double y) {
 // While a tool holds an operation open the model's revision stands still, yet the highlight follows each frame.
 TEST(SelectionOverlayCacheTest, LiveEditIsFollowedEveryFrame) {
   SelectionScene scene = BuildSelectionScene();
-  const document::EditContext context = Selecting(scene.Root(), {scene.plain});
+  const tools::EditContext context = Selecting(scene.Root(), {scene.plain});
   viewport::View view;
   SetTopView(view);
   SelectionOverlay overlay;
@@ -48,26 +48,26 @@ TEST(SelectionOverlayCacheTest, AnyChangeOfTheKeyCollectsAnew) {
   const struct {
     const char* name;
     std::vector<model::Edge SelectionScene::*> selected;
-    std::function<void(SelectionScene&, document::EditContext&, viewport::View&)> change;
+    std::function<void(SelectionScene&, tools::EditContext&, viewport::View&)> change;
     std::vector<P3> before, after;
   } cases[] = {
       {"selection",
        {&SelectionScene::soft_edge},
-       [](SelectionScene& scene, document::EditContext& context, viewport::View&) {
+       [](SelectionScene& scene, tools::EditContext& context, viewport::View&) {
          context = Selecting(scene.Root(), {scene.face_edge});
        },
        {{0, 0, 2}, {1, 0, 2}},
        {{0, 0, 0}, {1, 0, 0}}},
       {"selection order",
        {&SelectionScene::face_edge, &SelectionScene::soft_edge},
-       [](SelectionScene& scene, document::EditContext& context, viewport::View&) {
+       [](SelectionScene& scene, tools::EditContext& context, viewport::View&) {
          context = Selecting(scene.Root(), {scene.soft_edge, scene.face_edge});
        },
        {{0, 0, 0}, {1, 0, 0}, {0, 0, 2}, {1, 0, 2}},
        {{0, 0, 2}, {1, 0, 2}, {0, 0, 0}, {1, 0, 0}}},
       {"committed edit",
        {&SelectionScene::soft_edge},
-       [](SelectionScene& scene, document::EditContext&, viewport::View&) {
+       [](SelectionScene& scene, tools::EditContext&, viewport::View&) {
          auto operation = scene.model.BeginOperation("lift");
          ASSERT_TRUE(operation.has_value());
          const std::vector<model::DrawingElement> lifted{scene.soft_edge};
@@ -80,14 +80,14 @@ TEST(SelectionOverlayCacheTest, AnyChangeOfTheKeyCollectsAnew) {
        {{0, 0, 3}, {1, 0, 3}}},
       {"hidden geometry shown",
        {&SelectionScene::soft_edge},
-       [](SelectionScene&, document::EditContext&, viewport::View& view) { view.SetShowHiddenGeometry(false); },
+       [](SelectionScene&, tools::EditContext&, viewport::View& view) { view.SetShowHiddenGeometry(false); },
        {{0, 0, 2}, {1, 0, 2}},
        {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SelectionScene scene = BuildSelectionScene();
-    document::EditContext context(scene.Root());
+    tools::EditContext context(scene.Root());
     for (model::Edge SelectionScene::*edge : c.selected) ASSERT_TRUE(context.selection.Add(scene.*edge).has_value());
     viewport::View view;
     SetTopView(view);
@@ -102,7 +102,7 @@ TEST(SelectionOverlayCacheTest, AnyChangeOfTheKeyCollectsAnew) {
 // The highlight holds only handles: once the model is gone there is nothing to draw.
 TEST(SelectionOverlayCacheTest, ClosedModelDrawsNothing) {
   auto scene = std::make_unique<SelectionScene>(BuildSelectionScene());
-  const document::EditContext context = Selecting(scene->Root(), {scene->face, scene->plain, scene->facing});
+  const tools::EditContext context = Selecting(scene->Root(), {scene->face, scene->plain, scene->facing});
   viewport::View view;
   SetTopView(view);
   SelectionOverlay overlay;

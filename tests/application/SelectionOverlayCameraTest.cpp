@@ -11,7 +11,7 @@ namespace {
 using drawing::OverlayWorldPath;
 
 // Records one frame of `overlay` and returns the segment list's points.
-std::vector<P3> SegmentsOfFrame(SelectionOverlay& overlay, const document::EditContext& context,
+std::vector<P3> SegmentsOfFrame(SelectionOverlay& overlay, const tools::EditContext& context,
                                 const viewport::View* view) {
   drawing::OverlayRecorder recorder;
   overlay.Record(recorder, context, view, units::UnitSettings{});
@@ -62,7 +62,7 @@ TEST(SelectionOverlayCameraTest, CameraFacingBoxesTurnTowardEachNewCamera) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const document::EditContext context = Selecting(scene.Root(), {c.selected, scene.face_edge});
+    const tools::EditContext context = Selecting(scene.Root(), {c.selected, scene.face_edge});
     SelectionOverlay overlay;
     viewport::View view;
     const std::vector<P3> edge{{0, 0, 0}, {1, 0, 0}};

@@ -31,7 +31,7 @@ struct Recorded {
 };
 
 // One frame of a fresh overlay.
-Recorded RecordOnce(const document::EditContext& context, const viewport::View* view) {
+Recorded RecordOnce(const tools::EditContext& context, const viewport::View* view) {
   SelectionOverlay overlay;
   drawing::OverlayRecorder recorder;
   overlay.Record(recorder, context, view, units::UnitSettings{});
@@ -42,7 +42,7 @@ Recorded RecordOnce(const document::EditContext& context, const viewport::View* 
 TEST(SelectionOverlayTest, FacesFillStippledUnlessWireframeWhileSelectedEdgesStillShow) {
   const SelectionScene scene = BuildSelectionScene();
   const model::Edge parts_face_edge = scene.parts_face.GetOuterLoop().GetEdgeUses().front().GetEdge();
-  const document::EditContext context = Selecting(scene.Into(scene.parts), {scene.parts_face, parts_face_edge});
+  const tools::EditContext context = Selecting(scene.Into(scene.parts), {scene.parts_face, parts_face_edge});
   const struct {
     const char* name;
     std::optional<int32_t> face_style;  // none: no view
@@ -81,7 +81,7 @@ TEST(SelectionOverlayTest, FacesFillStippledUnlessWireframeWhileSelectedEdgesSti
 // Soft edges and hidden faces belong to hidden geometry: shown with it, and always without a view.
 TEST(SelectionOverlayTest, SoftEdgesAndHiddenFacesShowOnlyWithHiddenGeometry) {
   const SelectionScene scene = BuildSelectionScene();
-  const document::EditContext context = Selecting(scene.Into(scene.parts), {scene.parts_soft_edge, scene.hidden_face});
+  const tools::EditContext context = Selecting(scene.Into(scene.parts), {scene.parts_soft_edge, scene.hidden_face});
   const struct {
     const char* name;
     bool with_view;
@@ -108,7 +108,7 @@ TEST(SelectionOverlayTest, SoftEdgesAndHiddenFacesShowOnlyWithHiddenGeometry) {
 // A guide line stays infinite: a turned point and direction. A guide point is a cross of 9 pixels.
 TEST(SelectionOverlayTest, GuidesFollowTheViewsGuideSwitch) {
   const SelectionScene scene = BuildSelectionScene();
-  const document::EditContext context = Selecting(scene.Into(scene.parts), {scene.guide_line, scene.guide_point});
+  const tools::EditContext context = Selecting(scene.Into(scene.parts), {scene.guide_line, scene.guide_point});
   const struct {
     const char* name;
     bool with_view;
@@ -156,7 +156,7 @@ TEST(SelectionOverlayTest, SegmentListIsRecordedEvenWithoutSegments) {
   };
   const struct {
     const char* name;
-    document::EditContext context;
+    tools::EditContext context;
     std::vector<std::string> expected;
   } cases[] = {
       {"nothing selected", Selecting(scene.Root(), {}), {"lines"}},
@@ -195,7 +195,7 @@ TEST(SelectionOverlayTest, ContainersShowTheirDefinitionsBoxUnderTheirPlacement)
 
 TEST(SelectionOverlayTest, SectionPlaneShapeFollowsTheViewsSectionPlaneSwitch) {
   const SelectionScene scene = BuildSelectionScene();
-  const document::EditContext context = Selecting(scene.Root(), {scene.section_plane});
+  const tools::EditContext context = Selecting(scene.Root(), {scene.section_plane});
   const drawing::SectionPlaneShape shape =
       drawing::BuildSectionPlaneShape({0, 0, 0.5}, {0, 0, 1}, scene.model.GetRootEntities().GetBounds(), {});
   viewport::View view;
@@ -224,7 +224,7 @@ TEST(SelectionOverlayTest, TextsAreOutlinedOnlyWithAView) {
   };
   const struct {
     const char* name;
-    document::EditContext context;
+    tools::EditContext context;
     P3 anchor;
   } cases[] = {
       {"at the top level", Selecting(scene.Root(), {scene.text}), {0, 0, 1}},
@@ -247,7 +247,7 @@ TEST(SelectionOverlayTest, TextsAreOutlinedOnlyWithAView) {
 TEST(SelectionOverlayTest, HiddenAndErasedElementsAreLeftOut) {
   SelectionScene scene = BuildSelectionScene();
   // Selected first: an erased element could not be selected, it can only stay listed until the next prune.
-  const document::EditContext context = Selecting(scene.Root(), {scene.plain, scene.soft_edge});
+  const tools::EditContext context = Selecting(scene.Root(), {scene.plain, scene.soft_edge});
   {
     auto operation = scene.model.BeginOperation("hide and erase");
     ASSERT_TRUE(operation.has_value());

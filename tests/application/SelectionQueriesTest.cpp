@@ -27,7 +27,7 @@ Ids Plus(Ids ids, const Elements& more) {
 
 class SelectionQueriesTest : public ::testing::Test {
  protected:
-  document::EditContext Select(const Elements& elements) const { return Selecting(scene_.Root(), elements); }
+  tools::EditContext Select(const Elements& elements) const { return Selecting(scene_.Root(), elements); }
 
   // The strip's faces and every edge bounding them.
   Ids StripIds() const {
@@ -65,7 +65,7 @@ TEST_F(SelectionQueriesTest, CanSelectRelatedLooksAtTheKindsAndMaterialsOfTheSel
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const document::EditContext context = Select(c.selected);
+    const tools::EditContext context = Select(c.selected);
     for (int32_t kind = 0; kind < 5; ++kind) {
       EXPECT_EQ(CanSelectRelated(context, static_cast<RelatedKind>(kind)), c.expected[kind]) << "kind " << kind;
     }
@@ -74,7 +74,7 @@ TEST_F(SelectionQueriesTest, CanSelectRelatedLooksAtTheKindsAndMaterialsOfTheSel
 }
 
 TEST_F(SelectionQueriesTest, BoundingEdgesListTheSelectionThenEachFaceWithItsEdges) {
-  const document::EditContext context = Select({scene_.strip[0], scene_.strip[2], scene_.guide});
+  const tools::EditContext context = Select({scene_.strip[0], scene_.strip[2], scene_.guide});
   const Ids result = IdsOf(SelectRelated(context, RelatedKind::kBoundingEdges, kShowNothing));
   ASSERT_EQ(result.size(), 13u);
   EXPECT_EQ(Ids(result.begin(), result.begin() + 3), IdsOf(Elements{scene_.strip[0], scene_.strip[2], scene_.guide}));
@@ -128,7 +128,7 @@ TEST_F(SelectionQueriesTest, ConnectedKindsKeepOnlyTheirTypeAndDropHiddenElement
 
 TEST_F(SelectionQueriesTest, SameMaterialPicksTheShownElementsOfTheContextPaintedLikeTheSelection) {
   // The red strip face and an edge without material: nothing without a material matches.
-  const document::EditContext context = Select({scene_.strip[0], scene_.loose_edge});
+  const tools::EditContext context = Select({scene_.strip[0], scene_.loose_edge});
   const auto red_ids = [&](const Elements& hidden_shown) {
     return Plus(IdsOf(Elements{scene_.strip[0], scene_.red_face}), hidden_shown);
   };
@@ -139,14 +139,14 @@ TEST_F(SelectionQueriesTest, SameMaterialPicksTheShownElementsOfTheContextPainte
             red_ids({scene_.hidden_red_group}));
 
   // A selected element on a hidden layer still goes.
-  const document::EditContext layered = Select({scene_.layered_red_face});
+  const tools::EditContext layered = Select({scene_.layered_red_face});
   EXPECT_EQ(Sorted(IdsOf(SelectRelated(layered, RelatedKind::kSameMaterial, kShowBoth))),
             red_ids({scene_.hidden_red_face, scene_.hidden_red_group}));
   EXPECT_TRUE(SelectRelated(Select({scene_.loose_edge}), RelatedKind::kSameMaterial, kShowBoth).empty());
 }
 
 TEST_F(SelectionQueriesTest, AFaceClickTakesTheSurfaceOnlyWhenAskedAndAlwaysKeepsTheClickedFace) {
-  const document::EditContext context = Select({});
+  const tools::EditContext context = Select({});
   EXPECT_EQ(Distinct(IdsOf(SelectFaceWithEdges(scene_.strip[1], true, std::nullopt, context, kShowNothing))),
             StripIds());
   const std::vector<model::Entity> single =
@@ -193,7 +193,7 @@ TEST_F(SelectionQueriesTest, HiddenDisplayFollowsTheViewFlags) {
 }
 
 TEST_F(SelectionQueriesTest, SelectionBoundsAreInWorldCoordinates) {
-  const document::EditContext inside = Selecting(scene_.Into(scene_.moved), {scene_.moved_face});
+  const tools::EditContext inside = Selecting(scene_.Into(scene_.moved), {scene_.moved_face});
   const std::optional<Box> box = SelectionBounds(inside.selection);
   ASSERT_TRUE(box.has_value());
   ExpectNearBox(*box, Box{{10, 0, 0}, {11, 1, 0}});

@@ -160,9 +160,9 @@ inline SelectionScene BuildSelectionScene() {
 }
 
 // An editing context on `path` with `elements` selected in this order.
-inline document::EditContext Selecting(model::InstancePath path, const std::vector<model::DrawingElement>& elements) {
-  document::EditContext context(std::move(path));
-  const auto selected = context.selection.Apply(elements, document::SelectionMode::kReplace);
+inline tools::EditContext Selecting(model::InstancePath path, const std::vector<model::DrawingElement>& elements) {
+  tools::EditContext context(std::move(path));
+  const auto selected = context.selection.Apply(elements, tools::SelectionMode::kReplace);
   EXPECT_TRUE(selected.has_value()) << (selected ? "" : selected.error().message);
   return context;
 }

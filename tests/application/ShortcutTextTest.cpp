@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,9 +25,10 @@ TEST(InputKeyNameTest, NamesEveryKeyButTheModifiersAndUnknownCodes) {
     std::string_view name;
   };
   const Row rows[] = {
-      {-1, ""}, {0, ""},      {1, "+"},   {2, "-"},      {3, "Escape"}, {5, "Backspace"}, {6, "B"},
-      {7, "A"}, {21, "Z"},    {31, "W"},  {32, "Space"}, {33, ""},      {34, ""},         {35, ""},
-      {36, ""}, {37, "Down"}, {40, "Up"}, {41, "Enter"}, {42, "F4"},    {43, ""},         {1000, ""},
+      {-1, ""},   {0, ""},      {1, "+"},   {2, "-"},      {3, "Escape"}, {5, "Backspace"}, {6, "B"},
+      {7, "A"},   {21, "Z"},    {31, "W"},  {32, "Space"}, {33, ""},      {34, ""},         {35, ""},
+      {36, ""},   {37, "Down"}, {40, "Up"}, {41, "Enter"}, {42, "F4"},    {43, "0"},        {52, "9"},
+      {53, "F1"}, {55, "F3"},   {56, "F5"}, {63, "F12"},   {64, ""},      {1000, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);
@@ -71,13 +73,60 @@ TEST(FormatKeyChordTest, WritesCtrlAltShiftThenTheKeyName) {
       // Keys without a name add nothing after their modifiers.
       {{.key = InputKey::kShift, .shift = true}, "Shift+"},
       {{.key = InputKey::kNone, .ctrl = true}, "Ctrl+"},
-      {{.key = static_cast<InputKey>(43), .alt = true}, "Alt+"},
+      {{.key = static_cast<InputKey>(64), .alt = true}, "Alt+"},
       {{}, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(FormatKeyChord(row.chord), row.text);
     EXPECT_EQ(DisplayKeyChord(row.chord), row.text);
+  }
+}
+
+TEST(ParseKeyChordTest, ReadsModifiersInAnyOrderThenOneKeyName) {
+  struct Row {
+    std::string_view text;
+    std::optional<KeyChord> chord;
+  };
+  const Row rows[] = {
+      {"Ctrl+Shift+K", KeyChord{.key = InputKey::kK, .ctrl = true, .shift = true}},
+      {"Shift+Ctrl+K", KeyChord{.key = InputKey::kK, .ctrl = true, .shift = true}},
+      {"Ctrl+Ctrl+Shift+K", KeyChord{.key = InputKey::kK, .ctrl = true, .shift = true}},
+      {"Alt+Shift+F12", KeyChord{.key = InputKey::kF12, .shift = true, .alt = true}},
+      {"5", KeyChord{.key = InputKey::k5}},
+      {"Delete", KeyChord{.key = InputKey::kDelete}},
+      {"Ctrl++", KeyChord{.key = InputKey::kPlus, .ctrl = true}},
+      {"+", KeyChord{.key = InputKey::kPlus}},
+      {"Shift+-", KeyChord{.key = InputKey::kMinus, .shift = true}},
+      {"F01", std::nullopt},
+      {"F13", std::nullopt},
+      {"f5", std::nullopt},
+      {"Ctrl+k", std::nullopt},
+      {"ctrl+K", std::nullopt},
+      {"Ctrl+", std::nullopt},
+      {"+K", std::nullopt},
+      {"Ctrl+++", std::nullopt},
+      {"K+Ctrl", std::nullopt},
+      {"Ctrl + K", std::nullopt},
+      {"Shift", std::nullopt},
+      {"Ctrl+Alt", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(ParseKeyChord(row.text), row.chord);
+  }
+}
+
+// Every text the program writes, the default table's included, reads back as the chord it was written from.
+TEST(ParseKeyChordTest, ReadsBackEveryNamedKeyUnderEveryModifierSet) {
+  for (int32_t code = 1; code < 256; ++code) {
+    const auto key = static_cast<InputKey>(code);
+    if (InputKeyName(key).empty()) continue;
+    for (uint32_t mask = 0; mask < 8; ++mask) {
+      const KeyChord chord{.key = key, .ctrl = (mask & 1) != 0, .shift = (mask & 2) != 0, .alt = (mask & 4) != 0};
+      EXPECT_EQ(ParseKeyChord(FormatKeyChord(chord)), chord) << FormatKeyChord(chord);
+    }
   }
 }
 

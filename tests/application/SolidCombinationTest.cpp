@@ -50,7 +50,7 @@ class SolidCombinationTest : public ::testing::Test {
     return state.Apply(action, context, host);
   }
   void Select(const std::vector<model::DrawingElement>& elements) {
-    ASSERT_TRUE(document.context.selection.Apply(elements, document::SelectionMode::kReplace).has_value());
+    ASSERT_TRUE(document.context.selection.Apply(elements, tools::SelectionMode::kReplace).has_value());
   }
   model::Model& Model() { return document.GetModel(); }
   const std::vector<model::DrawingElement>& Selected() { return document.context.selection.GetElements(); }

@@ -40,7 +40,7 @@ class TexturePositioningStartTest : public ::testing::Test {
   std::optional<model::Model> model;
   std::optional<model::Face> textured, bare;
   std::optional<model::InstancePath> root;
-  std::optional<document::EditContext> edit_context;
+  std::optional<tools::EditContext> edit_context;
   viewport::View view;
   tools::Tools manager;
 };

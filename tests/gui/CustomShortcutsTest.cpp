@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GuiFixture.h"
+#include "application/ShortcutText.h"
 #include "detail/CustomShortcuts.h"
 #include "detail/KeyboardShortcutsWindow.h"
 #include "services/Preferences.h"
@@ -28,7 +29,7 @@ using platform::kModifierShift;
 MenuCommand Command(std::string path, std::string id = {}, std::string shortcut = {}) {
   MenuCommand command{.path = std::move(path), .shortcut = std::move(shortcut), .action = [] {}};
   command.commandId = std::move(id);
-  if (!command.shortcut.empty()) command.chord = gui::ParseShortcut(command.shortcut);
+  if (!command.shortcut.empty()) command.chord = gui::ParseInterfaceChord(command.shortcut);
   return command;
 }
 
@@ -176,7 +177,7 @@ TEST(CustomShortcutsTest, PathKeysMoveToTheCommandIdUnlessTheIdHasOne) {
   // The path entry that stayed does not take effect.
   const auto effective = gui::detail::ResolveCustomShortcuts(bound, map);
   ASSERT_EQ(effective.size(), 2u);
-  EXPECT_EQ(gui::FormatShortcut(effective[0].chord), "Ctrl+Alt+Y");
+  EXPECT_EQ(application::FormatKeyChord(effective[0].chord), "Ctrl+Alt+Y");
 }
 
 TEST(CustomShortcutsTest, BindingDisarmsRepeatedKeysAndWritesTextsIntoTheMenus) {

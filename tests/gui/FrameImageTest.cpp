@@ -23,7 +23,7 @@ class FrameImageTest : public GuiTest {
   }
 };
 
-Rgb Role(uint8_t role) {
+Rgb Role(gui::theme::Role role) {
   const uint32_t color = gui::theme::GetColor(role);
   return {static_cast<int>(color >> 16), static_cast<int>((color >> 8) & 0xFF), static_cast<int>(color & 0xFF)};
 }
@@ -50,12 +50,12 @@ TEST_F(FrameImageTest, MenuBarToolBarAndStatusBarFrameThe3dView) {
 
   const std::vector<uint8_t> pixels = ReadPixels();
   // Right of the menus, the tool buttons and the status texts.
-  EXPECT_EQ(PixelAt(pixels, 700, 4), Role(1));
-  EXPECT_EQ(PixelAt(pixels, 700, 40), Role(1));
-  EXPECT_EQ(PixelAt(pixels, 700, 597), Role(1));
+  EXPECT_EQ(PixelAt(pixels, 700, 4), Role(gui::theme::Role::kWindow));
+  EXPECT_EQ(PixelAt(pixels, 700, 40), Role(gui::theme::Role::kWindow));
+  EXPECT_EQ(PixelAt(pixels, 700, 597), Role(gui::theme::Role::kWindow));
   // The line under the tool bar and over the status bar.
-  EXPECT_EQ(PixelAt(pixels, 700, 24 + 59), Role(18));
-  EXPECT_EQ(PixelAt(pixels, 700, 566), Role(18));
+  EXPECT_EQ(PixelAt(pixels, 700, 24 + 59), Role(gui::theme::Role::kSeparator));
+  EXPECT_EQ(PixelAt(pixels, 700, 566), Role(gui::theme::Role::kSeparator));
   // The 3D view stays clear.
   EXPECT_EQ(PixelAt(pixels, 500, 300), (Rgb{201, 204, 207}));
 }
@@ -67,7 +67,7 @@ TEST_F(FrameImageTest, ANotificationShowsForFourSecondsAndANewOneShowsAgain) {
   // Inside the bubble, under its text: 24 pixels above the 3D view's bottom at 566.
   auto bubble_shown = [&] {
     Frame(presentation);
-    return PixelAt(ReadPixels(), 500, 566 - 24 - 4) == Role(2);
+    return PixelAt(ReadPixels(), 500, 566 - 24 - 4) == Role(gui::theme::Role::kPopup);
   };
   EXPECT_TRUE(bubble_shown());
   WritePng(GUI_TEST_OUTPUT_DIR "/notification.png");

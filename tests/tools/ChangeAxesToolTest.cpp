@@ -17,7 +17,7 @@ using Pointer = cgmath::Point2<float>;
 class ChangeAxesToolTest : public ToolSceneTest {
  protected:
   void SelectOnly(std::vector<model::DrawingElement> elements) {
-    ASSERT_TRUE(edit.selection.Apply(elements, document::SelectionMode::kReplace).has_value());
+    ASSERT_TRUE(edit.selection.Apply(elements, tools::SelectionMode::kReplace).has_value());
   }
   ToolResult ClickAt(Pointer press, Pointer release) {
     tools::ToolContext context = Context();

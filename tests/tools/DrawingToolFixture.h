@@ -137,7 +137,7 @@ class DrawingToolFixture : public testing::Test {
   std::optional<model::Model> model;
   std::optional<model::InstancePath> root;
   viewport::View view;
-  std::optional<document::EditContext> edit_context;
+  std::optional<EditContext> edit_context;
 };
 
 // The result succeeded and used its event.

@@ -364,7 +364,7 @@ TEST_F(ExtrudeSelectionTest, ASelectionThatRefusesTheResultKeepsTheCommittedChan
   ExpectConsumed(Click(tool, P3{1, 1, 0}));
   // The selection moves into the group while the face is pulled, so it cannot hold the moved face.
   const model::DrawingElement group = root->GetEntities().GetElements().back();
-  edit_context->selection = document::Selection(*root->Append(group));
+  edit_context->selection = Selection(*root->Append(group));
 
   const auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4);
   const std::shared_ptr<spdlog::logger> previous = spdlog::default_logger();

@@ -75,7 +75,7 @@ TEST_F(ScaleToolTest, ShiftAndThreeTypedFactorsScaleABoxPerAxis) {
     if (bounds && bounds->max.x <= 1 + 1e-9 && bounds->min.y >= -1e-9) cube.push_back(face);
   }
   ASSERT_EQ(cube.size(), 6u);
-  ASSERT_TRUE(edit.selection.Apply(cube, document::SelectionMode::kReplace).has_value());
+  ASSERT_TRUE(edit.selection.Apply(cube, SelectionMode::kReplace).has_value());
   view.GetCamera() = camera::Camera::MakeCamera({4, -3, 5}, {0.5, 0.5, 0.5}, {0, 0, 1}, true, 45);
 
   ChooseGrip({1, 1, 1});  // the corner away from the origin at the box's maximum

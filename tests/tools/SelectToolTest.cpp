@@ -18,7 +18,7 @@ using Pointer = cgmath::Point2<float>;
 
 std::vector<model::DrawingElement> FaceWithEdges(const model::Face& face) {
   std::vector<model::DrawingElement> elements;
-  for (const model::Entity& entity : document::CollectNeighbours(face)) elements.push_back(*entity.AsDrawingElement());
+  for (const model::Entity& entity : tools::CollectNeighbours(face)) elements.push_back(*entity.AsDrawingElement());
   return elements;
 }
 
@@ -38,7 +38,7 @@ class SelectToolTest : public ToolSceneTest {
     return Gesture(Screen(from), Screen(to), modifiers, modifiers);
   }
   void SelectOnly(std::vector<model::DrawingElement> elements) {
-    ASSERT_TRUE(edit.selection.Apply(elements, document::SelectionMode::kReplace).has_value());
+    ASSERT_TRUE(edit.selection.Apply(elements, tools::SelectionMode::kReplace).has_value());
   }
   static const tools::ContextNavigationRequest* Request(const ToolResult& result) {
     return std::get_if<tools::ContextNavigationRequest>(&result.value().request);

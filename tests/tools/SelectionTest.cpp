@@ -18,7 +18,7 @@
 #include "tools/EditContext.h"
 #include "tools/Selection.h"
 
-namespace document {
+namespace tools {
 namespace {
 
 using Elements = std::vector<model::DrawingElement>;
@@ -308,4 +308,4 @@ TEST(SelectionTest, ACurveIsPresentedOnlyWhenExactlyItsEdgesAreSelected) {
 }
 
 }  // namespace
-}  // namespace document
+}  // namespace tools

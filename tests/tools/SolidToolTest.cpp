@@ -202,7 +202,7 @@ TEST_F(SolidToolTest, ActivatingTakesOneSelectedSolidAndOtherwiseClearsTheSelect
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ASSERT_TRUE(edit_context->selection.Apply(row.selected, document::SelectionMode::kReplace).has_value());
+    ASSERT_TRUE(edit_context->selection.Apply(row.selected, SelectionMode::kReplace).has_value());
     SolidTool tool(SolidOperation::kSubtract);
     Activate(tool);
     EXPECT_EQ(tool.FirstPick().has_value(), row.taken);

@@ -15,7 +15,7 @@
 #include "model/ModelOperation.h"
 #include "tools/SurfaceCollection.h"
 
-namespace document::surface_collection_test {
+namespace tools::surface_collection_test {
 namespace {
 
 using Ids = std::vector<uint64_t>;
@@ -289,4 +289,4 @@ TEST(SurfaceCollectionTest, SameMaterialPicksTheCandidatesPaintedLikeTheSelectio
 }
 
 }  // namespace
-}  // namespace document::surface_collection_test
+}  // namespace tools::surface_collection_test

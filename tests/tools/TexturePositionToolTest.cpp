@@ -70,7 +70,7 @@ class TexturePositionToolTest : public testing::Test {
   std::optional<model::Model> model;
   std::optional<model::Face> face;
   std::optional<model::InstancePath> root;
-  std::optional<document::EditContext> edit_context;
+  std::optional<EditContext> edit_context;
   viewport::View view;
   TexturePositionTool tool;
 };

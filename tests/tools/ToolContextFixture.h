@@ -33,7 +33,7 @@ class ToolContextFixture : public testing::Test {
   std::optional<model::Face> face;
   std::optional<model::InstancePath> root;
   viewport::View view;
-  std::optional<document::EditContext> edit_context;
+  std::optional<EditContext> edit_context;
 };
 
 }  // namespace tools::test

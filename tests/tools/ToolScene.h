@@ -106,7 +106,7 @@ class ToolSceneTest : public testing::Test {
   std::vector<model::DrawingElement> Selected() const { return edit.selection.GetElements(); }
 
   ToolScene scene;
-  document::EditContext edit;
+  tools::EditContext edit;
   viewport::View view;
 };
 

@@ -56,8 +56,8 @@ struct HostActionHandler {
   // The feedback form is not part of this build.
   void operator()(const application::RequestFeedbackAction&) const {}
   void operator()(const application::SetInterfaceThemeAction& action) const {
-    if (action.mode == application::ThemeMode::kSystem) {
-      context.services.SetSystemTheme(SystemTheme() == application::ThemeMode::kLight);
+    if (action.mode == services::ThemeMode::kSystem) {
+      context.services.SetSystemTheme(SystemTheme() == services::ThemeMode::kLight);
     }
     context.preferences.Store(preferences::Setting::kTheme, {.theme = action.mode});
   }

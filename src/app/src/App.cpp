@@ -113,8 +113,8 @@ void App::Impl::ApplyStartupPreferences(const std::filesystem::path& data_folder
   const preferences::UserPreferences stored = preferences.Load();
   if (stored.newModelUnits) session.SetNewDocumentUnits(*stored.newModelUnits);
   gui.ApplyPreferences(stored);
-  if (stored.theme == application::ThemeMode::kSystem) {
-    gui.SetSystemTheme(SystemTheme() == application::ThemeMode::kLight);
+  if (stored.theme == services::ThemeMode::kSystem) {
+    gui.SetSystemTheme(SystemTheme() == services::ThemeMode::kLight);
   }
   session.SetNewDocumentUnitsProvider([this] { return preferences.PollNewModelUnits(); });
 }

@@ -6,15 +6,13 @@
 #include "app/HostContext.h"
 #include "app/SaveWorkflow.h"
 #include "application/DocumentSession.h"
+#include "foundation/text/AsciiCase.h"
 
 namespace app {
 namespace {
 
 bool IsModelFile(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string extension = AsciiLower(path.extension().string());
   return extension == ".qrvl" || extension == ".skp";
 }
 

@@ -1,22 +1,17 @@
 #include "app/ImageExport.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "app/HostContext.h"
 #include "app/HostServices.h"
 #include "app/HostState.h"
 #include "application/DocumentSession.h"
+#include "foundation/text/AsciiCase.h"
 
 namespace app {
 namespace {
 
 constexpr uint32_t kMaxImageSide = 8192;
-
-std::string LowerAscii(std::string text) {
-  std::ranges::transform(text, text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-  return text;
-}
 
 const char* ImageExtension(int32_t format) {
   return format == kImageFormatJpeg ? ".jpg" : ".png";
@@ -36,7 +31,7 @@ bool IsValidImageSize(uint32_t width, uint32_t height) {
 std::expected<ImageExportPath, std::string> ResolveImageExportPath(std::filesystem::path chosen,
                                                                    int32_t requested_format) {
   if (!chosen.has_extension()) chosen += ImageExtension(requested_format);
-  const std::string extension = LowerAscii(chosen.extension().string());
+  const std::string extension = AsciiLower(chosen.extension().string());
   if (extension == ".png") return ImageExportPath{std::move(chosen), kImageFormatPng};
   if (extension == ".jpg" || extension == ".jpeg") return ImageExportPath{std::move(chosen), kImageFormatJpeg};
   return std::unexpected("Image output must use the .png, .jpg or .jpeg extension.");

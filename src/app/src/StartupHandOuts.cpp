@@ -4,8 +4,8 @@
 
 namespace app {
 
-application::ThemeMode SystemTheme() {
-  return application::ThemeMode::kDark;
+services::ThemeMode SystemTheme() {
+  return services::ThemeMode::kDark;
 }
 
 uint16_t ViewportCapture(bool interface_wants_mouse, bool interface_wants_keyboard, bool busy) {

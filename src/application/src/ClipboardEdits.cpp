@@ -23,8 +23,7 @@ cgmath::Affine3<double> PasteTransformation(const cgmath::Affine3<double>& activ
 
 }  // namespace
 
-std::expected<std::optional<ClipboardEntry>, document::DocumentError> CopySelection(
-    const document::EditContext& context) {
+std::expected<std::optional<ClipboardEntry>, document::DocumentError> CopySelection(const tools::EditContext& context) {
   const auto& selected = context.selection.GetElements();
   if (selected.empty()) return std::nullopt;
   if (!IsSelectionInActiveContext(context)) {
@@ -36,7 +35,7 @@ std::expected<std::optional<ClipboardEntry>, document::DocumentError> CopySelect
                         context.path.GetTransformation()};
 }
 
-std::expected<void, document::DocumentError> PasteInPlace(model::Model& model, document::EditContext& context,
+std::expected<void, document::DocumentError> PasteInPlace(model::Model& model, tools::EditContext& context,
                                                           const ClipboardEntry& entry) {
   auto operation = model.BeginOperation("Paste in Place");
   if (!operation) return std::unexpected(detail::Failed(operation.error()));
@@ -53,7 +52,7 @@ std::expected<void, document::DocumentError> PasteInPlace(model::Model& model, d
   return {};
 }
 
-std::expected<void, document::DocumentError> EraseSelection(model::Model& model, document::EditContext& context,
+std::expected<void, document::DocumentError> EraseSelection(model::Model& model, tools::EditContext& context,
                                                             const std::vector<model::DrawingElement>& elements,
                                                             std::string name) {
   auto operation = model.BeginOperation(std::move(name));

@@ -3,18 +3,10 @@
 #include <fmt/format.h>
 
 #include "application/ShortcutText.h"
+#include "foundation/text/AsciiCase.h"
 
 namespace application {
 namespace {
-
-// Only A to Z are lowered; every other byte, UTF-8 included, compares as it is.
-std::string LowerAscii(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lowered;
-}
 
 // The default shortcut wins over the user's own, which wins over the text the command supplies itself.
 std::string ShortcutPart(const Command& command, const CommandState& state, const CustomShortcuts& custom_shortcuts) {
@@ -40,11 +32,11 @@ void AppendLine(std::string& listing, const Command& command, const CommandState
 
 std::string SearchCommands(const CommandRegistry& registry, const PresentationState& presentation,
                            std::string_view query, const CustomShortcuts& custom_shortcuts) {
-  const std::string needle = LowerAscii(query);
+  const std::string needle = AsciiLower(query);
   std::string listing;
   for (const Command& command : registry.Commands()) {
     CommandState state = command.describe(presentation);
-    std::string haystack = LowerAscii(fmt::format("{}\n{}\n{}", command.id, state.title, command.category));
+    std::string haystack = AsciiLower(fmt::format("{}\n{}\n{}", command.id, state.title, command.category));
     if (haystack.find(needle) == std::string::npos) continue;
     AppendLine(listing, command, state, custom_shortcuts);
   }

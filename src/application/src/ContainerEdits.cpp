@@ -19,7 +19,7 @@ using detail::Failed;
 
 // Selects the new container alone; a refusal leaves the committed operation in the model and its history.
 std::expected<void, document::DocumentError> SelectOnlyAfterCommit(
-    document::EditContext& context, std::expected<model::DrawingElement, document::DocumentError> made,
+    tools::EditContext& context, std::expected<model::DrawingElement, document::DocumentError> made,
     std::string_view prefix) {
   if (!made) return std::unexpected(std::move(made.error()));
   if (auto selected = context.selection.SelectOnly(*made); !selected) {
@@ -40,7 +40,7 @@ std::vector<model::ComponentInstance> SelectedComponentInstances(std::span<const
   return instances;
 }
 
-std::expected<void, document::DocumentError> ExplodeSelection(model::Model& model, document::EditContext& context,
+std::expected<void, document::DocumentError> ExplodeSelection(model::Model& model, tools::EditContext& context,
                                                               std::span<const model::DrawingElement> elements) {
   std::vector<model::DrawingElement> containers;
   std::vector<model::DrawingElement> others;
@@ -50,13 +50,13 @@ std::expected<void, document::DocumentError> ExplodeSelection(model::Model& mode
   const model::Entities entities = context.path.GetEntities();
   auto exploded = detail::RunNamedOperation(
       model, "Explode", "Could not explode: ",
-      [&](const model::ModelOperation& operation) -> std::expected<document::Selection, model::ModelError> {
+      [&](const model::ModelOperation& operation) -> std::expected<tools::Selection, model::ModelError> {
         auto released = entities.Explode(operation, containers);
         if (!released) return std::unexpected(std::move(released.error()));
         std::vector<model::DrawingElement> selected = others;
         selected.insert(selected.end(), released->begin(), released->end());
-        document::Selection selection(context.path);
-        if (auto applied = selection.Apply(selected, document::SelectionMode::kReplace); !applied) {
+        tools::Selection selection(context.path);
+        if (auto applied = selection.Apply(selected, tools::SelectionMode::kReplace); !applied) {
           return std::unexpected(std::move(applied.error()));
         }
         return selection;
@@ -89,7 +89,7 @@ std::string DefaultComponentName(const model::Model& model) {
 }
 
 std::expected<std::string, document::DocumentError> CheckComponentName(const model::Model& model,
-                                                                       const document::EditContext& context,
+                                                                       const tools::EditContext& context,
                                                                        std::string_view typed_name) {
   if (!IsSelectionInActiveContext(context)) return std::unexpected(Failed("Select geometry to make a component"));
   constexpr std::string_view kBlank = " \t\n\r";
@@ -100,7 +100,7 @@ std::expected<std::string, document::DocumentError> CheckComponentName(const mod
   return name;
 }
 
-std::expected<void, document::DocumentError> MakeGroupFromSelection(model::Model& model, document::EditContext& context,
+std::expected<void, document::DocumentError> MakeGroupFromSelection(model::Model& model, tools::EditContext& context,
                                                                     std::span<const model::DrawingElement> elements) {
   constexpr std::string_view kPrefix = "Could not make group: ";
   const model::Entities entities = context.path.GetEntities();
@@ -113,7 +113,7 @@ std::expected<void, document::DocumentError> MakeGroupFromSelection(model::Model
 }
 
 std::expected<void, document::DocumentError> MakeComponentFromSelection(model::Model& model,
-                                                                        document::EditContext& context,
+                                                                        tools::EditContext& context,
                                                                         std::span<const model::DrawingElement> elements,
                                                                         std::string name) {
   constexpr std::string_view kPrefix = "Could not make component: ";

@@ -13,7 +13,7 @@ namespace {
 // Runs `edit` over a copy of the selected elements, taken before the tool gesture ends, recording the change.
 template <typename Check, typename Edit>
 Result EditSelectedContainers(Check check, ActionContext& context, EditHost& host, Edit edit) {
-  document::EditContext& edit_context = context.document.context;
+  tools::EditContext& edit_context = context.document.context;
   const std::vector<model::DrawingElement> elements = edit_context.selection.GetElements();
   return RunCheckedEdit(check(edit_context), context, host, true,
                         [&] { return edit(context.document.GetModel(), edit_context, elements); });
@@ -30,7 +30,7 @@ Result Handle(ActionState&, const ExplodeSelectionAction&, ActionContext& contex
 }
 
 Result Handle(ActionState&, const MakeUniqueAction&, ActionContext& context, EditHost& host) {
-  document::EditContext& edit_context = context.document.context;
+  tools::EditContext& edit_context = context.document.context;
   return RunCheckedEdit(CanMakeUnique(edit_context), context, host, true, [&] {
     return MakeSelectionUnique(context.document.GetModel(), edit_context.selection.GetElements());
   });
@@ -51,7 +51,7 @@ Result Handle(ActionState& state, const CancelMakeComponentAction&, ActionContex
 
 Result Handle(ActionState& state, const MakeComponentAction& action, ActionContext& context, EditHost& host) {
   model::Model& model = context.document.GetModel();
-  document::EditContext& edit_context = context.document.context;
+  tools::EditContext& edit_context = context.document.context;
   // A refused name keeps the dialog open.
   auto name = CheckComponentName(model, edit_context, action.name);
   if (!name) return std::unexpected(std::move(name.error()));

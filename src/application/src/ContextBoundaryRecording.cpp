@@ -5,7 +5,7 @@
 
 namespace application {
 
-void RecordContextBoundary(drawing::FrameSnapshot& snapshot, const document::EditContext& context,
+void RecordContextBoundary(drawing::FrameSnapshot& snapshot, const tools::EditContext& context,
                            const ContextBoundary& boundary) {
   snapshot.active_path_steps.clear();
   for (const model::DrawingElement& step : context.path.GetSteps()) snapshot.active_path_steps.push_back(step.GetId());

@@ -38,10 +38,10 @@ model::ComponentDefinition DefinitionOfContainer(const model::Entity& container)
   return {{}, model::EntityId::None()};
 }
 
-void ContextNavigation::SetContext(document::EditContext& context, viewport::View& view, model::InstancePath path) {
+void ContextNavigation::SetContext(tools::EditContext& context, viewport::View& view, model::InstancePath path) {
   context.path = std::move(path);
   view.SetActivePath(context.path);
-  context.selection = document::Selection(context.path);
+  context.selection = tools::Selection(context.path);
   definition_ids_.clear();
   RefreshBoundary(context, view);
   for (const model::DrawingElement& step : context.path.GetSteps()) {
@@ -49,7 +49,7 @@ void ContextNavigation::SetContext(document::EditContext& context, viewport::Vie
   }
 }
 
-void ContextNavigation::RefreshBoundary(const document::EditContext& context, viewport::View& view) {
+void ContextNavigation::RefreshBoundary(const tools::EditContext& context, viewport::View& view) {
   boundary_ = {};
   follows_camera_ = false;
   camera_ = view.GetCamera();
@@ -66,12 +66,12 @@ void ContextNavigation::RefreshBoundary(const document::EditContext& context, vi
   static_cast<void>(visited);
 }
 
-void ContextNavigation::RefreshBoundaryIfCameraMoved(const document::EditContext& context, viewport::View& view) {
+void ContextNavigation::RefreshBoundaryIfCameraMoved(const tools::EditContext& context, viewport::View& view) {
   // Camera equality compares doubles, so a NaN always counts as a move.
   if (follows_camera_ && !(view.GetCamera() == camera_)) RefreshBoundary(context, view);
 }
 
-std::optional<model::InstancePath> ContextNavigation::SurvivingPrefix(const document::EditContext& context,
+std::optional<model::InstancePath> ContextNavigation::SurvivingPrefix(const tools::EditContext& context,
                                                                       const model::Model& model) const {
   auto root = model::InstancePath::Root(model);
   if (!root) return std::nullopt;
@@ -86,7 +86,7 @@ std::optional<model::InstancePath> ContextNavigation::SurvivingPrefix(const docu
   return prefix;
 }
 
-bool ContextNavigation::Revalidate(document::EditContext& context, const model::Model& model, viewport::View& view) {
+bool ContextNavigation::Revalidate(tools::EditContext& context, const model::Model& model, viewport::View& view) {
   std::optional<model::InstancePath> path = SurvivingPrefix(context, model);
   if (!path) return false;
   while (!path->IsRoot() && !view.IsPathVisible(*path)) {
@@ -108,7 +108,7 @@ bool ContextNavigation::Revalidate(document::EditContext& context, const model::
 }
 
 std::expected<NavigationAddress, document::DocumentError> ContextNavigation::PrepareNavigation(
-    const model::Model& model, const document::EditContext& context, const viewport::View& view,
+    const model::Model& model, const tools::EditContext& context, const viewport::View& view,
     const model::InstancePath& target, NavigationMode mode, OutlinerSelectionMode selection_mode) {
   std::optional<NavigationAddress> address = MakeNavigationAddress(model, target, mode);
   if (!address) return std::unexpected(NavigationError("Invalid navigation target"));
@@ -126,12 +126,12 @@ std::expected<NavigationAddress, document::DocumentError> ContextNavigation::Pre
   return *address;
 }
 
-document::TaskResult ContextNavigation::Navigate(document::EditContext& context, const model::Model& model,
+document::TaskResult ContextNavigation::Navigate(tools::EditContext& context, const model::Model& model,
                                                  viewport::View& view, model::InstancePath resolved,
                                                  const NavigationAddress& address,
                                                  OutlinerSelectionMode selection_mode) {
-  const document::Selection kept = context.selection;
-  std::optional<document::Selection> selected;
+  const tools::Selection kept = context.selection;
+  std::optional<tools::Selection> selected;
   if (address.mode == NavigationMode::kOutliner) {
     if (address.indices.empty()) return std::unexpected(NavigationError("Invalid navigation target"));
     const std::optional<model::DrawingElement> item = detail::ContainerAt(resolved, address.indices.back());

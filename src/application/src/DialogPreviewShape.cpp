@@ -12,7 +12,7 @@ namespace {
 constexpr drawing::OverlayColor kPreviewColor{0.47f, 0.40f, 0.96f, 1.0f};
 constexpr float kHalfSquare = 3.5f;
 
-void AddDivisionPoints(DialogPreviewShape& shape, int32_t count, const document::Selection& selection) {
+void AddDivisionPoints(DialogPreviewShape& shape, int32_t count, const tools::Selection& selection) {
   if (count < 2) return;
   const cgmath::Affine3<double> transform = selection.GetContext().GetTransformation();
   for (const model::DrawingElement& element : selection.GetElements()) {
@@ -27,7 +27,7 @@ void AddDivisionPoints(DialogPreviewShape& shape, int32_t count, const document:
   }
 }
 
-void AddSelectionBox(DialogPreviewShape& shape, const document::Selection& selection) {
+void AddSelectionBox(DialogPreviewShape& shape, const tools::Selection& selection) {
   const std::optional<cgmath::BBox3<double>> bounds = model::ElementsBounds(selection.GetElements());
   if (!bounds || bounds->max.x < bounds->min.x) return;
   const cgmath::Affine3<double> transform = selection.GetContext().GetTransformation();
@@ -47,7 +47,7 @@ void AddSelectionBox(DialogPreviewShape& shape, const document::Selection& selec
 
 }  // namespace
 
-DialogPreviewShape BuildDialogPreviewShape(const DialogPreview& preview, const document::Selection& selection) {
+DialogPreviewShape BuildDialogPreviewShape(const DialogPreview& preview, const tools::Selection& selection) {
   DialogPreviewShape shape;
   if (const DividePreview* divide = std::get_if<DividePreview>(&preview)) {
     AddDivisionPoints(shape, divide->count, selection);

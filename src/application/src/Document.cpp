@@ -30,7 +30,7 @@ TaskResult Document::RunTask(const Task& task) {
   std::expected<model::InstancePath, model::ModelError> root = model::InstancePath::Root(model_);
   if (!root) return std::unexpected(DocumentError{DocumentError::kFailed, std::move(root.error().message)});
 
-  EditContext context(std::move(*root));
+  tools::EditContext context(std::move(*root));
   DocumentTask document_task{model_, context.selection, context, {}};
   // Cleared on the way out, also when the task throws.
   struct BusyScope {

@@ -74,7 +74,7 @@ void PresentModelSettings(PresentationState& state, const model::Model& model, c
   state.model_serial = model.GetSerial();
 }
 
-void PresentContext(PresentationState& state, const model::Model& model, const document::EditContext& context,
+void PresentContext(PresentationState& state, const model::Model& model, const tools::EditContext& context,
                     const SelectionFacts& selection) {
   std::expected<model::InstancePath, model::ModelError> root = model::InstancePath::Root(model);
   state.outliner_state = {.root_path = root ? std::optional(std::move(*root)) : std::nullopt,
@@ -105,7 +105,7 @@ void PresentInferenceLock(PresentationState& state, int32_t lock) {
 }  // namespace
 
 PresentationState PresentSession(PresentationState state, const document::Document* document,
-                                 const document::EditContext* context, const SelectionFacts* selection,
+                                 const tools::EditContext* context, const SelectionFacts* selection,
                                  const viewport::ToolView& view, tools::ToolKind current_tool,
                                  const std::optional<SceneStatistics>& statistics, cgmath::Point2<float> pointer,
                                  const std::optional<model::SunSettings>& sun_preview) {

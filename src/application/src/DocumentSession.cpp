@@ -127,7 +127,7 @@ model::Model& DocumentSession::GetModel() {
   return data_->document->GetModel();
 }
 
-document::Selection& DocumentSession::GetSelection() {
+tools::Selection& DocumentSession::GetSelection() {
   return data_->document->context.selection;
 }
 

@@ -44,10 +44,10 @@ document::DocumentError NoFaceReason(std::span<const model::Edge> edges) {
 }
 
 // A new selection of `elements` on the context's path; the context takes it once the operation is committed.
-std::expected<document::Selection, model::ModelError> SelectionOf(const document::EditContext& context,
-                                                                  std::span<const model::DrawingElement> elements) {
-  document::Selection selection(context.path);
-  if (auto applied = selection.Apply(elements, document::SelectionMode::kReplace); !applied) {
+std::expected<tools::Selection, model::ModelError> SelectionOf(const tools::EditContext& context,
+                                                               std::span<const model::DrawingElement> elements) {
+  tools::Selection selection(context.path);
+  if (auto applied = selection.Apply(elements, tools::SelectionMode::kReplace); !applied) {
     return std::unexpected(std::move(applied.error()));
   }
   return selection;
@@ -73,7 +73,7 @@ std::vector<model::Edge> CollectSelectedEdges(std::span<const model::DrawingElem
   return edges;
 }
 
-std::expected<void, document::DocumentError> MakeFacesFromSelection(model::Model& model, document::EditContext& context,
+std::expected<void, document::DocumentError> MakeFacesFromSelection(model::Model& model, tools::EditContext& context,
                                                                     std::span<const model::DrawingElement> elements) {
   const std::vector<model::Edge> edges = CollectSelectedEdges(elements);
   auto operation = model.BeginOperation("Make Faces");
@@ -94,7 +94,7 @@ std::expected<void, document::DocumentError> MakeFacesFromSelection(model::Model
   return {};
 }
 
-std::expected<void, document::DocumentError> DivideSelectedEdges(model::Model& model, document::EditContext& context,
+std::expected<void, document::DocumentError> DivideSelectedEdges(model::Model& model, tools::EditContext& context,
                                                                  std::span<const model::DrawingElement> elements,
                                                                  uint32_t segments) {
   const model::Entities entities = context.path.GetEntities();
@@ -102,7 +102,7 @@ std::expected<void, document::DocumentError> DivideSelectedEdges(model::Model& m
   const int count = static_cast<int>(std::min<uint32_t>(segments, std::numeric_limits<int>::max()));
   auto divided = detail::RunNamedOperation(
       model, "Divide", kDividePrefix,
-      [&](const model::ModelOperation& operation) -> std::expected<document::Selection, model::ModelError> {
+      [&](const model::ModelOperation& operation) -> std::expected<tools::Selection, model::ModelError> {
         std::vector<model::DrawingElement> pieces;
         for (const model::DrawingElement& element : elements) {
           if (!IsLiveEdge(element)) continue;

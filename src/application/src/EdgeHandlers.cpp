@@ -17,7 +17,7 @@ namespace {
 // Runs `edit` over a copy of the selected elements when some edge is selected.
 template <typename Edit>
 Result EditSelectedEdges(ActionContext& context, EditHost& host, bool record_change, Edit edit) {
-  document::EditContext& edit_context = context.document.context;
+  tools::EditContext& edit_context = context.document.context;
   const std::vector<model::DrawingElement> elements = edit_context.selection.GetElements();
   return RunCheckedEdit(CanMakeFaces(edit_context), context, host, record_change,
                         [&] { return edit(context.document.GetModel(), edit_context, elements); });
@@ -40,11 +40,11 @@ Result Handle(ActionState&, const MakeFacesAction&, ActionContext& context, Edit
 }
 
 Result Handle(ActionState&, const DivideEdgesAction& action, ActionContext& context, EditHost& host) {
-  return EditSelectedEdges(context, host, true,
-                           [&](model::Model& model, document::EditContext& edit_context,
-                               const std::vector<model::DrawingElement>& elements) {
-                             return DivideSelectedEdges(model, edit_context, elements, action.segments);
-                           });
+  return EditSelectedEdges(
+      context, host, true,
+      [&](model::Model& model, tools::EditContext& edit_context, const std::vector<model::DrawingElement>& elements) {
+        return DivideSelectedEdges(model, edit_context, elements, action.segments);
+      });
 }
 
 Result Handle(ActionState& state, const SoftenEdgesAction& action, ActionContext& context, EditHost& host) {
@@ -58,7 +58,7 @@ Result Handle(ActionState& state, const SoftenEdgesAction& action, ActionContext
   if (result) {
     result = EditSelectedEdges(
         context, host, false,
-        [&](model::Model&, document::EditContext& edit_context, const std::vector<model::DrawingElement>& copied) {
+        [&](model::Model&, tools::EditContext& edit_context, const std::vector<model::DrawingElement>& copied) {
           return SoftenSelectedEdges(model, edit_context.path.GetEntities(), copied, action, amend_revision);
         });
   }
@@ -72,7 +72,7 @@ Result Handle(ActionState& state, const SoftenEdgesAction& action, ActionContext
 Result Handle(ActionState&, const SetEdgesSoftAction& action, ActionContext& context, EditHost& host) {
   return EditSelectedEdges(
       context, host, false,
-      [&](model::Model& model, document::EditContext&, const std::vector<model::DrawingElement>& elements) {
+      [&](model::Model& model, tools::EditContext&, const std::vector<model::DrawingElement>& elements) {
         return SetSelectedEdgesSoft(model, elements, action);
       });
 }

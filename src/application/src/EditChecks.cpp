@@ -17,14 +17,14 @@ using detail::IsContainer;
 
 // The selection check, then `test` over the selected elements.
 template <typename Test>
-EditCheck CheckSelected(const document::EditContext& context, Test test) {
+EditCheck CheckSelected(const tools::EditContext& context, Test test) {
   const EditCheck in_context = CheckSelectionInContext(context);
   if (!in_context || !*in_context) return in_context;
   return test(std::span<const model::DrawingElement>(context.selection.GetElements()));
 }
 
 template <typename Predicate>
-EditCheck AnySelected(const document::EditContext& context, Predicate predicate) {
+EditCheck AnySelected(const tools::EditContext& context, Predicate predicate) {
   return CheckSelected(context, [&](std::span<const model::DrawingElement> elements) {
     return std::ranges::any_of(elements, predicate);
   });
@@ -36,28 +36,28 @@ bool IsOfType(const model::DrawingElement& element, model::EntityType type) {
 
 }  // namespace
 
-EditCheck CanExplode(const document::EditContext& context) {
+EditCheck CanExplode(const tools::EditContext& context) {
   return AnySelected(context, IsContainer);
 }
 
-EditCheck CanMakeUnique(const document::EditContext& context) {
+EditCheck CanMakeUnique(const tools::EditContext& context) {
   return CheckSelected(context, [](std::span<const model::DrawingElement> elements) {
     return model::CanMakeInstancesUnique(SelectedComponentInstances(elements));
   });
 }
 
-EditCheck CanIntersect(const document::EditContext& context) {
+EditCheck CanIntersect(const tools::EditContext& context) {
   return AnySelected(context, [](const model::DrawingElement& element) {
     return IsContainer(element) || IsOfType(element, model::EntityType::kFace);
   });
 }
 
-EditCheck CanMakeFaces(const document::EditContext& context) {
+EditCheck CanMakeFaces(const tools::EditContext& context) {
   return AnySelected(context,
                      [](const model::DrawingElement& element) { return IsOfType(element, model::EntityType::kEdge); });
 }
 
-EditCheck CanUnsoften(const document::EditContext& context) {
+EditCheck CanUnsoften(const tools::EditContext& context) {
   return AnySelected(context, [](const model::DrawingElement& element) {
     if (!IsOfType(element, model::EntityType::kEdge) || !element.IsValid()) return false;
     const model::Edge edge(element.GetState(), element.GetId());
@@ -81,7 +81,7 @@ bool FitsSolidOperation(std::span<const model::DrawingElement> elements, SolidOp
   return false;
 }
 
-EditCheck CanCombineSolids(const document::EditContext& context, SolidOperation operation) {
+EditCheck CanCombineSolids(const tools::EditContext& context, SolidOperation operation) {
   return CheckSelected(context, [operation](std::span<const model::DrawingElement> elements) {
     return FitsSolidOperation(elements, operation);
   });

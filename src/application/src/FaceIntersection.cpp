@@ -40,7 +40,7 @@ bool StartsWith(const model::InstancePath& path, const model::InstancePath& acti
 // share 0, every container and every outside occurrence gets the next number.
 class FaceCollector {
  public:
-  FaceCollector(const document::EditContext& context, const cgmath::Affine3<double>& to_active)
+  FaceCollector(const tools::EditContext& context, const cgmath::Affine3<double>& to_active)
       : context_(context), to_active_(to_active) {}
 
   void AddFace(const model::Face& face, FaceList& faces) const {
@@ -73,7 +73,7 @@ class FaceCollector {
     }
   }
 
-  const document::EditContext& context_;
+  const tools::EditContext& context_;
   cgmath::Affine3<double> to_active_;
   uint64_t next_source_ = 1;
 };
@@ -90,7 +90,7 @@ std::expected<void, model::ModelError> Collect(FaceCollector& collector, const m
 
 }  // namespace
 
-std::expected<void, document::DocumentError> IntersectSelectedFaces(model::Model& model, document::EditContext& context,
+std::expected<void, document::DocumentError> IntersectSelectedFaces(model::Model& model, tools::EditContext& context,
                                                                     std::span<const model::DrawingElement> elements,
                                                                     uint32_t scope) {
   const model::Entities entities = context.path.GetEntities();
@@ -129,9 +129,9 @@ std::expected<void, document::DocumentError> IntersectSelectedFaces(model::Model
     operation->Abort();
     return {};
   }
-  document::Selection selection(context.path);
+  tools::Selection selection(context.path);
   const std::vector<model::DrawingElement> selected(edges->begin(), edges->end());
-  if (auto applied = selection.Apply(selected, document::SelectionMode::kReplace); !applied) {
+  if (auto applied = selection.Apply(selected, tools::SelectionMode::kReplace); !applied) {
     return std::unexpected(IntersectError(applied.error().message));
   }
   if (auto committed = operation->Commit(); !committed)

@@ -1,5 +1,6 @@
 #include "application/InputRouter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -19,10 +20,34 @@ using Kind = ViewportEventKind;
 // Right clicks that move further than this between press and release are drags, not context clicks.
 constexpr float kClickSlop = 4.0f;
 
-// By viewport key code 1 to 41.
-constexpr std::array<uint32_t, 41> kToolKeys = {1,  2,  3,  0,  29, 30, 4,  5,  6,  7,  9,  10, 11, 12,
-                                                13, 14, 15, 16, 17, 8,  18, 40, 38, 32, 31, 33, 34, 35,
-                                                36, 37, 39, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+struct ToolKeyPair {
+  InputKey input;
+  tools::Key tool;
+};
+
+// The keys the tools see; any other key, Delete included, reaches them as none.
+constexpr auto kToolKeys = std::to_array<ToolKeyPair>({
+    {InputKey::kPlus, tools::Key::kPlus},     {InputKey::kMinus, tools::Key::kMinus},
+    {InputKey::kEscape, tools::Key::kEscape}, {InputKey::kBackspace, tools::Key::kBackspace},
+    {InputKey::kA, tools::Key::kA},           {InputKey::kB, tools::Key::kB},
+    {InputKey::kC, tools::Key::kC},           {InputKey::kD, tools::Key::kD},
+    {InputKey::kE, tools::Key::kE},           {InputKey::kF, tools::Key::kF},
+    {InputKey::kG, tools::Key::kG},           {InputKey::kH, tools::Key::kH},
+    {InputKey::kI, tools::Key::kI},           {InputKey::kJ, tools::Key::kJ},
+    {InputKey::kK, tools::Key::kK},           {InputKey::kL, tools::Key::kL},
+    {InputKey::kM, tools::Key::kM},           {InputKey::kN, tools::Key::kN},
+    {InputKey::kO, tools::Key::kO},           {InputKey::kP, tools::Key::kP},
+    {InputKey::kQ, tools::Key::kQ},           {InputKey::kR, tools::Key::kR},
+    {InputKey::kS, tools::Key::kS},           {InputKey::kT, tools::Key::kT},
+    {InputKey::kU, tools::Key::kU},           {InputKey::kV, tools::Key::kV},
+    {InputKey::kW, tools::Key::kW},           {InputKey::kX, tools::Key::kX},
+    {InputKey::kY, tools::Key::kY},           {InputKey::kZ, tools::Key::kZ},
+    {InputKey::kSpace, tools::Key::kSpace},   {InputKey::kShift, tools::Key::kShift},
+    {InputKey::kControl, tools::Key::kCtrl},  {InputKey::kAlt, tools::Key::kAlt},
+    {InputKey::kSuper, tools::Key::kCommand}, {InputKey::kDown, tools::Key::kDown},
+    {InputKey::kLeft, tools::Key::kLeft},     {InputKey::kRight, tools::Key::kRight},
+    {InputKey::kUp, tools::Key::kUp},         {InputKey::kEnter, tools::Key::kEnter},
+});
 
 bool IsModifierKey(InputKey key) {
   return key >= InputKey::kShift && key <= InputKey::kSuper;
@@ -322,9 +347,8 @@ class Router {
 }  // namespace
 
 tools::Key TranslateViewportKey(InputKey key) {
-  const auto code = static_cast<int32_t>(key);
-  if (code < 1 || code > static_cast<int32_t>(kToolKeys.size())) return tools::Key::kNone;
-  return static_cast<tools::Key>(kToolKeys[code - 1]);
+  const auto found = std::ranges::find(kToolKeys, key, &ToolKeyPair::input);
+  return found == kToolKeys.end() ? tools::Key::kNone : found->tool;
 }
 
 RouteResult RouteViewportInput(RouterState& state, tools::Tools& tools, tools::ToolContext& context,

@@ -29,7 +29,7 @@ Result Handle(ActionState&, const DeleteLayerAction& action, ActionContext& cont
 
 Result Handle(ActionState&, const SetSelectionLayerAction& action, ActionContext& context, EditHost& host) {
   model::Model& model = context.document.GetModel();
-  const document::EditContext& edit_context = context.document.context;
+  const tools::EditContext& edit_context = context.document.context;
   const std::vector<model::DrawingElement> elements = edit_context.selection.GetElements();
   // With nothing selected the layer is not even looked at.
   std::expected<bool, document::DocumentError> check = CheckSelectionInContext(edit_context);

@@ -64,7 +64,7 @@ MaterialEdit RemoveUnusedMaterials(model::Model& model) {
   return {};
 }
 
-bool CheckResetTexturePosition(const document::EditContext& context, const model::Face& face) {
+bool CheckResetTexturePosition(const tools::EditContext& context, const model::Face& face) {
   return face.IsValid() && context.path.GetEntities().Contains(face) && face.GetUvTransform().has_value();
 }
 

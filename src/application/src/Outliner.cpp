@@ -26,19 +26,19 @@ std::string GetContainerLabel(const model::Entity& element) {
   }
 }
 
-bool IsContainerSelected(const document::Selection& selection, const model::InstancePath& path) {
+bool IsContainerSelected(const tools::Selection& selection, const model::InstancePath& path) {
   if (!path.IsValid() || path.HasLeaf() || path.GetSteps().empty()) return false;
   const std::optional<model::InstancePath> parent = path.GetParent();
   return parent && *parent == selection.GetContext() && selection.Contains(path.GetSteps().back());
 }
 
-std::expected<document::Selection, model::ModelError> SelectOutlinerTarget(const model::Model& model,
-                                                                           const document::Selection& selection,
-                                                                           const model::InstancePath& target,
-                                                                           OutlinerSelectionMode mode) {
+std::expected<tools::Selection, model::ModelError> SelectOutlinerTarget(const model::Model& model,
+                                                                        const tools::Selection& selection,
+                                                                        const model::InstancePath& target,
+                                                                        OutlinerSelectionMode mode) {
   auto rebuilt = model::InstancePath::Root(model);
   if (!rebuilt) return std::unexpected(std::move(rebuilt.error()));
-  document::Selection result = selection;
+  tools::Selection result = selection;
   if (!target.IsValid() || target.HasLeaf() || target.GetSteps().empty()) {
     return std::unexpected(
         model::ModelError(model::ModelError::kInvalidEntity, "Outliner target is not a valid container occurrence"));

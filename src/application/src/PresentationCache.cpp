@@ -3,7 +3,7 @@
 namespace application {
 
 void PresentationCache::Present(PresentationState& state, const model::Model* model,
-                                const document::EditContext* context) {
+                                const tools::EditContext* context) {
   if (model == nullptr || context == nullptr) {
     *this = {};
     return;

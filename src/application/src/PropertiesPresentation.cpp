@@ -240,7 +240,7 @@ void DescribeSingle(Presentation& record, const model::DrawingElement& element, 
 
 }  // namespace
 
-PropertiesPresentation DescribeSelection(const model::Model& model, const document::Selection& selection) {
+PropertiesPresentation DescribeSelection(const model::Model& model, const tools::Selection& selection) {
   const std::vector<model::DrawingElement>& elements = selection.GetElements();
   Presentation record;
   record.count = elements.size();

@@ -11,8 +11,7 @@
 namespace application {
 
 std::expected<void, std::string> SceneSync::Rebuild(model::Model& model, viewport::View& view,
-                                                    document::Selection* selection,
-                                                    const model::ModelChangeSet* changes) {
+                                                    tools::Selection* selection, const model::ModelChangeSet* changes) {
   stale_ = true;
   if (selection != nullptr) selection->Prune();
   const uint64_t serial = model.GetSerial();

@@ -25,7 +25,7 @@ document::TaskResult RunSectionPlaneEdit(model::Model& model, std::string name, 
 
 }  // namespace
 
-std::optional<model::SectionPlane> SelectedSectionPlane(const document::Selection& selection) {
+std::optional<model::SectionPlane> SelectedSectionPlane(const tools::Selection& selection) {
   const auto& elements = selection.GetElements();
   if (elements.size() != 1) return std::nullopt;
   const model::DrawingElement& element = elements.front();

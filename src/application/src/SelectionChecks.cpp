@@ -6,7 +6,7 @@
 
 namespace application {
 
-bool IsSelectionInActiveContext(const document::EditContext& context) {
+bool IsSelectionInActiveContext(const tools::EditContext& context) {
   if (!context.path.IsValid() || context.path.HasLeaf()) return false;
   if (context.selection.GetContext() != context.path) return false;
   const auto& selected = context.selection.GetElements();
@@ -16,7 +16,7 @@ bool IsSelectionInActiveContext(const document::EditContext& context) {
                              [&](const model::DrawingElement& element) { return entities.Contains(element); });
 }
 
-std::expected<bool, document::DocumentError> CheckSelectionInContext(const document::EditContext& context) {
+std::expected<bool, document::DocumentError> CheckSelectionInContext(const tools::EditContext& context) {
   if (context.selection.GetElements().empty()) return false;
   if (IsSelectionInActiveContext(context)) return true;
   return std::unexpected(detail::Failed("Selection is outside the active drawing context"));

@@ -14,7 +14,7 @@ bool Holds(const EditCheck& check) {
 
 }  // namespace
 
-SelectionFacts DescribeSelectionFacts(const model::Model& model, const document::EditContext& context) {
+SelectionFacts DescribeSelectionFacts(const model::Model& model, const tools::EditContext& context) {
   SelectionFacts facts;
   facts.in_context = CheckSelectionInContext(context).value_or(false);
   facts.has_bounds = SelectionBounds(context.selection).has_value();
@@ -32,16 +32,16 @@ SelectionFacts DescribeSelectionFacts(const model::Model& model, const document:
   facts.can_subtract = Holds(CanCombineSolids(context, SolidOperation::kSubtract));
   if (facts.can_outer_shell) facts.solid_problem = FirstNonSolidReason(model, context).value_or("");
   facts.summary = SummarizeSelection(context.selection.GetElements());
-  facts.selection = std::make_shared<const document::Selection>(context.selection);
+  facts.selection = std::make_shared<const tools::Selection>(context.selection);
   return facts;
 }
 
-std::optional<SelectionKey> KeyOf(const model::Model& model, const document::Selection& selection) {
+std::optional<SelectionKey> KeyOf(const model::Model& model, const tools::Selection& selection) {
   if (selection.GetContext().HasActiveOperation()) return std::nullopt;
   return SelectionKey{model.GetSerial(), model.GetRevision(), selection.GetStamp()};
 }
 
-const SelectionFacts& SelectionFactsCache::Get(const model::Model& model, const document::EditContext& context) {
+const SelectionFacts& SelectionFactsCache::Get(const model::Model& model, const tools::EditContext& context) {
   const std::optional<SelectionKey> key = KeyOf(model, context.selection);
   if (!key || key != key_ || !path_ || !(*path_ == context.path)) {
     facts_ = DescribeSelectionFacts(model, context);

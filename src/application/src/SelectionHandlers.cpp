@@ -16,7 +16,7 @@ namespace {
 
 Result ReplaceSelection(ActionContext& context, EditHost& host, std::span<const model::DrawingElement> elements) {
   host.CancelActiveTool(tools::CancelReason::kFocusLost);
-  auto applied = context.document.context.selection.Apply(elements, document::SelectionMode::kReplace);
+  auto applied = context.document.context.selection.Apply(elements, tools::SelectionMode::kReplace);
   if (!applied) return std::unexpected(Failed(applied.error()));
   return {};
 }
@@ -28,7 +28,7 @@ std::vector<model::DrawingElement> Selectable(ActionContext& context, const Edit
 }  // namespace
 
 Result Handle(ActionState&, const ClearSelectionAction&, ActionContext& context, EditHost& host) {
-  document::Selection& selection = context.document.context.selection;
+  tools::Selection& selection = context.document.context.selection;
   if (selection.GetElements().empty()) return {};
   host.CancelActiveTool(tools::CancelReason::kFocusLost);
   selection.Clear();

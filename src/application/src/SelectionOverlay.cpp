@@ -22,13 +22,13 @@ SelectionOverlay::ViewFilters SelectionOverlay::FiltersOf(const viewport::ToolVi
   return {view->ShowsHiddenGeometry(), view->ShowsHiddenObjects(), view->ShowsGuides(), view->ShowsSectionPlanes()};
 }
 
-bool SelectionOverlay::CacheHolds(const document::EditContext& context, std::optional<uint64_t> revision,
+bool SelectionOverlay::CacheHolds(const tools::EditContext& context, std::optional<uint64_t> revision,
                                   const ViewFilters& filters) const {
   return valid_ && revision && revision == key_revision_ && key_path_ == context.path &&
          std::ranges::equal(key_selection_, context.selection.GetElements()) && filters == key_filters_;
 }
 
-void SelectionOverlay::Record(drawing::OverlayRecorder& recorder, const document::EditContext& context,
+void SelectionOverlay::Record(drawing::OverlayRecorder& recorder, const tools::EditContext& context,
                               const viewport::ToolView* view, const units::UnitSettings& units) {
   const std::optional<uint64_t> revision = context.path.GetModelRevision();
   const bool operation_open = context.path.HasActiveOperation();

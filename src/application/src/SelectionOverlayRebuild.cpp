@@ -17,7 +17,7 @@
 
 namespace application {
 
-void SelectionOverlay::Rebuild(const document::EditContext& context, const viewport::ToolView* view) {
+void SelectionOverlay::Rebuild(const tools::EditContext& context, const viewport::ToolView* view) {
   face_triangles_.clear();
   segments_.clear();
   guide_lines_.clear();
@@ -44,7 +44,7 @@ void SelectionOverlay::Rebuild(const document::EditContext& context, const viewp
   }
 }
 
-void SelectionOverlay::AddElement(const model::DrawingElement& element, const document::EditContext& context,
+void SelectionOverlay::AddElement(const model::DrawingElement& element, const tools::EditContext& context,
                                   const viewport::ToolView* view, const cgmath::Affine3<double>& to_world,
                                   bool path_faces_camera) {
   const auto& state = element.GetState();

@@ -27,7 +27,7 @@ bool IsShown(const model::Entity& element, HiddenDisplay options) {
   return drawing->IsLayerVisible() && (!drawing->IsHidden() || ShowsHidden(element, options));
 }
 
-std::vector<model::Entity> SelectedEntities(const document::EditContext& context) {
+std::vector<model::Entity> SelectedEntities(const tools::EditContext& context) {
   const std::vector<model::DrawingElement>& selected = context.selection.GetElements();
   return {selected.begin(), selected.end()};
 }
@@ -36,19 +36,19 @@ std::vector<model::Entity> BoundingEdges(const std::vector<model::Entity>& selec
   std::vector<model::Entity> result = selected;
   for (const model::Entity& element : selected) {
     if (element.GetType() != model::EntityType::kFace) continue;
-    std::vector<model::Entity> neighbours = document::CollectNeighbours(element);
+    std::vector<model::Entity> neighbours = tools::CollectNeighbours(element);
     result.insert(result.end(), neighbours.begin(), neighbours.end());
   }
   return result;
 }
 
-std::vector<model::Entity> SameMaterial(const document::EditContext& context,
-                                        const std::vector<model::Entity>& selected, HiddenDisplay options) {
+std::vector<model::Entity> SameMaterial(const tools::EditContext& context, const std::vector<model::Entity>& selected,
+                                        HiddenDisplay options) {
   std::vector<model::Entity> candidates;
   for (const model::DrawingElement& element : context.path.GetEntities().GetElements()) {
     if (IsShown(element, options)) candidates.push_back(element);
   }
-  return document::CollectSameMaterial(selected, candidates);
+  return tools::CollectSameMaterial(selected, candidates);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ HiddenDisplay HiddenDisplayOf(const viewport::ToolView& view) {
   return {.hidden_geometry = view.ShowsHiddenGeometry(), .hidden_objects = view.ShowsHiddenObjects()};
 }
 
-bool CanSelectRelated(const document::EditContext& context, RelatedKind kind) {
+bool CanSelectRelated(const tools::EditContext& context, RelatedKind kind) {
   const std::vector<model::DrawingElement>& selected = context.selection.GetElements();
   const auto has_type = [&](model::EntityType type) {
     return std::ranges::any_of(selected, [type](const model::Entity& element) { return element.GetType() == type; });
@@ -71,18 +71,17 @@ bool CanSelectRelated(const document::EditContext& context, RelatedKind kind) {
       return has_type(model::EntityType::kFace);
     case RelatedKind::kSameMaterial:
       return std::ranges::any_of(
-          selected, [](const model::Entity& element) { return document::GetPaintedMaterial(element).has_value(); });
+          selected, [](const model::Entity& element) { return tools::GetPaintedMaterial(element).has_value(); });
   }
   return false;
 }
 
-std::vector<model::Entity> SelectRelated(const document::EditContext& context, RelatedKind kind,
-                                         HiddenDisplay options) {
+std::vector<model::Entity> SelectRelated(const tools::EditContext& context, RelatedKind kind, HiddenDisplay options) {
   const std::vector<model::Entity> selected = SelectedEntities(context);
   std::vector<model::Entity> result;
   switch (kind) {
     case RelatedKind::kAllConnected:
-      result = document::CollectConnectedAll(selected);
+      result = tools::CollectConnectedAll(selected);
       break;
     case RelatedKind::kConnectedEdges:
       result = SelectConnectedOfType(selected, model::EntityType::kEdge);
@@ -105,7 +104,7 @@ std::vector<model::Entity> SelectRelated(const document::EditContext& context, R
 }
 
 std::vector<model::Entity> SelectConnectedOfType(std::span<const model::Entity> elements, model::EntityType type) {
-  std::vector<model::Entity> connected = document::CollectConnectedAll(elements);
+  std::vector<model::Entity> connected = tools::CollectConnectedAll(elements);
   std::erase_if(connected, [type](const model::Entity& element) { return element.GetType() != type; });
   return connected;
 }
@@ -120,12 +119,12 @@ void DropHiddenElements(std::vector<model::Entity>& list, std::span<const model:
 
 std::vector<model::Entity> SelectFaceWithEdges(const model::Face& face, bool whole_surface,
                                                const std::optional<model::Entities>& section_context,
-                                               const document::EditContext& context, HiddenDisplay options) {
-  std::vector<model::Entity> picked = whole_surface ? document::CollectSurface(face) : std::vector<model::Entity>{face};
+                                               const tools::EditContext& context, HiddenDisplay options) {
+  std::vector<model::Entity> picked = whole_surface ? tools::CollectSurface(face) : std::vector<model::Entity>{face};
   if (section_context) picked = model::FilterSectionedElements(*section_context, context.path, std::move(picked));
   std::vector<model::Entity> result;
   for (const model::Entity& element : picked) {
-    std::vector<model::Entity> neighbours = document::CollectNeighbours(element);
+    std::vector<model::Entity> neighbours = tools::CollectNeighbours(element);
     result.insert(result.end(), neighbours.begin(), neighbours.end());
   }
   const model::Entity clicked = face;
@@ -134,12 +133,12 @@ std::vector<model::Entity> SelectFaceWithEdges(const model::Face& face, bool who
 }
 
 std::vector<model::Entity> SelectAllConnected(const model::Entity& element, HiddenDisplay options) {
-  std::vector<model::Entity> connected = document::CollectConnected(element);
+  std::vector<model::Entity> connected = tools::CollectConnected(element);
   DropHiddenElements(connected, {&element, 1}, options);
   return connected;
 }
 
-std::optional<cgmath::BBox3<double>> SelectionBounds(const document::Selection& selection) {
+std::optional<cgmath::BBox3<double>> SelectionBounds(const tools::Selection& selection) {
   const std::optional<cgmath::BBox3<double>> box = model::ElementsBounds(selection.GetElements());
   if (!box || box->max.x < box->min.x) return std::nullopt;
   return selection.GetContext().GetTransformation().TransformBox(*box);

@@ -104,7 +104,7 @@ void DocumentSession::Data::ReportError(std::string message) {
 tools::ToolContext DocumentSession::Data::MakeToolContext() {
   tools::ToolContext context{view, std::nullopt};
   if (GetAvailability().document_available) {
-    document::EditContext& edit = document->context;
+    tools::EditContext& edit = document->context;
     if (BindsToolDocument(document->GetModel(), edit.selection, edit.path)) {
       context.document.emplace(tools::ToolDocument{document->GetModel(), edit.selection, edit, edit.path});
     }

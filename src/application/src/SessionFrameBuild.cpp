@@ -25,7 +25,7 @@ PresentationState DocumentSession::BuildPresentation() {
 PresentationState DocumentSession::Data::BuildPresentation() {
   Data& data = *this;
   const model::Model* model = data.document ? &data.document->GetModel() : nullptr;
-  const document::EditContext* context = data.document ? &data.document->context : nullptr;
+  const tools::EditContext* context = data.document ? &data.document->context : nullptr;
   const SelectionFacts* selection = nullptr;
   if (model != nullptr) {
     selection = &data.selection_facts.Get(*model, *context);

@@ -35,14 +35,14 @@ int64_t MonotonicNanoseconds() {
 // A double click on geometry: a face with its edges (its whole smooth surface unless hidden geometry is shown, and
 // without what the active section planes cut away), or an edge with what it bounds.
 std::vector<model::Entity> ClickSelection(const model::DrawingElement& element, const viewport::ToolView& view,
-                                          const model::Model& model, const document::EditContext& context) {
+                                          const model::Model& model, const tools::EditContext& context) {
   const HiddenDisplay display = HiddenDisplayOf(view);
-  if (const auto face = document::AsFace(element)) {
+  if (const auto face = tools::AsFace(element)) {
     std::optional<model::Entities> section_context;
     if (view.ShowsSectionCuts()) section_context = model.GetRootEntities();
     return SelectFaceWithEdges(*face, !view.ShowsHiddenGeometry(), section_context, context, display);
   }
-  std::vector<model::Entity> around = document::CollectNeighbours(element);
+  std::vector<model::Entity> around = tools::CollectNeighbours(element);
   const model::Entity clicked = element;
   DropHiddenElements(around, std::span(&clicked, 1), display);
   return around;
@@ -217,7 +217,7 @@ void DocumentSession::Data::OpenContextMenuRequest(cgmath::Point2<float> positio
 }
 
 bool DocumentSession::Data::SelectElements(std::span<const model::DrawingElement> elements) {
-  if (auto applied = document->context.selection.Apply(elements, document::SelectionMode::kReplace); !applied) {
+  if (auto applied = document->context.selection.Apply(elements, tools::SelectionMode::kReplace); !applied) {
     ReportError(std::move(applied.error().message));
     return false;
   }

@@ -45,7 +45,7 @@ PresentationState BuildSessionPresentation(const SessionPresentationInputs& inpu
   state.glide_seconds = inputs.playback.glide_seconds;
 
   const document::Document* document = inputs.document != nullptr ? &inputs.document->document : nullptr;
-  const document::EditContext* context = inputs.document != nullptr ? &inputs.document->context : nullptr;
+  const tools::EditContext* context = inputs.document != nullptr ? &inputs.document->context : nullptr;
   state = PresentSession(std::move(state), document, context, inputs.selection, inputs.view, current_tool,
                          inputs.scene_statistics, inputs.pointer, inputs.sun_preview);
   if (manager != nullptr) PresentTools(state, *manager);

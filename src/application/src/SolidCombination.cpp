@@ -44,7 +44,7 @@ tools::ToolKind ToolKindForSolidOperation(uint32_t operation) {
   return static_cast<tools::ToolKind>(static_cast<uint32_t>(tools::ToolKind::kUnion) + operation);
 }
 
-std::optional<std::string> FirstNonSolidReason(const model::Model& model, const document::EditContext& context) {
+std::optional<std::string> FirstNonSolidReason(const model::Model& model, const tools::EditContext& context) {
   static ProblemCache cache;
   const std::vector<model::DrawingElement>& elements = context.selection.GetElements();
   ProblemKey key{model.GetSerial(), model.GetRevision(), {}};
@@ -61,7 +61,7 @@ document::DocumentError CombineSolidsError(SolidOperation operation, const model
   return detail::Failed("Could not " + std::string(tools::SolidOperationName(operation)) + ": " + error.message);
 }
 
-std::expected<void, document::DocumentError> CombineSolids(model::Model& model, document::EditContext& context,
+std::expected<void, document::DocumentError> CombineSolids(model::Model& model, tools::EditContext& context,
                                                            std::span<const model::DrawingElement> elements,
                                                            SolidOperation operation) {
   const std::string name(tools::SolidOperationName(operation));
@@ -72,8 +72,8 @@ std::expected<void, document::DocumentError> CombineSolids(model::Model& model, 
   if (!model_operation) return std::unexpected(CombineSolidsError(operation, model_operation.error()));
   auto made = tools::RunSolidOperation(context.path.GetEntities(), *model_operation, operation, elements);
   if (!made) return std::unexpected(CombineSolidsError(operation, made.error()));
-  document::Selection selection(context.path);
-  if (auto selected = selection.Apply(*made, document::SelectionMode::kReplace); !selected) {
+  tools::Selection selection(context.path);
+  if (auto selected = selection.Apply(*made, tools::SelectionMode::kReplace); !selected) {
     return std::unexpected(CombineSolidsError(operation, selected.error()));
   }
   if (auto committed = model_operation->Commit(); !committed) {

@@ -9,7 +9,7 @@
 namespace application::detail {
 
 Result Handle(ActionState&, const IntersectFacesAction& action, ActionContext& context, EditHost& host) {
-  document::EditContext& edit_context = context.document.context;
+  tools::EditContext& edit_context = context.document.context;
   const std::vector<model::DrawingElement> elements = edit_context.selection.GetElements();
   return RunCheckedEdit(CanIntersect(edit_context), context, host, true, [&] {
     return IntersectSelectedFaces(context.document.GetModel(), edit_context, elements, action.scope);
@@ -17,7 +17,7 @@ Result Handle(ActionState&, const IntersectFacesAction& action, ActionContext& c
 }
 
 Result Handle(ActionState&, const CombineSolidsAction& action, ActionContext& context, EditHost& host) {
-  document::EditContext& edit_context = context.document.context;
+  tools::EditContext& edit_context = context.document.context;
   model::Model& model = context.document.GetModel();
   const std::vector<model::DrawingElement> elements = edit_context.selection.GetElements();
   const auto operation = static_cast<SolidOperation>(action.operation);

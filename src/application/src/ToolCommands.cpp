@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "application/PresentationState.h"
+#include "foundation/text/AsciiCase.h"
 
 namespace application {
 namespace {
@@ -49,10 +50,6 @@ constexpr std::array<ToolKeywords, 26> kToolKeywords{{
 
 bool IsAsciiAlphanumeric(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // The tool entry whose command id is `id`.

@@ -4,8 +4,7 @@
 
 namespace application {
 
-bool BindsToolDocument(const model::Model& model, const document::Selection& selection,
-                       const model::InstancePath& path) {
+bool BindsToolDocument(const model::Model& model, const tools::Selection& selection, const model::InstancePath& path) {
   if (!path.IsValid() || path.HasLeaf() || path != selection.GetContext()) return false;
   const auto root = model::InstancePath::Root(model);
   if (!root) return false;

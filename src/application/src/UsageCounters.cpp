@@ -3,14 +3,14 @@
 
 #include <algorithm>
 
+#include "foundation/text/AsciiCase.h"
 #include "model/Model.h"
 
 namespace application {
 
 std::string FormatTag(const std::filesystem::path& path) {
-  std::string tag = path.extension().string();
+  std::string tag = AsciiLower(path.extension().string());
   if (!tag.empty()) tag.erase(0, 1);
-  std::ranges::transform(tag, tag.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
   const bool usable = !tag.empty() && tag.size() <= 8 &&
                       std::ranges::all_of(tag, [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
   return usable ? tag : "other";

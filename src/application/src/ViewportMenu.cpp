@@ -27,17 +27,17 @@ std::optional<model::DrawingElement> ElementUnderPointer(const model::InstancePa
   return picked->GetLeaf();
 }
 
-std::vector<model::Entity> MenuElementsFor(const model::DrawingElement& element, const document::EditContext& context,
+std::vector<model::Entity> MenuElementsFor(const model::DrawingElement& element, const tools::EditContext& context,
                                            bool expand_surfaces, const std::optional<model::Entities>& sections) {
-  if (!expand_surfaces || element.GetType() != model::EntityType::kFace) return document::CollectCurve(element);
-  std::vector<model::Entity> surface = document::CollectSurface(element);
+  if (!expand_surfaces || element.GetType() != model::EntityType::kFace) return tools::CollectCurve(element);
+  std::vector<model::Entity> surface = tools::CollectSurface(element);
   if (sections) surface = model::FilterSectionedElements(*sections, context.path, std::move(surface));
   return surface;
 }
 
 }  // namespace
 
-std::expected<ViewportMenuPick, document::DocumentError> PrepareViewportMenu(const document::EditContext& context,
+std::expected<ViewportMenuPick, document::DocumentError> PrepareViewportMenu(const tools::EditContext& context,
                                                                              const model::Model& model,
                                                                              viewport::View& view,
                                                                              cgmath::Point2<float> position) {
@@ -53,10 +53,10 @@ std::expected<ViewportMenuPick, document::DocumentError> PrepareViewportMenu(con
   return ViewportMenuPick{.selection = std::move(*selection), .picked = std::move(first)};
 }
 
-std::expected<document::Selection, document::DocumentError> SelectionForMenu(
-    const document::EditContext& context, const std::optional<model::InstancePath>& picked, bool expand_surfaces,
+std::expected<tools::Selection, document::DocumentError> SelectionForMenu(
+    const tools::EditContext& context, const std::optional<model::InstancePath>& picked, bool expand_surfaces,
     const std::optional<model::Entities>& sections) {
-  document::Selection selection = context.selection;
+  tools::Selection selection = context.selection;
   const std::optional<model::DrawingElement> element = ElementUnderPointer(context.path, picked);
   if (element && selection.Contains(*element)) return selection;
   selection.Clear();
@@ -72,7 +72,7 @@ std::expected<document::Selection, document::DocumentError> SelectionForMenu(
 }
 
 ContextMenuPresentation BuildContextMenuPresentation(const ContextMenuRequest& request, const model::Model& model,
-                                                     const document::EditContext& context,
+                                                     const tools::EditContext& context,
                                                      std::span<const HideRecord> hide_records,
                                                      const viewport::View& view) {
   ContextMenuPresentation menu{.serial = request.serial, .position = request.position};

@@ -76,7 +76,7 @@ void Remember(const model::Model& model, std::vector<HideRecord>& records, HideR
 
 }  // namespace
 
-std::expected<VisibilityTarget, document::DocumentError> HideSelectionTarget(const document::EditContext& context) {
+std::expected<VisibilityTarget, document::DocumentError> HideSelectionTarget(const tools::EditContext& context) {
   const auto& selected = context.selection.GetElements();
   if (!selected.empty() && !IsSelectionInActiveContext(context)) return InvalidSelection();
   return VisibilityTarget{selected, true, context.path};
@@ -96,7 +96,7 @@ std::expected<VisibilityTarget, document::DocumentError> SetHiddenTarget(const m
 }
 
 std::expected<VisibilityTarget, document::DocumentError> UnhideTarget(const model::Model& model,
-                                                                      const document::EditContext& context,
+                                                                      const tools::EditContext& context,
                                                                       std::span<const HideRecord> records,
                                                                       UnhideKind kind) {
   if (kind == UnhideKind::kSelected && !context.selection.GetElements().empty() &&
@@ -106,7 +106,7 @@ std::expected<VisibilityTarget, document::DocumentError> UnhideTarget(const mode
   return VisibilityTarget{FindUnhideElements(model, context, records, kind), false, context.path};
 }
 
-std::vector<model::DrawingElement> FindUnhideElements(const model::Model& model, const document::EditContext& context,
+std::vector<model::DrawingElement> FindUnhideElements(const model::Model& model, const tools::EditContext& context,
                                                       std::span<const HideRecord> records, UnhideKind kind) {
   switch (kind) {
     case UnhideKind::kSelected:

@@ -73,8 +73,8 @@ void DrawRunningOutline(ImDrawList& draw_list, ImVec2 origin, float scale, float
       if (brightness <= 0.0f) continue;
       const ImVec2 a = Lerp(start, end, t0);
       const ImVec2 b = Lerp(start, end, t1);
-      draw_list.AddLine(a, b, theme::GetColorU32(21, 0.15f * brightness), 6.0f);
-      draw_list.AddLine(a, b, theme::GetColorU32(19, 0.85f * brightness), 1.5f);
+      draw_list.AddLine(a, b, theme::GetColorU32(theme::Role::kAccent, 0.15f * brightness), 6.0f);
+      draw_list.AddLine(a, b, theme::GetColorU32(theme::Role::kText, 0.85f * brightness), 1.5f);
     }
     before += length;
   }
@@ -96,7 +96,7 @@ void DrawLoadingContent(const application::PresentationState& presentation) {
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (width - ImGui::CalcTextSize(kPreparing).x) * 0.5f);
   ImGui::TextUnformatted(kPreparing);
   ImGui::Spacing();
-  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(20));
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kTextMuted));
   ImGui::TextWrapped("%s", presentation.loading_name.c_str());
   ImGui::PopStyleColor();
   ImGui::Spacing();
@@ -144,8 +144,9 @@ void DrawUnsavedChangesModal(const application::PresentationState& presentation,
 void DrawLoadingModal(const application::PresentationState& presentation) {
   const ImGuiViewport& viewport = *ImGui::GetMainViewport();
   if (presentation.loading) {
-    ImGui::GetBackgroundDrawList()->AddRectFilled(
-        viewport.Pos, {viewport.Pos.x + viewport.Size.x, viewport.Pos.y + viewport.Size.y}, theme::GetColorU32(0));
+    ImGui::GetBackgroundDrawList()->AddRectFilled(viewport.Pos,
+                                                  {viewport.Pos.x + viewport.Size.x, viewport.Pos.y + viewport.Size.y},
+                                                  theme::GetColorU32(theme::Role::kBackdrop));
     if (!ImGui::IsPopupOpen(kLoadingModel)) ImGui::OpenPopup(kLoadingModel);
   }
   // The frame in which the popup closes draws it invisible.

@@ -19,18 +19,15 @@ bool KeyCodePressed(int key) {
   return key >= 0 && key < IM_ARRAYSIZE(ImGuiIO::KeysDown) && ImGui::IsKeyPressed(key, false);
 }
 
-bool TakeChordPress(Chord chord) {
-  const auto key = static_cast<int>(chord & kChordKeyMask);
-  if (!KeyCodePressed(key)) return false;
+bool TakeChordPress(const application::KeyChord& chord) {
+  const std::optional<int> key = InterfaceKeyCode(chord.key);
+  if (!key || !KeyCodePressed(*key)) return false;
   ImGuiContext& context = *ImGui::GetCurrentContext();
   const ImGuiIO& io = context.IO;
-  if (io.KeyCtrl != ((chord & kChordCtrl) != 0) || io.KeyShift != ((chord & kChordShift) != 0) ||
-      io.KeyAlt != ((chord & kChordAlt) != 0) || io.KeySuper) {
-    return false;
-  }
+  if (io.KeyCtrl != chord.ctrl || io.KeyShift != chord.shift || io.KeyAlt != chord.alt || io.KeySuper) return false;
   if (TypedIntoActiveField(context)) return false;
   // Down but no longer "just pressed", and too short a hold for a repeat.
-  context.IO.KeysDownDuration[key] = FLT_MIN;
+  context.IO.KeysDownDuration[*key] = FLT_MIN;
   return true;
 }
 

@@ -131,12 +131,12 @@ std::optional<size_t> CommandPalette::DrawMatches(const std::vector<MenuCommand>
       if (command.checked.value_or(false)) {
         const float tick = font_size * 0.7f;
         ImGui::RenderCheckMark(&draw, {top_left.x + (indent - tick) * 0.5f, top_left.y + (row_height - tick) * 0.5f},
-                               theme::GetColorU32(21), tick);
+                               theme::GetColorU32(theme::Role::kAccent), tick);
       }
       const std::string_view name = NameOf(command.path);
       const float name_x = top_left.x + indent;
-      draw.AddText({name_x, text_y}, theme::GetColorU32(command.enabled ? 19 : 20), name.data(),
-                   name.data() + name.size());
+      draw.AddText({name_x, text_y}, theme::GetColorU32(command.enabled ? theme::Role::kText : theme::Role::kTextMuted),
+                   name.data(), name.data() + name.size());
       std::string shortcut = command.shortcut;
       if (shortcut.empty()) {
         if (auto custom = shortcut_texts.find(command.Key()); custom != shortcut_texts.end()) {
@@ -144,12 +144,14 @@ std::optional<size_t> CommandPalette::DrawMatches(const std::vector<MenuCommand>
         }
       }
       const float shortcut_x = bottom_right.x - style.FramePadding.x - ImGui::CalcTextSize(shortcut.c_str()).x;
-      if (!shortcut.empty()) draw.AddText({shortcut_x, text_y}, theme::GetColorU32(20), shortcut.c_str());
+      if (!shortcut.empty())
+        draw.AddText({shortcut_x, text_y}, theme::GetColorU32(theme::Role::kTextMuted), shortcut.c_str());
       const std::string_view context = ContextOf(command.path);
       const float context_x = name_x + ImGui::CalcTextSize(name.data(), name.data() + name.size()).x + font_size;
       const float context_end = context_x + ImGui::CalcTextSize(context.data(), context.data() + context.size()).x;
       if (!context.empty() && context_end < shortcut_x - font_size) {
-        draw.AddText({context_x, text_y}, theme::GetColorU32(20), context.data(), context.data() + context.size());
+        draw.AddText({context_x, text_y}, theme::GetColorU32(theme::Role::kTextMuted), context.data(),
+                     context.data() + context.size());
       }
       ImGui::PopID();
     }
@@ -210,11 +212,12 @@ void CommandPalette::Draw(const std::vector<MenuCommand>& commands,
     return;
   }
   if (matches.empty()) {
-    ImGui::TextColored(theme::GetColorVec4(20), "%s", query_.empty() ? "No commands." : "No command or tool matches.");
+    ImGui::TextColored(theme::GetColorVec4(theme::Role::kTextMuted), "%s",
+                       query_.empty() ? "No commands." : "No command or tool matches.");
   } else if (auto clicked = DrawMatches(commands, matches, shortcut_texts)) {
     chosen = clicked;
   }
-  ImGui::TextColored(theme::GetColorVec4(20), "%s", "Up and Down choose, Enter runs, Esc closes");
+  ImGui::TextColored(theme::GetColorVec4(theme::Role::kTextMuted), "%s", "Up and Down choose, Enter runs, Esc closes");
   ImGui::EndPopup();
   if (chosen) Run(commands[matches[*chosen]]);
 }

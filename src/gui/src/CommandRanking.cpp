@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
+#include "foundation/text/AsciiCase.h"
+
 namespace gui::detail {
 namespace {
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 bool IsWordByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -73,9 +67,9 @@ SearchTexts TextsOf(const MenuCommand& command) {
   const size_t last = path.rfind(" > ");
   std::string_view name = last == std::string_view::npos ? path : path.substr(last + 3);
   while (!name.empty() && name.back() == '.') name.remove_suffix(1);
-  return {.name = LowerAscii(name),
-          .context = last == std::string_view::npos ? std::string() : LowerAscii(path.substr(0, last)),
-          .keywords = LowerAscii(command.keywords)};
+  return {.name = AsciiLower(name),
+          .context = last == std::string_view::npos ? std::string() : AsciiLower(path.substr(0, last)),
+          .keywords = AsciiLower(command.keywords)};
 }
 
 std::vector<std::string_view> Tokens(std::string_view query) {
@@ -93,7 +87,7 @@ std::vector<std::string_view> Tokens(std::string_view query) {
 
 std::vector<CommandMatch> RankMenuCommands(const std::vector<MenuCommand>& commands, std::string_view query,
                                            const std::vector<std::string>& recent) {
-  const std::string lowered = LowerAscii(query);
+  const std::string lowered = AsciiLower(query);
   const std::vector<std::string_view> tokens = Tokens(lowered);
   // From the first byte of the first word to the last byte of the last, spaces as typed.
   std::string_view span;

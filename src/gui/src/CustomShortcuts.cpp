@@ -25,11 +25,11 @@ void ApplyCustomShortcutTexts(std::vector<MenuEntry>& entries, std::string_view 
   }
 }
 
-bool IsBuiltIn(const std::vector<MenuCommand>& bound, Chord chord) {
-  return std::ranges::any_of(bound, [chord](const MenuCommand& command) { return command.chord == chord; });
+bool IsBuiltIn(const std::vector<MenuCommand>& bound, const application::KeyChord& chord) {
+  return std::ranges::any_of(bound, [&chord](const MenuCommand& command) { return command.chord == chord; });
 }
 
-bool IsReserved(Chord chord) {
+bool IsReserved(const application::KeyChord& chord) {
   return std::ranges::find(ReservedShortcutChords(), chord) != ReservedShortcutChords().end();
 }
 
@@ -46,7 +46,7 @@ void BindMenuCommands(std::vector<MenuEntry>& menus, const application::CustomSh
   }
   std::map<std::string, std::string> texts;
   for (const EffectiveShortcut& effective : ResolveCustomShortcuts(bound, map)) {
-    texts[effective.command->path] = application::DisplayShortcut(FormatShortcut(effective.chord));
+    texts[effective.command->path] = application::DisplayKeyChord(effective.chord);
   }
   if (!texts.empty()) ApplyCustomShortcutTexts(menus, {}, texts);
 }
@@ -55,10 +55,10 @@ std::vector<EffectiveShortcut> ResolveCustomShortcuts(const std::vector<MenuComm
                                                       const application::CustomShortcuts& map) {
   std::vector<EffectiveShortcut> effective;
   if (map.empty()) return effective;
-  std::set<Chord> taken;
+  std::set<application::KeyChord> taken;
   std::set<const MenuCommand*> served;
   for (const auto& [key, text] : map) {
-    const std::optional<Chord> chord = ParseShortcut(text);
+    const std::optional<application::KeyChord> chord = ParseInterfaceChord(text);
     if (!chord || !HasCommandModifier(*chord) || IsReserved(*chord) || IsBuiltIn(bound, *chord)) continue;
     if (taken.contains(*chord)) continue;
     const MenuCommand* command = FindMenuCommand(bound, key);
@@ -73,9 +73,9 @@ std::vector<EffectiveShortcut> ResolveCustomShortcuts(const std::vector<MenuComm
   return effective;
 }
 
-std::vector<Chord> CustomShortcutChords(const std::vector<MenuCommand>& bound,
-                                        const application::CustomShortcuts& map) {
-  std::vector<Chord> chords;
+std::vector<application::KeyChord> CustomShortcutChords(const std::vector<MenuCommand>& bound,
+                                                        const application::CustomShortcuts& map) {
+  std::vector<application::KeyChord> chords;
   for (const EffectiveShortcut& effective : ResolveCustomShortcuts(bound, map)) chords.push_back(effective.chord);
   return chords;
 }
@@ -92,12 +92,13 @@ std::map<std::string, std::string> EffectiveCustomShortcuts(const std::vector<Me
   return texts;
 }
 
-std::expected<void, std::string> ValidateShortcut(Chord chord, const std::vector<MenuCommand>& bound) {
+std::expected<void, std::string> ValidateShortcut(const application::KeyChord& chord,
+                                                  const std::vector<MenuCommand>& bound) {
   if (!HasCommandModifier(chord)) {
     return std::unexpected(
         "Shortcuts need Ctrl or Alt, or a function key, so they don't take keys from tools and typed values.");
   }
-  const std::string text = application::DisplayShortcut(FormatShortcut(chord));
+  const std::string text = application::DisplayKeyChord(chord);
   for (const MenuCommand& command : bound) {
     if (command.chord == chord)
       return std::unexpected(fmt::format("{} is already the shortcut of {}.", text, command.path));

@@ -70,7 +70,7 @@ void BeginLabeledControl(std::string_view label, bool align) {
   } else if (!visible.empty()) {
     const float start = ImGui::GetCursorPosX();
     if (align) ImGui::AlignTextToFramePadding();
-    ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(20));
+    ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kTextMuted));
     ImGui::TextUnformatted(visible.data(), visible.data() + visible.size());
     ImGui::PopStyleColor();
     // SameLine's offset counts from the column's start, the cursor position from the window's.

@@ -134,7 +134,7 @@ void ImDiagnostics::Draw(bool& open, const application::PresentationState& prese
   }
   if (!presentation.import_warnings.empty()) {
     SectionSeparator("Warnings");
-    ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(25));
+    ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kWarning));
     for (const std::string& warning : presentation.import_warnings) ImGui::TextWrapped("%s", warning.c_str());
     ImGui::PopStyleColor();
   }

@@ -34,7 +34,8 @@ void DrawIconSectionHeader(InterfaceIcon icon, std::string_view title, std::stri
   } else {
     ImGui::Spacing();
     const ImVec2 corner = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddRectFilled(corner, {corner.x + 40, corner.y + 40}, theme::GetColorU32(2), 10.0f);
+    ImGui::GetWindowDrawList()->AddRectFilled(corner, {corner.x + 40, corner.y + 40},
+                                              theme::GetColorU32(theme::Role::kPopup), 10.0f);
     DrawInterfaceIcon(icon, {corner.x + 9, corner.y + 9}, 22.0f, muted, 1.65f);
     ImGui::Dummy({40, 40});
     ImGui::Spacing();
@@ -42,7 +43,7 @@ void DrawIconSectionHeader(InterfaceIcon icon, std::string_view title, std::stri
   ImGui::PushFont(theme::Font(theme::FontFace::kBold, title_size));
   ImGui::TextUnformatted(title.data(), title.data() + title.size());
   ImGui::PopFont();
-  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorU32(20));
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorU32(theme::Role::kTextMuted));
   ImGui::TextUnformatted(description.data(), description.data() + description.size());
   ImGui::PopStyleColor();
 }

@@ -1,8 +1,5 @@
 #include <imgui.h>
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include <algorithm>
 #include <functional>
 
@@ -51,7 +48,7 @@ InterfaceRowRule RuleOf(application::ShortcutCommand command, const application:
   }
 }
 
-constexpr Chord kPaletteChord = kChordCtrl | GLFW_KEY_K;
+constexpr application::KeyChord kPaletteChord{.key = application::InputKey::kK, .ctrl = true};
 
 }  // namespace
 
@@ -62,13 +59,12 @@ void HandleInterfaceShortcuts(const application::PresentationState& presentation
     // The condition comes first, so that a chord whose command cannot run is left to a text field.
     const InterfaceRowRule rule = RuleOf(row.command, presentation, context, actions);
     if (!rule.available) continue;
-    const std::optional<Chord> chord = ToImGuiChord(row.chord);
-    if (chord && TakeChordPress(*chord)) rule.effect();
+    if (TakeChordPress(row.chord)) rule.effect();
   }
   static const application::CustomShortcuts kNone;
   const application::CustomShortcuts& map = context.custom_shortcuts != nullptr ? *context.custom_shortcuts : kNone;
   RunCustomShortcuts(bound, map);
-  const std::vector<Chord> custom = CustomShortcutChords(bound, map);
+  const std::vector<application::KeyChord> custom = CustomShortcutChords(bound, map);
   if (std::ranges::find(custom, kPaletteChord) != custom.end()) return;
   if (TakeChordPress(kPaletteChord) && context.request) context.request(MenuRequest::kCommandPalette);
 }

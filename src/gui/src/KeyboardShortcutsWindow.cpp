@@ -9,10 +9,10 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "application/ShortcutText.h"
 #include "detail/ChordInput.h"
+#include "foundation/text/AsciiCase.h"
 #include "gui/Widgets.h"
 
 namespace gui::detail {
@@ -20,21 +20,16 @@ namespace {
 
 constexpr char kShortcutsWindowName[] = "Keyboard Shortcuts";
 
-// The keys a custom chord may use, in the order they are looked at.
-std::optional<int> FirstChordKeyPressed() {
-  const auto pressed = [](int first, int last) -> std::optional<int> {
-    for (int key = first; key <= last; ++key) {
-      if (KeyCodePressed(key)) return key;
-    }
-    return std::nullopt;
-  };
-  if (auto key = pressed(GLFW_KEY_0, GLFW_KEY_9)) return key;
-  if (auto key = pressed(GLFW_KEY_A, GLFW_KEY_Z)) return key;
-  return pressed(GLFW_KEY_F1, GLFW_KEY_F12);
+// The first interface key pressed, in their order: the keys a custom chord may use.
+std::optional<application::InputKey> FirstChordKeyPressed() {
+  for (const InterfaceKey& key : InterfaceKeys()) {
+    if (KeyCodePressed(key.code)) return key.key;
+  }
+  return std::nullopt;
 }
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-  const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  const auto lower = [](char c) { return AsciiLower(c); };
   return std::ranges::search(text, part, {}, lower, lower).begin() != text.end() || part.empty();
 }
 
@@ -63,11 +58,10 @@ void KeyboardShortcutsWindow::CaptureChord(const std::vector<MenuCommand>& bound
     message_.clear();
     return;
   }
-  const std::optional<int> key = FirstChordKeyPressed();
+  const std::optional<application::InputKey> key = FirstChordKeyPressed();
   if (!key) return;
   const ImGuiIO& io = ImGui::GetIO();
-  const Chord chord = static_cast<Chord>(*key) | (io.KeyCtrl ? kChordCtrl : 0) | (io.KeyShift ? kChordShift : 0) |
-                      (io.KeyAlt ? kChordAlt : 0);
+  const application::KeyChord chord{.key = *key, .ctrl = io.KeyCtrl, .shift = io.KeyShift, .alt = io.KeyAlt};
   if (auto valid = ValidateShortcut(chord, bound); !valid) {
     message_ = std::move(valid.error());
     message_is_error_ = true;
@@ -80,9 +74,9 @@ void KeyboardShortcutsWindow::CaptureChord(const std::vector<MenuCommand>& bound
   if (const MenuCommand* command = FindMenuCommand(bound, target); command != nullptr && command->path != target) {
     map.erase(command->path);
   }
-  const std::string shown = application::DisplayShortcut(FormatShortcut(chord));
+  const std::string shown = application::DisplayKeyChord(chord);
   for (auto entry = map.begin(); entry != map.end();) {
-    if (entry->first == target || ParseShortcut(entry->second) != chord) {
+    if (entry->first == target || ParseInterfaceChord(entry->second) != chord) {
       ++entry;
       continue;
     }
@@ -90,7 +84,7 @@ void KeyboardShortcutsWindow::CaptureChord(const std::vector<MenuCommand>& bound
     message_ = fmt::format("{} no longer runs {}.", shown, previous != nullptr ? previous->path : entry->first);
     entry = map.erase(entry);
   }
-  map[target] = FormatShortcut(chord);
+  map[target] = application::FormatKeyChord(chord);
   AppendMap(map, actions);
 }
 

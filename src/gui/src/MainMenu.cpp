@@ -220,17 +220,17 @@ void DrawMainMenuBar(const application::PresentationState& presentation, const M
   if (show_agent) {
     ImGui::SameLine();
     ImGui::SetCursorPosX(agent_x + font_size + style.ItemInnerSpacing.x);
-    ImGui::TextColored(theme::GetColorVec4(25), "%s", kAgentLabel);
+    ImGui::TextColored(theme::GetColorVec4(theme::Role::kWarning), "%s", kAgentLabel);
     const ImVec2 text = ImGui::GetItemRectMin();
     DrawInterfaceIcon(
         InterfaceIcon::kRobot,
         {text.x - font_size - style.ItemInnerSpacing.x, text.y + (ImGui::GetItemRectSize().y - font_size) * 0.5f},
-        font_size, theme::GetColorU32(25));
+        font_size, theme::GetColorU32(theme::Role::kWarning));
   }
   ImGui::SameLine();
   if (version_x >= ImGui::GetCursorPosX()) {
     ImGui::SetCursorPosX(version_x);
-    ImGui::TextColored(theme::GetColorVec4(20), "%s", kVersion);
+    ImGui::TextColored(theme::GetColorVec4(theme::Role::kTextMuted), "%s", kVersion);
   }
   ImGui::EndMainMenuBar();
 }

@@ -9,7 +9,7 @@
 namespace gui {
 
 MenuEntry::MenuEntry(std::string label_text, std::string shortcut_text, bool is_enabled,
-                     std::function<void()> on_choose, std::optional<Chord> key_chord)
+                     std::function<void()> on_choose, std::optional<application::KeyChord> key_chord)
     : label(std::move(label_text)),
       shortcut(std::move(shortcut_text)),
       chord(key_chord),
@@ -39,10 +39,10 @@ MenuEntry MakeSeparator() {
 
 MenuEntry MakeShortcutMenuEntry(std::string label, application::ShortcutCommand command, bool enabled,
                                 std::function<void()> action) {
-  std::optional<Chord> chord;
+  std::optional<application::KeyChord> chord;
   for (const application::DefaultShortcut& row : application::DefaultShortcuts()) {
     if (row.command != command || row.hidden) continue;
-    chord = ToImGuiChord(row.chord);
+    chord = InterfaceChord(row.chord);
     if (chord) break;
   }
   return MenuEntry(std::move(label), application::DefaultShortcutText(command), enabled, std::move(action), chord);
@@ -55,7 +55,7 @@ MenuEntry MakeRegisteredCommand(const application::Command& command, const appli
   MenuEntry entry = command.default_shortcut
                         ? MakeShortcutMenuEntry(std::move(state.title), *command.default_shortcut, state.enabled, run)
                         : MenuEntry(std::move(state.title), application::DisplayShortcut(state.shortcut), state.enabled,
-                                    run, ParseShortcut(state.shortcut));
+                                    run, ParseInterfaceChord(state.shortcut));
   entry.checked = state.checked;
   entry.tooltip = std::move(state.detail);
   entry.commandId = command.id;

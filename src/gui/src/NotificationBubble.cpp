@@ -30,10 +30,12 @@ void NotificationBubble::Draw(const application::PresentationState& presentation
   const float alpha = std::clamp(static_cast<float>(kShowSeconds - elapsed) * 2.0f, 0.0f, 1.0f);
   const float rounding = ImGui::GetStyle().PopupRounding;
   ImDrawList& draw_list = *ImGui::GetForegroundDrawList();
-  draw_list.AddRectFilled(corner, {corner.x + box.x, corner.y + box.y}, theme::GetColorU32(2, alpha), rounding);
-  draw_list.AddRect(corner, {corner.x + box.x, corner.y + box.y}, theme::GetColorU32(9, alpha), rounding);
+  draw_list.AddRectFilled(corner, {corner.x + box.x, corner.y + box.y}, theme::GetColorU32(theme::Role::kPopup, alpha),
+                          rounding);
+  draw_list.AddRect(corner, {corner.x + box.x, corner.y + box.y}, theme::GetColorU32(theme::Role::kBorderQuiet, alpha),
+                    rounding);
   draw_list.AddText(ImGui::GetFont(), ImGui::GetFontSize(), {corner.x + 18.0f, corner.y + 12.0f},
-                    theme::GetColorU32(19, alpha), text, nullptr, wrap);
+                    theme::GetColorU32(theme::Role::kText, alpha), text, nullptr, wrap);
 }
 
 }  // namespace gui::detail

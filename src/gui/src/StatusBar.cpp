@@ -56,19 +56,19 @@ class StatusBarPainter {
       x += draw ? DrawText(draw_list_, {x, y}, value, color, bold) : TextWidth(value, bold);
     };
     if (compact) {
-      text(fmt::format("{}/{}  ", current + 1, steps.size()), theme::GetColorU32(20));
-      text(steps[std::min<uint64_t>(current, steps.size() - 1)], theme::GetColorU32(21), true);
+      text(fmt::format("{}/{}  ", current + 1, steps.size()), theme::GetColorU32(theme::Role::kTextMuted));
+      text(steps[std::min<uint64_t>(current, steps.size() - 1)], theme::GetColorU32(theme::Role::kAccent), true);
       return x - at.x;
     }
     for (uint64_t index = 0; index < steps.size(); ++index) {
-      if (index > 0) text("  \u203A  ", theme::GetColorU32(20, 0.55f));
+      if (index > 0) text("  \u203A  ", theme::GetColorU32(theme::Role::kTextMuted, 0.55f));
       if (index < current) {
-        text("\u2713 ", theme::GetColorU32(26));
-        text(steps[index], theme::GetColorU32(20));
+        text("\u2713 ", theme::GetColorU32(theme::Role::kSuccess));
+        text(steps[index], theme::GetColorU32(theme::Role::kTextMuted));
       } else if (index == current) {
-        text(steps[index], theme::GetColorU32(21), true);
+        text(steps[index], theme::GetColorU32(theme::Role::kAccent), true);
       } else {
-        text(steps[index], theme::GetColorU32(20, 0.55f));
+        text(steps[index], theme::GetColorU32(theme::Role::kTextMuted, 0.55f));
       }
     }
     return x - at.x;
@@ -79,10 +79,11 @@ class StatusBarPainter {
     const float meaning = example.meaning.empty() ? 0.0f : TextWidth(example.meaning);
     if (draw) {
       const ImVec2 end = {at.x + sample + 12, at.y + RowHeight()};
-      draw_list_.AddRectFilled(at, end, theme::GetColorU32(0), 4.0f);
-      draw_list_.AddRect(at, end, theme::GetColorU32(21, 0.7f), 4.0f);
-      DrawText(draw_list_, {at.x + 6, at.y + 2}, example.text, theme::GetColorU32(22), true);
-      DrawText(draw_list_, {at.x + sample + 18, at.y + 2}, example.meaning, theme::GetColorU32(20));
+      draw_list_.AddRectFilled(at, end, theme::GetColorU32(theme::Role::kBackdrop), 4.0f);
+      draw_list_.AddRect(at, end, theme::GetColorU32(theme::Role::kAccent, 0.7f), 4.0f);
+      DrawText(draw_list_, {at.x + 6, at.y + 2}, example.text, theme::GetColorU32(theme::Role::kAccentStrong), true);
+      DrawText(draw_list_, {at.x + sample + 18, at.y + 2}, example.meaning,
+               theme::GetColorU32(theme::Role::kTextMuted));
     }
     return sample + 12 + 6 + meaning;
   }
@@ -94,20 +95,20 @@ class StatusBarPainter {
       if (key.empty()) continue;
       if (!first) {
         const float plus = TextWidth("+");
-        if (draw) DrawText(draw_list_, {x + 3, at.y + 2}, "+", theme::GetColorU32(20));
+        if (draw) DrawText(draw_list_, {x + 3, at.y + 2}, "+", theme::GetColorU32(theme::Role::kTextMuted));
         x += plus + 6;
       }
       first = false;
       const float cap = TextWidth(key) + 12;
       if (draw) {
         const ImVec2 end = {x + cap, at.y + RowHeight()};
-        draw_list_.AddRectFilled({x, at.y}, end, theme::GetColorU32(3), 4.0f);
-        draw_list_.AddRect({x, at.y}, end, theme::GetColorU32(9), 4.0f);
-        DrawText(draw_list_, {x + 6, at.y + 2}, key, theme::GetColorU32(19));
+        draw_list_.AddRectFilled({x, at.y}, end, theme::GetColorU32(theme::Role::kControl), 4.0f);
+        draw_list_.AddRect({x, at.y}, end, theme::GetColorU32(theme::Role::kBorderQuiet), 4.0f);
+        DrawText(draw_list_, {x + 6, at.y + 2}, key, theme::GetColorU32(theme::Role::kText));
       }
       x += cap;
     }
-    if (draw) DrawText(draw_list_, {x + 6, at.y + 2}, hint.action, theme::GetColorU32(20));
+    if (draw) DrawText(draw_list_, {x + 6, at.y + 2}, hint.action, theme::GetColorU32(theme::Role::kTextMuted));
     return x - at.x + TextWidth(hint.action) + 6;
   }
 
@@ -152,11 +153,12 @@ class StatusBarPainter {
     float x = at.x;
     if (!presentation_.tool_steps.empty()) {
       const float steps = Steps({x, at.y}, fit.compact_steps, true);
-      draw_list_.AddLine({x + steps + 14, at.y + 2}, {x + steps + 14, at.y + height - 2}, theme::GetColorU32(18));
+      draw_list_.AddLine({x + steps + 14, at.y + 2}, {x + steps + 14, at.y + height - 2},
+                         theme::GetColorU32(theme::Role::kSeparator));
       x += steps + 28;
     }
     x += DrawText(draw_list_, {x, at.y + 2}, presentation_.guidance,
-                  theme::GetColorU32(presentation_.status_is_error ? 27 : 19));
+                  theme::GetColorU32(presentation_.status_is_error ? theme::Role::kError : theme::Role::kText));
     if (fit.examples > 0) {
       x += 14;
       for (size_t index = 0; index < fit.examples; ++index) {
@@ -192,23 +194,27 @@ class StatusBarPainter {
     const float font_size = ImGui::GetFontSize();
     const ImVec2 box_min = {left, origin.y - 1};
     const ImVec2 box_max = {right, origin.y + font_size + 5};
-    draw_list_.AddRectFilled(box_min, box_max, theme::GetColorU32(0), 4.0f);
-    const uint8_t border = invalid ? 27 : (typing ? 21 : 18);
+    draw_list_.AddRectFilled(box_min, box_max, theme::GetColorU32(theme::Role::kBackdrop), 4.0f);
+    const theme::Role border =
+        invalid ? theme::Role::kError : (typing ? theme::Role::kAccent : theme::Role::kSeparator);
     draw_list_.AddRect(box_min, box_max, theme::GetColorU32(border), 4.0f, 0, typing ? 1.5f : 1.0f);
     draw_list_.PushClipRect(box_min, box_max, true);
-    const ImU32 value_color = typing ? theme::GetColorU32(19) : theme::GetColorU32(20, placeholder ? 0.6f : 1.0f);
+    const ImU32 value_color = typing ? theme::GetColorU32(theme::Role::kText)
+                                     : theme::GetColorU32(theme::Role::kTextMuted, placeholder ? 0.6f : 1.0f);
     DrawText(draw_list_, {left + 8, origin.y + 2}, value, value_color, typing);
     if (typing) {
       const float caret = left + 8 + value_width + 2;
       draw_list_.AddLine({caret, origin.y + 3}, {caret, origin.y + font_size + 1},
-                         theme::GetColorU32(invalid ? 27 : 21), 1.5f);
+                         theme::GetColorU32(invalid ? theme::Role::kError : theme::Role::kAccent), 1.5f);
     }
     if (!message.empty()) {
       const float message_x = std::max(right - 8 - message_width, left + 8 + value_width + 16);
-      DrawText(draw_list_, {message_x, origin.y + 2}, message, theme::GetColorU32(invalid ? 27 : 20));
+      DrawText(draw_list_, {message_x, origin.y + 2}, message,
+               theme::GetColorU32(invalid ? theme::Role::kError : theme::Role::kTextMuted));
     }
     draw_list_.PopClipRect();
-    DrawText(draw_list_, {left - 8 - label_width, origin.y + 2}, label, theme::GetColorU32(typing ? 19 : 20));
+    DrawText(draw_list_, {left - 8 - label_width, origin.y + 2}, label,
+             theme::GetColorU32(typing ? theme::Role::kText : theme::Role::kTextMuted));
     return left - 8 - label_width - 14;
   }
 
@@ -218,7 +224,7 @@ class StatusBarPainter {
     const std::string text =
         fmt::format("Units: {}", units::GetLengthUnit(units::LengthUnit{presentation_.units.lengthUnit}).symbol);
     const float left = right - TextWidth(text);
-    DrawText(draw_list_, {left, origin.y + 2}, text, theme::GetColorU32(20));
+    DrawText(draw_list_, {left, origin.y + 2}, text, theme::GetColorU32(theme::Role::kTextMuted));
     return left - 14;
   }
 
@@ -258,14 +264,15 @@ void StatusBarContent(const application::PresentationState& presentation) {
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const float right = window.x + display_width - 10;
   const float height = RowHeight();
-  draw_list.AddLine(window, {window.x + display_width, window.y}, theme::GetColorU32(18));
+  draw_list.AddLine(window, {window.x + display_width, window.y}, theme::GetColorU32(theme::Role::kSeparator));
 
   // Both arms are views: mixing the literal with the string would make a temporary string the view outlives.
   const std::string_view tool =
       presentation.active_tool.empty() ? std::string_view("Ready") : std::string_view(presentation.active_tool);
   const float tool_width = TextWidth(tool, true);
-  draw_list.AddRectFilled(origin, {origin.x + tool_width + 16, origin.y + height}, theme::GetColorU32(5), 4.0f);
-  DrawText(draw_list, {origin.x + 8, origin.y + 2}, tool, theme::GetColorU32(19), true);
+  draw_list.AddRectFilled(origin, {origin.x + tool_width + 16, origin.y + height},
+                          theme::GetColorU32(theme::Role::kSelected), 4.0f);
+  DrawText(draw_list, {origin.x + 8, origin.y + 2}, tool, theme::GetColorU32(theme::Role::kText), true);
   ImGui::InvisibleButton("##tool", {tool_width + 16, height});
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Editing context: %s", presentation.edit_path_label.c_str());
 
@@ -276,9 +283,10 @@ void StatusBarContent(const application::PresentationState& presentation) {
     const std::string text = fmt::format("\u2713 {}", toggle.label);
     const float chip = TextWidth(text) + 12;
     x += 6;
-    draw_list.AddRectFilled({x, origin.y}, {x + chip, origin.y + height}, theme::GetColorU32(24), 4.0f);
-    draw_list.AddRect({x, origin.y}, {x + chip, origin.y + height}, theme::GetColorU32(21), 4.0f);
-    DrawText(draw_list, {x + 6, origin.y + 2}, text, theme::GetColorU32(22));
+    draw_list.AddRectFilled({x, origin.y}, {x + chip, origin.y + height}, theme::GetColorU32(theme::Role::kAccentTint),
+                            4.0f);
+    draw_list.AddRect({x, origin.y}, {x + chip, origin.y + height}, theme::GetColorU32(theme::Role::kAccent), 4.0f);
+    DrawText(draw_list, {x + 6, origin.y + 2}, text, theme::GetColorU32(theme::Role::kAccentStrong));
     x += chip;
   }
   const float chips_width = x - chips_start;
@@ -293,9 +301,10 @@ void StatusBarContent(const application::PresentationState& presentation) {
     const float summary = TextWidth(presentation.selection_summary);
     const float summary_x = limit - summary;
     if (summary > 0 && (summary_x - 28) - (x + 14) >= kSummaryMinRoom) {
-      DrawText(draw_list, {summary_x, origin.y + 2}, presentation.selection_summary, theme::GetColorU32(20));
+      DrawText(draw_list, {summary_x, origin.y + 2}, presentation.selection_summary,
+               theme::GetColorU32(theme::Role::kTextMuted));
       draw_list.AddLine({summary_x - 14, origin.y + 2}, {summary_x - 14, origin.y + height - 2},
-                        theme::GetColorU32(18));
+                        theme::GetColorU32(theme::Role::kSeparator));
       limit = summary_x - 28;
     }
   }
@@ -331,7 +340,7 @@ void DrawStatusBar(const application::PresentationState& presentation) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {10, 6});
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::GetColorVec4(1));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::GetColorVec4(theme::Role::kWindow));
   constexpr ImGuiWindowFlags kFlags =
       ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings |

@@ -24,64 +24,64 @@ constexpr float kModalDimAlpha = 0.72f;
 // Which role, at which alpha, each style colour takes.
 struct StyleColorRole {
   ImGuiCol color;
-  uint8_t role;
+  Role role;
   float alpha = 1.0f;
 };
 
 constexpr StyleColorRole kStyleColorRoles[] = {
-    {ImGuiCol_BorderShadow, 0, 0.0f},
-    {ImGuiCol_ScrollbarBg, 0, 0.0f},
-    {ImGuiCol_NavWindowingDimBg, 0, 0.65f},
-    {ImGuiCol_ModalWindowDimBg, 0, kModalDimAlpha},
-    {ImGuiCol_WindowBg, 1},
-    {ImGuiCol_ChildBg, 1},
-    {ImGuiCol_TitleBg, 1},
-    {ImGuiCol_TitleBgActive, 1},
-    {ImGuiCol_TitleBgCollapsed, 1},
-    {ImGuiCol_MenuBarBg, 1},
-    {ImGuiCol_Tab, 1},
-    {ImGuiCol_TabUnfocused, 1},
-    {ImGuiCol_TableRowBg, 1, 0.0f},
-    {ImGuiCol_PopupBg, 2},
-    {ImGuiCol_FrameBg, 3},
-    {ImGuiCol_Button, 3},
-    {ImGuiCol_ResizeGrip, 3},
-    {ImGuiCol_TableHeaderBg, 3},
-    {ImGuiCol_FrameBgHovered, 4},
-    {ImGuiCol_FrameBgActive, 4},
-    {ImGuiCol_ButtonHovered, 4},
-    {ImGuiCol_HeaderHovered, 4},
-    {ImGuiCol_TabHovered, 4},
-    {ImGuiCol_Header, 5},
-    {ImGuiCol_HeaderActive, 6},
-    {ImGuiCol_ButtonActive, 7},
-    {ImGuiCol_TableBorderStrong, 9},
-    {ImGuiCol_Border, 10},
-    {ImGuiCol_ScrollbarGrab, 14},
-    {ImGuiCol_TabActive, 15},
-    {ImGuiCol_TabUnfocusedActive, 15},
-    {ImGuiCol_SeparatorHovered, 16},
-    {ImGuiCol_ResizeGripHovered, 16},
-    {ImGuiCol_SeparatorActive, 17},
-    {ImGuiCol_ResizeGripActive, 17},
-    {ImGuiCol_Separator, 18},
-    {ImGuiCol_TableBorderLight, 18},
-    {ImGuiCol_Text, 19},
-    {ImGuiCol_ScrollbarGrabActive, 19},
-    {ImGuiCol_SliderGrab, 19, 0.88f},
-    {ImGuiCol_SliderGrabActive, 19},
-    {ImGuiCol_PlotHistogramHovered, 19},
-    {ImGuiCol_TableRowBgAlt, 19, 0.025f},
-    {ImGuiCol_TextDisabled, 20},
-    {ImGuiCol_ScrollbarGrabHovered, 20},
-    {ImGuiCol_CheckMark, 21},
-    {ImGuiCol_PlotLines, 21},
-    {ImGuiCol_TextSelectedBg, 21, 0.22f},
-    {ImGuiCol_DragDropTarget, 21},
-    {ImGuiCol_NavHighlight, 21},
-    {ImGuiCol_NavWindowingHighlight, 21},
-    {ImGuiCol_PlotLinesHovered, 22},
-    {ImGuiCol_PlotHistogram, 25},
+    {ImGuiCol_BorderShadow, Role::kBackdrop, 0.0f},
+    {ImGuiCol_ScrollbarBg, Role::kBackdrop, 0.0f},
+    {ImGuiCol_NavWindowingDimBg, Role::kBackdrop, 0.65f},
+    {ImGuiCol_ModalWindowDimBg, Role::kBackdrop, kModalDimAlpha},
+    {ImGuiCol_WindowBg, Role::kWindow},
+    {ImGuiCol_ChildBg, Role::kWindow},
+    {ImGuiCol_TitleBg, Role::kWindow},
+    {ImGuiCol_TitleBgActive, Role::kWindow},
+    {ImGuiCol_TitleBgCollapsed, Role::kWindow},
+    {ImGuiCol_MenuBarBg, Role::kWindow},
+    {ImGuiCol_Tab, Role::kWindow},
+    {ImGuiCol_TabUnfocused, Role::kWindow},
+    {ImGuiCol_TableRowBg, Role::kWindow, 0.0f},
+    {ImGuiCol_PopupBg, Role::kPopup},
+    {ImGuiCol_FrameBg, Role::kControl},
+    {ImGuiCol_Button, Role::kControl},
+    {ImGuiCol_ResizeGrip, Role::kControl},
+    {ImGuiCol_TableHeaderBg, Role::kControl},
+    {ImGuiCol_FrameBgHovered, Role::kControlHovered},
+    {ImGuiCol_FrameBgActive, Role::kControlHovered},
+    {ImGuiCol_ButtonHovered, Role::kControlHovered},
+    {ImGuiCol_HeaderHovered, Role::kControlHovered},
+    {ImGuiCol_TabHovered, Role::kControlHovered},
+    {ImGuiCol_Header, Role::kSelected},
+    {ImGuiCol_HeaderActive, Role::kSelectedActive},
+    {ImGuiCol_ButtonActive, Role::kControlPressed},
+    {ImGuiCol_TableBorderStrong, Role::kBorderQuiet},
+    {ImGuiCol_Border, Role::kBorder},
+    {ImGuiCol_ScrollbarGrab, Role::kScrollbarGrab},
+    {ImGuiCol_TabActive, Role::kTabActive},
+    {ImGuiCol_TabUnfocusedActive, Role::kTabActive},
+    {ImGuiCol_SeparatorHovered, Role::kSeparatorHovered},
+    {ImGuiCol_ResizeGripHovered, Role::kSeparatorHovered},
+    {ImGuiCol_SeparatorActive, Role::kSeparatorActive},
+    {ImGuiCol_ResizeGripActive, Role::kSeparatorActive},
+    {ImGuiCol_Separator, Role::kSeparator},
+    {ImGuiCol_TableBorderLight, Role::kSeparator},
+    {ImGuiCol_Text, Role::kText},
+    {ImGuiCol_ScrollbarGrabActive, Role::kText},
+    {ImGuiCol_SliderGrab, Role::kText, 0.88f},
+    {ImGuiCol_SliderGrabActive, Role::kText},
+    {ImGuiCol_PlotHistogramHovered, Role::kText},
+    {ImGuiCol_TableRowBgAlt, Role::kText, 0.025f},
+    {ImGuiCol_TextDisabled, Role::kTextMuted},
+    {ImGuiCol_ScrollbarGrabHovered, Role::kTextMuted},
+    {ImGuiCol_CheckMark, Role::kAccent},
+    {ImGuiCol_PlotLines, Role::kAccent},
+    {ImGuiCol_TextSelectedBg, Role::kAccent, 0.22f},
+    {ImGuiCol_DragDropTarget, Role::kAccent},
+    {ImGuiCol_NavHighlight, Role::kAccent},
+    {ImGuiCol_NavWindowingHighlight, Role::kAccent},
+    {ImGuiCol_PlotLinesHovered, Role::kAccentStrong},
+    {ImGuiCol_PlotHistogram, Role::kWarning},
 };
 static_assert(std::size(kStyleColorRoles) == ImGuiCol_COUNT, "every style colour takes a role");
 
@@ -122,17 +122,18 @@ void ApplySizes(ImGuiStyle& style) {
 
 }  // namespace
 
-uint32_t GetColor(uint8_t role) {
-  return role < kRoleCount ? (*Active().palette)[role] : 0;
+uint32_t GetColor(Role role) {
+  const auto index = static_cast<uint8_t>(role);
+  return index < kRoleCount ? (*Active().palette)[index] : 0;
 }
 
-ImVec4 GetColorVec4(uint8_t role, float alpha) {
+ImVec4 GetColorVec4(Role role, float alpha) {
   const uint32_t color = GetColor(role);
   return {static_cast<float>((color >> 16) & 0xFF) / 255.0f, static_cast<float>((color >> 8) & 0xFF) / 255.0f,
           static_cast<float>(color & 0xFF) / 255.0f, alpha};
 }
 
-uint32_t GetColorU32(uint8_t role, float alpha) {
+uint32_t GetColorU32(Role role, float alpha) {
   return ImGui::ColorConvertFloat4ToU32(GetColorVec4(role, alpha));
 }
 
@@ -156,7 +157,7 @@ void ApplyDefault() {
 }
 
 void SetModalDimming(bool dim) {
-  ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = GetColorVec4(0, dim ? kModalDimAlpha : 0.0f);
+  ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = GetColorVec4(Role::kBackdrop, dim ? kModalDimAlpha : 0.0f);
 }
 
 }  // namespace gui::theme

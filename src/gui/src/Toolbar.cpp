@@ -33,15 +33,17 @@ void EntryTooltip(const ToolbarEntry& entry) {
   ImGui::TextUnformatted(entry.label.c_str());
   if (!entry.shortcut.empty()) {
     ImGui::SameLine(0.0f, 16.0f);
-    ImGui::TextColored(theme::GetColorVec4(21), "%s", entry.shortcut.c_str());
+    ImGui::TextColored(theme::GetColorVec4(theme::Role::kAccent), "%s", entry.shortcut.c_str());
   }
-  if (!entry.reason.empty()) ImGui::TextColored(theme::GetColorVec4(20), "%s", entry.reason.c_str());
+  if (!entry.reason.empty())
+    ImGui::TextColored(theme::GetColorVec4(theme::Role::kTextMuted), "%s", entry.reason.c_str());
   ImGui::EndTooltip();
 }
 
 void GroupSeparator() {
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  ImGui::GetWindowDrawList()->AddLine({at.x + 8, at.y + 8}, {at.x + 8, at.y + 32}, theme::GetColorU32(18));
+  ImGui::GetWindowDrawList()->AddLine({at.x + 8, at.y + 8}, {at.x + 8, at.y + 32},
+                                      theme::GetColorU32(theme::Role::kSeparator));
   ImGui::Dummy({16, 40});
   ImGui::SameLine(0.0f, kButtonSpacing);
 }
@@ -50,9 +52,9 @@ void OverflowButton(std::span<const ToolbarEntry> rest, const application::Prese
                     const application::CommandRegistry& registry, std::vector<application::Action>& actions) {
   const bool highlighted = std::ranges::any_of(rest, &ToolbarEntry::selected);
   if (highlighted) {
-    ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(11));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, theme::GetColorVec4(12));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme::GetColorVec4(7));
+    ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(theme::Role::kToolButton));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, theme::GetColorVec4(theme::Role::kToolButtonHovered));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme::GetColorVec4(theme::Role::kControlPressed));
   }
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
   if (ImGui::Button("##more", {40, 40})) ImGui::OpenPopup(kMoreTools);
@@ -61,11 +63,13 @@ void OverflowButton(std::span<const ToolbarEntry> rest, const application::Prese
   const bool hovered = ImGui::IsItemHovered();
   const ImVec2 corner = ImGui::GetItemRectMin();
   ImDrawList& draw_list = *ImGui::GetWindowDrawList();
-  const uint8_t tint = highlighted ? 13 : ((hovered || ImGui::IsPopupOpen(kMoreTools)) ? 19 : 20);
+  const theme::Role tint =
+      highlighted ? theme::Role::kToolIconSelected
+                  : ((hovered || ImGui::IsPopupOpen(kMoreTools)) ? theme::Role::kText : theme::Role::kTextMuted);
   DrawIcon(draw_list, "more", {corner.x + 10, corner.y + 10}, 20.0f, theme::GetColorU32(tint));
   if (highlighted) {
-    draw_list.AddRectFilled({corner.x + 14, corner.y + 35}, {corner.x + 26, corner.y + 37}, theme::GetColorU32(21),
-                            1.0f);
+    draw_list.AddRectFilled({corner.x + 14, corner.y + 35}, {corner.x + 26, corner.y + 37},
+                            theme::GetColorU32(theme::Role::kAccent), 1.0f);
   }
   if (hovered) ImGui::SetTooltip("%s", kMoreTools);
   if (!ImGui::BeginPopup(kMoreTools)) return;
@@ -88,10 +92,11 @@ void ActiveToolLabel(const application::PresentationState& presentation) {
   }
   ImGui::SameLine(0.0f, 20.0f);
   ImGui::AlignTextToFramePadding();
-  ImGui::TextColored(theme::GetColorVec4(19), "%s", active->label.c_str());
+  ImGui::TextColored(theme::GetColorVec4(theme::Role::kText), "%s", active->label.c_str());
   if (!active->shortcut.empty()) {
     ImGui::SameLine();
-    ImGui::TextColored(theme::GetColorVec4(20), "%s", application::DisplayShortcut(active->shortcut).c_str());
+    ImGui::TextColored(theme::GetColorVec4(theme::Role::kTextMuted), "%s",
+                       application::DisplayShortcut(active->shortcut).c_str());
   }
 }
 
@@ -143,7 +148,7 @@ void DrawToolbar(const application::PresentationState& presentation, const appli
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 7.0f);
-  ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(1));
+  ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(theme::Role::kWindow));
   constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
                                       ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
@@ -151,7 +156,7 @@ void DrawToolbar(const application::PresentationState& presentation, const appli
     const ImVec2 window_pos = ImGui::GetWindowPos();
     ImGui::GetWindowDrawList()->AddLine({window_pos.x, window_pos.y + kToolBarHeight - 1},
                                         {window_pos.x + ImGui::GetWindowWidth(), window_pos.y + kToolBarHeight - 1},
-                                        theme::GetColorU32(18));
+                                        theme::GetColorU32(theme::Role::kSeparator));
     const std::vector<ToolbarEntry> entries = BuildToolbarEntries(presentation, registry);
     for (size_t index = 0; index < entries.size(); ++index) {
       const ToolbarEntry& entry = entries[index];

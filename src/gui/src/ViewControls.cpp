@@ -21,10 +21,11 @@ void SetBackdrop(EnvironmentSettings& environment, std::array<uint8_t, 3> color)
 }
 
 bool ShadingButton(const char* label, const char* tooltip, bool current) {
-  ImGui::PushStyleColor(ImGuiCol_Button, current ? theme::GetColorVec4(5) : ImVec4(0, 0, 0, 0));
-  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, theme::GetColorVec4(current ? 6 : 4));
-  ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme::GetColorVec4(7));
-  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(current ? 19 : 20));
+  ImGui::PushStyleColor(ImGuiCol_Button, current ? theme::GetColorVec4(theme::Role::kSelected) : ImVec4(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered,
+                        theme::GetColorVec4(current ? theme::Role::kSelectedActive : theme::Role::kControlHovered));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme::GetColorVec4(theme::Role::kControlPressed));
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(current ? theme::Role::kText : theme::Role::kTextMuted));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
   const bool pressed = ImGui::Button(label);
   ImGui::PopStyleVar();
@@ -81,8 +82,8 @@ float DrawShadingToggle(ImVec2 overlay_min, ImVec2 overlay_max, EnvironmentSetti
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, style.FrameRounding + 3);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {0, 0});
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::GetColorVec4(2));
-  ImGui::PushStyleColor(ImGuiCol_Border, theme::GetColorVec4(9));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::GetColorVec4(theme::Role::kPopup));
+  ImGui::PushStyleColor(ImGuiCol_Border, theme::GetColorVec4(theme::Role::kBorderQuiet));
   constexpr ImGuiWindowFlags kFlags =
       ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
       ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoNav |

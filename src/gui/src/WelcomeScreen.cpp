@@ -31,7 +31,7 @@ const std::array<UnitPreset, 6> kUnitPresets = {{
     {"Yards", {.lengthUnit = 5, .decimals = 3, .showSuffix = true}},
 }};
 
-ImVec4 Mix(uint8_t from, uint8_t toward, float amount) {
+ImVec4 Mix(theme::Role from, theme::Role toward, float amount) {
   const ImVec4 a = theme::GetColorVec4(from);
   const ImVec4 b = theme::GetColorVec4(toward);
   return {a.x + (b.x - a.x) * amount, a.y + (b.y - a.y) * amount, a.z + (b.z - a.z) * amount, 1.0f};
@@ -60,12 +60,15 @@ bool DrawWelcomeCard(std::string_view key, std::string_view title, std::string_v
   const ImVec2 max = ImGui::GetItemRectMax();
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const float rounding = ImGui::GetStyle().FrameRounding;
-  list.AddRectFilled(min, max, theme::GetColorU32(held ? 7 : (hovered ? 4 : 3)), rounding);
-  list.AddRect(min, max, theme::GetColorU32(hovered ? 10 : 9), rounding);
-  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(19));
+  list.AddRectFilled(min, max,
+                     theme::GetColorU32(held ? theme::Role::kControlPressed
+                                             : (hovered ? theme::Role::kControlHovered : theme::Role::kControl)),
+                     rounding);
+  list.AddRect(min, max, theme::GetColorU32(hovered ? theme::Role::kBorder : theme::Role::kBorderQuiet), rounding);
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kText));
   ClippedText(list, {min.x + 12, min.y + 8}, max.x - 12, title);
   ImGui::PopStyleColor();
-  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(20));
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kTextMuted));
   ClippedText(list, {min.x + 12, min.y + font + 10}, max.x - 12, description);
   ImGui::PopStyleColor();
   ImGui::RenderNavHighlight({min, max}, ImGui::GetItemID());
@@ -80,7 +83,7 @@ bool DrawWelcomeCard(std::string_view key, std::string_view title, std::string_v
 }
 
 void Header(const char* text) {
-  ImGui::TextColored(theme::GetColorVec4(20), "%s", text);
+  ImGui::TextColored(theme::GetColorVec4(theme::Role::kTextMuted), "%s", text);
 }
 
 }  // namespace
@@ -156,10 +159,11 @@ void WelcomeScreen::DrawLeftPanel() {
   const ImVec2 origin = ImGui::GetWindowPos();
   const float height = ImGui::GetWindowHeight();
   ImDrawList& list = *ImGui::GetWindowDrawList();
-  const ImU32 top = ImGui::ColorConvertFloat4ToU32(Mix(1, 30, 0.18f));
-  const ImU32 bottom = ImGui::ColorConvertFloat4ToU32(Mix(1, 30, 0.03f));
+  const ImU32 top = ImGui::ColorConvertFloat4ToU32(Mix(theme::Role::kWindow, theme::Role::kBrand, 0.18f));
+  const ImU32 bottom = ImGui::ColorConvertFloat4ToU32(Mix(theme::Role::kWindow, theme::Role::kBrand, 0.03f));
   list.AddRectFilledMultiColor(origin, {origin.x + kPanelWidth, origin.y + height}, top, top, bottom, bottom);
-  list.AddLine({origin.x + kPanelWidth, origin.y}, {origin.x + kPanelWidth, origin.y + height}, theme::GetColorU32(9));
+  list.AddLine({origin.x + kPanelWidth, origin.y}, {origin.x + kPanelWidth, origin.y + height},
+               theme::GetColorU32(theme::Role::kBorderQuiet));
   const ImVec2 logo_at = {origin.x + kMargin, origin.y + 40};
   const float logo_height = DrawLogo(list, logo_at, 200.0f);
   ImGui::SetCursorScreenPos(logo_at);

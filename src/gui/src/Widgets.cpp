@@ -47,13 +47,13 @@ void ToneText(std::string_view text, Tone tone) {
       case Tone::kNormal:
         return ImGui::GetStyleColorVec4(ImGuiCol_Text);
       case Tone::kMuted:
-        return theme::GetColorVec4(20);
+        return theme::GetColorVec4(theme::Role::kTextMuted);
       case Tone::kSuccess:
-        return theme::GetColorVec4(26);
+        return theme::GetColorVec4(theme::Role::kSuccess);
       case Tone::kWarning:
-        return theme::GetColorVec4(25);
+        return theme::GetColorVec4(theme::Role::kWarning);
       default:
-        return theme::GetColorVec4(27);
+        return theme::GetColorVec4(theme::Role::kError);
     }
   }();
   ImGui::PushStyleColor(ImGuiCol_Text, color);
@@ -94,9 +94,9 @@ void SetItemTooltip(std::string_view text) {
 }
 
 bool SectionHeader(const char* title, bool open_by_default) {
-  ImGui::PushStyleColor(ImGuiCol_Header, theme::GetColorVec4(1, 0.0f));
-  ImGui::PushStyleColor(ImGuiCol_HeaderHovered, theme::GetColorVec4(4));
-  ImGui::PushStyleColor(ImGuiCol_HeaderActive, theme::GetColorVec4(4));
+  ImGui::PushStyleColor(ImGuiCol_Header, theme::GetColorVec4(theme::Role::kWindow, 0.0f));
+  ImGui::PushStyleColor(ImGuiCol_HeaderHovered, theme::GetColorVec4(theme::Role::kControlHovered));
+  ImGui::PushStyleColor(ImGuiCol_HeaderActive, theme::GetColorVec4(theme::Role::kControlHovered));
   ImGui::PushFont(theme::Font(theme::FontFace::kBold));
   const bool open = ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_FramePadding | ImGuiTreeNodeFlags_SpanAvailWidth |
                                                        ImGuiTreeNodeFlags_NoTreePushOnOpen |
@@ -123,16 +123,16 @@ void EndTabs() {
 }
 
 void ProgressBar(float fraction, const std::string& text) {
-  ImGui::PushStyleColor(ImGuiCol_PlotHistogram, theme::GetColorVec4(21));
+  ImGui::PushStyleColor(ImGuiCol_PlotHistogram, theme::GetColorVec4(theme::Role::kAccent));
   ImGui::ProgressBar(std::clamp(fraction, 0.0f, 1.0f), {-FLT_MIN, 0}, text.empty() ? nullptr : text.c_str());
   ImGui::PopStyleColor();
 }
 
 void PushPrimaryButtonColors() {
-  ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(19, 0.94f));
-  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, theme::GetColorVec4(19));
-  ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme::GetColorVec4(19, 0.8f));
-  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(1));
+  ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(theme::Role::kText, 0.94f));
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, theme::GetColorVec4(theme::Role::kText));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme::GetColorVec4(theme::Role::kText, 0.8f));
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kWindow));
 }
 
 bool StyledButton(const char* label, ButtonStyle style, ImVec2 size) {
@@ -174,11 +174,12 @@ void DrawLogoShape(ImDrawList& draw_list, std::span<const ImVec2> points, ImVec2
 
 void DrawLogoMark(ImDrawList& draw_list, ImVec2 position, float scale) {
   if (theme::IsLight()) {
-    DrawLogoShape(draw_list, kLogoSilhouette, position, scale, 17.0f * scale, theme::GetColorU32(32));
+    DrawLogoShape(draw_list, kLogoSilhouette, position, scale, 17.0f * scale,
+                  theme::GetColorU32(theme::Role::kBrandDark));
   }
-  DrawLogoShape(draw_list, kLogoSilhouette, position, scale, 7.0f * scale, theme::GetColorU32(30));
-  DrawLogoShape(draw_list, kLogoRightFace, position, scale, 7.0f * scale, theme::GetColorU32(32));
-  DrawLogoShape(draw_list, kLogoTopFace, position, scale, 7.0f * scale, theme::GetColorU32(31));
+  DrawLogoShape(draw_list, kLogoSilhouette, position, scale, 7.0f * scale, theme::GetColorU32(theme::Role::kBrand));
+  DrawLogoShape(draw_list, kLogoRightFace, position, scale, 7.0f * scale, theme::GetColorU32(theme::Role::kBrandDark));
+  DrawLogoShape(draw_list, kLogoTopFace, position, scale, 7.0f * scale, theme::GetColorU32(theme::Role::kBrandLight));
 }
 
 float DrawLogo(ImDrawList& draw_list, ImVec2 position, float width) {
@@ -191,13 +192,13 @@ float DrawLogo(ImDrawList& draw_list, ImVec2 position, float width) {
       font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, kWordmark.data(), kWordmark.data() + kWordmark.size()).x;
   const float room = width - mark * 1.2f;
   const float size = std::min(mark * 0.7f, natural > 0.0f ? font->FontSize * room / natural : mark * 0.7f);
-  draw_list.AddText(font, size, {position.x + mark * 1.2f, position.y + (mark - size) * 0.5f}, theme::GetColorU32(19),
-                    kWordmark.data(), kWordmark.data() + kWordmark.size());
+  draw_list.AddText(font, size, {position.x + mark * 1.2f, position.y + (mark - size) * 0.5f},
+                    theme::GetColorU32(theme::Role::kText), kWordmark.data(), kWordmark.data() + kWordmark.size());
   return mark;
 }
 
 bool TextLink(const char* label, std::string_view address) {
-  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(21));
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kAccent));
   ImGui::TextUnformatted(label);
   ImGui::PopStyleColor();
   const bool hovered = ImGui::IsItemHovered();
@@ -205,7 +206,7 @@ bool TextLink(const char* label, std::string_view address) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
-    ImGui::GetWindowDrawList()->AddLine({min.x, max.y}, max, theme::GetColorU32(21));
+    ImGui::GetWindowDrawList()->AddLine({min.x, max.y}, max, theme::GetColorU32(theme::Role::kAccent));
   }
   const bool clicked = hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
   if (clicked) OpenInBrowser(address);
@@ -214,9 +215,9 @@ bool TextLink(const char* label, std::string_view address) {
 
 bool IconButton(const char* id, std::optional<ImTextureID> icon, bool selected, bool enabled) {
   if (selected) {
-    ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(11));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, theme::GetColorVec4(12));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme::GetColorVec4(7));
+    ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(theme::Role::kToolButton));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, theme::GetColorVec4(theme::Role::kToolButtonHovered));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme::GetColorVec4(theme::Role::kControlPressed));
   }
   ImGui::BeginDisabled(!enabled);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
@@ -228,11 +229,13 @@ bool IconButton(const char* id, std::optional<ImTextureID> icon, bool selected, 
   const ImVec2 icon_corner = {corner.x + kIconOffset.x, corner.y + kIconOffset.y};
 
   ImU32 tint = ImGui::GetColorU32(ImGuiCol_TextDisabled);
-  if (enabled) tint = theme::GetColorU32(selected ? 13 : (hovered ? 19 : 20));
+  if (enabled)
+    tint = theme::GetColorU32(selected ? theme::Role::kToolIconSelected
+                                       : (hovered ? theme::Role::kText : theme::Role::kTextMuted));
   ImDrawList& draw_list = *ImGui::GetWindowDrawList();
   if (selected) {
-    draw_list.AddRectFilled({corner.x + 14, corner.y + 35}, {corner.x + 26, corner.y + 37}, theme::GetColorU32(21),
-                            1.0f);
+    draw_list.AddRectFilled({corner.x + 14, corner.y + 35}, {corner.x + 26, corner.y + 37},
+                            theme::GetColorU32(theme::Role::kAccent), 1.0f);
   }
   if (icon) {
     draw_list.AddImage(*icon, icon_corner, {icon_corner.x + kIconSize, icon_corner.y + kIconSize}, {0, 0}, {1, 1},

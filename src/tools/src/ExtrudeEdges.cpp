@@ -100,7 +100,7 @@ double DistanceToSegment(const cgmath::Point3<double>& point, const ExtrudeTool:
 }  // namespace
 
 std::vector<model::Edge> ExtrudeTool::CollectEdges(ToolContext& context, const model::Edge& edge) {
-  const document::Selection& selection = context.document->selection;
+  const Selection& selection = context.document->selection;
   std::vector<model::Edge> edges;
   if (selection.Contains(edge)) {
     for (const model::DrawingElement& element : selection.GetElements()) {

@@ -122,7 +122,7 @@ ToolResult ExtrudeTool::KeepGoing() {
 }
 
 std::vector<model::Face> ExtrudeTool::SelectedFacesWith(ToolContext& context, const model::Face& face) {
-  const document::Selection& selection = context.document->selection;
+  const Selection& selection = context.document->selection;
   std::vector<model::Face> faces;
   if (!selection.Contains(face)) return faces;
   const model::Entities active = detail::ActivePath(context).GetEntities();
@@ -384,8 +384,8 @@ void ExtrudeTool::EnterAdjusting(ToolContext& context) {
 // The change is committed by now: a selection that refuses the result costs the selection, not the change.
 void ExtrudeTool::SelectResult(ToolContext& context, std::span<const model::DrawingElement> result) {
   if (!was_selected_ || result.empty()) return;
-  document::Selection& selection = context.document->selection;
-  auto applied = selection.Apply(result, document::SelectionMode::kReplace);
+  Selection& selection = context.document->selection;
+  auto applied = selection.Apply(result, SelectionMode::kReplace);
   if (applied) return;
   spdlog::warn("Extrude could not select its result: {}", applied.error().message);
   selection.Clear();

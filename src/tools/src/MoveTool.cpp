@@ -140,7 +140,7 @@ ToolResult MoveTool::OnLeftButtonDown(ToolContext& context, Modifiers modifiers,
 
 ToolResult MoveTool::PickTargets(ToolContext& context, cgmath::Point2<float> position) {
   if (!context.document) return ConsumedWithReport();
-  document::Selection& selection = context.document->selection;
+  Selection& selection = context.document->selection;
   const model::InstancePath& path = detail::ActivePath(context);
   const bool was_empty = selection.GetElements().empty();
   if (was_empty) {

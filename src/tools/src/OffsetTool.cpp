@@ -32,7 +32,7 @@ constexpr std::string_view kNothingChanged =
     "The offset lies on existing edges, so nothing changed. Try another distance.";
 
 // Chain mode: the selection holds only live edges.
-std::optional<std::vector<model::Edge>> SelectedEdges(const document::Selection& selection) {
+std::optional<std::vector<model::Edge>> SelectedEdges(const Selection& selection) {
   const std::vector<model::DrawingElement>& elements = selection.GetElements();
   if (elements.empty()) return std::nullopt;
   std::vector<model::Edge> edges;

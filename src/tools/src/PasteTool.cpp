@@ -119,7 +119,7 @@ ToolResult PasteTool::OnLeftButtonUp(ToolContext& context, Modifiers modifiers, 
   auto committed = operation->Commit();
   if (!committed) return std::unexpected(ToolErrorFromModelError(committed.error()));
 
-  document::Selection& selection = context.document->selection;
+  Selection& selection = context.document->selection;
   selection.Clear();
   // An element the selection refuses is left out; the rest are still selected.
   for (const model::DrawingElement& element : *pasted) static_cast<void>(selection.Add(element));

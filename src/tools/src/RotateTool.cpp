@@ -168,7 +168,7 @@ double RotateTool::ProtractorRadius(const viewport::ToolView& view) const {
 }
 
 std::expected<bool, ToolError> RotateTool::PlaceCenter(ToolContext& context) {
-  document::Selection& selection = context.document->selection;
+  Selection& selection = context.document->selection;
   if (selection.GetElements().empty()) {
     if (auto selected = detail::SelectUnderPointer(context, last_pointer_); !selected) {
       return std::unexpected(selected.error());

@@ -53,9 +53,9 @@ std::vector<model::DrawingElement> AsDrawingElements(const std::vector<model::En
 std::vector<model::DrawingElement> ClickedElements(const ToolContext& context, const model::DrawingElement& element) {
   const ToolDocument& document = *context.document;
   if (element.GetType() != model::EntityType::kFace || context.view.ShowsHiddenGeometry()) {
-    return AsDrawingElements(document::CollectCurve(element));
+    return AsDrawingElements(CollectCurve(element));
   }
-  std::vector<model::Entity> surface = document::CollectSurface(element);
+  std::vector<model::Entity> surface = CollectSurface(element);
   if (context.view.ShowsSectionCuts()) {
     surface = model::FilterSectionedElements(document.model.GetRootEntities(), document.path, std::move(surface));
   }
@@ -91,13 +91,13 @@ std::expected<SelectPicks, ToolError> PickClick(ToolContext& context, viewport::
   return picks;
 }
 
-document::SelectionMode ModeFor(Modifiers modifiers, bool drag, bool all_selected) {
+SelectionMode ModeFor(Modifiers modifiers, bool drag, bool all_selected) {
   const bool shift = (modifiers & kShift) != 0;
   const bool adding = (modifiers & (kCtrl | kSuper)) != 0;
-  if (adding) return shift ? document::SelectionMode::kSubtract : document::SelectionMode::kAdd;
-  if (!shift) return document::SelectionMode::kReplace;
-  if (drag) return document::SelectionMode::kToggle;
-  return all_selected ? document::SelectionMode::kSubtract : document::SelectionMode::kAdd;
+  if (adding) return shift ? SelectionMode::kSubtract : SelectionMode::kAdd;
+  if (!shift) return SelectionMode::kReplace;
+  if (drag) return SelectionMode::kToggle;
+  return all_selected ? SelectionMode::kSubtract : SelectionMode::kAdd;
 }
 
 bool AllSelected(const ToolContext& context, const SelectPicks& picks) {
@@ -108,16 +108,16 @@ bool AllSelected(const ToolContext& context, const SelectPicks& picks) {
 }
 
 std::vector<std::string> MergePluginSelection(std::vector<std::string> selected, const std::vector<std::string>& keys,
-                                              document::SelectionMode mode) {
+                                              SelectionMode mode) {
   switch (mode) {
-    case document::SelectionMode::kReplace:
+    case SelectionMode::kReplace:
       return keys;
-    case document::SelectionMode::kAdd:
+    case SelectionMode::kAdd:
       for (const std::string& key : keys) {
         if (!HasKey(selected, key)) selected.push_back(key);
       }
       return selected;
-    case document::SelectionMode::kSubtract:
+    case SelectionMode::kSubtract:
       std::erase_if(selected, [&](const std::string& key) { return HasKey(keys, key); });
       return selected;
     default:
@@ -183,7 +183,7 @@ ToolResult SelectTool::OnLeftButtonUp(ToolContext& context, Modifiers modifiers,
   auto picks = drag ? PickRectangle(context, *picker, press, position) : PickClick(context, *picker, position);
   if (!picks) return std::unexpected(picks.error());
 
-  const document::SelectionMode mode = ModeFor(modifiers, drag, AllSelected(context, *picks));
+  const SelectionMode mode = ModeFor(modifiers, drag, AllSelected(context, *picks));
   if (auto applied = context.document->selection.Apply(picks->elements, mode); !applied) {
     return std::unexpected(ToolErrorFromModelError(applied.error()));
   }

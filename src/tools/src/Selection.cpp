@@ -9,7 +9,7 @@
 #include "model/Entities.h"
 #include "model/IdHash.h"
 
-namespace document {
+namespace tools {
 namespace {
 
 using IdSet = std::unordered_set<model::EntityId>;
@@ -151,4 +151,4 @@ std::optional<model::Curve> Selection::GetCurve() const {
   return curve;
 }
 
-}  // namespace document
+}  // namespace tools

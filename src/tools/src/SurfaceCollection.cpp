@@ -13,7 +13,7 @@
 #include "model/Material.h"
 #include "model/Vertex.h"
 
-namespace document {
+namespace tools {
 namespace {
 
 using IdSet = std::unordered_set<model::EntityId>;
@@ -178,4 +178,4 @@ std::vector<model::Entity> CollectSameMaterial(std::span<const model::Entity> se
   return result;
 }
 
-}  // namespace document
+}  // namespace tools

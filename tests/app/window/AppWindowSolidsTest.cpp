@@ -124,7 +124,7 @@ TEST_F(AppWindowSolids, SweepCarriesASquareAlongTheSelectedPath) {
           if (edge.GetFaces().empty()) path.push_back(edge);
         }
         ASSERT_EQ(path.size(), 2u);
-        EXPECT_TRUE(Impl().session.GetSelection().Apply(path, document::SelectionMode::kReplace).has_value());
+        EXPECT_TRUE(Impl().session.GetSelection().Apply(path, tools::SelectionMode::kReplace).has_value());
         EXPECT_TRUE(Impl().session.Apply(application::SelectToolAction{tools::ToolKind::kSweep}).has_value());
       }),
       Frames(30),

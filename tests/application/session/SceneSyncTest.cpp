@@ -154,7 +154,7 @@ TEST_F(SceneSyncTest, PlacementsFollowEditsInsideTheGroupThroughUndoAndRedo) {
 TEST_F(SceneSyncTest, RebuildPrunesTheSelectionAndResetForgetsTheScene) {
   auto root = model::InstancePath::Root(model);
   ASSERT_TRUE(root.has_value());
-  document::Selection selection(*root);
+  tools::Selection selection(*root);
   (void)DrawEdge(0);
   const auto edge = model.GetRootEntities().GetEdges().front();
   ASSERT_TRUE(selection.Add(edge).has_value());

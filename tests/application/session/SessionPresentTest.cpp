@@ -61,12 +61,12 @@ class SessionPresentTest : public SessionTest {
   }
 
   void Select(const std::vector<model::DrawingElement>& elements) {
-    ASSERT_TRUE(session.GetSelection().Apply(elements, document::SelectionMode::kReplace).has_value());
+    ASSERT_TRUE(session.GetSelection().Apply(elements, tools::SelectionMode::kReplace).has_value());
   }
 
   // The frame's answers about the selection equal answers computed afresh, whatever the caches kept.
   void ExpectCurrent(const PresentationState& state) {
-    const document::Selection& selection = session.GetSelection();
+    const tools::Selection& selection = session.GetSelection();
     EXPECT_EQ(state.selection_summary, SummarizeSelection(selection.GetElements()));
     EXPECT_EQ(state.has_selection_bounds, SelectionBounds(selection).has_value());
     ASSERT_NE(state.outliner_state.selection, nullptr);

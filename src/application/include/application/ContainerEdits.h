@@ -24,7 +24,7 @@ std::vector<model::ComponentInstance> SelectedComponentInstances(std::span<const
 
 // One "Explode" operation over the selected groups and instances; the selection becomes the other selected
 // elements followed by what came out of the containers.
-std::expected<void, document::DocumentError> ExplodeSelection(model::Model& model, document::EditContext& context,
+std::expected<void, document::DocumentError> ExplodeSelection(model::Model& model, tools::EditContext& context,
                                                               std::span<const model::DrawingElement> elements);
 
 // One "Make Unique" operation over the selected instances; the selection stays.
@@ -39,14 +39,14 @@ std::string DefaultComponentName(const model::Model& model);
 // component" unless the selection lies in the active context, "Enter a component name" when nothing is left, and
 // "A component with that name already exists".
 std::expected<std::string, document::DocumentError> CheckComponentName(const model::Model& model,
-                                                                       const document::EditContext& context,
+                                                                       const tools::EditContext& context,
                                                                        std::string_view typed_name);
 
 // One "Make Group" or "Make Component" operation in the active context, then the new container alone is selected.
-std::expected<void, document::DocumentError> MakeGroupFromSelection(model::Model& model, document::EditContext& context,
+std::expected<void, document::DocumentError> MakeGroupFromSelection(model::Model& model, tools::EditContext& context,
                                                                     std::span<const model::DrawingElement> elements);
 std::expected<void, document::DocumentError> MakeComponentFromSelection(model::Model& model,
-                                                                        document::EditContext& context,
+                                                                        tools::EditContext& context,
                                                                         std::span<const model::DrawingElement> elements,
                                                                         std::string name);
 

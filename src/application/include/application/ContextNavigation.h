@@ -34,30 +34,30 @@ model::ComponentDefinition DefinitionOfContainer(const model::Entity& container)
 class ContextNavigation {
  public:
   // Makes `path` the active context of `context` and the view, with an empty selection, and recomputes the boundary.
-  void SetContext(document::EditContext& context, viewport::View& view, model::InstancePath path);
+  void SetContext(tools::EditContext& context, viewport::View& view, model::InstancePath path);
 
   // Recomputes the boundary box from what the view shows inside the context, and whether it follows the camera.
   // The box comes from the view's queries, so it is absent while they lag behind the model (the scene
   // synchronisation after a change calls this again).
-  void RefreshBoundary(const document::EditContext& context, viewport::View& view);
+  void RefreshBoundary(const tools::EditContext& context, viewport::View& view);
   // Recomputes the boundary only when it follows the camera and the camera moved since the last refresh.
-  void RefreshBoundaryIfCameraMoved(const document::EditContext& context, viewport::View& view);
+  void RefreshBoundaryIfCameraMoved(const tools::EditContext& context, viewport::View& view);
 
   // After a model change: falls back to the longest part of the active path that still resolves through the same
   // definitions and is shown. True when the context changed (the caller then ends the tool's gesture); otherwise
   // only selected elements that vanished or are no longer shown leave the selection.
-  bool Revalidate(document::EditContext& context, const model::Model& model, viewport::View& view);
+  bool Revalidate(tools::EditContext& context, const model::Model& model, viewport::View& view);
 
   // Checks a request and names its target by position. Code 5 "Invalid navigation target", "Navigation parent is
   // hidden", "Navigation target is hidden" or the outliner's own message. `selection_mode` counts only in outliner
   // mode.
   static std::expected<NavigationAddress, document::DocumentError> PrepareNavigation(
-      const model::Model& model, const document::EditContext& context, const viewport::View& view,
+      const model::Model& model, const tools::EditContext& context, const viewport::View& view,
       const model::InstancePath& target, NavigationMode mode, OutlinerSelectionMode selection_mode);
 
   // Applies a resolved address: enters `resolved`, and in outliner mode selects the addressed item there. On an
   // error (code 5) nothing has changed.
-  document::TaskResult Navigate(document::EditContext& context, const model::Model& model, viewport::View& view,
+  document::TaskResult Navigate(tools::EditContext& context, const model::Model& model, viewport::View& view,
                                 model::InstancePath resolved, const NavigationAddress& address,
                                 OutlinerSelectionMode selection_mode);
 
@@ -68,7 +68,7 @@ class ContextNavigation {
 
  private:
   // The longest prefix of the context's path whose steps resolve and pass the definitions recorded for them.
-  std::optional<model::InstancePath> SurvivingPrefix(const document::EditContext& context,
+  std::optional<model::InstancePath> SurvivingPrefix(const tools::EditContext& context,
                                                      const model::Model& model) const;
 
   std::vector<model::EntityId> definition_ids_;

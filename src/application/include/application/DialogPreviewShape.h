@@ -8,7 +8,7 @@
 #include "drawing/OverlayRecorder.h"
 #include "foundation/cgmath/Point.h"
 
-namespace document {
+namespace tools {
 class Selection;
 }
 namespace viewport {
@@ -24,7 +24,7 @@ struct DialogPreviewShape {
 };
 
 // Lettering previews are drawn by the 3D text window itself and give an empty shape here.
-DialogPreviewShape BuildDialogPreviewShape(const DialogPreview& preview, const document::Selection& selection);
+DialogPreviewShape BuildDialogPreviewShape(const DialogPreview& preview, const tools::Selection& selection);
 // The box dashed, and a 7-pixel square at each division point that projects.
 void DrawDialogPreviewShape(drawing::OverlayRecorder& recorder, const DialogPreviewShape& shape,
                             const viewport::View& view);

@@ -23,7 +23,7 @@ namespace application {
 // scene lists. `statistics` are those of the render scene when one is built; `sun_preview` is the sun the Sun tool
 // previews. Reads only.
 [[nodiscard]] PresentationState PresentSession(PresentationState state, const document::Document* document,
-                                               const document::EditContext* context, const SelectionFacts* selection,
+                                               const tools::EditContext* context, const SelectionFacts* selection,
                                                const viewport::ToolView& view, tools::ToolKind current_tool,
                                                const std::optional<SceneStatistics>& statistics,
                                                cgmath::Point2<float> pointer,

@@ -26,7 +26,7 @@
 #include "foundation/cgmath/BBox3.h"
 #include "tools/ToolKind.h"
 
-namespace document {
+namespace tools {
 class Selection;
 }
 namespace model {
@@ -103,7 +103,7 @@ class DocumentSession final : public document::TaskHost {
 
   // A document must be open.
   model::Model& GetModel();
-  document::Selection& GetSelection();
+  tools::Selection& GetSelection();
   std::filesystem::path GetDocumentPath() const;
   std::filesystem::path GetOpenedPath() const;
   std::string GetDocumentFileName() const;

@@ -16,8 +16,8 @@ namespace document {
 struct DocumentTask {
   model::Model& model;
   // The selection of `context`.
-  Selection& selection;
-  EditContext& context;
+  tools::Selection& selection;
+  tools::EditContext& context;
   // Set by a host that lets the task end the active tool itself; empty otherwise.
   std::function<void()> cancel_tool;
 };

@@ -25,12 +25,12 @@ std::vector<model::Edge> CollectSelectedEdges(std::span<const model::DrawingElem
 // One "Make Faces" operation over the collected edges, selecting the new faces. When no face can be made the
 // message says why: the edges do not close, do not lie in one plane (or other edges cross them), or already have
 // faces; nothing stays in the history.
-std::expected<void, document::DocumentError> MakeFacesFromSelection(model::Model& model, document::EditContext& context,
+std::expected<void, document::DocumentError> MakeFacesFromSelection(model::Model& model, tools::EditContext& context,
                                                                     std::span<const model::DrawingElement> elements);
 
 // One "Divide" operation splitting each selected edge (not the rest of its curve) into `segments` equal pieces and
 // selecting every piece, edge after edge; all or nothing.
-std::expected<void, document::DocumentError> DivideSelectedEdges(model::Model& model, document::EditContext& context,
+std::expected<void, document::DocumentError> DivideSelectedEdges(model::Model& model, tools::EditContext& context,
                                                                  std::span<const model::DrawingElement> elements,
                                                                  uint32_t segments);
 

@@ -19,18 +19,18 @@ using tools::SolidOperation;
 using EditCheck = std::expected<bool, document::DocumentError>;
 
 // Some selected element is a group or component instance.
-EditCheck CanExplode(const document::EditContext& context);
+EditCheck CanExplode(const tools::EditContext& context);
 // Some definition among the selected component instances is also placed outside the selection.
-EditCheck CanMakeUnique(const document::EditContext& context);
+EditCheck CanMakeUnique(const tools::EditContext& context);
 // Some selected element is a face, group or component instance.
-EditCheck CanIntersect(const document::EditContext& context);
+EditCheck CanIntersect(const tools::EditContext& context);
 // Some selected element is an edge; Divide and Soften ask the same.
-EditCheck CanMakeFaces(const document::EditContext& context);
+EditCheck CanMakeFaces(const tools::EditContext& context);
 // Some selected edge is soft or smooth.
-EditCheck CanUnsoften(const document::EditContext& context);
+EditCheck CanUnsoften(const tools::EditContext& context);
 // Every selected element is a group or component instance, and their number fits the operation: exactly two for
 // Subtract, Trim and Split, at least two for Union and Intersect, at least one for Outer Shell.
-EditCheck CanCombineSolids(const document::EditContext& context, SolidOperation operation);
+EditCheck CanCombineSolids(const tools::EditContext& context, SolidOperation operation);
 // The same count and kinds over any list of elements; an operation outside the six never fits.
 bool FitsSolidOperation(std::span<const model::DrawingElement> elements, SolidOperation operation);
 

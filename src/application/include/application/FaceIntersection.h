@@ -26,7 +26,7 @@ enum class IntersectScope : uint32_t {
 // success without a history entry and with the selection kept. Failures are code 5 "Could not intersect faces: "
 // and a reason; a failure while gathering faces, among them an active context that cannot be inverted, begins no
 // operation.
-std::expected<void, document::DocumentError> IntersectSelectedFaces(model::Model& model, document::EditContext& context,
+std::expected<void, document::DocumentError> IntersectSelectedFaces(model::Model& model, tools::EditContext& context,
                                                                     std::span<const model::DrawingElement> elements,
                                                                     uint32_t scope);
 

@@ -35,7 +35,7 @@ class SelectionOverlay;
 // (a fresh collection when none is given).
 struct FrameDocument {
   const model::Model& model;
-  const document::EditContext& context;
+  const tools::EditContext& context;
   OverlayOccurrences* overlays = nullptr;
 };
 
@@ -61,7 +61,7 @@ void RecordAnnotations(drawing::OverlayRecorder& recorder, const OverlayOccurren
 
 // Sets the active path steps and appends the boundary's dashed box to the annotation list. Called once per frame
 // after RecordViewportFrame while a document is open.
-void RecordContextBoundary(drawing::FrameSnapshot& snapshot, const document::EditContext& context,
+void RecordContextBoundary(drawing::FrameSnapshot& snapshot, const tools::EditContext& context,
                            const ContextBoundary& boundary);
 
 }  // namespace application

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "application/InterfaceTheme.h"
+#include "foundation/services/ThemeMode.h"
 
 namespace application {
 
@@ -48,7 +48,7 @@ struct RequestExportGltfAction {};
 struct RequestRunScriptAction {};
 struct RequestFeedbackAction {};
 struct SetInterfaceThemeAction {
-  ThemeMode mode = ThemeMode::kDark;
+  services::ThemeMode mode = services::ThemeMode::kDark;
 };
 // The view environment: 0 studio, 1 sky, 2 plain; the backdrop colour; shading 0 standard, 1 physically based.
 struct SetEnvironmentAction {

@@ -2,12 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace application {
 
-// The window system's key events are turned into these codes; F4 is never produced, it only names the key of the
-// chord the window system keeps for itself.
+// The window system's key events are turned into these codes. Digits and function keys are never produced for the
+// viewport: they name the keys of the interface's chords, F4 that of the chord the window system keeps for itself.
 enum class InputKey : int32_t {
   kNone = 0,   // a key without a code
   kPlus = 1,   // the = / + key and keypad plus
@@ -52,9 +53,33 @@ enum class InputKey : int32_t {
   kUp = 40,
   kEnter = 41,  // and keypad Enter
   kF4 = 42,
+  k0 = 43,
+  k1 = 44,
+  k2 = 45,
+  k3 = 46,
+  k4 = 47,
+  k5 = 48,
+  k6 = 49,
+  k7 = 50,
+  k8 = 51,
+  k9 = 52,
+  kF1 = 53,
+  kF2 = 54,
+  kF3 = 55,
+  kF5 = 56,
+  kF6 = 57,
+  kF7 = 58,
+  kF8 = 59,
+  kF9 = 60,
+  kF10 = 61,
+  kF11 = 62,
+  kF12 = 63,
 };
 
 // The key's name in shortcut texts ("Escape", "K", "+"); empty for the modifier keys and for codes without a key.
 std::string_view InputKeyName(InputKey key);
+
+// The key whose name is `name`, exactly as written there; none for any other text, the empty one included.
+std::optional<InputKey> InputKeyNamed(std::string_view name);
 
 }  // namespace application

@@ -1,6 +1,7 @@
 // A key with the modifiers held with it: what a shortcut of the application's own input keys is.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 #include "application/InputKey.h"
@@ -21,7 +22,7 @@ struct KeyChord {
 
   constexpr uint32_t Modifiers() const { return (shift ? kShiftBit : 0) | (ctrl ? kCtrlBit : 0) | (alt ? kAltBit : 0); }
 
-  friend bool operator==(const KeyChord&, const KeyChord&) = default;
+  friend auto operator<=>(const KeyChord&, const KeyChord&) = default;
 };
 
 }  // namespace application

@@ -17,9 +17,9 @@ namespace model {
 class Model;
 }  // namespace model
 
-namespace document {
+namespace tools {
 struct EditContext;
-}  // namespace document
+}  // namespace tools
 
 namespace application {
 
@@ -45,7 +45,7 @@ MaterialEdit DeleteMaterial(model::Model& model, const model::Material& material
 MaterialEdit RemoveUnusedMaterials(model::Model& model);
 
 // Changes when the face is live, lies directly in the active context and has a placement of its own.
-bool CheckResetTexturePosition(const document::EditContext& context, const model::Face& face);
+bool CheckResetTexturePosition(const tools::EditContext& context, const model::Face& face);
 // "Reset Texture Position": the face goes back to its default projection.
 MaterialEdit ResetTexturePosition(model::Model& model, const model::Face& face);
 

@@ -23,7 +23,7 @@ struct OpenDocumentState {
   // The serial of the model the session last synchronised.
   uint64_t model_serial = 0;
   document::Document document;
-  document::EditContext context;
+  tools::EditContext context;
 };
 
 }  // namespace application

@@ -25,12 +25,13 @@ namespace application {
 std::string GetContainerLabel(const model::Entity& element);
 
 // Whether the last step of a leafless, non-root path is selected in the selection of its parent context.
-bool IsContainerSelected(const document::Selection& selection, const model::InstancePath& path);
+bool IsContainerSelected(const tools::Selection& selection, const model::InstancePath& path);
 
 // The selection after a click on the outliner item of `target` (a leafless path with at least one step); the
 // selection passed in is left as it was.
-[[nodiscard]] std::expected<document::Selection, model::ModelError> SelectOutlinerTarget(
-    const model::Model& model, const document::Selection& selection, const model::InstancePath& target,
-    OutlinerSelectionMode mode);
+[[nodiscard]] std::expected<tools::Selection, model::ModelError> SelectOutlinerTarget(const model::Model& model,
+                                                                                      const tools::Selection& selection,
+                                                                                      const model::InstancePath& target,
+                                                                                      OutlinerSelectionMode mode);
 
 }  // namespace application

@@ -21,7 +21,7 @@ class PresentationCache {
  public:
   // Without a model or a context the cache forgets everything and the state is left alone; a reopened document
   // always rebuilds. A model replaced by another is told apart by its serial.
-  void Present(PresentationState& state, const model::Model* model, const document::EditContext* context);
+  void Present(PresentationState& state, const model::Model* model, const tools::EditContext* context);
 
  private:
   // The model's serial and revision the lists were built for.

@@ -77,7 +77,7 @@ struct OutlinerState {
   // Absent until a document is open.
   std::optional<model::InstancePath> root_path;
   // Shared by the frames while the selection stays the same.
-  std::shared_ptr<const document::Selection> selection;
+  std::shared_ptr<const tools::Selection> selection;
   bool editable = false;
 };
 

@@ -111,6 +111,6 @@ struct PropertiesPresentation {
 };
 
 // Elements that no longer resolve count towards the heading and nothing else.
-PropertiesPresentation DescribeSelection(const model::Model& model, const document::Selection& selection);
+PropertiesPresentation DescribeSelection(const model::Model& model, const tools::Selection& selection);
 
 }  // namespace application

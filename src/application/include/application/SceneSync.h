@@ -11,7 +11,7 @@
 #include "drawing/scene/RenderScene.h"
 #include "viewport/PreparedQueries.h"
 
-namespace document {
+namespace tools {
 class Selection;
 }
 namespace model {
@@ -33,7 +33,7 @@ class SceneSync {
 
   // Prunes the selection, builds the scene and queries (incrementally from the change set when there is one) and
   // presents them. Leaves the scene stale on failure.
-  std::expected<void, std::string> Rebuild(model::Model& model, viewport::View& view, document::Selection* selection,
+  std::expected<void, std::string> Rebuild(model::Model& model, viewport::View& view, tools::Selection* selection,
                                            const model::ModelChangeSet* changes);
   // Presents an installed document's ready-built scene; the message is the presenter's.
   std::expected<void, std::string> Present(drawing::RenderScene scene);

@@ -18,7 +18,7 @@ class Model;
 namespace application {
 
 // Present only when the selection holds exactly one element and it is a live section plane.
-std::optional<model::SectionPlane> SelectedSectionPlane(const document::Selection& selection);
+std::optional<model::SectionPlane> SelectedSectionPlane(const tools::Selection& selection);
 
 // Each runs one named operation ("Activate section plane" or "Deactivate section plane", "Reverse section plane",
 // "Change section symbol"); a model failure is code 5 with the model's message and leaves no operation behind.

@@ -10,9 +10,9 @@ namespace application {
 
 // The active path is valid and has no leaf, the selection lives in it, is not empty, and every selected element
 // lies directly in the active path's drawing context.
-bool IsSelectionInActiveContext(const document::EditContext& context);
+bool IsSelectionInActiveContext(const tools::EditContext& context);
 
 // False for an empty selection, true for one IsSelectionInActiveContext accepts; otherwise code 5.
-std::expected<bool, document::DocumentError> CheckSelectionInContext(const document::EditContext& context);
+std::expected<bool, document::DocumentError> CheckSelectionInContext(const tools::EditContext& context);
 
 }  // namespace application

@@ -34,10 +34,10 @@ struct SelectionFacts {
   std::string solid_problem;
   std::string summary;
   // The selection these answers describe, shared with the outliner instead of copied each frame.
-  std::shared_ptr<const document::Selection> selection;
+  std::shared_ptr<const tools::Selection> selection;
 };
 
-SelectionFacts DescribeSelectionFacts(const model::Model& model, const document::EditContext& context);
+SelectionFacts DescribeSelectionFacts(const model::Model& model, const tools::EditContext& context);
 
 // The key the selection caches share: the model's serial and revision and the selection's stamp. None while an
 // operation is open, when geometry changes without a new revision.
@@ -47,13 +47,13 @@ struct SelectionKey {
   uint64_t stamp = 0;
   friend bool operator==(const SelectionKey&, const SelectionKey&) = default;
 };
-std::optional<SelectionKey> KeyOf(const model::Model& model, const document::Selection& selection);
+std::optional<SelectionKey> KeyOf(const model::Model& model, const tools::Selection& selection);
 
 // Application thread only.
 class SelectionFactsCache {
  public:
   // The facts of `context`, described again only when the key or the editing path changed.
-  const SelectionFacts& Get(const model::Model& model, const document::EditContext& context);
+  const SelectionFacts& Get(const model::Model& model, const tools::EditContext& context);
   void Reset();
 
  private:

@@ -48,10 +48,10 @@ class SelectionOverlay {
 
   // Records the highlight of `context`'s selection, collecting it first unless the cache still holds. Without a
   // view every element is collected unfiltered and texts and dimensions are left out (they need a view to place).
-  void Record(drawing::OverlayRecorder& recorder, const document::EditContext& context, const viewport::ToolView* view,
+  void Record(drawing::OverlayRecorder& recorder, const tools::EditContext& context, const viewport::ToolView* view,
               const units::UnitSettings& units);
   // Collects the highlight geometry anew from the selection.
-  void Rebuild(const document::EditContext& context, const viewport::ToolView* view);
+  void Rebuild(const tools::EditContext& context, const viewport::ToolView* view);
 
  private:
   struct OutlineCache;
@@ -65,9 +65,9 @@ class SelectionOverlay {
   };
   static ViewFilters FiltersOf(const viewport::ToolView* view);
 
-  bool CacheHolds(const document::EditContext& context, std::optional<uint64_t> revision,
+  bool CacheHolds(const tools::EditContext& context, std::optional<uint64_t> revision,
                   const ViewFilters& filters) const;
-  void AddElement(const model::DrawingElement& element, const document::EditContext& context,
+  void AddElement(const model::DrawingElement& element, const tools::EditContext& context,
                   const viewport::ToolView* view, const cgmath::Affine3<double>& to_world, bool path_faces_camera);
   void AddContainer(const model::ComponentDefinition& definition, bool faces_camera,
                     const cgmath::Affine3<double>& to_world, bool path_faces_camera);

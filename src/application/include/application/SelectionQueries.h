@@ -34,8 +34,8 @@ enum class RelatedKind : int32_t {
 
 HiddenDisplay HiddenDisplayOf(const viewport::ToolView& view);
 
-bool CanSelectRelated(const document::EditContext& context, RelatedKind kind);
-std::vector<model::Entity> SelectRelated(const document::EditContext& context, RelatedKind kind, HiddenDisplay options);
+bool CanSelectRelated(const tools::EditContext& context, RelatedKind kind);
+std::vector<model::Entity> SelectRelated(const tools::EditContext& context, RelatedKind kind, HiddenDisplay options);
 // The elements connected to `elements` that have `type`.
 std::vector<model::Entity> SelectConnectedOfType(std::span<const model::Entity> elements, model::EntityType type);
 
@@ -50,11 +50,11 @@ void DropHiddenElements(std::vector<model::Entity>& list, std::span<const model:
 // cuts are shown) what the active section planes cut away is left out. The clicked face always stays.
 std::vector<model::Entity> SelectFaceWithEdges(const model::Face& face, bool whole_surface,
                                                const std::optional<model::Entities>& section_context,
-                                               const document::EditContext& context, HiddenDisplay options);
+                                               const tools::EditContext& context, HiddenDisplay options);
 // Everything joined to `element` through vertices, edges and faces; the element itself always stays.
 std::vector<model::Entity> SelectAllConnected(const model::Entity& element, HiddenDisplay options);
 
 // The world box around the selected elements; absent when none has an extent.
-std::optional<cgmath::BBox3<double>> SelectionBounds(const document::Selection& selection);
+std::optional<cgmath::BBox3<double>> SelectionBounds(const tools::Selection& selection);
 
 }  // namespace application

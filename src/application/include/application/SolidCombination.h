@@ -25,14 +25,14 @@ tools::ToolKind ToolKindForSolidOperation(uint32_t operation);
 // The first selected element, in selection order, that cannot serve as a solid, told as a sentence; nothing when
 // all can. The answer is kept for the same model serial, revision and selected ids, since the presentation asks
 // every frame and the check walks the solids' faces. Application thread only.
-std::optional<std::string> FirstNonSolidReason(const model::Model& model, const document::EditContext& context);
+std::optional<std::string> FirstNonSolidReason(const model::Model& model, const tools::EditContext& context);
 
 // Code 5: "Could not " + the operation's name + ": " + the model's message.
 document::DocumentError CombineSolidsError(SolidOperation operation, const model::ModelError& error);
 
 // One model operation named after `operation` over `elements` (in selection order); on success the edit context's
 // selection holds the result. A failure leaves the model and the selection as they were.
-std::expected<void, document::DocumentError> CombineSolids(model::Model& model, document::EditContext& context,
+std::expected<void, document::DocumentError> CombineSolids(model::Model& model, tools::EditContext& context,
                                                            std::span<const model::DrawingElement> elements,
                                                            SolidOperation operation);
 

@@ -9,7 +9,6 @@ namespace application {
 
 // The path is valid and leafless, it is the selection's context, and its parents lead step by step to the model's
 // root.
-bool BindsToolDocument(const model::Model& model, const document::Selection& selection,
-                       const model::InstancePath& path);
+bool BindsToolDocument(const model::Model& model, const tools::Selection& selection, const model::InstancePath& path);
 
 }  // namespace application

@@ -32,14 +32,14 @@ struct ContextMenuRequest {
 };
 
 struct ViewportMenuPick {
-  document::Selection selection;
+  tools::Selection selection;
   // The first element under the pointer, as a path from the root.
   std::optional<model::InstancePath> picked;
 };
 
 // Picks within 6 pixels of the position and makes the selection the menu acts on. A failed pick is code 4 and a
 // refused element code 5; the selection is then left to the caller unchanged.
-std::expected<ViewportMenuPick, document::DocumentError> PrepareViewportMenu(const document::EditContext& context,
+std::expected<ViewportMenuPick, document::DocumentError> PrepareViewportMenu(const tools::EditContext& context,
                                                                              const model::Model& model,
                                                                              viewport::View& view,
                                                                              cgmath::Point2<float> position);
@@ -48,13 +48,13 @@ std::expected<ViewportMenuPick, document::DocumentError> PrepareViewportMenu(con
 // with its smooth surface when `expand_surfaces`, an edge with its curve); empty space empties it. The element is
 // what the active context holds along the picked path. `sections`, when given, drops what the active section
 // planes cut away from a surface.
-std::expected<document::Selection, document::DocumentError> SelectionForMenu(
-    const document::EditContext& context, const std::optional<model::InstancePath>& picked, bool expand_surfaces,
+std::expected<tools::Selection, document::DocumentError> SelectionForMenu(
+    const tools::EditContext& context, const std::optional<model::InstancePath>& picked, bool expand_surfaces,
     const std::optional<model::Entities>& sections);
 
 // The request with its entries' facts: enter and close labels, hide and unhide, the selected section plane.
 ContextMenuPresentation BuildContextMenuPresentation(const ContextMenuRequest& request, const model::Model& model,
-                                                     const document::EditContext& context,
+                                                     const tools::EditContext& context,
                                                      std::span<const HideRecord> hide_records,
                                                      const viewport::View& view);
 

@@ -33,7 +33,7 @@ enum class UnhideKind : uint32_t {
 };
 
 // The selected elements, to be hidden in the active context; a selection elsewhere fails with "Invalid selection".
-std::expected<VisibilityTarget, document::DocumentError> HideSelectionTarget(const document::EditContext& context);
+std::expected<VisibilityTarget, document::DocumentError> HideSelectionTarget(const tools::EditContext& context);
 
 // The element a path ends in (its leaf, else its last container), in the context of the path's parent, which need
 // not be the active one. An invalid or root path, or one ending in no drawing element, fails.
@@ -43,13 +43,13 @@ std::expected<VisibilityTarget, document::DocumentError> SetHiddenTarget(const m
 
 // FindUnhideElements to be shown in the active context; for the selected elements the selection is checked first.
 std::expected<VisibilityTarget, document::DocumentError> UnhideTarget(const model::Model& model,
-                                                                      const document::EditContext& context,
+                                                                      const tools::EditContext& context,
                                                                       std::span<const HideRecord> records,
                                                                       UnhideKind kind);
 
 // The elements an unhide of this kind would consider, hidden or not: the selection; the newest hide record of the
 // active context that is still applied and still has a hidden element here; or everything in the active context.
-std::vector<model::DrawingElement> FindUnhideElements(const model::Model& model, const document::EditContext& context,
+std::vector<model::DrawingElement> FindUnhideElements(const model::Model& model, const tools::EditContext& context,
                                                       std::span<const HideRecord> records, UnhideKind kind);
 
 // Leaves out, keeping the order of the rest, the elements that are gone or already in the wanted state.

@@ -6,10 +6,11 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <optional>
+
+#include "foundation/text/AsciiCase.h"
 
 namespace http {
 namespace {
@@ -32,10 +33,7 @@ struct ListDeleter {
 };
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
+  return std::ranges::equal(a, b, [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 bool HasHeader(const HeaderList& headers, std::string_view name) {
@@ -175,8 +173,7 @@ std::string CurlErrorText(int code, std::string_view detail) {
 }
 
 bool IsLoopbackHost(std::string_view host) {
-  std::string name(host);
-  std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string name = AsciiLower(host);
   if (name == "localhost" || name.ends_with(".localhost")) return true;
   in_addr v4{};
   if (inet_pton(AF_INET, name.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "foundation/text/AsciiCase.h"
+
 namespace http {
 namespace {
 
@@ -17,11 +19,7 @@ void AppendHeader(std::string_view line, HeaderList& headers) {
   if (line.empty() || line.starts_with("HTTP/")) return;
   const size_t colon = line.find(':');
   if (colon == std::string_view::npos) return;
-  std::string name(line.substr(0, colon));
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  headers.emplace_back(std::move(name), std::string(TrimSpacesAndTabs(line.substr(colon + 1))));
+  headers.emplace_back(AsciiLower(line.substr(0, colon)), std::string(TrimSpacesAndTabs(line.substr(colon + 1))));
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "application/Action.h"
-#include "application/InterfaceTheme.h"
 #include "application/ViewportFraming.h"
+#include "foundation/services/ThemeMode.h"
 #include "gui/FileDialogTypes.h"
 #include "gui/MenuRequest.h"
 
@@ -32,7 +32,7 @@ struct UserPreferences;
 namespace gui {
 
 namespace theme {
-using ThemeMode = application::ThemeMode;
+using ThemeMode = services::ThemeMode;
 }
 
 // The view environment the renderer draws with: 0 studio, 1 sky, 2 plain; backdrop colour; shading 0 standard,

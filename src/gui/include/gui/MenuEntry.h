@@ -24,14 +24,14 @@ struct MenuEntry {
   MenuEntry() = default;
   // An item.
   MenuEntry(std::string label, std::string shortcut, bool enabled, std::function<void()> action,
-            std::optional<Chord> chord = std::nullopt);
+            std::optional<application::KeyChord> chord = std::nullopt);
 
   Kind kind = Kind::kItem;
   // May end with a Dear ImGui id suffix ("##" or "###" and an id).
   std::string label;
   std::string shortcut;
   // The built-in shortcut's chord when it has one.
-  std::optional<Chord> chord;
+  std::optional<application::KeyChord> chord;
   std::string tooltip;
   bool enabled = true;
   // Present for check items.
@@ -60,7 +60,7 @@ struct MenuCommand {
   // The item and every submenu above it are enabled.
   bool enabled = true;
   std::function<void()> action;
-  std::optional<Chord> chord;
+  std::optional<application::KeyChord> chord;
   std::string tooltip;
   std::optional<bool> checked;
   std::string commandId;

@@ -10,19 +10,55 @@ struct ImVec4;
 
 namespace gui::theme {
 
-inline constexpr uint8_t kRoleCount = 33;
+// The palette's colour roles; each has a light and a dark value.
+enum class Role : uint8_t {
+  kBackdrop = 0,  // the deepest ground: modal dimming, input wells
+  kWindow = 1,    // windows, panels and bars
+  kPopup = 2,     // popups and floating boxes
+  kControl = 3,   // buttons and fields at rest
+  kControlHovered = 4,
+  kSelected = 5,  // the current item of a list or switch
+  kSelectedActive = 6,
+  kControlPressed = 7,
+  kTextStrong = 8,
+  kBorderQuiet = 9,  // borders of cards and boxes
+  kBorder = 10,      // window and field borders
+  kToolButton = 11,  // tool bar buttons
+  kToolButtonHovered = 12,
+  kToolIconSelected = 13,  // the selected tool's icon
+  kScrollbarGrab = 14,
+  kTabActive = 15,
+  kSeparatorHovered = 16,
+  kSeparatorActive = 17,
+  kSeparator = 18,
+  kText = 19,
+  kTextMuted = 20,     // secondary text, hints, disabled labels
+  kAccent = 21,        // the highlight colour: ticks, focus, active steps
+  kAccentStrong = 22,  // accent text and hovered accents
+  kOnAccent = 23,      // text over an accent fill
+  kAccentTint = 24,    // a faint accent fill
+  kWarning = 25,
+  kSuccess = 26,
+  kError = 27,
+  kNeutralLight = 28,  // fixed greys, the same in both variants
+  kNeutralDark = 29,
+  kBrand = 30,  // the brand colours of the logo, the same in both variants
+  kBrandLight = 31,
+  kBrandDark = 32,
+};
+inline constexpr uint8_t kRoleCount = static_cast<uint8_t>(Role::kBrandDark) + 1;
 
 // The active variant's 0x00RRGGBB for a role; roles past the table give black.
-uint32_t GetColor(uint8_t role);
-ImVec4 GetColorVec4(uint8_t role, float alpha = 1.0f);
+uint32_t GetColor(Role role);
+ImVec4 GetColorVec4(Role role, float alpha = 1.0f);
 // The role as a packed Dear ImGui colour (red in the low byte).
-uint32_t GetColorU32(uint8_t role, float alpha = 1.0f);
+uint32_t GetColorU32(Role role, float alpha = 1.0f);
 bool IsLight();
 
 // Makes the variant active and writes the style sizes and every style colour.
 void Apply(bool light);
 void ApplyDefault();
-// The dimming behind modal popups: role 0 at 0.72, or none while a dialog previews its result in the 3D view.
+// The dimming behind modal popups: the backdrop at 0.72, or none while a dialog previews its result in the 3D view.
 void SetModalDimming(bool dim);
 
 // Positions in the atlas: the first four fonts are these faces at 14 pixels.

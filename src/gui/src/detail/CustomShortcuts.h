@@ -15,7 +15,7 @@ namespace gui::detail {
 
 struct EffectiveShortcut {
   const MenuCommand* command = nullptr;
-  Chord chord = 0;
+  application::KeyChord chord;
 };
 
 // Appends the menus' commands, takes the action from every command whose key occurs twice, and writes the texts of
@@ -27,13 +27,15 @@ void BindMenuCommands(std::vector<MenuEntry>& menus, const application::CustomSh
 // name no usable command are left stored but take no effect.
 std::vector<EffectiveShortcut> ResolveCustomShortcuts(const std::vector<MenuCommand>& bound,
                                                       const application::CustomShortcuts& map);
-std::vector<Chord> CustomShortcutChords(const std::vector<MenuCommand>& bound, const application::CustomShortcuts& map);
+std::vector<application::KeyChord> CustomShortcutChords(const std::vector<MenuCommand>& bound,
+                                                        const application::CustomShortcuts& map);
 // Command key to the stored text of its effective custom shortcut.
 std::map<std::string, std::string> EffectiveCustomShortcuts(const std::vector<MenuCommand>& bound,
                                                             const application::CustomShortcuts& map);
 
 // Why the chord cannot be a custom shortcut, or success.
-std::expected<void, std::string> ValidateShortcut(Chord chord, const std::vector<MenuCommand>& bound);
+std::expected<void, std::string> ValidateShortcut(const application::KeyChord& chord,
+                                                  const std::vector<MenuCommand>& bound);
 
 // Moves entries stored under a command's menu path to its id; true when one moved.
 bool MigrateCustomShortcutKeys(const std::vector<MenuCommand>& bound, application::CustomShortcuts& map);

@@ -11,7 +11,6 @@
 #include "files/detail/FileIcons.h"
 #include "files/detail/ImFileBrowser.h"
 #include "files/detail/NewFolder.h"
-#include "files/detail/PaletteRoles.h"
 #include "files/detail/PathText.h"
 #include "gui/Theme.h"
 
@@ -32,7 +31,7 @@ struct Crumb {
 
 bool ToolButton(const char* icon, const char* tooltip, bool enabled, bool active) {
   ImGui::BeginDisabled(!enabled);
-  ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(roles::kButton, active ? 1.0f : 0.0f));
+  ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(theme::Role::kControl, active ? 1.0f : 0.0f));
   const std::string label = std::string(icon) + "##" + tooltip;
   const bool pressed = ImGui::Button(label.c_str());
   ImGui::PopStyleColor();
@@ -93,7 +92,7 @@ size_t HiddenCrumbs(const std::vector<Crumb>& crumbs, float width) {
 void CrumbSeparator() {
   const float half_spacing = 0.5f * ImGui::GetStyle().ItemSpacing.x;
   ImGui::SameLine(0, half_spacing);
-  ImGui::TextColored(theme::GetColorVec4(roles::kMuted), "%s", icons::kCrumbSeparator);
+  ImGui::TextColored(theme::GetColorVec4(theme::Role::kTextMuted), "%s", icons::kCrumbSeparator);
   ImGui::SameLine(0, half_spacing);
 }
 
@@ -180,7 +179,7 @@ void ImFileBrowser::DrawBreadcrumbs(float width) {
   }
   const std::filesystem::path* to_open = nullptr;
   const std::filesystem::path* to_edit = nullptr;
-  ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(roles::kButton, 0.0f));
+  ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(theme::Role::kControl, 0.0f));
   if (hidden > 0) {
     if (ImGui::Button(kEllipsis)) to_open = &crumbs[hidden - 1].folder;
     CrumbSeparator();
@@ -189,7 +188,7 @@ void ImFileBrowser::DrawBreadcrumbs(float width) {
     const bool last = index + 1 == crumbs.size();
     if (index > hidden) CrumbSeparator();
     ImGui::PushID(static_cast<int>(index));
-    if (last) ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(roles::kButton));
+    if (last) ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(theme::Role::kControl));
     if (ImGui::Button(crumbs[index].label.c_str())) (last ? to_edit : to_open) = &crumbs[index].folder;
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) to_edit = &crumbs[index].folder;
     if (last) ImGui::PopStyleColor();
@@ -219,7 +218,7 @@ void ImFileBrowser::DrawNewFolder() {
   const bool entered =
       ImGui::InputTextWithHint("##FolderName", "Folder name", &new_folder_name_, ImGuiInputTextFlags_EnterReturnsTrue);
   if (!new_folder_message_.empty()) {
-    ImGui::TextColored(theme::GetColorVec4(roles::kMessage), "%s", new_folder_message_.c_str());
+    ImGui::TextColored(theme::GetColorVec4(theme::Role::kError), "%s", new_folder_message_.c_str());
   }
   ImGui::BeginDisabled(new_folder_name_.empty());
   const bool create = ImGui::Button("Create", {kCreateButtonWidth, 0});

@@ -6,6 +6,7 @@
 #include "files/detail/FileFilter.h"
 #include "files/detail/FileIcons.h"
 #include "files/detail/ImFileBrowser.h"
+#include "foundation/text/AsciiCase.h"
 
 namespace gui::detail {
 namespace {

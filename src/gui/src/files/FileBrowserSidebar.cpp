@@ -5,7 +5,6 @@
 #include "files/detail/BrowserInput.h"
 #include "files/detail/FileIcons.h"
 #include "files/detail/ImFileBrowser.h"
-#include "files/detail/PaletteRoles.h"
 #include "files/detail/PathText.h"
 #include "gui/Theme.h"
 
@@ -34,13 +33,13 @@ const char* PlaceIcon(PlaceKind kind) {
 
 void SectionTitle(const char* title) {
   ImGui::Spacing();
-  ImGui::TextColored(theme::GetColorVec4(roles::kMuted), "%s", title);
+  ImGui::TextColored(theme::GetColorVec4(theme::Role::kTextMuted), "%s", title);
 }
 
 }  // namespace
 
 void ImFileBrowser::DrawSidebar(const ImVec2& size) {
-  ImGui::PushStyleColor(ImGuiCol_ChildBg, theme::GetColorVec4(roles::kWindow));
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, theme::GetColorVec4(theme::Role::kWindow));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, kSidebarPadding);
   const bool visible = ImGui::BeginChild("##Sidebar", size, false, ImGuiWindowFlags_AlwaysUseWindowPadding);
   ImGui::PopStyleVar();
@@ -73,7 +72,7 @@ void ImFileBrowser::DrawSidebar(const ImVec2& size) {
   const bool bookmarked = std::ranges::any_of(
       bookmarks_, [&folder](const std::filesystem::path& bookmark) { return SameFolder(bookmark, folder); });
   if (!bookmarked) {
-    ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(roles::kMuted));
+    ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kTextMuted));
     if (ImGui::Selectable("+  Add this folder")) AddBookmark(folder);
     ImGui::PopStyleColor();
     DelayedTooltip(("Bookmark " + PathText(folder) + " (Ctrl+D)").c_str());

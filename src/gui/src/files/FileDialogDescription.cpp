@@ -1,6 +1,7 @@
 #include "gui/FileDialogDescription.h"
 
 #include "files/detail/FileFilter.h"
+#include "foundation/text/AsciiCase.h"
 
 namespace gui {
 namespace {
@@ -12,7 +13,7 @@ std::string RequestFilter(const FileDialogRequest& request) {
 }
 
 bool SuggestsJpeg(const FileDialogRequest& request) {
-  const std::string name = detail::AsciiLower(request.defaultName.native());
+  const std::string name = AsciiLower(request.defaultName.native());
   return name.ends_with(".jpg") || name.ends_with(".jpeg");
 }
 

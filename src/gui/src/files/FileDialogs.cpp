@@ -8,7 +8,6 @@
 
 #include "files/detail/DialogMemory.h"
 #include "files/detail/ImFileBrowser.h"
-#include "files/detail/PaletteRoles.h"
 #include "files/detail/PathText.h"
 #include "gui/FileDialogDescription.h"
 #include "gui/ModalDialog.h"
@@ -107,7 +106,7 @@ struct FileDialogs::Data {
     ImGui::PushFont(has_bold ? theme::Font(theme::FontFace::kBold, kPromptFontSize) : ImGui::GetFont());
     ImGui::Text("\xE2\x80\x9C%s\xE2\x80\x9D already exists.", detail::PathText(replacement->filename()).c_str());
     ImGui::PopFont();
-    ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(detail::roles::kMuted));
+    ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kTextMuted));
     ImGui::Text("Replacing it will overwrite its contents in \xE2\x80\x9C%s\xE2\x80\x9D.",
                 detail::PathText(replacement->parent_path().filename()).c_str());
     ImGui::PopStyleColor();

@@ -1,7 +1,8 @@
 #include "files/detail/FileFilter.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "foundation/text/AsciiCase.h"
 
 namespace gui::detail {
 namespace {
@@ -18,12 +19,6 @@ std::vector<std::string> SplitAtCommas(std::string_view text) {
 }
 
 }  // namespace
-
-std::string AsciiLower(std::string_view text) {
-  std::string lower(text);
-  std::ranges::transform(lower, lower.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
 
 std::vector<FilterGroup> ParseFileFilter(std::string_view filter) {
   std::vector<FilterGroup> groups;

@@ -1,6 +1,6 @@
 #include "files/detail/FileIcons.h"
 
-#include "files/detail/FileFilter.h"
+#include "foundation/text/AsciiCase.h"
 
 namespace gui::detail {
 

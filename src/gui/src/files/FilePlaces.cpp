@@ -10,6 +10,7 @@
 
 #include "files/detail/FileFilter.h"
 #include "files/detail/PathText.h"
+#include "foundation/text/AsciiCase.h"
 
 namespace gui {
 namespace {
@@ -92,7 +93,7 @@ std::vector<Place> GetDrives() {
 }
 
 bool IsImageExtension(std::string_view extension) {
-  const std::string lower = detail::AsciiLower(extension);
+  const std::string lower = AsciiLower(extension);
   return lower == ".png" || lower == ".jpg" || lower == ".jpeg" || lower == ".bmp";
 }
 

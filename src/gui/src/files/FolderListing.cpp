@@ -1,12 +1,12 @@
 #include "files/detail/FolderListing.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <system_error>
 
 #include "files/detail/PathText.h"
+#include "foundation/text/AsciiCase.h"
 
 namespace gui::detail {
 namespace {
@@ -37,8 +37,8 @@ int NaturalCompare(std::string_view first, std::string_view second) {
       if (const int order = CompareDigitRuns(first, i, second, j); order != 0) return order;
       continue;
     }
-    const int a = std::tolower(static_cast<unsigned char>(first[i]));
-    const int b = std::tolower(static_cast<unsigned char>(second[j]));
+    const auto a = static_cast<unsigned char>(AsciiLower(first[i]));
+    const auto b = static_cast<unsigned char>(AsciiLower(second[j]));
     if (a != b) return a < b ? -1 : 1;
     ++i;
     ++j;

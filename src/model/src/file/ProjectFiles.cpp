@@ -16,6 +16,7 @@
 #include "file/detail/DecodeProjectBytes.h"
 #include "foundation/files/AtomicFile.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/text/AsciiCase.h"
 
 namespace model::project {
 namespace {
@@ -87,12 +88,8 @@ bool IsReadOnlyFile(const std::filesystem::path& path) {
 }  // namespace
 
 bool HasProjectExtension(const std::filesystem::path& path) {
-  std::optional<std::string> extension = ProjectPathExtension(path);
-  if (!extension) return false;
-  for (char& c : *extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return *extension == ".qrvl";
+  const std::optional<std::string> extension = ProjectPathExtension(path);
+  return extension && AsciiLower(*extension) == ".qrvl";
 }
 
 std::expected<std::filesystem::path, std::string> NormalizeProjectPath(std::filesystem::path path) {

@@ -6,7 +6,7 @@
 #include "model/InstancePath.h"
 #include "tools/Selection.h"
 
-namespace document {
+namespace tools {
 
 struct EditContext {
   // The selection starts empty, in the path's context (without the leaf the path may end in).
@@ -17,4 +17,4 @@ struct EditContext {
   Selection selection;
 };
 
-}  // namespace document
+}  // namespace tools

@@ -13,7 +13,7 @@
 #include "model/InstancePath.h"
 #include "model/ModelError.h"
 
-namespace document {
+namespace tools {
 
 enum class SelectionMode : uint32_t {
   kReplace = 0,
@@ -83,4 +83,4 @@ class Selection {
   Stamp stamp_;
 };
 
-}  // namespace document
+}  // namespace tools

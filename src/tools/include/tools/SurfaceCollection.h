@@ -13,7 +13,7 @@ namespace model {
 class Material;
 }  // namespace model
 
-namespace document {
+namespace tools {
 
 // A face and every face joined to it across soft edges (the start first, then in the order reached), followed by
 // the visible soft edges crossed. Hidden soft edges are crossed but not reported; hidden faces past the start,
@@ -45,4 +45,4 @@ std::optional<model::Material> GetPaintedMaterial(const model::Entity& element);
 std::vector<model::Entity> CollectSameMaterial(std::span<const model::Entity> selected,
                                                std::span<const model::Entity> candidates);
 
-}  // namespace document
+}  // namespace tools

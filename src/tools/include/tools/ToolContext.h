@@ -10,19 +10,17 @@ namespace model {
 class Model;
 }  // namespace model
 
-namespace document {
+namespace tools {
+
 class Selection;
 struct EditContext;
-}  // namespace document
-
-namespace tools {
 
 // Present only while a document is open and its active editing context resolves in the model.
 struct ToolDocument {
   model::Model& model;
   // The selection of the active editing context.
-  document::Selection& selection;
-  document::EditContext& context;
+  Selection& selection;
+  EditContext& context;
   // The path of that context, which the tools read without reaching into the session's types.
   const model::InstancePath& path;
 };

@@ -4,9 +4,9 @@
 
 namespace tools::detail {
 
-void SelectCommitted(document::Selection& selection, std::span<const model::DrawingElement> elements,
+void SelectCommitted(Selection& selection, std::span<const model::DrawingElement> elements,
                      std::string_view operation) {
-  auto applied = selection.Apply(elements, document::SelectionMode::kReplace);
+  auto applied = selection.Apply(elements, SelectionMode::kReplace);
   if (applied) return;
   spdlog::warn("{} could not select all it made: {}", operation, applied.error().message);
   selection.Clear();

@@ -10,7 +10,6 @@
 
 namespace tools::detail {
 
-void SelectCommitted(document::Selection& selection, std::span<const model::DrawingElement> elements,
-                     std::string_view operation);
+void SelectCommitted(Selection& selection, std::span<const model::DrawingElement> elements, std::string_view operation);
 
 }  // namespace tools::detail

@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <span>
 
+#include "foundation/text/AsciiCase.h"
 #include "image/detail/SvgColorNames.h"
 
 namespace image::detail {
@@ -18,12 +18,6 @@ std::string_view TrimCss(std::string_view text) {
   while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
   return text;
-}
-
-std::string LowerCss(std::string_view text) {
-  std::string lower(text);
-  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
 }
 
 // A leading number (an optional sign, digits, fraction, exponent) and the rest of the text.
@@ -141,13 +135,13 @@ SvgDeclarations ParseStyleAttribute(std::string_view style) {
     std::string_view value = TrimCss(declaration.substr(colon + 1));
     if (const size_t bang = value.find('!'); bang != std::string_view::npos) value = TrimCss(value.substr(0, bang));
     if (name.empty() || value.empty()) continue;
-    declarations.emplace_back(LowerCss(name), std::string(value));
+    declarations.emplace_back(AsciiLower(name), std::string(value));
   }
   return declarations;
 }
 
 std::optional<SvgPaint> ParsePaint(std::string_view value) {
-  const std::string lower = LowerCss(TrimCss(value));
+  const std::string lower = AsciiLower(TrimCss(value));
   if (lower.empty()) return std::nullopt;
   if (lower == "none") return SvgPaint{};
   if (lower == "currentcolor") return SvgPaint{SvgPaint::Kind::kCurrentColor, "currentColor", 1.0, "currentColor"};
@@ -168,7 +162,7 @@ std::optional<double> ParseOpacity(std::string_view value) {
 std::optional<double> ParseLength(std::string_view value) {
   const auto number = ParseCssNumber(TrimCss(value));
   if (!number || number->first < 0.0) return std::nullopt;
-  const std::string unit = LowerCss(TrimCss(number->second));
+  const std::string unit = AsciiLower(TrimCss(number->second));
   constexpr std::pair<std::string_view, double> kUnits[] = {{"", 1.0},          {"px", 1.0},  {"pt", 96.0 / 72.0},
                                                             {"pc", 16.0},       {"in", 96.0}, {"cm", 96.0 / 2.54},
                                                             {"mm", 96.0 / 25.4}};
@@ -182,7 +176,7 @@ SvgElementStyle ApplyDeclarations(const SvgInheritedStyle& parent, const SvgDecl
   SvgElementStyle style{parent};
   auto& inherited = style.inherited;
   for (const auto& [name, value] : declarations) {
-    if (LowerCss(value) == "inherit") continue;
+    if (AsciiLower(value) == "inherit") continue;
     if (name == "fill") {
       if (auto paint = ParsePaint(value)) inherited.fill = std::move(*paint);
     } else if (name == "stroke") {
@@ -200,10 +194,10 @@ SvgElementStyle ApplyDeclarations(const SvgInheritedStyle& parent, const SvgDecl
     } else if (name == "opacity") {
       style.opacity = ParseOpacity(value).value_or(style.opacity);
     } else if (name == "visibility") {
-      const std::string lower = LowerCss(value);
+      const std::string lower = AsciiLower(value);
       inherited.visibility_hidden = lower == "hidden" || lower == "collapse";
     } else if (name == "display") {
-      style.display_none = LowerCss(value) == "none";
+      style.display_none = AsciiLower(value) == "none";
     }
   }
   return style;

@@ -19,7 +19,6 @@ struct FilterGroup {
 [[nodiscard]] std::vector<FilterGroup> ParseFileFilter(std::string_view filter);
 // The file name ends with one of the group's extensions, letters in any case; ".*" takes every name.
 [[nodiscard]] bool FilterGroupMatches(const FilterGroup& group, std::string_view file_name);
-[[nodiscard]] std::string AsciiLower(std::string_view text);
 // The file name with its extension swapped for the picked group's first one, when some group lists the name's
 // extension (any case) and the picked group's first extension is a real one; none otherwise.
 [[nodiscard]] std::optional<std::string> SwapExtensionForFilter(std::string_view name,

@@ -1,0 +1,7 @@
+#include "foundation/text/AsciiCase.h"
+
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = AsciiLower(c);
+  return lower;
+}
