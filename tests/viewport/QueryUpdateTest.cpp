@@ -213,7 +213,11 @@ TEST(QueryUpdateTest, EditedContextsAreUpdatedInPlaceAndAnswerAsAFreshBuild) {
   const model::Entities root = scene.model.GetRootEntities();
   const model::Entities inner = root.GetGroups().at(0).GetDefinition().GetEntities();
   const auto root_geometry = [&] { return scene.incremental.Queries()->occurrences.front().geometry; };
+  const auto edge_members = [&] { return scene.incremental.Queries()->edge_index.members; };
   const auto before_split = root_geometry();
+  const auto members_before_split = edge_members();
+  const auto group_first_edge = [&] { return scene.incremental.Queries()->item_numbers.back().first_edge; };
+  const uint64_t group_edges_before_split = group_first_edge();
 
   {
     SCOPED_TRACE("a diagonal splits the root square");
@@ -223,6 +227,8 @@ TEST(QueryUpdateTest, EditedContextsAreUpdatedInPlaceAndAnswerAsAFreshBuild) {
     EXPECT_EQ(root_geometry()->live_faces, 8u);
     EXPECT_GT(root_geometry()->face_tree.PatchSize(), 0u) << "updated, not built afresh";
     EXPECT_EQ(before_split->live_faces, 7u) << "the installed scene's geometry never changes";
+    EXPECT_EQ(edge_members(), members_before_split) << "the root's box stayed, so the occurrence tree is shared";
+    EXPECT_EQ(group_first_edge(), group_edges_before_split + 1) << "the group's edges come after the root's";
   }
   {
     SCOPED_TRACE("the loose edge is erased");
@@ -234,6 +240,18 @@ TEST(QueryUpdateTest, EditedContextsAreUpdatedInPlaceAndAnswerAsAFreshBuild) {
                                      return loose.size() == 1 && root.EraseEdges(operation, loose).has_value();
                                    }));
     EXPECT_EQ(root_geometry()->live_edges, 29u);
+    EXPECT_NE(edge_members(), members_before_split) << "the root's box shrank";
+  }
+  {
+    SCOPED_TRACE("an edge far outside everything grows the root's box");
+    ExpectSameAnswersAsAFreshBuild(scene, Commit(scene.model, [&](const model::ModelOperation& operation) {
+                                     return root.AddEdge(operation, {12, -3, 0}, {13, -3, 0}, std::nullopt, {})
+                                         .has_value();
+                                   }));
+    const detail::QueryScene& queries = *scene.incremental.Queries();
+    const std::vector<uint64_t> near = queries.edge_index.FindNear({{12.5, -3, 0}, 0.1});
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(queries.ResolveEdge(near[0]).world_end, (P3{13, -3, 0}));
   }
   {
     SCOPED_TRACE("a corner of the group's square moves");
