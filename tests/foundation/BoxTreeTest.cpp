@@ -324,11 +324,8 @@ TEST(BoxTreeTest, RefitAfterChangedItemsAnswersAsAScanOfTheNewBoxes) {
   tree.Build(boxes);
   const std::vector<size_t> order = tree.order;
   const std::vector<std::pair<size_t, ItemBox>> changes = {
-      {0, TreeCubeAround({500, -400, 20}, 3)},
-      {17, TreeCubeAround({50, 50, 50}, 0)},
-      {1234, ItemBox::Empty()},
-      {2000, {{kTreeNan, 1, 1}, {2, 2, 2}}},
-      {2999, TreeCubeAround({-300, 900, -50}, 40)},
+      {0, TreeCubeAround({500, -400, 20}, 3)}, {17, TreeCubeAround({50, 50, 50}, 0)},        {1234, ItemBox::Empty()},
+      {2000, {{kTreeNan, 1, 1}, {2, 2, 2}}},   {2999, TreeCubeAround({-300, 900, -50}, 40)},
   };
   for (const auto& [item, box] : changes) {
     boxes[item] = box;

@@ -244,10 +244,10 @@ TEST(QueryUpdateTest, EditedContextsAreUpdatedInPlaceAndAnswerAsAFreshBuild) {
   }
   {
     SCOPED_TRACE("an edge far outside everything grows the root's box");
-    ExpectSameAnswersAsAFreshBuild(scene, Commit(scene.model, [&](const model::ModelOperation& operation) {
-                                     return root.AddEdge(operation, {12, -3, 0}, {13, -3, 0}, std::nullopt, {})
-                                         .has_value();
-                                   }));
+    ExpectSameAnswersAsAFreshBuild(
+        scene, Commit(scene.model, [&](const model::ModelOperation& operation) {
+          return root.AddEdge(operation, {12, -3, 0}, {13, -3, 0}, std::nullopt, {}).has_value();
+        }));
     const detail::QueryScene& queries = *scene.incremental.Queries();
     const std::vector<uint64_t> near = queries.edge_index.FindNear({{12.5, -3, 0}, 0.1});
     ASSERT_EQ(near.size(), 1u);

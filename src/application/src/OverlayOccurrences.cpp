@@ -1,8 +1,8 @@
 #include "application/OverlayOccurrences.h"
 
 #include <unordered_set>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "model/ComponentDefinition.h"
 #include "model/ContextOccurrence.h"

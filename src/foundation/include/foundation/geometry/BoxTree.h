@@ -10,9 +10,9 @@
 
 namespace geometry {
 
-// Built once from a complete list; item boxes changed in place afterwards take effect through Refit. Other descents walk the same layout: node 0 is the root
-// whenever there is an item, nodes are stored in pre-order, a leaf has left == 0 (the root is never a child) and
-// covers the items order[first] to order[last - 1].
+// Built once from a complete list; item boxes changed in place afterwards take effect through Refit. Other descents
+// walk the same layout: node 0 is the root whenever there is an item, nodes are stored in pre-order, a leaf has left ==
+// 0 (the root is never a child) and covers the items order[first] to order[last - 1].
 struct BoxTree {
   static constexpr size_t kLeafSize = 8;
 
