@@ -64,9 +64,9 @@ using ContextOccurrenceFilter = std::function<bool(const ComponentDefinition& de
                                                                       const ContextOccurrenceVisitor& visit,
                                                                       const ContextOccurrenceFilter& enter);
 
-// The drawing contexts, by index, that are among `contexts` or hold a group or component instance whose definition
-// reaches one of them, at any depth: the contexts a walk must enter to meet them. Found from `contexts` upward, so
-// deep nesting needs no recursion.
+// The drawing contexts, by index, among `contexts` and those of the definitions whose groups or component instances
+// place one of them, at any depth: the definitions a walk must enter to meet them (the root, which every walk
+// enters, is not looked for). Found from `contexts` upward, so deep nesting needs no recursion.
 [[nodiscard]] std::unordered_set<uint64_t> ContextsReaching(const Model& model, std::span<const uint64_t> contexts);
 
 }  // namespace model

@@ -1,4 +1,5 @@
 // The walk over context occurrences, and what each step of a path passes on to the contexts below it.
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -127,6 +128,11 @@ std::expected<void, ModelError> VisitContextOccurrences(const InstancePath& path
 }
 
 std::unordered_set<uint64_t> ContextsReaching(const Model& model, std::span<const uint64_t> contexts) {
+  // Nothing places the root: an edit of the root alone spares the pass over every definition's placements.
+  const uint64_t root = model.GetRootEntities().GetContext();
+  if (std::ranges::all_of(contexts, [&](uint64_t context) { return context == root; })) {
+    return {contexts.begin(), contexts.end()};
+  }
   std::unordered_map<uint64_t, std::vector<uint64_t>> placed_in;  // context -> contexts of definitions placing it
   for (const ComponentDefinition& definition : model.GetDefinitions()) {
     const Entities entities = definition.GetEntities();
