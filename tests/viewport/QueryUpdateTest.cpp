@@ -212,7 +212,7 @@ TEST(QueryUpdateTest, EditedContextsAreUpdatedInPlaceAndAnswerAsAFreshBuild) {
   EditedScene scene = BuildEditedScene();
   const model::Entities root = scene.model.GetRootEntities();
   const model::Entities inner = root.GetGroups().at(0).GetDefinition().GetEntities();
-  const auto root_geometry = [&] { return scene.incremental.Queries()->occurrences.front().geometry; };
+  const auto root_geometry = [&] { return scene.incremental.Queries()->occurrences[0].geometry; };
   const auto edge_members = [&] { return scene.incremental.Queries()->edge_index.members; };
   const auto before_split = root_geometry();
   const auto members_before_split = edge_members();
@@ -240,7 +240,6 @@ TEST(QueryUpdateTest, EditedContextsAreUpdatedInPlaceAndAnswerAsAFreshBuild) {
                                      return loose.size() == 1 && root.EraseEdges(operation, loose).has_value();
                                    }));
     EXPECT_EQ(root_geometry()->live_edges, 29u);
-    EXPECT_NE(edge_members(), members_before_split) << "the root's box shrank";
   }
   {
     SCOPED_TRACE("an edge far outside everything grows the root's box");
@@ -252,6 +251,7 @@ TEST(QueryUpdateTest, EditedContextsAreUpdatedInPlaceAndAnswerAsAFreshBuild) {
     const std::vector<uint64_t> near = queries.edge_index.FindNear({{12.5, -3, 0}, 0.1});
     ASSERT_EQ(near.size(), 1u);
     EXPECT_EQ(queries.ResolveEdge(near[0]).world_end, (P3{13, -3, 0}));
+    EXPECT_NE(edge_members(), members_before_split) << "refitted to the root's grown box";
   }
   {
     SCOPED_TRACE("a corner of the group's square moves");
@@ -264,7 +264,8 @@ TEST(QueryUpdateTest, EditedContextsAreUpdatedInPlaceAndAnswerAsAFreshBuild) {
                                      return corner.size() == 1 &&
                                             inner.MoveVertices(operation, corner, std::span(&offset, 1)).has_value();
                                    }));
-    EXPECT_GT(scene.incremental.Queries()->occurrences.back().geometry->edge_tree.PatchSize(), 0u);
+    const detail::OccurrenceList& occurrences = scene.incremental.Queries()->occurrences;
+    EXPECT_GT(occurrences[occurrences.size() - 1].geometry->edge_tree.PatchSize(), 0u);
   }
 }
 
@@ -282,7 +283,7 @@ EditedScene BuildSquareField() {
 TEST(QueryUpdateTest, CopiedRunsGetTreesOfTheirOwnAndAnswerAsAFreshBuildAfterRandomEdits) {
   EditedScene scene = BuildSquareField();
   const model::Entities root = scene.model.GetRootEntities();
-  const auto root_geometry = [&] { return scene.incremental.Queries()->occurrences.front().geometry; };
+  const auto root_geometry = [&] { return scene.incremental.Queries()->occurrences[0].geometry; };
   std::mt19937 random(11);
   // The first 100 squares (two rows) copied up by `rise`, clear of the field.
   const auto copy_rows = [&](double rise) {
