@@ -168,25 +168,34 @@ BENCHMARK(BM_IdleFrame)
     ->Args({10'000, 100})
     ->Unit(benchmark::kMicrosecond);
 
-// One diagonal in the root grid per iteration, committed and synchronised with the presenter.
-void BM_RootEdgeEdit(benchmark::State& state) {
-  PlacedSession placed(static_cast<int>(state.range(0)), Groups(state));
-  model::Model& model = placed.session.GetModel();
-  int square = 0;
+// Times `edit` and the session's update that brings the presenter up to date, once per iteration; the idle frame
+// between edits is not timed. Allocations are counted over the timed part only.
+template <typename Edit>
+void TimeEdits(benchmark::State& state, PlacedSession& placed, const Edit& edit) {
   uint64_t allocations = 0;
   for (auto _ : state) {
     const uint64_t before = allocation_count.load();
-    model::bench::SplitGridSquare(model, model.GetRootEntities(), kRootGridSquares, square);
+    edit();
     placed.session.Update(1600, 1000, 1.0f);
     allocations += allocation_count.load() - before;
     state.PauseTiming();
-    square = (square + 7) % (kRootGridSquares * kRootGridSquares);
     placed.Frame();
     state.ResumeTiming();
   }
   if (!placed.session.IsDocumentEditable()) Fail("the scene fell behind");
   state.counters["allocations"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
+// One diagonal in the root grid per iteration, committed and synchronised with the presenter.
+void BM_RootEdgeEdit(benchmark::State& state) {
+  PlacedSession placed(static_cast<int>(state.range(0)), Groups(state));
+  model::Model& model = placed.session.GetModel();
+  int square = 0;
+  TimeEdits(state, placed, [&] {
+    model::bench::SplitGridSquare(model, model.GetRootEntities(), kRootGridSquares, square);
+    square = (square + 7) % (kRootGridSquares * kRootGridSquares);
+  });
 }
 BENCHMARK(BM_RootEdgeEdit)
     ->ArgNames({"instances", "groups"})
@@ -203,9 +212,7 @@ void BM_DefinitionEdit(benchmark::State& state) {
   model::Model& model = placed.session.GetModel();
   const model::Entities definition = placed.SquareDefinition();
   int edge = 0;
-  uint64_t allocations = 0;
-  for (auto _ : state) {
-    const uint64_t before = allocation_count.load();
+  TimeEdits(state, placed, [&] {
     auto operation = model.BeginOperation("Line");
     if (!operation) Fail("operation");
     const double height = 0.01 * ++edge;
@@ -213,15 +220,7 @@ void BM_DefinitionEdit(benchmark::State& state) {
       Fail("edge");
     }
     if (!operation->Commit()) Fail("commit");
-    placed.session.Update(1600, 1000, 1.0f);
-    allocations += allocation_count.load() - before;
-    state.PauseTiming();
-    placed.Frame();
-    state.ResumeTiming();
-  }
-  if (!placed.session.IsDocumentEditable()) Fail("the scene fell behind");
-  state.counters["allocations"] =
-      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  });
 }
 BENCHMARK(BM_DefinitionEdit)
     ->ArgNames({"instances", "groups"})

@@ -315,6 +315,38 @@ TEST(BoxTreeTest, BuildingAgainReplacesEverything) {
   EXPECT_TRUE(tree.Query(TreeCubeAround({50, 50, 50}, 100)).empty());
 }
 
+// Items moved far, shrunk to a point, emptied or given a NaN after the build: the refitted nodes must enclose
+// them again, so queries answer as a scan of the new boxes does, with the layout untouched.
+TEST(BoxTreeTest, RefitAfterChangedItemsAnswersAsAScanOfTheNewBoxes) {
+  std::mt19937_64 random(41);
+  std::vector<ItemBox> boxes = ScatteredTreeBoxes(3000, random);
+  BoxTree tree;
+  tree.Build(boxes);
+  const std::vector<size_t> order = tree.order;
+  const std::vector<std::pair<size_t, ItemBox>> changes = {
+      {0, TreeCubeAround({500, -400, 20}, 3)}, {17, TreeCubeAround({50, 50, 50}, 0)},        {1234, ItemBox::Empty()},
+      {2000, {{kTreeNan, 1, 1}, {2, 2, 2}}},   {2999, TreeCubeAround({-300, 900, -50}, 40)},
+  };
+  for (const auto& [item, box] : changes) {
+    boxes[item] = box;
+    tree.boxes[item] = box;
+  }
+  tree.Refit();
+  EXPECT_EQ(tree.order, order);
+  ExpectTreeLayout(tree);
+  std::uniform_real_distribution<double> place(-500.0, 1000.0);
+  std::uniform_real_distribution<double> size(0.0, 100.0);
+  for (int q = 0; q < 300; ++q) {
+    const ItemPoint low{place(random), place(random), place(random) / 10};
+    const ItemBox query{low, {low.x + size(random), low.y + size(random), low.z + size(random)}};
+    ASSERT_EQ(tree.Query(query), ScanOverlaps(boxes, query, 0.0)) << "query " << q;
+  }
+  for (const auto& [item, box] : changes) {
+    if (box == ItemBox::Empty() || std::isnan(box.min.x)) continue;
+    EXPECT_TRUE(std::ranges::binary_search(tree.Query(box), item)) << "item " << item;
+  }
+}
+
 TEST(BoxTreeTest, FindNearReachesBoxesWithinTheRadiusOrARelativeFloor) {
   // A tiny box (diagonal below 1), a box of diagonal 1000 along x and a point box.
   const std::vector<ItemBox> boxes = {{{0, 0, 0}, {0.5, 0, 0}}, {{10, 0, 0}, {1010, 0, 0}}, {{0, 50, 0}, {0, 50, 0}}};

@@ -1,13 +1,12 @@
 // Tests of the whole-file helpers and the atomic file replacement they write through.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +17,7 @@
 #include "foundation/files/AtomicFile.h"
 #include "foundation/files/WholeFile.h"
 #include "support/EnforceFilePermissions.h"
+#include "support/InjectedFileFailures.h"
 
 namespace {
 
@@ -151,15 +151,11 @@ void FileTest::ExpectFailedWriteKeeps(const fs::path& target, const std::string&
                                       const std::string& content) {
   Put(target, old_content);
 
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto saved_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const auto result = WriteStringToFile(target, content);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, saved_handler);
+  std::expected<void, std::string> result;
+  {
+    const test::FileSizeLimit limit(4096);
+    result = WriteStringToFile(target, content);
+  }
 
   ASSERT_FALSE(result.has_value());
   EXPECT_NE(result.error().find("writing failed"), std::string::npos) << result.error();
@@ -290,12 +286,7 @@ TEST_F(FileTest, WriteThroughALinkIntoAReadOnlyFolderFailsAndKeepsBoth) {
 // Each step that can fail once the temporary file exists, made to fail: the message names the file and the system's
 // reason, and says whether the new content is in place.
 TEST_F(FileTest, AFailedStepIsReportedWithItsReason) {
-  files::FileCalls full_disk = files::SystemFileCalls();
-  full_disk.write = [](int, std::string_view) { return ENOSPC; };
-  files::FileCalls failing_flush = files::SystemFileCalls();
-  failing_flush.flush = [](int) { return EIO; };
-  files::FileCalls failing_folder_flush = files::SystemFileCalls();
-  failing_folder_flush.flush_folder = [](const fs::path&) { return EIO; };
+  const auto [full_disk, failing_flush, failing_folder_flush] = test::MakeInjectedFileFailures();
   struct Case {
     const char* name;
     files::FileCalls calls;

@@ -2,6 +2,7 @@
 // numbers, sharing of geometry between occurrences and scenes, resolving hit records and camera-facing turns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -123,12 +124,15 @@ TEST(QuerySceneTest, OccurrencesShareGeometryAndNumberTheirItemsInBlocks) {
   const auto& occurrences = scene->occurrences;
   EXPECT_TRUE(occurrences[0].path.IsRoot());
   EXPECT_EQ(occurrences[1].geometry, occurrences[2].geometry) << "instances share one geometry";
-  EXPECT_EQ(occurrences[1].first_edge, 4u);
-  EXPECT_EQ(occurrences[2].first_edge, occurrences[1].first_edge + 4);
-  EXPECT_EQ(occurrences[2].first_face, 2u);
+  const auto& numbers = scene->item_numbers;
+  ASSERT_EQ(numbers.size(), 4u);
+  EXPECT_EQ(numbers[1].first_edge, 4u);
+  EXPECT_EQ(numbers[2].first_edge, numbers[1].first_edge + 4);
+  EXPECT_EQ(numbers[2].first_face, 2u);
   EXPECT_EQ(scene->edge_count, 12u);
   EXPECT_EQ(scene->face_count, 3u);
-  EXPECT_EQ(scene->edge_index.members, (std::vector<uint64_t>{0, 1, 2})) << "the guide group has no edges";
+  EXPECT_TRUE(std::ranges::equal(scene->edge_index.MemberOccurrences(), std::vector<uint64_t>{0, 1, 2}))
+      << "the guide group has no edges";
   EXPECT_EQ(scene->revision, fixture.model.GetRevision());
   ASSERT_EQ(scene->guides.size(), 1u);
   EXPECT_EQ(scene->guides[0].world_point, (P3{0, 5, 0}));
@@ -141,8 +145,8 @@ TEST(QuerySceneTest, AnEmptyModelHasTheRootOccurrenceAndEmptyIndices) {
   const auto scene = SceneOf(model);
   ASSERT_EQ(scene->occurrences.size(), 1u);
   EXPECT_EQ(scene->edge_count, 0u);
-  EXPECT_TRUE(scene->edge_index.members.empty());
-  EXPECT_TRUE(scene->face_index.members.empty());
+  EXPECT_TRUE(scene->edge_index.MemberOccurrences().empty());
+  EXPECT_TRUE(scene->face_index.MemberOccurrences().empty());
   EXPECT_TRUE(scene->edge_index.FindNear({{0, 0, 0}, 1e9}).empty());
 }
 
@@ -175,7 +179,7 @@ TEST(QuerySceneTest, AGlobalNumberAfterOccurrencesWithoutItemsResolvesToItsOwner
   const model::Model model = BuildModel(builder);
   const auto scene = SceneOf(model);
   ASSERT_EQ(scene->occurrences.size(), 3u);
-  EXPECT_EQ(scene->occurrences[1].first_edge, 0u);
+  EXPECT_EQ(scene->item_numbers[1].first_edge, 0u);
   EXPECT_EQ(scene->ResolveEdge(0).world_start, (P3{0, 0, 7}));
 }
 

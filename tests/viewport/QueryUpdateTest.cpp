@@ -212,8 +212,12 @@ TEST(QueryUpdateTest, EditedContextsAreUpdatedInPlaceAndAnswerAsAFreshBuild) {
   EditedScene scene = BuildEditedScene();
   const model::Entities root = scene.model.GetRootEntities();
   const model::Entities inner = root.GetGroups().at(0).GetDefinition().GetEntities();
-  const auto root_geometry = [&] { return scene.incremental.Queries()->occurrences.front().geometry; };
+  const auto root_geometry = [&] { return scene.incremental.Queries()->occurrences[0].geometry; };
+  const auto edge_members = [&] { return scene.incremental.Queries()->edge_index.members; };
   const auto before_split = root_geometry();
+  const auto members_before_split = edge_members();
+  const auto group_first_edge = [&] { return scene.incremental.Queries()->item_numbers.back().first_edge; };
+  const uint64_t group_edges_before_split = group_first_edge();
 
   {
     SCOPED_TRACE("a diagonal splits the root square");
@@ -223,6 +227,8 @@ TEST(QueryUpdateTest, EditedContextsAreUpdatedInPlaceAndAnswerAsAFreshBuild) {
     EXPECT_EQ(root_geometry()->live_faces, 8u);
     EXPECT_GT(root_geometry()->face_tree.PatchSize(), 0u) << "updated, not built afresh";
     EXPECT_EQ(before_split->live_faces, 7u) << "the installed scene's geometry never changes";
+    EXPECT_EQ(edge_members(), members_before_split) << "the root's box stayed, so the occurrence tree is shared";
+    EXPECT_EQ(group_first_edge(), group_edges_before_split + 1) << "the group's edges come after the root's";
   }
   {
     SCOPED_TRACE("the loose edge is erased");
@@ -236,6 +242,18 @@ TEST(QueryUpdateTest, EditedContextsAreUpdatedInPlaceAndAnswerAsAFreshBuild) {
     EXPECT_EQ(root_geometry()->live_edges, 29u);
   }
   {
+    SCOPED_TRACE("an edge far outside everything grows the root's box");
+    ExpectSameAnswersAsAFreshBuild(
+        scene, Commit(scene.model, [&](const model::ModelOperation& operation) {
+          return root.AddEdge(operation, {12, -3, 0}, {13, -3, 0}, std::nullopt, {}).has_value();
+        }));
+    const detail::QueryScene& queries = *scene.incremental.Queries();
+    const std::vector<uint64_t> near = queries.edge_index.FindNear({{12.5, -3, 0}, 0.1});
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(queries.ResolveEdge(near[0]).world_end, (P3{13, -3, 0}));
+    EXPECT_NE(edge_members(), members_before_split) << "refitted to the root's grown box";
+  }
+  {
     SCOPED_TRACE("a corner of the group's square moves");
     ExpectSameAnswersAsAFreshBuild(scene, Commit(scene.model, [&](const model::ModelOperation& operation) {
                                      std::vector<model::Vertex> corner;
@@ -246,7 +264,8 @@ TEST(QueryUpdateTest, EditedContextsAreUpdatedInPlaceAndAnswerAsAFreshBuild) {
                                      return corner.size() == 1 &&
                                             inner.MoveVertices(operation, corner, std::span(&offset, 1)).has_value();
                                    }));
-    EXPECT_GT(scene.incremental.Queries()->occurrences.back().geometry->edge_tree.PatchSize(), 0u);
+    const detail::OccurrenceList& occurrences = scene.incremental.Queries()->occurrences;
+    EXPECT_GT(occurrences[occurrences.size() - 1].geometry->edge_tree.PatchSize(), 0u);
   }
 }
 
@@ -264,7 +283,7 @@ EditedScene BuildSquareField() {
 TEST(QueryUpdateTest, CopiedRunsGetTreesOfTheirOwnAndAnswerAsAFreshBuildAfterRandomEdits) {
   EditedScene scene = BuildSquareField();
   const model::Entities root = scene.model.GetRootEntities();
-  const auto root_geometry = [&] { return scene.incremental.Queries()->occurrences.front().geometry; };
+  const auto root_geometry = [&] { return scene.incremental.Queries()->occurrences[0].geometry; };
   std::mt19937 random(11);
   // The first 100 squares (two rows) copied up by `rise`, clear of the field.
   const auto copy_rows = [&](double rise) {

@@ -1,13 +1,11 @@
 #include "application/OverlayOccurrences.h"
 
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "model/ComponentDefinition.h"
-#include "model/ComponentInstance.h"
 #include "model/ContextOccurrence.h"
-#include "model/Group.h"
 #include "model/Guide.h"
 #include "model/LinearDimension.h"
 #include "model/Model.h"
@@ -26,32 +24,14 @@ bool HoldsOverlays(const model::Entities& entities) {
   return !entities.GetGuides().empty() || HoldsAnnotations(entities);
 }
 
-// The ids of the definitions that hold guides or annotations themselves or in a definition placed in them, found
-// from the holders upward so that deep nesting needs no recursion.
-std::unordered_set<uint64_t> DefinitionsWithOverlays(const model::Model& model) {
-  std::unordered_map<uint64_t, std::vector<uint64_t>> placed_in;  // definition id -> ids of definitions placing it
-  std::vector<uint64_t> pending;
+// The contexts of the definitions that hold guides or annotations themselves or in a definition placed in them.
+std::unordered_set<uint64_t> ContextsWithOverlays(const model::Model& model) {
+  std::vector<uint64_t> holders;
   for (const model::ComponentDefinition& definition : model.GetDefinitions()) {
     const model::Entities entities = definition.GetEntities();
-    const uint64_t id = definition.GetId().GetValue();
-    if (HoldsOverlays(entities)) pending.push_back(id);
-    for (const model::ComponentInstance& instance : entities.GetInstances()) {
-      placed_in[instance.GetDefinition().GetId().GetValue()].push_back(id);
-    }
-    for (const model::Group& group : entities.GetGroups()) {
-      placed_in[group.GetDefinition().GetId().GetValue()].push_back(id);
-    }
+    if (HoldsOverlays(entities)) holders.push_back(entities.GetContext());
   }
-  std::unordered_set<uint64_t> holders;
-  while (!pending.empty()) {
-    const uint64_t id = pending.back();
-    pending.pop_back();
-    if (!holders.insert(id).second) continue;
-    if (const auto parents = placed_in.find(id); parents != placed_in.end()) {
-      pending.insert(pending.end(), parents->second.begin(), parents->second.end());
-    }
-  }
-  return holders;
+  return model::ContextsReaching(model, holders);
 }
 
 }  // namespace
@@ -97,7 +77,7 @@ void OverlayOccurrences::Collect(const model::Model& model, const viewport::Tool
     }
     if (HoldsAnnotations(occurrence.entities)) annotated_.push_back(kept);
   };
-  const std::unordered_set<uint64_t> holders = DefinitionsWithOverlays(model);
+  const std::unordered_set<uint64_t> holders = ContextsWithOverlays(model);
   // Without a definition to enter, the root's containers are not even listed.
   if (holders.empty()) {
     collect({*root, root->GetEntities(), root->GetTransformation(), std::nullopt, std::nullopt, std::nullopt,
@@ -105,7 +85,7 @@ void OverlayOccurrences::Collect(const model::Model& model, const viewport::Tool
     return;
   }
   const auto enter = [&](const model::ComponentDefinition& definition) {
-    return holders.contains(definition.GetId().GetValue());
+    return holders.contains(definition.GetEntities().GetContext());
   };
   // A walk that stops early keeps what it gathered; nothing here is an error.
   const auto walked = model::VisitContextOccurrences(*root, collect, enter);

@@ -9,13 +9,12 @@
 namespace viewport::detail {
 namespace {
 
-// The last occurrence whose first number (of the kind `first_of` reads) is at most `global`: occurrences without
-// items of that kind share their first number with the next one, which owns it.
+// The position of the last occurrence whose first number (of the kind `first_of` reads) is at most `global`:
+// occurrences without items of that kind share their first number with the next one, which owns it.
 template <typename FirstOf>
-const QueryOccurrence& OwningOccurrence(const std::vector<QueryOccurrence>& occurrences, uint64_t global,
-                                        const FirstOf& first_of) {
-  const auto after = std::ranges::upper_bound(occurrences, global, std::less<>{}, first_of);
-  return *std::prev(after);
+size_t OwningOccurrence(const std::vector<ItemNumbers>& numbers, uint64_t global, const FirstOf& first_of) {
+  const auto after = std::ranges::upper_bound(numbers, global, std::less<>{}, first_of);
+  return static_cast<size_t>(after - numbers.begin()) - 1;
 }
 
 model::InstancePath PathWithLeaf(const model::InstancePath& path, const model::DrawingElement& leaf) {
@@ -40,10 +39,10 @@ cgmath::Affine3<double> FacingTurn(const FacingFrame& facing, const model::Insta
 }
 
 EdgeHitRecord QueryScene::ResolveEdge(uint64_t global_edge) const {
-  const QueryOccurrence& occurrence =
-      OwningOccurrence(occurrences, global_edge, [](const QueryOccurrence& o) { return o.first_edge; });
+  const size_t position = OwningOccurrence(item_numbers, global_edge, &ItemNumbers::first_edge);
+  const QueryOccurrence& occurrence = occurrences[position];
   const QueryGeometry& geometry = *occurrence.geometry;
-  const EdgeItem& item = geometry.edges[global_edge - occurrence.first_edge];
+  const EdgeItem& item = geometry.edges[global_edge - item_numbers[position].first_edge];
   const model::Edge edge = EdgeOf(geometry, item);
   return {edge,
           StartVertexOf(geometry, item),
@@ -56,9 +55,9 @@ EdgeHitRecord QueryScene::ResolveEdge(uint64_t global_edge) const {
 }
 
 FaceHitRecord QueryScene::ResolveFace(uint64_t global_face) const {
-  const QueryOccurrence& occurrence =
-      OwningOccurrence(occurrences, global_face, [](const QueryOccurrence& o) { return o.first_face; });
-  const FaceItem& item = occurrence.geometry->faces[global_face - occurrence.first_face];
+  const size_t position = OwningOccurrence(item_numbers, global_face, &ItemNumbers::first_face);
+  const QueryOccurrence& occurrence = occurrences[position];
+  const FaceItem& item = occurrence.geometry->faces[global_face - item_numbers[position].first_face];
   const model::Face face = FaceOf(*occurrence.geometry, item);
   std::vector<std::vector<cgmath::Point3<double>>> world_loops;
   world_loops.reserve(item.loops.size());
@@ -78,8 +77,9 @@ void QueryScene::UpdateFacing(const camera::Camera& camera, const model::Instanc
   facing_camera = camera;
   facing_steps.assign(active_steps.begin(), active_steps.end());
 
-  for (QueryOccurrence& occurrence : occurrences) {
-    if (!occurrence.facing) continue;
+  for (size_t i = 0; i < occurrences.size(); ++i) {
+    if (!occurrences[i].facing) continue;
+    QueryOccurrence& occurrence = occurrences.Mutable(i);
     occurrence.transform =
         FacingTurn(*occurrence.facing, occurrence.path, facing_steps, camera).Compose(occurrence.base_transform);
   }

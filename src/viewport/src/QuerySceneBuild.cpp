@@ -62,36 +62,51 @@ size_t CopyOccurrenceRecords(const std::vector<Record>& from, size_t& position,
   return to.size() - start;
 }
 
-// Carries the previous occurrences over, rebuilding the geometry of changed contexts and the annotations of
-// changed occurrences.
-void CarryOccurrences(const QueryScene& previous, const model::ModelChangeSet& changes, QueryScene& scene,
-                      GeometryCache& cache) {
+// Carries the previous occurrences over, sharing those of unchanged contexts, giving the others their context's
+// new geometry and gathering their annotations again. Returns the positions of the occurrences whose geometry
+// changed, ascending.
+std::vector<uint64_t> CarryOccurrences(const QueryScene& previous, const model::ModelChangeSet& changes,
+                                       QueryScene& scene, GeometryCache& cache) {
   scene.any_facing = previous.any_facing;
-  scene.occurrences.reserve(previous.occurrences.size());
+  scene.occurrences = previous.occurrences;
+  scene.item_numbers.reserve(previous.occurrences.size());
+  std::vector<uint64_t> with_new_geometry;
   size_t guide_position = 0;
   size_t annotation_position = 0;
   size_t plane_position = 0;
-  for (const QueryOccurrence& old : previous.occurrences) {
-    const model::Entities context = old.path.GetEntities();
-    std::shared_ptr<const QueryGeometry>& entry = cache[old.geometry->context.GetContext()];
-    if (!entry) entry = BuildQueryGeometry(context);
-    scene.occurrences.push_back(
-        {old.path, old.base_transform, entry, scene.edge_count, scene.face_count, old.facing, old.base_transform, {}});
-    scene.edge_count += entry->edges.size();
-    scene.face_count += entry->faces.size();
+  // Occurrences of one context mostly follow each other: what was found for the last context is asked first.
+  const QueryGeometry* last_old = nullptr;
+  std::shared_ptr<const QueryGeometry> last_new;
+  bool last_changed = false;
+  for (uint64_t i = 0; i < previous.occurrences.size(); ++i) {
+    const QueryOccurrence& old = previous.occurrences[i];
+    if (old.geometry.get() != last_old) {
+      last_old = old.geometry.get();
+      last_new = CachedGeometry(cache, old.geometry->context);
+      last_changed = model::HasAny(changes.GetContextChangeKinds(old.geometry->context));
+    }
+    // The previous scene's last facing update may have turned it.
+    if (last_new != old.geometry || (old.facing && old.transform != old.base_transform)) {
+      QueryOccurrence& occurrence = scene.occurrences.Mutable(i);
+      if (last_new != old.geometry) with_new_geometry.push_back(i);
+      occurrence.geometry = last_new;
+      occurrence.transform = occurrence.base_transform;
+    }
+    scene.item_numbers.push_back({scene.edge_count, scene.face_count});
+    scene.edge_count += last_new->edges.size();
+    scene.face_count += last_new->faces.size();
 
-    const bool changed = model::HasAny(changes.GetContextChangeKinds(old.geometry->context));
-    CopyOccurrenceRecords(previous.guides, guide_position, old.path, changed, scene.guides);
-    CopyOccurrenceRecords(previous.annotations, annotation_position, old.path, changed, scene.annotations);
+    CopyOccurrenceRecords(previous.guides, guide_position, old.path, last_changed, scene.guides);
+    CopyOccurrenceRecords(previous.annotations, annotation_position, old.path, last_changed, scene.annotations);
     const size_t planes_copied =
-        CopyOccurrenceRecords(previous.section_planes, plane_position, old.path, changed, scene.section_planes);
+        CopyOccurrenceRecords(previous.section_planes, plane_position, old.path, last_changed, scene.section_planes);
     if (planes_copied > 0) {
-      const std::optional<cgmath::BBox3<double>> bounds = context.GetBounds();
+      const std::optional<cgmath::BBox3<double>> bounds = old.path.GetEntities().GetBounds();
       for (size_t k = scene.section_planes.size() - planes_copied; k < scene.section_planes.size(); ++k) {
         scene.section_planes[k].context_bounds = bounds;
       }
     }
-    if (changed) GatherAnnotations(scene, old.path, old.base_transform, old.facing);
+    if (last_changed) GatherAnnotations(scene, old.path, old.base_transform, old.facing);
   }
   // The copies may carry turns of the previous scene's last facing update.
   for (GuideRecord& guide : scene.guides) {
@@ -103,6 +118,7 @@ void CarryOccurrences(const QueryScene& previous, const model::ModelChangeSet& c
   for (AnnotationRecord& annotation : scene.annotations) {
     if (annotation.facing) annotation.transform = annotation.base_transform;
   }
+  return with_new_geometry;
 }
 
 }  // namespace
@@ -149,12 +165,10 @@ std::expected<void, ViewportError> GatherOccurrences(const model::Model& model, 
         clip_planes.push_back({plane.point, plane.normal});
       }
     }
-    const uint64_t edges = geometry->edges.size();
-    const uint64_t faces = geometry->faces.size();
-    scene.occurrences.push_back({occurrence.path, base, std::move(geometry), scene.edge_count, scene.face_count, facing,
-                                 base, std::move(clip_planes)});
-    scene.edge_count += edges;
-    scene.face_count += faces;
+    scene.item_numbers.push_back({scene.edge_count, scene.face_count});
+    scene.edge_count += geometry->edges.size();
+    scene.face_count += geometry->faces.size();
+    scene.occurrences.push_back({occurrence.path, base, std::move(geometry), facing, base, std::move(clip_planes)});
     GatherAnnotations(scene, occurrence.path, base, facing);
   });
   if (!walked) return std::unexpected(ViewportError{kInvalidPath, walked.error().message});
@@ -175,9 +189,11 @@ std::expected<std::unique_ptr<QueryScene>, ViewportError> BuildQueryScene(const 
   GeometryCache cache;
   if (reuse) {
     const std::optional<std::span<const model::EntityId>> changed_ids = changes->GetChangedEntityIds();
+    const QueryGeometry* last = nullptr;
     for (const QueryOccurrence& old : previous->occurrences) {
       const model::Entities& context = old.geometry->context;
-      if (cache.contains(context.GetContext())) continue;
+      if (old.geometry.get() == last || cache.contains(context.GetContext())) continue;
+      last = old.geometry.get();
       if (ContextKeptGeometry(*changes, context)) {
         cache.emplace(context.GetContext(), old.geometry);
       } else if (changed_ids) {
@@ -192,10 +208,14 @@ std::expected<std::unique_ptr<QueryScene>, ViewportError> BuildQueryScene(const 
                                               model::ChangeCategory::kVisibility | model::ChangeCategory::kMetadata) &&
                            !PreviousHasClipping(*previous);
   if (incremental) {
-    CarryOccurrences(*previous, *changes, *scene, cache);
+    const std::vector<uint64_t> with_new_geometry = CarryOccurrences(*previous, *changes, *scene, cache);
+    scene->edge_index.Carry(previous->edge_index, scene->occurrences, scene->item_numbers, with_new_geometry);
+    scene->face_index.Carry(previous->face_index, scene->occurrences, scene->item_numbers, with_new_geometry);
   } else {
     auto gathered = GatherOccurrences(model, *root, any_active_section_plane, *scene, cache);
     if (!gathered) return std::unexpected(std::move(gathered.error()));
+    scene->edge_index.Build(scene->occurrences, scene->item_numbers, false);
+    scene->face_index.Build(scene->occurrences, scene->item_numbers, true);
   }
 
   if (auto cuts = model::ComputeSectionCuts(model, false)) {
@@ -203,8 +223,6 @@ std::expected<std::unique_ptr<QueryScene>, ViewportError> BuildQueryScene(const 
       scene->section_cut_segments.insert(scene->section_cut_segments.end(), cut.segments.begin(), cut.segments.end());
     }
   }
-  scene->edge_index.Build(scene->occurrences, false);
-  scene->face_index.Build(scene->occurrences, true);
   return scene;
 }
 

@@ -139,6 +139,54 @@ TEST(DerivedData, AnEditInsideADefinitionReachesEveryContextThatPlacesIt) {
   EXPECT_EQ(state.context_derived[0].bounds, BoxOf({10, 0, 5}, {11, 1, 5}));
 }
 
+// The root's own geometry changing leaves its placements' boxes as they were; the placement moving, its
+// definition's contents changing and undoing each redo them, and the root's bounds follow every step.
+TEST(DerivedData, PlacementBoxesAreRedoneOnlyWhenAPlacementOrWhatItPlacesChanged) {
+  Model model;
+  std::vector<EntityId> inner;
+  EntityId instance;
+  CommitEdit(model, "Build", [&](MutationWriter& writer) {
+    WriteTriangle(writer, 0, 0.0);
+    const uint64_t part = writer.AddContext();
+    inner = WriteTriangle(writer, part);
+    detail::ContainerRecord placed;
+    placed.definition = WriteDefinition(writer, part);
+    placed.transformation = cgmath::Affine3<double>::Translation({10, 0, 0});
+    instance = WriteContainer(writer, EntityType::kComponentInstance, std::move(placed));
+  });
+  const detail::ModelState& state = *model.GetState();
+  const auto instance_box = [&] { return state.element_bounds.Bounds(state.entities, instance); };
+  const auto root_bounds = [&] { return state.context_derived[0].bounds; };
+
+  CommitEdit(model, "Above", [&](MutationWriter& writer) {
+    WriteTriangle(writer, 0, 2.0);
+    EXPECT_FALSE(state.context_derived[0].placements_dirty) << "the root's own geometry changed";
+  });
+  EXPECT_EQ(instance_box(), BoxOf({10, 0, 0}, {11, 1, 0}));
+  EXPECT_EQ(root_bounds(), BoxOf({0, 0, 0}, {11, 1, 2}));
+
+  CommitEdit(model, "Move", [&](MutationWriter& writer) {
+    writer.Edit(instance).payload.Get<detail::ContainerRecord>().transformation =
+        cgmath::Affine3<double>::Translation({20, 0, 0});
+  });
+  EXPECT_EQ(instance_box(), BoxOf({20, 0, 0}, {21, 1, 0}));
+  EXPECT_EQ(root_bounds(), BoxOf({0, 0, 0}, {21, 1, 2}));
+
+  CommitEdit(model, "Stretch", [&](MutationWriter& writer) {
+    writer.Edit(inner[1]).payload.Get<detail::VertexRecord>().position = {3, 0, -1};
+  });
+  EXPECT_EQ(instance_box(), BoxOf({20, 0, -1}, {23, 1, 0}));
+  EXPECT_EQ(root_bounds(), BoxOf({0, 0, -1}, {23, 1, 2}));
+
+  const Box after_each_undo[] = {BoxOf({20, 0, 0}, {21, 1, 0}), BoxOf({10, 0, 0}, {11, 1, 0}),
+                                 BoxOf({10, 0, 0}, {11, 1, 0})};
+  for (const Box& expected : after_each_undo) {
+    ASSERT_TRUE(model.Undo().has_value());
+    EXPECT_EQ(instance_box(), expected);
+  }
+  EXPECT_EQ(root_bounds(), BoxOf({0, 0, 0}, {11, 1, 0}));
+}
+
 // A right triangle turned 45 degrees about Z: its instance's box is the turned box of the triangle's box, while the
 // context that holds it is bounded by the turned corners alone. Empty contents and annotations bound nothing.
 TEST(DerivedData, PlacementsAreBoundedByTheirContentsHullPoints) {

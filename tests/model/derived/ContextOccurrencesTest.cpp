@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "BuilderShapes.h"
@@ -161,6 +162,35 @@ TEST(ContextOccurrencesTest, ARootWithoutContainersIsOneOccurrence) {
   const auto seen = Walk(*InstancePath::Root(model));
   ASSERT_TRUE(seen.has_value());
   EXPECT_EQ(seen->size(), 1u);
+}
+
+// H is placed in F and in D0, D2 in D1, D1 in F; F and D0 in the root.
+TEST(ContextOccurrencesTest, ContextsReachingASetAreTheDefinitionsPlacingItAtAnyDepth) {
+  const PaintTree tree = MakePaintTree();
+  const auto context_of = [](const auto& container) { return container.GetDefinition().GetEntities().GetContext(); };
+  const uint64_t root = tree.model.GetRootEntities().GetContext();
+  const uint64_t f = context_of(tree.facing);
+  const uint64_t h = context_of(tree.facing_in_off);
+  const uint64_t d0 = context_of(tree.off);
+  const uint64_t d1 = context_of(tree.plain_group);
+  const uint64_t d2 = context_of(tree.unpainted_group);
+  struct Case {
+    const char* name;
+    std::vector<uint64_t> contexts;
+    std::unordered_set<uint64_t> reaching;
+  };
+  const Case cases[] = {
+      {"nothing", {}, {}},
+      {"the root alone", {root}, {root}},
+      {"placed only in the root", {f}, {f}},
+      {"nested two deep", {d2}, {d2, d1, f}},
+      {"placed in two definitions", {h}, {h, f, d0}},
+      {"two seeds sharing a holder", {d2, h, root}, {d2, d1, f, h, d0, root}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ContextsReaching(tree.model, c.contexts), c.reaching);
+  }
 }
 
 TEST(ContextOccurrencesTest, RefusesALeafPathOrAStalePathWithoutCallingBack) {

@@ -1,10 +1,7 @@
 // Project paths, reading whole files and replacing them so that a failed save keeps the old file.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "../../foundation/support/EnforceFilePermissions.h"
+#include "../../foundation/support/InjectedFileFailures.h"
 #include "../BuilderShapes.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
@@ -129,28 +127,6 @@ TEST_F(ProjectFilesTest, ReadOnlyTargetIsLeftAlone) {
   EXPECT_EQ(Listing(), std::vector<std::string>{"plan.qrvl"});
 }
 
-// Lowers the largest file this process may write, so that writing more fails with EFBIG (the signal the kernel
-// would send instead is ignored meanwhile); both are restored at the end of the scope.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    saved_signal_ = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit lowered{bytes, saved_.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, saved_signal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*saved_signal_)(int) = nullptr;
-};
-
 TEST_F(ProjectFilesTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   const fs::path target = folder_ / "plan.qrvl";
   Put(target, "old");
@@ -158,7 +134,7 @@ TEST_F(ProjectFilesTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   ASSERT_GT(bytes.size(), 64u);
   std::expected<void, std::string> written;
   {
-    const FileSizeLimit limit(64);
+    const ::test::FileSizeLimit limit(64);
     written = project::WriteProjectFile(target, bytes);
   }
   ASSERT_FALSE(written.has_value());
@@ -172,12 +148,7 @@ TEST_F(ProjectFilesTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
 // says "preserved" only of a file that was there and kept, and after a failed folder flush that the new file is in
 // place but may not survive a crash.
 TEST_F(ProjectFilesTest, FailedSaveSaysWhyAndWhatIsOnDisk) {
-  files::FileCalls full_disk = files::SystemFileCalls();
-  full_disk.write = [](int, std::string_view) { return ENOSPC; };
-  files::FileCalls failing_flush = files::SystemFileCalls();
-  failing_flush.flush = [](int) { return EIO; };
-  files::FileCalls failing_folder_flush = files::SystemFileCalls();
-  failing_folder_flush.flush_folder = [](const fs::path&) { return EIO; };
+  const auto [full_disk, failing_flush, failing_folder_flush] = ::test::MakeInjectedFileFailures();
   enum class After { kNoFile, kOldFile, kNewFile };
   struct Case {
     const char* name;

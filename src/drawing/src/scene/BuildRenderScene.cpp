@@ -184,31 +184,14 @@ bool SceneBuild::CanReuseUntouchedSubtrees() const {
 // The root's placements anew, then for each root container in walk order either a copy of its previous placements
 // or, when a definition whose contents changed lies below it, a walk of its occurrences.
 std::expected<void, SceneError> SceneBuild::ReuseUntouchedSubtrees(const model::InstancePath& root) {
-  std::unordered_set<uint64_t> touched;  // contexts of changed definitions and of the definitions placing them
-  std::unordered_map<uint64_t, std::vector<uint64_t>> placed_in;
-  for (const model::ComponentDefinition& definition : model_.GetDefinitions()) {
-    const model::Entities entities = definition.GetEntities();
-    for (const model::ComponentInstance& instance : entities.GetInstances()) {
-      placed_in[instance.GetDefinition().GetEntities().GetContext()].push_back(entities.GetContext());
-    }
-    for (const model::Group& group : entities.GetGroups()) {
-      placed_in[group.GetDefinition().GetEntities().GetContext()].push_back(entities.GetContext());
-    }
-  }
-  std::vector<uint64_t> pending;
+  std::vector<uint64_t> changed_contents;
   for (const uint64_t context : changes_->GetChangedContextIndices()) {
     if (model::HasAny(changes_->GetContextChangeKinds(context), model::ChangeCategory::kContents)) {
-      pending.push_back(context);
+      changed_contents.push_back(context);
     }
   }
-  while (!pending.empty()) {
-    const uint64_t context = pending.back();
-    pending.pop_back();
-    if (!touched.insert(context).second) continue;
-    if (const auto parents = placed_in.find(context); parents != placed_in.end()) {
-      pending.insert(pending.end(), parents->second.begin(), parents->second.end());
-    }
-  }
+  // Contexts of changed definitions and of the definitions placing them.
+  const std::unordered_set<uint64_t> touched = model::ContextsReaching(model_, changed_contents);
 
   // The previous placements of each root container: a run of equal first path ids, in ascending order of them.
   struct Run {

@@ -28,6 +28,26 @@ void ReachTreeBounds(TreeBox& bounds, const TreePoint& point) {
   ReachTreeBounds(bounds.min.z, bounds.max.z, point.z);
 }
 
+// The bounds of the items order[first, last): a leaf's.
+TreeBox ItemRangeBounds(const BoxTree& tree, size_t first, size_t last) {
+  TreeBox bounds;
+  for (size_t k = first; k < last; ++k) {
+    ReachTreeBounds(bounds, tree.boxes[tree.order[k]].min);
+    ReachTreeBounds(bounds, tree.boxes[tree.order[k]].max);
+  }
+  return bounds;
+}
+
+// An inner node's bounds, from its children's.
+TreeBox ChildrenBounds(const BoxTree& tree, const BoxTree::Node& node) {
+  TreeBox bounds;
+  for (const size_t child : {node.left, node.right}) {
+    ReachTreeBounds(bounds, tree.nodes[child].bounds.min);
+    ReachTreeBounds(bounds, tree.nodes[child].bounds.max);
+  }
+  return bounds;
+}
+
 double CentreAlong(const TreePoint& point, int axis) {
   return axis == 0 ? point.x : axis == 1 ? point.y : point.z;
 }
@@ -95,10 +115,7 @@ class TreeBuilder {
     BoxTree::Node& node = tree_.nodes[index];
     node = {TreeBox{}, first, last, 0, 0};
     if (last - first <= BoxTree::kLeafSize) {
-      for (size_t k = first; k < last; ++k) {
-        ReachTreeBounds(node.bounds, tree_.boxes[tree_.order[k]].min);
-        ReachTreeBounds(node.bounds, tree_.boxes[tree_.order[k]].max);
-      }
+      node.bounds = ItemRangeBounds(tree_, first, last);
       return 1;
     }
     const size_t mid = Split(first, last);
@@ -139,13 +156,7 @@ class TreeBuilder {
     return mid;
   }
 
-  void JoinChildren(BoxTree::Node& node) const {
-    node.bounds = TreeBox{};
-    for (const size_t child : {node.left, node.right}) {
-      ReachTreeBounds(node.bounds, tree_.nodes[child].bounds.min);
-      ReachTreeBounds(node.bounds, tree_.nodes[child].bounds.max);
-    }
-  }
+  void JoinChildren(BoxTree::Node& node) const { node.bounds = ChildrenBounds(tree_, node); }
 
   BoxTree& tree_;
   std::vector<TreePoint> centres_;
@@ -160,6 +171,13 @@ void BoxTree::Build(std::vector<cgmath::BBox3<double>> item_boxes) {
   nodes.clear();
   if (boxes.empty()) return;
   TreeBuilder(*this).Build();
+}
+
+void BoxTree::Refit() {
+  // Children follow their parent in pre-order, so walking backwards meets every child before its parent.
+  for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+    node->bounds = node->left == 0 ? ItemRangeBounds(*this, node->first, node->last) : ChildrenBounds(*this, *node);
+  }
 }
 
 std::vector<size_t> BoxTree::Query(const cgmath::BBox3<double>& box, double tolerance) const {

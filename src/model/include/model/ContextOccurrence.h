@@ -6,6 +6,8 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <span>
+#include <unordered_set>
 
 #include "foundation/cgmath/Affine3.h"
 #include "model/Color.h"
@@ -17,6 +19,8 @@
 #include "model/ModelError.h"
 
 namespace model {
+
+class Model;
 
 struct ContextOccurrence {
   // From the root to this context, without a leaf.
@@ -59,5 +63,10 @@ using ContextOccurrenceFilter = std::function<bool(const ComponentDefinition& de
 [[nodiscard]] std::expected<void, ModelError> VisitContextOccurrences(const InstancePath& path,
                                                                       const ContextOccurrenceVisitor& visit,
                                                                       const ContextOccurrenceFilter& enter);
+
+// The drawing contexts, by index, among `contexts` and those of the definitions whose groups or component instances
+// place one of them, at any depth: the definitions a walk must enter to meet them (the root, which every walk
+// enters, is not looked for). Found from `contexts` upward, so deep nesting needs no recursion.
+[[nodiscard]] std::unordered_set<uint64_t> ContextsReaching(const Model& model, std::span<const uint64_t> contexts);
 
 }  // namespace model

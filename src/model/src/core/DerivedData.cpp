@@ -73,7 +73,8 @@ class DerivedRebuild {
     ContextDerivedData& derived = state_.context_derived[context];
     const ContextContents& contents = state_.contexts[context];
     // The hull stays while its vertices, placements and the hulls they place stay; the notes dropped it otherwise.
-    if (!contents.live || PlacesRedoneHull(contents)) derived.hull.reset();
+    // A placed hull was redone only in a context this rebuild redid, whose placements are then marked dirty.
+    if (!contents.live || (derived.placements_dirty && PlacesRedoneHull(contents))) derived.hull.reset();
     hull_redone_[context] = !derived.hull.has_value();
     if (!contents.live) {
       derived.bounds.reset();
@@ -93,13 +94,18 @@ class DerivedRebuild {
       }
       derived.geometry_bounds_stale = false;
       derived.span_needs_untouched_vertex = false;
-      // Uniting the containers may compute hulls of other contexts, which never moves this entry.
+      if (derived.placements_dirty) {
+        // Uniting the containers may compute hulls of other contexts, which never moves this entry.
+        derived.placed_bounds.reset();
+        ForEachContainer(contents, [&](EntityId id, const ContainerRecord* container, std::optional<uint64_t> placed) {
+          UniteContainerBounds(derived.placed_bounds, id, container, placed);
+        });
+      }
       derived.bounds = derived.geometry_bounds;
-      ForEachContainer(contents, [&](EntityId id, const ContainerRecord* container, std::optional<uint64_t> placed) {
-        UniteContainerBounds(derived, id, container, placed);
-      });
+      Grow(derived.bounds, derived.placed_bounds);
     }
     derived.bounds_dirty = false;
+    derived.placements_dirty = false;
     derived.elements_dirty = false;
     derived.touched.clear();
     derived.touched.shrink_to_fit();
@@ -307,7 +313,7 @@ class DerivedRebuild {
 
   // A container's own box is its contents' box placed; the context that holds it grows by the placed hull points
   // of the contents, which for a turned container is tighter.
-  void UniteContainerBounds(ContextDerivedData& data, EntityId id, const ContainerRecord* container,
+  void UniteContainerBounds(std::optional<BBox3>& placed_bounds, EntityId id, const ContainerRecord* container,
                             std::optional<uint64_t> placed) {
     std::optional<BBox3> bounds;
     if (placed) {
@@ -316,7 +322,7 @@ class DerivedRebuild {
       }
       std::vector<Point3> points;
       AppendContainerHull(points, *container, *placed);
-      for (const Point3& point : points) Grow(data.bounds, PointBox(point));
+      for (const Point3& point : points) Grow(placed_bounds, PointBox(point));
     }
     state_.element_bounds.SetBox(id, bounds);
   }
@@ -384,6 +390,7 @@ void MarkContextStale(ModelState& state, uint64_t context, bool whole) {
   ContextDerivedData& derived = state.context_derived[context];
   derived.bounds_dirty = true;
   if (whole) {
+    derived.placements_dirty = true;
     derived.elements_dirty = true;
     derived.touched.clear();
     derived.hull.reset();
@@ -404,6 +411,7 @@ void NoteDerivedChange(ModelState& state, uint64_t context, ListNumber list, Ent
       // A placement came, went or changed: the hull holds its contents placed.
       MarkContextStale(state, context, false);
       state.context_derived[context].hull.reset();
+      state.context_derived[context].placements_dirty = true;
       return;
     default:
       return;
@@ -455,16 +463,27 @@ void ModelState::RebuildDerivedData() {
     const auto* definition = record ? record->payload.GetIf<ComponentDefinitionRecord>() : nullptr;
     if (definition != nullptr && definition->context < contexts.size()) owning_definition[definition->context] = id;
   }
+  // Their containers' boxes are redone too. A redone context that no live definition owns may still be placed
+  // through a record that names its definition, so then every context redoes its containers.
+  bool unowned_redone = false;
   for (size_t i = 0; i < work.size(); ++i) {
     const std::optional<EntityId> definition = owning_definition[work[i]];
-    if (!definition) continue;
+    if (!definition) {
+      unowned_redone = unowned_redone || work[i] != 0;
+      continue;
+    }
     for (const EntityId container : InstancesOf(*definition)) {
       const std::optional<uint64_t> owner = FindOwnerContext(container);
-      if (!owner || *owner >= contexts.size() || in_work[*owner]) continue;
+      if (!owner || *owner >= contexts.size()) continue;
+      context_derived[*owner].placements_dirty = true;
+      if (in_work[*owner]) continue;
       in_work[*owner] = true;
       context_derived[*owner].bounds_dirty = true;
       work.push_back(*owner);
     }
+  }
+  if (unowned_redone) {
+    for (const uint64_t context : work) context_derived[context].placements_dirty = true;
   }
   DerivedRebuild rebuild(*this);
   for (const uint64_t context : work) rebuild.RebuildContext(context);

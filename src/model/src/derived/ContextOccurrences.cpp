@@ -1,4 +1,6 @@
 // The walk over context occurrences, and what each step of a path passes on to the contexts below it.
+#include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -6,6 +8,7 @@
 #include "derived/detail/ContextWalk.h"
 #include "model/ComponentInstance.h"
 #include "model/Group.h"
+#include "model/Model.h"
 
 namespace model {
 namespace {
@@ -122,6 +125,35 @@ std::expected<void, ModelError> VisitContextOccurrences(const InstancePath& path
   std::expected<void, ModelError> result;
   detail::WalkContextOccurrence(result, start, visit, enter ? &enter : nullptr);
   return result;
+}
+
+std::unordered_set<uint64_t> ContextsReaching(const Model& model, std::span<const uint64_t> contexts) {
+  // Nothing places the root: an edit of the root alone spares the pass over every definition's placements.
+  const uint64_t root = model.GetRootEntities().GetContext();
+  if (std::ranges::all_of(contexts, [&](uint64_t context) { return context == root; })) {
+    return {contexts.begin(), contexts.end()};
+  }
+  std::unordered_map<uint64_t, std::vector<uint64_t>> placed_in;  // context -> contexts of definitions placing it
+  for (const ComponentDefinition& definition : model.GetDefinitions()) {
+    const Entities entities = definition.GetEntities();
+    for (const ComponentInstance& instance : entities.GetInstances()) {
+      placed_in[instance.GetDefinition().GetEntities().GetContext()].push_back(entities.GetContext());
+    }
+    for (const Group& group : entities.GetGroups()) {
+      placed_in[group.GetDefinition().GetEntities().GetContext()].push_back(entities.GetContext());
+    }
+  }
+  std::unordered_set<uint64_t> reaching;
+  std::vector<uint64_t> pending(contexts.begin(), contexts.end());
+  while (!pending.empty()) {
+    const uint64_t context = pending.back();
+    pending.pop_back();
+    if (!reaching.insert(context).second) continue;
+    if (const auto parents = placed_in.find(context); parents != placed_in.end()) {
+      pending.insert(pending.end(), parents->second.begin(), parents->second.end());
+    }
+  }
+  return reaching;
 }
 
 }  // namespace model

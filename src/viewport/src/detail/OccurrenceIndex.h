@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "detail/QueryOccurrence.h"
@@ -24,16 +26,29 @@ struct NearQuery {
 // grouped by occurrence in the index's ascending tree order and ascending within each occurrence. They are box
 // filters: a superset of the items that really meet the query, which callers test exactly.
 struct OccurrenceIndex {
-  // The scene's occurrences, not owned; null until built.
-  const std::vector<QueryOccurrence>* occurrence_list = nullptr;
+  // The occurrences with items of the index's kind, by position in the scene's list, and a tree of their world
+  // boxes: the context's bounds under the base transform, widened to every camera turn for a facing occurrence,
+  // so that camera changes never invalidate the index. Shared by the scenes whose members keep their boxes.
+  struct Members {
+    geometry::BoxTree tree;
+    std::vector<uint64_t> occurrences;
+  };
+
+  // The scene's occurrences and their item numbers, not owned; null until built.
+  const OccurrenceList* occurrence_list = nullptr;
+  const std::vector<ItemNumbers>* numbers = nullptr;
   bool faces_kind = false;
-  // One world box per member: the context's bounds under the base transform, widened to every camera turn for a
-  // facing occurrence, so that camera changes never invalidate the index.
-  geometry::BoxTree tree;
-  std::vector<uint64_t> members;
+  std::shared_ptr<const Members> members;
 
   // Takes the occurrences whose geometry has items of the index's kind.
-  void Build(const std::vector<QueryOccurrence>& occurrences, bool faces);
+  void Build(const OccurrenceList& occurrences, const std::vector<ItemNumbers>& item_numbers, bool faces);
+  // The same as Build for occurrences that differ from those `previous` indexes only in the geometry of the
+  // occurrences `changed` (ascending): shares its members, refitting the boxes that changed, unless an occurrence
+  // gained or lost all items of the kind.
+  void Carry(const OccurrenceIndex& previous, const OccurrenceList& occurrences,
+             const std::vector<ItemNumbers>& item_numbers, std::span<const uint64_t> changed);
+  // The positions of the member occurrences, ascending.
+  [[nodiscard]] std::span<const uint64_t> MemberOccurrences() const;
 
   [[nodiscard]] std::vector<uint64_t> QueryRay(const RayQuery& query) const;
   [[nodiscard]] std::vector<uint64_t> QueryBox(const cgmath::BBox3<double>& world_box) const;

@@ -1,5 +1,6 @@
-// One occurrence of a drawing context in the query scene: its path, transforms, shared geometry, global item
-// numbers and the section planes that clip it.
+// One occurrence of a drawing context in the query scene: its path, transforms, shared geometry and the section
+// planes that clip it, and the global numbers of its items, kept apart since they shift whenever an earlier
+// occurrence's context gains or loses an item.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "detail/QueryGeometry.h"
+#include "detail/SharedItems.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
 #include "model/InstancePath.h"
@@ -35,13 +37,20 @@ struct QueryOccurrence {
   // The current world transform: base_transform, or the camera turn after it once a facing update turned it.
   cgmath::Affine3<double> transform;
   std::shared_ptr<const QueryGeometry> geometry;
-  // The global numbers of the occurrence's first edge and first face.
-  uint64_t first_edge = 0;
-  uint64_t first_face = 0;
   std::optional<FacingFrame> facing;
   cgmath::Affine3<double> base_transform;
   // Empty when the model has no active section plane.
   std::vector<ClipPlane> clip_planes;
+};
+
+// A scene's occurrences, shared chunk by chunk with the scene built after it, which copies only the chunks whose
+// occurrences it changes.
+using OccurrenceList = SharedItems<QueryOccurrence>;
+
+// The global numbers of an occurrence's first edge and first face.
+struct ItemNumbers {
+  uint64_t first_edge = 0;
+  uint64_t first_face = 0;
 };
 
 // Exactly the identity, entry by entry; a NaN entry is not.

@@ -101,7 +101,9 @@ struct QueryScene {
   uint64_t revision = 0;
   uint64_t serial = 0;
   units::UnitSettings units;
-  std::vector<QueryOccurrence> occurrences;
+  OccurrenceList occurrences;
+  // One per occurrence.
+  std::vector<ItemNumbers> item_numbers;
   uint64_t edge_count = 0;
   uint64_t face_count = 0;
   OccurrenceIndex edge_index;

@@ -66,8 +66,8 @@ class SharedItems {
  private:
   std::vector<Item>& OwnChunk(size_t chunk) {
     std::shared_ptr<std::vector<Item>>& held = chunks_[chunk];
-    // Only lists being built change items, and no other thread can take a new reference to their chunks, so a
-    // count of 1 proves the chunk is this list's alone.
+    // A list is changed and copied only on the thread that holds it, so no other thread can take a new reference
+    // to its chunks meanwhile: a count of 1 proves the chunk is this list's alone.
     if (held.use_count() > 1) {
       auto copy = std::make_shared<std::vector<Item>>();
       copy->reserve(kChunkSize);

@@ -10,9 +10,9 @@
 
 namespace geometry {
 
-// Built once from a complete list and never updated. Other descents walk the same layout: node 0 is the root
-// whenever there is an item, nodes are stored in pre-order, a leaf has left == 0 (the root is never a child) and
-// covers the items order[first] to order[last - 1].
+// Built once from a complete list; item boxes changed in place afterwards take effect through Refit. Other descents
+// walk the same layout: node 0 is the root whenever there is an item, nodes are stored in pre-order, a leaf has left ==
+// 0 (the root is never a child) and covers the items order[first] to order[last - 1].
 struct BoxTree {
   static constexpr size_t kLeafSize = 8;
 
@@ -33,6 +33,9 @@ struct BoxTree {
   // Replaces the whole content. Leaves hold at most kLeafSize items; an inner node splits its range at the middle,
   // by the item centres along the axis on which they spread widest.
   void Build(std::vector<cgmath::BBox3<double>> item_boxes);
+  // Brings every node's bounds to the current item boxes, keeping the layout: cheap for a few changed boxes, at
+  // the price of looser nodes the further they moved.
+  void Refit();
 
   // The ascending indices of the items whose box overlaps `box` grown by twice `tolerance` on every side (callers
   // pass the kernel's 1e-9 and so grow by 2e-9). Each axis of the grown box is read in order, so an inverted box

@@ -81,8 +81,14 @@ struct ContextDerivedData {
   // The hull points of the context's contents, computed when a placement of the context is bounded and kept until
   // one of its vertices or placements changes, or a hull it places is redone.
   std::optional<std::vector<Point3>> hull;
+  // The union of the placed hull points of the context's groups and instances, kept while their boxes are.
+  std::optional<BBox3> placed_bounds;
   // `bounds` must be redone.
   bool bounds_dirty = true;
+  // The boxes of the groups and instances and `placed_bounds` must be redone too: one of them came, went or
+  // changed, or a context they place was redone. Otherwise an edit of the context's own geometry leaves them be,
+  // so that it costs what it touched however many placements the context holds.
+  bool placements_dirty = true;
   // Every element box of the context must be redone; `touched` is then not kept.
   bool elements_dirty = true;
   // A vertex that spanned `geometry_bounds` moved or left, so the span must be measured again from every vertex.
