@@ -16,7 +16,7 @@ using Vec4 = std::array<float, 4>;
 // Vertex block of `model_shader`, slot 0.
 struct ModelVsParams {
   Matrix4 view_projection{};  // world to clip
-  Vec4 options{};             // (0, lighting: 0 unlit, 1 lit, 2 lit with the hidden pattern, back faces, fade)
+  Vec4 options{};             // (0, lighting: 0 unlit, 1 lit, 2 lit with the hidden pattern, 0, fade)
   Vec4 reveal_params{};       // (pixel scale, x-ray transparency, 0, 0)
   Vec4 light_direction{};     // toward the light, w 0
   Vec4 texture_scale{};       // xy

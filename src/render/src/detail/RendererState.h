@@ -21,12 +21,13 @@
 
 namespace render::detail {
 
-// The surface pipelines' index: 4 x blended + 2 x (front faces culled) + (clockwise winding).
-inline constexpr int kSurfacePipelineCount = 8;
+// The surface pipelines' index: 6 x blended + 2 x sides drawn (0 front, 1 back, 2 both) + (clockwise winding).
+inline constexpr int kSurfacePipelineSides = 3;
+inline constexpr int kSurfacePipelineCount = 2 * kSurfacePipelineSides * 2;
 using SurfacePipelines = std::array<gfx::Pipeline, kSurfacePipelineCount>;
 
-[[nodiscard]] constexpr int SurfacePipelineIndex(bool blended, bool front_faces_culled, bool clockwise) {
-  return 4 * static_cast<int>(blended) + 2 * static_cast<int>(front_faces_culled) + static_cast<int>(clockwise);
+[[nodiscard]] constexpr int SurfacePipelineIndex(bool blended, int sides, bool clockwise) {
+  return 2 * (kSurfacePipelineSides * static_cast<int>(blended) + sides) + static_cast<int>(clockwise);
 }
 
 struct RendererState {
@@ -37,6 +38,9 @@ struct RendererState {
   gfx::Image white_image;
   gfx::View white_view;  // the default for every colour or map slot
   gfx::Sampler surface_sampler;
+  // For the one-texel placeholders: filtering one texel needs neither mipmaps nor anisotropy, which software
+  // rasterisers would still pay for per fragment.
+  gfx::Sampler placeholder_sampler;
   SurfacePipelines model_pipelines{};
   gfx::Shader pbr_shader;
   SurfacePipelines pbr_pipelines{};

@@ -32,11 +32,12 @@ flat VARYING vec3 world_light;
 out vec4 frag_color;
 void main() {
   DiscardClippedOrHidden();
-  vec3 n = normalize(world_normal);
+  vec3 n = FacingNormal();
   float d = max(dot(n, world_light), 0.0);
   float shade = 0.28 + 0.72 * d;
   if (shadow_info.z > 0.5) {
-    float sun = shadow_info.x > 0.5 && d > 0.0 ? GetSunlight(shadow_coord.xyz / shadow_coord.w, shadow_info.y) : 1.0;
+    vec4 c = FacingShadowCoord();
+    float sun = shadow_info.x > 0.5 && d > 0.0 ? GetSunlight(c.xyz / c.w, shadow_info.y) : 1.0;
     shade = 0.4 + 0.1 * (0.5 + 0.5 * n.z) + 0.55 * d * sun;
   }
   vec4 texel = texture(surface_image, SurfaceUv());
