@@ -179,8 +179,10 @@ TEST_F(ModelShadersGpuTest, ProgramsCompileAndLinkAgainstTheirDescriptions) {
     const char* name;
     gfx::ShaderDesc desc;
   };
-  const Case cases[] = {
-      {"model", render::ModelShaderDesc()}, {"pbr", render::PbrShaderDesc()}, {"shadow", render::ShadowShaderDesc()}};
+  const Case cases[] = {{"model", render::ModelShaderDesc()},
+                        {"plain model", render::PlainModelShaderDesc()},
+                        {"pbr", render::PbrShaderDesc()},
+                        {"shadow", render::ShadowShaderDesc()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log_.clear();

@@ -127,7 +127,9 @@ std::expected<void, drawing::SceneError> Renderer::Initialize(int sample_count) 
     return fail("failed to create the shadow map resources");
   }
 
-  if (!MakeSurfacePipelines(s.model_shader, sample_count, s.model_pipelines)) {
+  s.plain_model_shader = gfx::MakeShader(PlainModelShaderDesc());
+  if (!gfx::IsUsable(s.plain_model_shader) || !MakeSurfacePipelines(s.model_shader, sample_count, s.model_pipelines) ||
+      !MakeSurfacePipelines(s.plain_model_shader, sample_count, s.plain_model_pipelines)) {
     return fail("failed to create a model render pipeline");
   }
 
@@ -176,6 +178,8 @@ void Renderer::Shutdown() {
   gfx::Destroy(std::exchange(s.shadow_pipeline, {}));
   gfx::Destroy(std::exchange(s.shadow_shader, {}));
   DestroySurfacePipelines(s.model_pipelines);
+  DestroySurfacePipelines(s.plain_model_pipelines);
+  gfx::Destroy(std::exchange(s.plain_model_shader, {}));
   DestroySurfacePipelines(s.pbr_pipelines);
   gfx::Destroy(std::exchange(s.pbr_shader, {}));
   gfx::Destroy(std::exchange(s.flat_normal_view, {}));

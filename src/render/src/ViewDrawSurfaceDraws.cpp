@@ -49,10 +49,14 @@ class SurfaceDrawer {
     const GpuMaterial* instance_material = scene.instance_materials[batch.representative].get();
     const GpuMaterial* material = DrawnRangeMaterial(mesh, range, instance_material);
     const bool physically_based = IsPhysicallyBased(context_.frame);
+    const bool textured = material && material->surface_image && material->surface_image->view.id != 0;
+    const ClipPlanes clip_planes = ClipPlanesOf(representative, context_.frame);
 
-    const gfx::Pipeline pipeline =
-        (physically_based ? state.pbr_pipelines
-                          : state.model_pipelines)[SurfacePipelineIndex(call.transparent, call.side, batch.mirrored)];
+    const SurfacePipelines& pipelines = physically_based ? state.pbr_pipelines
+                                        : UsesPlainModelShader(textured, shadow_applies_, clip_planes)
+                                            ? state.plain_model_pipelines
+                                            : state.model_pipelines;
+    const gfx::Pipeline pipeline = pipelines[SurfacePipelineIndex(call.transparent, call.side, batch.mirrored)];
     if (pipeline.id != last_pipeline_.id) {
       gfx::ApplyPipeline(pipeline);
       last_pipeline_ = pipeline;
@@ -64,7 +68,6 @@ class SurfaceDrawer {
     bindings.vertex_buffers[1] = placements.buffer;
     bindings.vertex_buffer_offsets[1] = placements.offset;
     bindings.index_buffer = mesh.indices;
-    const bool textured = material && material->surface_image && material->surface_image->view.id != 0;
     bindings.textures[kSurfaceImageSlot] = textured ? material->surface_image->view : state.white_view;
     bindings.textures[kShadowMapSlot] =
         shadow_applies_ ? state.shadow_map.texture_view : state.fallback_shadow_map.texture_view;
@@ -88,7 +91,7 @@ class SurfaceDrawer {
         .context_fade = call.visible.context_fade,
         .pixel_scale = context_.frame.pixel_scale,
         .xray = context_.frame.face_style == viewport::kFaceStyleXray,
-        .clip_planes = ClipPlanesOf(representative, context_.frame),
+        .clip_planes = clip_planes,
     };
     if (range.kind == drawing::kSurfaceUnpainted && instance_material) {
       draw.instance_texture_size = instance_material->texture_size;

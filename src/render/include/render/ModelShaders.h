@@ -97,6 +97,9 @@ inline constexpr int kShadowPlacementLocation = 2;
 // The surface programs count the cells of the hidden-geometry pattern from the target's bottom-left pixel, where
 // fragment coordinates start.
 [[nodiscard]] gfx::ShaderDesc ModelShaderDesc();
+// `model_shader` for surfaces with no image, no shadow lookup and no section cut: the same pixels from fewer
+// values passed to each fragment.
+[[nodiscard]] gfx::ShaderDesc PlainModelShaderDesc();
 [[nodiscard]] gfx::ShaderDesc PbrShaderDesc();
 [[nodiscard]] gfx::ShaderDesc ShadowShaderDesc();
 

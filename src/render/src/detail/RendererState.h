@@ -1,6 +1,7 @@
 // The renderer's implementation record: its GPU objects, caches, sub-renderers and the last upload.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "detail/ShadowKey.h"
 #include "detail/UploadedScene.h"
 #include "gfx/Handles.h"
+#include "render/ClipPlanes.h"
 #include "render/LineRenderer.h"
 #include "render/Matrix4.h"
 #include "render/OverlayRenderer.h"
@@ -30,6 +32,14 @@ using SurfacePipelines = std::array<gfx::Pipeline, kSurfacePipelineCount>;
   return 2 * (kSurfacePipelineSides * static_cast<int>(blended) + sides) + static_cast<int>(clockwise);
 }
 
+// Whether a model-shaded surface can take the plain model shader, which reads neither image, shadow map nor clip
+// planes.
+[[nodiscard]] constexpr bool UsesPlainModelShader(bool textured, bool shadow_lookup, const ClipPlanes& clip_planes) {
+  constexpr std::array<float, 4> kNoPlane{};
+  return !textured && !shadow_lookup &&
+         std::ranges::all_of(clip_planes, [&](const auto& plane) { return plane == kNoPlane; });
+}
+
 struct RendererState {
   bool initialized = false;
   bool clip_depth_zero_to_one = ClipDepthZeroToOne();
@@ -42,6 +52,9 @@ struct RendererState {
   // rasterisers would still pay for per fragment.
   gfx::Sampler placeholder_sampler;
   SurfacePipelines model_pipelines{};
+  // For surfaces with no image, no shadow lookup and no section cut (see UsesPlainModelShader).
+  gfx::Shader plain_model_shader;
+  SurfacePipelines plain_model_pipelines{};
   gfx::Shader pbr_shader;
   SurfacePipelines pbr_pipelines{};
   gfx::Image flat_normal_image;

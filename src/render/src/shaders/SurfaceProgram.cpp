@@ -74,7 +74,9 @@ uniform sampler2DShadow shadow_map;
 
 // Section clipping, then hidden geometry shown as one 2 x 2 block of scaled pixels in every 4 x 4 block.
 void DiscardClippedOrHidden() {
+#ifndef PLAIN_SURFACE
   if (min(min(clip_distance.x, clip_distance.y), min(clip_distance.z, clip_distance.w)) < 0.0) discard;
+#endif
   vec2 cell = mod(floor(gl_FragCoord.xy / pixel_scale), 4.0);
   if (lighting > 1.5 && (cell.x >= 2.0 || cell.y >= 2.0)) discard;
 }
@@ -118,8 +120,9 @@ std::string SurfaceVertexSource(std::string_view uniform_block, std::string_view
   return source;
 }
 
-std::string SurfaceFragmentSource(std::string_view program_text) {
+std::string SurfaceFragmentSource(std::string_view program_text, bool plain) {
   std::string source = "#version 410\n#define VARYING in\n";
+  if (plain) source += "#define PLAIN_SURFACE\n";
   for (std::string_view part : {kSurfaceVaryings, kSurfaceFragmentCommon, program_text}) source += part;
   return source;
 }
