@@ -73,6 +73,32 @@ TEST_F(DrawTest, InstancesAreMovedByTheirOwnOffsets) {
   setup.Release();
 }
 
+// The stats count the draws that reach the device: a draw of nothing, or one after refused bindings, is not one.
+TEST_F(DrawTest, DrawStatsCountTheDrawsOfThePassAndStartAgainWithTheNext) {
+  DrawSetup setup = MakeDrawSetup();
+  const std::vector<ColoredVertex> triangle = Triangle(0.0f, 0.0f, 0.2f, 0.5f, {0, 1, 0, 1});
+  const std::vector<float> offsets{-0.5f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f};
+  DrawCall three{.element_count = 3, .instance_count = 3};
+  three.bindings.vertex_buffers[0] = gfx::MakeBuffer({.data = Bytes(triangle)});
+  three.bindings.vertex_buffers[1] = gfx::MakeBuffer({.data = Bytes(offsets)});
+  DrawCall one = three;
+  one.instance_count = 1;
+  DrawCall empty = three;
+  empty.element_count = 0;
+  DrawCall unbound = three;
+  unbound.bindings.vertex_buffers[1] = {};
+
+  DrawInPass(setup.target, ClearTo({0, 0, 0, 1}), setup.pipeline, {three, one, empty, unbound});
+  EXPECT_EQ(gfx::QueryDrawStats(), (gfx::DrawStats{.draw_calls = 2, .instances = 4}));
+  log_.clear();
+
+  gfx::BeginPass(setup.target.Pass(ClearTo({0, 0, 0, 1})));
+  EXPECT_EQ(gfx::QueryDrawStats(), gfx::DrawStats{});
+  gfx::EndPass();
+  for (gfx::Buffer buffer : {three.bindings.vertex_buffers[0], three.bindings.vertex_buffers[1]}) gfx::Destroy(buffer);
+  setup.Release();
+}
+
 // Depth is cleared to 0 and the nearer surface has the larger depth; the draw order must not matter.
 TEST_F(DrawTest, ReversedDepthKeepsTheNearerOfTwoTriangles) {
   struct Case {

@@ -89,6 +89,54 @@ TEST(DrawBatchesTest, BatchesFollowTheKeyOrderAndSortTheirPlacementsByPath) {
   EXPECT_EQ(scene.non_facing_placement_count, 10u);
 }
 
+// A material's colour travels with each placement, so only what else a draw reads of it splits a batch.
+TEST(DrawBatchesTest, MaterialsThatDrawAlikeShareABatch) {
+  using render::detail::GpuImage;
+  using render::detail::GpuMaterial;
+  const auto image = std::make_shared<GpuImage>();
+  const auto other_image = std::make_shared<GpuImage>();
+  const auto material = [](auto change) {
+    auto made = std::make_shared<GpuMaterial>();
+    change(*made);
+    return made;
+  };
+  const auto textured = [&](const std::shared_ptr<GpuImage>& surface, model::TextureSize size) {
+    return material([&](GpuMaterial& m) {
+      m.surface_image = surface;
+      m.texture_size = size;
+    });
+  };
+  struct Case {
+    const char* name;
+    std::shared_ptr<GpuMaterial> first;
+    std::shared_ptr<GpuMaterial> second;
+    bool shared;
+  };
+  const auto plain = [&] { return material([](GpuMaterial&) {}); };
+  const Case cases[] = {
+      {"two plain materials", plain(), plain(), true},
+      {"plain ones of other texture sizes", material([](GpuMaterial& m) {
+         m.texture_size = {2, 3};
+       }),
+       plain(), true},
+      {"a plain material and none", plain(), nullptr, false},
+      {"other metallic", plain(), material([](GpuMaterial& m) { m.metallic = 1.0f; }), false},
+      {"other roughness", plain(), material([](GpuMaterial& m) { m.roughness = 0.2f; }), false},
+      {"the same texture", textured(image, {2, 2}), textured(image, {2, 2}), true},
+      {"another texture", textured(image, {2, 2}), textured(other_image, {2, 2}), false},
+      {"the same texture at another size", textured(image, {2, 2}), textured(image, {1, 2}), false},
+      {"a map", plain(), material([&](GpuMaterial& m) { m.maps[1] = image; }), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PlacedInstance> instances{BatchInstance(0, {0}), BatchInstance(0, {1})};
+    instances[0].color = std::array<float, 4>{1.0f, 0.0f, 0.0f, 1.0f};
+    instances[1].color = std::array<float, 4>{0.0f, 0.0f, 1.0f, 1.0f};
+    const UploadedScene scene = BatchScene(instances, {c.first, c.second});
+    EXPECT_EQ(scene.draw_batches.size(), c.shared ? 1u : 2u);
+  }
+}
+
 TEST(DrawBatchesTest, ClipPlaneListsSplitBatchesInOrderOfFirstAppearance) {
   const drawing::ClipPlane up{{0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}};
   const drawing::ClipPlane down{{0.0, 0.0, 0.0}, {0.0, 0.0, -1.0}};

@@ -1,5 +1,7 @@
 // Component instances end to end: mirrored placements keep their front faces, camera-facing components turn toward
 // the viewer unless edited, and the axes go over the model only while a context is open.
+#include <array>
+#include <string>
 #include <vector>
 
 #include "BuilderShapes.h"
@@ -115,6 +117,46 @@ TEST_F(EndToEndInstancesTest, FacesOutsideTheEditedGroupFadeTowardGrey) {
   // 65% of the way to grey 0.8.
   const Rgba faded = At(Render(frame), kViewSize / 2, kViewSize / 2);
   EXPECT_TRUE(Near(faded, {217, 133, 133, 255})) << faded;
+}
+
+// Placements of one mesh painted in plain colours draw in one surface draw, each in its own colour: the view of
+// three differently painted squares issues as many draws as the view of one.
+TEST_F(EndToEndInstancesTest, PlacementsPaintedInPlainColoursShareOneDrawAndKeepTheirColours) {
+  const std::array<std::array<float, 4>, 3> colours{{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}};
+  const auto painted_squares = [&](size_t count) {
+    model::ModelBuilder builder;
+    const model::Entities root = builder.RootEntities();
+    const model::ComponentDefinition square = builder.AddComponentDefinition("square");
+    model::test::AddPolygonFace(builder, square.GetEntities(), {model::test::Square(-0.5, -0.5, 1)});
+    for (size_t i = 0; i < count; ++i) {
+      const auto& [r, g, b, a] = colours[i];
+      const model::Material paint = builder.AddMaterial("paint " + std::to_string(i), {r, g, b, a});
+      builder.AddComponentInstance(root, "square", square,
+                                   InstancesAffine::Translation({2.0 * static_cast<double>(i) - 2.0, 0, 0}), paint,
+                                   false);
+    }
+    return end_to_end::BuildModel(builder);
+  };
+
+  const model::Model one = painted_squares(1);
+  Upload(one);
+  Render(Frame(one, {0, 0, 10}));
+  const gfx::DrawStats one_square = gfx::QueryDrawStats();
+
+  const model::Model three = painted_squares(3);
+  Upload(three);
+  const std::vector<uint8_t> pixels = Render(Frame(three, {0, 0, 10}));
+  const gfx::DrawStats three_squares = gfx::QueryDrawStats();
+  EXPECT_EQ(three_squares.draw_calls, one_square.draw_calls);
+  EXPECT_GT(three_squares.instances, one_square.instances);
+
+  // About 7.7 pixels per unit: the squares' centres are near columns 16, 32 and 47.
+  const Rgba lit[] = {kInstancesLitRed, {0, 241, 0, 255}, {0, 0, 241, 255}};
+  const int columns[] = {16, kViewSize / 2, 47};
+  for (size_t i = 0; i < colours.size(); ++i) {
+    const Rgba centre = At(pixels, columns[i], kViewSize / 2);
+    EXPECT_TRUE(Near(centre, lit[i])) << "square " << i << ": " << centre;
+  }
 }
 
 }  // namespace

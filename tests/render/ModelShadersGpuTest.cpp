@@ -49,7 +49,7 @@ struct ModelDrawSetup {
     made.shader = gfx::MakeShader(physically_based ? render::PbrShaderDesc() : render::ModelShaderDesc());
     gfx::PipelineDesc pipeline{.shader = made.shader,
                                .index_type = gfx::IndexType::kUInt32,
-                               .cull_mode = gfx::CullMode::kBack,
+                               .cull_mode = gfx::CullMode::kNone,
                                .depth = {.compare = gfx::CompareFunc::kGreaterEqual,
                                          .write_enabled = true,
                                          .format = gfx::PixelFormat::kDepth},
@@ -179,8 +179,10 @@ TEST_F(ModelShadersGpuTest, ProgramsCompileAndLinkAgainstTheirDescriptions) {
     const char* name;
     gfx::ShaderDesc desc;
   };
-  const Case cases[] = {
-      {"model", render::ModelShaderDesc()}, {"pbr", render::PbrShaderDesc()}, {"shadow", render::ShadowShaderDesc()}};
+  const Case cases[] = {{"model", render::ModelShaderDesc()},
+                        {"plain model", render::PlainModelShaderDesc()},
+                        {"pbr", render::PbrShaderDesc()},
+                        {"shadow", render::ShadowShaderDesc()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log_.clear();
@@ -213,7 +215,6 @@ TEST_F(ModelShadersGpuTest, FaceShowsItsColourAtItsCentreAndTheSkyAround) {
       .normal = {0, 0, 1}, .color = {0.8f, 0.2f, 0.1f, 1.0f}, .appearance_mask = render::kAppearanceOwnMaterial};
   const render::SurfaceVertex unpainted{.normal = {0, 0, 1}};
   const std::array<float, 4> green{0.0f, 0.6f, 0.0f, 1.0f};
-  const cgmath::Affine3<double> identity;
   struct Case {
     const char* name;
     render::SurfaceVertex corner;
@@ -221,6 +222,7 @@ TEST_F(ModelShadersGpuTest, FaceShowsItsColourAtItsCentreAndTheSkyAround) {
     render::SurfaceDraw draw;
     std::array<float, 3> light;
     std::array<int, 4> centre;
+    cgmath::Affine3<double> placement;
   };
   const Case cases[] = {
       {"material colour", painted, std::nullopt, {}, {0, 0, 1}, {204, 51, 26, 255}},
@@ -236,8 +238,15 @@ TEST_F(ModelShadersGpuTest, FaceShowsItsColourAtItsCentreAndTheSkyAround) {
        {.context_fade = 0.65f},
        {0, 0, 1},
        {204, 150, 141, 255}},
-      // The back-face draw flips the normal, so light in front of the face leaves only the ambient share.
-      {"back-face side", unpainted, std::nullopt, {.back_faces = true}, {0, 0, 1}, {71, 71, 71, 255}},
+      // Mirrored, the square turns its back to the viewer and the normal turns with it: light in front of the face
+      // leaves only the ambient share.
+      {"back side",
+       unpainted,
+       std::nullopt,
+       {},
+       {0, 0, 1},
+       {71, 71, 71, 255},
+       cgmath::Affine3<double>::Scaling(-1, 1, 1)},
   };
   const ModelDrawSetup setup = ModelDrawSetup::Make(false);
   ASSERT_EQ(gfx::QueryState(setup.pipeline), gfx::ResourceState::kValid);
@@ -245,7 +254,7 @@ TEST_F(ModelShadersGpuTest, FaceShowsItsColourAtItsCentreAndTheSkyAround) {
     SCOPED_TRACE(c.name);
     c.draw.view_projection = render::kIdentityMatrix;
     const std::vector<uint8_t> pixels =
-        setup.DrawSquare(0.5f, c.corner, render::MakePlacementInstance(identity, c.instance_color), c.draw,
+        setup.DrawSquare(0.5f, c.corner, render::MakePlacementInstance(c.placement, c.instance_color), c.draw,
                          ShaderTestLightAlong(c.light));
     ASSERT_FALSE(pixels.empty());
     const std::array<int, 4> centre = ShaderTestPixel(pixels, kShaderTargetSize / 2, kShaderTargetSize / 2);

@@ -72,10 +72,10 @@ TEST(ModelShadersTest, VertexBlocksFollowTheDraw) {
     Vec4 texture_scale;
   };
   const Case cases[] = {
-      {"lit front faces", {}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}},
-      {"hidden back faces outside the context",
-       {.hidden = true, .back_faces = true, .context_fade = 0.65f},
-       {0, 2, 1, 0.65f},
+      {"lit", {}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}},
+      {"hidden outside the context",
+       {.hidden = true, .context_fade = 0.65f},
+       {0, 2, 0, 0.65f},
        {1, 0, 0, 0},
        {1, 1, 0, 0}},
       {"x-ray at pixel scale 2", {.pixel_scale = 2, .xray = true}, {0, 1, 0, 0}, {2, 0.5f, 0, 0}, {1, 1, 0, 0}},

@@ -16,6 +16,7 @@ class RendererLifecycleTest : public gfx_test::GfxTest {};
 
 std::vector<gfx::Pipeline> SurfacePipelines(const RendererState& s) {
   std::vector<gfx::Pipeline> all(s.model_pipelines.begin(), s.model_pipelines.end());
+  all.insert(all.end(), s.plain_model_pipelines.begin(), s.plain_model_pipelines.end());
   all.insert(all.end(), s.pbr_pipelines.begin(), s.pbr_pipelines.end());
   return all;
 }
@@ -23,9 +24,11 @@ std::vector<gfx::Pipeline> SurfacePipelines(const RendererState& s) {
 // Every id the renderer holds directly, so tests can see that all of them are live or all of them are gone.
 std::vector<uint32_t> HeldIds(const RendererState& s) {
   std::vector<uint32_t> ids = {s.model_shader.id,
+                               s.plain_model_shader.id,
                                s.white_image.id,
                                s.white_view.id,
                                s.surface_sampler.id,
+                               s.placeholder_sampler.id,
                                s.pbr_shader.id,
                                s.flat_normal_image.id,
                                s.flat_normal_view.id,
@@ -54,26 +57,33 @@ TEST_F(RendererLifecycleTest, InitializeCreatesEveryObjectWithItsStates) {
   ASSERT_TRUE(renderer.Initialize(4).has_value());
   const RendererState& s = renderer.State();
   EXPECT_TRUE(s.initialized);
-  EXPECT_TRUE(gfx::IsUsable(s.model_shader) && gfx::IsUsable(s.pbr_shader) && gfx::IsUsable(s.shadow_shader));
+  EXPECT_TRUE(gfx::IsUsable(s.model_shader) && gfx::IsUsable(s.plain_model_shader) && gfx::IsUsable(s.pbr_shader) &&
+              gfx::IsUsable(s.shadow_shader));
   EXPECT_TRUE(gfx::IsUsable(s.white_view) && gfx::IsUsable(s.flat_normal_view) && gfx::IsUsable(s.surface_sampler) &&
-              gfx::IsUsable(s.shadow_sampler));
+              gfx::IsUsable(s.placeholder_sampler) && gfx::IsUsable(s.shadow_sampler));
   EXPECT_TRUE(gfx::IsUsable(s.fallback_shadow_map.texture_view) && gfx::IsUsable(s.fallback_shadow_map.depth_view));
   EXPECT_EQ(s.shadow_map.image.id, 0u);  // made by the first shadow pass that needs it
 
-  for (int index = 0; index < render::detail::kSurfacePipelineCount; ++index) {
-    for (const gfx::Pipeline pipeline : {s.model_pipelines[index], s.pbr_pipelines[index]}) {
-      const std::optional<gfx::PipelineDesc> desc = gfx::QueryDesc(pipeline);
-      ASSERT_TRUE(desc.has_value()) << index;
-      const bool blended = index >= 4;
-      EXPECT_EQ(desc->label, "model-surface-pipeline");
-      EXPECT_EQ(desc->sample_count, 4);
-      EXPECT_EQ(desc->depth.compare, gfx::CompareFunc::kGreaterEqual);
-      EXPECT_EQ(desc->depth.write_enabled, !blended) << index;
-      EXPECT_EQ(desc->color.blend.enabled, blended) << index;
-      EXPECT_EQ(desc->cull_mode, (index & 2) != 0 ? gfx::CullMode::kFront : gfx::CullMode::kBack) << index;
-      EXPECT_EQ(desc->face_winding,
-                (index & 1) != 0 ? gfx::FaceWinding::kClockwise : gfx::FaceWinding::kCounterClockwise)
-          << index;
+  // Front sides cull back faces, back sides cull front faces, both sides cull nothing.
+  const gfx::CullMode culled[] = {gfx::CullMode::kBack, gfx::CullMode::kFront, gfx::CullMode::kNone};
+  for (const bool blended : {false, true}) {
+    for (int sides = 0; sides < render::detail::kSurfacePipelineSides; ++sides) {
+      for (const bool clockwise : {false, true}) {
+        const int index = render::detail::SurfacePipelineIndex(blended, sides, clockwise);
+        for (const gfx::Pipeline pipeline :
+             {s.model_pipelines[index], s.plain_model_pipelines[index], s.pbr_pipelines[index]}) {
+          const std::optional<gfx::PipelineDesc> desc = gfx::QueryDesc(pipeline);
+          ASSERT_TRUE(desc.has_value()) << index;
+          EXPECT_EQ(desc->label, "model-surface-pipeline");
+          EXPECT_EQ(desc->sample_count, 4);
+          EXPECT_EQ(desc->depth.compare, gfx::CompareFunc::kGreaterEqual);
+          EXPECT_EQ(desc->depth.write_enabled, !blended) << index;
+          EXPECT_EQ(desc->color.blend.enabled, blended) << index;
+          EXPECT_EQ(desc->cull_mode, culled[sides]) << index;
+          EXPECT_EQ(desc->face_winding, clockwise ? gfx::FaceWinding::kClockwise : gfx::FaceWinding::kCounterClockwise)
+              << index;
+        }
+      }
     }
   }
   const std::optional<gfx::PipelineDesc> shadow = gfx::QueryDesc(s.shadow_pipeline);
@@ -118,6 +128,27 @@ TEST_F(RendererLifecycleTest, ShutdownAfterTheDeviceIsGoneStillClearsEveryId) {
   renderer.Shutdown();
   EXPECT_FALSE(renderer.State().initialized);
   for (uint32_t id : HeldIds(renderer.State())) EXPECT_EQ(id, 0u);
+}
+
+TEST(PlainModelShaderTest, TakesOnlySurfacesWithNoImageNoShadowLookupAndNoSectionCut) {
+  render::ClipPlanes one_cut{};
+  one_cut[3] = {0.0f, 0.0f, 1.0f, -2.0f};
+  struct Case {
+    const char* name;
+    bool textured;
+    bool shadow_lookup;
+    render::ClipPlanes clip_planes;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"plain colour", false, false, {}, true},
+      {"image", true, false, {}, false},
+      {"shadow lookup", false, true, {}, false},
+      {"a section cut in the last slot", false, false, one_cut, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(render::detail::UsesPlainModelShader(c.textured, c.shadow_lookup, c.clip_planes), c.plain) << c.name;
+  }
 }
 
 TEST(RendererWithoutDevice, InitializeFailsAtTheModelShaderAndLeavesNothing) {

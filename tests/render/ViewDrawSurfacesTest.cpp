@@ -1,4 +1,4 @@
-// The order of a view's surface draws: opaque runs grouped by side, winding and mesh; transparent placements from the
+// The order of a view's surface draws: opaque runs grouped by winding and mesh; transparent placements from the
 // farthest to the nearest.
 #include <gtest/gtest.h>
 
@@ -62,23 +62,21 @@ struct SurfaceScene {
   SurfaceEntries Collect() const { return CollectSurfaceEntries(scene, meshes, visible, {}, frame, eye); }
 };
 
-TEST(ViewDrawSurfacesTest, OpaqueEntriesGoFrontSidesFirstThenUnmirroredThenByMesh) {
+// Each opaque range is one entry, drawn with both sides at once.
+TEST(ViewDrawSurfacesTest, OpaqueEntriesGoOnePerRangeUnmirroredFirstThenByMesh) {
   SurfaceScene surfaces;
   const std::vector<OpaqueEntry> expected{
-      {.visible_batch = 2, .range = 0, .side = 0}, {.visible_batch = 0, .range = 0, .side = 0},
-      {.visible_batch = 1, .range = 0, .side = 0}, {.visible_batch = 2, .range = 0, .side = 1},
-      {.visible_batch = 0, .range = 0, .side = 1}, {.visible_batch = 1, .range = 0, .side = 1},
+      {.visible_batch = 2, .range = 0},
+      {.visible_batch = 0, .range = 0},
+      {.visible_batch = 1, .range = 0},
   };
   EXPECT_EQ(surfaces.Collect().opaque, expected);
 
   // Shown hidden geometry adds the hidden range after each first range of mesh 0.
   surfaces.frame.hidden_geometry = true;
   const std::vector<OpaqueEntry> with_hidden{
-      {.visible_batch = 2, .range = 0, .side = 0}, {.visible_batch = 2, .range = 1, .side = 0},
-      {.visible_batch = 0, .range = 0, .side = 0}, {.visible_batch = 1, .range = 0, .side = 0},
-      {.visible_batch = 1, .range = 1, .side = 0}, {.visible_batch = 2, .range = 0, .side = 1},
-      {.visible_batch = 2, .range = 1, .side = 1}, {.visible_batch = 0, .range = 0, .side = 1},
-      {.visible_batch = 1, .range = 0, .side = 1}, {.visible_batch = 1, .range = 1, .side = 1},
+      {.visible_batch = 2, .range = 0}, {.visible_batch = 2, .range = 1}, {.visible_batch = 0, .range = 0},
+      {.visible_batch = 1, .range = 0}, {.visible_batch = 1, .range = 1},
   };
   EXPECT_EQ(surfaces.Collect().opaque, with_hidden);
 }

@@ -231,6 +231,8 @@ void Draw(int base_element, int element_count, int instance_count) {
     return;
   detail::PipelineRecord* pipeline = CurrentPipeline(*device);
   if (pipeline == nullptr) return;
+  ++device->pass_draws.draw_calls;
+  device->pass_draws.instances += static_cast<uint64_t>(instance_count);
   GLenum primitive = detail::ToGl(pipeline->desc.primitive);
   IndexType index_type = pipeline->desc.index_type;
   if (index_type == IndexType::kNone) {
@@ -243,6 +245,11 @@ void Draw(int base_element, int element_count, int instance_count) {
   glDrawElementsInstanced(primitive, element_count,
                           index_type == IndexType::kUInt16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, first,
                           instance_count);
+}
+
+DrawStats QueryDrawStats() {
+  const detail::DeviceState* device = detail::Device();
+  return device != nullptr ? device->pass_draws : DrawStats{};
 }
 
 }  // namespace gfx

@@ -123,6 +123,7 @@ void BeginPass(const PassDesc& desc) {
     return;
   }
   device->pass = {.active = true};
+  device->pass_draws = {};
   // Other GL users of the context (the interface's renderer) may have bound their own vertex array.
   glBindVertexArray(device->vertex_array);
   device->current_pipeline = {};

@@ -24,7 +24,7 @@ ModelVsParams MakeModelVsParams(const SurfaceDraw& draw, const FrameLight& light
   const std::array<float, 2> scale = UniformTextureScale(draw.instance_texture_size);
   ModelVsParams params{
       .view_projection = draw.view_projection,
-      .options = {0.0f, draw.hidden ? 2.0f : 1.0f, draw.back_faces ? 1.0f : 0.0f, draw.context_fade},
+      .options = {0.0f, draw.hidden ? 2.0f : 1.0f, 0.0f, draw.context_fade},
       .reveal_params = {draw.pixel_scale, draw.xray ? 0.5f : 0.0f, 0.0f, 0.0f},
       .light_direction = UniformVec4(light.direction, 0.0f),
       .texture_scale = {scale[0], scale[1], 0.0f, 0.0f},

@@ -39,16 +39,24 @@ gfx::PipelineDesc ShadowPipelineDesc(gfx::Shader shader) {
   return desc;
 }
 
-// The eight surface pipelines of one shader differ in blending (which also turns depth writes off), the culled side
-// and the front-face winding.
+// The side a surface pipeline draws, as its culling: front sides cull back faces, back sides cull front faces, and
+// a draw of both sides culls nothing.
+gfx::CullMode SurfaceCullMode(int sides) {
+  constexpr std::array<gfx::CullMode, detail::kSurfacePipelineSides> kCulled{
+      gfx::CullMode::kBack, gfx::CullMode::kFront, gfx::CullMode::kNone};
+  return kCulled[static_cast<size_t>(sides)];
+}
+
+// The surface pipelines of one shader differ in blending (which also turns depth writes off), the sides drawn and
+// the front-face winding.
 bool MakeSurfacePipelines(gfx::Shader shader, int sample_count, detail::SurfacePipelines& pipelines) {
   for (int index = 0; index < detail::kSurfacePipelineCount; ++index) {
-    const bool blended = (index & 4) != 0;
+    const bool blended = index / (2 * detail::kSurfacePipelineSides) != 0;
     gfx::PipelineDesc desc{
         .shader = shader,
         .index_type = gfx::IndexType::kUInt32,
-        .cull_mode = (index & 2) != 0 ? gfx::CullMode::kFront : gfx::CullMode::kBack,
-        .face_winding = (index & 1) != 0 ? gfx::FaceWinding::kClockwise : gfx::FaceWinding::kCounterClockwise,
+        .cull_mode = SurfaceCullMode(index / 2 % detail::kSurfacePipelineSides),
+        .face_winding = index % 2 != 0 ? gfx::FaceWinding::kClockwise : gfx::FaceWinding::kCounterClockwise,
         .depth = {.compare = gfx::CompareFunc::kGreaterEqual,
                   .write_enabled = !blended,
                   .bias = -1.0f,
@@ -99,7 +107,9 @@ std::expected<void, drawing::SceneError> Renderer::Initialize(int sample_count) 
                                         .mag_filter = gfx::Filter::kLinear,
                                         .mipmap_filter = gfx::MipmapFilter::kLinear,
                                         .max_anisotropy = 8});
-  if (!gfx::IsUsable(s.white_image) || !gfx::IsUsable(s.white_view) || !gfx::IsUsable(s.surface_sampler)) {
+  s.placeholder_sampler = gfx::MakeSampler({.label = "placeholder-sampler"});
+  if (!gfx::IsUsable(s.white_image) || !gfx::IsUsable(s.white_view) || !gfx::IsUsable(s.surface_sampler) ||
+      !gfx::IsUsable(s.placeholder_sampler)) {
     return fail("failed to create the texture sampler");
   }
 
@@ -117,7 +127,9 @@ std::expected<void, drawing::SceneError> Renderer::Initialize(int sample_count) 
     return fail("failed to create the shadow map resources");
   }
 
-  if (!MakeSurfacePipelines(s.model_shader, sample_count, s.model_pipelines)) {
+  s.plain_model_shader = gfx::MakeShader(PlainModelShaderDesc());
+  if (!gfx::IsUsable(s.plain_model_shader) || !MakeSurfacePipelines(s.model_shader, sample_count, s.model_pipelines) ||
+      !MakeSurfacePipelines(s.plain_model_shader, sample_count, s.plain_model_pipelines)) {
     return fail("failed to create a model render pipeline");
   }
 
@@ -131,7 +143,7 @@ std::expected<void, drawing::SceneError> Renderer::Initialize(int sample_count) 
 
   std::expected<void, drawing::SceneError> sub = s.lines.Create(sample_count, s.clip_depth_zero_to_one);
   if (sub) {
-    sub = s.overlays.Create(s.model_shader, sample_count, s.white_view, s.surface_sampler,
+    sub = s.overlays.Create(s.model_shader, sample_count, s.white_view, s.placeholder_sampler,
                             s.fallback_shadow_map.texture_view, s.shadow_sampler);
   }
   if (sub) sub = s.sky_axes.Create(sample_count);
@@ -157,6 +169,7 @@ void Renderer::Shutdown() {
   gfx::Destroy(std::exchange(s.white_view, {}));
   gfx::Destroy(std::exchange(s.white_image, {}));
   gfx::Destroy(std::exchange(s.surface_sampler, {}));
+  gfx::Destroy(std::exchange(s.placeholder_sampler, {}));
   detail::DestroyDepthMap(s.shadow_map);
   s.shadow_map_size = 0;
   s.cached_shadow_key.reset();
@@ -165,6 +178,8 @@ void Renderer::Shutdown() {
   gfx::Destroy(std::exchange(s.shadow_pipeline, {}));
   gfx::Destroy(std::exchange(s.shadow_shader, {}));
   DestroySurfacePipelines(s.model_pipelines);
+  DestroySurfacePipelines(s.plain_model_pipelines);
+  gfx::Destroy(std::exchange(s.plain_model_shader, {}));
   DestroySurfacePipelines(s.pbr_pipelines);
   gfx::Destroy(std::exchange(s.pbr_shader, {}));
   gfx::Destroy(std::exchange(s.flat_normal_view, {}));

@@ -58,7 +58,7 @@ void DrawShadowCasters(const RendererState& state, const UploadedScene& scene, c
       bindings.vertex_buffer_offsets[1] = placements.offset;
       bindings.index_buffer = mesh.indices;
       bindings.textures[kCutoutMapSlot] = caster->cutout_map ? caster->cutout_map->view : state.white_view;
-      bindings.samplers[kCutoutSamplerSlot] = state.surface_sampler;
+      bindings.samplers[kCutoutSamplerSlot] = caster->cutout_map ? state.surface_sampler : state.placeholder_sampler;
       gfx::ApplyBindings(bindings);
       const ShadowVsParams params =
           MakeShadowVsParams(light_clip, clip_planes, caster->cutout_map != nullptr, caster->instance_texture_size);

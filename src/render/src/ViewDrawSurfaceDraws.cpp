@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 
@@ -16,11 +18,11 @@ namespace render::detail {
 
 namespace {
 
-// One draw: a range of a visible run's mesh, one side, with `placement_count` placements from `first_slot`.
+// One draw: a range of a visible run's mesh, one side or both, with `placement_count` placements from `first_slot`.
 struct SurfaceDrawCall {
   const VisibleBatch& visible;
   size_t range = 0;
-  int side = kFrontSide;
+  int side = kBothSides;
   bool transparent = false;
   uint64_t first_slot = 0;
   uint64_t placement_count = 0;
@@ -47,11 +49,14 @@ class SurfaceDrawer {
     const GpuMaterial* instance_material = scene.instance_materials[batch.representative].get();
     const GpuMaterial* material = DrawnRangeMaterial(mesh, range, instance_material);
     const bool physically_based = IsPhysicallyBased(context_.frame);
+    const bool textured = material && material->surface_image && material->surface_image->view.id != 0;
+    const ClipPlanes clip_planes = ClipPlanesOf(representative, context_.frame);
 
-    const gfx::Pipeline pipeline =
-        (physically_based
-             ? state.pbr_pipelines
-             : state.model_pipelines)[SurfacePipelineIndex(call.transparent, call.side == kBackSide, batch.mirrored)];
+    const SurfacePipelines& pipelines = physically_based ? state.pbr_pipelines
+                                        : UsesPlainModelShader(textured, shadow_applies_, clip_planes)
+                                            ? state.plain_model_pipelines
+                                            : state.model_pipelines;
+    const gfx::Pipeline pipeline = pipelines[SurfacePipelineIndex(call.transparent, call.side, batch.mirrored)];
     if (pipeline.id != last_pipeline_.id) {
       gfx::ApplyPipeline(pipeline);
       last_pipeline_ = pipeline;
@@ -63,9 +68,7 @@ class SurfaceDrawer {
     bindings.vertex_buffers[1] = placements.buffer;
     bindings.vertex_buffer_offsets[1] = placements.offset;
     bindings.index_buffer = mesh.indices;
-    const bool textured = material && material->surface_image && material->surface_image->view.id != 0;
     bindings.textures[kSurfaceImageSlot] = textured ? material->surface_image->view : state.white_view;
-    bindings.samplers[kSurfaceSamplerSlot] = state.surface_sampler;
     bindings.textures[kShadowMapSlot] =
         shadow_applies_ ? state.shadow_map.texture_view : state.fallback_shadow_map.texture_view;
     bindings.samplers[kShadowSamplerSlot] = state.shadow_sampler;
@@ -78,16 +81,17 @@ class SurfaceDrawer {
           SurfaceMapView(material, model::MaterialMapKind::kNormal, state.flat_normal_view);
       bindings.textures[kOpacityMapSlot] = SurfaceMapView(material, model::MaterialMapKind::kOpacity, state.white_view);
     }
+    bindings.samplers[kSurfaceSamplerSlot] =
+        SamplesAnImage(bindings, physically_based) ? state.surface_sampler : state.placeholder_sampler;
     gfx::ApplyBindings(bindings);
 
     SurfaceDraw draw{
         .view_projection = context_.view.view_projection,
         .hidden = representative.hidden || range.hidden,
-        .back_faces = call.side == kBackSide,
         .context_fade = call.visible.context_fade,
         .pixel_scale = context_.frame.pixel_scale,
         .xray = context_.frame.face_style == viewport::kFaceStyleXray,
-        .clip_planes = ClipPlanesOf(representative, context_.frame),
+        .clip_planes = clip_planes,
     };
     if (range.kind == drawing::kSurfaceUnpainted && instance_material) {
       draw.instance_texture_size = instance_material->texture_size;
@@ -120,6 +124,19 @@ class SurfaceDrawer {
   const FrameLight& light_;
   bool shadow_applies_;
   gfx::Pipeline last_pipeline_;
+
+  // Whether a slot read through the surface sampler holds a real image rather than a one-texel placeholder.
+  [[nodiscard]] bool SamplesAnImage(const gfx::Bindings& bindings, bool physically_based) const {
+    const RendererState& state = context_.state;
+    const auto is_image = [&](int slot) {
+      const uint32_t id = bindings.textures[static_cast<size_t>(slot)].id;
+      return id != state.white_view.id && id != state.flat_normal_view.id;
+    };
+    if (is_image(kSurfaceImageSlot)) return true;
+    if (!physically_based) return false;
+    return std::ranges::any_of(std::array{kMetallicMapSlot, kRoughnessMapSlot, kNormalMapSlot, kOpacityMapSlot},
+                               is_image);
+  }
 };
 
 }  // namespace
@@ -132,7 +149,6 @@ void DrawSurfaces(const ViewDrawContext& context, const FrameLight& light, bool 
     const VisibleBatch& visible = context.visible[entry.visible_batch];
     drawer.Draw({.visible = visible,
                  .range = entry.range,
-                 .side = entry.side,
                  .first_slot = visible.first_placement,
                  .placement_count = visible.placement_count});
   }

@@ -32,8 +32,7 @@ SurfaceEntries CollectSurfaceEntries(const UploadedScene& scene, std::span<const
       const drawing::SurfaceRange& range = mesh.ranges[r];
       if (range.hidden && !frame.hidden_geometry) continue;
       if (!IsRangeTransparent(scene, mesh, batch, range, frame)) {
-        entries.opaque.push_back({.visible_batch = v, .range = r, .side = kBackSide});
-        entries.opaque.push_back({.visible_batch = v, .range = r, .side = kFrontSide});
+        entries.opaque.push_back({.visible_batch = v, .range = r});
         continue;
       }
       const uint64_t end = visible[v].first_placement + visible[v].placement_count;
@@ -53,7 +52,7 @@ SurfaceEntries CollectSurfaceEntries(const UploadedScene& scene, std::span<const
 
   const auto opaque_key = [&](const OpaqueEntry& entry) {
     const DrawBatch& batch = scene.draw_batches[visible[entry.visible_batch].batch];
-    return std::tuple(entry.side, batch.mirrored, batch.mesh_index);
+    return std::tuple(batch.mirrored, batch.mesh_index);
   };
   std::ranges::stable_sort(entries.opaque, {}, opaque_key);
   std::ranges::stable_sort(entries.transparent, std::ranges::greater{}, &TransparentEntry::distance_squared);

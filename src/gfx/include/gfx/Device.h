@@ -84,6 +84,14 @@ void ApplyUniforms(int slot, std::span<const std::byte> data);
 void Draw(int base_element, int element_count, int instance_count);
 void EndPass();
 
+// The draws issued in the current pass, or in the last one once it ended; zero without a device.
+struct DrawStats {
+  uint64_t draw_calls = 0;
+  uint64_t instances = 0;
+  friend bool operator==(const DrawStats&, const DrawStats&) = default;
+};
+[[nodiscard]] DrawStats QueryDrawStats();
+
 // Level 0 of a single-sample RGBA8 image as width x height x 4 bytes, rows from the top. Outside passes only.
 [[nodiscard]] std::expected<std::vector<uint8_t>, std::string> ReadPixels(Image image);
 

@@ -115,6 +115,7 @@ struct DeviceState : DevicePools {
   int uniform_alignment = 256;
 
   PassState pass;
+  DrawStats pass_draws;  // reset when a pass begins
   Pipeline current_pipeline;
   // Draws need bindings applied after the current pipeline, and no uniform data refused since it was applied.
   bool bindings_ready = false;

@@ -16,7 +16,7 @@ using Vec4 = std::array<float, 4>;
 // Vertex block of `model_shader`, slot 0.
 struct ModelVsParams {
   Matrix4 view_projection{};  // world to clip
-  Vec4 options{};             // (0, lighting: 0 unlit, 1 lit, 2 lit with the hidden pattern, back faces, fade)
+  Vec4 options{};             // (0, lighting: 0 unlit, 1 lit, 2 lit with the hidden pattern, 0, fade)
   Vec4 reveal_params{};       // (pixel scale, x-ray transparency, 0, 0)
   Vec4 light_direction{};     // toward the light, w 0
   Vec4 texture_scale{};       // xy
@@ -97,6 +97,9 @@ inline constexpr int kShadowPlacementLocation = 2;
 // The surface programs count the cells of the hidden-geometry pattern from the target's bottom-left pixel, where
 // fragment coordinates start.
 [[nodiscard]] gfx::ShaderDesc ModelShaderDesc();
+// `model_shader` for surfaces with no image, no shadow lookup and no section cut: the same pixels from fewer
+// values passed to each fragment.
+[[nodiscard]] gfx::ShaderDesc PlainModelShaderDesc();
 [[nodiscard]] gfx::ShaderDesc PbrShaderDesc();
 [[nodiscard]] gfx::ShaderDesc ShadowShaderDesc();
 

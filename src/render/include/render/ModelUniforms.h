@@ -30,11 +30,11 @@ struct ShadowLookup {
   int map_size = 0;            // texels per side
 };
 
-// What the view drawing decided for one surface draw (a batch's range, one side).
+// What the view drawing decided for one surface draw (a batch's range, one side or both). The programs tell the
+// sides apart by the facing of each fragment, which the pipeline's winding decides.
 struct SurfaceDraw {
   Matrix4 view_projection{};
-  bool hidden = false;  // the batch's representative instance or the range is hidden
-  bool back_faces = false;
+  bool hidden = false;        // the batch's representative instance or the range is hidden
   float context_fade = 0.0f;  // 0, or 0.65 outside the active editing context
   float pixel_scale = 1.0f;   // device pixels per logical pixel
   bool xray = false;

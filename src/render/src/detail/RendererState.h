@@ -1,6 +1,7 @@
 // The renderer's implementation record: its GPU objects, caches, sub-renderers and the last upload.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "detail/ShadowKey.h"
 #include "detail/UploadedScene.h"
 #include "gfx/Handles.h"
+#include "render/ClipPlanes.h"
 #include "render/LineRenderer.h"
 #include "render/Matrix4.h"
 #include "render/OverlayRenderer.h"
@@ -21,12 +23,21 @@
 
 namespace render::detail {
 
-// The surface pipelines' index: 4 x blended + 2 x (front faces culled) + (clockwise winding).
-inline constexpr int kSurfacePipelineCount = 8;
+// The surface pipelines' index: 6 x blended + 2 x sides drawn (0 front, 1 back, 2 both) + (clockwise winding).
+inline constexpr int kSurfacePipelineSides = 3;
+inline constexpr int kSurfacePipelineCount = 2 * kSurfacePipelineSides * 2;
 using SurfacePipelines = std::array<gfx::Pipeline, kSurfacePipelineCount>;
 
-[[nodiscard]] constexpr int SurfacePipelineIndex(bool blended, bool front_faces_culled, bool clockwise) {
-  return 4 * static_cast<int>(blended) + 2 * static_cast<int>(front_faces_culled) + static_cast<int>(clockwise);
+[[nodiscard]] constexpr int SurfacePipelineIndex(bool blended, int sides, bool clockwise) {
+  return 2 * (kSurfacePipelineSides * static_cast<int>(blended) + sides) + static_cast<int>(clockwise);
+}
+
+// Whether a model-shaded surface can take the plain model shader, which reads neither image, shadow map nor clip
+// planes.
+[[nodiscard]] constexpr bool UsesPlainModelShader(bool textured, bool shadow_lookup, const ClipPlanes& clip_planes) {
+  constexpr std::array<float, 4> kNoPlane{};
+  return !textured && !shadow_lookup &&
+         std::ranges::all_of(clip_planes, [&](const auto& plane) { return plane == kNoPlane; });
 }
 
 struct RendererState {
@@ -37,7 +48,13 @@ struct RendererState {
   gfx::Image white_image;
   gfx::View white_view;  // the default for every colour or map slot
   gfx::Sampler surface_sampler;
+  // For the one-texel placeholders: filtering one texel needs neither mipmaps nor anisotropy, which software
+  // rasterisers would still pay for per fragment.
+  gfx::Sampler placeholder_sampler;
   SurfacePipelines model_pipelines{};
+  // For surfaces with no image, no shadow lookup and no section cut (see UsesPlainModelShader).
+  gfx::Shader plain_model_shader;
+  SurfacePipelines plain_model_pipelines{};
   gfx::Shader pbr_shader;
   SurfacePipelines pbr_pipelines{};
   gfx::Image flat_normal_image;

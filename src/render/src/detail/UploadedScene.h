@@ -20,7 +20,8 @@
 namespace render::detail {
 
 // Instances drawn together from one contiguous slice of the placement order. Every instance of a batch shares the
-// mesh, material, translucency, hidden flag and clip planes, so the drawing code reads them from the representative.
+// mesh, translucency, hidden flag and clip planes, and its material draws alike (it may differ only in colour, which
+// each placement carries), so the drawing code reads them from the representative.
 struct DrawBatch {
   uint64_t mesh_index = 0;  // into the GPU mesh list
   uint64_t representative = 0;

@@ -18,12 +18,12 @@ namespace render::detail {
 
 inline constexpr int kFrontSide = 0;
 inline constexpr int kBackSide = 1;
+inline constexpr int kBothSides = 2;
 
-// Drawn with every placement of its visible batch.
+// Drawn with every placement of its visible batch, both sides in one draw.
 struct OpaqueEntry {
   size_t visible_batch = 0;
   size_t range = 0;  // into the GPU mesh's ranges
-  int side = kFrontSide;
   friend bool operator==(const OpaqueEntry&, const OpaqueEntry&) = default;
 };
 
@@ -38,8 +38,7 @@ struct TransparentEntry {
 };
 
 struct SurfaceEntries {
-  // Front sides first, then unmirrored batches first, then by mesh, so pipeline changes are rare and equal meshes
-  // follow one another.
+  // Unmirrored batches first, then by mesh, so pipeline changes are rare and equal meshes follow one another.
   std::vector<OpaqueEntry> opaque;
   std::vector<TransparentEntry> transparent;
 };

@@ -32,14 +32,23 @@ flat VARYING vec3 world_light;
 out vec4 frag_color;
 void main() {
   DiscardClippedOrHidden();
-  vec3 n = normalize(world_normal);
+  vec3 n = FacingNormal();
   float d = max(dot(n, world_light), 0.0);
   float shade = 0.28 + 0.72 * d;
   if (shadow_info.z > 0.5) {
-    float sun = shadow_info.x > 0.5 && d > 0.0 ? GetSunlight(shadow_coord.xyz / shadow_coord.w, shadow_info.y) : 1.0;
+#ifdef PLAIN_SURFACE
+    float sun = 1.0;
+#else
+    vec4 c = FacingShadowCoord();
+    float sun = shadow_info.x > 0.5 && d > 0.0 ? GetSunlight(c.xyz / c.w, shadow_info.y) : 1.0;
+#endif
     shade = 0.4 + 0.1 * (0.5 + 0.5 * n.z) + 0.55 * d * sun;
   }
+#ifdef PLAIN_SURFACE
+  vec4 texel = vec4(1.0);
+#else
   vec4 texel = texture(surface_image, SurfaceUv());
+#endif
   vec3 rgb = resolved_color.rgb * texel.rgb * mix(1.0, shade, min(lighting, 1.0));
   rgb = mix(rgb, vec3(0.8), context_fade);
   frag_color = vec4(rgb, resolved_color.a * texel.a * (1.0 - xray));
@@ -52,6 +61,12 @@ gfx::ShaderDesc ModelShaderDesc() {
   return detail::SurfaceShaderDesc(detail::SurfaceVertexSource(kModelVsParams, kModelVertexMain),
                                    detail::SurfaceFragmentSource(kModelFragmentMain), "vs_params",
                                    sizeof(ModelVsParams), "model-shader");
+}
+
+gfx::ShaderDesc PlainModelShaderDesc() {
+  return detail::SurfaceShaderDesc(detail::SurfaceVertexSource(kModelVsParams, kModelVertexMain),
+                                   detail::SurfaceFragmentSource(kModelFragmentMain, true), "vs_params",
+                                   sizeof(ModelVsParams), "plain-model-shader");
 }
 
 }  // namespace render

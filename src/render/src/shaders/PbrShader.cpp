@@ -125,7 +125,7 @@ void main() {
   float metallic = clamp(maps.x > 0.5 ? metallic_texel : finish.x, 0.0, 1.0);
   float roughness = clamp(maps.y > 0.5 ? roughness_texel : finish.y, 0.045, 1.0);
 
-  vec3 g = normalize(world_normal);
+  vec3 g = FacingNormal();
   vec3 n = g;
   vec3 v = normalize(eye.xyz - world_position);
   vec3 mapped = ApplyNormalMap(n, t, normal_texel);
@@ -149,8 +149,8 @@ void main() {
   vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - max(dot(v, h), 0.0), 5.0);
 
   float horizon = smoothstep(0.0, 0.05, dot(g, l));
-  float sun = shadow_info.x > 0.5 && horizon > 0.0 ? GetSunlight(shadow_coord.xyz / shadow_coord.w, shadow_info.y)
-                                                   : 1.0;
+  vec4 c = FacingShadowCoord();
+  float sun = shadow_info.x > 0.5 && horizon > 0.0 ? GetSunlight(c.xyz / c.w, shadow_info.y) : 1.0;
   vec3 direct = ((1.0 - fresnel) * diffuse * 0.3183098733425140380859375 + fresnel * distribution * visibility) *
                 light_color.rgb * n_dot_l * horizon * sun;
 

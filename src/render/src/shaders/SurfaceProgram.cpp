@@ -30,6 +30,7 @@ constexpr std::string_view kSurfaceVaryings = R"(
 VARYING vec4 clip_distance;
 VARYING vec3 world_normal;
 VARYING vec4 shadow_coord;
+VARYING vec4 shadow_shift;
 flat VARYING vec3 shadow_info;
 VARYING vec4 resolved_color;
 flat VARYING float lighting;
@@ -47,11 +48,13 @@ vec4 PlaceSurfaceVertex() {
                        dot(clip_planes[3], world));
   gl_Position = view_projection * world;
   mat3 normal_matrix = mat3(normal_axes0.xyz, normal_axes1.xyz, normal_axes2.xyz);
-  world_normal = normal_matrix * (options.z == 1.0 ? -normal : normal);
+  world_normal = normal_matrix * normal;
   float length_squared = dot(world_normal, world_normal);
   vec3 unit_normal = length_squared > 0.0 ? world_normal * inversesqrt(length_squared) : vec3(0.0);
-  // Receivers are pushed along their normal before the lookup, which keeps surfaces from shadowing themselves.
-  shadow_coord = shadow_matrix * vec4(world.xyz + unit_normal * shadow_params.y, 1.0);
+  // Receivers are pushed along their normal before the lookup, which keeps surfaces from shadowing themselves. The
+  // push is kept apart because a fragment learns only later which side of its face it shows.
+  shadow_coord = shadow_matrix * vec4(world.xyz, 1.0);
+  shadow_shift = shadow_matrix * vec4(unit_normal * shadow_params.y, 0.0);
   shadow_info = vec3(shadow_params.x, shadow_params.z, shadow_params.w);
   float takes_instance_color = ((appearance_mask & 1u) == 0u ? 1.0 : 0.0) * normal_axes0.w;
   resolved_color = mix(color, instance_color, takes_instance_color);
@@ -71,9 +74,20 @@ uniform sampler2DShadow shadow_map;
 
 // Section clipping, then hidden geometry shown as one 2 x 2 block of scaled pixels in every 4 x 4 block.
 void DiscardClippedOrHidden() {
+#ifndef PLAIN_SURFACE
   if (min(min(clip_distance.x, clip_distance.y), min(clip_distance.z, clip_distance.w)) < 0.0) discard;
+#endif
   vec2 cell = mod(floor(gl_FragCoord.xy / pixel_scale), 4.0);
   if (lighting > 1.5 && (cell.x >= 2.0 || cell.y >= 2.0)) discard;
+}
+
+// One draw may show both sides of a face: a back side turns the normal and the shadow lookup's push around.
+vec3 FacingNormal() {
+  return normalize(gl_FrontFacing ? world_normal : -world_normal);
+}
+
+vec4 FacingShadowCoord() {
+  return gl_FrontFacing ? shadow_coord + shadow_shift : shadow_coord - shadow_shift;
 }
 
 vec2 SurfaceUv() {
@@ -106,8 +120,9 @@ std::string SurfaceVertexSource(std::string_view uniform_block, std::string_view
   return source;
 }
 
-std::string SurfaceFragmentSource(std::string_view program_text) {
+std::string SurfaceFragmentSource(std::string_view program_text, bool plain) {
   std::string source = "#version 410\n#define VARYING in\n";
+  if (plain) source += "#define PLAIN_SURFACE\n";
   for (std::string_view part : {kSurfaceVaryings, kSurfaceFragmentCommon, program_text}) source += part;
   return source;
 }

@@ -1,0 +1,310 @@
+// Frames of many placements against the bare-draw floor of the same triangles on the headless device, at 960 x 640:
+// 10,000 placements of a box (6 faces, 12 triangles, 12 edges) and the orbit of a 317 x 317 grid (100,489 faces).
+// The floor is the scene's triangles moved into the world and uploaded as one plain mesh, drawn by one pipeline
+// with the headlight's shading: no sorting, no edges, no sky, no overlays. Each iteration draws the frame and then
+// the floor from the same camera, both waited for by reading the image back; the iteration time is the frame's,
+// and the counters give the medians of both and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../model/PlanarGrid.h"
+#include "drawing/FrameSnapshot.h"
+#include "drawing/scene/BuildRenderScene.h"
+#include "gfx/BytesOf.h"
+#include "gfx/Device.h"
+#include "gfx/HeadlessContext.h"
+#include "model/ComponentDefinition.h"
+#include "model/ModelBuilder.h"
+#include "render/Renderer.h"
+#include "render/SnapshotTarget.h"
+#include "render/ViewConstants.h"
+
+namespace {
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 640;
+constexpr int kBoxesPerSide = 100;
+constexpr double kBoxSpacing = 2.0;
+constexpr int kGridSquares = 317;
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "instanced draw benchmark: %s\n", what.c_str());
+  std::abort();
+}
+
+// One vertex of the floor mesh, in world coordinates.
+struct FloorVertex {
+  std::array<float, 3> position;
+  std::array<float, 3> normal;
+};
+
+struct FloorParams {
+  render::Matrix4 view_projection;
+  std::array<float, 4> light_direction;
+};
+
+gfx::ShaderDesc FloorShaderDesc() {
+  return {.vertex_source = R"(#version 410
+layout(std140) uniform floor_params {
+  mat4 view_projection;
+  vec4 light_direction;
+};
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+out vec3 world_normal;
+void main() {
+  world_normal = normal;
+  gl_Position = view_projection * vec4(position, 1.0);
+}
+)",
+          .fragment_source = R"(#version 410
+layout(std140) uniform floor_params {
+  mat4 view_projection;
+  vec4 light_direction;
+};
+in vec3 world_normal;
+out vec4 frag_color;
+void main() {
+  float d = max(dot(normalize(world_normal), light_direction.xyz), 0.0);
+  frag_color = vec4(vec3(0.28 + 0.72 * d), 1.0);
+}
+)",
+          .uniform_blocks = {{.slot = 0,
+                              .stage = gfx::ShaderStage::kVertex,
+                              .size = sizeof(FloorParams),
+                              .glsl_name = "floor_params"}},
+          .label = "bare-draw-floor"};
+}
+
+// The scene's visible triangles, each placement's copy moved into the world.
+std::vector<FloorVertex> FloorTriangles(const drawing::RenderScene& scene) {
+  std::vector<FloorVertex> vertices;
+  for (const drawing::SceneInstance& instance : scene.instances) {
+    const drawing::MeshResource& mesh = *scene.meshes[instance.mesh_index];
+    const cgmath::Affine3<double>& transform = instance.transform;
+    for (uint32_t index : mesh.indices) {
+      const drawing::MeshVertex& vertex = mesh.vertices[index];
+      const auto& [px, py, pz] = vertex.position;
+      const auto& [nx, ny, nz] = vertex.normal;
+      const cgmath::Point3<double> world = transform.TransformPoint({px, py, pz});
+      const cgmath::Vector3<double> turned = transform.TransformVector({nx, ny, nz});
+      vertices.push_back({{static_cast<float>(world.x), static_cast<float>(world.y), static_cast<float>(world.z)},
+                          {static_cast<float>(turned.x), static_cast<float>(turned.y), static_cast<float>(turned.z)}});
+    }
+  }
+  return vertices;
+}
+
+// The floor's mesh and pipeline, drawn into the frame's target.
+class BareDrawFloor {
+ public:
+  BareDrawFloor(const drawing::RenderScene& scene, int samples) {
+    const std::vector<FloorVertex> vertices = FloorTriangles(scene);
+    vertex_count_ = static_cast<int>(vertices.size());
+    vertices_ = gfx::MakeBuffer({.data = std::as_bytes(std::span(vertices)), .label = "floor-vertices"});
+    shader_ = gfx::MakeShader(FloorShaderDesc());
+    gfx::PipelineDesc desc{.shader = shader_,
+                           .depth = {.compare = gfx::CompareFunc::kGreaterEqual, .write_enabled = true},
+                           .sample_count = samples,
+                           .label = "floor-pipeline"};
+    desc.layout.buffers[0] = {.stride = sizeof(FloorVertex)};
+    desc.layout.attributes[0] = {.offset = offsetof(FloorVertex, position), .format = gfx::VertexFormat::kFloat3};
+    desc.layout.attributes[1] = {.offset = offsetof(FloorVertex, normal), .format = gfx::VertexFormat::kFloat3};
+    pipeline_ = gfx::MakePipeline(desc);
+    if (!gfx::IsUsable(vertices_) || !gfx::IsUsable(pipeline_)) Fail("floor resources");
+  }
+  BareDrawFloor(const BareDrawFloor&) = delete;
+  BareDrawFloor& operator=(const BareDrawFloor&) = delete;
+  ~BareDrawFloor() {
+    gfx::Destroy(pipeline_);
+    gfx::Destroy(shader_);
+    gfx::Destroy(vertices_);
+  }
+
+  [[nodiscard]] int TriangleCount() const { return vertex_count_ / 3; }
+
+  // With the view constants of the frame it stands beside, so both see the same.
+  void Draw(const render::ViewConstants& view, const std::array<float, 3>& light) const {
+    gfx::ApplyPipeline(pipeline_);
+    gfx::Bindings bindings;
+    bindings.vertex_buffers[0] = vertices_;
+    gfx::ApplyBindings(bindings);
+    const FloorParams params{.view_projection = view.view_projection,
+                             .light_direction = {light[0], light[1], light[2], 0.0f}};
+    gfx::ApplyUniforms(0, gfx::BytesOf(params));
+    gfx::Draw(0, vertex_count_, 1);
+  }
+
+ private:
+  gfx::Buffer vertices_;
+  gfx::Shader shader_;
+  gfx::Pipeline pipeline_;
+  int vertex_count_ = 0;
+};
+
+model::Model BoxPlacements() {
+  model::ModelBuilder builder;
+  const model::ComponentDefinition box = builder.AddComponentDefinition("box");
+  const model::Entities entities = box.GetEntities();
+  std::vector<model::Vertex> corners;
+  for (int i = 0; i < 8; ++i)
+    corners.push_back(builder.AddVertex(entities, {double(i & 1), double((i >> 1) & 1), double(i >> 2)}));
+  // Corner i sits at (bit 0, bit 1, bit 2) of i; each face's corners run counter-clockwise seen from outside.
+  constexpr std::array<std::array<int, 4>, 6> kFaces{
+      {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}};
+  std::map<std::pair<int, int>, model::Edge> edges;  // by (start, end) corner as first made
+  for (const std::array<int, 4>& face : kFaces) {
+    std::vector<model::EdgeUse> uses;
+    for (size_t i = 0; i < face.size(); ++i) {
+      const int from = face[i];
+      const int to = face[(i + 1) % face.size()];
+      if (const auto made = edges.find({to, from}); made != edges.end()) {
+        uses.push_back(builder.AddEdgeUse(entities, made->second, true));
+        continue;
+      }
+      const model::Edge edge = builder.AddEdge(entities, corners[static_cast<size_t>(from)],
+                                               corners[static_cast<size_t>(to)], std::nullopt, false, false, false);
+      edges.emplace(std::pair{from, to}, edge);
+      uses.push_back(builder.AddEdgeUse(entities, edge, false));
+    }
+    const model::Loop loop = builder.AddLoop(entities, uses);
+    builder.AddFace(entities, std::span(&loop, 1), std::nullopt, false, std::nullopt);
+  }
+  const model::Entities root = builder.RootEntities();
+  for (int y = 0; y < kBoxesPerSide; ++y) {
+    for (int x = 0; x < kBoxesPerSide; ++x) {
+      builder.AddComponentInstance(root, "", box,
+                                   cgmath::Affine3<double>::Translation({x * kBoxSpacing, y * kBoxSpacing, 0}),
+                                   std::nullopt, false);
+    }
+  }
+  auto model = builder.Build();
+  if (!model) Fail(model.error().message);
+  return std::move(*model);
+}
+
+model::Model Grid() {
+  return model::bench::BuildPlanarGrid(kGridSquares, kGridSquares);
+}
+
+drawing::FrameSnapshot ViewFrame(const drawing::RenderScene& scene, const camera::Camera& camera) {
+  drawing::FrameSnapshot frame;
+  frame.camera = camera;
+  frame.size = {kWidth, kHeight};
+  frame.framebuffer_size = {kWidth, kHeight};
+  frame.model_serial = scene.model_serial;
+  frame.model_revision = scene.model_revision;
+  frame.environment = {.kind = static_cast<int32_t>(drawing::EnvironmentKind::kStudio), .backdrop = {201, 204, 207}};
+  return frame;
+}
+
+// The headlight of the frame's camera, as the renderer makes it: from the viewer, raised and slightly to the left.
+std::array<float, 3> Headlight(const render::ViewConstants& view) {
+  const cgmath::Vector3<double> back = cgmath::Normalized(view.eye - view.target);
+  const cgmath::Vector3<double> up{view.up[0], view.up[1], view.up[2]};
+  const cgmath::Vector3<double> side = cgmath::Normalized(cgmath::Cross(up, back));
+  const cgmath::Vector3<double> light = cgmath::Normalized(back + cgmath::Cross(back, side) * 0.4 - side * 0.1);
+  return {static_cast<float>(light.x), static_cast<float>(light.y), static_cast<float>(light.z)};
+}
+
+double Median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Draws the frame from `camera_at(iteration)`, then the floor from the same camera, each into the target and read
+// back.
+template <typename CameraAt>
+void RunFrameAgainstFloor(benchmark::State& state, const model::Model& model, CameraAt camera_at) {
+  const int samples = static_cast<int>(state.range(0));
+  auto context = gfx::HeadlessContext::Create();
+  if (!context) Fail(context.error());
+  if (auto setup = gfx::Setup({.environment = {.sample_count = samples}}); !setup) Fail(setup.error());
+  {
+    render::Renderer renderer;
+    if (auto initialized = renderer.Initialize(samples); !initialized) Fail(initialized.error().message);
+    auto built = drawing::BuildRenderScene(model, nullptr, nullptr, nullptr);
+    if (!built) Fail(built.error().message);
+    const drawing::RenderScene scene = std::move(*built);
+    const BareDrawFloor floor(scene, samples);
+    if (auto uploaded = renderer.UploadScene(scene); !uploaded) Fail(uploaded.error().message);
+    render::SnapshotTarget target;
+    if (auto created = target.Create(kWidth, kHeight, samples); !created) Fail(created.error());
+    const auto read_back = [&] {
+      if (auto pixels = target.ReadPixels(); !pixels) Fail(pixels.error());
+    };
+
+    std::vector<double> frames;
+    std::vector<double> floors;
+    int iteration = 0;
+    gfx::DrawStats draws;
+    for (auto _ : state) {
+      const drawing::FrameSnapshot frame = ViewFrame(scene, camera_at(iteration++));
+      auto start = std::chrono::steady_clock::now();
+      renderer.RenderShadowMap(frame);
+      target.BeginClearedPass();
+      renderer.DrawView(frame);
+      draws = gfx::QueryDrawStats();
+      gfx::EndPass();
+      read_back();
+      frames.push_back(MillisecondsSince(start));
+      state.SetIterationTime(frames.back() / 1000.0);
+
+      const render::ViewConstants view = render::ComputeViewConstants(scene.bounds, frame, true);
+      start = std::chrono::steady_clock::now();
+      target.BeginClearedPass();
+      floor.Draw(view, Headlight(view));
+      gfx::EndPass();
+      read_back();
+      floors.push_back(MillisecondsSince(start));
+    }
+    const double frame_ms = Median(frames);
+    const double floor_ms = Median(floors);
+    state.counters["frame_ms"] = frame_ms;
+    state.counters["floor_ms"] = floor_ms;
+    state.counters["ratio"] = floor_ms > 0 ? frame_ms / floor_ms : 0.0;
+    state.counters["triangles"] = static_cast<double>(floor.TriangleCount());
+    state.counters["draws"] = static_cast<double>(draws.draw_calls);
+  }
+  gfx::Shutdown();
+}
+
+// The whole field of boxes in view from above one corner.
+void BM_BoxPlacementsFrame(benchmark::State& state) {
+  const model::Model model = BoxPlacements();
+  const double middle = kBoxesPerSide * kBoxSpacing / 2;
+  const camera::Camera camera =
+      camera::Camera::MakeCamera({middle + 170, middle - 230, 190}, {middle, middle, 0}, {0, 0, 1}, true, 35);
+  RunFrameAgainstFloor(state, model, [&](int) { return camera; });
+}
+BENCHMARK(BM_BoxPlacementsFrame)->Arg(1)->Arg(4)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A step of the orbit around the grid per iteration, as the orbit benchmark of the App turns.
+void BM_GridOrbitFrame(benchmark::State& state) {
+  const model::Model model = Grid();
+  const cgmath::Point3<double> centre{kGridSquares / 2.0, kGridSquares / 2.0, 0};
+  RunFrameAgainstFloor(state, model, [&](int iteration) {
+    const double angle = 0.05 * (iteration + 1);
+    const cgmath::Point3<double> eye{centre.x + 300 * std::cos(angle), centre.y + 300 * std::sin(angle), 180};
+    return camera::Camera::MakeCamera(eye, centre, {0, 0, 1}, true, 35);
+  });
+}
+BENCHMARK(BM_GridOrbitFrame)->Arg(1)->Arg(4)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
