@@ -237,4 +237,29 @@ TEST_F(WindowRun, ClipboardRoundTripsThroughTheWindowSystem) {
   EXPECT_EQ(read, "Maße 3×4");
 }
 
+// The press of a quick drag made while a frame is slow keeps where the button went down, not where the pointer
+// had got to by the time the frame's events are read.
+TEST_F(WindowRun, APressDuringASlowFrameKeepsItsPosition) {
+  Run([&](uint64_t frame) {
+    if (frame == 2) driver_->MovePointer(InWindow(200, 150));
+    if (frame == 10) {
+      driver_->PressButton(xtest::kMiddleButton);
+      for (int step = 1; step <= 8; ++step) driver_->MovePointer(InWindow(200 + 10 * step, 150 + 5 * step));
+      driver_->ReleaseButton(xtest::kMiddleButton);
+      driver_->Sync();
+      // The frame is slow: every event above waits for the next one.
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    return Find(EventType::kMouseUp, platform::kMouseMiddle).has_value();
+  });
+  const auto press = Find(EventType::kMouseDown, platform::kMouseMiddle);
+  ASSERT_TRUE(press.has_value());
+  EXPECT_NEAR(press->mouse_x, 200, 1);
+  EXPECT_NEAR(press->mouse_y, 150, 1);
+  const auto release = Find(EventType::kMouseUp, platform::kMouseMiddle);
+  EXPECT_NEAR(release->mouse_x, 280, 1);
+  EXPECT_NEAR(release->mouse_y, 190, 1);
+}
+
+
 }  // namespace
