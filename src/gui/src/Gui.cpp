@@ -5,7 +5,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "application/CommandSearch.h"
 #include "application/FileCommands.h"
@@ -40,6 +42,16 @@
 #include "services/Preferences.h"
 
 namespace gui {
+
+namespace {
+
+// The caret blinks at a pace a frame this often shows well enough.
+constexpr double kCaretBlinkSeconds = 0.4;
+// Tooltips that wait for the pointer to rest over an item appear within this long.
+constexpr float kLongestTooltipDelay = 1.0f;
+constexpr double kTooltipWaitSeconds = 0.1;
+
+}  // namespace
 
 struct Gui::Data {
   Data();
@@ -323,7 +335,7 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
       },
       actions);
   data.DrawCommandWindows(presentation, actions);
-  detail::DrawStatusBar(presentation);
+
   const ImVec2 origin = ImGui::GetMainViewport()->Pos;
   const ImVec2 overlay_min = {origin.x + layout.viewport.x, origin.y + layout.viewport.y};
   const ImVec2 overlay_max = {overlay_min.x + layout.viewport.width, overlay_min.y + layout.viewport.height};
@@ -398,6 +410,19 @@ bool Gui::IsSettled() const {
   if (data.context == nullptr) return true;
   return !data.input.Pending() && !detail::LayoutSettling(*data.context) &&
          !data.file_dialogs.PeekResultKind().has_value();
+}
+
+double Gui::RestLimit() const {
+  const Data& data = *data_;
+  if (data.context == nullptr) return std::numeric_limits<double>::infinity();
+  if (!IsSettled()) return 0.0;
+  const ImGuiContext& context = *data.context;
+  double limit = data.notification.RestLimit(context.Time);
+  if (context.IO.WantTextInput) limit = std::min(limit, kCaretBlinkSeconds);
+  if (context.HoveredIdPreviousFrame != 0 && context.HoveredIdTimer < kLongestTooltipDelay) {
+    limit = std::min(limit, kTooltipWaitSeconds);
+  }
+  return limit;
 }
 
 std::optional<application::ViewportRect> Gui::ViewportRect() const {

@@ -35,6 +35,7 @@ int AppWindowTest::Run(AppOptions options, std::vector<Step> steps) {
   setenv("QUARVEL_WELCOME", "off", 1);
   App app(std::move(options));
   app_ = &app;
+  resting_ = false;
   size_t step = 0;
   int frames = 0;
   const platform::WindowCallbacks callbacks{
@@ -50,6 +51,7 @@ int AppWindowTest::Run(AppOptions options, std::vector<Step> steps) {
             }
             while (step < steps.size() && steps[step]()) ++step;
             if (step == steps.size()) platform::Quit();
+            if (!resting_) platform::RestAfterFrame(0);
           },
       .event = [&app](const platform::WindowEvent& event) { app.OnEvent(event); },
       .cleanup = [&app] { app.Cleanup(); },

@@ -56,6 +56,10 @@ class AppWindowTest : public ::testing::Test {
   // Kept beside the test executable for a person to look at.
   void SaveScreenshot(const std::string& name) const;
 
+  // While resting, the script lets the App decide when the next frame comes; otherwise frames follow each other so
+  // that the steps run.
+  void SetResting(bool resting) { resting_ = resting; }
+
   App::Impl& Impl() { return app_->Internals(); }
   [[nodiscard]] application::PresentationState Presentation() { return Impl().session.BuildPresentation(); }
 
@@ -67,6 +71,7 @@ class AppWindowTest : public ::testing::Test {
   platform::WindowEvent Event(platform::EventType type) const;
 
   App* app_ = nullptr;
+  bool resting_ = false;
   float pointer_x_ = 0;
   float pointer_y_ = 0;
 };
