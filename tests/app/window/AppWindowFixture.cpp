@@ -148,6 +148,35 @@ void AppWindowTest::Click(float x, float y, int32_t button) {
   }
 }
 
+xtest::XTestDriver& AppWindowTest::RealInput() {
+  if (!real_input_) {
+    auto driver = xtest::XTestDriver::Open();
+    if (!driver) {
+      ADD_FAILURE() << driver.error();
+      std::abort();
+    }
+    real_input_.emplace(std::move(*driver));
+  }
+  return *real_input_;
+}
+
+void AppWindowTest::RealMoveTo(int x, int y) {
+  const auto origin = RealInput().WindowOrigin(app_->Internals().window_title);
+  ASSERT_TRUE(origin.has_value()) << "no window titled " << app_->Internals().window_title;
+  RealInput().MovePointer({origin->x + x, origin->y + y});
+  RealInput().Sync();
+}
+
+void AppWindowTest::RealClick(unsigned button) {
+  RealInput().Click(button);
+  RealInput().Sync();
+}
+
+void AppWindowTest::RealKey(uint64_t keysym) {
+  EXPECT_TRUE(RealInput().TapKey(keysym));
+  RealInput().Sync();
+}
+
 void AppWindowTest::ReadWindow() {
   const int width = platform::FramebufferWidth();
   const int height = platform::FramebufferHeight();
