@@ -4,10 +4,13 @@
 #include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "application/CommandSearch.h"
 #include "application/FileCommands.h"
@@ -65,6 +68,8 @@ struct Gui::Data {
                           std::vector<application::Action>& actions);
   void RunQueuedRequests(const application::PresentationState& presentation, std::vector<application::Action>& actions);
   [[nodiscard]] bool ModalPopupOpen() const;
+  // The popup in front is a menu of the menu bar or one of its submenus.
+  [[nodiscard]] bool MenuOpenOnTop() const;
 
   GuiOptions options;
   std::string state_file;
@@ -81,6 +86,8 @@ struct Gui::Data {
   bool loading = false;
   float pixel_scale = 1.0f;
   uint64_t last_error_serial = 0;
+  // Escape asked to close the open menus; done at the start of the next frame.
+  bool close_menus = false;
   detail::EventInput input;
   detail::BackdropColorWindow backdrop_color;
   FileDialogs file_dialogs;
@@ -199,6 +206,12 @@ void Gui::Data::RunQueuedRequests(const application::PresentationState& presenta
   pending_run.reset();
 }
 
+bool Gui::Data::MenuOpenOnTop() const {
+  if (context == nullptr || context->OpenPopupStack.empty()) return false;
+  const ImGuiWindow* top = context->OpenPopupStack.back().Window;
+  return top != nullptr && (top->Flags & ImGuiWindowFlags_ChildMenu) != 0;
+}
+
 bool Gui::Data::ModalPopupOpen() const {
   if (context == nullptr) return false;
   for (const ImGuiPopupData& popup : context->OpenPopupStack) {
@@ -286,6 +299,7 @@ void Gui::NewFrame(const FrameDescription& frame) {
   data.input.BeginFrame(io, data.pixel_scale);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
+  if (std::exchange(data.close_menus, false)) ImGui::ClosePopupsExceptModals();
 }
 
 std::vector<application::Action> Gui::Draw(const application::PresentationState& presentation,
@@ -376,6 +390,15 @@ bool Gui::HandleEvent(const platform::WindowEvent& event) {
   }
   if (data.context == nullptr) return false;
   ImGui::SetCurrentContext(data.context);
+  // Escape closes an open menu before anything else sees it. Keyboard navigation, which would do that, stays off:
+  // it would take the arrows, Tab and Enter that the 3D view's tools use.
+  if (event.type == EventType::kKeyDown && event.key_code == GLFW_KEY_ESCAPE && data.MenuOpenOnTop()) {
+    data.close_menus = true;
+    return true;
+  }
+  // A shortcut run while a menu is open closes it too; a modifier alone is only the start of one.
+  const bool modifier = event.key_code >= GLFW_KEY_LEFT_SHIFT && event.key_code <= GLFW_KEY_RIGHT_SUPER;
+  if (event.type == EventType::kKeyDown && !modifier && data.MenuOpenOnTop()) data.close_menus = true;
   data.input.Feed(event, ImGui::GetIO());
   if (!data.loading) return false;
   switch (event.type) {
