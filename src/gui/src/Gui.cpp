@@ -349,7 +349,14 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
       },
       actions);
   data.DrawCommandWindows(presentation, actions);
-
+  if (const std::string& notice = StatusNotice(); !notice.empty()) {
+    application::PresentationState shown = presentation;
+    shown.guidance = notice;
+    shown.status_is_error = true;
+    detail::DrawStatusBar(shown);
+  } else {
+    detail::DrawStatusBar(presentation);
+  }
   const ImVec2 origin = ImGui::GetMainViewport()->Pos;
   const ImVec2 overlay_min = {origin.x + layout.viewport.x, origin.y + layout.viewport.y};
   const ImVec2 overlay_max = {overlay_min.x + layout.viewport.width, overlay_min.y + layout.viewport.height};
@@ -390,6 +397,10 @@ bool Gui::HandleEvent(const platform::WindowEvent& event) {
   }
   if (data.context == nullptr) return false;
   ImGui::SetCurrentContext(data.context);
+  // A link's failure stays in the status line until the user goes on with something else.
+  if ((event.type == EventType::kMouseDown || event.type == EventType::kKeyDown) && !data.welcome.IsOpen()) {
+    data.welcome.ClearLinkNotice();
+  }
   // Escape closes an open menu before anything else sees it. Keyboard navigation, which would do that, stays off:
   // it would take the arrows, Tab and Enter that the 3D view's tools use.
   if (event.type == EventType::kKeyDown && event.key_code == GLFW_KEY_ESCAPE && data.MenuOpenOnTop()) {
@@ -433,6 +444,10 @@ bool Gui::IsSettled() const {
   if (data.context == nullptr) return true;
   return !data.input.Pending() && !detail::LayoutSettling(*data.context) &&
          !data.file_dialogs.PeekResultKind().has_value();
+}
+
+const std::string& Gui::StatusNotice() const {
+  return data_->welcome.LinkNotice();
 }
 
 double Gui::RestLimit() const {

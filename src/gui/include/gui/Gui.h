@@ -106,6 +106,9 @@ class Gui {
   // blinking caret, a tooltip that waits for the pointer to rest): 0 while its layout settles, infinity when only
   // input changes it.
   [[nodiscard]] double RestLimit() const;
+  // The interface's own message in the status line, in place of the tool's (a link that could not open); empty
+  // when none shows.
+  [[nodiscard]] const std::string& StatusNotice() const;
   // Where the 3D view shows, relative to the window; none before the first Draw.
   [[nodiscard]] std::optional<application::ViewportRect> ViewportRect() const;
   [[nodiscard]] EnvironmentSettings Environment() const;
