@@ -22,7 +22,7 @@ TEST_F(SessionSaveHostTest, ASavedProjectsFolderIsWhereTheNextDialogStarts) {
 TEST_F(SessionSaveHostTest, AFailedSaveIsReportedAndKeepsTheFolder) {
   state_.last_folder = "/elsewhere";
   EXPECT_FALSE(save_host_.SaveAs(folder_ / "missing" / "box.qrvl"));
-  EXPECT_EQ(LastError(), "Could not write project: creating a temporary file failed (No such file or directory)");
+  EXPECT_EQ(LastError(), "Could not create a temporary file beside the project (No such file or directory)");
   EXPECT_EQ(state_.last_folder, "/elsewhere");
 }
 

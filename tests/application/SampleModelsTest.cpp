@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "application/SampleModels.h"
@@ -28,6 +29,17 @@ TEST(SampleModelsTest, ListsTheBirdhouseThenTheBookshelf) {
   EXPECT_EQ(samples[1].id, "bookshelf");
   EXPECT_EQ(samples[1].title, "Bookshelf");
   EXPECT_EQ(GetSampleModels().data(), samples.data()) << "the table is built once";
+}
+
+// The tips lead only to what this build offers: its menus, not panels it lacks.
+TEST(SampleModelsTest, TipsLeadToTheViewMenuAndNoPanels) {
+  for (const SampleModel& sample : GetSampleModels()) {
+    const std::string_view hint = sample.hint;
+    EXPECT_NE(hint.find("View > Scenes"), std::string_view::npos) << sample.id;
+    for (const std::string_view missing : {"panel", "Outliner"}) {
+      EXPECT_EQ(hint.find(missing), std::string_view::npos) << sample.id << " names " << missing;
+    }
+  }
 }
 
 TEST(SampleModelsTest, FindsAnIdOnlyByItsExactBytes) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "GuiFixture.h"
 #include "HeadlessImGuiTest.h"
@@ -135,6 +136,39 @@ TEST_F(WelcomeScreenFrames, ADropBeforeItShowsCancelsTheRequest) {
   Frame(screen, presentation);
   EXPECT_FALSE(WelcomeOpen());
   EXPECT_FALSE(screen.IsRequested());
+}
+
+// The import card shows only where importing works: clicks down the whole column of choices ask for an import
+// only then.
+TEST_F(WelcomeScreenFrames, OffersImportOnlyWhereImportingWorks) {
+  const auto import_requested = [this](bool import_enabled) {
+    application::PresentationState presentation;
+    presentation.session_idle = true;
+    presentation.import_enabled = import_enabled;
+    for (float y = 0; y < 700; y += 6) {
+      // A fresh screen for every click: a choice closes it.
+      if (!ImGui::GetCurrentContext()->OpenPopupStack.empty()) ImGui::ClosePopupToLevel(0, false);
+      WelcomeScreen screen(std::span<const application::SampleModel>{});
+      screen.Open(false);
+      ImGuiIO& io = ImGui::GetIO();
+      io.MousePos = {-1, -1};
+      for (int frame = 0; frame < 3; ++frame) Frame(screen, presentation);
+      const ImGuiWindow* welcome = ImGui::GetTopMostPopupModal();
+      if (welcome == nullptr) continue;
+      io.MousePos = {welcome->Pos.x + welcome->Size.x * 0.7f, welcome->Pos.y + y};
+      Frame(screen, presentation);
+      std::vector<application::Action> actions;
+      io.MouseDown[0] = true;
+      actions = Frame(screen, presentation);
+      io.MouseDown[0] = false;
+      const std::vector<application::Action> released = Frame(screen, presentation);
+      actions.insert(actions.end(), released.begin(), released.end());
+      if (!ActionsOf<application::RequestImportAction>(actions).empty()) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(import_requested(true));
+  EXPECT_FALSE(import_requested(false));
 }
 
 }  // namespace

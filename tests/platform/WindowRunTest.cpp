@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -235,6 +236,83 @@ TEST_F(WindowRun, ClipboardRoundTripsThroughTheWindowSystem) {
     return true;
   });
   EXPECT_EQ(read, "Maße 3×4");
+}
+
+// The press of a quick drag made while a frame is slow keeps where the button went down, not where the pointer
+// had got to by the time the frame's events are read.
+TEST_F(WindowRun, APressDuringASlowFrameKeepsItsPosition) {
+  Run([&](uint64_t frame) {
+    if (frame == 2) driver_->MovePointer(InWindow(200, 150));
+    if (frame == 10) {
+      driver_->PressButton(xtest::kMiddleButton);
+      for (int step = 1; step <= 8; ++step) driver_->MovePointer(InWindow(200 + 10 * step, 150 + 5 * step));
+      driver_->ReleaseButton(xtest::kMiddleButton);
+      driver_->Sync();
+      // The frame is slow: every event above waits for the next one.
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    return Find(EventType::kMouseUp, platform::kMouseMiddle).has_value();
+  });
+  const auto press = Find(EventType::kMouseDown, platform::kMouseMiddle);
+  ASSERT_TRUE(press.has_value());
+  EXPECT_NEAR(press->mouse_x, 200, 1);
+  EXPECT_NEAR(press->mouse_y, 150, 1);
+  const auto release = Find(EventType::kMouseUp, platform::kMouseMiddle);
+  EXPECT_NEAR(release->mouse_x, 280, 1);
+  EXPECT_NEAR(release->mouse_y, 190, 1);
+}
+
+// A frame that lets the loop rest draws no further frame until input comes; a time limit ends the rest on its own.
+TEST_F(WindowRun, RestsAfterAFrameUntilAnEventOrTheTimeLimit) {
+  using Clock = std::chrono::steady_clock;
+  const auto seconds_since = [](Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  Clock::time_point rest_start;
+  double timed_rest = 0;
+  double reported_duration = 0;
+  double input_rest = 0;
+  double endless_rest = 0;
+  std::thread waker;
+  Run([&](uint64_t frame) {
+    if (frame == 2) driver_->MovePointer(InWindow(100, 100));
+    if (frame == 5) {
+      rest_start = Clock::now();
+      platform::RestAfterFrame(0.3);
+    }
+    if (frame == 6) {
+      timed_rest = seconds_since(rest_start);
+      reported_duration = platform::FrameDuration();
+      rest_start = Clock::now();
+      // Input from another connection ends the endless rest, and so does a wake-up from another thread.
+      driver_->MovePointer(InWindow(140, 120));
+      driver_->Sync();
+      waker = std::thread([] {
+        for (int wake = 0; wake < 2; ++wake) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(400));
+          platform::WakeUp();
+        }
+      });
+      platform::RestAfterFrame(std::numeric_limits<double>::infinity());
+    }
+    if (frame == 7) {
+      input_rest = seconds_since(rest_start);
+      rest_start = Clock::now();
+      platform::RestAfterFrame(std::numeric_limits<double>::infinity());
+    }
+    if (frame == 8) endless_rest = seconds_since(rest_start);
+    return frame == 8;
+  });
+  waker.join();
+  EXPECT_GE(timed_rest, 0.25);
+  EXPECT_LT(timed_rest, 2.0);
+  // The frame after a rest reports the rest, so that time driven by frame durations keeps up.
+  EXPECT_GE(reported_duration, 0.25);
+  EXPECT_LT(input_rest, 0.3);
+  EXPECT_GE(endless_rest, 0.35);
+  bool moved = false;
+  for (const WindowEvent& event : events_) moved |= event.type == EventType::kMouseMove && event.mouse_x == 140;
+  EXPECT_TRUE(moved);
 }
 
 }  // namespace

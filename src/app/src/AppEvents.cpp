@@ -1,6 +1,7 @@
 // The event callback: keys re-read through the keyboard layout, pointer moves coalesced to one per frame, the
 // interface first, the quit guard, dropped files, and the viewport last.
 #include "app/FileDrop.h"
+#include "app/FrameRest.h"
 #include "app/KeyTranslation.h"
 #include "app/StartupHandOuts.h"
 #include "detail/AppImpl.h"
@@ -11,6 +12,7 @@ namespace app {
 
 void App::OnEvent(const platform::WindowEvent& event) {
   Impl& impl = *impl_;
+  impl.frames_owed = kFramesAfterInput;
   const platform::WindowEvent translated = TranslateKeyEvent(event, platform::KeyLayoutCharacter);
   if (translated.type == platform::EventType::kMouseMove && !impl.session.WantsEveryPointerMove()) {
     impl.stored_move.StoreMove(translated);

@@ -2,10 +2,12 @@
 // capture, then the frame's actions and the finished file dialog.
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "app/ActionApplication.h"
 #include "app/FileDialogCompletion.h"
+#include "app/FrameRest.h"
 #include "app/PathText.h"
 #include "app/SnapshotCapture.h"
 #include "application/SessionFrame.h"
@@ -38,7 +40,15 @@ void App::Frame() {
   const bool rendered = impl.RenderSnapshot(frame);
   impl.ProcessSnapshot(frame, rendered);
   for (const application::Action& action : frame.actions) ApplyAction(impl.context, action);
-  impl.CompleteFileDialog();
+  // What the actions and a completed dialog changed shows in the frames after.
+  if (impl.CompleteFileDialog() || !frame.actions.empty()) impl.frames_owed = kFramesAfterInput;
+  impl.frames_owed = std::max(impl.frames_owed - 1, 0);
+  platform::RestAfterFrame(
+      RestSeconds({.frames_owed = impl.frames_owed,
+                   .capture_waiting = !impl.state.snapshots.empty(),
+                   .camera_moving = frame.presentation.camera_gliding || frame.presentation.scenes_playing,
+                   .loading = impl.IsBusy(),
+                   .interface_rest = impl.gui.RestLimit()}));
 }
 
 GuiFrame App::Impl::RunGuiFrame(int32_t width, int32_t height, float pixel_scale) {
@@ -128,8 +138,10 @@ void App::Impl::CheckCommandLineModel() {
   if (dropped > 0) platform::Quit();
 }
 
-void App::Impl::CompleteFileDialog() {
-  if (auto finished = gui.TakeFileDialogResult()) app::CompleteFileDialog(context, *finished);
+bool App::Impl::CompleteFileDialog() {
+  auto finished = gui.TakeFileDialogResult();
+  if (finished) app::CompleteFileDialog(context, *finished);
+  return finished.has_value();
 }
 
 }  // namespace app

@@ -12,14 +12,14 @@ std::span<const SampleModel> GetSampleModels() {
   // Built on first use; a function-local static is initialised once even when threads race to it.
   static const std::array<SampleModel, 2> samples{{
       {"birdhouse", "Birdhouse", "A cedar birdhouse with a round entrance, a tin roof and screws as one part.",
-       "Click Entrance or Roof in the Scenes panel to fly there, or Play to glide through them. Middle-drag to orbit "
-       "and scroll to zoom. The Outliner nests the parts: open House, Roof and Screws, and double-click a Roof screw "
+       "Choose Entrance or Roof under View > Scenes to fly there, or Play to glide through them. Middle-drag to "
+       "orbit and scroll to zoom. Double-click into the house, its roof and its screws, then double-click a screw "
        "to edit all twelve at once.",
        detail::BirdhouseProjectBytes()},
       {"bookshelf", "Bookshelf", "A plywood shelf with arched feet and books that all share one component.",
-       "Click Books or Side in the Scenes panel to fly there, or Play to glide through them. Middle-drag to orbit "
-       "and scroll to zoom. The Outliner groups each shelf: open one and its Books, and double-click a Book to edit "
-       "every book at once.",
+       "Choose Books or Side under View > Scenes to fly there, or Play to glide through them. Middle-drag to orbit "
+       "and scroll to zoom. Double-click into a shelf and its books, then double-click a book to edit every book at "
+       "once.",
        detail::BookshelfProjectBytes()},
   }};
   return samples;

@@ -51,7 +51,7 @@ PresentationState DocumentSession::Data::BuildPresentation() {
       .playback = DescribePlayback(data.camera_control),
       .sun_preview = data.sun_preview.Shown(),
       .scene_statistics = StatisticsOf(data.scene_sync),
-      .pointer = {},
+      .pointer = data.input_router.pointer,
       .tool_error = data.tool_error,
       .context_menu = data.context_menu ? &*data.context_menu : nullptr,
   };

@@ -22,6 +22,8 @@ constexpr char kLoadingModel[] = "Loading model";
 constexpr char kApplicationError[] = "Application error";
 
 constexpr float kLoadingWidth = 360.0f;
+// The error text wraps at this width at most.
+constexpr float kErrorTextWidth = 520.0f;
 constexpr float kLogoAreaHeight = 190.0f;
 constexpr double kBreathSeconds = 3.6;
 // The mark's design box is 512 units with its centre here.
@@ -175,7 +177,14 @@ void DrawApplicationErrorModal(uint64_t& last_error_serial_seen, const applicati
   }
   ModalDialog dialog(kApplicationError, {});
   if (!dialog.IsOpen()) return;
-  ImGui::TextWrapped("%s", presentation.last_error.c_str());
+  // A window that fits itself to wrapped text would shrink around it, so the text gets its own width: as wide as
+  // it runs, up to a readable line that leaves the window inside the display. Long paths break where they must.
+  const char* text = presentation.last_error.c_str();
+  const float room = ImGui::GetMainViewport()->WorkSize.x - 4.0f * ImGui::GetStyle().WindowPadding.x;
+  const float width = std::min(ImGui::CalcTextSize(text).x, std::max(std::min(kErrorTextWidth, room), 1.0f));
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+  ImGui::TextUnformatted(text);
+  ImGui::PopTextWrapPos();
   ImGui::Spacing();
   // Escape closes as cancel, which has no button here.
   dialog.Buttons({.accept = "OK", .enterAccepts = true});

@@ -4,8 +4,13 @@
 #include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
+#include <utility>
 
 #include "application/CommandSearch.h"
 #include "application/FileCommands.h"
@@ -41,6 +46,16 @@
 
 namespace gui {
 
+namespace {
+
+// The caret blinks at a pace a frame this often shows well enough.
+constexpr double kCaretBlinkSeconds = 0.4;
+// Tooltips that wait for the pointer to rest over an item appear within this long.
+constexpr float kLongestTooltipDelay = 1.0f;
+constexpr double kTooltipWaitSeconds = 0.1;
+
+}  // namespace
+
 struct Gui::Data {
   Data();
   ~Data();
@@ -53,6 +68,8 @@ struct Gui::Data {
                           std::vector<application::Action>& actions);
   void RunQueuedRequests(const application::PresentationState& presentation, std::vector<application::Action>& actions);
   [[nodiscard]] bool ModalPopupOpen() const;
+  // The popup in front is a menu of the menu bar or one of its submenus.
+  [[nodiscard]] bool MenuOpenOnTop() const;
 
   GuiOptions options;
   std::string state_file;
@@ -69,6 +86,8 @@ struct Gui::Data {
   bool loading = false;
   float pixel_scale = 1.0f;
   uint64_t last_error_serial = 0;
+  // Escape asked to close the open menus; done at the start of the next frame.
+  bool close_menus = false;
   detail::EventInput input;
   detail::BackdropColorWindow backdrop_color;
   FileDialogs file_dialogs;
@@ -187,6 +206,12 @@ void Gui::Data::RunQueuedRequests(const application::PresentationState& presenta
   pending_run.reset();
 }
 
+bool Gui::Data::MenuOpenOnTop() const {
+  if (context == nullptr || context->OpenPopupStack.empty()) return false;
+  const ImGuiWindow* top = context->OpenPopupStack.back().Window;
+  return top != nullptr && (top->Flags & ImGuiWindowFlags_ChildMenu) != 0;
+}
+
 bool Gui::Data::ModalPopupOpen() const {
   if (context == nullptr) return false;
   for (const ImGuiPopupData& popup : context->OpenPopupStack) {
@@ -274,6 +299,7 @@ void Gui::NewFrame(const FrameDescription& frame) {
   data.input.BeginFrame(io, data.pixel_scale);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
+  if (std::exchange(data.close_menus, false)) ImGui::ClosePopupsExceptModals();
 }
 
 std::vector<application::Action> Gui::Draw(const application::PresentationState& presentation,
@@ -323,7 +349,14 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
       },
       actions);
   data.DrawCommandWindows(presentation, actions);
-  detail::DrawStatusBar(presentation);
+  if (const std::string& notice = StatusNotice(); !notice.empty()) {
+    application::PresentationState shown = presentation;
+    shown.guidance = notice;
+    shown.status_is_error = true;
+    detail::DrawStatusBar(shown);
+  } else {
+    detail::DrawStatusBar(presentation);
+  }
   const ImVec2 origin = ImGui::GetMainViewport()->Pos;
   const ImVec2 overlay_min = {origin.x + layout.viewport.x, origin.y + layout.viewport.y};
   const ImVec2 overlay_max = {overlay_min.x + layout.viewport.width, overlay_min.y + layout.viewport.height};
@@ -364,6 +397,19 @@ bool Gui::HandleEvent(const platform::WindowEvent& event) {
   }
   if (data.context == nullptr) return false;
   ImGui::SetCurrentContext(data.context);
+  // A link's failure stays in the status line until the user goes on with something else.
+  if ((event.type == EventType::kMouseDown || event.type == EventType::kKeyDown) && !data.welcome.IsOpen()) {
+    data.welcome.ClearLinkNotice();
+  }
+  // Escape closes an open menu before anything else sees it. Keyboard navigation, which would do that, stays off:
+  // it would take the arrows, Tab and Enter that the 3D view's tools use.
+  if (event.type == EventType::kKeyDown && event.key_code == GLFW_KEY_ESCAPE && data.MenuOpenOnTop()) {
+    data.close_menus = true;
+    return true;
+  }
+  // A shortcut run while a menu is open closes it too; a modifier alone is only the start of one.
+  const bool modifier = event.key_code >= GLFW_KEY_LEFT_SHIFT && event.key_code <= GLFW_KEY_RIGHT_SUPER;
+  if (event.type == EventType::kKeyDown && !modifier && data.MenuOpenOnTop()) data.close_menus = true;
   data.input.Feed(event, ImGui::GetIO());
   if (!data.loading) return false;
   switch (event.type) {
@@ -398,6 +444,23 @@ bool Gui::IsSettled() const {
   if (data.context == nullptr) return true;
   return !data.input.Pending() && !detail::LayoutSettling(*data.context) &&
          !data.file_dialogs.PeekResultKind().has_value();
+}
+
+const std::string& Gui::StatusNotice() const {
+  return data_->welcome.LinkNotice();
+}
+
+double Gui::RestLimit() const {
+  const Data& data = *data_;
+  if (data.context == nullptr) return std::numeric_limits<double>::infinity();
+  if (!IsSettled()) return 0.0;
+  const ImGuiContext& context = *data.context;
+  double limit = data.notification.RestLimit(context.Time);
+  if (context.IO.WantTextInput) limit = std::min(limit, kCaretBlinkSeconds);
+  if (context.HoveredIdPreviousFrame != 0 && context.HoveredIdTimer < kLongestTooltipDelay) {
+    limit = std::min(limit, kTooltipWaitSeconds);
+  }
+  return limit;
 }
 
 std::optional<application::ViewportRect> Gui::ViewportRect() const {

@@ -12,6 +12,10 @@ namespace {
 constexpr float kTipOffsetX = 14.0f;
 constexpr float kTipOffsetY = 18.0f;
 constexpr float kTipMargin = 4.0f;
+constexpr ImGuiWindowFlags kHoverTipFlags = ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_NoDecoration |
+                                            ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_AlwaysAutoResize |
+                                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                            ImGuiWindowFlags_NoNav;
 
 // The lower bound wins for a tip larger than the display.
 float PlaceTip(float wanted, float extent, float limit) {
@@ -37,15 +41,17 @@ ImVec2 HoverTipPosition(ImVec2 anchor, ImVec2 size, ImVec2 display) {
 }
 
 void DrawHoverTip(const application::PresentationState& presentation) {
-  if (presentation.tooltip.empty()) return;
+  // The tool's tip belongs to the 3D view: over a bar or a window the pointer shows that item's own tooltip.
+  if (presentation.tooltip.empty() || ImGui::GetIO().WantCaptureMouse) return;
   const ImVec2 padding = ImGui::GetStyle().WindowPadding;
   const ImVec2 text = ImGui::CalcTextSize(presentation.tooltip.c_str());
   ImGui::SetNextWindowPos(HoverTipPosition({presentation.tooltip_position.x, presentation.tooltip_position.y},
                                            {text.x + 2 * padding.x, text.y + 2 * padding.y},
                                            ImGui::GetIO().DisplaySize));
-  ImGui::BeginTooltip();
+  // A window of its own: Dear ImGui's one tooltip window would merge this text with an item's tooltip.
+  ImGui::Begin(kHoverTipWindow, nullptr, kHoverTipFlags);
   ImGui::TextUnformatted(presentation.tooltip.c_str());
-  ImGui::EndTooltip();
+  ImGui::End();
 }
 
 void DrawAutomationPointer(float x, float y) {

@@ -200,7 +200,16 @@ void WelcomeScreen::DrawLeftPanel() {
     ImGui::SetCursorPos({kMargin, y});
     ImGui::TextColored(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), "%s", row.label);
     ImGui::SetCursorPosX(kMargin);
-    TextLink(row.text, row.address);
+    switch (TextLink(row.text, row.address)) {
+      case LinkClick::kOpened:
+        link_notice_.clear();
+        break;
+      case LinkClick::kFailed:
+        link_notice_ = fmt::format("Could not open {}: no web browser could be started.", row.address);
+        break;
+      case LinkClick::kNone:
+        break;
+    }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.tooltip.c_str());
     y += row_height + 14.0f;
   }
@@ -227,7 +236,9 @@ void WelcomeScreen::DrawChoices(const application::PresentationState& presentati
     actions.emplace_back(application::RequestOpenAction{});
     ReportChoice();
   }
-  if (DrawWelcomeCard("import", "Import a model...",
+  // Offered only where importing works.
+  if (presentation.import_enabled &&
+      DrawWelcomeCard("import", "Import a model...",
                       "SketchUp, COLLADA, glTF, OBJ, FBX or STL, placed in the open model") &&
       !choice_reported_) {
     actions.emplace_back(application::RequestImportAction{});

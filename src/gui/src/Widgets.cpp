@@ -197,7 +197,7 @@ float DrawLogo(ImDrawList& draw_list, ImVec2 position, float width) {
   return mark;
 }
 
-bool TextLink(const char* label, std::string_view address) {
+LinkClick TextLink(const char* label, std::string_view address) {
   ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kAccent));
   ImGui::TextUnformatted(label);
   ImGui::PopStyleColor();
@@ -208,9 +208,8 @@ bool TextLink(const char* label, std::string_view address) {
     const ImVec2 max = ImGui::GetItemRectMax();
     ImGui::GetWindowDrawList()->AddLine({min.x, max.y}, max, theme::GetColorU32(theme::Role::kAccent));
   }
-  const bool clicked = hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
-  if (clicked) OpenInBrowser(address);
-  return clicked;
+  if (!hovered || !ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return LinkClick::kNone;
+  return OpenInBrowser(address) ? LinkClick::kOpened : LinkClick::kFailed;
 }
 
 bool IconButton(const char* id, std::optional<ImTextureID> icon, bool selected, bool enabled) {

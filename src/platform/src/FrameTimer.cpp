@@ -6,9 +6,11 @@
 
 namespace platform::detail {
 
-double FrameTimer::Tick() {
+double FrameTimer::Tick(bool rested) {
   const auto now = std::chrono::steady_clock::now();
-  if (last_) {
+  if (last_ && rested) {
+    duration_ = std::chrono::duration<double>(now - *last_).count();
+  } else if (last_) {
     const double measured = std::min(std::chrono::duration<double>(now - *last_).count(), kLongest);
     recent_[count_ % kAveraged] = measured;
     ++count_;

@@ -55,6 +55,10 @@ void Quit() {
   if (Current()) Current()->quit_ordered = true;
 }
 
+void RestAfterFrame(double seconds) {
+  if (Current()) Current()->rest_seconds = seconds;
+}
+
 std::vector<std::string> DroppedFilePaths() {
   return Current() ? Current()->dropped_paths : std::vector<std::string>{};
 }

@@ -34,16 +34,23 @@ uint32_t Modifiers(GLFWwindow* window) {
   return modifiers;
 }
 
-// An event of the window's type with the modifiers and the pointer position (framebuffer pixels).
+// An event of the window's type with the modifiers and the pointer position (framebuffer pixels). The position is
+// the last one reported before this event: asking the window system instead would give where the pointer is now,
+// which after a slow frame lies well past a press that happened early in it.
 WindowEvent PointerEvent(GLFWwindow* window, EventType type) {
-  double x = 0;
-  double y = 0;
-  glfwGetCursorPos(window, &x, &y);
-  const float scale = StateOf(window).pixel_scale;
-  return {.type = type,
-          .modifiers = Modifiers(window),
-          .mouse_x = static_cast<float>(x) * scale,
-          .mouse_y = static_cast<float>(y) * scale};
+  const RunState& state = StateOf(window);
+  WindowEvent event{.type = type, .modifiers = Modifiers(window)};
+  if (state.pointer_known) {
+    event.mouse_x = state.pointer_x;
+    event.mouse_y = state.pointer_y;
+  } else {
+    double x = 0;
+    double y = 0;
+    glfwGetCursorPos(window, &x, &y);
+    event.mouse_x = static_cast<float>(x) * state.pixel_scale;
+    event.mouse_y = static_cast<float>(y) * state.pixel_scale;
+  }
+  return event;
 }
 
 void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {

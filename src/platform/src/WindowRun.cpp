@@ -1,9 +1,13 @@
-// The windowed run: a GLFW window with an OpenGL core context, polled, drawn and swapped once per loop.
+// The windowed run: a GLFW window with an OpenGL core context; each loop takes the events (resting first when the
+// last frame allowed it), draws and swaps.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <cmath>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "detail/FrameTimer.h"
 #include "detail/RunState.h"
@@ -13,6 +17,10 @@
 namespace platform {
 
 namespace {
+
+// Whether a window loop runs, for WakeUp from other threads; the lock keeps GLFW alive while one posts to it.
+std::mutex wake_lock;
+bool window_running = false;
 
 // GLFW reports failures through a callback; the last one explains a failed start.
 std::string last_glfw_error;
@@ -56,7 +64,33 @@ std::expected<GLFWwindow*, std::string> OpenWindowWithContext(const WindowDesc& 
   return window;
 }
 
+// Takes the waiting events, first resting as long as the last frame allowed: until the next event, or until it or
+// the time limit comes. Returns whether it rested.
+bool TakeEvents(detail::RunState& state) {
+  const double rest = std::exchange(state.rest_seconds, 0.0);
+  if (rest <= 0.0 || std::isnan(rest)) {
+    glfwPollEvents();
+    return false;
+  }
+  if (std::isinf(rest)) {
+    glfwWaitEvents();
+  } else {
+    glfwWaitEventsTimeout(rest);
+  }
+  return true;
+}
+
+void SetWindowRunning(bool running) {
+  const std::lock_guard lock(wake_lock);
+  window_running = running;
+}
+
 }  // namespace
+
+void WakeUp() {
+  const std::lock_guard lock(wake_lock);
+  if (window_running) glfwPostEmptyEvent();
+}
 
 std::expected<void, std::string> RunWindow(const WindowDesc& desc, WindowCallbacks callbacks) {
   last_glfw_error.clear();
@@ -77,13 +111,15 @@ std::expected<void, std::string> RunWindow(const WindowDesc& desc, WindowCallbac
   detail::FrameTimer timer(desc.measured_frame_duration);
 
   if (state.callbacks.init) state.callbacks.init();
+  SetWindowRunning(true);
   while (!state.quit_ordered) {
-    state.frame_duration = timer.Tick();
-    glfwPollEvents();
+    const bool rested = TakeEvents(state);
+    state.frame_duration = timer.Tick(rested);
     if (state.callbacks.frame) state.callbacks.frame();
     glfwSwapBuffers(state.window);
     if (!detail::FinishFrame(state)) break;
   }
+  SetWindowRunning(false);
   if (state.callbacks.cleanup) state.callbacks.cleanup();
   glfwDestroyWindow(state.window);
   // Terminating also destroys the cursors the run made.

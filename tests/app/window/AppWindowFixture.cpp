@@ -35,6 +35,7 @@ int AppWindowTest::Run(AppOptions options, std::vector<Step> steps) {
   setenv("QUARVEL_WELCOME", "off", 1);
   App app(std::move(options));
   app_ = &app;
+  resting_ = false;
   size_t step = 0;
   int frames = 0;
   const platform::WindowCallbacks callbacks{
@@ -50,6 +51,7 @@ int AppWindowTest::Run(AppOptions options, std::vector<Step> steps) {
             }
             while (step < steps.size() && steps[step]()) ++step;
             if (step == steps.size()) platform::Quit();
+            if (!resting_) platform::RestAfterFrame(0);
           },
       .event = [&app](const platform::WindowEvent& event) { app.OnEvent(event); },
       .cleanup = [&app] { app.Cleanup(); },
@@ -144,6 +146,35 @@ void AppWindowTest::Click(float x, float y, int32_t button) {
     event.mouse_button = button;
     Send(event);
   }
+}
+
+xtest::XTestDriver& AppWindowTest::RealInput() {
+  if (!real_input_) {
+    auto driver = xtest::XTestDriver::Open();
+    if (!driver) {
+      ADD_FAILURE() << driver.error();
+      std::abort();
+    }
+    real_input_.emplace(std::move(*driver));
+  }
+  return *real_input_;
+}
+
+void AppWindowTest::RealMoveTo(int x, int y) {
+  const auto origin = RealInput().WindowOrigin(app_->Internals().window_title);
+  ASSERT_TRUE(origin.has_value()) << "no window titled " << app_->Internals().window_title;
+  RealInput().MovePointer({origin->x + x, origin->y + y});
+  RealInput().Sync();
+}
+
+void AppWindowTest::RealClick(unsigned button) {
+  RealInput().Click(button);
+  RealInput().Sync();
+}
+
+void AppWindowTest::RealKey(uint64_t keysym) {
+  EXPECT_TRUE(RealInput().TapKey(keysym));
+  RealInput().Sync();
 }
 
 void AppWindowTest::ReadWindow() {

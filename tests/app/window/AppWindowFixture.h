@@ -15,6 +15,7 @@
 #include "detail/AppImpl.h"
 #include "foundation/image/ImageBitmap.h"
 #include "platform/WindowEvent.h"
+#include "xtest/XTestDriver.h"
 
 namespace app::window_test {
 
@@ -51,10 +52,20 @@ class AppWindowTest : public ::testing::Test {
   void MoveTo(float x, float y);
   void Click(float x, float y, int32_t button = platform::kMouseLeft);
 
+  // Real input through the X server, as a user's reaches the window, at window coordinates. Each waits until the
+  // server has handled it; the window reads it on a later frame.
+  void RealMoveTo(int x, int y);
+  void RealClick(unsigned button = xtest::kLeftButton);
+  void RealKey(uint64_t keysym);
+
   // The window's pixels after the last frame, rows from the top.
   [[nodiscard]] Rgb PixelAt(int x, int y) const;
   // Kept beside the test executable for a person to look at.
   void SaveScreenshot(const std::string& name) const;
+
+  // While resting, the script lets the App decide when the next frame comes; otherwise frames follow each other so
+  // that the steps run.
+  void SetResting(bool resting) { resting_ = resting; }
 
   App::Impl& Impl() { return app_->Internals(); }
   [[nodiscard]] application::PresentationState Presentation() { return Impl().session.BuildPresentation(); }
@@ -64,9 +75,12 @@ class AppWindowTest : public ::testing::Test {
 
  private:
   void ReadWindow();
+  xtest::XTestDriver& RealInput();
   platform::WindowEvent Event(platform::EventType type) const;
 
   App* app_ = nullptr;
+  bool resting_ = false;
+  std::optional<xtest::XTestDriver> real_input_;
   float pointer_x_ = 0;
   float pointer_y_ = 0;
 };

@@ -111,7 +111,7 @@ TEST_F(ProjectFilesTest, SavedProjectReadsBackUnderTheNormalizedName) {
 TEST_F(ProjectFilesTest, SaveIntoAMissingFolderCreatesNothing) {
   const auto written = project::WriteProjectFile(folder_ / "missing" / "plan.qrvl", EncodedSquare());
   ASSERT_FALSE(written.has_value());
-  EXPECT_EQ(written.error(), "Could not write project: creating a temporary file failed (No such file or directory)");
+  EXPECT_EQ(written.error(), "Could not create a temporary file beside the project (No such file or directory)");
   EXPECT_TRUE(Listing().empty());
 }
 
@@ -203,9 +203,7 @@ TEST_F(ProjectFilesTest, SaveIntoAReadOnlyFolderSaysSo) {
         std::fputs(written ? "saved" : written.error().c_str(), stderr);
         ::_exit(written ? 1 : 0);
       },
-      ::testing::ExitedWithCode(0),
-      "Could not write or replace project: creating a temporary file failed \\(Permission denied\\); the existing "
-      "file was preserved");
+      ::testing::ExitedWithCode(0), "Could not create a temporary file beside the project \\(Permission denied\\)");
   fs::permissions(folder_, fs::perms::owner_all);
   EXPECT_EQ(Content(folder_ / "plan.qrvl"), "old");
   EXPECT_EQ(Listing(), std::vector<std::string>{"plan.qrvl"});

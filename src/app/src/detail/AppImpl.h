@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/FrameRest.h"
 #include "app/HostContext.h"
 #include "app/HostServices.h"
 #include "app/HostState.h"
@@ -64,7 +65,8 @@ struct App::Impl {
   bool RenderSnapshot(const GuiFrame& frame);
   void ProcessSnapshot(const GuiFrame& frame, bool rendered);
   void CheckCommandLineModel();
-  void CompleteFileDialog();
+  // Returns whether a dialog finished.
+  bool CompleteFileDialog();
 
   // Events.
   void HandleEvent(const platform::WindowEvent& event);
@@ -87,6 +89,8 @@ struct App::Impl {
   bool watching_model_load = false;
   std::string window_title = "Quarvel";
   bool gui_drawn = false;
+  // Frames to draw before the window may rest; the first ones lay the interface out.
+  int frames_owed = kFramesAfterInput;
   bool exit_with_failure = false;
   bool graphics_ready = false;
   bool initialized = false;

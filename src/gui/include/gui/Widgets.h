@@ -53,9 +53,10 @@ void DrawLogoMark(ImDrawList& draw_list, ImVec2 position, float scale);
 
 // The mark and the wordmark side by side, `width` pixels wide at the top-left position; returns the height.
 float DrawLogo(ImDrawList& draw_list, ImVec2 position, float width);
+enum class LinkClick { kNone, kOpened, kFailed };
 // Accent text that opens the address in the browser when clicked, with the hand cursor and the address as tooltip.
-// True in the frame it is clicked.
-bool TextLink(const char* label, std::string_view address);
+// Tells, in the frame it is clicked, whether the browser could be started.
+LinkClick TextLink(const char* label, std::string_view address);
 
 // The 40-pixel square tool button: the icon (or "?" without one) tinted by state, and the accent bar under it
 // while selected. True in the frame it is clicked.

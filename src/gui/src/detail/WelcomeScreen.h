@@ -61,6 +61,10 @@ class WelcomeScreen {
   [[nodiscard]] bool TipShowing(const application::PresentationState& presentation) const;
   // True once, right after the sample was installed.
   bool TakeScenesRequest();
+  // Why the last link clicked did not open, for the status line; empty when it did or after a clear.
+  [[nodiscard]] const std::string& LinkNotice() const { return link_notice_; }
+  void ClearLinkNotice() { link_notice_.clear(); }
+  [[nodiscard]] bool IsOpen() const { return open_; }
   // What a click on a sample card does, for the screen and its tests.
   void ChooseSample(const application::SampleModel& sample, const application::PresentationState& presentation,
                     int32_t frame, std::vector<application::Action>& actions);
@@ -91,6 +95,7 @@ class WelcomeScreen {
   uint64_t sample_model_serial_ = 0;
   bool tip_active_ = false;
   bool scenes_requested_ = false;
+  std::string link_notice_;
 };
 
 // Whether the top-most open modal is the Welcome screen.

@@ -126,6 +126,11 @@ std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& p
   const auto replaced = files::ReplaceFileAtomically(*target, content, calls);
   if (replaced) return {};
   const files::ReplaceFailure& failure = replaced.error();
+  // Nothing was written yet: the folder refuses new files (read-only, missing, full of names).
+  if (failure.step == files::ReplaceStep::kCreateTemporary) {
+    return std::unexpected("Could not create a temporary file beside the project (" +
+                           std::system_category().message(failure.error) + ")");
+  }
   if (!failure.KeptOldContent()) {
     return std::unexpected("The new project file is in place, but " + failure.Cause() +
                            ", so it may not survive a crash");

@@ -59,6 +59,11 @@ void RequestQuit();
 void CancelQuit();
 // Ends the loop after this frame without asking.
 void Quit();
+// Lets the window's loop rest after this frame until an event arrives or `seconds` pass (infinity: until an
+// event). Without a call the next frame follows at once; a headless run never rests.
+void RestAfterFrame(double seconds);
+// Ends the window loop's rest from any thread, so that the next frame follows; nothing happens without a window.
+void WakeUp();
 // The UTF-8 paths of the drop being handled (kFilesDropped).
 std::vector<std::string> DroppedFilePaths();
 void SetClipboardText(std::string_view text);

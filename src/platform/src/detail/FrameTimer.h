@@ -1,5 +1,6 @@
 // The duration of the last frame, measured between frame starts, either as measured or averaged over recent frames
-// so that a single slow frame does not jolt animations.
+// so that a single slow frame does not jolt animations. A frame after a rest reports the whole time since the last
+// one, so that clocks advanced by frame durations keep real time.
 #pragma once
 
 #include <array>
@@ -13,8 +14,8 @@ class FrameTimer {
  public:
   explicit FrameTimer(bool measured) : measured_(measured) {}
 
-  // Called at the start of every frame; returns the duration to report.
-  double Tick();
+  // Called at the start of every frame, telling whether the loop rested before it; returns the duration to report.
+  double Tick(bool rested = false);
 
  private:
   static constexpr size_t kAveraged = 16;

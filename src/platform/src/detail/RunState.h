@@ -34,6 +34,8 @@ struct RunState {
   // True while a quit request event is handled; CancelQuit clears it.
   bool quit_requested = false;
   bool quit_ordered = false;
+  // How long the loop may wait for events after this frame; each frame starts with no rest.
+  double rest_seconds = 0;
   // The last pointer position in framebuffer pixels, for the movement of the next one.
   bool pointer_known = false;
   float pointer_x = 0;

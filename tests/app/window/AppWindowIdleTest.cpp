@@ -1,0 +1,172 @@
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AppWindowFixture.h"
+#include "model/ModelBuilder.h"
+#include "model/project/EncodeProject.h"
+#include "model/project/ProjectFiles.h"
+#include "xtest/XTestDriver.h"
+
+namespace app::window_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The goal for a window that shows a model and waits for the user: under 2% of one core.
+constexpr double kIdleCoreShare = 0.02;
+constexpr double kRestSeconds = 5.0;
+
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct RestRecord {
+  double wall_seconds = 0;
+  double cpu_seconds = 0;
+  uint64_t frames = 0;
+};
+
+// A flat grid of `side` by `side` unit squares, each square a face bounded by the edges it shares with its
+// neighbours.
+model::Model BuildSquareGrid(int side) {
+  const auto count = static_cast<uint64_t>(side);
+  model::ModelBuilder builder(4, 0, 0, 0,
+                              {.vertices = (count + 1) * (count + 1),
+                               .edges = 2 * count * (count + 1),
+                               .edge_uses = 4 * count * count,
+                               .loops = count * count,
+                               .faces = count * count});
+  const model::Entities root = builder.RootEntities();
+  std::vector<model::Vertex> vertices;
+  for (int y = 0; y <= side; ++y) {
+    for (int x = 0; x <= side; ++x) vertices.push_back(builder.AddVertex(root, {double(x), double(y), 0}));
+  }
+  const auto edge = [&](int x, int y, int dx, int dy) {
+    const auto at = [&](int vx, int vy) { return vertices[static_cast<size_t>(vy * (side + 1) + vx)]; };
+    return builder.AddEdge(root, at(x, y), at(x + dx, y + dy), std::nullopt, false, false, false);
+  };
+  // Row y's bottom edges are the row below's tops; each square adds its top and right edges.
+  std::vector<model::Edge> below;
+  for (int x = 0; x < side; ++x) below.push_back(edge(x, 0, 1, 0));
+  for (int y = 0; y < side; ++y) {
+    model::Edge left = edge(0, y, 0, 1);
+    for (int x = 0; x < side; ++x) {
+      const model::Edge right = edge(x + 1, y, 0, 1);
+      const model::Edge top = edge(x, y + 1, 1, 0);
+      const auto at = static_cast<size_t>(x);
+      const model::EdgeUse uses[] = {builder.AddEdgeUse(root, below[at], false), builder.AddEdgeUse(root, right, false),
+                                     builder.AddEdgeUse(root, top, true), builder.AddEdgeUse(root, left, true)};
+      const model::Loop loop = builder.AddLoop(root, uses);
+      builder.AddFace(root, std::span(&loop, 1), std::nullopt, false, std::nullopt);
+      below[at] = top;
+      left = right;
+    }
+  }
+  auto built = builder.Build();
+  EXPECT_TRUE(built.has_value()) << built.error().message;
+  return built ? std::move(*built) : model::Model();
+}
+
+// Returns once a whole second has passed without a frame, or after ten seconds of frames; a window that never stops
+// drawing then fails on the frames it draws while measured.
+void WaitForQuietFrames() {
+  constexpr auto kQuiet = std::chrono::seconds(1);
+  const auto give_up = Clock::now() + std::chrono::seconds(10);
+  uint64_t frames = platform::FrameCount();
+  while (Clock::now() < give_up) {
+    std::this_thread::sleep_for(kQuiet);
+    const uint64_t now = platform::FrameCount();
+    if (now == frames) return;
+    frames = now;
+  }
+}
+
+class AppWindowIdle : public AppWindowTest {
+ protected:
+  void TearDown() override {
+    if (waker_.joinable()) waker_.join();
+    AppWindowTest::TearDown();
+  }
+
+  // Waits until the model has loaded and the layout settled, lets the App rest on its own for `seconds` while the
+  // process's CPU time and the frames drawn are counted, then wakes it with a real pointer move.
+  std::vector<Step> RestAfterSettling(double seconds, std::shared_ptr<RestRecord> record) {
+    auto woken = std::make_shared<std::atomic<bool>>(false);
+    return {
+        WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a loaded model and a settled layout",
+                4000),
+        Frames(5),
+        Do([this, seconds, record, woken] {
+          SaveScreenshot(std::string("idle_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+          auto driver = xtest::XTestDriver::Open();
+          ASSERT_TRUE(driver.has_value()) << driver.error();
+          const auto origin = driver->WindowOrigin(Impl().window_title);
+          ASSERT_TRUE(origin.has_value());
+          SetResting(true);
+          // The waker takes the figures of the rest itself: from when the frames owed to the last input are drawn
+          // (a second without one), to just before the frames its move brings.
+          waker_ = std::thread([driver = std::make_shared<xtest::XTestDriver>(std::move(*driver)), seconds, record,
+                                woken, target = xtest::ScreenPoint{origin->x + 480, origin->y + 330}] {
+            WaitForQuietFrames();
+            const uint64_t first_frame = platform::FrameCount();
+            const auto start = Clock::now();
+            const double cpu_start = ProcessCpuSeconds();
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+            record->cpu_seconds = ProcessCpuSeconds() - cpu_start;
+            record->wall_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            record->frames = platform::FrameCount() - first_frame;
+            woken->store(true);
+            driver->MovePointer(target);
+            driver->Sync();
+          });
+        }),
+        WaitFor([woken] { return woken->load(); }, "the end of the rest"),
+        Do([this] { SetResting(false); }),
+    };
+  }
+
+  void ExpectRested(const RestRecord& record) {
+    EXPECT_GE(record.wall_seconds, kRestSeconds);
+    EXPECT_LT(record.cpu_seconds, kIdleCoreShare * record.wall_seconds)
+        << record.cpu_seconds << " s of CPU over " << record.wall_seconds << " s";
+    EXPECT_EQ(record.frames, 0u);
+  }
+
+  std::thread waker_;
+};
+
+TEST_F(AppWindowIdle, AnEmptyModelRestsUntilInputComes) {
+  auto record = std::make_shared<RestRecord>();
+  ASSERT_EQ(Run({}, RestAfterSettling(kRestSeconds, record)), 0);
+  ExpectRested(*record);
+}
+
+// 317 by 317 squares: 100,489 faces.
+TEST_F(AppWindowIdle, ALargeGridRestsUntilInputComes) {
+  const std::filesystem::path grid = folder_ / "grid.qrvl";
+  auto bytes = model::project::EncodeProject(BuildSquareGrid(317), std::nullopt);
+  ASSERT_TRUE(bytes.has_value()) << bytes.error();
+  ASSERT_TRUE(model::project::WriteProjectFile(grid, *bytes).has_value());
+  AppOptions options;
+  options.model_path = grid;
+  auto record = std::make_shared<RestRecord>();
+  std::vector<Step> steps = RestAfterSettling(kRestSeconds, record);
+  steps.push_back(
+      Do([this] { EXPECT_EQ(Impl().session.GetModel().GetRootEntities().GetFaces().size(), 317u * 317u); }));
+  ASSERT_EQ(Run(std::move(options), std::move(steps)), 0);
+  ExpectRested(*record);
+}
+
+}  // namespace
+}  // namespace app::window_test
