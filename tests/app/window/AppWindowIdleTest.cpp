@@ -4,13 +4,13 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+// The grid the benchmarks measure on, so the idle test rests on the same model.
+#include "../../../bench/model/PlanarGrid.h"
 #include "AppWindowFixture.h"
-#include "model/ModelBuilder.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
 #include "xtest/XTestDriver.h"
@@ -36,47 +36,6 @@ struct RestRecord {
   double cpu_seconds = 0;
   uint64_t frames = 0;
 };
-
-// A flat grid of `side` by `side` unit squares, each square a face bounded by the edges it shares with its
-// neighbours.
-model::Model BuildSquareGrid(int side) {
-  const auto count = static_cast<uint64_t>(side);
-  model::ModelBuilder builder(4, 0, 0, 0,
-                              {.vertices = (count + 1) * (count + 1),
-                               .edges = 2 * count * (count + 1),
-                               .edge_uses = 4 * count * count,
-                               .loops = count * count,
-                               .faces = count * count});
-  const model::Entities root = builder.RootEntities();
-  std::vector<model::Vertex> vertices;
-  for (int y = 0; y <= side; ++y) {
-    for (int x = 0; x <= side; ++x) vertices.push_back(builder.AddVertex(root, {double(x), double(y), 0}));
-  }
-  const auto edge = [&](int x, int y, int dx, int dy) {
-    const auto at = [&](int vx, int vy) { return vertices[static_cast<size_t>(vy * (side + 1) + vx)]; };
-    return builder.AddEdge(root, at(x, y), at(x + dx, y + dy), std::nullopt, false, false, false);
-  };
-  // Row y's bottom edges are the row below's tops; each square adds its top and right edges.
-  std::vector<model::Edge> below;
-  for (int x = 0; x < side; ++x) below.push_back(edge(x, 0, 1, 0));
-  for (int y = 0; y < side; ++y) {
-    model::Edge left = edge(0, y, 0, 1);
-    for (int x = 0; x < side; ++x) {
-      const model::Edge right = edge(x + 1, y, 0, 1);
-      const model::Edge top = edge(x, y + 1, 1, 0);
-      const auto at = static_cast<size_t>(x);
-      const model::EdgeUse uses[] = {builder.AddEdgeUse(root, below[at], false), builder.AddEdgeUse(root, right, false),
-                                     builder.AddEdgeUse(root, top, true), builder.AddEdgeUse(root, left, true)};
-      const model::Loop loop = builder.AddLoop(root, uses);
-      builder.AddFace(root, std::span(&loop, 1), std::nullopt, false, std::nullopt);
-      below[at] = top;
-      left = right;
-    }
-  }
-  auto built = builder.Build();
-  EXPECT_TRUE(built.has_value()) << built.error().message;
-  return built ? std::move(*built) : model::Model();
-}
 
 // Returns once a whole second has passed without a frame, or after ten seconds of frames; a window that never stops
 // drawing then fails on the frames it draws while measured.
@@ -155,7 +114,7 @@ TEST_F(AppWindowIdle, AnEmptyModelRestsUntilInputComes) {
 // 317 by 317 squares: 100,489 faces.
 TEST_F(AppWindowIdle, ALargeGridRestsUntilInputComes) {
   const std::filesystem::path grid = folder_ / "grid.qrvl";
-  auto bytes = model::project::EncodeProject(BuildSquareGrid(317), std::nullopt);
+  auto bytes = model::project::EncodeProject(model::bench::BuildPlanarGrid(317, 317), std::nullopt);
   ASSERT_TRUE(bytes.has_value()) << bytes.error();
   ASSERT_TRUE(model::project::WriteProjectFile(grid, *bytes).has_value());
   AppOptions options;
