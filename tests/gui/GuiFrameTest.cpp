@@ -74,6 +74,43 @@ TEST_F(GuiFrameTest, APressReleasedBeforeTheFrameStillFiresOnce) {
   EXPECT_TRUE(ActionsOf<application::UndoAction>(Frame(presentation)).empty());
 }
 
+// Two clicks on the same tool button in consecutive frames (a slow frame and a quick hand) each select the tool: the
+// button shows up in between, though no frame came between the first release and the second press.
+TEST_F(GuiFrameTest, ClicksInConsecutiveFramesEachCount) {
+  const PresentationState presentation = EditablePresentation();
+  Frame(presentation);
+  const float top = ImGui::GetFrameHeight() + 10;
+  MoveTo(100, top + 20);
+  Frame(presentation);
+  std::vector<application::Action> actions;
+  for (int click = 0; click < 2; ++click) {
+    Click(100, top + 20);
+    for (application::Action& action : Frame(presentation)) actions.push_back(std::move(action));
+  }
+  for (application::Action& action : Settle(presentation)) actions.push_back(std::move(action));
+  EXPECT_EQ(ActionsOf<application::SelectToolAction>(actions).size(), 2u);
+}
+
+// The bars and open menus lie under their points from the frame that drew them; the view between them does not.
+TEST_F(GuiFrameTest, TheInterfaceLiesUnderItsBarsAndOpenMenus) {
+  const PresentationState presentation = EditablePresentation();
+  Frame(presentation);
+  const auto press_at = [](float x, float y) {
+    return platform::WindowEvent{
+        .type = platform::EventType::kMouseDown, .mouse_button = platform::kMouseLeft, .mouse_x = x, .mouse_y = y};
+  };
+  const float menu_bar = ImGui::GetFrameHeight();
+  EXPECT_TRUE(gui_->LiesUnder(press_at(20, menu_bar / 2)));
+  EXPECT_TRUE(gui_->LiesUnder(press_at(500, menu_bar + 30)));  // the tool bar
+  EXPECT_TRUE(gui_->LiesUnder(press_at(500, 590)));            // the status bar
+  EXPECT_FALSE(gui_->LiesUnder(press_at(60, 300)));
+
+  Click(20, menu_bar / 2);
+  Settle(presentation);
+  ASSERT_TRUE(PopupOpen("##Menu_00"));
+  EXPECT_TRUE(gui_->LiesUnder(press_at(60, menu_bar + 60)));
+}
+
 TEST_F(GuiFrameTest, DocumentShortcutsFollowTheFileOption) {
   gui_->Initialize(1, {.document_file_commands = false}, {}, false);
   const PresentationState presentation = EditablePresentation();

@@ -35,7 +35,10 @@ void App::Impl::HandleEvent(const platform::WindowEvent& event) {
   }
   const std::optional<application::ViewportEvent> input = application::ToViewportInput(event);
   if (!input) return;
-  const gui::InputCapture capture = gui.GetInputCapture();
+  gui::InputCapture capture = gui.GetInputCapture();
+  if (event.type == platform::EventType::kMouseDown || event.type == platform::EventType::kMouseScroll) {
+    capture.mouse = capture.mouse || gui.LiesUnder(event);
+  }
   session.HandleViewportEvent(*input, ViewportCapture(capture.mouse, capture.keyboard, IsBusy()),
                               platform::FramebufferWidth(), platform::FramebufferHeight(), platform::PixelScale());
   UpdateCursor();

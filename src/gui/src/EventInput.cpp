@@ -93,6 +93,7 @@ void EventInput::Feed(const platform::WindowEvent& event, ImGuiIO& io) {
         const auto button = static_cast<size_t>(event.mouse_button);
         buttons_down_.set(button, event.type == EventType::kMouseDown);
         if (event.type == EventType::kMouseDown) buttons_pressed_.set(button);
+        if (event.type == EventType::kMouseUp) buttons_up_since_shown_.set(button);
       }
       SetModifiers(event.modifiers);
       [[fallthrough]];
@@ -111,6 +112,7 @@ void EventInput::Feed(const platform::WindowEvent& event, ImGuiIO& io) {
       break;
     case EventType::kUnfocused:
       keys_down_.reset();
+      buttons_up_since_shown_ |= buttons_down_;
       buttons_down_.reset();
       modifiers_down_ = 0;
       break;
@@ -124,8 +126,12 @@ void EventInput::BeginFrame(ImGuiIO& io, float pixel_scale) {
   keys_shown_ = keys_down_ | keys_pressed_;
   keys_pressed_.reset();
   for (size_t key = 0; key < kKeyCount; ++key) io.KeysDown[key] = keys_shown_.test(key);
-  buttons_shown_ = buttons_down_ | buttons_pressed_;
-  buttons_pressed_.reset();
+  // Shown down at the last frame and again now, a button released and pressed in between would read as held
+  // throughout, and Dear ImGui would see no second click: it shows up for this frame, its press in the next.
+  const std::bitset<kButtonCount> pressed_again = buttons_shown_ & buttons_up_since_shown_ & buttons_pressed_;
+  buttons_shown_ = (buttons_down_ | buttons_pressed_) & ~pressed_again;
+  buttons_pressed_ &= pressed_again;
+  buttons_up_since_shown_ = buttons_shown_ & ~buttons_down_;
   for (size_t button = 0; button < kButtonCount; ++button) io.MouseDown[button] = buttons_shown_.test(button);
   modifiers_shown_ = modifiers_down_ | modifiers_pressed_;
   modifiers_pressed_ = 0;
@@ -143,7 +149,7 @@ void EventInput::BeginFrame(ImGuiIO& io, float pixel_scale) {
 }
 
 bool EventInput::Pending() const {
-  return received_ || keys_shown_ != keys_down_ || buttons_shown_ != buttons_down_ ||
+  return received_ || keys_shown_ != keys_down_ || buttons_shown_ != buttons_down_ || buttons_pressed_.any() ||
          modifiers_shown_ != modifiers_down_;
 }
 

@@ -439,6 +439,16 @@ InputCapture Gui::GetInputCapture() const {
   return {.mouse = io.WantCaptureMouse, .keyboard = io.WantCaptureKeyboard || data_->keyboard_shortcuts.IsCapturing()};
 }
 
+bool Gui::LiesUnder(const platform::WindowEvent& event) const {
+  const Data& data = *data_;
+  if (data.context == nullptr) return false;
+  const ImVec2 point{event.mouse_x / data.pixel_scale, event.mouse_y / data.pixel_scale};
+  return std::ranges::any_of(data.context->Windows, [&point](const ImGuiWindow* window) {
+    constexpr ImGuiWindowFlags kNotOwnWindow = ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_NoMouseInputs;
+    return window->Active && !window->Hidden && (window->Flags & kNotOwnWindow) == 0 && window->Rect().Contains(point);
+  });
+}
+
 bool Gui::IsSettled() const {
   const Data& data = *data_;
   if (data.context == nullptr) return true;

@@ -100,6 +100,10 @@ class Gui {
   bool HandleEvent(const platform::WindowEvent& event);
   [[nodiscard]] bool IsModalActive() const;
   [[nodiscard]] InputCapture GetInputCapture() const;
+  // Whether a window the last frame drew lies under a pointer event's point. The capture answers for where the
+  // pointer was at the last frame: a pointer that jumped onto the menu bar or a panel since then (a slow frame, a
+  // quick hand) would otherwise press through it into the view.
+  [[nodiscard]] bool LiesUnder(const platform::WindowEvent& event) const;
   // No window is still settling its layout and no input waits for the next frame.
   [[nodiscard]] bool IsSettled() const;
   // Seconds the interface may go without a frame before something in it changes on its own (a fading message, a

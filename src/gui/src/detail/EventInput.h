@@ -1,6 +1,6 @@
 // Window events turned into Dear ImGui's input state. Dear ImGui 1.86 samples key and button state once per
 // frame, so a press released before the next frame is shown held for that one frame, and its release in the
-// frame after.
+// frame after. A button pressed again before its release was shown waits a frame, so that each press counts.
 #pragma once
 
 #include <bitset>
@@ -37,6 +37,8 @@ class EventInput {
   std::bitset<kButtonCount> buttons_down_;
   std::bitset<kButtonCount> buttons_pressed_;
   std::bitset<kButtonCount> buttons_shown_;
+  // Shown down at the last frame, but up since then (or already up, shown only for a press).
+  std::bitset<kButtonCount> buttons_up_since_shown_;
   uint32_t modifiers_down_ = 0;
   uint32_t modifiers_pressed_ = 0;
   uint32_t modifiers_shown_ = 0;
