@@ -1,9 +1,11 @@
-// The model data of SKP files arrives from users: its framing check, the walk's record list, the record tree and the
-// flat splits must answer every input without reading outside it, and nest no deeper than the tree allows.
+// The model data of SKP files arrives from users: its framing check, the walk's record list, the record tree, the
+// flat splits and the entity-id searches must answer every input without reading outside it, and nest no deeper than
+// their limits allow.
 #include <cstdint>
 #include <exception>
 #include <span>
 
+#include "records/detail/EntityIds.h"
 #include "records/detail/RecordLists.h"
 #include "records/detail/TlvTree.h"
 #include "records/detail/TopLevelRecords.h"
@@ -36,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const openskp::SkpParseError&) {
     }
   }
-  for (const auto& record : openskp::split_records(model)) openskp::parse_property_list(record.payload);
+  for (const auto& record : openskp::split_records(model)) {
+    openskp::drawing_element_id(openskp::parse_property_list(record.payload));
+  }
+  for (const auto& span : openskp::definition_spans(model, [](int64_t id) { return id % 2 == 0; })) {
+    if (span.end > size || span.begin >= span.end || span.definition_id % 2 != 0) __builtin_trap();
+  }
   return 0;
 }

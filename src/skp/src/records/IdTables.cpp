@@ -60,17 +60,6 @@ void ReadNamedRecords(ByteSpan payload, std::map<int64_t, std::string>& named, u
 
 }  // namespace
 
-int64_t decode_entity_id(ByteSpan header) {
-  constexpr uint64_t kInnerHeader = 6;
-  if (header.size() >= kInnerHeader && header[0] == 0xDE && header[1] == 0x05) {
-    const uint64_t inner = read_u32(header, 2);
-    if (inner <= header.size() - kInnerHeader) {
-      return static_cast<int64_t>(read_uint_le(header, kInnerHeader, inner));
-    }
-  }
-  return static_cast<int64_t>(read_uint_le(header, 0, header.size()));
-}
-
 void scan_layers(const std::vector<TlvNode>& nodes, LayerTables& tables) {
   for (const TlvNode& node : nodes) {
     if (node.tag == "993A") {

@@ -15,6 +15,11 @@ std::vector<RecordSpan> list_record_spans(ByteSpan bytes, uint64_t begin, uint64
   return spans;
 }
 
+std::vector<RecordSpan> payload_records(ByteSpan bytes, const RecordSpan& record) {
+  const uint64_t begin = record.offset + kRecordHeaderSize;
+  return list_record_spans(bytes, begin, begin + record.length);
+}
+
 std::vector<TlvRecord> split_records(ByteSpan bytes) {
   std::vector<TlvRecord> records;
   for (const RecordSpan& span : list_record_spans(bytes, 0, bytes.size())) {

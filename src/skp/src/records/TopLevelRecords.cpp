@@ -11,11 +11,6 @@
 namespace openskp {
 namespace {
 
-std::vector<RecordSpan> PayloadRecords(ByteSpan model, const RecordSpan& record) {
-  const uint64_t begin = record.offset + kRecordHeaderSize;
-  return list_record_spans(model, begin, begin + record.length);
-}
-
 std::optional<RecordSpan> FirstTagged(ByteSpan model, const std::vector<RecordSpan>& records, std::string_view tag) {
   for (const RecordSpan& record : records) {
     if (read_tag(model, record.offset) == tag) return record;
@@ -23,20 +18,25 @@ std::optional<RecordSpan> FirstTagged(ByteSpan model, const std::vector<RecordSp
   return std::nullopt;
 }
 
-// The definitions that an "F901" record lists, or nothing when its path is incomplete or holds none.
-std::vector<RecordSpan> ListedDefinitions(ByteSpan model, const RecordSpan& f901) {
-  const auto level1 = FirstTagged(model, PayloadRecords(model, f901), "7017");
+}  // namespace
+
+std::vector<RecordSpan> top_level_records(ByteSpan model) {
+  std::vector<RecordSpan> top = list_record_spans(model, 0, model.size());
+  if (top.size() == 1 && read_tag(model, top.front().offset) == "F401") return payload_records(model, top.front());
+  return top;
+}
+
+std::vector<RecordSpan> listed_definitions(ByteSpan model, const RecordSpan& list) {
+  const auto level1 = FirstTagged(model, payload_records(model, list), "7017");
   if (!level1) return {};
-  const auto level2 = FirstTagged(model, PayloadRecords(model, *level1), "7117");
+  const auto level2 = FirstTagged(model, payload_records(model, *level1), "7117");
   if (!level2) return {};
   std::vector<RecordSpan> definitions;
-  for (const RecordSpan& record : PayloadRecords(model, *level2)) {
+  for (const RecordSpan& record : payload_records(model, *level2)) {
     if (read_tag(model, record.offset) == "7C15") definitions.push_back(record);
   }
   return definitions;
 }
-
-}  // namespace
 
 void check_top_level_framing(ByteSpan model) {
   for (uint64_t at = 0; model.size() - at >= kRecordHeaderSize;) {
@@ -53,14 +53,12 @@ void check_top_level_framing(ByteSpan model) {
 }
 
 std::vector<RecordSpan> list_walk_records(ByteSpan model) {
-  std::vector<RecordSpan> top = list_record_spans(model, 0, model.size());
-  if (top.size() == 1 && read_tag(model, top.front().offset) == "F401") top = PayloadRecords(model, top.front());
-
+  const std::vector<RecordSpan> top = top_level_records(model);
   std::vector<RecordSpan> walked;
   walked.reserve(top.size());
   for (const RecordSpan& record : top) {
     std::vector<RecordSpan> definitions;
-    if (read_tag(model, record.offset) == "F901") definitions = ListedDefinitions(model, record);
+    if (read_tag(model, record.offset) == "F901") definitions = listed_definitions(model, record);
     if (definitions.empty()) {
       walked.push_back(record);
     } else {

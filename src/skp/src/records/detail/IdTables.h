@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "records/detail/ByteReads.h"
+#include "records/detail/EntityIds.h"
 #include "records/detail/TlvTree.h"
 
 namespace openskp {
-
-// The id of an entity header payload: the bytes of a "DE05" record that starts it and fits, else the whole payload,
-// read as an unsigned little-endian number. More than 8 bytes throws std::overflow_error "varint exceeds 64 bits".
-int64_t decode_entity_id(ByteSpan header);
 
 struct LayerTables {
   std::map<int64_t, std::string> names_by_id;

@@ -23,6 +23,8 @@ struct RecordSpan {
 
 // The records following one another from begin, up to the first that doesn't fit before end.
 std::vector<RecordSpan> list_record_spans(ByteSpan bytes, uint64_t begin, uint64_t end);
+// The records of a record's payload.
+std::vector<RecordSpan> payload_records(ByteSpan bytes, const RecordSpan& record);
 
 struct TlvRecord {
   std::string tag;

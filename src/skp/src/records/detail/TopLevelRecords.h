@@ -12,8 +12,11 @@ namespace openskp {
 // than remain; a tail shorter than a record header is ignored.
 void check_top_level_framing(ByteSpan model);
 
-// The top-level records (those inside a lone "F401" wrapper instead), with every "F901" record replaced by the
-// definitions ("7C15") on its path "7017", "7117" when that path holds any.
+// The top-level records, or those inside the wrapper when a lone "F401" record is all there is.
+std::vector<RecordSpan> top_level_records(ByteSpan model);
+// The definitions ("7C15") on the path "7017", "7117" of a definition list ("F901"); none when the path is incomplete.
+std::vector<RecordSpan> listed_definitions(ByteSpan model, const RecordSpan& list);
+// The top-level records with every definition list replaced by its definitions when it lists any.
 std::vector<RecordSpan> list_walk_records(ByteSpan model);
 
 }  // namespace openskp
