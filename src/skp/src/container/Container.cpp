@@ -32,6 +32,7 @@ SkpContainer open_container(ByteSpan file) {
     container.entry_names.push_back(container.entries[i].name);
     container.index.try_emplace(AsciiLower(container.entries[i].name), i);
   }
+  container.texture_candidates = TextureCandidates(container.entry_names);
   return container;
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "container/detail/TextureCandidates.h"
 #include "foundation/zip/Directory.h"
 #include "records/detail/ByteReads.h"
 
@@ -30,6 +31,7 @@ struct SkpContainer {
   std::vector<std::string> entry_names;           // their names, in the same order
   std::unordered_map<std::string, size_t> index;  // ASCII-lower-cased name -> first entry of that name
   uint64_t bytes_unpacked = 0;                    // declared sizes of the entries read so far
+  TextureCandidates texture_candidates;
 };
 
 // Finds and opens the container; throws SkpParseError (stage zip_extract) "No ZIP container found" or
