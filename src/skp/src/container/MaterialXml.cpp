@@ -9,19 +9,39 @@
 #include <charconv>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 #include "container/detail/XmlText.h"
 
 namespace openskp {
 namespace {
 
-// The attribute text of the first element of that name; none when the document has none. `closed`: the element's
-// ">" must follow.
-std::optional<std::string> ElementAttributes(std::string_view text, std::string_view element, bool closed) {
+// The element with an optional namespace prefix, any letter case; group 1 is its attribute text. `closed`: the
+// element's ">" must follow.
+std::unique_ptr<const RE2> ElementPattern(std::string_view element, bool closed) {
   RE2::Options options;
   options.set_encoding(RE2::Options::EncodingLatin1);
   options.set_case_sensitive(false);
-  const RE2 pattern("<(?:[A-Za-z_][\\w.-]*:)?" + std::string(element) + "\\b([^>]*)" + (closed ? ">" : ""), options);
+  return std::make_unique<const RE2>(
+      "<(?:[A-Za-z_][\\w.-]*:)?" + std::string(element) + "\\b([^>]*)" + (closed ? ">" : ""), options);
+}
+
+// The patterns are compiled once and only read afterwards.
+const RE2& MaterialPattern() {
+  static const auto pattern = ElementPattern("material", true);
+  return *pattern;
+}
+const RE2& TexturePattern() {
+  static const auto pattern = ElementPattern("texture", true);
+  return *pattern;
+}
+const RE2& ImagePattern() {
+  static const auto pattern = ElementPattern("image", false);
+  return *pattern;
+}
+
+// The attribute text of the first element the pattern finds; none when the document has none.
+std::optional<std::string> ElementAttributes(std::string_view text, const RE2& pattern) {
   std::string attributes;
   if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), pattern, &attributes)) return std::nullopt;
   return attributes;
@@ -87,7 +107,7 @@ RawTexture ReadTexture(SkpContainer& container, std::string_view document_name, 
     }
   }
   if (!texture.data) {
-    if (const auto image = ElementAttributes(text, "image", false)) {
+    if (const auto image = ElementAttributes(text, ImagePattern())) {
       std::string path = xml_attribute_value(*image, "path");
       path.erase(0, path.find_first_not_of("./"));
       for (const std::string& candidate : {path, directory + "/" + path}) {
@@ -106,11 +126,11 @@ RawTexture ReadTexture(SkpContainer& container, std::string_view document_name, 
 
 std::shared_ptr<RawMaterial> parse_material_xml(SkpContainer& container, std::string_view name, ByteSpan document) {
   const std::string text(document.begin(), document.end());
-  const auto attributes = ElementAttributes(text, "material", true);
+  const auto attributes = ElementAttributes(text, MaterialPattern());
   if (!attributes) return nullptr;
   auto material = std::make_shared<RawMaterial>();
   ReadMaterialAttributes(*attributes, *material);
-  if (const auto texture = ElementAttributes(text, "texture", true)) {
+  if (const auto texture = ElementAttributes(text, TexturePattern())) {
     material->texture = ReadTexture(container, name, text, *texture);
   }
   return material;

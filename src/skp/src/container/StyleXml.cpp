@@ -1,4 +1,5 @@
-// One style document of the container, read with patterns over its raw text.
+// One style document of the container, read with patterns over its raw text. Each pattern is compiled once and only
+// read afterwards.
 #include "container/detail/StyleXml.h"
 
 #include <re2/re2.h>
@@ -54,8 +55,8 @@ std::string Trimmed(std::string_view text) {
 }
 
 void ReadItems(std::string_view text, RawStyle& style) {
-  const RE2 item_pattern(ElementWithBody("item"), ByteOptions(false));
-  const RE2 variant_pattern(ElementWithBody("variant"), ByteOptions(false));
+  static const RE2 item_pattern(ElementWithBody("item"), ByteOptions(false));
+  static const RE2 variant_pattern(ElementWithBody("variant"), ByteOptions(false));
   re2::StringPiece rest = Piece(text);
   std::string attributes, body;
   while (RE2::FindAndConsume(&rest, item_pattern, &attributes, &body)) {
@@ -78,7 +79,7 @@ void ReadItems(std::string_view text, RawStyle& style) {
 }
 
 std::map<std::string, std::string> AttributePairs(std::string_view attributes) {
-  const RE2 pair_pattern("([A-Za-z_][\\w.:-]*)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')", ByteOptions(true));
+  static const RE2 pair_pattern("([A-Za-z_][\\w.:-]*)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')", ByteOptions(true));
   std::map<std::string, std::string> pairs;
   re2::StringPiece rest = Piece(attributes);
   re2::StringPiece name, double_quoted, single_quoted;
@@ -90,10 +91,10 @@ std::map<std::string, std::string> AttributePairs(std::string_view attributes) {
 }
 
 void ReadScreenImages(std::string_view text, RawStyle& style) {
-  const RE2 screen_pattern(
+  static const RE2 screen_pattern(
       "<" + std::string(kPrefix) + "screenimage\\b([^>]*?)(?:/>|>([\\s\\S]*?)</" + kPrefix + "screenimage>)",
       ByteOptions(false));
-  const RE2 image_pattern("<" + std::string(kPrefix) + "image\\b([^>]*)>", ByteOptions(false));
+  static const RE2 image_pattern("<" + std::string(kPrefix) + "image\\b([^>]*)>", ByteOptions(false));
   re2::StringPiece rest = Piece(text);
   std::string attributes, body;
   while (RE2::FindAndConsume(&rest, screen_pattern, &attributes, &body)) {
@@ -114,7 +115,7 @@ void ReadScreenImages(std::string_view text, RawStyle& style) {
 
 std::optional<RawStyle> parse_style_xml(ByteSpan document) {
   const std::string text(document.begin(), document.end());
-  const RE2 style_pattern("<" + std::string(kPrefix) + "style\\b([^>]*)>", ByteOptions(false));
+  static const RE2 style_pattern("<" + std::string(kPrefix) + "style\\b([^>]*)>", ByteOptions(false));
   std::string attributes;
   if (!RE2::PartialMatch(text, style_pattern, &attributes)) return std::nullopt;
   RawStyle style{.name = xml_attribute_value(attributes, "name"),

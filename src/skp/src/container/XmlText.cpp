@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace openskp {
@@ -67,6 +70,22 @@ bool AppendReference(std::string& out, std::string_view name) {
   return number && AppendUtf8(out, *number);
 }
 
+// The lookup pattern of an attribute name, compiled once: callers ask for a handful of fixed names, many times each.
+// A compiled pattern is only read afterwards, which RE2 allows from several threads at once.
+const RE2& AttributePattern(std::string_view name) {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<const RE2>, std::less<>> patterns;
+  const std::scoped_lock lock(mutex);
+  auto found = patterns.find(name);
+  if (found == patterns.end()) {
+    auto pattern = std::make_unique<const RE2>(
+        "(?:^|\\s)" + RE2::QuoteMeta(re2::StringPiece(name.data(), name.size())) + "\\s*=\\s*[\"']([^\"']*)[\"']",
+        ByteOptions(false));
+    found = patterns.emplace(std::string(name), std::move(pattern)).first;
+  }
+  return *found->second;
+}
+
 }  // namespace
 
 std::string decode_xml_entities(std::string_view text) {
@@ -87,9 +106,7 @@ std::string decode_xml_entities(std::string_view text) {
 }
 
 std::string xml_attribute_value(std::string_view attributes, std::string_view name) {
-  const RE2 pattern(
-      "(?:^|\\s)" + RE2::QuoteMeta(re2::StringPiece(name.data(), name.size())) + "\\s*=\\s*[\"']([^\"']*)[\"']",
-      ByteOptions(false));
+  const RE2& pattern = AttributePattern(name);
   re2::StringPiece value;
   if (!pattern.ok() || !RE2::PartialMatch(re2::StringPiece(attributes.data(), attributes.size()), pattern, &value)) {
     return {};
