@@ -364,6 +364,56 @@ TEST(ZipReadArchive, SurvivesTruncationAndCorruptionAnywhere) {
   }
 }
 
+TEST(ZipDirectory, ListsDeclaredSizesAndReadsOneEntryAtATime) {
+  const std::string big(50000, 'q');
+  const CraftedArchive crafted{
+      .entries = {File("d/", ""), File("model.dat", big, 8), File("broken", "hello"), File("meta/meta.dat", "units")}};
+  Bytes bytes = crafted.Build();
+  const auto directory = ReadDirectory(bytes, 64, PathSeparators::kSlash);
+  ASSERT_TRUE(directory.has_value()) << directory.error();
+  ASSERT_EQ(directory->size(), 3u);
+  EXPECT_EQ((*directory)[0].name, "model.dat");
+  EXPECT_EQ((*directory)[0].method, 8);
+  EXPECT_EQ((*directory)[0].uncompressed_size, big.size());
+  EXPECT_LT((*directory)[0].compressed_size, 1000u);
+  EXPECT_EQ((*directory)[2].name, "meta/meta.dat");
+
+  // Damage the stored bytes of one entry: only that entry fails, the others still read.
+  const auto broken = (*directory)[1];
+  bytes[broken.local_offset + 30 + broken.name.size() + 3] ^= 0x20;
+  const auto model = ReadEntry(bytes, (*directory)[0]);
+  ASSERT_TRUE(model.has_value()) << model.error();
+  EXPECT_EQ(*model, ToBytes(big));
+  const auto damaged = ReadEntry(bytes, broken);
+  ASSERT_FALSE(damaged.has_value());
+  EXPECT_EQ(damaged.error(), "The archive's 'broken' is damaged");
+  const auto meta = ReadEntry(bytes, (*directory)[2]);
+  ASSERT_TRUE(meta.has_value()) << meta.error();
+  EXPECT_EQ(*meta, ToBytes("units"));
+}
+
+// A directory whose entries share stored bytes lets a small archive unpack many times its size; it is refused before
+// anything is read, and an entry whose data lies outside the archive is refused before its size is allocated.
+TEST(ZipDirectory, RefusesOverlappingEntriesAndDataOutsideTheArchive) {
+  CraftedArchive overlapping{.entries = {File("a", "same bytes"), File("b", "same bytes")}};
+  overlapping.entries[1].local_offset = 0;
+  const Bytes bytes = overlapping.Build();
+  const auto directory = ReadDirectory(bytes, 64, PathSeparators::kSlash);
+  ASSERT_FALSE(directory.has_value());
+  EXPECT_EQ(directory.error(), "The zip archive is damaged");
+  const auto whole = Read(bytes);
+  ASSERT_FALSE(whole.has_value());
+  EXPECT_EQ(whole.error(), "The zip archive is damaged");
+
+  CraftedArchive adjacent{.entries = {File("a", "x"), File("b", "y")}};
+  EXPECT_TRUE(ReadDirectory(adjacent.Build(), 64, PathSeparators::kSlash).has_value());
+
+  const DirectoryEntry outside{.name = "huge", .method = 8, .compressed_size = 1000, .uncompressed_size = 0x7FFFFFFF};
+  const auto refused = ReadEntry(bytes, outside);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), "The zip archive is damaged");
+}
+
 TEST(ZipNames, SafeRelativePaths) {
   struct Case {
     std::string name;

@@ -1,210 +1,32 @@
-// Unpacking a whole zip archive held in memory: the end record, the central directory, then each entry's data.
+// Unpacking a whole zip archive held in memory: its directory, the caller's limits on what it declares, then each file.
 #include "foundation/zip/ReadArchive.h"
 
 #include <fmt/format.h>
-#include <zlib.h>
-
-#include <algorithm>
-#include <optional>
-#include <string_view>
-#include <unordered_set>
-
-#include "foundation/text/Utf8.h"
-#include "foundation/zip/Crc32.h"
-#include "zip/detail/ZipNames.h"
-#include "zip/detail/ZipRecords.h"
 
 namespace zip {
-namespace {
-
-using namespace records;
-
-constexpr char kDamaged[] = "The zip archive is damaged";
-
-uint16_t ReadU16(std::span<const uint8_t> bytes, uint64_t at) {
-  return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-uint32_t ReadU32(std::span<const uint8_t> bytes, uint64_t at) {
-  return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
-         uint32_t{bytes[at + 3]} << 24;
-}
-
-// The offset of the end record: the signature nearest the end whose comment length reaches exactly to the end.
-std::optional<uint64_t> FindEndRecord(std::span<const uint8_t> archive) {
-  const uint64_t last = archive.size() - kEndRecordSize;
-  const uint64_t first = last > 0xFFFF ? last - 0xFFFF : 0;
-  for (uint64_t at = last + 1; at-- > first;) {
-    if (ReadU32(archive, at) == kEndRecordSignature && ReadU16(archive, at + 20) == last - at) return at;
-  }
-  return std::nullopt;
-}
-
-// The fields of a central directory header that the reader uses; `at` has at least 46 bytes behind it.
-struct CentralHeader {
-  uint8_t host_system;
-  uint16_t flags;
-  uint16_t method;
-  uint32_t crc;
-  uint32_t compressed_size;
-  uint32_t uncompressed_size;
-  uint16_t name_length;
-  uint16_t extra_length;
-  uint16_t comment_length;
-  uint32_t external_attributes;
-  uint32_t local_offset;
-};
-
-CentralHeader ReadCentralHeader(std::span<const uint8_t> archive, uint64_t at) {
-  return CentralHeader{.host_system = archive[at + 5],
-                       .flags = ReadU16(archive, at + 8),
-                       .method = ReadU16(archive, at + 10),
-                       .crc = ReadU32(archive, at + 16),
-                       .compressed_size = ReadU32(archive, at + 20),
-                       .uncompressed_size = ReadU32(archive, at + 24),
-                       .name_length = ReadU16(archive, at + 28),
-                       .extra_length = ReadU16(archive, at + 30),
-                       .comment_length = ReadU16(archive, at + 32),
-                       .external_attributes = ReadU32(archive, at + 38),
-                       .local_offset = ReadU32(archive, at + 42)};
-}
-
-// The entry's stored bytes, found after its local header's own name and extra field; nothing when the local header
-// or the data lie outside the archive.
-std::optional<std::span<const uint8_t>> FindStoredData(std::span<const uint8_t> archive, const CentralHeader& header) {
-  const uint64_t local = header.local_offset;
-  if (local > archive.size() || archive.size() - local < kLocalHeaderSize ||
-      ReadU32(archive, local) != kLocalHeaderSignature) {
-    return std::nullopt;
-  }
-  const uint64_t start = local + kLocalHeaderSize + ReadU16(archive, local + 26) + ReadU16(archive, local + 28);
-  if (start > archive.size() || archive.size() - start < header.compressed_size) return std::nullopt;
-  return archive.subspan(start, header.compressed_size);
-}
-
-// Inflates raw DEFLATE data into `out`, which already has the declared size. Fails on malformed or truncated data and
-// on data that ends early or would produce even one byte more than declared.
-bool InflateExactly(std::span<const uint8_t> compressed, std::vector<uint8_t>& out) {
-  z_stream stream{};
-  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
-  stream.next_in = compressed.data();
-  stream.avail_in = static_cast<uInt>(compressed.size());  // below 2 GiB: checked by the caller
-  stream.next_out = out.data();
-  stream.avail_out = static_cast<uInt>(out.size());
-
-  // Once the buffer is full the stream must end without another byte; a one-byte probe catches any excess.
-  uint8_t probe = 0;
-  bool probing = out.empty();
-  if (probing) {
-    stream.next_out = &probe;
-    stream.avail_out = 1;
-  }
-  bool ok = false;
-  for (;;) {
-    const int status = inflate(&stream, Z_NO_FLUSH);
-    if (status == Z_STREAM_END) {
-      ok = !probing || stream.avail_out == 1;
-      break;
-    }
-    if (status != Z_OK) break;  // malformed data, or no progress possible on truncated input
-    if (stream.avail_out == 0) {
-      if (probing) break;
-      probing = true;
-      stream.next_out = &probe;
-      stream.avail_out = 1;
-    }
-  }
-  inflateEnd(&stream);
-  return ok && stream.total_out == out.size();
-}
-
-}  // namespace
 
 std::expected<std::vector<Entry>, std::string> ReadArchive(std::span<const uint8_t> archive, const Limits& limits,
                                                            PathSeparators separators) {
-  const auto fail = [](std::string message) { return std::unexpected(std::move(message)); };
-  const auto damaged_entry = [](const std::string& name) {
-    return std::unexpected(fmt::format("The archive's '{}' is damaged", name));
-  };
+  auto directory = ReadDirectory(archive, limits.maxEntries, separators);
+  if (!directory) return std::unexpected(std::move(directory.error()));
 
-  if (archive.size() < kEndRecordSize) return fail("Not a zip archive");
-  const std::optional<uint64_t> end_record = FindEndRecord(archive);
-  if (!end_record) return fail("Not a zip archive");
-
-  const uint64_t end = *end_record;
-  const uint16_t this_disk = ReadU16(archive, end + 4);
-  const uint16_t directory_disk = ReadU16(archive, end + 6);
-  const uint16_t entries_on_disk = ReadU16(archive, end + 8);
-  const uint16_t total_entries = ReadU16(archive, end + 10);
-  const uint32_t directory_size = ReadU32(archive, end + 12);
-  const uint32_t directory_offset = ReadU32(archive, end + 16);
-  if (this_disk != 0 || directory_disk != 0 || entries_on_disk != total_entries) {
-    return fail("Zip archives split into several parts aren't supported");
+  // Every declared size is held to the limits before the first byte is inflated.
+  uint64_t unpacked_total = 0;
+  for (const DirectoryEntry& entry : *directory) {
+    constexpr uint32_t kBit31 = 0x80000000;
+    if ((entry.compressed_size & kBit31) || (entry.uncompressed_size & kBit31) ||
+        entry.uncompressed_size > limits.maxUnpackedBytes - unpacked_total) {
+      return std::unexpected(fmt::format("The archive unpacks to more than {} MB", limits.maxUnpackedBytes / 1048576));
+    }
+    unpacked_total += entry.uncompressed_size;
   }
-  if (total_entries == 0xFFFF || directory_size == 0xFFFFFFFF || directory_offset == 0xFFFFFFFF) {
-    return fail("ZIP64 archives aren't supported");
-  }
-  if (total_entries > limits.maxEntries) {
-    return fail(fmt::format("The archive holds more than {} files", limits.maxEntries));
-  }
-  if (uint64_t{directory_offset} + directory_size > end) return fail(kDamaged);
 
   std::vector<Entry> entries;
-  std::unordered_set<std::string> names_seen;
-  uint64_t unpacked_total = 0;
-  uint64_t cursor = directory_offset;
-  for (uint32_t index = 0; index < total_entries; ++index) {
-    if (cursor > archive.size() || archive.size() - cursor < kCentralHeaderSize ||
-        ReadU32(archive, cursor) != kCentralHeaderSignature) {
-      return fail(kDamaged);
-    }
-    const CentralHeader header = ReadCentralHeader(archive, cursor);
-    if (archive.size() - cursor - kCentralHeaderSize < header.name_length) return fail(kDamaged);
-
-    const auto raw_name = archive.subspan(cursor + kCentralHeaderSize, header.name_length);
-    std::string name(raw_name.begin(), raw_name.end());
-    // A valid UTF-8 name is kept whatever the flag says; older tools store names in code page 437 without it.
-    if (!IsValidUtf8(name)) {
-      if (header.flags & kFlagUtf8Name) return fail("The zip archive has a file name that isn't valid UTF-8");
-      name = Cp437ToUtf8(name);
-    }
-    if (separators == PathSeparators::kSlashOrBackslash) std::ranges::replace(name, '\\', '/');
-    cursor += kCentralHeaderSize + header.name_length + header.extra_length + header.comment_length;
-
-    if (!IsSafeRelativePath(name)) return fail(fmt::format("The archive's path '{}' leaves its folder", name));
-    if (header.flags & kFlagEncrypted) return fail("Encrypted zip archives aren't supported");
-    constexpr uint8_t kUnixHost = 3;
-    constexpr uint32_t kFileTypeMask = 0xF000;
-    constexpr uint32_t kSymbolicLink = 0xA000;
-    if (header.host_system == kUnixHost && ((header.external_attributes >> 16) & kFileTypeMask) == kSymbolicLink) {
-      return fail(fmt::format("The archive's '{}' is a symbolic link, which isn't supported", name));
-    }
-    if (name.back() == '/') continue;  // a directory
-    if (!names_seen.insert(name).second) return fail(fmt::format("The archive holds '{}' more than once", name));
-    if (header.method != kMethodStored && header.method != kMethodDeflated) {
-      return fail(fmt::format("The archive's '{}' uses a compression method that isn't supported", name));
-    }
-
-    constexpr uint32_t kBit31 = 0x80000000;
-    if ((header.compressed_size & kBit31) || (header.uncompressed_size & kBit31) ||
-        header.uncompressed_size > limits.maxUnpackedBytes - unpacked_total) {
-      return fail(fmt::format("The archive unpacks to more than {} MB", limits.maxUnpackedBytes / 1048576));
-    }
-    unpacked_total += header.uncompressed_size;
-
-    const auto stored = FindStoredData(archive, header);
-    if (!stored) return fail(kDamaged);
-
-    Entry entry{std::move(name), {}};
-    if (header.method == kMethodDeflated) {
-      entry.data.resize(header.uncompressed_size);
-      if (!InflateExactly(*stored, entry.data)) return damaged_entry(entry.name);
-    } else {
-      if (header.compressed_size != header.uncompressed_size) return fail(kDamaged);
-      entry.data.assign(stored->begin(), stored->end());
-    }
-    if (Crc32(entry.data) != header.crc) return damaged_entry(entry.name);
-    entries.push_back(std::move(entry));
+  entries.reserve(directory->size());
+  for (DirectoryEntry& entry : *directory) {
+    auto data = ReadEntry(archive, entry);
+    if (!data) return std::unexpected(std::move(data.error()));
+    entries.push_back(Entry{std::move(entry.name), std::move(*data)});
   }
   return entries;
 }

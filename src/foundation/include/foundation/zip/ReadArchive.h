@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/zip/Directory.h"
 #include "foundation/zip/Entry.h"
 
 namespace zip {
@@ -14,11 +15,6 @@ namespace zip {
 struct Limits {
   uint64_t maxEntries = 0;        // the most entries the archive may declare, directories included
   uint64_t maxUnpackedBytes = 0;  // the most bytes all files together may unpack to
-};
-
-enum class PathSeparators : uint8_t {
-  kSlash = 0,             // names use '/'; a '\' makes a name invalid
-  kSlashOrBackslash = 1,  // every '\' is read as '/'
 };
 
 // The archive's files in central-directory order, directories left out, or the message of the first reason to refuse

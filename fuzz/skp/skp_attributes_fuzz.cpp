@@ -1,0 +1,31 @@
+// Attribute dictionaries arrive inside users' model data: the decoder answers any bytes, failing only on nesting past
+// its limit, and every value it keeps is of a known kind.
+#include <cstdint>
+#include <span>
+
+#include "records/detail/Attributes.h"
+#include "skp/ParseError.h"
+
+namespace {
+
+void CheckKinds(const openskp::ParsedAttribute& value) {
+  if (value.kind > openskp::ParsedAttribute::kNumber7) __builtin_trap();
+  if (value.kind != openskp::ParsedAttribute::kList && !value.items.empty()) __builtin_trap();
+  for (const auto& item : value.items) CheckKinds(item);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::span<const uint8_t> bytes(data, size);
+  try {
+    openskp::AttributeDictionaries out;
+    openskp::extract_attribute_dictionaries(bytes, out);
+    for (const auto& [name, dictionary] : out) {
+      for (const auto& [key, value] : dictionary) CheckKinds(value);
+    }
+    CheckKinds(openskp::read_attribute_value(bytes, 0, size, 0));
+  } catch (const openskp::SkpParseError&) {
+  }
+  return 0;
+}

@@ -1,0 +1,67 @@
+// Bounds-checked little-endian reads of the model data, and the text forms of tags, byte strings and GUIDs.
+#include "records/detail/ByteReads.h"
+
+#include <bit>
+#include <stdexcept>
+
+namespace openskp {
+namespace {
+
+void RequireBytes(ByteSpan bytes, uint64_t offset, uint64_t count) {
+  if (offset > bytes.size() || bytes.size() - offset < count) throw std::out_of_range("binary read exceeds buffer");
+}
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+void AppendHex(std::string& text, uint8_t byte) {
+  text.push_back(kHexDigits[byte >> 4]);
+  text.push_back(kHexDigits[byte & 0xF]);
+}
+
+}  // namespace
+
+uint16_t read_u16(ByteSpan bytes, uint64_t offset) {
+  return static_cast<uint16_t>(read_uint_le(bytes, offset, 2));
+}
+
+uint32_t read_u32(ByteSpan bytes, uint64_t offset) {
+  return static_cast<uint32_t>(read_uint_le(bytes, offset, 4));
+}
+
+double read_f64(ByteSpan bytes, uint64_t offset) {
+  return std::bit_cast<double>(read_uint_le(bytes, offset, 8));
+}
+
+uint64_t read_uint_le(ByteSpan bytes, uint64_t offset, size_t n) {
+  RequireBytes(bytes, offset, n);
+  if (n > 8) throw std::overflow_error("varint exceeds 64 bits");
+  uint64_t value = 0;
+  for (size_t i = n; i-- > 0;) value = value << 8 | bytes[offset + i];
+  return value;
+}
+
+std::string read_tag(ByteSpan bytes, uint64_t offset) {
+  RequireBytes(bytes, offset, 2);
+  std::string text;
+  AppendHex(text, bytes[offset]);
+  AppendHex(text, bytes[offset + 1]);
+  return text;
+}
+
+std::string bytes_to_hex(ByteSpan bytes) {
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (const uint8_t byte : bytes) AppendHex(text, byte);
+  return text;
+}
+
+std::string guid_to_string(ByteSpan bytes) {
+  if (bytes.size() != 16) throw std::invalid_argument("GUID must contain exactly 16 bytes");
+  constexpr std::array<size_t, 16> kOrder = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+  std::string text;
+  text.reserve(32);
+  for (const size_t index : kOrder) AppendHex(text, bytes[index]);
+  return text;
+}
+
+}  // namespace openskp

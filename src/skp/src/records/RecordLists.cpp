@@ -1,0 +1,58 @@
+// Flat lists of tag-length-value records and property lists.
+#include "records/detail/RecordLists.h"
+
+namespace openskp {
+
+std::vector<RecordSpan> list_record_spans(ByteSpan bytes, uint64_t begin, uint64_t end) {
+  std::vector<RecordSpan> spans;
+  if (end > bytes.size()) end = bytes.size();
+  for (uint64_t at = begin; at <= end && end - at >= kRecordHeaderSize;) {
+    const uint64_t length = read_u32(bytes, at + 2);
+    if (length > end - at - kRecordHeaderSize) break;
+    spans.push_back({at, length});
+    at += kRecordHeaderSize + length;
+  }
+  return spans;
+}
+
+std::vector<RecordSpan> payload_records(ByteSpan bytes, const RecordSpan& record) {
+  const uint64_t begin = record.offset + kRecordHeaderSize;
+  return list_record_spans(bytes, begin, begin + record.length);
+}
+
+std::vector<TlvRecord> split_records(ByteSpan bytes) {
+  std::vector<TlvRecord> records;
+  for (const RecordSpan& span : list_record_spans(bytes, 0, bytes.size())) {
+    const auto payload = bytes.subspan(span.offset + kRecordHeaderSize, span.length);
+    records.push_back({read_tag(bytes, span.offset), {payload.begin(), payload.end()}});
+  }
+  return records;
+}
+
+PropertyList parse_property_list(ByteSpan bytes) {
+  PropertyList list;
+  for (uint64_t at = 0; at < bytes.size();) {
+    if (bytes.size() - at < kRecordHeaderSize) return {};
+    const uint16_t key = read_u16(bytes, at);
+    const uint64_t length = read_u32(bytes, at + 2);
+    if (key == 0 || length > bytes.size() - at - kRecordHeaderSize) return {};
+    const auto value = bytes.subspan(at + kRecordHeaderSize, length);
+    list.push_back({key, {value.begin(), value.end()}});
+    at += kRecordHeaderSize + length;
+  }
+  return list;
+}
+
+std::optional<std::vector<uint8_t>> find_property(const PropertyList& list, uint16_t key) {
+  for (const Property& property : list) {
+    if (property.key == key) return property.value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::array<double, 3>> property_vec3(const std::optional<std::vector<uint8_t>>& value) {
+  if (!value || value->size() != 24) return std::nullopt;
+  return std::array<double, 3>{read_f64(*value, 0), read_f64(*value, 8), read_f64(*value, 16)};
+}
+
+}  // namespace openskp

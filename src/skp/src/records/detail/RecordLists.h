@@ -1,0 +1,53 @@
+// Flat lists of tag-length-value records (a 2-byte tag, a 32-bit little-endian length, the payload) and the property
+// lists that most leaf payloads hold. None of them fails on a short or overrunning tail: the list just ends there.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/detail/ByteReads.h"
+
+namespace openskp {
+
+inline constexpr uint64_t kRecordHeaderSize = 6;
+
+// A record's place in the buffer: its header starts at offset, its payload is the length bytes after the header.
+struct RecordSpan {
+  uint64_t offset = 0;
+  uint64_t length = 0;
+  friend bool operator==(const RecordSpan&, const RecordSpan&) = default;
+};
+
+// The records following one another from begin, up to the first that doesn't fit before end.
+std::vector<RecordSpan> list_record_spans(ByteSpan bytes, uint64_t begin, uint64_t end);
+// The records of a record's payload.
+std::vector<RecordSpan> payload_records(ByteSpan bytes, const RecordSpan& record);
+
+struct TlvRecord {
+  std::string tag;
+  std::vector<uint8_t> payload;
+  friend bool operator==(const TlvRecord&, const TlvRecord&) = default;
+};
+
+// The records of a payload, one level only, with copies of their payloads.
+std::vector<TlvRecord> split_records(ByteSpan bytes);
+
+// A property's key is its two tag bytes read little-endian.
+struct Property {
+  uint16_t key = 0;
+  std::vector<uint8_t> value;
+  friend bool operator==(const Property&, const Property&) = default;
+};
+using PropertyList = std::vector<Property>;
+
+// Empty as a whole unless the properties fill the bytes exactly, each with a non-zero key.
+PropertyList parse_property_list(ByteSpan bytes);
+// The value of the first property with the key.
+std::optional<std::vector<uint8_t>> find_property(const PropertyList& list, uint16_t key);
+// Three doubles from a value of exactly 24 bytes.
+std::optional<std::array<double, 3>> property_vec3(const std::optional<std::vector<uint8_t>>& value);
+
+}  // namespace openskp

@@ -1,0 +1,122 @@
+// Builds SKP files by their byte layouts.
+#include "writer/SkpWriter.h"
+
+#include <algorithm>
+#include <bit>
+#include <stdexcept>
+
+#include "foundation/zip/WriteArchive.h"
+
+namespace skpwriter {
+namespace {
+
+void AppendUtf16(Bytes& out, std::string_view ascii) {
+  for (const char c : ascii) out.push_back(static_cast<uint8_t>(c)), out.push_back(0);
+}
+
+uint8_t HexDigit(char c) {
+  return static_cast<uint8_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+}
+
+// The offset of the central directory header of the named entry.
+size_t FindCentralHeader(const Bytes& file, std::string_view name) {
+  for (size_t at = 0; at + 46 + name.size() <= file.size(); ++at) {
+    if (file[at] == 'P' && file[at + 1] == 'K' && file[at + 2] == 1 && file[at + 3] == 2 &&
+        file[at + 28] == name.size() && file[at + 29] == 0 && std::equal(name.begin(), name.end(), &file[at + 46])) {
+      return at;
+    }
+  }
+  throw std::invalid_argument("no such entry");
+}
+
+void Put(Bytes& file, size_t at, uint64_t value, size_t width) {
+  for (size_t i = 0; i < width; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+Bytes ToBytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+Bytes Record(std::string_view tag, std::span<const uint8_t> payload) {
+  Bytes out = {static_cast<uint8_t>(HexDigit(tag[0]) << 4 | HexDigit(tag[1])),
+               static_cast<uint8_t>(HexDigit(tag[2]) << 4 | HexDigit(tag[3]))};
+  const Bytes length = Le32(static_cast<uint32_t>(payload.size()));
+  out.insert(out.end(), length.begin(), length.end());
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+Bytes Record(std::string_view tag, std::string_view payload) {
+  return Record(tag, ToBytes(payload));
+}
+
+Bytes Container(std::string_view tag, std::initializer_list<Bytes> children) {
+  return Record(tag, Concat(children));
+}
+
+Bytes Nested(std::string_view tag, int depth, const Bytes& inner) {
+  Bytes out = inner;
+  for (int i = 0; i < depth; ++i) out = Record(tag, out);
+  return out;
+}
+
+Bytes Le32(uint32_t value) {
+  Bytes out(4);
+  Put(out, 0, value, 4);
+  return out;
+}
+
+Bytes Le64(uint64_t value) {
+  Bytes out(8);
+  Put(out, 0, value, 8);
+  return out;
+}
+
+Bytes F64(double value) {
+  return Le64(std::bit_cast<uint64_t>(value));
+}
+
+Bytes Header(std::string_view version) {
+  Bytes out = {0xFF, 0xFE, 0xFF, 0x0E};
+  AppendUtf16(out, "Model Document");
+  out.insert(out.end(), {0xFF, 0xFE, 0xFF, static_cast<uint8_t>(version.size())});
+  AppendUtf16(out, version);
+  return out;
+}
+
+Bytes SkpFile(std::string_view version, const std::vector<zip::Entry>& entries, size_t padding) {
+  Bytes out = Header(version);
+  out.resize(out.size() + padding, 0);
+  const auto archive = zip::WriteArchive(entries);
+  if (!archive) throw std::invalid_argument(archive.error());
+  out.insert(out.end(), archive->begin(), archive->end());
+  return out;
+}
+
+Bytes MetaUnits(std::string_view units) {
+  return Container("6400", {Record("6D00", units)});
+}
+
+void SetDeclaredSizes(Bytes& file, std::string_view name, uint32_t compressed, uint32_t uncompressed) {
+  const size_t at = FindCentralHeader(file, name);
+  Put(file, at + 20, compressed, 4);
+  Put(file, at + 24, uncompressed, 4);
+}
+
+void SetLocalOffset(Bytes& file, std::string_view name, uint32_t offset) {
+  Put(file, FindCentralHeader(file, name) + 42, offset, 4);
+}
+
+void SetDirectoryField16(Bytes& file, std::string_view name, size_t field, uint16_t value) {
+  Put(file, FindCentralHeader(file, name) + field, value, 2);
+}
+
+}  // namespace skpwriter

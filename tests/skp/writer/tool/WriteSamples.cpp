@@ -1,0 +1,73 @@
+// Writes the writer's sample files into the folder named on the command line: small SKP files and bare model data,
+// which seed the fuzz targets.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "writer/SkpWriter.h"
+
+using namespace skpwriter;
+
+namespace {
+
+// A property of a property list: the key's two bytes little-endian, then the length and the value.
+Bytes Property(uint16_t key, const Bytes& value) {
+  return Concat({Bytes{static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8)},
+                 Le32(static_cast<uint32_t>(value.size())), value});
+}
+
+Bytes Scenes() {
+  const Bytes camera = Concat({Property(13501, Concat({F64(100), F64(-200), F64(60)})),
+                               Property(13502, Concat({F64(0), F64(0), F64(0)})), Property(13508, F64(40))});
+  const Bytes header = Concat({Property(28501, ToBytes("Front")), Property(1500, Property(1502, Le32(31)))});
+  const Bytes scene =
+      Concat({Property(28500, header), Property(29002, Property(13500, camera)), Property(29008, Bytes{1, 2, 0})});
+  return Property(28000, Concat({Property(28002, Le32(31)), Property(28001, Property(29000, scene))}));
+}
+
+Bytes Attributes() {
+  return Concat(
+      {Record("B436", "dynamic_attributes"),
+       Container("B036", {Record("B636", "name"), Record("A438", Record("AD38", "Window")), Record("B636", "size"),
+                          Record("A438", Record("A938", F64(1.5))), Record("B636", "list"),
+                          Record("A438", Container("AE38", {Record("A438", Record("AA38", "\1"))}))})});
+}
+
+Bytes SampleModel() {
+  const Bytes definition = Container("7C15", {Container("C409", {Record("DE05", Le32(7))}), Record("7E15", "Window"),
+                                              Container("F601", {Record("DC05", "")})});
+  return Container(
+      "F401",
+      {Container("FA01", {Container("BC34", {Record("BD34", Concat({F64(1), F64(2), F64(3)})),
+                                             Record("BE34", Concat({F64(0), F64(0), F64(0)}))})}),
+       Container("993A", {Container("8C3C", {Record("DC05", Le32(2)), Record("8D3C", "Walls"), Record("8E3C", "\1")})}),
+       Container("F901", {Container("7017", {Container("7117", {definition})})}),
+       Container("F601",
+                 {Container("8813", {Container("D007", {Record("DC05", Attributes())})}), Record("0702", Scenes())})});
+}
+
+void Write(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: skp_write_samples <folder>\n";
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  std::filesystem::create_directories(folder);
+  const Bytes model = SampleModel();
+  Write(folder / "model.dat", model);
+  Write(folder / "attributes.dat", Attributes());
+  Write(folder / "nested.dat", Nested("C409", 8, Record("DE05", Le32(1))));
+  Write(folder / "house.skp", SkpFile("{23.0.419}", {{"model.dat", model},
+                                                     {"meta/meta.dat", MetaUnits("Millimeters")},
+                                                     {"materials/Brick/material.xml", ToBytes("<material/>")},
+                                                     {"styles/Default/style.xml", ToBytes("<style/>")}}));
+  Write(folder / "legacy.skp", Header("{8.0.1}"));
+  return 0;
+}
