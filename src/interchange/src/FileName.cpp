@@ -1,0 +1,12 @@
+#include "detail/FileName.h"
+
+#include "foundation/text/Utf8.h"
+
+namespace materialfile::detail {
+
+std::string DisplayFileName(const std::filesystem::path& path) {
+  const std::string& text = path.native();
+  return RepairUtf8(std::string_view(text).substr(text.find_last_of("/\\") + 1));
+}
+
+}  // namespace materialfile::detail

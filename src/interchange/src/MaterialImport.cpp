@@ -1,0 +1,38 @@
+// Importing a material file or a SketchUp material that the user chose.
+#include <fmt/format.h>
+
+#include "detail/FileName.h"
+#include "detail/RegularFile.h"
+#include "foundation/text/AsciiCase.h"
+#include "interchange/MaterialFileIo.h"
+#include "interchange/MaterialTransfer.h"
+#include "interchange/SkmMaterial.h"
+
+namespace materialfile {
+
+std::expected<MaterialFile, std::string> ImportMaterialFile(const std::filesystem::path& path) {
+  const std::string file_name = detail::DisplayFileName(path);
+  const auto bytes = detail::ReadRegularFile(path, kMaxImportBytes);
+  if (!bytes) {
+    switch (bytes.error()) {
+      case detail::FileReadFailure::kOpen:
+        return std::unexpected(fmt::format("Could not open {}.", file_name));
+      case detail::FileReadFailure::kSize:
+        return std::unexpected(fmt::format("{} is empty or larger than {} MB.", file_name, kMaxImportBytes >> 20));
+      case detail::FileReadFailure::kRead:
+        break;
+    }
+    return std::unexpected(fmt::format("Could not read {}.", file_name));
+  }
+  const size_t dot = file_name.rfind('.');
+  const std::string extension = dot == std::string::npos ? std::string() : AsciiLower(file_name.substr(dot));
+  auto record = extension == ".skm" ? ReadSkmMaterial(*bytes) : ReadMaterialFile(*bytes);
+  if (!record) return std::unexpected(fmt::format("Could not read {}: {}", file_name, record.error()));
+  if (record->name.empty()) {
+    const std::string stem = file_name.substr(0, dot);
+    record->name = stem.empty() ? file_name : stem;
+  }
+  return record;
+}
+
+}  // namespace materialfile

@@ -1,0 +1,58 @@
+#include "detail/RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace materialfile::detail {
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int value) : value_(value) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (value_ >= 0) close(value_);
+  }
+  [[nodiscard]] int get() const { return value_; }
+
+ private:
+  int value_;
+};
+
+// Reads into `buffer` until it is full or the file ends; the bytes read, or -1 on an error.
+ssize_t ReadFully(int descriptor, uint8_t* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t got = read(descriptor, buffer + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+std::expected<std::vector<uint8_t>, FileReadFailure> ReadRegularFile(const std::filesystem::path& path,
+                                                                     uint64_t max_bytes) {
+  const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  struct stat status {};
+  if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::unexpected(FileReadFailure::kOpen);
+  }
+  const auto size = static_cast<uint64_t>(status.st_size);
+  if (size == 0 || size > max_bytes) return std::unexpected(FileReadFailure::kSize);
+  // One byte beyond the promised size tells a file that grew since it was measured.
+  std::vector<uint8_t> bytes(size + 1);
+  const ssize_t got = ReadFully(file.get(), bytes.data(), bytes.size());
+  if (got < 0 || static_cast<uint64_t>(got) != size) return std::unexpected(FileReadFailure::kRead);
+  bytes.pop_back();
+  return bytes;
+}
+
+}  // namespace materialfile::detail
