@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto runtime = scripting::Runtime::Create();
   if (!runtime) __builtin_trap();
 
-  auto started = std::chrono::steady_clock::now();
+  // The limit counts from the start of the script, after the engine's set-up, and so does the check.
   const auto result = (*runtime)->Execute(
       document, FuzzOptions(), "fuzz", [&](scripting::Lease& lease, const scripting::RunOptions& options) {
         scripting::Engine engine;
@@ -71,12 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           if (found == parts.modules.end()) return std::nullopt;
           return found->second;
         });
-        return engine.RunModule(lease, options, "/fuzz/main.js", parts.main);
+        const auto started = std::chrono::steady_clock::now();
+        auto outcome = engine.RunModule(lease, options, "/fuzz/main.js", parts.main);
+        CheckTimely(started);
+        return outcome;
       });
-  CheckTimely(started);
   if (!result && result.error().kind < scripting::ScriptError::kScriptFailed) __builtin_trap();
 
-  started = std::chrono::steady_clock::now();
+  // Makes the console's engine, so that only the input is timed.
+  (*runtime)->IsConsoleInputComplete("");
+  const auto started = std::chrono::steady_clock::now();
   const auto console = (*runtime)->RunConsole(document, input, FuzzOptions());
   CheckTimely(started);
   if (!console && console.error().kind < scripting::ScriptError::kScriptFailed) __builtin_trap();

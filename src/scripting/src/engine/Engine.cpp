@@ -1,8 +1,10 @@
 #include "scripting/Engine.h"
 
 #include <js/CompilationAndEvaluation.h>
+#include <js/GCAPI.h>
 #include <js/Modules.h>
 #include <js/Realm.h>
+#include <jsfriendapi.h>
 
 #include "engine/ConsoleInput.h"
 #include "engine/EngineState.h"
@@ -28,10 +30,18 @@ Engine::Engine() : state_(std::make_unique<detail::EngineState>()) {
 }
 
 Engine::~Engine() {
-  if (state_->thread == nullptr) return;
+  detail::ThreadContext* thread = state_->thread;
+  if (thread == nullptr) return;
+  JSContext* context = thread->Context();
+  JS::Zone* zone = js::GetObjectZoneFromAnyThread(*state_->global);
   // Callbacks of the collector must no longer find this engine through its global.
   JS::SetRealmPrivate(JS::GetObjectRealmOrNull(*state_->global), nullptr);
-  state_->thread->ForgetEngine(*state_);
+  thread->ForgetEngine(*state_);
+  state_.reset();
+  // Nothing refers to the engine's zone any more. Collected at once, it does not pile up over a run of scripts
+  // (every file run makes a new engine), which the collector's own triggers would let happen.
+  JS::PrepareZoneForGC(context, zone);
+  JS::NonIncrementalGC(context, JS::GCOptions::Normal, JS::GCReason::API);
 }
 
 std::optional<std::string> Engine::SetupError() const {
