@@ -50,6 +50,9 @@ int RunBackground(const AppOptions& options) {
   try {
     std::shared_ptr<spdlog::logger> logger = spdlog::get("background");
     if (logger == nullptr) logger = spdlog::stderr_color_mt("background");
+    // The library's own pattern and info level, whatever an earlier logger of the process left behind.
+    logger->set_pattern("%+");
+    logger->set_level(spdlog::level::info);
     spdlog::set_default_logger(logger);
     const auto outcome = RunScript(options);
     if (outcome) return 0;
