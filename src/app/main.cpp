@@ -1,8 +1,9 @@
-// The program: decides from the command line how to start, then runs the App.
+// The program: decides from the command line how to start, then runs a background script or the App.
 #include <span>
 #include <utility>
 
 #include "app/App.h"
+#include "app/BackgroundRun.h"
 #include "app/ProcessEntry.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     app::WriteExitOutcome(options.error());
     return options.error().code;
   }
+  if (options->background) return app::RunBackground(*options);
   return app::RunApp(std::move(*options));
 }

@@ -49,13 +49,14 @@ TEST_F(CommandLineTest, HelpGoesToStandardOutput) {
 
 TEST_F(CommandLineTest, HelpListsOnlyWhatThisBuildDoes) {
   const std::string help = Parse({"--help"}).error().text;
-  for (const char* shown : {"-h,--help", "Print this help message and exit", "--app-data DIR:Folder",
-                            "--snapshot-viewport FILE:PNG output path", "--snapshot-ui FILE:PNG output path",
-                            "model FILE", "Examples:\n  quarvel\n  quarvel model.qrvl\n"}) {
+  for (const char* shown :
+       {"-h,--help", "Print this help message and exit", "--app-data DIR:Folder",
+        "--snapshot-viewport FILE:PNG output path", "--snapshot-ui FILE:PNG output path", "model FILE",
+        "Examples:\n  quarvel\n  quarvel model.qrvl\n", "--run-script FILE:Existing file",
+        "--script-timeout SECONDS:Positive seconds", "--background"}) {
     EXPECT_NE(help.find(shown), std::string::npos) << shown;
   }
-  for (const char* absent : {"--run-script", "--script-timeout", "--background", "--mcp", "--hide-automation-panel",
-                             "MCP", "script", "plugin", ".skp", "SketchUp"}) {
+  for (const char* absent : {"--mcp", "--hide-automation-panel", "MCP", "plugin", ".skp", "SketchUp"}) {
     EXPECT_EQ(help.find(absent), std::string::npos) << absent;
   }
 }
@@ -85,9 +86,8 @@ TEST_F(CommandLineTest, ErrorsEndWithTheParsersCodeAndMessage) {
       {{"--snapshot-ui"}, 114, ""},
       {{"--unknown"}, 109, ""},
       // Options of features this build does not have are unknown, not refused later.
-      {{"--run-script", file}, 109, ""},
       {{"--mcp=agent"}, 109, ""},
-      {{"--background"}, 109, ""},
+      {{"--background"}, 107, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Joined(c.arguments));

@@ -2,6 +2,8 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <system_error>
 
@@ -33,6 +35,28 @@ CLI::Validator PngPathCheck() {
         return "snapshot output must use the .png extension";
       },
       "PNG output path", "PNG");
+}
+
+CLI::Validator ExistingFileCheck() {
+  return CLI::Validator(
+      [](const std::string& value) -> std::string {
+        std::error_code error;
+        if (fs::is_regular_file(value, error)) return {};
+        return "file does not exist";
+      },
+      "Existing file", "FILE");
+}
+
+// The number read from the start of the text; the conversion afterwards refuses what follows it.
+CLI::Validator PositiveSecondsCheck() {
+  return CLI::Validator(
+      [](const std::string& value) -> std::string {
+        char* end = nullptr;
+        const double seconds = std::strtod(value.c_str(), &end);
+        if (end != value.c_str() && std::isfinite(seconds) && seconds > 0) return {};
+        return "must be a positive number of seconds";
+      },
+      "Positive seconds", "SECONDS");
 }
 
 CLI::Validator FolderCheck() {
@@ -75,7 +99,19 @@ struct ParsedArguments {
   std::string snapshot_viewport;
   std::string snapshot_ui;
   std::string app_data;
+  std::string script;
+  double script_timeout = 0;
+  bool background = false;
 };
+
+// Whole milliseconds, truncated toward zero; more than the count can hold is held at its largest.
+std::optional<std::chrono::milliseconds> TimeoutOf(double seconds) {
+  if (!(seconds > 0)) return std::nullopt;
+  const double milliseconds = seconds * 1000.0;
+  constexpr double kLargest = 9.2e18;
+  if (milliseconds >= kLargest) return std::chrono::milliseconds(static_cast<int64_t>(kLargest));
+  return std::chrono::milliseconds(static_cast<int64_t>(milliseconds));
+}
 
 AppOptions ToAppOptions(const ParsedArguments& parsed) {
   AppOptions options;
@@ -84,6 +120,9 @@ AppOptions ToAppOptions(const ParsedArguments& parsed) {
     options.snapshots.push_back({parsed.snapshot_viewport, SnapshotKind::kViewport});
   if (!parsed.snapshot_ui.empty()) options.snapshots.push_back({parsed.snapshot_ui, SnapshotKind::kWindow});
   if (!parsed.app_data.empty()) options.app_data = AbsoluteOrAsGiven(parsed.app_data);
+  options.script_path = parsed.script;
+  options.script_timeout = TimeoutOf(parsed.script_timeout);
+  options.background = parsed.background;
   return options;
 }
 
@@ -96,15 +135,35 @@ std::expected<AppOptions, ExitOutcome> ParseAppOptions(std::span<const char* con
 
   ParsedArguments parsed;
   parser.add_option("model", parsed.model, "Quarvel project (.qrvl) to open at startup")->type_name("FILE");
-  parser
-      .add_option("--snapshot-viewport", parsed.snapshot_viewport,
-                  "Write the rendered viewport without the interface to PNG")
-      ->type_name("FILE")
-      ->check(PngPathCheck());
-  parser.add_option("--snapshot-ui", parsed.snapshot_ui, "Write the complete composited window to PNG")
-      ->type_name("FILE")
-      ->check(PngPathCheck());
-  parser.add_option("--app-data", parsed.app_data, kAppDataHelp)->type_name("DIR")->check(FolderCheck());
+  CLI::Option* snapshot_viewport = parser
+                                       .add_option("--snapshot-viewport", parsed.snapshot_viewport,
+                                                   "Write the rendered viewport without the interface to PNG")
+                                       ->type_name("FILE")
+                                       ->check(PngPathCheck());
+  CLI::Option* snapshot_ui =
+      parser.add_option("--snapshot-ui", parsed.snapshot_ui, "Write the complete composited window to PNG")
+          ->type_name("FILE")
+          ->check(PngPathCheck());
+  CLI::Option* app_data =
+      parser.add_option("--app-data", parsed.app_data, kAppDataHelp)->type_name("DIR")->check(FolderCheck());
+  CLI::Option* script =
+      parser
+          .add_option("--run-script", parsed.script,
+                      "Run a JavaScript file (compiled from TypeScript) after document initialization")
+          ->type_name("FILE")
+          ->check(ExistingFileCheck());
+  CLI::Option* timeout =
+      parser
+          .add_option("--script-timeout", parsed.script_timeout, "Stop the --run-script script after this many seconds")
+          ->type_name("SECONDS")
+          ->check(PositiveSecondsCheck());
+  CLI::Option* background = parser
+                                .add_flag("--background", parsed.background,
+                                          "Run the script without a window and exit (requires --run-script)")
+                                ->disable_flag_override();
+  timeout->needs(script);
+  background->needs(script);
+  background->excludes(snapshot_viewport)->excludes(snapshot_ui)->excludes(app_data);
 
   try {
     parser.parse(static_cast<int>(arguments.size()), arguments.data());

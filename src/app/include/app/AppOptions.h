@@ -1,7 +1,9 @@
 // The parsed command line, moved into the App when the window starts.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "app/SnapshotKind.h"
@@ -21,6 +23,12 @@ struct AppOptions {
   std::vector<SnapshotRequest> snapshots;  // the viewport request first, then the window request
   // Of --app-data, made absolute against the working directory when that works; empty when not given.
   std::filesystem::path app_data;
+  // The --run-script file as given; empty when none.
+  std::filesystem::path script_path;
+  // Of --script-timeout, when it gave more than 0 seconds.
+  std::optional<std::chrono::milliseconds> script_timeout;
+  // Run the script without a window and exit.
+  bool background = false;
 };
 
 }  // namespace app

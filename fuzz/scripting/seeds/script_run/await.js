@@ -1,0 +1,2 @@
+const a = await Promise.resolve(2)
+a * 3

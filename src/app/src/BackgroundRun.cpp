@@ -1,0 +1,67 @@
+#include "app/BackgroundRun.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <exception>
+#include <expected>
+#include <string>
+
+#include "application/Document.h"
+#include "model/ModelBuilder.h"
+#include "model/project/ProjectFiles.h"
+#include "scripting/Runtime.h"
+
+namespace app {
+namespace {
+
+std::expected<model::Model, std::string> LoadModel(const std::filesystem::path& path) {
+  if (path.empty()) {
+    // An empty model in metres.
+    auto built = model::ModelBuilder(4).Build();
+    if (!built) return std::unexpected(built.error().message);
+    return std::move(*built);
+  }
+  if (!model::project::HasProjectExtension(path)) {
+    return std::unexpected(std::string("only .qrvl project files can be opened in this build"));
+  }
+  auto project = model::project::ReadProjectFile(path);
+  if (!project) return std::unexpected(std::move(project.error()));
+  return std::move(project->model);
+}
+
+std::expected<void, std::string> RunScript(const AppOptions& options) {
+  auto model = LoadModel(options.model_path);
+  if (!model) return std::unexpected(std::move(model.error()));
+  document::Document document(std::move(*model), options.model_path);
+  auto runtime = scripting::Runtime::Create();
+  if (!runtime) return std::unexpected(std::move(runtime.error().message));
+  const scripting::RunOptions run_options{.time_limit = options.script_timeout,
+                                          .memory_limit = scripting::kProgramMemoryLimit};
+  const scripting::RunResult result = (*runtime)->RunFile(document, options.script_path, run_options);
+  if (!result) return std::unexpected(result.error().message);
+  return {};
+}
+
+}  // namespace
+
+int RunBackground(const AppOptions& options) {
+  try {
+    std::shared_ptr<spdlog::logger> logger = spdlog::get("background");
+    if (logger == nullptr) logger = spdlog::stderr_color_mt("background");
+    // The library's own pattern and info level, whatever an earlier logger of the process left behind.
+    logger->set_pattern("%+");
+    logger->set_level(spdlog::level::info);
+    spdlog::set_default_logger(logger);
+    const auto outcome = RunScript(options);
+    if (outcome) return 0;
+    spdlog::error("{}", outcome.error());
+    return 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Background execution failed: %s\n", error.what());
+    return 1;
+  }
+}
+
+}  // namespace app

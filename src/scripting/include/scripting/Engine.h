@@ -1,0 +1,49 @@
+// One JavaScript global with the prelude's namespace, its modules, jobs and limits. Engines share their thread's
+// JavaScript context, so an engine is used only on the thread that made it.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "scripting/Lease.h"
+#include "scripting/RunOptions.h"
+#include "scripting/ScriptError.h"
+
+namespace scripting {
+
+namespace detail {
+struct EngineState;
+}
+
+// Answers the text of a module file, or none for a file it will not serve.
+using ModuleReader = std::function<std::optional<std::string>(const std::filesystem::path&)>;
+
+class Engine {
+ public:
+  Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  // Why the engine cannot run anything; a failed set-up is permanent.
+  std::optional<std::string> SetupError() const;
+  // Replaces file reading for the modules this engine imports.
+  void SetModuleReader(ModuleReader reader);
+
+  // Runs `source` as the main module named by `path`, then its jobs; none when it succeeded.
+  std::optional<ScriptError> RunModule(Lease& lease, const RunOptions& options, const std::filesystem::path& path,
+                                       std::string_view source);
+  // Runs one console input as global code (top-level await allowed) and appends its value's echo to the output.
+  std::optional<ScriptError> EvaluateConsole(Lease& lease, const RunOptions& options, std::string_view text);
+  // False only when the text is the beginning of something longer; never runs it.
+  bool IsInputComplete(std::string_view text);
+
+ private:
+  std::unique_ptr<detail::EngineState> state_;
+};
+
+}  // namespace scripting

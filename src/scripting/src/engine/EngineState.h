@@ -1,0 +1,76 @@
+// What one engine keeps beside its global: the binding state the natives read, its jobs, modules, recorded
+// rejections and the limits of the run in progress. Only the engine layer sees it.
+#pragma once
+
+#include <jsapi.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scripting/Engine.h"
+
+namespace scripting::detail {
+
+class ThreadContext;
+
+struct PendingJob {
+  std::unique_ptr<JS::PersistentRootedObject> function;
+  // The access restriction current when the job was queued; it runs under it again.
+  int32_t access_restriction = 0;
+};
+
+struct RecordedRejection {
+  std::unique_ptr<JS::PersistentRootedObject> promise;
+  std::unique_ptr<JS::PersistentRootedValue> reason;
+};
+
+enum class StopKind : int32_t { kNone, kTimeLimit, kCanceled, kMemory };
+
+struct EngineState {
+  ThreadContext* thread = nullptr;
+  std::unique_ptr<JS::PersistentRootedObject> global;
+  std::optional<std::string> setup_error;
+  ModuleReader module_reader;
+
+  // Binding state: present only while a run is in progress.
+  Lease* lease = nullptr;
+  const RunOptions* options = nullptr;
+  int32_t access_restriction = 0;
+  std::unique_ptr<JS::PersistentRootedValue> model_error;
+  std::unique_ptr<JS::PersistentRootedValue> formatter;
+
+  // Rewrites console input that needs top-level await (console-await.js).
+  std::unique_ptr<JS::PersistentRootedValue> console_rewriter;
+
+  std::deque<PendingJob> jobs;
+  std::vector<RecordedRejection> rejections;
+  std::map<std::string, std::unique_ptr<JS::PersistentRootedObject>, std::less<>> modules;
+  // The module whose `import.meta.main` is true.
+  std::string main_module_name;
+
+  // Limits of the run in progress.
+  std::optional<int64_t> deadline_ns;
+  int64_t next_poll_ns = 0;
+  StopKind stop = StopKind::kNone;
+  bool armed = false;
+  // Memory the engine's objects hold outside the collected heap: carried from earlier runs, plus this run's
+  // growth of the allocator's count less what natives allocated.
+  int64_t carried_malloc_bytes = 0;
+  uint64_t run_malloc_start = 0;
+  int64_t native_malloc_bytes = 0;
+  uint64_t last_collected_usage = 0;
+
+  bool Stopped() const { return stop != StopKind::kNone; }
+};
+
+// The engine whose global the context is in; null outside every engine.
+EngineState* CurrentEngine(JSContext* cx);
+EngineState* EngineOfGlobal(JSObject* global);
+
+}  // namespace scripting::detail

@@ -1,0 +1,86 @@
+#include "engine/Limits.h"
+
+#include <js/GCAPI.h>
+#include <jsfriendapi.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "detail/AllocatedBytes.h"
+
+namespace scripting::detail {
+namespace {
+
+constexpr int64_t kPollSpacingNs = 50'000'000;
+
+int64_t SteadyNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int64_t RunMallocGrowth(const EngineState& engine) {
+  return static_cast<int64_t>(AllocatedBytes()) - static_cast<int64_t>(engine.run_malloc_start) -
+         engine.native_malloc_bytes;
+}
+
+bool OverMemoryBudget(JSContext* context, EngineState& engine) {
+  const uint64_t limit = engine.options->memory_limit;
+  if (limit == 0) return false;
+  const uint64_t usage = MemoryInUse(context, engine);
+  if (usage <= limit) return false;
+  // Garbage counts until the collector has run, so collect once per eighth of the limit grown before refusing.
+  if (usage < engine.last_collected_usage + limit / 8) return true;
+  JS_GC(context);
+  engine.last_collected_usage = MemoryInUse(context, engine);
+  return engine.last_collected_usage > limit;
+}
+
+}  // namespace
+
+uint64_t MemoryInUse(JSContext* /*context*/, const EngineState& engine) {
+  const uint64_t heap = js::GetGCHeapUsageForObjectZone(*engine.global);
+  const int64_t outside = std::max<int64_t>(0, engine.carried_malloc_bytes + RunMallocGrowth(engine));
+  return heap + static_cast<uint64_t>(outside);
+}
+
+void StartLimits(JSContext* /*context*/, EngineState& engine) {
+  engine.stop = StopKind::kNone;
+  engine.deadline_ns.reset();
+  engine.next_poll_ns = 0;
+  engine.run_malloc_start = AllocatedBytes();
+  engine.native_malloc_bytes = 0;
+  engine.last_collected_usage = 0;
+  if (engine.options != nullptr && engine.options->time_limit) {
+    engine.deadline_ns = SteadyNow() + std::chrono::nanoseconds(*engine.options->time_limit).count();
+  }
+  engine.armed = true;
+}
+
+bool MayContinue(JSContext* context, EngineState& engine) {
+  if (!engine.armed || engine.options == nullptr) return true;
+  if (engine.Stopped()) return false;
+  const int64_t now = SteadyNow();
+  if (engine.deadline_ns && now >= *engine.deadline_ns) {
+    engine.stop = StopKind::kTimeLimit;
+    return false;
+  }
+  if (engine.options->interrupt_poll && now >= engine.next_poll_ns) {
+    engine.next_poll_ns = now + kPollSpacingNs;
+    if (engine.options->interrupt_poll()) {
+      engine.stop = StopKind::kCanceled;
+      return false;
+    }
+  }
+  if (OverMemoryBudget(context, engine)) {
+    engine.stop = StopKind::kMemory;
+    return false;
+  }
+  return true;
+}
+
+void EndLimits(EngineState& engine) {
+  engine.armed = false;
+  engine.carried_malloc_bytes = std::max<int64_t>(0, engine.carried_malloc_bytes + RunMallocGrowth(engine));
+}
+
+}  // namespace scripting::detail

@@ -1,0 +1,48 @@
+#include "engine/NativeCall.h"
+
+#include <js/CallAndConstruct.h>
+
+#include <functional>
+
+#include "engine/Values.h"
+
+namespace scripting::detail {
+
+Lease* CheckLease(JSContext* context, EngineState& engine) {
+  if (engine.lease == nullptr) ThrowError(context, JSProto_ReferenceError, "The script's document lease has expired");
+  return engine.lease;
+}
+
+bool CheckWriteAccess(JSContext* context, EngineState& engine) {
+  Lease* lease = CheckLease(context, engine);
+  if (lease == nullptr) return false;
+  if (lease->read_only) {
+    ThrowModelError(context, engine,
+                    "Listeners, isEnabled, isChecked and draw functions only read the model and the selection; edit "
+                    "them in a command, or in a draw when a widget reports a change");
+    return false;
+  }
+  if (lease->first_write) {
+    std::function<void()> first_write = std::move(lease->first_write);
+    lease->first_write = nullptr;
+    first_write();
+  }
+  return true;
+}
+
+void ThrowModelError(JSContext* context, EngineState& engine, std::string_view message) {
+  JS::RootedValue constructor(context, engine.model_error ? engine.model_error->get() : JS::UndefinedValue());
+  JS::RootedValue text(context);
+  JSString* made = NewString(context, message);
+  if (made == nullptr) return;
+  text.setString(made);
+  JS::RootedObject error(context);
+  if (!constructor.isObject() || !JS::Construct(context, constructor, JS::HandleValueArray(text), &error)) {
+    if (!JS_IsExceptionPending(context)) ThrowError(context, JSProto_Error, message);
+    return;
+  }
+  JS::RootedValue error_value(context, JS::ObjectValue(*error));
+  JS_SetPendingException(context, error_value);
+}
+
+}  // namespace scripting::detail

@@ -1,0 +1,93 @@
+#include "engine/Setup.h"
+
+#include <js/CallAndConstruct.h>
+#include <js/CompilationAndEvaluation.h>
+#include <js/Realm.h>
+#include <js/RealmOptions.h>
+#include <js/SourceText.h>
+
+#include "detail/Resources.h"
+#include "engine/ExceptionText.h"
+#include "engine/Natives.h"
+
+namespace scripting::detail {
+namespace {
+
+constexpr JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
+                                  nullptr};
+
+bool EvaluateBuiltin(JSContext* context, const char* name, std::string_view text, JS::MutableHandleValue result) {
+  JS::CompileOptions options(context);
+  options.setFileAndLine(name, 1).setForceStrictMode();
+  JS::SourceText<mozilla::Utf8Unit> source;
+  return source.init(context, text.data(), text.size(), JS::SourceOwnership::Borrowed) &&
+         JS::Evaluate(context, options, source, result);
+}
+
+// The console's rewrite needs the engine's parser, which scripts are not given: it is taken off `Reflect` again.
+bool MakeConsoleRewriter(JSContext* context, EngineState& engine, JS::HandleObject global) {
+  JS::RootedValue reflect(context);
+  JS::RootedValue parse(context);
+  JS::RootedValue maker(context);
+  JS::RootedValue rewriter(context);
+  if (!JS_InitReflectParse(context, global) || !JS_GetProperty(context, global, "Reflect", &reflect) ||
+      !reflect.isObject()) {
+    return false;
+  }
+  JS::RootedObject reflect_object(context, &reflect.toObject());
+  if (!JS_GetProperty(context, reflect_object, "parse", &parse) ||
+      !JS_DeleteProperty(context, reflect_object, "parse") ||
+      !EvaluateBuiltin(context, "quarvel:console-await", ConsoleAwaitSource(), &maker) ||
+      !JS::Call(context, JS::UndefinedHandleValue, maker, JS::HandleValueArray(parse), &rewriter)) {
+    return false;
+  }
+  engine.console_rewriter = std::make_unique<JS::PersistentRootedValue>(context, rewriter);
+  return true;
+}
+
+}  // namespace
+
+JSObject* MakeGlobal(JSContext* context, EngineState& engine) {
+  JS::RealmOptions options;
+  options.creationOptions().setNewCompartmentAndZone().setWeakRefsEnabled(
+      JS::WeakRefSpecifier::EnabledWithoutCleanupSome);
+  JS::RootedObject global(context,
+                          JS_NewGlobalObject(context, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
+  if (global == nullptr) {
+    JS_ClearPendingException(context);
+    return nullptr;
+  }
+  JS::SetRealmPrivate(JS::GetObjectRealmOrNull(global), &engine);
+  return global;
+}
+
+std::optional<std::string> SetUp(JSContext* context, EngineState& engine) {
+  JS::RootedObject global(context, *engine.global);
+  JS::RootedValue prelude(context);
+  JS::RootedValue natives(context);
+  JS::RootedValue internals(context);
+  const auto failed = [&] { return TakeException(context, "").message; };
+  if (!JS::InitRealmStandardClasses(context) || !MakeConsoleRewriter(context, engine, global) ||
+      !EvaluateBuiltin(context, "quarvel:prelude", PreludeSource(), &prelude)) {
+    return failed();
+  }
+  JSObject* native_object = MakeNativeObject(context);
+  if (native_object == nullptr) return failed();
+  natives.setObject(*native_object);
+  if (!JS::Call(context, JS::UndefinedHandleValue, prelude, JS::HandleValueArray(natives), &internals)) {
+    return failed();
+  }
+  return std::nullopt;
+}
+
+EngineState* EngineOfGlobal(JSObject* global) {
+  JS::Realm* realm = JS::GetObjectRealmOrNull(global);
+  return realm == nullptr ? nullptr : static_cast<EngineState*>(JS::GetRealmPrivate(realm));
+}
+
+EngineState* CurrentEngine(JSContext* context) {
+  JS::Realm* realm = js::GetContextRealm(context);
+  return realm == nullptr ? nullptr : static_cast<EngineState*>(JS::GetRealmPrivate(realm));
+}
+
+}  // namespace scripting::detail

@@ -1,0 +1,178 @@
+#include "engine/ThreadContext.h"
+
+#include <js/GCAPI.h>
+#include <js/Initialization.h>
+#include <js/Interrupt.h>
+#include <js/Modules.h>
+#include <js/Promise.h>
+#include <js/Stack.h>
+
+#include <cassert>
+#include <chrono>
+#include <optional>
+
+#include "engine/EngineState.h"
+#include "engine/Limits.h"
+#include "engine/Modules.h"
+#include "engine/Rejections.h"
+
+namespace scripting::detail {
+namespace {
+
+constexpr uint32_t kContextHeapLimit = 0xffffffff;
+// Deep recursion must end in the engine's own stack-overflow error, well before the thread's stack does.
+constexpr size_t kNativeStackQuota = 512 * 1024;
+constexpr auto kWatchdogPeriod = std::chrono::milliseconds(10);
+
+// The library is started once per process, before the first context, and shut down at exit after the contexts
+// (the main thread's goes with its thread-local storage, before static destructors run): its helper threads must
+// be gone before the library's own static objects are destroyed.
+class EngineLibrary {
+ public:
+  EngineLibrary() : started_(JS_Init()) {}
+  EngineLibrary(const EngineLibrary&) = delete;
+  EngineLibrary& operator=(const EngineLibrary&) = delete;
+  ~EngineLibrary() {
+    if (started_) JS_ShutDown();
+  }
+  bool Started() const { return started_; }
+
+ private:
+  bool started_;
+};
+
+bool InitializeEngineLibrary() {
+  static const EngineLibrary library;
+  return library.Started();
+}
+
+bool OnInterrupt(JSContext* context) {
+  EngineState* engine = CurrentEngine(context);
+  return engine == nullptr || MayContinue(context, *engine);
+}
+
+}  // namespace
+
+// Every engine's jobs are kept apart, each with the access restriction current when it was queued.
+class ThreadContext::JobQueue final : public JS::JobQueue {
+ public:
+  JSObject* getIncumbentGlobal(JSContext* context) override { return JS::CurrentGlobalOrNull(context); }
+
+  bool enqueuePromiseJob(JSContext* context, JS::HandleObject /*promise*/, JS::HandleObject job,
+                         JS::HandleObject /*allocation_site*/, JS::HandleObject /*incumbent_global*/) override {
+    EngineState* engine = CurrentEngine(context);
+    if (engine == nullptr) {
+      JS_ReportErrorASCII(context, "A promise job was queued outside every engine");
+      return false;
+    }
+    engine->jobs.push_back({std::make_unique<JS::PersistentRootedObject>(context, job), engine->access_restriction});
+    return true;
+  }
+
+  // Only the debugger's job-queue interruption calls this; engines drain their own queues.
+  void runJobs(JSContext* /*context*/) override {}
+
+  bool empty() const override { return true; }
+
+ private:
+  js::UniquePtr<SavedJobQueue> saveJobQueue(JSContext* /*context*/) override { return js::MakeUnique<SavedJobQueue>(); }
+};
+
+ThreadContext* ThreadContext::Get() {
+  thread_local std::optional<std::unique_ptr<ThreadContext>> slot;
+  if (!slot) {
+    std::unique_ptr<ThreadContext> made(new ThreadContext());
+    if (!made->Start()) made.reset();
+    slot = std::move(made);
+  }
+  return slot->get();
+}
+
+bool ThreadContext::Start() {
+  if (!InitializeEngineLibrary()) return false;
+  context_ = JS_NewContext(kContextHeapLimit);
+  if (context_ == nullptr) return false;
+  JS_SetNativeStackQuota(context_, kNativeStackQuota);
+  if (!JS::InitSelfHostedCode(context_)) return false;
+  job_queue_ = std::make_unique<JobQueue>();
+  JS::SetJobQueue(context_, job_queue_.get());
+  JS::SetPromiseRejectionTrackerCallback(context_, TrackRejection);
+  cleanups_ = std::make_unique<JS::PersistentRooted<JS::GCVector<JSObject*, 0, js::SystemAllocPolicy>>>(context_);
+  JS::SetHostCleanupFinalizationRegistryCallback(context_, OnFinalizationCleanup, this);
+  JS_AddInterruptCallback(context_, OnInterrupt);
+  InstallModuleHooks(JS_GetRuntime(context_));
+  watchdog_ = std::thread([this] { WatchdogLoop(); });
+  return true;
+}
+
+ThreadContext::~ThreadContext() {
+  if (watchdog_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    watchdog_.join();
+  }
+  cleanups_.reset();
+  if (context_ != nullptr) JS_DestroyContext(context_);
+}
+
+void ThreadContext::Arm() {
+  {
+    std::lock_guard lock(mutex_);
+    armed_ = true;
+  }
+  wake_.notify_all();
+}
+
+void ThreadContext::Disarm() {
+  std::lock_guard lock(mutex_);
+  armed_ = false;
+}
+
+void ThreadContext::WatchdogLoop() {
+  std::unique_lock lock(mutex_);
+  while (!quit_) {
+    if (!armed_) {
+      wake_.wait(lock, [this] { return quit_ || armed_; });
+      continue;
+    }
+    wake_.wait_for(lock, kWatchdogPeriod, [this] { return quit_ || !armed_; });
+    if (armed_ && !quit_) JS_RequestInterruptCallback(context_);
+  }
+}
+
+void ThreadContext::OnFinalizationCleanup(JSFunction* cleanup, JSObject* incumbent_global, void* data) {
+  auto& thread = *static_cast<ThreadContext*>(data);
+  EngineState* engine = incumbent_global == nullptr ? nullptr : EngineOfGlobal(incumbent_global);
+  if (engine == nullptr || !thread.cleanups_->get().append(JS_GetFunctionObject(cleanup))) return;
+  thread.cleanup_engines_.push_back(engine);
+}
+
+void ThreadContext::TakeCleanups(EngineState& engine) {
+  RemoveCleanups(engine, [&](JSObject* cleanup) {
+    engine.jobs.push_back({std::make_unique<JS::PersistentRootedObject>(context_, cleanup), engine.access_restriction});
+  });
+}
+
+void ThreadContext::ForgetEngine(const EngineState& engine) {
+  RemoveCleanups(engine, [](JSObject*) {});
+}
+
+void ThreadContext::RemoveCleanups(const EngineState& engine, const std::function<void(JSObject*)>& take) {
+  auto& cleanups = cleanups_->get();
+  size_t kept = 0;
+  for (size_t index = 0; index < cleanups.length(); ++index) {
+    if (cleanup_engines_[index] == &engine) {
+      take(cleanups[index]);
+      continue;
+    }
+    cleanups[kept] = cleanups[index];
+    cleanup_engines_[kept++] = cleanup_engines_[index];
+  }
+  cleanups.shrinkTo(kept);
+  cleanup_engines_.resize(kept);
+}
+
+}  // namespace scripting::detail
