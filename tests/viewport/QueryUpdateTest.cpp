@@ -113,6 +113,81 @@ TEST(ItemBoxTreeTest, AppendedTreesAnswerAsAScanAfterRandomEdits) {
   }
 }
 
+// A tree refitted to moved boxes answers as a scan of them; a refit that would leave the layout much looser than
+// when it was built, or that cannot keep the layout, changes nothing and says so.
+TEST(ItemBoxTreeTest, RefitsToMovedBoxesOnlyWhileTheLayoutStaysTight) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> coordinate(0, 50);
+  std::vector<Box> built;
+  for (int k = 0; k < 500; ++k) {
+    const double x = coordinate(random);
+    const double y = coordinate(random);
+    built.push_back({{x, y, 0}, {x + 1, y + 1, 0}});
+  }
+  detail::ItemBoxTree earlier;
+  earlier.Build(built);
+  detail::ItemBoxTree patched = earlier;
+  patched.Set(4, UnitBoxAt(70));
+
+  const auto moved = [&](const auto& move) {
+    std::vector<Box> boxes;
+    for (size_t k = 0; k < built.size(); ++k) boxes.push_back(move(k, built[k]));
+    return boxes;
+  };
+  const auto carried = [](const Transform& transform) {
+    return [transform](size_t, const Box& box) {
+      return Box::FromCorners(transform.TransformPoint(box.min), transform.TransformPoint(box.max));
+    };
+  };
+  struct Case {
+    const char* name;
+    const detail::ItemBoxTree* from;
+    std::vector<Box> boxes;
+    bool refits;
+  };
+  const Case cases[] = {
+      {"every box moved alike", &earlier, moved(carried(Transform::Translation({3, -7, 2}))), true},
+      {"every box scaled alike", &earlier, moved(carried(Transform::Scaling(2, 2, 2))), true},
+      {"every box back in place", &earlier, built, true},
+      {"one box moved across the field", &earlier, moved([](size_t k, const Box& box) {
+         return k == 17 ? Box{{-40, -40, 0}, {-39, -39, 0}} : box;
+       }),
+       true},
+      {"half the boxes swapped with far ones", &earlier,
+       moved([&](size_t k, const Box& box) { return k % 2 == 0 ? built[built.size() - 1 - k] : box; }), false},
+      {"one box more", &earlier,
+       [&] {
+         auto boxes = built;
+         boxes.push_back(UnitBoxAt(3));
+         return boxes;
+       }(),
+       false},
+      {"the earlier tree carries a patch", &patched, built, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    detail::ItemBoxTree tree;
+    std::vector<Box> boxes = c.boxes;
+    ASSERT_EQ(tree.RefitFrom(*c.from, boxes), c.refits);
+    if (!c.refits) {
+      EXPECT_EQ(boxes.size(), c.boxes.size()) << "the boxes are left to build with";
+      EXPECT_EQ(tree.TreeSize(), 0u);
+      continue;
+    }
+    EXPECT_EQ(tree.TreeCount(), 1u);
+    EXPECT_EQ(tree.PatchSize(), 0u);
+    for (int probe = 0; probe < 60; ++probe) {
+      const size_t target = std::uniform_int_distribution<size_t>(0, c.boxes.size() - 1)(random);
+      const cgmath::Point3<double> point = c.boxes[target].min + (c.boxes[target].max - c.boxes[target].min) * 0.5;
+      std::vector<size_t> expected;
+      for (size_t k = 0; k < c.boxes.size(); ++k) {
+        if (geometry::PointNearBox(c.boxes[k], point, 0.25)) expected.push_back(k);
+      }
+      ASSERT_EQ(tree.FindNear(point, 0.25), expected) << "probe " << probe;
+    }
+  }
+}
+
 // The root holds a 4 x 4 square, a loose edge below it and a row of six unit squares above; a group at
 // (10, 0, 0) holds a 2 x 2 square and a row of three unit squares. Seen from above. The rows make the contexts
 // large enough to be updated rather than built afresh.

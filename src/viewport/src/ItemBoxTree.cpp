@@ -15,13 +15,59 @@ void ItemBoxTree::Build(std::vector<cgmath::BBox3<double>> boxes) {
   AppendTree(std::move(boxes));
 }
 
+namespace {
+
+// A refitted layout this much looser than when it was built is built anew: searches would enter too many nodes.
+constexpr double kMaxLoosening = 1.5;
+
+double HalfArea(const cgmath::BBox3<double>& box) {
+  if (box.IsEmpty()) return 0;
+  const cgmath::Vector3<double> size = box.max - box.min;
+  return size.x * size.y + size.y * size.z + size.z * size.x;
+}
+
+// The leaves' half surface areas summed, over the root's: the share of space a search walks through in leaves
+// that hold nothing it wants. Unchanged by moving, turning or scaling every box alike.
+double LeafLooseness(const geometry::BoxTree& tree) {
+  if (tree.nodes.empty()) return 0;
+  const double root = HalfArea(tree.nodes.front().bounds);
+  double leaves = 0;
+  for (const geometry::BoxTree::Node& node : tree.nodes) {
+    if (node.left == 0) leaves += HalfArea(node.bounds);
+  }
+  return root > 0 ? leaves / root : 0;
+}
+
+}  // namespace
+
 void ItemBoxTree::AppendTree(std::vector<cgmath::BBox3<double>> boxes) {
   if (boxes.empty()) return;
   const size_t first = TreeSize();
   auto tree = std::make_shared<geometry::BoxTree>();
   tree->Build(std::move(boxes));
   superseded_bits_.resize((first + tree->boxes.size() + 63) / 64, 0);
-  trees_.push_back({std::move(tree), first});
+  const double looseness = LeafLooseness(*tree);
+  trees_.push_back({std::move(tree), first, looseness});
+}
+
+bool ItemBoxTree::RefitFrom(const ItemBoxTree& previous, std::vector<cgmath::BBox3<double>>& boxes) {
+  if (previous.trees_.size() != 1 || previous.PatchSize() != 0) return false;
+  const Segment& built = previous.trees_.front();
+  if (built.tree->boxes.size() != boxes.size()) return false;
+  auto tree = std::make_shared<geometry::BoxTree>();
+  tree->order = built.tree->order;
+  tree->nodes = built.tree->nodes;
+  tree->boxes = std::move(boxes);
+  tree->Refit();
+  if (!(LeafLooseness(*tree) <= kMaxLoosening * built.built_looseness)) {
+    boxes = std::move(tree->boxes);
+    return false;
+  }
+  trees_ = {{std::move(tree), 0, built.built_looseness}};
+  superseded_bits_.assign(previous.superseded_bits_.size(), 0);
+  superseded_ = 0;
+  patches_.clear();
+  return true;
 }
 
 void ItemBoxTree::Supersede(size_t item) {

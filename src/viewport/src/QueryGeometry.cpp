@@ -9,14 +9,33 @@
 
 namespace viewport::detail {
 
+namespace {
+
+// Whether both lists hold the same elements in the same order.
+template <typename Item>
+bool SameElements(const SharedItems<Item>& a, const SharedItems<Item>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (a[k].element != b[k].element || a[k].erased != b[k].erased) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // Small contexts never wake the shared workers.
 void BuildQueryTrees(QueryGeometry& geometry, std::vector<cgmath::BBox3<double>> edge_boxes,
-                     std::vector<cgmath::BBox3<double>> face_boxes) {
-  const bool side_by_side = BuildsTreesSideBySide(edge_boxes.size(), face_boxes.size());
+                     std::vector<cgmath::BBox3<double>> face_boxes, const QueryGeometry* earlier) {
+  const bool edges_refitted = earlier != nullptr && SameElements(geometry.edges, earlier->edges) &&
+                              geometry.edge_tree.RefitFrom(earlier->edge_tree, edge_boxes);
+  const bool faces_refitted = earlier != nullptr && SameElements(geometry.faces, earlier->faces) &&
+                              geometry.face_tree.RefitFrom(earlier->face_tree, face_boxes);
+  const bool side_by_side =
+      !edges_refitted && !faces_refitted && BuildsTreesSideBySide(edge_boxes.size(), face_boxes.size());
   const auto build = [&](size_t tree) {
     if (tree == 0) {
-      geometry.edge_tree.Build(std::move(edge_boxes));
-    } else {
+      if (!edges_refitted) geometry.edge_tree.Build(std::move(edge_boxes));
+    } else if (!faces_refitted) {
       geometry.face_tree.Build(std::move(face_boxes));
     }
   };
@@ -80,7 +99,7 @@ std::optional<FaceItem> ReadFaceItem(const model::Face& face) {
   return FaceItem{face.GetId(), std::move(loops)};
 }
 
-std::shared_ptr<const QueryGeometry> BuildQueryGeometry(const model::Entities& context) {
+std::shared_ptr<const QueryGeometry> BuildQueryGeometry(const model::Entities& context, const QueryGeometry* earlier) {
   auto geometry = std::make_shared<QueryGeometry>(context);
 
   model::ForEachEdgeEnds(context, [&](const model::EdgeEnds& edge) {
@@ -104,7 +123,7 @@ std::shared_ptr<const QueryGeometry> BuildQueryGeometry(const model::Entities& c
     face_boxes.push_back(LocalPolylineBounds(face));
     if (!face_boxes.back().IsEmpty()) geometry->face_bounds.Grow(face_boxes.back());
   }
-  BuildQueryTrees(*geometry, std::move(edge_boxes), std::move(face_boxes));
+  BuildQueryTrees(*geometry, std::move(edge_boxes), std::move(face_boxes), earlier);
   return geometry;
 }
 

@@ -118,7 +118,7 @@ std::shared_ptr<const QueryGeometry> UpdateQueryGeometry(const std::shared_ptr<c
   const size_t added = changed_ids.size() - touching;
   const size_t items = previous->edges.size() + previous->faces.size();
   if (touching > kMaxChangedIds || (added > kMaxChangedIds && added > items / 2) || !context.IsValid()) {
-    return BuildQueryGeometry(context);
+    return BuildQueryGeometry(context, previous.get());
   }
   const model::ChangeReach reached = model::ReachedByChange(model, context, changed_ids);
 
@@ -145,7 +145,7 @@ std::shared_ptr<const QueryGeometry> UpdateQueryGeometry(const std::shared_ptr<c
     return tree.PatchSize() > std::min(kMaxTreePatch, tree.TreeSize());
   };
   if (!faces_in_order || patch_too_long(next->edge_tree) || patch_too_long(next->face_tree)) {
-    return BuildQueryGeometry(context);
+    return BuildQueryGeometry(context, previous.get());
   }
   return next;
 }

@@ -119,6 +119,64 @@ TEST(Journal, AnEmptyParentTakesTheChildWhole) {
   EXPECT_TRUE(Journal{}.IsEmpty());
 }
 
+// A position saved alone and a whole record of the same vertex meet in either journal: the journal keeps one entry
+// per id, and its before-image is the vertex as the parent started, whichever side saved what.
+TEST(Journal, NestingJoinsPositionImagesAndWholeRecordsOfOneVertex) {
+  Journal parent;
+  parent.NoteCreated(20);
+  parent.positions.TryEmplace(1, {1, 0, 0});                  // the child saves the whole record next
+  parent.positions.TryEmplace(2, {2, 0, 0});                  // the child moves it again
+  parent.records.TryEmplace(3, {VertexAt(3), std::nullopt});  // the child moves it
+  parent.positions.TryEmplace(4, {4, 0, 0});                  // the child leaves it
+
+  Journal child;
+  EntityRecord edited = VertexAt(10);
+  child.records.TryEmplace(1, {edited, std::nullopt});
+  child.positions.TryEmplace(2, {11, 0, 0});
+  child.positions.TryEmplace(3, {12, 0, 0});
+  child.positions.TryEmplace(5, {13, 0, 0});   // new to the parent
+  child.positions.TryEmplace(20, {14, 0, 0});  // the parent created it: dropped
+
+  parent.Nest(std::move(child));
+  EXPECT_EQ(parent.records.Size(), 2u);
+  EXPECT_EQ(parent.records.At(1).before, VertexAt(1)) << "the child's record at the parent's starting position";
+  EXPECT_EQ(parent.records.At(3).before, VertexAt(3));
+  std::vector<std::pair<uint64_t, double>> positions;
+  for (const detail::PositionImages::Entry& entry : parent.positions) positions.emplace_back(entry.id, entry.before.x);
+  EXPECT_EQ(positions, (std::vector<std::pair<uint64_t, double>>{{2, 2}, {4, 4}, {5, 13}}));
+  EXPECT_FALSE(parent.IsEmpty());
+
+  Journal empty;
+  Journal moved;
+  moved.positions.TryEmplace(7, {7, 0, 0});
+  empty.Nest(std::move(moved));
+  EXPECT_EQ(empty.positions.Size(), 1u) << "an empty parent takes the child's positions whole";
+}
+
+// Moving a vertex saves its position alone; a later whole edit in the same scope turns that into the record as
+// it was, so undo and redo give back each record exactly, and a move back to the start leaves nothing to undo.
+TEST(Journal, APositionEditThenAWholeEditUndoesToTheRecordAsItWas) {
+  Model model;
+  std::vector<EntityId> triangle;
+  CommitEdit(model, "Draw", [&](MutationWriter& writer) { triangle = WriteTriangle(writer); });
+  const StateSnapshot drawn = Snapshot(*model.GetState());
+  CommitEdit(model, "Move", [&](MutationWriter& writer) {
+    writer.EditPosition(triangle[0]).x += 5;
+    writer.EditPosition(triangle[1]).y += 5;
+    writer.Edit(triangle[0]).payload.Get<detail::VertexRecord>().position.z = 2;
+    writer.EditPosition(triangle[2]).z += 1;
+    writer.EditPosition(triangle[2]).z -= 1;
+  });
+  const detail::Journal& journal = model.GetState()->history.entries.back().changes;
+  EXPECT_EQ(journal.records.Size(), 1u);
+  EXPECT_EQ(journal.positions.Size(), 1u) << "the vertex moved back is not kept";
+  const StateSnapshot moved = Snapshot(*model.GetState());
+  ASSERT_TRUE(model.Undo().has_value());
+  ExpectSameModelAs(Snapshot(*model.GetState()), drawn);
+  ASSERT_TRUE(model.Redo().has_value());
+  ExpectSameModelAs(Snapshot(*model.GetState()), moved);
+}
+
 TEST(Journal, TouchedIdsIncludeTheEndsOfEdgesHeldOutOfTheModel) {
   Model model;
   std::vector<EntityId> triangle;

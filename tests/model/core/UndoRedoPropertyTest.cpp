@@ -2,6 +2,7 @@
 // gives back exactly the model as it was before it, and redoing gives back exactly the model as it was committed.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
 
 #include "EditTestSupport.h"
@@ -12,7 +13,10 @@ namespace {
 
 class RandomEditor {
  public:
-  RandomEditor(Model& model, uint32_t seed) : model_(model), random_(seed) {}
+  // With `position_edits`, a vertex is moved half the time through the writer's position edit, which journals
+  // the position alone, so that it meets whole edits of the same vertex in every order and nesting.
+  RandomEditor(Model& model, uint32_t seed, bool position_edits = false)
+      : model_(model), random_(seed), position_edits_(position_edits) {}
 
   // One scope of a few random edits; nested scopes finish or roll back at random.
   void Edit(MutationWriter& writer, int depth = 0) {
@@ -31,8 +35,13 @@ class RandomEditor {
         }
         case 3: {
           const auto& vertices = State().contexts[Context()].vertices;
-          if (!vertices.empty())
-            writer.Edit(Any(vertices)).payload.Get<detail::VertexRecord>().position.x = Coordinate();
+          if (vertices.empty()) break;
+          const EntityId vertex = Any(vertices);
+          if (position_edits_ && Pick(0, 1) == 0) {
+            writer.EditPosition(vertex).y = Coordinate();
+          } else {
+            writer.Edit(vertex).payload.Get<detail::VertexRecord>().position.x = Coordinate();
+          }
           break;
         }
         case 4: {
@@ -114,13 +123,14 @@ class RandomEditor {
 
   Model& model_;
   std::mt19937 random_;
+  bool position_edits_;
 };
 
-TEST(UndoRedoProperty, UndoAndRedoRetraceEveryCommittedState) {
-  for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+void RetraceEveryCommittedState(std::initializer_list<uint32_t> seeds, bool position_edits) {
+  for (const uint32_t seed : seeds) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     Model model;
-    RandomEditor editor(model, seed);
+    RandomEditor editor(model, seed, position_edits);
     std::mt19937 choices(seed * 7919);
     std::vector<StateSnapshot> committed{Snapshot(*model.GetState())};
     for (int step = 0; step < 40; ++step) {
@@ -164,6 +174,14 @@ TEST(UndoRedoProperty, UndoAndRedoRetraceEveryCommittedState) {
   }
 }
 
+TEST(UndoRedoProperty, UndoAndRedoRetraceEveryCommittedState) {
+  RetraceEveryCommittedState({1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}, false);
+}
+
+TEST(UndoRedoProperty, PositionEditsRetraceEveryCommittedState) {
+  RetraceEveryCommittedState({1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 21u, 22u, 23u, 24u}, true);
+}
+
 // The derived data after an edit, an undo or a redo is exactly what a rebuild of every context from scratch gives.
 void ExpectDerivedAsRebuiltWhole(detail::ModelState& state) {
   std::vector<std::optional<cgmath::BBox3<double>>> entities;
@@ -185,12 +203,12 @@ void ExpectDerivedAsRebuiltWhole(detail::ModelState& state) {
   }
 }
 
-TEST(UndoRedoProperty, DerivedDataFollowsEachChangeAsAWholeRebuildWould) {
-  for (const uint32_t seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
+void FollowDerivedData(std::initializer_list<uint32_t> seeds, bool position_edits) {
+  for (const uint32_t seed : seeds) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     Model model;
     detail::ModelState& state = *model.GetState();
-    RandomEditor editor(model, seed);
+    RandomEditor editor(model, seed, position_edits);
     std::mt19937 choices(seed);
     for (int step = 0; step < 60; ++step) {
       auto operation = model.BeginOperation("Random");
@@ -213,6 +231,14 @@ TEST(UndoRedoProperty, DerivedDataFollowsEachChangeAsAWholeRebuildWould) {
       }
     }
   }
+}
+
+TEST(UndoRedoProperty, DerivedDataFollowsEachChangeAsAWholeRebuildWould) {
+  FollowDerivedData({11u, 12u, 13u, 14u, 15u, 16u}, false);
+}
+
+TEST(UndoRedoProperty, DerivedDataFollowsPositionEditsAsAWholeRebuildWould) {
+  FollowDerivedData({11u, 12u, 13u, 14u, 15u, 16u}, true);
 }
 
 }  // namespace

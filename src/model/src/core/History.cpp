@@ -78,6 +78,7 @@ uint64_t HistoryEntry::ComputeBytes() const {
     if (images.before) bytes += PayloadHeapBytes(*images.before);
     if (images.after) bytes += PayloadHeapBytes(*images.after);
   }
+  bytes += sizeof(PositionImages::Entry) * journal.positions.Size();
   bytes += 208 * journal.created_after.capacity();
   const CreatedRecords& created = journal.created_after;
   std::vector<uint64_t> part_bytes(created.PartCount());

@@ -31,8 +31,8 @@ void NestSetting(std::optional<BeforeAfter<T>>& parent, std::optional<BeforeAfte
 
 bool Journal::IsEmpty() const {
   return !units && !scenes && !scene_transition && !sun && document_data.empty() && records.Empty() &&
-         memberships.empty() && !HasCreated() && created_memberships.empty() && created_contexts.empty() &&
-         retired_contexts.empty();
+         positions.Empty() && memberships.empty() && !HasCreated() && created_memberships.empty() &&
+         created_contexts.empty() && retired_contexts.empty();
 }
 
 void Journal::StartOrSkipCreated(uint64_t id) {
@@ -52,13 +52,29 @@ void Journal::Nest(Journal&& child) {
   document_data.merge(child.document_data);
 
   // Entries of ids this journal created are dropped: those records did not exist when it started.
-  if (!records.Empty() || HasCreated()) {
+  if (!records.Empty() || HasCreated() || !positions.Empty()) {
     records.Reserve(child.records.Size());
+    // A whole record the child saved of a vertex whose position alone this journal saved: the record as this
+    // journal started is the child's image at this journal's position.
+    std::vector<uint64_t> now_whole;
     for (auto& [id, images] : child.records) {
-      if (!IsCreated(id)) records.TryEmplace(id, std::move(images));
+      if (IsCreated(id)) continue;
+      const auto [entry, added] = records.TryEmplace(id);
+      if (!added) continue;
+      *entry = std::move(images);
+      const PositionImages::Entry* moved = positions.Find(id);
+      if (moved == nullptr) continue;
+      if (entry->before) entry->before->payload.Get<VertexRecord>().position = moved->before;
+      now_whole.push_back(id);
     }
+    positions.EraseSorted(now_whole);
   } else {
     records = std::move(child.records);
+  }
+  if (!positions.Empty() || !records.Empty() || HasCreated()) {
+    positions.Merge(child.positions, [&](uint64_t id) { return IsCreated(id) || records.Contains(id); });
+  } else {
+    positions = std::move(child.positions);
   }
 
   if (!memberships.empty() || HasCreated()) {
@@ -110,6 +126,7 @@ IdRuns Journal::TouchedIds() const {
     if (images.before) add_linked(*images.before);
     if (images.after) add_linked(*images.after);
   }
+  for (const PositionImages::Entry& entry : positions) outside.emplace_back(entry.id);
   std::vector<std::vector<EntityId>> linked(created_after.PartCount());
   created_after.ForEachInParallel([&](size_t part, const EntityRecord& record) {
     ForEachLinkedId(record, [&](EntityId id) {
@@ -143,6 +160,9 @@ void CaptureAfterImages(const ModelState& state, Journal& journal) {
     } else {
       images.after = current;
     }
+  }
+  for (PositionImages::Entry& entry : journal.positions) {
+    entry.after = state.entities[EntityId(entry.id)].payload.Get<VertexRecord>().position;
   }
 }
 

@@ -171,6 +171,7 @@ void MarkReplayedContextsStale(ModelState& state, const Journal& journal) {
     if (const auto owner = state.FindOwnerContext(EntityId(id))) mark(*owner);
   };
   for (const auto& [id, images] : journal.records) mark_owner(id);
+  for (const PositionImages::Entry& entry : journal.positions) mark_owner(entry.id);
   for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) mark_owner(id);
   for (const uint64_t context : journal.created_contexts) MarkContextStale(state, context, true);
   for (const uint64_t context : journal.retired_contexts) MarkContextStale(state, context, true);
@@ -223,6 +224,10 @@ void ReplayJournal(ModelState& state, Journal& journal, bool forward, bool final
     } else {
       record.deleted = true;
     }
+  }
+  for (const PositionImages::Entry& entry : journal.positions) {
+    state.NoteRecordChange(EntityId(entry.id), EntityType::kVertex);
+    state.entities[EntityId(entry.id)].payload.Get<VertexRecord>().position = forward ? entry.after : entry.before;
   }
 
   // Backward, the created ids leave their lists while their records are still in the model, so that the lists

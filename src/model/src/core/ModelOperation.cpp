@@ -68,6 +68,9 @@ void WriteBack(detail::MutationWriter& writer, const detail::HistoryEntry& entry
       writer.Delete(EntityId(id));
     }
   }
+  for (const detail::PositionImages::Entry& entry : journal.positions) {
+    writer.EditPosition(EntityId(entry.id)) = entry.before;
+  }
   for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) writer.Delete(EntityId(id));
   for (const auto& [key, change] : journal.memberships) {
     writer.SetMember(key.context, key.list, EntityId(key.id), change.before);
@@ -147,8 +150,8 @@ std::expected<ModelChangeSet, ModelError> ModelOperation::CommitWith(std::option
   detail::Journal& journal = operation.changes;
 
   if (!HasAny(operation.categories)) {
-    const bool unchanged =
-        journal.records.Empty() && journal.memberships.empty() && CreatedRecordsAllDeleted(*state, journal);
+    const bool unchanged = journal.records.Empty() && journal.positions.Empty() && journal.memberships.empty() &&
+                           CreatedRecordsAllDeleted(*state, journal);
     QUARVEL_CHECK(unchanged, detail::kModelOperationSource,
                   "operation '" + EscapeFormat(operation.name) + "' changed records without a category");
     state->ReleasePendingPayloads();

@@ -63,14 +63,33 @@ EntityRecord& MutationWriter::Edit(EntityId id) {
   Journal& journal = Top();
   if (!journal.IsCreated(id.GetValue())) {
     auto [images, inserted] = journal.records.TryEmplace(id.GetValue());
-    if (inserted) images->before = record;
+    if (inserted) {
+      images->before = record;
+      if (const std::optional<PositionImages::Entry> moved = journal.positions.Take(id.GetValue())) {
+        images->before->payload.Get<VertexRecord>().position = moved->before;
+      }
+    }
   }
   state_.NoteRecordChange(id, record.type);
   return record;
 }
 
+Point3& MutationWriter::EditPosition(EntityId id) {
+  Point3& position = state_.entities[id].payload.Get<VertexRecord>().position;
+  Journal& journal = Top();
+  if (!journal.IsCreated(id.GetValue()) && !journal.records.Contains(id.GetValue())) {
+    journal.positions.TryEmplace(id.GetValue(), position);
+  }
+  state_.NoteRecordChange(id, EntityType::kVertex);
+  return position;
+}
+
 void MutationWriter::ExpectEdits(size_t count) {
   Top().records.Reserve(count);
+}
+
+void MutationWriter::ExpectPositionEdits(size_t count) {
+  Top().positions.Reserve(count);
 }
 
 EntityId MutationWriter::Create(EntityType type, EntityPayload payload) {

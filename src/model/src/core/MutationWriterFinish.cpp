@@ -143,6 +143,13 @@ void MutationWriter::Finish() {
     return false;
   });
 
+  // A vertex back where it started changed nothing; one that moved changed its context's geometry.
+  journal.positions.EraseIf([&](const PositionImages::Entry& entry) {
+    if (records[EntityId(entry.id)].payload.Get<VertexRecord>().position == entry.before) return true;
+    noter.Note(state_.FindOwnerContext(EntityId(entry.id)), ChangeCategory::kGeometry | ChangeCategory::kTopology);
+    return false;
+  });
+
   bool created_survived = false;
   bool created_deleted = false;
   for (const CreatedRangeSummary& summary : SummarizeCreated(state_, journal)) {

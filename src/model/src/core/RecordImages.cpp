@@ -35,12 +35,7 @@ void RecordImages::TryEmplace(uint64_t id, Images&& images) {
 }
 
 void RecordImages::Reserve(size_t count) {
-  const size_t needed = entries_.size() + count;
-  if (needed <= entries_.capacity()) return;
-  // Never less than doubling, so that reserving often stays linear overall.
-  entries_.reserve(std::max(needed, 2 * entries_.capacity()));
-  const size_t bytes = (entries_.capacity() - entries_.size()) * sizeof(Entry);
-  if (bytes >= kRegionBytes) MapPagesInParallel(entries_.data() + entries_.size(), bytes);
+  ReserveMoreMappedInParallel(entries_, count);
 }
 
 std::optional<size_t> RecordImages::Position(uint64_t id) const {

@@ -172,9 +172,9 @@ class TransformRun {
   std::expected<std::vector<VertexMove>, ModelError> MoveVertices(std::span<const EntityId> vertices, bool keep_moves) {
     std::vector<VertexMove> moves;
     if (keep_moves) moves.reserve(vertices.size());
-    writer_.ExpectEdits(vertices.size());
+    writer_.ExpectPositionEdits(vertices.size());
     for (const EntityId id : vertices) {
-      Point3& position = writer_.Edit(id).payload.Get<VertexRecord>().position;
+      Point3& position = writer_.EditPosition(id);
       const Point3 from = position;
       position = transformation_.TransformPoint(from);
       if (!cgmath::IsFinite(position)) {

@@ -29,6 +29,11 @@ class ItemBoxTree {
   void Erase(size_t item);
   // Adds a tree over the boxes of the items from TreeSize() on, in order. Expects no patched item among them.
   void AppendTree(std::vector<cgmath::BBox3<double>> boxes);
+  // Replaces the whole content by these boxes over the layout of `previous`, whose items they are in the same
+  // order, refitting its nodes instead of building anew: only when `previous` is one tree without a patch and the
+  // refitted nodes stay about as tight as that tree's were when built. False, leaving `boxes` and this tree as they
+  // were, otherwise.
+  bool RefitFrom(const ItemBoxTree& previous, std::vector<cgmath::BBox3<double>>& boxes);
 
   // The superseded tree items plus the patched boxes.
   [[nodiscard]] size_t PatchSize() const { return superseded_ + patches_.size(); }
@@ -67,10 +72,11 @@ class ItemBoxTree {
     size_t item = 0;
     cgmath::BBox3<double> box;
   };
-  // A tree whose box k is item first + k.
+  // A tree whose box k is item first + k, with the looseness of its layout when it was built (LeafLooseness).
   struct Segment {
     std::shared_ptr<const geometry::BoxTree> tree;
     size_t first = 0;
+    double built_looseness = 0;
   };
 
   [[nodiscard]] bool IsSuperseded(size_t item) const {

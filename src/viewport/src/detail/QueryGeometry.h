@@ -70,8 +70,11 @@ struct QueryGeometry {
 [[nodiscard]] EdgeItem ReadEdgeItem(const model::Edge& edge);
 [[nodiscard]] std::optional<FaceItem> ReadFaceItem(const model::Face& face);
 
-// Reads the context's edges and faces now; a context without any gives empty lists, trees and bounds.
-[[nodiscard]] std::shared_ptr<const QueryGeometry> BuildQueryGeometry(const model::Entities& context);
+// Reads the context's edges and faces now; a context without any gives empty lists, trees and bounds. Given an
+// earlier version of the same context whose items were the same elements in the same order (each moved or not), a
+// tree of it is refitted to the new boxes rather than built anew, unless that would leave it much looser.
+[[nodiscard]] std::shared_ptr<const QueryGeometry> BuildQueryGeometry(const model::Entities& context,
+                                                                      const QueryGeometry* earlier = nullptr);
 
 // The geometry of `previous`'s context after the change that touched `changed_ids` (ascending): the items those
 // entities and the edges and faces at their vertices form now, changed in a copy that shares the rest with
@@ -81,9 +84,9 @@ struct QueryGeometry {
     std::span<const model::EntityId> changed_ids);
 
 // Builds the edge tree and the face tree from their boxes, side by side on the shared worker pool for large
-// contexts.
+// contexts. A tree `earlier` holds over the same items is refitted instead where ItemBoxTree::RefitFrom allows.
 void BuildQueryTrees(QueryGeometry& geometry, std::vector<cgmath::BBox3<double>> edge_boxes,
-                     std::vector<cgmath::BBox3<double>> face_boxes);
+                     std::vector<cgmath::BBox3<double>> face_boxes, const QueryGeometry* earlier = nullptr);
 
 // Whether the two trees are built side by side: only when both lists hold at least 65,536 boxes.
 [[nodiscard]] bool BuildsTreesSideBySide(size_t edge_boxes, size_t face_boxes);

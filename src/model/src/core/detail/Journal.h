@@ -13,6 +13,7 @@
 #include "core/detail/CreatedRecords.h"
 #include "core/detail/EntityRecord.h"
 #include "core/detail/IdRuns.h"
+#include "core/detail/PositionImages.h"
 #include "core/detail/RecordImages.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/Scene.h"
@@ -48,6 +49,8 @@ struct Journal {
   std::map<std::string, BeforeAfter<std::optional<std::string>>> document_data;
   // Full images of pre-existing records that were edited or deleted.
   RecordImages records;
+  // The positions of pre-existing vertices that changed nothing else; no id is in both `records` and `positions`.
+  PositionImages positions;
   // Net membership changes of ids the journal did not create.
   Memberships memberships;
   // The ids appended while the journal was open: [created_begin, created_end).

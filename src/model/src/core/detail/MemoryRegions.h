@@ -59,6 +59,17 @@ struct KeptArrayAllocator {
 // serial stretch of an open. Only a hint: the bytes read the same either way.
 void MapPagesInParallel(const void* data, size_t bytes);
 
+// Makes room for `count` more entries beyond the vector's size, at least doubling its capacity so that reserving
+// often stays linear overall; a growth of a region or more is mapped in from several threads.
+template <typename Vector>
+void ReserveMoreMappedInParallel(Vector& values, size_t count) {
+  const size_t needed = values.size() + count;
+  if (needed <= values.capacity()) return;
+  values.reserve(std::max(needed, 2 * values.capacity()));
+  const size_t bytes = (values.capacity() - values.size()) * sizeof(typename Vector::value_type);
+  if (bytes >= kRegionBytes) MapPagesInParallel(values.data() + values.size(), bytes);
+}
+
 // Resizes the vector to `count`, new entries set to `value`. A growth of a region or more is mapped in from
 // several threads before it is filled; the capacity at least doubles, as a vector's does.
 template <typename T>

@@ -34,9 +34,13 @@ class MutationWriter {
   const EntityRecord& Read(EntityId id) const;
   // The record to change in place; its first edit in the scope saves its before-image.
   EntityRecord& Edit(EntityId id);
-  // Makes room for the before-images of `count` records about to be edited, so that a large batch of edits
-  // writes its images without moving them.
+  // The position of a live vertex to change in place; its first change in the scope saves only the position,
+  // unless the scope saved the whole record already.
+  Point3& EditPosition(EntityId id);
+  // Makes room for the before-images of `count` records (or positions) about to be edited, so that a large batch
+  // of edits writes its images without moving them.
   void ExpectEdits(size_t count);
+  void ExpectPositionEdits(size_t count);
   // Appends a record that belongs to no list yet.
   EntityId Create(EntityType type, EntityPayload payload);
   // Adds a vertex, edge, guide or annotation to the lists its type implies; other types are added by their
