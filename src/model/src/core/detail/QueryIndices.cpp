@@ -68,7 +68,7 @@ void UnindexEdge(ContextIndex& index, EntityId edge) {
 
 // Slots a batch will write are asked for this many ids ahead: far enough for them to arrive in time, near enough for
 // them to stay in the cache.
-constexpr size_t kLookAhead = 8;
+constexpr size_t kRecordLookAhead = 8;
 
 // Asks the memory for the slot of `key` in `map`.
 template <typename Map, typename Key>
@@ -86,7 +86,7 @@ void UpdateSubIndex(const ModelState& state, const MemberIds& members, bool& val
   if (!valid) {
     clear();
     auto ahead = members.begin();
-    for (size_t i = 0; i < kLookAhead && ahead != members.end(); ++i) ++ahead;
+    for (size_t i = 0; i < kRecordLookAhead && ahead != members.end(); ++i) ++ahead;
     for (const EntityId id : members) {
       if (ahead != members.end()) {
         if (const auto* record = LivePayload<Payload>(state, *ahead)) prefetch(*ahead, *record);
@@ -102,8 +102,9 @@ void UpdateSubIndex(const ModelState& state, const MemberIds& members, bool& val
   pending.clear();
   SortUnique(ids);
   for (size_t i = 0; i < ids.size(); ++i) {
-    if (i + kLookAhead < ids.size()) {
-      if (const auto* record = LivePayload<Payload>(state, ids[i + kLookAhead])) prefetch(ids[i + kLookAhead], *record);
+    if (i + kRecordLookAhead < ids.size()) {
+      if (const auto* record = LivePayload<Payload>(state, ids[i + kRecordLookAhead]))
+        prefetch(ids[i + kRecordLookAhead], *record);
     }
     const EntityId id = ids[i];
     unindex(id);
