@@ -14,6 +14,7 @@ namespace {
 using skpwriter::Bytes;
 using skpwriter::Concat;
 using skpwriter::Container;
+using skpwriter::EntityId;
 using skpwriter::F64;
 using skpwriter::Le32;
 using skpwriter::Record;
@@ -27,14 +28,11 @@ Bytes Doubles(std::initializer_list<double> values) {
   return out;
 }
 
-Bytes Id(uint8_t id) {
-  return Record("DE05", Bytes{id});
-}
 Bytes Number(std::string_view tag, uint8_t value) {
   return Record(tag, Bytes{value});
 }
 Bytes Vertex(uint8_t id, double x, double y, double z) {
-  return Container("C409", {Id(id), Record("C509", Doubles({x, y, z}))});
+  return Container("C409", {EntityId(id), Record("C509", Doubles({x, y, z}))});
 }
 // An edge use: its payload is a flat record list with the edge id and the reversed flag.
 Bytes Use(std::optional<uint8_t> edge, std::optional<uint8_t> reversed) {
@@ -55,14 +53,14 @@ Bytes TextureChain(std::initializer_list<std::pair<const char*, Bytes>> sides) {
   return Record("DD05", Record("B136", Record("B236", Record("1027", mapping))));
 }
 
-GeometryBuilder Scan(const Bytes& bytes) {
+GeometryBuilder ScanContents(const Bytes& bytes) {
   const std::vector<TlvNode> nodes = parse_tlv_tree(bytes, 0, bytes.size(), 0);
   GeometryBuilder contents;
   scan_contents(nodes, contents);
   return contents;
 }
 
-TEST(SkpContents, EntityIdsFromDirectOrWrappedHeadersThenChildren) {
+TEST(SkpContents, IdsFromDirectOrWrappedHeadersThenChildren) {
   struct Case {
     const char* name;
     Bytes record;
@@ -70,13 +68,14 @@ TEST(SkpContents, EntityIdsFromDirectOrWrappedHeadersThenChildren) {
   };
   const Case cases[] = {
       {"direct", Container("F701", {Record("DE05", Bytes{0x34, 0x12})}), 0x1234},
-      {"empty direct passed over", Container("F701", {Record("DE05", ""), Id(7)}), 7},
+      {"empty direct passed over", Container("F701", {Record("DE05", ""), EntityId(7)}), 7},
       {"wrapped", Container("F701", {Record("DC05", Concat({Record("DE05", Bytes{9}), Record("B436", "x")}))}), 9},
       {"wrapped, length past the payload",
        Container("F701", {Record("DC05", Concat({Bytes{0xDE, 0x05}, Le32(3), Bytes{1, 2}}))}), std::nullopt},
       {"wrapped, other tag", Container("F701", {Record("DC05", Record("DF05", Bytes{9}))}), std::nullopt},
-      {"a child's before a grandchild's", Container("F701", {Container("D007", {Id(3)}), Id(4)}), 4},
-      {"first child searched first", Container("F701", {Container("D007", {Id(3)}), Container("D007", {Id(5)})}), 3},
+      {"a child's before a grandchild's", Container("F701", {Container("D007", {EntityId(3)}), EntityId(4)}), 4},
+      {"first child searched first",
+       Container("F701", {Container("D007", {EntityId(3)}), Container("D007", {EntityId(5)})}), 3},
       {"none", Container("F701", {Record("0100", "x")}), std::nullopt},
   };
   for (const Case& c : cases) {
@@ -86,19 +85,19 @@ TEST(SkpContents, EntityIdsFromDirectOrWrappedHeadersThenChildren) {
     EXPECT_EQ(find_entity_id(nodes[0]), c.id);
   }
   const Bytes wide = Container("F701", {Record("DE05", Bytes(9, 1))});
-  EXPECT_THROW(Scan(Container("C409", {Record("DE05", Bytes(9, 1))})), std::overflow_error);
+  EXPECT_THROW(ScanContents(Container("C409", {Record("DE05", Bytes(9, 1))})), std::overflow_error);
   EXPECT_THROW(find_entity_id(parse_tlv_tree(wide, 0, wide.size(), 0)[0]), std::overflow_error);
 }
 
 TEST(SkpContents, VerticesEdgesAndCurves) {
-  const GeometryBuilder contents = Scan(Concat({
+  const GeometryBuilder contents = ScanContents(Concat({
       Vertex(1, 1, 2, 3),
       Vertex(1, 4, 5, 6),
-      Container("C409", {Id(2), Record("C509", Doubles({1, 2}))}),
+      Container("C409", {EntityId(2), Record("C509", Doubles({1, 2}))}),
       Container("C409", {Record("C509", Doubles({7, 7, 7}))}),
-      Container("B80B", {Id(10), Number("B90B", 1), Number("BA0B", 2), Number("BB0B", 30),
+      Container("B80B", {EntityId(10), Number("B90B", 1), Number("BA0B", 2), Number("BB0B", 30),
                          Container("D007", {Number("D307", 0x21), Record("DC05", Dictionary("d", "k", "v"))})}),
-      Container("B80B", {Id(11), Record("B90B", ""), Number("BA0B", 2), Number("BB0B", 0)}),
+      Container("B80B", {EntityId(11), Record("B90B", ""), Number("BA0B", 2), Number("BB0B", 0)}),
       Container("B80B", {Number("B90B", 1)}),
   }));
   EXPECT_EQ(contents.vertices, (std::map<int64_t, Vec3>{{1, {4, 5, 6}}}));
@@ -111,10 +110,10 @@ TEST(SkpContents, VerticesEdgesAndCurves) {
 
   Bytes curve_data;
   for (int i = 1; i <= 16; ++i) curve_data = Concat({curve_data, F64(i)});
-  const GeometryBuilder curves = Scan(Concat({
-      Container("2C4C", {Container("384A", {Id(40)}), Record("2D4C", curve_data)}),
-      Container("2C4C", {Container("384A", {Id(41)}), Record("2D4C", Bytes(120))}),
-      Container("2C4C", {Id(42), Record("2D4C", curve_data)}),
+  const GeometryBuilder curves = ScanContents(Concat({
+      Container("2C4C", {Container("384A", {EntityId(40)}), Record("2D4C", curve_data)}),
+      Container("2C4C", {Container("384A", {EntityId(41)}), Record("2D4C", Bytes(120))}),
+      Container("2C4C", {EntityId(42), Record("2D4C", curve_data)}),
   }));
   EXPECT_EQ(curves.arc_curves,
             (std::map<int64_t, RawArcCurve>{{40, {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16}}}));
@@ -172,17 +171,17 @@ TEST(SkpContents, Faces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes face = Container("AC0D", {Id(20), c.children});
-    const GeometryBuilder contents = Scan(face);
+    const Bytes face = Container("AC0D", {EntityId(20), c.children});
+    const GeometryBuilder contents = ScanContents(face);
     ASSERT_EQ(contents.faces.size(), 1u);
     EXPECT_EQ(contents.faces.at(20), c.face);
     EXPECT_EQ(contents.entity_ids, (std::map<int64_t, int64_t>{{20, 20}}));
   }
   // A later face of the same id replaces every field.
   const GeometryBuilder twice =
-      Scan(Concat({Container("AC0D", {Id(20), Number("AF0D", 6)}), Container("AC0D", {Id(20)})}));
+      ScanContents(Concat({Container("AC0D", {EntityId(20), Number("AF0D", 6)}), Container("AC0D", {EntityId(20)})}));
   EXPECT_EQ(twice.faces.at(20), RawFace{});
-  EXPECT_TRUE(Scan(Container("AC0D", {Record("AD0D", Doubles({0, 1, 0}))})).faces.empty());
+  EXPECT_TRUE(ScanContents(Container("AC0D", {Record("AD0D", Doubles({0, 1, 0}))})).faces.empty());
 }
 
 TEST(SkpContents, Instances) {
@@ -197,7 +196,7 @@ TEST(SkpContents, Instances) {
                                             Number("D107", 5), Number("D207", 3), Number("D307", 0x01)})});
   const Bytes bare = Container("6419", {Record("6619", Bytes(96)), Record("6819", Bytes(15)), Record("6519", "")});
   const Bytes at_zero = Concat({Container("F701", {instance}), bare});
-  const GeometryBuilder contents = Scan(at_zero);
+  const GeometryBuilder contents = ScanContents(at_zero);
   ASSERT_EQ(contents.instances.size(), 2u);
   const RawInstance& first = contents.instances[0];
   EXPECT_EQ(first.id, "AB01");
@@ -236,8 +235,8 @@ TEST(SkpContents, ConstructionLinesAndPoints) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const GeometryBuilder contents =
-        Scan(Container("6942", {Id(50), Record("6A42", Doubles({0, 0, 0, 1, 0, 0, c.t1, c.t2})),
-                                Container("D007", {Number("D307", 1), Number("D207", 4)})}));
+        ScanContents(Container("6942", {EntityId(50), Record("6A42", Doubles({0, 0, 0, 1, 0, 0, c.t1, c.t2})),
+                                        Container("D007", {Number("D307", 1), Number("D207", 4)})}));
     ASSERT_EQ(contents.guide_lines.size(), 1u);
     EXPECT_EQ(contents.guide_lines[0], (RawGuideLine{.origin = {0, 0, 0},
                                                      .direction = {1, 0, 0},
@@ -247,7 +246,7 @@ TEST(SkpContents, ConstructionLinesAndPoints) {
                                                      .hidden = true,
                                                      .entity_id = 50}));
   }
-  const GeometryBuilder contents = Scan(Concat({
+  const GeometryBuilder contents = ScanContents(Concat({
       Container("6942", {Record("6A42", Bytes(56))}),
       Container("6C42", {Record("6D42", Doubles({1, 2, 3}))}),
       Container("6C42", {Record("6D42", Doubles({1, 2}))}),
@@ -257,9 +256,9 @@ TEST(SkpContents, ConstructionLinesAndPoints) {
 }
 
 TEST(SkpContents, OnlyUnknownContainersAreSearched) {
-  const GeometryBuilder contents = Scan(Concat({
+  const GeometryBuilder contents = ScanContents(Concat({
       Container("F601", {Container("8813", {Vertex(1, 0, 0, 0)})}),
-      Container("AC0D", {Id(20), Vertex(2, 0, 0, 0)}),
+      Container("AC0D", {EntityId(20), Vertex(2, 0, 0, 0)}),
       Container("6419", {Vertex(3, 0, 0, 0)}),
       Container("7C15", {Vertex(4, 0, 0, 0)}),
   }));

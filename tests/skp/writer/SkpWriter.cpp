@@ -58,6 +58,10 @@ Bytes Record(std::string_view tag, std::string_view payload) {
   return Record(tag, ToBytes(payload));
 }
 
+Bytes EntityId(uint8_t id) {
+  return Record("DE05", Bytes{id});
+}
+
 Bytes Container(std::string_view tag, std::initializer_list<Bytes> children) {
   return Record(tag, Concat(children));
 }

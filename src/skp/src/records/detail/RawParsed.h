@@ -13,25 +13,10 @@
 #include "container/detail/MaterialXml.h"
 #include "container/detail/StyleXml.h"
 #include "records/detail/AttributeText.h"
-#include "records/detail/RawGeometry.h"
+#include "records/detail/Definitions.h"
 #include "records/detail/Scenes.h"
 
 namespace openskp {
-
-struct RawDefinition {
-  std::string guid;
-  std::string name;
-  bool flag_5d1b = false;
-  bool flag_5e1b = false;
-  bool mode_8315_is_2 = false;
-  bool mode_8315_is_1 = false;
-  GeometryBuilder entities;
-  AttributeDictionaries attributes;
-  int64_t id = 0;
-  std::string description;
-  std::string extra_text;
-  bool has_mode_8315 = false;
-};
 
 struct RawParsed {
   std::string version = "unknown";  // braces included, such as {21.0.339}
@@ -49,7 +34,7 @@ struct RawParsed {
   std::map<std::string, std::shared_ptr<RawMaterial>> materials_by_name;
   std::map<std::string, std::shared_ptr<RawMaterial>> materials_by_folder;  // the same objects, by folder
   std::vector<RawStyle> styles;
-  std::map<int64_t, RawDefinition> definitions;
+  RawDefinitions definitions;
   RawDefinition root{.guid = "ROOT", .name = "ROOT_MODEL"};
   AttributeDictionaries model_attributes;
   std::map<std::string, int64_t> layer_ids;  // the largest id of a name
