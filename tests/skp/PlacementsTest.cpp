@@ -97,13 +97,13 @@ Bytes Instance(uint8_t id, const Bytes& transform, std::initializer_list<Bytes> 
   for (const Bytes& record : inside) all = Concat({all, record});
   return Record("6419", all);
 }
-TlvNode Tree(const Bytes& bytes) {
+TlvNode ModelTree(const Bytes& bytes) {
   return TlvNode{.tag = "F601", .children = parse_tlv_tree(bytes, 0, bytes.size(), 0)};
 }
 
 TEST(SkpPlacements, VertexPositionsByIdKey) {
   const Bytes position = Concat({F64(1), F64(2), F64(3)});
-  const TlvNode tree = Tree(Concat({
+  const TlvNode tree = ModelTree(Concat({
       Container("C409", {Record("DC05", Bytes{0xDE, 0x05, 4, 0, 0, 0, 7, 0, 0, 0}), Record("C509", position)}),
       Container("C409", {Header(8), Record("C509", Concat({position, Bytes{0}}))}),
       Container("C409", {Header(9), Record("C509", Bytes(23))}),
@@ -117,7 +117,7 @@ TEST(SkpPlacements, VertexPositionsByIdKey) {
 }
 
 TEST(SkpPlacements, InstanceTransformsAlongTheTree) {
-  const TlvNode tree = Tree(Concat({
+  const TlvNode tree = ModelTree(Concat({
       Instance(
           1, Transform(Translation(10, 0, 0)),
           {Instance(2, Transform(Translation(0, 5, 0)), {Instance(3, {})}), Instance(4, Record("6619", Bytes(96)))}),
