@@ -1,9 +1,10 @@
 // Attribute dictionaries arrive inside users' model data: the decoder answers any bytes, failing only on nesting past
-// its limit, and every value it keeps is of a known kind.
+// its limit, and every value it keeps is of a known kind; the text forms take whatever it decoded.
 #include <cstdint>
+#include <cstring>
 #include <span>
 
-#include "records/detail/Attributes.h"
+#include "records/detail/AttributeText.h"
 #include "skp/ParseError.h"
 
 namespace {
@@ -24,7 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [name, dictionary] : out) {
       for (const auto& [key, value] : dictionary) CheckKinds(value);
     }
-    CheckKinds(openskp::read_attribute_value(bytes, 0, size, 0));
+    if (openskp::attribute_dictionaries_to_text(out).size() != out.size()) __builtin_trap();
+    const openskp::ParsedAttribute value = openskp::read_attribute_value(bytes, 0, size, 0);
+    CheckKinds(value);
+    (void)openskp::attribute_value_to_text(value);
+    if (size >= sizeof(double)) {
+      double number;
+      std::memcpy(&number, data, sizeof number);
+      if (openskp::number_to_text(number).size() > 31) __builtin_trap();
+    }
   } catch (const openskp::SkpParseError&) {
   }
   return 0;

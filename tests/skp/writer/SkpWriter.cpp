@@ -58,6 +58,15 @@ Bytes Record(std::string_view tag, std::string_view payload) {
   return Record(tag, ToBytes(payload));
 }
 
+Bytes PropertyRecord(uint16_t key, const Bytes& value) {
+  return Concat({Bytes{static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8)},
+                 Le32(static_cast<uint32_t>(value.size())), value});
+}
+
+Bytes EntityId(uint8_t id) {
+  return Record("DE05", Bytes{id});
+}
+
 Bytes Container(std::string_view tag, std::initializer_list<Bytes> children) {
   return Record(tag, Concat(children));
 }

@@ -23,6 +23,10 @@ Bytes Record(std::string_view tag, std::span<const uint8_t> payload);
 Bytes Record(std::string_view tag, std::string_view payload);
 // A record whose payload is the given records one after another.
 Bytes Container(std::string_view tag, std::initializer_list<Bytes> children);
+// A property of a property list: its 16-bit key little-endian, then the value's length and the value.
+Bytes PropertyRecord(uint16_t key, const Bytes& value);
+// An entity-id record ("DE05") holding a one-byte id.
+Bytes EntityId(uint8_t id);
 // `depth` containers of the tag nested in one another around `inner`.
 Bytes Nested(std::string_view tag, int depth, const Bytes& inner);
 
