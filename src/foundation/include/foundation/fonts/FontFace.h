@@ -1,7 +1,7 @@
 // A loaded font face: the stb_truetype font info over the face's bytes and the line metrics of its hhea table.
 #pragma once
 
-#include <stb_truetype.h>
+#include <stb/stb_truetype.h>
 
 #include <cstdint>
 #include <vector>
