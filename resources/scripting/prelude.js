@@ -312,6 +312,143 @@
   const isThenable = (value) =>
     value !== null && (typeof value === "object" || typeof value === "function") && typeof value.then === "function";
 
+
+  // Runs an edit; any throw rolls the script's operation back before it reaches the script.
+  const mutate = (edit) => {
+    try {
+      return edit();
+    } catch (error) {
+      native.abortOperation();
+      throw error;
+    }
+  };
+
+  // --- Entities ---------------------------------------------------------------------------------------------------
+
+  // The reference behind each wrapper; wrappers hold nothing else.
+  const ids = new WeakMap();
+  const idOf = (entity) => ids.get(entity);
+
+  class Entity {
+    constructor(key, reference) {
+      check(key);
+      ids.set(this, reference);
+      Object.freeze(this);
+    }
+    get entityId() {
+      return native.entityId(idOf(this));
+    }
+    get isValid() {
+      return native.valid(idOf(this));
+    }
+    get isDeleted() {
+      return native.deleted(idOf(this));
+    }
+    toJSON() {
+      const json = { type: this.type, entityId: this.entityId };
+      if ("name" in this) json.name = this.name;
+      return json;
+    }
+    toString() {
+      return `${this.type}(${this.entityId})`;
+    }
+  }
+
+  class DrawingElement extends Entity {
+    get hidden() {
+      return native.hidden(idOf(this));
+    }
+    set hidden(value) {
+      mutate(() => native.setHidden(idOf(this), value));
+    }
+    get visible() {
+      return !this.hidden;
+    }
+    // Anything but a boolean goes through unchanged, so the edit refuses it inside the operation.
+    set visible(value) {
+      mutate(() => native.setHidden(idOf(this), typeof value === "boolean" ? !value : value));
+    }
+  }
+
+  const drawingKinds = new Set([
+    "Edge",
+    "Face",
+    "ComponentInstance",
+    "Group",
+    "Guide",
+    "Text",
+    "LinearDimension",
+    "SectionPlane",
+  ]);
+  const kinds = ["Vertex", "Edge", "Curve", "Loop", "EdgeUse", "Face", "ComponentDefinition"];
+  kinds.push("ComponentInstance", "Group", "Material", "Layer", "Guide", "Text", "LinearDimension", "SectionPlane");
+  const classes = {};
+  for (const kind of kinds) {
+    const base = drawingKinds.has(kind) ? DrawingElement : Entity;
+    classes[kind] = { [kind]: class extends base {} }[kind];
+  }
+  classes.ArcCurve = class ArcCurve extends classes.Curve {};
+  for (const [kind, made] of Object.entries(classes)) {
+    hidden(made.prototype, "type", kind);
+  }
+
+  // One wrapper per reference; a reference names one entity for as long as the engine lives.
+  const wrappers = new Map();
+  const wrap = (reference) => {
+    if (reference === null) return null;
+    let entity = wrappers.get(reference);
+    if (entity === undefined) {
+      entity = new classes[native.kind(reference)](token, reference);
+      wrappers.set(reference, entity);
+    }
+    return entity;
+  };
+
+  // Integer index, negative counting from the end; undefined outside.
+  const at = (list, index) => {
+    const whole = Math.trunc(Number(index)) || 0;
+    return list[whole < 0 ? list.length + whole : whole];
+  };
+
+  const contextIds = new WeakMap();
+  class Entities {
+    constructor(key, reference) {
+      check(key);
+      contextIds.set(this, reference);
+      Object.freeze(this);
+    }
+    toArray() {
+      return native.contextElements(contextIds.get(this)).map(wrap);
+    }
+    get length() {
+      return native.contextElements(contextIds.get(this)).length;
+    }
+    at(index) {
+      return at(this.toArray(), index);
+    }
+    ofType(type) {
+      return this.toArray().filter((element) => element.type === type);
+    }
+    [Symbol.iterator]() {
+      return this.toArray()[Symbol.iterator]();
+    }
+    toJSON() {
+      return this.toArray();
+    }
+    toString() {
+      return `Entities(${this.length})`;
+    }
+  }
+  const contexts = new Map();
+  const entities = (reference) => {
+    let made = contexts.get(reference);
+    if (made === undefined) {
+      made = new Entities(token, reference);
+      contexts.set(reference, made);
+    }
+    return made;
+  };
+
   // The script's handle on the open document; every member reads the document of the current run.
   class Model {
     constructor(key) {
@@ -339,6 +476,15 @@
       return result;
     }
 
+    get entities() {
+      return entities(native.rootContext());
+    }
+
+    // Scripts draw at the model's root until a context can be opened for editing.
+    get activeEntities() {
+      return this.entities;
+    }
+
     undo() {
       native.undo();
     }
@@ -352,6 +498,10 @@
   const quarvel = Object.freeze({
     ModelError,
     Model,
+    Entity,
+    DrawingElement,
+    Entities,
+    ...classes,
     get activeModel() {
       return model;
     },

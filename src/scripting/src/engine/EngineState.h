@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ReferenceTable.h"
+#include "model/Entities.h"
+#include "model/Entity.h"
 #include "scripting/Engine.h"
 
 namespace scripting::detail {
@@ -44,6 +47,9 @@ struct EngineState {
   int32_t access_restriction = 0;
   std::unique_ptr<JS::PersistentRootedValue> model_error;
   std::unique_ptr<JS::PersistentRootedValue> formatter;
+  // The entities and drawing contexts the engine's scripts name, kept across runs (the console's wrappers live on).
+  ReferenceTable<model::Entity> entities;
+  ReferenceTable<model::Entities> contexts;
 
   // Rewrites console input that needs top-level await (console-await.js).
   std::unique_ptr<JS::PersistentRootedValue> console_rewriter;

@@ -30,6 +30,25 @@ bool CheckWriteAccess(JSContext* context, EngineState& engine) {
   return true;
 }
 
+const model::ModelOperation* CheckOperation(JSContext* context, EngineState& engine) {
+  if (!CheckWriteAccess(context, engine)) return nullptr;
+  const Lease& lease = *engine.lease;
+  if (!lease.operation_open || lease.operation_failed || !lease.script_operation ||
+      !lease.script_operation->IsActive()) {
+    ThrowModelError(context, engine, "Mutation requires an active model.operation()");
+    return nullptr;
+  }
+  return &*lease.script_operation;
+}
+
+void FailOperation(Lease& lease) {
+  if (lease.script_operation) {
+    lease.script_operation->Abort();
+    lease.script_operation.reset();
+  }
+  lease.operation_failed = true;
+}
+
 void ThrowModelError(JSContext* context, EngineState& engine, std::string_view message) {
   JS::RootedValue constructor(context, engine.model_error ? engine.model_error->get() : JS::UndefinedValue());
   JS::RootedValue text(context);

@@ -8,6 +8,7 @@
 
 #include "detail/AllocatedBytes.h"
 #include "engine/EngineState.h"
+#include "engine/EntityNatives.h"
 #include "engine/NativeCall.h"
 #include "engine/OperationNatives.h"
 #include "engine/Values.h"
@@ -59,7 +60,7 @@ struct NativeEntry {
   NativeFunction function;
 };
 
-constexpr std::array<NativeEntry, 7> kNatives = {{
+constexpr std::array<NativeEntry, 15> kNatives = {{
     {"initialize", Initialize},
     {"print", Print},
     {"startOperation", StartOperation},
@@ -67,6 +68,14 @@ constexpr std::array<NativeEntry, 7> kNatives = {{
     {"abortOperation", AbortOperation},
     {"undo", Undo},
     {"redo", Redo},
+    {"kind", Kind},
+    {"entityId", EntityId},
+    {"valid", Valid},
+    {"deleted", Deleted},
+    {"hidden", Hidden},
+    {"setHidden", SetHidden},
+    {"rootContext", RootContext},
+    {"contextElements", ContextElements},
 }};
 
 // The body of every native function: the function's reserved slot holds its index in the table.

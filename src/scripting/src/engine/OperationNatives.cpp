@@ -6,15 +6,6 @@
 namespace scripting::detail {
 namespace {
 
-// Rolls back what the operation did; it stays open until ended, and every later edit in it is refused.
-void AbortHeld(Lease& lease) {
-  if (lease.script_operation) {
-    lease.script_operation->Abort();
-    lease.script_operation.reset();
-  }
-  lease.operation_failed = true;
-}
-
 bool StepHistory(JSContext* context, EngineState& engine, JS::CallArgs& arguments, bool forward) {
   if (!CheckWriteAccess(context, engine)) return false;
   Lease& lease = *engine.lease;
@@ -71,13 +62,13 @@ bool EndOperation(JSContext* context, EngineState& engine, JS::CallArgs& argumen
   if (!arguments.get(0).isBoolean()) {
     // The operation has ended: what it did is rolled back, as when it is ended with false, so that the next
     // operation of the run can begin.
-    AbortHeld(*lease);
+    FailOperation(*lease);
     ThrowError(context, JSProto_TypeError, "Expected a boolean");
     return false;
   }
   arguments.rval().setUndefined();
   if (!arguments.get(0).toBoolean() || lease->operation_failed || !lease->script_operation) {
-    AbortHeld(*lease);
+    FailOperation(*lease);
     return true;
   }
   model::ModelOperation operation = std::move(*lease->script_operation);
@@ -95,7 +86,7 @@ bool EndOperation(JSContext* context, EngineState& engine, JS::CallArgs& argumen
 bool AbortOperation(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
   Lease* lease = CheckLease(context, engine);
   if (lease == nullptr) return false;
-  if (lease->operation_open && !lease->read_only) AbortHeld(*lease);
+  if (lease->operation_open && !lease->read_only) FailOperation(*lease);
   arguments.rval().setUndefined();
   return true;
 }

@@ -5,6 +5,12 @@
 #include <js/Realm.h>
 #include <js/RealmOptions.h>
 #include <js/SourceText.h>
+#include <js/experimental/JSStencil.h>
+#include <mozilla/RefPtr.h>
+
+#include <functional>
+#include <map>
+#include <string>
 
 #include "detail/Resources.h"
 #include "engine/ExceptionText.h"
@@ -16,12 +22,21 @@ namespace {
 constexpr JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
                                   nullptr};
 
+// Each builtin is compiled once per thread; every later engine of the thread only instantiates it.
 bool EvaluateBuiltin(JSContext* context, const char* name, std::string_view text, JS::MutableHandleValue result) {
+  thread_local std::map<std::string, RefPtr<JS::Stencil>, std::less<>> stencils;
   JS::CompileOptions options(context);
   options.setFileAndLine(name, 1).setForceStrictMode();
-  JS::SourceText<mozilla::Utf8Unit> source;
-  return source.init(context, text.data(), text.size(), JS::SourceOwnership::Borrowed) &&
-         JS::Evaluate(context, options, source, result);
+  RefPtr<JS::Stencil>& stencil = stencils[name];
+  if (!stencil) {
+    JS::SourceText<mozilla::Utf8Unit> source;
+    if (!source.init(context, text.data(), text.size(), JS::SourceOwnership::Borrowed)) return false;
+    stencil = JS::CompileGlobalScriptToStencil(context, options, source);
+    if (!stencil) return false;
+  }
+  const JS::InstantiateOptions instantiate(options);
+  JS::RootedScript script(context, JS::InstantiateGlobalStencil(context, instantiate, stencil.get()));
+  return script != nullptr && JS_ExecuteScript(context, script, result);
 }
 
 // The console's rewrite needs the engine's parser, which scripts are not given: it is taken off `Reflect` again.

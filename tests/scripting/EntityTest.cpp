@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "ScriptFixture.h"
+#include "model/Edge.h"
+#include "model/EdgeInsertionResult.h"
+#include "model/Entities.h"
+#include "model/Entity.h"
+#include "model/FaceFill.h"
+#include "model/Guide.h"
+#include "model/Model.h"
+#include "model/ModelOperation.h"
+
+namespace scripting {
+namespace {
+
+using testing::ScriptFixture;
+
+struct Step {
+  const char* input;
+  const char* outcome;  // the echoed output, or the start of the error message
+  bool fails = false;
+};
+
+// A document with two loose edges and a guide point, and the console steps scripts take through it.
+class EntityTest : public ScriptFixture {
+ protected:
+  void SetUp() override {
+    ScriptFixture::SetUp();
+    model::Model& model = document_.GetMutableModel();
+    auto operation = model.BeginOperation("Draw");
+    ASSERT_TRUE(operation.has_value());
+    const model::Entities root = model.GetRootEntities();
+    ASSERT_TRUE(root.AddEdge(*operation, {0, 0, 0}, {1, 0, 0}, std::nullopt, {}).has_value());
+    ASSERT_TRUE(root.AddEdge(*operation, {0, 2, 0}, {1, 2, 0}, std::nullopt, {}).has_value());
+    auto guide = root.AddGuide(*operation, {5, 5, 5}, {0, 0, 0});
+    ASSERT_TRUE(guide.has_value());
+    guide_ = *guide;
+    ASSERT_TRUE(operation->Commit().has_value());
+  }
+
+  void RunSteps(document::TaskHost& host, std::span<const Step> steps) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.input);
+      const RunResult result = runtime_->RunConsole(host, step.input, {});
+      if (step.fails) {
+        ASSERT_FALSE(result.has_value());
+        EXPECT_TRUE(result.error().message.starts_with(step.outcome)) << result.error().message;
+      } else {
+        ASSERT_TRUE(result.has_value()) << result.error().message;
+        EXPECT_EQ(runtime_->Output(), step.outcome);
+      }
+    }
+  }
+
+  void EraseGuide() {
+    model::Model& model = document_.GetMutableModel();
+    auto operation = model.BeginOperation("Erase");
+    ASSERT_TRUE(operation.has_value());
+    ASSERT_TRUE(model.GetRootEntities().EraseEntity(*operation, guide_).has_value());
+    ASSERT_TRUE(operation->Commit().has_value());
+  }
+
+  model::Entity guide_;
+};
+
+TEST_F(EntityTest, CollectionsAndElementsReadTheDocument) {
+  const Step steps[] = {
+      {"const all = quarvel.activeModel.entities; all.length", "3\n"},
+      {"all.toArray().map((element) => element.type)", "[\"Edge\", \"Edge\", \"Guide\"]\n"},
+      {"all === quarvel.activeModel.entities && all === quarvel.activeModel.activeEntities", "true\n"},
+      {"all.at(-1) === all.at(2) && all.at(0) === all.toArray()[0] && all.at(1.7) === all.at(1)", "true\n"},
+      {"[all.at(3), all.at(-4)]", "[undefined, undefined]\n"},
+      {"[all.ofType('Edge').length, all.ofType('Face').length, [...all].length]", "[2, 0, 3]\n"},
+      {"String(all)", "\"Entities(3)\"\n"},
+      {"JSON.stringify(all) === JSON.stringify(all.toArray())", "true\n"},
+      {"const g = all.at(2); const id = g.entityId; typeof id", "\"number\"\n"},
+      {"[g instanceof quarvel.Guide, g instanceof quarvel.DrawingElement, g instanceof quarvel.Entity]",
+       "[true, true, true]\n"},
+      {"[all.at(0) instanceof quarvel.Edge, all.at(0) instanceof quarvel.Guide, quarvel.ArcCurve.prototype.type]",
+       "[true, false, \"ArcCurve\"]\n"},
+      {"String(g) === `Guide(${id})` && JSON.stringify(g) === `{\"type\":\"Guide\",\"entityId\":${id}}`", "true\n"},
+      {"[g.isValid, g.isDeleted, g.hidden, g.visible]", "[true, false, false, true]\n"},
+      {"g.hidden = true", "ModelError: Mutation requires an active model.operation()", true},
+      {"quarvel.activeModel.operation('Hide', () => { g.visible = false }); [g.hidden, g.visible]", "[true, false]\n"},
+      {"quarvel.activeModel.undo(); g.hidden", "false\n"},
+      {"new quarvel.Entity(0)", "TypeError: Illegal constructor", true},
+      {"new quarvel.Entities(0)", "TypeError: Illegal constructor", true},
+  };
+  RunSteps(document_, steps);
+}
+
+TEST_F(EntityTest, ADeletedEntityWorksAgainOnceUndoRestoresIt) {
+  const Step before[] = {
+      {"const g = quarvel.activeModel.entities.at(2); const id = g.entityId; g.type", "\"Guide\"\n"},
+  };
+  RunSteps(document_, before);
+  EraseGuide();
+  const Step after[] = {
+      {"[g.isValid, g.isDeleted, g.entityId === id, String(g) === `Guide(${id})`]", "[false, true, true, true]\n"},
+      {"g.hidden", "ReferenceError: Entity has been deleted", true},
+      {"g.visible", "ReferenceError: Entity has been deleted", true},
+      {"quarvel.activeModel.entities.length", "2\n"},
+      // The refused edit inside the operation rolls it back: nothing it did stays, and no undo step is made.
+      {"quarvel.activeModel.operation('Hide', () => { quarvel.activeModel.entities.at(0).hidden = true; "
+       "g.hidden = true })",
+       "ReferenceError: Entity has been deleted", true},
+      {"quarvel.activeModel.entities.at(0).hidden", "false\n"},
+      {"quarvel.activeModel.undo(); [g.isValid, g.isDeleted, g.hidden]", "[true, false, false]\n"},
+      {"quarvel.activeModel.entities.at(2) === g", "true\n"},
+  };
+  RunSteps(document_, after);
+}
+
+TEST_F(EntityTest, AFailedEditRollsTheOperationBackAndRefusesLaterEdits) {
+  const Step steps[] = {
+      {"const m = quarvel.activeModel; const [edge] = m.entities; const caught = [];\n"
+       "try {\n"
+       "  m.operation('Hide', () => {\n"
+       "    edge.visible = false;\n"
+       "    try { edge.visible = 'x' } catch (error) { caught.push(String(error)) }\n"
+       "    edge.hidden = true;\n"
+       "  });\n"
+       "} catch (error) { caught.push(String(error)) }\n"
+       "caught",
+       "[\"TypeError: Expected a boolean\", \"ModelError: Mutation requires an active model.operation()\"]\n"},
+      {"edge.hidden", "false\n"},
+      // The failed operation left no step: undo takes back the drawing made before the console began.
+      {"m.undo(); m.entities.length", "0\n"},
+  };
+  RunSteps(document_, steps);
+}
+
+TEST_F(EntityTest, ReferencesIntoAReplacedDocumentFail) {
+  const Step before[] = {
+      {"const g = quarvel.activeModel.entities.at(2); const all = quarvel.activeModel.entities; g.hidden", "false\n"},
+  };
+  RunSteps(document_, before);
+  document::Document replacement{model::Model(), {}};
+  const Step after[] = {
+      {"g.hidden", "ReferenceError: Entity belongs to a document that is no longer open", true},
+      {"g.isValid", "ReferenceError: Entity belongs to a document that is no longer open", true},
+      {"[g.type, typeof g.entityId]", "[\"Guide\", \"number\"]\n"},
+      {"all.length", "ReferenceError: Drawing context belongs to a document that is no longer open", true},
+      {"[quarvel.activeModel.entities.length, quarvel.activeModel.entities === all]", "[0, false]\n"},
+  };
+  RunSteps(replacement, after);
+}
+
+}  // namespace
+}  // namespace scripting
