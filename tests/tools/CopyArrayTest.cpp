@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/text/Utf8.h"
 #include "tools/CopyArray.h"
 
 namespace tools {
@@ -133,7 +134,7 @@ TEST(CopyArrayTest, ScalingAboutAPointKeepsThePoint) {
 
 TEST(CopyArrayTest, CodePointsAreAddedAndRemovedWhole) {
   std::string text;
-  for (const uint32_t code_point : {0x61u, 0xE9u, 0x20ACu, 0x1F600u}) AppendCodePoint(text, code_point);
+  for (const uint32_t code_point : {0x61u, 0xE9u, 0x20ACu, 0x1F600u}) AppendUtf8(text, code_point);
   EXPECT_EQ(text, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
   RemoveLastCodePoint(text);
   RemoveLastCodePoint(text);

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "foundation/text/Utf8.h"
+
 namespace materialfile::detail {
 namespace {
 
@@ -12,25 +14,6 @@ constexpr size_t kMaxReferenceLength = 10;  // bytes after '&' in which the ';' 
 
 bool IsXmlBlank(char byte) {
   return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 // The code point of "#65" or "#x41", or nothing when the digits are missing, bad, overflow or leave 1..0x10FFFF.

@@ -151,25 +151,6 @@ cgmath::Affine3<double> ScaleAboutPoint(const cgmath::Point3<double>& point, dou
   return {{factor, 0, 0}, {0, factor, 0}, {0, 0, factor}, (1 - factor) * cgmath::AsVector(point)};
 }
 
-void AppendCodePoint(std::string& text, uint32_t code_point) {
-  const auto byte = [&](uint32_t value) { text.push_back(static_cast<char>(value)); };
-  if (code_point < 0x80) {
-    byte(code_point);
-  } else if (code_point < 0x800) {
-    byte(0xC0 | code_point >> 6);
-    byte(0x80 | (code_point & 0x3F));
-  } else if (code_point <= 0xFFFF) {
-    byte(0xE0 | code_point >> 12);
-    byte(0x80 | ((code_point >> 6) & 0x3F));
-    byte(0x80 | (code_point & 0x3F));
-  } else {
-    byte(0xF0 | code_point >> 18);
-    byte(0x80 | ((code_point >> 12) & 0x3F));
-    byte(0x80 | ((code_point >> 6) & 0x3F));
-    byte(0x80 | (code_point & 0x3F));
-  }
-}
-
 void RemoveLastCodePoint(std::string& text) {
   while (!text.empty()) {
     const auto last = static_cast<unsigned char>(text.back());

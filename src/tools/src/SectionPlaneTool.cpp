@@ -7,6 +7,7 @@
 #include "detail/DrawingSupport.h"
 #include "detail/TransformSupport.h"
 #include "drawing/SectionPlaneShape.h"
+#include "foundation/text/Utf8.h"
 #include "model/ComponentDefinition.h"
 #include "model/Face.h"
 #include "model/Model.h"
@@ -156,7 +157,7 @@ ToolResult SectionPlaneTool::PlacePlane(ToolContext& context, bool amend) {
 
 ToolResult SectionPlaneTool::OnCharacter(ToolContext& context, uint32_t code_point) {
   if (!EnsureContext(context) || !naming_ || !IsNameCharacter(code_point)) return Unconsumed();
-  AppendCodePoint(naming_->name, code_point);
+  AppendUtf8(naming_->name, code_point);
   return PlacePlane(context, true);
 }
 

@@ -9,6 +9,7 @@
 
 #include "detail/DrawingSupport.h"
 #include "drawing/AnnotationShape.h"
+#include "foundation/text/Utf8.h"
 #include "foundation/units/LengthFormat.h"
 #include "model/Edge.h"
 #include "model/Entities.h"
@@ -178,7 +179,7 @@ ToolResult TextTool::CommitLabel(ToolContext& context, bool amend) {
 
 ToolResult TextTool::OnCharacter(ToolContext& context, uint32_t code_point) {
   if (!EnsureContext(context) || !placed_ || !IsLabelCharacter(code_point)) return Unconsumed();
-  AppendCodePoint(placed_->typed_text, code_point);
+  AppendUtf8(placed_->typed_text, code_point);
   return CommitLabel(context, true);
 }
 

@@ -3,6 +3,7 @@
 
 #include "fonts/detail/BigEndian.h"
 #include "foundation/fonts/FontReader.h"
+#include "foundation/text/Utf8.h"
 
 namespace fonts {
 namespace {
@@ -25,29 +26,11 @@ std::optional<uint32_t> RecordRank(uint32_t platform, uint32_t encoding, uint32_
   return std::nullopt;
 }
 
-void AppendCodePoint(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // UTF-16BE with lone surrogates as U+FFFD and a trailing odd byte dropped, or bytes as code points (Macintosh).
 std::string DecodeName(std::span<const uint8_t> bytes, bool utf16) {
   std::string out;
   if (!utf16) {
-    for (const uint8_t byte : bytes) AppendCodePoint(out, byte);
+    for (const uint8_t byte : bytes) AppendUtf8(out, byte);
     return out;
   }
   for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
@@ -55,12 +38,12 @@ std::string DecodeName(std::span<const uint8_t> bytes, bool utf16) {
     if (unit >= 0xD800 && unit <= 0xDBFF && at + 3 < bytes.size()) {
       const char32_t low = char32_t(bytes[at + 2] << 8 | bytes[at + 3]);
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        AppendCodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
         at += 2;
         continue;
       }
     }
-    AppendCodePoint(out, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
+    AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
   }
   return out;
 }

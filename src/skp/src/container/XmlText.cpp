@@ -11,6 +11,8 @@
 #include <mutex>
 #include <optional>
 
+#include "foundation/text/Utf8.h"
+
 namespace openskp {
 namespace {
 
@@ -38,23 +40,10 @@ std::optional<uint32_t> ReadNumber(std::string_view digits, uint32_t base) {
   return static_cast<uint32_t>(value);
 }
 
-bool AppendUtf8(std::string& out, uint32_t v) {
+// False for a value UTF-8 cannot carry (a surrogate, or beyond U+10FFFF): the reference is then left as written.
+bool AppendEncodable(std::string& out, uint32_t v) {
   if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return false;
-  if (v < 0x80) {
-    out.push_back(static_cast<char>(v));
-  } else if (v < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (v >> 6)));
-    out.push_back(static_cast<char>(0x80 | (v & 0x3F)));
-  } else if (v < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (v >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((v >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (v & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (v >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((v >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((v >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (v & 0x3F)));
-  }
+  AppendUtf8(out, v);
   return true;
 }
 
@@ -67,7 +56,7 @@ bool AppendReference(std::string& out, std::string_view name) {
   if (name == "quot") return out.push_back('"'), true;
   const bool hexadecimal = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
   const auto number = ReadNumber(name.substr(hexadecimal ? 2 : 1), hexadecimal ? 16 : 10);
-  return number && AppendUtf8(out, *number);
+  return number && AppendEncodable(out, *number);
 }
 
 // The lookup pattern of an attribute name, compiled once: callers ask for a handful of fixed names, many times each.

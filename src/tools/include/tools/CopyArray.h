@@ -44,7 +44,6 @@ std::expected<std::string, std::string> DescribeArrayInput(const CopyArray& curr
 // Scales by `factor` while `point` stays where it is.
 cgmath::Affine3<double> ScaleAboutPoint(const cgmath::Point3<double>& point, double factor);
 
-void AppendCodePoint(std::string& text, uint32_t code_point);
 void RemoveLastCodePoint(std::string& text);
 
 }  // namespace tools

@@ -1,4 +1,5 @@
-// UTF-8 helpers: counting code points, trimming white space, checking well-formedness, repairing and decoding it.
+// UTF-8 helpers: counting code points, trimming white space, checking well-formedness, repairing, decoding and
+// encoding it.
 #pragma once
 
 #include <cstddef>
@@ -25,3 +26,6 @@ std::string RepairUtf8(std::string_view text);
 // The code point of the well-formed sequence at `at`, advancing `at` past it; where no well-formed sequence starts,
 // U+FFFD and one byte, as `RepairUtf8` reads it. `at` must lie before the end.
 char32_t NextUtf8CodePoint(std::string_view text, size_t& at);
+
+// Appends the UTF-8 form of `code`; a surrogate or a value above U+10FFFF, which have none, appends U+FFFD.
+void AppendUtf8(std::string& out, char32_t code);
