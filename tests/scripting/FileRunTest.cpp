@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
@@ -148,6 +149,14 @@ TEST_F(FileRunTest, FilesThatCannotRun) {
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), (ScriptError{ScriptError::kScriptFailed, "Could not read script '" + missing.string() + "'",
                                          std::nullopt}));
+  // A folder and a FIFO with no writer cannot be read either: neither throws out of the read nor waits.
+  const std::filesystem::path fifo = folder_ / "pipe.js";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::filesystem::path& unreadable : {folder_, fifo}) {
+    result = runtime_->RunFile(document_, unreadable, {});
+    ASSERT_FALSE(result.has_value()) << unreadable;
+    EXPECT_EQ(result.error().message, "Could not read script '" + unreadable.string() + "'");
+  }
 
   result = runtime_->RunFile(document_, Write("x.ts", "console.log(1)"), {});
   ASSERT_FALSE(result.has_value());
