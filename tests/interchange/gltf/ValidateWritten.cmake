@@ -1,0 +1,17 @@
+# Runs the glTF export tests with QUARVEL_GLTF_KEEP naming a fresh folder, where they keep every file they write,
+# then the validator over that folder: fails when a test fails, nothing was written or any file has an error.
+#   cmake -DTESTS=<interchange_tests> -DNODE=<node> -DVALIDATE=<validate.js> -DFOLDER=<dir> -P ValidateWritten.cmake
+if(NOT NODE)
+  message(FATAL_ERROR "Node.js was not found; scripts/setup installs it")
+endif()
+file(REMOVE_RECURSE ${FOLDER})
+file(MAKE_DIRECTORY ${FOLDER})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QUARVEL_GLTF_KEEP=${FOLDER} ${TESTS} --gtest_filter=Gltf*
+  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the glTF export tests failed:\n${output}")
+endif()
+execute_process(COMMAND ${NODE} ${VALIDATE} ${FOLDER} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the validator found errors in the files the tests wrote")
+endif()
