@@ -68,7 +68,8 @@ TEST_F(ActionApplicationTest, NewModelUnitsAreStoredOnlyWhenTheSessionTookThemAn
 
   application::session_test::FakePresenter presenter;
   application::DocumentSession stopped(presenter);
-  HostContext stopped_context{stopped, save_workflow_, preferences_, state_, services_};
+  AnimationRecorder stopped_recorder(stopped);
+  HostContext stopped_context{stopped, save_workflow_, preferences_, state_, services_, stopped_recorder};
   units::UnitSettings refused = units;
   refused.decimals = 2;
   ApplyAction(stopped_context, application::SetNewModelUnitsAction{refused});
@@ -87,7 +88,7 @@ TEST_F(ActionApplicationTest, UnitsAnotherWindowStoredArriveOnce) {
 
 TEST_F(ActionApplicationTest, WithoutADataFolderPreferenceEditsTouchNothingAndSayNothing) {
   PreferencesStore nowhere({}, [this](std::string message) { session_.ReportError(std::move(message)); });
-  HostContext context{session_, save_workflow_, nowhere, state_, services_};
+  HostContext context{session_, save_workflow_, nowhere, state_, services_, recorder_};
   ApplyAction(context, application::SetShowWelcomeAction{false});
   ApplyAction(context, application::SetFeedbackEmailAction{"a@b.c"});
   EXPECT_TRUE(std::filesystem::is_empty(folder_));
@@ -97,7 +98,7 @@ TEST_F(ActionApplicationTest, WithoutADataFolderPreferenceEditsTouchNothingAndSa
 TEST_F(ActionApplicationTest, AFailedPreferenceWriteIsReportedOncePerRun) {
   PreferencesStore unwritable(folder_ / "missing" / "preferences.json",
                               [this](std::string message) { session_.ReportError(std::move(message)); });
-  HostContext context{session_, save_workflow_, unwritable, state_, services_};
+  HostContext context{session_, save_workflow_, unwritable, state_, services_, recorder_};
   ApplyAction(context, application::SetShowWelcomeAction{false});
   EXPECT_EQ(session_.GetErrorCount(), 1u);
   EXPECT_TRUE(LastError().starts_with("Preferences were not saved: ")) << LastError();
@@ -110,10 +111,7 @@ TEST_F(ActionApplicationTest, MissingFeaturesSaySoWithoutADialog) {
     application::Action action;
     const char* message;
   };
-  for (const Case& c :
-       {Case{application::RequestImportAction{}, "Importing is not available in this build."},
-        Case{application::ExportAnimationAction{320, 200, 10}, "Animation export is not available in this build."},
-        Case{application::RequestExportGltfAction{}, "glTF export is not available in this build."}}) {
+  for (const Case& c : {Case{application::RequestImportAction{}, "Importing is not available in this build."}}) {
     Apply(c.action);
     EXPECT_EQ(LastError(), c.message);
   }

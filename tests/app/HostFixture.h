@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AnimationRecorder.h"
 #include "app/HostContext.h"
 #include "app/HostServices.h"
 #include "app/HostState.h"
@@ -83,7 +84,8 @@ class HostTest : public ::testing::Test {
   PreferencesStore preferences_;
   SessionSaveHost save_host_{session_, state_, services_};
   SaveWorkflow save_workflow_{save_host_};
-  HostContext context_{session_, save_workflow_, preferences_, state_, services_};
+  AnimationRecorder recorder_{session_};
+  HostContext context_{session_, save_workflow_, preferences_, state_, services_, recorder_};
 };
 
 }  // namespace app::host_test

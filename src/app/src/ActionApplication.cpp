@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/AnimationExport.h"
+#include "app/GltfModelExport.h"
 #include "app/HostContext.h"
 #include "app/HostServices.h"
 #include "app/HostState.h"
@@ -45,12 +47,8 @@ struct HostActionHandler {
     ReportUnavailable("Importing is not available in this build.");
   }
   void operator()(const application::ExportImageAction& action) const { RequestImageExport(context, action); }
-  void operator()(const application::ExportAnimationAction&) const {
-    ReportUnavailable("Animation export is not available in this build.");
-  }
-  void operator()(const application::RequestExportGltfAction&) const {
-    ReportUnavailable("glTF export is not available in this build.");
-  }
+  void operator()(const application::ExportAnimationAction& action) const { RequestAnimationExport(context, action); }
+  void operator()(const application::RequestExportGltfAction&) const { RequestGltfExport(context); }
   // No scripting runtime runs in this build.
   void operator()(const application::RequestRunScriptAction&) const {}
   // The feedback form is not part of this build.

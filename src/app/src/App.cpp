@@ -101,9 +101,7 @@ void App::Initialize() {
   }
   impl.initialized = true;
   if (OfferWelcome(impl.options)) impl.gui.OfferWelcome();
-  spdlog::info(
-      "Scripting, plugins, the automation server, analytics, recovery files and animation export are not "
-      "part of this build.");
+  spdlog::info("Scripting, plugins, the automation server, analytics and recovery files are not part of this build.");
   if (!impl.options.model_path.empty()) impl.pending_model_path = impl.options.model_path;
 }
 

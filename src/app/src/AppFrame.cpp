@@ -32,6 +32,7 @@ void App::Frame() {
   const int32_t width = platform::FramebufferWidth();
   const int32_t height = platform::FramebufferHeight();
   const float pixel_scale = platform::PixelScale();
+  impl.recorder.Advance();
   impl.session.Update(width, height, pixel_scale);
   impl.CheckCommandLineModel();
 
@@ -39,13 +40,14 @@ void App::Frame() {
   impl.DrawWindow(frame);
   const bool rendered = impl.RenderSnapshot(frame);
   impl.ProcessSnapshot(frame, rendered);
+  impl.CaptureAnimationFrame(frame);
   for (const application::Action& action : frame.actions) ApplyAction(impl.context, action);
   // What the actions and a completed dialog changed shows in the frames after.
   if (impl.CompleteFileDialog() || !frame.actions.empty()) impl.frames_owed = kFramesAfterInput;
   impl.frames_owed = std::max(impl.frames_owed - 1, 0);
   platform::RestAfterFrame(
       RestSeconds({.frames_owed = impl.frames_owed,
-                   .capture_waiting = !impl.state.snapshots.empty(),
+                   .capture_waiting = !impl.state.snapshots.empty() || impl.recorder.IsRecording(),
                    .camera_moving = frame.presentation.camera_gliding || frame.presentation.scenes_playing,
                    .loading = impl.IsBusy(),
                    .interface_rest = impl.gui.RestLimit()}));
@@ -125,6 +127,20 @@ void App::Impl::ProcessSnapshot(const GuiFrame& frame, bool rendered) {
   if (!written && snapshot.quit_when_done) exit_with_failure = true;
   state.snapshots.pop_front();
   if (state.snapshots.empty() && snapshot.quit_when_done) platform::Quit();
+}
+
+// While a recording runs, every frame is rendered at its size without guides on an opaque background and captured.
+void App::Impl::CaptureAnimationFrame(const GuiFrame& frame) {
+  const auto size = recorder.GetFrameSize();
+  if (!size) return;
+  const application::ExportImageAction settings{.width = static_cast<uint32_t>(size->width),
+                                                .height = static_cast<uint32_t>(size->height)};
+  if (auto rendered = app::RenderSnapshot(renderer, snapshot_target, frame.view, settings, {}); !rendered) {
+    ReportError("Could not prepare snapshot: " + rendered.error());
+    recorder.Stop();
+    return;
+  }
+  recorder.CaptureFrame([this] { return snapshot_target.ReadPixels(); }, frame.presentation);
 }
 
 // A model named on the command line that does not load fails the run; snapshots of it are not taken.

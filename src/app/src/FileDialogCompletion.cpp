@@ -1,5 +1,7 @@
 #include "app/FileDialogCompletion.h"
 
+#include "app/AnimationExport.h"
+#include "app/GltfModelExport.h"
 #include "app/HostContext.h"
 #include "app/HostState.h"
 #include "app/ImageExport.h"
@@ -24,9 +26,14 @@ void CompleteChosen(HostContext& context, gui::FileDialogKind kind, const std::f
     case gui::FileDialogKind::kExportImage:
       CompleteImageExport(context, path);
       return;
+    case gui::FileDialogKind::kExportAnimation:
+      CompleteAnimationExport(context, path);
+      return;
+    case gui::FileDialogKind::kExportGltf:
+      CompleteGltfExport(context, path);
+      return;
     default:
-      // Import, the animation and glTF exports and scripts never open a dialog in this build; the interface's
-      // own windows complete theirs themselves.
+      // Import and scripts never open a dialog in this build; the interface's own windows complete theirs themselves.
       return;
   }
 }
@@ -34,6 +41,7 @@ void CompleteChosen(HostContext& context, gui::FileDialogKind kind, const std::f
 void CompleteCancelled(HostContext& context, gui::FileDialogKind kind) {
   if (kind == gui::FileDialogKind::kSaveProject) context.save_workflow.CompleteSaveDialog(std::nullopt);
   if (kind == gui::FileDialogKind::kExportImage) context.state.pending_image_export.reset();
+  if (kind == gui::FileDialogKind::kExportAnimation) context.state.pending_animation_export.reset();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/ImageExport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "app/HostContext.h"
@@ -12,6 +14,7 @@ namespace app {
 namespace {
 
 constexpr uint32_t kMaxImageSide = 8192;
+constexpr double kMinExportPixelScale = 0.01;
 
 const char* ImageExtension(int32_t format) {
   return format == kImageFormatJpeg ? ".jpg" : ".png";
@@ -38,10 +41,17 @@ std::expected<ImageExportPath, std::string> ResolveImageExportPath(std::filesyst
 }
 
 drawing::FrameSnapshot FitViewToExport(drawing::FrameSnapshot view, const application::ExportImageAction& settings) {
-  const cgmath::Size<int32_t> size{static_cast<int32_t>(settings.width), static_cast<int32_t>(settings.height)};
-  view.size = size;
-  view.framebuffer_size = size;
-  view.pixel_scale = 1.0f;
+  // The image shows what the view shows, at its proportions of lines and text to the picture: a wider image draws
+  // with a larger pixel scale, not a larger logical view.
+  const double scale =
+      view.size.width > 0 ? std::max(kMinExportPixelScale, static_cast<double>(settings.width) / view.size.width) : 1.0;
+  const auto logical = [scale](uint32_t pixels) {
+    return std::max<int32_t>(1, static_cast<int32_t>(std::lround(pixels / scale)));
+  };
+  view.size = {logical(settings.width), logical(settings.height)};
+  view.framebuffer_size = {static_cast<int32_t>(settings.width), static_cast<int32_t>(settings.height)};
+  view.pixel_scale = static_cast<float>(scale);
+  view.axes = false;
   view.overlay_on = false;
   view.tool_overlay_on = false;
   view.guides_on = settings.include_guides;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "AppWindowFixture.h"
+#include "MenuGeometry.h"
 #include "model/Entities.h"
 #include "model/Model.h"
 #include "platform/Window.h"
@@ -39,22 +40,6 @@ class AppWindowCommands : public AppWindowTest {
                             "the rectangle's face"));
     return steps;
   }
-
-  static ImGuiWindow* OpenPopup() {
-    const ImGuiContext& context = *ImGui::GetCurrentContext();
-    return context.OpenPopupStack.empty() ? nullptr : context.OpenPopupStack.back().Window;
-  }
-
-  // The middle of the menu row `rows_from_bottom` rows above the popup's last row, with `separators` separators
-  // between them.
-  static ImVec2 RowFromBottom(const ImGuiWindow& popup, int rows_from_bottom, int separators) {
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float row = ImGui::GetFontSize() + style.ItemSpacing.y;
-    const float separator = 1.0f + style.ItemSpacing.y;
-    const float bottom = popup.Pos.y + popup.Size.y - style.WindowPadding.y + style.ItemSpacing.y;
-    return {popup.Pos.x + popup.Size.x * 0.5f, bottom - static_cast<float>(rows_from_bottom) * row -
-                                                   static_cast<float>(separators) * separator - row * 0.5f};
-  }
 };
 
 TEST_F(AppWindowCommands, ARightClickOnASelectedGroupOffersEditGroupWhichEntersIt) {
@@ -67,7 +52,7 @@ TEST_F(AppWindowCommands, ARightClickOnASelectedGroupOffersEditGroupWhichEntersI
   }));
   steps.push_back(Settled());
   steps.push_back(Do([this] { Click(490, 460, platform::kMouseRight); }));
-  steps.push_back(WaitFor([] { return OpenPopup() != nullptr; }, "the context menu"));
+  steps.push_back(WaitFor([] { return FrontPopup() != nullptr; }, "the context menu"));
   steps.push_back(Frames(2));
   steps.push_back(Do([this] {
     SaveScreenshot("context_menu");
@@ -79,7 +64,7 @@ TEST_F(AppWindowCommands, ARightClickOnASelectedGroupOffersEditGroupWhichEntersI
     const bool related = presentation.select_related_connected || presentation.select_related_bounding ||
                          presentation.select_related_material;
     const int rows_below = (presentation.can_undo ? 1 : 0) + (related ? 1 : 0) + 2;
-    const ImVec2 edit_group = RowFromBottom(*OpenPopup(), rows_below, presentation.can_undo ? 1 : 0);
+    const ImVec2 edit_group = MenuRowFromBottom(*FrontPopup(), rows_below, presentation.can_undo ? 1 : 0);
     MoveTo(edit_group.x, edit_group.y);
   }));
   steps.push_back(Frames(2));
@@ -90,7 +75,7 @@ TEST_F(AppWindowCommands, ARightClickOnASelectedGroupOffersEditGroupWhichEntersI
   steps.push_back(
       WaitFor([this] { return Presentation().edit_path_label != "Model"; }, "the group opened for editing"));
   steps.push_back(Do([this] {
-    EXPECT_EQ(OpenPopup(), nullptr);
+    EXPECT_EQ(FrontPopup(), nullptr);
     EXPECT_FALSE(Presentation().context_menu.has_value());
   }));
   EXPECT_EQ(Run({}, std::move(steps)), 0);
@@ -112,7 +97,7 @@ TEST_F(AppWindowCommands, ThePaletteFindsSaveAsFromShiftS) {
                             event.modifiers = platform::kModifierShift;
                             Send(event);
                           }),
-                          WaitFor([] { return OpenPopup() != nullptr; }, "the command palette"),
+                          WaitFor([] { return FrontPopup() != nullptr; }, "the command palette"),
                           Do([this] { KeyUp(kKeyS, platform::kModifierShift); }),
                           Frames(2),
                           Do([this] { Type("save as"); }),

@@ -13,6 +13,7 @@
 #include "AppWindowFixture.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
+#include "platform/Window.h"
 #include "xtest/XTestDriver.h"
 
 namespace app::window_test {

@@ -9,46 +9,16 @@
 #include <vector>
 
 #include "AppWindowFixture.h"
+#include "MenuGeometry.h"
 #include "platform/Window.h"
 
 namespace app::window_test {
 namespace {
 
-// The menu bar's titles from the left, as far as the tests open them.
-const std::vector<std::string> kTitles{"File", "Edit", "View", "Window"};
-
-struct MenuTitle {
-  int x = 0;  // the middle of the title, in window pixels
-  int y = 0;
-  float left = 0;  // where its menu opens, in interface units
-};
-
 class AppWindowMenus : public AppWindowTest {
  protected:
   Step Settled() {
     return WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout");
-  }
-
-  // Where the menu bar lays out the title: the first starts at the bar's padding (the larger of the window padding,
-  // the item spacing and the display's safe area; the bar's own offset has moved past its last item once the frame
-  // ended), each next one two item spacings after the last one's text, and its menu opens a pixel and half a spacing
-  // left of the title.
-  static MenuTitle TitleOf(const std::string& title) {
-    const ImGuiWindow* bar = ImGui::FindWindowByName("##MainMenuBar");
-    const ImGuiStyle& style = ImGui::GetStyle();
-    float x = bar->Pos.x + std::max({bar->WindowPadding.x, style.ItemSpacing.x, style.DisplaySafeAreaPadding.x});
-    for (const std::string& label : kTitles) {
-      const float width = ImGui::CalcTextSize(label.c_str()).x;
-      if (label == title) {
-        const float scale = platform::PixelScale();
-        return {.x = static_cast<int>(std::lround((x + style.ItemSpacing.x * 0.5f + width * 0.5f) * scale)),
-                .y = static_cast<int>(std::lround((bar->Pos.y + bar->MenuBarHeight() * 0.5f) * scale)),
-                .left = x - 1.0f - std::floor(style.ItemSpacing.x * 0.5f)};
-      }
-      x += width + 2.0f * style.ItemSpacing.x;
-    }
-    ADD_FAILURE() << "no title " << title;
-    return {};
   }
 
   // The menu in front: a menu of the menu bar, or null when none is open.
@@ -64,7 +34,7 @@ class AppWindowMenus : public AppWindowTest {
     auto at = std::make_shared<MenuTitle>();
     return {
         Do([this, title, at] {
-          *at = TitleOf(title);
+          *at = MenuTitleOf(title);
           RealMoveTo(at->x, at->y);
           RealClick();
         }),

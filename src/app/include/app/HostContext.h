@@ -8,6 +8,7 @@ class DocumentSession;
 
 namespace app {
 
+class AnimationRecorder;
 class HostServices;
 class PreferencesStore;
 class SaveWorkflow;
@@ -19,6 +20,7 @@ struct HostContext {
   PreferencesStore& preferences;
   HostState& state;
   HostServices& services;
+  AnimationRecorder& recorder;
 };
 
 }  // namespace app

@@ -1,11 +1,12 @@
 // What the App remembers between the user's requests and the frames that carry them out: where file dialogs
-// start, the image export waiting for its file name, and the images waiting to be rendered.
+// start, the image and animation exports waiting for their file names, and the images waiting to be rendered.
 #pragma once
 
 #include <deque>
 #include <filesystem>
 #include <optional>
 
+#include "app/AnimationPlan.h"
 #include "app/QueuedSnapshot.h"
 #include "application/HostAction.h"
 
@@ -15,6 +16,7 @@ struct HostState {
   // The folder of the last file opened, saved or chosen; every dialog starts there.
   std::filesystem::path last_folder;
   std::optional<application::ExportImageAction> pending_image_export;
+  std::optional<AnimationExportOptions> pending_animation_export;
   std::deque<QueuedSnapshot> snapshots;
 };
 

@@ -34,7 +34,9 @@ struct ImageExportPath {
 [[nodiscard]] std::expected<ImageExportPath, std::string> ResolveImageExportPath(std::filesystem::path chosen,
                                                                                  int32_t requested_format);
 
-// The view at the export's pixel size, without tool previews and inference marks, guides only when asked.
+// The view at the export's pixel size, without tool previews, inference marks and the origin's axes, guides only
+// when asked. The pixel scale is the requested width over the view's logical width (at least 0.01), the logical
+// size the requested one over that scale: 2400 x 1000 from a view 1200 wide draws 1200 x 500 at scale 2.
 [[nodiscard]] drawing::FrameSnapshot FitViewToExport(drawing::FrameSnapshot view,
                                                      const application::ExportImageAction& settings);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AnimationRecorder.h"
 #include "app/App.h"
 #include "app/FrameRest.h"
 #include "app/HostContext.h"
@@ -64,6 +65,7 @@ struct App::Impl {
   void DrawWindow(const GuiFrame& frame);
   bool RenderSnapshot(const GuiFrame& frame);
   void ProcessSnapshot(const GuiFrame& frame, bool rendered);
+  void CaptureAnimationFrame(const GuiFrame& frame);
   void CheckCommandLineModel();
   // Returns whether a dialog finished.
   bool CompleteFileDialog();
@@ -79,8 +81,8 @@ struct App::Impl {
   RendererPresenter presenter{renderer};
   application::DocumentSession session{presenter};
   gui::Gui gui;
-  // Scripting, the script console, plugins, analytics, recovery files and animation export would sit here; this
-  // build has none of them.
+  AnimationRecorder recorder{session};
+  // Scripting, the script console, plugins, analytics and recovery files would sit here; this build has none of them.
   render::SnapshotTarget snapshot_target;
   HostState state;
   mcp::PointerMoveSlot stored_move;
@@ -98,7 +100,7 @@ struct App::Impl {
   WindowServices services{gui};
   SessionSaveHost save_host{session, state, services};
   SaveWorkflow save_workflow{save_host};
-  HostContext context{session, save_workflow, preferences, state, services};
+  HostContext context{session, save_workflow, preferences, state, services, recorder};
 };
 
 }  // namespace app
