@@ -24,15 +24,24 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using model::test::P3;
 
-// The folder the exports of this process go to.
+// The folder the exports of this process go to; a temporary one goes when the process ends.
 inline const fs::path& GltfFolder() {
-  static const fs::path folder = [] {
-    const char* kept = std::getenv("QUARVEL_GLTF_KEEP");
-    fs::path path = kept && *kept ? fs::path(kept) : fs::temp_directory_path() / ("gltf-" + std::to_string(getpid()));
-    fs::create_directories(path);
-    return path;
-  }();
-  return folder;
+  struct ExportFolder {
+    fs::path path;
+    bool temporary = false;
+    ExportFolder() {
+      const char* kept = std::getenv("QUARVEL_GLTF_KEEP");
+      temporary = !(kept && *kept);
+      path = temporary ? fs::temp_directory_path() / ("gltf-" + std::to_string(getpid())) : fs::path(kept);
+      fs::create_directories(path);
+    }
+    ~ExportFolder() {
+      std::error_code ignored;
+      if (temporary) fs::remove_all(path, ignored);
+    }
+  };
+  static const ExportFolder folder;
+  return folder.path;
 }
 
 // A file name no other export of this run uses: the test's name and a count.
