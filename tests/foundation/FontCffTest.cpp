@@ -6,6 +6,7 @@
 #include "foundation/files/WholeFile.h"
 #include "foundation/fonts/FontFace.h"
 #include "foundation/fonts/FontReader.h"
+#include "foundation/fonts/TextOutlines.h"
 #include "support/TinyFont.h"
 
 namespace fonts::test {
@@ -198,6 +199,30 @@ TEST(FontCffTest, TopDictIndexMustHoldTheTopDict) {
   EXPECT_FALSE(CheckCffOutlines(empty, 0));
   EXPECT_FALSE(CheckCffOutlines(ByteList(good.begin(), good.begin() + 12), 0)) << "Top DICT INDEX cut short";
   EXPECT_FALSE(CheckCffOutlines(ByteList{1, 0}, 0));
+}
+
+// A CFF face whose glyph 1, mapped to "A", draws a triangle: it opens, with its CFF buffers cut to the table, and
+// outlines; one glyph more than the CharStrings hold makes it damaged.
+TEST(FontCffTest, TinyCffFaceOpensAndOutlines) {
+  const auto cffFace = [](uint32_t glyphs) {
+    std::vector<TinyGlyph> tiny(glyphs, TinyGlyph{{}, 500});
+    tiny[1].character = 'A';
+    std::vector<FontTable> tables = TinyFaceTables({.glyphs = tiny});
+    std::erase_if(tables, [](const FontTable& table) { return table.tag == "glyf" || table.tag == "loca"; });
+    // 0 0 rmoveto, 100 0 rlineto, -50 100 rlineto, endchar.
+    tables.push_back({"CFF ", BuildCff({.charstrings = {{14}, {139, 139, 21, 239, 139, 5, 89, 239, 5, 14}}})});
+    return BuildFace(tables);
+  };
+  const ByteList bytes = cffFace(2);
+  const auto face = OpenInstalledFace(bytes, 0);
+  ASSERT_NE(face, nullptr);
+  const size_t cffSize = BuildCff({.charstrings = {{14}, {139, 139, 21, 239, 139, 5, 89, 239, 5, 14}}}).size();
+  EXPECT_EQ(face->info.cff.size, int(cffSize));
+  EXPECT_LE(face->info.subrs.data + face->info.subrs.size, face->info.cff.data + cffSize);
+  const int glyph = stbtt_FindGlyphIndex(&face->info, 'A');
+  EXPECT_EQ(glyph, 1);
+  EXPECT_EQ(FlattenGlyph(*face, glyph, 1), (std::vector<Contour>{{{0, 0}, {100, 0}, {50, 100}}}));
+  EXPECT_EQ(OpenInstalledFace(cffFace(3), 0), nullptr);
 }
 
 std::vector<uint8_t> ReadInter() {

@@ -19,23 +19,11 @@ constexpr int kMaxSubroutineDepth = 10;
 // hundred steps.
 constexpr uint64_t kMaxStepsPerGlyph = 1 << 16;
 
-// Entry `entry` of an INDEX, empty when the INDEX has no such entry or it leaves the INDEX.
-Bytes Entry(Bytes index, int64_t entry) {
-  const uint32_t count = ReadBe(index, 0, 2).value_or(0);
-  if (entry < 0 || entry >= count) return {};
-  const uint32_t size = index[2];
-  const uint32_t start = *ReadBe(index, 3 + size * uint64_t(entry), size);
-  const uint32_t end = *ReadBe(index, 3 + size * (uint64_t(entry) + 1), size);
-  const uint64_t data = 2 + (uint64_t(count) + 1) * size;
-  if (end < start || data + end > index.size()) return {};
-  return index.subspan(data + start, end - start);
-}
-
 // The subroutine numbered `number` with the bias of the INDEX's size.
 Bytes Subroutine(Bytes index, int number) {
   const uint32_t count = ReadBe(index, 0, 2).value_or(0);
   const int bias = count >= 33900 ? 32768 : count >= 1240 ? 1131 : 107;
-  return Entry(index, int64_t(number) + bias);
+  return CffIndexEntry(index, int64_t(number) + bias);
 }
 
 struct Program {
@@ -99,7 +87,7 @@ Run RunGlyph(const CffPrograms& programs, uint32_t glyph) {
   std::array<Program, kMaxSubroutineDepth> callers;
   int callers_used = 0;
   Bytes local = programs.localSubrs;
-  Program program{Entry(programs.charstrings, glyph)};
+  Program program{CffIndexEntry(programs.charstrings, glyph)};
   for (uint64_t steps = 0; program.at < program.bytes.size(); ++steps) {
     if (steps == kMaxStepsPerGlyph) return Run::kUnsafe;
     bool clear = true;
@@ -160,6 +148,17 @@ Run RunGlyph(const CffPrograms& programs, uint32_t glyph) {
 }
 
 }  // namespace
+
+Bytes CffIndexEntry(Bytes index, int64_t entry) {
+  const uint32_t count = ReadBe(index, 0, 2).value_or(0);
+  if (entry < 0 || entry >= count) return {};
+  const uint32_t size = index[2];
+  const uint32_t start = *ReadBe(index, 3 + size * uint64_t(entry), size);
+  const uint32_t end = *ReadBe(index, 3 + size * (uint64_t(entry) + 1), size);
+  const uint64_t data = 2 + (uint64_t(count) + 1) * size;
+  if (end < start || data + end > index.size()) return {};
+  return index.subspan(data + start, end - start);
+}
 
 bool CharstringsRunSafely(const CffPrograms& programs, uint32_t glyphCount) {
   for (uint32_t glyph = 0; glyph < glyphCount; ++glyph) {

@@ -53,16 +53,6 @@ Bytes SkipIndex(Cursor& cursor) {
   return cursor.bytes.subspan(start, cursor.at - start);
 }
 
-// Entry `entry` of an INDEX that passed CheckCffIndex, or an empty span when its offsets leave the INDEX.
-Bytes IndexEntry(Bytes index, uint32_t entry) {
-  const uint32_t offset_size = index[2];
-  const uint64_t at = 3 + uint64_t(offset_size) * entry;
-  const uint32_t start = *ReadBe(index, at, offset_size), end = *ReadBe(index, at + offset_size, offset_size);
-  const uint64_t data = 2 + (uint64_t(*ReadBe(index, 0, 2)) + 1) * offset_size;
-  if (end < start || data + end > index.size()) return {};
-  return index.subspan(data + start, end - start);
-}
-
 // The INDEX at `offset` of `cff`, when it passes the check.
 std::optional<Bytes> IndexAt(Bytes cff, uint64_t offset) {
   if (!CheckCffIndex(cff, offset)) return std::nullopt;
@@ -194,7 +184,7 @@ bool CheckCffOutlines(std::span<const uint8_t> cff, uint32_t glyphCount) {
   SkipIndex(cursor);  // the Name INDEX
   const auto top_count = CheckCffIndex(cff, cursor.at);
   if (!top_count || *top_count == 0) return false;
-  const auto top_dict = ReadDict(IndexEntry(SkipIndex(cursor), 0));
+  const auto top_dict = ReadDict(detail::CffIndexEntry(SkipIndex(cursor), 0));
   if (!top_dict) return false;
   SkipIndex(cursor);  // the String INDEX
   const auto global_subrs = IndexAt(cff, cursor.at);
@@ -215,7 +205,7 @@ bool CheckCffOutlines(std::span<const uint8_t> cff, uint32_t glyphCount) {
     if (!font_dicts || (*fd_select)[0] >= cff.size()) return false;
     const uint32_t count = *ReadBe(*font_dicts, 0, 2);
     for (uint32_t entry = 0; entry < count; ++entry) {
-      const auto font_dict = ReadDict(IndexEntry(*font_dicts, entry));
+      const auto font_dict = ReadDict(detail::CffIndexEntry(*font_dicts, entry));
       const auto subrs = font_dict ? LocalSubrs(cff, *font_dict) : std::nullopt;
       if (!subrs) return false;
       programs.fontDictSubrs.push_back(*subrs);

@@ -8,6 +8,10 @@
 
 namespace fonts::detail {
 
+// Entry `entry` of an INDEX that passed CheckCffIndex, or an empty span when the INDEX has no such entry or the
+// entry's offsets leave the INDEX (where the library reads an empty entry too).
+std::span<const uint8_t> CffIndexEntry(std::span<const uint8_t> index, int64_t entry);
+
 struct CffPrograms {
   std::span<const uint8_t> charstrings;  // INDEX, checked
   std::span<const uint8_t> globalSubrs;  // INDEX, checked; empty when there are none
