@@ -50,14 +50,22 @@ std::vector<cgmath::Point2<float>> BuildTextTriangles(std::string_view text, flo
   const FontFace& face = LabelFace(fontId);
   const TextLayout layout = LayOutText(text, face);
   GlyphTriangleCache& cache = GlyphTriangleCache::Process();
+  // The cached glyphs first, so the result is sized once and then filled in one pass.
+  std::vector<const std::vector<cgmath::Point2<float>>*> glyphs;
+  glyphs.reserve(layout.glyphs.size());
+  size_t total = 0;
+  for (const GlyphPlacement& placement : layout.glyphs) {
+    glyphs.push_back(&cache.Triangles(face, placement.glyph));
+    total += glyphs.back()->size();
+  }
   const float scale = float(size / Span(face));
   const float pitch = float(Pitch(face)), ascent = float(face.ascent);
-  std::vector<cgmath::Point2<float>> result;
-  for (const GlyphPlacement& placement : layout.glyphs) {
+  std::vector<cgmath::Point2<float>> result(total);
+  cgmath::Point2<float>* out = result.data();
+  for (size_t index = 0; index < glyphs.size(); ++index) {
+    const GlyphPlacement& placement = layout.glyphs[index];
     const float pen = float(placement.x), top = float(placement.line) * pitch + ascent;
-    for (const cgmath::Point2<float>& p : cache.Triangles(face, placement.glyph)) {
-      result.push_back({(p.x + pen) * scale, (top - p.y) * scale});
-    }
+    for (const cgmath::Point2<float>& p : *glyphs[index]) *out++ = {(p.x + pen) * scale, (top - p.y) * scale};
   }
   return result;
 }
