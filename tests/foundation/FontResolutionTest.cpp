@@ -148,6 +148,7 @@ TEST_F(FontCacheTest, FailedFacesStayFailedAndLoadedOnesStayLoaded) {
   EXPECT_EQ(Cache().Load("system/Missing/Regular"), nullptr);
   EXPECT_EQ(Cache().Load("source-code-pro"), Cache().Load("source-code-pro"));
   EXPECT_NE(Cache().Load("source-code-pro"), nullptr);
+  EXPECT_EQ(Cache().Load(""), DefaultFontFace());
   EXPECT_EQ(listings_, 4) << "the list is asked once per id not yet cached and not built in";
 }
 

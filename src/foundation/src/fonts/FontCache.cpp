@@ -42,6 +42,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFontFile(const std::filesystem::pat
 FontCache::FontCache(std::function<std::span<const InstalledFont>()> installed) : installed_(std::move(installed)) {}
 
 const FontFace* FontCache::Load(std::string_view id) {
+  if (id.empty()) return DefaultFontFace();
   const std::lock_guard lock(mutex_);
   if (const auto found = faces_.find(id); found != faces_.end()) return found->second.get();
   std::unique_ptr<const FontFace> face;

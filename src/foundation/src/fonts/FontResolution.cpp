@@ -84,7 +84,6 @@ const FontFace* DefaultFontFace() {
 }
 
 const FontFace* LoadFontFace(std::string_view id) {
-  if (id.empty()) return DefaultFontFace();
   return ProcessFontCache().Load(id);
 }
 

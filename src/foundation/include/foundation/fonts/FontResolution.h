@@ -47,7 +47,8 @@ class FontCache {
   // `installed` gives the installed-font list; it is asked on the first lookup that needs it.
   explicit FontCache(std::function<std::span<const InstalledFont>()> installed);
 
-  // The face of a built-in or installed id other than ""; null when the id names no usable face.
+  // The face of a built-in or installed id ("" gives DefaultFontFace without entering the cache); null when the id
+  // names no usable face.
   const FontFace* Load(std::string_view id);
 
  private:
