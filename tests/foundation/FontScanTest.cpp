@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "foundation/fonts/InstalledFonts.h"
+#include "support/FontFolder.h"
 #include "support/TinyFont.h"
 
 namespace fonts::test {
@@ -20,27 +21,6 @@ namespace fs = std::filesystem;
 ByteList Face(const std::string& family, const std::string& style = "Regular") {
   return BuildFace(TrueTypeTables({TriangleGlyph()}, family, style));
 }
-
-class FontFolder {
- public:
-  FontFolder()
-      : root_(fs::temp_directory_path() / ("font-scan-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  ~FontFolder() { fs::remove_all(root_); }
-  fs::path Write(const std::string& name, const ByteList& bytes) const {
-    fs::create_directories((root_ / name).parent_path());
-    std::ofstream(root_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return root_ / name;
-  }
-  const fs::path& root() const { return root_; }
-
- private:
-  fs::path root_;
-};
 
 std::vector<std::string> Labels(const std::vector<InstalledFont>& faces) {
   std::vector<std::string> labels;

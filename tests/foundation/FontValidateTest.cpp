@@ -159,21 +159,6 @@ TEST(FontValidateTest, ComponentRecordsCoverTheBytesTheOutlineReaderReads) {
   }
 }
 
-ByteList CffIndex(const std::vector<ByteList>& items, uint32_t offset_size = 1) {
-  ByteList index;
-  PutU16(index, uint32_t(items.size()));
-  if (items.empty()) return index;
-  index.push_back(uint8_t(offset_size));
-  uint32_t offset = 1;
-  const auto put_offset = [&](uint32_t value) {
-    for (uint32_t byte = offset_size; byte-- > 0;) index.push_back(uint8_t(value >> (8 * byte)));
-  };
-  put_offset(offset);
-  for (const ByteList& item : items) put_offset(offset += uint32_t(item.size()));
-  for (const ByteList& item : items) index.insert(index.end(), item.begin(), item.end());
-  return index;
-}
-
 ByteList CffFace(const ByteList& cff, bool with_glyf = false) {
   std::vector<FontTable> tables = OneTriangle();
   if (!with_glyf) {

@@ -17,83 +17,9 @@
 namespace fonts::test {
 namespace {
 
-struct OutlinePoint {
-  int x;
-  int y;
-  bool on = true;
-};
-using Outline = std::vector<std::vector<OutlinePoint>>;
-
-// A simple glyph with 16-bit coordinates.
-ByteList Glyph(const Outline& contours) {
-  ByteList glyph;
-  PutU16(glyph, uint32_t(contours.size()));
-  for (int index = 0; index < 4; ++index) PutU16(glyph, 0);
-  int last = -1;
-  for (const auto& contour : contours) PutU16(glyph, uint32_t(last += int(contour.size())));
-  PutU16(glyph, 0);
-  ByteList xs, ys;
-  int x = 0, y = 0;
-  for (const auto& contour : contours)
-    for (const OutlinePoint& point : contour) {
-      glyph.push_back(point.on ? 0x01 : 0x00);
-      PutU16(xs, uint16_t(point.x - x));
-      PutU16(ys, uint16_t(point.y - y));
-      x = point.x;
-      y = point.y;
-    }
-  glyph.insert(glyph.end(), xs.begin(), xs.end());
-  glyph.insert(glyph.end(), ys.begin(), ys.end());
-  return glyph;
-}
-
-struct TinyGlyph {
-  Outline outline;
-  int advance = 0;
-  int character = -1;  // the byte-range character mapped to it, if any
-};
-
-struct KernPair {
-  int left, right, value;
-};
-
-struct FaceSpec {
-  std::vector<TinyGlyph> glyphs;
-  std::vector<KernPair> kerning;  // sorted by (left, right)
-  int ascent = 800, descent = -200, lineGap = 0;
-};
-
 std::unique_ptr<FontFace> OpenTinyFace(const FaceSpec& spec) {
-  std::vector<ByteList> glyphs;
-  for (const TinyGlyph& glyph : spec.glyphs)
-    glyphs.push_back(glyph.outline.empty() ? ByteList{} : Glyph(glyph.outline));
-  std::vector<FontTable> tables = TrueTypeTables(glyphs);
-  ByteList& hhea = TableData(tables, "hhea");
-  SetU16(hhea, 4, uint16_t(spec.ascent));
-  SetU16(hhea, 6, uint16_t(spec.descent));
-  SetU16(hhea, 8, uint16_t(spec.lineGap));
-  ByteList& hmtx = TableData(tables, "hmtx");
-  for (size_t index = 0; index < spec.glyphs.size(); ++index) SetU16(hmtx, 4 * index, spec.glyphs[index].advance);
-  ByteList& cmap = TableData(tables, "cmap");
-  cmap.resize(12);
-  for (const uint32_t field : {0u, 262u, 0u}) PutU16(cmap, field);  // format 0: one byte per character
-  cmap.resize(cmap.size() + 256, 0);
-  for (size_t index = 0; index < spec.glyphs.size(); ++index)
-    if (spec.glyphs[index].character >= 0) cmap[18 + spec.glyphs[index].character] = uint8_t(index);
-  if (!spec.kerning.empty()) {
-    ByteList kern;
-    for (const uint32_t field :
-         {0u, 1u, 0u, uint32_t(14 + 6 * spec.kerning.size()), 1u, uint32_t(spec.kerning.size()), 0u, 0u, 0u})
-      PutU16(kern, field);
-    for (const KernPair& pair : spec.kerning) {
-      PutU16(kern, pair.left);
-      PutU16(kern, pair.right);
-      PutU16(kern, uint16_t(pair.value));
-    }
-    tables.push_back({"kern", kern});
-  }
   auto face = std::make_unique<FontFace>();
-  face->bytes = BuildFace(tables);
+  face->bytes = BuildTinyFace(spec);
   const auto info = ValidateFace(face->bytes, 0);
   EXPECT_TRUE(info.has_value());
   EXPECT_EQ(info && info->hasKerning, !spec.kerning.empty());
@@ -103,13 +29,10 @@ std::unique_ptr<FontFace> OpenTinyFace(const FaceSpec& spec) {
   return face;
 }
 
-std::unique_ptr<FontFace> OpenInstalledFace(const std::string& path) {
-  auto face = std::make_unique<FontFace>();
+std::unique_ptr<const FontFace> OpenFontFile(const std::string& path) {
   const std::string bytes = ReadFileToString(path);
-  face->bytes.assign(bytes.begin(), bytes.end());
-  EXPECT_NE(stbtt_InitFont(&face->info, face->bytes.data(), 0), 0) << path;
-  face->info.gpos = 0;
-  stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
+  auto face = OpenInstalledFace({bytes.begin(), bytes.end()}, 0);
+  EXPECT_NE(face, nullptr) << path;
   return face;
 }
 
@@ -262,7 +185,8 @@ TEST(UniteContoursTest, InstalledLetterOHasOneHoleWhateverTheWinding) {
   // DejaVu Sans draws quadratic outlines clockwise; Inter's cubic ones run the other way.
   for (const char* path :
        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/opentype/inter/Inter-Regular.otf"}) {
-    const auto face = OpenInstalledFace(path);
+    const auto face = OpenFontFile(path);
+    ASSERT_NE(face, nullptr);
     const int glyph = stbtt_FindGlyphIndex(&face->info, 'O');
     const std::vector<TextPolygon> polygons = UniteContours(FlattenGlyph(*face, glyph, 1));
     ASSERT_EQ(polygons.size(), 1u) << path;

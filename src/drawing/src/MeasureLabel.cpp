@@ -1,13 +1,12 @@
-// Label measuring: the laid-out label's widest line and its line count.
 #include "drawing/MeasureLabel.h"
 
-#include "detail/LabelLayout.h"
+#include "foundation/fonts/LabelText.h"
 
 namespace drawing {
 
-LabelSize MeasureLabel(std::string_view label, float font_size, std::string_view /*font_family*/) {
-  const detail::LabelLayout layout = detail::LayOutLabel(label, font_size);
-  return LabelSize{layout.width, font_size + static_cast<float>(layout.line_breaks) * layout.line_height};
+LabelSize MeasureLabel(std::string_view label, float font_size, std::string_view font_family) {
+  const fonts::TextSize size = fonts::MeasureText(label, font_size, font_family);
+  return LabelSize{static_cast<float>(size.width), static_cast<float>(size.height)};
 }
 
 }  // namespace drawing

@@ -138,4 +138,77 @@ ByteList& TableData(std::vector<FontTable>& tables, const std::string& tag) {
   return std::ranges::find(tables, tag, &FontTable::tag)->data;
 }
 
+ByteList CffIndex(const std::vector<ByteList>& items, uint32_t offset_size) {
+  ByteList index;
+  PutU16(index, uint32_t(items.size()));
+  if (items.empty()) return index;
+  index.push_back(uint8_t(offset_size));
+  uint32_t offset = 1;
+  const auto put_offset = [&](uint32_t value) {
+    for (uint32_t byte = offset_size; byte-- > 0;) index.push_back(uint8_t(value >> (8 * byte)));
+  };
+  put_offset(offset);
+  for (const ByteList& item : items) put_offset(offset += uint32_t(item.size()));
+  for (const ByteList& item : items) index.insert(index.end(), item.begin(), item.end());
+  return index;
+}
+
+ByteList Glyph(const Outline& contours) {
+  ByteList glyph;
+  PutU16(glyph, uint32_t(contours.size()));
+  for (int index = 0; index < 4; ++index) PutU16(glyph, 0);
+  int last = -1;
+  for (const auto& contour : contours) PutU16(glyph, uint32_t(last += int(contour.size())));
+  PutU16(glyph, 0);
+  ByteList xs, ys;
+  int x = 0, y = 0;
+  for (const auto& contour : contours)
+    for (const OutlinePoint& point : contour) {
+      glyph.push_back(point.on ? 0x01 : 0x00);
+      PutU16(xs, uint16_t(point.x - x));
+      PutU16(ys, uint16_t(point.y - y));
+      x = point.x;
+      y = point.y;
+    }
+  glyph.insert(glyph.end(), xs.begin(), xs.end());
+  glyph.insert(glyph.end(), ys.begin(), ys.end());
+  return glyph;
+}
+
+std::vector<FontTable> TinyFaceTables(const FaceSpec& spec) {
+  std::vector<ByteList> glyphs;
+  for (const TinyGlyph& glyph : spec.glyphs)
+    glyphs.push_back(glyph.outline.empty() ? ByteList{} : Glyph(glyph.outline));
+  std::vector<FontTable> tables = TrueTypeTables(glyphs, spec.family);
+  ByteList& hhea = TableData(tables, "hhea");
+  SetU16(hhea, 4, uint16_t(spec.ascent));
+  SetU16(hhea, 6, uint16_t(spec.descent));
+  SetU16(hhea, 8, uint16_t(spec.lineGap));
+  ByteList& hmtx = TableData(tables, "hmtx");
+  for (size_t index = 0; index < spec.glyphs.size(); ++index) SetU16(hmtx, 4 * index, spec.glyphs[index].advance);
+  ByteList& cmap = TableData(tables, "cmap");
+  cmap.resize(12);
+  for (const uint32_t field : {0u, 262u, 0u}) PutU16(cmap, field);  // format 0: one byte per character
+  cmap.resize(cmap.size() + 256, 0);
+  for (size_t index = 0; index < spec.glyphs.size(); ++index)
+    if (spec.glyphs[index].character >= 0) cmap[18 + spec.glyphs[index].character] = uint8_t(index);
+  if (!spec.kerning.empty()) {
+    ByteList kern;
+    for (const uint32_t field :
+         {0u, 1u, 0u, uint32_t(14 + 6 * spec.kerning.size()), 1u, uint32_t(spec.kerning.size()), 0u, 0u, 0u})
+      PutU16(kern, field);
+    for (const KernPair& pair : spec.kerning) {
+      PutU16(kern, pair.left);
+      PutU16(kern, pair.right);
+      PutU16(kern, uint16_t(pair.value));
+    }
+    tables.push_back({"kern", kern});
+  }
+  return tables;
+}
+
+ByteList BuildTinyFace(const FaceSpec& spec) {
+  return BuildFace(TinyFaceTables(spec));
+}
+
 }  // namespace fonts::test

@@ -42,4 +42,39 @@ ByteList NameTable(const std::vector<std::pair<std::vector<uint32_t>, ByteList>>
 ByteList Utf16(const std::string& ascii);
 ByteList& TableData(std::vector<FontTable>& tables, const std::string& tag);
 
+struct OutlinePoint {
+  int x;
+  int y;
+  bool on = true;
+};
+using Outline = std::vector<std::vector<OutlinePoint>>;
+
+// A simple glyph with 16-bit coordinates.
+ByteList Glyph(const Outline& contours);
+
+struct TinyGlyph {
+  Outline outline;
+  int advance = 0;
+  int character = -1;  // the byte-range character mapped to it, if any
+};
+
+struct KernPair {
+  int left, right, value;
+};
+
+// A face of the test's glyphs, advances, kerning and line metrics.
+struct FaceSpec {
+  std::vector<TinyGlyph> glyphs;
+  std::vector<KernPair> kerning;  // sorted by (left, right)
+  int ascent = 800, descent = -200, lineGap = 0;
+  std::string family = "Tiny";
+};
+
+// The tables of the face: a format-0 cmap, hmtx advances, hhea metrics and, with pairs, a format-0 kern table.
+std::vector<FontTable> TinyFaceTables(const FaceSpec& spec);
+ByteList BuildTinyFace(const FaceSpec& spec);
+
+// A CFF INDEX of the items with offsets of `offset_size` bytes; two zero bytes when there are none.
+ByteList CffIndex(const std::vector<ByteList>& items, uint32_t offset_size = 1);
+
 }  // namespace fonts::test

@@ -9,8 +9,8 @@
 namespace drawing {
 
 // Three points per triangle, in pixels from the label's top left corner (x right, y down), laid out as MeasureLabel
-// measures: the first baseline sits one ascent below the top, each '\n' starts a line one line height lower. Curved
-// outline pieces are flattened to within a tenth of a pixel. Empty when the font cannot be read.
+// measures: the first baseline sits one ascent below the top, each '\n' starts a line one line pitch lower. Glyphs
+// are triangulated once per face and scaled afterwards; a font that cannot be loaded draws in the default face.
 std::vector<cgmath::Point2<float>> LabelTriangles(std::string_view label, float font_size,
                                                   std::string_view font_family);
 

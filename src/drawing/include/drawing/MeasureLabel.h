@@ -1,4 +1,4 @@
-// The size of a text label in pixels, until the text and fonts subsystem takes label measuring over.
+// The size of a text label in pixels.
 #pragma once
 
 #include <string_view>
@@ -11,9 +11,9 @@ struct LabelSize {
   friend bool operator==(const LabelSize&, const LabelSize&) = default;
 };
 
-// Width: the widest line's advance; height: the font size plus one line height per further line ('\n' breaks a
-// line). Only the default font is installed, so every family measures with it; malformed UTF-8 measures as the
-// replacement character. When the font file cannot be read, widths are 0.
+// Width: the widest line's advance; height: the font size (the span from descent to ascent) plus one line pitch per
+// further line ('\n' breaks a line). `font_family` is a font id; a font that cannot be loaded measures in the default
+// face. Malformed UTF-8 measures as the replacement character.
 LabelSize MeasureLabel(std::string_view label, float font_size, std::string_view font_family);
 
 }  // namespace drawing

@@ -2,19 +2,15 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 
+#include "foundation/fonts/FontResolution.h"
 #include "foundation/fonts/InstalledFonts.h"
 
 namespace fonts {
 namespace {
-
-// The labels of the fonts built into the program; an installed copy is not offered a second time.
-constexpr std::array<std::string_view, 3> kBuiltInLabels{"Source Sans 3 Regular", "Source Serif 4 Regular",
-                                                         "Source Code Pro Regular"};
 
 std::vector<std::filesystem::path> SplitFontDirs(std::string_view value) {
   std::vector<std::filesystem::path> directories;
@@ -51,8 +47,10 @@ std::vector<std::filesystem::path> FontDirectories() {
 std::vector<InstalledFont> LoadInstalledFonts() {
   const std::vector<std::filesystem::path> directories = FontDirectories();
   std::vector<InstalledFont> faces = ScanFontFiles(directories);
-  std::erase_if(faces, [](const InstalledFont& face) {
-    return std::ranges::find(kBuiltInLabels, face.label) != kBuiltInLabels.end();
+  // An installed copy of a built-in face is not offered a second time.
+  const std::vector<FontChoice>& builtIn = BuiltInFonts();
+  std::erase_if(faces, [&](const InstalledFont& face) {
+    return std::ranges::find(builtIn, face.label, &FontChoice::label) != builtIn.end();
   });
   return faces;
 }

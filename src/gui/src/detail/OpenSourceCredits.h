@@ -1,5 +1,5 @@
 // The open-source projects the program links and ships, each with the licence of its Debian package and the
-// address of that package's copyright file.
+// address of that package's copyright file; the built-in fonts come from npm packages and link their licence file.
 #pragma once
 
 #include <array>
@@ -13,7 +13,7 @@ struct OpenSourceCredit {
   std::string_view address;
 };
 
-inline constexpr std::array<OpenSourceCredit, 17> kOpenSourceCredits = {{
+inline constexpr std::array<OpenSourceCredit, 20> kOpenSourceCredits = {{
     {"Dear ImGui", "Expat", "https://sources.debian.org/src/imgui/1.86+ds-1/debian/copyright/"},
     {"GLFW", "Zlib", "https://sources.debian.org/src/glfw3/3.3.8-1/debian/copyright/"},
     {"librsvg", "LGPL-2+", "https://sources.debian.org/src/librsvg/2.54.7+dfsg-1~deb12u2/debian/copyright/"},
@@ -32,6 +32,9 @@ inline constexpr std::array<OpenSourceCredit, 17> kOpenSourceCredits = {{
     {"Inter", "OFL-1.1", "https://sources.debian.org/src/fonts-inter/4.0~beta7+ds-1/debian/copyright/"},
     {"Manrope", "OFL-1.1", "https://sources.debian.org/src/fonts-manrope/4.504+git20201211-2/debian/copyright/"},
     {"DejaVu", "bitstream-vera", "https://sources.debian.org/src/fonts-dejavu/2.37-6/debian/copyright/"},
+    {"Source Sans 3", "OFL-1.1", "https://unpkg.com/source-sans@3.52.0/LICENSE.md"},
+    {"Source Serif 4", "OFL-1.1", "https://unpkg.com/source-serif@4.5.1/LICENSE.md"},
+    {"Source Code Pro", "OFL-1.1", "https://unpkg.com/source-code-pro@2.42.0/LICENSE.md"},
 }};
 
 }  // namespace gui::detail

@@ -4,6 +4,8 @@
 #include <stb/stb_truetype.h>
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace fonts {
@@ -16,5 +18,14 @@ struct FontFace {
   int descent = 0;  // negative below the baseline; always below `ascent`
   int lineGap = 0;
 };
+
+// A face of the program's own data, which must outlive it. Nothing when stb_truetype refuses it or its ascent is not
+// above its descent. Kerning is left as the library finds it.
+std::unique_ptr<const FontFace> OpenBuiltInFace(std::span<const uint8_t> data);
+
+// A face of an untrusted font file: it must pass ValidateFace and, for CFF outlines, CheckCffOutlines before
+// stb_truetype opens it. Kerning comes from the kern table alone and only when its pairs lie inside it; the CFF
+// buffers the library derives are bounded by the CFF table.
+std::unique_ptr<const FontFace> OpenInstalledFace(std::vector<uint8_t> bytes, uint32_t faceIndex);
 
 }  // namespace fonts

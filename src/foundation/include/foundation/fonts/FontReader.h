@@ -20,6 +20,17 @@ struct FaceInfo {
 // lies inside the file and its table. The span in `cff` points into `file`.
 std::optional<FaceInfo> ValidateFace(std::span<const uint8_t> file, uint32_t faceIndex);
 
+// The entry count of the CFF INDEX at `offset` of `cff`, or nothing unless its header, offset array and data lie
+// inside the table and its last offset is not zero (an empty INDEX of two bytes counts 0).
+std::optional<uint32_t> CheckCffIndex(std::span<const uint8_t> cff, uint64_t offset);
+
+// Whether what stb_truetype reads of a CFF table beyond the leading INDEX structures lies inside it: the Top DICT,
+// the CharStrings INDEX (at least `glyphCount` entries), the font DICTs with their selector and every Private DICT
+// with its subroutines; whether each DICT holds only operands the library can read; and whether every glyph program,
+// run as the library runs it, keeps its hint masks inside the program or subroutine holding them and ends within a
+// bounded number of steps.
+bool CheckCffOutlines(std::span<const uint8_t> cff, uint32_t glyphCount);
+
 struct FontNames {
   std::string family;
   std::string style;
