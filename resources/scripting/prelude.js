@@ -392,17 +392,31 @@
     hidden(made.prototype, "type", kind);
   }
 
-  // One wrapper per reference; a reference names one entity for as long as the engine lives.
-  const wrappers = new Map();
-  const wrap = (reference) => {
-    if (reference === null) return null;
-    let entity = wrappers.get(reference);
-    if (entity === undefined) {
-      entity = new classes[native.kind(reference)](token, reference);
-      wrappers.set(reference, entity);
-    }
-    return entity;
+  // One live object per reference number. The cache holds its objects weakly: once one is collected, its number is
+  // handed back to the engine, unless a newer object for the same number took the cache entry meanwhile.
+  const weakCache = (make, release) => {
+    const cache = new Map();
+    const registry = new FinalizationRegistry((reference) => {
+      if (cache.get(reference)?.deref() !== undefined) return;
+      cache.delete(reference);
+      release(reference);
+    });
+    return (reference) => {
+      let made = cache.get(reference)?.deref();
+      if (made === undefined) {
+        made = make(reference);
+        cache.set(reference, new WeakRef(made));
+        registry.register(made, reference);
+      }
+      return made;
+    };
   };
+
+  const wrapEntity = weakCache(
+    (reference) => new classes[native.adoptEntity(reference)](token, reference),
+    (reference) => native.releaseEntity(reference),
+  );
+  const wrap = (reference) => (reference === null ? null : wrapEntity(reference));
 
   // Integer index, negative counting from the end; undefined outside.
   const at = (list, index) => {
@@ -439,15 +453,13 @@
       return `Entities(${this.length})`;
     }
   }
-  const contexts = new Map();
-  const entities = (reference) => {
-    let made = contexts.get(reference);
-    if (made === undefined) {
-      made = new Entities(token, reference);
-      contexts.set(reference, made);
-    }
-    return made;
-  };
+  const entities = weakCache(
+    (reference) => {
+      native.adoptContext(reference);
+      return new Entities(token, reference);
+    },
+    (reference) => native.releaseContext(reference),
+  );
 
   // The script's handle on the open document; every member reads the document of the current run.
   class Model {
