@@ -8,6 +8,7 @@
 #include "app/ImageExport.h"
 #include "app/PreferencesStore.h"
 #include "app/SaveWorkflow.h"
+#include "app/ScriptActions.h"
 #include "app/StartupHandOuts.h"
 #include "application/DocumentSession.h"
 
@@ -51,8 +52,11 @@ struct HostActionHandler {
   void operator()(const application::RequestExportGltfAction&) const {
     ReportUnavailable("glTF export is not available in this build.");
   }
-  // No scripting runtime runs in this build.
-  void operator()(const application::RequestRunScriptAction&) const {}
+  void operator()(const application::RequestRunScriptAction& action) const { ApplyScriptAction(context, action); }
+  void operator()(const application::RunScriptFileAction& action) const { ApplyScriptAction(context, action); }
+  void operator()(const application::RunInConsoleAction& action) const { ApplyScriptAction(context, action); }
+  void operator()(const application::SubmitConsoleLineAction& action) const { ApplyScriptAction(context, action); }
+  void operator()(const application::ClearConsoleAction& action) const { ApplyScriptAction(context, action); }
   // The feedback form is not part of this build.
   void operator()(const application::RequestFeedbackAction&) const {}
   void operator()(const application::SetInterfaceThemeAction& action) const {

@@ -34,6 +34,7 @@ void App::Frame() {
   const float pixel_scale = platform::PixelScale();
   impl.session.Update(width, height, pixel_scale);
   impl.CheckCommandLineModel();
+  impl.PollScripts();
 
   GuiFrame frame = impl.RunGuiFrame(width, height, pixel_scale);
   impl.DrawWindow(frame);
@@ -56,6 +57,7 @@ GuiFrame App::Impl::RunGuiFrame(int32_t width, int32_t height, float pixel_scale
   GuiFrame frame;
   frame.presentation = std::move(session_frame.presentation);
   frame.view = std::move(session_frame.viewport);
+  scripts.Present(frame.presentation);
   frame.presentation.save_prompt_pending = save_workflow.ShouldPromptDiscard(session.HasPendingReplacement());
   if (const auto& overwrite = save_workflow.OverwritePath()) {
     frame.presentation.overwrite_prompt_name = PathToUtf8(overwrite->filename());

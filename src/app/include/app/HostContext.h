@@ -1,5 +1,5 @@
 // Everything the App's handling of the user's requests works on, gathered so that each piece of that handling
-// (actions, dialog completions, exports) takes one argument.
+// (actions, dialog completions, exports, scripts) takes one argument.
 #pragma once
 
 namespace application {
@@ -11,6 +11,7 @@ namespace app {
 class HostServices;
 class PreferencesStore;
 class SaveWorkflow;
+class ScriptRuns;
 struct HostState;
 
 struct HostContext {
@@ -19,6 +20,8 @@ struct HostContext {
   PreferencesStore& preferences;
   HostState& state;
   HostServices& services;
+  // Null where the program runs no scripts.
+  ScriptRuns* scripts = nullptr;
 };
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include "app/PreferencesStore.h"
 #include "app/RendererPresenter.h"
 #include "app/SaveWorkflow.h"
+#include "app/ScriptRuns.h"
 #include "app/SessionSaveHost.h"
 #include "application/DocumentSession.h"
 #include "application/PresentationState.h"
@@ -67,6 +68,9 @@ struct App::Impl {
   void CheckCommandLineModel();
   // Returns whether a dialog finished.
   bool CompleteFileDialog();
+  // The start-up script, a script file waiting to run and the console's queued inputs, in that order.
+  void PollScripts();
+  void RunStartupScript();
 
   // Events.
   void HandleEvent(const platform::WindowEvent& event);
@@ -79,8 +83,9 @@ struct App::Impl {
   RendererPresenter presenter{renderer};
   application::DocumentSession session{presenter};
   gui::Gui gui;
-  // Scripting, the script console, plugins, analytics, recovery files and animation export would sit here; this
-  // build has none of them.
+  // The scripting runtime and its console; plugins, analytics, recovery files and animation export would sit
+  // beside them.
+  ScriptRuns scripts;
   render::SnapshotTarget snapshot_target;
   HostState state;
   mcp::PointerMoveSlot stored_move;
@@ -92,13 +97,15 @@ struct App::Impl {
   // Frames to draw before the window may rest; the first ones lay the interface out.
   int frames_owed = kFramesAfterInput;
   bool exit_with_failure = false;
+  // The --run-script file was taken up; it runs at most once.
+  bool startup_script_started = false;
   bool graphics_ready = false;
   bool initialized = false;
   PreferencesStore preferences;
   WindowServices services{gui};
   SessionSaveHost save_host{session, state, services};
   SaveWorkflow save_workflow{save_host};
-  HostContext context{session, save_workflow, preferences, state, services};
+  HostContext context{session, save_workflow, preferences, state, services, &scripts};
 };
 
 }  // namespace app
