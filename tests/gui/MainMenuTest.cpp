@@ -166,12 +166,12 @@ TEST_F(MainMenuTest, RunScriptShowsWithScriptingAndOpensTheConsole) {
   const std::vector<std::string> labels = file_labels();
   EXPECT_EQ(*(labels.end() - 2), "Run Script...");
   EXPECT_TRUE(registry_.Find("file.run_script")->describe(presentation).enabled);
-  presentation.export_enabled = false;
-  EXPECT_FALSE(registry_.Find("file.run_script")->describe(presentation).enabled);
-
   ASSERT_TRUE(registry_.Run("file.run_script", presentation, actions_));
   EXPECT_EQ(gui_test::ActionsOf<application::RequestRunScriptAction>(actions_).size(), 1u);
   EXPECT_EQ(requests_, (std::vector<MenuRequest>{MenuRequest::kShowScriptConsole}));
+
+  presentation.export_enabled = false;
+  EXPECT_FALSE(registry_.Find("file.run_script")->describe(presentation).enabled);
 }
 
 TEST_F(MainMenuTest, RequestCommandsAskTheFrameAndSearchHasShiftS) {
