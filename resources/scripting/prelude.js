@@ -393,11 +393,12 @@
   }
 
   // One live object per reference number. The cache holds its objects weakly: once one is collected, its number is
-  // handed back to the engine, unless a newer object for the same number took the cache entry meanwhile.
+  // handed back to the engine, unless a newer object for the same number took the cache entry meanwhile (that one
+  // hands the number back when it goes).
   const weakCache = (make, release) => {
     const cache = new Map();
-    const registry = new FinalizationRegistry((reference) => {
-      if (cache.get(reference)?.deref() !== undefined) return;
+    const registry = new FinalizationRegistry(({ reference, weak }) => {
+      if (cache.get(reference) !== weak) return;
       cache.delete(reference);
       release(reference);
     });
@@ -405,8 +406,9 @@
       let made = cache.get(reference)?.deref();
       if (made === undefined) {
         made = make(reference);
-        cache.set(reference, new WeakRef(made));
-        registry.register(made, reference);
+        const weak = new WeakRef(made);
+        cache.set(reference, weak);
+        registry.register(made, { reference, weak });
       }
       return made;
     };
