@@ -392,17 +392,33 @@
     hidden(made.prototype, "type", kind);
   }
 
-  // One wrapper per reference; a reference names one entity for as long as the engine lives.
-  const wrappers = new Map();
-  const wrap = (reference) => {
-    if (reference === null) return null;
-    let entity = wrappers.get(reference);
-    if (entity === undefined) {
-      entity = new classes[native.kind(reference)](token, reference);
-      wrappers.set(reference, entity);
-    }
-    return entity;
+  // One live object per reference number. The cache holds its objects weakly: once one is collected, its number is
+  // handed back to the engine, unless a newer object for the same number took the cache entry meanwhile (that one
+  // hands the number back when it goes).
+  const weakCache = (make, release) => {
+    const cache = new Map();
+    const registry = new FinalizationRegistry(({ reference, weak }) => {
+      if (cache.get(reference) !== weak) return;
+      cache.delete(reference);
+      release(reference);
+    });
+    return (reference) => {
+      let made = cache.get(reference)?.deref();
+      if (made === undefined) {
+        made = make(reference);
+        const weak = new WeakRef(made);
+        cache.set(reference, weak);
+        registry.register(made, { reference, weak });
+      }
+      return made;
+    };
   };
+
+  const wrapEntity = weakCache(
+    (reference) => new classes[native.adoptEntity(reference)](token, reference),
+    (reference) => native.releaseEntity(reference),
+  );
+  const wrap = (reference) => (reference === null ? null : wrapEntity(reference));
 
   // Integer index, negative counting from the end; undefined outside.
   const at = (list, index) => {
@@ -439,15 +455,13 @@
       return `Entities(${this.length})`;
     }
   }
-  const contexts = new Map();
-  const entities = (reference) => {
-    let made = contexts.get(reference);
-    if (made === undefined) {
-      made = new Entities(token, reference);
-      contexts.set(reference, made);
-    }
-    return made;
-  };
+  const entities = weakCache(
+    (reference) => {
+      native.adoptContext(reference);
+      return new Entities(token, reference);
+    },
+    (reference) => native.releaseContext(reference),
+  );
 
   // The script's handle on the open document; every member reads the document of the current run.
   class Model {

@@ -111,12 +111,14 @@ TEST_F(BackgroundRunTest, CommandLineOfScriptRuns) {
   }
 }
 
-TEST_F(BackgroundRunTest, WindowedProgramRefusesAScriptItWouldIgnore) {
+TEST_F(BackgroundRunTest, TheWindowedProgramTakesAStartupScript) {
   const std::string script = Put("s.js", "").string();
-  const std::vector<const char*> argv = {"quarvel", "--run-script", script.c_str()};
+  const std::vector<const char*> argv = {"quarvel", "--run-script", script.c_str(), "--script-timeout", "2"};
   const auto decided = app::DecideStartup(argv, app_test::Environment({}));
-  ASSERT_FALSE(decided.has_value());
-  EXPECT_EQ(decided.error(), (app::ExitOutcome{1, "quarvel: --run-script needs --background in this build.\n"}));
+  ASSERT_TRUE(decided.has_value());
+  EXPECT_EQ(decided->script_path, script);
+  EXPECT_FALSE(decided->background);
+  EXPECT_EQ(decided->script_timeout, 2s);
 }
 
 }  // namespace

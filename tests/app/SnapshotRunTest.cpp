@@ -106,6 +106,43 @@ TEST_F(SnapshotRun, ASnapshotThatCannotBeWrittenFailsTheRunButTheOthersAreTaken)
   EXPECT_TRUE(std::filesystem::exists(folder_ / "window.png"));
 }
 
+// The --run-script file of a windowed run decides the run: a failing script, or a model it cannot run over, ends it
+// with exit code 1 before any snapshot; a passing one leaves the snapshots to be taken after it.
+TEST_F(SnapshotRun, TheStartupScriptRunsBeforeTheSnapshotsAndItsFailureDropsThem) {
+  const std::filesystem::path bad_model = folder_ / "broken.qrvl";
+  std::ofstream(bad_model) << "not a project";
+  const struct {
+    const char* name;
+    const char* script;
+    bool bad_model;
+    int code;
+    bool snapshots;
+    bool ran;
+  } cases[] = {
+      {"passing", "console.log('script ran: ' + quarvel.activeModel.entities.length)", false, 0, true, true},
+      {"throwing", "console.log('script ran'); throw new Error('stop here')", false, 1, false, true},
+      {"over a model that did not load", "console.log('script ran')", true, 1, false, false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::filesystem::remove_all(folder_ / "data");
+    std::filesystem::remove(folder_ / "view.png");
+    std::filesystem::remove(folder_ / "window.png");
+    std::ofstream(folder_ / "script.js") << test.script;
+    AppOptions options = Options();
+    options.script_path = folder_ / "script.js";
+    if (test.bad_model) options.model_path = bad_model;
+    EXPECT_EQ(RunApp(std::move(options)), test.code);
+    EXPECT_EQ(std::filesystem::exists(folder_ / "view.png"), test.snapshots);
+    EXPECT_EQ(std::filesystem::exists(folder_ / "window.png"), test.snapshots);
+    std::ifstream log_file(folder_ / "data" / "quarvel.log");
+    const std::string log{std::istreambuf_iterator<char>(log_file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(log.find("script ran") != std::string::npos, test.ran) << log;
+    if (test.code == 0) EXPECT_NE(log.find("script ran: 0"), std::string::npos) << log;
+    if (test.ran && test.code != 0) EXPECT_NE(log.find("Error: stop here"), std::string::npos) << log;
+  }
+}
+
 // Restores an environment variable when the test ends.
 class UnsetVariable {
  public:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,22 @@ TEST_F(MainMenuTest, InterfaceCommandsFollowTheDocumentAndTheScenes) {
   EXPECT_FALSE(enabled("file.save_image"));
   EXPECT_FALSE(enabled("file.export_animation"));
   EXPECT_FALSE(enabled("edit.divide"));
+}
+
+TEST_F(MainMenuTest, RunScriptShowsWithScriptingAndOpensTheConsole) {
+  PresentationState presentation = gui_test::EditablePresentation();
+  const auto file_labels = [&] { return Labels(Child(Menus(presentation), "File").children); };
+  EXPECT_EQ(std::ranges::count(file_labels(), "Run Script..."), 0);
+  presentation.scripting_available = true;
+  const std::vector<std::string> labels = file_labels();
+  EXPECT_EQ(*(labels.end() - 2), "Run Script...");
+  EXPECT_TRUE(registry_.Find("file.run_script")->describe(presentation).enabled);
+  ASSERT_TRUE(registry_.Run("file.run_script", presentation, actions_));
+  EXPECT_EQ(gui_test::ActionsOf<application::RequestRunScriptAction>(actions_).size(), 1u);
+  EXPECT_EQ(requests_, (std::vector<MenuRequest>{MenuRequest::kShowScriptConsole}));
+
+  presentation.export_enabled = false;
+  EXPECT_FALSE(registry_.Find("file.run_script")->describe(presentation).enabled);
 }
 
 TEST_F(MainMenuTest, RequestCommandsAskTheFrameAndSearchHasShiftS) {

@@ -150,5 +150,37 @@ TEST_F(EntityTest, ReferencesIntoAReplacedDocumentFail) {
   RunSteps(replacement, after);
 }
 
+// A long-lived console engine hands the numbers of collected wrappers back; the wrappers scripts still hold keep
+// theirs and keep naming their entities.
+TEST_F(EntityTest, CollectedWrappersFreeTheirNumbersWithoutDisturbingLiveOnes) {
+  const Step before[] = {
+      {"const keep = quarvel.activeModel.entities.at(2); const keptId = keep.entityId;\n"
+       "globalThis.collected = 0;\n"
+       "const watch = new FinalizationRegistry(() => { collected += 1 });\n"
+       "for (const element of quarvel.activeModel.entities) watch.register(element, 0);\n"
+       "keep.type",
+       "\"Guide\"\n"},
+  };
+  RunSteps(document_, before);
+  // Every input drops what it wrapped; garbage makes the collector run, and the next input runs the clean-ups.
+  for (int input = 0; input < 40; ++input) {
+    ASSERT_TRUE(Console("for (let i = 0; i < 64; ++i) new ArrayBuffer(1 << 20); "
+                        "quarvel.activeModel.entities.toArray().length")
+                    .has_value());
+    ASSERT_TRUE(Console("collected").has_value());
+    if (runtime_->Output() == "2\n") break;
+  }
+  ASSERT_EQ(runtime_->Output(), "2\n") << "the dropped wrappers were never collected";
+  const Step after[] = {
+      {"[keep.isValid, keep.entityId === keptId, keep === quarvel.activeModel.entities.at(2)]", "[true, true, true]\n"},
+      {"quarvel.activeModel.entities.toArray().map((element) => [element.type, element.isValid].join())",
+       "[\"Edge,true\", \"Edge,true\", \"Guide,true\"]\n"},
+      {"quarvel.activeModel.operation('Hide', () => { quarvel.activeModel.entities.at(0).hidden = true }); "
+       "[quarvel.activeModel.entities.at(0).hidden, keep.hidden]",
+       "[true, false]\n"},
+  };
+  RunSteps(document_, after);
+}
+
 }  // namespace
 }  // namespace scripting

@@ -10,6 +10,7 @@
 #include "app/ImageExport.h"
 #include "app/PreferencesStore.h"
 #include "app/SaveWorkflow.h"
+#include "app/ScriptActions.h"
 #include "app/StartupHandOuts.h"
 #include "application/DocumentSession.h"
 
@@ -49,8 +50,11 @@ struct HostActionHandler {
   void operator()(const application::ExportImageAction& action) const { RequestImageExport(context, action); }
   void operator()(const application::ExportAnimationAction& action) const { RequestAnimationExport(context, action); }
   void operator()(const application::RequestExportGltfAction&) const { RequestGltfExport(context); }
-  // No scripting runtime runs in this build.
-  void operator()(const application::RequestRunScriptAction&) const {}
+  void operator()(const application::RequestRunScriptAction& action) const { ApplyScriptAction(context, action); }
+  void operator()(const application::RunScriptFileAction& action) const { ApplyScriptAction(context, action); }
+  void operator()(const application::RunInConsoleAction& action) const { ApplyScriptAction(context, action); }
+  void operator()(const application::SubmitConsoleLineAction& action) const { ApplyScriptAction(context, action); }
+  void operator()(const application::ClearConsoleAction& action) const { ApplyScriptAction(context, action); }
   // The feedback form is not part of this build.
   void operator()(const application::RequestFeedbackAction&) const {}
   void operator()(const application::SetInterfaceThemeAction& action) const {

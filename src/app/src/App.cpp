@@ -100,8 +100,9 @@ void App::Initialize() {
     return;
   }
   impl.initialized = true;
+  if (auto refused = impl.scripts.Start()) impl.ReportError(std::move(*refused));
   if (OfferWelcome(impl.options)) impl.gui.OfferWelcome();
-  spdlog::info("Scripting, plugins, the automation server, analytics and recovery files are not part of this build.");
+  spdlog::info("Plugins, the automation server, analytics and recovery files are not part of this build.");
   if (!impl.options.model_path.empty()) impl.pending_model_path = impl.options.model_path;
 }
 

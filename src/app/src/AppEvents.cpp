@@ -25,6 +25,7 @@ void App::OnEvent(const platform::WindowEvent& event) {
 
 void App::Impl::HandleEvent(const platform::WindowEvent& event) {
   if (event.type == platform::EventType::kQuitRequested && GuardQuit()) return;
+  if (scripts.SwallowsEvent(event)) return;
   if (gui.HandleEvent(event)) {
     UpdateCursor();
     return;

@@ -35,6 +35,7 @@ void App::Frame() {
   impl.recorder.Advance();
   impl.session.Update(width, height, pixel_scale);
   impl.CheckCommandLineModel();
+  impl.PollScripts();
 
   GuiFrame frame = impl.RunGuiFrame(width, height, pixel_scale);
   impl.DrawWindow(frame);
@@ -58,6 +59,7 @@ GuiFrame App::Impl::RunGuiFrame(int32_t width, int32_t height, float pixel_scale
   GuiFrame frame;
   frame.presentation = std::move(session_frame.presentation);
   frame.view = std::move(session_frame.viewport);
+  scripts.Present(frame.presentation);
   frame.presentation.save_prompt_pending = save_workflow.ShouldPromptDiscard(session.HasPendingReplacement());
   if (const auto& overwrite = save_workflow.OverwritePath()) {
     frame.presentation.overwrite_prompt_name = PathToUtf8(overwrite->filename());

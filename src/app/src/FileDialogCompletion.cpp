@@ -32,8 +32,13 @@ void CompleteChosen(HostContext& context, gui::FileDialogKind kind, const std::f
     case gui::FileDialogKind::kExportGltf:
       CompleteGltfExport(context, path);
       return;
+    case gui::FileDialogKind::kRunScript:
+      // A later frame runs it; a failure of a script the user chose shows in the status line.
+      RememberFolderOf(context.state, path);
+      context.state.pending_script = PendingScript{.path = path, .report_failure = true};
+      return;
     default:
-      // Import and scripts never open a dialog in this build; the interface's own windows complete theirs themselves.
+      // Import never opens a dialog in this build; the interface's own windows complete theirs themselves.
       return;
   }
 }

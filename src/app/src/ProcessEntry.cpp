@@ -16,10 +16,6 @@ std::expected<AppOptions, ExitOutcome> DecideStartup(std::span<const char* const
   }
   auto options = ParseAppOptions(arguments);
   if (!options) return options;
-  // The windowed program has no start-up script run yet: a script it would ignore is refused instead.
-  if (!options->script_path.empty() && !options->background) {
-    return std::unexpected(ExitOutcome{1, "quarvel: --run-script needs --background in this build.\n"});
-  }
   if (environment("QUARVEL_WAIT_FOR_TRACY")) {
     return std::unexpected(ExitOutcome{1, "QUARVEL_WAIT_FOR_TRACY requires a build with QUARVEL_ENABLE_TRACY=ON.\n"});
   }

@@ -68,6 +68,21 @@ void RegisterExportCommands(application::CommandRegistry& registry, const Interf
         return options->image_and_animation_export && state.export_enabled && state.scene_names.size() >= 2;
       },
       MenuRequest::kExportAnimation, context.request, "video,movie,mp4"));
+  // The script's output shows in the console, so running one opens it too.
+  registry.Add({.id = "file.run_script",
+                .category = "File",
+                .keywords = "javascript,macro",
+                .describe =
+                    [](const application::PresentationState& state) {
+                      return application::CommandState{.title = "Run Script...",
+                                                       .enabled = state.scripting_available && state.export_enabled};
+                    },
+                .run =
+                    [request = context.request](const application::PresentationState& presentation,
+                                                std::vector<application::Action>& actions) {
+                      actions.emplace_back(application::RequestRunScriptAction{});
+                      if (request) request(MenuRequest::kShowScriptConsole, presentation, actions);
+                    }});
   registry.Add(MakeRequestCommand(
       "edit.divide", "Edit", "Divide...", [](const application::PresentationState& state) { return state.can_divide; },
       MenuRequest::kDivide, context.request, "split,segments"));

@@ -93,7 +93,7 @@ std::vector<MenuEntry> FileMenu(const MenuBuilder& menu) {
     Append(entries, menu.Commands({"file.save_image", "file.export_animation"}));
   }
   if (options.document_file_commands) menu.AddCommand(entries, "file.export_gltf");
-  menu.AddCommand(entries, "file.run_script");
+  if (menu.presentation_.scripting_available) menu.AddCommand(entries, "file.run_script");
   if (options.exit_command) menu.AddCommand(entries, "file.exit");
   return entries;
 }

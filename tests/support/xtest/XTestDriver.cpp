@@ -21,7 +21,23 @@ struct XTestDriver::Data {
 
 namespace {
 
+// The UTF-8 title that toolkits set beside WM_NAME, whose text may be in another encoding (an em dash in compound
+// text, say); WM_NAME only for windows without it.
 std::optional<std::string> WindowTitle(Display* display, Window window) {
+  const Atom utf8_name = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8_string = XInternAtom(display, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* value = nullptr;
+  if (XGetWindowProperty(display, window, utf8_name, 0, 4096, False, utf8_string, &type, &format, &count, &remaining,
+                         &value) == Success &&
+      value != nullptr) {
+    std::string title(reinterpret_cast<const char*>(value), count);
+    XFree(value);
+    if (type == utf8_string && format == 8) return title;
+  }
   XTextProperty property{};
   if (XGetWMName(display, window, &property) == 0 || property.value == nullptr) return std::nullopt;
   std::string title(reinterpret_cast<const char*>(property.value), property.nitems);

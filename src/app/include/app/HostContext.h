@@ -1,5 +1,5 @@
 // Everything the App's handling of the user's requests works on, gathered so that each piece of that handling
-// (actions, dialog completions, exports) takes one argument.
+// (actions, dialog completions, exports, scripts) takes one argument.
 #pragma once
 
 namespace application {
@@ -12,6 +12,7 @@ class AnimationRecorder;
 class HostServices;
 class PreferencesStore;
 class SaveWorkflow;
+class ScriptRuns;
 struct HostState;
 
 struct HostContext {
@@ -21,6 +22,8 @@ struct HostContext {
   HostState& state;
   HostServices& services;
   AnimationRecorder& recorder;
+  // Null where the program runs no scripts.
+  ScriptRuns* scripts = nullptr;
 };
 
 }  // namespace app

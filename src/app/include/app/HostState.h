@@ -1,5 +1,6 @@
 // What the App remembers between the user's requests and the frames that carry them out: where file dialogs
-// start, the image and animation exports waiting for their file names, and the images waiting to be rendered.
+// start, the image and animation exports waiting for their file names, the script file waiting to run, and the
+// images waiting to be rendered.
 #pragma once
 
 #include <deque>
@@ -12,11 +13,19 @@
 
 namespace app {
 
+// A script file waiting for the next frame to run it.
+struct PendingScript {
+  std::filesystem::path path;
+  // Its failure goes to the status line (a file chosen in the run-script dialog).
+  bool report_failure = false;
+};
+
 struct HostState {
   // The folder of the last file opened, saved or chosen; every dialog starts there.
   std::filesystem::path last_folder;
   std::optional<application::ExportImageAction> pending_image_export;
   std::optional<AnimationExportOptions> pending_animation_export;
+  std::optional<PendingScript> pending_script;
   std::deque<QueuedSnapshot> snapshots;
 };
 

@@ -16,6 +16,7 @@
 #include "app/PreferencesStore.h"
 #include "app/RendererPresenter.h"
 #include "app/SaveWorkflow.h"
+#include "app/ScriptRuns.h"
 #include "app/SessionSaveHost.h"
 #include "application/DocumentSession.h"
 #include "application/PresentationState.h"
@@ -69,6 +70,9 @@ struct App::Impl {
   void CheckCommandLineModel();
   // Returns whether a dialog finished.
   bool CompleteFileDialog();
+  // The start-up script, a script file waiting to run and the console's queued inputs, in that order.
+  void PollScripts();
+  void RunStartupScript();
 
   // Events.
   void HandleEvent(const platform::WindowEvent& event);
@@ -82,7 +86,8 @@ struct App::Impl {
   application::DocumentSession session{presenter};
   gui::Gui gui;
   AnimationRecorder recorder{session};
-  // Scripting, the script console, plugins, analytics and recovery files would sit here; this build has none of them.
+  // The scripting runtime and its console; plugins, analytics and recovery files would sit beside them.
+  ScriptRuns scripts;
   render::SnapshotTarget snapshot_target;
   HostState state;
   mcp::PointerMoveSlot stored_move;
@@ -94,13 +99,15 @@ struct App::Impl {
   // Frames to draw before the window may rest; the first ones lay the interface out.
   int frames_owed = kFramesAfterInput;
   bool exit_with_failure = false;
+  // The --run-script file was taken up; it runs at most once.
+  bool startup_script_started = false;
   bool graphics_ready = false;
   bool initialized = false;
   PreferencesStore preferences;
   WindowServices services{gui};
   SessionSaveHost save_host{session, state, services};
   SaveWorkflow save_workflow{save_host};
-  HostContext context{session, save_workflow, preferences, state, services, recorder};
+  HostContext context{session, save_workflow, preferences, state, services, recorder, &scripts};
 };
 
 }  // namespace app

@@ -28,7 +28,8 @@ struct AppendAlternatives<std::variant<First...>, More...> {
 using Action =
     detail::AppendAlternatives<SessionAction, RequestOpenAction, RequestSaveAction, ResolveDiscardAction,
                                ConfirmOverwriteAction, RequestImportAction, ExportImageAction, ExportAnimationAction,
-                               RequestExportGltfAction, RequestRunScriptAction, RequestFeedbackAction,
+                               RequestExportGltfAction, RequestRunScriptAction, RunScriptFileAction, RunInConsoleAction,
+                               SubmitConsoleLineAction, ClearConsoleAction, RequestFeedbackAction,
                                SetInterfaceThemeAction, SetEnvironmentAction, SetFeedbackEmailAction,
                                SetCustomShortcutsAction, SetShowWelcomeAction, ExitAction>::type;
 

@@ -1,5 +1,6 @@
 // Requests that the program itself carries out after the frame, rather than the open document: file dialogs,
-// saving and quitting, exports, and the preferences the interface edits. The order is the host action's number.
+// saving and quitting, exports, scripts and the console, and the preferences the interface edits. The order is the host
+// action's number.
 #pragma once
 
 #include <array>
@@ -45,7 +46,22 @@ struct ExportAnimationAction {
 };
 // Asks for a glTF or GLB file and exports the model to it.
 struct RequestExportGltfAction {};
+// Asks for a script file to run.
 struct RequestRunScriptAction {};
+// Runs a script file on a later frame; a failure is not reported in the status line.
+struct RunScriptFileAction {
+  std::filesystem::path path;
+};
+// Runs a block of text as one console input.
+struct RunInConsoleAction {
+  std::string text;
+};
+// One line typed into the console, without its line break.
+struct SubmitConsoleLineAction {
+  std::string line;
+};
+// Empties the console's transcript and its unfinished input.
+struct ClearConsoleAction {};
 struct RequestFeedbackAction {};
 struct SetInterfaceThemeAction {
   services::ThemeMode mode = services::ThemeMode::kDark;

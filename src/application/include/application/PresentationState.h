@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,6 +121,16 @@ struct OverlayImage {
 };
 
 // Fields are grouped by what fills them; the order is that in which the frame builders write them.
+// The last script file the program ran, for the interface to point at its error.
+struct ScriptRunPresentation {
+  // Grows by one per file run.
+  uint64_t run_count = 0;
+  std::filesystem::path path;
+  std::optional<uint32_t> error_line;
+  // Empty after a run without error.
+  std::string error;
+};
+
 struct PresentationState {
   // The 3D text under edit.
   std::optional<Text3dEdit> text_3d_edit;
@@ -158,6 +169,13 @@ struct PresentationState {
   bool import_enabled = false;
   bool editable = false;
   bool export_enabled = false;
+
+  // Scripting, filled by the program while a scripting runtime exists; the console's transcript is shared with it.
+  bool scripting_available = false;
+  std::shared_ptr<const std::string> console_lines;
+  uint64_t console_revision = 0;
+  bool console_input_pending = false;
+  ScriptRunPresentation last_script_run;
 
   // Command availability from the document and the selection; all but undo and redo stay false unless editable.
   bool can_undo = false;

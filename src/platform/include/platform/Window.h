@@ -54,6 +54,10 @@ uint64_t FrameCount();
 // The pass target the window's content is drawn into: the window's framebuffer, or the headless one.
 gfx::Swapchain CurrentSwapchain();
 void SetWindowTitle(std::string_view title);
+// Asked of the window system at this moment, without reading events, so that work running inside one frame can
+// poll them: whether the window has the keyboard focus, and whether Esc is held down. False without a window.
+bool IsWindowInFront();
+bool IsEscapeDown();
 // Sends a quit request event; the event handler may cancel it with CancelQuit.
 void RequestQuit();
 void CancelQuit();

@@ -112,6 +112,20 @@ std::optional<model::Entities> ReadContext(JSContext* context, EngineState& engi
   return slot->handle;
 }
 
+// A release or adoption number: a JavaScript number, else the TypeError pending; a negative, fractional or
+// too large number is none, which the natives ignore.
+std::optional<std::optional<size_t>> ReadTableNumber(JSContext* context, const JS::Value& value, size_t size) {
+  if (!value.isNumber()) {
+    ThrowError(context, JSProto_TypeError, "Expected a number");
+    return std::nullopt;
+  }
+  const double number = value.toNumber();
+  if (!(number >= 0) || number != std::trunc(number) || number >= static_cast<double>(size)) {
+    return std::make_optional(std::optional<size_t>());
+  }
+  return std::make_optional(std::optional<size_t>(static_cast<size_t>(number)));
+}
+
 JS::Value MakeEntity(const Lease& lease, EngineState& engine, const model::Entity& entity) {
   const uint64_t serial = lease.task.model.GetSerial();
   return JS::NumberValue(static_cast<double>(engine.entities.Make(serial, entity.GetId().GetValue(), entity)));
@@ -130,6 +144,37 @@ bool Kind(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
   JSString* name = NewString(context, kKindNames[static_cast<size_t>(slot->handle.GetType())]);
   if (name == nullptr) return false;
   arguments.rval().setString(name);
+  return true;
+}
+
+bool AdoptEntity(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
+  const auto* slot = ReadEntityRef(context, engine, arguments.get(0));
+  if (slot == nullptr) return false;
+  engine.entities.Adopt(static_cast<size_t>(std::trunc(arguments.get(0).toNumber())));
+  return Kind(context, engine, arguments);
+}
+
+bool AdoptContext(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
+  const auto number = ReadTableNumber(context, arguments.get(0), engine.contexts.Size());
+  if (!number) return false;
+  if (*number) engine.contexts.Adopt(**number);
+  arguments.rval().setUndefined();
+  return true;
+}
+
+bool ReleaseEntity(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
+  const auto number = ReadTableNumber(context, arguments.get(0), engine.entities.Size());
+  if (!number) return false;
+  if (*number) engine.entities.Release(**number);
+  arguments.rval().setUndefined();
+  return true;
+}
+
+bool ReleaseContext(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
+  const auto number = ReadTableNumber(context, arguments.get(0), engine.contexts.Size());
+  if (!number) return false;
+  if (*number) engine.contexts.Release(**number);
+  arguments.rval().setUndefined();
   return true;
 }
 

@@ -7,6 +7,12 @@
 namespace scripting::detail {
 
 bool Kind(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
+// The namespace's wrappers hold these numbers: adopted slots outlive the engine entry that made them and are freed
+// when the wrapper is collected.
+bool AdoptEntity(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
+bool AdoptContext(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
+bool ReleaseEntity(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
+bool ReleaseContext(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
 bool EntityId(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
 bool Valid(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
 bool Deleted(JSContext* context, EngineState& engine, JS::CallArgs& arguments);

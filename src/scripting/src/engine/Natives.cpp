@@ -60,7 +60,7 @@ struct NativeEntry {
   NativeFunction function;
 };
 
-constexpr std::array<NativeEntry, 15> kNatives = {{
+constexpr std::array<NativeEntry, 19> kNatives = {{
     {"initialize", Initialize},
     {"print", Print},
     {"startOperation", StartOperation},
@@ -69,6 +69,10 @@ constexpr std::array<NativeEntry, 15> kNatives = {{
     {"undo", Undo},
     {"redo", Redo},
     {"kind", Kind},
+    {"adoptEntity", AdoptEntity},
+    {"adoptContext", AdoptContext},
+    {"releaseEntity", ReleaseEntity},
+    {"releaseContext", ReleaseContext},
     {"entityId", EntityId},
     {"valid", Valid},
     {"deleted", Deleted},

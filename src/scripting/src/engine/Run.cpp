@@ -99,6 +99,9 @@ std::optional<ScriptError> FinishRun(JSContext* context, EngineState& engine, st
   // Jobs a stopped or failed run left behind belong to it, not to the engine's next run.
   engine.jobs.clear();
   engine.rejections.clear();
+  // References the namespace never wrapped would otherwise pile up in a long-lived engine.
+  engine.entities.ReleaseUnadopted();
+  engine.contexts.ReleaseUnadopted();
   if (JS_IsExceptionPending(context)) JS_ClearPendingException(context);
   const RunOptions& options = *engine.options;
   engine.options = nullptr;

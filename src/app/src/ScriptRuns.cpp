@@ -1,0 +1,84 @@
+#include "app/ScriptRuns.h"
+
+#include <system_error>
+#include <utility>
+
+namespace app {
+namespace {
+
+// The window's key code of Esc.
+constexpr int32_t kEscapeKey = 256;
+
+// Every desktop run: the watcher over the window title lives as long as the run, and Esc is its stop.
+template <typename Body>
+auto WithScriptOptions(const RunWatchWindow& window, const std::string& window_title,
+                       std::optional<std::chrono::milliseconds> time_limit, bool& stopped_by_escape, Body body) {
+  ScriptRunTitle title(window_title, window);
+  const scripting::RunOptions options{.time_limit = time_limit,
+                                      .memory_limit = scripting::kProgramMemoryLimit,
+                                      .interrupt_poll = [&title, &stopped_by_escape] {
+                                        const bool stop = title.PollStop();
+                                        stopped_by_escape = stopped_by_escape || stop;
+                                        return stop;
+                                      }};
+  return body(options);
+}
+
+}  // namespace
+
+bool ScriptRuns::SwallowsEvent(const platform::WindowEvent& event) {
+  if (!escape_stop_unread_ || event.key_code != kEscapeKey) return false;
+  if (event.type == platform::EventType::kKeyUp) {
+    escape_stop_unread_ = false;
+    return true;
+  }
+  return event.type == platform::EventType::kKeyDown;
+}
+
+ScriptRuns::ScriptRuns(std::function<RunWatchWindow()> window) : window_(std::move(window)) {}
+
+ScriptRuns::~ScriptRuns() = default;
+
+std::optional<std::string> ScriptRuns::Start() {
+  auto runtime = scripting::Runtime::Create();
+  if (!runtime) return std::move(runtime.error().message);
+  runtime_ = std::move(*runtime);
+  console_ = std::make_unique<scripting::ConsoleSession>(*runtime_);
+  return std::nullopt;
+}
+
+scripting::RunResult ScriptRuns::RunFileAndRecord(document::TaskHost& host, const std::filesystem::path& path,
+                                                  std::optional<std::chrono::milliseconds> time_limit,
+                                                  const std::string& window_title) {
+  scripting::RunResult result =
+      WithScriptOptions(window_(), window_title, time_limit, escape_stop_unread_,
+                        [&](const scripting::RunOptions& options) { return console_->RunFile(host, path, options); });
+  ++last_run_.run_count;
+  std::error_code error;
+  last_run_.path = std::filesystem::absolute(path, error);
+  if (error) last_run_.path = path;
+  last_run_.error_line.reset();
+  last_run_.error.clear();
+  if (!result && result.error().error_line) {
+    last_run_.error_line = static_cast<uint32_t>(result.error().error_line->line);
+    last_run_.error = result.error().error_line->message;
+  }
+  return result;
+}
+
+void ScriptRuns::RunQueued(document::TaskHost& host, std::optional<std::chrono::milliseconds> time_limit,
+                           const std::string& window_title) {
+  WithScriptOptions(window_(), window_title, time_limit, escape_stop_unread_,
+                    [&](const scripting::RunOptions& options) { console_->RunPending(host, options); });
+}
+
+void ScriptRuns::Present(application::PresentationState& presentation) const {
+  if (console_ == nullptr) return;
+  presentation.scripting_available = true;
+  presentation.console_lines = console_->Transcript();
+  presentation.console_revision = console_->Revision();
+  presentation.console_input_pending = console_->HasContinuation();
+  presentation.last_script_run = last_run_;
+}
+
+}  // namespace app

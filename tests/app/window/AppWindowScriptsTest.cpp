@@ -1,0 +1,171 @@
+#include <X11/keysym.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "AppWindowFixture.h"
+#include "app/ScriptRunTitle.h"
+#include "platform/Window.h"
+
+namespace app::window_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int32_t kPaletteLetter = 'S';
+constexpr int32_t kConfirmKey = 257;
+// Busy for the given seconds, then says so.
+constexpr const char* kBusyScript =
+    "const end = Date.now() + {} * 1000;\nwhile (Date.now() < end) {}\nconsole.log('finished')\n";
+
+// A user at the keyboard while a script holds the window: another connection to the X server, on a thread of its
+// own, since the program reads no events until the script returns.
+class EscWatcher {
+ public:
+  // Waits until the window's title carries the running notice, then holds Esc down for a while.
+  explicit EscWatcher(std::string title) {
+    thread_ = std::thread([this, title = std::move(title)] {
+      auto driver = xtest::XTestDriver::Open();
+      if (!driver) return;
+      const auto give_up = std::chrono::steady_clock::now() + 20s;
+      while (std::chrono::steady_clock::now() < give_up) {
+        if (driver->WindowOrigin(title + std::string(kRunningScriptNotice))) {
+          saw_notice_ = true;
+          driver->PressKey(XK_Escape);
+          driver->Sync();
+          std::this_thread::sleep_for(300ms);
+          driver->ReleaseKey(XK_Escape);
+          driver->Sync();
+          return;
+        }
+        std::this_thread::sleep_for(20ms);
+      }
+    });
+  }
+  ~EscWatcher() {
+    if (thread_.joinable()) thread_.join();
+  }
+  bool SawNotice() {
+    if (thread_.joinable()) thread_.join();
+    return saw_notice_;
+  }
+
+ private:
+  std::atomic<bool> saw_notice_ = false;
+  std::thread thread_;
+};
+
+class AppWindowScripts : public AppWindowTest {
+ protected:
+  Step Settled() {
+    return WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout");
+  }
+  static ImGuiWindow* OpenPopup() {
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    return context.OpenPopupStack.empty() ? nullptr : context.OpenPopupStack.back().Window;
+  }
+  std::filesystem::path WriteBusyScript(const char* name, double seconds) {
+    std::string text = kBusyScript;
+    text.replace(text.find("{}"), 2, std::to_string(seconds));
+    std::ofstream(folder_ / name) << text;
+    return folder_ / name;
+  }
+  // What the App adds to the frame's presentation about scripts.
+  application::PresentationState Scripting() {
+    application::PresentationState presentation;
+    Impl().scripts.Present(presentation);
+    return presentation;
+  }
+  std::string Transcript() {
+    const auto presentation = Scripting();
+    return presentation.console_lines ? *presentation.console_lines : std::string();
+  }
+  bool TitleShown(const std::string& title) {
+    auto driver = xtest::XTestDriver::Open();
+    return driver && driver->WindowOrigin(title).has_value();
+  }
+};
+
+// File › Run Script… from the command palette: the dialog starts in the last folder, the chosen script runs, its
+// notice shows in the title after a second, Esc stops it, and the title comes back.
+TEST_F(AppWindowScripts, ARunningScriptShowsHowToStopItAndEscStopsIt) {
+  WriteBusyScript("busy.js", 3);
+  std::unique_ptr<EscWatcher> watcher;
+  std::string title;
+  std::vector<Step> steps{
+      Settled(),
+      Do([this] { Impl().state.last_folder = folder_; }),
+      Do([this] { KeyDown(kPaletteLetter, platform::kModifierShift); }),
+      Do([this] {
+        platform::WindowEvent event;
+        event.type = platform::EventType::kChar;
+        event.char_code = 'S';
+        event.modifiers = platform::kModifierShift;
+        Send(event);
+      }),
+      WaitFor([] { return OpenPopup() != nullptr; }, "the command palette"),
+      Do([this] { KeyUp(kPaletteLetter, platform::kModifierShift); }),
+      Frames(2),
+      Do([this] { Type("run script"); }),
+      Frames(2),
+      Do([this] { Key(kConfirmKey); }),
+      WaitFor([this] { return Impl().gui.IsModalActive(); }, "the Run script dialog"),
+      Frames(3),
+      Do([this] { SaveScreenshot("run_script_dialog"); }),
+      // The script is the list's second row, under the data folder; picking it names it, then Run.
+      Do([this] { Click(340, 192); }),
+      Frames(2),
+      Do([&] {
+        title = Impl().window_title;
+        watcher = std::make_unique<EscWatcher>(title);
+        Click(688, 552);
+      }),
+      WaitFor([this] { return Presentation().last_error == "Script canceled"; }, "the stopped run", 200),
+      Frames(3),
+      Do([&] {
+        EXPECT_TRUE(watcher->SawNotice()) << "the title never told how to stop the script";
+        EXPECT_TRUE(TitleShown(title));
+        EXPECT_FALSE(TitleShown(title + std::string(kRunningScriptNotice)));
+        const std::string transcript = Transcript();
+        EXPECT_NE(transcript.find("// Running " + (folder_ / "busy.js").string()), std::string::npos) << transcript;
+        EXPECT_EQ(transcript.find("finished"), std::string::npos) << transcript;
+        // The Esc that stopped the run reaches the window only now, and leaves the report of the stop open.
+        EXPECT_TRUE(Impl().gui.IsModalActive());
+        SaveScreenshot("run_script_canceled");
+      }),
+  };
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+// An Esc already held when the script starts is not a request to stop it.
+TEST_F(AppWindowScripts, AnEscHeldFromBeforeTheRunDoesNotStopIt) {
+  const auto script = WriteBusyScript("short.js", 1.5);
+  auto driver = xtest::XTestDriver::Open();
+  ASSERT_TRUE(driver.has_value()) << driver.error();
+  std::vector<Step> steps{
+      Settled(),
+      Do([&] {
+        driver->PressKey(XK_Escape);
+        driver->Sync();
+      }),
+      Frames(3),
+      Do([&] { Impl().state.pending_script = PendingScript{.path = script, .report_failure = true}; }),
+      WaitFor([this] { return Scripting().last_script_run.run_count == 1; }, "the run"),
+      Do([&] {
+        driver->ReleaseKey(XK_Escape);
+        driver->Sync();
+        EXPECT_TRUE(Transcript().ends_with("finished\n")) << Transcript();
+        EXPECT_EQ(Presentation().last_error, "");
+      }),
+  };
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+}  // namespace
+}  // namespace app::window_test
