@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "writer/House.h"
 #include "writer/SkpWriter.h"
 
 using namespace skpwriter;
@@ -86,10 +87,11 @@ int main(int argc, char** argv) {
   Write(folder / "attributes.dat", Attributes());
   Write(folder / "nested.dat", Nested("C409", 8, Record("DE05", Le32(1))));
   Write(folder / "annotations.dat", Container("F601", {Annotations()}));
-  Write(folder / "house.skp", SkpFile("{23.0.419}", {{"model.dat", model},
-                                                     {"meta/meta.dat", MetaUnits("Millimeters")},
-                                                     {"materials/Brick/material.xml", ToBytes("<material/>")},
-                                                     {"styles/Default/style.xml", ToBytes("<style/>")}}));
+  Write(folder / "house.skp", HouseFile());
+  Write(folder / "sample.skp", SkpFile("{23.0.419}", {{"model.dat", model},
+                                                      {"meta/meta.dat", MetaUnits("Millimeters")},
+                                                      {"materials/Brick/material.xml", ToBytes("<material/>")},
+                                                      {"styles/Default/style.xml", ToBytes("<style/>")}}));
   Write(folder / "legacy.skp", Header("{8.0.1}"));
   return 0;
 }
