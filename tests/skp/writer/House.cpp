@@ -43,8 +43,7 @@ class Ids {
 };
 
 // A flat quad of four corners: its vertices, edges and the face over them, with a material and a layer.
-Bytes Quad(Ids& ids, const std::array<Corner, 4>& corners, uint8_t material, std::optional<uint8_t> layer,
-           std::optional<Bytes> texture_matrix = std::nullopt) {
+Bytes Quad(Ids& ids, const std::array<Corner, 4>& corners, uint8_t material, std::optional<uint8_t> layer) {
   Bytes out;
   std::array<uint8_t, 4> vertices{}, edges{};
   for (size_t i = 0; i < 4; ++i) {
@@ -59,15 +58,7 @@ Bytes Quad(Ids& ids, const std::array<Corner, 4>& corners, uint8_t material, std
   }
   Bytes uses;
   for (const uint8_t edge : edges) uses = Concat({uses, Record("A00F", Concat({Id("A10F", edge), Id("A20F", 0)}))});
-  Bytes header = EntityId(ids.Next());
-  if (texture_matrix) {
-    header = Concat(
-        {header,
-         Record(
-             "DD05",
-             Record("B136",
-                    Record("B236", Record("1027", Record("1127", Record("1327", Record("1527", *texture_matrix)))))))});
-  }
+  const Bytes header = EntityId(ids.Next());
   Bytes element = Concat({Id("D107", material), Record("DC05", header), Id("D307", 0x06)});
   if (layer) element = Concat({element, Id("D207", *layer)});
   return Concat({out, Container("AC0D", {Record("DC05", header), Record("AD0D", Point(0, 0, 1)),
@@ -153,12 +144,11 @@ Bytes HouseModel() {
   Ids ids;
   ids.Next();                                // 1 stays unused, as the default layer's id
   for (int i = 0; i < 120; ++i) ids.Next();  // the definitions' ids lie above the contents'
-  const Bytes texture = Doubles({1.0 / 24, 0, 0, 0, 1.0 / 24, 0, 0, 0, 1});
   const Bytes window = Quad(ids, {{{0, 0, 0}, {30, 0, 0}, {30, 0, 30}, {0, 0, 30}}}, kGlass, std::nullopt);
   const Bytes shed = Quad(ids, {{{0, 0, 0}, {30, 0, 0}, {30, 30, 0}, {0, 30, 0}}}, kBrick, kWallsLayer);
   const Bytes root = Concat({
-      Quad(ids, {{{0, 0, 0}, {200, 0, 0}, {200, 0, 100}, {0, 0, 100}}}, kBrick, kWallsLayer, texture),
-      Quad(ids, {{{0, 120, 0}, {0, 0, 0}, {0, 0, 100}, {0, 120, 100}}}, kBrick, kWallsLayer, texture),
+      Quad(ids, {{{0, 0, 0}, {200, 0, 0}, {200, 0, 100}, {0, 0, 100}}}, kBrick, kWallsLayer),
+      Quad(ids, {{{0, 120, 0}, {0, 0, 0}, {0, 0, 100}, {0, 120, 100}}}, kBrick, kWallsLayer),
       Quad(ids, {{{0, 0, 100}, {200, 0, 100}, {200, 120, 100}, {0, 120, 100}}}, kBrick, kRoofLayer),
       Instance(ids, "", kShed, 220, 20, 0),
       Instance(ids, "Window", kWindow, 25, -1, 40),
