@@ -11,11 +11,9 @@ using skpwriter::Bytes;
 using skpwriter::Concat;
 using skpwriter::F64;
 using skpwriter::Le32;
+using skpwriter::Point;
 using skpwriter::PropertyRecord;
 
-Bytes Point(double x, double y, double z) {
-  return Concat({F64(x), F64(y), F64(z)});
-}
 Bytes Anchor(const Bytes& list) {
   return PropertyRecord(21000, list);
 }

@@ -9,6 +9,7 @@
 #include "model/ModelBuilder.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/ProjectFiles.h"
+#include "skp/ImportSkpFile.h"
 #include "viewport/View.h"
 
 namespace application {
@@ -32,10 +33,29 @@ LoadResult LoadProjectDocument(std::span<const uint8_t> bytes) {
   return WithScene(std::move(*project));
 }
 
-LoadResult LoadDocumentFile(const std::filesystem::path& path) {
-  if (!model::project::HasProjectExtension(path)) {
-    return std::unexpected(std::string("only .qrvl project files can be opened in this build"));
+namespace {
+
+// Every file that is not a project is read as an SKP file, which refuses other extensions itself.
+LoadResult LoadSkpDocument(const std::filesystem::path& path) {
+  auto imported = openskp::ImportSkpFile(path);
+  if (!imported) return std::unexpected(std::move(imported.error().message));
+  auto scene = drawing::BuildRenderScene(imported->model, nullptr, nullptr, nullptr);
+  if (!scene) return std::unexpected(scene.error().message);
+  std::vector<std::string> warnings;
+  for (openskp::ImportWarning& warning : imported->warnings) warnings.push_back(std::move(warning.message));
+  std::optional<camera::Camera> camera;
+  if (imported->camera) {
+    const openskp::ViewCameraValues view = openskp::SkpCameraToViewCamera(*imported->camera);
+    camera = camera::Camera::MakeCamera(view.eye, view.target, view.up, view.perspective, view.field_of_view);
   }
+  return PendingDocument{std::move(imported->model), std::move(*scene), path,
+                         std::move(warnings),        std::move(camera), false};
+}
+
+}  // namespace
+
+LoadResult LoadDocumentFile(const std::filesystem::path& path) {
+  if (!model::project::HasProjectExtension(path)) return LoadSkpDocument(path);
   auto project = model::project::ReadProjectFile(path);
   if (!project) return std::unexpected(std::move(project.error()));
   auto pending = WithScene(std::move(*project));

@@ -9,6 +9,7 @@
 
 #include "foundation/camera/Camera.h"
 #include "session/SessionFixture.h"
+#include "writer/House.h"
 
 namespace application::session_test {
 namespace {
@@ -44,6 +45,11 @@ class SessionDocumentsTest : public SessionTest {
     return folder / (name + ".qrvl");
   }
 
+  void WriteFile(const std::string& name, const skpwriter::Bytes& bytes) {
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
   std::filesystem::path folder;
 };
 
@@ -70,6 +76,20 @@ TEST_F(SessionDocumentsTest, SaveAsAppendsTheExtensionAndReopeningGivesModelAndC
   EXPECT_EQ(session.GetCamera(), moved);
   EXPECT_EQ(session.GetDocumentPath(), folder / "house.qrvl");
   EXPECT_FALSE(session.HasUnsavedChanges());
+}
+
+TEST_F(SessionDocumentsTest, AnSkpFileOpensWithItsFirstScenesView) {
+  WriteFile("house.skp", skpwriter::HouseFile());
+  ASSERT_TRUE(session.OpenDocument(folder / "house.skp").has_value());
+  FinishLoad();
+  ASSERT_EQ(session.GetLoadState(), LoadState::kLoaded) << LastError();
+  EXPECT_EQ(session.GetDocumentPath(), folder / "house.skp");
+  EXPECT_EQ(session.GetModel().GetScenes().size(), 2u);
+  const model::Entities root = session.GetModel().GetRootEntities();
+  EXPECT_EQ(root.GetFaces().size(), 3u);
+  EXPECT_EQ(root.GetInstances().size(), 3u);
+  const camera::Camera camera = session.GetCamera();
+  EXPECT_NEAR(camera.Eye().y, -420 * 0.0254, 1e-9);
 }
 
 TEST_F(SessionDocumentsTest, SaveAsRefusesOtherExtensionsAndKeepsTheOldFileWhenWritingFails) {
@@ -119,6 +139,8 @@ TEST_F(SessionDocumentsTest, ABrokenFileOrARefusedSceneKeepsTheOldDocument) {
   ASSERT_TRUE(DrawEdge(5).has_value());
   ASSERT_TRUE(session.SaveAs(folder / "mine").has_value());
   std::ofstream(folder / "broken.qrvl") << "not a project";
+  std::ofstream(folder / "notes.txt") << "notes";
+  WriteFile("old.skp", skpwriter::SkpFile("{20.0.1}", {}));
 
   struct Case {
     std::filesystem::path path;
@@ -127,7 +149,11 @@ TEST_F(SessionDocumentsTest, ABrokenFileOrARefusedSceneKeepsTheOldDocument) {
   };
   for (const Case& c : {Case{folder / "broken.qrvl", "", "Could not load the model: "},
                         Case{folder / "notes.txt", "",
-                             "Could not load the model: only .qrvl project files can be opened in this build"},
+                             "Could not load the model: failed to read '" + (folder / "notes.txt").string() +
+                                 "': Expected a .skp file, got: .txt"},
+                        Case{folder / "old.skp", "",
+                             "Could not load the model: failed to parse '" + (folder / "old.skp").string() +
+                                 "': Opening SKP files of version 20 or older is not available in this build."},
                         Case{saved, "device lost", "Could not render the model: device lost"}}) {
     SCOPED_TRACE(c.path.string());
     presenter.refusal = c.refusal;

@@ -93,6 +93,10 @@ Bytes F64(double value) {
   return Le64(std::bit_cast<uint64_t>(value));
 }
 
+Bytes Point(double x, double y, double z) {
+  return Concat({F64(x), F64(y), F64(z)});
+}
+
 Bytes Header(std::string_view version) {
   Bytes out = {0xFF, 0xFE, 0xFF, 0x0E};
   AppendUtf16(out, "Model Document");

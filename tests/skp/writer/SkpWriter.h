@@ -33,6 +33,8 @@ Bytes Nested(std::string_view tag, int depth, const Bytes& inner);
 Bytes Le32(uint32_t value);
 Bytes Le64(uint64_t value);
 Bytes F64(double value);
+// Three doubles, as points and vectors are stored.
+Bytes Point(double x, double y, double z);
 
 // The header magic, a 14-unit header string, then the version text ("{23.0.419}") as a UTF-16 string record.
 Bytes Header(std::string_view version);

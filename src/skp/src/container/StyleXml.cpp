@@ -9,6 +9,7 @@
 #include <limits>
 #include <string_view>
 
+#include "container/detail/XmlPatterns.h"
 #include "container/detail/XmlText.h"
 
 namespace openskp {
@@ -16,13 +17,6 @@ namespace {
 
 constexpr char kPrefix[] = "(?:[A-Za-z_][\\w.-]*:)?";
 constexpr int32_t kScreenImagesItem = 5001;
-
-RE2::Options ByteOptions(bool case_sensitive) {
-  RE2::Options options;
-  options.set_encoding(RE2::Options::EncodingLatin1);
-  options.set_case_sensitive(case_sensitive);
-  return options;
-}
 
 // An element with a body up to its first closing tag: group 1 the attribute text, group 2 the body.
 std::string ElementWithBody(std::string_view element) {
@@ -55,8 +49,8 @@ std::string Trimmed(std::string_view text) {
 }
 
 void ReadItems(std::string_view text, RawStyle& style) {
-  static const RE2 item_pattern(ElementWithBody("item"), ByteOptions(false));
-  static const RE2 variant_pattern(ElementWithBody("variant"), ByteOptions(false));
+  static const RE2 item_pattern(ElementWithBody("item"), xml_byte_options(false));
+  static const RE2 variant_pattern(ElementWithBody("variant"), xml_byte_options(false));
   re2::StringPiece rest = Piece(text);
   std::string attributes, body;
   while (RE2::FindAndConsume(&rest, item_pattern, &attributes, &body)) {
@@ -79,7 +73,7 @@ void ReadItems(std::string_view text, RawStyle& style) {
 }
 
 std::map<std::string, std::string> AttributePairs(std::string_view attributes) {
-  static const RE2 pair_pattern("([A-Za-z_][\\w.:-]*)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')", ByteOptions(true));
+  static const RE2 pair_pattern("([A-Za-z_][\\w.:-]*)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')", xml_byte_options(true));
   std::map<std::string, std::string> pairs;
   re2::StringPiece rest = Piece(attributes);
   re2::StringPiece name, double_quoted, single_quoted;
@@ -93,8 +87,8 @@ std::map<std::string, std::string> AttributePairs(std::string_view attributes) {
 void ReadScreenImages(std::string_view text, RawStyle& style) {
   static const RE2 screen_pattern(
       "<" + std::string(kPrefix) + "screenimage\\b([^>]*?)(?:/>|>([\\s\\S]*?)</" + kPrefix + "screenimage>)",
-      ByteOptions(false));
-  static const RE2 image_pattern("<" + std::string(kPrefix) + "image\\b([^>]*)>", ByteOptions(false));
+      xml_byte_options(false));
+  static const RE2 image_pattern("<" + std::string(kPrefix) + "image\\b([^>]*)>", xml_byte_options(false));
   re2::StringPiece rest = Piece(text);
   std::string attributes, body;
   while (RE2::FindAndConsume(&rest, screen_pattern, &attributes, &body)) {
@@ -115,7 +109,7 @@ void ReadScreenImages(std::string_view text, RawStyle& style) {
 
 std::optional<RawStyle> parse_style_xml(ByteSpan document) {
   const std::string text(document.begin(), document.end());
-  static const RE2 style_pattern("<" + std::string(kPrefix) + "style\\b([^>]*)>", ByteOptions(false));
+  static const RE2 style_pattern("<" + std::string(kPrefix) + "style\\b([^>]*)>", xml_byte_options(false));
   std::string attributes;
   if (!RE2::PartialMatch(text, style_pattern, &attributes)) return std::nullopt;
   RawStyle style{.name = xml_attribute_value(attributes, "name"),

@@ -11,21 +11,14 @@
 #include <mutex>
 #include <optional>
 
+#include "container/detail/XmlPatterns.h"
 #include "foundation/text/Utf8.h"
 
 namespace openskp {
 namespace {
 
-// Bytes, not UTF-8: every byte of a document is one character, whatever its encoding.
-RE2::Options ByteOptions(bool case_sensitive) {
-  RE2::Options options;
-  options.set_encoding(RE2::Options::EncodingLatin1);
-  options.set_case_sensitive(case_sensitive);
-  return options;
-}
-
 const RE2& EntityPattern() {
-  static const RE2 pattern("&(lt|gt|amp|apos|quot|#[0-9]+|#[xX][0-9a-fA-F]+);", ByteOptions(true));
+  static const RE2 pattern("&(lt|gt|amp|apos|quot|#[0-9]+|#[xX][0-9a-fA-F]+);", xml_byte_options(true));
   return pattern;
 }
 
@@ -69,7 +62,7 @@ const RE2& AttributePattern(std::string_view name) {
   if (found == patterns.end()) {
     auto pattern = std::make_unique<const RE2>(
         "(?:^|\\s)" + RE2::QuoteMeta(re2::StringPiece(name.data(), name.size())) + "\\s*=\\s*[\"']([^\"']*)[\"']",
-        ByteOptions(false));
+        xml_byte_options(false));
     found = patterns.emplace(std::string(name), std::move(pattern)).first;
   }
   return *found->second;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "writer/House.h"
 #include "writer/SkpWriter.h"
 
 using namespace skpwriter;
@@ -33,9 +34,30 @@ Bytes Attributes() {
                           Record("A438", Container("AE38", {Record("A438", Record("AA38", "\1"))}))})});
 }
 
+// A text label anchored at vertex 7 through instance 0A, a dimension between two literal points, and a section
+// plane holder whose one plane is active.
+Bytes Annotations() {
+  const Bytes vertex_anchor = Property(
+      21000, Property(21003, Property(21500, Concat({Property(21501, Le32(7)), Property(21502, Bytes{1, 0x0A})}))));
+  const auto literal = [](double x) {
+    return Property(21000, Concat({Property(21001, Le32(1)), Property(21002, Point(x, 0, 0))}));
+  };
+  const Bytes text = Record("F055", Concat({Property(22001, ToBytes("Front door")), Property(22004, vertex_anchor),
+                                            Property(22005, Point(10, 0, 40)), Property(22013, Le32(2))}));
+  const Bytes dimension =
+      Record("CC5B", Concat({Property(23501, literal(0)), Property(23502, literal(120)),
+                             Property(23503, Point(0, 0, 1)), Property(23504, Point(1, 0, 0)), Property(23505, Le32(1)),
+                             Property(23506, F64(12)), Property(23000, Property(2000, Property(2002, Bytes{2})))}));
+  const Bytes plane = Record("5C44", Concat({Property(17501, Concat({Point(1, 0, 0), F64(-50)})),
+                                             Property(17502, ToBytes("Cut")), Record("DE05", Bytes{4})}));
+  const Bytes holder = Container("8813", {Record("9413", Bytes{4}), Container("9313", {plane})});
+  return Concat({text, dimension, holder});
+}
+
 Bytes SampleModel() {
-  const Bytes definition = Container("7C15", {Container("C409", {Record("DE05", Le32(7))}), Record("7E15", "Window"),
-                                              Container("F601", {Record("DC05", "")})});
+  const Bytes definition =
+      Container("7C15", {Record("DE05", Le32(9)), Container("C409", {Record("DE05", Le32(7))}),
+                         Record("7E15", "Window"), Container("F601", {Record("DC05", "")}), Annotations()});
   return Container(
       "F401",
       {Container("FA01", {Container("BC34", {Record("BD34", Concat({F64(1), F64(2), F64(3)})),
@@ -64,10 +86,12 @@ int main(int argc, char** argv) {
   Write(folder / "model.dat", model);
   Write(folder / "attributes.dat", Attributes());
   Write(folder / "nested.dat", Nested("C409", 8, Record("DE05", Le32(1))));
-  Write(folder / "house.skp", SkpFile("{23.0.419}", {{"model.dat", model},
-                                                     {"meta/meta.dat", MetaUnits("Millimeters")},
-                                                     {"materials/Brick/material.xml", ToBytes("<material/>")},
-                                                     {"styles/Default/style.xml", ToBytes("<style/>")}}));
+  Write(folder / "annotations.dat", Container("F601", {Annotations()}));
+  Write(folder / "house.skp", HouseFile());
+  Write(folder / "sample.skp", SkpFile("{23.0.419}", {{"model.dat", model},
+                                                      {"meta/meta.dat", MetaUnits("Millimeters")},
+                                                      {"materials/Brick/material.xml", ToBytes("<material/>")},
+                                                      {"styles/Default/style.xml", ToBytes("<style/>")}}));
   Write(folder / "legacy.skp", Header("{8.0.1}"));
   return 0;
 }

@@ -1,0 +1,21 @@
+// Whole SKP files from users: recognising the file, its container and entries, the XML documents, the record walk
+// with every scanner, the optional parts, the assembly and the conversion into a built model must refuse or skip
+// what they can't use, without crashing, hanging or allocating without bound.
+#include <cstdint>
+#include <vector>
+
+#include "assembly/detail/Assembly.h"
+#include "conversion/detail/ConvertSkpModel.h"
+#include "skp/ParseError.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    const openskp::SkpDocument document = openskp::load_skp_document(std::vector<uint8_t>(data, data + size), {});
+    for (const auto& [id, position] : document.material_index) {
+      if (position >= document.materials.size()) __builtin_trap();
+    }
+    (void)openskp::ConvertSkpModel(document);
+  } catch (const openskp::SkpParseError&) {
+  }
+  return 0;
+}

@@ -1,0 +1,216 @@
+// The assembled document built into a new model.
+#include "conversion/detail/ConvertSkpModel.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+
+#include "assembly/detail/Assembly.h"
+#include "conversion/detail/AttributesJson.h"
+#include "conversion/detail/GeometryBuild.h"
+#include "conversion/detail/PageCameras.h"
+#include "foundation/text/AsciiCase.h"
+#include "skp/ImportSkpFile.h"
+#include "skp/ParseError.h"
+#include "skp/ReadSkpFile.h"
+
+namespace openskp {
+namespace {
+
+// The model holds no texture image larger than this.
+constexpr uint64_t kMaxTextureBytes = uint64_t{32} << 20;
+constexpr int32_t kFirstModernVersion = 21;
+
+model::ContextCapacity CapacityOf(const SkpDefinition& definition) {
+  model::ContextCapacity capacity{.vertices = definition.vertices.size(),
+                                  .edges = definition.edges.size(),
+                                  .faces = definition.faces.size(),
+                                  .instances = definition.instances.size()};
+  for (const auto& [id, face] : definition.faces) {
+    capacity.loops += face.loops.size();
+    for (const auto& loop : face.loops) capacity.edge_uses += loop.size();
+  }
+  return capacity;
+}
+
+double RepeatSize(double inches) {
+  return std::isfinite(inches) && inches > 0.0 ? inches * kMetresPerInch : kMetresPerInch;
+}
+
+std::string Count(uint64_t n) {
+  return std::to_string(n);
+}
+
+}  // namespace
+
+ImportError MakeImportError(int32_t kind, std::string message) {
+  return {kind, std::move(message)};
+}
+
+uint64_t EstimateSkpRecordCount(const SkpDefinition& definition) {
+  const model::ContextCapacity capacity = CapacityOf(definition);
+  return capacity.vertices + capacity.edges + capacity.faces + capacity.loops + capacity.edge_uses +
+         capacity.instances + definition.texts.size() + definition.dimensions.size();
+}
+
+uint32_t SkpLengthUnit(const std::optional<std::string>& units) {
+  if (!units) return 0;
+  const std::string text = AsciiLower(*units);
+  const auto holds = [&](size_t least, std::string_view word) {
+    return text.size() >= least && text.find(word) != std::string::npos;
+  };
+  if (holds(10, "millimeter")) return 2;
+  if (holds(10, "centimeter")) return 3;
+  if (holds(5, "meter")) return 4;
+  if (holds(4, "feet") || holds(4, "foot")) return 1;
+  if (holds(4, "yard")) return 5;
+  return 0;
+}
+
+bool IsLegacySkpVersion(std::string_view version) {
+  if (!version.starts_with('{')) return false;
+  const size_t dot = version.find('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view number = version.substr(1, dot - 1);
+  int32_t major = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), major);
+  if (error != std::errc() || end != number.data() + number.size()) return false;
+  return major < kFirstModernVersion;
+}
+
+SkpMaterialValues ConvertSkpMaterial(const SkpMaterial& material) {
+  const double opacity = std::clamp(material.opacity, 0.0, 1.0);
+  SkpMaterialValues values{.color = {material.color.red / 255.0f, material.color.green / 255.0f,
+                                     material.color.blue / 255.0f,
+                                     static_cast<float>(material.color.alpha * opacity / 255.0)}};
+  if (!std::isfinite(material.opacity)) values.color.alpha = material.color.alpha / 255.0f;
+  if (material.texture && material.texture->data && !material.texture->data->empty()) {
+    if (material.texture->data->size() > kMaxTextureBytes) {
+      values.texture_too_large = true;
+      return values;
+    }
+    values.texture = model::ImageTexture{.image = *material.texture->data,
+                                         .width = RepeatSize(material.texture->x_scale),
+                                         .height = RepeatSize(material.texture->y_scale)};
+    if (!material.colorized) values.color.red = values.color.green = values.color.blue = 1.0f;
+  }
+  return values;
+}
+
+std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& document) {
+  std::unordered_map<std::string, const SkpDefinition*> definitions_by_guid;
+  uint64_t estimate = EstimateSkpRecordCount(document.root);
+  for (const auto& [id, definition] : document.definitions) {
+    definitions_by_guid[definition.guid] = &definition;
+    estimate += EstimateSkpRecordCount(definition);
+  }
+  model::ModelBuilder builder(SkpLengthUnit(document.units), document.definitions.size(), document.materials.size(),
+                              estimate, CapacityOf(document.root));
+  if (auto json = SkpAttributesToJson(document.model_attributes)) {
+    if (auto stored = builder.SetPluginData(kSkpPluginId, std::move(*json)); !stored) {
+      return std::unexpected(ToImportError(stored.error()));
+    }
+  }
+  SkpScenes scenes = MakeSkpScenes(document.scenes);
+
+  std::unordered_map<int64_t, model::Material> materials;
+  uint64_t textures_left_out = 0;
+  for (const SkpMaterial& material : document.materials) {
+    SkpMaterialValues values = ConvertSkpMaterial(material);
+    if (values.texture_too_large) ++textures_left_out;
+    const model::Material added = builder.AddMaterial(material.name, values.color, std::move(values.texture));
+    if (material.id) materials.try_emplace(*material.id, added);
+  }
+
+  std::unordered_map<std::string, model::Layer> layers;
+  for (const SkpLayer& layer : document.layers) {
+    if (layer.name.empty() || layer.name == "Layer0" || layers.contains(layer.name)) continue;
+    const model::Color color{layer.color.red / 255.0f, layer.color.green / 255.0f, layer.color.blue / 255.0f, 1.0f};
+    layers.emplace(layer.name, builder.AddLayer(layer.name, color, !layer.hidden));
+  }
+
+  std::map<int64_t, model::ComponentDefinition> built;
+  for (const auto& [id, definition] : document.definitions) {
+    const model::ComponentDefinition added =
+        builder.AddComponentDefinition(definition.is_group ? std::string() : definition.name, CapacityOf(definition));
+    builder.SetDefinitionFacingCamera(added, definition.faces_camera);
+    built.emplace(id, added);
+  }
+
+  uint64_t texts_without_position = 0, dimensions_without_position = 0;
+  SkpBuildContext context{.builder = builder,
+                          .materials = materials,
+                          .layers = {layers, builder},
+                          .document = document,
+                          .definitions_by_guid = definitions_by_guid,
+                          .built_definitions = built,
+                          .texts_without_position = texts_without_position,
+                          .dimensions_without_position = dimensions_without_position,
+                          .legacy_format = IsLegacySkpVersion(document.version)};
+  if (auto error = BuildSkpGeometry(context, document.root, builder.RootEntities())) return std::unexpected(*error);
+  for (const auto& [id, definition] : document.definitions) {
+    if (auto error = BuildSkpGeometry(context, definition, built.at(id).GetEntities())) {
+      return std::unexpected(*error);
+    }
+  }
+  if (auto normalized = builder.NormalizeFaces(); !normalized)
+    return std::unexpected(ToImportError(normalized.error()));
+
+  for (size_t i = 0; i < scenes.scenes.size(); ++i) {
+    for (const std::string& name : scenes.pages[i]->layer_names) {
+      if (const auto layer = layers.find(name); layer != layers.end()) {
+        scenes.scenes[i].hidden_layers->push_back(layer->second.GetId());
+      }
+    }
+  }
+  if (auto set = builder.SetScenes(std::move(scenes.scenes)); !set) return std::unexpected(ToImportError(set.error()));
+  auto model = builder.Build();
+  if (!model) return std::unexpected(ToImportError(model.error()));
+
+  ImportedModel imported{.model = std::move(*model)};
+  if (scenes.without_camera > 0) {
+    imported.warnings.push_back(
+        {1, Count(scenes.without_camera) + " scene(s) had no usable camera and were not imported."});
+  }
+  if (document.unreadable_item_count > 0) {
+    imported.warnings.push_back({4, Count(document.unreadable_item_count) +
+                                        " top-level item(s) in the file couldn't be read and are missing; they can "
+                                        "be geometry, components, groups, text or dimensions."});
+  }
+  if (texts_without_position > 0 || dimensions_without_position > 0) {
+    imported.warnings.push_back({3, Count(texts_without_position) + " text label(s) and " +
+                                        Count(dimensions_without_position) +
+                                        " dimension(s) had no position Quarvel could read and were not imported."});
+  }
+  if (textures_left_out > 0) {
+    imported.warnings.push_back({5, Count(textures_left_out) + " texture(s) larger than 32 MiB were left out."});
+  }
+  for (const SkpScene& page : document.scenes) {
+    if ((imported.camera = MakeSkpPageCamera(page))) break;
+  }
+  return imported;
+}
+
+std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  const std::string shown(utf8.begin(), utf8.end());
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = read_skp_file(path);
+  } catch (const SkpParseError& error) {
+    return std::unexpected(MakeImportError(1, fmt::format("failed to parse '{}': {}", shown, error.what())));
+  } catch (const std::exception& error) {
+    return std::unexpected(MakeImportError(0, fmt::format("failed to read '{}': {}", shown, error.what())));
+  }
+  try {
+    const SkpDocument document = load_skp_document(std::move(bytes), {});
+    return ConvertSkpModel(document);
+  } catch (const std::exception& error) {
+    return std::unexpected(MakeImportError(1, fmt::format("failed to parse '{}': {}", shown, error.what())));
+  }
+}
+
+}  // namespace openskp

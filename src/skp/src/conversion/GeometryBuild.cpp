@@ -1,0 +1,160 @@
+// The contents of one definition built into a drawing context of the model.
+#include "conversion/detail/GeometryBuild.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <vector>
+
+#include "conversion/detail/AttributesJson.h"
+#include "records/detail/Transforms.h"
+
+namespace openskp {
+namespace {
+
+constexpr std::string_view kDefaultLayer = "Layer0";
+constexpr model::Color kNewLayerColor{0.78f, 0.78f, 0.78f, 1.0f};
+// The model refuses placements that are not finite or whose linear part is this close to singular.
+constexpr double kSingularDeterminant = 1e-15;
+
+cgmath::Point3<double> Metres(const Vec3& inches) {
+  return {inches[0] * kMetresPerInch, inches[1] * kMetresPerInch, inches[2] * kMetresPerInch};
+}
+
+// The placement of a transform list with its scale applied; the translation in metres.
+std::optional<cgmath::Affine3<double>> Placement(const std::vector<double>& values) {
+  const TransformList t = normalize_transform(values);
+  const cgmath::Affine3<double> placement({t[0], t[3], t[6]}, {t[1], t[4], t[7]}, {t[2], t[5], t[8]},
+                                          {t[9] * kMetresPerInch, t[10] * kMetresPerInch, t[11] * kMetresPerInch});
+  for (const double value : placement.ToArray()) {
+    if (!std::isfinite(value)) return std::nullopt;
+  }
+  const double determinant = placement.Determinant();
+  if (!std::isfinite(determinant) || std::fabs(determinant) <= kSingularDeterminant) return std::nullopt;
+  return placement;
+}
+
+const SkpDefinition* DefinitionOf(const SkpBuildContext& context, const SkpInstance& instance) {
+  if (instance.definition_id) {
+    if (const auto found = context.document.definitions.find(*instance.definition_id);
+        found != context.document.definitions.end()) {
+      return &found->second;
+    }
+  }
+  const auto found = context.definitions_by_guid.find(instance.guid);
+  return found == context.definitions_by_guid.end() ? nullptr : found->second;
+}
+
+std::optional<ImportError> AddInstances(SkpBuildContext& context, const SkpDefinition& definition,
+                                        model::Entities target) {
+  for (const SkpInstance& instance : definition.instances) {
+    const SkpDefinition* record = DefinitionOf(context, instance);
+    const auto built = record ? context.built_definitions.find(record->id) : context.built_definitions.end();
+    if (built == context.built_definitions.end()) {
+      return MakeImportError(2, fmt::format("instance '{}' references a missing definition", instance.name));
+    }
+    if (instance.transform.size() != 13 && instance.transform.size() != 16) {
+      return MakeImportError(4, fmt::format("instance '{}' has a transform with {} values; expected 13 or 16",
+                                            instance.name, instance.transform.size()));
+    }
+    const auto placement = Placement(instance.transform);
+    if (!placement) {
+      return MakeImportError(4, fmt::format("instance '{}' has a transform the model cannot place", instance.name));
+    }
+    auto material = ResolveSkpMaterial(context.materials, instance.material_id, "component instance");
+    if (!material) return material.error();
+    const model::Entity added =
+        record->is_group ? model::Entity(context.builder.AddGroup(target, instance.name, built->second, *placement,
+                                                                  *material, instance.hidden))
+                         : model::Entity(context.builder.AddComponentInstance(target, instance.name, built->second,
+                                                                              *placement, *material, instance.hidden));
+    if (auto error = AssignSkpLayer(context.layers, added, instance.layer)) return error;
+    if (auto json = SkpAttributesToJson(instance.attributes)) {
+      if (auto stored = context.builder.SetContainerPluginData(added, kSkpPluginId, std::move(*json)); !stored) {
+        return ToImportError(stored.error());
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ImportError ToImportError(const model::ModelError& error) {
+  return MakeImportError(error.code >= 0 && error.code < 4 ? error.code + 2 : 1, error.message);
+}
+
+std::expected<std::optional<model::Material>, ImportError> ResolveSkpMaterial(
+    const std::unordered_map<int64_t, model::Material>& materials, std::optional<int64_t> id,
+    std::string_view context) {
+  if (!id) return std::optional<model::Material>();
+  const auto found = materials.find(*id);
+  if (found == materials.end()) {
+    return std::unexpected(MakeImportError(2, fmt::format("{} references missing material {}", context, *id)));
+  }
+  return found->second;
+}
+
+std::optional<ImportError> AssignSkpLayer(SkpLayerResolver& resolver, const model::Entity& element,
+                                          const std::string& name) {
+  if (name.empty() || name == kDefaultLayer) return std::nullopt;
+  auto layer = resolver.layers.find(name);
+  if (layer == resolver.layers.end()) {
+    layer = resolver.layers.emplace(name, resolver.builder.AddLayer(name, kNewLayerColor, true)).first;
+  }
+  if (auto assigned = resolver.builder.SetElementLayer(element, layer->second); !assigned) {
+    return ToImportError(assigned.error());
+  }
+  return std::nullopt;
+}
+
+std::optional<ImportError> BuildSkpGeometry(SkpBuildContext& context, const SkpDefinition& definition,
+                                            model::Entities target) {
+  model::ModelBuilder& builder = context.builder;
+  std::map<int64_t, model::Vertex> vertices;
+  for (const auto& [id, vertex] : definition.vertices)
+    vertices.emplace(id, builder.AddVertex(target, Metres(vertex.position)));
+
+  std::map<int64_t, model::Edge> edges;
+  for (const auto& [id, edge] : definition.edges) {
+    const auto start = vertices.find(edge.start), end = vertices.find(edge.end);
+    if (start == vertices.end() || end == vertices.end()) {
+      return MakeImportError(2, fmt::format("edge {} references a missing vertex", id));
+    }
+    edges.emplace(
+        id, builder.AddEdge(target, start->second, end->second, std::nullopt, edge.soft, edge.smooth, edge.hidden));
+  }
+
+  for (const auto& [id, face] : definition.faces) {
+    std::vector<model::Loop> loops;
+    for (const auto& loop : face.loops) {
+      std::vector<model::EdgeUse> uses;
+      for (const RawEdgeUse& use : loop) {
+        const auto edge = edges.find(use.edge_id);
+        if (edge == edges.end()) return MakeImportError(2, fmt::format("face {} references a missing edge", id));
+        if (use.direction != 1 && use.direction != -1) {
+          return MakeImportError(3, fmt::format("face {} has an invalid edge orientation", id));
+        }
+        uses.push_back(builder.AddEdgeUse(target, edge->second, use.direction == -1));
+      }
+      loops.push_back(builder.AddLoop(target, uses));
+    }
+    const auto front = ResolveSkpMaterial(context.materials, face.front_material_id, "face front");
+    if (!front) return front.error();
+    const auto back = ResolveSkpMaterial(context.materials, face.back_material_id, "face back");
+    if (!back) return back.error();
+    std::optional<model::Material> material = *front;
+    std::optional<model::UvTransform> placement = face.front_texture_matrix;
+    if (!material && *back) {
+      material = *back;
+      placement = face.back_texture_matrix;
+    }
+    const model::Face added = builder.AddFace(target, loops, material, face.hidden, placement);
+    if (auto error = AssignSkpLayer(context.layers, added, face.layer)) return error;
+  }
+
+  if (auto error = AddInstances(context, definition, target)) return error;
+  return BuildSkpAnnotations(context, definition, target);
+}
+
+}  // namespace openskp

@@ -1,0 +1,135 @@
+// The walk over the records of the model data.
+#include "records/detail/ModelWalk.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+
+#include "records/detail/Attributes.h"
+#include "records/detail/Contents.h"
+#include "records/detail/Definitions.h"
+#include "records/detail/Scenes.h"
+#include "records/detail/TopLevelRecords.h"
+#include "skp/ParseError.h"
+
+namespace openskp {
+namespace {
+
+constexpr size_t kProgressEvery = 500;
+constexpr Vec3 kDefaultUp{0.0, 0.0, 1.0};
+
+const TlvRecord* FirstPart(const std::vector<TlvRecord>& records, std::string_view tag) {
+  for (const TlvRecord& record : records) {
+    if (record.tag == tag) return &record;
+  }
+  return nullptr;
+}
+
+// The last camera of the model settings decides; one without an eye or a target clears it.
+void ReadModelCamera(const TlvNode& settings, std::optional<RawCamera>& camera) {
+  for (const TlvRecord& part : split_records(settings.payload)) {
+    if (part.tag != "BC34") continue;
+    RawCamera read = read_camera(part.payload);
+    if (read.eye && read.target) {
+      if (!read.up) read.up = kDefaultUp;
+      camera = read;
+    } else {
+      camera.reset();
+    }
+  }
+}
+
+using StyleNames = std::vector<std::pair<std::vector<uint8_t>, std::string>>;
+
+void ReadStyleNames(const std::vector<uint8_t>& payload, StyleNames& names) {
+  for (const TlvRecord& style : split_records(payload)) {
+    if (style.tag != "6C6B") continue;
+    const std::vector<TlvRecord> parts = split_records(style.payload);
+    const TlvRecord* name = FirstPart(parts, "6F6B");
+    const TlvRecord* header = FirstPart(parts, "DC05");
+    if (!name || !header) continue;
+    const std::vector<TlvRecord> ids = split_records(header->payload);
+    if (const TlvRecord* id = FirstPart(ids, "DE05")) {
+      names.emplace_back(id->payload, std::string(name->payload.begin(), name->payload.end()));
+    }
+  }
+}
+
+void ProcessRecord(const TlvNode& first, const std::vector<TlvNode>& tree, RawParsed& parsed, ModelWalk& walk) {
+  if (first.tag == "FA01") ReadModelCamera(first, parsed.camera);
+  if (first.tag == "0602") read_style_selection(first, walk.style);
+  scan_layers(tree, walk.layers);
+  scan_named_records(tree, walk.named_records);
+  scan_material_ids(tree, parsed.material_names);
+  scan_definitions(tree, parsed.definitions);
+  scan_vertex_positions(first, walk.vertices);
+  scan_instance_transforms(first, walk.transforms);
+  if (!walk.scenes_record) {
+    if (const TlvNode* scenes = find_0702_record(first)) walk.scenes_record = *scenes;
+  }
+  if (first.tag == "F601") {
+    scan_contents(first.children, parsed.root.contents);
+    read_node_attributes(first, parsed.model_attributes);
+  }
+}
+
+}  // namespace
+
+void read_style_selection(const TlvNode& settings, StyleSelection& selection) {
+  for (const TlvRecord& block : split_records(settings.payload)) {
+    if (block.tag != "7869") continue;
+    StyleNames names;
+    std::optional<std::vector<uint8_t>> current_id;
+    bool flag = false;
+    std::string selected;
+    for (const TlvRecord& part : split_records(block.payload)) {
+      if (part.tag == "7969") {
+        ReadStyleNames(part.payload, names);
+      } else if (part.tag == "7A69") {
+        current_id = part.payload;
+      } else if (part.tag == "7C69") {
+        flag = !part.payload.empty() && part.payload[0] != 0;
+      } else if (part.tag == "7B69") {
+        for (const TlvRecord& style : split_records(part.payload)) {
+          if (style.tag != "6C6B") continue;
+          const std::vector<TlvRecord> parts = split_records(style.payload);
+          if (const TlvRecord* name = FirstPart(parts, "6F6B"))
+            selected.assign(name->payload.begin(), name->payload.end());
+        }
+      }
+    }
+    std::string current;
+    for (const auto& [id, name] : names) {
+      if (current_id && id == *current_id) current = name;
+    }
+    selection = {current, selected, flag};
+  }
+}
+
+void walk_model(ByteSpan model, RawParsed& parsed, ModelWalk& walk, const ParseOptions& options) {
+  check_top_level_framing(model);
+  const std::vector<RecordSpan> records = list_walk_records(model);
+  const size_t count = records.size();
+  for (size_t i = 0; i < count; ++i) {
+    const RecordSpan& record = records[i];
+    std::string tag;
+    try {
+      const std::vector<TlvNode> tree =
+          parse_tlv_tree(model, record.offset, record.offset + kRecordHeaderSize + record.length, 0);
+      if (tree.empty()) {
+        options.log(LogLevel::Warning, fmt::format("Failed to parse record at offset {}", record.offset));
+        continue;
+      }
+      tag = tree.front().tag;
+      ProcessRecord(tree.front(), tree, parsed, walk);
+    } catch (const SkpParseError&) {
+      throw;
+    } catch (...) {
+      throw SkpParseError("Failed while processing record", ParseStage::tlv_walk, i, count, tag, record.offset,
+                          std::nullopt, std::current_exception());
+    }
+    if (i % kProgressEvery == 0 || i + 1 == count) options.report_progress(ParseStage::tlv_walk, i + 1, count);
+  }
+}
+
+}  // namespace openskp

@@ -1,0 +1,14 @@
+// A small house as an SKP file: textured walls on their own layer, a roof on a layer the file hides, a group, three
+// instances of a window component, a text, a dimension and two scenes, the first hiding the roof's layer.
+#pragma once
+
+#include "writer/SkpWriter.h"
+
+namespace skpwriter {
+
+// The model data of the house.
+Bytes HouseModel();
+// The whole file: the model data, the units (millimetres), two materials (one textured with a PNG) and a style.
+Bytes HouseFile();
+
+}  // namespace skpwriter
