@@ -53,8 +53,8 @@ TEST_F(AppWindowExport, ExportGltfFromTheFileMenuWritesAValidGlb) {
       WaitFor([] { return FrontPopup() != nullptr; }, "the File menu", 60),
       Frames(2),
       Do([this] {
-        // Export glTF... is the row above Exit, the menu's last.
-        const ImVec2 row = MenuRowFromBottom(*FrontPopup(), 1, 0);
+        // Export glTF... stands above Run Script... and Exit, the menu's last rows.
+        const ImVec2 row = MenuRowFromBottom(*FrontPopup(), 2, 0);
         MoveTo(row.x, row.y);
       }),
       Frames(2),
