@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "ScriptFixture.h"
+#include "ToolCancellingHost.h"
 
 namespace scripting {
 namespace {
 
 using testing::ScriptFixture;
+using testing::ToolCancellingHost;
 
 class OperationTest : public ScriptFixture {};
 
@@ -49,25 +51,6 @@ TEST_F(OperationTest, OperationsAndHistoryRefuseWhatTheyCannotDo) {
     EXPECT_TRUE(document_.GetMutableModel().BeginOperation("Check").has_value());
   }
 }
-
-// Runs the document's tasks as a host that lets the task end the active tool itself, counting how often it does.
-class ToolCancellingHost final : public document::TaskHost {
- public:
-  explicit ToolCancellingHost(document::Document& document) : document_(document) {}
-  document::TaskResult RunEditTask(const document::Task& task) override { return document_.RunTask(task); }
-  document::TaskResult RunReadTask(const document::Task& task) override { return document_.RunTask(task); }
-  document::TaskResult RunEditTaskKeepTool(const document::Task& task) override { return document_.RunTask(task); }
-  document::TaskResult RunEditTaskDeferCancel(const document::Task& task) override {
-    return document_.RunTask([&](document::DocumentTask& inner) {
-      inner.cancel_tool = [this] { ++cancels; };
-      return task(inner);
-    });
-  }
-  int cancels = 0;
-
- private:
-  document::Document& document_;
-};
 
 TEST_F(OperationTest, ToolEndsAtTheFirstWriteOnlyAndReadOnlyRunsWriteNothing) {
   ToolCancellingHost host(document_);

@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/Values.h"
 #include "model/DrawingElement.h"
@@ -45,85 +47,61 @@ std::optional<size_t> ReadSlotNumber(const JS::Value& value, size_t size) {
   return static_cast<size_t>(number);
 }
 
-// The slot the argument names (it may belong to another document), or null with the TypeError pending.
-const ReferenceSlot<model::Entity>* ReadEntityRef(JSContext* context, EngineState& engine, const JS::Value& value) {
-  const auto number = ReadSlotNumber(value, engine.entities.Size());
-  if (!number) {
-    ThrowError(context, JSProto_TypeError, "Expected a Quarvel entity");
-    return nullptr;
-  }
-  return engine.entities.Find(*number);
+[[noreturn]] void ThrowScript(int kind, std::string message) {
+  throw ScriptException(kind, std::move(message));
 }
 
-// The handle of an entity of the leased model, deleted or not; null with the error pending otherwise.
-std::optional<model::Entity> ReadEntityHandle(JSContext* context, EngineState& engine, const JS::Value& value) {
-  const auto* slot = ReadEntityRef(context, engine, value);
-  if (slot == nullptr) return std::nullopt;
-  const Lease* lease = CheckLease(context, engine);
-  if (lease == nullptr) return std::nullopt;
-  if (slot->model_key != lease->task.model.GetSerial()) {
-    ThrowError(context, JSProto_ReferenceError, "Entity belongs to a document that is no longer open");
-    return std::nullopt;
+// The slot the argument names; it may be free or belong to another document.
+const ReferenceSlot<model::Entity>& ReadEntityRef(EngineState& engine, const JS::Value& value) {
+  const auto number = ReadSlotNumber(value, engine.entities.Size());
+  if (!number) ThrowScript(ScriptException::kTypeError, "Expected a Quarvel entity");
+  return *engine.entities.Find(*number);
+}
+
+// The handle of an entity of the leased model, deleted or not.
+model::Entity ReadEntityHandle(EngineState& engine, const JS::Value& value) {
+  const auto& slot = ReadEntityRef(engine, value);
+  const Lease& lease = CheckLease(engine);
+  if (slot.model_key != lease.task.model.GetSerial()) {
+    ThrowScript(ScriptException::kReferenceError, "Entity belongs to a document that is no longer open");
   }
-  return slot->handle;
+  return slot.handle;
 }
 
 // As ReadEntityHandle, and the entity must still exist.
-std::optional<model::Entity> ReadEntity(JSContext* context, EngineState& engine, const JS::Value& value) {
-  auto entity = ReadEntityHandle(context, engine, value);
-  if (entity && !entity->IsValid()) {
-    ThrowError(context, JSProto_ReferenceError, "Entity has been deleted");
-    return std::nullopt;
-  }
+model::Entity ReadEntity(EngineState& engine, const JS::Value& value) {
+  model::Entity entity = ReadEntityHandle(engine, value);
+  if (!entity.IsValid()) ThrowScript(ScriptException::kReferenceError, "Entity has been deleted");
   return entity;
 }
 
-std::optional<model::DrawingElement> ReadDrawingElement(JSContext* context, EngineState& engine,
-                                                        const JS::Value& value) {
-  const auto entity = ReadEntity(context, engine, value);
-  if (!entity) return std::nullopt;
-  auto element = entity->AsDrawingElement();
-  if (!element) ThrowError(context, JSProto_TypeError, "Expected a DrawingElement");
-  return element;
+model::DrawingElement ReadDrawingElement(EngineState& engine, const JS::Value& value) {
+  auto element = ReadEntity(engine, value).AsDrawingElement();
+  if (!element) ThrowScript(ScriptException::kTypeError, "Expected a DrawingElement");
+  return *element;
 }
 
-// The drawing context the argument names, live and of the leased model; null with the error pending otherwise.
-std::optional<model::Entities> ReadContext(JSContext* context, EngineState& engine, const JS::Value& value) {
-  if (!value.isNumber()) {
-    ThrowError(context, JSProto_TypeError, "Expected a number");
-    return std::nullopt;
-  }
+// The drawing context the argument names, live and of the leased model.
+model::Entities ReadContext(EngineState& engine, const JS::Value& value) {
+  if (!value.isNumber()) ThrowScript(ScriptException::kTypeError, "Expected a number");
   const auto number = ReadSlotNumber(value, engine.contexts.Size());
-  if (!number) {
-    ThrowError(context, JSProto_TypeError, "Unknown drawing context");
-    return std::nullopt;
+  if (!number) ThrowScript(ScriptException::kTypeError, "Unknown drawing context");
+  const Lease& lease = CheckLease(engine);
+  const auto& slot = *engine.contexts.Find(*number);
+  if (slot.model_key != lease.task.model.GetSerial()) {
+    ThrowScript(ScriptException::kReferenceError, "Drawing context belongs to a document that is no longer open");
   }
-  const Lease* lease = CheckLease(context, engine);
-  if (lease == nullptr) return std::nullopt;
-  const auto* slot = engine.contexts.Find(*number);
-  if (slot->model_key != lease->task.model.GetSerial()) {
-    ThrowError(context, JSProto_ReferenceError, "Drawing context belongs to a document that is no longer open");
-    return std::nullopt;
-  }
-  if (!slot->handle.IsValid()) {
-    ThrowError(context, JSProto_ReferenceError, "Drawing context has expired");
-    return std::nullopt;
-  }
-  return slot->handle;
+  if (!slot.handle.IsValid()) ThrowScript(ScriptException::kReferenceError, "Drawing context has expired");
+  return slot.handle;
 }
 
-// A release or adoption number: a JavaScript number, else the TypeError pending; a negative, fractional or
-// too large number is none, which the natives ignore.
-std::optional<std::optional<size_t>> ReadTableNumber(JSContext* context, const JS::Value& value, size_t size) {
-  if (!value.isNumber()) {
-    ThrowError(context, JSProto_TypeError, "Expected a number");
-    return std::nullopt;
-  }
+// A release or adoption number: a JavaScript number, else the TypeError; a negative, fractional or too large number
+// is none, which the natives ignore.
+std::optional<size_t> ReadTableNumber(const JS::Value& value, size_t size) {
+  if (!value.isNumber()) ThrowScript(ScriptException::kTypeError, "Expected a number");
   const double number = value.toNumber();
-  if (!(number >= 0) || number != std::trunc(number) || number >= static_cast<double>(size)) {
-    return std::make_optional(std::optional<size_t>());
-  }
-  return std::make_optional(std::optional<size_t>(static_cast<size_t>(number)));
+  if (!(number >= 0) || number != std::trunc(number) || number >= static_cast<double>(size)) return std::nullopt;
+  return static_cast<size_t>(number);
 }
 
 JS::Value MakeEntity(const Lease& lease, EngineState& engine, const model::Entity& entity) {
@@ -139,116 +117,83 @@ void AppendAll(std::vector<model::Entity>& into, const std::vector<Handle>& hand
 }  // namespace
 
 bool Kind(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
-  const auto* slot = ReadEntityRef(context, engine, arguments.get(0));
-  if (slot == nullptr) return false;
-  JSString* name = NewString(context, kKindNames[static_cast<size_t>(slot->handle.GetType())]);
+  const auto& slot = ReadEntityRef(engine, arguments.get(0));
+  JSString* name = NewString(context, kKindNames[static_cast<size_t>(slot.handle.GetType())]);
   if (name == nullptr) return false;
   arguments.rval().setString(name);
   return true;
 }
 
 bool AdoptEntity(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
-  const auto* slot = ReadEntityRef(context, engine, arguments.get(0));
-  if (slot == nullptr) return false;
+  ReadEntityRef(engine, arguments.get(0));
   engine.entities.Adopt(static_cast<size_t>(std::trunc(arguments.get(0).toNumber())));
   return Kind(context, engine, arguments);
 }
 
-bool AdoptContext(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
-  const auto number = ReadTableNumber(context, arguments.get(0), engine.contexts.Size());
-  if (!number) return false;
-  if (*number) engine.contexts.Adopt(**number);
+bool AdoptContext(JSContext*, EngineState& engine, JS::CallArgs& arguments) {
+  if (const auto number = ReadTableNumber(arguments.get(0), engine.contexts.Size())) engine.contexts.Adopt(*number);
   arguments.rval().setUndefined();
   return true;
 }
 
-bool ReleaseEntity(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
-  const auto number = ReadTableNumber(context, arguments.get(0), engine.entities.Size());
-  if (!number) return false;
-  if (*number) engine.entities.Release(**number);
+bool ReleaseEntity(JSContext*, EngineState& engine, JS::CallArgs& arguments) {
+  if (const auto number = ReadTableNumber(arguments.get(0), engine.entities.Size())) engine.entities.Release(*number);
   arguments.rval().setUndefined();
   return true;
 }
 
-bool ReleaseContext(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
-  const auto number = ReadTableNumber(context, arguments.get(0), engine.contexts.Size());
-  if (!number) return false;
-  if (*number) engine.contexts.Release(**number);
+bool ReleaseContext(JSContext*, EngineState& engine, JS::CallArgs& arguments) {
+  if (const auto number = ReadTableNumber(arguments.get(0), engine.contexts.Size())) engine.contexts.Release(*number);
   arguments.rval().setUndefined();
   return true;
 }
 
-bool EntityId(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
-  const auto* slot = ReadEntityRef(context, engine, arguments.get(0));
-  if (slot == nullptr) return false;
-  arguments.rval().setNumber(static_cast<double>(slot->handle.GetId().GetValue()));
+bool EntityId(JSContext*, EngineState& engine, JS::CallArgs& arguments) {
+  arguments.rval().setNumber(static_cast<double>(ReadEntityRef(engine, arguments.get(0)).handle.GetId().GetValue()));
   return true;
 }
 
-bool Valid(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
-  const auto entity = ReadEntityHandle(context, engine, arguments.get(0));
-  if (!entity) return false;
-  arguments.rval().setBoolean(entity->IsValid());
+bool Valid(JSContext*, EngineState& engine, JS::CallArgs& arguments) {
+  arguments.rval().setBoolean(ReadEntityHandle(engine, arguments.get(0)).IsValid());
   return true;
 }
 
-bool Deleted(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
-  const auto entity = ReadEntityHandle(context, engine, arguments.get(0));
-  if (!entity) return false;
-  arguments.rval().setBoolean(entity->IsDeleted());
+bool Deleted(JSContext*, EngineState& engine, JS::CallArgs& arguments) {
+  arguments.rval().setBoolean(ReadEntityHandle(engine, arguments.get(0)).IsDeleted());
   return true;
 }
 
-bool Hidden(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
-  const auto element = ReadDrawingElement(context, engine, arguments.get(0));
-  if (!element) return false;
-  arguments.rval().setBoolean(element->IsHidden());
+bool Hidden(JSContext*, EngineState& engine, JS::CallArgs& arguments) {
+  arguments.rval().setBoolean(ReadDrawingElement(engine, arguments.get(0)).IsHidden());
   return true;
 }
 
-bool SetHidden(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
-  const model::ModelOperation* operation = CheckOperation(context, engine);
-  if (operation == nullptr) return false;
-  // From here on every failure rolls the script's operation back.
-  Lease& lease = *engine.lease;
-  const auto element = ReadDrawingElement(context, engine, arguments.get(0));
-  if (!element) {
-    FailOperation(lease);
-    return false;
-  }
-  if (!arguments.get(1).isBoolean()) {
-    FailOperation(lease);
-    ThrowError(context, JSProto_TypeError, "Expected a boolean");
-    return false;
-  }
-  const auto changed = element->SetHidden(*operation, arguments.get(1).toBoolean());
-  if (!changed) {
-    FailOperation(lease);
-    ThrowModelError(context, engine, changed.error().message);
-    return false;
-  }
-  arguments.rval().setUndefined();
-  return true;
+bool SetHidden(JSContext*, EngineState& engine, JS::CallArgs& arguments) {
+  return EditInOperation(engine, [&](const model::ModelOperation& operation) {
+    const model::DrawingElement element = ReadDrawingElement(engine, arguments.get(0));
+    if (!arguments.get(1).isBoolean()) ThrowScript(ScriptException::kTypeError, "Expected a boolean");
+    const auto changed = element.SetHidden(operation, arguments.get(1).toBoolean());
+    if (!changed) ThrowScript(ScriptException::kModelError, changed.error().message);
+    arguments.rval().setUndefined();
+    return true;
+  });
 }
 
-bool RootContext(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
-  const Lease* lease = CheckLease(context, engine);
-  if (lease == nullptr) return false;
-  const model::Model& model = lease->task.model;
+bool RootContext(JSContext*, EngineState& engine, JS::CallArgs& arguments) {
+  const model::Model& model = CheckLease(engine).task.model;
   const model::Entities root = model.GetRootEntities();
   arguments.rval().setNumber(static_cast<double>(engine.contexts.Make(model.GetSerial(), root.GetContext(), root)));
   return true;
 }
 
 bool ContextElements(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
-  const auto drawing_context = ReadContext(context, engine, arguments.get(0));
-  if (!drawing_context) return false;
+  const model::Entities drawing_context = ReadContext(engine, arguments.get(0));
   std::vector<model::Entity> elements;
-  AppendAll(elements, drawing_context->GetElements());
-  AppendAll(elements, drawing_context->GetGuides());
-  AppendAll(elements, drawing_context->GetTexts());
-  AppendAll(elements, drawing_context->GetDimensions());
-  AppendAll(elements, drawing_context->GetSectionPlanes());
+  AppendAll(elements, drawing_context.GetElements());
+  AppendAll(elements, drawing_context.GetGuides());
+  AppendAll(elements, drawing_context.GetTexts());
+  AppendAll(elements, drawing_context.GetDimensions());
+  AppendAll(elements, drawing_context.GetSectionPlanes());
   // Each list is ascending by id; the whole is too, so the snapshot reads in model order.
   std::ranges::sort(elements, {}, [](const model::Entity& entity) { return entity.GetId(); });
   JS::RootedObject list(context, JS::NewArrayObject(context, elements.size()));

@@ -3,42 +3,76 @@
 #include <js/CallAndConstruct.h>
 
 #include <functional>
+#include <string_view>
 
 #include "engine/Values.h"
 
 namespace scripting::detail {
+namespace {
 
-Lease* CheckLease(JSContext* context, EngineState& engine) {
-  if (engine.lease == nullptr) ThrowError(context, JSProto_ReferenceError, "The script's document lease has expired");
-  return engine.lease;
+// Leaves an error of the prelude's ModelError class pending; an InternalError while none is registered. When the
+// class's constructor throws, its exception is what the script receives.
+void ThrowModelError(JSContext* context, EngineState& engine, std::string_view message) {
+  JS::RootedValue constructor(context, engine.model_error ? engine.model_error->get() : JS::UndefinedValue());
+  if (!constructor.isObject() || !JS::IsConstructor(&constructor.toObject())) {
+    ThrowError(context, JSProto_InternalError, message);
+    return;
+  }
+  JSString* made = NewString(context, message);
+  if (made == nullptr) return;
+  JS::RootedValue text(context, JS::StringValue(made));
+  JS::RootedObject error(context);
+  if (!JS::Construct(context, constructor, JS::HandleValueArray(text), &error)) return;
+  JS::RootedValue error_value(context, JS::ObjectValue(*error));
+  JS_SetPendingException(context, error_value);
 }
 
-bool CheckWriteAccess(JSContext* context, EngineState& engine) {
-  Lease* lease = CheckLease(context, engine);
-  if (lease == nullptr) return false;
-  if (lease->read_only) {
-    ThrowModelError(context, engine,
-                    "Listeners, isEnabled, isChecked and draw functions only read the model and the selection; edit "
-                    "them in a command, or in a draw when a widget reports a change");
-    return false;
+void ThrowPermissionError(JSContext* context, std::string_view message) {
+  ThrowError(context, JSProto_Error, message);
+  JS::RootedValue error(context);
+  if (!JS_GetPendingException(context, &error) || !error.isObject()) return;
+  JS_ClearPendingException(context);
+  JS::RootedObject error_object(context, &error.toObject());
+  JSString* name = NewString(context, "PermissionError");
+  if (name == nullptr) return;
+  JS::RootedValue name_value(context, JS::StringValue(name));
+  // Writable and configurable, not enumerable, as the engine's own error names are.
+  if (!JS_DefineProperty(context, error_object, "name", name_value, 0)) return;
+  JS_SetPendingException(context, error);
+}
+
+}  // namespace
+
+Lease& CheckLease(EngineState& engine) {
+  if (engine.lease == nullptr) {
+    throw ScriptException(ScriptException::kReferenceError, "The script's document lease has expired");
   }
-  if (lease->first_write) {
-    std::function<void()> first_write = std::move(lease->first_write);
-    lease->first_write = nullptr;
+  return *engine.lease;
+}
+
+Lease& CheckWriteAccess(EngineState& engine) {
+  Lease& lease = CheckLease(engine);
+  if (lease.read_only) {
+    throw ScriptException(ScriptException::kModelError,
+                          "Listeners, isEnabled, isChecked and draw functions only read the model and the selection; "
+                          "edit them in a command, or in a draw when a widget reports a change");
+  }
+  if (lease.first_write) {
+    // Taken out first, so an action that throws does not run again.
+    const std::function<void()> first_write = std::move(lease.first_write);
+    lease.first_write = nullptr;
     first_write();
   }
-  return true;
+  return lease;
 }
 
-const model::ModelOperation* CheckOperation(JSContext* context, EngineState& engine) {
-  if (!CheckWriteAccess(context, engine)) return nullptr;
-  const Lease& lease = *engine.lease;
+const model::ModelOperation& CheckOperation(EngineState& engine) {
+  const Lease& lease = CheckWriteAccess(engine);
   if (!lease.operation_open || lease.operation_failed || !lease.script_operation ||
       !lease.script_operation->IsActive()) {
-    ThrowModelError(context, engine, "Mutation requires an active model.operation()");
-    return nullptr;
+    throw ScriptException(ScriptException::kModelError, "Mutation requires an active model.operation()");
   }
-  return &*lease.script_operation;
+  return *lease.script_operation;
 }
 
 void FailOperation(Lease& lease) {
@@ -49,19 +83,33 @@ void FailOperation(Lease& lease) {
   lease.operation_failed = true;
 }
 
-void ThrowModelError(JSContext* context, EngineState& engine, std::string_view message) {
-  JS::RootedValue constructor(context, engine.model_error ? engine.model_error->get() : JS::UndefinedValue());
-  JS::RootedValue text(context);
-  JSString* made = NewString(context, message);
-  if (made == nullptr) return;
-  text.setString(made);
-  JS::RootedObject error(context);
-  if (!constructor.isObject() || !JS::Construct(context, constructor, JS::HandleValueArray(text), &error)) {
-    if (!JS_IsExceptionPending(context)) ThrowError(context, JSProto_Error, message);
+void ThrowNativeFailure(JSContext* context, EngineState& engine, const std::exception& failure) {
+  const auto* script_failure = dynamic_cast<const ScriptException*>(&failure);
+  if (script_failure == nullptr) {
+    ThrowError(context, JSProto_InternalError, failure.what());
     return;
   }
-  JS::RootedValue error_value(context, JS::ObjectValue(*error));
-  JS_SetPendingException(context, error_value);
+  const std::string& message = script_failure->GetMessage();
+  switch (script_failure->GetKind()) {
+    case ScriptException::kTypeError:
+      ThrowError(context, JSProto_TypeError, message);
+      return;
+    case ScriptException::kRangeError:
+      ThrowError(context, JSProto_RangeError, message);
+      return;
+    case ScriptException::kReferenceError:
+      ThrowError(context, JSProto_ReferenceError, message);
+      return;
+    case ScriptException::kError:
+      ThrowError(context, JSProto_Error, message);
+      return;
+    case ScriptException::kPermissionError:
+      ThrowPermissionError(context, message);
+      return;
+    default:
+      ThrowModelError(context, engine, message);
+      return;
+  }
 }
 
 }  // namespace scripting::detail

@@ -3,6 +3,7 @@
 #include <jsfriendapi.h>
 
 #include <array>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -40,17 +41,14 @@ void AppendLine(std::string& output, std::string_view text) {
 }
 
 bool Print(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
-  if (CheckLease(context, engine) == nullptr) return false;
-  if (engine.lease->output.ends_with(kCutNotice)) {
+  Lease& lease = CheckLease(engine);
+  if (lease.output.ends_with(kCutNotice)) {
     arguments.rval().setUndefined();
     return true;
   }
-  if (!arguments.get(0).isString()) {
-    ThrowError(context, JSProto_TypeError, "Expected a string");
-    return false;
-  }
+  if (!arguments.get(0).isString()) throw ScriptException(ScriptException::kTypeError, "Expected a string");
   JS::RootedString text(context, arguments.get(0).toString());
-  AppendLine(engine.lease->output, ToUtf8(context, text));
+  AppendLine(lease.output, ToUtf8(context, text));
   arguments.rval().setUndefined();
   return true;
 }
@@ -94,7 +92,15 @@ bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
   }
   // What natives allocate is the document's memory, not the script's: the memory budget leaves it out.
   const uint64_t before = AllocatedBytes();
-  const bool succeeded = kNatives[static_cast<size_t>(index.toInt32())].function(context, *engine, arguments);
+  bool succeeded = false;
+  // No C++ exception may cross the engine's frames: each becomes the script's error here.
+  try {
+    succeeded = kNatives[static_cast<size_t>(index.toInt32())].function(context, *engine, arguments);
+  } catch (const std::exception& failure) {
+    ThrowNativeFailure(context, *engine, failure);
+  } catch (...) {
+    ThrowError(context, JSProto_InternalError, "A native failed");
+  }
   engine->native_malloc_bytes += static_cast<int64_t>(AllocatedBytes()) - static_cast<int64_t>(before);
   return succeeded;
 }
