@@ -12,7 +12,6 @@
 namespace app::window_test {
 namespace {
 
-constexpr int32_t kKeyS = 'S';
 constexpr int32_t kEnterKey = 257;
 
 class AppWindowCommands : public AppWindowTest {
@@ -89,16 +88,7 @@ TEST_F(AppWindowCommands, ThePaletteFindsSaveAsFromShiftS) {
                             Impl().state.last_folder = folder_;
                           }),
                           Settled(),
-                          Do([this] { KeyDown(kKeyS, platform::kModifierShift); }),
-                          Do([this] {
-                            platform::WindowEvent event;
-                            event.type = platform::EventType::kChar;
-                            event.char_code = 'S';
-                            event.modifiers = platform::kModifierShift;
-                            Send(event);
-                          }),
-                          WaitFor([] { return FrontPopup() != nullptr; }, "the command palette"),
-                          Do([this] { KeyUp(kKeyS, platform::kModifierShift); }),
+                          OpenCommandPalette(),
                           Frames(2),
                           Do([this] { Type("save as"); }),
                           Frames(2),

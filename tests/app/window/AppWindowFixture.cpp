@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "MenuGeometry.h"
 #include "platform/Window.h"
 #include "render/ImageFiles.h"
 
@@ -67,6 +68,28 @@ int AppWindowTest::Run(AppOptions options, std::vector<Step> steps) {
 
 Step AppWindowTest::Frames(int count) {
   return [count]() mutable { return count-- <= 0; };
+}
+
+Step AppWindowTest::Sequence(std::vector<Step> steps) {
+  return [steps = std::move(steps), next = size_t{0}]() mutable {
+    while (next < steps.size() && steps[next]()) ++next;
+    return next == steps.size();
+  };
+}
+
+Step AppWindowTest::OpenCommandPalette() {
+  constexpr int32_t kLetterS = 'S';
+  return Sequence({
+      Do([this] { KeyDown(kLetterS, platform::kModifierShift); }),
+      Do([this] {
+        platform::WindowEvent event = Event(platform::EventType::kChar);
+        event.char_code = 'S';
+        event.modifiers = platform::kModifierShift;
+        Send(event);
+      }),
+      WaitFor([] { return FrontPopup() != nullptr; }, "the command palette"),
+      Do([this] { KeyUp(kLetterS, platform::kModifierShift); }),
+  });
 }
 
 Step AppWindowTest::Do(std::function<void()> action) {

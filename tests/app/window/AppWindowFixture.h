@@ -42,6 +42,10 @@ class AppWindowTest : public ::testing::Test {
   static Step Do(std::function<void()> action);
   // Waits until the condition holds; the run fails after `frame_limit` frames.
   static Step WaitFor(std::function<bool()> condition, const char* what, int frame_limit = 600);
+  // The steps one after another, as one step.
+  static Step Sequence(std::vector<Step> steps);
+  // Opens the command palette the way a user does, with Shift+S.
+  Step OpenCommandPalette();
 
   // Input through the App's event entry, in framebuffer pixels.
   void Send(platform::WindowEvent event);

@@ -1,6 +1,4 @@
 #include <X11/keysym.h>
-#include <imgui.h>
-#include <imgui_internal.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,7 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int32_t kPaletteLetter = 'S';
 constexpr int32_t kConfirmKey = 257;
 // Busy for the given seconds, then says so.
 constexpr const char* kBusyScript =
@@ -66,10 +63,6 @@ class AppWindowScripts : public AppWindowTest {
   Step Settled() {
     return WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout");
   }
-  static ImGuiWindow* OpenPopup() {
-    const ImGuiContext& context = *ImGui::GetCurrentContext();
-    return context.OpenPopupStack.empty() ? nullptr : context.OpenPopupStack.back().Window;
-  }
   std::filesystem::path WriteBusyScript(const char* name, double seconds) {
     std::string text = kBusyScript;
     text.replace(text.find("{}"), 2, std::to_string(seconds));
@@ -101,16 +94,7 @@ TEST_F(AppWindowScripts, ARunningScriptShowsHowToStopItAndEscStopsIt) {
   std::vector<Step> steps{
       Settled(),
       Do([this] { Impl().state.last_folder = folder_; }),
-      Do([this] { KeyDown(kPaletteLetter, platform::kModifierShift); }),
-      Do([this] {
-        platform::WindowEvent event;
-        event.type = platform::EventType::kChar;
-        event.char_code = 'S';
-        event.modifiers = platform::kModifierShift;
-        Send(event);
-      }),
-      WaitFor([] { return OpenPopup() != nullptr; }, "the command palette"),
-      Do([this] { KeyUp(kPaletteLetter, platform::kModifierShift); }),
+      OpenCommandPalette(),
       Frames(2),
       Do([this] { Type("run script"); }),
       Frames(2),
