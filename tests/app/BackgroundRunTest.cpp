@@ -8,6 +8,7 @@
 #include "app/BackgroundRun.h"
 #include "app/CommandLine.h"
 #include "app/ProcessEntry.h"
+#include "writer/House.h"
 
 namespace {
 
@@ -45,8 +46,10 @@ TEST_F(BackgroundRunTest, ExitCodeAndLog) {
        "[error] Script stopped: it ran longer than its 1 s time limit", nullptr},
       {"typescript", "x.ts", "console.log(1)", nullptr, std::nullopt, 1,
        "[error] Quarvel runs JavaScript: compile 'x.ts' with tsc", nullptr},
-      {"model of another kind", "seen.js", "console.log('script ran')", "model.skp", std::nullopt, 1,
-       "[error] only .qrvl project files can be opened in this build", "script ran"},
+      {"damaged SKP file", "seen.js", "console.log('script ran')", "model.skp", std::nullopt, 1,
+       "[error] failed to parse", "script ran"},
+      {"model of another kind", "seen.js", "console.log('script ran')", "model.obj", std::nullopt, 1, "[error]",
+       "script ran"},
       {"unreadable project", "seen.js", "console.log('script ran')", "broken.qrvl", std::nullopt, 1, "[error]",
        "script ran"},
   };
@@ -64,6 +67,19 @@ TEST_F(BackgroundRunTest, ExitCodeAndLog) {
       EXPECT_EQ(outcome.log.find(test.not_logged), std::string::npos) << outcome.log;
     }
   }
+}
+
+// An SKP file opens for the script as it does in the window.
+TEST_F(BackgroundRunTest, TheScriptSeesAnSkpModel) {
+  const skpwriter::Bytes house = skpwriter::HouseFile();
+  app::AppOptions options;
+  options.background = true;
+  options.script_path = Put("count.js", "console.log('entities: ' + quarvel.activeModel.entities.length)");
+  options.model_path = Put("house.skp", std::string_view(reinterpret_cast<const char*>(house.data()), house.size()));
+  const Outcome outcome = Run(options);
+  EXPECT_EQ(outcome.code, 0) << outcome.log;
+  EXPECT_NE(outcome.log.find("entities: "), std::string::npos) << outcome.log;
+  EXPECT_EQ(outcome.log.find("entities: 0"), std::string::npos) << outcome.log;
 }
 
 TEST_F(BackgroundRunTest, CommandLineOfScriptRuns) {

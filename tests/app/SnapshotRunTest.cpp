@@ -138,8 +138,12 @@ TEST_F(SnapshotRun, TheStartupScriptRunsBeforeTheSnapshotsAndItsFailureDropsThem
     std::ifstream log_file(folder_ / "data" / "quarvel.log");
     const std::string log{std::istreambuf_iterator<char>(log_file), std::istreambuf_iterator<char>()};
     EXPECT_EQ(log.find("script ran") != std::string::npos, test.ran) << log;
-    if (test.code == 0) EXPECT_NE(log.find("script ran: 0"), std::string::npos) << log;
-    if (test.ran && test.code != 0) EXPECT_NE(log.find("Error: stop here"), std::string::npos) << log;
+    if (test.code == 0) {
+      EXPECT_NE(log.find("script ran: 0"), std::string::npos) << log;
+    }
+    if (test.ran && test.code != 0) {
+      EXPECT_NE(log.find("Error: stop here"), std::string::npos) << log;
+    }
   }
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "application/Document.h"
+#include "application/DocumentBuilding.h"
 #include "model/ModelBuilder.h"
-#include "model/project/ProjectFiles.h"
 #include "scripting/Runtime.h"
 
 namespace app {
@@ -23,12 +23,11 @@ std::expected<model::Model, std::string> LoadModel(const std::filesystem::path& 
     if (!built) return std::unexpected(built.error().message);
     return std::move(*built);
   }
-  if (!model::project::HasProjectExtension(path)) {
-    return std::unexpected(std::string("only .qrvl project files can be opened in this build"));
-  }
-  auto project = model::project::ReadProjectFile(path);
-  if (!project) return std::unexpected(std::move(project.error()));
-  return std::move(project->model);
+  // Projects and SKP files open as they do in the window.
+  auto loaded = application::LoadDocumentFile(path);
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
+  for (const std::string& warning : loaded->warnings) spdlog::warn("{}", warning);
+  return std::move(loaded->model);
 }
 
 std::expected<void, std::string> RunScript(const AppOptions& options) {
