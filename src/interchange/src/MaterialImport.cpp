@@ -2,7 +2,7 @@
 #include <fmt/format.h>
 
 #include "detail/FileName.h"
-#include "detail/RegularFile.h"
+#include "foundation/files/RegularFile.h"
 #include "foundation/text/AsciiCase.h"
 #include "interchange/MaterialFileIo.h"
 #include "interchange/MaterialTransfer.h"
@@ -12,14 +12,14 @@ namespace materialfile {
 
 std::expected<MaterialFile, std::string> ImportMaterialFile(const std::filesystem::path& path) {
   const std::string file_name = detail::DisplayFileName(path);
-  const auto bytes = detail::ReadRegularFile(path, kMaxImportBytes);
+  const auto bytes = files::ReadRegularFile(path, kMaxImportBytes);
   if (!bytes) {
     switch (bytes.error()) {
-      case detail::FileReadFailure::kOpen:
+      case files::FileReadFailure::kOpen:
         return std::unexpected(fmt::format("Could not open {}.", file_name));
-      case detail::FileReadFailure::kSize:
+      case files::FileReadFailure::kSize:
         return std::unexpected(fmt::format("{} is empty or larger than {} MB.", file_name, kMaxImportBytes >> 20));
-      case detail::FileReadFailure::kRead:
+      case files::FileReadFailure::kRead:
         break;
     }
     return std::unexpected(fmt::format("Could not read {}.", file_name));

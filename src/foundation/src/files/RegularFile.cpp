@@ -1,4 +1,4 @@
-#include "detail/RegularFile.h"
+#include "foundation/files/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,15 +6,15 @@
 
 #include <cerrno>
 
-namespace materialfile::detail {
+namespace files {
 namespace {
 
-class Descriptor {
+class RegularFileDescriptor {
  public:
-  explicit Descriptor(int value) : value_(value) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
+  explicit RegularFileDescriptor(int value) : value_(value) {}
+  RegularFileDescriptor(const RegularFileDescriptor&) = delete;
+  RegularFileDescriptor& operator=(const RegularFileDescriptor&) = delete;
+  ~RegularFileDescriptor() {
     if (value_ >= 0) close(value_);
   }
   [[nodiscard]] int get() const { return value_; }
@@ -24,7 +24,7 @@ class Descriptor {
 };
 
 // Reads into `buffer` until it is full or the file ends; the bytes read, or -1 on an error.
-ssize_t ReadFully(int descriptor, uint8_t* buffer, size_t size) {
+ssize_t ReadUntilFullOrEnd(int descriptor, uint8_t* buffer, size_t size) {
   size_t done = 0;
   while (done < size) {
     const ssize_t got = read(descriptor, buffer + done, size - done);
@@ -40,7 +40,7 @@ ssize_t ReadFully(int descriptor, uint8_t* buffer, size_t size) {
 
 std::expected<std::vector<uint8_t>, FileReadFailure> ReadRegularFile(const std::filesystem::path& path,
                                                                      uint64_t max_bytes) {
-  const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  const RegularFileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat status {};
   if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return std::unexpected(FileReadFailure::kOpen);
@@ -49,10 +49,10 @@ std::expected<std::vector<uint8_t>, FileReadFailure> ReadRegularFile(const std::
   if (size == 0 || size > max_bytes) return std::unexpected(FileReadFailure::kSize);
   // One byte beyond the promised size tells a file that grew since it was measured.
   std::vector<uint8_t> bytes(size + 1);
-  const ssize_t got = ReadFully(file.get(), bytes.data(), bytes.size());
+  const ssize_t got = ReadUntilFullOrEnd(file.get(), bytes.data(), bytes.size());
   if (got < 0 || static_cast<uint64_t>(got) != size) return std::unexpected(FileReadFailure::kRead);
   bytes.pop_back();
   return bytes;
 }
 
-}  // namespace materialfile::detail
+}  // namespace files

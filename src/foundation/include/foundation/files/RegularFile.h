@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace materialfile::detail {
+namespace files {
 
 enum class FileReadFailure {
   kOpen,  // missing, not accessible, or not a regular file (a folder, a pipe, a device)
@@ -18,4 +18,4 @@ enum class FileReadFailure {
 std::expected<std::vector<uint8_t>, FileReadFailure> ReadRegularFile(const std::filesystem::path& path,
                                                                      uint64_t max_bytes);
 
-}  // namespace materialfile::detail
+}  // namespace files
