@@ -152,4 +152,9 @@ void CameraControl::Stop() {
   pending_scene_.reset();
 }
 
+void CameraControl::Forget() {
+  Stop();
+  reached_scene_.reset();
+}
+
 }  // namespace application

@@ -209,7 +209,7 @@ document::TaskResult DocumentSession::Data::AlignViewToSection() {
 }
 
 void DocumentSession::Data::ResetForNewDocument() {
-  camera_control.Stop();
+  camera_control.Forget();
   edit_state.paint.ForgetModel();
   navigation = ContextNavigation();
   ResetInputGesture();

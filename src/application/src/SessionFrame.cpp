@@ -101,7 +101,7 @@ void DocumentSession::Shutdown() {
   data.tools.Clear(context);
   data.edit_state.Reset();
   data.document.reset();
-  data.camera_control.Stop();
+  data.camera_control.Forget();
   data.view.DropQueries();
   data.scene_sync.Reset();
   data.initialized = false;

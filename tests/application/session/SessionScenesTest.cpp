@@ -131,6 +131,19 @@ TEST_F(SessionScenesTest, PlayingShowsEachSceneItReachesAsOneHistoryStep) {
   EXPECT_FALSE(state.playback_scene.has_value());
 }
 
+TEST_F(SessionScenesTest, AReplacedDocumentHearsNothingOfTheOldOnesSceneJump) {
+  ASSERT_TRUE(session.Apply(AddSceneAction{}).has_value());
+  ASSERT_TRUE(session.Apply(AddSceneAction{}).has_value());
+  ASSERT_TRUE(session.Apply(ShowSceneAction{1, 2.0}).has_value());
+
+  ASSERT_TRUE(session.Apply(NewDocumentAction{}).has_value());
+  ASSERT_TRUE(session.HasPendingReplacement());
+  ASSERT_TRUE(session.ResolvePendingReplacement(true).has_value());
+  ASSERT_TRUE(session.GetModel().GetScenes().empty());
+  session.Update(800, 600, 1.0f);
+  EXPECT_EQ(LastError(), "");
+}
+
 TEST(SceneListEdits, NextSceneName) {
   const auto named = [](std::vector<std::string> names) {
     SceneList scenes;

@@ -53,6 +53,8 @@ class CameraControl {
 
   // Ends every glide and the playback.
   void Stop();
+  // Stops and drops a scene report still due: for when the model it names is replaced.
+  void Forget();
 
   bool IsPlaying() const { return playing_; }
   bool IsMoving() const { return moving_; }
