@@ -1,6 +1,6 @@
-// The scene builders against the conversion into the model, on one parse of a model of 100,000 faces placed by
-// 1,000 component instances (10 definitions of 100 faces, 10 materials, 2 of them textured), and the triangulation
-// of one large face with holes. The builders skip the model's topology, so each should take at most half the
+// The scene builders against the conversion into the model, on one parse of a model placing 100,000 faces by 1,000
+// component instances (definitions of 100 faces: 10 shared ones, or 1,000 placed once each; 10 materials, 2 of them
+// textured), and the triangulation of one large face with holes. The builders skip the model's topology, so each should take at most half the
 // conversion's time, and peak at most 1.5 times the bytes of the scene it returns.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 #include <numbers>
+#include <optional>
 
 #include "assembly/detail/Assembly.h"
 #include "container/detail/ParseSkp.h"
@@ -52,13 +53,17 @@ using skpwriter::Container;
 using skpwriter::Le32;
 using skpwriter::Record;
 
-constexpr uint32_t kDefinitions = 10, kFacesPerDefinition = 100, kInstances = 1000, kMaterials = 10;
+constexpr uint32_t kFacesPerDefinition = 100, kInstances = 1000, kMaterials = 10;
 
 Bytes Id(std::string_view tag, uint32_t value) {
   return Record(tag, Le32(value));
 }
 Bytes Entity(uint32_t id) {
   return Record("DE05", Le32(id));
+}
+
+void Append(Bytes& to, const Bytes& more) {
+  to.insert(to.end(), more.begin(), more.end());
 }
 
 Bytes Doubles(std::initializer_list<double> values) {
@@ -97,22 +102,22 @@ Bytes Png(uint8_t shade) {
   return *image::EncodePng(bitmap);
 }
 
-std::vector<uint8_t> BenchmarkFile() {
+std::vector<uint8_t> BenchmarkFile(uint32_t definition_count) {
   uint32_t next = 100'000;
   Bytes definitions, root, materials;
-  for (uint32_t d = 0; d < kDefinitions; ++d) {
+  for (uint32_t d = 0; d < definition_count; ++d) {
     Bytes contents;
     for (uint32_t f = 0; f < kFacesPerDefinition; ++f) {
-      contents = Concat({contents, Quad(next, f % 10 * 1.5, f / 10 * 1.5, 1 + (d + f) % kMaterials)});
+      Append(contents, Quad(next, f % 10 * 1.5, f / 10 * 1.5, 1 + (d + f) % kMaterials));
     }
-    definitions = Concat({definitions, Container("7C15", {Entity(10 + d), Record("7E15", "Part" + std::to_string(d)),
-                                                          Id("8315", 0), Container("F601", {contents})})});
+    Append(definitions, Container("7C15", {Entity(10 + d), Record("7E15", "Part" + std::to_string(d)),
+                                            Id("8315", 0), Container("F601", {contents})}));
   }
   for (uint32_t i = 0; i < kInstances; ++i) {
-    root = Concat({root, Container("6419", {Record("6519", ""), Id("6719", 10 + i % kDefinitions),
+    Append(root, Container("6419", {Record("6519", ""), Id("6719", 10 + i % definition_count),
                                             Record("6619", Doubles({1, 0, 0, 0, 1, 0, 0, 0, 1, i % 40 * 20.0,
                                                                     i / 40 * 20.0, 0, 1})),
-                                            Record("D007", Record("DC05", Entity(next++)))})});
+                                            Record("D007", Record("DC05", Entity(next++)))}));
   }
   std::vector<zip::Entry> entries;
   for (uint32_t m = 1; m <= kMaterials; ++m) {
@@ -132,14 +137,11 @@ std::vector<uint8_t> BenchmarkFile() {
   return skpwriter::SkpFile("{23.0.419}", entries);
 }
 
-const openskp::RawParsed& Parsed() {
-  static const openskp::RawParsed parsed = [] {
-    openskp::RawParsed result;
-    const std::vector<uint8_t> bytes = BenchmarkFile();
-    openskp::parse_skp(result, bytes, {});
-    return result;
-  }();
-  return parsed;
+const openskp::RawParsed& Parsed(uint32_t definition_count) {
+  static std::map<uint32_t, openskp::RawParsed> parsed;
+  auto [entry, added] = parsed.try_emplace(definition_count);
+  if (added) openskp::parse_skp(entry->second, BenchmarkFile(definition_count), {});
+  return entry->second;
 }
 
 template <typename Mesh>
@@ -148,41 +150,60 @@ size_t MeshBytes(const Mesh& m) {
          m.indices.capacity() * sizeof(uint32_t);
 }
 
-size_t SceneBytes(const openskp::Scene& scene) {
+// The bytes a scene holds: its arrays, images and records (node and map records counted by their size, their short
+// texts not).
+template <typename Node>
+size_t NodeBytes(const std::vector<Node>& nodes) {
+  size_t bytes = nodes.capacity() * sizeof(Node);
+  for (const Node& node : nodes) bytes += NodeBytes(node.children);
+  return bytes;
+}
+
+size_t ImageBytes(const std::vector<openskp::SceneImage>& images) {
   size_t bytes = 0;
-  for (const auto& mesh : scene.meshes) bytes += MeshBytes(mesh) + mesh.name.capacity();
+  for (const auto& image : images) bytes += sizeof(image) + image.data.capacity();
+  return bytes;
+}
+
+size_t SceneBytes(const openskp::Scene& scene) {
+  size_t bytes = NodeBytes(scene.nodes) + ImageBytes(scene.images);
+  bytes += scene.mesh_origins.size() * sizeof(openskp::MeshOrigin) + scene.node_metadata.size() * sizeof(openskp::NodeMetadata);
+  for (const auto& mesh : scene.meshes) bytes += sizeof(mesh) + MeshBytes(mesh);
   return bytes;
 }
 size_t SceneBytes(const openskp::InstancedScene& scene) {
-  size_t bytes = 0;
+  size_t bytes = NodeBytes(scene.nodes) + ImageBytes(scene.images);
   for (const auto& mesh : scene.meshes) {
-    for (const auto& primitive : mesh.primitives) bytes += MeshBytes(primitive);
+    for (const auto& primitive : mesh.primitives) bytes += sizeof(primitive) + MeshBytes(primitive);
   }
   return bytes;
 }
 
+// Only the build is timed: the copy of the parse it reads and the scene it returns are made and freed paused.
 template <typename Build>
 void MeasureBuild(benchmark::State& state, Build build) {
   double peak_ratio = 0.0;
   size_t triangles = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    openskp::RawParsed copy = Parsed();
+    std::optional<openskp::RawParsed> copy = Parsed(static_cast<uint32_t>(state.range(0)));
     const size_t before = live_bytes.load();
     peak_bytes.store(before);
     state.ResumeTiming();
-    const auto scene = build(std::move(copy));
+    std::optional scene = build(std::move(*copy));
     state.PauseTiming();
-    // Peak above what was live before, the parse the builder consumed included, against the scene's mesh bytes.
-    peak_ratio = static_cast<double>(peak_bytes.load() - before) / static_cast<double>(SceneBytes(scene));
+    // The peak of the heap above what was live before, against the scene's mesh bytes.
+    peak_ratio = static_cast<double>(peak_bytes.load() - before) / static_cast<double>(SceneBytes(*scene));
     triangles = 0;
-    for (const auto& mesh : scene.meshes) {
+    for (const auto& mesh : scene->meshes) {
       if constexpr (requires { mesh.primitives; }) {
         for (const auto& primitive : mesh.primitives) triangles += primitive.indices.size() / 3;
       } else {
         triangles += mesh.indices.size() / 3;
       }
     }
+    scene.reset();
+    copy.reset();
     state.ResumeTiming();
   }
   state.counters["peak_over_scene"] = peak_ratio;
@@ -192,15 +213,15 @@ void MeasureBuild(benchmark::State& state, Build build) {
 void BM_InstancedScene(benchmark::State& state) {
   MeasureBuild(state, [](openskp::RawParsed&& p) { return openskp::build_instanced_scene_raw(std::move(p), {}); });
 }
-BENCHMARK(BM_InstancedScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstancedScene)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_FlatScene(benchmark::State& state) {
   MeasureBuild(state, [](openskp::RawParsed&& p) { return openskp::build_scene_raw(std::move(p), {}); });
 }
-BENCHMARK(BM_FlatScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlatScene)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_Conversion(benchmark::State& state) {
-  openskp::RawParsed copy = Parsed();
+  openskp::RawParsed copy = Parsed(static_cast<uint32_t>(state.range(0)));
   const openskp::SkpDocument document = openskp::assemble_document(copy, {});
   for (auto _ : state) {
     auto model = openskp::ConvertSkpModel(document);
@@ -208,7 +229,7 @@ void BM_Conversion(benchmark::State& state) {
     benchmark::DoNotOptimize(model);
   }
 }
-BENCHMARK(BM_Conversion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Conversion)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // A circle of 10,000 vertices with 100 small square holes in a ring inside it.
 void BM_TriangulateLargeFace(benchmark::State& state) {

@@ -3,7 +3,9 @@
 
 #include <fmt/format.h>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -41,17 +43,58 @@ std::string BaseName(const std::string& path) {
   return base;
 }
 
+// How many times the walk will reach each definition's contents: the top level once, each definition as often as the
+// contents placing it, times the placements there. Definitions on a cycle never settle and count as many; the walk
+// reports the cycle when it meets it.
+std::map<int64_t, uint64_t> CountWalks(const RawParsed& parsed) {
+  constexpr uint64_t kMany = std::numeric_limits<uint64_t>::max();
+  const auto placements = [&parsed](const GeometryBuilder& contents, auto&& visit) {
+    for (const RawInstance& instance : contents.instances) {
+      if (instance.definition_id && parsed.definitions.contains(*instance.definition_id)) visit(*instance.definition_id);
+    }
+  };
+  std::map<int64_t, uint64_t> waiting;  // placing contents not yet counted
+  for (const auto& [id, definition] : parsed.definitions) {
+    placements(definition.contents, [&waiting](int64_t placed) { ++waiting[placed]; });
+  }
+  std::map<int64_t, uint64_t> walks;
+  std::vector<int64_t> ready;
+  const auto add = [&](int64_t placed, uint64_t times) {
+    uint64_t& count = walks[placed];
+    count = times > kMany - count ? kMany : count + times;
+  };
+  placements(parsed.root.contents, [&](int64_t placed) { add(placed, 1); });
+  for (const auto& [id, definition] : parsed.definitions) {
+    if (!waiting.contains(id)) ready.push_back(id);
+  }
+  while (!ready.empty()) {
+    const int64_t id = ready.back();
+    ready.pop_back();
+    const uint64_t times = walks[id];
+    placements(parsed.definitions.at(id).contents, [&](int64_t placed) {
+      add(placed, times);
+      if (--waiting[placed] == 0) ready.push_back(placed);
+    });
+  }
+  for (const auto& [id, left] : waiting) {
+    if (left > 0) walks[id] = kMany;
+  }
+  return walks;
+}
+
 class FlatWalk {
  public:
   FlatWalk(const RawParsed& parsed, const ParseOptions& options, const SceneLimits& limits, Scene& scene)
       : parsed_(parsed), options_(options), budget_(limits), scene_(scene) {
     budget_.check_occurrences(parsed, parsed.root.contents);
+    walks_left_ = CountWalks(parsed);
   }
 
   std::vector<InstanceNode> Walk(const GeometryBuilder& geometry, const std::string& definition_name,
-                                 const TransformList& transform, const std::string& layer, const std::string& path,
+                                 std::optional<int64_t> definition_id, const TransformList& transform, const std::string& layer, const std::string& path,
                                  const std::optional<SceneColour>& colour) {
     AddMeshes(geometry, definition_name, transform, layer, path, colour);
+    ForgetAfterLastWalk(geometry, definition_id);
     std::vector<InstanceNode> nodes;
     for (const RawInstance& instance : geometry.instances) nodes.push_back(Place(instance, transform, layer, path, colour));
     return nodes;
@@ -69,6 +112,20 @@ class FlatWalk {
       cached->second = build_material_meshes(parsed_, geometry, source);
     }
     return cached->second;
+  }
+
+  // Parts are kept for the later walks of their geometry only, so that a model of definitions placed once never
+  // holds more than one geometry's parts besides the scene.
+  void ForgetAfterLastWalk(const GeometryBuilder& geometry, std::optional<int64_t> definition_id) {
+    if (definition_id) {
+      const auto walks = walks_left_.find(*definition_id);
+      if (walks != walks_left_.end() && walks->second > 1) {
+        if (walks->second != std::numeric_limits<uint64_t>::max()) --walks->second;
+        return;
+      }
+    }
+    auto part = parts_.lower_bound({&geometry, SceneColour{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}});
+    while (part != parts_.end() && part->first.first == &geometry) part = parts_.erase(part);
   }
 
   void AddMeshes(const GeometryBuilder& geometry, const std::string& definition_name, const TransformList& transform,
@@ -180,7 +237,8 @@ class FlatWalk {
       if (definition) {
         budget_.check_depth(active_.size());
         active_.insert(*instance.definition_id);
-        node.children = Walk(definition->contents, definition->name, child_transform, node.layer, child_path, colour);
+        node.children = Walk(definition->contents, definition->name, instance.definition_id, child_transform,
+                             node.layer, child_path, colour);
         active_.erase(*instance.definition_id);
       }
     }
@@ -200,6 +258,7 @@ class FlatWalk {
   ImageTable images_;
   std::map<MeshKey, uint64_t> materials_;
   std::map<std::pair<const GeometryBuilder*, SceneColour>, std::map<MeshKey, MeshPart>> parts_;
+  std::map<int64_t, uint64_t> walks_left_;  // by definition id
   std::set<int64_t> active_;
   uint64_t mesh_counter_ = 0;
   uint64_t node_counter_ = 0;
@@ -208,10 +267,11 @@ class FlatWalk {
 }  // namespace
 
 Scene build_scene_limited(RawParsed&& parsed, const ParseOptions& options, const SceneLimits& limits) {
-  const RawParsed model = std::move(parsed);
+  // Read in place: the caller's parse is left as it was, to be freed when the caller is done with it.
+  const RawParsed& model = parsed;
   Scene scene;
   FlatWalk walk(model, options, limits, scene);
-  scene.nodes = walk.Walk(model.root.contents, "ROOT_MODEL", {}, "", "ROOT", std::nullopt);
+  scene.nodes = walk.Walk(model.root.contents, "ROOT_MODEL", std::nullopt, {}, "", "ROOT", std::nullopt);
   return scene;
 }
 

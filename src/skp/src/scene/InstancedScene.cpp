@@ -261,7 +261,8 @@ class BoundsWalk {
 
 InstancedScene build_instanced_scene_limited(RawParsed&& parsed, const ParseOptions& options,
                                              const SceneLimits& limits) {
-  const RawParsed model = std::move(parsed);
+  // Read in place: the caller's parse is left as it was, to be freed when the caller is done with it.
+  const RawParsed& model = parsed;
   InstancedScene scene;
   InstancedBuild build(model, options, limits, scene);
   scene.root_mesh = build.BuildMesh(model.root.contents, model.root.name, std::nullopt, std::nullopt, "");
