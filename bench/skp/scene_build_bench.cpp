@@ -1,7 +1,7 @@
 // The scene builders against the conversion into the model, on one parse of a model placing 100,000 faces by 1,000
 // component instances (definitions of 100 faces: 10 shared ones, or 1,000 placed once each; 10 materials, 2 of them
-// textured), and the triangulation of one large face with holes. The builders skip the model's topology, so each should take at most half the
-// conversion's time, and peak at most 1.5 times the bytes of the scene it returns.
+// textured), and the triangulation of one large face with holes. The builders skip the model's topology, so each should
+// take at most half the conversion's time, and peak at most 1.5 times the bytes of the scene it returns.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -87,7 +87,8 @@ Bytes Quad(uint32_t& next, double x, double y, uint32_t material) {
   }
   for (size_t i = 0; i < 4; ++i) {
     edges[i] = next++;
-    out = Concat({out, Container("B80B", {Entity(edges[i]), Id("B90B", vertices[i]), Id("BA0B", vertices[(i + 1) % 4])})});
+    out = Concat(
+        {out, Container("B80B", {Entity(edges[i]), Id("B90B", vertices[i]), Id("BA0B", vertices[(i + 1) % 4])})});
   }
   Bytes uses;
   for (const uint32_t edge : edges) uses = Concat({uses, Record("A00F", Concat({Id("A10F", edge), Id("A20F", 0)}))});
@@ -110,14 +111,14 @@ std::vector<uint8_t> BenchmarkFile(uint32_t definition_count) {
     for (uint32_t f = 0; f < kFacesPerDefinition; ++f) {
       Append(contents, Quad(next, f % 10 * 1.5, f / 10 * 1.5, 1 + (d + f) % kMaterials));
     }
-    Append(definitions, Container("7C15", {Entity(10 + d), Record("7E15", "Part" + std::to_string(d)),
-                                            Id("8315", 0), Container("F601", {contents})}));
+    Append(definitions, Container("7C15", {Entity(10 + d), Record("7E15", "Part" + std::to_string(d)), Id("8315", 0),
+                                           Container("F601", {contents})}));
   }
   for (uint32_t i = 0; i < kInstances; ++i) {
-    Append(root, Container("6419", {Record("6519", ""), Id("6719", 10 + i % definition_count),
-                                            Record("6619", Doubles({1, 0, 0, 0, 1, 0, 0, 0, 1, i % 40 * 20.0,
-                                                                    i / 40 * 20.0, 0, 1})),
-                                            Record("D007", Record("DC05", Entity(next++)))}));
+    Append(root,
+           Container("6419", {Record("6519", ""), Id("6719", 10 + i % definition_count),
+                              Record("6619", Doubles({1, 0, 0, 0, 1, 0, 0, 0, 1, i % 40 * 20.0, i / 40 * 20.0, 0, 1})),
+                              Record("D007", Record("DC05", Entity(next++)))}));
   }
   std::vector<zip::Entry> entries;
   for (uint32_t m = 1; m <= kMaterials; ++m) {
@@ -167,7 +168,8 @@ size_t ImageBytes(const std::vector<openskp::SceneImage>& images) {
 
 size_t SceneBytes(const openskp::Scene& scene) {
   size_t bytes = NodeBytes(scene.nodes) + ImageBytes(scene.images);
-  bytes += scene.mesh_origins.size() * sizeof(openskp::MeshOrigin) + scene.node_metadata.size() * sizeof(openskp::NodeMetadata);
+  bytes += scene.mesh_origins.size() * sizeof(openskp::MeshOrigin) +
+           scene.node_metadata.size() * sizeof(openskp::NodeMetadata);
   for (const auto& mesh : scene.meshes) bytes += sizeof(mesh) + MeshBytes(mesh);
   return bytes;
 }

@@ -44,8 +44,8 @@ TEST(FlatScene, MeshNamesAndOrigins) {
                                   "mesh_3_ROOT__B_C__255_0_0_255_ss",
                                   "mesh_4_" + ("ROOT__" + std::string(74, 'x')) + "_",
                               }));
-  EXPECT_EQ(scene.mesh_origins.at("mesh_0_ROOT_"), (MeshOrigin{.label = "ROOT", .definition_name = "ROOT_MODEL",
-                                                               .path = "ROOT"}));
+  EXPECT_EQ(scene.mesh_origins.at("mesh_0_ROOT_"),
+            (MeshOrigin{.label = "ROOT", .definition_name = "ROOT_MODEL", .path = "ROOT"}));
   MeshOrigin table_origin = scene.mesh_origins.at("mesh_1_ROOT__Table_Layer0");
   EXPECT_NEAR(table_origin.world_position_mm[0], 25.4, 1e-12);
   EXPECT_NEAR(table_origin.world_position_mm[1], 50.8, 1e-12);
@@ -81,8 +81,7 @@ TEST(FlatScene, PositionsNormalsAndWinding) {
     ASSERT_EQ(mesh.positions.size(), 9U);
     ASSERT_EQ(mesh.texcoords.size(), 6U);
     for (size_t axis = 0; axis < 3; ++axis) EXPECT_FLOAT_EQ(mesh.positions[axis], c.position[axis]) << c.name;
-    EXPECT_EQ(mesh.indices, c.reversed ? (std::vector<uint32_t>{0, 2, 1}) : (std::vector<uint32_t>{0, 1, 2}))
-        << c.name;
+    EXPECT_EQ(mesh.indices, c.reversed ? (std::vector<uint32_t>{0, 2, 1}) : (std::vector<uint32_t>{0, 1, 2})) << c.name;
     // Up in the file stays up: a mirror in x or a flattened axis leaves a z normal alone.
     EXPECT_EQ((std::array<float, 3>{mesh.normals[0], mesh.normals[1], mesh.normals[2]}),
               (std::array<float, 3>{0.0F, 1.0F, 0.0F}))
@@ -109,7 +108,11 @@ TEST(FlatScene, NodeNames) {
       {"missing definition", "", "", {}, 99, "Component_99"},
       {"attribute name overrides", "Table", "Left leg", {{"info", {{"name", named}}}}, 17, "From attributes"},
       {"internal dictionaries are skipped", "Table", "", {{"dynamic_attributes", {{"name", named}}}}, 17, "Table"},
-      {"empty text falls through to label", "Table", "", {{"a", {{"name", empty}, {"label", named}}}}, 17,
+      {"empty text falls through to label",
+       "Table",
+       "",
+       {{"a", {{"name", empty}, {"label", named}}}},
+       17,
        "From attributes"},
   };
   for (const Case& c : cases) {
@@ -131,8 +134,8 @@ TEST(FlatScene, LayerTextsKeepTheInheritedLayer) {
     std::string layer;
     bool logged;
   };
-  const std::vector<Case> cases{{"12abc", "Twelve", false}, {" -3", "Minus three", false}, {"abc", "", true},
-                                {"99", "", false}, {"", "", false}};
+  const std::vector<Case> cases{
+      {"12abc", "Twelve", false}, {" -3", "Minus three", false}, {"abc", "", true}, {"99", "", false}, {"", "", false}};
   for (const Case& c : cases) {
     RawParsed parsed;
     parsed.layers[12] = "Twelve";

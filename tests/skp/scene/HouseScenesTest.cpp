@@ -68,8 +68,7 @@ Point Apply(const Matrix4& m, const Point& p) {
 }
 
 double Determinant(const Matrix4& m) {
-  return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
-         m[8] * (m[1] * m[6] - m[5] * m[2]);
+  return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) + m[8] * (m[1] * m[6] - m[5] * m[2]);
 }
 
 void AddInstanced(const InstancedScene& scene, const std::optional<std::string>& mesh_name, const Matrix4& world,
@@ -113,8 +112,10 @@ bool SameTriangle(const WorldTriangle& a, const WorldTriangle& b) {
 }
 
 double Area(const WorldTriangle& t) {
-  const Point u{t.corners[1][0] - t.corners[0][0], t.corners[1][1] - t.corners[0][1], t.corners[1][2] - t.corners[0][2]};
-  const Point v{t.corners[2][0] - t.corners[0][0], t.corners[2][1] - t.corners[0][1], t.corners[2][2] - t.corners[0][2]};
+  const Point u{t.corners[1][0] - t.corners[0][0], t.corners[1][1] - t.corners[0][1],
+                t.corners[1][2] - t.corners[0][2]};
+  const Point v{t.corners[2][0] - t.corners[0][0], t.corners[2][1] - t.corners[0][1],
+                t.corners[2][2] - t.corners[0][2]};
   const Point n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
   return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2.0;
 }
@@ -140,9 +141,8 @@ TEST(HouseScenes, BothScenesHoldTheSameWorldTriangles) {
   std::vector<WorldTriangle> unmatched = InstancedTriangles(instanced);
   ASSERT_EQ(flat_triangles.size(), unmatched.size());
   for (size_t t = 0; t < flat_triangles.size(); ++t) {
-    const auto match = std::ranges::find_if(unmatched, [&](const WorldTriangle& other) {
-      return SameTriangle(flat_triangles[t], other);
-    });
+    const auto match = std::ranges::find_if(
+        unmatched, [&](const WorldTriangle& other) { return SameTriangle(flat_triangles[t], other); });
     ASSERT_NE(match, unmatched.end()) << "flat triangle " << t << " has no instanced counterpart";
     unmatched.erase(match);
   }

@@ -23,10 +23,10 @@ TEST(InstancedScene, NodeNamesAndTheGeneratedFlag) {
     bool generated;
   };
   const std::vector<Case> cases{
-      {"Group#3", "", 17, "Component_17", true},  {"Component12#4", "", 17, "Component_17", true},
+      {"Group#3", "", 17, "Component_17", true},         {"Component12#4", "", 17, "Component_17", true},
       {"Component#12a", "", 17, "Component#12a", false}, {"Group#", "", 17, "Group#", false},
-      {"MyGroup#1", "", 17, "MyGroup#1", false},  {"Group#3", "Door", 17, "Door", false},
-      {"", "", std::nullopt, "Component_0", true}, {"", "", 99, "Component_99", true},
+      {"MyGroup#1", "", 17, "MyGroup#1", false},         {"Group#3", "Door", 17, "Door", false},
+      {"", "", std::nullopt, "Component_0", true},       {"", "", 99, "Component_99", true},
   };
   for (const Case& c : cases) {
     RawParsed parsed;
@@ -99,7 +99,7 @@ TEST(InstancedScene, MatricesAndWorldPositions) {
   auto& inner = AddDefinition(parsed, 2, "Inner");
   inner.contents.instances.push_back(Placement(std::nullopt, Translation(1, 2, 3)));
   parsed.root.contents.instances.push_back(Placement(2, Translation(1, 2, 3)));
-  parsed.root.contents.instances.push_back(Placement(std::nullopt, {1, 0, 0, 0, 1, 0, 0, 0}));  // too short
+  parsed.root.contents.instances.push_back(Placement(std::nullopt, {1, 0, 0, 0, 1, 0, 0, 0}));      // too short
   parsed.root.contents.instances.push_back(Placement(std::nullopt, {0, -1, 0, 1, 0, 0, 0, 0, 1}));  // no translation
   const InstancedScene scene = build_instanced_scene_raw(std::move(parsed), {});
   const Matrix4& moved = scene.nodes[0].matrix;
@@ -149,9 +149,9 @@ TEST(InstancedScene, MeshesAreSharedByDefinitionAndColour) {
   const MeshPrimitive& primitive = scene.meshes[1].primitives.at(0);
   EXPECT_EQ(primitive.positions.size(), 12U);
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ((std::array<float, 3>{primitive.normals[3 * i], primitive.normals[3 * i + 1],
-                                    primitive.normals[3 * i + 2]}),
-              (std::array<float, 3>{0, 1, 0}));
+    EXPECT_EQ(
+        (std::array<float, 3>{primitive.normals[3 * i], primitive.normals[3 * i + 1], primitive.normals[3 * i + 2]}),
+        (std::array<float, 3>{0, 1, 0}));
   }
 }
 

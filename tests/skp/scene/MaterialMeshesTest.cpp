@@ -81,10 +81,7 @@ TEST(MaterialMeshes, SidesAndPasses) {
       {"no materials: one double-sided pass in the default colour", {}, {}, {{kGrey, true, {}}}},
       {"equal colours: one pass with the front's texture, not the back's", 1, 2, {{{255, 0, 0, 255}, true, {}}}},
       {"the front's texture when both agree", 2, 1, {{{255, 0, 0, 255}, true, 7}}},
-      {"different colours: two single-sided passes",
-       3,
-       {},
-       {{{0, 0, 255, 128}, false, {}}, {kGrey, false, {}}}},
+      {"different colours: two single-sided passes", 3, {}, {{{0, 0, 255, 128}, false, {}}, {kGrey, false, {}}}},
   };
   for (const Case& c : cases) {
     GeometryBuilder g;
@@ -137,15 +134,19 @@ TEST(MaterialMeshes, TextureCoordinates) {
       {"facing -y: U = (1, 0, 0), V = z", {0, -1, 0}, {}, {}, {3, 0, 5}, {3, 5}},
       {"texture size divides", {0, 0, 1}, 1, {}, {8, 5, 0}, {2, 5}},
       {"singular matrix: unchanged", {0, 0, 1}, {}, std::array<double, 9>{}, {3, 5, 0}, {3, 5}},
-      {"scaling matrix: inverted", {0, 0, 1}, {}, std::array<double, 9>{2, 0, 0, 0, 4, 0, 0, 0, 1}, {3, 5, 0},
+      {"scaling matrix: inverted",
+       {0, 0, 1},
+       {},
+       std::array<double, 9>{2, 0, 0, 0, 4, 0, 0, 0, 1},
+       {3, 5, 0},
        {1.5F, 1.25F}},
   };
   for (const Case& c : cases) {
     GeometryBuilder g;
     // A triangle through the point; the test reads the point's coordinates.
-    const int64_t face = AddFace(g, {{c.point, {c.point[0] + 1, c.point[1], c.point[2]},
-                                      {c.point[0], c.point[1] + 1, c.point[2] + 1}}},
-                                 c.normal, c.material, c.material);
+    const int64_t face =
+        AddFace(g, {{c.point, {c.point[0] + 1, c.point[1], c.point[2]}, {c.point[0], c.point[1] + 1, c.point[2] + 1}}},
+                c.normal, c.material, c.material);
     g.faces[face].front_texture_matrix = c.matrix;
     const auto parts = build_material_meshes(parsed, g, Source());
     ASSERT_EQ(parts.size(), 1U) << c.name;

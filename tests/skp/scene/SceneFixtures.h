@@ -99,8 +99,8 @@ inline std::vector<uint8_t> PngLike(size_t size, uint8_t fill) {
 
 inline void SetTexture(openskp::RawMaterial& material, std::vector<uint8_t> bytes, std::string name = "t.png",
                        double width = 1.0, double height = 1.0) {
-  material.texture = openskp::RawTexture{.file_name = std::move(name), .x_scale = width, .y_scale = height,
-                                         .data = std::move(bytes)};
+  material.texture =
+      openskp::RawTexture{.file_name = std::move(name), .x_scale = width, .y_scale = height, .data = std::move(bytes)};
 }
 
 }  // namespace scenetest

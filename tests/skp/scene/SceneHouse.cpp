@@ -53,8 +53,8 @@ Bytes Quad(Ids& ids, const std::array<Corner, 4>& c, std::optional<uint8_t> mate
   std::array<uint8_t, 4> vertices{}, edges{};
   for (size_t i = 0; i < 4; ++i) {
     vertices[i] = ids.Next();
-    out = Concat({out, Container("C409", {EntityId(vertices[i]), Record("C509", skpwriter::Point(c[i][0], c[i][1],
-                                                                                                 c[i][2]))})});
+    out = Concat(
+        {out, Container("C409", {EntityId(vertices[i]), Record("C509", skpwriter::Point(c[i][0], c[i][1], c[i][2]))})});
   }
   for (size_t i = 0; i < 4; ++i) {
     edges[i] = ids.Next();
@@ -146,7 +146,8 @@ Bytes SceneHouseFile() {
        {"materials/Brick/brick.png", BrickPng()},
        {"materials/Glass/material.xml",
         text(R"(<material name="Glass" colorRed="120" colorGreen="170" colorBlue="210" useTrans="1" trans="0.5"/>)")},
-       {"materials/Paint/material.xml", text(R"(<material name="Paint" colorRed="20" colorGreen="90" colorBlue="40"/>)")},
+       {"materials/Paint/material.xml",
+        text(R"(<material name="Paint" colorRed="20" colorGreen="90" colorBlue="40"/>)")},
        {"materials/Layer_Walls/material.xml",
         text(R"(<material name="Layer_Walls" colorRed="200" colorGreen="180" colorBlue="150"/>)")},
        {"styles/Default/style.xml", text(R"(<style name="Default"/>)")}});

@@ -13,8 +13,8 @@ TEST(SceneLookups, MaterialColourScalesAlphaByOpacity) {
     double opacity;
     int32_t expected;
   };
-  const Case cases[]{{255, 0.5, 128}, {300, 2.0, 255}, {-4, 1.0, 0}, {255, -1.0, 0}, {128, 1.0, 128},
-                     {255, std::nan(""), 255}};
+  const Case cases[]{{255, 0.5, 128}, {300, 2.0, 255}, {-4, 1.0, 0},
+                     {255, -1.0, 0},  {128, 1.0, 128}, {255, std::nan(""), 255}};
   for (const Case& c : cases) {
     RawParsed parsed;
     const auto material = scenetest::AddMaterial(parsed, 1, "m", {10, 20, 30, c.alpha}, c.opacity);

@@ -56,9 +56,9 @@ struct NodeMetadata {
 };
 
 struct Scene {
-  std::vector<InstanceNode> nodes;                 // the occurrences placed at the top level
+  std::vector<InstanceNode> nodes;                    // the occurrences placed at the top level
   std::map<std::string, NodeMetadata> node_metadata;  // by node path
-  std::map<std::string, MeshOrigin> mesh_origins;  // by mesh name
+  std::map<std::string, MeshOrigin> mesh_origins;     // by mesh name
   std::vector<SceneMesh> meshes;
   std::vector<SceneMaterial> materials;
   std::vector<SceneImage> images;

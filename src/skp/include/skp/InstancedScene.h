@@ -25,7 +25,7 @@ struct InstancedNode {
   std::string definition_name;
   std::string layer;
   std::string definition_guid;
-  Matrix4 matrix = kIdentityMatrix;  // relative to the parent
+  Matrix4 matrix = kIdentityMatrix;           // relative to the parent
   std::array<double, 3> world_position_mm{};  // file axes, Z up
   std::map<std::string, std::string> dynamic_attributes;
   TextAttributes attributes;

@@ -139,8 +139,8 @@ class EarClipper {
     const std::array<size_t, 4> all{0, columns_ - 1, 0, rows_ - 1};
     if (!gridded_) return all;
     const ProjectedVertex &prev = ring_[previous_[at]], &cur = ring_[at], &next = ring_[next_[at]];
-    const double edges = std::abs(cur.x - prev.x) + std::abs(cur.y - prev.y) + std::abs(next.x - prev.x) +
-                         std::abs(next.y - prev.y);
+    const double edges =
+        std::abs(cur.x - prev.x) + std::abs(cur.y - prev.y) + std::abs(next.x - prev.x) + std::abs(next.y - prev.y);
     const double slack = 3e-12 + 1e-12 * edges * 2.0 * extent_;
     const double area = turn - 1e-12 * edges * edges;
     if (!(area > 0.0)) return all;
@@ -171,9 +171,8 @@ class EarClipper {
   // keeps one cell.
   void BuildGrid() {
     constexpr size_t kGridFrom = 32;
-    const bool finite = std::ranges::all_of(ring_, [](const ProjectedVertex& v) {
-      return std::isfinite(v.x) && std::isfinite(v.y);
-    });
+    const bool finite =
+        std::ranges::all_of(ring_, [](const ProjectedVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y); });
     gridded_ = finite && ring_.size() >= kGridFrom;
     if (gridded_) {
       double max_x = ring_[0].x, max_y = ring_[0].y;
@@ -203,7 +202,7 @@ class EarClipper {
   ProjectedRing ring_;
   std::vector<uint32_t> previous_, next_;
   std::vector<bool> alive_;
-  std::vector<uint32_t> witness_;                 // a vertex blocking the corner, or kNone
+  std::vector<uint32_t> witness_;                  // a vertex blocking the corner, or kNone
   std::vector<std::vector<uint32_t>> dependants_;  // the corners a vertex was found to block
   size_t count_;
   std::set<uint32_t> ears_;       // unblocked convex corners, in ring order

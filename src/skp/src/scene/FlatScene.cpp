@@ -50,7 +50,8 @@ std::map<int64_t, uint64_t> CountWalks(const RawParsed& parsed) {
   constexpr uint64_t kMany = std::numeric_limits<uint64_t>::max();
   const auto placements = [&parsed](const GeometryBuilder& contents, auto&& visit) {
     for (const RawInstance& instance : contents.instances) {
-      if (instance.definition_id && parsed.definitions.contains(*instance.definition_id)) visit(*instance.definition_id);
+      if (instance.definition_id && parsed.definitions.contains(*instance.definition_id))
+        visit(*instance.definition_id);
     }
   };
   std::map<int64_t, uint64_t> waiting;  // placing contents not yet counted
@@ -91,12 +92,14 @@ class FlatWalk {
   }
 
   std::vector<InstanceNode> Walk(const GeometryBuilder& geometry, const std::string& definition_name,
-                                 std::optional<int64_t> definition_id, const TransformList& transform, const std::string& layer, const std::string& path,
+                                 std::optional<int64_t> definition_id, const TransformList& transform,
+                                 const std::string& layer, const std::string& path,
                                  const std::optional<SceneColour>& colour) {
     AddMeshes(geometry, definition_name, transform, layer, path, colour);
     ForgetAfterLastWalk(geometry, definition_id);
     std::vector<InstanceNode> nodes;
-    for (const RawInstance& instance : geometry.instances) nodes.push_back(Place(instance, transform, layer, path, colour));
+    for (const RawInstance& instance : geometry.instances)
+      nodes.push_back(Place(instance, transform, layer, path, colour));
     return nodes;
   }
 
@@ -186,10 +189,10 @@ class FlatWalk {
   uint64_t MaterialFor(const MeshKey& key) {
     const auto [entry, added] = materials_.try_emplace(key, scene_.materials.size());
     if (added) {
-      scene_.materials.push_back({.base_color = {key.colour[0] / 255.0, key.colour[1] / 255.0, key.colour[2] / 255.0,
-                                                 key.colour[3] / 255.0},
-                                  .image = key.texture,
-                                  .double_sided = key.double_sided});
+      scene_.materials.push_back(
+          {.base_color = {key.colour[0] / 255.0, key.colour[1] / 255.0, key.colour[2] / 255.0, key.colour[3] / 255.0},
+           .image = key.texture,
+           .double_sided = key.double_sided});
     }
     return entry->second;
   }
@@ -219,11 +222,11 @@ class FlatWalk {
       }
     }
     const bool use_definition_name = !node.definition_name.empty() && !is_generated_name(node.definition_name);
-    std::string label = !instance.name.empty() ? instance.name
-                        : use_definition_name  ? node.definition_name
-                                               : "Component_" + (instance.definition_id
-                                                                     ? std::to_string(*instance.definition_id)
-                                                                     : std::string());
+    std::string label =
+        !instance.name.empty() ? instance.name
+        : use_definition_name
+            ? node.definition_name
+            : "Component_" + (instance.definition_id ? std::to_string(*instance.definition_id) : std::string());
     node.name = attribute_name(instance.attributes).value_or(std::move(label));
     const std::string child_path = path + " / " + node.name;
     const TransformList child_transform = compose_transforms(transform, instance.transform);

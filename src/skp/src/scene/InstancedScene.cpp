@@ -25,10 +25,22 @@ Matrix4 LocalMatrix(const TransformList& transform) {
   const TransformList m = normalize_transform(transform);
   if (m.size() < 9) return kIdentityMatrix;
   const auto at = [&m](size_t i) { return i < m.size() ? m[i] : 0.0; };
-  return {m[0],  m[6],  -m[3], 0.0,  // column 0
-          m[2],  m[8],  -m[5], 0.0,  // column 1
-          -m[1], -m[7], m[4],  0.0,  // column 2
-          kMetresPerInch * at(9), kMetresPerInch * at(11), -kMetresPerInch * at(10), 1.0};
+  return {m[0],
+          m[6],
+          -m[3],
+          0.0,  // column 0
+          m[2],
+          m[8],
+          -m[5],
+          0.0,  // column 1
+          -m[1],
+          -m[7],
+          m[4],
+          0.0,  // column 2
+          kMetresPerInch * at(9),
+          kMetresPerInch * at(11),
+          -kMetresPerInch * at(10),
+          1.0};
 }
 
 Matrix4 Multiply(const Matrix4& p, const Matrix4& n) {
@@ -43,8 +55,7 @@ Matrix4 Multiply(const Matrix4& p, const Matrix4& n) {
 
 class InstancedBuild {
  public:
-  InstancedBuild(const RawParsed& parsed, const ParseOptions& options, const SceneLimits& limits,
-                 InstancedScene& scene)
+  InstancedBuild(const RawParsed& parsed, const ParseOptions& options, const SceneLimits& limits, InstancedScene& scene)
       : parsed_(parsed), options_(options), budget_(limits), scene_(scene) {
     budget_.check_occurrences(parsed, parsed.root.contents);
   }
@@ -113,10 +124,10 @@ class InstancedBuild {
     }
     const auto [entry, added] = materials_.try_emplace(key, scene_.materials.size());
     if (added) {
-      scene_.materials.push_back({.base_color = {key.colour[0] / 255.0, key.colour[1] / 255.0, key.colour[2] / 255.0,
-                                                 key.colour[3] / 255.0},
-                                  .image = key.texture,
-                                  .double_sided = key.double_sided});
+      scene_.materials.push_back(
+          {.base_color = {key.colour[0] / 255.0, key.colour[1] / 255.0, key.colour[2] / 255.0, key.colour[3] / 255.0},
+           .image = key.texture,
+           .double_sided = key.double_sided});
     }
     primitive.material = entry->second;
     return primitive;

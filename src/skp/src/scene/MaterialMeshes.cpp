@@ -64,8 +64,8 @@ std::pair<double, double> TextureSize(const std::shared_ptr<RawMaterial>& materi
 // (u, v) through the inverse of the matrix whose columns are its values in threes; a singular one counts as the
 // identity.
 std::pair<double, double> ThroughMatrix(const std::array<double, 9>& m, double u, double v) {
-  const double det = m[0] * (m[4] * m[8] - m[7] * m[5]) - m[3] * (m[1] * m[8] - m[7] * m[2]) +
-                     m[6] * (m[1] * m[5] - m[4] * m[2]);
+  const double det =
+      m[0] * (m[4] * m[8] - m[7] * m[5]) - m[3] * (m[1] * m[8] - m[7] * m[2]) + m[6] * (m[1] * m[5] - m[4] * m[2]);
   if (std::abs(det) < 1e-12) return {u, v};
   // Rows of the inverse are the cross products of the columns, over the determinant.
   const Vec3 c0{m[0], m[1], m[2]}, c1{m[3], m[4], m[5]}, c2{m[6], m[7], m[8]};
@@ -83,9 +83,8 @@ std::pair<double, double> ThroughMatrix(const std::array<double, 9>& m, double u
 void Emit(const GeometryBuilder& geometry, const RawFace& face, const std::vector<int64_t>& triangles,
           const TextureFrame& frame, const Side& side, MeshPart& part) {
   for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-    const std::array<int64_t, 3> corners = side.back
-                                               ? std::array{triangles[t], triangles[t + 2], triangles[t + 1]}
-                                               : std::array{triangles[t], triangles[t + 1], triangles[t + 2]};
+    const std::array<int64_t, 3> corners = side.back ? std::array{triangles[t], triangles[t + 2], triangles[t + 1]}
+                                                     : std::array{triangles[t], triangles[t + 1], triangles[t + 2]};
     std::array<uint64_t, 3> indices{};
     for (size_t c = 0; c < 3; ++c) {
       const Vec3& p = vertex_at(geometry.vertices, corners[c]);
@@ -133,14 +132,20 @@ std::map<MeshKey, MeshPart> build_material_meshes(const RawParsed& parsed, const
     const auto [front_width, front_height] = TextureSize(front);
     std::vector<Side> sides;
     if (front_colour == back_colour) {
-      sides.push_back({{front_colour, true, source.texture_index(front)}, false, &face.front_texture_matrix,
-                       front_width, front_height});
+      sides.push_back({{front_colour, true, source.texture_index(front)},
+                       false,
+                       &face.front_texture_matrix,
+                       front_width,
+                       front_height});
     } else {
       const auto [back_width, back_height] = TextureSize(back);
-      sides.push_back({{front_colour, false, source.texture_index(front)}, false, &face.front_texture_matrix,
-                       front_width, front_height});
-      sides.push_back({{back_colour, false, source.texture_index(back)}, true, &face.back_texture_matrix, back_width,
-                       back_height});
+      sides.push_back({{front_colour, false, source.texture_index(front)},
+                       false,
+                       &face.front_texture_matrix,
+                       front_width,
+                       front_height});
+      sides.push_back(
+          {{back_colour, false, source.texture_index(back)}, true, &face.back_texture_matrix, back_width, back_height});
     }
     for (const Side& side : sides) Emit(geometry, face, triangles, frame, side, parts[side.key]);
   }

@@ -52,8 +52,8 @@ bool InsideHole(double x, double y, const ProjectedRing& hole, const RingBox& bo
 bool HolesOverlap(const std::vector<ProjectedRing>& rings, const std::vector<RingBox>& boxes) {
   if (rings.size() < 3) return false;
   const auto any_inside = [&](size_t from, size_t into) {
-    return std::ranges::any_of(rings[from],
-                               [&](const ProjectedVertex& v) { return InsideHole(v.x, v.y, rings[into], boxes[into]); });
+    return std::ranges::any_of(
+        rings[from], [&](const ProjectedVertex& v) { return InsideHole(v.x, v.y, rings[into], boxes[into]); });
   };
   for (size_t i = 2; i < rings.size(); ++i) {
     if (rings[i].empty()) continue;
