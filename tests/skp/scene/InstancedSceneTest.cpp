@@ -155,6 +155,45 @@ TEST(InstancedScene, MeshesAreSharedByDefinitionAndColour) {
   }
 }
 
+TEST(InstancedScene, ColoursPassDownUntilAnInstanceIsPaintedItself) {
+  RawParsed parsed;
+  AddMaterial(parsed, 1, "Blue", {0, 0, 255, 255});
+  AddMaterial(parsed, 2, "Green", {0, 255, 0, 128}, 0.5);
+  AddFace(AddDefinition(parsed, 30, "Leaf").contents, {Rectangle(0, 0, 1, 1)});
+  auto& middle = AddDefinition(parsed, 20, "Middle");
+  middle.contents.instances.push_back(Placement(30));
+  RawInstance green = Placement(30);
+  green.material_id = 2;
+  middle.contents.instances.push_back(green);
+  RawInstance blue = Placement(20);
+  blue.material_id = 1;
+  parsed.root.contents.instances = {blue, Placement(30)};
+  const InstancedScene scene = build_instanced_scene_raw(std::move(parsed), {});
+  const auto key_of = [&scene](const InstancedNode& node) {
+    return std::ranges::find(scene.meshes, *node.mesh, &InstancedMesh::name)->key;
+  };
+  EXPECT_EQ(scene.nodes[0].mesh, std::nullopt);  // Middle has no faces of its own
+  EXPECT_EQ(key_of(scene.nodes[0].children[0]), "30|0,0,255,255");
+  EXPECT_EQ(key_of(scene.nodes[0].children[1]), "30|0,255,0,64");
+  EXPECT_EQ(key_of(scene.nodes[1]), "30|136,136,136,255");
+}
+
+TEST(InstancedScene, ProgressEveryFiveHundredNodesAtAnyDepth) {
+  RawParsed parsed;
+  AddDefinition(parsed, 1, "Leaf");
+  auto& group = AddDefinition(parsed, 2, "Ten");
+  for (int i = 0; i < 9; ++i) group.contents.instances.push_back(Placement(1));
+  for (int i = 0; i < 100; ++i) parsed.root.contents.instances.push_back(Placement(2));
+  std::vector<size_t> reports;
+  ParseOptions options{.progress_callback = [&reports](ParseStage stage, size_t done, size_t total) {
+    EXPECT_EQ(stage, ParseStage::build_scene);
+    EXPECT_EQ(done, total);
+    reports.push_back(done);
+  }};
+  build_instanced_scene_raw(std::move(parsed), options);
+  EXPECT_EQ(reports, (std::vector<size_t>{500, 1000}));
+}
+
 // Two PNG textures of one size share their first sixteen bytes; only equal bytes share an image.
 TEST(InstancedScene, ImagesAreSharedOnlyByEqualBytes) {
   RawParsed parsed;
