@@ -14,25 +14,6 @@
 namespace openskp {
 namespace {
 
-// The decimal number at the start of the text as strtoll reads it: blanks, then one sign, then digits.
-std::optional<int64_t> LeadingInteger(std::string_view text) {
-  size_t at = 0;
-  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-  text.remove_prefix(at);
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
-  // Read with the sign so that the smallest value fits.
-  const std::string digits = (negative ? "-" : "") + std::string(text);
-  int64_t value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc()) return std::nullopt;
-  return value;
-}
-
 uint8_t LowByte(int32_t value) {
   return static_cast<uint8_t>(static_cast<uint32_t>(value) & 0xFF);
 }
@@ -126,6 +107,24 @@ void AssembleMaterials(RawParsed& parsed, SkpDocument& document) {
 }
 
 }  // namespace
+
+std::optional<int64_t> LeadingInteger(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  text.remove_prefix(at);
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
+  // Read with the sign so that the smallest value fits.
+  const std::string digits = (negative ? "-" : "") + std::string(text);
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc()) return std::nullopt;
+  return value;
+}
 
 void resolve_layer_reference(const RawParsed& parsed, const ParseOptions& options, std::string& reference) {
   if (reference.empty()) return;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assembly/detail/SkpDocument.h"
@@ -10,6 +12,10 @@
 #include "skp/ParseOptions.h"
 
 namespace openskp {
+
+// The decimal number at the start of the text as strtoll reads it: blanks, then one sign, then digits; none when
+// there are no digits or the number does not fit.
+std::optional<int64_t> LeadingInteger(std::string_view text);
 
 // A layer id written in decimal (leading blanks and a sign accepted, anything after the digits ignored) becomes the
 // layer's name when the id is known; a text with no number logs "Failed to resolve layer id '<text>' to a name" and
