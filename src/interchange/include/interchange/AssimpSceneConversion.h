@@ -1,0 +1,28 @@
+// The conversion of a scene Assimp read into a new model: materials, nodes as nested groups, mesh lists that several
+// nodes share as instanced definitions, and the faces rebuilt with shared edges, all in one operation.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string_view>
+
+#include "foundation/cgmath/Affine3.h"
+#include "interchange/MeshImport.h"
+#include "skp/ImportedModel.h"
+
+struct aiScene;
+
+namespace interchange {
+
+// Bounds on what one scene may hold, beyond which the conversion refuses it.
+inline constexpr uint64_t kMaxImportNodes = 1u << 20;
+inline constexpr uint64_t kMaxImportCorners = 1u << 30;
+
+// `conversion` maps file coordinates to model metres with Z up (invertible). `use_file_normals` takes the meshes'
+// vertex normals as the file's shading. Kind 1 with a reason ("the file holds no faces") or the kernel's code + 2;
+// the message carries no file name.
+[[nodiscard]] std::expected<openskp::ImportedModel, openskp::ImportError> ConvertAssimpScene(
+    const aiScene& scene, const cgmath::Affine3<double>& conversion, const MeshImportOptions& options,
+    bool use_file_normals, std::string_view component_name);
+
+}  // namespace interchange

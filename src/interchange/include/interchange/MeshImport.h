@@ -1,0 +1,48 @@
+// Mesh files read through Assimp: the table of formats, their default options, and the import of one file into a
+// new model whose content is wrapped in one component.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <numbers>
+#include <span>
+#include <string_view>
+
+#include "skp/ImportedModel.h"
+
+namespace interchange {
+
+struct MeshImportFormat {
+  std::string_view id;  // lower case
+  std::string_view label;
+  std::span<const std::string_view> extensions;  // without the dot
+  bool offers_units = false;
+  bool offers_up_axis = false;
+};
+
+struct MeshImportOptions {
+  // 0 millimetres, 1 centimetres, 2 metres, 3 inches, 4 feet; any other value imports at scale 1.
+  int32_t units = 2;
+  // 0 Y up, otherwise Z up.
+  int32_t up_axis = 1;
+  bool merge_coplanar_faces = false;
+  // Radians; edges between faces meeting at less than this are softened where the file gives no shading.
+  double soften_angle = 25.0 * std::numbers::pi / 180.0;
+  friend bool operator==(const MeshImportOptions&, const MeshImportOptions&) = default;
+};
+
+// The seven rows: STL, OBJ, PLY, 3DS, glTF (".gltf" and ".glb"), FBX, COLLADA.
+[[nodiscard]] std::span<const MeshImportFormat> MeshImportFormats();
+// The row of the path's extension (ASCII case ignored); null when it names none. The content is not looked at.
+[[nodiscard]] const MeshImportFormat* FindMeshImportFormat(const std::filesystem::path& path);
+[[nodiscard]] MeshImportOptions DefaultMeshImportOptions(const MeshImportFormat& format);
+
+// Reads the file and converts it. Failures name only the file name: kind 0 "'a.txt' is not a mesh format Quarvel
+// reads", kind 1 "failed to read 'a.obj': <reader's text>", else "failed to import 'a.obj': <why>" with kind 1 or the
+// kernel's code + 2. An empty `component_name` puts the content straight into the root context. Notes are warnings
+// of kind 2.
+[[nodiscard]] std::expected<openskp::ImportedModel, openskp::ImportError> ImportWithAssimp(
+    const std::filesystem::path& path, const MeshImportOptions& options, std::string_view component_name);
+
+}  // namespace interchange

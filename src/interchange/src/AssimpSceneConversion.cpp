@@ -1,0 +1,261 @@
+#include "interchange/AssimpSceneConversion.h"
+
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "detail/AssimpMaterials.h"
+#include "detail/ImportedMeshBuild.h"
+#include "model/ModelBuilder.h"
+
+namespace interchange {
+namespace {
+
+using Affine = cgmath::Affine3<double>;
+using MeshList = std::vector<uint32_t>;
+using openskp::ImportError;
+
+ImportError FromModelError(const model::ModelError& error) {
+  return {.kind = error.code >= 0 && error.code < 4 ? error.code + 2 : 1, .message = error.message};
+}
+
+// Assimp's row-major matrix: the linear part's columns are the images of the axes, the fourth column the shift.
+Affine FromMatrix(const aiMatrix4x4& m) {
+  return {{m.a1, m.b1, m.c1}, {m.a2, m.b2, m.c2}, {m.a3, m.b3, m.c3}, {m.a4, m.b4, m.c4}};
+}
+
+// The scene's nodes in depth-first pre-order, each with what the conversion needs to know of it. Walked with a stack
+// of its own so that a deep tree cannot exhaust the thread's stack.
+struct NodeEntry {
+  const aiNode* node;
+  size_t parent;  // index into the list; the root's is its own
+  MeshList meshes;
+  bool holds_geometry = false;
+};
+
+MeshList CollectNodeMeshes(const aiScene& scene, const aiNode& node) {
+  MeshList list;
+  if (node.mMeshes == nullptr || scene.mMeshes == nullptr) return list;
+  for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+    const uint32_t index = node.mMeshes[i];
+    if (index < scene.mNumMeshes && scene.mMeshes[index] != nullptr && scene.mMeshes[index]->mNumFaces > 0 &&
+        scene.mMeshes[index]->mFaces != nullptr) {
+      list.push_back(index);
+    }
+  }
+  std::ranges::sort(list);
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  return list;
+}
+
+std::expected<std::vector<NodeEntry>, ImportError> ListNodes(const aiScene& scene) {
+  std::vector<NodeEntry> nodes;
+  std::vector<std::pair<const aiNode*, size_t>> stack{{scene.mRootNode, 0}};
+  while (!stack.empty()) {
+    const auto [node, parent] = stack.back();
+    stack.pop_back();
+    if (nodes.size() >= kMaxImportNodes) return std::unexpected(ImportError{1, "the file holds too many nodes"});
+    nodes.push_back({node, parent, CollectNodeMeshes(scene, *node)});
+    if (node->mChildren == nullptr) continue;
+    for (unsigned i = node->mNumChildren; i-- > 0;) {
+      if (node->mChildren[i] != nullptr) stack.emplace_back(node->mChildren[i], nodes.size() - 1);
+    }
+  }
+  for (size_t i = nodes.size(); i-- > 0;) {
+    if (!nodes[i].meshes.empty()) nodes[i].holds_geometry = true;
+    if (i > 0 && nodes[i].holds_geometry) nodes[nodes[i].parent].holds_geometry = true;
+  }
+  return nodes;
+}
+
+uint64_t CountCorners(const aiScene& scene) {
+  uint64_t corners = 0;
+  for (unsigned m = 0; scene.mMeshes != nullptr && m < scene.mNumMeshes; ++m) {
+    const aiMesh* mesh = scene.mMeshes[m];
+    if (mesh == nullptr || mesh->mFaces == nullptr) continue;
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f) corners += mesh->mFaces[f].mNumIndices;
+  }
+  return corners;
+}
+
+// The root's uniform scale, when its linear part is one times a rotation and not 1.
+std::optional<double> UniformScale(const Affine& root) {
+  const double s = std::cbrt(std::abs(root.Determinant()));
+  if (!std::isfinite(s) || !(s > 0.0) || s == 1.0) return std::nullopt;
+  const double s2 = s * s;
+  const auto& u = root.XAxis();
+  const auto& v = root.YAxis();
+  const auto& w = root.ZAxis();
+  const double lengths[] = {cgmath::Dot(u, u), cgmath::Dot(v, v), cgmath::Dot(w, w)};
+  const double crosses[] = {cgmath::Dot(u, v), cgmath::Dot(u, w), cgmath::Dot(v, w)};
+  for (double l : lengths) {
+    if (!(std::abs(l / s2 - 1.0) <= 1e-6)) return std::nullopt;
+  }
+  for (double c : crosses) {
+    if (!(std::abs(c) / s2 <= 1e-6)) return std::nullopt;
+  }
+  return s;
+}
+
+Affine Divided(const Affine& a, double s) {
+  std::array<double, 12> values = a.ToArray();
+  for (double& value : values) value /= s;
+  return Affine::FromArray(values);
+}
+
+class SceneConversion {
+ public:
+  SceneConversion(const aiScene& scene, const Affine& conversion, const MeshImportOptions& options)
+      : scene_(scene),
+        options_(options),
+        transform_(conversion),
+        inverse_(conversion.Inverse()),
+        builder_(4, 0, std::min<uint64_t>(scene.mMaterials == nullptr ? 0 : scene.mNumMaterials, 1u << 16)) {}
+
+  std::expected<openskp::ImportedModel, ImportError> Run(bool use_file_normals, std::string_view component_name) {
+    if (CountCorners(scene_) > kMaxImportCorners)
+      return std::unexpected(ImportError{1, "the file holds too many faces"});
+    auto nodes = ListNodes(scene_);
+    if (!nodes) return std::unexpected(nodes.error());
+    materials_ = detail::AddSceneMaterials(scene_, builder_);
+    std::map<MeshList, uint32_t> uses;
+    for (const NodeEntry& entry : *nodes) {
+      if (!entry.meshes.empty()) ++uses[entry.meshes];
+    }
+    for (const auto& [list, count] : uses) {
+      if (count >= 2) shared_.emplace(list, std::nullopt);
+    }
+    Affine root = FromMatrix(scene_.mRootNode->mTransformation);
+    if (const std::optional<double> s = UniformScale(root)) {
+      transform_ = transform_.Compose(Affine::Scaling(*s, *s, *s));
+      inverse_ = transform_.Inverse();
+      root = Divided(root, *s);
+    }
+    WalkNodes(*nodes, root, component_name);
+    auto built = builder_.Build();
+    if (!built) return std::unexpected(FromModelError(built.error()));
+    return AddFaces(std::move(*built), use_file_normals);
+  }
+
+ private:
+  Affine Placement(const Affine& file_transform) const { return transform_.Compose(file_transform).Compose(inverse_); }
+
+  model::ComponentDefinition SharedDefinition(const MeshList& list) {
+    std::optional<model::ComponentDefinition>& slot = shared_.at(list);
+    if (slot) return *slot;
+    std::string name = detail::NameOf(scene_.mMeshes[list.front()]->mName);
+    slot = builder_.AddComponentDefinition(name.empty() ? "Mesh" : std::move(name));
+    batches_.push_back({.definition = slot, .meshes = list, .transform = transform_});
+    return *slot;
+  }
+
+  void WalkNodes(const std::vector<NodeEntry>& nodes, const Affine& root, std::string_view component_name) {
+    model::Entities top = builder_.RootEntities();
+    std::optional<model::ComponentDefinition> wrapper;
+    if (!component_name.empty()) {
+      wrapper = builder_.AddComponentDefinition(std::string(component_name));
+      builder_.AddComponentInstance(top, "", *wrapper, Affine(), std::nullopt, false);
+      top = wrapper->GetEntities();
+    }
+    const NodeEntry& root_entry = nodes.front();
+    if (root_entry.node->mNumMeshes != 0) {
+      if (shared_.contains(root_entry.meshes)) {
+        builder_.AddComponentInstance(top, detail::NameOf(root_entry.node->mName), SharedDefinition(root_entry.meshes),
+                                      transform_.Compose(root).Compose(inverse_), std::nullopt, false);
+      } else {
+        batches_.push_back({.definition = wrapper, .meshes = root_entry.meshes, .transform = transform_.Compose(root)});
+      }
+    }
+    // The context each converted node's children go into; none for a node skipped or made an instance.
+    std::vector<std::optional<model::Entities>> contexts(nodes.size());
+    contexts[0] = top;
+    for (size_t i = 1; i < nodes.size(); ++i) {
+      const NodeEntry& entry = nodes[i];
+      const std::optional<model::Entities>& parent = contexts[entry.parent];
+      if (!parent || !entry.holds_geometry) continue;
+      const Affine local = FromMatrix(entry.node->mTransformation);
+      const Affine placement = Placement(entry.parent == 0 ? root.Compose(local) : local);
+      const std::string name = detail::NameOf(entry.node->mName);
+      const bool shared = shared_.contains(entry.meshes);
+      if (shared && entry.node->mNumChildren == 0) {
+        builder_.AddComponentInstance(*parent, name, SharedDefinition(entry.meshes), placement, std::nullopt, false);
+        continue;
+      }
+      const model::ComponentDefinition group = builder_.AddComponentDefinition(name);
+      builder_.AddGroup(*parent, name, group, placement, std::nullopt, false);
+      if (shared) {
+        builder_.AddComponentInstance(group.GetEntities(), "", SharedDefinition(entry.meshes), Affine(), std::nullopt,
+                                      false);
+      } else if (!entry.meshes.empty()) {
+        batches_.push_back({.definition = group, .meshes = entry.meshes, .transform = transform_});
+      }
+      contexts[i] = group.GetEntities();
+    }
+  }
+
+  std::expected<openskp::ImportedModel, ImportError> AddFaces(model::Model model, bool use_file_normals) {
+    if (batches_.empty()) return std::unexpected(ImportError{1, "the file holds no faces"});
+    auto operation = model.BeginOperation("Import mesh");
+    if (!operation) return std::unexpected(FromModelError(operation.error()));
+    detail::MeshBuildWorkspace workspace{
+        .scene = &scene_, .materials = materials_, .use_file_normals = use_file_normals};
+    detail::ImportedMesh mesh;
+    uint64_t added = 0;
+    uint64_t dropped = 0;
+    for (const detail::MeshBatch& batch : batches_) {
+      const model::Entities target = batch.definition ? batch.definition->GetEntities() : model.GetRootEntities();
+      std::optional<model::ModelError> refusal;
+      for (const bool fallback : {false, true}) {
+        detail::BuildImportedMesh(workspace, batch, options_.merge_coplanar_faces, fallback, mesh);
+        if (mesh.polygons.empty()) {
+          dropped += mesh.dropped_polygons;
+          refusal.reset();
+          break;
+        }
+        const model::MeshSoftening softening{
+            .smooth_angle = options_.soften_angle, .soft_edges = mesh.soft_edges, .polygon_flags = mesh.softening};
+        auto faces = target.AddMesh(*operation, mesh.points, mesh.polygons, softening);
+        if (faces) {
+          added += mesh.polygons.size();
+          dropped += mesh.dropped_polygons;
+          refusal.reset();
+          break;
+        }
+        refusal = std::move(faces.error());
+      }
+      if (refusal) return std::unexpected(FromModelError(*refusal));
+    }
+    if (added == 0) return std::unexpected(ImportError{1, "the file holds no faces with an area"});
+    if (auto committed = operation->Commit(); !committed) return std::unexpected(FromModelError(committed.error()));
+    openskp::ImportedModel result{.model = std::move(model), .warnings = {}, .camera = std::nullopt};
+    if (dropped > 0) {
+      result.warnings.push_back({2, std::to_string(dropped) + " face(s) too thin or small to keep were left out."});
+    }
+    return std::move(result);
+  }
+
+  const aiScene& scene_;
+  const MeshImportOptions& options_;
+  Affine transform_;
+  Affine inverse_;
+  model::ModelBuilder builder_;
+  std::vector<std::optional<model::Material>> materials_;
+  std::map<MeshList, std::optional<model::ComponentDefinition>> shared_;
+  std::vector<detail::MeshBatch> batches_;
+};
+
+}  // namespace
+
+std::expected<openskp::ImportedModel, ImportError> ConvertAssimpScene(const aiScene& scene, const Affine& conversion,
+                                                                      const MeshImportOptions& options,
+                                                                      bool use_file_normals,
+                                                                      std::string_view component_name) {
+  if (scene.mRootNode == nullptr) return std::unexpected(ImportError{1, "the file holds no faces"});
+  return SceneConversion(scene, conversion, options).Run(use_file_normals, component_name);
+}
+
+}  // namespace interchange

@@ -1,0 +1,218 @@
+#include "detail/ImportedMeshBuild.h"
+
+#include <assimp/scene.h>
+
+#include <bit>
+#include <cmath>
+
+#include "foundation/geometry/PolygonNormal.h"
+#include "foundation/geometry/Triangulate.h"
+
+namespace interchange::detail {
+namespace {
+
+using Point = cgmath::Point3<double>;
+using Vector = cgmath::Vector3<double>;
+
+constexpr uint32_t kUnassigned = UINT32_MAX;
+constexpr double kCornerTolerance = 1e-9;
+
+struct Corner {
+  uint32_t point;
+  uint32_t vertex;
+};
+
+uint64_t EdgeKey(uint32_t a, uint32_t b) {
+  return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
+}
+
+double Perimeter(std::span<const Point> points) {
+  double perimeter = 0.0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    perimeter += cgmath::Distance(points[i], points[(i + 1) % points.size()]);
+  }
+  return perimeter;
+}
+
+// Three or more points with a normal and more area than rounding along the perimeter leaves.
+std::optional<Vector> UsableNormal(std::span<const Point> points) {
+  if (!geometry::PolygonNormal(points)) return std::nullopt;
+  const Vector newell = geometry::NewellVector(points);
+  const double length = cgmath::Length(newell);
+  if (!(length > 1e-9 * Perimeter(points))) return std::nullopt;
+  return newell / length;
+}
+
+// The file's normal at a vertex, of unit length; none when missing, zero or not finite.
+std::optional<cgmath::Vector3<float>> FileNormal(const aiMesh& mesh, uint32_t vertex) {
+  if (mesh.mNormals == nullptr) return std::nullopt;
+  const aiVector3D& n = mesh.mNormals[vertex];
+  const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  if (!(length > 0.0f) || !std::isfinite(length)) return std::nullopt;
+  return cgmath::Vector3<float>{n.x / length, n.y / length, n.z / length};
+}
+
+class BatchBuilder {
+ public:
+  BatchBuilder(MeshBuildWorkspace& workspace, const MeshBatch& batch, bool fallback)
+      : workspace_(workspace), mesh_(workspace.mesh), batch_(batch), fallback_(fallback) {}
+
+  void AddMesh(const aiMesh& mesh) {
+    const uint32_t vertex_count = mesh.mVertices == nullptr ? 0 : mesh.mNumVertices;
+    const bool has_normals = mesh.mNormals != nullptr && vertex_count > 0;
+    flag_ = workspace_.use_file_normals && has_normals ? 0 : 1;
+    material_ = std::nullopt;
+    if (mesh.mMaterialIndex < workspace_.materials.size()) material_ = workspace_.materials[mesh.mMaterialIndex];
+    workspace_.remap.assign(vertex_count, kUnassigned);
+    if (mesh.mFaces == nullptr) return;
+    for (uint32_t f = 0; f < mesh.mNumFaces; ++f) {
+      const aiFace& face = mesh.mFaces[f];
+      if (face.mNumIndices < 3 || face.mIndices == nullptr) continue;
+      AddFace(mesh, std::span<const uint32_t>(face.mIndices, face.mNumIndices), vertex_count);
+    }
+  }
+
+ private:
+  uint32_t PointOf(const aiMesh& mesh, uint32_t vertex) {
+    uint32_t& slot = workspace_.remap[vertex];
+    if (slot != kUnassigned) return slot;
+    const aiVector3D& v = mesh.mVertices[vertex];
+    const Point point = batch_.transform.TransformPoint({double{v.x}, double{v.y}, double{v.z}});
+    // Adding zero turns -0 into +0, so both weld.
+    const PositionKey key{point.x + 0.0, point.y + 0.0, point.z + 0.0};
+    const auto [found, added] = workspace_.weld.try_emplace(key, static_cast<uint32_t>(mesh_.points.size()));
+    if (added) mesh_.points.push_back(point);
+    slot = found->second;
+    return slot;
+  }
+
+  bool Close(uint32_t a, uint32_t b) const {
+    return cgmath::Distance(mesh_.points[a], mesh_.points[b]) <= kCornerTolerance;
+  }
+
+  void AddFace(const aiMesh& mesh, std::span<const uint32_t> indices, uint32_t vertex_count) {
+    corners_.clear();
+    for (const uint32_t vertex : indices) {
+      if (vertex >= vertex_count) continue;
+      const uint32_t point = PointOf(mesh, vertex);
+      if (!corners_.empty() && Close(corners_.back().point, point)) continue;
+      corners_.push_back({point, vertex});
+    }
+    while (corners_.size() >= 2 && Close(corners_.back().point, corners_.front().point)) corners_.pop_back();
+    if (corners_.size() < 3) {
+      ++mesh_.dropped_polygons;
+      return;
+    }
+    positions_.clear();
+    for (const Corner& corner : corners_) positions_.push_back(mesh_.points[corner.point]);
+    const std::optional<Vector> normal = UsableNormal(positions_);
+    if (!normal) {
+      ++mesh_.dropped_polygons;
+      return;
+    }
+    bool flat = true;
+    for (const Point& p : positions_) {
+      if (!(std::abs(cgmath::Dot(p - positions_[0], *normal)) <= kCornerTolerance)) flat = false;
+    }
+    if (workspace_.use_file_normals) {
+      for (size_t i = 0; i < corners_.size(); ++i) RecordSide(mesh, corners_[i], corners_[(i + 1) % corners_.size()]);
+    }
+    if (corners_.size() > 3 && (!flat || fallback_)) {
+      Split(*normal);
+      return;
+    }
+    model::MeshPolygon polygon{.indices = {}, .material = material_};
+    polygon.indices.reserve(corners_.size());
+    for (const Corner& corner : corners_) polygon.indices.push_back(corner.point);
+    Emit(std::move(polygon));
+  }
+
+  void Emit(model::MeshPolygon polygon) {
+    mesh_.polygons.push_back(std::move(polygon));
+    mesh_.softening.push_back(flag_);
+  }
+
+  void RecordSide(const aiMesh& mesh, const Corner& from, const Corner& to) {
+    EdgeRecord& record = workspace_.edges[EdgeKey(from.point, to.point)];
+    const int32_t earlier_uses = record.uses;
+    if (record.uses < INT32_MAX) ++record.uses;
+    if (!record.smooth) return;
+    std::optional<cgmath::Vector3<float>> at_from = FileNormal(mesh, from.vertex);
+    std::optional<cgmath::Vector3<float>> at_to = FileNormal(mesh, to.vertex);
+    if (!at_from || !at_to) {
+      record.smooth = false;
+      return;
+    }
+    if (from.point > to.point) std::swap(at_from, at_to);
+    if (earlier_uses == 0) {
+      record.normal_low = *at_from;
+      record.normal_high = *at_to;
+      return;
+    }
+    record.smooth =
+        cgmath::Dot(*at_from, record.normal_low) >= 0.9999f && cgmath::Dot(*at_to, record.normal_high) >= 0.9999f;
+  }
+
+  void Split(const Vector& n) {
+    const Vector h = std::abs(n.x) < 0.9 ? Vector{1, 0, 0} : Vector{0, 1, 0};
+    const Vector u = cgmath::Normalized(cgmath::Cross(h, n));
+    const Vector v = cgmath::Cross(n, u);
+    geometry::Ring ring;
+    ring.reserve(positions_.size());
+    for (const Point& p : positions_)
+      ring.push_back({cgmath::Dot(p - positions_[0], u), cgmath::Dot(p - positions_[0], v)});
+    const std::vector<uint32_t> triangles = geometry::TriangulatePolygon(std::span<const geometry::Ring>(&ring, 1));
+    const size_t k = corners_.size();
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+      const uint32_t c[3] = {triangles[t], triangles[t + 1], triangles[t + 2]};
+      for (int side = 0; side < 3; ++side) {
+        const size_t j = c[side];
+        const size_t m = c[(side + 1) % 3];
+        if (m != (j + 1) % k && j != (m + 1) % k) mesh_.soft_edges.emplace_back(corners_[j].point, corners_[m].point);
+      }
+      const Point triangle[3] = {positions_[c[0]], positions_[c[1]], positions_[c[2]]};
+      if (!UsableNormal(triangle)) continue;
+      Emit({.indices = {corners_[c[0]].point, corners_[c[1]].point, corners_[c[2]].point}, .material = material_});
+    }
+  }
+
+  MeshBuildWorkspace& workspace_;
+  ImportedMesh& mesh_;
+  const MeshBatch& batch_;
+  const bool fallback_;
+  uint8_t flag_ = 1;
+  std::optional<model::Material> material_;
+  std::vector<Corner> corners_;
+  std::vector<Point> positions_;
+};
+
+}  // namespace
+
+size_t PositionKeyHash::operator()(const PositionKey& key) const {
+  uint64_t h = std::bit_cast<uint64_t>(key.x);
+  h = (h ^ (h >> 29)) * 0x9E3779B97F4A7C15ull ^ std::bit_cast<uint64_t>(key.y);
+  h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull ^ std::bit_cast<uint64_t>(key.z);
+  return static_cast<size_t>((h ^ (h >> 27)) * 0x94D049BB133111EBull);
+}
+
+void BuildImportedMesh(MeshBuildWorkspace& workspace, const MeshBatch& batch, bool merge_coplanar, bool fallback,
+                       ImportedMesh& result) {
+  workspace.mesh = {};
+  workspace.weld.clear();
+  workspace.edges.clear();
+  BatchBuilder builder(workspace, batch, fallback);
+  for (const uint32_t index : batch.meshes) {
+    if (index < workspace.scene->mNumMeshes && workspace.scene->mMeshes[index] != nullptr) {
+      builder.AddMesh(*workspace.scene->mMeshes[index]);
+    }
+  }
+  for (const auto& [key, record] : workspace.edges) {
+    if (record.uses == 2 && record.smooth) {
+      workspace.mesh.soft_edges.emplace_back(static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key));
+    }
+  }
+  result = std::move(workspace.mesh);
+  if (merge_coplanar) MergeCoplanarFaces(result);
+}
+
+}  // namespace interchange::detail

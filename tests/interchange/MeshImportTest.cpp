@@ -1,0 +1,193 @@
+// Mesh files recognised by extension and read through Assimp: the unit and axis each format and option gives, the
+// wrapping component, and the wording of failures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ModelBounds.h"
+#include "ValidModel.h"
+#include "interchange/MeshImport.h"
+#include "model/ComponentInstance.h"
+#include "model/Face.h"
+#include "model/Group.h"
+#include "model/Model.h"
+
+namespace interchange {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MeshImportFormats, RecognisesTheExtensionOnly) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"PART.OBJ", "obj"}, {"part.Glb", "gltf"}, {"a/b.c/part.gltf", "gltf"},
+      {"part.stl", "stl"}, {"part.ply", "ply"},  {"part.3DS", "3ds"},
+      {"part.fbx", "fbx"}, {"part.dae", "dae"},  {"part", ""},
+      {"part.", ""},       {"part.skp", ""},     {"part.objx", ""},
+      {".obj", ""},        {"part.gl", ""},
+  };
+  for (const auto& [path, id] : cases) {
+    SCOPED_TRACE(path);
+    const MeshImportFormat* format = FindMeshImportFormat(path);
+    EXPECT_EQ(format ? format->id : "", id);
+  }
+  ASSERT_EQ(MeshImportFormats().size(), 7u);
+  EXPECT_EQ(MeshImportFormats()[4].label, "glTF");
+  EXPECT_FALSE(MeshImportFormats()[4].offers_units);
+}
+
+TEST(MeshImportFormats, DefaultsDifferPerFormatInOneFieldAtMost) {
+  for (const MeshImportFormat& format : MeshImportFormats()) {
+    SCOPED_TRACE(std::string(format.id));
+    MeshImportOptions expected;
+    if (format.id == "stl") expected.units = 0;
+    if (format.id == "obj") expected.up_axis = 0;
+    if (format.id == "3ds") expected.units = 3;
+    EXPECT_EQ(DefaultMeshImportOptions(format), expected);
+  }
+  EXPECT_DOUBLE_EQ(MeshImportOptions{}.soften_angle, 0.4363323129985824);
+}
+
+class MeshImportFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::temp_directory_path() / ("mesh-import-" + std::to_string(getpid()) + "-" + info->name());
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(folder_ / name, std::ios::binary) << bytes;
+    return folder_ / name;
+  }
+
+  fs::path folder_;
+};
+
+// One triangle with corners (1, 2, 3), (4, 2, 3), (1, 5, 3) in each text format.
+const char* const kObj = "v 1 2 3\nv 4 2 3\nv 1 5 3\nf 1 2 3\n";
+const char* const kStl =
+    "solid t\nfacet normal 0 0 1\nouter loop\nvertex 1 2 3\nvertex 4 2 3\nvertex 1 5 3\nendloop\nendfacet\n"
+    "endsolid t\n";
+const char* const kPly =
+    "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+    "element face 1\nproperty list uchar int vertex_indices\nend_header\n1 2 3\n4 2 3\n1 5 3\n3 0 1 2\n";
+
+std::string Collada(const std::string& metres) {
+  return R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+<asset><unit name="u" meter=")" +
+         metres + R"("/><up_axis>Y_UP</up_axis></asset>
+<library_geometries><geometry id="g" name="g"><mesh>
+<source id="p"><float_array id="pa" count="9">1 2 3 4 2 3 1 5 3</float_array>
+<technique_common><accessor source="#pa" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+<vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
+<triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s"><node id="n" name="n"><instance_geometry url="#g"/></node></visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene>
+</COLLADA>
+)";
+}
+
+std::string GltfBuffer() {
+  const float positions[] = {1, 2, 3, 4, 2, 3, 1, 5, 3};
+  std::string bytes(sizeof(positions), '\0');
+  std::memcpy(bytes.data(), positions, sizeof(positions));
+  return bytes;
+}
+
+const char* const kGltf = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],
+"buffers":[{"uri":"tri.bin","byteLength":36}],"bufferViews":[{"buffer":0,"byteLength":36}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[1,2,3],"max":[4,5,3]}]})";
+
+double Coordinate(const cgmath::Point3<double>& p, int axis) {
+  return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+}
+
+TEST_F(MeshImportFile, EachFormatAndOptionGivesItsScaleAndUpAxis) {
+  Write("tri.bin", GltfBuffer());
+  MeshImportOptions z_up_metres{.units = 2, .up_axis = 1};
+  MeshImportOptions centimetres{.units = 1, .up_axis = 1};
+  MeshImportOptions unknown_unit{.units = 7, .up_axis = 1};
+  MeshImportOptions millimetres_z{.units = 0, .up_axis = 1};
+  struct Case {
+    std::string file;
+    std::string text;
+    std::optional<MeshImportOptions> options;  // none: the format's defaults
+    cgmath::Point3<double> low, high;
+  };
+  // Y up turns (x, y, z) into (x, -z, y).
+  const std::vector<Case> cases = {
+      {"default.stl", kStl, std::nullopt, {0.001, 0.002, 0.003}, {0.004, 0.005, 0.003}},
+      {"default.obj", kObj, std::nullopt, {1, -3, 2}, {4, -3, 5}},
+      {"zup.obj", kObj, z_up_metres, {1, 2, 3}, {4, 5, 3}},
+      {"centimetres.obj", kObj, centimetres, {0.01, 0.02, 0.03}, {0.04, 0.05, 0.03}},
+      {"unknown-unit.obj", kObj, unknown_unit, {1, 2, 3}, {4, 5, 3}},
+      {"default.ply", kPly, std::nullopt, {1, 2, 3}, {4, 5, 3}},
+      {"options-ignored.gltf", kGltf, millimetres_z, {1, -3, 2}, {4, -3, 5}},
+      {"metres.dae", Collada("1"), std::nullopt, {1, -3, 2}, {4, -3, 5}},
+      {"centimetres.dae", Collada("0.01"), std::nullopt, {0.01, -0.03, 0.02}, {0.04, -0.03, 0.05}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path path = Write(c.file, c.text);
+    const MeshImportOptions options = c.options.value_or(DefaultMeshImportOptions(*FindMeshImportFormat(path)));
+    auto imported = ImportWithAssimp(path, options, "");
+    ASSERT_TRUE(imported) << imported.error().message;
+    const std::optional<cgmath::BBox3<double>> bounds = test::BoundsOf(imported->model.GetRootEntities());
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(Coordinate(bounds->min, axis), Coordinate(c.low, axis), 1e-6) << "axis " << axis;
+      EXPECT_NEAR(Coordinate(bounds->max, axis), Coordinate(c.high, axis), 1e-6) << "axis " << axis;
+    }
+    model::test::ExpectValidModel(imported->model);
+  }
+}
+
+TEST_F(MeshImportFile, WrapsTheImportInTheNamedComponent) {
+  auto imported = ImportWithAssimp(Write("part.obj", kObj), MeshImportOptions{}, "part");
+  ASSERT_TRUE(imported) << imported.error().message;
+  const std::vector<model::ComponentInstance> instances = imported->model.GetRootEntities().GetInstances();
+  ASSERT_EQ(instances.size(), 1u);
+  EXPECT_EQ(instances[0].GetDefinition().GetName(), "part");
+  // The reader puts the triangle in a node of its own, which becomes a group inside the component.
+  const model::Entities wrapper = instances[0].GetDefinition().GetEntities();
+  ASSERT_EQ(wrapper.GetGroups().size(), 1u);
+  EXPECT_EQ(wrapper.GetGroups()[0].GetDefinition().GetEntities().GetFaces().size(), 1u);
+  EXPECT_TRUE(imported->warnings.empty());
+}
+
+TEST_F(MeshImportFile, FailuresNameTheFileButNotItsFolder) {
+  const std::string folder = folder_.string();
+  struct Case {
+    std::string file;
+    std::optional<std::string> text;  // none: no file
+    int32_t kind;
+    std::string message_start;
+  };
+  const std::vector<Case> cases = {
+      {"notes.txt", "v 1 2 3\n", 0, "'notes.txt' is not a mesh format Quarvel reads"},
+      {"missing.obj", std::nullopt, 1, "failed to read 'missing.obj': "},
+      {"garbage.ply", "this is no ply file\n", 1, "failed to read 'garbage.ply': "},
+      {"points.obj", "v 1 2 3\nv 4 5 6\n", 1, "failed to "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path path = c.text ? Write(c.file, *c.text) : folder_ / c.file;
+    auto imported = ImportWithAssimp(path, MeshImportOptions{}, "x");
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().kind, c.kind);
+    EXPECT_TRUE(imported.error().message.starts_with(c.message_start)) << imported.error().message;
+    EXPECT_EQ(imported.error().message.find(folder), std::string::npos) << imported.error().message;
+  }
+}
+
+}  // namespace
+}  // namespace interchange
