@@ -321,7 +321,7 @@ TEST(Text3dBuildTest, TheSettingsSurviveAProjectFile) {
   auto operation = model.BeginOperation("Place");
   ASSERT_TRUE(model.GetRootEntities().PasteEntities(*operation, *lettering, {}).has_value());
   ASSERT_TRUE(model.GetRootEntities()
-                  .AddText(*operation, "Label oB8", {1, -0.5, 0}, {0.5, -0.5, 0}, model::TextStyle{})
+                  .AddText(*operation, "Label oB8", {0.75, 0.25, 0.1}, {0, 0.5, 0.5}, model::TextStyle{})
                   .has_value());
   ASSERT_TRUE(operation->Commit().has_value());
   const auto bytes = model::project::EncodeProject(model, std::nullopt);
