@@ -52,8 +52,6 @@ TEST_F(ActionStateTest, ArmsWithoutAHandlerHereAreRefusedWithoutTouchingAnything
   const document::DocumentError session_only = Error(0, "The session carries out this action");
   const std::vector<Case> cases = {
       {"scene", AddSceneAction{}, session_only},
-      {"place 3D text", Place3dTextAction{}, Error(4, "3D text is not available in this build.")},
-      {"edit 3D text", Edit3dTextAction{}, Error(4, "3D text is not available in this build.")},
       {"sun", SetSunAction{}, session_only},
       {"new document", NewDocumentAction{}, session_only},
       {"select tool", SelectToolAction{}, session_only},

@@ -1,6 +1,11 @@
 #include "application/DialogPreviewShape.h"
 
+#include <cmath>
+
+#include "model/ContextOccurrence.h"
 #include "model/Edge.h"
+#include "model/InstancePath.h"
+#include "model/Model.h"
 #include "model/SolidMeasurements.h"
 #include "model/Vertex.h"
 #include "tools/Selection.h"
@@ -45,13 +50,57 @@ void AddSelectionBox(DialogPreviewShape& shape, const tools::Selection& selectio
   }
 }
 
+// Every occurrence of the definition that the view shows, under the transform the view draws it with.
+void AddOnEveryCopy(DialogPreviewShape& shape, const std::vector<cgmath::Point3<double>>& outline,
+                    const model::ComponentDefinition& definition, const model::Model& model,
+                    const viewport::View& view) {
+  const std::expected<model::InstancePath, model::ModelError> root = model::InstancePath::Root(model);
+  if (!root) return;
+  // A failed walk keeps what it appended.
+  (void)model::VisitContextOccurrences(*root, [&](const model::ContextOccurrence& occurrence) {
+    if (!occurrence.definition || !(*occurrence.definition == definition) || !view.IsPathVisible(occurrence.path)) {
+      return;
+    }
+    const cgmath::Affine3<double> transform =
+        view.FacingTransform(occurrence.path, occurrence.transform, occurrence.facing_camera);
+    for (const cgmath::Point3<double>& point : outline) shape.text_outline.push_back(transform.TransformPoint(point));
+  });
+}
+
+// Where the ray through the point meets the ground ahead of the eye, else the camera's target.
+cgmath::Point3<double> GroundAnchor(const viewport::View& view, cgmath::Point2<float> screen_point) {
+  if (const auto ray = view.PickRay(screen_point); ray && std::abs(ray->direction.z) > 1e-9) {
+    const double t = -ray->origin.z / ray->direction.z;
+    if (std::isfinite(t) && t > 0) return ray->origin + ray->direction * t;
+  }
+  return view.GetCamera().Target();
+}
+
+void AddText(DialogPreviewShape& shape, const Text3dPreview& preview, const model::Model& model,
+             const viewport::View& view, cgmath::Point2<float> screen_centre, TextOutlineCache& cache) {
+  const std::vector<cgmath::Point3<double>>* outline = cache.Get(preview);
+  if (outline == nullptr || outline->empty()) return;
+  if (preview.definition) {
+    AddOnEveryCopy(shape, *outline, *preview.definition, model, view);
+    return;
+  }
+  const cgmath::Point3<double> anchor = GroundAnchor(view, preview.screen_point.value_or(screen_centre));
+  const cgmath::Vector3<double> offset = anchor - cgmath::Point3<double>{};
+  shape.text_outline.reserve(outline->size());
+  for (const cgmath::Point3<double>& point : *outline) shape.text_outline.push_back(point + offset);
+}
+
 }  // namespace
 
-DialogPreviewShape BuildDialogPreviewShape(const DialogPreview& preview, const tools::Selection& selection) {
+DialogPreviewShape BuildDialogPreviewShape(const DialogPreview& preview, const model::Model& model,
+                                           const tools::Selection& selection, const viewport::View& view,
+                                           cgmath::Point2<float> screen_centre, TextOutlineCache& cache) {
   DialogPreviewShape shape;
   if (const DividePreview* divide = std::get_if<DividePreview>(&preview)) {
     AddDivisionPoints(shape, divide->count, selection);
-  } else if (std::holds_alternative<SelectionBoxPreview>(preview)) {
+  } else if (const Text3dPreview* text = std::get_if<Text3dPreview>(&preview)) {
+    AddText(shape, *text, model, view, screen_centre, cache);
+  } else {
     AddSelectionBox(shape, selection);
   }
   return shape;
@@ -61,6 +110,7 @@ void DrawDialogPreviewShape(drawing::OverlayRecorder& recorder, const DialogPrev
                             const viewport::View& view) {
   recorder.SetColor(kPreviewColor);
   recorder.SetLineWidth(2.0f);
+  if (!shape.text_outline.empty()) recorder.AddLineList(shape.text_outline);
   if (!shape.box_edges.empty()) {
     recorder.SetLineStyle(1);
     recorder.AddLineList(shape.box_edges);

@@ -86,8 +86,13 @@ SessionFrame DocumentSession::BuildFrame() {
     RecordContextBoundary(viewport, data.document->context, data.navigation.GetBoundary());
     if (data.dialog_preview) {
       drawing::OverlayRecorder recorder;
-      DrawDialogPreviewShape(recorder, BuildDialogPreviewShape(*data.dialog_preview, data.document->context.selection),
-                             data.view);
+      const cgmath::Size<int32_t> size = data.view.GetSize();
+      const cgmath::Point2<float> centre{static_cast<float>(size.width) / 2, static_cast<float>(size.height) / 2};
+      DrawDialogPreviewShape(
+          recorder,
+          BuildDialogPreviewShape(*data.dialog_preview, data.document->GetModel(), data.document->context.selection,
+                                  data.view, centre, data.text_outline_cache),
+          data.view);
       viewport.annotations.insert(viewport.annotations.end(), recorder.GetCommands().begin(),
                                   recorder.GetCommands().end());
     }

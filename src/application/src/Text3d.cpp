@@ -1,17 +1,15 @@
-// The stored form of 3D-text settings: one JSON object in the definition's plugin data.
+// The stored form of 3D-text settings (one JSON object in the definition's plugin data), the names of new 3D-text
+// definitions and the wording of build errors.
 #include "application/Text3d.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <unordered_set>
+
+#include "detail/Text3dLettering.h"
 
 namespace application {
 namespace {
-
-bool IsValid(const Text3dParameters& parameters) {
-  return std::isfinite(parameters.height) && parameters.height > 0 && std::isfinite(parameters.depth) &&
-         parameters.depth >= 0;
-}
 
 bool IsOlder3dTextName(std::string_view name) {
   return name == "3D Text" || name.starts_with("3D Text (") || name.starts_with("3D Text#");
@@ -43,8 +41,17 @@ std::optional<Text3dParameters> ReadText3dParameters(const model::ComponentDefin
                               .depth = depth->get<double>(),
                               .upright = upright->get<bool>(),
                               .font = font->get<std::string>()};
-  if (!IsValid(parameters)) return std::nullopt;
+  if (!detail::IsValidHeight(parameters.height) || !detail::IsValidDepth(parameters.depth)) return std::nullopt;
   return parameters;
+}
+
+std::string WriteText3dParameters(const Text3dParameters& parameters) {
+  // nlohmann's object is a key-ordered map, which gives the alphabetical order; text that is not valid UTF-8 is
+  // written with U+FFFD rather than ending the program.
+  const nlohmann::json object = {{"depth", parameters.depth},     {"font", parameters.font},
+                                 {"height", parameters.height},   {"text", parameters.text},
+                                 {"upright", parameters.upright}, {"version", 1}};
+  return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 bool IsEditable3dText(const model::ComponentDefinition& definition) {
@@ -53,13 +60,18 @@ bool IsEditable3dText(const model::ComponentDefinition& definition) {
   return IsOlder3dTextName(definition.GetName());
 }
 
-std::expected<std::vector<cgmath::Point3<double>>, document::DocumentError> Build3dTextOutline(
-    const Text3dParameters&) {
-  return std::unexpected(Text3dUnavailable());
+std::string Unique3dTextName(const model::Model& model) {
+  std::unordered_set<std::string> taken;
+  for (const model::ComponentDefinition& definition : model.GetDefinitions()) taken.insert(definition.GetName());
+  if (!taken.contains("3D Text")) return "3D Text";
+  for (uint64_t number = 2;; ++number) {
+    std::string name = "3D Text (" + std::to_string(number) + ")";
+    if (!taken.contains(name)) return name;
+  }
 }
 
-document::DocumentError Text3dUnavailable() {
-  return {document::DocumentError::kRejected, "3D text is not available in this build."};
+document::DocumentError Text3dBuildError(const model::ModelError& error) {
+  return {document::DocumentError::kFailed, "Could not build 3D text: " + error.message};
 }
 
 }  // namespace application

@@ -1,34 +1,25 @@
-// What an open dialog previews in the viewport, and the 3D text options the 3D text dialog edits.
+// What an open dialog previews in the viewport.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <variant>
 
+#include "application/Text3dParameters.h"
 #include "foundation/cgmath/Point.h"
-#include "model/Entity.h"
+#include "model/ComponentDefinition.h"
 
 namespace application {
 
-struct Text3dOptions {
-  std::string text;
-  // In model units, above 0.
-  double height = 0.0;
-  // 0 leaves flat faces.
-  double depth = 0.0;
-  bool stand_upright = false;
-  std::string font;
-  friend bool operator==(const Text3dOptions&, const Text3dOptions&) = default;
-};
-
+// The lettering of the 3D Text window: placed at a screen point or the viewport centre, or drawn on every visible
+// copy of the definition under edit.
 struct Text3dPreview {
-  Text3dOptions options;
-  // The 3D text component under edit; absent for new text.
-  std::optional<model::Entity> target;
-  // Relative to the viewport's origin; meaningful when `positioned`.
-  cgmath::Point2<float> position;
-  bool positioned = false;
+  // Equal parameters give the same outline.
+  Text3dParameters parameters;
+  // Absent while a new text is being placed.
+  std::optional<model::ComponentDefinition> definition;
+  // In the view's pick-ray coordinates; absent means the viewport centre.
+  std::optional<cgmath::Point2<float>> screen_point;
 };
 
 // The Divide dialog's segment count: each selected edge shows the points it would be cut at.

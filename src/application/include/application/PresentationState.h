@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "application/Text3dParameters.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/Color.h"
@@ -36,15 +37,6 @@ namespace application {
 struct MaterialPresentation;
 struct LayerPresentation;
 struct PropertiesPresentation;
-
-// The parameters a 3D-text definition carries; the defaults are what an unreadable definition shows.
-struct Text3dParameters {
-  std::string text;
-  double height = 0.5;
-  double depth = 0.1;
-  bool upright = true;
-  std::string font;
-};
 
 struct Text3dEdit {
   // The definition of the selected instance, not the instance.

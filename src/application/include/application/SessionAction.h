@@ -120,11 +120,12 @@ struct SetTextStyleAction {
   std::optional<model::Color> color;
 };
 struct Place3dTextAction {
-  Text3dOptions options;
+  Text3dParameters parameters;
 };
+// `target` is a 3D text component instance or its definition.
 struct Edit3dTextAction {
   model::Entity target;
-  Text3dOptions options;
+  Text3dParameters parameters;
 };
 struct RevealHiddenAction {
   bool hidden_geometry = false;

@@ -8,7 +8,6 @@
 #include "application/ActionState.h"
 #include "application/OpenDocumentState.h"
 #include "application/SectionPlaneHandlers.h"
-#include "application/Text3d.h"
 
 namespace application::detail {
 
@@ -99,13 +98,8 @@ Result Handle(ActionState& state, const DivideEdgesAction& action, ActionContext
 Result Handle(ActionState& state, const SoftenEdgesAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const SetEdgesSoftAction& action, ActionContext& context, EditHost& host);
 
-// Lettering needs fonts, which this build does not have.
-inline Result Handle(ActionState&, const Place3dTextAction&, ActionContext&, EditHost&) {
-  return std::unexpected(Text3dUnavailable());
-}
-inline Result Handle(ActionState&, const Edit3dTextAction&, ActionContext&, EditHost&) {
-  return std::unexpected(Text3dUnavailable());
-}
+Result Handle(ActionState& state, const Place3dTextAction& action, ActionContext& context, EditHost& host);
+Result Handle(ActionState& state, const Edit3dTextAction& action, ActionContext& context, EditHost& host);
 
 Result Handle(ActionState& state, const IntersectFacesAction& action, ActionContext& context, EditHost& host);
 Result Handle(ActionState& state, const CombineSolidsAction& action, ActionContext& context, EditHost& host);

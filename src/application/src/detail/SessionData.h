@@ -28,6 +28,7 @@
 #include "application/SelectionOverlay.h"
 #include "application/SessionAvailability.h"
 #include "application/SunPreviewState.h"
+#include "application/TextOutlineCache.h"
 #include "application/UsageCounters.h"
 #include "application/ViewportMenu.h"
 #include "model/SunSettings.h"
@@ -132,6 +133,7 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   PresentationCache presentation_cache;
   std::optional<DialogPreview> dialog_preview;
   uint64_t dialog_preview_serial = 0;
+  TextOutlineCache text_outline_cache;
   ActionState edit_state;
   DocumentLifecycle lifecycle;
   std::string last_error;

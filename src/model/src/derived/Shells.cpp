@@ -176,17 +176,21 @@ std::optional<bool> PointInsideFaces(std::span<const FacePolygon> faces, const c
   return std::nullopt;
 }
 
+}  // namespace model::detail
+
+namespace model {
+
 std::optional<cgmath::Point3<double>> FaceInteriorPoint(std::span<const std::vector<cgmath::Point3<double>>> loops,
                                                         const cgmath::Vector3<double>& normal) {
   if (loops.empty() || loops.front().empty()) return std::nullopt;
-  const Plane frame = MakeAuxiliaryAxisFrame(loops.front().front(), normal);
+  const detail::Plane frame = detail::MakeAuxiliaryAxisFrame(loops.front().front(), normal);
   // Plane coordinates of every loop point, loop by loop.
   std::vector<std::vector<cgmath::Point2<double>>> projected;
   double low = std::numeric_limits<double>::infinity();
   double high = -std::numeric_limits<double>::infinity();
-  for (const std::vector<shells::Point3>& loop : loops) {
+  for (const std::vector<cgmath::Point3<double>>& loop : loops) {
     std::vector<cgmath::Point2<double>>& points = projected.emplace_back();
-    for (const shells::Point3& p : loop) {
+    for (const cgmath::Point3<double>& p : loop) {
       const cgmath::Vector3<double> offset = p - frame.origin;
       points.push_back({cgmath::Dot(offset, frame.x_axis), cgmath::Dot(offset, frame.y_axis)});
       low = std::min(low, points.back().y);
@@ -219,4 +223,4 @@ std::optional<cgmath::Point3<double>> FaceInteriorPoint(std::span<const std::vec
   return frame.origin + frame.x_axis * *middle + frame.y_axis * scan;
 }
 
-}  // namespace model::detail
+}  // namespace model

@@ -10,6 +10,7 @@
 #include "foundation/cgmath/Point.h"
 #include "foundation/geometry/BoxTree.h"
 #include "model/Face.h"
+#include "model/FaceInteriorPoint.h"
 
 namespace model::detail {
 
@@ -54,11 +55,5 @@ struct FacePolygon {
 [[nodiscard]] std::optional<bool> PointInsideFaces(std::span<const FacePolygon> faces,
                                                    const cgmath::Point3<double>& point,
                                                    const geometry::BoxTree* tree = nullptr);
-
-// A point strictly inside the face, from which a containment ray can start: the middle of the widest span of a scan
-// line across the face at 0.5137 of its height in the face's frame. Nothing without loops, with an empty first
-// loop, or when the scan line finds no span of positive width.
-[[nodiscard]] std::optional<cgmath::Point3<double>> FaceInteriorPoint(
-    std::span<const std::vector<cgmath::Point3<double>>> loops, const cgmath::Vector3<double>& normal);
 
 }  // namespace model::detail
