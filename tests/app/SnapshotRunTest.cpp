@@ -12,6 +12,7 @@
 
 #include "app/App.h"
 #include "application/SampleModels.h"
+#include "writer/House.h"
 
 namespace app {
 namespace {
@@ -104,6 +105,55 @@ TEST_F(SnapshotRun, ASnapshotThatCannotBeWrittenFailsTheRunButTheOthersAreTaken)
   options.snapshots.front().path = folder_ / "missing" / "view.png";
   EXPECT_EQ(RunApp(std::move(options)), 1);
   EXPECT_TRUE(std::filesystem::exists(folder_ / "window.png"));
+}
+
+// A model file from another program goes the same road: the writer's house is drawn; a damaged or hostile file ends
+// the run with exit code 1, its reason in the log and no snapshot.
+TEST_F(SnapshotRun, AnSkpFileIsDrawnAndAHostileOneEndsTheRunWithItsReason) {
+  const auto write = [&](const std::string& name, const skpwriter::Bytes& bytes) {
+    std::ofstream(folder_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return folder_ / name;
+  };
+  AppOptions options = Options();
+  options.model_path = write("house.skp", skpwriter::HouseFile());
+  ASSERT_EQ(RunApp(std::move(options)), 0);
+  ASSERT_TRUE(ReadPng(folder_ / "view.png").pixels);
+  std::filesystem::remove(folder_ / "view.png");
+  std::filesystem::remove(folder_ / "window.png");
+
+  skpwriter::Bytes truncated = skpwriter::HouseFile();
+  truncated.resize(truncated.size() * 2 / 3);
+  skpwriter::Bytes bad_header = skpwriter::HouseFile();
+  bad_header[1] ^= 0xFF;
+  const struct {
+    const char* name;
+    skpwriter::Bytes bytes;
+    std::string reason;
+  } cases[] = {
+      {"cut.skp", truncated, "Invalid ZIP container | stage=zip_extract"},
+      {"bomb.skp",
+       skpwriter::SkpFile("{23.0.419}", {{"model.dat", skpwriter::Bytes(8 << 20, 0)}}, 0,
+                          skpwriter::Packing::kDeflated),
+       "ZIP entry 'model.dat' declares an implausible compression ratio"},
+      {"header.skp", bad_header, "(bad header magic)"},
+      {"old.skp", skpwriter::SkpFile("{20.0.1}", {}),
+       "Opening SKP files of version 20 or older is not available in this build. | stage=legacy_walk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppOptions hostile = Options();
+    hostile.model_path = write(c.name, c.bytes);
+    EXPECT_EQ(RunApp(std::move(hostile)), 1);
+    std::ifstream log_file(folder_ / "data" / "quarvel.log");
+    const std::string message{std::istreambuf_iterator<char>(log_file), std::istreambuf_iterator<char>()};
+    const std::string failed = "Could not load the model: failed to parse '" + (folder_ / c.name).string() + "': ";
+    const size_t at = message.find(failed);
+    ASSERT_NE(at, std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason, at + failed.size()), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "view.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "window.png"));
+  }
 }
 
 // The --run-script file of a windowed run decides the run: a failing script, or a model it cannot run over, ends it

@@ -38,16 +38,65 @@ TEST(SkpContainer, FoundAtOneOfTheFirst4096Offsets) {
 }
 
 TEST(SkpContainer, ListsFilesInOrderAndLooksUpNamesIgnoringCase) {
-  const Bytes file = SkpFile(
-      kVersion, {{"styles/Default/style.xml", ToBytes("<style/>")}, {"empty", {}}, {"model.dat", ToBytes("m")}});
-  SkpContainer container = open_container(file);
-  EXPECT_EQ(container.entry_names, (std::vector<std::string>{"styles/Default/style.xml", "empty", "model.dat"}));
-  EXPECT_EQ(read_zip_entry(container, "styles/Default/STYLE.XML"), ToBytes("<style/>"));
-  EXPECT_EQ(read_zip_entry(container, "MODEL.DAT"), ToBytes("m"));
-  const auto empty = read_zip_entry(container, "empty");
-  ASSERT_TRUE(empty.has_value());
-  EXPECT_TRUE(empty->empty());
-  EXPECT_FALSE(read_zip_entry(container, "missing").has_value());
+  const Bytes records(70'000, 'r');
+  for (const skpwriter::Packing packing : {skpwriter::Packing::kStored, skpwriter::Packing::kDeflated}) {
+    SCOPED_TRACE(packing == skpwriter::Packing::kStored ? "stored" : "deflated");
+    const Bytes file =
+        SkpFile(kVersion, {{"styles/Default/style.xml", ToBytes("<style/>")}, {"empty", {}}, {"model.dat", records}}, 0,
+                packing);
+    SkpContainer container = open_container(file);
+    EXPECT_EQ(container.entry_names, (std::vector<std::string>{"styles/Default/style.xml", "empty", "model.dat"}));
+    EXPECT_EQ(read_zip_entry(container, "styles/Default/STYLE.XML"), ToBytes("<style/>"));
+    EXPECT_EQ(read_zip_entry(container, "MODEL.DAT"), records);
+    const auto empty = read_zip_entry(container, "empty");
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
+    EXPECT_FALSE(read_zip_entry(container, "missing").has_value());
+  }
+}
+
+// Deflated entries that lie: a real decompression bomb is refused by its declared ratio; data that inflates to more
+// or less than declared, or not at all, only goes missing.
+TEST(SkpContainer, HostileDeflatedEntries) {
+  const Bytes zeros(4 << 20, 0);
+  const Bytes bomb = SkpFile(kVersion, {{"bomb", zeros}}, 0, skpwriter::Packing::kDeflated);
+  SkpContainer bombs = open_container(bomb);
+  try {
+    read_zip_entry(bombs, "bomb");
+    FAIL() << "the bomb was read";
+  } catch (const SkpParseError& error) {
+    EXPECT_TRUE(std::string_view(error.what()).find("likely a decompression bomb") != std::string_view::npos)
+        << error.what();
+  }
+
+  const Bytes text(5000, 'x');
+  const std::vector<zip::Entry> two = {{"model.dat", text}, {"meta/meta.dat", ToBytes("meta")}};
+  const auto variant = [&](auto change) {
+    Bytes file = SkpFile(kVersion, two, 0, skpwriter::Packing::kDeflated);
+    change(file);
+    return file;
+  };
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  const Case missing[] = {
+      {"inflates to more than declared",
+       variant([](Bytes& f) { skpwriter::SetDirectoryField16(f, "model.dat", 24, 100); })},
+      {"inflates to less than declared",
+       variant([](Bytes& f) { skpwriter::SetDirectoryField16(f, "model.dat", 24, 6000); })},
+      {"broken stream", variant([](Bytes& f) {
+         const Bytes header = skpwriter::Header(kVersion);
+         f[header.size() + 30 + 9] ^= 0xFF;  // the first bytes of the stream, after the local header and name
+         f[header.size() + 30 + 10] ^= 0xFF;
+       })},
+  };
+  for (const Case& c : missing) {
+    SCOPED_TRACE(c.name);
+    SkpContainer container = open_container(c.file);
+    EXPECT_FALSE(read_zip_entry(container, "model.dat").has_value());
+    EXPECT_EQ(read_zip_entry(container, "meta/meta.dat"), ToBytes("meta"));
+  }
 }
 
 // Hostile containers: a whole container that can't be trusted is refused; one damaged entry only goes missing.

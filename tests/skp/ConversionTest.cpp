@@ -7,13 +7,16 @@
 
 #include "conversion/detail/AttributesJson.h"
 #include "conversion/detail/ConvertSkpModel.h"
+#include "conversion/detail/FaceTexturePlacement.h"
 #include "conversion/detail/PageCameras.h"
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"
 #include "model/Face.h"
 #include "model/LinearDimension.h"
+#include "model/Loop.h"
 #include "model/SectionPlane.h"
 #include "model/Text.h"
+#include "model/TextureTransforms.h"
 #include "skp/ImportSkpFile.h"
 
 namespace openskp {
@@ -156,6 +159,77 @@ TEST(SkpConversion, PageCameras) {
   EXPECT_EQ(scenes.without_camera, 1u);
 }
 
+// The texture position in repeats that the file's matrix gives a point (inches) of a face with the stored normal,
+// read as the file's own mesh does: (u, v) along the file's axes, then M^-1 (u, v, 1) with M's columns (m0, m1, m2),
+// (m3, m4, m5), (m6, m7, m8), by Cramer's rule, then divided by the repeat size in inches.
+std::array<double, 2> FileTextureUv(const std::array<double, 9>& m, const Vec3& normal, const Vec3& point,
+                                    double repeat_inches) {
+  const SkpTextureAxes axes = SkpTextureAxesOf(normal);
+  const auto dot = [](const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  const Vec3 rhs{dot(point, axes.u), dot(point, axes.v), 1};
+  const auto det = [](const Vec3& c0, const Vec3& c1, const Vec3& c2) {
+    return c0[0] * (c1[1] * c2[2] - c2[1] * c1[2]) - c1[0] * (c0[1] * c2[2] - c2[1] * c0[2]) +
+           c2[0] * (c0[1] * c1[2] - c1[1] * c0[2]);
+  };
+  const Vec3 c0{m[0], m[1], m[2]}, c1{m[3], m[4], m[5]}, c2{m[6], m[7], m[8]};
+  const double d = det(c0, c1, c2);
+  const double u = det(rhs, c1, c2) / d, v = det(c0, rhs, c2) / d, w = det(c0, c1, rhs) / d;
+  return {u / w / repeat_inches, v / w / repeat_inches};
+}
+
+// Wherever the file's axes and the model's differ, the carried placement shows each point the texture position the
+// file gives it.
+TEST(SkpConversion, FaceTexturePlacementShowsWhatTheFileShows) {
+  const double s = std::sqrt(0.5);
+  const Vec3 normals[] = {{0, 0, 1},     {0, 0, -1},     {0, -1, 0},           {1, 0, 0},     {s, 0, -s},
+                          {0.6, 0.8, 0}, {0.0005, 0, 1}, {0.0005, 0.0002, -1}, {0, 0.002, -1}};
+  const std::array<double, 9> matrices[] = {
+      {1, 0, 0, 0, 1, 0, 0, 0, 1},              // the default placement
+      {0, 2, 0, -2, 0, 0, 6, 0, 1},             // turned, enlarged, moved
+      {1.5, 0.25, 0, -0.5, 0.75, 0, 3, -4, 1},  // sheared
+      {1, 0, 0.01, 0, 1, 0.002, 0, 0, 1},       // with perspective
+  };
+  const Vec3 points[] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {3, -7, 5}};
+  constexpr double kRepeatInches = 24;
+  for (Vec3 normal : normals) {
+    const double length = std::hypot(normal[0], normal[1], normal[2]);
+    for (double& value : normal) value /= length;
+    for (const auto& matrix : matrices) {
+      SCOPED_TRACE(::testing::Message() << "normal " << normal[0] << " " << normal[1] << " " << normal[2] << ", matrix "
+                                        << matrix[0] << " " << matrix[1] << " " << matrix[2] << " ...");
+      const auto placement = SkpFaceTexturePlacement(matrix, normal);
+      ASSERT_TRUE(placement);
+      for (const Vec3& p : points) {
+        // A point of the face's plane through the origin: the part along the normal taken away.
+        const double along = p[0] * normal[0] + p[1] * normal[1] + p[2] * normal[2];
+        const Vec3 on_plane{p[0] - along * normal[0], p[1] - along * normal[1], p[2] - along * normal[2]};
+        const auto expected = FileTextureUv(matrix, normal, on_plane, kRepeatInches);
+        const cgmath::Point2<double> uv = model::ComputeTextureUV(
+            {on_plane[0] * 0.0254, on_plane[1] * 0.0254, on_plane[2] * 0.0254}, {normal[0], normal[1], normal[2]},
+            {kRepeatInches * 0.0254, kRepeatInches * 0.0254}, placement);
+        EXPECT_NEAR(uv.x, expected[0], 1e-9);
+        EXPECT_NEAR(uv.y, expected[1], 1e-9);
+      }
+    }
+  }
+}
+
+TEST(SkpConversion, FaceTexturePlacementRefusals) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const std::optional<std::array<double, 9>> dropped[] = {
+      std::nullopt,
+      std::array<double, 9>{0, 0, 0, 0, 0, 0, 0, 0, 0},
+      std::array<double, 9>{1, 0, 0, 2, 0, 0, 0, 0, 1},  // singular
+      std::array<double, 9>{1, 0, 0, 0, 1, 0, kInfinity, 0, 1},
+      std::array<double, 9>{1, 0, 0, 0, 1, 0, 0, kNan, 1},
+  };
+  for (const auto& matrix : dropped) EXPECT_FALSE(SkpFaceTexturePlacement(matrix, {0, 0, 1}));
+  EXPECT_FALSE(SkpFaceTexturePlacement(std::array<double, 9>{1, 0, 0, 0, 1, 0, 0, 0, 1}, {kNan, 0, 1}));
+  // Where the axes agree, the matrix passes unchanged.
+  const std::array<double, 9> sheared{1.5, 0.25, 0, -0.5, 0.75, 0, 3, -4, 1};
+  EXPECT_EQ(SkpFaceTexturePlacement(sheared, {0, 0, 1}), sheared);
+}
+
 // A square face on a layer, with a material; an instance of a second definition.
 SkpDocument Square() {
   SkpDocument document;
@@ -250,6 +324,60 @@ TEST(SkpConversion, RefusedContents) {
   document.root.instances[0].definition_id = 7;
   document.root.instances[0].guid = "G2";
   EXPECT_TRUE(ConvertSkpModel(document));
+}
+
+// Adds a clockwise square loop (a hole of the counter-clockwise square face) to face 21, its vertices and edges
+// numbered from `first_id`.
+void AddHole(SkpDocument& document, double x0, double y0, double x1, double y1, int64_t first_id) {
+  SkpDefinition& root = document.root;
+  const Vec3 corners[] = {{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}};
+  std::vector<RawEdgeUse> loop;
+  for (int64_t i = 0; i < 4; ++i) {
+    root.vertices[first_id + i] = {.id = first_id + i, .position = corners[i]};
+    root.edges[first_id + 10 + i] = {.id = first_id + 10 + i, .start = first_id + i, .end = first_id + (i + 1) % 4};
+    loop.push_back({first_id + 10 + i, 1});
+  }
+  root.faces[21].loops.push_back(std::move(loop));
+}
+
+TEST(SkpConversion, NestedHolesAreMergedAndCounted) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<double, 4>> holes;
+    size_t loops_after;
+    std::vector<ImportWarning> warnings;
+  };
+  const std::vector<ImportWarning> merged{
+      {0, "1 face(s) contained overlapping or nested holes; their hole interiors were merged during import."}};
+  const Case cases[] = {
+      {"apart", {{1, 1, 3, 3}, {5, 5, 8, 8}}, 3, {}},
+      {"nested", {{1, 1, 6, 6}, {2, 2, 3, 3}}, 2, merged},
+      {"overlapping", {{1, 1, 4, 4}, {3, 3, 6, 6}}, 2, merged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkpDocument document = Square();
+    int64_t first_id = 100;
+    for (const auto& [x0, y0, x1, y1] : c.holes) {
+      AddHole(document, x0, y0, x1, y1, first_id);
+      first_id += 100;
+    }
+    const auto imported = ConvertSkpModel(document);
+    ASSERT_TRUE(imported) << imported.error().message;
+    EXPECT_EQ(imported->model.GetRootEntities().GetFaces()[0].GetLoops().size(), c.loops_after);
+    EXPECT_EQ(imported->warnings, c.warnings);
+  }
+  // The holes' warning comes first.
+  SkpDocument document = Square();
+  AddHole(document, 1, 1, 6, 6, 100);
+  AddHole(document, 2, 2, 3, 3, 200);
+  const Vec3 origin{0, 0, 0}, up{0, 0, 1};
+  document.scenes = {Page("", origin, origin, up)};
+  const auto imported = ConvertSkpModel(document);
+  ASSERT_TRUE(imported) << imported.error().message;
+  ASSERT_EQ(imported->warnings.size(), 2u);
+  EXPECT_EQ(imported->warnings[0], merged[0]);
+  EXPECT_EQ(imported->warnings[1].kind, 1);
 }
 
 TEST(SkpConversion, LayersScenesAndLargeTextures) {

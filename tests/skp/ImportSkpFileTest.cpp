@@ -66,6 +66,15 @@ TEST_F(SkpImportFile, House) {
   for (const model::Material& material : model.GetMaterials()) textured |= material.GetTexture() != nullptr;
   EXPECT_TRUE(textured);
   EXPECT_TRUE(imported->warnings.empty());
+
+  // The front wall faces -y, where the file's texture axes and the model's agree: its matrix is kept as it is.
+  std::vector<model::UvTransform> placements;
+  for (const model::Face& face : root.GetFaces()) {
+    if (const auto placement = face.GetUvTransform()) placements.push_back(*placement);
+  }
+  EXPECT_EQ(placements, (std::vector<model::UvTransform>{{0, 2, 0, -2, 0, 0, 6, 0, 1}}));
+  EXPECT_EQ(root.GetInstances()[0].GetPluginData("@skp"), R"({"dynamic_attributes":{"panes":4}})");
+  EXPECT_FALSE(root.GetInstances()[1].GetPluginData("@skp"));
 }
 
 TEST_F(SkpImportFile, Failures) {
@@ -85,6 +94,10 @@ TEST_F(SkpImportFile, Failures) {
        "stage=legacy_walk"},
       {"cut.skp", truncated, 1, "failed to parse '{}': Invalid ZIP container | stage=zip_extract"},
       {"empty.skp", skpwriter::Bytes{}, 1, "failed to parse '{}': Not a valid SketchUp file (bad header magic)"},
+      {"bomb.skp",
+       skpwriter::SkpFile("{23.0.419}", {{"model.dat", skpwriter::Bytes(8 << 20, 0)}}, 0,
+                          skpwriter::Packing::kDeflated),
+       1, "failed to parse '{}': ZIP entry 'model.dat' declares an implausible compression ratio"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "foundation/camera/Camera.h"
+#include "model/ComponentInstance.h"
+#include "model/Layer.h"
+#include "model/Model.h"
 #include "session/SessionFixture.h"
 #include "writer/House.h"
 
@@ -90,6 +93,38 @@ TEST_F(SessionDocumentsTest, AnSkpFileOpensWithItsFirstScenesView) {
   EXPECT_EQ(root.GetInstances().size(), 3u);
   const camera::Camera camera = session.GetCamera();
   EXPECT_NEAR(camera.Eye().y, -420 * 0.0254, 1e-9);
+}
+
+// An opened SKP file saved as a project and reopened gives the same records back: the project encodes the same
+// bytes, the scene still hides the roof's layer, the attributes stay on the model's instance and the unit stays.
+TEST_F(SessionDocumentsTest, AnOpenedSkpFileSavedAsAProjectReopensRecordForRecord) {
+  WriteFile("house.skp", skpwriter::HouseFile());
+  ASSERT_TRUE(session.OpenDocument(folder / "house.skp").has_value());
+  FinishLoad();
+  ASSERT_EQ(session.GetLoadState(), LoadState::kLoaded) << LastError();
+  const auto opened = session.EncodeProject();
+  ASSERT_TRUE(opened.has_value());
+  ASSERT_TRUE(session.SaveAs(folder / "house.qrvl").has_value());
+
+  ASSERT_TRUE(session.OpenDocument(folder / "house.qrvl").has_value());
+  FinishLoad();
+  ASSERT_EQ(session.GetLoadState(), LoadState::kLoaded) << LastError();
+  EXPECT_EQ(session.GetDocumentPath(), folder / "house.qrvl");
+  const auto reopened = session.EncodeProject();
+  ASSERT_TRUE(reopened.has_value());
+  EXPECT_TRUE(*reopened == *opened) << "the reopened project encodes differently";
+
+  const model::Model& model = session.GetModel();
+  EXPECT_EQ(model.GetLengthUnit(), 2u);
+  ASSERT_EQ(model.GetScenes().size(), 2u);
+  ASSERT_TRUE(model.GetScenes()[0].hidden_layers);
+  ASSERT_EQ(model.GetScenes()[0].hidden_layers->size(), 1u);
+  std::string hidden;
+  for (const model::Layer& layer : model.GetLayers()) {
+    if (layer.GetId() == model.GetScenes()[0].hidden_layers->front()) hidden = layer.GetName();
+  }
+  EXPECT_EQ(hidden, "Roof");
+  EXPECT_EQ(model.GetRootEntities().GetInstances()[0].GetPluginData("@skp"), R"({"dynamic_attributes":{"panes":4}})");
 }
 
 TEST_F(SessionDocumentsTest, SaveAsRefusesOtherExtensionsAndKeepsTheOldFileWhenWritingFails) {

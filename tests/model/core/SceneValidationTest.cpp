@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/detail/SceneValidation.h"
+#include "model/ValueChecks.h"
 
 namespace model::detail {
 namespace {

@@ -9,7 +9,7 @@
 #include "EditTestSupport.h"
 #include "HandleExpectations.h"
 #include "ValidModel.h"
-#include "core/validation/detail/FiniteInvertible.h"
+#include "model/ValueChecks.h"
 
 namespace model::container_edits_test {
 
@@ -100,7 +100,7 @@ TEST(ContainerEditsTest, PlacementMustBeFiniteAndInvertible) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(detail::IsFiniteInvertible(row.transformation), row.accepted);
+    EXPECT_EQ(IsFiniteInvertible(row.transformation), row.accepted);
   }
 
   test::ContainerTree t = test::MakeContainerTree();

@@ -336,7 +336,7 @@ TEST(NormalizeBuiltFacesTest, AModelTheLenientValidationRejectsIsLeftUntouched) 
 TEST(NormalizeBuiltFacesTest, AModelNeedingNothingIsUnchangedAndItsDerivedDataStale) {
   ModelBuilder builder;
   SharedPointFaces faces(builder);
-  faces.Add({kOuter, HoleSquare(1, 1, 2, 2)});
+  faces.Add({Square(10, 0, 5), HoleSquare(11, 1, 12, 2)});
   builder.AddComponentDefinition("empty");
   detail::ModelState& state = StateOf(builder);
   const StateSnapshot before = SnapshotBeforeNormalizing(state);
@@ -371,12 +371,15 @@ TEST(NormalizeBuiltFacesTest, IsRefusedWhileAnOperationIsActive) {
   EXPECT_TRUE(model.GetState()->entities[vertex].deleted);
 }
 
-// The builder's finishing step runs the normalisation.
+// The builder's finishing step runs the normalisation and counts only the faces it changed.
 TEST(NormalizeBuiltFacesTest, TheBuildersNormalizeFacesStepMergesHoles) {
   ModelBuilder builder;
   SharedPointFaces faces(builder);
   const Face face = faces.Add({kOuter, HoleSquare(1, 1, 4, 4), HoleSquare(2, 2, 3, 3)});
-  ASSERT_TRUE(builder.NormalizeFaces().has_value());
+  faces.Add({Square(10, 0, 5), HoleSquare(11, 1, 12, 2)});
+  const auto normalized = builder.NormalizeFaces();
+  ASSERT_TRUE(normalized.has_value()) << normalized.error().message;
+  EXPECT_EQ(*normalized, 1u);
   auto model = builder.Build();
   ASSERT_TRUE(model.has_value()) << model.error().message;
   EXPECT_EQ(face.GetLoops().size(), 2u);

@@ -1,6 +1,8 @@
 // Builds SKP files by their byte layouts.
 #include "writer/SkpWriter.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <bit>
 #include <stdexcept>
@@ -33,6 +35,61 @@ void Put(Bytes& file, size_t at, uint64_t value, size_t width) {
   for (size_t i = 0; i < width; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+uint64_t Get(const Bytes& file, size_t at, size_t width) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < width; ++i) value |= uint64_t{file[at + i]} << (8 * i);
+  return value;
+}
+
+// Raw deflate (no zlib or gzip wrapper), as zip entries of method 8 hold it.
+Bytes RawDeflate(std::span<const uint8_t> data) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw std::runtime_error("deflateInit2 failed");
+  }
+  Bytes out(deflateBound(&stream, data.size()));
+  stream.next_in = const_cast<uint8_t*>(data.data());
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int status = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (status != Z_STREAM_END) throw std::runtime_error("deflate failed");
+  return out;
+}
+
+// The stored archive that zip::WriteArchive made, with every entry deflated: local headers and data rewritten, the
+// central directory's methods, sizes and offsets and the end record's directory offset updated.
+Bytes DeflateEntries(const Bytes& stored) {
+  constexpr size_t kEndRecordSize = 22;
+  const size_t end = stored.size() - kEndRecordSize;
+  const size_t directory = Get(stored, end + 16, 4);
+  Bytes body, central(stored.begin() + static_cast<std::ptrdiff_t>(directory),
+                      stored.begin() + static_cast<std::ptrdiff_t>(end));
+  size_t local = 0;
+  for (size_t at = 0; at < central.size(); at += 46 + Get(central, at + 28, 2)) {
+    const size_t name_length = Get(stored, local + 26, 2), size = Get(stored, local + 18, 4);
+    const size_t data = local + 30 + name_length;
+    const Bytes packed = RawDeflate(std::span(stored).subspan(data, size));
+    const size_t offset = body.size();
+    body.insert(body.end(), stored.begin() + static_cast<std::ptrdiff_t>(local),
+                stored.begin() + static_cast<std::ptrdiff_t>(data));
+    Put(body, offset + 8, 8, 2);
+    Put(body, offset + 18, packed.size(), 4);
+    body.insert(body.end(), packed.begin(), packed.end());
+    Put(central, at + 10, 8, 2);
+    Put(central, at + 20, packed.size(), 4);
+    Put(central, at + 42, offset, 4);
+    local = data + size;
+  }
+  const size_t new_directory = body.size();
+  body.insert(body.end(), central.begin(), central.end());
+  body.insert(body.end(), stored.begin() + static_cast<std::ptrdiff_t>(end), stored.end());
+  Put(body, body.size() - kEndRecordSize + 16, new_directory, 4);
+  return body;
+}
+
 }  // namespace
 
 Bytes ToBytes(std::string_view text) {
@@ -63,8 +120,17 @@ Bytes PropertyRecord(uint16_t key, const Bytes& value) {
                  Le32(static_cast<uint32_t>(value.size())), value});
 }
 
-Bytes EntityId(uint8_t id) {
-  return Record("DE05", Bytes{id});
+Bytes IdRecord(std::string_view tag, uint64_t id) {
+  Bytes bytes;
+  do {
+    bytes.push_back(static_cast<uint8_t>(id));
+    id >>= 8;
+  } while (id != 0);
+  return Record(tag, bytes);
+}
+
+Bytes EntityId(uint64_t id) {
+  return IdRecord("DE05", id);
 }
 
 Bytes Container(std::string_view tag, std::initializer_list<Bytes> children) {
@@ -105,12 +171,13 @@ Bytes Header(std::string_view version) {
   return out;
 }
 
-Bytes SkpFile(std::string_view version, const std::vector<zip::Entry>& entries, size_t padding) {
+Bytes SkpFile(std::string_view version, const std::vector<zip::Entry>& entries, size_t padding, Packing packing) {
   Bytes out = Header(version);
   out.resize(out.size() + padding, 0);
   const auto archive = zip::WriteArchive(entries);
   if (!archive) throw std::invalid_argument(archive.error());
-  out.insert(out.end(), archive->begin(), archive->end());
+  const Bytes packed = packing == Packing::kDeflated ? DeflateEntries(*archive) : *archive;
+  out.insert(out.end(), packed.begin(), packed.end());
   return out;
 }
 

@@ -25,8 +25,10 @@ Bytes Record(std::string_view tag, std::string_view payload);
 Bytes Container(std::string_view tag, std::initializer_list<Bytes> children);
 // A property of a property list: its 16-bit key little-endian, then the value's length and the value.
 Bytes PropertyRecord(uint16_t key, const Bytes& value);
-// An entity-id record ("DE05") holding a one-byte id.
-Bytes EntityId(uint8_t id);
+// A record holding an id little-endian in as few bytes as hold it (at least one).
+Bytes IdRecord(std::string_view tag, uint64_t id);
+// An entity-id record ("DE05").
+Bytes EntityId(uint64_t id);
 // `depth` containers of the tag nested in one another around `inner`.
 Bytes Nested(std::string_view tag, int depth, const Bytes& inner);
 
@@ -39,8 +41,12 @@ Bytes Point(double x, double y, double z);
 // The header magic, a 14-unit header string, then the version text ("{23.0.419}") as a UTF-16 string record.
 Bytes Header(std::string_view version);
 
-// The header, `padding` zero bytes, then a zip container holding the entries, stored.
-Bytes SkpFile(std::string_view version, const std::vector<zip::Entry>& entries, size_t padding = 0);
+// How the zip container keeps its entries: files written by the modeller deflate them.
+enum class Packing { kStored, kDeflated };
+
+// The header, `padding` zero bytes, then a zip container holding the entries.
+Bytes SkpFile(std::string_view version, const std::vector<zip::Entry>& entries, size_t padding = 0,
+              Packing packing = Packing::kStored);
 
 // "meta/meta.dat" naming the model's units.
 Bytes MetaUnits(std::string_view units);
@@ -49,7 +55,8 @@ Bytes MetaUnits(std::string_view units);
 void SetDeclaredSizes(Bytes& file, std::string_view name, uint32_t compressed, uint32_t uncompressed);
 // Rewrites the central directory's local-header offset of the named entry, relative to the container's start.
 void SetLocalOffset(Bytes& file, std::string_view name, uint32_t offset);
-// Rewrites a 16-bit field of the central directory header of the named entry (8 flags, 10 method).
+// Rewrites a 16-bit field of the central directory header of the named entry (8 flags, 10 method, 24 the low half
+// of the uncompressed size).
 void SetDirectoryField16(Bytes& file, std::string_view name, size_t field, uint16_t value);
 
 }  // namespace skpwriter

@@ -17,6 +17,10 @@ namespace xtest {
 
 struct XTestDriver::Data {
   Display* display = nullptr;
+  // The drag of StartFileDrop: the source window, the target and the uri list it offers.
+  Window drag_source = 0;
+  Window drag_target = 0;
+  std::string uri_list;
 };
 
 namespace {
@@ -81,6 +85,7 @@ XTestDriver::XTestDriver(XTestDriver&&) noexcept = default;
 XTestDriver& XTestDriver::operator=(XTestDriver&&) noexcept = default;
 
 XTestDriver::~XTestDriver() {
+  if (data_ && data_->display && data_->drag_source != 0) XDestroyWindow(data_->display, data_->drag_source);
   if (data_ && data_->display) XCloseDisplay(data_->display);
 }
 
@@ -149,6 +154,84 @@ bool XTestDriver::RequestClose(std::string_view title) {
   XSendEvent(display, *window, False, NoEventMask, &event);
   Sync();
   return true;
+}
+
+namespace {
+
+constexpr long kXdndVersion = 5;
+
+Atom AtomOf(Display* display, const char* name) {
+  return XInternAtom(display, name, False);
+}
+
+void SendXdnd(Display* display, Window target, const char* message, std::initializer_list<long> data) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = target;
+  event.xclient.message_type = AtomOf(display, message);
+  event.xclient.format = 32;
+  int i = 0;
+  for (const long value : data) event.xclient.data.l[i++] = value;
+  XSendEvent(display, target, False, NoEventMask, &event);
+}
+
+}  // namespace
+
+bool XTestDriver::StartFileDrop(std::string_view title, ScreenPoint at, const std::vector<std::string>& paths) {
+  Display* display = data_->display;
+  const Window root = DefaultRootWindow(display);
+  const std::optional<Window> target = FindWindow(display, root, title);
+  const std::optional<ScreenPoint> origin = WindowOrigin(title);
+  if (!target || !origin) return false;
+  if (data_->drag_source == 0) data_->drag_source = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  data_->drag_target = *target;
+  data_->uri_list.clear();
+  for (const std::string& path : paths) data_->uri_list += "file://" + path + "\r\n";
+  const auto source = static_cast<long>(data_->drag_source);
+  XSetSelectionOwner(display, AtomOf(display, "XdndSelection"), data_->drag_source, CurrentTime);
+  SendXdnd(display, *target, "XdndEnter",
+           {source, kXdndVersion << 24, static_cast<long>(AtomOf(display, "text/uri-list")), 0, 0});
+  SendXdnd(display, *target, "XdndPosition",
+           {source, 0, static_cast<long>(origin->x + at.x) << 16 | (origin->y + at.y), CurrentTime,
+            static_cast<long>(AtomOf(display, "XdndActionCopy"))});
+  Sync();
+  return true;
+}
+
+XTestDriver::DropState XTestDriver::PumpFileDrop() {
+  Display* display = data_->display;
+  while (XPending(display) > 0) {
+    XEvent event{};
+    XNextEvent(display, &event);
+    if (event.type == SelectionRequest) {
+      // The program asks for the dragged paths: they go into the property it names, then it is told.
+      const XSelectionRequestEvent& request = event.xselectionrequest;
+      XChangeProperty(display, request.requestor, request.property, request.target, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(data_->uri_list.data()),
+                      static_cast<int>(data_->uri_list.size()));
+      XEvent reply{};
+      reply.xselection.type = SelectionNotify;
+      reply.xselection.requestor = request.requestor;
+      reply.xselection.selection = request.selection;
+      reply.xselection.target = request.target;
+      reply.xselection.property = request.property;
+      reply.xselection.time = request.time;
+      XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+      Sync();
+    } else if (event.type == ClientMessage && event.xclient.message_type == AtomOf(display, "XdndStatus")) {
+      const auto source = static_cast<long>(data_->drag_source);
+      if ((event.xclient.data.l[1] & 1) == 0) {
+        SendXdnd(display, data_->drag_target, "XdndLeave", {source, 0, 0, 0, 0});
+        Sync();
+        return DropState::kRefused;
+      }
+      SendXdnd(display, data_->drag_target, "XdndDrop", {source, 0, CurrentTime, 0, 0});
+      Sync();
+    } else if (event.type == ClientMessage && event.xclient.message_type == AtomOf(display, "XdndFinished")) {
+      return DropState::kFinished;
+    }
+  }
+  return DropState::kWaiting;
 }
 
 void XTestDriver::Sync() {

@@ -1,5 +1,6 @@
 // Synthesized keyboard and pointer input for tests of real windows under a virtual X server: keys by keysym,
-// pointer moves and clicks, a close request as a window manager sends it, and the keyboard layout.
+// pointer moves and clicks, a close request as a window manager sends it, files dropped from another program, and the
+// keyboard layout.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xtest {
 
@@ -47,6 +49,16 @@ class XTestDriver {
   [[nodiscard]] std::optional<ScreenPoint> WindowOrigin(std::string_view title) const;
   // Sends the window with this title the close request a window manager sends for its close button.
   bool RequestClose(std::string_view title);
+
+  // Drags files from a source window of this connection onto the window with this title and drops them at a point
+  // of its client area, by the drag-and-drop protocol of X toolkits (XDND, offering "text/uri-list"). The program
+  // answers as it reads its events, so the drop moves on only in PumpFileDrop: call it after each of the program's
+  // frames until it stops returning kWaiting. Returns false when no such window exists.
+  bool StartFileDrop(std::string_view title, ScreenPoint at, const std::vector<std::string>& paths);
+  enum class DropState { kWaiting, kFinished, kRefused };
+  // Handles the program's answers: its status (then the drop follows, or the drag ends when it refuses), its
+  // request for the paths, and its word that it finished.
+  DropState PumpFileDrop();
 
   // Sends everything queued and waits until the server has handled it.
   void Sync();

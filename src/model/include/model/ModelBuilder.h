@@ -131,8 +131,9 @@ class ModelBuilder {
                                bool hidden);
   [[nodiscard]] std::expected<void, ModelError> SetElementLayer(const Entity& element, const Entity& layer);
 
-  // Validates the model (holes not yet tested against each other) and normalises the holes of every face.
-  [[nodiscard]] std::expected<void, ModelError> NormalizeFaces();
+  // Validates the model (holes not yet tested against each other), normalises the holes of every face and returns
+  // how many faces it changed.
+  [[nodiscard]] std::expected<uint64_t, ModelError> NormalizeFaces();
   // The first pending problem, else the validator's first error (the builder then stays usable); otherwise the
   // finished model. After success the builder holds nothing and may only be destroyed.
   [[nodiscard]] std::expected<Model, ModelError> Build();

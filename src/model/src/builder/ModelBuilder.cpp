@@ -11,6 +11,7 @@
 #include "core/detail/SunText.h"
 #include "core/validation/detail/PropertyValues.h"
 #include "core/validation/detail/ValidateModel.h"
+#include "model/ValueChecks.h"
 #include "topology/detail/NormalizeBuiltFaces.h"
 
 namespace model {
@@ -87,7 +88,7 @@ std::expected<void, ModelError> ModelBuilder::SetUnitSettings(const units::UnitS
 
 std::expected<void, ModelError> ModelBuilder::SetScenes(std::vector<Scene> scenes) {
   for (const Scene& scene : scenes) {
-    if (!detail::IsValidSceneCamera(scene)) return std::unexpected(Refused(ModelError::kInvalidState, "Invalid scene"));
+    if (!IsValidSceneCamera(scene)) return std::unexpected(Refused(ModelError::kInvalidState, "Invalid scene"));
   }
   Building().state->scenes = std::move(scenes);
   return {};
@@ -246,12 +247,10 @@ std::expected<void, ModelError> ModelBuilder::SetMaterialPluginData(const Entity
   return Building().SetPluginData(entity, std::move(plugin), std::move(data), "plugin data material");
 }
 
-std::expected<void, ModelError> ModelBuilder::NormalizeFaces() {
+std::expected<uint64_t, ModelError> ModelBuilder::NormalizeFaces() {
   Impl& impl = Building();
   if (impl.pending) return std::unexpected(*impl.pending);
-  auto normalized = detail::NormalizeBuiltFaces(*impl.state);
-  if (!normalized) return std::unexpected(std::move(normalized.error()));
-  return {};
+  return detail::NormalizeBuiltFaces(*impl.state);
 }
 
 std::expected<Model, ModelError> ModelBuilder::Build() {

@@ -11,11 +11,11 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
-#include "core/validation/detail/FiniteInvertible.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "model/DrawingElement.h"
 #include "model/Entities.h"
 #include "model/ModelOperation.h"
+#include "model/ValueChecks.h"
 #include "operations/detail/AnnotationTransform.h"
 #include "operations/detail/ContextCopy.h"
 #include "operations/detail/TransformEntities.h"
@@ -129,7 +129,7 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyEntities(
   if (!locked) return std::unexpected(std::move(locked.error()));
   const std::shared_ptr<detail::ModelState>& state = *locked;
   if (elements.empty() || transformations.empty() ||
-      !std::ranges::all_of(transformations, [](const auto& t) { return detail::IsFiniteInvertible(t); })) {
+      !std::ranges::all_of(transformations, [](const auto& t) { return IsFiniteInvertible(t); })) {
     return std::unexpected(
         ModelError(ModelError::kInvalidArgument, "copy requires entities and a finite invertible transform"));
   }

@@ -7,12 +7,12 @@
 #include "core/detail/Check.h"
 #include "core/detail/ElementAttributes.h"
 #include "core/detail/OperationLock.h"
-#include "core/validation/detail/FiniteInvertible.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "edits/detail/DrawingElementKinds.h"
 #include "edits/detail/SnapshotPaster.h"
 #include "model/Entities.h"
 #include "model/ModelOperation.h"
+#include "model/ValueChecks.h"
 #include "operations/detail/TransformEntities.h"
 
 namespace model {
@@ -167,7 +167,7 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
       detail::LockActiveState(state_, operation, "Paste requires the active destination operation", IsValid());
   if (!locked) return std::unexpected(std::move(locked.error()));
   detail::ModelState& state = **locked;
-  if (!detail::IsFiniteInvertible(transformation)) {
+  if (!IsFiniteInvertible(transformation)) {
     return std::unexpected(ModelError(ModelError::kInvalidArgument, "Paste requires a finite invertible transform"));
   }
   EntitySnapshot::Data& data = snapshot.GetData();

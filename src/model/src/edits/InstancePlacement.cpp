@@ -8,12 +8,12 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/ResolveRecord.h"
-#include "core/validation/detail/FiniteInvertible.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/Entities.h"
 #include "model/ModelOperation.h"
+#include "model/ValueChecks.h"
 
 namespace model {
 
@@ -32,7 +32,7 @@ std::expected<ComponentInstance, ModelError> Entities::AddInstance(
   if (record == nullptr || record->type != EntityType::kComponentDefinition) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "the component definition is not in this model"));
   }
-  if (!detail::IsFiniteInvertible(transformation)) {
+  if (!IsFiniteInvertible(transformation)) {
     return std::unexpected(
         ModelError(ModelError::kInvalidArgument, "placing a component requires a finite invertible transform"));
   }

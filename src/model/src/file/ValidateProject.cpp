@@ -9,6 +9,7 @@
 #include "file/detail/ProjectTableReaders.h"
 #include "file/detail/ProjectValidation.h"
 #include "foundation/units/UnitSettings.h"
+#include "model/ValueChecks.h"
 
 namespace model::project {
 
@@ -53,7 +54,7 @@ ProjectCheck CheckMaterial(const Material& material) {
 ProjectCheck CheckScene(const Scene& scene, uint64_t layer_count, uint64_t section_plane_count) {
   const std::unexpected<std::string> invalid = ProjectFailure("Project contains an invalid scene");
   const model::Scene values = ReadScene(scene);
-  if (!IsValidUtf8(*scene.name()) || values.name.empty() || !model::detail::IsValidSceneCamera(values)) return invalid;
+  if (!IsValidUtf8(*scene.name()) || values.name.empty() || !model::IsValidSceneCamera(values)) return invalid;
   if (scene.hidden_layers() != nullptr) {
     for (const int32_t layer : *scene.hidden_layers()) {
       if (layer < 0 || static_cast<uint64_t>(layer) >= layer_count) return invalid;

@@ -13,13 +13,13 @@
 #include "core/detail/MemoryRegions.h"
 #include "core/detail/PlanarPolygon.h"
 #include "core/validation/detail/AnnotationValidity.h"
-#include "core/validation/detail/FiniteInvertible.h"
 #include "file/detail/ProjectTableReaders.h"
 #include "file/detail/ProjectValidation.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "foundation/text/Utf8.h"
 #include "model/TextStyle.h"
+#include "model/ValueChecks.h"
 
 namespace model::project {
 
@@ -284,7 +284,7 @@ ProjectCheck CheckContainers(const Entities& entities, const ProjectCounts& coun
     if (!IsValidUtf8(*container->name()))
       return GeometryFailure("Project contains a container name with invalid UTF-8");
     if (auto plugin_data = ValidatePluginData(container->plugin_data()); !plugin_data) return plugin_data;
-    if (!model::detail::IsFiniteInvertible(ReadTransform(transform)))
+    if (!model::IsFiniteInvertible(ReadTransform(transform)))
       return GeometryFailure("Project contains a singular container transform");
   }
   return {};

@@ -10,7 +10,7 @@
 
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
-#include "core/validation/detail/FiniteInvertible.h"
+#include "model/ValueChecks.h"
 #include "operations/detail/ContextCopy.h"
 
 namespace model::detail {

@@ -7,7 +7,6 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/TypedAccess.h"
-#include "core/validation/detail/FiniteInvertible.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/Group.h"
@@ -15,6 +14,7 @@
 #include "model/LinearDimension.h"
 #include "model/SectionPlane.h"
 #include "model/Text.h"
+#include "model/ValueChecks.h"
 #include "model/Vertex.h"
 #include "operations/detail/ContainerEdits.h"
 #include "operations/detail/TransformEntities.h"
@@ -109,7 +109,7 @@ std::expected<void, ModelError> ComponentDefinition::ChangeAxes(const ModelOpera
   if (record == nullptr || record->type != EntityType::kComponentDefinition) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "invalid component definition"));
   }
-  if (!detail::IsFiniteInvertible(axes) || !detail::IsRotation(axes)) {
+  if (!IsFiniteInvertible(axes) || !detail::IsRotation(axes)) {
     return std::unexpected(ModelError(ModelError::kInvalidArgument, "axes must be a finite right-handed rigid frame"));
   }
   if (axes == cgmath::Affine3<double>()) return {};

@@ -8,6 +8,7 @@
 #include "core/detail/SceneValidation.h"
 #include "core/detail/SunText.h"
 #include "model/Model.h"
+#include "model/ValueChecks.h"
 
 namespace model {
 namespace {
@@ -29,7 +30,7 @@ std::expected<void, ModelError> ReplaceSetting(const std::shared_ptr<detail::Mod
 }
 
 bool IsValidScene(const Scene& scene) {
-  return !scene.name.empty() && detail::IsValidSceneCamera(scene);
+  return !scene.name.empty() && IsValidSceneCamera(scene);
 }
 
 }  // namespace

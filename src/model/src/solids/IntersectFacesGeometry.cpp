@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/validation/detail/FiniteInvertible.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "model/Face.h"
+#include "model/ValueChecks.h"
 
 namespace model::detail {
 namespace {

@@ -156,8 +156,8 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
       return std::unexpected(*error);
     }
   }
-  if (auto normalized = builder.NormalizeFaces(); !normalized)
-    return std::unexpected(ToImportError(normalized.error()));
+  const auto faces_normalized = builder.NormalizeFaces();
+  if (!faces_normalized) return std::unexpected(ToImportError(faces_normalized.error()));
 
   for (size_t i = 0; i < scenes.scenes.size(); ++i) {
     for (const std::string& name : scenes.pages[i]->layer_names) {
@@ -171,6 +171,11 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
   if (!model) return std::unexpected(ToImportError(model.error()));
 
   ImportedModel imported{.model = std::move(*model)};
+  if (*faces_normalized > 0) {
+    imported.warnings.push_back({0, Count(*faces_normalized) +
+                                        " face(s) contained overlapping or nested holes; their hole interiors were "
+                                        "merged during import."});
+  }
   if (scenes.without_camera > 0) {
     imported.warnings.push_back(
         {1, Count(scenes.without_camera) + " scene(s) had no usable camera and were not imported."});

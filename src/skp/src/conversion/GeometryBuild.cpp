@@ -3,10 +3,11 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <vector>
 
 #include "conversion/detail/AttributesJson.h"
+#include "conversion/detail/FaceTexturePlacement.h"
+#include "model/ValueChecks.h"
 #include "records/detail/Transforms.h"
 
 namespace openskp {
@@ -14,8 +15,6 @@ namespace {
 
 constexpr std::string_view kDefaultLayer = "Layer0";
 constexpr model::Color kNewLayerColor{0.78f, 0.78f, 0.78f, 1.0f};
-// The model refuses placements that are not finite or whose linear part is this close to singular.
-constexpr double kSingularDeterminant = 1e-15;
 
 cgmath::Point3<double> Metres(const Vec3& inches) {
   return {inches[0] * kMetresPerInch, inches[1] * kMetresPerInch, inches[2] * kMetresPerInch};
@@ -26,11 +25,7 @@ std::optional<cgmath::Affine3<double>> Placement(const std::vector<double>& valu
   const TransformList t = normalize_transform(values);
   const cgmath::Affine3<double> placement({t[0], t[3], t[6]}, {t[1], t[4], t[7]}, {t[2], t[5], t[8]},
                                           {t[9] * kMetresPerInch, t[10] * kMetresPerInch, t[11] * kMetresPerInch});
-  for (const double value : placement.ToArray()) {
-    if (!std::isfinite(value)) return std::nullopt;
-  }
-  const double determinant = placement.Determinant();
-  if (!std::isfinite(determinant) || std::fabs(determinant) <= kSingularDeterminant) return std::nullopt;
+  if (!model::IsFiniteInvertible(placement)) return std::nullopt;
   return placement;
 }
 
@@ -144,11 +139,12 @@ std::optional<ImportError> BuildSkpGeometry(SkpBuildContext& context, const SkpD
     const auto back = ResolveSkpMaterial(context.materials, face.back_material_id, "face back");
     if (!back) return back.error();
     std::optional<model::Material> material = *front;
-    std::optional<model::UvTransform> placement = face.front_texture_matrix;
+    const std::optional<std::array<double, 9>>* matrix = &face.front_texture_matrix;
     if (!material && *back) {
       material = *back;
-      placement = face.back_texture_matrix;
+      matrix = &face.back_texture_matrix;
     }
+    const std::optional<model::UvTransform> placement = SkpFaceTexturePlacement(*matrix, face.normal);
     const model::Face added = builder.AddFace(target, loops, material, face.hidden, placement);
     if (auto error = AssignSkpLayer(context.layers, added, face.layer)) return error;
   }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "conversion/detail/Inches.h"
+#include "model/ValueChecks.h"
 #include "skp/ImportSkpFile.h"
 
 namespace openskp {
@@ -31,20 +32,6 @@ bool AllFinite(const Vec& a) {
 }
 bool UsableLength(double length) {
   return std::isfinite(length) && length > 0.0;
-}
-
-// What the model asks of a scene's camera: finite numbers, a field of view strictly between 0 and 180 degrees, an
-// eye apart from the target and an up vector off the line of sight.
-bool IsUsableSceneCamera(const model::SceneCamera& camera) {
-  const Vec eye{camera.eye.x, camera.eye.y, camera.eye.z};
-  const Vec target{camera.target.x, camera.target.y, camera.target.z};
-  const Vec up{camera.up.x, camera.up.y, camera.up.z};
-  if (!AllFinite(eye) || !AllFinite(target) || !AllFinite(up) || !std::isfinite(camera.field_of_view)) return false;
-  if (camera.field_of_view <= 0.0 || camera.field_of_view >= 180.0) return false;
-  const Vec sight = Minus(target, eye);
-  const double sight_length = Length(sight), up_length = Length(up);
-  if (!UsableLength(sight_length) || !UsableLength(up_length)) return false;
-  return Length(CrossProduct(sight, up)) > kParallelTolerance * sight_length * up_length;
 }
 
 }  // namespace
@@ -102,7 +89,7 @@ SkpScenes MakeSkpScenes(const std::vector<SkpScene>& pages) {
                                   .perspective = view.perspective,
                                   .field_of_view = view.field_of_view},
                        .hidden_layers = std::vector<model::EntityId>{}};
-    if (!IsUsableSceneCamera(scene.camera)) {
+    if (!model::IsValidSceneCamera(scene)) {
       ++result.without_camera;
       continue;
     }

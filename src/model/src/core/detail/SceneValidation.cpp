@@ -3,7 +3,10 @@
 
 #include <cmath>
 
-namespace model::detail {
+#include "model/Scene.h"
+#include "model/ValueChecks.h"
+
+namespace model {
 
 bool IsValidSceneCamera(const Scene& scene) {
   const SceneCamera& camera = scene.camera;
@@ -18,6 +21,10 @@ bool IsValidSceneCamera(const Scene& scene) {
   if (!(up_length > 0.0) || !std::isfinite(up_length)) return false;
   return cgmath::Length(cgmath::Cross(direction, camera.up)) > direction_length * 1e-9 * up_length;
 }
+
+}  // namespace model
+
+namespace model::detail {
 
 bool IsValidSceneTransition(const SceneTransition& transition) {
   const auto in_range = [](double seconds) { return seconds >= 0.0 && seconds <= 60.0; };

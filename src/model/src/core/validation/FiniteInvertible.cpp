@@ -1,10 +1,10 @@
 // The finite-invertible test of placement transformations.
-#include "core/validation/detail/FiniteInvertible.h"
-
 #include <algorithm>
 #include <cmath>
 
-namespace model::detail {
+#include "model/ValueChecks.h"
+
+namespace model {
 
 bool IsFiniteInvertible(const cgmath::Affine3<double>& transformation) {
   const auto numbers = transformation.ToArray();
@@ -13,4 +13,4 @@ bool IsFiniteInvertible(const cgmath::Affine3<double>& transformation) {
   return std::isfinite(determinant) && std::fabs(determinant) > 1e-15;
 }
 
-}  // namespace model::detail
+}  // namespace model

@@ -7,8 +7,8 @@
 #include "core/detail/InlineIds.h"
 #include "core/detail/ModelState.h"
 #include "core/validation/detail/FaceHoles.h"
-#include "core/validation/detail/FiniteInvertible.h"
 #include "core/validation/detail/ModelValidator.h"
+#include "model/ValueChecks.h"
 
 namespace model::detail {
 namespace {

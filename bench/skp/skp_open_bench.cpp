@@ -1,0 +1,130 @@
+// Opening a large SKP file as users do, against the same model saved as a project: each iteration is a fresh
+// `quarvel <file> --snapshot-viewport <png>` process, from its start to its exit with the drawn document on disk.
+// The time is the process's wall time; "peak_rss_MiB" is its peak resident memory (VmHWM, as wait4 reports it).
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "application/DocumentBuilding.h"
+#include "model/project/EncodeProject.h"
+#include "model/project/ProjectFiles.h"
+#include "writer/LargeModel.h"
+
+extern char** environ;
+
+namespace {
+
+// 100,000 faces in 1,000 component instances, one definition each.
+constexpr uint32_t kInstances = 1000, kPatchSide = 10;
+
+std::filesystem::path BenchFolder() {
+  return std::filesystem::temp_directory_path() / ("quarvel_skp_bench_" + std::to_string(::getpid()));
+}
+
+struct Files {
+  std::filesystem::path folder;
+  std::filesystem::path skp;
+  std::filesystem::path project;
+  std::string error;
+};
+
+// Written once per run: the file, and the model the program builds from it encoded as it saves a project.
+const Files& BenchFiles() {
+  static const Files files = [] {
+    Files made;
+    made.folder = BenchFolder();
+    std::filesystem::create_directories(made.folder);
+    made.skp = made.folder / "large.skp";
+    made.project = made.folder / "large.qrvl";
+    const skpwriter::Bytes bytes = skpwriter::LargeModelFile(kInstances, kPatchSide);
+    std::ofstream(made.skp, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    auto loaded = application::LoadDocumentFile(made.skp);
+    if (!loaded) {
+      made.error = "the SKP file did not open: " + loaded.error();
+      return made;
+    }
+    auto encoded = model::project::EncodeProject(loaded->model, loaded->camera);
+    if (!encoded) {
+      made.error = "the model could not be saved: " + encoded.error();
+      return made;
+    }
+    if (auto written = model::project::WriteProjectFile(made.project, *encoded); !written) made.error = written.error();
+    return made;
+  }();
+  return files;
+}
+
+struct ProcessRun {
+  double seconds = 0;
+  double peak_mib = 0;
+  int status = -1;
+};
+
+ProcessRun RunProgram(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ProcessRun run;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+void OpenAndDraw(benchmark::State& state, bool project) {
+  const Files& files = BenchFiles();
+  if (!files.error.empty()) {
+    state.SkipWithError(files.error.c_str());
+    return;
+  }
+  const std::filesystem::path shot = files.folder / "shot.png";
+  double peak = 0;
+  for (auto _ : state) {
+    const ProcessRun run = RunProgram(
+        {QUARVEL_EXECUTABLE, (project ? files.project : files.skp).string(), "--snapshot-viewport", shot.string()});
+    if (run.status != 0 || !std::filesystem::exists(shot)) {
+      state.SkipWithError("the program did not draw the document");
+      break;
+    }
+    std::filesystem::remove(shot);
+    state.SetIterationTime(run.seconds);
+    peak += run.peak_mib;
+  }
+  state.counters["peak_rss_MiB"] = benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
+  state.counters["file_MiB"] =
+      static_cast<double>(std::filesystem::file_size(project ? files.project : files.skp)) / (1024.0 * 1024.0);
+}
+
+void BM_OpenLargeSkpFile(benchmark::State& state) {
+  OpenAndDraw(state, false);
+}
+void BM_OpenSameModelAsProject(benchmark::State& state) {
+  OpenAndDraw(state, true);
+}
+BENCHMARK(BM_OpenLargeSkpFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenSameModelAsProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The folder goes when the benchmark ends.
+struct RemoveFolder {
+  ~RemoveFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(BenchFolder(), ignored);
+  }
+} remove_folder;
+
+}  // namespace

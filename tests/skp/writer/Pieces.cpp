@@ -1,0 +1,93 @@
+// The records that the writer's models share.
+#include "writer/Pieces.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "foundation/image/PngEncode.h"
+
+namespace skpwriter {
+
+Bytes Doubles(std::initializer_list<double> values) {
+  Bytes out;
+  for (const double value : values) {
+    const Bytes bytes = F64(value);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+  return out;
+}
+
+Bytes Placement(const std::array<double, 9>& l, double x, double y, double z) {
+  return Doubles({l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8], x, y, z, 1});
+}
+
+Bytes Placement(double x, double y, double z) {
+  return Placement({1, 0, 0, 0, 1, 0, 0, 0, 1}, x, y, z);
+}
+
+Bytes Instance(Ids& ids, std::string_view name, uint32_t definition, const Bytes& placement,
+               std::optional<uint32_t> material, std::optional<uint32_t> layer, const Bytes& dictionaries) {
+  Bytes header = EntityId(ids.Next());
+  if (!dictionaries.empty()) header = Concat({header, Record("DD05", dictionaries)});
+  Bytes element = Record("DC05", header);
+  if (material) element = Concat({element, IdRecord("D107", *material)});
+  if (layer) element = Concat({element, IdRecord("D207", *layer)});
+  return Container(
+      "6419", {Record("6519", name), IdRecord("6719", definition), Record("6619", placement), Record("D007", element)});
+}
+
+Bytes AttributeDictionary(std::string_view name, std::string_view key, int32_t value) {
+  return Concat(
+      {Record("B436", name),
+       Container("B036", {Record("B636", key), Record("A438", Record("A738", Le32(static_cast<uint32_t>(value))))})});
+}
+
+Bytes Definition(uint32_t id, std::string_view name, uint8_t kind, const Bytes& contents) {
+  return Container("7C15", {EntityId(id), Record("7E15", name), IdRecord("8315", kind), Container("F601", {contents})});
+}
+
+Bytes Layer(uint32_t id, std::string_view name, bool hidden) {
+  return Container("8C3C", {IdRecord("DC05", id), Record("8D3C", name), IdRecord("8E3C", hidden ? 1 : 0)});
+}
+
+Bytes MaterialReference(uint32_t id, std::string_view name) {
+  return Container("C832", {IdRecord("DC05", id), Record("CC32", name)});
+}
+
+Bytes Camera(const Corner& eye, const Corner& target) {
+  return Concat({PropertyRecord(13501, Point(eye[0], eye[1], eye[2])),
+                 PropertyRecord(13502, Point(target[0], target[1], target[2])), PropertyRecord(13503, Point(0, 0, 1)),
+                 PropertyRecord(13508, F64(40))});
+}
+
+Bytes Scene(std::string_view name, uint32_t id, const Corner& eye, const Corner& target, const Bytes& hidden_layers) {
+  const Bytes header =
+      Concat({PropertyRecord(28501, ToBytes(name)), PropertyRecord(1500, PropertyRecord(1502, Le32(id)))});
+  return PropertyRecord(
+      29000, Concat({PropertyRecord(28500, header), PropertyRecord(29002, PropertyRecord(13500, Camera(eye, target))),
+                     PropertyRecord(29008, hidden_layers)}));
+}
+
+Bytes Scenes(uint32_t selected, const Bytes& pages) {
+  return Record("0702",
+                PropertyRecord(28000, Concat({PropertyRecord(28002, Le32(selected)), PropertyRecord(28001, pages)})));
+}
+
+Bytes BrickPng() {
+  image::ImageBitmap bitmap{.width = 8, .height = 8, .pixels = std::vector<uint8_t>(8 * 8 * 4)};
+  for (int32_t y = 0; y < 8; ++y) {
+    for (int32_t x = 0; x < 8; ++x) {
+      const bool mortar = y % 4 == 3 || (x + (y / 4) * 4) % 8 == 7;
+      uint8_t* pixel = &bitmap.pixels[(y * 8 + x) * 4];
+      pixel[0] = mortar ? 210 : 160;
+      pixel[1] = mortar ? 205 : 60;
+      pixel[2] = mortar ? 195 : 40;
+      pixel[3] = 255;
+    }
+  }
+  auto png = image::EncodePng(bitmap);
+  if (!png) throw std::runtime_error(png.error());
+  return *png;
+}
+
+}  // namespace skpwriter
