@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "ConsoleSteps.h"
 #include "ScriptFixture.h"
 #include "model/Edge.h"
 #include "model/EdgeInsertionResult.h"
@@ -18,12 +19,7 @@ namespace scripting {
 namespace {
 
 using testing::ScriptFixture;
-
-struct Step {
-  const char* input;
-  const char* outcome;  // the echoed output, or the start of the error message
-  bool fails = false;
-};
+using testing::Step;
 
 // A document with two loose edges and a guide point, and the console steps scripts take through it.
 class EntityTest : public ScriptFixture {
@@ -43,17 +39,7 @@ class EntityTest : public ScriptFixture {
   }
 
   void RunSteps(document::TaskHost& host, std::span<const Step> steps) {
-    for (const Step& step : steps) {
-      SCOPED_TRACE(step.input);
-      const RunResult result = runtime_->RunConsole(host, step.input, {});
-      if (step.fails) {
-        ASSERT_FALSE(result.has_value());
-        EXPECT_TRUE(result.error().message.starts_with(step.outcome)) << result.error().message;
-      } else {
-        ASSERT_TRUE(result.has_value()) << result.error().message;
-        EXPECT_EQ(runtime_->Output(), step.outcome);
-      }
-    }
+    testing::ExpectSteps(steps, *runtime_, [&](const char* input) { return runtime_->RunConsole(host, input, {}); });
   }
 
   void EraseGuide() {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "engine/ReferenceTable.h"
+#include "scripting/ReferenceTable.h"
 
-namespace scripting::detail {
+namespace scripting {
 namespace {
 
 using Table = ReferenceTable<int>;
@@ -59,4 +59,4 @@ TEST(ReferenceTableTest, AnEntryFreesWhatNoWrapperAdopted) {
 }
 
 }  // namespace
-}  // namespace scripting::detail
+}  // namespace scripting

@@ -2,13 +2,17 @@
 
 namespace scripting {
 
-void Lease::Expire() {
+void Lease::FailOperation() {
   if (script_operation) {
     script_operation->Abort();
     script_operation.reset();
   }
-  operation_open = false;
   operation_failed = true;
+}
+
+void Lease::Expire() {
+  FailOperation();
+  operation_open = false;
 }
 
 }  // namespace scripting

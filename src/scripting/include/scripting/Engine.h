@@ -15,6 +15,7 @@
 
 namespace scripting {
 
+struct EngineExtension;
 namespace detail {
 struct EngineState;
 }
@@ -24,7 +25,8 @@ using ModuleReader = std::function<std::optional<std::string>(const std::filesys
 
 class Engine {
  public:
-  Engine();
+  // The extension, if any, must outlive the engine.
+  explicit Engine(const EngineExtension* extension = nullptr);
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
   ~Engine();

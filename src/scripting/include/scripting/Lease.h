@@ -23,6 +23,9 @@ struct Lease {
   ImageExport image_export;
   std::string& output;
 
+  // Ends the script's operation as failed: what it did is rolled back; it stays open until ended, and every later
+  // edit in it is refused.
+  void FailOperation();
   // Rolls back an operation the work left open; the lease serves no natives afterwards.
   void Expire();
 };

@@ -60,7 +60,7 @@ void Echo(JSContext* context, EngineState& engine, JS::HandleValue value) {
   } else {
     echo = TakeException(context, kConsoleModuleName).message;
   }
-  engine.lease->output.append(echo).push_back('\n');
+  engine.binding.lease->output.append(echo).push_back('\n');
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace scripting {
 
 using detail::Failure;
 
-Engine::Engine() : state_(std::make_unique<detail::EngineState>()) {
+Engine::Engine(const EngineExtension* extension) : state_(std::make_unique<detail::EngineState>()) {
+  state_->extension = extension;
   detail::ThreadContext* thread = detail::ThreadContext::Get();
   if (thread == nullptr) return;
   JSContext* context = thread->Context();

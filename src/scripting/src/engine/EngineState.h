@@ -13,10 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ReferenceTable.h"
-#include "model/Entities.h"
-#include "model/Entity.h"
+#include "scripting/BindingState.h"
 #include "scripting/Engine.h"
+#include "scripting/EngineExtension.h"
 
 namespace scripting::detail {
 
@@ -40,16 +39,16 @@ struct EngineState {
   std::unique_ptr<JS::PersistentRootedObject> global;
   std::optional<std::string> setup_error;
   ModuleReader module_reader;
+  // Null, or the owner's natives installed after the engine's own.
+  const EngineExtension* extension = nullptr;
 
-  // Binding state: present only while a run is in progress.
-  Lease* lease = nullptr;
+  // What the natives read; its tables live as long as the engine (the console's wrappers live on across inputs).
+  BindingState binding;
+  // Present only while a run is in progress.
   const RunOptions* options = nullptr;
-  int32_t access_restriction = 0;
+  // The prelude's ModelError class and the console's result formatter, given by "initialize".
   std::unique_ptr<JS::PersistentRootedValue> model_error;
   std::unique_ptr<JS::PersistentRootedValue> formatter;
-  // The entities and drawing contexts the engine's scripts name, kept across runs (the console's wrappers live on).
-  ReferenceTable<model::Entity> entities;
-  ReferenceTable<model::Entities> contexts;
 
   // Rewrites console input that needs top-level await (console-await.js).
   std::unique_ptr<JS::PersistentRootedValue> console_rewriter;

@@ -2,23 +2,23 @@
 // hidden flag of drawing elements, and what a drawing context holds.
 #pragma once
 
-#include "engine/NativeCall.h"
+#include "scripting/Call.h"
 
 namespace scripting::detail {
 
-bool Kind(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
+Value Kind(Call& call);
 // The namespace's wrappers hold these numbers: adopted slots outlive the engine entry that made them and are freed
 // when the wrapper is collected.
-bool AdoptEntity(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
-bool AdoptContext(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
-bool ReleaseEntity(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
-bool ReleaseContext(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
-bool EntityId(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
-bool Valid(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
-bool Deleted(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
-bool Hidden(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
-bool SetHidden(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
-bool RootContext(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
-bool ContextElements(JSContext* context, EngineState& engine, JS::CallArgs& arguments);
+Value AdoptEntity(Call& call);
+Value AdoptContext(Call& call);
+Value ReleaseEntity(Call& call);
+Value ReleaseContext(Call& call);
+Value EntityId(Call& call);
+Value Valid(Call& call);
+Value Deleted(Call& call);
+Value Hidden(Call& call);
+Value SetHidden(Call& call);
+Value RootContext(Call& call);
+Value ContextElements(Call& call);
 
 }  // namespace scripting::detail

@@ -8,11 +8,10 @@
 #include <string_view>
 
 #include "detail/AllocatedBytes.h"
-#include "engine/EngineState.h"
-#include "engine/EntityNatives.h"
-#include "engine/NativeCall.h"
-#include "engine/OperationNatives.h"
+#include "engine/CallFrame.h"
+#include "engine/NativeFailure.h"
 #include "engine/Values.h"
+#include "scripting/Call.h"
 
 namespace scripting::detail {
 namespace {
@@ -20,11 +19,12 @@ namespace {
 constexpr size_t kOutputCap = 1 << 20;
 constexpr std::string_view kCutNotice = "… further output was dropped\n";
 
-bool Initialize(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
-  engine.model_error = std::make_unique<JS::PersistentRootedValue>(context, arguments.get(0));
-  engine.formatter = std::make_unique<JS::PersistentRootedValue>(context, arguments.get(1));
-  arguments.rval().setUndefined();
-  return true;
+Value Initialize(Call& call) {
+  CallFrame& frame = call.GetFrame();
+  EngineState& engine = frame.Engine();
+  engine.model_error = std::make_unique<JS::PersistentRootedValue>(frame.Context(), frame.Get(call.Arg(0)));
+  engine.formatter = std::make_unique<JS::PersistentRootedValue>(frame.Context(), frame.Get(call.Arg(1)));
+  return {};
 }
 
 // Appends one line within the output cap; once the cap cut a line, the run prints nothing more.
@@ -40,66 +40,57 @@ void AppendLine(std::string& output, std::string_view text) {
   output.append(kCutNotice);
 }
 
-bool Print(JSContext* context, EngineState& engine, JS::CallArgs& arguments) {
-  Lease& lease = CheckLease(engine);
-  if (lease.output.ends_with(kCutNotice)) {
-    arguments.rval().setUndefined();
-    return true;
-  }
-  if (!arguments.get(0).isString()) throw ScriptException(ScriptException::kTypeError, "Expected a string");
-  JS::RootedString text(context, arguments.get(0).toString());
-  AppendLine(lease.output, ToUtf8(context, text));
-  arguments.rval().setUndefined();
-  return true;
+Value Print(Call& call) {
+  Lease& lease = call.CheckLease();
+  if (!lease.output.ends_with(kCutNotice)) AppendLine(lease.output, call.GetString(0));
+  return {};
 }
 
-struct NativeEntry {
-  const char* name;
-  NativeFunction function;
-};
+constexpr std::array<NativeEntry, 2> kEngineNatives = {{{"initialize", Initialize}, {"print", Print}}};
 
-constexpr std::array<NativeEntry, 19> kNatives = {{
-    {"initialize", Initialize},
-    {"print", Print},
-    {"startOperation", StartOperation},
-    {"endOperation", EndOperation},
-    {"abortOperation", AbortOperation},
-    {"undo", Undo},
-    {"redo", Redo},
-    {"kind", Kind},
-    {"adoptEntity", AdoptEntity},
-    {"adoptContext", AdoptContext},
-    {"releaseEntity", ReleaseEntity},
-    {"releaseContext", ReleaseContext},
-    {"entityId", EntityId},
-    {"valid", Valid},
-    {"deleted", Deleted},
-    {"hidden", Hidden},
-    {"setHidden", SetHidden},
-    {"rootContext", RootContext},
-    {"contextElements", ContextElements},
-}};
+// The native with the given number: the engine's own, then the model natives, then the extension's.
+const NativeEntry* FindNative(const EngineState& engine, size_t number) {
+  if (number < kEngineNatives.size()) return &kEngineNatives[number];
+  number -= kEngineNatives.size();
+  const std::span<const NativeEntry> model_natives = GetModelNatives();
+  if (number < model_natives.size()) return &model_natives[number];
+  number -= model_natives.size();
+  if (engine.extension != nullptr && number < engine.extension->natives.size()) {
+    return &engine.extension->natives[number];
+  }
+  return nullptr;
+}
 
-// The body of every native function: the function's reserved slot holds its index in the table.
+// The body of every native function: the function's reserved slot holds its number.
 bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
-  JS::CallArgs arguments = JS::CallArgsFromVp(count, values);
+  const JS::CallArgs arguments = JS::CallArgsFromVp(count, values);
   EngineState* engine = CurrentEngine(context);
-  const JS::Value& index = js::GetFunctionNativeReserved(&arguments.callee(), 0);
-  if (engine == nullptr || !index.isInt32() || index.toInt32() < 0 ||
-      static_cast<size_t>(index.toInt32()) >= kNatives.size()) {
+  const JS::Value& number = js::GetFunctionNativeReserved(&arguments.callee(), 0);
+  const NativeEntry* native = engine == nullptr || !number.isInt32() || number.toInt32() < 0
+                                  ? nullptr
+                                  : FindNative(*engine, static_cast<size_t>(number.toInt32()));
+  if (native == nullptr) {
     JS_ReportErrorASCII(context, "A native was called outside its engine");
     return false;
   }
   // What natives allocate is the document's memory, not the script's: the memory budget leaves it out.
   const uint64_t before = AllocatedBytes();
   bool succeeded = false;
-  // No C++ exception may cross the engine's frames: each becomes the script's error here.
-  try {
-    succeeded = kNatives[static_cast<size_t>(index.toInt32())].function(context, *engine, arguments);
-  } catch (const std::exception& failure) {
-    ThrowNativeFailure(context, *engine, failure);
-  } catch (...) {
-    ThrowError(context, JSProto_InternalError, "A native failed");
+  {
+    CallFrame frame(context, *engine, arguments);
+    Call call(frame, engine->binding);
+    // No C++ exception may cross the engine's frames: each becomes the script's error here.
+    try {
+      const Value result = native->function(call);
+      arguments.rval().set(frame.Get(result));
+      succeeded = true;
+    } catch (const EngineFailure&) {
+      // The engine's own exception is pending, or none for an uncatchable failure.
+    } catch (const std::exception& failure) {
+      ThrowNativeFailure(context, *engine, failure);
+    } catch (...) {
+      ThrowError(context, JSProto_InternalError, "A native failed");
+    }
   }
   engine->native_malloc_bytes += static_cast<int64_t>(AllocatedBytes()) - static_cast<int64_t>(before);
   return succeeded;
@@ -107,15 +98,16 @@ bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
 
 }  // namespace
 
-JSObject* MakeNativeObject(JSContext* context) {
+JSObject* MakeNativeObject(JSContext* context, const EngineState& engine) {
   JS::RootedObject natives(context, JS_NewObjectWithGivenProto(context, nullptr, nullptr));
   if (natives == nullptr) return nullptr;
-  for (size_t index = 0; index < kNatives.size(); ++index) {
-    JSFunction* made = js::NewFunctionWithReserved(context, Dispatch, 0, 0, kNatives[index].name);
+  for (size_t number = 0; const NativeEntry* native = FindNative(engine, number); ++number) {
+    const std::string name(native->name);
+    JSFunction* made = js::NewFunctionWithReserved(context, Dispatch, 0, 0, name.c_str());
     if (made == nullptr) return nullptr;
     JS::RootedObject function(context, JS_GetFunctionObject(made));
-    js::SetFunctionNativeReserved(function, 0, JS::Int32Value(static_cast<int32_t>(index)));
-    if (!JS_DefineProperty(context, natives, kNatives[index].name, function, JSPROP_ENUMERATE)) return nullptr;
+    js::SetFunctionNativeReserved(function, 0, JS::Int32Value(static_cast<int32_t>(number)));
+    if (!JS_DefineProperty(context, natives, name.c_str(), function, JSPROP_ENUMERATE)) return nullptr;
   }
   return natives;
 }

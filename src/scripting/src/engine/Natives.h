@@ -1,11 +1,14 @@
-// The engine's own natives, "initialize" and "print", and the `native` object the prelude receives.
+// The engine's own natives, "initialize" and "print", and the `native` object the prelude receives: those two, the
+// model natives, then the engine extension's natives.
 #pragma once
 
 #include <jsapi.h>
 
+#include "engine/EngineState.h"
+
 namespace scripting::detail {
 
 // An object with a null prototype holding one function per native; null with an exception pending.
-JSObject* MakeNativeObject(JSContext* context);
+JSObject* MakeNativeObject(JSContext* context, const EngineState& engine);
 
 }  // namespace scripting::detail

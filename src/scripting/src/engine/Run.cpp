@@ -27,8 +27,8 @@ std::optional<Failure> UnhandledRejection(JSContext* context, EngineState& engin
 
 void BeginRun(JSContext* context, EngineState& engine, Lease& lease, const RunOptions& options) {
   engine.rejections.clear();
-  engine.access_restriction = 0;
-  engine.lease = &lease;
+  engine.binding.access_restriction = 0;
+  engine.binding.lease = &lease;
   engine.options = &options;
   StartLimits(context, engine);
   engine.thread->Arm();
@@ -49,8 +49,8 @@ std::optional<Failure> DrainJobs(JSContext* context, EngineState& engine, std::s
     }
     PendingJob job = std::move(engine.jobs.front());
     engine.jobs.pop_front();
-    const int32_t restriction = engine.access_restriction;
-    engine.access_restriction = job.access_restriction;
+    const int32_t restriction = engine.binding.access_restriction;
+    engine.binding.access_restriction = job.access_restriction;
     JS::RootedObject function(context, *job.function);
     JS::RootedValue ignored(context);
     bool succeeded = false;
@@ -58,7 +58,7 @@ std::optional<Failure> DrainJobs(JSContext* context, EngineState& engine, std::s
       JSAutoRealm realm(context, function);
       succeeded = JS::Call(context, JS::UndefinedHandleValue, function, JS::HandleValueArray::empty(), &ignored);
     }
-    engine.access_restriction = restriction;
+    engine.binding.access_restriction = restriction;
     if (!succeeded) {
       Disarm(engine);
       return TakeException(context, location);
@@ -95,13 +95,13 @@ std::optional<Failure> Settle(JSContext* context, EngineState& engine, JS::Handl
 std::optional<ScriptError> FinishRun(JSContext* context, EngineState& engine, std::optional<Failure> failure) {
   Disarm(engine);
   EndLimits(engine);
-  engine.lease = nullptr;
+  engine.binding.lease = nullptr;
+  engine.binding.closed_model = false;
   // Jobs a stopped or failed run left behind belong to it, not to the engine's next run.
   engine.jobs.clear();
   engine.rejections.clear();
   // References the namespace never wrapped would otherwise pile up in a long-lived engine.
-  engine.entities.ReleaseUnadopted();
-  engine.contexts.ReleaseUnadopted();
+  engine.binding.ReleaseUnadopted();
   if (JS_IsExceptionPending(context)) JS_ClearPendingException(context);
   const RunOptions& options = *engine.options;
   engine.options = nullptr;

@@ -22,18 +22,27 @@ namespace {
 constexpr JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
                                   nullptr};
 
-// Each builtin is compiled once per thread; every later engine of the thread only instantiates it.
-bool EvaluateBuiltin(JSContext* context, const char* name, std::string_view text, JS::MutableHandleValue result) {
-  thread_local std::map<std::string, RefPtr<JS::Stencil>, std::less<>> stencils;
+struct CompiledBuiltin {
+  std::string text;
+  RefPtr<JS::Stencil> stencil;
+};
+
+// Each builtin is compiled once per thread; every later engine of the thread only instantiates it. A name given
+// another text (two extensions' preludes of one name) is compiled again.
+bool EvaluateBuiltin(JSContext* context, const std::string& name, std::string_view text,
+                     JS::MutableHandleValue result) {
+  thread_local std::map<std::string, CompiledBuiltin, std::less<>> builtins;
   JS::CompileOptions options(context);
-  options.setFileAndLine(name, 1).setForceStrictMode();
-  RefPtr<JS::Stencil>& stencil = stencils[name];
-  if (!stencil) {
+  options.setFileAndLine(name.c_str(), 1).setForceStrictMode();
+  CompiledBuiltin& builtin = builtins[name];
+  if (!builtin.stencil || builtin.text != text) {
     JS::SourceText<mozilla::Utf8Unit> source;
     if (!source.init(context, text.data(), text.size(), JS::SourceOwnership::Borrowed)) return false;
-    stencil = JS::CompileGlobalScriptToStencil(context, options, source);
-    if (!stencil) return false;
+    builtin.stencil = JS::CompileGlobalScriptToStencil(context, options, source);
+    if (!builtin.stencil) return false;
+    builtin.text = text;
   }
+  RefPtr<JS::Stencil>& stencil = builtin.stencil;
   const JS::InstantiateOptions instantiate(options);
   JS::RootedScript script(context, JS::InstantiateGlobalStencil(context, instantiate, stencil.get()));
   return script != nullptr && JS_ExecuteScript(context, script, result);
@@ -86,10 +95,21 @@ std::optional<std::string> SetUp(JSContext* context, EngineState& engine) {
       !EvaluateBuiltin(context, "quarvel:prelude", PreludeSource(), &prelude)) {
     return failed();
   }
-  JSObject* native_object = MakeNativeObject(context);
+  JSObject* native_object = MakeNativeObject(context, engine);
   if (native_object == nullptr) return failed();
   natives.setObject(*native_object);
   if (!JS::Call(context, JS::UndefinedHandleValue, prelude, JS::HandleValueArray(natives), &internals)) {
+    return failed();
+  }
+  if (engine.extension == nullptr) return std::nullopt;
+  // The extension's prelude reaches its natives as the public prelude does, and builds on what that one returned.
+  JS::RootedValue extension_prelude(context);
+  JS::RootedValueArray<2> arguments(context);
+  arguments[0].set(natives);
+  arguments[1].set(internals);
+  JS::RootedValue ignored(context);
+  if (!EvaluateBuiltin(context, engine.extension->prelude_name, engine.extension->prelude_source, &extension_prelude) ||
+      !JS::Call(context, JS::UndefinedHandleValue, extension_prelude, arguments, &ignored)) {
     return failed();
   }
   return std::nullopt;

@@ -65,7 +65,8 @@ class ThreadContext::JobQueue final : public JS::JobQueue {
       JS_ReportErrorASCII(context, "A promise job was queued outside every engine");
       return false;
     }
-    engine->jobs.push_back({std::make_unique<JS::PersistentRootedObject>(context, job), engine->access_restriction});
+    engine->jobs.push_back(
+        {std::make_unique<JS::PersistentRootedObject>(context, job), engine->binding.access_restriction});
     return true;
   }
 
@@ -152,7 +153,8 @@ void ThreadContext::OnFinalizationCleanup(JSFunction* cleanup, JSObject* incumbe
 
 void ThreadContext::TakeCleanups(EngineState& engine) {
   RemoveCleanups(engine, [&](JSObject* cleanup) {
-    engine.jobs.push_back({std::make_unique<JS::PersistentRootedObject>(context_, cleanup), engine.access_restriction});
+    engine.jobs.push_back(
+        {std::make_unique<JS::PersistentRootedObject>(context_, cleanup), engine.binding.access_restriction});
   });
 }
 

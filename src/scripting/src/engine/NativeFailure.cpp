@@ -1,11 +1,11 @@
-#include "engine/NativeCall.h"
+#include "engine/NativeFailure.h"
 
 #include <js/CallAndConstruct.h>
 
-#include <functional>
 #include <string_view>
 
 #include "engine/Values.h"
+#include "scripting/ScriptException.h"
 
 namespace scripting::detail {
 namespace {
@@ -42,46 +42,6 @@ void ThrowPermissionError(JSContext* context, std::string_view message) {
 }
 
 }  // namespace
-
-Lease& CheckLease(EngineState& engine) {
-  if (engine.lease == nullptr) {
-    throw ScriptException(ScriptException::kReferenceError, "The script's document lease has expired");
-  }
-  return *engine.lease;
-}
-
-Lease& CheckWriteAccess(EngineState& engine) {
-  Lease& lease = CheckLease(engine);
-  if (lease.read_only) {
-    throw ScriptException(ScriptException::kModelError,
-                          "Listeners, isEnabled, isChecked and draw functions only read the model and the selection; "
-                          "edit them in a command, or in a draw when a widget reports a change");
-  }
-  if (lease.first_write) {
-    // Taken out first, so an action that throws does not run again.
-    const std::function<void()> first_write = std::move(lease.first_write);
-    lease.first_write = nullptr;
-    first_write();
-  }
-  return lease;
-}
-
-const model::ModelOperation& CheckOperation(EngineState& engine) {
-  const Lease& lease = CheckWriteAccess(engine);
-  if (!lease.operation_open || lease.operation_failed || !lease.script_operation ||
-      !lease.script_operation->IsActive()) {
-    throw ScriptException(ScriptException::kModelError, "Mutation requires an active model.operation()");
-  }
-  return *lease.script_operation;
-}
-
-void FailOperation(Lease& lease) {
-  if (lease.script_operation) {
-    lease.script_operation->Abort();
-    lease.script_operation.reset();
-  }
-  lease.operation_failed = true;
-}
 
 void ThrowNativeFailure(JSContext* context, EngineState& engine, const std::exception& failure) {
   const auto* script_failure = dynamic_cast<const ScriptException*>(&failure);

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace scripting::detail {
+namespace scripting {
 
 template <typename Handle>
 struct ReferenceSlot {
@@ -78,4 +78,4 @@ class ReferenceTable {
   size_t in_use_ = 0;
 };
 
-}  // namespace scripting::detail
+}  // namespace scripting

@@ -1,0 +1,51 @@
+// What the natives of one engine share beyond a single call: the lease of the entry in progress, the numbers by
+// which scripts name entities and drawing contexts, and the access restrictions. The engine owns one per global.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/Entities.h"
+#include "model/Entity.h"
+#include "scripting/Lease.h"
+#include "scripting/ReferenceTable.h"
+
+namespace scripting {
+
+using EntitySlot = ReferenceSlot<model::Entity>;
+using ContextSlot = ReferenceSlot<model::Entities>;
+
+struct AccessRestriction {
+  // Non-empty: writes are refused with this text while the restriction is current.
+  std::string read_only_reason;
+  std::string tool_restriction;
+};
+
+struct BindingState {
+  // The lease of the engine entry in progress; null between entries.
+  Lease* lease = nullptr;
+  // Set while the engine runs work started in a model that is no longer the open one.
+  bool closed_model = false;
+  ReferenceTable<model::Entity> entities;
+  ReferenceTable<model::Entities> contexts;
+  std::vector<AccessRestriction> access_restrictions;
+  // 1-based number of the current restriction in `access_restrictions`; 0: none. Reset when an entry begins.
+  int32_t access_restriction = 0;
+
+  // The current restriction's record, if the number names one.
+  const AccessRestriction* CurrentRestriction() const {
+    if (access_restriction <= 0 || static_cast<size_t>(access_restriction) > access_restrictions.size()) return nullptr;
+    return &access_restrictions[static_cast<size_t>(access_restriction) - 1];
+  }
+  void ReleaseEntitySlot(size_t number) { entities.Release(number); }
+  void ReleaseContextSlot(size_t number) { contexts.Release(number); }
+  // At the end of an entry: the references no wrapper adopted, entities first.
+  void ReleaseUnadopted() {
+    entities.ReleaseUnadopted();
+    contexts.ReleaseUnadopted();
+  }
+};
+
+}  // namespace scripting
