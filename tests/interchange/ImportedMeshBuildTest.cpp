@@ -62,7 +62,9 @@ TEST(ImportedMeshBuild, CleansCornersAndCountsFacesWithoutArea) {
     const ImportedMesh mesh = Build(scene, {0});
     EXPECT_EQ(mesh.dropped_polygons, c.dropped);
     ASSERT_EQ(mesh.polygons.size(), c.corners == 0 ? 0u : 1u);
-    if (c.corners > 0) EXPECT_EQ(mesh.polygons[0].indices.size(), c.corners);
+    if (c.corners > 0) {
+      EXPECT_EQ(mesh.polygons[0].indices.size(), c.corners);
+    }
     EXPECT_EQ(mesh.softening.size(), mesh.polygons.size());
   }
 }

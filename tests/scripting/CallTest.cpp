@@ -122,6 +122,15 @@ const NativeEntry kTestNatives[] = {
        state.access_restriction = static_cast<int32_t>(state.access_restrictions.size());
        return Value();
      }},
+    // Adds a guide point at (x, 0, 0) in the script's operation.
+    {"addGuide",
+     [](Call& call) {
+       const double x = call.GetNumber(0);
+       return call.EditInOperation([&](const model::ModelOperation& operation) {
+         const model::Entities root = call.CheckLease().task.model.GetRootEntities();
+         return call.MakeEntity(root.AddGuide(operation, {x, 0, 0}, {0, 0, 0}).value());
+       });
+     }},
     {"closeModel",
      [](Call& call) {
        call.GetState().closed_model = true;
@@ -300,6 +309,18 @@ TEST_F(CallTest, EntityNumbersNameOneEntityWhileTheirSlotIsInUse) {
       {"[t.rootGuide(), t.entity(3)]", "[3, 3]\n"},
   };
   RunSteps(after);
+}
+
+TEST_F(CallTest, AnEntityOfARolledBackOperationStaysDeletedWhenLaterOnesCreateEntities) {
+  const Step steps[] = {
+      {"let g; try { quarvel.activeModel.operation('A', () => { g = t.addGuide(1); t.adopt(g); throw 'undo'; }) } "
+       "catch (e) {}; typeof g",
+       "\"number\"\n"},
+      {"quarvel.activeModel.operation('B', () => { t.addGuide(2); t.addGuide(3); }); t.handle(g) === t.ref(g)",
+       "true\n"},
+      {"t.entity(g)", "ReferenceError: Entity has been deleted", true},
+  };
+  RunSteps(steps);
 }
 
 TEST_F(CallTest, AnErasedEntityResolvesAsAHandleOnly) {

@@ -235,7 +235,7 @@ class SceneConversion {
     if (dropped > 0) {
       result.warnings.push_back({2, std::to_string(dropped) + " face(s) too thin or small to keep were left out."});
     }
-    return std::move(result);
+    return result;
   }
 
   const aiScene& scene_;
