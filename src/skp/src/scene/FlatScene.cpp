@@ -6,7 +6,6 @@
 #include <climits>
 #include <cmath>
 #include <limits>
-#include <set>
 #include <utility>
 
 #include "assembly/detail/Assembly.h"
@@ -15,6 +14,7 @@
 #include "scene/detail/ImageTable.h"
 #include "scene/detail/InstanceNaming.h"
 #include "scene/detail/SceneBuilds.h"
+#include "scene/detail/WalkTables.h"
 #include "skp/MaterialMeshes.h"
 
 namespace openskp {
@@ -149,7 +149,7 @@ class FlatWalk {
                                              .world_position_mm = world_position_mm(transform),
                                              .path = path};
       budget_.add_mesh(part.positions.size(), part.triangles.size() * 3);
-      SceneMesh mesh{.material = MaterialFor(key), .name = std::move(name)};
+      SceneMesh mesh{.material = materials_.index_of(key, scene_.materials), .name = std::move(name)};
       mesh.indices.reserve(part.triangles.size() * 3);
       for (const auto& [a, b, c] : part.triangles) {
         mesh.indices.insert(mesh.indices.end(), {static_cast<uint32_t>(a), static_cast<uint32_t>(mirrored ? c : b),
@@ -184,17 +184,6 @@ class FlatWalk {
     const double mapped = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
     if (mapped < 1e-6) return n;
     return {m[0] / mapped, m[1] / mapped, m[2] / mapped};
-  }
-
-  uint64_t MaterialFor(const MeshKey& key) {
-    const auto [entry, added] = materials_.try_emplace(key, scene_.materials.size());
-    if (added) {
-      scene_.materials.push_back(
-          {.base_color = {key.colour[0] / 255.0, key.colour[1] / 255.0, key.colour[2] / 255.0, key.colour[3] / 255.0},
-           .image = key.texture,
-           .double_sided = key.double_sided});
-    }
-    return entry->second;
   }
 
   // The instance's layer id names a layer, or the inherited one stays; a text without a number is logged.
@@ -233,16 +222,12 @@ class FlatWalk {
     std::optional<SceneColour> colour = material_colour(material_by_id(parsed_, instance.material_id));
     if (!colour) colour = inherited_colour;
     if (instance.definition_id) {
-      if (active_.contains(*instance.definition_id)) {
-        throw SkpParseError("Recursive component definition", ParseStage::build_scene, std::nullopt, std::nullopt,
-                            std::nullopt, std::nullopt, *instance.definition_id);
-      }
+      open_.check_not_open(*instance.definition_id);
       if (definition) {
-        budget_.check_depth(active_.size());
-        active_.insert(*instance.definition_id);
-        node.children = Walk(definition->contents, definition->name, instance.definition_id, child_transform,
-                             node.layer, child_path, colour);
-        active_.erase(*instance.definition_id);
+        open_.within(*instance.definition_id, budget_, [&] {
+          node.children = Walk(definition->contents, definition->name, instance.definition_id, child_transform,
+                               node.layer, child_path, colour);
+        });
       }
     }
     node.attributes = text_attributes(instance.attributes);
@@ -259,10 +244,10 @@ class FlatWalk {
   SceneBudget budget_;
   Scene& scene_;
   ImageTable images_;
-  std::map<MeshKey, uint64_t> materials_;
+  MaterialTable materials_;
   std::map<std::pair<const GeometryBuilder*, SceneColour>, std::map<MeshKey, MeshPart>> parts_;
   std::map<int64_t, uint64_t> walks_left_;  // by definition id
-  std::set<int64_t> active_;
+  OpenDefinitions open_;
   uint64_t mesh_counter_ = 0;
   uint64_t node_counter_ = 0;
 };

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <limits>
-#include <set>
 #include <utility>
 
 #include "assembly/detail/Assembly.h"
@@ -14,6 +13,7 @@
 #include "scene/detail/ImageTable.h"
 #include "scene/detail/InstanceNaming.h"
 #include "scene/detail/SceneBuilds.h"
+#include "scene/detail/WalkTables.h"
 #include "skp/MaterialMeshes.h"
 
 namespace openskp {
@@ -122,14 +122,7 @@ class InstancedBuild {
     for (const auto& triangle : part.triangles) {
       for (const uint64_t corner : triangle) primitive.indices.push_back(static_cast<uint32_t>(corner));
     }
-    const auto [entry, added] = materials_.try_emplace(key, scene_.materials.size());
-    if (added) {
-      scene_.materials.push_back(
-          {.base_color = {key.colour[0] / 255.0, key.colour[1] / 255.0, key.colour[2] / 255.0, key.colour[3] / 255.0},
-           .image = key.texture,
-           .double_sided = key.double_sided});
-    }
-    primitive.material = entry->second;
+    primitive.material = materials_.index_of(key, scene_.materials);
     return primitive;
   }
 
@@ -177,17 +170,13 @@ class InstancedBuild {
     node.dynamic_attributes = instance.dynamic_attributes;
     node.attributes = text_attributes(instance.attributes);
     if (instance.definition_id) {
-      if (active_.contains(*instance.definition_id)) {
-        throw SkpParseError("Recursive component definition", ParseStage::build_scene, std::nullopt, std::nullopt,
-                            std::nullopt, std::nullopt, *instance.definition_id);
-      }
+      open_.check_not_open(*instance.definition_id);
       if (definition) {
-        budget_.check_depth(active_.size());
-        active_.insert(*instance.definition_id);
-        node.definition_name = definition_name;
-        node.mesh = BuildMesh(definition->contents, definition_name, instance.definition_id, colour, node.layer);
-        node.children = BuildNodes(definition->contents, world, node.layer, colour);
-        active_.erase(*instance.definition_id);
+        open_.within(*instance.definition_id, budget_, [&] {
+          node.definition_name = definition_name;
+          node.mesh = BuildMesh(definition->contents, definition_name, instance.definition_id, colour, node.layer);
+          node.children = BuildNodes(definition->contents, world, node.layer, colour);
+        });
       }
     }
     if (++node_counter_ % 500 == 0) options_.report_progress(ParseStage::build_scene, node_counter_, node_counter_);
@@ -200,8 +189,8 @@ class InstancedBuild {
   InstancedScene& scene_;
   ImageTable images_;
   std::map<std::string, uint64_t> meshes_;  // by key
-  std::map<MeshKey, uint64_t> materials_;
-  std::set<int64_t> active_;
+  MaterialTable materials_;
+  OpenDefinitions open_;
   uint64_t node_counter_ = 0;
 };
 
