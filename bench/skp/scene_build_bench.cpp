@@ -19,6 +19,7 @@
 #include "skp/FlatScene.h"
 #include "skp/InstancedScene.h"
 #include "skp/TriangulateFace.h"
+#include "writer/Pieces.h"
 #include "writer/SkpWriter.h"
 
 // Heap bytes in use and their peak, for the memory figure.
@@ -50,6 +51,7 @@ namespace {
 using skpwriter::Bytes;
 using skpwriter::Concat;
 using skpwriter::Container;
+using skpwriter::Doubles;
 using skpwriter::Le32;
 using skpwriter::Record;
 
@@ -64,15 +66,6 @@ Bytes Entity(uint32_t id) {
 
 void Append(Bytes& to, const Bytes& more) {
   to.insert(to.end(), more.begin(), more.end());
-}
-
-Bytes Doubles(std::initializer_list<double> values) {
-  Bytes out;
-  for (const double value : values) {
-    const Bytes bytes = skpwriter::F64(value);
-    out.insert(out.end(), bytes.begin(), bytes.end());
-  }
-  return out;
 }
 
 // A unit quad at (x, y), lying flat, with its own vertices and edges.

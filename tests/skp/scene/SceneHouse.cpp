@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "foundation/image/PngEncode.h"
+#include "writer/Pieces.h"
 
 namespace scenetest {
 namespace {
@@ -14,26 +15,15 @@ namespace {
 using skpwriter::Bytes;
 using skpwriter::Concat;
 using skpwriter::Container;
+using skpwriter::Doubles;
 using skpwriter::EntityId;
+using skpwriter::IdRecord;
 using skpwriter::Record;
 using Corner = std::array<double, 3>;
 
 constexpr uint8_t kWallsLayer = 2;
 constexpr uint8_t kBrick = 10, kGlass = 11, kPaint = 12;
 constexpr uint8_t kDoor = 100, kHandle = 101, kBench = 102;
-
-Bytes Id(std::string_view tag, uint8_t value) {
-  return Record(tag, Bytes{value});
-}
-
-Bytes Doubles(std::initializer_list<double> values) {
-  Bytes out;
-  for (const double value : values) {
-    const Bytes bytes = skpwriter::F64(value);
-    out.insert(out.end(), bytes.begin(), bytes.end());
-  }
-  return out;
-}
 
 class Ids {
  public:
@@ -58,20 +48,22 @@ Bytes Quad(Ids& ids, const std::array<Corner, 4>& c, std::optional<uint8_t> mate
   }
   for (size_t i = 0; i < 4; ++i) {
     edges[i] = ids.Next();
-    out = Concat({out, Container("B80B", {EntityId(edges[i]), Id("B90B", vertices[i]),
-                                          Id("BA0B", vertices[(i + 1) % 4]), Container("D007", {Id("D307", 0x06)})})});
+    out = Concat({out, Container("B80B", {EntityId(edges[i]), IdRecord("B90B", vertices[i]),
+                                          IdRecord("BA0B", vertices[(i + 1) % 4]),
+                                          Container("D007", {IdRecord("D307", 0x06)})})});
   }
   Bytes uses;
-  for (const uint8_t edge : edges) uses = Concat({uses, Record("A00F", Concat({Id("A10F", edge), Id("A20F", 0)}))});
+  for (const uint8_t edge : edges)
+    uses = Concat({uses, Record("A00F", Concat({IdRecord("A10F", edge), IdRecord("A20F", 0)}))});
   const std::array<double, 3> a{c[1][0] - c[0][0], c[1][1] - c[0][1], c[1][2] - c[0][2]};
   const std::array<double, 3> b{c[2][0] - c[0][0], c[2][1] - c[0][1], c[2][2] - c[0][2]};
   std::array<double, 3> n{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
   const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
   for (double& axis : n) axis /= length;
   const Bytes header = EntityId(ids.Next());
-  Bytes element = Concat({Record("DC05", header), Id("D307", 0x06)});
-  if (material) element = Concat({Id("D107", *material), element});
-  if (layer) element = Concat({element, Id("D207", *layer)});
+  Bytes element = Concat({Record("DC05", header), IdRecord("D307", 0x06)});
+  if (material) element = Concat({IdRecord("D107", *material), element});
+  if (layer) element = Concat({element, IdRecord("D207", *layer)});
   return Concat({out, Container("AC0D", {Record("DC05", header), Record("AD0D", skpwriter::Point(n[0], n[1], n[2])),
                                          Container("AE0D", {Container("9411", {uses})}), Record("D007", element)})});
 }
@@ -79,14 +71,14 @@ Bytes Quad(Ids& ids, const std::array<Corner, 4>& c, std::optional<uint8_t> mate
 Bytes Instance(Ids& ids, std::string_view name, uint8_t definition, std::initializer_list<double> transform,
                std::optional<uint8_t> material = std::nullopt, std::optional<uint8_t> layer = std::nullopt) {
   Bytes element = Record("DC05", EntityId(ids.Next()));
-  if (material) element = Concat({element, Id("D107", *material)});
-  if (layer) element = Concat({element, Id("D207", *layer)});
-  return Container("6419", {Record("6519", name), Id("6719", definition), Record("6619", Doubles(transform)),
+  if (material) element = Concat({element, IdRecord("D107", *material)});
+  if (layer) element = Concat({element, IdRecord("D207", *layer)});
+  return Container("6419", {Record("6519", name), IdRecord("6719", definition), Record("6619", Doubles(transform)),
                             Record("D007", element)});
 }
 
 Bytes Definition(uint8_t id, std::string_view name, uint8_t kind, const Bytes& contents) {
-  return Container("7C15", {EntityId(id), Record("7E15", name), Id("8315", kind), Container("F601", {contents})});
+  return Container("7C15", {EntityId(id), Record("7E15", name), IdRecord("8315", kind), Container("F601", {contents})});
 }
 
 Bytes BrickPng() {
@@ -121,10 +113,11 @@ Bytes SceneHouseModel() {
       Instance(ids, "", kBench, {0, 1, 0, -1, 0, 0, 0, 0, 1, 250, 40, 0, 2}, std::nullopt, kWallsLayer),
   });
   return Concat({
-      Container("993A", {Container("8C3C", {Id("DC05", kWallsLayer), Record("8D3C", "Walls"), Id("8E3C", 0)})}),
-      Container("C832", {Id("DC05", kBrick), Record("CC32", "Brick")}),
-      Container("C832", {Id("DC05", kGlass), Record("CC32", "Glass")}),
-      Container("C832", {Id("DC05", kPaint), Record("CC32", "Paint")}),
+      Container("993A",
+                {Container("8C3C", {IdRecord("DC05", kWallsLayer), Record("8D3C", "Walls"), IdRecord("8E3C", 0)})}),
+      Container("C832", {IdRecord("DC05", kBrick), Record("CC32", "Brick")}),
+      Container("C832", {IdRecord("DC05", kGlass), Record("CC32", "Glass")}),
+      Container("C832", {IdRecord("DC05", kPaint), Record("CC32", "Paint")}),
       Container("F901", {Container("7017", {Container("7117", {Definition(kDoor, "Door", 0, door),
                                                                Definition(kHandle, "Group#1", 1, handle),
                                                                Definition(kBench, "Bench", 1, bench)})})}),
