@@ -368,6 +368,19 @@ TEST_F(CallTest, ContextNumbersAreCheckedAgainstTheLeasedDocument) {
   RunSteps(replacement, replaced);
 }
 
+// Ending an operation with something other than a boolean refuses it and rolls the operation back, so the run can
+// begin its next one.
+TEST_F(CallTest, AnOperationEndedWithANonBooleanIsRolledBackAndTheNextOneBegins) {
+  const Step steps[] = {
+      {"t.startOperation('A'); t.addGuide(1); let refused; try { t.endOperation('yes') } catch (e) { refused = "
+       "String(e) }"
+       "t.startOperation('B'); t.addGuide(2); t.endOperation(true); refused",
+       "\"TypeError: Expected a boolean\"\n"},
+  };
+  RunSteps(steps);
+  EXPECT_EQ(document_.GetModel().GetRootEntities().GetGuides().size(), 2u);
+}
+
 TEST_F(CallTest, WriteAccessFollowsTheLeaseAndTheCurrentRestriction) {
   const Step steps[] = {
       {"[t.readOnly(), t.write()]", "[false, \"wrote\"]\n"},
