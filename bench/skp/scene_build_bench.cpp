@@ -1,6 +1,7 @@
 // The scene builders against the conversion into the model, on one parse of a model placing 100,000 faces by 1,000
-// component instances (definitions of 100 faces: 10 shared ones, or 1,000 placed once each; 10 materials, 2 of them
-// textured), and the triangulation of one large face with holes. The builders skip the model's topology, so each should
+// component instances: the open benchmark's large model (1,000 definitions of 10 by 10 faces sharing their edges,
+// placed once each; 10 materials, 2 of them textured), or 10 shared definitions of 100 separate quads; and the
+// triangulation of one large face with holes. The builders skip the model's topology, so each should
 // take at most half the conversion's time, and peak at most 1.5 times the bytes of the scene it returns.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -19,6 +20,7 @@
 #include "skp/FlatScene.h"
 #include "skp/InstancedScene.h"
 #include "skp/TriangulateFace.h"
+#include "writer/LargeModel.h"
 #include "writer/Pieces.h"
 #include "writer/SkpWriter.h"
 
@@ -96,7 +98,7 @@ Bytes Png(uint8_t shade) {
   return *image::EncodePng(bitmap);
 }
 
-std::vector<uint8_t> BenchmarkFile(uint32_t definition_count) {
+std::vector<uint8_t> SharedDefinitionsFile(uint32_t definition_count) {
   uint32_t next = 100'000;
   Bytes definitions, root, materials;
   for (uint32_t d = 0; d < definition_count; ++d) {
@@ -134,7 +136,11 @@ std::vector<uint8_t> BenchmarkFile(uint32_t definition_count) {
 const openskp::RawParsed& Parsed(uint32_t definition_count) {
   static std::map<uint32_t, openskp::RawParsed> parsed;
   auto [entry, added] = parsed.try_emplace(definition_count);
-  if (added) openskp::parse_skp(entry->second, BenchmarkFile(definition_count), {});
+  if (added) {
+    const Bytes file = definition_count == kInstances ? skpwriter::LargeModelFile(kInstances, 10)
+                                                      : SharedDefinitionsFile(definition_count);
+    openskp::parse_skp(entry->second, file, {});
+  }
   return entry->second;
 }
 
