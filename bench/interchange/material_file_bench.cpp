@@ -3,26 +3,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
+#include "LargeMaterialFile.h"
 #include "foundation/zip/ReadArchive.h"
 #include "interchange/MaterialFileIo.h"
 
 namespace {
 
-std::vector<uint8_t> LargeMaterialFile() {
-  std::vector<uint8_t> image(materialfile::kMaxImageBytes);
-  std::mt19937 random(7);
-  for (uint8_t& byte : image) byte = static_cast<uint8_t>(random());
-  materialfile::MaterialFile file;
-  file.name = "Large";
-  file.image = materialfile::Image{.file = "image.jpg", .data = std::move(image), .width = 1.0, .height = 1.0};
-  return *materialfile::WriteMaterialFile(file);
-}
-
 const std::vector<uint8_t>& Archive() {
-  static const std::vector<uint8_t> archive = LargeMaterialFile();
+  static const std::vector<uint8_t> archive = bench_fixtures::LargeMaterialFile();
   return archive;
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ArchiveBuilder.h"
+#include "TemporaryFolder.h"
 #include "foundation/files/WholeFile.h"
 #include "interchange/MaterialFileIo.h"
 #include "interchange/MaterialTransfer.h"
@@ -17,26 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<uint8_t> kGif{'G', 'I', 'F', '8', 3};
-
-class TemporaryFolder {
- public:
-  TemporaryFolder()
-      : path_(fs::temp_directory_path() / ("interchange-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TemporaryFolder() { fs::remove_all(path_); }
-  fs::path Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path_ / name;
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::vector<uint8_t> MaterialArchive(std::string_view name) {
   MaterialFile file;
