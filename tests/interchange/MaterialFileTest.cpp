@@ -283,10 +283,12 @@ TEST(MaterialFileTest, ReaderDefaultsAndLenientMembers) {
 
   const auto shared = ReadJson("{" + head +
                                    R"(,"color":[1.0000000001,0,0,1],"thumbnail":"t.png",)"
+                                   R"("image":{"file":"a.png","width":1,"height":1},)"
                                    R"("maps":{"metallic":"a.png","roughness":"a.png"}})",
                                {{"a.png", kPng}, {"t.png", {}}});
   ASSERT_TRUE(shared.has_value()) << shared.error();
   EXPECT_EQ(shared->color[0], 1.0f);
+  EXPECT_EQ(shared->image->data, kPng);
   EXPECT_EQ(shared->maps[0]->data, kPng);
   EXPECT_EQ(shared->maps[1]->data, kPng);
   EXPECT_TRUE(shared->thumbnail.empty());

@@ -1,6 +1,7 @@
 // Reading a material file: the zip archive, its "material.json" and the entries that it names.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "detail/Json.h"
@@ -15,6 +16,24 @@ using detail::Json;
 
 constexpr zip::Limits kMaterialArchiveLimits{.maxEntries = 16, .maxUnpackedBytes = 176'160'768};
 constexpr int kMegabytes = kMaxImageBytes >> 20;
+
+// A record field that takes an archive entry's bytes once the whole description has been read.
+struct EntryBytes {
+  std::vector<uint8_t>* target;
+  const zip::Entry* entry;
+};
+
+// Images run to tens of megabytes: each entry's bytes move into the record on their last use and are copied only
+// for a file named twice.
+void TakeEntryBytes(std::span<zip::Entry> entries, std::span<const EntryBytes> transfers) {
+  for (size_t i = 0; i < transfers.size(); ++i) {
+    const zip::Entry* entry = transfers[i].entry;
+    const bool used_later = std::ranges::any_of(transfers.subspan(i + 1),
+                                                [entry](const EntryBytes& later) { return later.entry == entry; });
+    std::vector<uint8_t>& bytes = entries[static_cast<size_t>(entry - entries.data())].data;
+    *transfers[i].target = used_later ? bytes : std::move(bytes);
+  }
+}
 
 // The member's value when it exists and is a number from 0 to 1 (negative zero too); `fallback` when it is missing.
 std::expected<double, std::string> ReadUnitNumber(const Json& object, std::string_view key, double fallback) {
@@ -47,8 +66,9 @@ double ReadSize(const Json& image, std::string_view key) {
   return found != image.end() && found->is_number() ? found->get<double>() : 0.0;
 }
 
-std::expected<Image, std::string> ReadImage(const Json& member, std::span<const zip::Entry> entries) {
-  Image image{.file = detail::ReadString(member, "file")};
+std::expected<const zip::Entry*, std::string> ReadImage(const Json& member, std::span<const zip::Entry> entries,
+                                                        Image& image) {
+  image.file = detail::ReadString(member, "file");
   const zip::Entry* entry = detail::FindPresentEntry(entries, image.file);
   if (entry == nullptr) return std::unexpected("The material file's image is missing");
   if (entry->data.size() > kMaxImageBytes) {
@@ -60,11 +80,11 @@ std::expected<Image, std::string> ReadImage(const Json& member, std::span<const 
   if (!valid(image.width) || !valid(image.height)) {
     return std::unexpected("The material file's image has no valid size");
   }
-  image.data = entry->data;
-  return image;
+  return entry;
 }
 
-std::expected<void, std::string> ReadMaps(const Json& maps, std::span<const zip::Entry> entries, MaterialFile& record) {
+std::expected<void, std::string> ReadMaps(const Json& maps, std::span<const zip::Entry> entries, MaterialFile& record,
+                                          std::vector<EntryBytes>& transfers) {
   for (size_t slot = 0; slot < kMapSlotKeys.size(); ++slot) {
     const char* key = kMapSlotKeys[slot];
     std::string name = detail::ReadString(maps, key);
@@ -74,7 +94,8 @@ std::expected<void, std::string> ReadMaps(const Json& maps, std::span<const zip:
     if (entry->data.size() > kMaxImageBytes) {
       return std::unexpected(fmt::format("The material file's {} map is larger than {} MB", key, kMegabytes));
     }
-    record.maps[slot] = Map{.file = std::move(name), .data = entry->data};
+    record.maps[slot] = Map{.file = std::move(name)};
+    transfers.push_back({&record.maps[slot]->data, entry});
   }
   return {};
 }
@@ -95,9 +116,10 @@ std::expected<void, std::string> CheckVersion(const Json& description) {
   return {};
 }
 
-std::expected<MaterialFile, std::string> ReadDescription(const Json& description, std::span<const zip::Entry> entries) {
+std::expected<MaterialFile, std::string> ReadDescription(const Json& description, std::span<zip::Entry> entries) {
   if (auto version = CheckVersion(description); !version) return std::unexpected(version.error());
   MaterialFile record;
+  std::vector<EntryBytes> transfers;
   record.id = detail::ReadString(description, "id");
   record.name = detail::ReadString(description, "name");
   if (record.name.empty()) return std::unexpected("The material file has no name");
@@ -110,9 +132,10 @@ std::expected<MaterialFile, std::string> ReadDescription(const Json& description
     record.color = *components;
   }
   if (const auto image = description.find("image"); image != description.end() && !image->is_null()) {
-    auto read = ReadImage(*image, entries);
+    record.image.emplace();
+    auto read = ReadImage(*image, entries, *record.image);
     if (!read) return std::unexpected(read.error());
-    record.image = std::move(*read);
+    transfers.push_back({&record.image->data, *read});
   }
   // Both are read before either is judged, so a file with two bad values names "metallic".
   const auto metallic = ReadUnitNumber(description, "metallic", 0.0);
@@ -123,21 +146,22 @@ std::expected<MaterialFile, std::string> ReadDescription(const Json& description
   record.roughness = *roughness;
 
   if (const auto maps = description.find("maps"); maps != description.end() && maps->is_object()) {
-    if (auto read = ReadMaps(*maps, entries, record); !read) return std::unexpected(read.error());
+    if (auto read = ReadMaps(*maps, entries, record, transfers); !read) return std::unexpected(read.error());
   }
   if (const zip::Entry* thumbnail = detail::FindEntry(entries, detail::ReadString(description, "thumbnail"))) {
-    record.thumbnail = thumbnail->data;
+    transfers.push_back({&record.thumbnail, thumbnail});
   }
   if (const auto credit = description.find("credit"); credit != description.end() && credit->is_object()) {
     record.credit = detail::ReadCredit(*credit);
   }
+  TakeEntryBytes(entries, transfers);
   return record;
 }
 
 }  // namespace
 
 std::expected<MaterialFile, std::string> ReadMaterialFile(std::span<const uint8_t> bytes) {
-  const auto entries = zip::ReadArchive(bytes, kMaterialArchiveLimits, zip::PathSeparators::kSlash);
+  auto entries = zip::ReadArchive(bytes, kMaterialArchiveLimits, zip::PathSeparators::kSlash);
   if (!entries) return std::unexpected(fmt::format("This isn't a Quarvel material file: {}", entries.error()));
   const zip::Entry* json = detail::FindEntry(*entries, "material.json");
   if (json == nullptr) return std::unexpected("This isn't a Quarvel material file: it has no material.json");
