@@ -26,3 +26,11 @@ quarvel_register_suites(\"$<TARGET_FILE:${name}>\" \"${CMAKE_CURRENT_BINARY_DIR}
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
+
+# The models folder of Assimp's own test models (package assimp-testmodels), or empty when it is not installed.
+function(quarvel_find_assimp_models out)
+  execute_process(COMMAND dpkg -L assimp-testmodels OUTPUT_VARIABLE files ERROR_QUIET)
+  string(REGEX MATCH "[^\n]*/models\n" line "${files}")
+  string(STRIP "${line}" folder)
+  set(${out} "${folder}" PARENT_SCOPE)
+endfunction()

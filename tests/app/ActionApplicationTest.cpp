@@ -106,16 +106,18 @@ TEST_F(ActionApplicationTest, AFailedPreferenceWriteIsReportedOncePerRun) {
   EXPECT_EQ(session_.GetErrorCount(), 1u);
 }
 
-TEST_F(ActionApplicationTest, MissingFeaturesSaySoWithoutADialog) {
-  struct Case {
-    application::Action action;
-    const char* message;
-  };
-  for (const Case& c : {Case{application::RequestImportAction{}, "Importing is not available in this build."}}) {
-    Apply(c.action);
-    EXPECT_EQ(LastError(), c.message);
-  }
-  EXPECT_TRUE(services_.dialogs.empty());
+TEST_F(ActionApplicationTest, ImportAsksForAFileOfEveryImportableFormat) {
+  state_.last_folder = "/models";
+  Apply(application::RequestImportAction{});
+  ASSERT_EQ(services_.dialogs.size(), 1u);
+  const gui::FileDialogRequest& dialog = services_.dialogs[0];
+  EXPECT_EQ(dialog.kind, gui::FileDialogKind::kImportModel);
+  EXPECT_EQ(dialog.title, "Import model");
+  EXPECT_EQ(dialog.directory, "/models");
+  EXPECT_EQ(dialog.filter,
+            "Models{.skp,.stl,.obj,.ply,.3ds,.gltf,.glb,.fbx,.dae},SketchUp{.skp},STL{.stl},OBJ{.obj},PLY{.ply},"
+            "3DS{.3ds},glTF{.gltf,.glb},FBX{.fbx},COLLADA{.dae}");
+  EXPECT_EQ(LastError(), "");
 }
 
 TEST_F(ActionApplicationTest, ImageExportChecksTheSizeBeforeAskingForAFile) {

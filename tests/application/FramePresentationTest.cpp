@@ -108,7 +108,7 @@ TEST_F(PresentAvailabilityTest, TheSessionFlagsCarryOver) {
     EXPECT_EQ(state.session_idle, c.idle);
     EXPECT_EQ(state.document_available, c.available);
     EXPECT_EQ(state.editable, c.editable);
-    EXPECT_EQ(state.import_enabled, kImportingAvailable && c.editable);
+    EXPECT_EQ(state.import_enabled, c.editable);
     EXPECT_EQ(state.export_enabled, c.editable);
     EXPECT_EQ(state.can_paste, c.editable);
   }

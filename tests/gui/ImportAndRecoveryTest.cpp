@@ -12,12 +12,12 @@ namespace {
 using gui_test::ActionsOf;
 
 TEST(ImportOptions, EachFormatStartsFromWhatWasLastChosenForIt) {
-  const ImportFormat stl{.identity = "stl", .label = "STL", .asks_units = true, .asks_mesh_options = true};
-  const ImportFormat obj{.identity = "obj",
-                         .label = "OBJ",
-                         .asks_units = true,
-                         .asks_up_axis = true,
-                         .defaults = {.units = 0, .up_axis = 0}};
+  const FileFormat stl{.id = "stl", .label = "STL", .asks_units = true, .asks_mesh_options = true};
+  const FileFormat obj{.id = "obj",
+                       .label = "OBJ",
+                       .asks_units = true,
+                       .asks_up_axis = true,
+                       .import_options = {.units = 0, .up_axis = 0}};
   ImportOptionsDialog dialog;
   dialog.Open("/models/first.stl", stl);
   EXPECT_EQ(dialog.options, application::ImportOptions{});
@@ -33,7 +33,7 @@ TEST(ImportOptions, EachFormatStartsFromWhatWasLastChosenForIt) {
 
   // Another format keeps its own defaults; the next STL starts from the first one's choice.
   dialog.Open("/models/chair.obj", obj);
-  EXPECT_EQ(dialog.options, obj.defaults);
+  EXPECT_EQ(dialog.options, obj.import_options);
   dialog.Open("/models/second.stl", stl);
   EXPECT_EQ(dialog.options.units, 3);
   EXPECT_DOUBLE_EQ(dialog.options.soften_angle, std::numbers::pi / 6.0);

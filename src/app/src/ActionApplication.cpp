@@ -8,6 +8,7 @@
 #include "app/HostServices.h"
 #include "app/HostState.h"
 #include "app/ImageExport.h"
+#include "app/ModelImport.h"
 #include "app/PreferencesStore.h"
 #include "app/SaveWorkflow.h"
 #include "app/ScriptActions.h"
@@ -44,9 +45,7 @@ struct HostActionHandler {
   void operator()(const application::ConfirmOverwriteAction& action) const {
     context.save_workflow.ConfirmOverwrite(action.overwrite);
   }
-  void operator()(const application::RequestImportAction&) const {
-    ReportUnavailable("Importing is not available in this build.");
-  }
+  void operator()(const application::RequestImportAction&) const { RequestModelImport(context); }
   void operator()(const application::ExportImageAction& action) const { RequestImageExport(context, action); }
   void operator()(const application::ExportAnimationAction& action) const { RequestAnimationExport(context, action); }
   void operator()(const application::RequestExportGltfAction&) const { RequestGltfExport(context); }
@@ -83,11 +82,6 @@ struct HostActionHandler {
 
   template <typename SessionAlternative>
   void operator()(const SessionAlternative&) const {}
-
-  // Only an editable document could be exported or imported into, so only then is the missing feature news.
-  void ReportUnavailable(const char* message) const {
-    if (context.session.IsDocumentEditable()) context.session.ReportError(message);
-  }
 };
 
 }  // namespace

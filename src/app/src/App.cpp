@@ -48,6 +48,10 @@ bool WindowServices::OpenFileDialog(gui::FileDialogRequest request) {
   return gui_->OpenFileDialog(std::move(request));
 }
 
+void WindowServices::ShowImportOptions(std::filesystem::path path, gui::FileFormat format) {
+  gui_->ShowImportOptions(std::move(path), std::move(format));
+}
+
 void WindowServices::SetSystemTheme(bool light) {
   gui_->SetSystemTheme(light);
 }

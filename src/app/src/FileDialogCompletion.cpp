@@ -5,6 +5,7 @@
 #include "app/HostContext.h"
 #include "app/HostState.h"
 #include "app/ImageExport.h"
+#include "app/ModelImport.h"
 #include "app/SaveWorkflow.h"
 #include "application/DocumentSession.h"
 
@@ -29,6 +30,9 @@ void CompleteChosen(HostContext& context, gui::FileDialogKind kind, const std::f
     case gui::FileDialogKind::kExportAnimation:
       CompleteAnimationExport(context, path);
       return;
+    case gui::FileDialogKind::kImportModel:
+      CompleteModelImport(context, path);
+      return;
     case gui::FileDialogKind::kExportGltf:
       CompleteGltfExport(context, path);
       return;
@@ -38,7 +42,7 @@ void CompleteChosen(HostContext& context, gui::FileDialogKind kind, const std::f
       context.state.pending_script = PendingScript{.path = path, .report_failure = true};
       return;
     default:
-      // Import never opens a dialog in this build; the interface's own windows complete theirs themselves.
+      // The interface's own windows complete theirs themselves.
       return;
   }
 }

@@ -4,6 +4,7 @@
 
 #include "app/FileDialogCompletion.h"
 #include "app/HostContext.h"
+#include "app/ModelImport.h"
 #include "app/SaveWorkflow.h"
 #include "application/DocumentSession.h"
 #include "foundation/text/AsciiCase.h"
@@ -27,8 +28,7 @@ void HandleFileDrop(HostContext& context, const std::vector<std::string>& paths)
   const std::filesystem::path path(paths.front());
   if (IsModelFile(path)) {
     OpenModelFile(context, path);
-  } else {
-    // Nothing in this build imports other formats.
+  } else if (!ImportModelFile(context, path)) {
     context.session.ReportError("Choose a .skp or .qrvl file, or a file Quarvel or a plugin imports.");
   }
 }

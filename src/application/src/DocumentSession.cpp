@@ -83,17 +83,16 @@ LoadState DocumentSession::GetLoadState() const {
 }
 
 bool DocumentSession::IsBusy() const {
-  return data_->lifecycle.IsLoading();
+  return data_->lifecycle.IsLoading() || data_->import_placement.IsRunning();
 }
 
 std::string DocumentSession::GetBusyFileName() const {
-  return FileNameUtf8(data_->lifecycle.GetLoadingPath());
+  const ImportPlacement& import = data_->import_placement;
+  return FileNameUtf8(import.IsRunning() ? import.GetPath() : data_->lifecycle.GetLoadingPath());
 }
 
-document::TaskResult DocumentSession::ImportFile(const std::filesystem::path&, const ImportOptions&) {
-  if (auto access = data_->CheckAccess(AccessLevel::kEdit); !access) return access;
-  return std::unexpected(
-      document::DocumentError{document::DocumentError::kRejected, "Importing is not available in this build."});
+document::TaskResult DocumentSession::ImportFile(const std::filesystem::path& path, const ImportOptions& options) {
+  return data_->BeginImport(path, options);
 }
 
 std::expected<std::vector<uint8_t>, document::DocumentError> DocumentSession::EncodeProject() {

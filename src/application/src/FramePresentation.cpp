@@ -23,7 +23,7 @@ void PresentAvailability(PresentationState& state, const SessionAvailability& av
   state.can_redo = history_open && document->GetModel().CanRedo();
   state.session_idle = availability.ready;
   state.document_available = availability.document_available;
-  state.import_enabled = kImportingAvailable && availability.editable;
+  state.import_enabled = availability.editable;
 
   const bool editing = document != nullptr && selection != nullptr && availability.editable;
   state.has_selection = editing && selection->in_context;

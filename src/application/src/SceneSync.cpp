@@ -27,7 +27,8 @@ std::expected<void, std::string> SceneSync::Rebuild(model::Model& model, viewpor
     }
     pending_ = std::monostate();
     const drawing::RenderScene* previous = presented_ ? &*presented_ : nullptr;
-    auto scene = drawing::BuildRenderScene(model, previous, changes, nullptr);
+    const drawing::PreparedMeshes pasted = TakePastedMeshes(model);
+    auto scene = drawing::BuildRenderScene(model, previous, changes, pasted.empty() ? nullptr : &pasted);
     if (!scene) {
       std::string message = "Could not rebuild the edited model: " + scene.error().message;
       pending_ = Failed{serial, revision, message};
@@ -68,7 +69,26 @@ bool SceneSync::NeedsRefresh(const model::Model& model) const {
   return presented_->model_serial != serial || presented_->model_revision != revision;
 }
 
+void SceneSync::SetPreparedMeshes(model::EntitySnapshot snapshot, drawing::PreparedMeshes meshes) {
+  prepared_.emplace(Prepared{std::move(snapshot), std::move(meshes)});
+}
+
+drawing::PreparedMeshes SceneSync::TakePastedMeshes(const model::Model& model) {
+  if (!prepared_) return {};
+  const std::vector<std::pair<uint64_t, uint64_t>> pasted = prepared_->snapshot.GetPastedContexts(model);
+  if (pasted.empty()) return {};
+  drawing::PreparedMeshes meshes;
+  for (const auto& [source, destination] : pasted) {
+    if (auto found = prepared_->meshes.find(source); found != prepared_->meshes.end()) {
+      meshes.emplace(destination, std::move(found->second));
+    }
+  }
+  prepared_.reset();
+  return meshes;
+}
+
 void SceneSync::Reset() {
+  prepared_.reset();
   presented_once_ = false;
   stale_ = false;
   presented_.reset();

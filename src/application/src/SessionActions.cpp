@@ -68,9 +68,8 @@ class SessionArms {
                                             data_.GetAvailability(), data_.MakeReplacementContext(), data_);
   }
 
-  document::TaskResult operator()(const ImportFileAction&) {
-    return std::unexpected(
-        document::DocumentError{document::DocumentError::kRejected, "Importing is not available in this build."});
+  document::TaskResult operator()(const ImportFileAction& action) {
+    return data_.BeginImport(action.path, action.options);
   }
 
   document::TaskResult operator()(const UndoAction&) {

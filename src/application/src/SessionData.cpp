@@ -35,8 +35,9 @@ DocumentSession::Data::Data(ScenePresenter& presenter)
     : scene_sync(presenter), lifecycle(LoadDocumentFile), owner_thread(std::this_thread::get_id()) {}
 
 SessionAvailability DocumentSession::Data::GetAvailability() const {
-  return DeriveAvailability(SessionFacts{initialized, task_running, scene_sync_running, lifecycle.IsLoading(),
-                                         document != nullptr, scene_sync.IsStale()});
+  return DeriveAvailability(SessionFacts{initialized, task_running, scene_sync_running,
+                                         lifecycle.IsLoading() || import_placement.IsRunning(), document != nullptr,
+                                         scene_sync.IsStale()});
 }
 
 ViewportRect DocumentSession::Data::VisibleRect() const {
@@ -165,6 +166,35 @@ document::TaskResult DocumentSession::Data::StartPlacementAt(const model::Entity
   ResetInputGesture();
   if (!started) return std::unexpected(Error(document::DocumentError::kRejected, started.error().message));
   return {};
+}
+
+document::TaskResult DocumentSession::Data::BeginImport(const std::filesystem::path& path,
+                                                        const ImportOptions& options) {
+  if (auto access = CheckAccess(AccessLevel::kEdit); !access) return access;
+  if (auto begun = import_placement.Begin(path, options, document->GetModel(), document->context.path); !begun) {
+    return begun;
+  }
+  usage.NoteImportStarted(path);
+  CancelActiveTool(tools::CancelReason::kFocusLost);
+  edit_state.ClearComponentRequest();
+  return {};
+}
+
+void DocumentSession::Data::InstallImport(const ImportResult& result) {
+  if (result && !GetAvailability().editable) return;
+  if (auto placed = import_placement.Place(result, *this); !placed) {
+    ReportError(std::move(placed.error()));
+    return;
+  }
+  usage.CountPlacedImport();
+  if (!result->prepared_meshes.empty()) scene_sync.SetPreparedMeshes(result->snapshot, result->prepared_meshes);
+  AfterViewportEvent();
+}
+
+void DocumentSession::Data::AfterViewportEvent() {
+  if (tools.CurrentKind() == tools::ToolKind::kPaste) return;
+  if (import_placement.IsPlacing()) (void)import_placement.FinishPlacing();
+  scene_sync.DropPreparedMeshes();
 }
 
 void DocumentSession::Data::LeaveContext() {

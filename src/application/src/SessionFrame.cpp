@@ -78,6 +78,9 @@ void DocumentSession::Update(int32_t framebuffer_width, int32_t framebuffer_heig
   if (data.scene_sync_running) return;
   ApplyViewportSize(data.view, {framebuffer_width, framebuffer_height}, pixel_scale);
   data.TickCameraControl();
+  const model::Model* model = data.document ? &data.document->GetModel() : nullptr;
+  const model::InstancePath* active = data.document ? &data.document->context.path : nullptr;
+  if (auto imported = data.import_placement.TakeResult(model, active)) data.InstallImport(*imported);
   auto finished = data.lifecycle.FinishLoad(data.MakeReplacementContext(), data);
   if (!finished) {
     data.SynchronizeScene(SyncReason::kFrame);
@@ -97,6 +100,8 @@ void DocumentSession::Shutdown() {
   Data& data = *data_;
   if (data.scene_sync_running) return;
   data.lifecycle.Shutdown();
+  data.import_placement.Reset();
+  data.scene_sync.DropPreparedMeshes();
   tools::ToolContext context = data.MakeToolContext();
   data.tools.Clear(context);
   data.edit_state.Reset();

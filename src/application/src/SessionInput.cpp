@@ -73,6 +73,12 @@ void DocumentSession::Data::HandleViewportEvent(const ViewportEvent& event, uint
   }
   // An open context menu keeps the view's input until it closes.
   if (context_menu && event.kind != ViewportEventKind::kFocusLost) return;
+  // While an import loads, Escape drops its result instead of reaching a tool. The interface keeps the input while
+  // something loads, so the capture flags are not asked.
+  if (import_placement.IsRunning() && IsEscapePress(event, 0)) {
+    import_placement.Cancel();
+    return;
+  }
   const float scale = ApplyViewportSize(view, framebuffer, pixel_scale);
   tools::ToolContext context = MakeToolContext();
   const bool broken = click_tracker.ObserveEvent(event, capture, {event.position.x / scale, event.position.y / scale});
@@ -130,6 +136,11 @@ void DocumentSession::Data::RunToolKey(tools::ToolKind kind) {
 }
 
 void DocumentSession::Data::ApplyToolResult(const tools::ToolResult& result) {
+  // The Paste tool committed a placed import: that is no geometry edit, and the import's warnings now stand.
+  if (result && result->changes && import_placement.IsPlacing() && document) {
+    usage.ExcludeRevision(document->GetModel().GetRevision());
+    lifecycle.AddImportWarnings(import_placement.FinishPlacing());
+  }
   SynchronizeScene(SyncReason::kAfterEdit);
   std::string message = std::move(outcome.message);
   outcome = InputOutcome();

@@ -41,6 +41,7 @@ void FrameDialogs::Draw(const application::PresentationState& presentation, std:
   divide.Draw(presentation, actions, anchor);
   export_image.Draw(actions);
   export_animation.Draw(actions);
+  import_options.Draw(actions);
   std::optional<application::DialogPreview> preview = divide.Preview();
   if (!preview) preview = create_component.Preview();
   // The preview stays visible behind its dialog.

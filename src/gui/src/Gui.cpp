@@ -415,6 +415,8 @@ bool Gui::HandleEvent(const platform::WindowEvent& event) {
   switch (event.type) {
     case EventType::kKeyDown:
     case EventType::kKeyUp:
+      // Escape goes on to the session, which drops an import the user no longer waits for.
+      return event.key_code != GLFW_KEY_ESCAPE;
     case EventType::kChar:
     case EventType::kMouseDown:
     case EventType::kMouseUp:
@@ -551,6 +553,10 @@ bool Gui::OpenFileDialog(FileDialogRequest request) {
 
 std::optional<FileDialogResult> Gui::TakeFileDialogResult() {
   return data_->file_dialogs.TakeResult();
+}
+
+void Gui::ShowImportOptions(std::filesystem::path path, FileFormat format) {
+  data_->dialogs.import_options.Open(std::move(path), std::move(format));
 }
 
 bool Gui::InterceptQuit() {

@@ -16,16 +16,16 @@ constexpr std::array<const char*, 5> kImportUnits = {"Millimeters", "Centimeters
 
 }  // namespace
 
-void ImportOptionsDialog::Open(std::filesystem::path path, ImportFormat format) {
+void ImportOptionsDialog::Open(std::filesystem::path path, FileFormat format) {
   path_ = std::move(path);
   format_ = std::move(format);
-  const auto remembered = remembered_.find(format_.identity);
-  options = remembered != remembered_.end() ? remembered->second : format_.defaults;
+  const auto remembered = remembered_.find(format_.id);
+  options = remembered != remembered_.end() ? remembered->second : format_.import_options;
   open_requested_ = true;
 }
 
 void ImportOptionsDialog::Accept(std::vector<application::Action>& actions) {
-  remembered_[format_.identity] = options;
+  remembered_[format_.id] = options;
   actions.emplace_back(application::ImportFileAction{.path = path_, .options = options});
   open_ = false;
 }

@@ -14,12 +14,16 @@
 #include "detail/SelectRelatedEntries.h"
 #include "gui/InterfaceIcons.h"
 #include "gui/Theme.h"
+#include "gui/Widgets.h"
 
 namespace gui::detail {
 namespace {
 
 constexpr char kVersion[] = "0.28";
 constexpr char kAgentLabel[] = "Agent has control";
+// Six spaces leave room for the icon drawn over them.
+constexpr char kImportNotesLabel[] = "      Import notes";
+constexpr float kImportNotesWidth = 132.0f;
 
 class MenuBuilder {
  public:
@@ -148,6 +152,23 @@ std::string DocumentTitle(const application::PresentationState& presentation) {
   return title;
 }
 
+// The bar item that leads to the warnings of the last import, in the warning tone with its icon over the padding.
+void DrawImportNotesItem(size_t notes, const MainMenuContext& context) {
+  ImGui::SameLine();
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kWarning));
+  const bool chosen = ImGui::MenuItem(kImportNotesLabel);
+  ImGui::PopStyleColor();
+  if (chosen && context.request) context.request(MenuRequest::kDiagnostics);
+  SetItemTooltip(std::to_string(notes) + (notes == 1 ? " import warning" : " import warnings") +
+                 ". Click to read them in Diagnostics.");
+  const ImVec2 item = ImGui::GetItemRectMin();
+  const float size = 0.9f * ImGui::GetFontSize();
+  DrawInterfaceIcon(
+      InterfaceIcon::kWarning,
+      {item.x + ImGui::GetStyle().ItemSpacing.x * 0.5f, item.y + (ImGui::GetItemRectSize().y - size) * 0.5f}, size,
+      theme::GetColorU32(theme::Role::kWarning));
+}
+
 }  // namespace
 
 std::vector<MenuEntry> BuildMainMenus(const application::PresentationState& presentation,
@@ -210,13 +231,17 @@ void DrawMainMenuBar(const application::PresentationState& presentation, const M
   if (show_agent) middle_limit = agent_x - 16.0f;
   const std::string title = DocumentTitle(presentation);
   const float title_width = theme::TextWidth(title, theme::FontFace::kBold);
-  const float title_x = std::max((bar_width - title_width) * 0.5f, ImGui::GetCursorPosX() + 32.0f);
-  if (middle_limit - 24.0f > title_width + title_x) {
+  const float menus_end = ImGui::GetCursorPosX();
+  const size_t notes = presentation.import_warnings.size();
+  const float notes_width = notes > 0 ? kImportNotesWidth : 0.0f;
+  const float title_x = std::max((bar_width - title_width) * 0.5f, menus_end + 32.0f);
+  if (middle_limit - 24.0f > title_width + title_x + notes_width) {
     ImGui::SetCursorPosX(title_x);
     ImGui::PushFont(theme::Font(theme::FontFace::kBold));
     ImGui::TextUnformatted(title.c_str());
     ImGui::PopFont();
   }
+  if (notes > 0 && middle_limit > notes_width + menus_end) DrawImportNotesItem(notes, context);
   if (show_agent) {
     ImGui::SameLine();
     ImGui::SetCursorPosX(agent_x + font_size + style.ItemInnerSpacing.x);

@@ -70,18 +70,14 @@ TEST_F(AppWindowDialogs, TheErrorDialogIsCentredAndShowsItsWholeText) {
   Run({}, std::move(steps));
 }
 
-// The Welcome screen offers no import while importing is unavailable, and a link that finds no browser to open says
-// so in the status line rather than doing nothing.
+// A link of the Welcome screen that finds no browser to open says so in the status line rather than doing nothing.
 TEST_F(AppWindowDialogs, TheWelcomeScreenOffersNoDeadEnds) {
   // No browser can start: the opener is not on the way.
   const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", (folder_ / "nothing").c_str(), 1);
   std::vector<Step> steps{
       Settled(),
-      Do([this] {
-        EXPECT_FALSE(Presentation().import_enabled);
-        Impl().gui.OpenInterfaceWindow(gui::MenuRequest::kWelcome);
-      }),
+      Do([this] { Impl().gui.OpenInterfaceWindow(gui::MenuRequest::kWelcome); }),
       WaitFor(
           [this] {
             const ImGuiWindow* popup = TopPopup();

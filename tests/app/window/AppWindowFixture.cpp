@@ -223,6 +223,16 @@ Rgb AppWindowTest::PixelAt(int x, int y) const {
   return {window_.pixels[at], window_.pixels[at + 1], window_.pixels[at + 2]};
 }
 
+Step AppWindowTest::RealDrop(const std::filesystem::path& path) {
+  return Sequence(
+      {Do([this, path] {
+         ASSERT_TRUE(RealInput().StartFileDrop(Impl().window_title, {480, 320}, {path.string()}));
+       }),
+       WaitFor([this] { return (drop_ = RealInput().PumpFileDrop()) != xtest::XTestDriver::DropState::kWaiting; },
+               "the end of the drop"),
+       Do([this] { EXPECT_EQ(drop_, xtest::XTestDriver::DropState::kFinished); })});
+}
+
 void AppWindowTest::SaveScreenshot(const std::string& name) const {
   image::ImageBitmap opaque = window_;
   for (size_t at = 3; at < opaque.pixels.size(); at += 4) opaque.pixels[at] = 255;

@@ -61,6 +61,8 @@ class AppWindowTest : public ::testing::Test {
   void RealMoveTo(int x, int y);
   void RealClick(unsigned button = xtest::kLeftButton);
   void RealKey(uint64_t keysym);
+  // Drops the file on the middle of the view the way another program's drag does, through the X server.
+  Step RealDrop(const std::filesystem::path& path);
 
   // The window's pixels after the last frame, rows from the top.
   [[nodiscard]] Rgb PixelAt(int x, int y) const;
@@ -85,6 +87,7 @@ class AppWindowTest : public ::testing::Test {
   App* app_ = nullptr;
   bool resting_ = false;
   std::optional<xtest::XTestDriver> real_input_;
+  xtest::XTestDriver::DropState drop_ = xtest::XTestDriver::DropState::kWaiting;
   float pointer_x_ = 0;
   float pointer_y_ = 0;
 };

@@ -43,25 +43,7 @@ class AppWindowSkp : public AppWindowTest {
     return count;
   }
 
-  // Drops the file on the middle of the view the way another program's drag does, through the X server.
-  Step RealDrop(const std::filesystem::path& path) {
-    return Sequence(
-        {Do([this, path] {
-           if (!driver_) {
-             auto opened = xtest::XTestDriver::Open();
-             ASSERT_TRUE(opened.has_value()) << opened.error();
-             driver_.emplace(std::move(*opened));
-           }
-           ASSERT_TRUE(driver_->StartFileDrop(Impl().window_title, {480, 320}, {path.string()}));
-         }),
-         WaitFor([this] { return (drop_ = driver_->PumpFileDrop()) != xtest::XTestDriver::DropState::kWaiting; },
-                 "the end of the drop"),
-         Do([this] { EXPECT_EQ(drop_, xtest::XTestDriver::DropState::kFinished); })});
-  }
-
   uint64_t errors_before_ = 0;
-  std::optional<xtest::XTestDriver> driver_;
-  xtest::XTestDriver::DropState drop_ = xtest::XTestDriver::DropState::kWaiting;
 };
 
 TEST_F(AppWindowSkp, OpensByDropAndByTheOpenDialogAndRefusesHostileFilesKeepingTheDocument) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <span>
 #include <vector>
@@ -171,6 +172,53 @@ TEST_F(SceneSyncTest, RebuildPrunesTheSelectionAndResetForgetsTheScene) {
   EXPECT_FALSE(sync.PresentedOnce());
   EXPECT_FALSE(sync.PresentedScene().has_value());
   EXPECT_TRUE(sync.NeedsRefresh(model));
+}
+
+}  // namespace
+}  // namespace application::session_test
+
+namespace application::session_test {
+namespace {
+
+// An import's prepared meshes replace the build of the contexts its paste created, once, and not before the paste.
+TEST_F(SceneSyncTest, PreparedMeshesServeTheContextsTheirPasteCreated) {
+  model::Model source;
+  {
+    auto operation = source.BeginOperation("Part");
+    ASSERT_TRUE(operation.has_value());
+    ASSERT_TRUE(source.GetRootEntities().AddEdge(*operation, {0, 0, 0}, {1, 0, 0}, std::nullopt, {}).has_value());
+    ASSERT_TRUE(
+        source.GetRootEntities().MakeComponent(*operation, source.GetRootEntities().GetElements(), "Part").has_value());
+    ASSERT_TRUE(operation->Commit().has_value());
+  }
+  const std::vector<model::DrawingElement> placed = source.GetRootEntities().GetElements();
+  auto snapshot = model::EntitySnapshot::Capture(source.GetRootEntities(), placed);
+  ASSERT_TRUE(snapshot.has_value());
+  const uint64_t source_context = source.GetDefinitions().front().GetEntities().GetContext();
+  auto sentinel = std::make_shared<drawing::MeshResource>();
+  sentinel->edge_vertices.resize(2);
+  sentinel->edge_vertices[1].position = {1, 0, 0};
+  sentinel->edge_count = 1;
+  const std::shared_ptr<const drawing::MeshResource> prepared = sentinel;
+  sync.SetPreparedMeshes(*snapshot, {{source_context, {prepared}}});
+
+  const auto shows_prepared = [&] {
+    return std::ranges::find(sync.PresentedScene()->meshes, prepared) != sync.PresentedScene()->meshes.end();
+  };
+  Sync([&] { return std::expected<model::ModelChangeSet, model::ModelError>(DrawEdge(9)); });
+  EXPECT_FALSE(shows_prepared());
+  EXPECT_TRUE(sync.HasPreparedMeshes()) << "kept until their paste";
+
+  Sync([&]() -> std::expected<model::ModelChangeSet, model::ModelError> {
+    auto operation = model.BeginOperation("Import");
+    if (!operation) return std::unexpected(operation.error());
+    if (auto pasted = model.GetRootEntities().PasteEntities(*operation, *snapshot, {}); !pasted) {
+      return std::unexpected(pasted.error());
+    }
+    return operation->Commit();
+  });
+  EXPECT_TRUE(shows_prepared());
+  EXPECT_FALSE(sync.HasPreparedMeshes());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ class FakePresenter : public ScenePresenter {
     ++offered;
     if (!refusal.empty()) return std::unexpected(refusal);
     last_revision = scene.model_revision;
+    last_triangles = scene.stats.instanced_triangle_count;
     ++taken;
     return {};
   }
@@ -33,6 +34,7 @@ class FakePresenter : public ScenePresenter {
   int offered = 0;
   int taken = 0;
   uint64_t last_revision = 0;
+  uint64_t last_triangles = 0;
 };
 
 class SessionTest : public ::testing::Test {

@@ -1,7 +1,10 @@
 // What the App's decisions ask of the interface and the window, so that they can be exercised without either.
 #pragma once
 
+#include <filesystem>
+
 #include "gui/FileDialogTypes.h"
+#include "gui/ImportFormats.h"
 
 namespace app {
 
@@ -10,6 +13,8 @@ class HostServices {
   virtual ~HostServices() = default;
   // The interface's one file dialog; false, and nothing opens, while another is open or its result waits.
   virtual bool OpenFileDialog(gui::FileDialogRequest request) = 0;
+  // The interface's Import Options dialog for a mesh file; accepting it sends the import.
+  virtual void ShowImportOptions(std::filesystem::path path, gui::FileFormat format) = 0;
   // The colours of the desktop's theme, for the System interface theme.
   virtual void SetSystemTheme(bool light) = 0;
   // Sends the window a quit request, which takes the road of the user closing it.

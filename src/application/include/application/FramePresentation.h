@@ -22,9 +22,6 @@ struct OpenDocumentState;
 // The paint colour and material, the settings' change counter, and whether the selected tool paints.
 void PresentPaint(PresentationState& state, const PaintSettings& paint, tools::ToolKind selected_tool);
 
-// Whether this build imports models. Until it does, every import is refused, so none is offered.
-inline constexpr bool kImportingAvailable = false;
-
 // The availability flags, undo and redo, the clipboard and selection commands and the component-name prompt with
 // the model's definition names. `document` and `selection` (the facts of its selection) are null while no document
 // is open.

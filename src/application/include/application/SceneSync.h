@@ -8,7 +8,9 @@
 #include <variant>
 
 #include "application/ScenePresenter.h"
+#include "drawing/scene/BuildRenderScene.h"
 #include "drawing/scene/RenderScene.h"
+#include "model/EntitySnapshot.h"
 #include "viewport/PreparedQueries.h"
 
 namespace tools {
@@ -41,6 +43,12 @@ class SceneSync {
   bool NeedsRefresh(const model::Model& model) const;
   void Reset();
 
+  // Meshes an import built for the contexts of `snapshot`'s model; the next rebuild after the snapshot was pasted
+  // uses them for the contexts that paste created, instead of building those again, and then lets them go.
+  void SetPreparedMeshes(model::EntitySnapshot snapshot, drawing::PreparedMeshes meshes);
+  void DropPreparedMeshes() { prepared_.reset(); }
+  bool HasPreparedMeshes() const { return prepared_.has_value(); }
+
   bool IsStale() const { return stale_; }
   bool PresentedOnce() const { return presented_once_; }
   // The scene the presenter last accepted.
@@ -58,11 +66,19 @@ class SceneSync {
   };
   using Pending = std::variant<std::monostate, Built, Failed>;
 
+  struct Prepared {
+    model::EntitySnapshot snapshot;
+    drawing::PreparedMeshes meshes;
+  };
+
   void Adopt(drawing::RenderScene scene);
+  // The prepared meshes under the contexts the snapshot's paste into `model` created; empty before that paste.
+  drawing::PreparedMeshes TakePastedMeshes(const model::Model& model);
 
   ScenePresenter* presenter_;
   std::optional<drawing::RenderScene> presented_;
   Pending pending_;
+  std::optional<Prepared> prepared_;
   bool presented_once_ = false;
   bool stale_ = false;
 };

@@ -17,6 +17,7 @@
 #include "application/DocumentLifecycle.h"
 #include "application/DocumentSession.h"
 #include "application/EditHost.h"
+#include "application/ImportPlacement.h"
 #include "application/InputOutcome.h"
 #include "application/InputRouter.h"
 #include "application/OpenDocumentState.h"
@@ -83,7 +84,8 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
 
   void HandleViewportEvent(const ViewportEvent& event, uint16_t capture, cgmath::Size<int32_t> framebuffer,
                            float pixel_scale);
-  void AfterViewportEvent() {}
+  // Drops what a placed import kept once the Paste tool is no longer the one active.
+  void AfterViewportEvent();
   void ApplyToolResult(const tools::ToolResult& result);
   void ToolInputFailed(const std::string& message);
   void ApplyClickGesture(const tools::ContextNavigationRequest& click);
@@ -96,6 +98,10 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   PresentationState BuildPresentation();
 
   document::TaskResult Apply(const SessionAction& action);
+  // Starts reading `path` for placing in the active editing context.
+  document::TaskResult BeginImport(const std::filesystem::path& path, const ImportOptions& options);
+  // Places a finished import, or reports why it failed.
+  void InstallImport(const ImportResult& result);
 
   // EditHost
   void CancelActiveTool(tools::CancelReason reason) override;
@@ -154,6 +160,7 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   CameraControl camera_control;
   std::optional<SceneShowStamp> last_scene_show;
   UsageCounters usage;
+  ImportPlacement import_placement;
 };
 
 }  // namespace application

@@ -16,6 +16,7 @@
 #include "application/ViewportFraming.h"
 #include "foundation/services/ThemeMode.h"
 #include "gui/FileDialogTypes.h"
+#include "gui/ImportFormats.h"
 #include "gui/MenuRequest.h"
 
 namespace application {
@@ -135,6 +136,8 @@ class Gui {
   // False, and nothing happens, while a dialog is open or a finished result has not been taken.
   bool OpenFileDialog(FileDialogRequest request);
   std::optional<FileDialogResult> TakeFileDialogResult();
+  // Asks how to read the mesh file at `path`; accepting sends its import.
+  void ShowImportOptions(std::filesystem::path path, FileFormat format);
   // True when a window holding unsaved work took the quit over with its own prompt.
   bool InterceptQuit();
 

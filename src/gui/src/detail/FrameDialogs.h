@@ -1,5 +1,5 @@
 // The small modal dialogs the frame draws after its bars (Create Component, Divide, Export Image, Export
-// Animation), and the 3D view preview of the one that shows.
+// Animation, Import Options), and the 3D view preview of the one that shows.
 #pragma once
 
 #include <imgui.h>
@@ -13,6 +13,7 @@
 #include "detail/DividePrompt.h"
 #include "detail/ExportAnimationDialog.h"
 #include "detail/ExportImageDialog.h"
+#include "detail/ImportOptionsDialog.h"
 #include "gui/MenuRequest.h"
 
 namespace gui::detail {
@@ -28,6 +29,7 @@ struct FrameDialogs {
   DividePrompt divide;
   ExportImageDialog export_image;
   ExportAnimationDialog export_animation;
+  ImportOptionsDialog import_options;
   // What the session was last told to preview.
   std::optional<application::DialogPreview> sent_preview;
 };

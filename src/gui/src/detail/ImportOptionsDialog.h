@@ -9,22 +9,13 @@
 
 #include "application/Action.h"
 #include "application/ImportOptions.h"
+#include "gui/ImportFormats.h"
 
 namespace gui::detail {
 
-// What a format asks the user, and what it starts from.
-struct ImportFormat {
-  std::string identity;  // such as "stl"
-  std::string label;     // such as "STL"
-  bool asks_units = false;
-  bool asks_up_axis = false;
-  bool asks_mesh_options = false;
-  application::ImportOptions defaults;
-};
-
 class ImportOptionsDialog {
  public:
-  void Open(std::filesystem::path path, ImportFormat format);
+  void Open(std::filesystem::path path, FileFormat format);
   void Draw(std::vector<application::Action>& actions);
   [[nodiscard]] bool IsOpen() const { return open_ || open_requested_; }
 
@@ -36,7 +27,7 @@ class ImportOptionsDialog {
   bool open_ = false;
   bool open_requested_ = false;
   std::filesystem::path path_;
-  ImportFormat format_;
+  FileFormat format_;
   std::map<std::string, application::ImportOptions> remembered_;
 };
 

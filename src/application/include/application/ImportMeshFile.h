@@ -1,0 +1,55 @@
+// Reading a file into a component the user then places: the worker of an import, which runs off the application
+// thread on a model of its own.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "application/ImportOptions.h"
+#include "drawing/scene/BuildRenderScene.h"
+#include "foundation/cgmath/Point.h"
+#include "model/ComponentDefinition.h"
+#include "model/EntitySnapshot.h"
+
+namespace application {
+
+struct PendingImport {
+  // The one component instance to place, with its definition and everything it uses.
+  model::EntitySnapshot snapshot;
+  // The middle of the bottom of the imported model's bounds, in its own coordinates.
+  cgmath::Point3<double> anchor;
+  // "<file name>: <message>" per warning of the import.
+  std::vector<std::string> warnings;
+  // The mesh format's label, or "SketchUp".
+  std::string source_label;
+  // By the imported model's drawing-context ids; empty when no preparation ran or it failed.
+  drawing::PreparedMeshes prepared_meshes;
+};
+
+using ImportResult = std::expected<PendingImport, std::string>;
+
+// The base when no entry equals it exactly, else the first free "<base> (2)", "<base> (3)", ...
+std::string MakeUniqueComponentName(std::string_view base, std::span<const std::string> names);
+size_t CountEqualNames(std::span<const std::string> names, std::string_view name);
+
+// Reads the file (a mesh format by its extension, any other path as an SKP file) into a model of its own, makes one
+// component of it and captures that. `names` are the component definition names of the open model; the messages
+// carry no prefix.
+ImportResult ImportMeshFile(const std::filesystem::path& path, std::vector<std::string> names,
+                            const ImportOptions& options);
+
+// Builds one context's render meshes, as `drawing::PrepareContextMeshes` does.
+using ContextMeshBuilder = std::function<decltype(drawing::PrepareContextMeshes)>;
+
+// The render meshes of every definition's contents by context id, the first entry of an id kept. One failure
+// empties the map (an escaping exception is also logged), so it is never partial. Only safe on a model no other
+// thread reads or writes meanwhile.
+drawing::PreparedMeshes PrepareImportedMeshes(std::span<const model::ComponentDefinition> definitions,
+                                              const ContextMeshBuilder& build = drawing::PrepareContextMeshes);
+
+}  // namespace application

@@ -1,0 +1,71 @@
+// An import from its start to its placement: the file is read on a thread of its own, and its component is placed
+// with the Paste tool only while the user is still where the import began.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "application/ImportMeshFile.h"
+#include "application/ImportOptions.h"
+#include "application/TaskHost.h"
+#include "model/InstancePath.h"
+
+namespace model {
+class Model;
+}
+
+namespace application {
+
+class EditHost;
+
+class ImportPlacement {
+ public:
+  // The reading done on the job's thread; `ImportMeshFile` unless a test stands in.
+  using Reader =
+      std::function<ImportResult(const std::filesystem::path&, std::vector<std::string>, const ImportOptions&)>;
+
+  explicit ImportPlacement(Reader reader = ImportMeshFile) : reader_(std::move(reader)) {}
+  ImportPlacement(const ImportPlacement&) = delete;
+  ImportPlacement& operator=(const ImportPlacement&) = delete;
+  // Waits for a running job.
+  ~ImportPlacement() { Reset(); }
+
+  // Starts reading `path` for the editing context `target` of `model`. Code 5 "A load is already in progress"
+  // while a job runs, or "Could not start loading: ..." when no thread could be started.
+  document::TaskResult Begin(const std::filesystem::path& path, const ImportOptions& options, const model::Model& model,
+                             const model::InstancePath& target);
+  // Polled once per frame without waiting: the finished job's result when it is still wanted, that is the same
+  // model (by serial) is open at the same editing context and the import was not cancelled; otherwise nothing.
+  std::optional<ImportResult> TakeResult(const model::Model* model, const model::InstancePath* active);
+  // Starts placing a read component through `host`, or gives the message to report: "Could not import the model:
+  // " and the reader's text, or the placement's own message.
+  std::expected<void, std::string> Place(const ImportResult& result, EditHost& host);
+  // Waits for a running job and forgets everything.
+  void Reset();
+
+  bool IsRunning() const { return job_.valid(); }
+  const std::filesystem::path& GetPath() const { return path_; }
+  // Escape while the job runs: its result is dropped when it arrives.
+  void Cancel() { cancelled_ = true; }
+  bool IsPlacing() const { return placing_; }
+  // Ends the placement; the warnings go to the caller when it was committed.
+  std::vector<std::string> FinishPlacing();
+
+ private:
+  Reader reader_;
+  std::future<ImportResult> job_;
+  std::filesystem::path path_;
+  std::optional<model::InstancePath> target_;
+  uint64_t model_serial_ = 0;
+  bool cancelled_ = false;
+  bool placing_ = false;
+  std::vector<std::string> warnings_;
+};
+
+}  // namespace application

@@ -1,0 +1,57 @@
+#include "gui/ImportFormats.h"
+
+#include <algorithm>
+
+#include "foundation/text/AsciiCase.h"
+#include "interchange/MeshImport.h"
+
+namespace gui {
+
+std::vector<FileFormat> GetImportFileFormats() {
+  std::vector<FileFormat> formats;
+  formats.push_back(FileFormat{.id = "skp", .label = "SketchUp", .extensions = {"skp"}});
+  for (const interchange::MeshImportFormat& mesh : interchange::MeshImportFormats()) {
+    // An FBX file's own scale always wins over a unit, so there is nothing to ask.
+    const bool asks_units = mesh.offers_units && mesh.id != "fbx";
+    const interchange::MeshImportOptions defaults = interchange::DefaultMeshImportOptions(mesh);
+    formats.push_back(FileFormat{.id = std::string(mesh.id),
+                                 .label = std::string(mesh.label),
+                                 .extensions = {mesh.extensions.begin(), mesh.extensions.end()},
+                                 .asks_units = asks_units,
+                                 .asks_up_axis = mesh.offers_up_axis,
+                                 .asks_mesh_options = asks_units || mesh.offers_up_axis,
+                                 .import_options = {.units = defaults.units,
+                                                    .up_axis = defaults.up_axis != 0 ? 1 : 0,
+                                                    .merge_coplanar_faces = defaults.merge_coplanar_faces,
+                                                    .soften_angle = defaults.soften_angle}});
+  }
+  return formats;
+}
+
+std::optional<FileFormat> FindImportFormat(const std::filesystem::path& path) {
+  std::string extension = AsciiLower(path.filename().extension().string());
+  if (extension.empty()) return std::nullopt;
+  extension.erase(0, 1);
+  for (FileFormat& format : GetImportFileFormats()) {
+    if (std::ranges::find(format.extensions, extension) != format.extensions.end()) return std::move(format);
+  }
+  return std::nullopt;
+}
+
+std::string ImportDialogFilter() {
+  const std::vector<FileFormat> formats = GetImportFileFormats();
+  std::vector<std::string> all;
+  for (const FileFormat& format : formats) all.insert(all.end(), format.extensions.begin(), format.extensions.end());
+  std::string filter = "Models{" + JoinFileExtensions(all) + "}";
+  for (const FileFormat& format : formats)
+    filter += "," + format.label + "{" + JoinFileExtensions(format.extensions) + "}";
+  return filter;
+}
+
+std::string JoinFileExtensions(std::span<const std::string> extensions) {
+  std::string joined;
+  for (const std::string& extension : extensions) joined += (joined.empty() ? "." : ",.") + extension;
+  return joined;
+}
+
+}  // namespace gui

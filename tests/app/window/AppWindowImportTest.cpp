@@ -1,0 +1,264 @@
+// Importing files in the real window: File > Import... and the Welcome screen's card open "Import model", a corpus
+// STL and a dropped OBJ ask their options and then follow the pointer until a click places them, an SKP file is
+// placed the same way, Escape while a file loads drops it, and the Import notes item leads to Diagnostics.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "AppWindowFixture.h"
+#include "MenuGeometry.h"
+#include "model/ComponentInstance.h"
+#include "model/Entities.h"
+#include "model/Model.h"
+#include "platform/Window.h"
+#include "writer/House.h"
+
+namespace app::window_test {
+namespace {
+
+constexpr int32_t kEnterKey = 257;
+constexpr int32_t kEscapeKey = 256;
+constexpr const char* kPrompt = "Click to place imported component. Esc cancels; Shift or arrows lock inference.";
+
+// A box 2 by 4 by 2 and a collinear sliver the reader leaves out with a note.
+constexpr const char* kBoxObj =
+    "v 0 0 0\nv 2 0 0\nv 2 4 0\nv 0 4 0\nv 0 0 2\nv 2 0 2\nv 2 4 2\nv 0 4 2\nv 5 5 5\nv 6 5 5\nv 7 5 5\n"
+    "f 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\nf 2 3 7\nf 2 7 6\nf 3 4 8\nf 3 8 7\nf 4 1 5\nf 4 5 8\n"
+    "f 9 10 11\n";
+
+class AppWindowImport : public AppWindowTest {
+ protected:
+  void SetUp() override {
+    AppWindowTest::SetUp();
+    std::ofstream(folder_ / "box.obj") << kBoxObj;
+    const skpwriter::Bytes house = skpwriter::HouseFile();
+    std::ofstream(folder_ / "house.skp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(house.data()), static_cast<std::streamsize>(house.size()));
+  }
+
+  Step Settled() {
+    return WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout");
+  }
+  static const ImGuiWindow* TopPopup() {
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    return context.OpenPopupStack.empty() ? nullptr : context.OpenPopupStack.back().Window;
+  }
+  Step PopupNamed(std::string name) {
+    return WaitFor(
+        [name] {
+          const ImGuiWindow* popup = TopPopup();
+          return popup != nullptr && std::string_view(popup->Name).starts_with(name);
+        },
+        "the popup");
+  }
+  size_t RootInstances() { return Impl().session.GetModel().GetRootEntities().GetInstances().size(); }
+
+  struct Segment {
+    ImVec2 from;
+    ImVec2 to;
+  };
+  // Moves the pointer along the segment (interface units, taken when the scan starts) a little each frame until
+  // the item `id()` is hovered.
+  Step HoverItem(std::function<ImGuiID()> id, std::function<Segment()> segment, const char* what) {
+    auto progress = std::make_shared<float>(0.0f);
+    auto path = std::make_shared<std::optional<Segment>>();
+    return WaitFor(
+        [this, id, segment, progress, path] {
+          if (ImGui::GetCurrentContext()->HoveredId == id()) return true;
+          if (!*path) *path = segment();
+          const float t = std::min(*progress, 1.0f);
+          *progress += 0.01f;
+          const float scale = platform::PixelScale();
+          const Segment& line = **path;
+          MoveTo((line.from.x + (line.to.x - line.from.x) * t) * scale,
+                 (line.from.y + (line.to.y - line.from.y) * t) * scale);
+          return false;
+        },
+        what, 150);
+  }
+  void ClickHere() { Click(ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y); }
+
+  // Waits for the Paste tool, moves the component over the view, checks the prompt and clicks it into place.
+  Step PlaceImport(const std::string& screenshot, const std::string& undo_name) {
+    return Sequence(
+        {WaitFor([this] { return Impl().session.GetActiveToolKind() == tools::ToolKind::kPaste; }, "the placement"),
+         Do([this] { MoveTo(480, 330); }), Frames(2), Do([this] { MoveTo(500, 340); }), Frames(3),
+         Do([this, screenshot] {
+           EXPECT_EQ(Presentation().guidance, kPrompt);
+           SaveScreenshot(screenshot);
+           instances_before_ = RootInstances();
+           Click(500, 340);
+         }),
+         WaitFor([this] { return RootInstances() == instances_before_ + 1; }, "the placed component"), Frames(2),
+         Do([this, undo_name] {
+           EXPECT_EQ(Impl().session.GetModel().GetUndoName(), undo_name);
+           EXPECT_EQ(Presentation().last_error, "");
+         })});
+  }
+
+  size_t instances_before_ = 0;
+};
+
+TEST_F(AppWindowImport, TheFileMenuImportsACorpusStlWithItsOptions) {
+  const std::filesystem::path corpus = std::filesystem::path(QUARVEL_ASSIMP_MODELS) / "STL" / "sphereWithHole.stl";
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "assimp-testmodels is not installed";
+  std::filesystem::copy_file(corpus, folder_ / "sphere.stl");
+  std::vector<Step> steps{
+      Settled(),
+      Do([this] {
+        Impl().state.last_folder = folder_;
+        const MenuTitle file = MenuTitleOf("File");
+        MoveTo(static_cast<float>(file.x), static_cast<float>(file.y));
+      }),
+      Frames(1),
+      Do([this] { ClickHere(); }),
+      WaitFor([] { return FrontPopup() != nullptr; }, "the File menu", 60),
+      Frames(2),
+      Do([this] {
+        // Import... is the third row; below it Save, Save As, a separator and the five export and exit rows.
+        const ImVec2 row = MenuRowFromBottom(*FrontPopup(), 7, 1);
+        const float scale = platform::PixelScale();
+        MoveTo(row.x * scale, row.y * scale);
+      }),
+      Frames(2),
+      Do([this] {
+        SaveScreenshot("import_menu");
+        ClickHere();
+      }),
+      WaitFor([this] { return Impl().gui.IsModalActive(); }, "the Import model dialog"),
+      Frames(3),
+      Do([this] {
+        SaveScreenshot("import_dialog");
+        Type("sphere.stl");
+      }),
+      Frames(1),
+      // The Import button.
+      Do([this] { Click(688, 552); }),
+      PopupNamed("Import Options"),
+      Frames(3),
+      Do([this] {
+        SaveScreenshot("import_options_stl");
+        Key(kEnterKey);
+      }),
+      PlaceImport("import_placing_stl", "Import STL"),
+      Do([this] {
+        // Millimetres: the sphere is a few millimetres across, not metres.
+        const std::vector<model::ComponentInstance> placed_ones =
+            Impl().session.GetModel().GetRootEntities().GetInstances();
+        ASSERT_FALSE(placed_ones.empty());
+        const model::ComponentInstance& placed = placed_ones.back();
+        const auto bounds = placed.GetDefinition().GetEntities().GetBounds();
+        ASSERT_TRUE(bounds.has_value());
+        EXPECT_LT(bounds->max.x - bounds->min.x, 0.5);
+        EXPECT_EQ(placed.GetDefinition().GetName(), "sphere");
+      }),
+  };
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+TEST_F(AppWindowImport, ADroppedObjAndAnSkpArePlacedAndEscapeWhileLoadingDropsAFile) {
+  std::vector<Step> steps{
+      Settled(),
+      RealDrop(folder_ / "box.obj"),
+      PopupNamed("Import Options"),
+      Frames(3),
+      Do([this] {
+        SaveScreenshot("import_options_obj");
+        Key(kEnterKey);
+      }),
+      PlaceImport("import_placing_obj", "Import OBJ"),
+      Do([this] {
+        ASSERT_EQ(Presentation().import_warnings.size(), 1u);
+        EXPECT_TRUE(Presentation().import_warnings[0].starts_with("box.obj: 1 face"))
+            << Presentation().import_warnings[0];
+      }),
+      // The Import notes item of the menu bar opens Diagnostics.
+      HoverItem(
+          [] {
+            const ImGuiWindow* bar = ImGui::FindWindowByName("##MainMenuBar");
+            return ImHashStr("      Import notes", 0, ImHashStr("##menubar", 0, bar->ID));
+          },
+          [] {
+            const ImGuiWindow* bar = ImGui::FindWindowByName("##MainMenuBar");
+            const float y = bar->Pos.y + bar->MenuBarHeight() * 0.5f;
+            return Segment{{bar->Size.x * 0.2f, y}, {bar->Size.x * 0.95f, y}};
+          },
+          "the Import notes item"),
+      Frames(40),
+      Do([this] {
+        SaveScreenshot("import_notes_tooltip");
+        ClickHere();
+      }),
+      WaitFor(
+          [] {
+            const ImGuiWindow* diagnostics = ImGui::FindWindowByName("\xEE\x80\x81  Diagnostics###Model viewer");
+            return diagnostics != nullptr && diagnostics->Active;
+          },
+          "the Diagnostics window"),
+      Frames(3),
+      Do([this] { SaveScreenshot("import_notes_diagnostics"); }),
+      // An SKP file is placed whole, as one component.
+      Do([this] { ASSERT_TRUE(Impl().session.ImportFile(folder_ / "house.skp", {}).has_value()); }),
+      PlaceImport("import_placing_skp", "Import SketchUp"),
+      // Escape while the file loads: its result vanishes without a word.
+      Do([this] {
+        instances_before_ = RootInstances();
+        ASSERT_TRUE(Impl().session.ImportFile(folder_ / "box.obj", {}).has_value());
+        Key(kEscapeKey);
+      }),
+      WaitFor([this] { return !Impl().IsBusy(); }, "the end of the load"),
+      Frames(5),
+      Do([this] {
+        EXPECT_EQ(Impl().session.GetActiveToolKind(), tools::ToolKind::kSelect);
+        EXPECT_EQ(RootInstances(), instances_before_);
+        EXPECT_EQ(Presentation().last_error, "");
+      }),
+  };
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+TEST_F(AppWindowImport, TheWelcomeScreensImportCardOpensTheDialog) {
+  const auto card = [] {
+    const ImGuiWindow* welcome = TopPopup();
+    const ImGuiID hovered = ImGui::GetCurrentContext()->HoveredId;
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+      if (welcome == nullptr || window->RootWindow != welcome) continue;
+      const ImGuiID id = ImHashStr("Card", 0, ImHashStr("import", 0, window->ID));
+      if (id == hovered) return id;
+    }
+    return ImGuiID(1);
+  };
+  std::vector<Step> steps{
+      Settled(),
+      Do([this] { Impl().gui.OpenInterfaceWindow(gui::MenuRequest::kWelcome); }),
+      PopupNamed("Welcome to"),
+      Frames(3),
+      Do([this] { SaveScreenshot("import_welcome"); }),
+      // The card sits in the column of choices; the scan goes down it.
+      HoverItem(
+          card,
+          [] {
+            const ImGuiWindow* welcome = TopPopup();
+            const float x = welcome->Pos.x + welcome->Size.x * 0.7f;
+            return Segment{{x, welcome->Pos.y}, {x, welcome->Pos.y + welcome->Size.y}};
+          },
+          "the Import card"),
+  };
+  steps.push_back(Do([this] { ClickHere(); }));
+  steps.push_back(WaitFor(
+      [this] {
+        const ImGuiWindow* popup = TopPopup();
+        return Impl().gui.IsModalActive() &&
+               (popup == nullptr || !std::string_view(popup->Name).starts_with("Welcome to"));
+      },
+      "the Import model dialog"));
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] { SaveScreenshot("import_from_welcome"); }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+}  // namespace
+}  // namespace app::window_test

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "application/ImportMeshFile.h"
+#include "model/ComponentInstance.h"
+#include "model/Model.h"
+#include "model/ModelOperation.h"
+#include "tools/ElementHandles.h"
+#include "writer/House.h"
+
+namespace application {
+namespace {
+
+// A box spanning x 0 to 2, y 0 to 4 and z 1 to 3, with its twelve triangles.
+constexpr const char* kBoxObj =
+    "v 0 0 1\nv 2 0 1\nv 2 4 1\nv 0 4 1\nv 0 0 3\nv 2 0 3\nv 2 4 3\nv 0 4 3\n"
+    "f 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\nf 2 3 7\nf 2 7 6\nf 3 4 8\nf 3 8 7\nf 4 1 5\nf 4 5 8\n";
+
+constexpr const char* kTriangleStl =
+    "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1000 0 0\nvertex 0 1000 0\nendloop\nendfacet\n"
+    "endsolid t\n";
+
+class ImportMeshFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        std::filesystem::temp_directory_path() / ("quarvel-import-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::filesystem::path Write(const std::string& name, std::string_view bytes) {
+    std::ofstream(folder_ / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return folder_ / name;
+  }
+  std::filesystem::path WriteSkp(const std::string& name) {
+    const skpwriter::Bytes bytes = skpwriter::HouseFile();
+    return Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+
+  std::filesystem::path folder_;
+};
+
+// The snapshot pasted into a model of its own: the placed instance.
+model::ComponentInstance Pasted(model::Model& model, const PendingImport& pending) {
+  auto operation = model.BeginOperation("Paste");
+  EXPECT_TRUE(operation.has_value());
+  auto pasted = model.GetRootEntities().PasteEntities(*operation, pending.snapshot, {});
+  EXPECT_TRUE(pasted.has_value() && pasted->size() == 1u);
+  EXPECT_TRUE(operation->Commit().has_value());
+  auto instance = tools::AsComponentInstance(pasted->front());
+  EXPECT_TRUE(instance.has_value());
+  return *instance;
+}
+
+TEST(ImportComponentNames, UniqueNamesCountOnlyExactEquals) {
+  struct Case {
+    std::vector<std::string> names;
+    std::string expected;
+  };
+  for (const Case& c :
+       {Case{{}, "Chair"}, Case{{"chair", "Chair (2)", "Chair "}, "Chair"}, Case{{"Chair"}, "Chair (2)"},
+        Case{{"Chair", "Chair (2)"}, "Chair (3)"}, Case{{"Chair (2)", "Chair", "Chair (3)", "Chair"}, "Chair (4)"}}) {
+    EXPECT_EQ(MakeUniqueComponentName("Chair", c.names), c.expected) << c.names.size();
+  }
+  const std::vector<std::string> names{"A", "B", "A", "a"};
+  EXPECT_EQ(CountEqualNames(names, "A"), 2u);
+  EXPECT_EQ(CountEqualNames(names, "C"), 0u);
+}
+
+TEST_F(ImportMeshFileTest, AMeshFileBecomesOneComponentAnchoredAtTheMiddleOfItsBottom) {
+  const auto imported = ImportMeshFile(Write("box.obj", kBoxObj), {}, ImportOptions{});
+  ASSERT_TRUE(imported.has_value()) << imported.error();
+  EXPECT_EQ(imported->anchor, (cgmath::Point3<double>{1, 2, 1}));
+  EXPECT_EQ(imported->source_label, "OBJ");
+  EXPECT_TRUE(imported->warnings.empty());
+  EXPECT_FALSE(imported->prepared_meshes.empty());
+
+  model::Model target;
+  const model::ComponentInstance instance = Pasted(target, *imported);
+  EXPECT_EQ(instance.GetDefinition().GetName(), "box");
+  EXPECT_TRUE(instance.GetDefinition().GetEntities().GetBounds().has_value());
+}
+
+// The options go to the reader unchanged: an STL in millimetres (the option, not the row's default) shrinks.
+TEST_F(ImportMeshFileTest, OptionsReachTheReader) {
+  ImportOptions millimetres;
+  millimetres.units = 0;
+  const auto imported = ImportMeshFile(Write("tri.stl", kTriangleStl), {}, millimetres);
+  ASSERT_TRUE(imported.has_value()) << imported.error();
+  EXPECT_EQ(imported->source_label, "STL");
+  model::Model target;
+  const auto bounds = Pasted(target, *imported).GetDefinition().GetEntities().GetBounds();
+  ASSERT_TRUE(bounds.has_value());
+  EXPECT_NEAR(bounds->max.x, 1.0, 1e-9);
+}
+
+TEST_F(ImportMeshFileTest, NamesOfTheOpenModelAreAvoided) {
+  const std::filesystem::path obj = Write("box.obj", kBoxObj);
+  const std::filesystem::path skp = WriteSkp("house.skp");
+  struct Case {
+    std::filesystem::path path;
+    std::vector<std::string> names;
+    std::string expected;
+  };
+  for (const Case& c : {Case{obj, {"box"}, "box (2)"}, Case{obj, {"box", "box (2)"}, "box (3)"}, Case{skp, {}, "house"},
+                        Case{skp, {"house"}, "house (2)"}, Case{skp, {"house", "house (2)"}, "house (3)"}}) {
+    const auto imported = ImportMeshFile(c.path, c.names, ImportOptions{});
+    ASSERT_TRUE(imported.has_value()) << imported.error();
+    model::Model target;
+    EXPECT_EQ(Pasted(target, *imported).GetDefinition().GetName(), c.expected) << c.path;
+  }
+}
+
+// An object inside the file named like the file: the component made for the file takes the free form.
+TEST_F(ImportMeshFileTest, AnInnerDefinitionNamedLikeTheFileRenamesTheOuterOne) {
+  const std::string two_objects = std::string("o box\n") + kBoxObj + "o lid\nv 0 0 5\nv 1 0 5\nv 0 1 5\nf 9 10 11\n";
+  const auto imported = ImportMeshFile(Write("box.obj", two_objects), {}, ImportOptions{});
+  ASSERT_TRUE(imported.has_value()) << imported.error();
+  model::Model target;
+  const model::ComponentInstance instance = Pasted(target, *imported);
+  EXPECT_EQ(instance.GetDefinition().GetName(), "box (2)");
+  std::vector<std::string> names;
+  for (const model::ComponentDefinition& definition : target.GetDefinitions()) names.push_back(definition.GetName());
+  EXPECT_EQ(CountEqualNames(names, "box"), 1u);
+}
+
+TEST_F(ImportMeshFileTest, AnSkpFileIsWrappedWholeWithoutPreparedMeshesWhenItHasLayers) {
+  const auto imported = ImportMeshFile(WriteSkp("house.skp"), {}, ImportOptions{});
+  ASSERT_TRUE(imported.has_value()) << imported.error();
+  EXPECT_EQ(imported->source_label, "SketchUp");
+  EXPECT_TRUE(imported->prepared_meshes.empty());
+  for (const std::string& warning : imported->warnings) EXPECT_TRUE(warning.starts_with("house.skp: ")) << warning;
+}
+
+TEST_F(ImportMeshFileTest, FailuresCarryTheReadersMessageWithoutAPrefix) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string message_start;
+  };
+  for (const Case& c :
+       {Case{"missing.obj", "", "failed to read 'missing.obj'"},
+        Case{"lines.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n", "failed to"}, Case{"notes.txt", "hello", "failed to read '"},
+        Case{"flat.stl", "solid s\nendsolid s\n", "failed to"}}) {
+    const std::filesystem::path path = c.name == "missing.obj" ? folder_ / c.name : Write(c.name, c.bytes);
+    const auto imported = ImportMeshFile(path, {}, ImportOptions{});
+    ASSERT_FALSE(imported.has_value()) << c.name;
+    EXPECT_TRUE(imported.error().starts_with(c.message_start)) << imported.error();
+    EXPECT_FALSE(imported.error().starts_with("Could not")) << imported.error();
+  }
+}
+
+TEST(PrepareImportedMeshes, OneFailureOrExceptionLeavesTheMapEmpty) {
+  model::Model model;
+  auto operation = model.BeginOperation("Parts");
+  ASSERT_TRUE(operation.has_value());
+  for (int part = 0; part < 3; ++part) {
+    auto edge =
+        model.GetRootEntities().AddEdge(*operation, {double(part), 0, 0}, {double(part), 1, 0}, std::nullopt, {});
+    ASSERT_TRUE(edge.has_value());
+    std::vector<model::DrawingElement> elements;
+    for (const model::DrawingElement& element : model.GetRootEntities().GetElements()) {
+      if (element.GetType() == model::EntityType::kEdge) elements.push_back(element);
+    }
+    ASSERT_TRUE(model.GetRootEntities().MakeComponent(*operation, elements, "Part " + std::to_string(part)));
+  }
+  ASSERT_TRUE(operation->Commit().has_value());
+  const std::vector<model::ComponentDefinition> definitions = model.GetDefinitions();
+  ASSERT_EQ(definitions.size(), 3u);
+
+  EXPECT_EQ(PrepareImportedMeshes(definitions).size(), 3u);
+  EXPECT_TRUE(PrepareImportedMeshes({}).empty());
+  using Meshes = decltype(drawing::PrepareContextMeshes(std::declval<const model::Entities&>()));
+  int built = 0;
+  const auto third_fails = [&built](const model::Entities& context) -> Meshes {
+    if (++built == 3) return std::unexpected(drawing::SceneError{0, "no"});
+    return drawing::PrepareContextMeshes(context);
+  };
+  EXPECT_TRUE(PrepareImportedMeshes(definitions, third_fails).empty());
+  const auto throws = [](const model::Entities&) -> Meshes { throw std::runtime_error("out of memory"); };
+  EXPECT_TRUE(PrepareImportedMeshes(definitions, throws).empty());
+}
+
+}  // namespace
+}  // namespace application

@@ -1,0 +1,143 @@
+// Importing a file through the session: the read runs on its own thread, its component follows the pointer with the
+// Paste tool and a click places it as one undo step; results nobody waits for any more vanish.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "application/SessionAction.h"
+#include "model/ComponentInstance.h"
+#include "model/Group.h"
+#include "session/SessionFixture.h"
+#include "session/ViewportScript.h"
+
+namespace application::session_test {
+namespace {
+
+using P3 = cgmath::Point3<double>;
+
+// A box spanning x 0 to 2, y 0 to 4 and z 1 to 3, and a collinear sliver the reader leaves out.
+constexpr const char* kBoxObj =
+    "v 0 0 1\nv 2 0 1\nv 2 4 1\nv 0 4 1\nv 0 0 3\nv 2 0 3\nv 2 4 3\nv 0 4 3\nv 5 5 5\nv 6 5 5\nv 7 5 5\n"
+    "f 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\nf 2 3 7\nf 2 7 6\nf 3 4 8\nf 3 8 7\nf 4 1 5\nf 4 5 8\n"
+    "f 9 10 11\n";
+
+constexpr const char* kPrompt = "Click to place imported component. Esc cancels; Shift or arrows lock inference.";
+
+class SessionImportTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    folder = std::filesystem::temp_directory_path() / ("quarvel-session-import-" + std::to_string(::getpid()) + "-" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "box.obj") << kBoxObj;
+    session.Update(kViewportWidth, kViewportHeight, 1.0f);
+    script.LookDownAt({0, 0, 0});
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  void Import(const std::string& name) {
+    const document::TaskResult begun = session.ImportFile(folder / name, ImportOptions{});
+    ASSERT_TRUE(begun.has_value()) << begun.error().message;
+    EXPECT_TRUE(session.IsBusy());
+    EXPECT_EQ(session.GetBusyFileName(), name);
+    FinishLoad();
+  }
+
+  std::filesystem::path folder;
+  ViewportScript script{session};
+};
+
+TEST_F(SessionImportTest, AClickPlacesTheImportAsOneUndoStepAndKeepsItsWarnings) {
+  const uint64_t steps = session.GetModel().GetUndoCount();
+  Import("box.obj");
+  ASSERT_EQ(session.GetActiveToolKind(), tools::ToolKind::kPaste) << LastError();
+  EXPECT_EQ(session.BuildPresentation().guidance, kPrompt);
+  EXPECT_EQ(RootElementCount(), 0u) << "nothing is added before the click";
+  EXPECT_TRUE(session.BuildPresentation().import_warnings.empty()) << "warnings stand only once placed";
+
+  script.ClickAt({4, 3, 0});
+  EXPECT_EQ(session.GetActiveToolKind(), tools::ToolKind::kSelect);
+  ASSERT_EQ(RootElementCount(), 1u);
+  EXPECT_EQ(session.GetModel().GetUndoCount(), steps + 1);
+  EXPECT_EQ(session.GetModel().GetUndoName(), "Import OBJ");
+  const model::ComponentInstance placed = session.GetModel().GetRootEntities().GetInstances().front();
+  EXPECT_EQ(placed.GetDefinition().GetName(), "box");
+  const cgmath::Point2<float> anchor = script.PixelOf(placed.GetTransformation().TransformPoint({1, 2, 1}));
+  const cgmath::Point2<float> clicked = script.PixelOf({4, 3, 0});
+  EXPECT_NEAR(anchor.x, clicked.x, 0.01) << "the middle of the bottom follows the pointer";
+  EXPECT_NEAR(anchor.y, clicked.y, 0.01);
+
+  const std::vector<std::string> warnings = session.BuildPresentation().import_warnings;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].starts_with("box.obj: 1 face")) << warnings[0];
+  const UsageCounters usage = session.GetUsageCounters();
+  EXPECT_EQ(usage.imports, 1u);
+  EXPECT_EQ(usage.last_format, "obj");
+  EXPECT_EQ(usage.edits, 0u) << "placing an import is no geometry edit";
+  EXPECT_TRUE(session.GetModel().GetDefinitions().size() >= 1u);
+
+  // A second import of the same file avoids the name the first one took.
+  Import("box.obj");
+  script.ClickAt({-4, -3, 0});
+  ASSERT_EQ(RootElementCount(), 2u);
+  EXPECT_EQ(session.GetModel().GetRootEntities().GetInstances().back().GetDefinition().GetName(), "box (2)");
+}
+
+TEST_F(SessionImportTest, EscapeWhilePlacingLeavesTheModelAndDropsTheWarnings) {
+  Import("box.obj");
+  ASSERT_EQ(session.GetActiveToolKind(), tools::ToolKind::kPaste) << LastError();
+  script.Key(InputKey::kEscape);
+  EXPECT_EQ(session.GetActiveToolKind(), tools::ToolKind::kSelect);
+  EXPECT_EQ(RootElementCount(), 0u);
+  script.ClickAt({1, 1, 0});
+  EXPECT_TRUE(session.BuildPresentation().import_warnings.empty());
+  EXPECT_EQ(session.GetUsageCounters().imports, 1u) << "the placement started, so the import counts";
+}
+
+// Escape while the file loads reaches no tool: the result vanishes without a message when it arrives. (Leaving the
+// context or replacing the document wait for the import; the placement's own tests cover a result for another
+// model or context.)
+TEST_F(SessionImportTest, EscapeWhileLoadingDropsTheResult) {
+  ASSERT_TRUE(session.ImportFile(folder / "box.obj", ImportOptions{}).has_value());
+  script.Key(InputKey::kEscape);
+  FinishLoad();
+  for (int frame = 0; frame < 3; ++frame) session.Update(kViewportWidth, kViewportHeight, 1.0f);
+  EXPECT_EQ(session.GetActiveToolKind(), tools::ToolKind::kSelect);
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(session.GetUsageCounters().imports, 0u);
+}
+
+TEST_F(SessionImportTest, RefusalsAndFailures) {
+  ASSERT_TRUE(session.ImportFile(folder / "box.obj", ImportOptions{}).has_value());
+  EXPECT_FALSE(session.ImportFile(folder / "box.obj", ImportOptions{}).has_value()) << "one import at a time";
+  EXPECT_FALSE(DrawEdge(0).has_value()) << "editing waits while an import loads";
+  FinishLoad();
+  script.Key(InputKey::kEscape);
+
+  Import("missing.obj");
+  EXPECT_EQ(LastError(),
+            "Could not import the model: failed to read 'missing.obj': Unable to open file \"missing.obj\".");
+  EXPECT_EQ(session.GetActiveToolKind(), tools::ToolKind::kSelect);
+
+  const document::TaskResult by_action = session.Apply(ImportFileAction{folder / "box.obj", ImportOptions{}});
+  ASSERT_TRUE(by_action.has_value()) << by_action.error().message;
+  FinishLoad();
+  EXPECT_EQ(session.GetActiveToolKind(), tools::ToolKind::kPaste);
+}
+
+TEST_F(SessionImportTest, ThePlacedComponentIsDrawn) {
+  Import("box.obj");
+  script.ClickAt({0, 0, 0});
+  session.Update(kViewportWidth, kViewportHeight, 1.0f);
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(presenter.last_revision, session.GetModel().GetRevision());
+  EXPECT_EQ(presenter.last_triangles, 12u);
+}
+
+}  // namespace
+}  // namespace application::session_test
