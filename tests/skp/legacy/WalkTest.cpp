@@ -2,6 +2,8 @@
 // document, the scenes with the scanner behind them, and hostile files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "assembly/detail/Assembly.h"
 #include "conversion/detail/ConvertSkpModel.h"
 #include "legacy/detail/LegacyPrologue.h"
@@ -255,18 +257,81 @@ TEST(LegacyWalk, TransferOfLayers) {
 }
 
 TEST(LegacyWalk, UnreadableRootsShortenTheList) {
-  // The fifth of eight roots names an unknown class: four are read, four counted as unread.
-  const auto roots = [](ModelWriter& m) {
-    for (int i = 0; i < 4; ++i) m.Quad({{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}, 0, 0);
-    return 8u;
+  // The fifth of eight roots can't be read: four are read, four counted as unread, and the walk goes on.
+  Bytes long_name = {0xFF, 0xFF, 0, 0, 41, 0};
+  long_name.resize(long_name.size() + 41, 'C');
+  ArchiveWriter nested(16, 1000);
+  for (int i = 0; i < 300; ++i) nested.Begin("CEdge");
+  const struct {
+    const char* name;
+    Bytes fifth;
+  } cases[] = {
+      {"unknown class", {0xFF, 0xFF, 0, 0, 3, 0, 'C', 'Z', 'z'}},
+      {"41-byte class name", long_name},
+      {"objects nested 300 deep", nested.out()},
   };
-  Document document = Basic(nullptr, roots);
-  Bytes file = skpwriter::legacy::LegacyFile(16, 3, document);
-  for (const uint8_t b : Bytes{0xFF, 0xFF, 0, 0, 3, 0, 'C', 'Z', 'z'}) file.push_back(b);
-  const RawParsed parsed = walk_legacy_archive(file, {});
-  EXPECT_EQ(parsed.root.contents.faces.size(), 4u);
-  EXPECT_EQ(parsed.unreadable_item_count, 4u);
-  EXPECT_TRUE(parsed.pages.empty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto roots = [](ModelWriter& m) {
+      for (int i = 0; i < 4; ++i) m.Quad({{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}, 0, 0);
+      return 8u;
+    };
+    const Bytes file = skpwriter::Concat({skpwriter::legacy::LegacyFile(16, 3, Basic(nullptr, roots)), c.fifth});
+    const RawParsed parsed = walk_legacy_archive(file, {});
+    EXPECT_EQ(parsed.root.contents.faces.size(), 4u);
+    EXPECT_EQ(parsed.unreadable_item_count, 4u);
+    EXPECT_TRUE(parsed.pages.empty());
+  }
+}
+
+// The position of the first occurrence of `pattern`.
+size_t Find(const Bytes& bytes, std::string_view pattern) {
+  const auto found = std::ranges::search(bytes, pattern, {}, {}, [](char c) { return static_cast<uint8_t>(c); });
+  return static_cast<size_t>(found.begin() - bytes.begin());
+}
+
+TEST(LegacyWalk, CountsAboveTheirCeilings) {
+  const Bytes house = skpwriter::legacy::LegacyHouseFile(16);
+  const size_t header = skpwriter::Header("{16.0.1}").size();
+  const size_t layer_count = Find(house, "CLayer") - 6 - 4;
+  const size_t scene_count = Find(house, "CViewPage") - 6 - 4;
+  const auto patched = [&](size_t at, uint32_t value) {
+    Bytes file = house;
+    const Bytes le = skpwriter::Le32(value);
+    std::copy(le.begin(), le.end(), file.begin() + static_cast<ptrdiff_t>(at));
+    return file;
+  };
+  const auto counted = [](uint32_t definitions, uint32_t roots) {
+    Document document = Basic(nullptr);
+    document.definitions = [definitions](ModelWriter&) { return definitions; };
+    document.roots = [roots](ModelWriter&) { return roots; };
+    return skpwriter::legacy::LegacyFile(16, 3, document);
+  };
+  const struct {
+    const char* name;
+    Bytes file;
+    std::string cause;
+  } failures[] = {
+      {"100,001 materials", patched(header, 100'001), "implausible material count"},
+      {"2^32 - 1 materials", patched(header, 0xFFFF'FFFF), "implausible material count"},
+      {"100,001 layers", patched(layer_count, 100'001), "invalid layer count"},
+      {"2^32 - 1 layers", patched(layer_count, 0xFFFF'FFFF), "invalid layer count"},
+      {"1,000,001 definitions", counted(1'000'001, 0), "invalid definition count"},
+      {"2^32 - 1 definitions", counted(0xFFFF'FFFF, 0), "invalid definition count"},
+      {"5,000,001 roots", counted(0, 5'000'001), "implausible root entity count"},
+      {"2^32 - 1 roots", counted(0, 0xFFFF'FFFF), "implausible root entity count"},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(FailureOf(f.file),
+              (std::pair<std::string, std::string>{"legacy .skp parse failed | stage=legacy_walk", f.cause}));
+  }
+  // At the ceilings the counts are taken, and the data ends the lists.
+  EXPECT_EQ(walk_legacy_archive(counted(0, 5'000'000), {}).unreadable_item_count, 5'000'000u);
+  EXPECT_EQ(FailureOf(counted(1'000'000, 0)).second, "binary read exceeds buffer");
+  // A scene count above its ceiling leaves the list to the scanner, which finds nothing of its form here.
+  EXPECT_TRUE(walk_legacy_archive(patched(scene_count, 10'001), {}).pages.empty());
+  EXPECT_TRUE(walk_legacy_archive(patched(scene_count, 0), {}).pages.empty());
 }
 
 TEST(LegacyWalk, ScenesFallBackToTheScanner) {

@@ -135,4 +135,11 @@ Bytes LegacyFile(int32_t version, uint64_t slot_base, const Document& document);
 // dimension, and the scenes "Front" (hiding "Roof") and "Above"; with `image`, also an image of the brick texture.
 Bytes LegacyHouseFile(int32_t version, bool image = false);
 
+// For measuring, at version 20: `definitions` definitions of `side` by `side` square faces (each with its own
+// vertices and edges), each placed once, two materials and five layers.
+Bytes LegacyLargeModelFile(uint32_t definitions, uint32_t side);
+// One material, `layers` layers and a definition, the definition anchor naming the last layer: the base probe's
+// right candidate is the last it tries, and every other trial reads all layers before failing.
+Bytes LegacyManyLayersFile(uint32_t layers);
+
 }  // namespace skpwriter::legacy
