@@ -189,6 +189,35 @@ TEST(LegacyArchive, ObjectLists) {
   }
 }
 
+TEST(LegacyArchive, AStrictListThatRecordedAGapStopsBeforeAnEmptyStringRecord) {
+  // The first element, an edge use of loop 40 naming 43 after a text that ended at 37, records a gap; the list then
+  // stops where a zero word stands 22 bytes before FF FE FF, without reading it and without failing.
+  for (const bool gap : {true, false}) {
+    SCOPED_TRACE(gap);
+    ArchiveWriter w(16, 50);
+    w.Begin("CEdgeUse");
+    w.Null();
+    w.Null();
+    w.U8(0);
+    w.U16(gap ? 43 : 40);
+    w.Zeros(22);
+    w.Raw({0xFF, 0xFE, 0xFF});
+    Archive archive(w.out(), 0, 16, 50);
+    archive.loop_slot = 40;
+    archive.annotation_pending = true;
+    archive.annotation_end_slot = 37;
+    const std::vector<ArchiveObject> list = archive.read_object_list(3, false);
+    if (gap) {
+      EXPECT_EQ(list.size(), 1u);
+      EXPECT_EQ(archive.slot_shift, 3u);
+      EXPECT_EQ(archive.cursor.pos, w.out().size() - 25);
+    } else {
+      EXPECT_EQ(list.size(), 3u);  // the zero word reads as two null elements
+    }
+    EXPECT_FALSE(archive.list_failed);
+  }
+}
+
 TEST(LegacyArchive, NestingIsBounded) {
   // Every edge's attribute-container reference is a new edge: a small file nesting deep must fail, not overflow the
   // stack.
