@@ -7,6 +7,7 @@
 #include "container/detail/Header.h"
 #include "container/detail/MaterialXml.h"
 #include "container/detail/StyleXml.h"
+#include "legacy/detail/WalkLegacyArchive.h"
 #include "records/detail/Annotations.h"
 #include "records/detail/Dimensions.h"
 #include "records/detail/ModelWalk.h"
@@ -124,8 +125,8 @@ void parse_skp(RawParsed& result, ByteSpan bytes, const ParseOptions& options) {
   }
   if (is_legacy_container(bytes)) {
     options.log(LogLevel::Warning, "Detected legacy archive container; routing to legacy walker");
-    throw SkpParseError("Opening SKP files of version 20 or older is not available in this build.",
-                        ParseStage::legacy_walk);
+    result = walk_legacy_archive(bytes, options);
+    return;
   }
   result = RawParsed{};
   result.version = read_version_text(bytes);

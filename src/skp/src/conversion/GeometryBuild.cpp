@@ -48,9 +48,10 @@ std::optional<ImportError> AddInstances(SkpBuildContext& context, const SkpDefin
     if (built == context.built_definitions.end()) {
       return MakeImportError(2, fmt::format("instance '{}' references a missing definition", instance.name));
     }
-    if (instance.transform.size() != 13 && instance.transform.size() != 16) {
-      return MakeImportError(4, fmt::format("instance '{}' has a transform with {} values; expected 13 or 16",
-                                            instance.name, instance.transform.size()));
+    // Images of older files carry 12 values: no scale.
+    if (const size_t size = instance.transform.size(); size != 12 && size != 13 && size != 16) {
+      return MakeImportError(
+          4, fmt::format("instance '{}' has a transform with {} values; expected 12, 13 or 16", instance.name, size));
     }
     const auto placement = Placement(instance.transform);
     if (!placement) {

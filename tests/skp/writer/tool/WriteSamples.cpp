@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "writer/House.h"
+#include "writer/LegacyWriter.h"
 #include "writer/SkpWriter.h"
 
 using namespace skpwriter;
@@ -93,5 +94,15 @@ int main(int argc, char** argv) {
                                                       {"materials/Brick/material.xml", ToBytes("<material/>")},
                                                       {"styles/Default/style.xml", ToBytes("<style/>")}}));
   Write(folder / "legacy.skp", Header("{8.0.1}"));
+  // Houses of the older format, and their archives alone behind a version byte and a slot-base byte (the house's
+  // archive starts after the header and the material count).
+  for (const int32_t version : {3, 6, 16, 17, 20}) {
+    const Bytes house = legacy::LegacyHouseFile(version, true);
+    const std::string name = "legacy_house_" + std::to_string(version);
+    Write(folder / (name + ".skp"), house);
+    const size_t archive = Header("{" + std::to_string(version) + ".0.1}").size() + 4;
+    Write(folder / (name + ".objects"),
+          Concat({Bytes{static_cast<uint8_t>(version), 17}, Bytes(house.begin() + archive, house.end())}));
+  }
   return 0;
 }

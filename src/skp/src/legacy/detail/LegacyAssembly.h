@@ -1,0 +1,19 @@
+// Turns a drawing context's entity list (a definition's or the model's own) into its geometry by following slot
+// numbers through the archive's slot table. References that lead nowhere are left out silently.
+#pragma once
+
+#include <span>
+#include <unordered_map>
+
+#include "legacy/detail/LegacyRecords.h"
+
+namespace openskp {
+
+using SlotTable = std::unordered_map<uint64_t, SlotEntry>;
+
+void assemble_legacy_geometry(GeometryBuilder& geometry, std::span<const ArchiveObject> entities,
+                              const SlotTable& slots);
+void register_legacy_edge(GeometryBuilder& geometry, int64_t id, const V& edge, const SlotTable& slots);
+AttributeDictionaries collect_attribute_dictionaries(std::optional<uint64_t> container, const SlotTable& slots);
+
+}  // namespace openskp

@@ -1,0 +1,13 @@
+// The reader of SKP files in the older single-file format: the whole file to the parsed document that the zip-based
+// reader also produces.
+#pragma once
+
+#include "records/detail/RawParsed.h"
+#include "skp/ParseOptions.h"
+
+namespace openskp {
+
+// Every failure leaves as SkpParseError: "legacy .skp parse failed" at stage legacy_walk with the failure as cause.
+RawParsed walk_legacy_archive(ByteSpan bytes, const ParseOptions& options);
+
+}  // namespace openskp
