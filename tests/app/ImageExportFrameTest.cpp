@@ -26,6 +26,8 @@ TEST(ImageExportFrameTest, ALargerImageDrawsTheSameViewAtALargerPixelScale) {
     view.framebuffer_size = {c.view_width * 2, 1400};
     view.pixel_scale = 2.0f;
     view.screen_overlay.push_back({});
+    view.annotations.push_back({});
+    view.working_marks.push_back({});
     const drawing::FrameSnapshot fitted =
         FitViewToExport(view, {.width = c.width, .height = c.height, .include_guides = true});
     EXPECT_FLOAT_EQ(fitted.pixel_scale, c.scale) << c.view_width << " " << c.width;
@@ -37,6 +39,8 @@ TEST(ImageExportFrameTest, ALargerImageDrawsTheSameViewAtALargerPixelScale) {
     EXPECT_FALSE(fitted.tool_overlay_on);
     EXPECT_TRUE(fitted.guides_on);
     EXPECT_TRUE(fitted.screen_overlay.empty());
+    EXPECT_EQ(fitted.annotations.size(), 1u);
+    EXPECT_TRUE(fitted.working_marks.empty()) << "selection highlights, the context boundary, a dialog's preview";
   }
 }
 

@@ -143,7 +143,7 @@ TEST(FrameRecordingTest, GuidesOfEveryShownContextAreGatheredIntoOneLineAndOnePo
   }
 }
 
-TEST(FrameRecordingTest, TheSelectionHighlightFollowsTheAnnotations) {
+TEST(FrameRecordingTest, TheSelectionHighlightIsAWorkingMarkApartFromTheAnnotations) {
   FrameScene s;
   tools::EditContext context(s.Root());
   ASSERT_TRUE(context.selection.Add(s.face).has_value());
@@ -154,11 +154,9 @@ TEST(FrameRecordingTest, TheSelectionHighlightFollowsTheAnnotations) {
   SelectionOverlay overlay;
   const drawing::FrameSnapshot snapshot =
       RecordViewportFrame(s.view, FrameDocument{s.model, context}, &overlay, std::nullopt);
-  const size_t annotation_count = annotations.GetCommands().size();
-  ASSERT_GT(snapshot.annotations.size(), annotation_count);
-  EXPECT_EQ(WorldPathColors({snapshot.annotations.begin(), snapshot.annotations.begin() + annotation_count}),
-            WorldPathColors(annotations.GetCommands()));
-  const auto* highlight = std::get_if<drawing::OverlayWorldPath>(&snapshot.annotations[annotation_count]);
+  EXPECT_EQ(WorldPathColors(snapshot.annotations), WorldPathColors(annotations.GetCommands()));
+  ASSERT_FALSE(snapshot.working_marks.empty());
+  const auto* highlight = std::get_if<drawing::OverlayWorldPath>(&snapshot.working_marks.front());
   ASSERT_NE(highlight, nullptr);
   EXPECT_EQ(highlight->kind, drawing::kPathTriangles);
   EXPECT_EQ(highlight->style.color, kSelectionFaceColor);
@@ -172,6 +170,7 @@ TEST(FrameRecordingTest, WithoutADocumentOnlyTheViewsOwnOverlayIsRecorded) {
   const drawing::FrameSnapshot snapshot =
       RecordViewportFrame(s.view, std::nullopt, nullptr, model::SunSettings{.shadows = true});
   EXPECT_TRUE(snapshot.annotations.empty());
+  EXPECT_TRUE(snapshot.working_marks.empty());
   EXPECT_TRUE(snapshot.guides.empty());
   EXPECT_FALSE(snapshot.sun);
   // The earlier line is gone; the selected plugin item is drawn.
@@ -236,18 +235,19 @@ TEST(FrameRecordingTest, TheSunShinesOnlyWithShadowsAndAPreviewOverridesTheModel
 TEST(FrameRecordingTest, TheContextBoundaryIsADashedBoxAfterWhatIsAlreadyRecorded) {
   FrameScene s;
   drawing::FrameSnapshot snapshot;
-  snapshot.annotations.push_back(drawing::OverlayLabel{});
+  snapshot.working_marks.push_back(drawing::OverlayLabel{});
   snapshot.active_path_steps = {model::EntityId(99)};
   RecordContextBoundary(snapshot, tools::EditContext(s.Root()), ContextBoundary{});
-  EXPECT_EQ(snapshot.annotations.size(), 1u);
+  EXPECT_EQ(snapshot.working_marks.size(), 1u);
   EXPECT_TRUE(snapshot.active_path_steps.empty());
 
   const ContextBoundary boundary{cgmath::BBox3<double>::FromCorners({0, 0, 0}, {1, 1, 1}),
                                  cgmath::Affine3<double>::Translation({0, 0, 5})};
   RecordContextBoundary(snapshot, tools::EditContext(*s.Root().Append(s.turned)), boundary);
   EXPECT_EQ(snapshot.active_path_steps, std::vector{s.turned.GetId()});
-  ASSERT_EQ(snapshot.annotations.size(), 2u);
-  const auto* box = std::get_if<drawing::OverlayWorldPath>(&snapshot.annotations[1]);
+  EXPECT_TRUE(snapshot.annotations.empty());
+  ASSERT_EQ(snapshot.working_marks.size(), 2u);
+  const auto* box = std::get_if<drawing::OverlayWorldPath>(&snapshot.working_marks[1]);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->kind, drawing::kPathSegments);
   EXPECT_EQ(box->points, boundary.EdgeSegments());

@@ -125,13 +125,12 @@ TEST(OverlayOccurrencesTest, AnOpenOperationIsFollowedFrameByFrame) {
 
 TEST(OverlayOccurrencesTest, TextsAddedInsideAGroupAreRecordedInTheNextFrame) {
   KeptScene s;
-  // The (empty) selection highlight is recorded after the annotations.
-  const size_t highlight_commands = s.Frame().annotations.size();
+  const size_t before = s.Frame().annotations.size();
   const model::Entities contents = s.group.GetDefinition().GetEntities();
   s.Edit([&](const model::ModelOperation& operation) {
     ASSERT_TRUE(contents.AddText(operation, "note", {0, 0, 0}, {0, 0, 1}, model::TextStyle{}).has_value());
   });
-  EXPECT_GT(s.Frame().annotations.size(), highlight_commands);
+  EXPECT_GT(s.Frame().annotations.size(), before);
   ASSERT_EQ(s.kept.AnnotatedOccurrences().size(), 1u);
   EXPECT_EQ(s.kept.AnnotatedOccurrences()[0].transform.Translation(), (cgmath::Vector3<double>{0, 0, 5}));
 }

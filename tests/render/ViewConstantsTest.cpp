@@ -110,6 +110,7 @@ TEST(ViewConstantsTest, OverlaysDrawnThisFrameExtendTheDepthRange) {
        },
        12.5},
       {"annotations", [](auto& f, auto c) { f.annotations = std::move(c); }, extended},
+      {"working marks", [](auto& f, auto c) { f.working_marks = std::move(c); }, extended},
       {"screen overlay", [](auto& f, auto c) { f.screen_overlay = std::move(c); }, 12.5},
   };
   for (const Case& c : cases) {

@@ -55,6 +55,7 @@ drawing::FrameSnapshot FitViewToExport(drawing::FrameSnapshot view, const applic
   view.overlay_on = false;
   view.tool_overlay_on = false;
   view.guides_on = settings.include_guides;
+  view.working_marks.clear();
   view.screen_overlay.clear();
   view.transparent_background = settings.transparent_background && settings.format == kImageFormatPng;
   return view;

@@ -15,7 +15,8 @@ void RecordContextBoundary(drawing::FrameSnapshot& snapshot, const tools::EditCo
   recorder.SetColor({0.25f, 0.25f, 0.25f, 1.0f});
   recorder.SetLineStyle(1);
   recorder.AddWorldPath(drawing::kPathSegments, edges);
-  snapshot.annotations.insert(snapshot.annotations.end(), recorder.GetCommands().begin(), recorder.GetCommands().end());
+  snapshot.working_marks.insert(snapshot.working_marks.end(), recorder.GetCommands().begin(),
+                                recorder.GetCommands().end());
 }
 
 }  // namespace application

@@ -93,8 +93,8 @@ SessionFrame DocumentSession::BuildFrame() {
           BuildDialogPreviewShape(*data.dialog_preview, data.document->GetModel(), data.document->context.selection,
                                   data.view, centre, data.text_outline_cache),
           data.view);
-      viewport.annotations.insert(viewport.annotations.end(), recorder.GetCommands().begin(),
-                                  recorder.GetCommands().end());
+      viewport.working_marks.insert(viewport.working_marks.end(), recorder.GetCommands().begin(),
+                                    recorder.GetCommands().end());
     }
   }
   return SessionFrame{data.BuildPresentation(), std::move(viewport)};

@@ -108,10 +108,8 @@ drawing::FrameSnapshot RecordViewportFrame(viewport::View& view, const std::opti
   view.FillFrameSnapshot(snapshot);
   snapshot.guides = guides.GetCommands();
   snapshot.guides_on = view.ShowsGuides();
-  // Highlights after the annotations, so a selected text's outline is drawn over it.
   snapshot.annotations = annotations.GetCommands();
-  snapshot.annotations.insert(snapshot.annotations.end(), selection.GetCommands().begin(),
-                              selection.GetCommands().end());
+  snapshot.working_marks = selection.GetCommands();
   if (document) {
     const model::SunSettings& sun = sun_preview ? *sun_preview : document->model.GetSun();
     if (sun.shadows) {

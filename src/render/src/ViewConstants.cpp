@@ -167,6 +167,7 @@ ViewConstants ComputeViewConstants(const std::optional<cgmath::BBox3<double>>& s
   if (frame.tool_overlay_on) ExtendByOverlay(range, frame.tool_overlay, camera.Eye(), f);
   if (frame.guides_on) ExtendByOverlay(range, frame.guides, camera.Eye(), f);
   ExtendByOverlay(range, frame.annotations, camera.Eye(), f);
+  ExtendByOverlay(range, frame.working_marks, camera.Eye(), f);
 
   const bool perspective = camera.IsPerspective();
   if (perspective) range.near_depth = std::max(range.near_depth, kMinPerspectiveNear);

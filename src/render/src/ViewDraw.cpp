@@ -24,10 +24,12 @@ struct ViewOverlays {
     state.overlays.DrawCommands(frame, view, state.lines, commands, pass, all_fills);
   }
 
-  // The view's own overlay, the tool's, the guides (each while its flag is set) and the annotations.
+  // The view's own overlay, the tool's, the guides (each while its flag is set), the annotations and, over them so a
+  // selected text's outline shows, the working marks.
   void DrawWorldAndScreen(uint32_t pass) const {
     if (frame.guides_on) Draw(frame.guides, pass);
     Draw(frame.annotations, pass);
+    Draw(frame.working_marks, pass);
     if (frame.overlay_on) Draw(frame.overlay, pass, true);
     if (frame.tool_overlay_on) Draw(frame.tool_overlay, pass);
   }

@@ -112,7 +112,7 @@ TEST_F(Session3dTextTest, ThePreviewDrawsTheOutlineOnTheGroundAtTheViewportCentr
   const SessionFrame frame = session.BuildFrame();
   bool found = false;
   for (const drawing::OverlayWorldPath& path :
-       test::CommandsOf<drawing::OverlayWorldPath>(frame.viewport.annotations)) {
+       test::CommandsOf<drawing::OverlayWorldPath>(frame.viewport.working_marks)) {
     if (path.points.size() != outline.size()) continue;
     found = true;
     for (size_t i = 0; i < outline.size(); ++i) {

@@ -144,11 +144,11 @@ TEST_F(SessionEditingTest, TheFrameCarriesHighlightsGuidesAnnotationsTheBoundary
 
   ASSERT_TRUE(session.GetSelection().Add(session.GetModel().GetRootEntities().GetEdges().front()).has_value());
   const SessionFrame selected = session.BuildFrame();
-  EXPECT_GT(WorldPoints(selected.viewport.annotations), WorldPoints(plain.viewport.annotations)) << "the highlight";
+  EXPECT_GT(WorldPoints(selected.viewport.working_marks), WorldPoints(plain.viewport.working_marks)) << "the highlight";
 
   ASSERT_TRUE(session.Apply(EnterContextAction{PathOf(Group(1))}).has_value());
   const SessionFrame inside = session.BuildFrame();
-  EXPECT_GT(WorldPoints(inside.viewport.annotations), WorldPoints(plain.viewport.annotations))
+  EXPECT_GT(WorldPoints(inside.viewport.working_marks), WorldPoints(plain.viewport.working_marks))
       << "the context boundary";
   EXPECT_EQ(inside.viewport.active_path_steps.size(), 1u);
 

@@ -19,14 +19,17 @@ struct FrameSnapshot {
   cgmath::Size<int32_t> framebuffer_size;  // device pixels
   float pixel_scale = 1;
   // The overlay lists, each drawn at its own point of the frame: the first three only while their flag is set, the
-  // annotations always and the screen overlay last of all, never fitting the depth range.
+  // annotations and the working marks always and the screen overlay last of all, never fitting the depth range.
   OverlayCommands overlay;  // the view's own: tool previews, inference marks
   bool overlay_on = true;
   OverlayCommands tool_overlay;
   bool tool_overlay_on = true;
   OverlayCommands guides;
   bool guides_on = true;
-  OverlayCommands annotations;  // texts, dimensions, section planes, selection highlights, context boundary
+  OverlayCommands annotations;  // texts, dimensions, section planes
+  // Selection highlights, the context boundary and a dialog's preview: they help while working and never reach an
+  // exported image.
+  OverlayCommands working_marks;
   OverlayCommands screen_overlay;
   // The model the view's query scene was built from; 0 without one.
   uint64_t model_serial = 0;
