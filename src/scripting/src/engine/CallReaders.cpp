@@ -92,6 +92,13 @@ auto ReadList(JSContext* context, JS::HandleValue value, std::string_view not_ar
   return items;
 }
 
+std::vector<cgmath::Point3<double>> ReadPointList(JSContext* context, JS::HandleValue value) {
+  return ReadList(context, value, "Expected an iterable of points", [&](JS::HandleValue element) {
+    const cgmath::Vector3<double> vector = ReadVector(context, element);
+    return cgmath::Point3<double>{vector.x, vector.y, vector.z};
+  });
+}
+
 // A slot number below `size`: a fraction is dropped; NaN, negatives and non-numbers give none.
 std::optional<size_t> ReadSlotNumber(const JS::Value& value, size_t size) {
   if (!value.isNumber()) return std::nullopt;
@@ -137,6 +144,10 @@ std::optional<std::vector<uint8_t>> ViewBytes(JSObject* object) {
 
 Value Call::Arg(size_t index) const {
   return frame_.Argument(index);
+}
+
+bool Call::IsNull(size_t index) const {
+  return frame_.Get(Arg(index)).isNull();
 }
 
 bool Call::GetBoolean(size_t index) const {
@@ -205,10 +216,16 @@ std::vector<cgmath::Affine3<double>> Call::GetTransformationList(size_t index) c
 }
 
 std::vector<cgmath::Point3<double>> Call::GetPointList(size_t index) const {
+  return ReadPointList(frame_.Context(), frame_.Get(Arg(index)));
+}
+
+std::vector<std::vector<cgmath::Point3<double>>> Call::GetPointLists(size_t index,
+                                                                     const std::function<void()>& after_each) const {
   JSContext* context = frame_.Context();
-  return ReadList(context, frame_.Get(Arg(index)), "Expected an iterable of points", [&](JS::HandleValue element) {
-    const cgmath::Vector3<double> vector = ReadVector(context, element);
-    return cgmath::Point3<double>{vector.x, vector.y, vector.z};
+  return ReadList(context, frame_.Get(Arg(index)), "Expected an array of contours", [&](JS::HandleValue element) {
+    std::vector<cgmath::Point3<double>> points = ReadPointList(context, element);
+    after_each();
+    return points;
   });
 }
 
