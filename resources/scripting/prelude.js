@@ -589,7 +589,23 @@
     }
   }
 
+  // The arguments of native.addMesh for a builder: typed arrays the native reads without converting each number.
+  let meshArrays;
   class MeshBuilder {
+    static {
+      meshArrays = (mesh) => {
+        if (mesh === null || typeof mesh !== "object" || !(#coordinates in mesh)) {
+          throw new TypeError("addMesh expects a MeshBuilder");
+        }
+        return [
+          Float64Array.from(mesh.#coordinates),
+          Uint32Array.from(mesh.#cornerCounts),
+          Uint32Array.from(mesh.#corners),
+          Int32Array.from(mesh.#slots),
+          mesh.#materials.map(idOf),
+        ];
+      };
+    }
     #coordinates = [];
     #keys = new Map();
     #cornerCounts = [];
@@ -1008,6 +1024,14 @@
         }
         if (Math.abs(Math.abs(sweep) - 2 * Math.PI) <= 1e-9) points[segments] = points[0];
         return list(native.addCurve(contextIds.get(this), points));
+      });
+    }
+    addMesh(mesh, options) {
+      const smoothAngle = options?.smoothAngle ?? 0;
+      return mutate(() => {
+        const arrays = meshArrays(mesh);
+        finite(smoothAngle, "Smooth angles");
+        return list(native.addMesh(contextIds.get(this), ...arrays, smoothAngle));
       });
     }
     moveVertices(vertices, offsets) {

@@ -3,36 +3,14 @@
 
 #include <string>
 
-#include "ConsoleSteps.h"
-#include "ScriptFixture.h"
-#include "scripting/Call.h"
-#include "scripting/Engine.h"
-#include "scripting/EngineExtension.h"
+#include "ExposedNatives.h"
 
 namespace scripting {
 namespace {
 
-using testing::ScriptFixture;
 using testing::Step;
 
-const EngineExtension kExposingExtension{
-    .prelude_source = "(function (native) { globalThis.n = native; })",
-    .prelude_name = "test:expose",
-};
-
-class NativeTableTest : public ScriptFixture {
- protected:
-  void RunSteps(std::span<const Step> steps) {
-    testing::ExpectSteps(steps, *runtime_, [&](const char* input) {
-      const RunBody body = [&](Lease& lease, const RunOptions& options) {
-        return engine_.EvaluateConsole(lease, options, input);
-      };
-      return runtime_->Execute(document_, {}, "<console>", body, DocumentAccess::kEdit);
-    });
-  }
-
-  Engine engine_{&kExposingExtension};
-};
+class NativeTableTest : public testing::ExposedNativesFixture {};
 
 TEST_F(NativeTableTest, NativesAreInstalledInTheOrderOfTheirIndexes) {
   const std::string expected =
@@ -48,22 +26,16 @@ TEST_F(NativeTableTest, NativesAreInstalledInTheOrderOfTheirIndexes) {
       "arcNormal arcXAxis arcRadius arcStartAngle arcEndAngle arcIsCircle "
       // Drawing contexts, 123 and 125.
       "rootContext contextElements "
-      // Edges, curves and faces, 127 to 130, 133 and 135 to 140.
-      "addEdges intersectFaces addCurve weldEdges mergeCollinearEdges moveVertices mergeVertices setVertexPosition "
+      // Edges, curves and faces, 127 to 130, 133 and 135 to 140, with mesh building at 132.
+      "addEdges intersectFaces addCurve weldEdges addMesh mergeCollinearEdges moveVertices mergeVertices "
+      "setVertexPosition "
       "addFace findFaces reverseFace "
       // Operations and history, 164 to 166, 183 and 184.
       "startOperation endOperation abortOperation undo redo "
       // The math natives, 0 to 11 of their table.
       "distance length normalize angleBetween identity translation rotation multiply transformPoint "
       "transformVector offsetContours inverse\n";
-  ASSERT_TRUE(runtime_
-                  ->Execute(
-                      document_, {}, "<console>",
-                      [&](Lease& lease, const RunOptions& options) {
-                        return engine_.EvaluateConsole(lease, options, "console.log(Object.keys(n).join(' '))");
-                      },
-                      DocumentAccess::kEdit)
-                  .has_value());
+  ASSERT_TRUE(Run("console.log(Object.keys(n).join(' '))").has_value());
   EXPECT_EQ(runtime_->Output(), expected);
 }
 

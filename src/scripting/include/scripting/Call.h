@@ -106,6 +106,10 @@ class Call {
   model::Entities GetContext(size_t index) const;
   // The function itself, borrowed for the call.
   Value GetFunction(size_t index) const;
+  // The numbers of a typed array of exactly this kind, copied; none for any other value or a detached array.
+  std::optional<std::vector<double>> GetFloat64Array(size_t index) const;
+  std::optional<std::vector<uint32_t>> GetUint32Array(size_t index) const;
+  std::optional<std::vector<int32_t>> GetInt32Array(size_t index) const;
   // The bytes a Uint8Array (or Uint8ClampedArray) views, or all of an ArrayBuffer's, copied.
   std::vector<uint8_t> GetBytes(size_t index) const;
 

@@ -128,16 +128,22 @@ model::Entity ReadEntity(const Call& call, const BindingState& state, const JS::
   return entity;
 }
 
-// The bytes of a typed array of the kind, none for anything else.
+// The items of a typed array of the kind, none for anything else.
 template <typename View>
-std::optional<std::vector<uint8_t>> ViewBytes(JSObject* object) {
+std::optional<std::vector<typename View::DataType>> ViewItems(JSObject* object) {
   View view = View::unwrap(object);
   if (!view || view.isDetached()) return std::nullopt;
   const JS::AutoCheckCannotGC no_gc;
   size_t length = 0;
   bool shared = false;
-  const uint8_t* data = view.getLengthAndData(&length, &shared, no_gc);
-  return std::vector<uint8_t>(data, data + length);
+  const typename View::DataType* data = view.getLengthAndData(&length, &shared, no_gc);
+  return std::vector<typename View::DataType>(data, data + length);
+}
+
+template <typename View>
+std::optional<std::vector<typename View::DataType>> ViewItems(JS::HandleValue value) {
+  if (!value.isObject()) return std::nullopt;
+  return ViewItems<View>(&value.toObject());
 }
 
 }  // namespace
@@ -250,12 +256,24 @@ Value Call::GetFunction(size_t index) const {
   return argument;
 }
 
+std::optional<std::vector<double>> Call::GetFloat64Array(size_t index) const {
+  return ViewItems<JS::Float64Array>(frame_.Get(Arg(index)));
+}
+
+std::optional<std::vector<uint32_t>> Call::GetUint32Array(size_t index) const {
+  return ViewItems<JS::Uint32Array>(frame_.Get(Arg(index)));
+}
+
+std::optional<std::vector<int32_t>> Call::GetInt32Array(size_t index) const {
+  return ViewItems<JS::Int32Array>(frame_.Get(Arg(index)));
+}
+
 std::vector<uint8_t> Call::GetBytes(size_t index) const {
   const JS::HandleValue value = frame_.Get(Arg(index));
   if (value.isObject()) {
     JSObject* object = &value.toObject();
-    if (auto bytes = ViewBytes<JS::Uint8Array>(object)) return std::move(*bytes);
-    if (auto bytes = ViewBytes<JS::Uint8ClampedArray>(object)) return std::move(*bytes);
+    if (auto bytes = ViewItems<JS::Uint8Array>(object)) return std::move(*bytes);
+    if (auto bytes = ViewItems<JS::Uint8ClampedArray>(object)) return std::move(*bytes);
     if (JS::IsArrayBufferObject(object) && !JS::IsDetachedArrayBufferObject(object)) {
       size_t length = 0;
       uint8_t* data = nullptr;

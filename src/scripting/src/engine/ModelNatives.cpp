@@ -4,6 +4,7 @@
 
 #include "engine/EntityNatives.h"
 #include "engine/GeometryNatives.h"
+#include "engine/MeshNatives.h"
 #include "engine/OperationNatives.h"
 #include "engine/TopologyNatives.h"
 #include "scripting/Call.h"
@@ -65,11 +66,12 @@ constexpr std::array kModelNatives = {
     // Drawing contexts: 123 and 125.
     NativeEntry{"rootContext", RootContext},
     NativeEntry{"contextElements", ContextElements},
-    // Edges, curves and faces: 127 to 130, 133, 135 to 140.
+    // Edges, curves and faces: 127 to 130, 133, 135 to 140; mesh building: 132.
     NativeEntry{"addEdges", AddEdges},
     NativeEntry{"intersectFaces", IntersectFaces},
     NativeEntry{"addCurve", AddCurve},
     NativeEntry{"weldEdges", WeldEdges},
+    NativeEntry{"addMesh", AddMesh},
     NativeEntry{"mergeCollinearEdges", MergeCollinearEdges},
     NativeEntry{"moveVertices", MoveVertices},
     NativeEntry{"mergeVertices", MergeVertices},
