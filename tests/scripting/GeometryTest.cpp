@@ -1,6 +1,7 @@
 // Drawing and editing loose geometry through the drawing members of Entities and the vertex and face members.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -175,6 +176,20 @@ TEST_F(GeometryTest, ABadValueInsideAnOperationLeavesTheSavedProjectAsItWas) {
         << runtime_->Output();
     EXPECT_EQ(SavedBytes(), before);
   }
+}
+
+TEST_F(GeometryTest, AnEndlessLoopOfEdgesStopsAtTheTimeLimitWithTheModelAsBefore) {
+  ASSERT_TRUE(Console("quarvel.activeModel.operation('Seed', () => quarvel.activeModel.entities.addEdges("
+                      "[[0, 0, 0], [1, 0, 0]]))")
+                  .has_value());
+  const std::vector<uint8_t> before = SavedBytes();
+  const RunResult result = RunText(
+      "const m = quarvel.activeModel;\n"
+      "m.operation('Loop', () => { for (let i = 0; ; i++) m.entities.addEdges([[i, 2, 0], [i + 0.5, 2, 0]]) });",
+      RunOptions{.time_limit = std::chrono::milliseconds(500)});
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, ScriptError::kTimeLimit);
+  EXPECT_EQ(SavedBytes(), before);
 }
 
 }  // namespace
