@@ -312,6 +312,36 @@
   const isThenable = (value) =>
     value !== null && (typeof value === "object" || typeof value === "function") && typeof value.then === "function";
 
+  // --- Argument checks --------------------------------------------------------------------------------------------
+
+  const finite = (value, what = "Coordinates") => {
+    if (typeof value !== "number") throw new TypeError(`${what} must be numbers`);
+    if (!Number.isFinite(value)) throw new RangeError(`${what} must be finite`);
+    return value;
+  };
+  // Reads at most one element past three, so an endless iterable is refused rather than drained.
+  const triple = (value, what) => {
+    if (value === null || typeof value !== "object" || typeof value[Symbol.iterator] !== "function") {
+      throw new TypeError(`Expected ${what} or a three-number array`);
+    }
+    const items = [];
+    for (const item of value) {
+      items.push(item);
+      if (items.length > 3) break;
+    }
+    if (items.length !== 3) throw new TypeError("Expected three coordinates");
+    return items.map((item) => finite(item));
+  };
+  const positive = (value, what) => {
+    if (finite(value, what) <= 0) throw new RangeError(`${what} must be positive`);
+    return value;
+  };
+  const count = (value, what, maximum = 360) => {
+    if (!Number.isInteger(value)) throw new TypeError(`${what} must be an integer`);
+    if (value < 3 || value > maximum) throw new RangeError(`${what} must be between 3 and ${maximum}`);
+    return value;
+  };
+  const freeze = Object.freeze;
 
   // Runs an edit; any throw rolls the script's operation back before it reaches the script.
   const mutate = (edit) => {
@@ -323,17 +353,332 @@
     }
   };
 
+  // --- Values -----------------------------------------------------------------------------------------------------
+
+  class Point3d {
+    constructor(x = 0, y = 0, z = 0) {
+      this.x = finite(x);
+      this.y = finite(y);
+      this.z = finite(z);
+      freeze(this);
+    }
+    static from(value) {
+      return value instanceof Point3d ? value : new Point3d(...triple(value, "Point3d"));
+    }
+    offset(vector) {
+      const v = Vector3d.from(vector);
+      return new Point3d(this.x + v.x, this.y + v.y, this.z + v.z);
+    }
+    vectorTo(point) {
+      const p = Point3d.from(point);
+      return new Vector3d(p.x - this.x, p.y - this.y, p.z - this.z);
+    }
+    distance(point) {
+      return native.distance(this.toArray(), Point3d.from(point).toArray());
+    }
+    transform(transformation) {
+      return Transformation.prototype.multiply.call(transformation, this);
+    }
+    equals(other) {
+      const o = Point3d.from(other);
+      return o.x === this.x && o.y === this.y && o.z === this.z;
+    }
+    toArray() {
+      return [this.x, this.y, this.z];
+    }
+    [Symbol.iterator]() {
+      return this.toArray()[Symbol.iterator]();
+    }
+    toJSON() {
+      return this.toArray();
+    }
+    toString() {
+      return `Point3d(${this.x}, ${this.y}, ${this.z})`;
+    }
+  }
+
+  class Vector3d {
+    constructor(x = 0, y = 0, z = 0) {
+      this.x = finite(x);
+      this.y = finite(y);
+      this.z = finite(z);
+      freeze(this);
+    }
+    static from(value) {
+      return value instanceof Vector3d ? value : new Vector3d(...triple(value, "Vector3d"));
+    }
+    get length() {
+      return native.length(this.toArray());
+    }
+    add(other) {
+      const o = Vector3d.from(other);
+      return new Vector3d(this.x + o.x, this.y + o.y, this.z + o.z);
+    }
+    subtract(other) {
+      const o = Vector3d.from(other);
+      return new Vector3d(this.x - o.x, this.y - o.y, this.z - o.z);
+    }
+    negate() {
+      return new Vector3d(-this.x, -this.y, -this.z);
+    }
+    scale(factor) {
+      finite(factor, "Scale factors");
+      return new Vector3d(this.x * factor, this.y * factor, this.z * factor);
+    }
+    dot(other) {
+      const o = Vector3d.from(other);
+      return this.x * o.x + this.y * o.y + this.z * o.z;
+    }
+    cross(other) {
+      const o = Vector3d.from(other);
+      return new Vector3d(this.y * o.z - this.z * o.y, this.z * o.x - this.x * o.z, this.x * o.y - this.y * o.x);
+    }
+    normalize() {
+      return new Vector3d(...native.normalize(this.toArray()));
+    }
+    angleBetween(other) {
+      return native.angleBetween(this.toArray(), Vector3d.from(other).toArray());
+    }
+    transform(transformation) {
+      return Transformation.prototype.multiply.call(transformation, this);
+    }
+    equals(other) {
+      const o = Vector3d.from(other);
+      return o.x === this.x && o.y === this.y && o.z === this.z;
+    }
+    toArray() {
+      return [this.x, this.y, this.z];
+    }
+    [Symbol.iterator]() {
+      return this.toArray()[Symbol.iterator]();
+    }
+    toJSON() {
+      return this.toArray();
+    }
+    toString() {
+      return `Vector3d(${this.x}, ${this.y}, ${this.z})`;
+    }
+  }
+
+  // The matrix of each Transformation: twelve numbers row by row, each row the axis images' components and the
+  // translation's.
+  const matrices = new WeakMap();
+  const matrix = (value) => matrices.get(value);
+  const transformation = (numbers) => {
+    const made = Object.create(Transformation.prototype);
+    matrices.set(made, freeze([...numbers]));
+    return freeze(made);
+  };
+
+  class Transformation {
+    constructor() {
+      matrices.set(this, freeze(native.identity()));
+      freeze(this);
+    }
+    static translation(vector) {
+      return transformation(native.translation(Vector3d.from(vector).toArray()));
+    }
+    static scaling(factors, origin = [0, 0, 0]) {
+      const [sx, sy, sz] = (typeof factors === "number" ? [factors, factors, factors] : Vector3d.from(factors).toArray())
+        .map((factor) => finite(factor, "Scale factors"));
+      const c = Point3d.from(origin);
+      return transformation([sx, 0, 0, c.x * (1 - sx), 0, sy, 0, c.y * (1 - sy), 0, 0, sz, c.z * (1 - sz)]);
+    }
+    static axes(origin, xAxis, yAxis, zAxis) {
+      const o = Point3d.from(origin);
+      const x = Vector3d.from(xAxis);
+      const y = Vector3d.from(yAxis);
+      const z = Vector3d.from(zAxis);
+      if (Math.abs(x.cross(y).dot(z)) < 1e-12) throw new RangeError("The axes must not lie in one plane");
+      return transformation([x.x, y.x, z.x, o.x, x.y, y.y, z.y, o.y, x.z, y.z, z.z, o.z]);
+    }
+    static rotation(origin, axis, angle) {
+      return transformation(
+        native.rotation(Point3d.from(origin).toArray(), Vector3d.from(axis).toArray(), finite(angle, "Angles")),
+      );
+    }
+    get origin() {
+      const m = matrix(this);
+      return new Point3d(m[3], m[7], m[11]);
+    }
+    get xAxis() {
+      const m = matrix(this);
+      return new Vector3d(m[0], m[4], m[8]);
+    }
+    get yAxis() {
+      const m = matrix(this);
+      return new Vector3d(m[1], m[5], m[9]);
+    }
+    get zAxis() {
+      const m = matrix(this);
+      return new Vector3d(m[2], m[6], m[10]);
+    }
+    toArray() {
+      return [...matrix(this)];
+    }
+    // `other` applies first.
+    multiply(other) {
+      const m = matrix(this);
+      if (m === undefined) throw new TypeError("Expected a Transformation");
+      if (matrices.has(other)) return transformation(native.multiply(m, matrix(other)));
+      if (other instanceof Point3d) return new Point3d(...native.transformPoint(m, other.toArray()));
+      if (other instanceof Vector3d) return new Vector3d(...native.transformVector(m, other.toArray()));
+      throw new TypeError("Transformation.multiply expects a Transformation, Point3d, or Vector3d");
+    }
+    inverse() {
+      return transformation(native.inverse(matrix(this)));
+    }
+    equals(other) {
+      const a = matrix(this);
+      const b = matrix(other);
+      return a !== undefined && b !== undefined && a.every((value, index) => value === b[index]);
+    }
+    toJSON() {
+      return this.toArray();
+    }
+    toString() {
+      return `Transformation(${matrix(this).join(", ")})`;
+    }
+  }
+
+  class BoundingBox {
+    #min;
+    #max;
+    constructor(min, max) {
+      const low = Point3d.from(min);
+      const high = Point3d.from(max);
+      if (low.x > high.x || low.y > high.y || low.z > high.z) {
+        throw new RangeError("A bounding box's min can't exceed its max");
+      }
+      this.#min = low;
+      this.#max = high;
+      freeze(this);
+    }
+    get min() {
+      return this.#min;
+    }
+    get max() {
+      return this.#max;
+    }
+    get center() {
+      return new Point3d((this.#min.x + this.#max.x) / 2, (this.#min.y + this.#max.y) / 2, (this.#min.z + this.#max.z) / 2);
+    }
+    get width() {
+      return this.#max.x - this.#min.x;
+    }
+    get depth() {
+      return this.#max.y - this.#min.y;
+    }
+    get height() {
+      return this.#max.z - this.#min.z;
+    }
+    get diagonal() {
+      return this.#min.distance(this.#max);
+    }
+    contains(point) {
+      const p = Point3d.from(point);
+      const low = this.#min;
+      const high = this.#max;
+      return p.x >= low.x && p.x <= high.x && p.y >= low.y && p.y <= high.y && p.z >= low.z && p.z <= high.z;
+    }
+    toJSON() {
+      return { min: this.#min, max: this.#max };
+    }
+    toString() {
+      return `BoundingBox(${this.#min}, ${this.#max})`;
+    }
+  }
+
+  // The arguments of native.addMesh for a builder: typed arrays the native reads without converting each number.
+  let meshArrays;
+  class MeshBuilder {
+    static {
+      meshArrays = (mesh) => {
+        if (mesh === null || typeof mesh !== "object" || !(#coordinates in mesh)) {
+          throw new TypeError("addMesh expects a MeshBuilder");
+        }
+        return [
+          Float64Array.from(mesh.#coordinates),
+          Uint32Array.from(mesh.#cornerCounts),
+          Uint32Array.from(mesh.#corners),
+          Int32Array.from(mesh.#slots),
+          mesh.#materials.map(idOf),
+        ];
+      };
+    }
+    #coordinates = [];
+    #keys = new Map();
+    #cornerCounts = [];
+    #corners = [];
+    #slots = [];
+    #materials = [];
+    constructor() {
+      freeze(this);
+    }
+    get pointCount() {
+      return this.#coordinates.length / 3;
+    }
+    get polygonCount() {
+      return this.#cornerCounts.length;
+    }
+    addPoint(point) {
+      const p = Point3d.from(point);
+      const key = `${p.x},${p.y},${p.z}`;
+      const known = this.#keys.get(key);
+      if (known !== undefined) return known;
+      const index = this.pointCount;
+      this.#coordinates.push(p.x, p.y, p.z);
+      this.#keys.set(key, index);
+      return index;
+    }
+    addPolygon(corners, options) {
+      const indices = [];
+      for (const corner of corners) {
+        if (typeof corner === "number") {
+          if (!Number.isInteger(corner) || corner < 0 || corner >= this.pointCount) {
+            throw new RangeError("Polygon corners must be points or indices of added points");
+          }
+          indices.push(corner);
+        } else {
+          indices.push(this.addPoint(corner));
+        }
+      }
+      if (indices.length < 3) throw new RangeError("A polygon needs three corners");
+      const material = options?.material ?? null;
+      if (material !== null && !(material instanceof classes.Material)) {
+        throw new TypeError("A polygon's material must be a Material or null");
+      }
+      let slot = -1;
+      if (material !== null) {
+        slot = this.#materials.indexOf(material);
+        if (slot < 0) slot = this.#materials.push(material) - 1;
+      }
+      this.#slots.push(slot);
+      this.#cornerCounts.push(indices.length);
+      this.#corners.push(...indices);
+      return this.#cornerCounts.length - 1;
+    }
+  }
+
+  const lengths = (value) => finite(value, "Lengths");
+  const inches = (value) => lengths(value) * 0.0254;
+  const mm = (value) => lengths(value) * 0.001;
+  const toInches = (meters) => lengths(meters) / 0.0254;
+  const toMm = (meters) => lengths(meters) * 1000;
+
   // --- Entities ---------------------------------------------------------------------------------------------------
 
   // The reference behind each wrapper; wrappers hold nothing else.
   const ids = new WeakMap();
   const idOf = (entity) => ids.get(entity);
+  // Lenient conversions: anything else passes unchanged, so that the native refuses it inside the operation.
+  const id = (value) => ids.get(value);
+  const coordinates = (value) => (value instanceof Point3d || value instanceof Vector3d ? value.toArray() : value);
 
   class Entity {
     constructor(key, reference) {
       check(key);
       ids.set(this, reference);
-      Object.freeze(this);
     }
     get entityId() {
       return native.entityId(idOf(this));
@@ -354,6 +699,18 @@
     }
   }
 
+  const classes = {};
+  const layerId = (value) => {
+    if (value === null) return null;
+    if (!(value instanceof classes.Layer)) throw new TypeError("Expected a Layer or null");
+    return idOf(value);
+  };
+  const materialId = (value) => {
+    if (value === null) return null;
+    if (!(value instanceof classes.Material)) throw new TypeError("Expected a Material or null");
+    return idOf(value);
+  };
+
   class DrawingElement extends Entity {
     get hidden() {
       return native.hidden(idOf(this));
@@ -368,28 +725,158 @@
     set visible(value) {
       mutate(() => native.setHidden(idOf(this), typeof value === "boolean" ? !value : value));
     }
+    get layer() {
+      return wrap(native.layer(idOf(this)));
+    }
+    set layer(value) {
+      mutate(() => native.setLayer(idOf(this), layerId(value)));
+    }
   }
 
-  const drawingKinds = new Set([
-    "Edge",
-    "Face",
-    "ComponentInstance",
-    "Group",
-    "Guide",
-    "Text",
-    "LinearDimension",
-    "SectionPlane",
-  ]);
-  const kinds = ["Vertex", "Edge", "Curve", "Loop", "EdgeUse", "Face", "ComponentDefinition"];
-  kinds.push("ComponentInstance", "Group", "Material", "Layer", "Guide", "Text", "LinearDimension", "SectionPlane");
-  const classes = {};
-  for (const kind of kinds) {
+  const point = (numbers) => new Point3d(...numbers);
+  const vector = (numbers) => (numbers === null ? null : new Vector3d(...numbers));
+  const list = (references) => freeze(references.map(wrap));
+
+  classes.Vertex = class Vertex extends Entity {
+    get position() {
+      return point(native.vertexPosition(idOf(this)));
+    }
+    set position(value) {
+      mutate(() => native.setVertexPosition(idOf(this), Point3d.from(value).toArray()));
+    }
+    get edges() {
+      return list(native.vertexEdges(idOf(this)));
+    }
+  };
+
+  classes.Edge = class Edge extends DrawingElement {
+    get start() {
+      return wrap(native.edgeStart(idOf(this)));
+    }
+    get end() {
+      return wrap(native.edgeEnd(idOf(this)));
+    }
+    get length() {
+      return native.edgeLength(idOf(this));
+    }
+    get soft() {
+      return native.edgeSoft(idOf(this));
+    }
+    set soft(value) {
+      mutate(() => native.setEdgeSoft(idOf(this), value));
+    }
+    get smooth() {
+      return native.edgeSmooth(idOf(this));
+    }
+    set smooth(value) {
+      mutate(() => native.setEdgeSmooth(idOf(this), value));
+    }
+    get curve() {
+      return wrap(native.edgeCurve(idOf(this)));
+    }
+    get material() {
+      return wrap(native.edgeMaterial(idOf(this)));
+    }
+    set material(value) {
+      mutate(() => native.setEdgeMaterial(idOf(this), materialId(value)));
+    }
+    get faces() {
+      return list(native.edgeFaces(idOf(this)));
+    }
+  };
+
+  classes.Face = class Face extends DrawingElement {
+    get normal() {
+      return vector(native.faceNormal(idOf(this)));
+    }
+    get area() {
+      return native.faceArea(idOf(this));
+    }
+    get outerLoop() {
+      return wrap(native.faceOuterLoop(idOf(this)));
+    }
+    get loops() {
+      return list(native.faceLoops(idOf(this)));
+    }
+    // Corners by three, each triangle counterclockwise seen from the front.
+    get triangles() {
+      const corners = native.faceTriangles(idOf(this));
+      const triangles = [];
+      for (let index = 0; index + 2 < corners.length; index += 3) {
+        triangles.push(freeze([point(corners[index]), point(corners[index + 1]), point(corners[index + 2])]));
+      }
+      return freeze(triangles);
+    }
+    reverse() {
+      mutate(() => native.reverseFace(idOf(this)));
+    }
+  };
+
+  classes.Loop = class Loop extends Entity {
+    get edgeUses() {
+      return list(native.loopEdgeUses(idOf(this)));
+    }
+    get edges() {
+      return list(native.loopEdges(idOf(this)));
+    }
+    get face() {
+      return wrap(native.loopFace(idOf(this)));
+    }
+  };
+
+  classes.EdgeUse = class EdgeUse extends Entity {
+    get edge() {
+      return wrap(native.edgeUseEdge(idOf(this)));
+    }
+    get start() {
+      return wrap(native.edgeUseStart(idOf(this)));
+    }
+    get end() {
+      return wrap(native.edgeUseEnd(idOf(this)));
+    }
+    get isReversed() {
+      return native.edgeUseReversed(idOf(this));
+    }
+  };
+
+  classes.Curve = class Curve extends Entity {
+    get edges() {
+      return list(native.curveEdges(idOf(this)));
+    }
+  };
+
+  classes.ArcCurve = class ArcCurve extends classes.Curve {
+    get center() {
+      return point(native.arcCenter(idOf(this)));
+    }
+    get normal() {
+      return vector(native.arcNormal(idOf(this)));
+    }
+    get xAxis() {
+      return vector(native.arcXAxis(idOf(this)));
+    }
+    get radius() {
+      return native.arcRadius(idOf(this));
+    }
+    get startAngle() {
+      return native.arcStartAngle(idOf(this));
+    }
+    get endAngle() {
+      return native.arcEndAngle(idOf(this));
+    }
+    get isCircle() {
+      return native.arcIsCircle(idOf(this));
+    }
+  };
+
+  const drawingKinds = new Set(["ComponentInstance", "Group", "Guide", "Text", "LinearDimension", "SectionPlane"]);
+  for (const kind of ["ComponentDefinition", "ComponentInstance", "Group", "Material", "Layer"]
+    .concat(["Guide", "Text", "LinearDimension", "SectionPlane"])) {
     const base = drawingKinds.has(kind) ? DrawingElement : Entity;
     classes[kind] = { [kind]: class extends base {} }[kind];
   }
-  classes.ArcCurve = class ArcCurve extends classes.Curve {};
   for (const [kind, made] of Object.entries(classes)) {
-    hidden(made.prototype, "type", kind);
+    Object.defineProperty(made.prototype, "type", { value: kind, writable: false, enumerable: false, configurable: false });
   }
 
   // One live object per reference number. The cache holds its objects weakly: once one is collected, its number is
@@ -418,12 +905,36 @@
     (reference) => new classes[native.adoptEntity(reference)](token, reference),
     (reference) => native.releaseEntity(reference),
   );
-  const wrap = (reference) => (reference === null ? null : wrapEntity(reference));
+  const wrap = (reference) => (reference === null || reference === undefined ? null : wrapEntity(reference));
 
   // Integer index, negative counting from the end; undefined outside.
-  const at = (list, index) => {
+  const at = (values, index) => {
     const whole = Math.trunc(Number(index)) || 0;
-    return list[whole < 0 ? list.length + whole : whole];
+    return values[whole < 0 ? values.length + whole : whole];
+  };
+
+  // The plane of a shape: z along the normal, x horizontal unless given, y = z × x.
+  const frame = (options) => {
+    const z = Vector3d.from(options?.normal ?? [0, 0, 1]).normalize();
+    let x;
+    if (options?.xAxis === undefined) {
+      const horizontal = new Vector3d(-z.y, z.x, 0);
+      x = horizontal.length > 1e-9 ? horizontal.normalize() : new Vector3d(1, 0, 0);
+    } else {
+      const given = Vector3d.from(options.xAxis);
+      const rest = given.subtract(z.scale(given.dot(z)));
+      if (!(rest.length > 1e-9 * given.length)) throw new RangeError("xAxis must not be zero or parallel to normal");
+      x = rest.normalize();
+    }
+    return { x, y: z.cross(x), z };
+  };
+  const ring = (center, radius, sides, plane) => {
+    const corners = [];
+    for (let index = 0; index < sides; index++) {
+      const angle = (2 * Math.PI * index) / sides;
+      corners.push(center.offset(plane.x.scale(radius * Math.cos(angle))).offset(plane.y.scale(radius * Math.sin(angle))).toArray());
+    }
+    return corners;
   };
 
   const contextIds = new WeakMap();
@@ -431,7 +942,7 @@
     constructor(key, reference) {
       check(key);
       contextIds.set(this, reference);
-      Object.freeze(this);
+      freeze(this);
     }
     toArray() {
       return native.contextElements(contextIds.get(this)).map(wrap);
@@ -454,6 +965,129 @@
     toString() {
       return `Entities(${this.length})`;
     }
+
+    addEdges(points) {
+      return mutate(() => native.addEdges(contextIds.get(this), Array.from(points, coordinates)).map(wrap));
+    }
+    addFace(points) {
+      return mutate(() => wrap(native.addFace(contextIds.get(this), Array.from(points, coordinates), false)));
+    }
+    addRectangle(origin, width, height, options) {
+      return mutate(() => {
+        const corner = Point3d.from(origin);
+        const plane = frame(options);
+        const u = plane.x.scale(positive(width, "width"));
+        const v = plane.y.scale(positive(height, "height"));
+        const corners = [corner, corner.offset(u), corner.offset(u).offset(v), corner.offset(v)];
+        return wrap(native.addFace(contextIds.get(this), corners.map(coordinates), false));
+      });
+    }
+    addCircle(center, radius, options) {
+      return mutate(() => {
+        const segments = count(options?.segments ?? 24, "segments");
+        const middle = Point3d.from(center);
+        positive(radius, "radius");
+        const corners = ring(middle, radius, segments, frame(options));
+        return wrap(native.addFace(contextIds.get(this), corners, true));
+      });
+    }
+    addPolygon(center, radius, sides, options) {
+      return mutate(() => {
+        const middle = Point3d.from(center);
+        positive(radius, "radius");
+        count(sides, "sides");
+        const corners = ring(middle, radius, sides, frame(options));
+        return wrap(native.addFace(contextIds.get(this), corners, false));
+      });
+    }
+    addCurve(points) {
+      return mutate(() => list(native.addCurve(contextIds.get(this), Array.from(points, coordinates))));
+    }
+    addArc(center, radius, startAngle, endAngle, options) {
+      return mutate(() => {
+        const middle = Point3d.from(center);
+        const plane = frame(options);
+        positive(radius, "radius");
+        const end = finite(endAngle, "Angles");
+        const sweep = end - finite(startAngle, "Angles");
+        if (!(Math.abs(sweep) > 1e-9 && Math.abs(sweep) <= 2 * Math.PI + 1e-9)) {
+          throw new RangeError("An arc must turn more than zero and at most a full turn");
+        }
+        const segments = options?.segments ?? Math.max(1, Math.ceil((24 * Math.abs(sweep)) / (2 * Math.PI)));
+        if (!Number.isInteger(segments) || segments < 1 || segments > 360) {
+          throw new RangeError("Arc segments must be an integer from 1 to 360");
+        }
+        const points = [];
+        for (let index = 0; index <= segments; index++) {
+          const angle = startAngle + (sweep * index) / segments;
+          points.push(middle.offset(plane.x.scale(radius * Math.cos(angle))).offset(plane.y.scale(radius * Math.sin(angle))).toArray());
+        }
+        if (Math.abs(Math.abs(sweep) - 2 * Math.PI) <= 1e-9) points[segments] = points[0];
+        return list(native.addCurve(contextIds.get(this), points));
+      });
+    }
+    addMesh(mesh, options) {
+      const smoothAngle = options?.smoothAngle ?? 0;
+      return mutate(() => {
+        const arrays = meshArrays(mesh);
+        finite(smoothAngle, "Smooth angles");
+        return list(native.addMesh(contextIds.get(this), ...arrays, smoothAngle));
+      });
+    }
+    moveVertices(vertices, offsets) {
+      return mutate(() => {
+        native.moveVertices(
+          contextIds.get(this),
+          Array.from(vertices, id),
+          Array.from(offsets, (offset) => Vector3d.from(offset).toArray()),
+        );
+      });
+    }
+    mergeVertices(kept, merged) {
+      return mutate(() => {
+        if (!(kept instanceof classes.Vertex) || !(merged instanceof classes.Vertex)) {
+          throw new TypeError("mergeVertices expects two vertices");
+        }
+        native.mergeVertices(contextIds.get(this), idOf(kept), idOf(merged));
+      });
+    }
+    mergeCollinearEdges(vertices) {
+      return mutate(() =>
+        native.mergeCollinearEdges(contextIds.get(this), vertices === undefined ? [] : Array.from(vertices, id)),
+      );
+    }
+    weld(edges) {
+      return mutate(() => wrap(native.weldEdges(contextIds.get(this), Array.from(edges, id))));
+    }
+    findFaces(edge) {
+      return mutate(() => {
+        if (!(edge instanceof classes.Edge)) throw new TypeError("findFaces expects an Edge");
+        return native.findFaces(contextIds.get(this), idOf(edge)).map(wrap);
+      });
+    }
+    intersectFaces(faces, others) {
+      return mutate(() => {
+        const occurrences = (items) => {
+          const references = [];
+          const transformations = [];
+          for (const item of items) {
+            if (item instanceof classes.Face) {
+              references.push(idOf(item));
+              transformations.push(native.identity());
+            } else if (item?.face instanceof classes.Face && matrices.has(item.transformation)) {
+              references.push(idOf(item.face));
+              transformations.push(matrix(item.transformation));
+            } else {
+              throw new TypeError("intersectFaces expects faces, or { face, transformation } objects");
+            }
+          }
+          return [references, transformations];
+        };
+        const first = occurrences(faces);
+        const second = occurrences(others);
+        return list(native.intersectFaces(contextIds.get(this), ...first, ...second));
+      });
+    }
   }
   const entities = weakCache(
     (reference) => {
@@ -467,7 +1101,7 @@
   class Model {
     constructor(key) {
       check(key);
-      Object.freeze(this);
+      freeze(this);
     }
 
     // Runs `body` as one named undo step; a throw, or a body that is not synchronous, rolls it back.
@@ -509,18 +1143,63 @@
   }
   const model = new Model(token);
 
-  const quarvel = Object.freeze({
+  const quarvel = freeze({
+    Point3d,
+    Vector3d,
+    Transformation,
+    BoundingBox,
+    MeshBuilder,
     ModelError,
-    Model,
     Entity,
     DrawingElement,
+    Vertex: classes.Vertex,
+    Edge: classes.Edge,
+    Face: classes.Face,
+    Loop: classes.Loop,
+    EdgeUse: classes.EdgeUse,
+    Curve: classes.Curve,
+    ArcCurve: classes.ArcCurve,
+    ComponentDefinition: classes.ComponentDefinition,
+    ComponentInstance: classes.ComponentInstance,
+    Group: classes.Group,
+    Material: classes.Material,
+    Layer: classes.Layer,
+    Guide: classes.Guide,
+    Text: classes.Text,
+    LinearDimension: classes.LinearDimension,
+    SectionPlane: classes.SectionPlane,
     Entities,
-    ...classes,
+    Model,
+    inches,
+    mm,
+    toInches,
+    toMm,
     get activeModel() {
       return model;
     },
   });
   Object.defineProperty(globalThis, "quarvel", { value: quarvel, writable: false, enumerable: false, configurable: false });
 
-  return { token, model, quarvel, format };
+  return {
+    token,
+    ids,
+    finite,
+    triple,
+    coordinates,
+    id,
+    mutate,
+    freeze,
+    count,
+    Point3d,
+    Vector3d,
+    transformation,
+    Transformation,
+    wrap,
+    Entity,
+    at,
+    frame,
+    model,
+    quarvel,
+    format,
+  };
 })

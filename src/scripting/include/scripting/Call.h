@@ -2,8 +2,11 @@
 // document. Every failure is a ScriptException, which reaches the script as the error its kind names.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,9 +14,18 @@
 
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
+#include "model/Curve.h"
+#include "model/DrawingElement.h"
+#include "model/Edge.h"
+#include "model/EdgeUse.h"
 #include "model/Entities.h"
 #include "model/Entity.h"
+#include "model/Face.h"
+#include "model/Layer.h"
+#include "model/Loop.h"
+#include "model/Material.h"
 #include "model/ModelOperation.h"
+#include "model/Vertex.h"
 #include "scripting/BindingState.h"
 #include "scripting/Lease.h"
 
@@ -51,6 +63,8 @@ class Call {
 
   // Readers. An index past the arguments reads as `undefined`; no reader converts between JavaScript types.
   Value Arg(size_t index) const;
+  // Whether the argument is JavaScript `null` (a missing one is `undefined`, not null).
+  bool IsNull(size_t index) const;
   bool GetBoolean(size_t index) const;
   // NaN and the infinities included.
   double GetNumber(size_t index) const;
@@ -68,14 +82,34 @@ class Call {
   model::Entity GetEntityHandle(size_t index) const;
   // An entity of the leased model that exists.
   model::Entity GetEntity(size_t index) const;
+  // Typed readers: an entity of the leased model that exists and has the reader's type.
+  model::Vertex GetVertex(size_t index) const;
+  model::Edge GetEdge(size_t index) const;
+  // A Curve or an ArcCurve; the handle keeps the type it has.
+  model::Curve GetCurve(size_t index) const;
+  model::ArcCurve GetArcCurve(size_t index) const;
+  model::Loop GetLoop(size_t index) const;
+  model::EdgeUse GetEdgeUse(size_t index) const;
+  model::Face GetFace(size_t index) const;
+  model::Material GetMaterial(size_t index) const;
+  model::Layer GetLayer(size_t index) const;
+  // Argument 0 as a drawing element.
+  model::DrawingElement GetDrawingElement() const;
   // An Array of entity numbers, each read as GetEntity reads one.
   std::vector<model::Entity> GetEntityList(size_t index) const;
   std::vector<cgmath::Affine3<double>> GetTransformationList(size_t index) const;
   std::vector<cgmath::Point3<double>> GetPointList(size_t index) const;
+  // An Array of point lists ("Expected an array of contours" otherwise); `after_each` runs after each list is read.
+  std::vector<std::vector<cgmath::Point3<double>>> GetPointLists(size_t index,
+                                                                 const std::function<void()>& after_each) const;
   // A live drawing context of the leased model.
   model::Entities GetContext(size_t index) const;
   // The function itself, borrowed for the call.
   Value GetFunction(size_t index) const;
+  // The numbers of a typed array of exactly this kind, copied; none for any other value or a detached array.
+  std::optional<std::vector<double>> GetFloat64Array(size_t index) const;
+  std::optional<std::vector<uint32_t>> GetUint32Array(size_t index) const;
+  std::optional<std::vector<int32_t>> GetInt32Array(size_t index) const;
   // The bytes a Uint8Array (or Uint8ClampedArray) views, or all of an ArrayBuffer's, copied.
   std::vector<uint8_t> GetBytes(size_t index) const;
 
@@ -85,12 +119,28 @@ class Call {
   Value MakeString(std::string_view utf8);
   Value MakePoint(const cgmath::Point3<double>& point);
   Value MakePoint(const cgmath::Vector3<double>& vector);
+  // `null` when there is none.
+  Value MakeOptionalVector(const std::optional<cgmath::Vector3<double>>& vector);
+  // An array of [x, y, z] arrays.
+  Value MakePointList(std::span<const cgmath::Point3<double>> points);
   Value MakeTransformation(const cgmath::Affine3<double>& transformation);
   // The entity's number, the same while its slot is in use.
   Value MakeEntity(const model::Entity& entity);
   Value MakeContext(const model::Entities& context);
   // An array of entity numbers in the given order.
   Value MakeEntityList(std::span<const model::Entity> entities);
+  template <typename Handle>
+  requires(!std::same_as<Handle, model::Entity>) Value MakeEntityList(std::span<const Handle> handles) {
+    return MakeEntityList(std::vector<model::Entity>(handles.begin(), handles.end()));
+  }
+  // An optional entity: its number, or `null`.
+  template <typename Handle>
+  Value MakeOptionalEntity(const std::optional<Handle>& handle) {
+    return handle ? MakeEntity(*handle) : MakeNull();
+  }
+  Value MakeNull();
+  // An array of values made earlier in this call.
+  Value MakeArray(std::span<const Value> items);
 
   // The lease of the entry in progress.
   Lease& CheckLease() const;
@@ -130,7 +180,9 @@ struct NativeEntry {
   NativeFunction function;
 };
 
-// The model natives, in the order the engine installs them after its own.
+// The model natives in the order of their table indexes, which the engine installs after its own.
 std::span<const NativeEntry> GetModelNatives();
+// The math natives, installed after the model natives.
+std::span<const NativeEntry> GetMathNatives();
 
 }  // namespace scripting

@@ -11,7 +11,7 @@
 namespace scripting {
 
 struct EngineExtension {
-  // Installed on the `native` object after the engine's own natives and the model natives.
+  // Installed on the `native` object after the engine's own natives, the model natives and the math natives.
   std::span<const NativeEntry> natives;
   // Strict global code evaluated after the public prelude; its value is a function called with `native` and what
   // the public prelude returned.

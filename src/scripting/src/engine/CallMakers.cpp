@@ -50,6 +50,33 @@ Value Call::MakePoint(const cgmath::Vector3<double>& vector) {
   return MakeNumbers(std::array{vector.x, vector.y, vector.z});
 }
 
+Value Call::MakeOptionalVector(const std::optional<cgmath::Vector3<double>>& vector) {
+  return vector ? MakePoint(*vector) : MakeNull();
+}
+
+Value Call::MakePointList(std::span<const cgmath::Point3<double>> points) {
+  std::vector<Value> items;
+  items.reserve(points.size());
+  for (const cgmath::Point3<double>& point : points) items.push_back(MakePoint(point));
+  return MakeArray(items);
+}
+
+Value Call::MakeNull() {
+  JS::RootedValue made(frame_.Context(), JS::NullValue());
+  return frame_.Keep(made);
+}
+
+Value Call::MakeArray(std::span<const Value> items) {
+  JSContext* context = frame_.Context();
+  JS::RootedValueVector values(context);
+  RequireEngine(values.reserve(items.size()));
+  for (const Value& item : items) values.infallibleAppend(frame_.Get(item));
+  JS::RootedObject array(context, JS::NewArrayObject(context, values));
+  RequireEngine(array != nullptr);
+  JS::RootedValue made(context, JS::ObjectValue(*array));
+  return frame_.Keep(made);
+}
+
 // Row by row, the inverse of what GetTransformation reads.
 Value Call::MakeTransformation(const cgmath::Affine3<double>& transformation) {
   const cgmath::Vector3<double>& x = transformation.XAxis();

@@ -92,6 +92,13 @@ auto ReadList(JSContext* context, JS::HandleValue value, std::string_view not_ar
   return items;
 }
 
+std::vector<cgmath::Point3<double>> ReadPointList(JSContext* context, JS::HandleValue value) {
+  return ReadList(context, value, "Expected an iterable of points", [&](JS::HandleValue element) {
+    const cgmath::Vector3<double> vector = ReadVector(context, element);
+    return cgmath::Point3<double>{vector.x, vector.y, vector.z};
+  });
+}
+
 // A slot number below `size`: a fraction is dropped; NaN, negatives and non-numbers give none.
 std::optional<size_t> ReadSlotNumber(const JS::Value& value, size_t size) {
   if (!value.isNumber()) return std::nullopt;
@@ -121,22 +128,32 @@ model::Entity ReadEntity(const Call& call, const BindingState& state, const JS::
   return entity;
 }
 
-// The bytes of a typed array of the kind, none for anything else.
+// The items of a typed array of the kind, none for anything else.
 template <typename View>
-std::optional<std::vector<uint8_t>> ViewBytes(JSObject* object) {
+std::optional<std::vector<typename View::DataType>> ViewItems(JSObject* object) {
   View view = View::unwrap(object);
   if (!view || view.isDetached()) return std::nullopt;
   const JS::AutoCheckCannotGC no_gc;
   size_t length = 0;
   bool shared = false;
-  const uint8_t* data = view.getLengthAndData(&length, &shared, no_gc);
-  return std::vector<uint8_t>(data, data + length);
+  const typename View::DataType* data = view.getLengthAndData(&length, &shared, no_gc);
+  return std::vector<typename View::DataType>(data, data + length);
+}
+
+template <typename View>
+std::optional<std::vector<typename View::DataType>> ViewItems(JS::HandleValue value) {
+  if (!value.isObject()) return std::nullopt;
+  return ViewItems<View>(&value.toObject());
 }
 
 }  // namespace
 
 Value Call::Arg(size_t index) const {
   return frame_.Argument(index);
+}
+
+bool Call::IsNull(size_t index) const {
+  return frame_.Get(Arg(index)).isNull();
 }
 
 bool Call::GetBoolean(size_t index) const {
@@ -205,10 +222,16 @@ std::vector<cgmath::Affine3<double>> Call::GetTransformationList(size_t index) c
 }
 
 std::vector<cgmath::Point3<double>> Call::GetPointList(size_t index) const {
+  return ReadPointList(frame_.Context(), frame_.Get(Arg(index)));
+}
+
+std::vector<std::vector<cgmath::Point3<double>>> Call::GetPointLists(size_t index,
+                                                                     const std::function<void()>& after_each) const {
   JSContext* context = frame_.Context();
-  return ReadList(context, frame_.Get(Arg(index)), "Expected an iterable of points", [&](JS::HandleValue element) {
-    const cgmath::Vector3<double> vector = ReadVector(context, element);
-    return cgmath::Point3<double>{vector.x, vector.y, vector.z};
+  return ReadList(context, frame_.Get(Arg(index)), "Expected an array of contours", [&](JS::HandleValue element) {
+    std::vector<cgmath::Point3<double>> points = ReadPointList(context, element);
+    after_each();
+    return points;
   });
 }
 
@@ -233,12 +256,24 @@ Value Call::GetFunction(size_t index) const {
   return argument;
 }
 
+std::optional<std::vector<double>> Call::GetFloat64Array(size_t index) const {
+  return ViewItems<JS::Float64Array>(frame_.Get(Arg(index)));
+}
+
+std::optional<std::vector<uint32_t>> Call::GetUint32Array(size_t index) const {
+  return ViewItems<JS::Uint32Array>(frame_.Get(Arg(index)));
+}
+
+std::optional<std::vector<int32_t>> Call::GetInt32Array(size_t index) const {
+  return ViewItems<JS::Int32Array>(frame_.Get(Arg(index)));
+}
+
 std::vector<uint8_t> Call::GetBytes(size_t index) const {
   const JS::HandleValue value = frame_.Get(Arg(index));
   if (value.isObject()) {
     JSObject* object = &value.toObject();
-    if (auto bytes = ViewBytes<JS::Uint8Array>(object)) return std::move(*bytes);
-    if (auto bytes = ViewBytes<JS::Uint8ClampedArray>(object)) return std::move(*bytes);
+    if (auto bytes = ViewItems<JS::Uint8Array>(object)) return std::move(*bytes);
+    if (auto bytes = ViewItems<JS::Uint8ClampedArray>(object)) return std::move(*bytes);
     if (JS::IsArrayBufferObject(object) && !JS::IsDetachedArrayBufferObject(object)) {
       size_t length = 0;
       uint8_t* data = nullptr;

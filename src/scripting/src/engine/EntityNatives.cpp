@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/KernelResult.h"
 #include "model/DrawingElement.h"
 #include "model/Guide.h"
 #include "model/LinearDimension.h"
@@ -36,16 +37,6 @@ constexpr std::array<std::string_view, model::kEntityTypeCount> kKindNames = {"V
                                                                               "LinearDimension",
                                                                               "Layer",
                                                                               "SectionPlane"};
-
-[[noreturn]] void ThrowScript(int kind, std::string message) {
-  throw ScriptException(kind, std::move(message));
-}
-
-model::DrawingElement GetDrawingElement(const Call& call, size_t index) {
-  auto element = call.GetEntity(index).AsDrawingElement();
-  if (!element) ThrowScript(ScriptException::kTypeError, "Expected a DrawingElement");
-  return *element;
-}
 
 // A release or adoption number: a JavaScript number, else the TypeError; a negative, fractional or too large number
 // is none, which the natives ignore.
@@ -104,14 +95,27 @@ Value Deleted(Call& call) {
 }
 
 Value Hidden(Call& call) {
-  return call.MakeBoolean(GetDrawingElement(call, 0).IsHidden());
+  return call.MakeBoolean(call.GetDrawingElement().IsHidden());
 }
 
 Value SetHidden(Call& call) {
   return call.EditInOperation([&](const model::ModelOperation& operation) {
-    const model::DrawingElement element = GetDrawingElement(call, 0);
-    const auto changed = element.SetHidden(operation, call.GetBoolean(1));
-    if (!changed) ThrowScript(ScriptException::kModelError, changed.error().message);
+    const model::DrawingElement element = call.GetDrawingElement();
+    Unwrap(element.SetHidden(operation, call.GetBoolean(1)));
+    return Value();
+  });
+}
+
+Value Layer(Call& call) {
+  return call.MakeOptionalEntity(call.GetDrawingElement().GetLayer());
+}
+
+Value SetLayer(Call& call) {
+  return call.EditInOperation([&](const model::ModelOperation& operation) {
+    const model::DrawingElement element = call.GetDrawingElement();
+    const std::optional<model::Layer> layer =
+        call.IsNull(1) ? std::nullopt : std::optional<model::Layer>(call.GetLayer(1));
+    Unwrap(element.SetLayer(operation, layer));
     return Value();
   });
 }

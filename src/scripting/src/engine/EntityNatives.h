@@ -18,6 +18,8 @@ Value Valid(Call& call);
 Value Deleted(Call& call);
 Value Hidden(Call& call);
 Value SetHidden(Call& call);
+Value Layer(Call& call);
+Value SetLayer(Call& call);
 Value RootContext(Call& call);
 Value ContextElements(Call& call);
 

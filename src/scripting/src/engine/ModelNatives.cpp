@@ -1,31 +1,91 @@
-// The table of the model natives, in the order the engine installs them.
+// The table of the model natives, in the order of their table indexes: a native's position among the rows built
+// so far follows its index, and the indexes of rows not built yet are left out rather than held by stand-ins.
 #include <array>
 
 #include "engine/EntityNatives.h"
+#include "engine/GeometryNatives.h"
+#include "engine/MeshNatives.h"
 #include "engine/OperationNatives.h"
+#include "engine/TopologyNatives.h"
 #include "scripting/Call.h"
 
 namespace scripting {
 namespace {
 
+using namespace detail;  // NOLINT(google-build-using-namespace): the table names every native
+
 constexpr std::array kModelNatives = {
-    NativeEntry{"startOperation", detail::StartOperation},
-    NativeEntry{"endOperation", detail::EndOperation},
-    NativeEntry{"abortOperation", detail::AbortOperation},
-    NativeEntry{"undo", detail::Undo},
-    NativeEntry{"redo", detail::Redo},
-    NativeEntry{"kind", detail::Kind},
-    NativeEntry{"adoptEntity", detail::AdoptEntity},
-    NativeEntry{"adoptContext", detail::AdoptContext},
-    NativeEntry{"releaseEntity", detail::ReleaseEntity},
-    NativeEntry{"releaseContext", detail::ReleaseContext},
-    NativeEntry{"entityId", detail::EntityId},
-    NativeEntry{"valid", detail::Valid},
-    NativeEntry{"deleted", detail::Deleted},
-    NativeEntry{"hidden", detail::Hidden},
-    NativeEntry{"setHidden", detail::SetHidden},
-    NativeEntry{"rootContext", detail::RootContext},
-    NativeEntry{"contextElements", detail::ContextElements},
+    // Entity identity and references: 0 to 11.
+    NativeEntry{"kind", Kind},
+    NativeEntry{"adoptEntity", AdoptEntity},
+    NativeEntry{"adoptContext", AdoptContext},
+    NativeEntry{"releaseEntity", ReleaseEntity},
+    NativeEntry{"releaseContext", ReleaseContext},
+    NativeEntry{"entityId", EntityId},
+    NativeEntry{"valid", Valid},
+    NativeEntry{"deleted", Deleted},
+    NativeEntry{"hidden", Hidden},
+    NativeEntry{"setHidden", SetHidden},
+    NativeEntry{"layer", Layer},
+    NativeEntry{"setLayer", SetLayer},
+    // Topology queries: 12 to 29.
+    NativeEntry{"vertexPosition", VertexPosition},
+    NativeEntry{"vertexEdges", VertexEdges},
+    NativeEntry{"edgeStart", EdgeStart},
+    NativeEntry{"edgeEnd", EdgeEnd},
+    NativeEntry{"edgeLength", EdgeLength},
+    NativeEntry{"edgeSoft", EdgeSoft},
+    NativeEntry{"setEdgeSoft", SetEdgeSoft},
+    NativeEntry{"edgeSmooth", EdgeSmooth},
+    NativeEntry{"setEdgeSmooth", SetEdgeSmooth},
+    NativeEntry{"edgeFaces", EdgeFaces},
+    NativeEntry{"edgeCurve", EdgeCurve},
+    NativeEntry{"edgeMaterial", EdgeMaterial},
+    NativeEntry{"setEdgeMaterial", SetEdgeMaterial},
+    NativeEntry{"faceNormal", FaceNormal},
+    NativeEntry{"faceArea", FaceArea},
+    NativeEntry{"faceTriangles", FaceTriangles},
+    NativeEntry{"faceOuterLoop", FaceOuterLoop},
+    NativeEntry{"faceLoops", FaceLoops},
+    // Topology queries: 32 to 46.
+    NativeEntry{"loopEdgeUses", LoopEdgeUses},
+    NativeEntry{"loopEdges", LoopEdges},
+    NativeEntry{"loopFace", LoopFace},
+    NativeEntry{"edgeUseEdge", EdgeUseEdge},
+    NativeEntry{"edgeUseStart", EdgeUseStart},
+    NativeEntry{"edgeUseEnd", EdgeUseEnd},
+    NativeEntry{"edgeUseReversed", EdgeUseReversed},
+    NativeEntry{"curveEdges", CurveEdges},
+    NativeEntry{"arcCenter", ArcCenter},
+    NativeEntry{"arcNormal", ArcNormal},
+    NativeEntry{"arcXAxis", ArcXAxis},
+    NativeEntry{"arcRadius", ArcRadius},
+    NativeEntry{"arcStartAngle", ArcStartAngle},
+    NativeEntry{"arcEndAngle", ArcEndAngle},
+    NativeEntry{"arcIsCircle", ArcIsCircle},
+    // Drawing contexts: 123 and 125.
+    NativeEntry{"rootContext", RootContext},
+    NativeEntry{"contextElements", ContextElements},
+    // Edges, curves and faces: 127 to 130, 133, 135 to 140; mesh building: 132.
+    NativeEntry{"addEdges", AddEdges},
+    NativeEntry{"intersectFaces", IntersectFaces},
+    NativeEntry{"addCurve", AddCurve},
+    NativeEntry{"weldEdges", WeldEdges},
+    NativeEntry{"addMesh", AddMesh},
+    NativeEntry{"mergeCollinearEdges", MergeCollinearEdges},
+    NativeEntry{"moveVertices", MoveVertices},
+    NativeEntry{"mergeVertices", MergeVertices},
+    NativeEntry{"setVertexPosition", SetVertexPosition},
+    NativeEntry{"addFace", AddFace},
+    NativeEntry{"findFaces", FindFaces},
+    NativeEntry{"reverseFace", ReverseFace},
+    // Operations: 164 to 166.
+    NativeEntry{"startOperation", StartOperation},
+    NativeEntry{"endOperation", EndOperation},
+    NativeEntry{"abortOperation", AbortOperation},
+    // History: 183 and 184.
+    NativeEntry{"undo", Undo},
+    NativeEntry{"redo", Redo},
 };
 
 }  // namespace

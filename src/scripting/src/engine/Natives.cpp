@@ -48,15 +48,16 @@ Value Print(Call& call) {
 
 constexpr std::array<NativeEntry, 2> kEngineNatives = {{{"initialize", Initialize}, {"print", Print}}};
 
-// The native with the given number: the engine's own, then the model natives, then the extension's.
+// The native with the given number: the engine's own, then the model natives, the math natives and the
+// extension's.
 const NativeEntry* FindNative(const EngineState& engine, size_t number) {
-  if (number < kEngineNatives.size()) return &kEngineNatives[number];
-  number -= kEngineNatives.size();
-  const std::span<const NativeEntry> model_natives = GetModelNatives();
-  if (number < model_natives.size()) return &model_natives[number];
-  number -= model_natives.size();
-  if (engine.extension != nullptr && number < engine.extension->natives.size()) {
-    return &engine.extension->natives[number];
+  const std::span<const NativeEntry> extension = engine.extension != nullptr
+                                                     ? std::span<const NativeEntry>(engine.extension->natives)
+                                                     : std::span<const NativeEntry>();
+  for (const std::span<const NativeEntry> table :
+       {std::span<const NativeEntry>(kEngineNatives), GetModelNatives(), GetMathNatives(), extension}) {
+    if (number < table.size()) return &table[number];
+    number -= table.size();
   }
   return nullptr;
 }
