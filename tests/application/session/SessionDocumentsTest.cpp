@@ -13,6 +13,7 @@
 #include "model/Model.h"
 #include "session/SessionFixture.h"
 #include "writer/House.h"
+#include "writer/LegacyWriter.h"
 
 namespace application::session_test {
 namespace {
@@ -46,6 +47,25 @@ class SessionDocumentsTest : public SessionTest {
     }
     EXPECT_TRUE(other.SaveAs(folder / name).has_value());
     return folder / (name + ".qrvl");
+  }
+
+  // Opens the bytes as `<stem>.skp`, saves the model as `<stem>.qrvl` and reopens that: both encode alike.
+  void ExpectSavedProjectReopensAsOpened(const std::string& stem, const skpwriter::Bytes& bytes) {
+    WriteFile(stem + ".skp", bytes);
+    ASSERT_TRUE(session.OpenDocument(folder / (stem + ".skp")).has_value());
+    FinishLoad();
+    ASSERT_EQ(session.GetLoadState(), LoadState::kLoaded) << LastError();
+    const auto opened = session.EncodeProject();
+    ASSERT_TRUE(opened.has_value());
+    ASSERT_TRUE(session.SaveAs(folder / (stem + ".qrvl")).has_value());
+
+    ASSERT_TRUE(session.OpenDocument(folder / (stem + ".qrvl")).has_value());
+    FinishLoad();
+    ASSERT_EQ(session.GetLoadState(), LoadState::kLoaded) << LastError();
+    EXPECT_EQ(session.GetDocumentPath(), folder / (stem + ".qrvl"));
+    const auto reopened = session.EncodeProject();
+    ASSERT_TRUE(reopened.has_value());
+    EXPECT_TRUE(*reopened == *opened) << "the reopened project encodes differently";
   }
 
   void WriteFile(const std::string& name, const skpwriter::Bytes& bytes) {
@@ -98,21 +118,7 @@ TEST_F(SessionDocumentsTest, AnSkpFileOpensWithItsFirstScenesView) {
 // An opened SKP file saved as a project and reopened gives the same records back: the project encodes the same
 // bytes, the scene still hides the roof's layer, the attributes stay on the model's instance and the unit stays.
 TEST_F(SessionDocumentsTest, AnOpenedSkpFileSavedAsAProjectReopensRecordForRecord) {
-  WriteFile("house.skp", skpwriter::HouseFile());
-  ASSERT_TRUE(session.OpenDocument(folder / "house.skp").has_value());
-  FinishLoad();
-  ASSERT_EQ(session.GetLoadState(), LoadState::kLoaded) << LastError();
-  const auto opened = session.EncodeProject();
-  ASSERT_TRUE(opened.has_value());
-  ASSERT_TRUE(session.SaveAs(folder / "house.qrvl").has_value());
-
-  ASSERT_TRUE(session.OpenDocument(folder / "house.qrvl").has_value());
-  FinishLoad();
-  ASSERT_EQ(session.GetLoadState(), LoadState::kLoaded) << LastError();
-  EXPECT_EQ(session.GetDocumentPath(), folder / "house.qrvl");
-  const auto reopened = session.EncodeProject();
-  ASSERT_TRUE(reopened.has_value());
-  EXPECT_TRUE(*reopened == *opened) << "the reopened project encodes differently";
+  ExpectSavedProjectReopensAsOpened("house", skpwriter::HouseFile());
 
   const model::Model& model = session.GetModel();
   EXPECT_EQ(model.GetLengthUnit(), 2u);
@@ -125,6 +131,15 @@ TEST_F(SessionDocumentsTest, AnOpenedSkpFileSavedAsAProjectReopensRecordForRecor
   }
   EXPECT_EQ(hidden, "Roof");
   EXPECT_EQ(model.GetRootEntities().GetInstances()[0].GetPluginData("@skp"), R"({"dynamic_attributes":{"panes":4}})");
+}
+
+TEST_F(SessionDocumentsTest, AnOpenedOlderSkpFileSavedAsAProjectReopensRecordForRecord) {
+  for (const int32_t version : {3, 16, 20}) {
+    SCOPED_TRACE(version);
+    ExpectSavedProjectReopensAsOpened("old" + std::to_string(version),
+                                      skpwriter::legacy::LegacyHouseFile(version, true));
+    EXPECT_EQ(session.GetModel().GetScenes().size(), 2u);
+  }
 }
 
 TEST_F(SessionDocumentsTest, SaveAsRefusesOtherExtensionsAndKeepsTheOldFileWhenWritingFails) {
@@ -188,7 +203,7 @@ TEST_F(SessionDocumentsTest, ABrokenFileOrARefusedSceneKeepsTheOldDocument) {
                                  "': Expected a .skp file, got: .txt"},
                         Case{folder / "old.skp", "",
                              "Could not load the model: failed to parse '" + (folder / "old.skp").string() +
-                                 "': Opening SKP files of version 20 or older is not available in this build."},
+                                 "': legacy .skp parse failed | stage=legacy_walk"},
                         Case{saved, "device lost", "Could not render the model: device lost"}}) {
     SCOPED_TRACE(c.path.string());
     presenter.refusal = c.refusal;
