@@ -6,6 +6,7 @@
 
 #include "WavyGridObj.h"
 #include "interchange/MeshImport.h"
+#include "model/ComponentDefinition.h"
 #include "model/Face.h"
 #include "model/Model.h"
 
@@ -21,7 +22,12 @@ void BM_ImportGridObj(benchmark::State& state) {
   for (auto _ : state) {
     auto imported = interchange::ImportWithAssimp(path, options, "grid");
     if (!imported) state.SkipWithError(imported.error().message.c_str());
-    faces = imported ? imported->model.GetDefinitions().at(0).GetEntities().GetFaces().size() : 0;
+    faces = 0;
+    if (imported) {
+      for (const model::ComponentDefinition& definition : imported->model.GetDefinitions()) {
+        faces += definition.GetEntities().GetFaces().size();
+      }
+    }
     benchmark::DoNotOptimize(imported);
   }
   state.counters["faces"] = static_cast<double>(faces);
