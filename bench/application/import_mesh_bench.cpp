@@ -11,18 +11,10 @@
 
 namespace {
 
-application::ImportOptions ObjDefaults(const std::filesystem::path& path) {
-  const interchange::MeshImportOptions defaults =
-      interchange::DefaultMeshImportOptions(*interchange::FindMeshImportFormat(path));
-  return {.units = defaults.units,
-          .up_axis = defaults.up_axis,
-          .merge_coplanar_faces = defaults.merge_coplanar_faces,
-          .soften_angle = defaults.soften_angle};
-}
-
 void BM_ImportGridObjToPendingImport(benchmark::State& state) {
   const std::filesystem::path path = bench_fixtures::WriteWavyGridObj("import_mesh_bench");
-  const application::ImportOptions options = ObjDefaults(path);
+  const application::ImportOptions options =
+      application::DefaultImportOptions(*interchange::FindMeshImportFormat(path));
   size_t prepared = 0;
   for (auto _ : state) {
     auto pending = application::ImportMeshFile(path, {}, options);

@@ -25,11 +25,14 @@ const std::vector<uint8_t>& Download() {
   return bytes;
 }
 
-std::vector<uint8_t> IndexBytes() {
-  const std::string text = R"({"format": "quarvel-material-library", "version": 1, "materials": [{"id": "large", )"
-                           R"("name": "Large", "sha256": ")" +
-                           hash::Sha256Hex(Download()) + "\"}]}";
-  return {text.begin(), text.end()};
+const std::vector<uint8_t>& IndexBytes() {
+  static const std::vector<uint8_t> bytes = [] {
+    const std::string text = R"({"format": "quarvel-material-library", "version": 1, "materials": [{"id": "large", )"
+                             R"("name": "Large", "sha256": ")" +
+                             hash::Sha256Hex(Download()) + "\"}]}";
+    return std::vector<uint8_t>(text.begin(), text.end());
+  }();
+  return bytes;
 }
 
 // Answers the index at once and the material with the bytes the benchmark hands it.

@@ -671,8 +671,7 @@
   // The reference behind each wrapper; wrappers hold nothing else.
   const ids = new WeakMap();
   const idOf = (entity) => ids.get(entity);
-  // Lenient conversions: anything else passes unchanged, so that the native refuses it inside the operation.
-  const id = (value) => ids.get(value);
+  // Lenient conversion: anything else passes unchanged, so that the native refuses it inside the operation.
   const coordinates = (value) => (value instanceof Point3d || value instanceof Vector3d ? value.toArray() : value);
 
   class Entity {
@@ -1038,7 +1037,7 @@
       return mutate(() => {
         native.moveVertices(
           contextIds.get(this),
-          Array.from(vertices, id),
+          Array.from(vertices, idOf),
           Array.from(offsets, (offset) => Vector3d.from(offset).toArray()),
         );
       });
@@ -1053,11 +1052,11 @@
     }
     mergeCollinearEdges(vertices) {
       return mutate(() =>
-        native.mergeCollinearEdges(contextIds.get(this), vertices === undefined ? [] : Array.from(vertices, id)),
+        native.mergeCollinearEdges(contextIds.get(this), vertices === undefined ? [] : Array.from(vertices, idOf)),
       );
     }
     weld(edges) {
-      return mutate(() => wrap(native.weldEdges(contextIds.get(this), Array.from(edges, id))));
+      return mutate(() => wrap(native.weldEdges(contextIds.get(this), Array.from(edges, idOf))));
     }
     findFaces(edge) {
       return mutate(() => {
@@ -1067,13 +1066,14 @@
     }
     intersectFaces(faces, others) {
       return mutate(() => {
+        const identity = native.identity();
         const occurrences = (items) => {
           const references = [];
           const transformations = [];
           for (const item of items) {
             if (item instanceof classes.Face) {
               references.push(idOf(item));
-              transformations.push(native.identity());
+              transformations.push(identity);
             } else if (item?.face instanceof classes.Face && matrices.has(item.transformation)) {
               references.push(idOf(item.face));
               transformations.push(matrix(item.transformation));
@@ -1186,7 +1186,7 @@
     finite,
     triple,
     coordinates,
-    id,
+    id: idOf,
     mutate,
     freeze,
     count,

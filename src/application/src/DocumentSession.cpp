@@ -83,7 +83,7 @@ LoadState DocumentSession::GetLoadState() const {
 }
 
 bool DocumentSession::IsBusy() const {
-  return data_->lifecycle.IsLoading() || data_->import_placement.IsRunning();
+  return data_->IsBusy();
 }
 
 std::string DocumentSession::GetBusyFileName() const {

@@ -35,9 +35,12 @@ DocumentSession::Data::Data(ScenePresenter& presenter)
     : scene_sync(presenter), lifecycle(LoadDocumentFile), owner_thread(std::this_thread::get_id()) {}
 
 SessionAvailability DocumentSession::Data::GetAvailability() const {
-  return DeriveAvailability(SessionFacts{initialized, task_running, scene_sync_running,
-                                         lifecycle.IsLoading() || import_placement.IsRunning(), document != nullptr,
-                                         scene_sync.IsStale()});
+  return DeriveAvailability(
+      SessionFacts{initialized, task_running, scene_sync_running, IsBusy(), document != nullptr, scene_sync.IsStale()});
+}
+
+bool DocumentSession::Data::IsBusy() const {
+  return lifecycle.IsLoading() || import_placement.IsRunning();
 }
 
 ViewportRect DocumentSession::Data::VisibleRect() const {
@@ -180,14 +183,15 @@ document::TaskResult DocumentSession::Data::BeginImport(const std::filesystem::p
   return {};
 }
 
-void DocumentSession::Data::InstallImport(const ImportResult& result) {
+void DocumentSession::Data::InstallImport(ImportResult result) {
   if (result && !GetAvailability().editable) return;
   if (auto placed = import_placement.Place(result, *this); !placed) {
     ReportError(std::move(placed.error()));
     return;
   }
   usage.CountPlacedImport();
-  if (!result->prepared_meshes.empty()) scene_sync.SetPreparedMeshes(result->snapshot, result->prepared_meshes);
+  if (!result->prepared_meshes.empty())
+    scene_sync.SetPreparedMeshes(result->snapshot, std::move(result->prepared_meshes));
   AfterViewportEvent();
 }
 

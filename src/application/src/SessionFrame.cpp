@@ -80,7 +80,7 @@ void DocumentSession::Update(int32_t framebuffer_width, int32_t framebuffer_heig
   data.TickCameraControl();
   const model::Model* model = data.document ? &data.document->GetModel() : nullptr;
   const model::InstancePath* active = data.document ? &data.document->context.path : nullptr;
-  if (auto imported = data.import_placement.TakeResult(model, active)) data.InstallImport(*imported);
+  if (auto imported = data.import_placement.TakeResult(model, active)) data.InstallImport(std::move(*imported));
   auto finished = data.lifecycle.FinishLoad(data.MakeReplacementContext(), data);
   if (!finished) {
     data.SynchronizeScene(SyncReason::kFrame);

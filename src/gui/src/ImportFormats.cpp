@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "application/ImportMeshFile.h"
 #include "foundation/text/AsciiCase.h"
 #include "interchange/MeshImport.h"
 
@@ -13,17 +14,13 @@ std::vector<FileFormat> GetImportFileFormats() {
   for (const interchange::MeshImportFormat& mesh : interchange::MeshImportFormats()) {
     // An FBX file's own scale always wins over a unit, so there is nothing to ask.
     const bool asks_units = mesh.offers_units && mesh.id != "fbx";
-    const interchange::MeshImportOptions defaults = interchange::DefaultMeshImportOptions(mesh);
     formats.push_back(FileFormat{.id = std::string(mesh.id),
                                  .label = std::string(mesh.label),
                                  .extensions = {mesh.extensions.begin(), mesh.extensions.end()},
                                  .asks_units = asks_units,
                                  .asks_up_axis = mesh.offers_up_axis,
                                  .asks_mesh_options = asks_units || mesh.offers_up_axis,
-                                 .import_options = {.units = defaults.units,
-                                                    .up_axis = defaults.up_axis != 0 ? 1 : 0,
-                                                    .merge_coplanar_faces = defaults.merge_coplanar_faces,
-                                                    .soften_angle = defaults.soften_angle}});
+                                 .import_options = application::DefaultImportOptions(mesh)});
   }
   return formats;
 }

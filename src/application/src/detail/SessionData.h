@@ -55,6 +55,8 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   explicit Data(ScenePresenter& presenter);
 
   SessionAvailability GetAvailability() const;
+  // A document or an import being read.
+  bool IsBusy() const;
   document::TaskResult CheckAccess(AccessLevel level) const {
     return application::CheckAccess(level, GetAvailability());
   }
@@ -101,7 +103,7 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   // Starts reading `path` for placing in the active editing context.
   document::TaskResult BeginImport(const std::filesystem::path& path, const ImportOptions& options);
   // Places a finished import, or reports why it failed.
-  void InstallImport(const ImportResult& result);
+  void InstallImport(ImportResult result);
 
   // EditHost
   void CancelActiveTool(tools::CancelReason reason) override;

@@ -20,13 +20,9 @@ using Affine = cgmath::Affine3<double>;
   throw ScriptException(ScriptException::kRangeError, message);
 }
 
-double SquaredLength(const Vector& v) {
-  return v.x * v.x + v.y * v.y + v.z * v.z;
-}
-
 // The unit vector; vectors so short that their squares vanish, or so long that they overflow, have no direction.
 Vector Direction(const Vector& v) {
-  const double squared = SquaredLength(v);
+  const double squared = cgmath::LengthSquared(v);
   const double length = std::sqrt(squared);
   if (squared == 0 || !std::isfinite(length)) FailRange("A zero vector has no direction");
   const double scale = 1 / length;
@@ -39,18 +35,14 @@ double FiniteValue(const Call& call, size_t index) {
   return value;
 }
 
-Vector AsVector(const Point& p) {
-  return {p.x, p.y, p.z};
-}
-
 Value Distance(Call& call) {
   const Point b = call.GetPoint(1);
   const Point a = call.GetPoint(0);
-  return call.MakeNumber(std::sqrt(SquaredLength(b - a)));
+  return call.MakeNumber(std::sqrt(cgmath::LengthSquared(b - a)));
 }
 
 Value Length(Call& call) {
-  return call.MakeNumber(std::sqrt(SquaredLength(call.GetVector(0))));
+  return call.MakeNumber(std::sqrt(cgmath::LengthSquared(call.GetVector(0))));
 }
 
 Value Normalize(Call& call) {
@@ -61,10 +53,11 @@ Value Normalize(Call& call) {
 Value AngleBetween(Call& call) {
   const Vector v = Direction(call.GetVector(1));
   const Vector u = Direction(call.GetVector(0));
-  const double dot = u.x * v.x + u.y * v.y + u.z * v.z;
+  const double dot = cgmath::Dot(u, v);
   if (dot < 0)
-    return call.MakeNumber(std::numbers::pi - 2 * std::asin(std::min(1.0, std::sqrt(SquaredLength(u + v)) / 2)));
-  return call.MakeNumber(2 * std::asin(std::min(1.0, std::sqrt(SquaredLength(u - v)) / 2)));
+    return call.MakeNumber(std::numbers::pi -
+                           2 * std::asin(std::min(1.0, std::sqrt(cgmath::LengthSquared(u + v)) / 2)));
+  return call.MakeNumber(2 * std::asin(std::min(1.0, std::sqrt(cgmath::LengthSquared(u - v)) / 2)));
 }
 
 Value Identity(Call& call) {
@@ -78,7 +71,7 @@ Value Translation(Call& call) {
 Value Rotation(Call& call) {
   const double angle = std::remainder(FiniteValue(call, 2), 2 * std::numbers::pi);
   Vector axis = Direction(call.GetVector(1));
-  axis = axis / std::sqrt(SquaredLength(axis));
+  axis = axis / std::sqrt(cgmath::LengthSquared(axis));
   const Point origin = call.GetPoint(0);
   // Through degrees and back, as the kernel's tools turn.
   const double turned = angle * 180 / std::numbers::pi / 180 * std::numbers::pi;
@@ -92,19 +85,14 @@ Value Rotation(Call& call) {
   const Vector z_image{t * x * z + s * y, t * y * z - s * x, t * z * z + c};
   const Affine linear(x_image, y_image, z_image, {});
   return call.MakeTransformation(
-      Affine(x_image, y_image, z_image, AsVector(origin) - linear.TransformVector(AsVector(origin))));
-}
-
-// `a` after `b`.
-Affine Compose(const Affine& a, const Affine& b) {
-  return {a.TransformVector(b.XAxis()), a.TransformVector(b.YAxis()), a.TransformVector(b.ZAxis()),
-          a.TransformVector(b.Translation()) + a.Translation()};
+      Affine(x_image, y_image, z_image, cgmath::AsVector(origin) - linear.TransformVector(cgmath::AsVector(origin))));
 }
 
 Value Multiply(Call& call) {
   const Affine a = call.GetTransformation(0);
   const Affine b = call.GetTransformation(1);
-  return call.MakeTransformation(Compose(a, b));
+  // `a` after `b`.
+  return call.MakeTransformation(a.Compose(b));
 }
 
 Value TransformPoint(Call& call) {

@@ -5,29 +5,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "foundation/text/Utf8.h"
+
 namespace openskp {
 namespace {
 
 [[noreturn]] void Truncated() {
   throw std::out_of_range("legacy archive truncated");
-}
-
-void AppendUtf8(std::string& text, uint32_t code_point) {
-  if (code_point <= 0x7F) {
-    text.push_back(static_cast<char>(code_point));
-  } else if (code_point <= 0x7FF) {
-    text.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-    text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else if (code_point <= 0xFFFF) {
-    text.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-    text.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else {
-    text.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
-    text.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  }
 }
 
 // Counts the nesting of object bodies for the lifetime of one body.
@@ -66,12 +50,6 @@ uint16_t R::u16() {
 uint32_t R::u32() {
   const uint32_t value = read_u32(data, pos);
   pos += 4;
-  return value;
-}
-
-uint64_t R::u64() {
-  const uint64_t value = read_u64(data, pos);
-  pos += 8;
   return value;
 }
 
@@ -217,7 +195,7 @@ bool has_text_connection(ByteSpan data, uint64_t pos) {
 std::optional<uint64_t> find_empty_list(ByteSpan data, uint64_t start) {
   if (!bytes_fit(data, start, 4)) return std::nullopt;
   for (uint64_t k = start; k <= start + 11 && bytes_fit(data, k, 4); ++k) {
-    if (data[k] != 0xFF || data[k + 1] != 0xFE || data[k + 2] != 0xFF) continue;
+    if (!string_prefix_at(data, k)) continue;
     if (data[k + 3] != 0 || !bytes_fit(data, k + 4, 17)) return std::nullopt;
     const auto zeros = data.subspan(k + 4, 17);
     if (std::ranges::any_of(zeros, [](uint8_t b) { return b != 0; })) return std::nullopt;
@@ -239,7 +217,7 @@ Archive::Archive(ByteSpan data, uint64_t start, int32_t major_version, uint64_t 
       next_slot(base),
       slot_base(base) {}
 
-ArchiveObject Archive::read_object(std::optional<std::string> expected) {
+ArchiveObject Archive::read_object(std::optional<std::string_view> expected) {
   const uint16_t tag = cursor.u16();
   if (tag == kDeclarationTag) {
     const uint16_t schema = cursor.u16();
@@ -261,12 +239,13 @@ ArchiveObject Archive::read_object(std::optional<std::string> expected) {
   return read_back_ref(tag);
 }
 
-ArchiveObject Archive::read_class_ref(uint64_t slot, const std::optional<std::string>& expected) {
+ArchiveObject Archive::read_class_ref(uint64_t slot, std::optional<std::string_view> expected) {
   auto found = slots.find(slot);
   if (found == slots.end()) {
     if (!expected) throw std::runtime_error("unknown legacy class slot");
-    found = slots.insert_or_assign(slot, SlotEntry{.is_class = true, .class_name = *expected}).first;
-    class_slots[*expected] = slot;
+    const std::string name(*expected);
+    found = slots.insert_or_assign(slot, SlotEntry{.is_class = true, .class_name = name}).first;
+    class_slots[name] = slot;
   }
   if (!found->second.is_class) throw std::runtime_error("class ref points to object");
   const std::string name = found->second.class_name;
@@ -384,7 +363,7 @@ std::optional<uint32_t> find_list_count(Archive& archive, uint64_t start, uint32
   const ByteSpan data = archive.data();
   std::optional<uint64_t> prefix;
   for (uint64_t i = start; i < start + 12 && bytes_fit(data, i, 4); ++i) {
-    if (data[i] == 0xFF && data[i + 1] == 0xFE && data[i + 2] == 0xFF) {
+    if (string_prefix_at(data, i)) {
       prefix = i;
       break;
     }

@@ -107,8 +107,7 @@ void AlignDefinitionGuid(R& cursor) {
   cursor.skip(2);
   if (cursor.string_prefix_at(16)) return;
   for (uint64_t start = q + 19; start <= q + 22; ++start) {
-    if (bytes_fit(cursor.data, start, 3) && cursor.data[start] == 0xFF && cursor.data[start + 1] == 0xFE &&
-        cursor.data[start + 2] == 0xFF) {
+    if (string_prefix_at(cursor.data, start)) {
       cursor.pos = start - 16;
       return;
     }

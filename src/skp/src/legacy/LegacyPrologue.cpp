@@ -106,12 +106,12 @@ LegacyAnchor find_legacy_anchor(ByteSpan bytes, int32_t major_version) {
 std::vector<uint64_t> slot_base_candidates(ByteSpan bytes, const LegacyAnchor& anchor, int32_t major_version) {
   Archive archive(bytes, anchor.position, major_version, kProvisionalSlotBase);
   if (anchor.material_count >= 2) {
-    archive.read_object(std::string(kMaterialClass));
+    archive.read_object(kMaterialClass);
     const uint16_t tag = read_u16(bytes, archive.cursor.pos);
     if (tag < 0x8000 || tag == 0xFFFF) throw std::runtime_error("cannot bootstrap the slot base");
     return {uint64_t{tag} & 0x7FFF};
   }
-  if (anchor.material_count == 1) archive.read_object(std::string(kMaterialClass));
+  if (anchor.material_count == 1) archive.read_object(kMaterialClass);
   archive.cursor.u32();
   SkipVersion17Byte(archive);
   uint32_t layer_count = 0;
@@ -122,7 +122,7 @@ std::vector<uint64_t> slot_base_candidates(ByteSpan bytes, const LegacyAnchor& a
     }
   }
   std::vector<uint64_t> layer_slots;
-  for (uint32_t i = 0; i < layer_count; ++i) layer_slots.push_back(archive.read_object(std::string(kLayerClass)).slot);
+  for (uint32_t i = 0; i < layer_count; ++i) layer_slots.push_back(archive.read_object(kLayerClass).slot);
   archive.read_layer_run(&layer_slots, nullptr, true);
   const ArchiveObject anchor_object = archive.read_object();
   if (anchor_object.class_name != "premodel") {
@@ -140,7 +140,7 @@ LegacyPrologue read_legacy_prologue(Archive& archive, uint32_t material_count) {
   LegacyPrologue prologue;
   R& cursor = archive.cursor;
   for (uint32_t i = 0; i < material_count; ++i) {
-    prologue.materials.push_back(archive.read_object(std::string(kMaterialClass)));
+    prologue.materials.push_back(archive.read_object(kMaterialClass));
   }
   cursor.u32();
   SkipVersion17Byte(archive);
@@ -156,7 +156,7 @@ LegacyPrologue read_legacy_prologue(Archive& archive, uint32_t material_count) {
       continue;
     }
     if (!(tag & 0x8000)) break;
-    ArchiveObject layer = archive.read_object(std::string(kLayerClass));
+    ArchiveObject layer = archive.read_object(kLayerClass);
     if (layer.object) prologue.layers.emplace_back(layer.slot, std::move(layer.object));
   }
   archive.read_layer_run(nullptr, &prologue.layers, false);

@@ -28,10 +28,6 @@ uint32_t read_u32(ByteSpan bytes, uint64_t offset) {
   return static_cast<uint32_t>(read_uint_le(bytes, offset, 4));
 }
 
-uint64_t read_u64(ByteSpan bytes, uint64_t offset) {
-  return read_uint_le(bytes, offset, 8);
-}
-
 double read_f64(ByteSpan bytes, uint64_t offset) {
   return std::bit_cast<double>(read_uint_le(bytes, offset, 8));
 }

@@ -53,7 +53,6 @@ struct R {
   uint64_t remaining() const { return pos < data.size() ? data.size() - pos : 0; }
   uint16_t u16();
   uint32_t u32();
-  uint64_t u64();
   double f64();
   // One byte; none left throws std::out_of_range "legacy archive truncated".
   uint8_t byte();
@@ -133,8 +132,8 @@ class Archive {
   ByteSpan data() const { return cursor.data; }
 
   // The object protocol. Objects nested deeper than kMaxObjectDepth throw std::runtime_error.
-  ArchiveObject read_object(std::optional<std::string> expected = std::nullopt);
-  ArchiveObject read_class_ref(uint64_t slot, const std::optional<std::string>& expected);
+  ArchiveObject read_object(std::optional<std::string_view> expected = std::nullopt);
+  ArchiveObject read_class_ref(uint64_t slot, std::optional<std::string_view> expected);
   ArchiveObject read_back_ref(uint64_t file_slot);
   // The internal number of a file slot number; absent when it lies in a reserved range.
   std::optional<uint64_t> map_back_ref(uint64_t file_slot) const;

@@ -14,7 +14,6 @@ using ByteSpan = std::span<const uint8_t>;
 // Each throws std::out_of_range "binary read exceeds buffer" when the bytes don't all lie inside the buffer.
 uint16_t read_u16(ByteSpan bytes, uint64_t offset);
 uint32_t read_u32(ByteSpan bytes, uint64_t offset);
-uint64_t read_u64(ByteSpan bytes, uint64_t offset);
 double read_f64(ByteSpan bytes, uint64_t offset);
 // The n bytes at offset, zero-extended; n above 8 throws std::overflow_error "varint exceeds 64 bits" once the bytes
 // are known to lie in the buffer.
