@@ -58,6 +58,11 @@ void GrowMeshBounds(MeshResource& mesh, const cgmath::BBox3<double>& box) {
   }
 }
 
+// Drawn as a plain line; soft and hidden edges go to the list drawn only on request.
+bool IsOrdinary(const model::Edge& edge) {
+  return !edge.IsSoft() && !edge.IsHidden();
+}
+
 // What a face's material contributes to its vertices and its bucket.
 struct FaceAppearance {
   std::array<float, 4> colour{};
@@ -69,13 +74,17 @@ struct FaceAppearance {
 class MeshAssembler {
  public:
   MeshAssembler(uint32_t face_index_base, const SmoothNormals& smooth_normals,
-                std::span<const TriangulatedFace> triangulations, size_t edges)
+                std::span<const TriangulatedFace> triangulations, std::span<const model::Edge> edges)
       : face_index_base_(face_index_base), smooth_normals_(smooth_normals) {
     for (const TriangulatedFace& triangulation : triangulations) {
       expected_vertices_ += triangulation.vertices.size();
       expected_indices_ += triangulation.indices.size();
     }
-    mesh_.edge_vertices.reserve(2 * edges);
+    // Imported meshes soften nearly every edge: both lists are sized once instead of grown edge by edge.
+    size_t ordinary = 0;
+    for (const model::Edge& edge : edges) ordinary += IsOrdinary(edge) ? 1 : 0;
+    mesh_.edge_vertices.reserve(2 * ordinary);
+    mesh_.soft_edge_vertices.reserve(2 * (edges.size() - ordinary));
   }
 
   std::expected<void, SceneError> AddFace(const model::Face& face, const TriangulatedFace& triangulation,
@@ -188,7 +197,7 @@ void MeshAssembler::AddEdge(const model::Edge& edge) {
   if (!edge.IsLayerVisible()) return;
   const cgmath::Point3<double> start = edge.GetStartPosition();
   const cgmath::Point3<double> end = edge.GetEndPosition();
-  const bool ordinary = !edge.IsSoft() && !edge.IsHidden();
+  const bool ordinary = IsOrdinary(edge);
   std::vector<MeshVertex>& target = ordinary ? mesh_.edge_vertices : mesh_.soft_edge_vertices;
   target.push_back({.position = ToFloats(start)});
   target.push_back({.position = ToFloats(end)});
@@ -220,7 +229,7 @@ std::expected<MeshResource, SceneError> BuildMeshResource(std::span<const model:
                                                           std::span<const TriangulatedFace> triangulations,
                                                           uint32_t face_index_base, const SmoothNormals& smooth_normals,
                                                           std::span<const model::Edge> edges) {
-  MeshAssembler assembler(face_index_base, smooth_normals, triangulations, edges.size());
+  MeshAssembler assembler(face_index_base, smooth_normals, triangulations, edges);
   for (uint32_t i = 0; i < faces.size(); ++i) {
     if (auto added = assembler.AddFace(faces[i], triangulations[i], i); !added) {
       return std::unexpected(std::move(added.error()));

@@ -35,27 +35,33 @@ uint64_t MixBits(uint64_t bits) {
   return bits ^ (bits >> 31);
 }
 
-}  // namespace
-
-size_t SmoothNormals::CornerHash::operator()(const Corner& corner) const {
+uint64_t HashCorner(const cgmath::Point3<double>& point, uint32_t face_index) {
   // Adding +0.0 turns -0.0 into +0.0, so both hash alike as they compare equal.
-  uint64_t seed = corner.face_index;
-  for (const double c : {corner.x + 0.0, corner.y + 0.0, corner.z + 0.0}) {
+  uint64_t seed = face_index;
+  for (const double c : {point.x + 0.0, point.y + 0.0, point.z + 0.0})
     seed = MixBits(seed ^ std::bit_cast<uint64_t>(c));
-  }
   return seed;
 }
+
+uint64_t HashTag(uint64_t hash) {
+  return hash >> 32;
+}
+
+}  // namespace
 
 void SmoothNormals::AddFace(const model::Face& face, const cgmath::Vector3<double>& normal) {
   const auto face_index = static_cast<uint32_t>(face_normals_.size());
   face_normals_.push_back(normal);
   bool outer = true;
+  size_t face_corners = 0;
+  const size_t smooth_uses_before = edge_uses_.size();
   for (const model::Loop& loop : face.GetLoops()) {
     const std::vector<model::EdgeUse> uses = loop.GetEdgeUses();
     const bool inner = !outer;
     outer = false;
     // Found at the loop's first smooth edge: most loops have none.
     std::optional<bool> turns_with_face;
+    face_corners += uses.size();
     for (const model::EdgeUse& use : uses) {
       model::Edge edge = use.GetEdge();
       // Only smooth edges join corners; a model without any then sorts nothing.
@@ -65,18 +71,47 @@ void SmoothNormals::AddFace(const model::Face& face, const cgmath::Vector3<doubl
       edges_.push_back(std::move(edge));
     }
   }
+  if (edge_uses_.size() > smooth_uses_before) smooth_face_corners_ += face_corners;
   face_ids_.push_back(face.GetId().GetValue());
 }
 
-uint32_t SmoothNormals::CornerNode(const cgmath::Point3<double>& point, uint32_t face_index) {
-  const auto node = static_cast<uint32_t>(node_face_.size());
-  const auto [entry, inserted] = corners_.try_emplace(Corner{point.x, point.y, point.z, face_index}, node);
-  if (inserted) {
-    node_face_.push_back(face_index);
-    node_parent_.push_back(node);
-    node_parity_.push_back(false);
+size_t SmoothNormals::FindCornerSlot(const cgmath::Point3<double>& point, uint32_t face_index) const {
+  const uint64_t hash = HashCorner(point, face_index);
+  const size_t mask = corner_slots_.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const uint64_t entry = corner_slots_[slot];
+    if (entry == 0) return slot;
+    const auto node = static_cast<uint32_t>(entry) - 1;
+    if ((entry >> 32) == HashTag(hash) && node_face_[node] == face_index && node_points_[node] == point) return slot;
   }
-  return entry->second;
+}
+
+void SmoothNormals::ReserveCorners(size_t count) {
+  // At most two thirds full keeps the probe runs short.
+  size_t capacity = 16;
+  while (capacity / 3 * 2 < count) capacity *= 2;
+  if (capacity <= corner_slots_.size()) return;
+  corner_slots_.assign(capacity, 0);
+  for (uint32_t node = 0; node < node_face_.size(); ++node) {
+    const uint64_t hash = HashCorner(node_points_[node], node_face_[node]);
+    corner_slots_[FindCornerSlot(node_points_[node], node_face_[node])] = (HashTag(hash) << 32) | (node + 1);
+  }
+}
+
+uint32_t SmoothNormals::CornerNode(const cgmath::Point3<double>& point, uint32_t face_index) {
+  size_t slot = FindCornerSlot(point, face_index);
+  if (const uint64_t entry = corner_slots_[slot]; entry != 0) return static_cast<uint32_t>(entry) - 1;
+  const auto node = static_cast<uint32_t>(node_face_.size());
+  node_points_.push_back(point);
+  node_face_.push_back(face_index);
+  node_parent_.push_back(node);
+  node_parity_.push_back(false);
+  if (node_face_.size() > corner_slots_.size() / 3 * 2) {
+    ReserveCorners(node_face_.size());
+    return node;
+  }
+  corner_slots_[slot] = (HashTag(HashCorner(point, face_index)) << 32) | (node + 1);
+  return node;
 }
 
 std::pair<uint32_t, bool> SmoothNormals::FindRoot(uint32_t node) {
@@ -139,8 +174,8 @@ void SmoothNormals::Compute() {
     smooth_runs.push_back({&edge, &*run.begin(), &*run.begin() + run.size()});
     smooth_uses += run.size();
   }
-  // Each use of a smooth edge makes at most two corners; reserving spares rehashing a large context.
-  corners_.reserve(2 * smooth_uses);
+  // Each use of a smooth edge makes at most two corners, and no face more than it has: sized once.
+  ReserveCorners(std::min(2 * smooth_uses, smooth_face_corners_));
   for (const SmoothRun& run : smooth_runs) {
     JoinCornersAt(run.edge->GetStart().GetPosition(), run.first, run.last);
     JoinCornersAt(run.edge->GetEnd().GetPosition(), run.first, run.last);
@@ -175,9 +210,9 @@ void SmoothNormals::IndexCornersByFace() {
   std::vector<uint32_t> filled(face_corner_start_.begin(), face_corner_start_.end() - 1);
   face_corner_points_.resize(node_face_.size());
   face_corner_normals_.resize(node_face_.size());
-  for (const auto& [corner, node] : corners_) {
-    const uint32_t slot = filled[corner.face_index]++;
-    face_corner_points_[slot] = {corner.x, corner.y, corner.z};
+  for (uint32_t node = 0; node < node_face_.size(); ++node) {
+    const uint32_t slot = filled[node_face_[node]]++;
+    face_corner_points_[slot] = node_points_[node];
     face_corner_normals_[slot] = node_normals_[node];
   }
 }
@@ -191,9 +226,9 @@ cgmath::Vector3<double> SmoothNormals::NormalAtIndex(uint32_t face_index, const 
     }
     return face_normals_[face_index];
   }
-  const auto corner = corners_.find(Corner{point.x, point.y, point.z, face_index});
-  if (corner == corners_.end()) return face_normals_[face_index];
-  return node_normals_[corner->second];
+  const uint64_t entry = corner_slots_[FindCornerSlot(point, face_index)];
+  if (entry == 0) return face_normals_[face_index];
+  return node_normals_[static_cast<uint32_t>(entry) - 1];
 }
 
 cgmath::Vector3<double> SmoothNormals::NormalAt(const cgmath::Point3<double>& point, const model::Face& face) const {

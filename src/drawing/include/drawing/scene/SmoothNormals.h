@@ -34,19 +34,11 @@ class SmoothNormals {
     uint32_t face_index = 0;
     bool flip = false;  // uses of one edge with equal flips belong to faces of opposite orientation
   };
-  // Coordinates compare exactly; +0.0 and -0.0 are the same coordinate.
-  struct Corner {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    uint32_t face_index = 0;
-    friend bool operator==(const Corner&, const Corner&) = default;
-  };
-  struct CornerHash {
-    size_t operator()(const Corner& corner) const;
-  };
-
   uint32_t CornerNode(const cgmath::Point3<double>& point, uint32_t face_index);
+  // The slot holding that corner's node, or the empty slot where it belongs.
+  [[nodiscard]] size_t FindCornerSlot(const cgmath::Point3<double>& point, uint32_t face_index) const;
+  // Sizes the corner table for `count` corners without rehashing.
+  void ReserveCorners(size_t count);
   // The node's root and whether its orientation is opposite to the root's; compresses the path.
   std::pair<uint32_t, bool> FindRoot(uint32_t node);
   // Later joins that contradict an earlier parity are dropped.
@@ -60,7 +52,12 @@ class SmoothNormals {
   // Uses of smooth edges only, and those edges.
   std::vector<EdgeUseRecord> edge_uses_;
   std::vector<model::Edge> edges_;
-  std::unordered_map<Corner, uint32_t, CornerHash> corners_;
+  // Corners of faces that have a smooth edge, counted by AddFace: a bound on the nodes Compute makes.
+  size_t smooth_face_corners_ = 0;
+  // Open addressing over the nodes, so a million-face context needs no allocation per corner. A slot holds the high
+  // half of the corner's hash and its node plus one; zero is empty. Coordinates compare exactly, +0.0 equal to -0.0.
+  std::vector<uint64_t> corner_slots_;
+  std::vector<cgmath::Point3<double>> node_points_;
   std::vector<uint32_t> node_face_;
   std::vector<uint32_t> node_parent_;
   std::vector<bool> node_parity_;
