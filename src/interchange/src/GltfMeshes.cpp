@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "detail/GltfExportContext.h"
+#include "drawing/scene/BuildMeshResource.h"
 #include "drawing/scene/SmoothNormals.h"
 #include "model/TextureTransforms.h"
 
@@ -36,20 +37,14 @@ std::expected<const std::vector<GltfFaceTriangles>*, std::string> FacesOf(GltfEx
   const std::vector<model::Face> faces = entities.GetFaces();
   // Hidden faces are triangulated and smoothed too: they shape the normals of their visible neighbours.
   drawing::SmoothNormals smoothing;
-  std::vector<drawing::TriangulatedFace> triangulations;
-  triangulations.reserve(faces.size());
-  for (const model::Face& face : faces) {
-    auto triangulated = drawing::TriangulateFace(face);
-    if (!triangulated) return std::unexpected("Could not triangulate a face: " + triangulated.error().message);
-    smoothing.AddFace(face, triangulated->normal);
-    triangulations.push_back(std::move(*triangulated));
-  }
+  auto triangulations = drawing::TriangulateFaces(faces, smoothing);
+  if (!triangulations) return std::unexpected("Could not triangulate a face: " + triangulations.error().message);
   smoothing.Compute();
   std::vector<GltfFaceTriangles> records;
   records.reserve(faces.size());
   for (size_t k = 0; k < faces.size(); ++k) {
     if (!faces[k].IsVisible()) continue;
-    GltfFaceTriangles record{faces[k], std::move(triangulations[k]), {}};
+    GltfFaceTriangles record{faces[k], std::move((*triangulations)[k]), {}};
     record.smooth_normals.reserve(record.triangles.vertices.size());
     for (const cgmath::Point3<double>& p : record.triangles.vertices) {
       record.smooth_normals.push_back(smoothing.NormalAtIndex(static_cast<uint32_t>(k), p));
