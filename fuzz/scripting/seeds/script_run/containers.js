@@ -1,13 +1,13 @@
 const model = quarvel.activeModel;
 const ents = model.entities;
 const T = quarvel.Transformation;
-const square = model.operation("Square", () => ents.addFace([[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]]));
+const square = model.operation("Square", () => ents.addFace([[300, 0, 0], [301, 0, 0], [301, 1, 0], [300, 1, 0]]));
 const group = model.operation("Group", () => ents.addGroup([square]));
 model.operation("Move", () => {
   group.transform(T.translation([1, 0, 0]));
   group.name = "Wheel";
 });
-const chair = model.operation("Chair", () => ents.addComponent([ents.addFace([[5, 0, 0], [6, 0, 0], [6, 1, 0]])], "Chair"));
+const chair = model.operation("Chair", () => ents.addComponent([ents.addFace([[305, 0, 0], [306, 0, 0], [306, 1, 0]])], "Chair"));
 const twin = model.operation("Twin", () => ents.addInstance(chair.definition, T.translation([0, 3, 0])));
 model.operation("Unique", () => {
   twin.makeUnique();
@@ -22,5 +22,3 @@ for (const bad of [() => { group.transformation = T.scaling(0) }, () => ents.add
     console.log(String(error));
   }
 }
-const parts = model.operation("Explode", () => ents.explode([group]));
-console.log(parts.length, JSON.stringify(model.operation("Purge", () => model.purgeUnused())));
