@@ -809,6 +809,38 @@
     reverse() {
       mutate(() => native.reverseFace(idOf(this)));
     }
+    get material() {
+      return wrap(native.faceMaterial(idOf(this)));
+    }
+    set material(value) {
+      mutate(() => native.setFaceMaterial(idOf(this), materialId(value)));
+    }
+    // A row-major 3×3 projective matrix in inches, or null while the texture follows the default projection.
+    get uvTransform() {
+      const placement = native.faceUvTransform(idOf(this));
+      return placement === null ? null : freeze(placement);
+    }
+    set uvTransform(value) {
+      mutate(() => native.setFaceUvTransform(idOf(this), value === null ? null : Array.from(value)));
+    }
+    // Each pin is { point, uv }, uv in repeats of the material's image.
+    positionTexture(pins) {
+      const given = Array.from(pins);
+      mutate(() => {
+        const points = given.map((pin) => coordinates(pin.point));
+        const uvs = given.flatMap((pin) => [pin.uv[0], pin.uv[1]]);
+        native.positionFaceTexture(idOf(this), points, uvs);
+      });
+    }
+    uvAt(point) {
+      return freeze(native.faceTextureCoordinates(idOf(this), coordinates(point)));
+    }
+    extrude(distance) {
+      return mutate(() => wrap(native.extrude(idOf(this), distance)));
+    }
+    sweep(path) {
+      mutate(() => native.sweepFace(idOf(this), Array.from(path, coordinates)));
+    }
   };
 
   classes.Loop = class Loop extends Entity {
@@ -868,9 +900,79 @@
     }
   };
 
-  const drawingKinds = new Set(["ComponentInstance", "Group", "Guide", "Text", "LinearDimension", "SectionPlane"]);
-  for (const kind of ["ComponentDefinition", "ComponentInstance", "Group", "Material", "Layer"]
-    .concat(["Guide", "Text", "LinearDimension", "SectionPlane"])) {
+  classes.ComponentDefinition = class ComponentDefinition extends Entity {
+    get name() {
+      return native.definitionName(idOf(this));
+    }
+    set name(value) {
+      mutate(() => native.setDefinitionName(idOf(this), value));
+    }
+    get facingCamera() {
+      return native.definitionFacingCamera(idOf(this));
+    }
+    set facingCamera(value) {
+      mutate(() => native.setDefinitionFacingCamera(idOf(this), value));
+    }
+    get entities() {
+      return entities(native.definitionEntities(idOf(this)));
+    }
+  };
+
+  // The members groups and component instances share.
+  const container = Object.getOwnPropertyDescriptors({
+    get definition() {
+      return wrap(native.containerDefinition(idOf(this)));
+    },
+    // Maps definition coordinates into the parent context.
+    get transformation() {
+      return transformation(native.containerTransformation(idOf(this)));
+    },
+    set transformation(value) {
+      mutate(() => native.setContainerTransformation(idOf(this), matrix(value)));
+    },
+    // The new transformation is `value` times the old one.
+    transform(value) {
+      mutate(() => native.transformContainer(idOf(this), matrix(value)));
+    },
+    get material() {
+      return wrap(native.containerMaterial(idOf(this)));
+    },
+    set material(value) {
+      mutate(() => native.setContainerMaterial(idOf(this), materialId(value)));
+    },
+  });
+
+  classes.ComponentInstance = class ComponentInstance extends DrawingElement {
+    get name() {
+      return native.instanceName(idOf(this));
+    }
+    set name(value) {
+      mutate(() => native.setInstanceName(idOf(this), value));
+    }
+    makeUnique() {
+      mutate(() => native.makeInstanceUnique(idOf(this)));
+    }
+  };
+
+  classes.Group = class Group extends DrawingElement {
+    get name() {
+      return native.groupName(idOf(this));
+    }
+    set name(value) {
+      mutate(() => native.setGroupName(idOf(this), value));
+    }
+    get entities() {
+      return this.definition.entities;
+    }
+    makeUnique() {
+      mutate(() => native.makeGroupUnique(idOf(this)));
+    }
+  };
+  for (const descriptor of Object.values(container)) descriptor.enumerable = false;
+  for (const made of [classes.ComponentInstance, classes.Group]) Object.defineProperties(made.prototype, container);
+
+  const drawingKinds = new Set(["Guide", "Text", "LinearDimension", "SectionPlane"]);
+  for (const kind of ["Material", "Layer", "Guide", "Text", "LinearDimension", "SectionPlane"]) {
     const base = drawingKinds.has(kind) ? DrawingElement : Entity;
     classes[kind] = { [kind]: class extends base {} }[kind];
   }
@@ -934,6 +1036,82 @@
       corners.push(center.offset(plane.x.scale(radius * Math.cos(angle))).offset(plane.y.scale(radius * Math.sin(angle))).toArray());
     }
     return corners;
+  };
+
+  // Any iterable of entity objects as references; anything else becomes undefined, which the native refuses.
+  const elementIds = (values) => Array.from(values, idOf);
+
+  // The solids are drawn in a group placed on the plane frame, base at the local origin, height along local z.
+  const localAxes = freeze({ x: new Vector3d(1, 0, 0), y: new Vector3d(0, 1, 0) });
+  const placedGroup = (context, origin, plane) => {
+    const group = native.addGroup(context, []);
+    const { x, y, z } = plane;
+    native.setContainerTransformation(group, [x.x, y.x, z.x, origin.x, x.y, y.y, z.y, origin.y, x.z, y.z, z.z, origin.z]);
+    return group;
+  };
+  const groupContext = (group) => native.definitionEntities(native.containerDefinition(group));
+  const soften = (group, isFacet) => {
+    for (const element of native.contextElements(groupContext(group))) {
+      if (native.kind(element) !== "Edge") continue;
+      const start = native.vertexPosition(native.edgeStart(element));
+      const end = native.vertexPosition(native.edgeEnd(element));
+      if (!isFacet(start, end)) continue;
+      native.setEdgeSoft(element, true);
+      native.setEdgeSmooth(element, true);
+    }
+  };
+  // Sweeps the profile (points of the local XZ plane) once around the local z axis.
+  const revolve = (group, profile, radius, segments) => {
+    const context = groupContext(group);
+    const face = native.addFace(context, profile, false);
+    const path = ring(new Point3d(), radius, segments, localAxes);
+    path.push(path[0]);
+    native.sweepFace(face, path);
+  };
+  const sideEdges = (height) => (start, end) => Math.abs(start[2] - end[2]) > height / 2;
+
+  // Faces whose outer loop runs along one line.
+  const isSliver = (face) => {
+    const corners = face.outerLoop.edgeUses.map((use) => use.start.position);
+    const first = corners[0].vectorTo(corners[1]);
+    return corners.every((corner, index) => {
+      const side = corner.vectorTo(corners[(index + 1) % corners.length]);
+      return side.cross(first).length <= 1e-9 * side.length * first.length;
+    });
+  };
+  const sameCorners = (a, b) => {
+    const corners = (face) => new Set(face.outerLoop.edgeUses.map((use) => use.start));
+    const first = corners(a);
+    const second = corners(b);
+    return first.size === second.size && [...first].every((vertex) => second.has(vertex));
+  };
+  const mergeable = (edge, sameMaterials) => {
+    const faces = edge.faces;
+    if (faces.length !== 2 || faces[0] === faces[1]) return false;
+    const [a, b] = faces;
+    const normal = a.normal;
+    const other = b.normal;
+    if (normal === null || other === null || normal.dot(other) < 1 - 1e-9) return false;
+    const origin = edge.start.position;
+    const flat = b.outerLoop.edgeUses.every((use) => Math.abs(origin.vectorTo(use.start.position).dot(normal)) <= 1e-9);
+    if (!flat) return false;
+    if (sameMaterials && a.material !== b.material) return false;
+    return !isSliver(a) && !isSliver(b) && !sameCorners(a, b);
+  };
+  // Erases the batch whole, else each half by the same rule; returns how many edges went.
+  const eraseInBatches = (context, batch) => {
+    const live = batch.filter((edge) => edge.isValid);
+    if (live.length === 0) return 0;
+    if (native.tryEraseEdges(context, elementIds(live))) return live.length;
+    if (live.length === 1) return 0;
+    const half = Math.ceil(live.length / 2);
+    return eraseInBatches(context, live.slice(0, half)) + eraseInBatches(context, live.slice(half));
+  };
+
+  // Whether the entity object lies directly in the context; a deleted one lies nowhere and is named as such.
+  const holds = (context, entity) => {
+    if (!native.valid(idOf(entity))) throw new ReferenceError("Entity has been deleted");
+    return native.contextElements(context).includes(idOf(entity));
   };
 
   const contextIds = new WeakMap();
@@ -1064,6 +1242,182 @@
         return native.findFaces(contextIds.get(this), idOf(edge)).map(wrap);
       });
     }
+    get vertices() {
+      return list(native.contextVertices(contextIds.get(this)));
+    }
+    addGroup(elements = []) {
+      return mutate(() => wrap(native.addGroup(contextIds.get(this), elementIds(elements))));
+    }
+    addComponent(elements, name = "Component") {
+      return mutate(() => wrap(native.addComponent(contextIds.get(this), elementIds(elements), name)));
+    }
+    addInstance(definition, transformation = new Transformation()) {
+      return mutate(() => {
+        if (!(definition instanceof classes.ComponentDefinition)) {
+          throw new TypeError("addInstance expects a ComponentDefinition");
+        }
+        return wrap(native.addInstance(contextIds.get(this), idOf(definition), matrix(transformation)));
+      });
+    }
+    addBox(origin, width, depth, height, options) {
+      return mutate(() => {
+        const base = Point3d.from(origin);
+        const plane = frame(options);
+        positive(width, "width");
+        positive(depth, "depth");
+        positive(height, "height");
+        const group = placedGroup(contextIds.get(this), base, plane);
+        const corners = [[0, 0, 0], [width, 0, 0], [width, depth, 0], [0, depth, 0]];
+        native.extrude(native.addFace(groupContext(group), corners, false), height);
+        return wrap(group);
+      });
+    }
+    addCylinder(center, radius, height, options) {
+      return mutate(() => {
+        const base = Point3d.from(center);
+        const plane = frame(options);
+        const segments = count(options?.segments ?? 24, "segments");
+        positive(radius, "radius");
+        positive(height, "height");
+        const group = placedGroup(contextIds.get(this), base, plane);
+        const context = groupContext(group);
+        native.extrude(native.addFace(context, ring(new Point3d(), radius, segments, localAxes), true), height);
+        // The pushed cap's edges come without a curve; drawing the circle again gives them one.
+        native.addFace(context, ring(new Point3d(0, 0, height), radius, segments, localAxes), true);
+        soften(group, sideEdges(height));
+        return wrap(group);
+      });
+    }
+    addCone(center, radius, height, options) {
+      return mutate(() => {
+        const base = Point3d.from(center);
+        const plane = frame(options);
+        const segments = count(options?.segments ?? 24, "segments");
+        positive(radius, "radius");
+        positive(height, "height");
+        const group = placedGroup(contextIds.get(this), base, plane);
+        revolve(group, [[0, 0, 0], [radius, 0, 0], [0, 0, height]], radius, segments);
+        // The revolved base is a fan around the axis; erasing its spokes leaves one face.
+        const context = groupContext(group);
+        const low = (point) => point[2] < height / 2;
+        const nearAxis = (point) => Math.hypot(point[0], point[1]) <= radius / 2;
+        const spokes = native.contextElements(context).filter((element) => {
+          if (native.kind(element) !== "Edge") return false;
+          const start = native.vertexPosition(native.edgeStart(element));
+          const end = native.vertexPosition(native.edgeEnd(element));
+          return low(start) && low(end) && (nearAxis(start) || nearAxis(end));
+        });
+        native.eraseEdges(context, spokes);
+        soften(group, sideEdges(height));
+        return wrap(group);
+      });
+    }
+    addSphere(center, radius, options) {
+      return mutate(() => {
+        const base = Point3d.from(center);
+        const plane = frame(options);
+        const segments = count(options?.segments ?? 24, "segments", 96);
+        positive(radius, "radius");
+        const group = placedGroup(contextIds.get(this), base, plane);
+        const rings = Math.max(2, Math.round(segments / 2));
+        const profile = [];
+        for (let index = 0; index <= rings; index++) {
+          const angle = (Math.PI * index) / rings - Math.PI / 2;
+          profile.push([radius * Math.cos(angle), 0, radius * Math.sin(angle)]);
+        }
+        profile[0][0] = 0;
+        profile[rings][0] = 0;
+        revolve(group, profile, radius, segments);
+        soften(group, () => true);
+        return wrap(group);
+      });
+    }
+    explode(containers) {
+      return mutate(() => native.explode(contextIds.get(this), elementIds(containers)).map(wrap));
+    }
+    erase(entity) {
+      mutate(() => native.erase(contextIds.get(this), idOf(entity)));
+    }
+    eraseEdges(edges) {
+      mutate(() => native.eraseEdges(contextIds.get(this), elementIds(edges)));
+    }
+    transformEntities(transformation, entities) {
+      return mutate(() => native.transformEntities(contextIds.get(this), matrix(transformation), elementIds(entities)));
+    }
+    copyEntities(transformation, entities) {
+      return mutate(() =>
+        native.copyEntities(contextIds.get(this), matrix(transformation), elementIds(entities)).map(wrap),
+      );
+    }
+    fillet(edges, radius, options) {
+      const segments = options?.segments ?? 6;
+      if (!Number.isInteger(segments)) throw new TypeError("segments must be an integer");
+      const edgeIds = elementIds(edges);
+      mutate(() => native.bevel(contextIds.get(this), edgeIds, 0, positive(radius, "radius"), segments, 0, 0, []));
+    }
+    chamfer(edges, distance) {
+      const edgeIds = elementIds(edges);
+      mutate(() => native.bevel(contextIds.get(this), edgeIds, 1, positive(distance, "distance"), 1, 0, 0, []));
+    }
+    bevel(edges, referenceFaces, distance, options) {
+      const edgeIds = elementIds(edges);
+      const faces = referenceFaces instanceof classes.Face ? edgeIds.map(() => referenceFaces) : Array.from(referenceFaces);
+      if (faces.length !== edgeIds.length) throw new RangeError("Give one reference face, or one per edge");
+      const angle = finite(options?.angle ?? 45, "angle");
+      if (!(angle > 0 && angle < 180)) throw new RangeError("angle must be between 0 and 180 degrees");
+      const second = options?.secondDistance === undefined ? 0 : positive(options.secondDistance, "secondDistance");
+      mutate(() => {
+        const setback = positive(distance, "distance");
+        native.bevel(contextIds.get(this), edgeIds, 2, setback, 1, (angle * Math.PI) / 180, second, elementIds(faces));
+      });
+    }
+    splitEdge(edge, at) {
+      return mutate(() => {
+        if (!(edge instanceof classes.Edge)) throw new TypeError("splitEdge expects an Edge");
+        const context = contextIds.get(this);
+        if (!holds(context, edge)) throw new RangeError("The edge must belong to these entities");
+        const start = edge.start.position;
+        const end = edge.end.position;
+        const along = start.vectorTo(end);
+        const point = typeof at === "number" ? start.offset(along.scale(finite(at, "Edge parameters"))) : Point3d.from(at);
+        const length = along.length;
+        const t = start.vectorTo(point).dot(along) / (length * length);
+        const onLine = start.offset(along.scale(t)).distance(point) <= 1e-9;
+        if (!(onLine && t * length > 1e-9 && (1 - t) * length > 1e-9)) {
+          throw new RangeError("The split point must lie on the edge, between its ends");
+        }
+        const [first] = native.addEdges(context, [start.toArray(), point.toArray()]);
+        const [second] = native.addEdges(context, [point.toArray(), end.toArray()]);
+        return freeze([wrap(first), wrap(second)]);
+      });
+    }
+    // A positive distance moves the outline into the face.
+    offsetFace(face, distance) {
+      return mutate(() => {
+        if (!(face instanceof classes.Face)) throw new TypeError("offsetFace expects a Face");
+        const context = contextIds.get(this);
+        if (!holds(context, face)) throw new RangeError("The face must belong to these entities");
+        if (finite(distance, "Distances") === 0) throw new RangeError("Offset distances must not be zero");
+        const contours = face.loops.map((loop) => loop.edgeUses.map((use) => use.start.position.toArray()));
+        const normal = face.normal;
+        if (normal === null) throw new ModelError("The face has no normal");
+        const curves = [];
+        for (const contour of native.offsetContours(contours, true, normal.toArray(), -distance)) {
+          curves.push(...native.addCurve(context, [...contour, contour[0]]).map(wrap));
+        }
+        return freeze(curves);
+      });
+    }
+    mergeCoplanarFaces(options) {
+      const sameMaterials = options?.sameMaterials ?? true;
+      return mutate(() => {
+        const context = contextIds.get(this);
+        const chosen = new Set(this.ofType("Edge").filter((edge) => mergeable(edge, sameMaterials)));
+        // Erasing one edge of a curve erases all of it.
+        const batch = [...chosen].filter((edge) => edge.curve === null || edge.curve.edges.every((e) => chosen.has(e)));
+        return eraseInBatches(context, batch);
+      });
+    }
     intersectFaces(faces, others) {
       return mutate(() => {
         const identity = native.identity();
@@ -1128,9 +1482,15 @@
       return entities(native.rootContext());
     }
 
-    // Scripts draw at the model's root until a context can be opened for editing.
     get activeEntities() {
-      return this.entities;
+      return entities(native.activeContext());
+    }
+
+    purgeUnused() {
+      return mutate(() => {
+        const [definitions, materials, layers] = native.purgeUnused();
+        return freeze({ definitions, materials, layers });
+      });
     }
 
     undo() {
@@ -1198,6 +1558,8 @@
     Entity,
     at,
     frame,
+    container,
+    elementIds,
     model,
     quarvel,
     format,

@@ -286,10 +286,11 @@ TEST_F(CallTest, FunctionsAreHandedBackAsTheyCame) {
 
 TEST_F(CallTest, EntityNumbersNameOneEntityWhileTheirSlotIsInUse) {
   const Step steps[] = {
-      // A fresh engine numbers the root's elements from 0; one entity keeps one number within the entry.
+      // A fresh engine numbers the root's elements from 0 (the guide after the drawing elements); one entity keeps
+      // one number within the entry.
       {"const all = () => t.contextElements(t.rootContext()); const e = all();\n"
        "[e, all(), t.rootGuide(), t.entity(e[2]), t.entities([e[2], e[0]])]",
-       "[[0, 1, 2, 3], [0, 1, 2, 3], 2, 2, [2, 0]]\n"},
+       "[[0, 1, 2, 3], [0, 1, 2, 3], 3, 2, [2, 0]]\n"},
       // A fraction is dropped.
       {"all(); [t.ref(2.7) === t.ref(2), t.handle(2.7) === t.ref(2)]", "[true, true]\n"},
       {"t.ref(-1)", "TypeError: Expected a Quarvel entity", true},

@@ -19,17 +19,29 @@ TEST_F(NativeTableTest, NativesAreInstalledInTheOrderOfTheirIndexes) {
       // Entity identity and references, 0 to 11.
       "kind adoptEntity adoptContext releaseEntity releaseContext entityId valid deleted hidden setHidden layer "
       "setLayer "
-      // Topology queries, 12 to 29 and 32 to 46.
+      // Topology queries, 12 to 29 and 32 to 46, with face material and push/pull at 30 and 31.
       "vertexPosition vertexEdges edgeStart edgeEnd edgeLength edgeSoft setEdgeSoft edgeSmooth setEdgeSmooth "
       "edgeFaces edgeCurve edgeMaterial setEdgeMaterial faceNormal faceArea faceTriangles faceOuterLoop faceLoops "
+      "faceMaterial extrude "
       "loopEdgeUses loopEdges loopFace edgeUseEdge edgeUseStart edgeUseEnd edgeUseReversed curveEdges arcCenter "
       "arcNormal arcXAxis arcRadius arcStartAngle arcEndAngle arcIsCircle "
-      // Drawing contexts, 123 and 125.
-      "rootContext contextElements "
-      // Edges, curves and faces, 127 to 130, 133 and 135 to 140, with mesh building at 132.
-      "addEdges intersectFaces addCurve weldEdges addMesh mergeCollinearEdges moveVertices mergeVertices "
-      "setVertexPosition "
+      // Definitions, instances, groups and containers, 47 to 63.
+      "definitionName setDefinitionName definitionFacingCamera setDefinitionFacingCamera definitionEntities "
+      "instanceName setInstanceName makeInstanceUnique groupName makeGroupUnique setGroupName containerDefinition "
+      "containerTransformation setContainerTransformation transformContainer containerMaterial setContainerMaterial "
+      // Face materials and texture placement, 64 to 68.
+      "setFaceMaterial faceUvTransform setFaceUvTransform positionFaceTexture faceTextureCoordinates "
+      // Drawing contexts, 123 to 126.
+      "rootContext activeContext contextElements contextVertices "
+      // Edges, curves and faces, 127 to 130, 133 and 135 to 140, with mesh building at 132, exploding at 131 and
+      // purging at 134.
+      "addEdges intersectFaces addCurve weldEdges explode addMesh mergeCollinearEdges purgeUnused moveVertices "
+      "mergeVertices setVertexPosition "
       "addFace findFaces reverseFace "
+      // Groups, components, sweep and bevel, 141 to 145.
+      "sweepFace addGroup bevel addComponent addInstance "
+      // Erasing, transforming and copying, 151 to 155.
+      "erase eraseEdges tryEraseEdges transformEntities copyEntities "
       // Operations and history, 164 to 166, 183 and 184.
       "startOperation endOperation abortOperation undo redo "
       // The math natives, 0 to 11 of their table.

@@ -62,6 +62,18 @@ model::Layer Call::GetLayer(size_t index) const {
   return ReadTyped<model::Layer>(*this, index, model::EntityType::kLayer);
 }
 
+model::ComponentDefinition Call::GetComponentDefinition(size_t index) const {
+  return ReadTyped<model::ComponentDefinition>(*this, index, model::EntityType::kComponentDefinition);
+}
+
+model::ComponentInstance Call::GetComponentInstance(size_t index) const {
+  return ReadTyped<model::ComponentInstance>(*this, index, model::EntityType::kComponentInstance);
+}
+
+model::Group Call::GetGroup(size_t index) const {
+  return ReadTyped<model::Group>(*this, index, model::EntityType::kGroup);
+}
+
 model::DrawingElement Call::GetDrawingElement() const {
   const auto element = GetEntity(0).AsDrawingElement();
   if (!element) throw ScriptException(ScriptException::kTypeError, "Expected a drawing element");

@@ -14,6 +14,8 @@
 
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
+#include "model/ComponentDefinition.h"
+#include "model/ComponentInstance.h"
 #include "model/Curve.h"
 #include "model/DrawingElement.h"
 #include "model/Edge.h"
@@ -21,6 +23,7 @@
 #include "model/Entities.h"
 #include "model/Entity.h"
 #include "model/Face.h"
+#include "model/Group.h"
 #include "model/Layer.h"
 #include "model/Loop.h"
 #include "model/Material.h"
@@ -93,6 +96,9 @@ class Call {
   model::Face GetFace(size_t index) const;
   model::Material GetMaterial(size_t index) const;
   model::Layer GetLayer(size_t index) const;
+  model::ComponentDefinition GetComponentDefinition(size_t index) const;
+  model::ComponentInstance GetComponentInstance(size_t index) const;
+  model::Group GetGroup(size_t index) const;
   // Argument 0 as a drawing element.
   model::DrawingElement GetDrawingElement() const;
   // An Array of entity numbers, each read as GetEntity reads one.

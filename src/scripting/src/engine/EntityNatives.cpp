@@ -1,6 +1,5 @@
 #include "engine/EntityNatives.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -132,8 +131,6 @@ Value ContextElements(Call& call) {
   AppendAll(elements, drawing_context.GetTexts());
   AppendAll(elements, drawing_context.GetDimensions());
   AppendAll(elements, drawing_context.GetSectionPlanes());
-  // Each list is ascending by id; the whole is too, so the snapshot reads in model order.
-  std::ranges::sort(elements, {}, [](const model::Entity& entity) { return entity.GetId(); });
   return call.MakeEntityList(elements);
 }
 

@@ -2,7 +2,12 @@
 // so far follows its index, and the indexes of rows not built yet are left out rather than held by stand-ins.
 #include <array>
 
+#include "engine/ContainerBuildNatives.h"
+#include "engine/ContainerNatives.h"
+#include "engine/ContextNatives.h"
 #include "engine/EntityNatives.h"
+#include "engine/EraseCopyNatives.h"
+#include "engine/FaceTextureNatives.h"
 #include "engine/GeometryNatives.h"
 #include "engine/MeshNatives.h"
 #include "engine/OperationNatives.h"
@@ -47,6 +52,9 @@ constexpr std::array kModelNatives = {
     NativeEntry{"faceTriangles", FaceTriangles},
     NativeEntry{"faceOuterLoop", FaceOuterLoop},
     NativeEntry{"faceLoops", FaceLoops},
+    // Face material and push/pull: 30 and 31.
+    NativeEntry{"faceMaterial", FaceMaterial},
+    NativeEntry{"extrude", Extrude},
     // Topology queries: 32 to 46.
     NativeEntry{"loopEdgeUses", LoopEdgeUses},
     NativeEntry{"loopEdges", LoopEdges},
@@ -63,22 +71,62 @@ constexpr std::array kModelNatives = {
     NativeEntry{"arcStartAngle", ArcStartAngle},
     NativeEntry{"arcEndAngle", ArcEndAngle},
     NativeEntry{"arcIsCircle", ArcIsCircle},
-    // Drawing contexts: 123 and 125.
+    // Definitions, instances, groups and containers: 47 to 63.
+    NativeEntry{"definitionName", DefinitionName},
+    NativeEntry{"setDefinitionName", SetDefinitionName},
+    NativeEntry{"definitionFacingCamera", DefinitionFacingCamera},
+    NativeEntry{"setDefinitionFacingCamera", SetDefinitionFacingCamera},
+    NativeEntry{"definitionEntities", DefinitionEntities},
+    NativeEntry{"instanceName", InstanceName},
+    NativeEntry{"setInstanceName", SetInstanceName},
+    NativeEntry{"makeInstanceUnique", MakeInstanceUnique},
+    NativeEntry{"groupName", GroupName},
+    NativeEntry{"makeGroupUnique", MakeGroupUnique},
+    NativeEntry{"setGroupName", SetGroupName},
+    NativeEntry{"containerDefinition", ContainerDefinition},
+    NativeEntry{"containerTransformation", ContainerTransformation},
+    NativeEntry{"setContainerTransformation", SetContainerTransformation},
+    NativeEntry{"transformContainer", TransformContainer},
+    NativeEntry{"containerMaterial", ContainerMaterial},
+    NativeEntry{"setContainerMaterial", SetContainerMaterial},
+    // Face materials and texture placement: 64 to 68.
+    NativeEntry{"setFaceMaterial", SetFaceMaterial},
+    NativeEntry{"faceUvTransform", FaceUvTransform},
+    NativeEntry{"setFaceUvTransform", SetFaceUvTransform},
+    NativeEntry{"positionFaceTexture", PositionFaceTexture},
+    NativeEntry{"faceTextureCoordinates", FaceTextureCoordinates},
+    // Drawing contexts: 123 to 126.
     NativeEntry{"rootContext", RootContext},
+    NativeEntry{"activeContext", ActiveContext},
     NativeEntry{"contextElements", ContextElements},
-    // Edges, curves and faces: 127 to 130, 133, 135 to 140; mesh building: 132.
+    NativeEntry{"contextVertices", ContextVertices},
+    // Edges, curves and faces: 127 to 130, 133, 135 to 140; mesh building: 132; exploding 131 and purging 134.
     NativeEntry{"addEdges", AddEdges},
     NativeEntry{"intersectFaces", IntersectFaces},
     NativeEntry{"addCurve", AddCurve},
     NativeEntry{"weldEdges", WeldEdges},
+    NativeEntry{"explode", Explode},
     NativeEntry{"addMesh", AddMesh},
     NativeEntry{"mergeCollinearEdges", MergeCollinearEdges},
+    NativeEntry{"purgeUnused", PurgeUnused},
     NativeEntry{"moveVertices", MoveVertices},
     NativeEntry{"mergeVertices", MergeVertices},
     NativeEntry{"setVertexPosition", SetVertexPosition},
     NativeEntry{"addFace", AddFace},
     NativeEntry{"findFaces", FindFaces},
     NativeEntry{"reverseFace", ReverseFace},
+    // Groups, components, sweep and bevel: 141 to 145.
+    NativeEntry{"sweepFace", SweepFace},
+    NativeEntry{"addGroup", AddGroup},
+    NativeEntry{"bevel", Bevel},
+    NativeEntry{"addComponent", AddComponent},
+    NativeEntry{"addInstance", AddInstance},
+    // Erasing, transforming and copying: 151 to 155.
+    NativeEntry{"erase", Erase},
+    NativeEntry{"eraseEdges", EraseEdges},
+    NativeEntry{"tryEraseEdges", TryEraseEdges},
+    NativeEntry{"transformEntities", TransformEntities},
+    NativeEntry{"copyEntities", CopyEntities},
     // Operations: 164 to 166.
     NativeEntry{"startOperation", StartOperation},
     NativeEntry{"endOperation", EndOperation},

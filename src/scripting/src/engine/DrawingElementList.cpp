@@ -1,0 +1,19 @@
+#include "engine/DrawingElementList.h"
+
+#include <optional>
+
+#include "scripting/ScriptException.h"
+
+namespace scripting::detail {
+
+std::vector<model::DrawingElement> ReadDrawingElements(const Call& call, size_t index) {
+  std::vector<model::DrawingElement> elements;
+  for (const model::Entity& entity : call.GetEntityList(index)) {
+    const std::optional<model::DrawingElement> element = entity.AsDrawingElement();
+    if (!element) throw ScriptException(ScriptException::kTypeError, "Expected drawing elements");
+    elements.push_back(*element);
+  }
+  return elements;
+}
+
+}  // namespace scripting::detail
