@@ -2,32 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <optional>
-#include <span>
-#include <string>
 #include <vector>
 
-#include "ConsoleSteps.h"
-#include "ScriptFixture.h"
-#include "model/project/EncodeProject.h"
+#include "ModelEditFixture.h"
 
 namespace scripting {
 namespace {
 
-using testing::ScriptFixture;
+using testing::BadEdit;
 using testing::Step;
 
-class GeometryTest : public ScriptFixture {
- protected:
-  void RunSteps(std::span<const Step> steps) {
-    testing::ExpectSteps(steps, *runtime_, [&](const char* input) { return Console(input); });
-  }
-  std::vector<uint8_t> SavedBytes() const {
-    auto bytes = model::project::EncodeProject(document_.GetModel(), std::nullopt);
-    EXPECT_TRUE(bytes.has_value());
-    return bytes.value_or(std::vector<uint8_t>());
-  }
-};
+class GeometryTest : public testing::ModelEditFixture {};
 
 constexpr const char* kStart =
     "const m = quarvel.activeModel; const ents = m.entities; const draw = (body) => "
@@ -120,12 +105,7 @@ TEST_F(GeometryTest, ABadValueInsideAnOperationLeavesTheSavedProjectAsItWas) {
   ASSERT_TRUE(Console("quarvel.activeModel.operation('Seed', () => quarvel.activeModel.entities.addFace("
                       "[[0, 0, 0], [1, 0, 0], [1, 1, 0]]))")
                   .has_value());
-  const std::vector<uint8_t> before = SavedBytes();
-  struct Case {
-    const char* edit;
-    const char* error;
-  };
-  const Case cases[] = {
+  const BadEdit cases[] = {
       {"ents.addEdges([[0, 0, 0]])", "RangeError: addEdges requires at least two points"},
       {"ents.addEdges([[0, 0, 0], [0, 0, 0]])", "ModelError: edge endpoints must be finite and distinct"},
       {"ents.addEdges([[0, 0, 0], 'x'])", "TypeError: Expected a Point3d, Vector3d, or array of three numbers"},
@@ -153,29 +133,11 @@ TEST_F(GeometryTest, ABadValueInsideAnOperationLeavesTheSavedProjectAsItWas) {
       {"face.hidden = 'x'", "TypeError: Expected a boolean"},
       {"v.position = 'x'", "TypeError: Expected Point3d or a three-number array"},
   };
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.edit);
-    const std::string script =
-        std::string(
-            "const m = quarvel.activeModel; const ents = m.entities;\n"
-            "m.operation('Bad', () => {\n"
-            "  const [e] = ents.addEdges([[0, 5, 0], [1, 5, 0]]);\n"
-            "  const face = ents.addFace([[0, 7, 0], [1, 7, 0], [1, 8, 0]]);\n"
-            "  const v = e.start;\n"
-            "  let failure;\n"
-            "  try { ") +
-        test.edit +
-        " } catch (error) { failure = error }\n"
-        "  try { ents.addEdges([[0, 9, 0], [1, 9, 0]]) } catch (error) { console.log(String(error)) }\n"
-        "  throw failure;\n"
-        "});\n";
-    const RunResult result = RunText(script);
-    ASSERT_FALSE(result.has_value());
-    EXPECT_TRUE(result.error().message.starts_with(test.error)) << result.error().message;
-    EXPECT_TRUE(runtime_->Output().starts_with("ModelError: Mutation requires an active model.operation()\n"))
-        << runtime_->Output();
-    EXPECT_EQ(SavedBytes(), before);
-  }
+  ExpectBadEditsRollBack(
+      "  const [e] = ents.addEdges([[0, 5, 0], [1, 5, 0]]);\n"
+      "  const face = ents.addFace([[0, 7, 0], [1, 7, 0], [1, 8, 0]]);\n"
+      "  const v = e.start;",
+      cases);
 }
 
 TEST_F(GeometryTest, AnEndlessLoopOfEdgesStopsAtTheTimeLimitWithTheModelAsBefore) {

@@ -24,12 +24,27 @@ TEST_F(NativeTableTest, NativesAreInstalledInTheOrderOfTheirIndexes) {
       "edgeFaces edgeCurve edgeMaterial setEdgeMaterial faceNormal faceArea faceTriangles faceOuterLoop faceLoops "
       "loopEdgeUses loopEdges loopFace edgeUseEdge edgeUseStart edgeUseEnd edgeUseReversed curveEdges arcCenter "
       "arcNormal arcXAxis arcRadius arcStartAngle arcEndAngle arcIsCircle "
+      // Materials and layers, 69 to 82.
+      "createMaterial eraseMaterial createLayer eraseLayer setLayerName setLayerColor setLayerVisible "
+      "setMaterialName setMaterialColor setMaterialTexture setMaterialFinish setMaterialMap materialMap "
+      "materialTexture "
+      // Intersection and solid tools, 83 to 90.
+      "intersectWith solidUnion solidIntersect solidSubtract solidTrim solidSplit solidModify solidOuterShell "
+      // Materials and layers, 91 to 96.
+      "materialName materialColor materialFinish layerName layerColor layerVisible "
+      // Guides, texts, dimensions and section planes, 97 to 122.
+      "guidePosition guideDirection guideIsPoint textText setTextText textPoint textLeader textScreenPosition "
+      "textStyle textFont setTextStyle dimensionStart dimensionEnd dimensionOffset dimensionText setDimensionText "
+      "sectionPoint sectionNormal sectionName setSectionName sectionSymbol setSectionSymbol sectionActive "
+      "setSectionActive reverseSection contextActiveSection "
       // Drawing contexts, 123 and 125.
       "rootContext contextElements "
       // Edges, curves and faces, 127 to 130, 133 and 135 to 140, with mesh building at 132.
       "addEdges intersectFaces addCurve weldEdges addMesh mergeCollinearEdges moveVertices mergeVertices "
       "setVertexPosition "
       "addFace findFaces reverseFace "
+      // Annotations, 146 to 150.
+      "addGuide addText addScreenText addLinearDimension addSectionPlane "
       // Operations and history, 164 to 166, 183 and 184.
       "startOperation endOperation abortOperation undo redo "
       // The math natives, 0 to 11 of their table.

@@ -21,10 +21,14 @@
 #include "model/Entities.h"
 #include "model/Entity.h"
 #include "model/Face.h"
+#include "model/Guide.h"
 #include "model/Layer.h"
+#include "model/LinearDimension.h"
 #include "model/Loop.h"
 #include "model/Material.h"
 #include "model/ModelOperation.h"
+#include "model/SectionPlane.h"
+#include "model/Text.h"
 #include "model/Vertex.h"
 #include "scripting/BindingState.h"
 #include "scripting/Lease.h"
@@ -93,6 +97,10 @@ class Call {
   model::Face GetFace(size_t index) const;
   model::Material GetMaterial(size_t index) const;
   model::Layer GetLayer(size_t index) const;
+  model::Guide GetGuide(size_t index) const;
+  model::Text GetText(size_t index) const;
+  model::LinearDimension GetLinearDimension(size_t index) const;
+  model::SectionPlane GetSectionPlane(size_t index) const;
   // Argument 0 as a drawing element.
   model::DrawingElement GetDrawingElement() const;
   // An Array of entity numbers, each read as GetEntity reads one.
@@ -139,6 +147,8 @@ class Call {
     return handle ? MakeEntity(*handle) : MakeNull();
   }
   Value MakeNull();
+  // A new Uint8Array holding a copy of the bytes.
+  Value MakeBytes(std::span<const uint8_t> bytes);
   // An array of values made earlier in this call.
   Value MakeArray(std::span<const Value> items);
 
