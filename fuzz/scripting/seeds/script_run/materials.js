@@ -1,5 +1,5 @@
 const model = quarvel.activeModel;
-const [face] = model.entities;
+const [face] = model.entities.ofType("Face");
 const layer = face.layer;
 model.operation("Layer", () => {
   layer.name = "Walls";

@@ -1,6 +1,7 @@
 const model = quarvel.activeModel;
 const ents = model.entities;
-const [face, other, group] = ents;
+const [face, other] = ents.ofType("Face");
+const [group] = ents.ofType("Group");
 const crossings = model.operation("Cross", () => ents.intersectWith([face, other, group]));
 console.log(crossings.length, ents.length);
 for (const edit of [
