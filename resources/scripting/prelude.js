@@ -342,6 +342,13 @@
     return value;
   };
   const freeze = Object.freeze;
+  const rgba = (value) => {
+    if (value === null || typeof value !== "object") {
+      throw new TypeError("Colors must be objects with r, g, b and optionally a");
+    }
+    const what = "Color components";
+    return [finite(value.r, what), finite(value.g, what), finite(value.b, what), finite(value.a ?? 1, what)];
+  };
 
   // Runs an edit; any throw rolls the script's operation back before it reaches the script.
   const mutate = (edit) => {
@@ -971,11 +978,200 @@
   for (const descriptor of Object.values(container)) descriptor.enumerable = false;
   for (const made of [classes.ComponentInstance, classes.Group]) Object.defineProperties(made.prototype, container);
 
-  const drawingKinds = new Set(["Guide", "Text", "LinearDimension", "SectionPlane"]);
-  for (const kind of ["Material", "Layer", "Guide", "Text", "LinearDimension", "SectionPlane"]) {
-    const base = drawingKinds.has(kind) ? DrawingElement : Entity;
-    classes[kind] = { [kind]: class extends base {} }[kind];
-  }
+  // Colours read back as the stored single-precision values.
+  const color = ([r, g, b, a]) => freeze({ r, g, b, a });
+  const byteArrays = (value) => value instanceof Uint8Array || value instanceof ArrayBuffer;
+
+  const materialMapKinds = ["metallic", "roughness", "normal", "opacity"];
+  const mapKind = (kind) => {
+    const index = materialMapKinds.indexOf(kind);
+    if (index < 0) throw new RangeError(`Material maps are ${materialMapKinds.map((name) => `"${name}"`).join(", ")}`);
+    return index;
+  };
+  const textureArguments = (value) => {
+    if (value === null) return [null, 0, 0];
+    if (value === undefined || typeof value !== "object" || !byteArrays(value.image)) {
+      throw new TypeError("Textures need an image: the bytes of a PNG or JPEG file as a Uint8Array");
+    }
+    return [value.image, finite(value.width ?? 1, "Texture sizes"), finite(value.height ?? 1, "Texture sizes")];
+  };
+
+  classes.Material = class Material extends Entity {
+    get name() {
+      return native.materialName(idOf(this));
+    }
+    set name(value) {
+      mutate(() => native.setMaterialName(idOf(this), value));
+    }
+    get color() {
+      return color(native.materialColor(idOf(this)));
+    }
+    set color(value) {
+      mutate(() => native.setMaterialColor(idOf(this), rgba(value)));
+    }
+    get texture() {
+      const texture = native.materialTexture(idOf(this));
+      return texture === null ? null : freeze({ image: texture[0], width: texture[1], height: texture[2] });
+    }
+    set texture(value) {
+      mutate(() => native.setMaterialTexture(idOf(this), ...textureArguments(value)));
+    }
+    get metallic() {
+      return native.materialFinish(idOf(this))[0];
+    }
+    set metallic(value) {
+      const roughness = this.roughness;
+      mutate(() => native.setMaterialFinish(idOf(this), finite(value, "Metallic values"), roughness));
+    }
+    get roughness() {
+      return native.materialFinish(idOf(this))[1];
+    }
+    set roughness(value) {
+      const metallic = this.metallic;
+      mutate(() => native.setMaterialFinish(idOf(this), metallic, finite(value, "Roughness values")));
+    }
+    getMap(kind) {
+      return native.materialMap(idOf(this), mapKind(kind));
+    }
+    setMap(kind, image) {
+      if (image !== null && !byteArrays(image)) {
+        throw new TypeError("Maps need the bytes of a PNG or JPEG file as a Uint8Array, or null");
+      }
+      mutate(() => native.setMaterialMap(idOf(this), mapKind(kind), image));
+    }
+  };
+
+  classes.Layer = class Layer extends Entity {
+    get name() {
+      return native.layerName(idOf(this));
+    }
+    set name(value) {
+      mutate(() => native.setLayerName(idOf(this), value));
+    }
+    get color() {
+      return color(native.layerColor(idOf(this)));
+    }
+    set color(value) {
+      mutate(() => native.setLayerColor(idOf(this), rgba(value)));
+    }
+    get visible() {
+      return native.layerVisible(idOf(this));
+    }
+    set visible(value) {
+      if (typeof value !== "boolean") throw new TypeError("Layer visibility must be a boolean");
+      mutate(() => native.setLayerVisible(idOf(this), value));
+    }
+  };
+
+  classes.Guide = class Guide extends DrawingElement {
+    get position() {
+      return point(native.guidePosition(idOf(this)));
+    }
+    get direction() {
+      return vector(native.guideDirection(idOf(this)));
+    }
+    get isPoint() {
+      return native.guideIsPoint(idOf(this));
+    }
+  };
+
+  // The style natives take the font, the size and the colour together: a setter of one reads the other two first.
+  classes.Text = class Text extends DrawingElement {
+    get text() {
+      return native.textText(idOf(this));
+    }
+    set text(value) {
+      mutate(() => native.setTextText(idOf(this), String(value)));
+    }
+    get point() {
+      return point(native.textPoint(idOf(this)));
+    }
+    get leader() {
+      return vector(native.textLeader(idOf(this)));
+    }
+    get screenPosition() {
+      const position = native.textScreenPosition(idOf(this));
+      return position === null ? null : freeze({ x: position[0], y: position[1] });
+    }
+    get isScreenText() {
+      return this.screenPosition !== null;
+    }
+    get font() {
+      return native.textFont(idOf(this));
+    }
+    set font(value) {
+      if (typeof value !== "string") throw new TypeError("Text fonts must be font id strings");
+      const [size, ...rgbaNow] = native.textStyle(idOf(this));
+      mutate(() => native.setTextStyle(idOf(this), value, size, rgbaNow));
+    }
+    get size() {
+      return native.textStyle(idOf(this))[0];
+    }
+    set size(value) {
+      const [, ...rgbaNow] = native.textStyle(idOf(this));
+      const font = this.font;
+      mutate(() => native.setTextStyle(idOf(this), font, finite(value, "Text size"), rgbaNow));
+    }
+    get color() {
+      return color(native.textStyle(idOf(this)).slice(1));
+    }
+    set color(value) {
+      const [size] = native.textStyle(idOf(this));
+      const font = this.font;
+      mutate(() => native.setTextStyle(idOf(this), font, size, rgba(value)));
+    }
+  };
+
+  classes.LinearDimension = class LinearDimension extends DrawingElement {
+    get start() {
+      return point(native.dimensionStart(idOf(this)));
+    }
+    get end() {
+      return point(native.dimensionEnd(idOf(this)));
+    }
+    get offset() {
+      return vector(native.dimensionOffset(idOf(this)));
+    }
+    get length() {
+      return native.distance(native.dimensionStart(idOf(this)), native.dimensionEnd(idOf(this)));
+    }
+    get text() {
+      return native.dimensionText(idOf(this));
+    }
+    set text(value) {
+      mutate(() => native.setDimensionText(idOf(this), String(value)));
+    }
+  };
+
+  classes.SectionPlane = class SectionPlane extends DrawingElement {
+    get point() {
+      return point(native.sectionPoint(idOf(this)));
+    }
+    get normal() {
+      return vector(native.sectionNormal(idOf(this)));
+    }
+    get name() {
+      return native.sectionName(idOf(this));
+    }
+    set name(value) {
+      mutate(() => native.setSectionName(idOf(this), String(value)));
+    }
+    get symbol() {
+      return native.sectionSymbol(idOf(this));
+    }
+    set symbol(value) {
+      mutate(() => native.setSectionSymbol(idOf(this), String(value)));
+    }
+    get active() {
+      return native.sectionActive(idOf(this));
+    }
+    set active(value) {
+      mutate(() => native.setSectionActive(idOf(this), Boolean(value)));
+    }
+    reverse() {
+      mutate(() => native.reverseSection(idOf(this)));
+    }
+  };
   for (const [kind, made] of Object.entries(classes)) {
     Object.defineProperty(made.prototype, "type", { value: kind, writable: false, enumerable: false, configurable: false });
   }
@@ -1442,6 +1638,76 @@
         return list(native.intersectFaces(contextIds.get(this), ...first, ...second));
       });
     }
+
+    get activeSectionPlane() {
+      return wrap(native.contextActiveSection(contextIds.get(this)));
+    }
+    addGuidePoint(position) {
+      return mutate(() => wrap(native.addGuide(contextIds.get(this), Point3d.from(position).toArray(), [0, 0, 0])));
+    }
+    addGuideLine(position, direction) {
+      return mutate(() => {
+        const along = Vector3d.from(direction).normalize();
+        return wrap(native.addGuide(contextIds.get(this), Point3d.from(position).toArray(), along.toArray()));
+      });
+    }
+    addText(text, point, leader = [0, 0, 0]) {
+      return mutate(() =>
+        wrap(native.addText(contextIds.get(this), String(text), Point3d.from(point).toArray(), Vector3d.from(leader).toArray())),
+      );
+    }
+    addScreenText(text, position) {
+      const x = finite(position?.x, "Screen positions");
+      const y = finite(position?.y, "Screen positions");
+      return mutate(() => wrap(native.addScreenText(contextIds.get(this), String(text), x, y)));
+    }
+    addDimension(start, end, offset, text = "") {
+      return mutate(() => {
+        const from = Point3d.from(start).toArray();
+        const to = Point3d.from(end).toArray();
+        return wrap(native.addLinearDimension(contextIds.get(this), from, to, Vector3d.from(offset).toArray(), String(text)));
+      });
+    }
+    addSectionPlane(point, normal, options) {
+      return mutate(() => {
+        const at = Point3d.from(point).toArray();
+        const facing = Vector3d.from(normal).toArray();
+        const name = options?.name === undefined ? "" : String(options.name);
+        const symbol = options?.symbol === undefined ? "" : String(options.symbol);
+        return wrap(native.addSectionPlane(contextIds.get(this), at, facing, name, symbol));
+      });
+    }
+
+    intersectWith(elements, others) {
+      return mutate(() => {
+        const first = Array.from(elements, idOf);
+        const second = others === undefined ? first : Array.from(others, idOf);
+        return native.intersectWith(contextIds.get(this), first, second).map(wrap);
+      });
+    }
+    union(solids) {
+      return mutate(() => wrap(native.solidUnion(contextIds.get(this), Array.from(solids, idOf))));
+    }
+    subtract(target, cutter) {
+      return mutate(() => wrap(native.solidSubtract(contextIds.get(this), [idOf(target), idOf(cutter)])));
+    }
+    intersect(solids) {
+      return mutate(() => wrap(native.solidIntersect(contextIds.get(this), Array.from(solids, idOf))));
+    }
+    trim(target, cutter) {
+      return mutate(() => wrap(native.solidTrim(contextIds.get(this), [idOf(target), idOf(cutter)])));
+    }
+    split(first, second) {
+      return mutate(() => native.solidSplit(contextIds.get(this), [idOf(first), idOf(second)]).map(wrap));
+    }
+    modifySolid(target, modifier, operation) {
+      return mutate(() => {
+        native.solidModify(contextIds.get(this), [idOf(target), idOf(modifier)], operation);
+      });
+    }
+    outerShell(solids) {
+      return mutate(() => wrap(native.solidOuterShell(contextIds.get(this), Array.from(solids, idOf))));
+    }
   }
   const entities = weakCache(
     (reference) => {
@@ -1554,8 +1820,11 @@
     Vector3d,
     transformation,
     Transformation,
+    rgba,
     wrap,
     Entity,
+    Material: classes.Material,
+    Text: classes.Text,
     at,
     frame,
     container,

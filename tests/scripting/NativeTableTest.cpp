@@ -31,6 +31,19 @@ TEST_F(NativeTableTest, NativesAreInstalledInTheOrderOfTheirIndexes) {
       "containerTransformation setContainerTransformation transformContainer containerMaterial setContainerMaterial "
       // Face materials and texture placement, 64 to 68.
       "setFaceMaterial faceUvTransform setFaceUvTransform positionFaceTexture faceTextureCoordinates "
+      // Materials and layers, 69 to 82.
+      "createMaterial eraseMaterial createLayer eraseLayer setLayerName setLayerColor setLayerVisible "
+      "setMaterialName setMaterialColor setMaterialTexture setMaterialFinish setMaterialMap materialMap "
+      "materialTexture "
+      // Intersection and solid tools, 83 to 90.
+      "intersectWith solidUnion solidIntersect solidSubtract solidTrim solidSplit solidModify solidOuterShell "
+      // Materials and layers, 91 to 96.
+      "materialName materialColor materialFinish layerName layerColor layerVisible "
+      // Guides, texts, dimensions and section planes, 97 to 122.
+      "guidePosition guideDirection guideIsPoint textText setTextText textPoint textLeader textScreenPosition "
+      "textStyle textFont setTextStyle dimensionStart dimensionEnd dimensionOffset dimensionText setDimensionText "
+      "sectionPoint sectionNormal sectionName setSectionName sectionSymbol setSectionSymbol sectionActive "
+      "setSectionActive reverseSection contextActiveSection "
       // Drawing contexts, 123 to 126.
       "rootContext activeContext contextElements contextVertices "
       // Edges, curves and faces, 127 to 130, 133 and 135 to 140, with mesh building at 132, exploding at 131 and
@@ -40,6 +53,8 @@ TEST_F(NativeTableTest, NativesAreInstalledInTheOrderOfTheirIndexes) {
       "addFace findFaces reverseFace "
       // Groups, components, sweep and bevel, 141 to 145.
       "sweepFace addGroup bevel addComponent addInstance "
+      // Annotations, 146 to 150.
+      "addGuide addText addScreenText addLinearDimension addSectionPlane "
       // Erasing, transforming and copying, 151 to 155.
       "erase eraseEdges tryEraseEdges transformEntities copyEntities "
       // Operations and history, 164 to 166, 183 and 184.

@@ -74,6 +74,22 @@ model::Group Call::GetGroup(size_t index) const {
   return ReadTyped<model::Group>(*this, index, model::EntityType::kGroup);
 }
 
+model::Guide Call::GetGuide(size_t index) const {
+  return ReadTyped<model::Guide>(*this, index, model::EntityType::kGuide);
+}
+
+model::Text Call::GetText(size_t index) const {
+  return ReadTyped<model::Text>(*this, index, model::EntityType::kText);
+}
+
+model::LinearDimension Call::GetLinearDimension(size_t index) const {
+  return ReadTyped<model::LinearDimension>(*this, index, model::EntityType::kLinearDimension);
+}
+
+model::SectionPlane Call::GetSectionPlane(size_t index) const {
+  return ReadTyped<model::SectionPlane>(*this, index, model::EntityType::kSectionPlane);
+}
+
 model::DrawingElement Call::GetDrawingElement() const {
   const auto element = GetEntity(0).AsDrawingElement();
   if (!element) throw ScriptException(ScriptException::kTypeError, "Expected a drawing element");

@@ -24,10 +24,14 @@
 #include "model/Entity.h"
 #include "model/Face.h"
 #include "model/Group.h"
+#include "model/Guide.h"
 #include "model/Layer.h"
+#include "model/LinearDimension.h"
 #include "model/Loop.h"
 #include "model/Material.h"
 #include "model/ModelOperation.h"
+#include "model/SectionPlane.h"
+#include "model/Text.h"
 #include "model/Vertex.h"
 #include "scripting/BindingState.h"
 #include "scripting/Lease.h"
@@ -99,6 +103,10 @@ class Call {
   model::ComponentDefinition GetComponentDefinition(size_t index) const;
   model::ComponentInstance GetComponentInstance(size_t index) const;
   model::Group GetGroup(size_t index) const;
+  model::Guide GetGuide(size_t index) const;
+  model::Text GetText(size_t index) const;
+  model::LinearDimension GetLinearDimension(size_t index) const;
+  model::SectionPlane GetSectionPlane(size_t index) const;
   // Argument 0 as a drawing element.
   model::DrawingElement GetDrawingElement() const;
   // An Array of entity numbers, each read as GetEntity reads one.
@@ -145,6 +153,8 @@ class Call {
     return handle ? MakeEntity(*handle) : MakeNull();
   }
   Value MakeNull();
+  // A new Uint8Array holding a copy of the bytes.
+  Value MakeBytes(std::span<const uint8_t> bytes);
   // An array of values made earlier in this call.
   Value MakeArray(std::span<const Value> items);
 

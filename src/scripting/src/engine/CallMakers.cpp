@@ -1,7 +1,9 @@
 // The value makers of a native call: every result is a new JavaScript value the call's frame keeps alive until the
 // engine has taken it.
 #include <js/Array.h>
+#include <js/experimental/TypedData.h>
 
+#include <algorithm>
 #include <array>
 
 #include "engine/CallFrame.h"
@@ -63,6 +65,20 @@ Value Call::MakePointList(std::span<const cgmath::Point3<double>> points) {
 
 Value Call::MakeNull() {
   JS::RootedValue made(frame_.Context(), JS::NullValue());
+  return frame_.Keep(made);
+}
+
+Value Call::MakeBytes(std::span<const uint8_t> bytes) {
+  JSContext* context = frame_.Context();
+  JS::RootedObject array(context, JS_NewUint8Array(context, bytes.size()));
+  RequireEngine(array != nullptr);
+  {
+    const JS::AutoCheckCannotGC no_gc;
+    bool shared = false;
+    uint8_t* data = JS_GetUint8ArrayData(array, &shared, no_gc);
+    std::ranges::copy(bytes, data);
+  }
+  JS::RootedValue made(context, JS::ObjectValue(*array));
   return frame_.Keep(made);
 }
 

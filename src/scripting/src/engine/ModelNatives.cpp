@@ -2,6 +2,8 @@
 // so far follows its index, and the indexes of rows not built yet are left out rather than held by stand-ins.
 #include <array>
 
+#include "engine/AnnotationCreationNatives.h"
+#include "engine/AnnotationPropertyNatives.h"
 #include "engine/ContainerBuildNatives.h"
 #include "engine/ContainerNatives.h"
 #include "engine/ContextNatives.h"
@@ -9,8 +11,10 @@
 #include "engine/EraseCopyNatives.h"
 #include "engine/FaceTextureNatives.h"
 #include "engine/GeometryNatives.h"
+#include "engine/MaterialNatives.h"
 #include "engine/MeshNatives.h"
 #include "engine/OperationNatives.h"
+#include "engine/SolidNatives.h"
 #include "engine/TopologyNatives.h"
 #include "scripting/Call.h"
 
@@ -95,6 +99,64 @@ constexpr std::array kModelNatives = {
     NativeEntry{"setFaceUvTransform", SetFaceUvTransform},
     NativeEntry{"positionFaceTexture", PositionFaceTexture},
     NativeEntry{"faceTextureCoordinates", FaceTextureCoordinates},
+    // Materials and layers: 69 to 82.
+    NativeEntry{"createMaterial", CreateMaterial},
+    NativeEntry{"eraseMaterial", EraseMaterial},
+    NativeEntry{"createLayer", CreateLayer},
+    NativeEntry{"eraseLayer", EraseLayer},
+    NativeEntry{"setLayerName", SetLayerName},
+    NativeEntry{"setLayerColor", SetLayerColor},
+    NativeEntry{"setLayerVisible", SetLayerVisible},
+    NativeEntry{"setMaterialName", SetMaterialName},
+    NativeEntry{"setMaterialColor", SetMaterialColor},
+    NativeEntry{"setMaterialTexture", SetMaterialTexture},
+    NativeEntry{"setMaterialFinish", SetMaterialFinish},
+    NativeEntry{"setMaterialMap", SetMaterialMap},
+    NativeEntry{"materialMap", MaterialMap},
+    NativeEntry{"materialTexture", MaterialTexture},
+    // Intersection and solid tools: 83 to 90.
+    NativeEntry{"intersectWith", IntersectWith},
+    NativeEntry{"solidUnion", SolidUnion},
+    NativeEntry{"solidIntersect", SolidIntersect},
+    NativeEntry{"solidSubtract", SolidSubtract},
+    NativeEntry{"solidTrim", SolidTrim},
+    NativeEntry{"solidSplit", SolidSplit},
+    NativeEntry{"solidModify", SolidModify},
+    NativeEntry{"solidOuterShell", SolidOuterShell},
+    // Materials and layers: 91 to 96.
+    NativeEntry{"materialName", MaterialName},
+    NativeEntry{"materialColor", MaterialColor},
+    NativeEntry{"materialFinish", MaterialFinish},
+    NativeEntry{"layerName", LayerName},
+    NativeEntry{"layerColor", LayerColor},
+    NativeEntry{"layerVisible", LayerVisible},
+    // Guides, texts, dimensions and section planes: 97 to 122.
+    NativeEntry{"guidePosition", GuidePosition},
+    NativeEntry{"guideDirection", GuideDirection},
+    NativeEntry{"guideIsPoint", GuideIsPoint},
+    NativeEntry{"textText", TextText},
+    NativeEntry{"setTextText", SetTextText},
+    NativeEntry{"textPoint", TextPoint},
+    NativeEntry{"textLeader", TextLeader},
+    NativeEntry{"textScreenPosition", TextScreenPosition},
+    NativeEntry{"textStyle", TextStyle},
+    NativeEntry{"textFont", TextFont},
+    NativeEntry{"setTextStyle", SetTextStyle},
+    NativeEntry{"dimensionStart", DimensionStart},
+    NativeEntry{"dimensionEnd", DimensionEnd},
+    NativeEntry{"dimensionOffset", DimensionOffset},
+    NativeEntry{"dimensionText", DimensionText},
+    NativeEntry{"setDimensionText", SetDimensionText},
+    NativeEntry{"sectionPoint", SectionPoint},
+    NativeEntry{"sectionNormal", SectionNormal},
+    NativeEntry{"sectionName", SectionName},
+    NativeEntry{"setSectionName", SetSectionName},
+    NativeEntry{"sectionSymbol", SectionSymbol},
+    NativeEntry{"setSectionSymbol", SetSectionSymbol},
+    NativeEntry{"sectionActive", SectionActive},
+    NativeEntry{"setSectionActive", SetSectionActive},
+    NativeEntry{"reverseSection", ReverseSection},
+    NativeEntry{"contextActiveSection", ContextActiveSection},
     // Drawing contexts: 123 to 126.
     NativeEntry{"rootContext", RootContext},
     NativeEntry{"activeContext", ActiveContext},
@@ -121,6 +183,12 @@ constexpr std::array kModelNatives = {
     NativeEntry{"bevel", Bevel},
     NativeEntry{"addComponent", AddComponent},
     NativeEntry{"addInstance", AddInstance},
+    // Annotations: 146 to 150.
+    NativeEntry{"addGuide", AddGuide},
+    NativeEntry{"addText", AddText},
+    NativeEntry{"addScreenText", AddScreenText},
+    NativeEntry{"addLinearDimension", AddLinearDimension},
+    NativeEntry{"addSectionPlane", AddSectionPlane},
     // Erasing, transforming and copying: 151 to 155.
     NativeEntry{"erase", Erase},
     NativeEntry{"eraseEdges", EraseEdges},
