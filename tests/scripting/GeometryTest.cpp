@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ConsoleSteps.h"
+#include "SavedProject.h"
 #include "ScriptFixture.h"
-#include "model/project/EncodeProject.h"
 
 namespace scripting {
 namespace {
@@ -22,11 +22,7 @@ class GeometryTest : public ScriptFixture {
   void RunSteps(std::span<const Step> steps) {
     testing::ExpectSteps(steps, *runtime_, [&](const char* input) { return Console(input); });
   }
-  std::vector<uint8_t> SavedBytes() const {
-    auto bytes = model::project::EncodeProject(document_.GetModel(), std::nullopt);
-    EXPECT_TRUE(bytes.has_value());
-    return bytes.value_or(std::vector<uint8_t>());
-  }
+  std::vector<uint8_t> SavedBytes() const { return testing::SavedProjectBytes(document_); }
 };
 
 constexpr const char* kStart =
