@@ -717,6 +717,8 @@
     return idOf(value);
   };
 
+  const bounds = (numbers) => (numbers === null ? null : new BoundingBox(numbers.slice(0, 3), numbers.slice(3)));
+
   class DrawingElement extends Entity {
     get hidden() {
       return native.hidden(idOf(this));
@@ -736,6 +738,9 @@
     }
     set layer(value) {
       mutate(() => native.setLayer(idOf(this), layerId(value)));
+    }
+    get bounds() {
+      return bounds(native.bounds(idOf(this)));
     }
   }
 
@@ -788,6 +793,9 @@
     }
     get faces() {
       return list(native.edgeFaces(idOf(this)));
+    }
+    transformedLength(transformation) {
+      return native.edgeLengthIn(idOf(this), matrix(transformation));
     }
   };
 
@@ -847,6 +855,9 @@
     }
     sweep(path) {
       mutate(() => native.sweepFace(idOf(this), Array.from(path, coordinates)));
+    }
+    transformedArea(transformation) {
+      return native.faceAreaIn(idOf(this), matrix(transformation));
     }
   };
 
@@ -1338,6 +1349,15 @@
     toString() {
       return `Entities(${this.length})`;
     }
+    get bounds() {
+      return bounds(native.contextBounds(contextIds.get(this)));
+    }
+    get isSolid() {
+      return native.contextIsSolid(contextIds.get(this));
+    }
+    get volume() {
+      return native.contextVolume(contextIds.get(this), native.identity());
+    }
 
     addEdges(points) {
       return mutate(() => native.addEdges(contextIds.get(this), Array.from(points, coordinates)).map(wrap));
@@ -1717,8 +1737,120 @@
     (reference) => native.releaseContext(reference),
   );
 
+  // The document's selection in the context being edited. Changing it needs no operation and adds no undo step.
+  class Selection {
+    constructor(key) {
+      check(key);
+      freeze(this);
+    }
+    toArray() {
+      return native.selectionElements().map(wrap);
+    }
+    get length() {
+      return native.selectionElements().length;
+    }
+    at(index) {
+      return at(this.toArray(), index);
+    }
+    [Symbol.iterator]() {
+      return this.toArray()[Symbol.iterator]();
+    }
+    toJSON() {
+      return this.toArray();
+    }
+    toString() {
+      return `Selection(${this.length})`;
+    }
+    has(entity) {
+      return native.selectionHas(idOf(entity));
+    }
+    add(entity) {
+      return native.selectionAdd(idOf(entity));
+    }
+    remove(entity) {
+      return native.selectionRemove(idOf(entity));
+    }
+    clear() {
+      native.selectionClear();
+    }
+  }
+
+  // --- View, cameras and scenes ---------------------------------------------------------------------------------
+
+  // A camera crosses to the natives as five values: eye, target, up, perspective, field of view.
+  const cameraValues = (camera) => [
+    camera.eye.toArray(),
+    camera.target.toArray(),
+    camera.up.toArray(),
+    camera.perspective,
+    camera.fieldOfView,
+  ];
+
+  class Camera {
+    constructor(eye, target, options) {
+      const settings = options ?? {};
+      const perspective = settings.perspective ?? true;
+      if (typeof perspective !== "boolean") throw new TypeError("perspective must be a boolean");
+      this.eye = Point3d.from(eye);
+      this.target = Point3d.from(target);
+      this.up = Vector3d.from(settings.up ?? [0, 0, 1]);
+      this.perspective = perspective;
+      this.fieldOfView = finite(settings.fieldOfView ?? 45, "fieldOfView");
+      native.validateCamera(...cameraValues(this));
+      freeze(this);
+    }
+    // Cameras that come from the model pass the same check as a script's.
+    static [token](eye, target, up, perspective, fieldOfView) {
+      return new Camera(eye, target, { up, perspective, fieldOfView });
+    }
+    toString() {
+      return `Camera(eye ${this.eye.toString()}, target ${this.target.toString()})`;
+    }
+  }
+
+  // The export view: its camera is the context's own and never moves the window's.
+  class View {
+    constructor(key) {
+      check(key);
+      freeze(this);
+    }
+    get camera() {
+      return Camera[token](...native.camera());
+    }
+    set camera(value) {
+      if (!(value instanceof Camera)) throw new TypeError("View.camera expects a Camera");
+      native.setCamera(...cameraValues(value));
+    }
+    writeImage(filename, options) {
+      const width = options?.width ?? 800;
+      const height = options?.height ?? 600;
+      if (typeof filename !== "string") throw new TypeError("writeImage expects a file name string");
+      if (!Number.isInteger(width) || !Number.isInteger(height)) {
+        throw new TypeError("Image width and height must be integers");
+      }
+      native.writeImage(filename, width, height);
+    }
+    toString() {
+      return "View";
+    }
+  }
+
+  const scene = ([name, ...camera]) => freeze({ name, camera: Camera[token](...camera) });
+  const sceneArguments = (name, camera) => {
+    if (typeof name !== "string") throw new TypeError("Scene names must be strings");
+    if (!(camera instanceof Camera)) throw new TypeError("Scenes expect a Camera");
+    return [name, ...cameraValues(camera)];
+  };
+  const sceneIndex = (index) => {
+    if (!Number.isInteger(index)) throw new RangeError("There is no such scene");
+    return index;
+  };
+
   // The script's handle on the open document; every member reads the document of the current run.
   class Model {
+    #view = new View(token);
+    #selection = new Selection(token);
+
     constructor(key) {
       check(key);
       freeze(this);
@@ -1766,6 +1898,101 @@
     redo() {
       native.redo();
     }
+
+    get selection() {
+      return this.#selection;
+    }
+    get definitions() {
+      return list(native.definitions());
+    }
+    get materials() {
+      return list(native.materials());
+    }
+    getMaterial(name) {
+      if (typeof name !== "string") throw new TypeError("Material names are strings");
+      return this.materials.find((material) => material.name === name) ?? null;
+    }
+    get layers() {
+      return list(native.layers());
+    }
+    getLayer(name) {
+      if (typeof name !== "string") throw new TypeError("Layer names are strings");
+      return this.layers.find((layer) => layer.name === name) ?? null;
+    }
+
+    get activeView() {
+      return this.#view;
+    }
+    get activePath() {
+      return list(native.activePath());
+    }
+    // Maps the coordinates of the context being edited to world coordinates.
+    get activeTransformation() {
+      return this.activePath.reduce((product, container) => product.multiply(container.transformation), new Transformation());
+    }
+
+    get units() {
+      return freeze({
+        lengthUnit: native.unitsLengthUnit(),
+        decimals: native.unitsDecimals(),
+        showSuffix: native.unitsShowSuffix(),
+      });
+    }
+    parseLength(text) {
+      if (typeof text !== "string") throw new TypeError("parseLength expects a string");
+      return native.parseLength(text);
+    }
+    formatLength(meters) {
+      return native.formatLength(finite(meters, "Lengths"));
+    }
+    formatArea(squareMeters) {
+      return native.formatArea(finite(squareMeters, "Areas"));
+    }
+    formatVolume(cubicMeters) {
+      return native.formatVolume(finite(cubicMeters, "Volumes"));
+    }
+
+    raytest(origin, direction, options) {
+      const includeHidden = Boolean(options?.includeHidden ?? false);
+      const hit = native.raytest(Point3d.from(origin).toArray(), Vector3d.from(direction).toArray(), includeHidden);
+      if (hit === null) return null;
+      const [face, x, y, z, distance, ...path] = hit;
+      return freeze({ point: new Point3d(x, y, z), face: wrap(face), path: list(path), distance });
+    }
+    isDrawingElementVisible(path, options) {
+      return native.isVisible(
+        Array.from(path, idOf),
+        Boolean(options?.showHiddenGeometry ?? false),
+        Boolean(options?.showHiddenObjects ?? false),
+      );
+    }
+
+    get scenes() {
+      return freeze(native.scenes().map(scene));
+    }
+    addScene(name, camera) {
+      return mutate(() => {
+        native.addScene(...sceneArguments(name, camera));
+        return this.scenes.at(-1);
+      });
+    }
+    updateScene(index, changes) {
+      return mutate(() => {
+        const current = Number.isInteger(index) ? this.scenes[index] : undefined;
+        if (current === undefined) throw new RangeError("There is no such scene");
+        native.setScene(index, ...sceneArguments(changes?.name ?? current.name, changes?.camera ?? current.camera));
+        return this.scenes[index];
+      });
+    }
+    removeScene(index) {
+      mutate(() => native.removeScene(sceneIndex(index)));
+    }
+    moveScene(index, newIndex) {
+      return mutate(() => {
+        native.moveScene(sceneIndex(index), sceneIndex(newIndex));
+        return this.scenes[newIndex];
+      });
+    }
   }
   const model = new Model(token);
 
@@ -1795,6 +2022,9 @@
     LinearDimension: classes.LinearDimension,
     SectionPlane: classes.SectionPlane,
     Entities,
+    Selection,
+    Camera,
+    View,
     Model,
     inches,
     mm,
@@ -1829,6 +2059,7 @@
     frame,
     container,
     elementIds,
+    Camera,
     model,
     quarvel,
     format,

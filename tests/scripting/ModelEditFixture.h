@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "ConsoleSteps.h"
+#include "SavedProject.h"
 #include "ScriptFixture.h"
 #include "model/Entities.h"
 #include "model/Face.h"
 #include "model/Model.h"
-#include "model/project/EncodeProject.h"
 
 namespace scripting::testing {
 
@@ -24,11 +24,7 @@ class ModelEditFixture : public ScriptFixture {
   void RunSteps(std::span<const Step> steps) {
     ExpectSteps(steps, *runtime_, [&](const char* input) { return Console(input); });
   }
-  std::vector<uint8_t> SavedBytes() const {
-    auto bytes = model::project::EncodeProject(document_.GetModel(), std::nullopt);
-    EXPECT_TRUE(bytes.has_value());
-    return bytes.value_or(std::vector<uint8_t>());
-  }
+  std::vector<uint8_t> SavedBytes() const { return SavedProjectBytes(document_); }
   // A new material, made through the kernel, on every face of the root context.
   void PaintRootFaces(const char* name) {
     model::Model& model = document_.GetMutableModel();

@@ -57,11 +57,20 @@ TEST_F(NativeTableTest, NativesAreInstalledInTheOrderOfTheirIndexes) {
       "addGuide addText addScreenText addLinearDimension addSectionPlane "
       // Erasing, transforming and copying, 151 to 155.
       "erase eraseEdges tryEraseEdges transformEntities copyEntities "
-      // Operations and history, 164 to 166, 183 and 184.
-      "startOperation endOperation abortOperation undo redo "
+      // Selection and collections, 156 to 163.
+      "selectionElements selectionHas selectionAdd selectionRemove selectionClear definitions materials layers "
+      // Operations, 164 to 166.
+      "startOperation endOperation abortOperation "
+      // Units, measurement and spatial queries, 167 to 182.
+      "formatLength formatArea unitsLengthUnit unitsDecimals unitsShowSuffix parseLength formatVolume bounds "
+      "contextBounds contextContains contextIsSolid contextVolume faceAreaIn edgeLengthIn activePath raytest "
+      // History, 183 and 184; visibility, 185.
+      "undo redo isVisible "
       // The math natives, 0 to 11 of their table.
       "distance length normalize angleBetween identity translation rotation multiply transformPoint "
-      "transformVector offsetContours inverse\n";
+      "transformVector offsetContours inverse "
+      // The view natives, 12 to 20 of the same table.
+      "validateCamera camera setCamera scenes addScene setScene removeScene moveScene writeImage\n";
   ASSERT_TRUE(Run("console.log(Object.keys(n).join(' '))").has_value());
   EXPECT_EQ(runtime_->Output(), expected);
 }

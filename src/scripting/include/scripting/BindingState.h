@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/camera/Camera.h"
 #include "model/Entities.h"
 #include "model/Entity.h"
 #include "scripting/Lease.h"
@@ -29,6 +30,10 @@ struct BindingState {
   // Set while the engine runs work started in a model that is no longer the open one.
   bool closed_model = false;
   ReferenceTable<model::Entity> entities;
+  // The camera of the context's export view: the default camera until a script sets another. Never the window's.
+  camera::Camera export_camera;
+  // Non-empty where scripts may not write images to files they name (plugin engines): the refusal's text.
+  std::string image_write_refusal;
   ReferenceTable<model::Entities> contexts;
   std::vector<AccessRestriction> access_restrictions;
   // 1-based number of the current restriction in `access_restrictions`; 0: none. Reset when an entry begins.

@@ -198,7 +198,7 @@ struct NativeEntry {
 
 // The model natives in the order of their table indexes, which the engine installs after its own.
 std::span<const NativeEntry> GetModelNatives();
-// The math natives, installed after the model natives.
+// The math natives and after them the view natives, installed after the model natives.
 std::span<const NativeEntry> GetMathNatives();
 
 }  // namespace scripting

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/ViewNatives.h"
 #include "model/BoundaryOffset.h"
 #include "scripting/Call.h"
 #include "scripting/ScriptException.h"
@@ -154,6 +155,16 @@ constexpr std::array kMathNatives = {
     NativeEntry{"transformVector", TransformVector},
     NativeEntry{"offsetContours", OffsetContours},
     NativeEntry{"inverse", Inverse},
+    // The view: 12 to 20.
+    NativeEntry{"validateCamera", detail::ValidateCamera},
+    NativeEntry{"camera", detail::ExportCamera},
+    NativeEntry{"setCamera", detail::SetExportCamera},
+    NativeEntry{"scenes", detail::Scenes},
+    NativeEntry{"addScene", detail::AddScene},
+    NativeEntry{"setScene", detail::SetScene},
+    NativeEntry{"removeScene", detail::RemoveScene},
+    NativeEntry{"moveScene", detail::MoveScene},
+    NativeEntry{"writeImage", detail::WriteImage},
 };
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include "engine/FaceTextureNatives.h"
 #include "engine/GeometryNatives.h"
 #include "engine/MaterialNatives.h"
+#include "engine/MeasureNatives.h"
 #include "engine/MeshNatives.h"
 #include "engine/OperationNatives.h"
+#include "engine/SelectionNatives.h"
 #include "engine/SolidNatives.h"
 #include "engine/TopologyNatives.h"
 #include "scripting/Call.h"
@@ -195,13 +197,41 @@ constexpr std::array kModelNatives = {
     NativeEntry{"tryEraseEdges", TryEraseEdges},
     NativeEntry{"transformEntities", TransformEntities},
     NativeEntry{"copyEntities", CopyEntities},
+    // Selection and collections: 156 to 163.
+    NativeEntry{"selectionElements", SelectionElements},
+    NativeEntry{"selectionHas", SelectionHas},
+    NativeEntry{"selectionAdd", SelectionAdd},
+    NativeEntry{"selectionRemove", SelectionRemove},
+    NativeEntry{"selectionClear", SelectionClear},
+    NativeEntry{"definitions", Definitions},
+    NativeEntry{"materials", Materials},
+    NativeEntry{"layers", Layers},
     // Operations: 164 to 166.
     NativeEntry{"startOperation", StartOperation},
     NativeEntry{"endOperation", EndOperation},
     NativeEntry{"abortOperation", AbortOperation},
+    // Units, measurement and spatial queries: 167 to 182.
+    NativeEntry{"formatLength", FormatLength},
+    NativeEntry{"formatArea", FormatArea},
+    NativeEntry{"unitsLengthUnit", UnitsLengthUnit},
+    NativeEntry{"unitsDecimals", UnitsDecimals},
+    NativeEntry{"unitsShowSuffix", UnitsShowSuffix},
+    NativeEntry{"parseLength", ParseLength},
+    NativeEntry{"formatVolume", FormatVolume},
+    NativeEntry{"bounds", Bounds},
+    NativeEntry{"contextBounds", ContextBounds},
+    NativeEntry{"contextContains", ContextContains},
+    NativeEntry{"contextIsSolid", ContextIsSolid},
+    NativeEntry{"contextVolume", ContextVolume},
+    NativeEntry{"faceAreaIn", FaceAreaIn},
+    NativeEntry{"edgeLengthIn", EdgeLengthIn},
+    NativeEntry{"activePath", ActivePath},
+    NativeEntry{"raytest", Raytest},
     // History: 183 and 184.
     NativeEntry{"undo", Undo},
     NativeEntry{"redo", Redo},
+    // Visibility along an instance path: 185.
+    NativeEntry{"isVisible", IsVisible},
 };
 
 }  // namespace
