@@ -14,18 +14,18 @@ namespace {
 constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::array<uint8_t, 3> kJpegSignature = {0xFF, 0xD8, 0xFF};
 
-bool StartsWith(std::span<const uint8_t> bytes, std::span<const uint8_t> signature) {
+bool HasSignature(std::span<const uint8_t> bytes, std::span<const uint8_t> signature) {
   return bytes.size() >= signature.size() && std::ranges::equal(bytes.first(signature.size()), signature);
 }
 
-bool IsImageSize(size_t count) {
+bool IsImageByteCount(size_t count) {
   return count >= 1 && count <= kMaxImageBytes;
 }
 
 }  // namespace
 
 bool IsPngOrJpeg(std::span<const uint8_t> bytes) {
-  if (!StartsWith(bytes, kPngSignature) && !StartsWith(bytes, kJpegSignature)) return false;
+  if (!HasSignature(bytes, kPngSignature) && !HasSignature(bytes, kJpegSignature)) return false;
   return image::ReadImageSize(bytes).has_value();
 }
 
@@ -47,7 +47,7 @@ std::optional<model::ImageTexture> ReadTextureArguments(const Call& call, size_t
   texture.width = call.GetNumber(index + 1);
   texture.height = call.GetNumber(index + 2);
   const auto positive = [](double size) { return std::isfinite(size) && size > 0.0; };
-  if (!IsImageSize(texture.image.size()) || !positive(texture.width) || !positive(texture.height)) {
+  if (!IsImageByteCount(texture.image.size()) || !positive(texture.width) || !positive(texture.height)) {
     throw ScriptException(ScriptException::kRangeError, "Textures need a positive size and an image of at most 32 MiB");
   }
   if (!IsPngOrJpeg(texture.image))
@@ -65,7 +65,7 @@ model::MaterialMapKind ReadMaterialMapKind(const Call& call) {
 std::optional<std::vector<uint8_t>> ReadMapImage(const Call& call) {
   if (call.IsNull(2)) return std::nullopt;
   std::vector<uint8_t> image = call.GetBytes(2);
-  if (!IsImageSize(image.size()))
+  if (!IsImageByteCount(image.size()))
     throw ScriptException(ScriptException::kRangeError, "Map images must be at most 32 MiB");
   if (!IsPngOrJpeg(image)) throw ScriptException(ScriptException::kRangeError, "Map images must be PNG or JPEG files");
   return image;

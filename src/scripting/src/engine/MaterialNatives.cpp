@@ -14,11 +14,11 @@
 namespace scripting::detail {
 namespace {
 
-model::Model& LeasedModel(const Call& call) {
+model::Model& MaterialModel(const Call& call) {
   return call.CheckLease().task.model;
 }
 
-Value MakeColor(Call& call, const model::Color& color) {
+Value MakeColorArray(Call& call, const model::Color& color) {
   const std::array items = {call.MakeNumber(color.red), call.MakeNumber(color.green), call.MakeNumber(color.blue),
                             call.MakeNumber(color.alpha)};
   return call.MakeArray(items);
@@ -32,13 +32,13 @@ Value CreateMaterial(Call& call) {
     const model::Color color = ReadColor(call, 1);
     std::string name = call.GetString(0);
     return call.MakeEntity(
-        Unwrap(LeasedModel(call).CreateMaterial(operation, std::move(name), color, std::move(texture))));
+        Unwrap(MaterialModel(call).CreateMaterial(operation, std::move(name), color, std::move(texture))));
   });
 }
 
 Value EraseMaterial(Call& call) {
   return call.EditInOperation([&](const model::ModelOperation& operation) {
-    Unwrap(LeasedModel(call).EraseMaterial(operation, call.GetMaterial(0)));
+    Unwrap(MaterialModel(call).EraseMaterial(operation, call.GetMaterial(0)));
     return Value();
   });
 }
@@ -47,13 +47,13 @@ Value CreateLayer(Call& call) {
   return call.EditInOperation([&](const model::ModelOperation& operation) {
     const model::Color color = ReadColor(call, 1);
     std::string name = call.GetString(0);
-    return call.MakeEntity(Unwrap(LeasedModel(call).CreateLayer(operation, std::move(name), color)));
+    return call.MakeEntity(Unwrap(MaterialModel(call).CreateLayer(operation, std::move(name), color)));
   });
 }
 
 Value EraseLayer(Call& call) {
   return call.EditInOperation([&](const model::ModelOperation& operation) {
-    Unwrap(LeasedModel(call).EraseLayer(operation, call.GetLayer(0)));
+    Unwrap(MaterialModel(call).EraseLayer(operation, call.GetLayer(0)));
     return Value();
   });
 }
@@ -148,7 +148,7 @@ Value MaterialName(Call& call) {
 }
 
 Value MaterialColor(Call& call) {
-  return MakeColor(call, call.GetMaterial(0).GetColor());
+  return MakeColorArray(call, call.GetMaterial(0).GetColor());
 }
 
 Value MaterialFinish(Call& call) {
@@ -162,7 +162,7 @@ Value LayerName(Call& call) {
 }
 
 Value LayerColor(Call& call) {
-  return MakeColor(call, call.GetLayer(0).GetColor());
+  return MakeColorArray(call, call.GetLayer(0).GetColor());
 }
 
 Value LayerVisible(Call& call) {

@@ -16,13 +16,13 @@
 namespace scripting::detail {
 namespace {
 
-using Transform = cgmath::Affine3<double>;
+using Placement = cgmath::Affine3<double>;
 
 // Nested copies multiply: a definition placed twice in each of twenty levels holds a million faces per face.
 constexpr size_t kMaxFaceOccurrences = size_t{1} << 22;
 
 // What a container places: its definition's contents under its transformation.
-std::optional<std::pair<model::Entities, Transform>> Placed(const model::Entity& element) {
+std::optional<std::pair<model::Entities, Placement>> PlacedContents(const model::Entity& element) {
   if (!element.IsValid()) return std::nullopt;
   if (element.GetType() == model::EntityType::kGroup) {
     const model::Group group(element.GetState(), element.GetId());
@@ -35,7 +35,7 @@ std::optional<std::pair<model::Entities, Transform>> Placed(const model::Entity&
   return std::nullopt;
 }
 
-void Append(std::vector<model::FaceOccurrence>& occurrences, model::FaceOccurrence occurrence) {
+void AppendOccurrence(std::vector<model::FaceOccurrence>& occurrences, model::FaceOccurrence occurrence) {
   if (occurrences.size() >= kMaxFaceOccurrences) {
     throw ScriptException(ScriptException::kRangeError, "The elements to intersect hold too many faces");
   }
@@ -44,14 +44,14 @@ void Append(std::vector<model::FaceOccurrence>& occurrences, model::FaceOccurren
 
 // Every face in `context` and below it, depth first: a context's faces, then each group's contents, then each
 // component instance's. The walk keeps its own stack, so deep nesting cannot exhaust the thread's.
-void AddContextFaces(const model::Entities& context, const Transform& transform, uint64_t source,
+void AddContextFaces(const model::Entities& context, const Placement& transform, uint64_t source,
                      std::vector<model::FaceOccurrence>& occurrences) {
-  std::vector<std::pair<model::Entities, Transform>> pending = {{context, transform}};
+  std::vector<std::pair<model::Entities, Placement>> pending = {{context, transform}};
   while (!pending.empty()) {
     auto [current, placed] = std::move(pending.back());
     pending.pop_back();
-    for (const model::Face& face : current.GetFaces()) Append(occurrences, {face, placed, source});
-    std::vector<std::pair<model::Entities, Transform>> nested;
+    for (const model::Face& face : current.GetFaces()) AppendOccurrence(occurrences, {face, placed, source});
+    std::vector<std::pair<model::Entities, Placement>> nested;
     for (const model::Group& group : current.GetGroups()) {
       nested.emplace_back(group.GetDefinition().GetEntities(), placed.Compose(group.GetTransformation()));
     }
@@ -129,11 +129,13 @@ std::vector<model::FaceOccurrence> AddFaceOccurrences(std::span<const model::Dra
   std::vector<model::FaceOccurrence> occurrences;
   for (const model::DrawingElement& element : elements) {
     if (element.GetType() == model::EntityType::kFace) {
-      if (element.IsValid()) Append(occurrences, {model::Face(element.GetState(), element.GetId()), Transform(), 0});
+      if (element.IsValid())
+        AppendOccurrence(occurrences, {model::Face(element.GetState(), element.GetId()), Placement(), 0});
       continue;
     }
     const uint64_t source = sources.try_emplace(element.GetId(), sources.size() + 1).first->second;
-    if (const auto placed = Placed(element)) AddContextFaces(placed->first, placed->second, source, occurrences);
+    if (const auto placed = PlacedContents(element))
+      AddContextFaces(placed->first, placed->second, source, occurrences);
   }
   return occurrences;
 }
