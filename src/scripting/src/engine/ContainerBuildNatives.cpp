@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "application/DocumentTask.h"
-#include "engine/DrawingElementList.h"
+#include "scripting/ReadDrawingElements.h"
 #include "engine/KernelResult.h"
 #include "model/Bevel.h"
 #include "model/Model.h"

@@ -3,7 +3,7 @@
 #include <expected>
 #include <vector>
 
-#include "engine/DrawingElementList.h"
+#include "scripting/ReadDrawingElements.h"
 #include "engine/KernelResult.h"
 #include "scripting/ScriptException.h"
 

@@ -11,6 +11,7 @@
 #include "model/Group.h"
 #include "model/IntersectFaces.h"
 #include "model/SolidBooleans.h"
+#include "scripting/ReadDrawingElements.h"
 #include "scripting/ScriptException.h"
 
 namespace scripting::detail {
@@ -96,16 +97,6 @@ Value WithSolids(Call& call, size_t minimum, Tool&& tool) {
 }
 
 }  // namespace
-
-std::vector<model::DrawingElement> ReadDrawingElements(const Call& call, size_t index) {
-  std::vector<model::DrawingElement> elements;
-  for (const model::Entity& entity : call.GetEntityList(index)) {
-    std::optional<model::DrawingElement> element = entity.AsDrawingElement();
-    if (!element) throw ScriptException(ScriptException::kTypeError, "Expected drawing elements");
-    elements.push_back(std::move(*element));
-  }
-  return elements;
-}
 
 std::vector<model::DrawingElement> ReadSolids(const Call& call, const model::Entities& context, size_t minimum) {
   std::vector<model::DrawingElement> solids = ReadDrawingElements(call, 1);

@@ -17,8 +17,6 @@ namespace scripting::detail {
 // The numbers that group the faces found under one listed container, by the container's id.
 using SourceNumbers = std::map<model::EntityId, uint64_t>;
 
-// The drawing elements of the list at `index`, in list order.
-std::vector<model::DrawingElement> ReadDrawingElements(const Call& call, size_t index);
 // Argument 1: at least `minimum` groups or component instances lying directly in `context`.
 std::vector<model::DrawingElement> ReadSolids(const Call& call, const model::Entities& context, size_t minimum);
 // The faces of the elements in the coordinates of the context that holds them: a face as it is, a group or component
