@@ -55,6 +55,23 @@ TEST_F(FaceTextureTest, PlacementsAndPinsRoundTrip) {
   RunSteps(steps);
 }
 
+// Texture coordinates are repeats of the image, 2 m wide and 0.5 m high here: pins and readings both count in
+// repeats, so pins that match the default projection store nothing.
+TEST_F(FaceTextureTest, PinsAndReadingsCountRepeatsOfTheImage) {
+  PaintRootFaces("Tile", model::ImageTexture{{0x89, 0x50, 0x4E, 0x47}, 2.0, 0.5});
+  const Step steps[] = {
+      {kFaceStart, "[\"Material\", null]\n"},
+      {"const [u, v] = face.uvAt([1, 0.25, 0]); [near(u, 0.5), near(v, 0.5)]", "[true, true]\n"},
+      {"draw(() => face.positionTexture([{ point: [0, 0, 0], uv: [0, 0] }, { point: [2, 0, 0], uv: [1, 0] }]));\n"
+       "face.uvTransform",
+       "null\n"},
+      {"draw(() => face.positionTexture([{ point: [0, 0, 0], uv: [0, 0] }, { point: [2, 0, 0], uv: [2, 0] }]));\n"
+       "const [a, b] = face.uvAt([1, 0.25, 0]); [near(a, 1), near(b, 1), face.uvTransform !== null]",
+       "[true, true, true]\n"},
+  };
+  RunSteps(steps);
+}
+
 TEST_F(FaceTextureTest, MaterialsComeAndGo) {
   const Step steps[] = {
       {kFaceStart, "[\"Material\", null]\n"},

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ConsoleSteps.h"
@@ -15,6 +16,7 @@
 #include "ScriptFixture.h"
 #include "model/Entities.h"
 #include "model/Face.h"
+#include "model/ImageTexture.h"
 #include "model/Model.h"
 
 namespace scripting::testing {
@@ -26,11 +28,11 @@ class ModelEditFixture : public ScriptFixture {
   }
   std::vector<uint8_t> SavedBytes() const { return SavedProjectBytes(document_); }
   // A new material, made through the kernel, on every face of the root context.
-  void PaintRootFaces(const char* name) {
+  void PaintRootFaces(const char* name, std::optional<model::ImageTexture> texture = std::nullopt) {
     model::Model& model = document_.GetMutableModel();
     auto operation = model.BeginOperation("Paint");
     ASSERT_TRUE(operation.has_value());
-    auto material = model.CreateMaterial(*operation, name, {0.5f, 0.25f, 0.125f, 1.0f}, std::nullopt);
+    auto material = model.CreateMaterial(*operation, name, {0.5f, 0.25f, 0.125f, 1.0f}, std::move(texture));
     ASSERT_TRUE(material.has_value());
     for (const model::Face& face : model.GetRootEntities().GetFaces()) {
       ASSERT_TRUE(face.SetMaterial(*operation, *material).has_value());
