@@ -958,6 +958,14 @@
     set material(value) {
       mutate(() => native.setContainerMaterial(idOf(this), materialId(value)));
     },
+    get isSolid() {
+      return native.contextIsSolid(native.definitionEntities(native.containerDefinition(idOf(this))));
+    },
+    // Cubic metres under the container's own transformation, or null when it is no solid.
+    get volume() {
+      const definition = native.containerDefinition(idOf(this));
+      return native.contextVolume(native.definitionEntities(definition), native.containerTransformation(idOf(this)));
+    },
   });
 
   classes.ComponentInstance = class ComponentInstance extends DrawingElement {
@@ -1918,6 +1926,25 @@
     getLayer(name) {
       if (typeof name !== "string") throw new TypeError("Layer names are strings");
       return this.layers.find((layer) => layer.name === name) ?? null;
+    }
+    addMaterial(name, options) {
+      if (typeof name !== "string") throw new TypeError("Material names must be strings");
+      const color = options?.color ?? { r: 1, g: 1, b: 1, a: 1 };
+      const texture = options?.texture ?? null;
+      return mutate(() => wrap(native.createMaterial(name, rgba(color), ...textureArguments(texture))));
+    }
+    removeMaterial(material) {
+      if (!(material instanceof classes.Material)) throw new TypeError("removeMaterial expects a Material");
+      mutate(() => native.eraseMaterial(idOf(material)));
+    }
+    addLayer(name, options) {
+      if (typeof name !== "string") throw new TypeError("Layer names must be strings");
+      const color = options?.color ?? { r: 0.5, g: 0.5, b: 0.5, a: 1 };
+      return mutate(() => wrap(native.createLayer(name, rgba(color))));
+    }
+    removeLayer(layer) {
+      if (!(layer instanceof classes.Layer)) throw new TypeError("removeLayer expects a Layer");
+      mutate(() => native.eraseLayer(idOf(layer)));
     }
 
     get activeView() {

@@ -56,6 +56,8 @@ TEST_F(SolidBuildTest, SolidsAreClosedAndFaceOutward) {
        "[box.type, box.entities.ofType('Face').length, String(box.transformation.origin), "
        "outward(box, new quarvel.Vector3d(2, 1.5, 1))]",
        "[\"Group\", 6, \"Point3d(10, 0, 0)\", true]\n"},
+      // A container measures its definition's solid under its own transformation.
+      {"[box.isSolid, Math.round(box.volume * 1e9) / 1e9]", "[true, 24]\n"},
       // On a vertical plane the base lies in x–z and the height runs along the normal.
       {"const wall = draw(() => ents.addBox([0, 0, 0], 1, 1, 1, { normal: [0, -1, 0] }));\n"
        "[String(wall.transformation.zAxis), String(wall.transformation.xAxis)]",

@@ -5,8 +5,6 @@ set(tsc ${ROOT}/node_modules/typescript/bin/tsc)
 set(declarations ${ROOT}/resources/scripting/quarvel.d.ts)
 set(compile_options --strict --lib es2023 --target es2023 --pretty false)
 set(examples house mesh scenes materials)
-# The examples whose every native has landed run as well; the others call members still declared but not installed.
-set(running_examples mesh scenes)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -31,7 +29,7 @@ if(result EQUAL 0 OR NOT output STREQUAL expected)
   message(FATAL_ERROR "broken.ts should fail with\n${expected}but tsc said (${result}):\n${output}")
 endif()
 
-foreach(example IN LISTS running_examples)
+foreach(example IN LISTS examples)
   execute_process(COMMAND ${NODE} ${tsc} ${compile_options} --outDir ${WORK} ${declarations}
       ${HERE}/examples/${example}.ts
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -46,6 +44,5 @@ execute_process(COMMAND ${QUARVEL} --run-script ${HERE}/list-installed.js --back
 require_success("Listing the installed namespace" "${result}" "${output}")
 file(WRITE ${WORK}/installed.txt "${output}")
 execute_process(COMMAND ${NODE} ${HERE}/declarations.js ${declarations} ${WORK}/installed.txt
-    ${HERE}/declared-but-not-yet-installed.txt
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 require_success("Comparing the declarations with the installed namespace" "${result}" "${output}")

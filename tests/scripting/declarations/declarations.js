@@ -1,15 +1,14 @@
 // Checks the declaration file against the prelude. Lists every class, member and function the model-API part of the
 // `quarvel` namespace declares (constructors, private and protected members aside; interfaces and types declare
 // no installed objects), reads what the engine script listed as installed, and reports what one side has and the
-// other lacks, except the members named as declared but not yet installed. Also checks that the comments that
-// document two plugin members stand right before them.
-//   node declarations.js <quarvel.d.ts> <engine output> <declared-but-not-yet-installed list>
+// other lacks. Also checks that the comments that document two plugin members stand right before them.
+//   node declarations.js <quarvel.d.ts> <engine output>
 "use strict";
 const fs = require("fs");
 const path = require("path");
 const ts = require(path.join(__dirname, "../../../node_modules/typescript"));
 
-const [declarationsPath, installedPath, pendingPath] = process.argv.slice(2);
+const [declarationsPath, installedPath] = process.argv.slice(2);
 const source = ts.createSourceFile(declarationsPath, fs.readFileSync(declarationsPath, "utf8"), ts.ScriptTarget.ES2022, true);
 
 const hidden = (node) =>
@@ -40,19 +39,14 @@ for (const statement of namespace.body.statements) {
 const installed = new Set(
   fs.readFileSync(installedPath, "utf8").split(/\r?\n/).filter((line) => line.startsWith("installed: ")).map((line) => line.slice(11)),
 );
-const pending = new Set(fs.readFileSync(pendingPath, "utf8").split(/\r?\n/).filter((line) => line !== "" && !line.startsWith("#")));
 
 const failures = [];
 if (installed.size === 0) failures.push("The engine listed nothing");
 for (const name of [...declared].sort()) {
-  if (!installed.has(name) && !pending.has(name)) failures.push(`Declared but not installed: ${name}`);
+  if (!installed.has(name)) failures.push(`Declared but not installed: ${name}`);
 }
 for (const name of [...installed].sort()) {
   if (!declared.has(name)) failures.push(`Installed but not declared: ${name}`);
-}
-for (const name of [...pending].sort()) {
-  if (installed.has(name)) failures.push(`Installed now, so no longer pending: ${name}`);
-  if (!declared.has(name)) failures.push(`Pending but not declared: ${name}`);
 }
 for (const [member, word] of [["PluginContext.addSnapProvider", "snap provider"], ["Ui.progress", "progress bar"]]) {
   if (!(comments.get(member) ?? "").includes(word)) failures.push(`The comment before ${member} does not mention a ${word}`);

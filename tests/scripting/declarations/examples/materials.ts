@@ -16,7 +16,8 @@ model.operation("Materials", () => {
   wall.layer = layer;
   layer.visible = false;
   if (model.getLayer("Walls") !== layer) throw new Error("The layer is not found by its name");
-  if (model.getMaterial("Oak")?.color.r !== 0.6) throw new Error("The oak is not found by its name");
+  // Colours are kept in single precision.
+  if (model.getMaterial("Oak")?.color.r !== Math.fround(0.6)) throw new Error("The oak is not found by its name");
 
   const purged = model.purgeUnused();
   console.log(`${model.materials.length} materials, ${model.layers.length} layers, purged ${purged.materials}`);
