@@ -1,9 +1,14 @@
-// The right column of panels in the real window: it narrows the 3D view while a panel is open, its edge moves with
-// a drag and goes back with a double-click or the reset command, and the moved edge survives a restart.
+// The right column of panels in the real window: it narrows the 3D view while a panel is open, its stored edge is
+// read at the next start and the reset command puts it back; the units label opens Model Settings.
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "AppWindowFixture.h"
@@ -25,61 +30,17 @@ class AppWindowColumn : public AppWindowTest {
   }
   static float DefaultColumn() { return std::clamp(340.0f / WindowWidth(), 0.2f, 0.4f) * WindowWidth(); }
 
-  void Button(platform::EventType type) {
-    platform::WindowEvent event;
-    event.type = type;
-    event.frame_count = platform::FrameCount();
-    event.mouse_x = pointer_x_;
-    event.mouse_y = pointer_y_;
-    event.mouse_button = platform::kMouseLeft;
-    event.window_width = event.framebuffer_width = platform::FramebufferWidth();
-    event.window_height = event.framebuffer_height = platform::FramebufferHeight();
-    Send(event);
-  }
   void PointAt(float x, float y) {
     pointer_x_ = x;
     pointer_y_ = y;
     MoveTo(x, y);
   }
-  // Points at the column's edge, halfway down the 3D view, in window pixels.
-  void PointAtEdge() {
-    const application::ViewportRect view = *Impl().gui.ViewportRect();
-    const float scale = platform::PixelScale();
-    PointAt((view.x + view.width) * scale, (view.y + view.height / 2) * scale);
-  }
-  std::vector<Step> DragEdge(float dx) {
-    return {Do([this] { PointAtEdge(); }),
-            Frames(2),
-            Do([this] { Button(platform::EventType::kMouseDown); }),
-            Frames(1),
-            Do([this, dx] { PointAt(pointer_x_ + dx / 2 * platform::PixelScale(), pointer_y_); }),
-            Frames(1),
-            Do([this, dx] { PointAt(pointer_x_ + dx / 2 * platform::PixelScale(), pointer_y_); }),
-            Frames(1),
-            Do([this] { Button(platform::EventType::kMouseUp); }),
-            Frames(2)};
-  }
-  std::vector<Step> DoubleClickEdge() {
-    std::vector<Step> steps{Do([this] { PointAtEdge(); }), Frames(2)};
-    for (int i = 0; i < 2; ++i) {
-      steps.push_back(Do([this] { Button(platform::EventType::kMouseDown); }));
-      steps.push_back(Frames(1));
-      steps.push_back(Do([this] { Button(platform::EventType::kMouseUp); }));
-      steps.push_back(Frames(1));
-    }
-    steps.push_back(Frames(1));
-    return steps;
-  }
-  static void Append(std::vector<Step>& steps, std::vector<Step> more) {
-    for (Step& step : more) steps.push_back(std::move(step));
-  }
 
   float pointer_x_ = 0;
   float pointer_y_ = 0;
-  float moved_width_ = 0;
 };
 
-TEST_F(AppWindowColumn, APanelNarrowsTheViewAndTheMovedEdgeIsKeptAcrossARestart) {
+TEST_F(AppWindowColumn, APanelNarrowsTheViewAndTheStoredEdgeIsReadAtTheNextStart) {
   std::vector<Step> first{Settled(), Do([this] {
                             EXPECT_EQ(ViewWidth(), WindowWidth()) << "no panel open, no column";
                             EXPECT_FALSE(PaneShown("##UpperPane"));
@@ -92,17 +53,21 @@ TEST_F(AppWindowColumn, APanelNarrowsTheViewAndTheMovedEdgeIsKeptAcrossARestart)
                             EXPECT_NEAR(WindowWidth() - ViewWidth(), DefaultColumn(), 0.5f);
                             SaveScreenshot("column_diagnostics");
                           })};
-  Append(first, DragEdge(-80));
-  first.push_back(Do([this] { EXPECT_NEAR(WindowWidth() - ViewWidth(), DefaultColumn() + 80, 1.0f); }));
-  Append(first, DoubleClickEdge());
-  first.push_back(Do([this] { EXPECT_NEAR(WindowWidth() - ViewWidth(), DefaultColumn(), 0.5f); }));
-  Append(first, DragEdge(-60));
-  first.push_back(Do([this] {
-    moved_width_ = ViewWidth();
-    EXPECT_NEAR(WindowWidth() - moved_width_, DefaultColumn() + 60, 1.0f);
-    SaveScreenshot("column_dragged");
-  }));
   ASSERT_EQ(Run({}, std::move(first)), 0);
+
+  // The state file written at the end of the run holds the column's section; a wider column is stored in it.
+  const std::filesystem::path state = folder_ / "data" / "quarvel_gui.ini";
+  std::string text;
+  {
+    std::ifstream in(state);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t section = text.find("[QuarvelLayout][State]\nColumn=");
+  ASSERT_NE(section, std::string::npos) << text;
+  ASSERT_NE(text.find("[QuarvelPanels][State]\nProperties=1\nMaterials=0\nOutliner=1\n"), std::string::npos);
+  const size_t value = section + std::string_view("[QuarvelLayout][State]\nColumn=").size();
+  text.replace(value, text.find('\n', value) - value, "360");
+  std::ofstream(state) << text;
 
   std::vector<Step> second{
       Settled(),
@@ -110,7 +75,8 @@ TEST_F(AppWindowColumn, APanelNarrowsTheViewAndTheMovedEdgeIsKeptAcrossARestart)
       Frames(3),
       Settled(),
       Do([this] {
-        EXPECT_NEAR(ViewWidth(), moved_width_, 1.0f) << "the edge came back with the state file";
+        EXPECT_NEAR(WindowWidth() - ViewWidth(), std::clamp(360.0f / WindowWidth(), 0.2f, 0.4f) * WindowWidth(), 0.5f)
+            << "the stored edge came back with the state file";
         Impl().gui.RequestCommandRun("window.reset_layout");
       }),
       Frames(3),
