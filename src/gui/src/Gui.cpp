@@ -8,8 +8,10 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "application/CommandSearch.h"
@@ -27,7 +29,10 @@
 #include "detail/InterfaceCommands.h"
 #include "detail/KeyboardShortcutsWindow.h"
 #include "detail/MainMenu.h"
+#include "detail/ModelSettingsPanel.h"
 #include "detail/NotificationBubble.h"
+#include "detail/PanelOpenStates.h"
+#include "detail/RightColumn.h"
 #include "detail/Settling.h"
 #include "detail/StatusBar.h"
 #include "detail/ToolImages.h"
@@ -104,6 +109,17 @@ struct Gui::Data {
   detail::FrameDialogs dialogs;
   bool about_requested = false;
   bool diagnostics_open = false;
+  // The remembered panels' open flags, registered in this order; each panel's window reads its own.
+  bool properties_open = true;
+  bool materials_open = false;
+  bool outliner_open = true;
+  bool scenes_open = false;
+  bool layers_open = false;
+  bool sun_open = false;
+  bool soften_edges_open = false;
+  detail::ImModelSettings model_settings;
+  detail::PanelOpenStates panel_states;
+  detail::RightColumn right_column;
   detail::WelcomeScreen welcome;
   // The framebuffer of the last frame and the largest image side the device takes, for the export sizes.
   int32_t frame_width = 0;
@@ -124,6 +140,13 @@ void EnvironmentSettings::SetShading(int32_t value, std::vector<application::Act
 Gui::Data::Data() {
   application::RegisterFileCommands(registry);
   RegisterCommands();
+  panel_states.Register("Properties", &properties_open);
+  panel_states.Register("Materials", &materials_open);
+  panel_states.Register("Outliner", &outliner_open);
+  panel_states.Register("Scenes", &scenes_open);
+  panel_states.Register("Layers", &layers_open);
+  panel_states.Register("Sun", &sun_open);
+  panel_states.Register("Soften Edges", &soften_edges_open);
 }
 
 Gui::Data::~Data() = default;
@@ -140,6 +163,8 @@ void Gui::Data::RegisterCommands() {
   registry.Add(detail::MakeMenuEntryCommand(
       "window.diagnostics", "Window", [this] { return detail::ImDiagnostics::GetMenuEntry(diagnostics_open); },
       "warnings,log"));
+  registry.Add(detail::MakeMenuEntryCommand(
+      "window.model_settings", "Window", [this] { return model_settings.GetMenuEntry(); }, "units"));
 }
 
 void Gui::Data::HandleMenuRequest(MenuRequest request) {
@@ -158,6 +183,9 @@ void Gui::Data::HandleMenuRequest(MenuRequest request) {
       break;
     case MenuRequest::kDiagnostics:
       diagnostics_open = true;
+      break;
+    case MenuRequest::kResetLayout:
+      right_column.Reset();
       break;
     case MenuRequest::kAbout:
       about_requested = true;
@@ -248,6 +276,8 @@ void Gui::Initialize(int32_t /*sample_count*/, GuiOptions options, const std::fi
   io.IniFilename = nullptr;
   // The file browser's section must be known before the state file is read.
   data.file_dialogs.RegisterSettingsHandler();
+  data.panel_states.InstallIniHandler();
+  data.right_column.InstallIniHandler();
   if (!data.state_file.empty()) {
     if (persist) {
       io.IniFilename = data.state_file.c_str();
@@ -336,7 +366,14 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
     detail::HandleInterfaceShortcuts(presentation, menu_context, data.menu_commands, actions);
 
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  const detail::DockLayout layout = detail::ComputeDockLayout(display.x, display.y, ImGui::GetFrameHeight(), false);
+  const std::array<detail::ColumnPanel, 1> upper_panels{
+      detail::ColumnPanel{.title = detail::kDiagnosticsTitle, .open = &data.diagnostics_open, .draw = [&presentation] {
+                            detail::ImDiagnostics::DrawContent(presentation);
+                          }}};
+  const std::span<const detail::ColumnPanel> lower_panels;
+  const detail::DockLayout layout =
+      detail::ComputeDockLayout(display.x, display.y, ImGui::GetFrameHeight(),
+                                detail::RightColumn::OpenPanes(upper_panels, lower_panels), data.right_column.Split());
   data.viewport_rect = layout.viewport;
   data.backdrop_color.Draw(data.environment, actions);
 
@@ -349,21 +386,24 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
       },
       actions);
   data.DrawCommandWindows(presentation, actions);
+  detail::StatusBarResult status;
   if (const std::string& notice = StatusNotice(); !notice.empty()) {
     application::PresentationState shown = presentation;
     shown.guidance = notice;
     shown.status_is_error = true;
-    detail::DrawStatusBar(shown);
+    status = detail::DrawStatusBar(shown);
   } else {
-    detail::DrawStatusBar(presentation);
+    status = detail::DrawStatusBar(presentation);
   }
+  if (status.units) data.model_settings.open = true;
   const ImVec2 origin = ImGui::GetMainViewport()->Pos;
   const ImVec2 overlay_min = {origin.x + layout.viewport.x, origin.y + layout.viewport.y};
   const ImVec2 overlay_max = {overlay_min.x + layout.viewport.width, overlay_min.y + layout.viewport.height};
   detail::DrawShadingToggle(overlay_min, overlay_max, data.environment, actions);
   data.welcome.DrawTip(presentation, layout.viewport);
   data.notification.Draw(presentation, overlay_min, overlay_max);
-  detail::ImDiagnostics::Draw(data.diagnostics_open, presentation);
+  data.right_column.Draw(layout, upper_panels, lower_panels);
+  data.model_settings.Draw(presentation, actions);
   data.dialogs.Draw(presentation, actions, overlay_min);
   detail::DrawAboutDialog(data.about_requested);
   detail::DrawApplicationErrorModal(data.last_error_serial, presentation);
@@ -371,6 +411,7 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   data.file_dialogs.Draw();
   if (automation && automation->show_pointer)
     detail::DrawAutomationPointer(automation->pointer_x, automation->pointer_y);
+  if (data.panel_states.NoteChanges()) ImGui::MarkIniSettingsDirty();
   return actions;
 }
 

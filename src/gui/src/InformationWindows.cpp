@@ -97,14 +97,7 @@ MenuEntry ImDiagnostics::GetMenuEntry(bool& open) {
   return MakeCheckedMenuEntry(kDiagnosticsTitle, open, true, [&open] { open = !open; });
 }
 
-void ImDiagnostics::Draw(bool& open, const application::PresentationState& presentation) {
-  if (!open) return;
-  ImGui::SetNextWindowPos({20, ImGui::GetFrameHeight() + 52}, ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize({330, 260}, ImGuiCond_FirstUseEver);
-  if (!ImGui::Begin(kDiagnosticsTitle, &open)) {
-    ImGui::End();
-    return;
-  }
+void ImDiagnostics::DrawContent(const application::PresentationState& presentation) {
   ImGui::TextColored(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), "DOCUMENT");
   ImGui::PushFont(theme::Font(theme::FontFace::kRegular, 20.0f));
   if (presentation.loading) {
@@ -141,7 +134,6 @@ void ImDiagnostics::Draw(bool& open, const application::PresentationState& prese
   ImGui::Separator();
   ImGui::TextColored(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), "Viewport  /  %.0f fps",
                      ImGui::GetIO().Framerate);
-  ImGui::End();
 }
 
 }  // namespace gui::detail

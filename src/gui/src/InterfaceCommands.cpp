@@ -155,6 +155,8 @@ void RegisterThemeCommands(application::CommandRegistry& registry, const Interfa
 void RegisterWindowAndHelpCommands(application::CommandRegistry& registry, const InterfaceCommandContext& context) {
   registry.Add(MakeRequestCommand("window.keyboard_shortcuts", "Window", "Keyboard Shortcuts...", Always,
                                   MenuRequest::kKeyboardShortcuts, context.request, "hotkeys,keys,bindings"));
+  registry.Add(MakeRequestCommand("window.reset_layout", "Window", "Reset workspace layout", Always,
+                                  MenuRequest::kResetLayout, context.request, "panels"));
   application::Command search =
       MakeRequestCommand("help.search_commands", "Help", "Search Commands...", Always, MenuRequest::kCommandPalette,
                          context.request, "command palette,find");

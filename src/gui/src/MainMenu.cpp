@@ -11,6 +11,7 @@
 #include "application/ToolCommands.h"
 #include "detail/CombineSolidsEntries.h"
 #include "detail/CustomShortcuts.h"
+#include "detail/InformationWindows.h"
 #include "detail/SelectRelatedEntries.h"
 #include "gui/InterfaceIcons.h"
 #include "gui/Theme.h"
@@ -19,7 +20,6 @@
 namespace gui::detail {
 namespace {
 
-constexpr char kVersion[] = "0.28";
 constexpr char kAgentLabel[] = "Agent has control";
 // Six spaces leave room for the icon drawn over them.
 constexpr char kImportNotesLabel[] = "      Import notes";

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <string_view>
@@ -256,7 +257,8 @@ void HintTooltip(const application::PresentationState& presentation) {
   ImGui::EndTooltip();
 }
 
-void StatusBarContent(const application::PresentationState& presentation) {
+// True when the units label was pressed.
+bool StatusBarContent(const application::PresentationState& presentation) {
   ImDrawList& draw_list = *ImGui::GetWindowDrawList();
   const StatusBarPainter painter(presentation);
   const ImVec2 window = ImGui::GetWindowPos();
@@ -297,6 +299,8 @@ void StatusBarContent(const application::PresentationState& presentation) {
 
   const bool units = presentation.measurement_state == 0 && presentation.tool_examples.empty();
   float limit = units ? painter.UnitsLabel(origin, right) : painter.MeasurementBox(origin, right);
+  const bool units_shown = units && presentation.document_available;
+  const float units_left = limit + 14;
   if (!presentation.selection_summary.empty()) {
     const float summary = TextWidth(presentation.selection_summary);
     const float summary_x = limit - summary;
@@ -318,6 +322,13 @@ void StatusBarContent(const application::PresentationState& presentation) {
   const bool overflows = fit.key_hints < presentation.tool_shortcuts.size() ||
                          fit.examples < presentation.tool_examples.size() || fit.compact_steps || fit.width > room;
   if (overflows && ImGui::IsItemHovered()) HintTooltip(presentation);
+  if (!units_shown) return false;
+  ImGui::SetCursorScreenPos({units_left, origin.y});
+  const bool pressed = ImGui::InvisibleButton("Units", {std::max(right - units_left, 1.0f), height});
+  if (ImGui::IsItemHovered() && ImGui::GetCurrentContext()->HoveredIdTimer > 0.5f) {
+    ImGui::SetTooltip("Change units and precision in Model Settings");
+  }
+  return pressed;
 }
 
 }  // namespace
@@ -332,7 +343,7 @@ std::string JoinTypingExamples(const application::PresentationState& presentatio
   return joined;
 }
 
-void DrawStatusBar(const application::PresentationState& presentation) {
+StatusBarResult DrawStatusBar(const application::PresentationState& presentation) {
   const ImGuiViewport& viewport = *ImGui::GetMainViewport();
   const float display_height = ImGui::GetIO().DisplaySize.y;
   ImGui::SetNextWindowPos({viewport.Pos.x, viewport.Pos.y + std::max(display_height - kStatusBarHeight, 0.0f)});
@@ -345,10 +356,12 @@ void DrawStatusBar(const application::PresentationState& presentation) {
       ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings |
       ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing;
-  if (ImGui::Begin("Status bar", nullptr, kFlags)) StatusBarContent(presentation);
+  StatusBarResult result;
+  if (ImGui::Begin("Status bar", nullptr, kFlags)) result.units = StatusBarContent(presentation);
   ImGui::End();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar(3);
+  return result;
 }
 
 }  // namespace gui::detail

@@ -1,14 +1,13 @@
 // The rotate tool's typed angles, slopes and copy counts, its measurement box, and its commits.
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cmath>
-#include <numbers>
 #include <string_view>
 #include <vector>
 
 #include "detail/CommittedSelection.h"
 #include "detail/DrawingSupport.h"
+#include "foundation/units/AngleParser.h"
 #include "model/Entities.h"
 #include "model/Model.h"
 #include "tools/RotateTool.h"
@@ -17,32 +16,9 @@
 namespace tools {
 namespace {
 
-// A field of typed text as a number: spaces around it and one leading '+' are dropped; the rest must be a whole
-// finite decimal number.
-std::optional<double> ParseAngleField(std::string_view field) {
-  const size_t first = field.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::nullopt;
-  field = field.substr(first, field.find_last_not_of(' ') - first + 1);
-  if (field.starts_with('+')) {
-    field.remove_prefix(1);
-    if (field.starts_with('+') || field.starts_with('-')) return std::nullopt;
-  }
-  double value = 0;
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (field.empty() || error != std::errc{} || end != field.data() + field.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
+// Beyond a thousand turns a typed angle is taken for a slip of the keyboard.
 std::optional<double> ParseAngle(std::string_view text) {
-  if (const size_t colon = text.find(':'); colon != std::string_view::npos) {
-    const std::optional<double> rise = ParseAngleField(text.substr(0, colon));
-    const std::optional<double> run = ParseAngleField(text.substr(colon + 1));
-    if (!rise || !run || (*rise == 0 && *run == 0)) return std::nullopt;
-    return std::atan2(*rise, *run) * 180 / std::numbers::pi;
-  }
-  const std::optional<double> degrees = ParseAngleField(text);
+  const std::optional<double> degrees = units::ParseAngleDegrees(text);
   if (!degrees || std::abs(*degrees) > 360000) return std::nullopt;
   return degrees;
 }

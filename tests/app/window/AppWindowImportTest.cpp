@@ -194,10 +194,11 @@ TEST_F(AppWindowImport, ADroppedObjAndAnSkpArePlacedAndEscapeWhileLoadingDropsAF
       }),
       WaitFor(
           [] {
-            const ImGuiWindow* diagnostics = ImGui::FindWindowByName("\xEE\x80\x81  Diagnostics###Model viewer");
-            return diagnostics != nullptr && diagnostics->Active;
+            // Diagnostics is a tab of the right column's upper pane.
+            const ImGuiWindow* pane = ImGui::FindWindowByName("##UpperPane");
+            return pane != nullptr && pane->Active;
           },
-          "the Diagnostics window"),
+          "the Diagnostics tab"),
       Frames(3),
       Do([this] { SaveScreenshot("import_notes_diagnostics"); }),
       // An SKP file is placed whole, as one component.

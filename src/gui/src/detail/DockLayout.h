@@ -3,6 +3,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "application/ViewportFraming.h"
 
@@ -10,18 +12,44 @@ namespace gui::detail {
 
 inline constexpr float kToolBarHeight = 60.0f;
 inline constexpr float kStatusBarHeight = 34.0f;
+inline constexpr float kDefaultColumnWidth = 340.0f;
+inline constexpr float kDefaultUpperShare = 0.44f;
+
+// Where the user put the splitters: the column's width before it is kept within 0.2 to 0.4 of the window's width,
+// and the upper pane's share of the column's height. Kept in [QuarvelLayout][State].
+struct ColumnSplit {
+  float columnWidth = kDefaultColumnWidth;
+  float upperShare = kDefaultUpperShare;
+  friend bool operator==(const ColumnSplit&, const ColumnSplit&) = default;
+};
+
+inline constexpr const char* kLayoutSettingsType = "QuarvelLayout";
+inline constexpr float kMinimumUpperShare = 0.1f;
+inline constexpr float kMaximumUpperShare = 0.9f;
+
+// "Column=<pixels>" and "UpperShare=<fraction>"; values that are no finite number are ignored, others are brought
+// into their ranges.
+void ReadColumnSplitLine(std::string_view line, ColumnSplit& split);
+std::string WriteColumnSplit(const ColumnSplit& split);
+
+// Which panes hold an open panel; a pane with nothing open gives its height to the other.
+struct ColumnPanes {
+  bool upper = false;
+  bool lower = false;
+};
 
 struct DockLayout {
   application::ViewportRect tool_bar;
   application::ViewportRect status_bar;
-  // Present only while a panel exists.
+  // Present only while an open panel is in them.
   std::optional<application::ViewportRect> upper_pane;
   std::optional<application::ViewportRect> lower_pane;
   application::ViewportRect viewport;
 };
 
-// 340 pixels, kept between 0.2 and 0.4 of the width.
-float RightColumnWidth(float width);
-DockLayout ComputeDockLayout(float width, float height, float menu_bar_height, bool has_panels);
+// The split's width, kept between 0.2 and 0.4 of the window's width.
+float RightColumnWidth(float width, float column_width = kDefaultColumnWidth);
+DockLayout ComputeDockLayout(float width, float height, float menu_bar_height, ColumnPanes panes,
+                             const ColumnSplit& split = {});
 
 }  // namespace gui::detail

@@ -26,7 +26,8 @@ void DrawAboutDialog(bool& requested);
 class ImDiagnostics {
  public:
   static MenuEntry GetMenuEntry(bool& open);
-  static void Draw(bool& open, const application::PresentationState& presentation);
+  // The tab's content in the right column's upper pane.
+  static void DrawContent(const application::PresentationState& presentation);
 };
 
 // "{} of {}" against a limit, or the value alone without one; bytes in MiB with one decimal.

@@ -10,7 +10,12 @@ struct PresentationState;
 
 namespace gui::detail {
 
-void DrawStatusBar(const application::PresentationState& presentation);
+struct StatusBarResult {
+  bool feedback = false;  // the Feedback button was pressed
+  bool units = false;     // the units label was pressed
+};
+
+StatusBarResult DrawStatusBar(const application::PresentationState& presentation);
 // The samples of the typing examples: "a", "a or b", "a, b or c".
 std::string JoinTypingExamples(const application::PresentationState& presentation);
 
