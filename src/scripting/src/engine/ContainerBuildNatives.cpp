@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "application/DocumentTask.h"
-#include "scripting/ReadDrawingElements.h"
 #include "engine/KernelResult.h"
 #include "model/Bevel.h"
 #include "model/Model.h"
+#include "scripting/ReadDrawingElements.h"
 #include "scripting/ScriptException.h"
 
 namespace scripting::detail {

@@ -3,8 +3,8 @@
 #include <expected>
 #include <vector>
 
-#include "scripting/ReadDrawingElements.h"
 #include "engine/KernelResult.h"
+#include "scripting/ReadDrawingElements.h"
 #include "scripting/ScriptException.h"
 
 namespace scripting::detail {
