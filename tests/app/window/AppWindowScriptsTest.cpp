@@ -58,6 +58,19 @@ class EscWatcher {
   std::thread thread_;
 };
 
+// A small house in one named operation: walls with a door cut by a subtraction, painted, and a roof on a layer.
+constexpr const char* kHouseScript =
+    "const model = quarvel.activeModel;\n"
+    "model.operation('House', () => {\n"
+    "  const ents = model.entities;\n"
+    "  const house = ents.subtract(ents.addBox([0, 0, 0], 4, 3, 2.5), ents.addBox([1.6, -0.1, 0], 0.9, 0.3, 2.1));\n"
+    "  const brick = model.addMaterial('Brick', { color: { r: 0.7, g: 0.3, b: 0.2 } });\n"
+    "  for (const face of house.entities.ofType('Face')) face.material = brick;\n"
+    "  const roof = ents.addGroup();\n"
+    "  roof.entities.addFace([[0, 0, 2.5], [4, 0, 2.5], [4, 3, 2.5], [0, 3, 2.5]]);\n"
+    "  roof.layer = model.addLayer('Roof');\n"
+    "});\n";
+
 class AppWindowScripts : public AppWindowTest {
  protected:
   Step Settled() {
@@ -79,6 +92,7 @@ class AppWindowScripts : public AppWindowTest {
     const auto presentation = Scripting();
     return presentation.console_lines ? *presentation.console_lines : std::string();
   }
+  size_t RootElements() { return Impl().session.GetModel().GetRootEntities().GetElements().size(); }
   bool TitleShown(const std::string& title) {
     auto driver = xtest::XTestDriver::Open();
     return driver && driver->WindowOrigin(title).has_value();
@@ -147,6 +161,50 @@ TEST_F(AppWindowScripts, AnEscHeldFromBeforeTheRunDoesNotStopIt) {
         EXPECT_TRUE(Transcript().ends_with("finished\n")) << Transcript();
         EXPECT_EQ(Presentation().last_error, "");
       }),
+  };
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+// A script run from File › Run Script… is one undo step named after its operation: Ctrl+Z takes all of it away and
+// Ctrl+Y brings it back.
+TEST_F(AppWindowScripts, AScriptRunIsOneUndoStepNamedAfterItsOperation) {
+  std::ofstream(folder_ / "house.js") << kHouseScript;
+  size_t layers = 0;
+  std::vector<Step> steps{
+      Settled(),
+      Do([&] {
+        Impl().state.last_folder = folder_;
+        layers = Impl().session.GetModel().GetLayers().size();
+      }),
+      OpenCommandPalette(),
+      Frames(2),
+      Do([this] { Type("run script"); }),
+      Frames(2),
+      Do([this] { Key(kConfirmKey); }),
+      WaitFor([this] { return Impl().gui.IsModalActive(); }, "the Run script dialog"),
+      Frames(3),
+      // The script is the list's second row, under the data folder; picking it names it, then Run.
+      Do([this] { Click(340, 192); }),
+      Frames(2),
+      Do([this] { Click(688, 552); }),
+      WaitFor([this] { return !Impl().IsBusy() && Presentation().undo_name == "House"; }, "the house drawn", 200),
+      Frames(3),
+      Do([&] {
+        EXPECT_EQ(RootElements(), 2u);
+        EXPECT_EQ(Impl().session.GetModel().GetLayers().size(), layers + 1);
+        SaveScreenshot("run_script_house");
+        Key(90, platform::kModifierCtrl);  // Ctrl+Z
+        KeyUp(341);
+      }),
+      WaitFor([this] { return RootElements() == 0; }, "the house undone"),
+      Do([&] {
+        EXPECT_EQ(Impl().session.GetModel().GetLayers().size(), layers);
+        EXPECT_EQ(Presentation().redo_name, "House");
+        Key(89, platform::kModifierCtrl);  // Ctrl+Y
+        KeyUp(341);
+      }),
+      WaitFor([this] { return RootElements() == 2; }, "the house redone"),
+      Do([this] { EXPECT_EQ(Presentation().undo_name, "House"); }),
   };
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
