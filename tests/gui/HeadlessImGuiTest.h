@@ -9,25 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "HeadlessContext.h"
 #include "application/Action.h"
-#include "detail/EventInput.h"
 
 namespace gui_test {
 
 class HeadlessImGuiTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    context_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = {1000, 700};
-    io.DeltaTime = 1.0f / 60.0f;
-    io.IniFilename = nullptr;
-    gui::detail::EventInput::MapKeys(io);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-  }
+  void SetUp() override { context_ = CreateHeadlessContext({1000, 700}); }
   void TearDown() override { ImGui::DestroyContext(context_); }
 
   // One frame; a key given is held for this frame only, text is typed into it.

@@ -9,24 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "detail/EventInput.h"
+#include "HeadlessContext.h"
 
 namespace gui_test {
 
 class WidgetHarness : public ::testing::Test {
  protected:
-  void SetUp() override {
-    context_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = {800, 600};
-    io.DeltaTime = 1.0f / 60.0f;
-    io.IniFilename = nullptr;
-    gui::detail::EventInput::MapKeys(io);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-  }
+  void SetUp() override { context_ = CreateHeadlessContext({800, 600}); }
   void TearDown() override { ImGui::DestroyContext(context_); }
 
   // One frame with the mouse where it was last put; a key given is held for this frame only.
