@@ -92,6 +92,25 @@ class AppWindowScripts : public AppWindowTest {
     const auto presentation = Scripting();
     return presentation.console_lines ? *presentation.console_lines : std::string();
   }
+  // File › Run Script… from the command palette, starting in the test's folder, and the script picked: the list's
+  // second row, under the data folder.
+  std::vector<Step> PickTheScriptToRun() {
+    return {
+        Settled(),
+        Do([this] { Impl().state.last_folder = folder_; }),
+        OpenCommandPalette(),
+        Frames(2),
+        Do([this] { Type("run script"); }),
+        Frames(2),
+        Do([this] { Key(kConfirmKey); }),
+        WaitFor([this] { return Impl().gui.IsModalActive(); }, "the Run script dialog"),
+        Frames(3),
+        Do([this] { SaveScreenshot("run_script_dialog"); }),
+        Do([this] { Click(340, 192); }),
+        Frames(2),
+    };
+  }
+  void ClickRun() { Click(688, 552); }
   size_t RootElements() { return Impl().session.GetModel().GetRootEntities().GetElements().size(); }
   bool TitleShown(const std::string& title) {
     auto driver = xtest::XTestDriver::Open();
@@ -105,39 +124,30 @@ TEST_F(AppWindowScripts, ARunningScriptShowsHowToStopItAndEscStopsIt) {
   WriteBusyScript("busy.js", 3);
   std::unique_ptr<EscWatcher> watcher;
   std::string title;
-  std::vector<Step> steps{
-      Settled(),
-      Do([this] { Impl().state.last_folder = folder_; }),
-      OpenCommandPalette(),
-      Frames(2),
-      Do([this] { Type("run script"); }),
-      Frames(2),
-      Do([this] { Key(kConfirmKey); }),
-      WaitFor([this] { return Impl().gui.IsModalActive(); }, "the Run script dialog"),
-      Frames(3),
-      Do([this] { SaveScreenshot("run_script_dialog"); }),
-      // The script is the list's second row, under the data folder; picking it names it, then Run.
-      Do([this] { Click(340, 192); }),
-      Frames(2),
-      Do([&] {
-        title = Impl().window_title;
-        watcher = std::make_unique<EscWatcher>(title);
-        Click(688, 552);
-      }),
-      WaitFor([this] { return Presentation().last_error == "Script canceled"; }, "the stopped run", 200),
-      Frames(3),
-      Do([&] {
-        EXPECT_TRUE(watcher->SawNotice()) << "the title never told how to stop the script";
-        EXPECT_TRUE(TitleShown(title));
-        EXPECT_FALSE(TitleShown(title + std::string(kRunningScriptNotice)));
-        const std::string transcript = Transcript();
-        EXPECT_NE(transcript.find("// Running " + (folder_ / "busy.js").string()), std::string::npos) << transcript;
-        EXPECT_EQ(transcript.find("finished"), std::string::npos) << transcript;
-        // The Esc that stopped the run reaches the window only now, and leaves the report of the stop open.
-        EXPECT_TRUE(Impl().gui.IsModalActive());
-        SaveScreenshot("run_script_canceled");
-      }),
-  };
+  std::vector<Step> steps = PickTheScriptToRun();
+  steps.insert(steps.end(),
+               {
+                   Do([&] {
+                     title = Impl().window_title;
+                     watcher = std::make_unique<EscWatcher>(title);
+                     ClickRun();
+                   }),
+                   WaitFor([this] { return Presentation().last_error == "Script canceled"; }, "the stopped run", 200),
+                   Frames(3),
+                   Do([&] {
+                     EXPECT_TRUE(watcher->SawNotice()) << "the title never told how to stop the script";
+                     EXPECT_TRUE(TitleShown(title));
+                     EXPECT_FALSE(TitleShown(title + std::string(kRunningScriptNotice)));
+                     const std::string transcript = Transcript();
+                     EXPECT_NE(transcript.find("// Running " + (folder_ / "busy.js").string()), std::string::npos)
+                         << transcript;
+                     EXPECT_EQ(transcript.find("finished"), std::string::npos) << transcript;
+                     // The Esc that stopped the run reaches the window only now, and leaves the report of the stop
+                     // open.
+                     EXPECT_TRUE(Impl().gui.IsModalActive());
+                     SaveScreenshot("run_script_canceled");
+                   }),
+               });
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 
@@ -170,42 +180,32 @@ TEST_F(AppWindowScripts, AnEscHeldFromBeforeTheRunDoesNotStopIt) {
 TEST_F(AppWindowScripts, AScriptRunIsOneUndoStepNamedAfterItsOperation) {
   std::ofstream(folder_ / "house.js") << kHouseScript;
   size_t layers = 0;
-  std::vector<Step> steps{
-      Settled(),
-      Do([&] {
-        Impl().state.last_folder = folder_;
-        layers = Impl().session.GetModel().GetLayers().size();
-      }),
-      OpenCommandPalette(),
-      Frames(2),
-      Do([this] { Type("run script"); }),
-      Frames(2),
-      Do([this] { Key(kConfirmKey); }),
-      WaitFor([this] { return Impl().gui.IsModalActive(); }, "the Run script dialog"),
-      Frames(3),
-      // The script is the list's second row, under the data folder; picking it names it, then Run.
-      Do([this] { Click(340, 192); }),
-      Frames(2),
-      Do([this] { Click(688, 552); }),
-      WaitFor([this] { return !Impl().IsBusy() && Presentation().undo_name == "House"; }, "the house drawn", 200),
-      Frames(3),
-      Do([&] {
-        EXPECT_EQ(RootElements(), 2u);
-        EXPECT_EQ(Impl().session.GetModel().GetLayers().size(), layers + 1);
-        SaveScreenshot("run_script_house");
-        Key(90, platform::kModifierCtrl);  // Ctrl+Z
-        KeyUp(341);
-      }),
-      WaitFor([this] { return RootElements() == 0; }, "the house undone"),
-      Do([&] {
-        EXPECT_EQ(Impl().session.GetModel().GetLayers().size(), layers);
-        EXPECT_EQ(Presentation().redo_name, "House");
-        Key(89, platform::kModifierCtrl);  // Ctrl+Y
-        KeyUp(341);
-      }),
-      WaitFor([this] { return RootElements() == 2; }, "the house redone"),
-      Do([this] { EXPECT_EQ(Presentation().undo_name, "House"); }),
-  };
+  std::vector<Step> steps = PickTheScriptToRun();
+  steps.insert(steps.end(), {
+                                Do([&] {
+                                  layers = Impl().session.GetModel().GetLayers().size();
+                                  ClickRun();
+                                }),
+                                WaitFor([this] { return !Impl().IsBusy() && Presentation().undo_name == "House"; },
+                                        "the house drawn", 200),
+                                Frames(3),
+                                Do([&] {
+                                  EXPECT_EQ(RootElements(), 2u);
+                                  EXPECT_EQ(Impl().session.GetModel().GetLayers().size(), layers + 1);
+                                  SaveScreenshot("run_script_house");
+                                  Key(90, platform::kModifierCtrl);  // Ctrl+Z
+                                  KeyUp(341);
+                                }),
+                                WaitFor([this] { return RootElements() == 0; }, "the house undone"),
+                                Do([&] {
+                                  EXPECT_EQ(Impl().session.GetModel().GetLayers().size(), layers);
+                                  EXPECT_EQ(Presentation().redo_name, "House");
+                                  Key(89, platform::kModifierCtrl);  // Ctrl+Y
+                                  KeyUp(341);
+                                }),
+                                WaitFor([this] { return RootElements() == 2; }, "the house redone"),
+                                Do([this] { EXPECT_EQ(Presentation().undo_name, "House"); }),
+                            });
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 
