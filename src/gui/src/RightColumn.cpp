@@ -26,6 +26,17 @@ void PlaceNextWindow(const application::ViewportRect& rect) {
   ImGui::SetNextWindowSize({rect.width, rect.height});
 }
 
+// A grip overlaps the edge of its pane, so it must lie in front of both panes or the press lands in the pane.
+void KeepInFrontOfPanes(ImGuiWindow* grip) {
+  for (const char* pane : {"##UpperPane", "##LowerPane"}) {
+    ImGuiWindow* window = ImGui::FindWindowByName(pane);
+    if (window != nullptr && ImGui::FindWindowDisplayIndex(window) > ImGui::FindWindowDisplayIndex(grip)) {
+      ImGui::BringWindowToDisplayFront(grip);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 RightColumn::~RightColumn() {
@@ -104,6 +115,7 @@ void RightColumn::DrawSplitter(ColumnSplitter splitter, const DockLayout& layout
   ImGui::Begin(edge ? "##ColumnSplitter" : "##PaneSplitter", nullptr,
                kFixedWindow | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar);
   ImGui::PopStyleVar(2);
+  KeepInFrontOfPanes(ImGui::GetCurrentWindow());
   ImGui::InvisibleButton("##grip", {grip.width, grip.height});
   const ImGuiIO& io = ImGui::GetIO();
   const ImVec2 origin = ImGui::GetMainViewport()->Pos;

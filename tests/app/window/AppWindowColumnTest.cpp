@@ -120,5 +120,43 @@ TEST_F(AppWindowColumn, TheUnitsLabelOpensModelSettingsWhoseUnitChoiceIsOneUndoS
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 
+// The column's edge follows a drag of its grip, which lies over the edge of the pane, and a double-click on it puts
+// the default width back.
+TEST_F(AppWindowColumn, DraggingTheEdgeWidensTheColumnAndADoubleClickResetsIt) {
+  float edge = 0;
+  std::vector<Step> steps{
+      Settled(),
+      Do([this] { Impl().gui.OpenInterfaceWindow(gui::MenuRequest::kDiagnostics); }),
+      Frames(3),
+      Settled(),
+      Do([&] {
+        edge = ViewWidth();
+        PointAt(edge + 1, 300);
+      }),
+      Frames(2),
+      Do([&] { Press(edge + 1, 300); }),
+      Frames(2),
+      Do([&] { MoveTo(edge - 20, 300); }),
+      Frames(2),
+      Do([&] { MoveTo(edge - 39, 300); }),
+      Frames(2),
+      Do([&] {
+        Release();
+        // The edge follows the pointer: 40 px left of where it was pressed, a pixel right of the old edge.
+        EXPECT_NEAR(WindowWidth() - ViewWidth(), DefaultColumn() + 39, 0.5f);
+      }),
+      Frames(2),
+      Do([&] {
+        edge = ViewWidth();
+        Click(edge, 300);
+      }),
+      Frames(1),
+      Do([&] { Click(edge, 300); }),
+      Frames(3),
+      Do([this] { EXPECT_NEAR(WindowWidth() - ViewWidth(), DefaultColumn(), 0.5f); }),
+  };
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
 }  // namespace
 }  // namespace app::window_test

@@ -163,12 +163,21 @@ void AppWindowTest::MoveTo(float x, float y) {
 }
 
 void AppWindowTest::Click(float x, float y, int32_t button) {
+  Press(x, y, button);
+  Release(button);
+}
+
+void AppWindowTest::Press(float x, float y, int32_t button) {
   MoveTo(x, y);
-  for (auto type : {platform::EventType::kMouseDown, platform::EventType::kMouseUp}) {
-    platform::WindowEvent event = Event(type);
-    event.mouse_button = button;
-    Send(event);
-  }
+  platform::WindowEvent event = Event(platform::EventType::kMouseDown);
+  event.mouse_button = button;
+  Send(event);
+}
+
+void AppWindowTest::Release(int32_t button) {
+  platform::WindowEvent event = Event(platform::EventType::kMouseUp);
+  event.mouse_button = button;
+  Send(event);
 }
 
 xtest::XTestDriver& AppWindowTest::RealInput() {

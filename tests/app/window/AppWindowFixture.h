@@ -55,6 +55,9 @@ class AppWindowTest : public ::testing::Test {
   void Type(std::string_view text);
   void MoveTo(float x, float y);
   void Click(float x, float y, int32_t button = platform::kMouseLeft);
+  // A button held down at the point, for a drag that later moves and lets go.
+  void Press(float x, float y, int32_t button = platform::kMouseLeft);
+  void Release(int32_t button = platform::kMouseLeft);
 
   // Real input through the X server, as a user's reaches the window, at window coordinates. Each waits until the
   // server has handled it; the window reads it on a later frame.
