@@ -1324,11 +1324,6 @@
   };
 
   // Whether the entity object lies directly in the context; a deleted one lies nowhere and is named as such.
-  const holds = (context, entity) => {
-    if (!native.valid(idOf(entity))) throw new ReferenceError("Entity has been deleted");
-    return native.contextElements(context).includes(idOf(entity));
-  };
-
   const contextIds = new WeakMap();
   class Entities {
     constructor(key, reference) {
@@ -1599,7 +1594,7 @@
       return mutate(() => {
         if (!(edge instanceof classes.Edge)) throw new TypeError("splitEdge expects an Edge");
         const context = contextIds.get(this);
-        if (!holds(context, edge)) throw new RangeError("The edge must belong to these entities");
+        if (!native.contextContains(context, idOf(edge))) throw new RangeError("The edge must belong to these entities");
         const start = edge.start.position;
         const end = edge.end.position;
         const along = start.vectorTo(end);
@@ -1620,7 +1615,7 @@
       return mutate(() => {
         if (!(face instanceof classes.Face)) throw new TypeError("offsetFace expects a Face");
         const context = contextIds.get(this);
-        if (!holds(context, face)) throw new RangeError("The face must belong to these entities");
+        if (!native.contextContains(context, idOf(face))) throw new RangeError("The face must belong to these entities");
         if (finite(distance, "Distances") === 0) throw new RangeError("Offset distances must not be zero");
         const contours = face.loops.map((loop) => loop.edgeUses.map((use) => use.start.position.toArray()));
         const normal = face.normal;
