@@ -1,0 +1,112 @@
+// Drawing loose edges from a script against the same kernel calls from C++: 100,000 disjoint edges in one
+// operation (edge i from (i mod 400, floor(i / 400), 0), 0.5 m along x), both committed; and the cost of one
+// addEdges segment and one addFace square in a context that already holds 1,000 or 100,000 edges.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "application/Document.h"
+#include "detail/AllocatedBytes.h"
+#include "model/EdgeInsertionResult.h"
+#include "model/FaceFill.h"
+#include "model/Model.h"
+#include "scripting/Runtime.h"
+
+namespace {
+
+constexpr int kEdges = 100000;
+
+std::filesystem::path WriteScript(const std::string& name, const std::string& text) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("quarvel-add-edges-" + std::to_string(::getpid()) + "-" + name);
+  std::ofstream(path) << text;
+  return path;
+}
+
+// Draws `count` disjoint edges starting with edge `first`, in one operation.
+std::string EdgesScript(int first, int count) {
+  return "const ents = quarvel.activeModel.entities;\n"
+         "quarvel.activeModel.operation('Edges', () => {\n"
+         "  for (let i = " +
+         std::to_string(first) + "; i < " + std::to_string(first + count) +
+         "; i++) ents.addEdges([[i % 400, Math.floor(i / 400), 0], [i % 400 + 0.5, Math.floor(i / 400), 0]]);\n"
+         "});\n";
+}
+
+void Require(bool ok) {
+  if (!ok) std::abort();
+}
+
+void BM_ScriptAddEdges(benchmark::State& state) {
+  const std::filesystem::path script = WriteScript("all.js", EdgesScript(0, kEdges));
+  for (auto _ : state) {
+    state.PauseTiming();
+    document::Document document(model::Model(), {});
+    auto runtime = scripting::Runtime::Create();
+    const uint64_t before = scripting::detail::AllocatedBytes();
+    state.ResumeTiming();
+    Require((*runtime)->RunFile(document, script, {}).has_value());
+    state.PauseTiming();
+    state.counters["allocated_growth_MiB"] =
+        static_cast<double>(scripting::detail::AllocatedBytes() - before) / (1 << 20);
+    state.ResumeTiming();
+  }
+  state.counters["per_edge_us"] =
+      benchmark::Counter(kEdges, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScriptAddEdges)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_KernelAddEdge(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    model::Model model;
+    const uint64_t before = scripting::detail::AllocatedBytes();
+    state.ResumeTiming();
+    auto operation = model.BeginOperation("Edges");
+    Require(operation.has_value());
+    const model::Entities root = model.GetRootEntities();
+    for (int i = 0; i < kEdges; ++i) {
+      const double x = i % 400;
+      const double y = i / 400;
+      Require(root.AddEdge(*operation, {x, y, 0}, {x + 0.5, y, 0}, std::nullopt, {}).has_value());
+    }
+    Require(operation->Commit().has_value());
+    state.PauseTiming();
+    state.counters["allocated_growth_MiB"] =
+        static_cast<double>(scripting::detail::AllocatedBytes() - before) / (1 << 20);
+    state.ResumeTiming();
+  }
+  state.counters["per_edge_us"] =
+      benchmark::Counter(kEdges, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_KernelAddEdge)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One console input per iteration draws one segment, or one square face, beside `range(0)` edges drawn before;
+// the inputs give undefined, so nothing is echoed.
+void AddIntoFilledContext(benchmark::State& state, const char* input) {
+  document::Document document(model::Model(), {});
+  auto runtime = scripting::Runtime::Create();
+  Require((*runtime)
+              ->RunFile(document, WriteScript("fill.js", EdgesScript(0, static_cast<int>(state.range(0)))), {})
+              .has_value());
+  Require((*runtime)->RunConsole(document, "var m = quarvel.activeModel, k = 0", {}).has_value());
+  for (auto _ : state) Require((*runtime)->RunConsole(document, input, {}).has_value());
+}
+
+void BM_AddEdgesSegmentBeside(benchmark::State& state) {
+  AddIntoFilledContext(state,
+                       "k++; void m.operation('Edge', () => m.entities.addEdges([[k, -10, 0], [k + 0.5, -10, 0]]))");
+}
+BENCHMARK(BM_AddEdgesSegmentBeside)->Arg(1000)->Arg(kEdges)->Unit(benchmark::kMicrosecond);
+
+void BM_AddFaceSquareBeside(benchmark::State& state) {
+  AddIntoFilledContext(state,
+                       "k++; void m.operation('Face', () => m.entities.addFace([[2 * k, -20, 0], [2 * k + 1, -20, 0], "
+                       "[2 * k + 1, -19, 0], [2 * k, -19, 0]]))");
+}
+BENCHMARK(BM_AddFaceSquareBeside)->Arg(1000)->Arg(kEdges)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
