@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -39,11 +40,12 @@ void ExpectSameAnswers(const DynamicBoxTree& tree, const std::map<EntityId, Box>
     // A finer item test than the node test sees each item's own id and box.
     std::vector<EntityId> even = ScanOverlapping(items, query);
     std::erase_if(even, [](EntityId id) { return id.GetValue() % 2 != 0; });
-    EXPECT_EQ(tree.CollectWhere(overlaps,
-                                [&](EntityId id, const Box& box) {
-                                  return id.GetValue() % 2 == 0 && box == items.at(id) && overlaps(box);
-                                }),
-              even);
+    const auto keeps_even = [&](EntityId id, const Box& box) {
+      return id.GetValue() % 2 == 0 && box == items.at(id) && overlaps(box);
+    };
+    EXPECT_EQ(tree.CollectWhere(overlaps, keeps_even), even);
+    EXPECT_EQ(tree.LowestWhere([&](const Box& bounds, uint8_t) { return overlaps(bounds); }, keeps_even),
+              even.empty() ? std::nullopt : std::optional(even.front()));
   }
   std::vector<EntityId> all;
   for (const auto& [id, box] : items) all.push_back(id);
@@ -87,6 +89,45 @@ TEST(DynamicBoxTreeTest, AnswersAsAScanWhileItemsComeAndGo) {
     }
     ExpectSameAnswers(tree, items, random);
   }
+}
+
+// Segments along x with a few along y among them: a search for the lowest segment that spreads along y passes over
+// every node whose boxes all lie along x, and still answers as a scan.
+TEST(DynamicBoxTreeTest, LowestWhereSkipsNodesByTheAxesTheirBoxesSpread) {
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> place(0.0, 100.0);
+  const auto segment = [&](bool along_y) {
+    const cgmath::Point3<double> low{place(random), place(random), 0.0};
+    return Box{low, low + cgmath::Vector3<double>{along_y ? 0.0 : 1.0, along_y ? 1.0 : 0.0, 0.0}};
+  };
+  const auto spreads_along_y = [](const Box& box) { return (DynamicBoxTree::ExtentAxes(box) & 2) != 0; };
+  const auto enters = [](const Box&, uint8_t extent_axes) { return (extent_axes & ~uint8_t{1}) != 0; };
+
+  DynamicBoxTree tree;
+  std::map<EntityId, Box> items;
+  for (uint64_t k = 0; k < 3000; ++k) {
+    const Box box = segment(false);
+    tree.Insert(EntityId(k), box);
+    items[EntityId(k)] = box;
+  }
+  int asked = 0;
+  const auto keeps = [&](EntityId, const Box& box) {
+    ++asked;
+    return spreads_along_y(box);
+  };
+  EXPECT_EQ(tree.LowestWhere(enters, keeps), std::nullopt);
+  EXPECT_LE(asked, 32) << "only the latest, unsorted insertions may be asked";
+
+  for (const uint64_t k : {2400, 1700, 2900}) {
+    tree.Erase(EntityId(k));
+    const Box box = segment(true);
+    tree.Insert(EntityId(k), box);
+    items[EntityId(k)] = box;
+  }
+  for (int k = 0; k < 64; ++k) tree.Insert(EntityId(5000 + k), segment(false));  // carries the three into trees
+  EXPECT_EQ(tree.LowestWhere(enters, keeps), EntityId(1700));
+  tree.Erase(EntityId(1700));
+  EXPECT_EQ(tree.LowestWhere(enters, keeps), EntityId(2400));
 }
 
 TEST(DynamicBoxTreeTest, AssignReplacesTheContent) {

@@ -168,8 +168,15 @@ void CheckRandomQuery(ModelState& state, Dice& dice, std::span<const EntityId> d
       const double length = cgmath::Length(normal);
       if (!(length > 0.0) || !std::isfinite(length)) break;
       const double reach = dice.Chance(0.5) ? kPlanarTolerance : std::abs(dice.Coordinate()) * 0.2;
-      EXPECT_EQ(state.EdgesNearPlane(context, origin, normal / length, reach),
-                oracle.EdgesNearPlane(context, origin, normal / length, reach));
+      // A direction off every axis, so that no group of edges is passed over unasked; every other id refused.
+      const Vector3 direction{1, 2, 3};
+      for (const uint64_t parity : {0, 1}) {
+        const auto accepts = [&](EntityId id) { return id.GetValue() % 2 == parity; };
+        std::vector<EntityId> near = oracle.EdgesNearPlane(context, origin, normal / length, reach);
+        std::erase_if(near, [&](EntityId id) { return !accepts(id); });
+        EXPECT_EQ(state.LowestEdgeInPlaneAcross(context, origin, normal / length, reach, direction, accepts),
+                  near.empty() ? std::nullopt : std::optional(near.front()));
+      }
       break;
     }
     case 5: {

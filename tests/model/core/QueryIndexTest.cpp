@@ -248,9 +248,13 @@ TEST(QueryIndex, ManyMovedVerticesAreFoundWhereTheyWent) {
   EXPECT_EQ(model->IndexOf(0).grid.cell_size, 1.0);
 }
 
-// Every edge with both ends within reach of a plane must come back, even with its ends on cell faces and the plane
-// steep in any direction.
-TEST(QueryIndex, EdgesNearPlaneAnswerAsAScan) {
+bool Parallel(const Vector3& a, const Vector3& b) {
+  return cgmath::Length(cgmath::Cross(a, b)) <= 1e-9 * cgmath::Length(a) * cgmath::Length(b);
+}
+
+// The lowest edge with both ends within reach of a plane and not parallel to a direction must be found, even with
+// its ends on cell faces, the plane steep in any direction, and most edges running exactly along an axis.
+TEST(QueryIndex, LowestEdgeInPlaneAcrossAnswersAsAScan) {
   TestModel model;
   // A 12 x 12 sheet of unit squares cut on a diagonal, every vertex on cell faces, raised in a shallow wave.
   constexpr int kSide = 12;
@@ -273,36 +277,46 @@ TEST(QueryIndex, EdgesNearPlaneAnswerAsAScan) {
   for (const auto& [a, b] : ends) edges.push_back(model.AddEdge(a, b));
 
   const auto position = [&](EntityId vertex) { return model->entities[vertex].payload.Get<VertexRecord>().position; };
-  const auto scan = [&](const Point3& origin, const Vector3& normal, double reach) {
-    std::vector<EntityId> found;
+  const auto direction_of = [&](size_t k) { return position(ends[k].second) - position(ends[k].first); };
+  const auto scan = [&](const Point3& origin, const Vector3& normal, double reach, const Vector3& direction) {
     for (size_t k = 0; k < edges.size(); ++k) {
       const auto near = [&](EntityId v) { return std::abs(cgmath::Dot(position(v) - origin, normal)) <= reach; };
-      if (near(ends[k].first) && near(ends[k].second)) found.push_back(edges[k]);
+      if (near(ends[k].first) && near(ends[k].second) && !Parallel(direction_of(k), direction)) {
+        return std::optional(edges[k]);
+      }
     }
-    return found;
+    return std::optional<EntityId>();
+  };
+  const auto not_parallel_to = [&](const Vector3& direction) {
+    return [&, direction](EntityId edge) {
+      const size_t k = static_cast<size_t>(std::ranges::find(edges, edge) - edges.begin());
+      return !Parallel(direction_of(k), direction);
+    };
   };
   const Vector3 tilts[] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {1, 2, 3}, {-3, 1, 0.5}, {0.2, -0.1, 5}, {1, 1, 0}};
   for (size_t k = 0; k < edges.size(); k += 7) {
     const Point3 origin = position(ends[k].first);
-    const Vector3 along = position(ends[k].second) - origin;
+    const Vector3 along = direction_of(k);
     for (const Vector3& tilt : tilts) {
       Vector3 normal = cgmath::Cross(along, tilt);
       if (cgmath::Length(normal) < 1e-6) continue;
       normal = normal / cgmath::Length(normal);
       for (const double reach : {1e-9, 0.3, 2.0}) {
-        SCOPED_TRACE(testing::Message() << "edge " << k << ", tilt " << tilt.x << " " << tilt.y << " " << tilt.z
-                                        << ", reach " << reach);
-        const std::vector<EntityId> found = model->EdgesNearPlane(0, origin, normal, reach);
-        EXPECT_EQ(found, scan(origin, normal, reach));
-        EXPECT_TRUE(std::ranges::find(found, edges[k]) != found.end());
+        for (const Vector3& direction : {along, Vector3{1, 0, 0}, Vector3{0, 1, 0}, Vector3{1, 1, 0}}) {
+          SCOPED_TRACE(testing::Message()
+                       << "edge " << k << ", tilt " << tilt.x << " " << tilt.y << " " << tilt.z << ", reach " << reach
+                       << ", direction " << direction.x << " " << direction.y << " " << direction.z);
+          EXPECT_EQ(model->LowestEdgeInPlaneAcross(0, origin, normal, reach, direction, not_parallel_to(direction)),
+                    scan(origin, normal, reach, direction));
+        }
       }
     }
   }
 }
 
 // An edge lying in a plane runs along any of its box's diagonals; an edge crossing the plane has a box that reaches
-// it too, yet must not come back.
-TEST(QueryIndex, EdgesNearPlaneFindEdgesAlongEveryDiagonalAndNotThoseCrossing) {
+// it too, yet must not be found.
+TEST(QueryIndex, LowestEdgeInPlaneAcrossFindsEdgesAlongEveryDiagonalAndNotThoseCrossing) {
   const Point3 origin{0.25, -0.5, 2};
   const Vector3 normals[] = {{1, 2, 3}, {-2, 1, 0.5}, {0.3, -1, 1}};
   for (const Vector3& tilted : normals) {
@@ -315,15 +329,18 @@ TEST(QueryIndex, EdgesNearPlaneFindEdgesAlongEveryDiagonalAndNotThoseCrossing) {
     for (int k = 0; k < kDirections; ++k) {
       const double angle = 2.0 * std::numbers::pi * k / kDirections;
       const Vector3 along = u * std::cos(angle) + v * std::sin(angle);
+      const Point3 below = origin + u * (0.1 * k) - normal * 0.5 + along * 0.2;
+      model.AddEdge(model.AddVertex(below), model.AddVertex(below + normal));
       const Point3 start = origin + u * (0.1 * k);
       lying.push_back(model.AddEdge(model.AddVertex(start), model.AddVertex(start + along)));
-      const Point3 below = start - normal * 0.5 + along * 0.2;
-      model.AddEdge(model.AddVertex(below), model.AddVertex(below + normal));
     }
-    std::ranges::sort(lying);
     SCOPED_TRACE(testing::Message() << "normal " << normal.x << " " << normal.y << " " << normal.z);
-    EXPECT_EQ(model->EdgesNearPlane(0, origin, normal, 1e-9), lying);
-    EXPECT_EQ(model->EdgesNearPlane(0, origin, -normal, 1e-9), lying);
+    // Each crossing edge comes before its lying one, so only refusing the crossing ones finds each lying edge.
+    for (size_t k = 0; k < lying.size(); ++k) {
+      const auto from_k = [&](EntityId edge) { return edge >= lying[k]; };
+      EXPECT_EQ(model->LowestEdgeInPlaneAcross(0, origin, normal, 1e-9, normal, from_k), lying[k]);
+      EXPECT_EQ(model->LowestEdgeInPlaneAcross(0, origin, -normal, 1e-9, normal, from_k), lying[k]);
+    }
   }
 }
 

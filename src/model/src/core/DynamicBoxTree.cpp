@@ -77,6 +77,29 @@ void DynamicBoxTree::PushLevel(std::vector<EntityId> ids, std::vector<cgmath::BB
     added.ids.push_back(ids[item]);
     added.boxes.push_back(by_item[item]);
   }
+  // Nodes are stored in pre-order, so walking them backwards meets every child before its parent.
+  added.summaries.resize(added.tree.nodes.size());
+  for (size_t index = added.tree.nodes.size(); index-- > 0;) {
+    const geometry::BoxTree::Node& node = added.tree.nodes[index];
+    NodeSummary& summary = added.summaries[index];
+    if (node.left != 0) {
+      const NodeSummary& left = added.summaries[node.left];
+      const NodeSummary& right = added.summaries[node.right];
+      summary = {std::min(left.lowest, right.lowest), static_cast<uint8_t>(left.extent_axes | right.extent_axes)};
+      continue;
+    }
+    summary.lowest = added.ids[node.first];
+    for (size_t slot = node.first; slot < node.last; ++slot) {
+      summary.lowest = std::min(summary.lowest, added.ids[slot]);
+      summary.extent_axes |= ExtentAxes(added.boxes[slot]);
+    }
+  }
+}
+
+uint8_t DynamicBoxTree::ExtentAxes(const cgmath::BBox3<double>& box) {
+  // Written so that a NaN coordinate, which compares unequal to everything, sets its axis.
+  return static_cast<uint8_t>((box.min.x == box.max.x ? 0 : 1) | (box.min.y == box.max.y ? 0 : 2) |
+                              (box.min.z == box.max.z ? 0 : 4));
 }
 
 void DynamicBoxTree::TakeLevels(size_t first, std::vector<EntityId>& ids, std::vector<cgmath::BBox3<double>>& boxes) {

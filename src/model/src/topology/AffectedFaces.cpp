@@ -148,7 +148,6 @@ void CollectAroundFloatingSegment(AffectedFaceSearch& search) {
   const Point3 middle = split.start + (split.end - split.start) * 0.5;
   const BBox3 middle_box = geometry::GrowSearchBox(BBox3::FromCorners(middle, middle), kPlanarTolerance);
   for (const Plane* plane : candidates) {
-    const auto index = static_cast<size_t>(plane - split.planes.data());
     const BBox3 bounds = split.state.IndexedBounds(split.context);
     if (!bounds.Contains(middle)) continue;
     const double reach = cgmath::Distance(middle, bounds.min) + cgmath::Distance(bounds.max, bounds.min);
@@ -159,7 +158,7 @@ void CollectAroundFloatingSegment(AffectedFaceSearch& search) {
          {std::min(bounds.max.x, path.max.x), std::min(bounds.max.y, path.max.y), std::min(bounds.max.z, path.max.z)}},
         kPlanarTolerance);
     std::set<EntityId> plane_faces;
-    for (const EntityId edge : split.plane_edges[index]) {
+    for (const EntityId edge : split.state.EdgesInBox(split.context, query)) {
       const EdgeRecord& record = StoredEdge(split.state, edge);
       const Point3& from = StoredPosition(split.state, record.start);
       const Point3& to = StoredPosition(split.state, record.end);

@@ -103,31 +103,21 @@ void OrderAndOrientPlanes(FaceSplitContext& split) {
   struct OrderedPlane {
     EntityId edge;
     Plane plane;
-    std::vector<EntityId> near;
   };
   std::vector<OrderedPlane> ordered;
+  const Vector3 direction = split.end - split.start;
   for (Plane plane : split.planes) {
     // Turning the plane round keeps the distance of every point, so the edges near it stay the same.
-    std::vector<EntityId> near =
-        split.state.EdgesNearPlane(split.context, plane.origin, plane.normal, kPlanarTolerance);
-    std::optional<EntityId> lowest;
-    for (const EntityId edge : near) {
-      if (!split.EdgeLiesInPlane(plane, edge)) continue;
-      const std::optional<Plane> oriented = PlaneWithEdge(split, edge);
-      if (!oriented) continue;
-      if (cgmath::Dot(oriented->normal, plane.normal) < 0.0) FlipPlane(plane);
-      lowest = edge;
-      break;
-    }
-    if (lowest) ordered.push_back({*lowest, plane, std::move(near)});
+    const std::optional<EntityId> lowest = split.state.LowestEdgeInPlaneAcross(
+        split.context, plane.origin, plane.normal, kPlanarTolerance, direction,
+        [&](EntityId edge) { return split.EdgeLiesInPlane(plane, edge) && PlaneWithEdge(split, edge).has_value(); });
+    if (!lowest) continue;
+    if (cgmath::Dot(PlaneWithEdge(split, *lowest)->normal, plane.normal) < 0.0) FlipPlane(plane);
+    ordered.push_back({*lowest, plane});
   }
   std::ranges::stable_sort(ordered, {}, &OrderedPlane::edge);
   split.planes.clear();
-  split.plane_edges.clear();
-  for (OrderedPlane& entry : ordered) {
-    split.planes.push_back(entry.plane);
-    split.plane_edges.push_back(std::move(entry.near));
-  }
+  for (const OrderedPlane& entry : ordered) split.planes.push_back(entry.plane);
 }
 
 }  // namespace segment_planes

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/detail/FlatMap.h"
@@ -56,6 +57,46 @@ class DynamicBoxTree {
     return CollectWhere(passes, [&](EntityId, const cgmath::BBox3<double>& box) { return passes(box); });
   }
 
+  // The axes along which a box has extent, one bit each (x is bit 0); a NaN coordinate counts as extent. A node's
+  // mask joins those of every item under it.
+  static uint8_t ExtentAxes(const cgmath::BBox3<double>& box);
+
+  // The lowest id that `keeps` accepts, given each id and box. Nodes are entered only while they may still hold a
+  // lower id than the best found and `enters` passes their bounds and extent mask, so `enters` must pass every node
+  // that holds an item `keeps` accepts. Cheap when a low id qualifies, or when `enters` can rule whole nodes out.
+  template <typename Enters, typename Keeps>
+  [[nodiscard]] std::optional<EntityId> LowestWhere(const Enters& enters, const Keeps& keeps) const {
+    std::optional<EntityId> best;
+    const auto may_improve = [&](EntityId id) { return !best || id < *best; };
+    for (size_t k = 0; k < recent_ids_.size(); ++k) {
+      if (may_improve(recent_ids_[k]) && keeps(recent_ids_[k], recent_boxes_[k])) best = recent_ids_[k];
+    }
+    std::vector<size_t> pending;
+    for (const Level& level : levels_) {
+      if (level.tree.nodes.empty()) continue;
+      pending.assign(1, 0);
+      while (!pending.empty()) {
+        const size_t index = pending.back();
+        pending.pop_back();
+        const geometry::BoxTree::Node& node = level.tree.nodes[index];
+        const NodeSummary& summary = level.summaries[index];
+        if (!may_improve(summary.lowest) || !enters(node.bounds, summary.extent_axes)) continue;
+        if (node.left == 0) {
+          for (size_t slot = node.first; slot < node.last; ++slot) {
+            const EntityId id = level.ids[slot];
+            if (!id.IsNone() && may_improve(id) && keeps(id, level.boxes[slot])) best = id;
+          }
+          continue;
+        }
+        // The child that may hold the lower id is walked first, so the other is often ruled out by then.
+        const bool left_first = level.summaries[node.left].lowest <= level.summaries[node.right].lowest;
+        pending.push_back(left_first ? node.right : node.left);
+        pending.push_back(left_first ? node.left : node.right);
+      }
+    }
+    return best;
+  }
+
   // The ids of the items that `keeps` accepts, given each id and box, ascending. Only the tree nodes whose bounds
   // pass `reaches` are entered, so `reaches` must pass every box that encloses the box of an item `keeps` accepts.
   template <typename Reaches, typename Keeps>
@@ -78,12 +119,18 @@ class DynamicBoxTree {
   static constexpr uint32_t kRecentLevel = ~uint32_t{0};
   static constexpr size_t kRecentLimit = 32;
 
+  // What a node holds, fixed when its tree is built: erasing an item leaves the lowest id a lower bound.
+  struct NodeSummary {
+    EntityId lowest;
+    uint8_t extent_axes = 0;
+  };
   // The items in the order of the tree's leaves, so that a leaf's boxes lie next to each other in memory; the tree
   // gives its own copy of the boxes up.
   struct Level {
     geometry::BoxTree tree;
     std::vector<EntityId> ids;  // per slot, a position of tree.order; none once erased
     std::vector<cgmath::BBox3<double>> boxes;
+    std::vector<NodeSummary> summaries;  // per node of the tree
   };
   struct Location {
     uint32_t level = kRecentLevel;

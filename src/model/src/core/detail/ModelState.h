@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -115,8 +116,12 @@ class ModelState {
   std::vector<EntityId> VerticesInBox(uint64_t context, const BBox3& box);
   // Live edges whose box overlaps the query box (closed intervals), ascending.
   std::vector<EntityId> EdgesInBox(uint64_t context, const BBox3& box);
-  // Live edges whose two end points p each satisfy |Dot(p - origin, normal)| <= reach, ascending.
-  std::vector<EntityId> EdgesNearPlane(uint64_t context, const Point3& origin, const Vector3& normal, double reach);
+  // The lowest-numbered live edge whose two end points p each satisfy |Dot(p - origin, normal)| <= reach and which
+  // `accepts`. `accepts` refuses every edge parallel to `direction`: when `direction` runs exactly along an axis,
+  // whole groups of edges exactly along that axis are passed over unasked.
+  std::optional<EntityId> LowestEdgeInPlaneAcross(uint64_t context, const Point3& origin, const Vector3& normal,
+                                                  double reach, const Vector3& direction,
+                                                  const std::function<bool(EntityId)>& accepts);
   // Grows with every registration since the grid's last rebuild; deletion never shrinks it.
   BBox3 IndexedBounds(uint64_t context);
   // Live component instances and groups placing the definition, ascending.

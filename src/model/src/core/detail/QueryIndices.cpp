@@ -1,5 +1,6 @@
 // The per-context query indices: noting changes, bringing sub-indices up to date, and the queries.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -553,8 +554,10 @@ std::vector<EntityId> ModelState::EdgesInBox(uint64_t context, const BBox3& box)
   });
 }
 
-std::vector<EntityId> ModelState::EdgesNearPlane(uint64_t context, const Point3& origin, const Vector3& normal,
-                                                 double reach) {
+std::optional<EntityId> ModelState::LowestEdgeInPlaneAcross(uint64_t context, const Point3& origin,
+                                                            const Vector3& normal, double reach,
+                                                            const Vector3& direction,
+                                                            const std::function<bool(EntityId)>& accepts) {
   ContextIndex& index = QueriedIndex(*this, context);
   UpdateGrid(*this, context, index);
   if (!index.edge_tree_valid) {
@@ -565,12 +568,22 @@ std::vector<EntityId> ModelState::EdgesNearPlane(uint64_t context, const Point3&
     const std::optional<Point3> position = VertexPosition(*this, vertex);
     return position && std::abs(cgmath::Dot(*position - origin, normal)) <= reach;
   };
+  // An edge's box spreads only along the axes its edge runs along; a node whose edges all run exactly along the
+  // axis the direction runs exactly along holds only parallel edges.
+  const uint8_t direction_axes =
+      (direction.x == 0.0 ? 0 : 1) | (direction.y == 0.0 ? 0 : 2) | (direction.z == 0.0 ? 0 : 4);
+  const bool direction_on_axis = std::has_single_bit(direction_axes);
   const PlaneSlabTest slab{origin, normal, reach};
-  return index.edge_tree.CollectWhere(slab, [&](EntityId id, const BBox3& box) {
-    if (!slab.EdgeMayLieIn(box)) return false;
-    const auto* record = LivePayload<EdgeRecord>(*this, id);
-    return record != nullptr && near(record->start) && near(record->end);
-  });
+  return index.edge_tree.LowestWhere(
+      [&](const BBox3& bounds, uint8_t extent_axes) {
+        if (direction_on_axis && (extent_axes & ~direction_axes) == 0) return false;
+        return slab(bounds);
+      },
+      [&](EntityId id, const BBox3& box) {
+        if (!slab.EdgeMayLieIn(box)) return false;
+        const auto* record = LivePayload<EdgeRecord>(*this, id);
+        return record != nullptr && near(record->start) && near(record->end) && accepts(id);
+      });
 }
 
 BBox3 ModelState::IndexedBounds(uint64_t context) {

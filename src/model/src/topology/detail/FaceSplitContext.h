@@ -86,9 +86,6 @@ struct FaceSplitContext {
   // line of the edge that defined it.
   std::vector<Plane> planes;
   std::vector<double> plane_spans;
-  // Once the planes are ordered, per plane the live edges of the context with both ends within kPlanarTolerance
-  // of it, ascending.
-  std::vector<std::vector<EntityId>> plane_edges;
   // Copies of the affected faces in ascending id, and those the rebuild replaced or deleted.
   std::vector<CapturedFace> captured_faces;
   std::unordered_set<EntityId> replaced_faces;

@@ -10,7 +10,6 @@ struct FaceSplitContext;
 // segment's line that starts at the seed vertices. Each plane is defined by its edge farthest from the line, keeps
 // the orientation it was first found with, and is then ordered and oriented by the context's lowest-numbered edge
 // in it that is not parallel to the segment: its normal runs along segment × that edge.
-// Keeps with each plane the context's edges near it (`plane_edges`).
 void FindSegmentPlanes(FaceSplitContext& split);
 
 }  // namespace model::detail
