@@ -1221,12 +1221,26 @@
     (reference) => new classes[native.adoptEntity(reference)](token, reference),
     (reference) => native.releaseEntity(reference),
   );
-  const wrap = (reference) => (reference === null || reference === undefined ? null : wrapEntity(reference));
+  // The entity objects made or found last, held strongly, so that looking at the same entities again costs one
+  // lookup and no host call. One iterator walks them oldest first for the whole life of the context: a fresh one
+  // per eviction would step over every entry deleted before it.
+  const kRecentWrappers = 100000;
+  const recent = new Map();
+  const oldestRecent = recent.keys();
+  const wrap = (reference) => {
+    if (reference === null || reference === undefined) return null;
+    const held = recent.get(reference);
+    if (held !== undefined) return held;
+    const made = wrapEntity(reference);
+    recent.set(reference, made);
+    if (recent.size > kRecentWrappers) recent.delete(oldestRecent.next().value);
+    return made;
+  };
 
-  // Integer index, negative counting from the end; undefined outside.
+  // Negative indices count from the end; outside, undefined.
   const at = (values, index) => {
-    const whole = Math.trunc(Number(index)) || 0;
-    return values[whole < 0 ? values.length + whole : whole];
+    if (!Number.isInteger(index)) throw new TypeError("Index must be an integer");
+    return values.at(index);
   };
 
   // The plane of a shape: z along the normal, x horizontal unless given, y = z × x.

@@ -11,6 +11,7 @@
 #include "model/Entities.h"
 #include "model/Entity.h"
 #include "model/FaceFill.h"
+#include "model/Group.h"
 #include "model/Guide.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
@@ -58,8 +59,10 @@ TEST_F(EntityTest, CollectionsAndElementsReadTheDocument) {
       {"const all = quarvel.activeModel.entities; all.length", "3\n"},
       {"all.toArray().map((element) => element.type)", "[\"Edge\", \"Edge\", \"Guide\"]\n"},
       {"all === quarvel.activeModel.entities && all === quarvel.activeModel.activeEntities", "true\n"},
-      {"all.at(-1) === all.at(2) && all.at(0) === all.toArray()[0] && all.at(1.7) === all.at(1)", "true\n"},
+      {"all.at(-1) === all.at(2) && all.at(0) === all.toArray()[0]", "true\n"},
       {"[all.at(3), all.at(-4)]", "[undefined, undefined]\n"},
+      {"all.at(1.7)", "TypeError: Index must be an integer", true},
+      {"all.at('1')", "TypeError: Index must be an integer", true},
       {"[all.ofType('Edge').length, all.ofType('Face').length, [...all].length]", "[2, 0, 3]\n"},
       {"String(all)", "\"Entities(3)\"\n"},
       {"JSON.stringify(all) === JSON.stringify(all.toArray())", "true\n"},
@@ -136,8 +139,8 @@ TEST_F(EntityTest, ReferencesIntoAReplacedDocumentFail) {
   RunSteps(replacement, after);
 }
 
-// A long-lived console engine hands the numbers of collected wrappers back; the wrappers scripts still hold keep
-// theirs and keep naming their entities.
+// A long-lived console engine holds the last 100,000 entity objects it made or found, then lets the collector have
+// them and hands their numbers back; the wrappers scripts still hold keep theirs and keep naming their entities.
 TEST_F(EntityTest, CollectedWrappersFreeTheirNumbersWithoutDisturbingLiveOnes) {
   const Step before[] = {
       {"const keep = quarvel.activeModel.entities.at(2); const keptId = keep.entityId;\n"
@@ -148,14 +151,39 @@ TEST_F(EntityTest, CollectedWrappersFreeTheirNumbersWithoutDisturbingLiveOnes) {
        "\"Guide\"\n"},
   };
   RunSteps(document_, before);
-  // Every input drops what it wrapped; garbage makes the collector run, and the next input runs the clean-ups.
-  for (int input = 0; input < 40; ++input) {
-    ASSERT_TRUE(Console("for (let i = 0; i < 64; ++i) new ArrayBuffer(1 << 20); "
-                        "quarvel.activeModel.entities.toArray().length")
-                    .has_value());
-    ASSERT_TRUE(Console("collected").has_value());
-    if (runtime_->Output() == "2\n") break;
+  // Garbage makes the collector run, and the next input runs the clean-ups; stops once `expected` wrappers went.
+  const auto collect_until = [&](const char* expected, int rounds) {
+    for (int input = 0; input < rounds; ++input) {
+      ASSERT_TRUE(Console("for (let i = 0; i < 64; ++i) new ArrayBuffer(1 << 20); 0").has_value());
+      ASSERT_TRUE(Console("collected").has_value());
+      if (runtime_->Output() == expected) return;
+    }
+  };
+  collect_until("2\n", 8);
+  ASSERT_EQ(runtime_->Output(), "0\n") << "wrappers among the last 100,000 must stay";
+
+  // A group of 100,000 guide points, looked at once, pushes the dropped wrappers out of the recent ones.
+  model::Model& model = document_.GetMutableModel();
+  std::optional<model::Group> bulk;
+  {
+    auto operation = model.BeginOperation("Bulk");
+    ASSERT_TRUE(operation.has_value());
+    auto group = model.GetRootEntities().AddGroup(*operation);
+    ASSERT_TRUE(group.has_value());
+    const model::Entities inside = group->GetDefinition().GetEntities();
+    for (int k = 0; k < 100000; ++k) ASSERT_TRUE(inside.AddGuide(*operation, {1.0 * k, 0, 0}, {0, 0, 0}).has_value());
+    ASSERT_TRUE(operation->Commit().has_value());
+    bulk = *group;
   }
+  const Step look[] = {{"quarvel.activeModel.entities.ofType('Group')[0].entities.toArray().length", "100000\n"}};
+  RunSteps(document_, look);
+  {
+    auto operation = model.BeginOperation("Erase");
+    ASSERT_TRUE(operation.has_value());
+    ASSERT_TRUE(model.GetRootEntities().EraseEntity(*operation, *bulk).has_value());
+    ASSERT_TRUE(operation->Commit().has_value());
+  }
+  collect_until("2\n", 40);
   ASSERT_EQ(runtime_->Output(), "2\n") << "the dropped wrappers were never collected";
   const Step after[] = {
       {"[keep.isValid, keep.entityId === keptId, keep === quarvel.activeModel.entities.at(2)]", "[true, true, true]\n"},
