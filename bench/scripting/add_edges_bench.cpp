@@ -40,6 +40,19 @@ void Require(bool ok) {
   if (!ok) std::abort();
 }
 
+// The allocator's growth over the timed part of an iteration; it sees the kernel's memory, not the engine's heap.
+void RecordGrowthSince(benchmark::State& state, uint64_t before) {
+  state.PauseTiming();
+  state.counters["allocated_growth_MiB"] =
+      static_cast<double>(scripting::detail::AllocatedBytes() - before) / (1 << 20);
+  state.ResumeTiming();
+}
+
+void RecordTimePerEdge(benchmark::State& state) {
+  state.counters["per_edge_us"] =
+      benchmark::Counter(kEdges, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_ScriptAddEdges(benchmark::State& state) {
   const std::filesystem::path script = WriteScript("all.js", EdgesScript(0, kEdges));
   for (auto _ : state) {
@@ -49,13 +62,9 @@ void BM_ScriptAddEdges(benchmark::State& state) {
     const uint64_t before = scripting::detail::AllocatedBytes();
     state.ResumeTiming();
     Require((*runtime)->RunFile(document, script, {}).has_value());
-    state.PauseTiming();
-    state.counters["allocated_growth_MiB"] =
-        static_cast<double>(scripting::detail::AllocatedBytes() - before) / (1 << 20);
-    state.ResumeTiming();
+    RecordGrowthSince(state, before);
   }
-  state.counters["per_edge_us"] =
-      benchmark::Counter(kEdges, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  RecordTimePerEdge(state);
 }
 BENCHMARK(BM_ScriptAddEdges)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -74,13 +83,9 @@ void BM_KernelAddEdge(benchmark::State& state) {
       Require(root.AddEdge(*operation, {x, y, 0}, {x + 0.5, y, 0}, std::nullopt, {}).has_value());
     }
     Require(operation->Commit().has_value());
-    state.PauseTiming();
-    state.counters["allocated_growth_MiB"] =
-        static_cast<double>(scripting::detail::AllocatedBytes() - before) / (1 << 20);
-    state.ResumeTiming();
+    RecordGrowthSince(state, before);
   }
-  state.counters["per_edge_us"] =
-      benchmark::Counter(kEdges, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  RecordTimePerEdge(state);
 }
 BENCHMARK(BM_KernelAddEdge)->Unit(benchmark::kMillisecond)->Iterations(3);
 
