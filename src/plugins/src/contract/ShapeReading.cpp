@@ -8,26 +8,21 @@
 #include <nlohmann/json.hpp>
 
 #include "contract/detail/Malformed.h"
+#include "contract/detail/NameTables.h"
 #include "detail/StrictJson.h"
 
 namespace plugincontract {
 namespace {
 
+using detail::FindName;
 using nlohmann::json;
 
 constexpr std::array<std::string_view, 6> kShapeNames = {"lines", "polyline", "polygon", "points", "text", "image"};
 constexpr std::array<std::string_view, 3> kStippleNames = {"solid", "dashed", "dotted"};
 
-template <size_t N>
-std::optional<int32_t> FindName(const std::array<std::string_view, N>& names, std::string_view name) {
-  const auto found = std::ranges::find(names, name);
-  if (found == names.end()) return std::nullopt;
-  return static_cast<int32_t>(found - names.begin());
-}
-
 // The library's defaulted lookup for a float, which raises its own type error for anything but a number or a
 // boolean; the conversion itself is clamped, since a double beyond a float's range does not convert.
-float ReadFloat(const json& object, std::string_view key, float fallback) {
+float ReadLibraryFloat(const json& object, std::string_view key, float fallback) {
   const auto found = object.find(key);
   if (found == object.end()) return fallback;
   if (!found->is_number() && !found->is_boolean()) return found->get<float>();  // throws the library's type error
@@ -47,10 +42,10 @@ PluginToolShape ParseShape(const json& value) {
   }
   shape.screen = value.value("screen", false);
   if (const auto color = value.find("color"); color != value.end() && color->is_object()) {
-    shape.color = {ReadFloat(*color, "r", 0), ReadFloat(*color, "g", 0), ReadFloat(*color, "b", 0),
-                   ReadFloat(*color, "a", 1)};
+    shape.color = {ReadLibraryFloat(*color, "r", 0), ReadLibraryFloat(*color, "g", 0), ReadLibraryFloat(*color, "b", 0),
+                   ReadLibraryFloat(*color, "a", 1)};
   }
-  shape.width = ReadFloat(value, "width", 1);
+  shape.width = ReadLibraryFloat(value, "width", 1);
   const std::string stipple_name = value.value("stipple", std::string("solid"));
   const std::optional<int32_t> stipple = FindName(kStippleNames, stipple_name);
   if (!stipple) throw Malformed{fmt::format("unknown stipple '{}'", stipple_name)};
@@ -59,7 +54,7 @@ PluginToolShape ParseShape(const json& value) {
   if (shape.kind == ToolShapeKind::kImage) {
     shape.image = value.value("image", std::string());
     if (shape.image.empty() || shape.points.size() != 4) throw Malformed{"images need an image id and four corners"};
-    shape.opacity = std::clamp(ReadFloat(value, "opacity", 1), 0.0f, 1.0f);
+    shape.opacity = std::clamp(ReadLibraryFloat(value, "opacity", 1), 0.0f, 1.0f);
   }
   return shape;
 }

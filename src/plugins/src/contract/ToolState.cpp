@@ -5,12 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "contract/detail/Malformed.h"
+#include "contract/detail/NameTables.h"
 #include "contract/detail/ShapeReading.h"
 #include "detail/StrictJson.h"
 
 namespace plugincontract {
 namespace {
 
+using detail::NameOf;
 using nlohmann::json;
 
 constexpr std::array<std::string_view, 12> kEventNames = {"activate", "deactivate", "suspend",     "resume",
@@ -38,11 +40,6 @@ constexpr std::array<std::string_view, 22> kInferenceNames = {"origin",
                                                               "perpendicularToFace",
                                                               "free",
                                                               "snap"};
-
-template <size_t N>
-std::string_view NameOf(const std::array<std::string_view, N>& names, int32_t value, std::string_view other) {
-  return value >= 0 && static_cast<size_t>(value) < N ? names[static_cast<size_t>(value)] : other;
-}
 
 json IdsToJson(const std::vector<model::EntityId>& ids) {
   json list = json::array();

@@ -7,11 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "contract/detail/Malformed.h"
+#include "contract/detail/NameTables.h"
 #include "detail/StrictJson.h"
 
 namespace plugincontract {
 namespace {
 
+using detail::FindName;
 using nlohmann::json;
 using plugins::detail::ClampToFloat;
 using plugins::detail::ClampToInt32;
@@ -23,14 +25,6 @@ constexpr std::array<std::string_view, 31> kWidgetKindNames = {
     "canvas",   "section", "columns",   "column",  "tabs",          "tab",       "row"};
 constexpr std::array<std::string_view, 5> kToneNames = {"normal", "muted", "success", "warning", "error"};
 constexpr std::array<std::string_view, 4> kCanvasShapeNames = {"polyline", "polygon", "circle", "text"};
-
-template <size_t N>
-std::optional<int32_t> FindName(const std::array<std::string_view, N>& names, std::string_view name) {
-  for (size_t i = 0; i < N; ++i) {
-    if (names[i] == name) return static_cast<int32_t>(i);
-  }
-  return std::nullopt;
-}
 
 [[noreturn]] void WrongType(std::string_view key) {
   throw Malformed{fmt::format("\"{}\" has the wrong type", key)};
