@@ -178,9 +178,11 @@ PluginWidget ParseWidget(const json& value, int depth) {
   widget.decimals = ReadInt(value, "decimals", 3);
   widget.hint = ReadString(value, "hint");
   widget.choices = ReadStringList(value, "choices");
-  // A present colour that is no object reads as opaque black, so a missing key and {} differ.
-  if (const json* color = Member(value, "color"))
+  // Without the key the colour stays all 0; a present one has alpha 1 unless given, and one that is no object reads
+  // as opaque black.
+  if (const json* color = Member(value, "color")) {
     widget.color = color->is_object() ? ReadColor(*color) : PluginColor{0, 0, 0, 1};
+  }
   widget.alpha = ReadBool(value, "alpha");
   const std::string tone_name = Member(value, "tone") ? ReadString(value, "tone") : "normal";
   const std::optional<int32_t> tone = FindName(kToneNames, tone_name);
