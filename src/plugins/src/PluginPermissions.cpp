@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "detail/PermissionsJson.h"
 
@@ -48,8 +49,9 @@ std::string Lowered(std::string_view text) {
   return lowered;
 }
 
-bool Holds(const std::vector<std::string>& list, std::string_view text) {
-  return std::ranges::find(list, text) != list.end();
+// The patterns of a list for lookups, so that long lists cost n log n rather than n squared.
+std::set<std::string_view> PatternSet(const std::vector<std::string>& list) {
+  return {list.begin(), list.end()};
 }
 
 constexpr std::string_view kHostMessage =
@@ -69,11 +71,12 @@ std::expected<PluginPermissions, std::string> ParsePluginPermissions(const json&
       if (!value.is_array() || value.empty()) {
         return std::unexpected("\"network\" in plugin.json's permissions must list the hosts the plugin connects to");
       }
+      std::set<std::string_view> seen;
       for (const json& host : value) {
         if (!host.is_string() || !IsHostPattern(host.get_ref<const std::string&>())) {
           return std::unexpected(std::string(kHostMessage));
         }
-        if (!Holds(permissions.network, host.get_ref<const std::string&>())) permissions.network.push_back(host);
+        if (seen.insert(host.get_ref<const std::string&>()).second) permissions.network.push_back(host);
       }
     } else if (name == "files.dialog" || name == "files.pluginData") {
       if (!value.is_boolean()) {
@@ -99,8 +102,9 @@ json PluginPermissionsToJson(const PluginPermissions& permissions) {
 }
 
 bool PluginPermissions::Covers(const PluginPermissions& requested) const {
+  const std::set<std::string_view> held = PatternSet(network);
   return (!requested.files_dialog || files_dialog) && (!requested.files_plugin_data || files_plugin_data) &&
-         std::ranges::all_of(requested.network, [&](const std::string& host) { return Holds(network, host); });
+         std::ranges::all_of(requested.network, [&](const std::string& host) { return held.contains(host); });
 }
 
 bool PluginPermissions::AllowsHost(std::string_view host) const {
@@ -118,8 +122,9 @@ PluginPermissions IntersectPluginPermissions(const PluginPermissions& requested,
   PluginPermissions both;
   both.files_dialog = requested.files_dialog && granted.files_dialog;
   both.files_plugin_data = requested.files_plugin_data && granted.files_plugin_data;
+  const std::set<std::string_view> held = PatternSet(granted.network);
   for (const std::string& host : requested.network) {
-    if (Holds(granted.network, host)) both.network.push_back(host);
+    if (held.contains(host)) both.network.push_back(host);
   }
   return both;
 }
