@@ -15,13 +15,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of this process's own, removed when the process ends.
+struct ScratchFolder {
+  fs::path path = fs::temp_directory_path() / ("quarvel-plugin-files-fuzz-" + std::to_string(::getpid()));
+  ScratchFolder() { fs::create_directories(path); }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
 const fs::path& Folder() {
-  static const fs::path folder = [] {
-    fs::path made = fs::temp_directory_path() / ("quarvel-plugin-files-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(made);
-    return made;
-  }();
-  return folder;
+  static const ScratchFolder folder;
+  return folder.path;
 }
 
 void Put(const fs::path& path, std::string_view bytes) {
