@@ -1,0 +1,30 @@
+// plugin.json as a plugin's author wrote it: the manifest reader with its permission block, the compatibility check
+// with and without network, and what the coordinator makes of the permissions. A manifest that is read describes
+// each of its single permissions in one sentence, and its permissions write and read back unchanged.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
+
+#include "detail/PermissionsJson.h"
+#include "plugins/PluginManifest.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto manifest = plugins::ParsePluginManifest(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!manifest) {
+    if (manifest.error().empty()) __builtin_trap();
+    return 0;
+  }
+  (void)plugins::CheckPluginCompatibility(*manifest, plugins::kPluginFeatures);
+  const std::vector<std::string_view> without_network = {"scenes", "layers"};
+  (void)plugins::CheckPluginCompatibility(*manifest, without_network);
+  if (!plugins::IsPluginEntryPath(manifest->entry)) __builtin_trap();
+  const plugins::PluginPermissions& permissions = manifest->permissions;
+  for (const plugins::PluginPermissions& single : plugins::SplitPluginPermissions(permissions)) {
+    if (plugins::DescribePluginPermissions(single).size() != 1 || !permissions.Covers(single)) __builtin_trap();
+  }
+  if (plugins::IntersectPluginPermissions(permissions, permissions) != permissions) __builtin_trap();
+  const auto again = plugins::ParsePluginPermissions({{"permissions", plugins::PluginPermissionsToJson(permissions)}});
+  if (!again || *again != permissions) __builtin_trap();
+  return 0;
+}

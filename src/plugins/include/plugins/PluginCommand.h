@@ -1,0 +1,25 @@
+// One command or tool a plugin registered.
+#pragma once
+
+#include <string>
+
+namespace plugins {
+
+struct PluginCommand {
+  std::string id;
+  std::string title;
+  std::string tip;
+  std::string when = "always";  // "always" or "selection"
+  std::string shortcut;         // normal form (see NormalizeShortcut), empty for none
+  std::string icon_path;
+  bool context_menu = false;
+  bool stateful = false;
+  bool checkable = false;
+  bool toolbar = false;
+  bool tool = false;
+  bool snap = false;
+
+  friend bool operator==(const PluginCommand&, const PluginCommand&) = default;
+};
+
+}  // namespace plugins
