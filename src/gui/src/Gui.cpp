@@ -48,6 +48,7 @@
 #include "platform/Window.h"
 #include "platform/WindowEvent.h"
 #include "services/Preferences.h"
+#include "sun/SunPanel.h"
 
 namespace gui {
 
@@ -118,6 +119,7 @@ struct Gui::Data {
   bool sun_open = false;
   bool soften_edges_open = false;
   detail::ImModelSettings model_settings;
+  detail::ImSun sun;
   detail::PanelOpenStates panel_states;
   detail::RightColumn right_column;
   detail::WelcomeScreen welcome;
@@ -165,6 +167,8 @@ void Gui::Data::RegisterCommands() {
       "warnings,log"));
   registry.Add(detail::MakeMenuEntryCommand(
       "window.model_settings", "Window", [this] { return model_settings.GetMenuEntry(); }, "units"));
+  registry.Add(detail::MakeMenuEntryCommand(
+      "window.sun", "Window", [this] { return detail::ImSun::GetMenuEntry(sun_open); }, "shadows,city,time"));
 }
 
 void Gui::Data::HandleMenuRequest(MenuRequest request) {
@@ -370,7 +374,14 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
       detail::ColumnPanel{.title = detail::kDiagnosticsTitle, .open = &data.diagnostics_open, .draw = [&presentation] {
                             detail::ImDiagnostics::DrawContent(presentation);
                           }}};
-  const std::span<const detail::ColumnPanel> lower_panels;
+  data.sun.EndPreviewIfClosed(data.sun_open, actions);
+  const std::array<detail::ColumnPanel, 1> lower_panels{detail::ColumnPanel{
+      .title = detail::kSunTitle, .open = &data.sun_open, .draw = [&data, &presentation, &actions] {
+        std::optional<ImTextureID> icon;
+        if (const auto id = data.tool_images.Icon(static_cast<tools::ToolKind>(presentation.sun_tool_kind)))
+          icon = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(*id));
+        data.sun.DrawContent(presentation, data.registry, icon, actions);
+      }}};
   const detail::DockLayout layout =
       detail::ComputeDockLayout(display.x, display.y, ImGui::GetFrameHeight(),
                                 detail::RightColumn::OpenPanes(upper_panels, lower_panels), data.right_column.Split());

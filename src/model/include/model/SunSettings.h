@@ -26,6 +26,9 @@ struct SunSettings {
   double hour = 15.0;  // local time, [0, 24)
 
   bool IsValid() const;
+  // Sets `utc_offset` from the time zone for the settings' own date and clock time, keeping the current offset
+  // through a repeated clock hour; unchanged when the zone is unknown or the date and time are not a clock time.
+  void RefreshUtcOffset();
   // Doubles compare with ==, so settings holding a NaN never equal anything.
   friend bool operator==(const SunSettings&, const SunSettings&) = default;
 };

@@ -1,0 +1,199 @@
+// The Sun panel's city search and world map: two ways of putting the site somewhere on the earth.
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <utility>
+
+#include "gui/Theme.h"
+#include "gui/Widgets.h"
+#include "model/Cities.h"
+#include "model/SunPosition.h"
+#include "model/SunSite.h"
+#include "model/WorldOutline.h"
+#include "sun/SunControls.h"
+#include "sun/SunText.h"
+
+namespace gui::detail {
+namespace {
+
+constexpr size_t kMatchLimit = 8;
+constexpr double kNorthEdge = 84.0;
+constexpr double kSouthEdge = -58.0;
+constexpr double kLatitudeSpan = kNorthEdge - kSouthEdge;
+constexpr double kNameDistanceKm = 150.0;
+
+void PickCity(CitySearchState& state, model::SunSettings& sun, const model::City& city, bool& committed) {
+  sun = model::RealSunSettings(model::SunSettingsAtCity(sun, city));
+  committed = true;
+  state.query.clear();
+}
+
+// One colour per grid point: clear by day, deepening through twilight to full night 12° below the horizon.
+ImU32 NightColour(const model::GeographicPoint& subsolar, double latitude, double longitude) {
+  const double d = subsolar.latitude * kSunRadiansPerDegree;
+  const double phi = latitude * kSunRadiansPerDegree;
+  const double argument =
+      std::sin(d) * std::sin(phi) +
+      std::cos(d) * std::cos(phi) * std::cos((longitude - subsolar.longitude) * kSunRadiansPerDegree);
+  const double altitude = std::asin(std::clamp(argument, -1.0, 1.0)) / kSunRadiansPerDegree;
+  const double t = std::clamp(-altitude / 12.0, 0.0, 1.0);
+  return theme::GetColorU32(theme::Role::kBackdrop, static_cast<float>(0.62 * t * t * (3 - 2 * t)));
+}
+
+void DrawLand(ImDrawList& draw_list, ImVec2 top_left, ImVec2 size) {
+  const auto vertices = model::WorldOutlineVertices();
+  const auto indices = model::WorldOutlineIndices();
+  const ImU32 colour = theme::GetColorU32(theme::Role::kTextMuted, 0.42f);
+  draw_list.PrimReserve(static_cast<int>(indices.size()), static_cast<int>(vertices.size()));
+  const ImVec2 uv = draw_list._Data->TexUvWhitePixel;
+  const auto base = static_cast<ImDrawIdx>(draw_list._VtxCurrentIdx);
+  for (const model::OutlineVertex& vertex : vertices) {
+    draw_list.PrimWriteVtx(MapPoint(top_left, size, vertex.latitude / 100.0, vertex.longitude / 100.0), uv, colour);
+  }
+  for (const uint16_t index : indices) draw_list.PrimWriteIdx(static_cast<ImDrawIdx>(base + index));
+}
+
+void DrawNight(ImDrawList& draw_list, ImVec2 top_left, ImVec2 size, const model::GeographicPoint& subsolar) {
+  constexpr int kRows = 37, kColumns = 91;
+  auto latitude = [](int row) { return kNorthEdge - kLatitudeSpan * row / (kRows - 1); };
+  auto longitude = [](int column) { return -180.0 + 4.0 * column; };
+  const ImVec2 uv = draw_list._Data->TexUvWhitePixel;
+  for (int row = 0; row + 1 < kRows; ++row) {
+    draw_list.PrimReserve(6 * (kColumns - 1), 2 * kColumns);
+    const auto base = static_cast<ImDrawIdx>(draw_list._VtxCurrentIdx);
+    for (int r = row; r <= row + 1; ++r) {
+      for (int column = 0; column < kColumns; ++column) {
+        draw_list.PrimWriteVtx(MapPoint(top_left, size, latitude(r), longitude(column)), uv,
+                               NightColour(subsolar, latitude(r), longitude(column)));
+      }
+    }
+    for (int column = 0; column + 1 < kColumns; ++column) {
+      const auto top = static_cast<ImDrawIdx>(base + column);
+      const auto bottom = static_cast<ImDrawIdx>(base + kColumns + column);
+      for (const ImDrawIdx index : {top, static_cast<ImDrawIdx>(top + 1), bottom, static_cast<ImDrawIdx>(top + 1),
+                                    static_cast<ImDrawIdx>(bottom + 1), bottom}) {
+        draw_list.PrimWriteIdx(index);
+      }
+    }
+  }
+}
+
+void DrawSiteMarker(ImDrawList& draw_list, ImVec2 top_left, ImVec2 size, ImVec2 site) {
+  const ImU32 accent = theme::GetColorU32(theme::Role::kAccent);
+  float arrow = 0.0f;  // toward the edge the site is held off: -1 up, 1 down
+  if (site.y < top_left.y + 20) {
+    site.y = top_left.y + 20;
+    arrow = -1.0f;
+  } else if (site.y > top_left.y + size.y - 20) {
+    site.y = top_left.y + size.y - 20;
+    arrow = 1.0f;
+  }
+  if (arrow != 0.0f) {
+    draw_list.AddTriangleFilled({site.x - 5, site.y + arrow * 8}, {site.x + 5, site.y + arrow * 8},
+                                {site.x, site.y + arrow * 15}, accent);
+  }
+  draw_list.AddCircleFilled(site, 9.0f, theme::GetColorU32(theme::Role::kAccent, 0.25f), 20);
+  draw_list.AddCircleFilled(site, 4.5f, accent, 16);
+  draw_list.AddCircle(site, 4.5f, theme::GetColorU32(theme::Role::kWindow), 16, 1.5f);
+}
+
+}  // namespace
+
+void DrawCitySearch(CitySearchState& state, model::SunSettings& sun, bool editable, bool& committed) {
+  BeginDisabledIf(!editable);
+  ImGui::SetNextItemWidth(-FLT_MIN);
+  const bool entered = ImGui::InputTextWithHint("##city search", "Search for a city", &state.query,
+                                                ImGuiInputTextFlags_EnterReturnsTrue);
+  const bool field_hovered = ImGui::IsItemHovered();
+  if (ImGui::IsItemActive()) state.matches_shown = true;
+  const ImVec2 field_min = ImGui::GetItemRectMin();
+  const ImVec2 field_max = ImGui::GetItemRectMax();
+  EndDisabledIf();
+  if (state.query.empty() || !state.matches_shown) return;
+  const std::vector<const model::City*> matches = model::SearchCities(state.query, kMatchLimit);
+  if (ImGui::IsKeyPressed(ImGuiKey_Escape, true)) {
+    state.query.clear();
+    return;
+  }
+  if (entered && !matches.empty()) {
+    PickCity(state, sun, *matches.front(), committed);
+    return;
+  }
+  ImGui::SetNextWindowPos({field_min.x, field_max.y + 2});
+  ImGui::SetNextWindowSize({field_max.x - field_min.x, 0});
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::GetColorVec4(theme::Role::kPopup));
+  bool list_hovered = false;
+  if (ImGui::Begin("##city matches", nullptr,
+                   ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                       ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                       ImGuiWindowFlags_NoFocusOnAppearing)) {
+    if (matches.empty()) ImGui::TextColored(theme::GetColorVec4(theme::Role::kTextMuted), "No city by that name");
+    for (size_t i = 0; i < matches.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      if (ImGui::Selectable(model::CityLabel(*matches[i]).c_str(), i == 0))
+        PickCity(state, sun, *matches[i], committed);
+      ImGui::PopID();
+    }
+    list_hovered = ImGui::IsWindowHovered();
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+  }
+  ImGui::End();
+  ImGui::PopStyleColor();
+  if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !field_hovered && !list_hovered) state.matches_shown = false;
+}
+
+float WorldMapHeight(float width) {
+  return std::round(0.39444444f * width);
+}
+
+ImVec2 MapPoint(ImVec2 top_left, ImVec2 size, double latitude, double longitude) {
+  return {top_left.x + static_cast<float>((longitude + 180.0) / 360.0) * size.x,
+          top_left.y + static_cast<float>((kNorthEdge - latitude) / kLatitudeSpan) * size.y};
+}
+
+bool DrawWorldMap(model::SunSettings& sun, bool editable, float width) {
+  const ImVec2 top_left = ImGui::GetCursorScreenPos();
+  const ImVec2 size(width, WorldMapHeight(width));
+  ImGui::InvisibleButton("world map", {std::max(size.x, 1.0f), std::max(size.y, 1.0f)});
+  const bool hovered = editable && ImGui::IsItemHovered();
+  const bool held = editable && ImGui::IsItemActive();
+  const ImVec2 pointer = ImGui::GetIO().MousePos;
+  const double longitude = (pointer.x - top_left.x) / std::max(size.x, 1.0f) * 360.0 - 180.0;
+  const double latitude = kNorthEdge - (pointer.y - top_left.y) / std::max(size.y, 1.0f) * kLatitudeSpan;
+  if (held) {
+    sun = model::RealSunSettings(model::SunSettingsAtPoint(sun, std::clamp(latitude, kSouthEdge, kNorthEdge),
+                                                           std::clamp(longitude, -180.0, 180.0)));
+  }
+
+  ImDrawList& draw_list = *ImGui::GetWindowDrawList();
+  const ImVec2 bottom_right(top_left.x + size.x, top_left.y + size.y);
+  const model::GeographicPoint subsolar = model::SubsolarPoint(sun);
+  draw_list.PushClipRect(top_left, bottom_right, true);
+  draw_list.AddRectFilled(top_left, bottom_right, theme::GetColorU32(theme::Role::kControl), 6.0f);
+  DrawLand(draw_list, top_left, size);
+  DrawNight(draw_list, top_left, size, subsolar);
+  const ImU32 line = theme::GetColorU32(theme::Role::kTextMuted, 0.28f);
+  for (const auto& [share, thickness] : {std::pair{0.42647886f, 0.6f}, {0.5915493f, 1.0f}, {0.7566197f, 0.6f}}) {
+    const float y = top_left.y + share * size.y;
+    draw_list.AddLine({top_left.x, y}, {bottom_right.x, y}, line, thickness);
+  }
+  DrawSunGlyph(draw_list, MapPoint(top_left, size, subsolar.latitude, subsolar.longitude), false,
+               theme::GetColorU32(theme::Role::kWarning));
+  DrawSiteMarker(draw_list, top_left, size, MapPoint(top_left, size, sun.latitude, sun.longitude));
+  draw_list.PopClipRect();
+  draw_list.AddRect(top_left, bottom_right, theme::GetColorU32(theme::Role::kBorderQuiet), 6.0f, 0, 1.0f);
+
+  if (hovered) {
+    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    const model::NearbyCity nearest = model::NearestCity(latitude, longitude);
+    const std::string name =
+        nearest.kilometres < kNameDistanceKm ? model::CityLabel(*nearest.city) : "Click to put the site here";
+    ImGui::SetTooltip("%s\n%s", name.c_str(), FormatCoordinates(latitude, longitude).c_str());
+  }
+  return held;
+}
+
+}  // namespace gui::detail

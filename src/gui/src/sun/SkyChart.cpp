@@ -1,0 +1,150 @@
+// The Sun panel's sky chart: the sky over the site seen from below, north up, with the day's sun path on which the
+// sun is dragged to change the time.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "gui/Theme.h"
+#include "model/SunPosition.h"
+#include "sun/SunControls.h"
+#include "sun/SunText.h"
+
+namespace gui::detail {
+namespace {
+
+constexpr double kLastHour = 23.999999;
+constexpr double kLastMinute = 23.0 + 59.0 / 60.0;
+
+ImVec2 Toward(ImVec2 centre, double degrees, float distance) {
+  const double angle = degrees * kSunRadiansPerDegree;
+  return {centre.x + static_cast<float>(std::sin(angle)) * distance,
+          centre.y - static_cast<float>(std::cos(angle)) * distance};
+}
+
+void DrawSunPath(ImDrawList& draw_list, const std::vector<SunPathPoint>& points, ImU32 colour, float thickness) {
+  std::vector<ImVec2> run;
+  auto flush = [&] {
+    if (run.size() > 1) draw_list.AddPolyline(run.data(), static_cast<int>(run.size()), colour, 0, thickness);
+    run.clear();
+  };
+  for (const SunPathPoint& point : points) {
+    if (point.hour < 0) {
+      flush();
+    } else {
+      run.push_back(point.position);
+    }
+  }
+  flush();
+}
+
+float Distance(ImVec2 a, ImVec2 b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+}  // namespace
+
+ImVec2 SkyPosition(ImVec2 centre, float radius, double azimuth, double elevation) {
+  return Toward(centre, azimuth, static_cast<float>((90.0 - elevation) / 90.0) * radius);
+}
+
+std::vector<SunPathPoint> ComputeSunPath(ImVec2 centre, float radius, model::SunSettings sun, int steps) {
+  sun.RefreshUtcOffset();
+  std::vector<SunPathPoint> points;
+  points.reserve(static_cast<size_t>(steps) + 1);
+  for (int i = 0; i <= steps; ++i) {
+    sun.hour = std::min(i * 24.0 / steps, kLastHour);
+    const model::SunAngles angles = model::ComputeSunAngles(sun);
+    if (angles.elevation >= 0) {
+      points.push_back({sun.hour, SkyPosition(centre, radius, angles.azimuth, angles.elevation)});
+    } else {
+      points.push_back({});
+    }
+  }
+  return points;
+}
+
+bool DrawSkyChart(model::SunSettings& sun, bool editable, float side) {
+  const ImVec2 top_left = ImGui::GetCursorScreenPos();
+  const float font = ImGui::GetFontSize();
+  const ImVec2 centre(top_left.x + side / 2, top_left.y + side / 2);
+  const float radius = std::max(side / 2 - font - 4, 1.0f);
+  ImGui::InvisibleButton("sky chart", {std::max(side, 1.0f), std::max(side, 1.0f)});
+  const bool hovered = editable && ImGui::IsItemHovered();
+  const bool held = editable && ImGui::IsItemActive();
+  const float alpha = editable ? 1.0f : 0.5f;
+  const ImU32 label = theme::GetColorU32(theme::Role::kTextMuted, alpha);
+  const ImU32 faint = theme::GetColorU32(theme::Role::kTextMuted, 0.28f);
+  ImDrawList& draw_list = *ImGui::GetWindowDrawList();
+
+  draw_list.AddCircleFilled(centre, radius, theme::GetColorU32(theme::Role::kControl), 64);
+  draw_list.AddCircle(centre, radius * 2 / 3, faint, 48, 1.0f);
+  draw_list.AddCircle(centre, radius / 3, faint, 48, 1.0f);
+  for (const double direction : {0.0, 90.0, 180.0, 270.0}) {
+    draw_list.AddLine(centre, Toward(centre, direction, radius), faint, 1.0f);
+  }
+  draw_list.AddCircle(centre, radius, theme::GetColorU32(theme::Role::kBorderQuiet), 64, 1.5f);
+  const char* letters[] = {"N", "E", "S", "W"};
+  for (int i = 0; i < 4; ++i) {
+    const ImVec2 at = Toward(centre, 90.0 * i, font / 2 + radius + 3);
+    const ImVec2 size = ImGui::CalcTextSize(letters[i]);
+    draw_list.AddText({at.x - size.x / 2, at.y - size.y / 2}, label, letters[i]);
+  }
+  for (const int month : {6, 12}) {
+    model::SunSettings solstice = sun;
+    solstice.month = month;
+    solstice.day = 21;
+    DrawSunPath(draw_list, ComputeSunPath(centre, radius, solstice, 96),
+                theme::GetColorU32(theme::Role::kWarning, 0.22f), 1.0f);
+  }
+  const std::vector<SunPathPoint> path = ComputeSunPath(centre, radius, sun, 288);
+  DrawSunPath(draw_list, path, theme::GetColorU32(theme::Role::kWarning, 0.75f), 2.0f);
+
+  const model::SunAngles now = model::ComputeSunAngles(sun);
+  const bool sun_up = now.elevation >= 0;
+  const ImVec2 sun_at = SkyPosition(centre, radius, now.azimuth, now.elevation);
+  for (int hour = 0; hour < 24; ++hour) {
+    const SunPathPoint& point = path[static_cast<size_t>(12 * hour)];
+    if (point.hour < 0) continue;
+    draw_list.AddCircleFilled(point.position, 2.0f, theme::GetColorU32(theme::Role::kWarning), 8);
+    if (hour % 3 != 0) continue;
+    const float length = Distance(point.position, centre);
+    const ImVec2 d = length <= 1.0f
+                         ? ImVec2(0, -1)
+                         : ImVec2((point.position.x - centre.x) / length, (point.position.y - centre.y) / length);
+    const ImVec2 at(point.position.x - d.y * 11, point.position.y + d.x * 11);
+    if (sun_up && Distance(at, sun_at) <= 16) continue;
+    const std::string text = fmt::format("{:02}", hour);
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+    draw_list.AddText({at.x - size.x / 2, at.y - size.y / 2}, label, text.c_str());
+  }
+
+  bool changed = false;
+  if (held) {
+    const ImVec2 pointer = ImGui::GetIO().MousePos;
+    const SunPathPoint* nearest = nullptr;
+    for (const SunPathPoint& point : path) {
+      if (point.hour >= 0 &&
+          (nearest == nullptr || Distance(point.position, pointer) < Distance(nearest->position, pointer)))
+        nearest = &point;
+    }
+    if (nearest != nullptr) {
+      sun.hour = std::min(std::round(nearest->hour * 60.0) / 60.0, kLastMinute);
+      sun = FollowSite(sun);
+      changed = true;
+    }
+  }
+  const model::SunAngles after = model::ComputeSunAngles(sun);
+  if (after.elevation >= 0) {
+    DrawSunGlyph(draw_list, SkyPosition(centre, radius, after.azimuth, after.elevation), hovered || held,
+                 theme::GetColorU32(theme::Role::kWarning, alpha));
+  }
+  if (held) {
+    ImGui::SetTooltip("%s", FormatClockTime(sun.hour).c_str());
+  } else if (hovered) {
+    ImGui::SetTooltip("The sky from below, north up. Drag the sun along its path to change the time.");
+  }
+  return changed;
+}
+
+}  // namespace gui::detail

@@ -1,0 +1,34 @@
+// The sun symbol and the track handle the Sun panel's controls share, and the rule that keeps a moved site's
+// offset and sun in step.
+#include <cmath>
+
+#include "gui/Theme.h"
+#include "model/SunPosition.h"
+#include "sun/SunControls.h"
+
+namespace gui::detail {
+
+model::SunSettings FollowSite(model::SunSettings sun) {
+  sun.RefreshUtcOffset();
+  return model::RealSunSettings(sun);
+}
+
+void DrawSunGlyph(ImDrawList& draw_list, ImVec2 centre, bool highlighted, ImU32 colour) {
+  const float radius = highlighted ? 8.0f : 6.5f;
+  draw_list.AddCircleFilled(centre, radius, colour, 24);
+  for (int ray = 0; ray < 8; ++ray) {
+    const float angle = static_cast<float>(ray) * 0.78539816f;
+    const ImVec2 direction(std::cos(angle), std::sin(angle));
+    draw_list.AddLine({centre.x + direction.x * (radius + 2), centre.y + direction.y * (radius + 2)},
+                      {centre.x + direction.x * (radius + 5), centre.y + direction.y * (radius + 5)}, colour, 1.5f);
+  }
+}
+
+void DrawTrackMarker(ImDrawList& draw_list, ImVec2 position, bool highlighted, std::string_view label) {
+  draw_list.AddCircleFilled(position, highlighted ? 7.0f : 6.0f, theme::GetColorU32(theme::Role::kAccent), 20);
+  const ImVec2 size = ImGui::CalcTextSize(label.data(), label.data() + label.size());
+  draw_list.AddText({position.x - size.x / 2, position.y - 9.0f - size.y}, theme::GetColorU32(theme::Role::kText),
+                    label.data(), label.data() + label.size());
+}
+
+}  // namespace gui::detail
