@@ -64,10 +64,12 @@ TEST_F(FrameImageTest, ANotificationShowsForFourSecondsAndANewOneShowsAgain) {
   application::PresentationState presentation = EditablePresentation();
   presentation.notification_text = "Exported 3 files.";
   presentation.notification_serial = 1;
-  // Inside the bubble, under its text: 24 pixels above the 3D view's bottom at 566.
+  // Inside the bubble, under its text: 24 pixels above the 3D view's bottom at 566, in the view's middle.
   auto bubble_shown = [&] {
     Frame(presentation);
-    return PixelAt(ReadPixels(), 500, 566 - 24 - 4) == Role(gui::theme::Role::kPopup);
+    const application::ViewportRect view = *gui_->ViewportRect();
+    return PixelAt(ReadPixels(), static_cast<int>(view.x + view.width / 2), 566 - 24 - 4) ==
+           Role(gui::theme::Role::kPopup);
   };
   EXPECT_TRUE(bubble_shown());
   WritePng(GUI_TEST_OUTPUT_DIR "/notification.png");

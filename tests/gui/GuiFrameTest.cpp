@@ -20,12 +20,13 @@ using platform::kModifierSuper;
 
 class GuiFrameTest : public GuiTest {};
 
-TEST_F(GuiFrameTest, ViewportTakesTheRoomBetweenTheBarsWhileNoPanelExists) {
+TEST_F(GuiFrameTest, ViewportTakesTheRoomBetweenTheBarsBesideTheColumnOfPanels) {
   EXPECT_FALSE(gui_->ViewportRect());
   Frame(EditablePresentation());
   const float menu_bar = ImGui::GetFrameHeight();
   ASSERT_TRUE(gui_->ViewportRect());
-  EXPECT_EQ(*gui_->ViewportRect(), (application::ViewportRect{0, menu_bar + 60, 1000, 600 - menu_bar - 60 - 34}));
+  // The Outliner and Properties are open at first start, in a column 340 pixels wide.
+  EXPECT_EQ(*gui_->ViewportRect(), (application::ViewportRect{0, menu_bar + 60, 660, 600 - menu_bar - 60 - 34}));
 }
 
 TEST_F(GuiFrameTest, InterfaceShortcutsFireOnThePressWithExactlyTheirModifiers) {
@@ -171,7 +172,8 @@ TEST_F(GuiFrameTest, OnlyWindowsThatExistHaveCommands) {
   const std::string& listing = gui_->CommandResult()->text;
   EXPECT_NE(listing.find("window.diagnostics:"), std::string::npos) << listing;
   EXPECT_NE(listing.find("window.keyboard_shortcuts"), std::string::npos) << listing;
-  EXPECT_EQ(listing.find("window.outliner"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("window.outliner"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("window.materials"), std::string::npos) << listing;
 
   gui_->RequestCommandRun("window.diagnostics");
   Frame(presentation);

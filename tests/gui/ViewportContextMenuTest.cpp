@@ -64,15 +64,16 @@ TEST(ViewportContextEntriesTest, EntriesFollowThePresentation) {
          p.context_menu->enter_path = *model::InstancePath::Root(model);
          p.context_menu->enter_label = "Edit Group";
        },
-       "Zoom Selection, -, Erase, Cut, Copy, -, Hide, -, Make Component..., Explode, -, Edit Group, Deselect All, "
-       "Invert Selection"},
+       "Properties, Zoom Selection, -, Erase, Cut, Copy, -, Hide, -, Make Component..., Explode, -, Edit Group, "
+       "Deselect All, Invert Selection"},
       {"one section plane, inside a component",
        [](PresentationState& p) {
          p.has_selection = true;
          p.context_menu->section_plane_selected = p.context_menu->section_plane_active = true;
          p.context_menu->close_label = "Close Component";
        },
-       "Erase, Cut, Copy, -, Active Cut (on), Reverse, Align View, -, Close Component, Deselect All, Invert Selection"},
+       "Properties, -, Erase, Cut, Copy, -, Active Cut (on), Reverse, Align View, -, Close Component, Deselect All, "
+       "Invert Selection"},
       {"plugin items only, a clipboard and hidden elements",
        [](PresentationState& p) {
          p.has_plugin_selection = p.can_paste = true;
@@ -81,15 +82,17 @@ TEST(ViewportContextEntriesTest, EntriesFollowThePresentation) {
        "Erase, Paste, Paste in Place, -, Unhide Last, Unhide All, -, Deselect All, Invert Selection"},
       {"edges to work on",
        [](PresentationState& p) {
-         p.can_unsoften = p.can_intersect = p.can_divide = p.select_related_connected = true;
+         p.can_soften = p.can_unsoften = p.can_intersect = p.can_divide = p.select_related_connected = true;
        },
-       "Divide..., Unsoften Edges, Intersect Faces [With Model, With Selection, With Context], -, Select [All "
+       "Divide..., Soften/Smooth Edges, Unsoften Edges, Intersect Faces [With Model, With Selection, With Context], -, "
+       "Select [All "
        "Connected, Connected Edges, Connected Faces]"},
       {"two solids", [](PresentationState& p) { p.can_outer_shell = p.can_union = p.can_subtract = true; },
        "Combine Solids [Union, Subtract, Intersect, Trim, Split, Outer Shell]"},
   };
   application::CommandRegistry registry;
-  const gui::detail::ContextMenuCallbacks callbacks{.open_divide = [] {}};
+  const gui::detail::ContextMenuCallbacks callbacks{
+      .open_divide = [] {}, .open_soften_edges = [] {}, .open_properties = [] {}};
   for (const Case& c : cases) {
     PresentationState presentation = WithMenu(EditablePresentation());
     presentation.can_undo = false;
@@ -111,10 +114,12 @@ TEST(ViewportContextEntriesTest, EntriesRunTheirCommandsWithoutTheirChecks) {
   ASSERT_EQ(entries[1].label, "Cut");
   entries[1].action();
   EXPECT_EQ(ActionsOf<application::CutAction>(actions).size(), 1u);
-  // No Divide entry without a window to open.
-  presentation.can_divide = true;
-  EXPECT_EQ(Outline(gui::detail::BuildViewportContextEntries(presentation, registry, {}, actions)).find("Divide"),
-            std::string::npos);
+  // No entry that opens a window without the window to open.
+  presentation.can_divide = presentation.can_soften = true;
+  const std::string outline = Outline(gui::detail::BuildViewportContextEntries(presentation, registry, {}, actions));
+  EXPECT_EQ(outline.find("Divide"), std::string::npos);
+  EXPECT_EQ(outline.find("Soften"), std::string::npos);
+  EXPECT_EQ(outline.find("Properties"), std::string::npos);
 }
 
 class ViewportContextMenuTest : public GuiTest {

@@ -14,11 +14,6 @@
 namespace application {
 namespace {
 
-document::TaskResult Unavailable() {
-  return std::unexpected(
-      document::DocumentError{document::DocumentError::kRejected, "This action is not available in this build."});
-}
-
 bool ClearsComponentRequest(const SessionAction& action) {
   return !std::holds_alternative<RequestMakeComponentAction>(action) &&
          !std::holds_alternative<MakeComponentAction>(action) &&
@@ -190,7 +185,7 @@ class SessionArms {
 
   document::TaskResult operator()(const DismissContextMenuAction&) { return {}; }
 
-  // Scenes, texture positioning and the outliner menu come with their own features.
+  // Scenes and texture positioning come with their own features.
   document::TaskResult operator()(const AddSceneAction&) {
     model::Model& model = data_.document->GetModel();
     return CommitScenes(AddSceneToList(model.GetScenes(), data_.view.GetCamera(), HiddenLayerIds(model),
@@ -241,7 +236,9 @@ class SessionArms {
     data_.ApplyToolResult(RunTexturePositioningCommand(data_.tools, context, action.command));
     return {};
   }
-  document::TaskResult operator()(const OpenOutlinerMenuAction&) { return Unavailable(); }
+  document::TaskResult operator()(const OpenOutlinerMenuAction& action) {
+    return data_.OpenOutlinerMenu(action.item, action.position);
+  }
 
  private:
   document::TaskResult CommitScenes(SceneListEdit edited, std::string_view name) {

@@ -9,6 +9,7 @@
 #include "application/Action.h"
 #include "application/ClickGesture.h"
 #include "application/DocumentBuilding.h"
+#include "application/Outliner.h"
 #include "application/PresentationState.h"
 #include "application/SectionPlaneHandlers.h"
 #include "application/SelectionQueries.h"
@@ -218,6 +219,20 @@ document::TaskResult DocumentSession::Data::OpenViewportMenu(cgmath::Point2<floa
       prepared->picked.has_value() && prepared->selection.GetElements() == document->context.selection.GetElements();
   if (!same_elements) view.SetPluginSelection({});
   document->context.selection = std::move(prepared->selection);
+  OpenContextMenuRequest(position);
+  return {};
+}
+
+document::TaskResult DocumentSession::Data::OpenOutlinerMenu(const model::InstancePath& item,
+                                                             cgmath::Point2<float> position) {
+  if (!GetAvailability().editable) return {};
+  CancelActiveTool(tools::CancelReason::kFocusLost);
+  if (!IsContainerSelected(document->context.selection, item)) {
+    if (auto entered = EnterContext(item, NavigationMode::kOutliner, OutlinerSelectionMode::kReplace); !entered) {
+      return entered;
+    }
+    view.SetPluginSelection({});
+  }
   OpenContextMenuRequest(position);
   return {};
 }

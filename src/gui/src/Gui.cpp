@@ -28,12 +28,17 @@
 #include "detail/InformationWindows.h"
 #include "detail/InterfaceCommands.h"
 #include "detail/KeyboardShortcutsWindow.h"
+#include "detail/LayersPanel.h"
 #include "detail/MainMenu.h"
 #include "detail/ModelSettingsPanel.h"
 #include "detail/NotificationBubble.h"
+#include "detail/OutlinerPanel.h"
 #include "detail/PanelOpenStates.h"
+#include "detail/PropertiesPanel.h"
 #include "detail/RightColumn.h"
+#include "detail/ScenesPanel.h"
 #include "detail/Settling.h"
+#include "detail/SoftenEdgesPanel.h"
 #include "detail/StatusBar.h"
 #include "detail/ToolImages.h"
 #include "detail/Toolbar.h"
@@ -120,6 +125,12 @@ struct Gui::Data {
   bool soften_edges_open = false;
   detail::ImModelSettings model_settings;
   detail::ImSun sun;
+  detail::ImOutliner outliner;
+  detail::ImScenes scenes;
+  detail::ImLayers layers;
+  detail::ImSoftenEdges soften_edges;
+  detail::ImProperties properties;
+  uint64_t seen_properties_focus = 0;
   detail::PanelOpenStates panel_states;
   detail::RightColumn right_column;
   detail::WelcomeScreen welcome;
@@ -169,6 +180,19 @@ void Gui::Data::RegisterCommands() {
       "window.model_settings", "Window", [this] { return model_settings.GetMenuEntry(); }, "units"));
   registry.Add(detail::MakeMenuEntryCommand(
       "window.sun", "Window", [this] { return detail::ImSun::GetMenuEntry(sun_open); }, "shadows,city,time"));
+  registry.Add(detail::MakeMenuEntryCommand(
+      "window.properties", "Window", [this] { return detail::ImProperties::GetMenuEntry(properties_open); },
+      "inspector"));
+  registry.Add(detail::MakeMenuEntryCommand(
+      "window.outliner", "Window", [this] { return detail::ImOutliner::GetMenuEntry(outliner_open); },
+      "tree,hierarchy"));
+  registry.Add(detail::MakeMenuEntryCommand(
+      "window.scenes", "Window", [this] { return detail::ImScenes::GetMenuEntry(scenes_open); }, "views,pages"));
+  registry.Add(detail::MakeMenuEntryCommand(
+      "window.layers", "Window", [this] { return detail::ImLayers::GetMenuEntry(layers_open); }, "tags"));
+  registry.Add(detail::MakeMenuEntryCommand(
+      "window.soften_edges", "Window", [this] { return detail::ImSoftenEdges::GetMenuEntry(soften_edges_open); },
+      "smooth"));
 }
 
 void Gui::Data::HandleMenuRequest(MenuRequest request) {
@@ -216,7 +240,10 @@ detail::MainMenuContext Gui::Data::GetMainMenuContext(const std::optional<Automa
 void Gui::Data::DrawCommandWindows(const application::PresentationState& presentation,
                                    std::vector<application::Action>& actions) {
   detail::DrawViewportContextMenu(context_menu, presentation, registry,
-                                  {.open_divide = [this] { HandleMenuRequest(MenuRequest::kDivide); }}, actions);
+                                  {.open_divide = [this] { HandleMenuRequest(MenuRequest::kDivide); },
+                                   .open_soften_edges = [this] { right_column.Show(soften_edges_open); },
+                                   .open_properties = [this] { right_column.Show(properties_open); }},
+                                  actions);
   keyboard_shortcuts.Draw(menu_commands, custom_shortcuts, actions);
   palette.Draw(menu_commands, detail::EffectiveCustomShortcuts(menu_commands, custom_shortcuts));
 }
@@ -369,19 +396,46 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   if (!data.ModalPopupOpen() && !data.file_dialogs.IsOpen() && !data.keyboard_shortcuts.IsCapturing())
     detail::HandleInterfaceShortcuts(presentation, menu_context, data.menu_commands, actions);
 
+  data.scenes.Follow(presentation, data.scenes_open);
+  if (data.welcome.TakeScenesRequest()) data.scenes_open = true;
+  data.layers.Follow(presentation.model_serial, detail::LayerRows(presentation), data.layers_open);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  const std::array<detail::ColumnPanel, 1> upper_panels{
-      detail::ColumnPanel{.title = detail::kDiagnosticsTitle, .open = &data.diagnostics_open, .draw = [&presentation] {
-                            detail::ImDiagnostics::DrawContent(presentation);
+  const std::array<detail::ColumnPanel, 4> upper_panels{
+      detail::ColumnPanel{.title = detail::kOutlinerTitle,
+                          .open = &data.outliner_open,
+                          .draw = [&] { data.outliner.DrawContent(presentation, actions); }},
+      detail::ColumnPanel{.title = detail::kDiagnosticsTitle,
+                          .open = &data.diagnostics_open,
+                          .draw = [&presentation] { detail::ImDiagnostics::DrawContent(presentation); }},
+      detail::ColumnPanel{.title = detail::kScenesTitle,
+                          .open = &data.scenes_open,
+                          .draw = [&] { data.scenes.DrawContent(presentation, actions); }},
+      detail::ColumnPanel{.title = detail::kLayersTitle, .open = &data.layers_open, .draw = [&] {
+                            data.layers.DrawContent(presentation, actions);
                           }}};
+  if (std::exchange(data.seen_properties_focus, presentation.properties_focus_serial) !=
+      presentation.properties_focus_serial) {
+    data.right_column.Show(data.properties_open);
+    data.properties.RequestFocus();
+  }
   data.sun.EndPreviewIfClosed(data.sun_open, actions);
-  const std::array<detail::ColumnPanel, 1> lower_panels{detail::ColumnPanel{
-      .title = detail::kSunTitle, .open = &data.sun_open, .draw = [&data, &presentation, &actions] {
-        std::optional<ImTextureID> icon;
-        if (const auto id = data.tool_images.Icon(static_cast<tools::ToolKind>(presentation.sun_tool_kind)))
-          icon = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(*id));
-        data.sun.DrawContent(presentation, data.registry, icon, actions);
-      }}};
+  const std::array<detail::ColumnPanel, 3> lower_panels{
+      detail::ColumnPanel{.title = detail::kPropertiesTitle,
+                          .open = &data.properties_open,
+                          .draw = [&] { data.properties.DrawContent(presentation, actions); }},
+      detail::ColumnPanel{.title = detail::kSunTitle,
+                          .open = &data.sun_open,
+                          .draw =
+                              [&data, &presentation, &actions] {
+                                std::optional<ImTextureID> icon;
+                                if (const auto id =
+                                        data.tool_images.Icon(static_cast<tools::ToolKind>(presentation.sun_tool_kind)))
+                                  icon = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(*id));
+                                data.sun.DrawContent(presentation, data.registry, icon, actions);
+                              }},
+      detail::ColumnPanel{.title = detail::kSoftenEdgesTitle, .open = &data.soften_edges_open, .draw = [&] {
+                            data.soften_edges.DrawContent(presentation, actions);
+                          }}};
   const detail::DockLayout layout =
       detail::ComputeDockLayout(display.x, display.y, ImGui::GetFrameHeight(),
                                 detail::RightColumn::OpenPanes(upper_panels, lower_panels), data.right_column.Split());

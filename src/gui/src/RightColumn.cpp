@@ -76,6 +76,11 @@ void RightColumn::Draw(const DockLayout& layout, std::span<const ColumnPanel> up
   }
 }
 
+void RightColumn::Show(bool& open) {
+  open = true;
+  was_open_[&open] = false;
+}
+
 void RightColumn::DrawPane(const char* name, const application::ViewportRect& rect,
                            std::span<const ColumnPanel> panels) {
   PlaceNextWindow(rect);

@@ -82,6 +82,7 @@ std::vector<MenuEntry> BuildViewportContextEntries(const application::Presentati
   const bool anything_selected = selected || presentation.has_plugin_selection;
   ContextEntries menu(presentation, registry, actions);
 
+  menu.Add(selected && callbacks.open_properties, "Properties", callbacks.open_properties);
   menu.AddCommand(presentation.has_selection_bounds, "Zoom Selection", "view.zoom_selection");
   menu.Group();
   menu.AddCommand(anything_selected, "Erase", "edit.delete");
@@ -101,6 +102,7 @@ std::vector<MenuEntry> BuildViewportContextEntries(const application::Presentati
   menu.AddCommand(presentation.can_make_unique, "Make Unique", "edit.make_unique");
   menu.AddCommand(presentation.can_make_faces, "Make Faces", "edit.make_faces");
   menu.Add(presentation.can_divide && callbacks.open_divide, "Divide...", callbacks.open_divide);
+  menu.Add(presentation.can_soften && callbacks.open_soften_edges, "Soften/Smooth Edges", callbacks.open_soften_edges);
   menu.AddAction(presentation.can_unsoften, "Unsoften Edges",
                  application::SetEdgesSoftAction{.soft = false, .smooth = false});
   menu.AddSubmenu(presentation.can_intersect, "Intersect Faces", IntersectEntries(menu));

@@ -19,6 +19,8 @@ namespace {
 
 class AppWindowColumn : public AppWindowTest {
  protected:
+  AppWindowColumn() { first_start_panels_ = true; }
+
   Step Settled() {
     return WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout");
   }
@@ -41,17 +43,31 @@ class AppWindowColumn : public AppWindowTest {
 };
 
 TEST_F(AppWindowColumn, APanelNarrowsTheViewAndTheStoredEdgeIsReadAtTheNextStart) {
-  std::vector<Step> first{Settled(), Do([this] {
-                            EXPECT_EQ(ViewWidth(), WindowWidth()) << "no panel open, no column";
-                            EXPECT_FALSE(PaneShown("##UpperPane"));
+  std::vector<Step> first{Settled(),
+                          Do([this] {
+                            EXPECT_TRUE(PaneShown("##UpperPane")) << "the Outliner is open at first start";
+                            EXPECT_TRUE(PaneShown("##LowerPane")) << "and Properties below it";
+                            SaveScreenshot("column_first_start");
+                            Impl().gui.RequestCommandRun("window.properties");
                             Impl().gui.OpenInterfaceWindow(gui::MenuRequest::kDiagnostics);
                           }),
-                          Frames(3), Settled(), Do([this] {
+                          Frames(3),
+                          Settled(),
+                          Do([this] {
                             ASSERT_TRUE(PaneShown("##UpperPane"));
                             EXPECT_FALSE(PaneShown("##LowerPane"))
                                 << "a pane with nothing open gives its height to the other";
                             EXPECT_NEAR(WindowWidth() - ViewWidth(), DefaultColumn(), 0.5f);
                             SaveScreenshot("column_diagnostics");
+                            Impl().gui.RequestCommandRun("window.outliner");
+                          }),
+                          Frames(2),
+                          Do([this] { Impl().gui.RequestCommandRun("window.diagnostics"); }),
+                          Frames(3),
+                          Settled(),
+                          Do([this] {
+                            EXPECT_FALSE(PaneShown("##UpperPane"));
+                            EXPECT_EQ(ViewWidth(), WindowWidth()) << "no panel open, no column";
                           })};
   ASSERT_EQ(Run({}, std::move(first)), 0);
 
@@ -64,7 +80,8 @@ TEST_F(AppWindowColumn, APanelNarrowsTheViewAndTheStoredEdgeIsReadAtTheNextStart
   }
   const size_t section = text.find("[QuarvelLayout][State]\nColumn=");
   ASSERT_NE(section, std::string::npos) << text;
-  ASSERT_NE(text.find("[QuarvelPanels][State]\nProperties=1\nMaterials=0\nOutliner=1\n"), std::string::npos);
+  ASSERT_NE(text.find("[QuarvelPanels][State]\nProperties=0\nMaterials=0\nOutliner=0\n"), std::string::npos)
+      << "the closed panels are remembered";
   const size_t value = section + std::string_view("[QuarvelLayout][State]\nColumn=").size();
   text.replace(value, text.find('\n', value) - value, "360");
   std::ofstream(state) << text;

@@ -4,6 +4,7 @@
 #include <GL/glcorearb.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <utility>
 
 #include "MenuGeometry.h"
@@ -32,6 +33,12 @@ void AppWindowTest::TearDown() {
 
 int AppWindowTest::Run(AppOptions options, std::vector<Step> steps) {
   options.app_data = folder_ / "data";
+  const std::filesystem::path state = options.app_data / "quarvel_gui.ini";
+  if (!first_start_panels_ && !std::filesystem::exists(state)) {
+    std::filesystem::create_directories(options.app_data);
+    std::ofstream(state) << "[QuarvelPanels][State]\nProperties=0\nMaterials=0\nOutliner=0\nScenes=0\nLayers=0\n"
+                            "Sun=0\nSoften Edges=0\n\n";
+  }
   // A plain start would greet the user; the scripts drive the window from an empty model instead.
   setenv("QUARVEL_WELCOME", "off", 1);
   App app(std::move(options));

@@ -81,6 +81,9 @@ class AppWindowTest : public ::testing::Test {
 
   std::filesystem::path folder_;
   image::ImageBitmap window_;
+  // Most scripts click in the 3D view as laid out without the column of panels: unless a test asks for the panels
+  // a first start opens, the run starts with every remembered panel closed.
+  bool first_start_panels_ = false;
 
  private:
   void ReadWindow();

@@ -110,5 +110,29 @@ TEST_F(SessionContextMenuTest, EditGroupEntersTheGroupWhereTheMenuOffersToCloseI
   EXPECT_FALSE(session.GetSelection().GetElements().empty()) << "the face and its surface";
 }
 
+TEST_F(SessionContextMenuTest, AnOutlinerMenuSelectsItsItemUnlessSelectedAndOpensAtTheGivenPoint) {
+  const model::InstancePath box_path = *model::InstancePath::Root(session.GetModel())->Append(Box());
+  ASSERT_TRUE(session.GetSelection().Add(LooseEdge()).has_value());
+  ASSERT_TRUE(session.Apply(OpenOutlinerMenuAction{.item = box_path, .position = {30, 40}}).has_value());
+  auto menu = Menu();
+  ASSERT_TRUE(menu.has_value());
+  EXPECT_EQ(menu->serial, 1u);
+  EXPECT_EQ(menu->position, (cgmath::Point2<float>{30, 40}));
+  ASSERT_EQ(session.GetSelection().GetElements().size(), 1u);
+  EXPECT_TRUE(session.GetSelection().Contains(Box()));
+  EXPECT_EQ(menu->enter_label, "Edit Group");
+
+  // An item already selected keeps the selection as it is, with whatever else was selected beside it.
+  ASSERT_TRUE(session.GetSelection().Add(LooseEdge()).has_value());
+  ASSERT_TRUE(session.Apply(OpenOutlinerMenuAction{.item = box_path, .position = {5, 6}}).has_value());
+  EXPECT_EQ(Menu()->serial, 2u);
+  EXPECT_EQ(session.GetSelection().GetElements().size(), 2u);
+
+  // A path the model no longer resolves fails and opens no menu.
+  ASSERT_TRUE(session.Apply(DeleteSelectionAction{}).has_value());
+  EXPECT_FALSE(session.Apply(OpenOutlinerMenuAction{.item = box_path, .position = {5, 6}}).has_value());
+  EXPECT_FALSE(Menu().has_value());
+}
+
 }  // namespace
 }  // namespace application::session_test

@@ -94,6 +94,8 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   bool SelectElements(std::span<const model::DrawingElement> elements);
   // A right click in the view: makes the selection the menu acts on and opens a new context-menu request.
   document::TaskResult OpenViewportMenu(cgmath::Point2<float> position);
+  // Selects the outliner item unless it is selected already, then opens the menu at the position.
+  document::TaskResult OpenOutlinerMenu(const model::InstancePath& item, cgmath::Point2<float> position);
   void OpenContextMenuRequest(cgmath::Point2<float> position);
   // Runs the command of the tool whose key was pressed, as the tool bar would.
   void RunToolKey(tools::ToolKind kind);

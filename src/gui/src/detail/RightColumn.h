@@ -31,6 +31,8 @@ class RightColumn {
   // The splitters back where they start; saved like a drag.
   void Reset();
   [[nodiscard]] const ColumnSplit& Split() const { return split_; }
+  // Opens the panel of this flag and selects its tab in the next frame, as if it had just opened.
+  void Show(bool& open);
 
   // Which panes hold an open panel.
   static ColumnPanes OpenPanes(std::span<const ColumnPanel> upper, std::span<const ColumnPanel> lower);

@@ -22,6 +22,8 @@ struct ViewportContextMenuState {
 // Windows the menu can open; an empty one leaves its entry out.
 struct ContextMenuCallbacks {
   std::function<void()> open_divide;
+  std::function<void()> open_soften_edges;
+  std::function<void()> open_properties;
 };
 
 // The entries in their groups, a separator between groups; only the entries that apply are built.

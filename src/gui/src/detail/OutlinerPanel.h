@@ -1,0 +1,51 @@
+// The Outliner: the model's groups and component instances as a tree from the root, the editing context named
+// above it. Rows select, enter, hide and show, and open their context menu through actions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "application/Action.h"
+#include "detail/OutlinerRows.h"
+#include "gui/MenuEntry.h"
+
+namespace application {
+struct PresentationState;
+}
+
+namespace tools {
+class Selection;
+}
+
+namespace gui::detail {
+
+inline constexpr char kOutlinerTitle[] = "\xEE\x80\x84  Outliner###Outliner";
+
+class ImOutliner {
+ public:
+  static MenuEntry GetMenuEntry(bool& open);
+  // Draws the tab's content.
+  void DrawContent(const application::PresentationState& presentation, std::vector<application::Action>& actions);
+
+ private:
+  // Opens the rows down to a changed context and names the row to scroll to; true when the rows must be rebuilt.
+  bool Follow(const application::PresentationState& presentation);
+  void DrawRows(bool interactive, std::vector<application::Action>& actions);
+
+  // What the rows were built from.
+  uint64_t shown_model_serial_ = 0;
+  uint64_t shown_revision_ = 0;
+  std::shared_ptr<const tools::Selection> shown_selection_;
+  std::optional<model::InstancePath> shown_context_;
+  std::vector<model::DrawingElement> shown_elements_;
+  bool rows_valid_ = false;
+
+  std::set<OutlinerRowKey> open_rows_;
+  std::vector<OutlinerRow> rows_;
+  std::optional<OutlinerRowKey> reveal_;
+};
+
+}  // namespace gui::detail
