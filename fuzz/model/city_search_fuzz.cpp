@@ -6,19 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/text/AsciiCase.h"
 #include "model/Cities.h"
-
-namespace {
-
-std::string Lowered(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lowered;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -27,13 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto found = model::SearchCities(query, limit);
   if (found.size() > limit || (query.empty() && !found.empty())) std::abort();
   const auto cities = model::Cities();
-  const std::string q = Lowered(query);
+  const std::string q = AsciiLower(query);
   for (size_t i = 0; i < found.size(); ++i) {
     if (found[i] < cities.data() || found[i] >= cities.data() + cities.size()) std::abort();
     if (std::find(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(i), found[i]) != found.begin() + i)
       std::abort();
-    const bool matches = Lowered(found[i]->ascii_name).contains(q) || Lowered(found[i]->name).starts_with(q) ||
-                         Lowered(model::CityLabel(*found[i])).contains(q);
+    const bool matches = AsciiLower(found[i]->ascii_name).contains(q) || AsciiLower(found[i]->name).starts_with(q) ||
+                         AsciiLower(model::CityLabel(*found[i])).contains(q);
     if (!matches) std::abort();
   }
   return 0;

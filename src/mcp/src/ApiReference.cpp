@@ -5,6 +5,7 @@
 #include <ranges>
 
 #include "detail/NameTables.h"
+#include "foundation/text/AsciiCase.h"
 #include "scripting/ReferenceDocuments.h"
 
 namespace mcp {
@@ -28,12 +29,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
   return text;
-}
-
-std::string Lower(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) c = detail::AsciiLower(c);
-  return lowered;
 }
 
 char LastNonSpace(std::string_view line) {
@@ -177,21 +172,21 @@ std::string Overview(const std::vector<std::string_view>& lines, size_t namespac
 }
 
 std::string Search(const std::vector<DeclarationEntry>& entries, std::string_view query) {
-  const std::string search = Lower(query);
+  const std::string search = AsciiLower(query);
   Answer answer;
   if (const size_t dot = search.find('.'); dot != std::string::npos) {
     const std::string_view declaration = std::string_view(search).substr(0, dot);
     const std::string_view member_name = std::string_view(search).substr(dot + 1);
     for (const DeclarationEntry& entry : entries) {
-      if (Lower(entry.name) != declaration) continue;
+      if (AsciiLower(entry.name) != declaration) continue;
       for (const DeclarationEntry& member : entry.members) {
-        if (Lower(member.name) == member_name) answer.Add(FormatMemberDeclaration(member));
+        if (AsciiLower(member.name) == member_name) answer.Add(FormatMemberDeclaration(member));
       }
     }
   }
   if (answer.Empty()) {
     for (const DeclarationEntry& entry : entries) {
-      if (Lower(entry.name) == search) answer.Add(entry.text);
+      if (AsciiLower(entry.name) == search) answer.Add(entry.text);
     }
   }
   if (answer.Empty()) {
@@ -285,7 +280,7 @@ std::string FormatMemberDeclaration(const DeclarationEntry& entry) {
 
 bool MatchesAtWordStart(std::string_view text, std::string_view lower_query) {
   if (lower_query.size() > text.size()) return false;
-  const std::string lowered = Lower(text);
+  const std::string lowered = AsciiLower(text);
   for (size_t pos = lowered.find(lower_query); pos != std::string::npos; pos = lowered.find(lower_query, pos + 1)) {
     if (pos == 0 || !IsIdentifier(text[pos - 1]) || (text[pos] >= 'A' && text[pos] <= 'Z')) return true;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "detail/NameTables.h"
+#include "foundation/text/AsciiCase.h"
 
 namespace mcp {
 namespace {
@@ -31,8 +32,7 @@ std::string ModifierHint() {
 }  // namespace
 
 std::string CanonicalModifier(std::string_view name) {
-  std::string lowered(name);
-  for (char& c : lowered) c = detail::AsciiLower(c);
+  const std::string lowered = AsciiLower(name);
   for (const auto& [alias, canonical] : kModifierAliases) {
     if (alias == lowered) return std::string(canonical);
   }

@@ -4,6 +4,7 @@
 
 #include "detail/JsonText.h"
 #include "detail/NameTables.h"
+#include "foundation/text/AsciiCase.h"
 
 namespace mcp {
 namespace {
@@ -141,7 +142,7 @@ std::expected<nlohmann::json, std::string> CheckToolArguments(const ToolDescript
   if (arguments.is_object() && arguments.contains("modifiers") && arguments["modifiers"].is_array()) {
     for (nlohmann::json& name : arguments["modifiers"]) {
       if (!name.is_string()) continue;
-      for (char& c : name.get_ref<std::string&>()) c = detail::AsciiLower(c);
+      for (char& c : name.get_ref<std::string&>()) c = AsciiLower(c);
     }
   }
   if (auto problem = ValidateAgainstSchema(tool.input_schema, arguments, "")) return std::unexpected(*problem);

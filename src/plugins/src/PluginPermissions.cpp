@@ -9,6 +9,7 @@
 #include <set>
 
 #include "detail/PermissionsJson.h"
+#include "foundation/text/AsciiCase.h"
 
 namespace plugins {
 namespace {
@@ -40,13 +41,6 @@ bool IsHostPattern(std::string_view text) {
   if (text.starts_with("*.")) text.remove_prefix(2);
   const size_t colon = text.find(':');
   return IsHostName(text.substr(0, colon)) && (colon == std::string_view::npos || IsPortText(text.substr(colon + 1)));
-}
-
-std::string Lowered(std::string_view text) {
-  std::string lowered(text);
-  std::ranges::transform(lowered, lowered.begin(),
-                         [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-  return lowered;
 }
 
 // The patterns of a list for lookups, so that long lists cost n log n rather than n squared.
@@ -108,7 +102,7 @@ bool PluginPermissions::Covers(const PluginPermissions& requested) const {
 }
 
 bool PluginPermissions::AllowsHost(std::string_view host) const {
-  const std::string lowered = Lowered(host);
+  const std::string lowered = AsciiLower(host);
   return std::ranges::any_of(network, [&](std::string_view pattern) {
     if (pattern.size() > 1 && pattern.starts_with("*.")) {
       const std::string_view rest = pattern.substr(1);  // ".domain", the dot included
@@ -156,7 +150,7 @@ std::vector<std::string> DescribePluginPermissions(const PluginPermissions& perm
 }
 
 std::expected<FetchTarget, std::string> CheckFetchUrl(std::string_view url) {
-  const std::string head = Lowered(url.substr(0, 8));
+  const std::string head = AsciiLower(url.substr(0, 8));
   const bool https = url.size() >= 8 && head.starts_with("https://");
   const bool http = !https && url.size() >= 7 && head.starts_with("http://");
   if (!https && !http) return std::unexpected("Plugins fetch only http:// and https:// URLs");
@@ -175,7 +169,7 @@ std::expected<FetchTarget, std::string> CheckFetchUrl(std::string_view url) {
     return std::unexpected("URLs can't hold spaces, control characters or backslashes; encode them");
   }
   const size_t colon = authority.find(':');
-  const std::string host = Lowered(authority.substr(0, colon));
+  const std::string host = AsciiLower(authority.substr(0, colon));
   if (!IsHostName(host)) return std::unexpected(fmt::format("'{}' is not a host name", authority));
   std::string target_host = host;
   if (colon != std::string_view::npos) {

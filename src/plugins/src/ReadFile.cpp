@@ -1,41 +1,18 @@
 // Bounded whole-file reads for the plugins' own files and packages.
 #include "detail/ReadFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
+#include "foundation/files/RegularFile.h"
 
 namespace plugins::detail {
 
 ReadResult ReadRegularFile(const std::filesystem::path& path, uint64_t limit) {
-  const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (file < 0) return {};
-  ReadResult result;
-  struct stat status {};
-  if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
-    if (static_cast<uint64_t>(status.st_size) > limit) {
-      result.failure = ReadFailure::kTooLarge;
-    } else {
-      std::string bytes;
-      std::array<char, 65536> chunk{};
-      bool failed = false;
-      for (;;) {
-        const ssize_t got = ::read(file, chunk.data(), chunk.size());
-        if (got == 0) break;
-        // A file that grew past the limit while read is unreadable: its size said otherwise.
-        if (got < 0 || bytes.size() + static_cast<uint64_t>(got) > limit) {
-          failed = true;
-          break;
-        }
-        bytes.append(chunk.data(), static_cast<size_t>(got));
-      }
-      if (!failed) result.bytes = std::move(bytes);
-    }
-  }
-  ::close(file);
-  return result;
+  const auto read = files::ReadRegularFile(path, limit);
+  if (read) return {std::string(read->begin(), read->end())};
+  if (read.error() != files::FileReadFailure::kSize) return {};
+  // The shared reader refuses an empty file with the large ones; here it is empty text.
+  std::error_code error;
+  if (std::filesystem::file_size(path, error) == 0 && !error) return {std::string()};
+  return {std::nullopt, ReadFailure::kTooLarge};
 }
 
 bool IsPlainRegularFile(const std::filesystem::path& path) {

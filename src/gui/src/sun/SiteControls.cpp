@@ -113,7 +113,11 @@ void DrawCitySearch(CitySearchState& state, model::SunSettings& sun, bool editab
   const ImVec2 field_max = ImGui::GetItemRectMax();
   EndDisabledIf();
   if (state.query.empty() || !state.matches_shown) return;
-  const std::vector<const model::City*> matches = model::SearchCities(state.query, kMatchLimit);
+  if (state.searched != state.query) {
+    state.matches = model::SearchCities(state.query, kMatchLimit);
+    state.searched = state.query;
+  }
+  const std::vector<const model::City*>& matches = state.matches;
   if (ImGui::IsKeyPressed(ImGuiKey_Escape, true)) {
     state.query.clear();
     return;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/Cities.h"
 #include "model/SunSettings.h"
 
 namespace gui::detail {
@@ -19,6 +20,9 @@ inline constexpr double kSunDegreesPerRadian = 57.29577951308232;
 struct CitySearchState {
   std::string query;
   bool matches_shown = false;
+  // The matches of `searched`, kept while the query stays the same rather than searched again every frame.
+  std::string searched;
+  std::vector<const model::City*> matches;
 };
 
 // The site and time changed: the offset follows the zone, the sun follows the site.

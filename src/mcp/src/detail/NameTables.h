@@ -45,8 +45,4 @@ std::expected<T, std::string> LookUpName(const NameTable<T, N>& table, const nlo
   return std::unexpected("`" + std::string(argument) + "` names nothing known: " + JsonText(value));
 }
 
-constexpr char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace mcp::detail

@@ -4,19 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/text/AsciiCase.h"
+
 namespace model {
 namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kEarthDiameterKm = 12742.0;
-
-std::string Lowered(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lowered;
-}
 
 }  // namespace
 
@@ -48,14 +42,14 @@ std::vector<const City*> SearchCities(std::string_view query, size_t limit) {
   std::vector<const City*> starts;
   std::vector<const City*> contains;
   if (query.empty() || limit == 0) return starts;
-  const std::string q = Lowered(query);
+  const std::string q = AsciiLower(query);
   for (const City& city : Cities()) {
     if (starts.size() >= limit) break;
-    const std::string ascii_name = Lowered(city.ascii_name);
-    const std::string name = Lowered(city.name);
+    const std::string ascii_name = AsciiLower(city.ascii_name);
+    const std::string name = AsciiLower(city.name);
     if (ascii_name.starts_with(q) || name.starts_with(q)) {
       starts.push_back(&city);
-    } else if (contains.size() < limit && (ascii_name.contains(q) || Lowered(CityLabel(city)).contains(q))) {
+    } else if (contains.size() < limit && (ascii_name.contains(q) || AsciiLower(CityLabel(city)).contains(q))) {
       contains.push_back(&city);
     }
   }
