@@ -11,4 +11,6 @@ if(QUARVEL_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   add_compile_options($<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>)
+  # __FILE__ (asserts, test macros) and debug info name sources from the root, so objects do not depend on it either.
+  add_compile_options(-ffile-prefix-map=${Quarvel_SOURCE_DIR}/=)
 endif()

@@ -1,0 +1,7 @@
+#include "plugins/BuiltinPlugins.h"
+
+namespace plugins {
+
+std::span<const BuiltinPlugin> BuiltinPlugins() { return {}; }
+
+}  // namespace plugins
