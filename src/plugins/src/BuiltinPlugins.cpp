@@ -2,6 +2,8 @@
 
 namespace plugins {
 
-std::span<const BuiltinPlugin> BuiltinPlugins() { return {}; }
+std::span<const BuiltinPlugin> BuiltinPlugins() {
+  return {};
+}
 
 }  // namespace plugins

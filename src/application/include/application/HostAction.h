@@ -82,6 +82,15 @@ struct SetCustomShortcutsAction {
 struct SetShowWelcomeAction {
   bool show = true;
 };
+// Keeps recovery copies of unsaved work, or stops keeping them and deletes this window's copy.
+struct SetRecoveryFilesAction {
+  bool enabled = true;
+};
+// Restores or deletes an entry the recovery dialog listed.
+struct ResolveRecoveryAction {
+  std::string id;
+  bool discard = false;
+};
 // Ends the program the normal way, so unsaved changes are asked about first.
 struct ExitAction {};
 

@@ -1,0 +1,165 @@
+#include "services/recovery/RecoveryFiles.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "application/DocumentSession.h"
+#include "application/HostAction.h"
+#include "model/Model.h"
+
+namespace recovery {
+namespace {
+
+constexpr std::chrono::seconds kDefaultInterval{120};
+
+}  // namespace
+
+RecoveryFiles::RecoveryFiles(application::DocumentSession& session, ShowEntries show_entries,
+                             WriteScheduler::Clock clock)
+    : session_(session),
+      show_entries_(std::move(show_entries)),
+      clock_(std::move(clock)),
+      scheduler_(MakeScheduler(kDefaultInterval)) {}
+
+RecoveryFiles::~RecoveryFiles() = default;
+
+WriteScheduler RecoveryFiles::MakeScheduler(std::chrono::seconds interval) {
+  return WriteScheduler(
+      interval, clock_, [this] { return WriteStep(); },
+      [this] {
+        if (store_) store_->Discard();
+      });
+}
+
+void RecoveryFiles::Configure(std::filesystem::path folder, std::chrono::seconds interval) {
+  folder_ = std::move(folder);
+  scheduler_ = MakeScheduler(interval);
+}
+
+void RecoveryFiles::OpenStore() {
+  if (folder_.empty() || store_) return;
+  auto store = RecoveryStore::Open(folder_);
+  if (!store) {
+    spdlog::warn("Not keeping recovery files: {}", store.error());
+    return;
+  }
+  store_.emplace(std::move(*store));
+  scheduler_.ForgetWritten();
+}
+
+void RecoveryFiles::Disable() {
+  if (!store_) return;
+  store_->Discard();
+  store_.reset();
+}
+
+DocumentIdentity RecoveryFiles::CurrentIdentity() {
+  model::Model& model = session_.GetModel();
+  return {model.GetSerial(), model.GetHistoryPosition()};
+}
+
+void RecoveryFiles::Update() {
+  if (!store_) return;
+  if (std::optional<WriteResult> result = store_->TakeWriteResult(); result && !*result) {
+    spdlog::warn("Could not write a recovery file: {}", result->error());
+    if (scheduler_.NoteFailure()) {
+      session_.ReportError(
+          "Quarvel could not keep a copy of your unsaved changes in case it closes unexpectedly. Save your work to "
+          "keep it safe.");
+    }
+  }
+  DocumentState state{.busy = session_.IsBusy(), .unsaved = session_.HasUnsavedChanges()};
+  if (state.unsaved && !state.busy) state.identity = CurrentIdentity();
+  scheduler_.Tick(state);
+}
+
+WriteOutcome RecoveryFiles::WriteStep() {
+  const auto started = std::chrono::steady_clock::now();
+  auto bytes = session_.EncodeProject();
+  if (!bytes) {
+    if (bytes.error().code == document::DocumentError::kUnavailable) return WriteOutcome::kDeferred;
+    spdlog::warn("Could not encode a recovery file: {}", bytes.error().message);
+    return WriteOutcome::kFailed;
+  }
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  spdlog::info("Encoded a {} KiB recovery file in {} ms.", bytes->size() / 1024, took.count());
+  store_->BeginWrite(std::move(*bytes), MakeInfo());
+  return WriteOutcome::kStarted;
+}
+
+RecoveryInfo RecoveryFiles::MakeInfo() const {
+  RecoveryInfo info;
+  info.documentPath = session_.GetDocumentPath();
+  if (!info.documentPath.empty()) info.name = info.documentPath.filename().string();
+  info.savedAt = std::chrono::system_clock::now();
+  info.appVersion = kAppVersion;
+  return info;
+}
+
+void RecoveryFiles::OfferRecovery(bool ready, bool blocked) {
+  if (blocked || !ready || offered_) return;
+  offered_ = true;
+  if (!store_) return;
+  entries_ = store_->ListEntries();
+  std::vector<RecoveryListItem> items;
+  items.reserve(entries_.size());
+  for (const RecoveryEntry& entry : entries_) {
+    items.push_back({entry.id, entry.name, entry.documentPath.string(), entry.savedAt});
+  }
+  recoverable_ = !items.empty();
+  if (show_entries_) show_entries_(std::move(items));
+}
+
+void RecoveryFiles::Resolve(const application::ResolveRecoveryAction& action) {
+  const auto found = std::ranges::find(entries_, action.id, &RecoveryEntry::id);
+  if (found == entries_.end() || !store_) return;
+  const RecoveryEntry entry = std::move(*found);
+  entries_.erase(found);
+  auto claim = store_->Claim(entry);
+  if (!claim) {
+    session_.ReportError(claim.error());
+    return;
+  }
+  if (action.discard) {
+    claim->Discard();
+    return;
+  }
+  restore_serial_ = session_.GetModel().GetSerial();
+  const document::TaskResult opened = session_.OpenRecoveredDocument(entry.modelPath, entry.documentPath);
+  if (opened) {
+    restored_ = std::move(*claim);
+  } else {
+    session_.ReportError(opened.error().message);
+  }
+}
+
+void RecoveryFiles::KeepRestored() {
+  if (!restored_ || session_.IsBusy() || session_.HasPendingReplacement()) return;
+  ClaimedRecovery claim = std::move(*restored_);
+  restored_.reset();
+  // Nothing was loaded (the load failed or the replacement was cancelled): the entry stays for a later run.
+  if (!store_ || session_.GetModel().GetSerial() == restore_serial_) return;
+  auto bytes = session_.EncodeProject();
+  if (!bytes) return;
+  if (WriteResult written = store_->Write(std::move(*bytes), MakeInfo()); !written) {
+    spdlog::warn("Keeping the restored recovery file: {}", written.error());
+    return;
+  }
+  scheduler_.NoteWritten(CurrentIdentity());
+  claim.Discard();
+}
+
+void RecoveryFiles::OnSaved() {
+  if (store_) store_->Discard();
+}
+
+void RecoveryFiles::Shutdown() {
+  restored_.reset();
+  if (!store_) return;
+  if (!session_.HasUnsavedChanges()) store_->Discard();
+  store_.reset();
+}
+
+}  // namespace recovery

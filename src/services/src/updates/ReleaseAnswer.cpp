@@ -1,0 +1,34 @@
+#include <nlohmann/json.hpp>
+
+#include "services/updates/UpdateService.h"
+
+namespace updates {
+namespace {
+
+std::string StringMember(const nlohmann::json& object, const char* key) {
+  const auto found = object.find(key);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+bool IsSecureLink(std::string_view link) {
+  return link.starts_with("https://");
+}
+
+}  // namespace
+
+std::expected<Release, std::string> ParseReleaseAnswer(std::span<const uint8_t> body) {
+  const nlohmann::json answer = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+  if (!answer.is_object()) return std::unexpected(std::string("the update service sent an answer Quarvel can't read"));
+  Release release{StringMember(answer, "version"), StringMember(answer, "download_url"),
+                  StringMember(answer, "notes_url")};
+  if (!ParseVersion(release.version)) {
+    return std::unexpected(std::string("the update service sent an unknown version number"));
+  }
+  if (!IsSecureLink(release.download_url)) {
+    return std::unexpected(std::string("the update service sent no download link"));
+  }
+  if (!IsSecureLink(release.notes_url)) release.notes_url.clear();
+  return release;
+}
+
+}  // namespace updates

@@ -1,0 +1,165 @@
+// The keeper over a headless document session: copies follow edits, the list is offered once, and restore and
+// discard leave the folder as the user expects.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../application/session/SessionFixture.h"
+#include "application/HostAction.h"
+#include "services/recovery/RecoveryFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using application::ResolveRecoveryAction;
+using recovery::RecoveryFiles;
+using recovery::RecoveryListItem;
+
+class RecoveryFilesTest : public application::session_test::SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    folder = fs::temp_directory_path() / ("quarvel-recovery-files-test-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  std::unique_ptr<RecoveryFiles> MakeKeeper() {
+    auto keeper = std::make_unique<RecoveryFiles>(
+        session, [this](std::vector<RecoveryListItem> items) { shown = std::move(items); }, [this] { return now; });
+    keeper->Configure(folder, std::chrono::seconds(0));
+    keeper->OpenStore();
+    return keeper;
+  }
+  // Frames until the keeper's background write has landed.
+  void Settle(RecoveryFiles& keeper) {
+    for (int frame = 0; frame < 200; ++frame) {
+      keeper.Update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  std::vector<std::string> Extensions() const {
+    std::vector<std::string> found;
+    if (!fs::exists(folder)) return found;
+    for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().extension().string());
+    std::ranges::sort(found);
+    return found;
+  }
+
+  fs::path folder;
+  int64_t now = 0;
+  std::optional<std::vector<RecoveryListItem>> shown;
+};
+
+TEST_F(RecoveryFilesTest, AnEditIsCopiedAndUndoingToTheSavedStateDeletesTheCopy) {
+  auto keeper = MakeKeeper();
+  Settle(*keeper);
+  EXPECT_EQ(Extensions(), std::vector<std::string>{".lock"});
+  ASSERT_TRUE(DrawEdge(0).has_value());
+  Settle(*keeper);
+  EXPECT_EQ(Extensions(), (std::vector<std::string>{".json", ".lock", ".qrvl"}));
+  ASSERT_TRUE(session.Apply(application::UndoAction{}).has_value());
+  keeper->Update();
+  EXPECT_EQ(Extensions(), std::vector<std::string>{".lock"});
+}
+
+TEST_F(RecoveryFilesTest, QuittingWithUnsavedChangesLeavesACopyTheNextRunRestores) {
+  {
+    auto keeper = MakeKeeper();
+    ASSERT_TRUE(DrawEdge(0).has_value());
+    ASSERT_TRUE(DrawEdge(1).has_value());
+    Settle(*keeper);
+    keeper->Shutdown();
+  }
+  EXPECT_EQ(Extensions(), (std::vector<std::string>{".json", ".qrvl"}));
+
+  ASSERT_TRUE(session.Apply(application::UndoAction{}).has_value());
+  ASSERT_EQ(RootElementCount(), 1u);
+  auto keeper = MakeKeeper();
+  keeper->OfferRecovery(/*ready=*/false, /*blocked=*/false);
+  keeper->OfferRecovery(/*ready=*/true, /*blocked=*/true);
+  EXPECT_FALSE(shown.has_value());
+  keeper->OfferRecovery(/*ready=*/true, /*blocked=*/false);
+  ASSERT_TRUE(shown.has_value());
+  ASSERT_EQ(shown->size(), 1u);
+  EXPECT_TRUE(keeper->HasRecoverable());
+  EXPECT_TRUE((*shown)[0].savedAt.has_value());
+
+  keeper->Resolve(ResolveRecoveryAction{.id = (*shown)[0].id});
+  // The open document still has unsaved changes: the replacement waits for the user.
+  ASSERT_TRUE(session.HasPendingReplacement());
+  keeper->KeepRestored();
+  ASSERT_TRUE(session.ResolvePendingReplacement(true).has_value());
+  FinishLoad();
+  keeper->KeepRestored();
+  EXPECT_EQ(RootElementCount(), 2u);
+  EXPECT_TRUE(session.HasUnsavedChanges());
+  // The restored work moved into this run's own entry; the old one is gone.
+  std::vector<std::string> ids;
+  for (const auto& entry : fs::directory_iterator(folder)) ids.push_back(entry.path().stem().string());
+  std::ranges::sort(ids);
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  EXPECT_EQ(ids.size(), 1u);
+  EXPECT_NE(ids[0], (*shown)[0].id);
+  EXPECT_EQ(Extensions(), (std::vector<std::string>{".json", ".lock", ".qrvl"}));
+}
+
+TEST_F(RecoveryFilesTest, DiscardDeletesTheEntryAndACleanShutdownLeavesNothing) {
+  {
+    auto keeper = MakeKeeper();
+    ASSERT_TRUE(DrawEdge(0).has_value());
+    Settle(*keeper);
+    keeper->Shutdown();
+  }
+  auto keeper = MakeKeeper();
+  keeper->OfferRecovery(true, false);
+  ASSERT_EQ(shown->size(), 1u);
+  keeper->Resolve(ResolveRecoveryAction{.id = (*shown)[0].id, .discard = true});
+  EXPECT_EQ(Extensions(), std::vector<std::string>{".lock"});
+  keeper->Resolve(ResolveRecoveryAction{.id = (*shown)[0].id});  // resolved entries leave the list
+  EXPECT_EQ(LastError(), "");
+  keeper->Shutdown();
+  EXPECT_EQ(Extensions(), std::vector<std::string>{});
+}
+
+TEST_F(RecoveryFilesTest, TheFirstFailedWriteIsReportedOnce) {
+  auto keeper = MakeKeeper();
+  keeper->OfferRecovery(true, false);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_TRUE(shown->empty());
+  EXPECT_FALSE(keeper->HasRecoverable());
+  // A folder where the model file goes makes every write fail.
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    fs::create_directory(folder / (entry.path().stem().string() + ".qrvl"));
+  }
+  const std::string message =
+      "Quarvel could not keep a copy of your unsaved changes in case it closes unexpectedly. Save your work to keep "
+      "it safe.";
+  const uint64_t errors = session.GetErrorCount();
+  ASSERT_TRUE(DrawEdge(0).has_value());
+  Settle(*keeper);
+  EXPECT_EQ(LastError(), message);
+  ASSERT_TRUE(DrawEdge(1).has_value());
+  Settle(*keeper);
+  EXPECT_EQ(session.GetErrorCount(), errors + 1);
+}
+
+TEST_F(RecoveryFilesTest, AStoreThatCannotOpenKeepsNothingAndNeverOffers) {
+  fs::create_directories(folder.parent_path());
+  std::ofstream(folder) << "a file where the folder should be";
+  auto keeper = MakeKeeper();
+  EXPECT_FALSE(keeper->IsKeeping());
+  keeper->OfferRecovery(true, false);
+  EXPECT_TRUE(keeper->HasOffered());
+  EXPECT_FALSE(shown.has_value());
+  fs::remove(folder);
+}
+
+}  // namespace
