@@ -65,13 +65,13 @@ TEST(Recovery, DiscardKeepsTheOtherRowsAndRestoreClosesTheList) {
   ASSERT_EQ(dialog.Offers().size(), 1u);
   EXPECT_EQ(dialog.Offers()[0].id, "00000000000000b2");
   EXPECT_TRUE(dialog.Discard(0, resolutions));
-  EXPECT_EQ(resolutions, (std::vector<RecoveryResolution>{{"00000000000000a1", RecoveryResolution::Kind::kDiscard},
-                                                          {"00000000000000b2", RecoveryResolution::Kind::kDiscard}}));
+  EXPECT_EQ(resolutions, (std::vector<RecoveryResolution>{{.id = "00000000000000a1", .discard = true},
+                                                          {.id = "00000000000000b2", .discard = true}}));
   resolutions.clear();
   dialog.Offer(offers);
   EXPECT_TRUE(dialog.Restore(1, resolutions));
   EXPECT_TRUE(dialog.Offers().empty());
-  EXPECT_EQ(resolutions, (std::vector<RecoveryResolution>{{"00000000000000b2", RecoveryResolution::Kind::kRestore}}));
+  EXPECT_EQ(resolutions, (std::vector<RecoveryResolution>{{.id = "00000000000000b2"}}));
 }
 
 }  // namespace

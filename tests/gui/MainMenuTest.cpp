@@ -72,6 +72,41 @@ TEST_F(MainMenuTest, FileMenuFollowsTheOptions) {
             (std::vector<std::string>{"-"}));
 }
 
+TEST_F(MainMenuTest, PreferenceTogglesShowWithAValueAndInvertAtOnce) {
+  const PresentationState presentation = gui_test::EditablePresentation();
+  std::optional<bool> recovery_files;
+  std::optional<bool> usage_statistics;
+  MainMenuContext context{
+      .registry = &registry_, .recovery_files = &recovery_files, .usage_statistics = &usage_statistics};
+  context.update_entries.emplace_back("Check for Updates...", "", true, [] {});
+  const auto menus = [&] { return BuildMainMenus(presentation, context, actions_); };
+  EXPECT_EQ(Labels(Child(menus(), "Help").children),
+            (std::vector<std::string>{"Search Commands...", "-", "Welcome Screen", "Report a Bug or Send Feedback...",
+                                      "Check for Updates...", "About Quarvel..."}));
+  EXPECT_EQ(Labels(Child(menus(), "File").children),
+            (std::vector<std::string>{"New", "Open...", "Import...", "Save", "Save As...", "-", "Save to Image...",
+                                      "Export Animation...", "Export glTF...", "Exit"}));
+
+  recovery_files = false;
+  usage_statistics = true;
+  EXPECT_EQ(Labels(Child(menus(), "Help").children),
+            (std::vector<std::string>{"Search Commands...", "-", "Welcome Screen", "Report a Bug or Send Feedback...",
+                                      "Send Anonymous Usage Statistics", "Check for Updates...", "About Quarvel..."}));
+  // Chosen in two frames: the value flips at once, and each choice sends what it now holds.
+  Child(Child(menus(), "File").children, "Save Recovery Files").action();
+  EXPECT_EQ(Child(Child(menus(), "File").children, "Save Recovery Files").checked, true);
+  Child(Child(menus(), "File").children, "Save Recovery Files").action();
+  Child(Child(menus(), "Help").children, "Send Anonymous Usage Statistics").action();
+  ASSERT_EQ(actions_.size(), 3u);
+  EXPECT_TRUE(std::get<application::SetRecoveryFilesAction>(actions_[0]).enabled);
+  EXPECT_FALSE(std::get<application::SetRecoveryFilesAction>(actions_[1]).enabled);
+  EXPECT_FALSE(std::get<application::SetUsageStatisticsAction>(actions_[2]).on);
+  // Without the document file commands there is no recovery item.
+  context.options.document_file_commands = false;
+  EXPECT_EQ(Labels(Child(menus(), "File").children),
+            (std::vector<std::string>{"-", "Save to Image...", "Export Animation...", "Exit"}));
+}
+
 TEST_F(MainMenuTest, EnabledStatesAndShortcutsComeFromTheCommands) {
   PresentationState presentation = gui_test::EditablePresentation();
   presentation.can_undo = true;

@@ -46,6 +46,10 @@ TEST(WelcomeTip, ShowsOnceTheChosenSampleIsInstalled) {
   screen.ChooseSample(kSample, presentation, 10, actions);
   ASSERT_EQ(ActionsOf<application::OpenSampleAction>(actions).size(), 1u);
   EXPECT_EQ(ActionsOf<application::OpenSampleAction>(actions)[0].sample, "house");
+  // The choice is reported once, as a sample.
+  screen.ChooseSample(kSample, presentation, 10, actions);
+  ASSERT_EQ(ActionsOf<application::ReportWelcomeChoiceAction>(actions).size(), 1u);
+  EXPECT_EQ(ActionsOf<application::ReportWelcomeChoiceAction>(actions)[0].choice, 0);
   presentation.loading = true;
   screen.UpdateTip(presentation, 11);
   EXPECT_FALSE(screen.TipShowing(presentation));

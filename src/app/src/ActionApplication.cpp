@@ -14,6 +14,8 @@
 #include "app/ScriptActions.h"
 #include "app/StartupHandOuts.h"
 #include "application/DocumentSession.h"
+#include "services/analytics/AnalyticsClient.h"
+#include "services/recovery/RecoveryFiles.h"
 
 namespace app {
 namespace {
@@ -56,6 +58,28 @@ struct HostActionHandler {
   void operator()(const application::ClearConsoleAction& action) const { ApplyScriptAction(context, action); }
   // The feedback form is not part of this build.
   void operator()(const application::RequestFeedbackAction&) const {}
+  void operator()(const application::SetUsageStatisticsAction& action) const {
+    if (context.analytics != nullptr) context.analytics->SetUsageStatistics(action.on);
+  }
+  void operator()(const application::SetRecoveryFilesAction& action) const {
+    context.preferences.Store(preferences::Setting::kRecoveryFiles, {.recoveryFiles = action.enabled});
+    if (context.recovery == nullptr) return;
+    if (action.enabled) {
+      context.recovery->OpenStore();
+    } else {
+      context.recovery->Disable();
+    }
+  }
+  void operator()(const application::ResolveRecoveryAction& action) const {
+    if (context.recovery != nullptr) context.recovery->Resolve(action);
+  }
+  void operator()(const application::ReportWelcomeChoiceAction& action) const {
+    if (context.analytics == nullptr) return;
+    const analytics::Milestone kind = action.choice == 0   ? analytics::Milestone::kWelcomeSample
+                                      : action.choice == 1 ? analytics::Milestone::kWelcomeOpen
+                                                           : analytics::Milestone::kWelcomeStart;
+    context.analytics->Record(kind, "");
+  }
   void operator()(const application::SetInterfaceThemeAction& action) const {
     if (action.mode == services::ThemeMode::kSystem) {
       context.services.SetSystemTheme(SystemTheme() == services::ThemeMode::kLight);

@@ -11,8 +11,10 @@
 #include "app/ServiceConfig.h"
 #include "app/StartupHandOuts.h"
 #include "detail/AppImpl.h"
+#include "foundation/services/ProgramVersion.h"
 #include "gfx/Device.h"
 #include "platform/Window.h"
+#include "services/updates/UpdateService.h"
 
 namespace app {
 namespace {
@@ -105,8 +107,9 @@ void App::Initialize() {
   }
   impl.initialized = true;
   if (auto refused = impl.scripts.Start()) impl.ReportError(std::move(*refused));
-  if (OfferWelcome(impl.options)) impl.gui.OfferWelcome();
-  spdlog::info("Plugins, the automation server, analytics and recovery files are not part of this build.");
+  if (data_folder) impl.StartServices(folder);
+  impl.welcome_pending = OfferWelcome(impl.options);
+  spdlog::info("Plugins and the automation server are not part of this build.");
   if (!impl.options.model_path.empty()) impl.pending_model_path = impl.options.model_path;
 }
 
@@ -122,9 +125,31 @@ void App::Impl::ApplyStartupPreferences(const std::filesystem::path& data_folder
   session.SetNewDocumentUnitsProvider([this] { return preferences.PollNewModelUnits(); });
 }
 
+void App::Impl::StartServices(const std::filesystem::path& data_folder) {
+  if (const std::optional<std::chrono::seconds> interval = RecoveryInterval(options)) {
+    recovery.Configure(data_folder / "recovery", *interval);
+    const std::optional<bool> keep = preferences.Load().recoveryFiles;
+    if (keep.value_or(true)) recovery.OpenStore();
+    gui.SetRecoveryFiles(keep.value_or(true));
+  }
+  if (const std::optional<std::string> url = UpdatesUrl(options)) {
+    gui.SetUpdateService(updates::MakeUpdateService(data_folder / "updates.txt", *url, services::kProgramVersion));
+  }
+  if (const std::optional<std::string> url = AnalyticsUrl(options)) {
+    analytics =
+        analytics::MakeAnalyticsClient(data_folder / "analytics.txt", *url, "linux", services::kProgramVersion, "off");
+    if (analytics) {
+      context.analytics = analytics.get();
+      gui.SetUsageStatistics(analytics->UsageStatistics());
+    }
+  }
+}
+
 void App::Cleanup() {
   Impl& impl = *impl_;
+  impl.recovery.Shutdown();
   impl.session.Shutdown();
+  if (impl.analytics) impl.analytics->Shutdown();
   impl.renderer.Shutdown();
   impl.gui.Shutdown();
   impl.snapshot_target.Release();

@@ -45,6 +45,8 @@ void App::Frame() {
   for (const application::Action& action : frame.actions) ApplyAction(impl.context, action);
   // What the actions and a completed dialog changed shows in the frames after.
   if (impl.CompleteFileDialog() || !frame.actions.empty()) impl.frames_owed = kFramesAfterInput;
+  impl.RunRecoverySteps();
+  impl.ReportMilestones();
   impl.frames_owed = std::max(impl.frames_owed - 1, 0);
   platform::RestAfterFrame(
       RestSeconds({.frames_owed = impl.frames_owed,
@@ -52,6 +54,22 @@ void App::Frame() {
                    .camera_moving = frame.presentation.camera_gliding || frame.presentation.scenes_playing,
                    .loading = impl.IsBusy(),
                    .interface_rest = impl.gui.RestLimit()}));
+}
+
+void App::Impl::RunRecoverySteps() {
+  recovery.OfferRecovery(gui_drawn, IsBusy());
+  if (welcome_pending && recovery.HasOffered()) {
+    welcome_pending = false;
+    if (!recovery.HasRecoverable()) gui.OfferWelcome();
+  }
+  recovery.KeepRestored();
+  recovery.Update();
+}
+
+void App::Impl::ReportMilestones() {
+  if (!analytics) return;
+  analytics->ObserveUsage(session.GetUsageCounters());
+  analytics->Tick();
 }
 
 GuiFrame App::Impl::RunGuiFrame(int32_t width, int32_t height, float pixel_scale) {

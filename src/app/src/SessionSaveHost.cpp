@@ -23,6 +23,7 @@ bool SessionSaveHost::SaveAs(const std::filesystem::path& path) {
     return false;
   }
   RememberFolderOf(*state_, path);
+  if (saved_) saved_();
   return true;
 }
 

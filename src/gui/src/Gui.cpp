@@ -35,6 +35,7 @@
 #include "detail/OutlinerPanel.h"
 #include "detail/PanelOpenStates.h"
 #include "detail/PropertiesPanel.h"
+#include "detail/RecoveryDialog.h"
 #include "detail/RightColumn.h"
 #include "detail/ScenesPanel.h"
 #include "detail/Settling.h"
@@ -49,10 +50,12 @@
 #include "gui/FileDialogs.h"
 #include "gui/GlTextureUploader.h"
 #include "gui/IconAtlas.h"
+#include "gui/ImUpdates.h"
 #include "gui/Theme.h"
 #include "platform/Window.h"
 #include "platform/WindowEvent.h"
 #include "services/Preferences.h"
+#include "services/updates/UpdateService.h"
 #include "sun/SunPanel.h"
 
 namespace gui {
@@ -113,6 +116,10 @@ struct Gui::Data {
   std::optional<IconAtlas> icons;
   detail::ToolImages tool_images;
   detail::FrameDialogs dialogs;
+  detail::RecoveryDialog recovery;
+  ImUpdates updates;
+  std::optional<bool> recovery_files;
+  std::optional<bool> usage_statistics;
   bool about_requested = false;
   bool diagnostics_open = false;
   // The remembered panels' open flags, registered in this order; each panel's window reads its own.
@@ -234,7 +241,10 @@ detail::MainMenuContext Gui::Data::GetMainMenuContext(const std::optional<Automa
           .agent_has_control = automation && automation->show_indicator,
           .custom_shortcuts = &custom_shortcuts,
           .shortcuts_window_open = keyboard_shortcuts.IsOpen(),
-          .palette_open = palette.IsOpen()};
+          .palette_open = palette.IsOpen(),
+          .recovery_files = &recovery_files,
+          .usage_statistics = &usage_statistics,
+          .update_entries = updates.GetMenuEntries()};
 }
 
 void Gui::Data::DrawCommandWindows(const application::PresentationState& presentation,
@@ -464,7 +474,9 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   const ImVec2 origin = ImGui::GetMainViewport()->Pos;
   const ImVec2 overlay_min = {origin.x + layout.viewport.x, origin.y + layout.viewport.y};
   const ImVec2 overlay_max = {overlay_min.x + layout.viewport.width, overlay_min.y + layout.viewport.height};
-  detail::DrawShadingToggle(overlay_min, overlay_max, data.environment, actions);
+  const float toggle_height = detail::DrawShadingToggle(overlay_min, overlay_max, data.environment, actions);
+  // The update notice sits below the toggle.
+  data.updates.Draw({overlay_min.x, overlay_min.y + toggle_height}, overlay_max);
   data.welcome.DrawTip(presentation, layout.viewport);
   data.notification.Draw(presentation, overlay_min, overlay_max);
   data.right_column.Draw(layout, upper_panels, lower_panels);
@@ -473,6 +485,9 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   detail::DrawAboutDialog(data.about_requested);
   detail::DrawApplicationErrorModal(data.last_error_serial, presentation);
   data.welcome.Draw(presentation, actions);
+  std::vector<application::ResolveRecoveryAction> resolutions;
+  data.recovery.Draw(resolutions);
+  for (application::ResolveRecoveryAction& resolution : resolutions) actions.emplace_back(std::move(resolution));
   data.file_dialogs.Draw();
   if (automation && automation->show_pointer)
     detail::DrawAutomationPointer(automation->pointer_x, automation->pointer_y);
@@ -624,11 +639,28 @@ void Gui::ApplyPreferences(const preferences::UserPreferences& preferences) {
     data.environment.backdrop = preferences.environment->studioColor;
   }
   data.custom_shortcuts = preferences.shortcuts;
+  data.recovery_files = preferences.recoveryFiles;
   data.welcome.SetShowOnStartup(preferences.showWelcome.value_or(true), true);
   if (preferences.theme && *preferences.theme != data.theme_mode) {
     data.theme_mode = *preferences.theme;
     data.reapply_theme = true;
   }
+}
+
+void Gui::SetRecoveryFiles(std::optional<bool> on) {
+  data_->recovery_files = on;
+}
+
+void Gui::SetUsageStatistics(std::optional<bool> on) {
+  data_->usage_statistics = on;
+}
+
+void Gui::SetUpdateService(std::unique_ptr<updates::UpdateService> service) {
+  data_->updates.SetService(std::move(service));
+}
+
+void Gui::ShowRecoveryEntries(std::vector<recovery::RecoveryListItem> entries) {
+  data_->recovery.Offer(std::move(entries));
 }
 
 void Gui::SetSystemTheme(bool light) {

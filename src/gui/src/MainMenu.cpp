@@ -86,11 +86,25 @@ std::vector<MenuEntry> SceneEntries(const application::PresentationState& presen
   return entries;
 }
 
+// A check item over a preference the menu holds: choosing it inverts the value at once and sends the new one, so
+// the item shows it in the next frame already.
+template <typename SetAction>
+void AddPreferenceToggle(std::vector<MenuEntry>& entries, std::string label, std::optional<bool>* value,
+                         std::vector<application::Action>& actions) {
+  if (value == nullptr || !value->has_value()) return;
+  entries.push_back(MakeCheckedMenuEntry(std::move(label), **value, true, [value, &actions] {
+    *value = !**value;
+    actions.emplace_back(SetAction{**value});
+  }));
+}
+
 std::vector<MenuEntry> FileMenu(const MenuBuilder& menu) {
   const GuiOptions& options = menu.context_.options;
   std::vector<MenuEntry> entries;
   if (options.document_file_commands) {
     Append(entries, menu.Commands({"file.new", "file.open", "file.import", "file.save", "file.save_as"}));
+    AddPreferenceToggle<application::SetRecoveryFilesAction>(entries, "Save Recovery Files",
+                                                             menu.context_.recovery_files, menu.actions_);
   }
   entries.push_back(MakeSeparator());
   if (options.image_and_animation_export) {
@@ -183,8 +197,12 @@ std::vector<MenuEntry> BuildMainMenus(const application::PresentationState& pres
              menu.Commands({"window.model_settings", "window.diagnostics", "window.properties", "window.materials",
                             "window.outliner", "window.scenes", "window.layers", "window.sun", "window.soften_edges",
                             "", "window.keyboard_shortcuts", "window.reset_layout"}));
-  AddSubmenu(menus, "Help", true,
-             menu.Commands({"help.search_commands", "", "help.welcome", "help.feedback", "help.about"}));
+  std::vector<MenuEntry> help = menu.Commands({"help.search_commands", "", "help.welcome", "help.feedback"});
+  AddPreferenceToggle<application::SetUsageStatisticsAction>(help, "Send Anonymous Usage Statistics",
+                                                             context.usage_statistics, actions);
+  Append(help, context.update_entries);
+  menu.AddCommand(help, "help.about");
+  AddSubmenu(menus, "Help", true, std::move(help));
   return menus;
 }
 

@@ -40,7 +40,7 @@ void RecoveryDialog::Offer(std::vector<RecoveryOffer> offers) {
 
 bool RecoveryDialog::Restore(size_t row, std::vector<RecoveryResolution>& resolutions) {
   if (row >= offers_.size()) return false;
-  resolutions.push_back({offers_[row].id, RecoveryResolution::Kind::kRestore});
+  resolutions.push_back({.id = offers_[row].id});
   // The others stay on disk and are offered again at the next start.
   offers_.clear();
   return true;
@@ -48,7 +48,7 @@ bool RecoveryDialog::Restore(size_t row, std::vector<RecoveryResolution>& resolu
 
 bool RecoveryDialog::Discard(size_t row, std::vector<RecoveryResolution>& resolutions) {
   if (row >= offers_.size()) return false;
-  resolutions.push_back({offers_[row].id, RecoveryResolution::Kind::kDiscard});
+  resolutions.push_back({.id = offers_[row].id, .discard = true});
   offers_.erase(offers_.begin() + static_cast<std::ptrdiff_t>(row));
   return offers_.empty();
 }
@@ -73,11 +73,11 @@ void RecoveryDialog::Draw(std::vector<RecoveryResolution>& resolutions) {
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
       ImGui::TextUnformatted(offer.name.empty() ? "Untitled" : offer.name.c_str());
-      const std::string shown = offer.document_path.empty() ? "Not saved yet" : ShortRecoveryPath(offer.document_path);
+      const std::string shown = offer.documentPath.empty() ? "Not saved yet" : ShortRecoveryPath(offer.documentPath);
       ImGui::TextColored(muted, "%s", shown.c_str());
-      if (!offer.document_path.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", offer.document_path.c_str());
+      if (!offer.documentPath.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", offer.documentPath.c_str());
       ImGui::TableNextColumn();
-      ImGui::TextUnformatted(RecoveryTimeText(offer.saved_at).c_str());
+      ImGui::TextUnformatted(RecoveryTimeText(offer.savedAt).c_str());
       ImGui::TableNextColumn();
       if (ImGui::Button("Restore")) restored = row;
       ImGui::SameLine();

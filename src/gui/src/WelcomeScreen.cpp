@@ -140,7 +140,13 @@ void WelcomeScreen::ChooseSample(const application::SampleModel& sample,
   load_seen_ = false;
   tip_active_ = false;
   actions.emplace_back(application::OpenSampleAction{.sample = std::string(sample.id)});
-  ReportChoice();
+  ReportChoice(0, actions);
+}
+
+void WelcomeScreen::ReportChoice(int32_t choice, std::vector<application::Action>& actions) {
+  if (choice_reported_) return;
+  actions.emplace_back(application::ReportWelcomeChoiceAction{.choice = choice});
+  choice_reported_ = true;
 }
 
 void WelcomeScreen::StartModeling(const application::PresentationState& presentation,
@@ -152,7 +158,7 @@ void WelcomeScreen::StartModeling(const application::PresentationState& presenta
                                  .shown_at_startup = shown_at_startup_,
                                  .model_unchanged_since_open = presentation.model_serial == model_serial_at_open_};
   if (StartModelingMakesNewDocument(state)) actions.emplace_back(application::NewDocumentAction{});
-  ReportChoice();
+  ReportChoice(2, actions);
 }
 
 void WelcomeScreen::DrawLeftPanel() {
@@ -234,7 +240,7 @@ void WelcomeScreen::DrawChoices(const application::PresentationState& presentati
   if (DrawWelcomeCard("open", "Open a file...", "A Quarvel project (.qrvl) or a SketchUp model (.skp)") &&
       !choice_reported_) {
     actions.emplace_back(application::RequestOpenAction{});
-    ReportChoice();
+    ReportChoice(1, actions);
   }
   // Offered only where importing works.
   if (presentation.import_enabled &&
@@ -242,7 +248,7 @@ void WelcomeScreen::DrawChoices(const application::PresentationState& presentati
                       "SketchUp, COLLADA, glTF, OBJ, FBX or STL, placed in the open model") &&
       !choice_reported_) {
     actions.emplace_back(application::RequestImportAction{});
-    ReportChoice();
+    ReportChoice(1, actions);
   }
   ImGui::Spacing();
   Header("Or start from scratch in an empty model");
@@ -308,7 +314,7 @@ void WelcomeScreen::Draw(const application::PresentationState& presentation,
   open_ = dialog.IsOpen();
   if (!open_) return;
   choice_reported_ = false;
-  if (std::exchange(dismiss_requested_, false)) ReportChoice();
+  if (std::exchange(dismiss_requested_, false)) ReportChoice(1, actions);
   DrawLeftPanel();
   ImGui::SetCursorScreenPos({ImGui::GetWindowPos().x + kPanelWidth, ImGui::GetWindowPos().y});
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {kMargin, 24});

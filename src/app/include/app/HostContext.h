@@ -2,8 +2,14 @@
 // (actions, dialog completions, exports, scripts) takes one argument.
 #pragma once
 
+namespace analytics {
+class AnalyticsClient;
+}
 namespace application {
 class DocumentSession;
+}
+namespace recovery {
+class RecoveryFiles;
 }
 
 namespace app {
@@ -24,6 +30,9 @@ struct HostContext {
   AnimationRecorder& recorder;
   // Null where the program runs no scripts.
   ScriptRuns* scripts = nullptr;
+  recovery::RecoveryFiles* recovery = nullptr;
+  // Null where no usage statistics are kept.
+  analytics::AnalyticsClient* analytics = nullptr;
 };
 
 }  // namespace app

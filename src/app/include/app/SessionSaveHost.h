@@ -2,7 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "app/SaveWorkflow.h"
 
@@ -17,8 +19,10 @@ struct HostState;
 
 class SessionSaveHost final : public SaveWorkflow::Host {
  public:
-  SessionSaveHost(application::DocumentSession& session, HostState& state, HostServices& services)
-      : session_(&session), state_(&state), services_(&services) {}
+  // `saved` runs after every successful save; may be empty.
+  SessionSaveHost(application::DocumentSession& session, HostState& state, HostServices& services,
+                  std::function<void()> saved = {})
+      : session_(&session), state_(&state), services_(&services), saved_(std::move(saved)) {}
 
   [[nodiscard]] bool IsDocumentAvailable() const override;
   [[nodiscard]] std::filesystem::path DocumentPath() const override;
@@ -33,6 +37,7 @@ class SessionSaveHost final : public SaveWorkflow::Host {
   application::DocumentSession* session_;
   HostState* state_;
   HostServices* services_;
+  std::function<void()> saved_;
 };
 
 }  // namespace app

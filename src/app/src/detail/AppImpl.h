@@ -25,6 +25,8 @@
 #include "mcp/PointerMoveSlot.h"
 #include "render/Renderer.h"
 #include "render/SnapshotTarget.h"
+#include "services/analytics/AnalyticsClient.h"
+#include "services/recovery/RecoveryFiles.h"
 
 namespace app {
 
@@ -61,6 +63,7 @@ struct App::Impl {
 
   // Start-up steps.
   void ApplyStartupPreferences(const std::filesystem::path& data_folder);
+  void StartServices(const std::filesystem::path& data_folder);
 
   // Frame steps.
   GuiFrame RunGuiFrame(int32_t width, int32_t height, float pixel_scale);
@@ -74,6 +77,9 @@ struct App::Impl {
   // The start-up script, a script file waiting to run and the console's queued inputs, in that order.
   void PollScripts();
   void RunStartupScript();
+  // Recovery's offer, the welcome screen that waits for it, and the recovery copy of this frame.
+  void RunRecoverySteps();
+  void ReportMilestones();
 
   // Events.
   void HandleEvent(const platform::WindowEvent& event);
@@ -87,8 +93,14 @@ struct App::Impl {
   application::DocumentSession session{presenter};
   gui::Gui gui;
   AnimationRecorder recorder{session};
-  // The scripting runtime and its console; plugins, analytics and recovery files would sit beside them.
+  // The scripting runtime and its console; plugins would sit beside them.
   ScriptRuns scripts;
+  recovery::RecoveryFiles recovery{session, [this](std::vector<recovery::RecoveryListItem> entries) {
+                                     gui.ShowRecoveryEntries(std::move(entries));
+                                   }};
+  std::unique_ptr<analytics::AnalyticsClient> analytics;
+  // The welcome screen is offered once recovery had its chance, unless that listed something.
+  bool welcome_pending = false;
   render::SnapshotTarget snapshot_target;
   HostState state;
   mcp::PointerMoveSlot stored_move;
@@ -106,9 +118,9 @@ struct App::Impl {
   bool initialized = false;
   PreferencesStore preferences;
   WindowServices services{gui};
-  SessionSaveHost save_host{session, state, services};
+  SessionSaveHost save_host{session, state, services, [this] { recovery.OnSaved(); }};
   SaveWorkflow save_workflow{save_host};
-  HostContext context{session, save_workflow, preferences, state, services, recorder, &scripts};
+  HostContext context{session, save_workflow, preferences, state, services, recorder, &scripts, &recovery};
 };
 
 }  // namespace app

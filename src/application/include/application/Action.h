@@ -25,13 +25,13 @@ struct AppendAlternatives<std::variant<First...>, More...> {
 
 // The session actions keep their kinds, so an action below the session count is handed to the session as the same
 // alternative of SessionAction.
-using Action =
-    detail::AppendAlternatives<SessionAction, RequestOpenAction, RequestSaveAction, ResolveDiscardAction,
-                               ConfirmOverwriteAction, RequestImportAction, ExportImageAction, ExportAnimationAction,
-                               RequestExportGltfAction, RequestRunScriptAction, RunScriptFileAction, RunInConsoleAction,
-                               SubmitConsoleLineAction, ClearConsoleAction, RequestFeedbackAction,
-                               SetInterfaceThemeAction, SetEnvironmentAction, SetFeedbackEmailAction,
-                               SetCustomShortcutsAction, SetShowWelcomeAction, ExitAction>::type;
+using Action = detail::AppendAlternatives<
+    SessionAction, RequestOpenAction, RequestSaveAction, ResolveDiscardAction, ConfirmOverwriteAction,
+    RequestImportAction, ExportImageAction, ExportAnimationAction, RequestExportGltfAction, RequestRunScriptAction,
+    RunScriptFileAction, RunInConsoleAction, SubmitConsoleLineAction, ClearConsoleAction, RequestFeedbackAction,
+    SetUsageStatisticsAction, SetRecoveryFilesAction, SetInterfaceThemeAction, ResolveRecoveryAction,
+    SetEnvironmentAction, SetFeedbackEmailAction, SetCustomShortcutsAction, SetShowWelcomeAction,
+    ReportWelcomeChoiceAction, ExitAction>::type;
 
 inline constexpr size_t kSessionActionCount = std::variant_size_v<SessionAction>;
 

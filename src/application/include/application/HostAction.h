@@ -82,6 +82,10 @@ struct SetCustomShortcutsAction {
 struct SetShowWelcomeAction {
   bool show = true;
 };
+// Sends anonymous usage statistics, or stops sending them.
+struct SetUsageStatisticsAction {
+  bool on = true;
+};
 // Keeps recovery copies of unsaved work, or stops keeping them and deletes this window's copy.
 struct SetRecoveryFilesAction {
   bool enabled = true;
@@ -90,6 +94,12 @@ struct SetRecoveryFilesAction {
 struct ResolveRecoveryAction {
   std::string id;
   bool discard = false;
+  friend bool operator==(const ResolveRecoveryAction&, const ResolveRecoveryAction&) = default;
+};
+// What the user did on the welcome screen: 0 opened a sample, 1 went to open or import a file of their own, 2
+// started modelling.
+struct ReportWelcomeChoiceAction {
+  int32_t choice = 2;
 };
 // Ends the program the normal way, so unsaved changes are asked about first.
 struct ExitAction {};

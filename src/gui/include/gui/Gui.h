@@ -29,6 +29,12 @@ struct WindowEvent;
 namespace preferences {
 struct UserPreferences;
 }
+namespace recovery {
+struct RecoveryListItem;
+}
+namespace updates {
+class UpdateService;
+}
 
 namespace gui {
 
@@ -128,6 +134,14 @@ class Gui {
   void OfferWelcome();
   void ApplyPreferences(const preferences::UserPreferences& preferences);
   void SetSystemTheme(bool light);
+  // The File menu's "Save Recovery Files" and the Help menu's "Send Anonymous Usage Statistics" show while their
+  // setting holds a value.
+  void SetRecoveryFiles(std::optional<bool> on);
+  void SetUsageStatistics(std::optional<bool> on);
+  // The update check's menu entries, panel and dialog; without a service none of them shows.
+  void SetUpdateService(std::unique_ptr<updates::UpdateService> service);
+  // What earlier runs left behind; the dialog opens unless the list is empty.
+  void ShowRecoveryEntries(std::vector<recovery::RecoveryListItem> entries);
 
   void RequestCommandRun(std::string command_id);
   void RequestCommandSearch(std::string query);

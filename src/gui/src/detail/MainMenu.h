@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "application/Action.h"
@@ -24,6 +25,11 @@ struct MainMenuContext {
   const application::CustomShortcuts* custom_shortcuts = nullptr;
   bool shortcuts_window_open = false;
   bool palette_open = false;
+  // The preference check items show only while these hold a value; choosing one inverts it at once. May be null.
+  std::optional<bool>* recovery_files = nullptr;
+  std::optional<bool>* usage_statistics = nullptr;
+  // The update check's Help entries, possibly none.
+  std::vector<MenuEntry> update_entries;
 };
 
 // File, Edit, View, Window and Help; items whose command is not registered and menus left without items are not

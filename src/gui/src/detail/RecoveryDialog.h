@@ -3,27 +3,18 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "application/HostAction.h"
+#include "services/recovery/RecoveryFiles.h"
+
 namespace gui::detail {
 
-struct RecoveryOffer {
-  std::string id;  // 16 hexadecimal digits
-  std::string name;
-  std::string document_path;  // UTF-8; empty when never saved
-  std::optional<std::chrono::system_clock::time_point> saved_at;
-};
-
-struct RecoveryResolution {
-  enum class Kind : int32_t { kRestore = 0, kDiscard = 1 };
-  std::string id;
-  Kind kind = Kind::kRestore;
-  friend bool operator==(const RecoveryResolution&, const RecoveryResolution&) = default;
-};
+using RecoveryOffer = recovery::RecoveryListItem;
+using RecoveryResolution = application::ResolveRecoveryAction;
 
 // A path longer than 60 bytes as "..." and its last 60 bytes, starting on a whole UTF-8 character.
 [[nodiscard]] std::string ShortRecoveryPath(std::string_view path);

@@ -70,7 +70,8 @@ class WelcomeScreen {
                     int32_t frame, std::vector<application::Action>& actions);
 
  private:
-  void ReportChoice() { choice_reported_ = true; }
+  // Once per showing: 0 a sample, 1 a file of one's own, 2 start modelling.
+  void ReportChoice(int32_t choice, std::vector<application::Action>& actions);
   void StartModeling(const application::PresentationState& presentation, std::vector<application::Action>& actions);
   void DrawLeftPanel();
   void DrawChoices(const application::PresentationState& presentation, std::vector<application::Action>& actions);

@@ -7,6 +7,7 @@
 
 #include "application/DocumentSession.h"
 #include "application/HostAction.h"
+#include "foundation/services/ProgramVersion.h"
 #include "model/Model.h"
 
 namespace recovery {
@@ -94,7 +95,7 @@ RecoveryInfo RecoveryFiles::MakeInfo() const {
   info.documentPath = session_.GetDocumentPath();
   if (!info.documentPath.empty()) info.name = info.documentPath.filename().string();
   info.savedAt = std::chrono::system_clock::now();
-  info.appVersion = kAppVersion;
+  info.appVersion = services::kProgramVersion;
   return info;
 }
 

@@ -31,9 +31,6 @@ struct RecoveryListItem {
   friend bool operator==(const RecoveryListItem&, const RecoveryListItem&) = default;
 };
 
-// The version written into every description.
-inline constexpr const char* kAppVersion = "0.28";
-
 class RecoveryFiles {
  public:
   using ShowEntries = std::function<void(std::vector<RecoveryListItem>)>;
