@@ -1,4 +1,5 @@
-// Runs scripts that import the built-in plugins' modules, as compiled into the program, against an empty model.
+// Runs scripts that import the built-in plugins' modules, as compiled into the program, against an empty model;
+// "./fake-context.js" stands in for the plugin host.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "FakeContext.h"
 #include "application/Document.h"
 #include "plugins/BuiltinPlugins.h"
 #include "scripting/Runtime.h"
@@ -27,6 +29,7 @@ class BuiltinScriptFixture : public ::testing::Test {
       for (const BuiltinFile& file : plugin.files)
         Write(std::string(plugin.id) + "/" + std::string(file.path), file.contents);
     }
+    Write("fake-context.js", kFakeContextModule);
     runtime_ = std::move(*scripting::Runtime::Create());
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
