@@ -18,6 +18,20 @@
 
 namespace plugins::testing {
 
+// The head of a script that starts a plugin with the stand-in context: `plugin`, `model`, `context` and `record`
+// are then in scope, and `makeContext`, `makeFile` and `makeUi` imported.
+inline std::string StartPlugin(std::string_view id, std::string_view features = R"(["viewport", "previewBoxes"])") {
+  return std::string(R"js(
+import { makeContext, makeFile, makeUi } from "./fake-context.js";
+import * as plugin from "./)js") +
+         std::string(id) + R"js(/index.js";
+const model = quarvel.activeModel;
+const { context, record } = makeContext({ id: ")js" +
+         std::string(id) + R"js(", name: "Plugin", version: "1.0.0" }, )js" + std::string(features) + R"js();
+plugin.activate(context);
+)js";
+}
+
 class BuiltinScriptFixture : public ::testing::Test {
  protected:
   void SetUp() override {

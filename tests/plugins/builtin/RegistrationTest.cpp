@@ -10,26 +10,14 @@ namespace plugins {
 namespace {
 
 using RegistrationTest = testing::BuiltinScriptFixture;
-
-// Starts a plugin with the stand-in context; `plugin` and `record` are then in scope.
-std::string Start(std::string_view id, std::string_view features = R"(["viewport", "previewBoxes"])") {
-  return std::string(R"js(
-import { makeContext, makeFile } from "./fake-context.js";
-import * as plugin from "./)js") +
-         std::string(id) + R"js(/index.js";
-const model = quarvel.activeModel;
-const { context, record } = makeContext({ id: ")js" +
-         std::string(id) + R"js(", name: "Plugin", version: "1.0.0" }, )js" + std::string(features) + R"js();
-plugin.activate(context);
-)js";
-}
+using testing::StartPlugin;
 
 TEST_F(RegistrationTest, EachPluginRegistersWhatItOffers) {
   const char* ids[] = {"cleanup",    "cut-list",       "face-area", "levels",          "modify-solids", "obj",
                        "rail-sweep", "select-similar", "shapes",    "solid-inspector", "stl",           "true-bend"};
   std::string output;
   for (const char* id : ids) {
-    output += Run(Start(id) + R"js(
+    output += Run(StartPlugin(id) + R"js(
 const flags = (c) => [c.when === "selection" ? "selection" : "", c.contextMenu ? "menu" : "", c.toolbar ? "toolbar" : "",
   c.icon ?? "", c.isChecked ? "checked" : ""].filter(Boolean).join(" ");
 const lines = [
@@ -118,11 +106,11 @@ console.log(`${context.id}:\n  ${lines.join("\n  ")}`);
 }
 
 TEST_F(RegistrationTest, CutListDrawsItsOverlayOnlyWhereTheHostDrawsBoxes) {
-  EXPECT_EQ(Run(Start("cut-list", "[]") + "console.log(record.overlays.length);\n"), "0\n");
+  EXPECT_EQ(Run(StartPlugin("cut-list", "[]") + "console.log(record.overlays.length);\n"), "0\n");
 }
 
 TEST_F(RegistrationTest, FaceAreaTotalsTheSelectedFaces) {
-  EXPECT_EQ(Run(Start("face-area") + R"js(
+  EXPECT_EQ(Run(StartPlugin("face-area") + R"js(
 const run = () => record.commands.get("total-area").run();
 run();
 model.operation("Faces", () => {
@@ -141,7 +129,7 @@ console.log(record.messages.join("\n"));
 TEST_F(RegistrationTest, ExportersWriteTheChosenFile) {
   // The STL exporter's binary file is 84 + 50 N bytes; the OBJ exporter names its objects; the cut list's CSV
   // starts with a byte order mark.
-  EXPECT_EQ(Run(Start("stl") + R"js(
+  EXPECT_EQ(Run(StartPlugin("stl") + R"js(
 import * as obj from "./obj/index.js";
 import * as cutList from "./cut-list/index.js";
 model.operation("Box", () => model.entities.addBox([0, 0, 0], 1, 1, 1).name = "Cube");

@@ -1,0 +1,190 @@
+// The built-in plugins' dialogs, panels, Properties sections and tools driven through the stand-in host: what they
+// show, and what the user's entries do to the model.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BuiltinScriptFixture.h"
+
+namespace plugins {
+namespace {
+
+using SurfacesTest = testing::BuiltinScriptFixture;
+using testing::StartPlugin;
+
+// Draws a recorded surface with the given changes and prints its widgets.
+constexpr std::string_view kDraw = R"js(
+const draw = (draw, changes = {}) => {
+  const { ui, widgets } = makeUi(changes);
+  draw(ui);
+  return widgets.join("\n");
+};
+)js";
+
+TEST_F(SurfacesTest, ShapesRefusesAThickWallAndAddsThenRebuildsATube) {
+  EXPECT_EQ(
+      Run(StartPlugin("shapes") + std::string(kDraw) + R"js(
+record.commands.get("tube").run();
+const dialog = record.surfaces.get("add");
+console.log(dialog.title);
+console.log(draw(dialog.draw, { Wall: 0.5 }).split("\n").filter((line) => /^(text|button)/.test(line)).join("\n"));
+draw(dialog.draw, { Wall: 0.05, Height: 2, Add: true });
+const group = model.selection.at(0);
+console.log(group.name, group.entities.bounds.height, group.isSolid, JSON.stringify(context.entityData.get(group)));
+const section = record.properties.get("shape");
+console.log(section.when(model.selection));
+model.operation("Changed", () => {});
+draw(section.draw, { Radius: 0.4, Wall: 0.4 });
+console.log(group.entities.bounds.width.toFixed(3), "kept while the draft can't be drawn");
+draw(section.draw, { Radius: 1 });
+console.log(group.entities.bounds.width.toFixed(3), JSON.stringify(context.entityData.get(group).parameters.radius));
+)js"),
+      "Tube\n"
+      "text (warning) The wall must be thinner than the radius.\n"
+      "button Add (disabled)\n"
+      "button Cancel\n"
+      "Tube 2 true {\"shape\":\"tube\",\"parameters\":{\"radius\":0.5,\"wall\":0.05,\"height\":2,\"segments\":24}}\n"
+      "true\n"
+      "1.000 kept while the draft can't be drawn\n"
+      "2.000 1\n");
+}
+
+TEST_F(SurfacesTest, LevelsPanelAddsRemovesAndRenamesLevels) {
+  EXPECT_EQ(Run(StartPlugin("levels") + std::string(kDraw) + R"js(
+const panel = record.surfaces.get("levels");
+const show = () => console.log(draw(panel.draw).split("\n").filter((line) => /^(text[ (]|table )/.test(line)).join("\n"));
+show();
+draw(panel.draw, { "Add Level": true });
+draw(panel.draw, { "Add Level": true });
+show();
+console.log(draw(panel.draw, { Levels: ["level-2"], Name: "First Floor" }).split("\n").filter((l) => /^textField/.test(l))[0]);
+show();
+// In a side view each level is a dashed line across the view with its label, a snap plane and a pickable item.
+const calls = [];
+const view = {
+  lines: (points, style) => calls.push(`line at ${points[0][1]}, ${style.stipple} ${style.width}`),
+  text: (text, at) => calls.push(`label ${text} at ${at[0]}, ${at[1]}`),
+};
+record.overlays[0](view);
+console.log(calls.join("\n"));
+console.log(record.snapProviders[0]().map((target) => target.label).join(", "));
+console.log(record.pickables[0].items(context.viewport).map((item) => item.id).join(", "));
+// Looking down from above, the lines and items go, and the panel says where they show.
+context.viewport.camera = new quarvel.Camera([0, 0, 10], [0, 0, 0], { up: [0, 1, 0] });
+calls.length = 0;
+record.overlays[0](view);
+console.log(calls.length, record.pickables[0].items(context.viewport).length, draw(panel.draw).split("\n").pop());
+draw(panel.draw, { Levels: ["level-1"], Remove: true });
+console.log(JSON.stringify(context.documentData.get()));
+record.pickables[0].onDelete(["level-2"]);
+console.log(JSON.stringify(context.documentData.get()));
+)js"),
+            "text (muted) No levels yet. Add the ground floor to start.\n"
+            "table Levels: Level 1/+3.000 m, Ground Floor/+0.000 m\n"
+            "textField Name: First Floor\n"
+            "table Levels: First Floor/+3.000 m, Ground Floor/+0.000 m\n"
+            "line at 400, dashed 1.5\n"
+            "label Ground Floor +0.000 m at 12, 382\n"
+            "line at 100, dashed 1.5\n"
+            "label First Floor +3.000 m at 12, 82\n"
+            "Ground Floor (+0.000 m), First Floor (+3.000 m)\n"
+            "level-1, level-2\n"
+            "0 0 text (muted) Level lines show in front, back and side views.\n"
+            "{\"levels\":[{\"id\":\"level-2\",\"name\":\"First Floor\",\"elevation\":3}]}\n"
+            "{\"levels\":[]}\n");
+}
+
+TEST_F(SurfacesTest, CutListPanelCountsPartsOrExplainsAnEmptySelection) {
+  EXPECT_EQ(Run(StartPlugin("cut-list") + std::string(kDraw) + R"js(
+const panel = record.surfaces.get("cut-list");
+model.operation("Parts", () => {
+  const board = model.entities.addBox([0, 0, 0], 0.6, 0.3, 0.02);
+  model.entities.addInstance(model.entities.addComponent([board], "Board").definition,
+    quarvel.Transformation.translation([0, 1, 0]));
+  model.entities.addRectangle([5, 0, 0], 1, 1);
+});
+record.emit("modelChanged");
+console.log(draw(panel.draw).split("\n").filter((line) => /^(text |tab |table )/.test(line)).join("\n"));
+model.selection.add(model.entities.ofType("Face")[0]);
+record.emit("selectionChanged");
+console.log(draw(panel.draw).split("\n")[0]);
+)js"),
+            "text 2 parts from the whole model.\n"
+            "tab Parts\n"
+            "table Parts: A/Board/2/0.600 m/0.300 m/0.020 m/No material\n"
+            "tab Materials\n"
+            "tab Diagrams\n"
+            "text (muted) No sheets or boards to lay out.\n"
+            "text The selection has no parts. Parts are groups and components with faces of their own.\n");
+}
+
+TEST_F(SurfacesTest, SolidInspectorSaysAClosedBoxIsASolid) {
+  EXPECT_EQ(Run(StartPlugin("solid-inspector") + std::string(kDraw) + R"js(
+const { definition, handle } = record.tools.get("inspect");
+definition.activate();
+console.log(handle.status);
+const box = model.operation("Box", () => model.entities.addBox([0, 0, 0], 1, 1, 1));
+model.selection.add(box);
+definition.activate();
+console.log(handle.status);
+model.operation("Break", () => box.entities.ofType("Face")[0].reverse());
+definition.activate();
+console.log(draw(definition.options, { Errors: ["Reversed Faces"], "Fix All": true }).split("\n").slice(0, 4).join("\n"));
+console.log(handle.status, box.isSolid);
+)js"),
+            "Nothing to inspect.\n"
+            "No errors: it's a solid.\n"
+            "text (muted) Inspecting a group.\n"
+            "table Errors: Reversed Faces/1\n"
+            "text Faces whose back turns outward. Fixing reverses them.\n"
+            "button Fix Reversed Faces\n"
+            "All errors fixed: it's a solid. true\n");
+}
+
+TEST_F(SurfacesTest, TrueBendTakesTypedValuesAndBends) {
+  EXPECT_EQ(Run(StartPlugin("true-bend") + std::string(kDraw) + R"js(
+const { definition, handle } = record.tools.get("bend");
+const bar = model.operation("Bar", () => model.entities.addBox([0, 0, 0], 2, 0.1, 0.1));
+model.selection.add(bar);
+definition.activate();
+for (const text of ["90", "400", "12s"]) {
+  definition.onValue(text);
+  console.log(text, handle.measurement.value, record.messages.pop() ?? "");
+}
+console.log(draw(definition.options).split("\n").filter((line) => /^(readOnly|integer)/.test(line)).join("\n"));
+draw(definition.options, { Bend: true });
+const b = bar.entities.bounds;
+console.log(bar.isSolid, b.max.x.toFixed(3), b.min.y.toFixed(3), handle.measurement.value);
+)js"),
+            "90 90.0° \n"
+            "400 90.0° Can't bend by \"400\".\n"
+            "12s 90.0° \n"
+            "integer Subdivisions: 12\n"
+            "readOnly Angle: 90.0°\n"
+            "readOnly Radius: 1.273 m\n"
+            "true 1.373 -1.273 0.0°\n");
+}
+
+TEST_F(SurfacesTest, CleanUpDialogRunsAndReports) {
+  EXPECT_EQ(Run(StartPlugin("cleanup") + std::string(kDraw) + R"js(
+model.operation("Mess", () => model.entities.addEdges([[0, 0, 0], [1, 0, 0]]));
+record.commands.get("clean").run();
+const dialog = record.surfaces.get("options");
+console.log(dialog.title, dialog.modal);
+draw(dialog.draw, { "Clean Up": true });
+record.commands.get("clean-again").run();
+record.commands.get("stray-edges").run();
+console.log(record.messages.join("\n"));
+console.log(JSON.stringify(context.settings.get("options")));
+)js"),
+            "Clean Up true\n"
+            "Clean Up: Stray edges erased: 1\n"
+            "Clean Up: The model was already clean.\n"
+            "The model was already clean.\n"
+            "{\"scope\":\"Whole model\",\"purge\":true,\"eraseHidden\":false,\"mergeFaces\":true,"
+            "\"mergeDifferentMaterials\":false,\"mergeMaterials\":false,\"repairEdges\":true,\"strayEdges\":true,"
+            "\"smoothAngle\":0}\n");
+}
+
+}  // namespace
+}  // namespace plugins
