@@ -186,5 +186,41 @@ console.log(JSON.stringify(context.settings.get("options")));
             "\"smoothAngle\":0}\n");
 }
 
+TEST_F(SurfacesTest, ModifySolidsSubtractsMarkedModifiersInPlace) {
+  EXPECT_EQ(Run(StartPlugin("modify-solids") + R"js(
+const run = (id) => record.commands.get(id).run();
+let block, cutter, other;
+model.operation("Boxes", () => {
+  block = model.entities.addBox([0, 0, 0], 2, 2, 2);
+  block.name = "Block";
+  cutter = model.entities.addBox([1, 1, 1], 2, 2, 2);
+  other = model.entities.addBox([10, 0, 0], 1, 1, 1);
+});
+model.selection.add(block);
+run("subtract");
+model.selection.clear();
+model.selection.add(cutter);
+run("mark-modifiers");
+model.selection.clear();
+model.selection.add(block);
+console.log(record.commands.get("subtract").isEnabled());
+run("subtract");
+console.log(block.name, block.volume.toFixed(3), cutter.isValid, model.selection.at(0) === block);
+model.selection.clear();
+model.selection.add(block);
+model.selection.add(other);
+run("union");
+console.log(record.messages.join("\n"));
+console.log(model.entities.ofType("Group").length, block.volume.toFixed(3));
+)js"),
+            "true\n"
+            "Block 7.000 false true\n"
+            "Mark modifiers first, then select the solids to change.\n"
+            "Marked 1 modifier. Now select the targets.\n"
+            "Subtract: changed 1 solid with 1 modifier.\n"
+            "Union: changed 1 solid with 1 modifier.\n"
+            "1 8.000\n");
+}
+
 }  // namespace
 }  // namespace plugins
