@@ -222,5 +222,93 @@ console.log(model.entities.ofType("Group").length, block.volume.toFixed(3));
             "1 8.000\n");
 }
 
+TEST_F(SurfacesTest, ExportOptionsDialogsKeepTheChosenOptions) {
+  EXPECT_EQ(Run(StartPlugin("stl") + std::string(kDraw) + R"js(
+import * as obj from "./obj/index.js";
+record.commands.get("options").run();
+const stlDialog = record.surfaces.get("options");
+console.log(stlDialog.title, stlDialog.modal, draw(stlDialog.draw, { Format: "ASCII", OK: true }).includes("close"));
+console.log(JSON.stringify(context.settings.get("options")));
+const objPlugin = makeContext({ id: "obj", name: "OBJ", version: "1.1.0" });
+obj.activate(objPlugin.context);
+objPlugin.record.commands.get("options").run();
+const objDialog = objPlugin.record.surfaces.get("options");
+draw(objDialog.draw, { Units: "Millimeters", "Y is up": false, Cancel: true });
+console.log(objDialog.title, JSON.stringify(objPlugin.context.settings.get("options")));
+draw(objDialog.draw, { Units: "Millimeters", "Y is up": false, OK: true });
+console.log(JSON.stringify(objPlugin.context.settings.get("options")));
+)js"),
+            "STL Options true true\n"
+            "{\"selectionOnly\":false,\"units\":\"Model Units\",\"format\":\"ASCII\"}\n"
+            "OBJ Options undefined\n"
+            "{\"units\":\"Millimeters\",\"yUp\":false}\n");
+}
+
+TEST_F(SurfacesTest, CutListStockChangesAndTheReport) {
+  EXPECT_EQ(Run(StartPlugin("cut-list") + std::string(kDraw) + R"js(
+const panel = record.surfaces.get("cut-list");
+model.operation("Parts", () => {
+  model.entities.addBox([0, 0, 0], 0.6, 0.3, 0.02);
+  model.entities.addBox([1, 0, 0], 0.6, 0.3, 0.02);
+});
+record.emit("modelChanged");
+const materials = (changes) => draw(panel.draw, changes).split("\n").filter((line) => /^(dropdown|readOnly|length|checkbox)/.test(line));
+console.log(materials({}).join("\n"));
+draw(panel.draw, { "Bought as": "Sheet goods" });
+record.emit("modelChanged");
+console.log(materials({}).join("\n"));
+console.log(JSON.stringify(context.documentData.get().unassigned.kind));
+const report = makeFile("cut-list.html");
+record.exporters.get("report").export(report);
+console.log(["<h2>Shopping list</h2>", "<li><b>No material</b>: 1 sheet", "<svg", "<td>A</td><td>Part</td><td>2</td>"]
+  .map((text) => report.written.includes(text)).join(" "));
+)js"),
+            "dropdown Grain: Along length (disabled)\n"
+            "dropdown Bought as: Solid wood\n"
+            "readOnly Need: 0.0072 m³\n"
+            "length Saw kerf: 0.003\n"
+            "length Edge trim: 0\n"
+            "dropdown Grain: Along length (disabled)\n"
+            "dropdown Bought as: Sheet goods\n"
+            "length Sheet length: 2.44\n"
+            "length Sheet width: 1.22\n"
+            "checkbox Has grain: true\n"
+            "readOnly Need: 1 sheet of 2.440 m × 1.220 m, 12% used\n"
+            "length Saw kerf: 0.003\n"
+            "length Edge trim: 0\n"
+            "\"sheet\"\n"
+            "true true true true\n");
+}
+
+TEST_F(SurfacesTest, RailSweepToolPicksProfilesAndRailsAndSweeps) {
+  EXPECT_EQ(Run(StartPlugin("rail-sweep") + R"js(
+const { definition, handle } = record.tools.get("rail-sweep");
+let start, end, rail1, rail2;
+model.operation("Paths", () => {
+  start = model.entities.addFace([[0, 0, 0], [1, 0, 0], [1, 0, 1], [0, 0, 1]]);
+  end = model.entities.addFace([[0, 2, 0], [1, 2, 0], [1, 2, 1], [0, 2, 1]]);
+  [rail1] = model.entities.addEdges([[0, 0, 0], [0, 2, 0]]);
+  [rail2] = model.entities.addEdges([[1, 0, 0], [1, 2, 0]]);
+});
+const at = (what) => ({ point: { face: what.type === "Face" ? what : null, edge: what.type === "Edge" ? what : null,
+  vertex: null, path: [] } });
+definition.activate();
+for (const pick of [start, end, rail1, rail2]) {
+  console.log(handle.status);
+  definition.onMouseDown(at(pick));
+}
+console.log(handle.status);
+definition.onKeyDown({ key: "Enter" });
+const groups = model.entities.ofType("Group");
+console.log(groups.length, groups[0].isSolid, groups[0].volume.toFixed(3), handle.status);
+)js"),
+            "Pick the start profile.\n"
+            "Pick the end profile. Pick the start profile again or press Enter to sweep a single profile.\n"
+            "Pick rail 1.\n"
+            "Pick rail 2.\n"
+            "Press Enter or double-click to sweep.\n"
+            "1 true 2.000 Pick the start profile.\n");
+}
+
 }  // namespace
 }  // namespace plugins

@@ -342,6 +342,7 @@ function readOptions(stored) {
 }
 
 const PICK_NAMES = ["Start profile", "End profile", "Rail 1", "Rail 2"];
+const PICK_PROMPTS = ["Pick the start profile.", "Pick the end profile.", "Pick rail 1.", "Pick rail 2."];
 const PICK_COLORS = [
   { r: 0.15, g: 0.35, b: 0.95, a: 1 },
   { r: 0.6, g: 0.2, b: 0.8, a: 1 },
@@ -369,7 +370,7 @@ export function activate(context) {
     show();
   };
   const show = () => {
-    tool.status = picks.length < 4 ? `Pick the ${PICK_NAMES[picks.length].toLowerCase()}.` +
+    tool.status = picks.length < 4 ? PICK_PROMPTS[picks.length] +
       (picks.length === 1 ? " Pick the start profile again or press Enter to sweep a single profile." : "")
       : "Press Enter or double-click to sweep.";
   };
