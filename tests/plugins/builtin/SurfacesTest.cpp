@@ -147,7 +147,13 @@ const { definition, handle } = record.tools.get("bend");
 const bar = model.operation("Bar", () => model.entities.addBox([0, 0, 0], 2, 0.1, 0.1));
 model.selection.add(bar);
 definition.activate();
-for (const text of ["90", "400", "12s"]) {
+// Dragging a quarter of the way to a full circle (the reference length over π) towards the front bends it 90°.
+const at = (x, y) => ({ point: { position: new quarvel.Point3d(x, y, 0) }, picked: null });
+definition.onMouseDown(at(1, 0));
+definition.onMouseMove(at(1.3, -2 / Math.PI / 4));
+definition.onMouseUp(at(1.3, -2 / Math.PI / 4));
+console.log("drag", handle.measurement.value);
+for (const text of ["45", "400", "12s"]) {
   definition.onValue(text);
   console.log(text, handle.measurement.value, record.messages.pop() ?? "");
 }
@@ -156,13 +162,14 @@ draw(definition.options, { Bend: true });
 const b = bar.entities.bounds;
 console.log(bar.isSolid, b.max.x.toFixed(3), b.min.y.toFixed(3), handle.measurement.value);
 )js"),
-            "90 90.0° \n"
-            "400 90.0° Can't bend by \"400\".\n"
-            "12s 90.0° \n"
+            "drag 90.0°\n"
+            "45 45.0° \n"
+            "400 45.0° Can't bend by \"400\".\n"
+            "12s 45.0° \n"
             "integer Subdivisions: 12\n"
-            "readOnly Angle: 90.0°\n"
-            "readOnly Radius: 1.273 m\n"
-            "true 1.373 -1.273 0.0°\n");
+            "readOnly Angle: 45.0°\n"
+            "readOnly Radius: 2.546 m\n"
+            "true 1.871 -0.746 0.0°\n");
 }
 
 TEST_F(SurfacesTest, CleanUpDialogRunsAndReports) {

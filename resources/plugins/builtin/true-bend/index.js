@@ -209,7 +209,7 @@ export function activate(context) {
   let degrees = 0;
   /** @type {number | null} */
   let typedSegments = null;
-  /** @type {number | null} where the drag started, along the front, in the active context */
+  /** @type {quarvel.Point3d | null} where the drag started, in the active context's coordinates */
   let dragFrom = null;
 
   const subdivisions = () => {
@@ -286,15 +286,15 @@ export function activate(context) {
         }
         return;
       }
-      dragFrom = event.point === null ? null : event.point.position.y;
+      dragFrom = event.point === null ? null : event.point.position;
     },
     onMouseMove(event) {
       const f = frame();
       if (dragFrom === null || f === null || event.point === null || target === null) return;
-      // The handle moves towards the front: down the green axis of the contents.
+      // The handle moves towards the front: down the green axis of the contents, in the active context.
       const green = target.transformation.yAxis.normalize();
-      const moved = (dragFrom - event.point.position.y) * Math.abs(green.y);
-      degrees = angleForOffset(moved, f.length);
+      const moved = event.point.position.vectorTo(dragFrom).dot(green);
+      degrees = angleForOffset(moved, f.length * target.transformation.xAxis.length);
       show();
     },
     onMouseUp() {
