@@ -71,14 +71,28 @@ TEST_F(TrueBendTest, BendsABoxIntoAQuarterRingThatStaysSolid) {
   EXPECT_EQ(Run(R"js(
 import { bend } from "./true-bend/index.js";
 const model = quarvel.activeModel;
-const group = model.operation("Bar", () => model.entities.addBox([0, 0, 0], 1, 0.1, 0.1));
+// The bar holds a turned group, which is cut by the same planes in its own coordinates.
+let nested;
+const group = model.operation("Bar", () => {
+  const bar = model.entities.addBox([0, 0, 0], 1, 0.1, 0.1);
+  nested = bar.entities.addBox([0, 0, 0], 0.06, 0.4, 0.06);
+  nested.transformation = quarvel.Transformation.translation([0.7, 0.02, 0.02])
+    .multiply(quarvel.Transformation.rotation([0, 0, 0], [0, 0, 1], Math.PI / 2));
+  return bar;
+});
 model.operation("Bend", () => bend(group, 90, 8, { segmented: true, softSmooth: true }));
-const b = group.entities.bounds;
+const faces = group.entities.ofType("Face");
+const b = faces.map((face) => face.bounds).reduce((all, box) => new quarvel.BoundingBox(
+  [Math.min(all.min.x, box.min.x), Math.min(all.min.y, box.min.y), 0], [Math.max(all.max.x, box.max.x),
+  Math.max(all.max.y, box.max.y), 0]));
 const soft = group.entities.ofType("Edge").filter((edge) => edge.soft && edge.smooth).length;
-console.log(group.isSolid, group.entities.ofType("Face").length, soft,
+const closed = group.entities.ofType("Edge").every((edge) => edge.faces.length === 2);
+console.log(closed, faces.length, soft,
   [b.min.x, b.max.x, b.min.y, b.max.y].map((v) => v.toFixed(3)).join(" "));
+console.log(nested.entities.isSolid, nested.entities.ofType("Face").length);
 )js"),
-            "true 34 28 0.000 0.737 -0.637 0.100\n");
+            "true 34 28 0.000 0.737 -0.637 0.100\n"
+            "true 18\n");
 }
 
 }  // namespace

@@ -126,35 +126,56 @@ function makeAllUnique(container) {
 }
 
 /**
- * Cuts the contents by the planes x = cut; returns the edges the cuts made. Faces made only of cut edges (cross
- * sections of closed shapes) are erased, and loose edges crossing a plane are split by hand.
+ * Cuts the contents by the planes where the bend frame's x is each cut; returns the edges the cuts made. The
+ * contents may sit in the frame under any placement (`toFrame`), as nested containers do. Cross sections of closed
+ * shapes, made only of cut edges, are erased with the cutter, and loose edges crossing a plane are split by hand.
  * @param {quarvel.Entities} entities
  * @param {readonly number[]} cuts
- * @param {quarvel.BoundingBox} bounds
+ * @param {quarvel.Transformation} toFrame maps these contents into the frame
  */
-function cutAt(entities, cuts, bounds) {
+function cutAt(entities, cuts, toFrame) {
   /** @type {Set<quarvel.Edge>} */
   const cutEdges = new Set();
-  const margin = Math.max(1, bounds.diagonal);
-  const [y0, y1, z0, z1] = [bounds.min.y - margin, bounds.max.y + margin, bounds.min.z - margin, bounds.max.z + margin];
-  /** @param {quarvel.Point3d} p @param {number} x */
-  const onPlane = (p, x) => Math.abs(p.x - x) <= 1e-9;
+  const bounds = entities.bounds;
+  if (bounds === null) return [];
+  // The frame's x of a point here is a · p + b.
+  const a = new quarvel.Vector3d(toFrame.xAxis.x, toFrame.yAxis.x, toFrame.zAxis.x);
+  const b = toFrame.origin.x;
+  if (!(a.length > 0)) return [];
+  /** @param {quarvel.Point3d} p */
+  const along = (p) => a.dot(p) + b;
+  const tolerance = 1e-9 * a.length;
+  // Two directions in the planes, and a cutter large enough to cross all of the contents.
+  const normal = a.normalize();
+  const helper = Math.abs(normal.z) < 0.9 ? new quarvel.Vector3d(0, 0, 1) : new quarvel.Vector3d(1, 0, 0);
+  const u = normal.cross(helper).normalize();
+  const v = normal.cross(u);
+  const size = 2 * Math.max(1, bounds.diagonal);
   for (const x of cuts) {
     const loose = new Set(entities.ofType("Edge").filter((edge) => edge.faces.length === 0));
     for (const edge of loose) {
-      const [a, b] = [edge.start.position, edge.end.position];
-      if ((a.x - x) * (b.x - x) < 0) entities.splitEdge(edge, (x - a.x) / (b.x - a.x));
+      const [fa, fb] = [along(edge.start.position) - x, along(edge.end.position) - x];
+      if (fa * fb < 0) entities.splitEdge(edge, fa / (fa - fb));
     }
+    const centre = bounds.center;
+    const middle = centre.offset(a.scale((x - along(centre)) / a.dot(a)));
+    const corners = [[-1, -1], [1, -1], [1, 1], [-1, 1]].map(([s, t]) =>
+      middle.offset(u.scale(s * size)).offset(v.scale(t * size)));
     const faces = entities.ofType("Face");
-    const cutter = entities.addFace([[x, y0, z0], [x, y1, z0], [x, y1, z1], [x, y0, z1]]);
+    const cutter = entities.addFace(corners);
     for (const edge of entities.intersectWith(faces, [cutter])) cutEdges.add(edge);
-    // The cutter, now in pieces, and the cross sections of closed shapes lie in the plane: they all go, and so do
-    // the edges they leave loose.
+    // The cutter, now in pieces, and the cross sections of closed shapes are the new faces in the plane: they all
+    // go, and so do the edges they leave loose.
+    /** @param {quarvel.Point3d} p */
+    const onPlane = (p) => Math.abs(along(p) - x) <= tolerance;
+    const before = new Set(faces);
     for (const face of entities.ofType("Face")) {
-      if (face.outerLoop.edgeUses.every((use) => onPlane(use.start.position, x))) entities.erase(face);
+      if (!before.has(face) && face.outerLoop.edgeUses.every((use) => onPlane(use.start.position))) {
+        entities.erase(face);
+      }
     }
     const stray = entities.ofType("Edge").filter((edge) => edge.faces.length === 0 && !loose.has(edge) &&
-      onPlane(edge.start.position, x) && onPlane(edge.end.position, x));
+      onPlane(edge.start.position) && onPlane(edge.end.position));
     if (stray.length > 0) entities.eraseEdges(stray);
   }
   return [...cutEdges].filter((edge) => edge.isValid);
@@ -174,15 +195,22 @@ export function bend(container, degrees, segments, options) {
   if (bounds === null || !(bounds.max.x - bounds.min.x > 0)) throw new Error("it has no length along its red axis");
   const frame = bendFrame(bounds);
   const cuts = Array.from({ length: segments - 1 }, (_, i) => frame.start + (frame.length * (i + 1)) / segments);
-  const cutEdges = cutAt(entities, cuts, bounds);
-  if (!options.segmented || options.softSmooth) {
-    for (const edge of cutEdges) {
-      if (edge.isValid && edge.faces.length === 2) {
+  // The contents and every container nested in them are cut, each in its own coordinates.
+  /** @param {quarvel.Entities} context @param {quarvel.Transformation} toFrame */
+  const cut = (context, toFrame) => {
+    for (const edge of cutAt(context, cuts, toFrame)) {
+      if ((!options.segmented || options.softSmooth) && edge.isValid && edge.faces.length === 2) {
         edge.soft = true;
         edge.smooth = true;
       }
     }
-  }
+    for (const element of context) {
+      if (element.type === "Group" || element.type === "ComponentInstance") {
+        cut(contentsOf(element), toFrame.multiply(element.transformation));
+      }
+    }
+  };
+  cut(entities, new quarvel.Transformation());
   /** @param {quarvel.Entities} context @param {quarvel.Transformation} toFrame */
   const move = (context, toFrame) => {
     const back = toFrame.inverse();
