@@ -339,6 +339,36 @@
   });
   const files = Object.freeze({ data });
 
+  // Host image ids of the handles this prelude made; views accept only those.
+  const imageIds = new WeakMap();
+  const imageHandle = ([id, width, height]) => {
+    const handle = Object.freeze({
+      width,
+      height,
+      pixels: () => native.imagePixels(id),
+      toPng: () => native.encodeImagePng(id),
+      dispose: () => native.disposeImage(id),
+      toString: () => `Image(${width} x ${height})`,
+    });
+    imageIds.set(handle, id);
+    return handle;
+  };
+  const loadImage = (path) => {
+    if (typeof path !== "string") {
+      throw new TypeError("loadImage expects the path of a PNG or JPEG file in the plugin folder");
+    }
+    return imageHandle(native.loadImage(path));
+  };
+  const createImage = (source) => {
+    const isBytes = source instanceof Uint8Array || source instanceof ArrayBuffer;
+    if (source !== null && typeof source === "object" && !isBytes) {
+      const width = core.finite(source.width, "Image widths");
+      const height = core.finite(source.height, "Image heights");
+      return imageHandle(native.createImageFromPixels(width, height, source.pixels));
+    }
+    return imageHandle(native.createImage(source));
+  };
+
   const makeContext = () => {
     const context = {
       id: info.id,
@@ -364,6 +394,8 @@
       },
       settings,
       files,
+      loadImage,
+      createImage,
       setTimeout: (callback, delay) => addTimer("setTimeout", callback, delay, false, false),
       setInterval: (callback, interval) => addTimer("setInterval", callback, interval, true, false),
       animate: (frame) => addTimer("animate", frame, 0, false, true),

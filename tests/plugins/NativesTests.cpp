@@ -7,6 +7,8 @@
 #include <string>
 
 #include "HostFixture.h"
+#include "foundation/image/ImageBitmap.h"
+#include "foundation/image/PngEncode.h"
 #include "plugins/PluginExtension.h"
 #include "scripting/Engine.h"
 #include "scripting/EngineExtension.h"
@@ -338,6 +340,68 @@ export function activate(context) {
       "Plugin watcher: ModelError: A tool's draw only describes its preview; select tools in its event handlers"))
       << problems[0];
   EXPECT_FALSE(host_->TakeToolRequest());
+}
+
+TEST_F(NativesTest, ImagesComeFromPixelsFilesAndTheFolderOnly) {
+  const CodeCase cases[] = {
+      {"const image = context.createImage({ width: 2, height: 1, pixels: new Uint8Array(8).fill(7) });"
+       "if (String(image) !== 'Image(2 x 1)' || image.pixels()[5] !== 7) throw new Error(String(image));"
+       "const png = image.toPng(); if (png[1] !== 80 || png[2] !== 78) throw new Error('not png');"
+       "globalThis.kept = context.createImage(png);",
+       ""},
+      {"if (context.loadImage('icon.png').width !== 3) throw new Error('size')", ""},
+      {"context.createImage({ width: 0, height: 1, pixels: new Uint8Array(0) })",
+       "RangeError: An image's width and height are whole numbers of pixels from 1 to 16384"},
+      {"context.createImage({ width: 1.5, height: 1, pixels: new Uint8Array(6) })",
+       "RangeError: An image's width and height are whole numbers of pixels from 1 to 16384"},
+      {"context.createImage({ width: 16385, height: 1, pixels: new Uint8Array(4) })",
+       "RangeError: An image's width and height are whole numbers of pixels from 1 to 16384"},
+      {"context.createImage({ width: 2, height: 2, pixels: new Uint8Array(15) })",
+       "RangeError: An image of 2 by 2 pixels needs 16 bytes of RGBA, not 15"},
+      {"context.createImage(new Uint8Array([1, 2, 3]))",
+       "TypeError: The image is not a PNG or JPEG image Quarvel can read"},
+      {"context.loadImage('broken.png')",
+       "TypeError: The image 'broken.png' is not a PNG or JPEG image Quarvel can read"},
+      {"context.loadImage('../other/icon.png')",
+       "TypeError: Images must be files inside the plugin folder, not '../other/icon.png'"},
+      {"context.loadImage('/etc/passwd')",
+       "TypeError: Images must be files inside the plugin folder, not '/etc/passwd'"},
+      {"context.loadImage('')", "TypeError: Images must be files inside the plugin folder, not ''"},
+      {"context.loadImage('linked.png')", "TypeError: Could not read the image 'linked.png'"},
+      {"context.loadImage('inside/up/outside.png')", "TypeError: Could not read the image 'inside/up/outside.png'"},
+      {"context.loadImage(5)", "TypeError: loadImage expects the path of a PNG or JPEG file in the plugin folder"},
+      {"const image = context.createImage({ width: 1, height: 1, pixels: new Uint8Array(4) });"
+       "image.dispose(); image.dispose(); image.pixels()",
+       "ReferenceError: This image was disposed of"},
+  };
+  image::ImageBitmap bitmap{3, 2, std::vector<uint8_t>(24, 200)};
+  const std::vector<uint8_t> png = *image::EncodePng(bitmap);
+  const std::string png_text(png.begin(), png.end());
+  const fs::path folder = WritePlugin("painter", CasePlugin(std::span(cases)));
+  Put(folder / "icon.png", png_text);
+  Put(folder / "broken.png", "not a png");
+  Put(root_ / "outside.png", png_text);
+  fs::create_symlink(root_ / "outside.png", folder / "linked.png");
+  fs::create_directories(folder / "inside");
+  fs::create_symlink(root_, folder / "inside" / "up");
+  LoadFolder();
+  const uint64_t revision = host_->DrawingRevision("painter");
+  EXPECT_EQ(revision, uint64_t{1} << 32);
+  ExpectCases(*this, "painter", std::span(cases));
+
+  // The first case kept an image made from the PNG it encoded: id "2", after the image it came from.
+  const std::shared_ptr<const image::ImageBitmap> kept = host_->FindImage("painter", "2");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->width, 2);
+  EXPECT_EQ(kept->pixels[5], 7);
+  EXPECT_FALSE(host_->FindImage("other", "2"));
+  EXPECT_GT(host_->DrawingRevision("painter"), revision);
+  EXPECT_EQ(host_->DrawingRevision("nobody"), 0u);
+  // A restart starts the table again.
+  ASSERT_TRUE(host_->SetEnabled(document_, "painter", false, Options()));
+  ASSERT_TRUE(host_->SetEnabled(document_, "painter", true, Options()));
+  EXPECT_FALSE(host_->FindImage("painter", "2"));
+  EXPECT_EQ(host_->DrawingRevision("painter"), uint64_t{2} << 32);
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ struct NativeContext {
   std::filesystem::path data_folder;
   // Set exactly when the plugin runs from in-memory files.
   const PluginFiles* files = nullptr;
+  // Image ids are made from it: "1", "2", ...
+  uint64_t image_serial = 0;
 
   // Throws the "PermissionError" that says whether to grant the permission or to ask for it in plugin.json, unless
   // `granted` holds.

@@ -66,6 +66,9 @@ class PluginHost {
   std::vector<std::string> TakeMessages();
   bool HasMessages() const;
   std::optional<ToolRequest> TakeToolRequest();
+  // The plugin's generation in the high 32 bits and its image revision below: changes when anything it draws may.
+  uint64_t DrawingRevision(std::string_view plugin_id) const;
+  std::shared_ptr<const image::ImageBitmap> FindImage(std::string_view plugin_id, std::string_view image_id) const;
   PluginOrigin MakeOrigin(std::string_view plugin_id, uint64_t serial) const;
   bool IsCurrent(const PluginOrigin& origin, uint64_t serial) const;
 

@@ -17,6 +17,10 @@
 #include "plugins/PluginManifest.h"
 #include "plugins/PluginPermissions.h"
 
+namespace image {
+struct ImageBitmap;
+}
+
 namespace scripting {
 class Engine;
 }
@@ -89,6 +93,10 @@ struct PluginRuntime {
   bool outstanding = false;
   // Steady-clock nanoseconds at which the plugin's earliest timer is due.
   std::optional<int64_t> timer_due;
+  // The plugin's images by id; shared and never changed, so a view may keep drawing one after it is disposed of.
+  std::map<std::string, std::shared_ptr<const image::ImageBitmap>, std::less<>> images;
+  // Raised whenever an image is made or disposed of.
+  uint64_t image_revision = 0;
   std::unique_ptr<NativeContext> context;
   // Last, so the engine goes before the context its natives point at.
   std::unique_ptr<scripting::Engine> engine;

@@ -113,6 +113,19 @@ std::optional<ToolRequest> PluginHost::TakeToolRequest() {
   return std::exchange(impl_->tool_request, std::nullopt);
 }
 
+uint64_t PluginHost::DrawingRevision(std::string_view plugin_id) const {
+  const PluginRecord* record = impl_->Find(plugin_id);
+  return record == nullptr ? 0 : (record->generation << 32) + record->runtime.image_revision;
+}
+
+std::shared_ptr<const image::ImageBitmap> PluginHost::FindImage(std::string_view plugin_id,
+                                                                std::string_view image_id) const {
+  const PluginRecord* record = impl_->Find(plugin_id);
+  if (record == nullptr) return nullptr;
+  const auto found = record->runtime.images.find(image_id);
+  return found == record->runtime.images.end() ? nullptr : found->second;
+}
+
 PluginOrigin PluginHost::MakeOrigin(std::string_view plugin_id, uint64_t serial) const {
   const PluginRecord* record = impl_->Find(plugin_id);
   return {std::string(plugin_id), record != nullptr && record->IsRunning() ? record->generation : 0, serial};

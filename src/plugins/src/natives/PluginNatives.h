@@ -35,6 +35,13 @@ scripting::Value ReadDataFile(scripting::Call& call);
 scripting::Value WriteDataFile(scripting::Call& call);
 scripting::Value RemoveDataFile(scripting::Call& call);
 scripting::Value ListDataFiles(scripting::Call& call);
+// Images.
+scripting::Value CreateImage(scripting::Call& call);
+scripting::Value CreateImageFromPixels(scripting::Call& call);
+scripting::Value ImagePixels(scripting::Call& call);
+scripting::Value EncodeImagePng(scripting::Call& call);
+scripting::Value LoadImage(scripting::Call& call);
+scripting::Value DisposeImage(scripting::Call& call);
 // Settings.
 scripting::Value GetSetting(scripting::Call& call);
 scripting::Value SetSetting(scripting::Call& call);
