@@ -337,7 +337,66 @@
     remove: (name) => native.removeDataFile(label(name, "Data file names")),
     list: () => Object.freeze(native.listDataFiles()),
   });
-  const files = Object.freeze({ data });
+  // A chosen file's methods all keep one lifetime object alive; once the plugin holds none of them, the grant goes.
+  const fileLifetimes = new FinalizationRegistry((handle) => native.releaseChosenFile(handle));
+  const pluginFile = ({ handle, name }) => {
+    const lifetime = {};
+    const keep = (method) => (...args) => {
+      void lifetime;
+      return method(...args);
+    };
+    const file = Object.freeze({
+      name,
+      readText: keep(() => native.readChosenFile(handle, false)),
+      readBytes: keep(() => native.readChosenFile(handle, true)),
+      writeText: keep((text) => native.writeChosenFile(handle, label(text, "Text to write"))),
+      writeBytes: keep((bytes) => native.writeChosenFile(handle, bytes)),
+      toString: keep(() => `File(${name})`),
+    });
+    fileLifetimes.register(lifetime, handle);
+    return file;
+  };
+
+  const fileDialogs = new Map();
+  const extensionPattern = /^[A-Za-z0-9]+$/;
+  const askForFile = (save, options) => {
+    if (options !== undefined && (options === null || typeof options !== "object")) {
+      throw new TypeError("File dialog options must be objects");
+    }
+    const { title = save ? "Save" : "Open", filters = [], name = "" } = options || {};
+    label(title, "Titles");
+    label(name, "File names");
+    const checked = [...filters].map((filter) => {
+      if (filter === null || typeof filter !== "object" || typeof filter.name !== "string") {
+        throw new TypeError("File filters are objects with a name and extensions");
+      }
+      const extensions = [...(filter.extensions || [])].map((extension) => {
+        const bare = typeof extension === "string" && extension.startsWith(".") ? extension.slice(1) : extension;
+        if (typeof bare !== "string" || !extensionPattern.test(bare)) {
+          throw new TypeError('File extensions are letters and digits, such as "stl"');
+        }
+        return bare.toLowerCase();
+      });
+      return { name: filter.name, extensions };
+    });
+    const id = native.requestFileDialog(save, title, JSON.stringify(checked), name);
+    const answer = new Promise((resolve, reject) => fileDialogs.set(id, { resolve, reject }));
+    for (const wait of [...userWaits]) wait();
+    return answer;
+  };
+  const answerFileDialog = ({ id, file, closed }) => {
+    const pending = fileDialogs.get(id);
+    if (pending === undefined) return;
+    fileDialogs.delete(id);
+    if (closed) pending.reject(new ReferenceError("The model the dialog was opened from is no longer open"));
+    else pending.resolve(file ? pluginFile(file) : null);
+  };
+
+  const files = Object.freeze({
+    data,
+    open: (options) => askForFile(false, options),
+    save: (options) => askForFile(true, options),
+  });
 
   // Host image ids of the handles this prelude made; views accept only those.
   const imageIds = new WeakMap();
@@ -489,6 +548,9 @@
         return runTool(id, inputs);
       case "timers":
         return runTimers();
+      case "fileDialog":
+        answerFileDialog(inputs);
+        return "";
       default:
         throw new ReferenceError(`This plugin has no surface '${id}'`);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -35,6 +36,9 @@ struct NativeContext {
   const PluginFiles* files = nullptr;
   // Image ids are made from it: "1", "2", ...
   uint64_t image_serial = 0;
+  // The host's queue of file dialogs, shared by all plugins, and this start's request counter.
+  std::deque<PluginFileDialog>* dialog_requests = nullptr;
+  uint64_t dialog_serial = 0;
 
   // Throws the "PermissionError" that says whether to grant the permission or to ask for it in plugin.json, unless
   // `granted` holds.

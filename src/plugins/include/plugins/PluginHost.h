@@ -66,6 +66,10 @@ class PluginHost {
   std::vector<std::string> TakeMessages();
   bool HasMessages() const;
   std::optional<ToolRequest> TakeToolRequest();
+  // The next dialog whose plugin still runs under the start that asked; those of stopped plugins are dropped.
+  std::optional<PluginFileDialog> TakeFileDialogRequest();
+  // Whether the plugin still runs under the dialog's start and holds the "files.dialog" grant.
+  bool MayUseFileDialogs(const PluginFileDialog& dialog) const;
   // The plugin's generation in the high 32 bits and its image revision below: changes when anything it draws may.
   uint64_t DrawingRevision(std::string_view plugin_id) const;
   std::shared_ptr<const image::ImageBitmap> FindImage(std::string_view plugin_id, std::string_view image_id) const;
@@ -96,6 +100,11 @@ class PluginHost {
                                   const scripting::RunOptions& options);
   scripting::RunResult SetPermissionsGranted(document::TaskHost& tasks, std::string_view plugin_id, bool granted,
                                              const scripting::RunOptions& options);
+
+  // Hands the user's answer (no path: cancelled) to the plugin that asked, with a grant on the chosen file.
+  scripting::RunResult CompleteFileDialog(document::TaskHost& tasks, const PluginFileDialog& dialog,
+                                          const std::optional<std::filesystem::path>& chosen,
+                                          const scripting::RunOptions& options);
 
   // --- Per-frame work ---------------------------------------------------------------------------------------------
   // Runs each tool's queued events, handlers and draw; a report for each that succeeded, in order.

@@ -61,6 +61,35 @@ struct ToolRequest {
   PluginOrigin origin;
 };
 
+// One kind of file a dialog offers: its name and its extensions, lower case without the dot.
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+  friend bool operator==(const FileFilter&, const FileFilter&) = default;
+};
+
+// A file dialog a plugin asked for, waiting to be shown.
+struct PluginFileDialog {
+  std::string plugin_id;
+  // Counts from 1 within one start of the plugin.
+  uint64_t request_id = 0;
+  bool save = false;
+  std::string title;
+  std::vector<FileFilter> filters;
+  std::string suggested_name;
+  uint64_t generation = 0;
+  // The model the asking code ran on.
+  uint64_t model_serial = 0;
+};
+
+// A plugin's grant on one file of the user; the path is never shown to the plugin.
+struct ChosenFile {
+  std::filesystem::path path;
+  bool writable = false;
+  // Using a grant from a dialog needs the "files.dialog" permission at the time of use.
+  bool from_dialog = false;
+};
+
 // Relative path ("/" separated) to contents: a built-in plugin's files, or an installed one's verified copy.
 using PluginFiles = std::map<std::string, std::string, std::less<>>;
 
@@ -97,6 +126,9 @@ struct PluginRuntime {
   std::map<std::string, std::shared_ptr<const image::ImageBitmap>, std::less<>> images;
   // Raised whenever an image is made or disposed of.
   uint64_t image_revision = 0;
+  // The files the user chose for the plugin, by handle ("1", "2", ...); a handle is never reused within a start.
+  std::map<std::string, ChosenFile, std::less<>> chosen_files;
+  uint64_t chosen_file_serial = 0;
   std::unique_ptr<NativeContext> context;
   // Last, so the engine goes before the context its natives point at.
   std::unique_ptr<scripting::Engine> engine;

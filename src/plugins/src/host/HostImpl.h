@@ -31,6 +31,7 @@ struct PluginHost::Impl {
   std::optional<DocumentState> baseline;
   ViewportState viewport;
   std::optional<ToolRequest> tool_request;
+  std::deque<PluginFileDialog> dialog_requests;
   bool can_fetch = false;
   PluginFrameBudget budget;
   std::string locale = "en";

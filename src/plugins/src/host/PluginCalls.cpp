@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "host/HostImpl.h"
+#include "model/Model.h"
 #include "plugincontract/ToolState.h"
 #include "plugins/PluginHost.h"
 #include "scripting/Engine.h"
@@ -113,6 +115,44 @@ RunResult PluginHost::SetPermissionsGranted(document::TaskHost& tasks, std::stri
                          DocumentAccess::kRead);
   }
   return WithSaveOutcome(std::move(change), saved, record.manifest.name);
+}
+
+RunResult PluginHost::CompleteFileDialog(document::TaskHost& tasks, const PluginFileDialog& dialog,
+                                         const std::optional<std::filesystem::path>& chosen,
+                                         const scripting::RunOptions& options) {
+  const std::optional<size_t> index = impl_->IndexOf(dialog.plugin_id);
+  if (!index) return {};
+  PluginRecord& record = *impl_->plugins[*index];
+  // The start that asked is gone, and nothing waits for the answer.
+  if (!record.IsRunning() || record.generation != dialog.generation) return {};
+  const std::string location = record.entry_path.string();
+  RunResult run = RunInPlugin(
+      tasks, *index, options,
+      [&](scripting::Engine& engine, scripting::Lease& lease, const scripting::RunOptions& run_options) {
+        nlohmann::json input = {{"id", dialog.request_id}};
+        const bool closed = lease.task.model.GetSerial() != dialog.model_serial;
+        if (closed) {
+          input["closed"] = true;
+        } else if (chosen && record.granted.files_dialog) {
+          PluginRuntime& runtime = record.runtime;
+          const std::string handle = std::to_string(++runtime.chosen_file_serial);
+          runtime.chosen_files.insert_or_assign(handle, ChosenFile{*chosen, dialog.save, true});
+          input["file"] = {{"handle", handle}, {"name", chosen->filename().string()}};
+        } else {
+          input["file"] = nullptr;
+        }
+        PluginRequest request{PluginRequest::kFileDialog, "",
+                              input.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                              DocumentAccess::kEdit};
+        std::string output;
+        std::vector<scripting::EngineEntry> calls = MakeRequestCalls(request, &output);
+        // The answer's code must not reach the model that is open now.
+        calls.front().closed_model = closed;
+        return engine.RunEntries(lease, run_options, calls, location);
+      },
+      DocumentAccess::kEdit);
+  if (!run && run.error().kind != ScriptError::kDocumentTaskFailed) ReportProblem(record, run.error().message);
+  return run;
 }
 
 std::vector<plugincontract::PluginToolReport> PluginHost::RunToolEvents(

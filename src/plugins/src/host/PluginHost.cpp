@@ -113,6 +113,22 @@ std::optional<ToolRequest> PluginHost::TakeToolRequest() {
   return std::exchange(impl_->tool_request, std::nullopt);
 }
 
+std::optional<PluginFileDialog> PluginHost::TakeFileDialogRequest() {
+  while (!impl_->dialog_requests.empty()) {
+    PluginFileDialog dialog = std::move(impl_->dialog_requests.front());
+    impl_->dialog_requests.pop_front();
+    const PluginRecord* record = impl_->Find(dialog.plugin_id);
+    if (record != nullptr && record->IsRunning() && record->generation == dialog.generation) return dialog;
+  }
+  return std::nullopt;
+}
+
+bool PluginHost::MayUseFileDialogs(const PluginFileDialog& dialog) const {
+  const PluginRecord* record = impl_->Find(dialog.plugin_id);
+  return record != nullptr && record->IsRunning() && record->generation == dialog.generation &&
+         record->granted.files_dialog;
+}
+
 uint64_t PluginHost::DrawingRevision(std::string_view plugin_id) const {
   const PluginRecord* record = impl_->Find(plugin_id);
   return record == nullptr ? 0 : (record->generation << 32) + record->runtime.image_revision;

@@ -192,6 +192,7 @@ std::optional<std::string> PluginHost::StartPlugin(document::TaskHost& tasks, si
   context->generation = record.generation;
   context->data_folder = impl_->data_dir.empty() ? fs::path() : impl_->data_dir / record.manifest.id;
   context->files = from_memory ? &record.files : nullptr;
+  context->dialog_requests = &impl_->dialog_requests;
   engine.SetHostContext(context.get());
   record.runtime.context = std::move(context);
 
@@ -217,6 +218,8 @@ void PluginHost::StopPlugin(size_t index) {
   record.runtime.engine.reset();
   record.runtime = PluginRuntime();
   record.commands.clear();
+  std::erase_if(impl_->dialog_requests,
+                [&](const PluginFileDialog& dialog) { return dialog.plugin_id == record.manifest.id; });
   if (impl_->tool_request && impl_->tool_request->origin.plugin_id == record.manifest.id) {
     impl_->tool_request.reset();
   }

@@ -7,9 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include "detail/ReadFile.h"
 #include "extensions/PluginFiles.h"
-#include "foundation/files/AtomicFile.h"
+#include "natives/PluginFileIo.h"
 #include "natives/PluginNatives.h"
 #include "scripting/ScriptException.h"
 
@@ -22,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t kMaxFileBytes = 268'435'456;
 constexpr uint64_t kMaxFolderBytes = uint64_t{1} << 30;
 constexpr uint64_t kMaxFolderEntries = 10'000;
 constexpr std::string_view kPartialSuffix = ".quarvel-partial";
@@ -66,40 +64,6 @@ fs::path ResolveDataFile(Call& call, const NativeContext& context, bool create_f
   return path;
 }
 
-std::string ReadFileCapped(const fs::path& path, std::string_view shown) {
-  std::error_code error;
-  const uintmax_t size = fs::file_size(path, error);
-  if (error)
-    throw ScriptException(ScriptException::kError, fmt::format("Could not read {}: {}", shown, error.message()));
-  if (size > kMaxFileBytes) {
-    throw ScriptException(ScriptException::kRangeError,
-                          fmt::format("{} is larger than {} bytes", shown, kMaxFileBytes));
-  }
-  ReadResult read = ReadRegularFile(path, kMaxFileBytes);
-  if (!read.bytes) throw ScriptException(ScriptException::kError, fmt::format("Could not read {}", shown));
-  return std::move(*read.bytes);
-}
-
-void ReplaceFileAtomically(const fs::path& path, std::string_view bytes, std::string_view shown) {
-  if (bytes.size() > kMaxFileBytes) {
-    throw ScriptException(ScriptException::kRangeError,
-                          fmt::format("{} would be larger than {} bytes", shown, kMaxFileBytes));
-  }
-  if (!files::ReplaceFileAtomically(path, bytes)) {
-    throw ScriptException(ScriptException::kError, fmt::format("Could not write {}", shown));
-  }
-}
-
-// A string argument as UTF-8, anything else as bytes.
-std::string ContentOf(Call& call, size_t index) {
-  try {
-    return call.GetString(index);
-  } catch (const ScriptException&) {
-    const std::vector<uint8_t> bytes = call.GetBytes(index);
-    return std::string(bytes.begin(), bytes.end());
-  }
-}
-
 // Refuses a write that would take the folder past its size or entry bounds; nothing is written then.
 void CheckFolderRoom(const fs::path& folder, const fs::path& target, uint64_t content_bytes) {
   uint64_t entries = 0;
@@ -137,9 +101,7 @@ Value ReadDataFile(Call& call) {
   std::error_code error;
   const fs::file_status status = fs::symlink_status(path, error);
   if (error || !fs::exists(status) || fs::is_symlink(status) || fs::is_directory(status)) return call.MakeNull();
-  const std::string bytes = ReadFileCapped(path, call.GetString(0));
-  if (!as_bytes) return call.MakeString(bytes);
-  return call.MakeBytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  return MakeContent(call, ReadFileCapped(path, call.GetString(0)), as_bytes);
 }
 
 Value WriteDataFile(Call& call) {

@@ -35,6 +35,11 @@ scripting::Value ReadDataFile(scripting::Call& call);
 scripting::Value WriteDataFile(scripting::Call& call);
 scripting::Value RemoveDataFile(scripting::Call& call);
 scripting::Value ListDataFiles(scripting::Call& call);
+// File dialogs and the files the user chose.
+scripting::Value RequestFileDialog(scripting::Call& call);
+scripting::Value ReadChosenFile(scripting::Call& call);
+scripting::Value WriteChosenFile(scripting::Call& call);
+scripting::Value ReleaseChosenFile(scripting::Call& call);
 // Images.
 scripting::Value CreateImage(scripting::Call& call);
 scripting::Value CreateImageFromPixels(scripting::Call& call);
