@@ -75,6 +75,10 @@ TEST_F(NativesTest, NativesOutsideAPluginRefuseWithTheirWords) {
       {"context.files.data.writeText('a', 'b')", "Only plugins can write data files"},
       {"context.files.data.remove('a')", "Only plugins can remove data files"},
       {"context.files.data.list()", "Only plugins can list data files"},
+      {"context.files.open()", "Only plugins can show file dialogs"},
+      {"context.loadImage('a.png')", "Only plugins can load images"},
+      {"context.createImage(new Uint8Array(4))", "Only plugins can create images"},
+      {"context.createImage({ width: 1, height: 1, pixels: new Uint8Array(4) })", "Only plugins can create images"},
   };
   for (const Case& item : cases) {
     // An engine with the plugin natives but no plugin behind it, as a script's engine would be.
@@ -402,6 +406,34 @@ TEST_F(NativesTest, ImagesComeFromPixelsFilesAndTheFolderOnly) {
   ASSERT_TRUE(host_->SetEnabled(document_, "painter", true, Options()));
   EXPECT_FALSE(host_->FindImage("painter", "2"));
   EXPECT_EQ(host_->DrawingRevision("painter"), uint64_t{2} << 32);
+}
+
+TEST_F(NativesTest, ListenersAndWhatTheyQueueCannotEdit) {
+  WritePlugin("editor", R"(
+const edit = () => quarvel.activeModel.operation("Edit", () => 1);
+export function activate(context) {
+  context.onViewResized(() => {
+    Promise.resolve().then(() => {
+      try { edit(); } catch (e) { context.showMessage("queued: " + e.message); }
+    });
+    edit();
+  });
+  context.registerCommand({ id: "edit", title: "Edit", run: edit });
+}
+)");
+  LoadFolder();
+  const uint64_t revision = document_.GetModel().GetRevision();
+  host_->SetViewportState({{}, 10, 10});
+  const ChangeNotification notification = host_->NotifyChanges(document_, Options());
+  const std::string read_only =
+      "Listeners, isEnabled, isChecked and draw functions only read the model and the selection; edit them in a "
+      "command, or in a draw when a widget reports a change";
+  ASSERT_EQ(notification.failures.size(), 1u);
+  EXPECT_EQ(FirstLine(notification.failures[0]), "Plugin editor: ModelError: " + read_only);
+  EXPECT_EQ(host_->TakeMessages(), std::vector<std::string>{"queued: " + read_only});
+  EXPECT_EQ(document_.GetModel().GetRevision(), revision);
+  // The same code edits from a command.
+  EXPECT_EQ(Run("editor", "edit"), "");
 }
 
 }  // namespace

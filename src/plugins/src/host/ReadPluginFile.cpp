@@ -44,6 +44,8 @@ std::string ReadPluginFile(const NativeContext& context, std::string_view path, 
   if (context.files != nullptr) {
     std::string key(path);
     std::ranges::replace(key, '\\', '/');
+    // Keyed as the module loader keys them: "./icons/a.svg" is "icons/a.svg".
+    key = std::filesystem::path(key).lexically_normal().generic_string();
     const auto found = context.files->find(key);
     if (found == context.files->end()) Unreadable(description);
     if (found->second.size() > cap) TooLarge(description, cap);
