@@ -308,6 +308,41 @@
     return "";
   };
 
+  // --- The viewport ------------------------------------------------------------------------------------------------
+
+  const viewport = Object.freeze({
+    get camera() {
+      const [eye, target, up, perspective, fieldOfView] = native.viewportState();
+      return core.Camera[core.token](eye, target, up, perspective, fieldOfView);
+    },
+    get width() {
+      return native.viewportState()[5];
+    },
+    get height() {
+      return native.viewportState()[6];
+    },
+    setCamera(camera, options) {
+      if (!(camera instanceof core.Camera)) throw new TypeError("setCamera expects a Camera");
+      if (options !== undefined && (options === null || typeof options !== "object")) {
+        throw new TypeError("Camera move options must be objects");
+      }
+      const duration = core.finite((options || {}).duration ?? 0, "duration");
+      const xyz = (value) => [value.x, value.y, value.z];
+      native.setViewportCamera(xyz(camera.eye), xyz(camera.target), xyz(camera.up), camera.perspective,
+        camera.fieldOfView, duration * 1000);
+    },
+    project(point) {
+      const projected = native.projectToViewport(core.triple(point, "Points"));
+      return projected === null ? null : Object.freeze(projected);
+    },
+    ray(x, y) {
+      const found = native.viewportRay(core.finite(x, "Screen points"), core.finite(y, "Screen points"));
+      return found === null
+        ? null
+        : Object.freeze({ origin: core.Point3d.from(found[0]), direction: core.Vector3d.from(found[1]) });
+    },
+  });
+
   // --- The context ---------------------------------------------------------------------------------------------
 
   const settingKey = (key) => {
@@ -455,6 +490,10 @@
       files,
       loadImage,
       createImage,
+      viewport,
+      get selectedItems() {
+        return Object.freeze(native.selectedItems());
+      },
       setTimeout: (callback, delay) => addTimer("setTimeout", callback, delay, false, false),
       setInterval: (callback, interval) => addTimer("setInterval", callback, interval, true, false),
       animate: (frame) => addTimer("animate", frame, 0, false, true),

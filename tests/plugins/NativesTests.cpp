@@ -79,6 +79,10 @@ TEST_F(NativesTest, NativesOutsideAPluginRefuseWithTheirWords) {
       {"context.loadImage('a.png')", "Only plugins can load images"},
       {"context.createImage(new Uint8Array(4))", "Only plugins can create images"},
       {"context.createImage({ width: 1, height: 1, pixels: new Uint8Array(4) })", "Only plugins can create images"},
+      {"context.viewport.width", "Only plugins can use the viewport"},
+      {"context.viewport.project([0, 0, 0])", "Only plugins can use the viewport"},
+      {"context.viewport.setCamera(new quarvel.Camera([0, -1, 0], [0, 0, 0]))", "Only plugins can move the camera"},
+      {"context.selectedItems", "Only plugins can pick items"},
   };
   for (const Case& item : cases) {
     // An engine with the plugin natives but no plugin behind it, as a script's engine would be.
@@ -434,6 +438,42 @@ export function activate(context) {
   EXPECT_EQ(document_.GetModel().GetRevision(), revision);
   // The same code edits from a command.
   EXPECT_EQ(Run("editor", "edit"), "");
+}
+
+TEST_F(NativesTest, TheViewportItsCameraMovesAndSelectedItems) {
+  const CodeCase cases[] = {
+      {"const v = context.viewport; const p = v.project([0, 0, 0]);"
+       "context.showMessage([v.camera.eye.y, v.width, v.height, Math.round(p[0]), Math.round(p[1])].join(' '))",
+       ""},
+      {"context.showMessage(String(context.viewport.project([0, -20, 0])))", ""},
+      {"const r = context.viewport.ray(400, 300); context.showMessage([r.origin.y, "
+       "r.direction.y].map(Math.round).join(' '))",
+       ""},
+      {"context.viewport.setCamera(context.viewport.camera, { duration: 2.5e-3 })", ""},
+      {"context.viewport.setCamera(context.viewport.camera, { duration: 60.0005 })",
+       "RangeError: A camera move takes between 0 and 60 seconds"},
+      {"context.viewport.setCamera({})", "TypeError: setCamera expects a Camera"},
+      {"context.showMessage(JSON.stringify(context.selectedItems))", ""},
+      {"context.showMessage(String(context.viewport.ray(1, 1) === null))", ""},
+  };
+  WritePlugin("viewer", CasePlugin(std::span(cases)));
+  LoadFolder();
+  host_->SetViewportState({camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 45), 800, 600});
+  host_->SetSelectedItems({{"other", "a"}, {"viewer", "b"}, {"viewer", "c"}});
+  ExpectCases(*this, "viewer", std::span(cases));
+  EXPECT_EQ(host_->TakeMessages(),
+            (std::vector<std::string>{"-10 800 600 400 300", "null", "-10 1", R"(["b","c"])", "false"}));
+  const std::optional<CameraRequest> request = host_->TakeCameraRequest();
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->duration_ms, 3);
+  EXPECT_EQ(request->origin.plugin_id, "viewer");
+  EXPECT_EQ(request->camera.Eye().y, -10);
+  EXPECT_FALSE(host_->TakeCameraRequest());
+
+  // Without a size the viewport makes no rays.
+  host_->SetViewportState({camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 45), 0, 0});
+  EXPECT_EQ(Run("viewer", "c7"), "");
+  EXPECT_EQ(host_->TakeMessages(), std::vector<std::string>{"true"});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plugins/DocumentState.h"
 #include "plugins/PluginRecord.h"
 
 namespace plugins {
@@ -26,6 +27,9 @@ struct NativeContext {
   // Whether the host can make network requests, which decides whether "network" is offered.
   const bool* can_fetch = nullptr;
   std::optional<ToolRequest>* tool_request = nullptr;
+  std::optional<CameraRequest>* camera_request = nullptr;
+  const ViewportState* viewport = nullptr;
+  const std::vector<SelectedItem>* selected_items = nullptr;
   // The host's steady clock in nanoseconds.
   const std::function<int64_t()>* clock = nullptr;
   // The generation of this start; work the plugin leaves for later carries it.

@@ -57,6 +57,8 @@ class PluginHost {
   void SetFrameBudget(std::optional<int64_t> milliseconds);
   void StartFrame();
   void SetViewportState(ViewportState viewport);
+  // The selected items of the plugins' viewport drawings, in selection order.
+  void SetSelectedItems(std::vector<SelectedItem> items);
   void SetLocale(std::string locale);
   void SetNumberFormat(NumberFormat format);
   // Whether plugins may make network requests ("network" is offered only then).
@@ -66,6 +68,7 @@ class PluginHost {
   std::vector<std::string> TakeMessages();
   bool HasMessages() const;
   std::optional<ToolRequest> TakeToolRequest();
+  std::optional<CameraRequest> TakeCameraRequest();
   // The next dialog whose plugin still runs under the start that asked; those of stopped plugins are dropped.
   std::optional<PluginFileDialog> TakeFileDialogRequest();
   // Whether the plugin still runs under the dialog's start and holds the "files.dialog" grant.

@@ -10,9 +10,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "extensions/PluginSettings.h"
+#include "foundation/camera/Camera.h"
 #include "plugins/PluginCommand.h"
 #include "plugins/PluginManifest.h"
 #include "plugins/PluginPermissions.h"
@@ -54,6 +56,16 @@ struct PluginOrigin {
   uint64_t serial = 0;
   friend bool operator==(const PluginOrigin&, const PluginOrigin&) = default;
 };
+
+// A camera move a plugin asked for; a duration of 0 moves at once.
+struct CameraRequest {
+  camera::Camera camera;
+  int64_t duration_ms = 0;
+  PluginOrigin origin;
+};
+
+// A selected item of a plugin's viewport drawing: plugin id and item id.
+using SelectedItem = std::pair<std::string, std::string>;
 
 // A plugin's wish to make one of its tools (or, with an empty id, the default tool) the active one.
 struct ToolRequest {
@@ -129,6 +141,8 @@ struct PluginRuntime {
   // The files the user chose for the plugin, by handle ("1", "2", ...); a handle is never reused within a start.
   std::map<std::string, ChosenFile, std::less<>> chosen_files;
   uint64_t chosen_file_serial = 0;
+  // The plugin has overlays, snap providers or pickable items.
+  bool viewport_hooks = false;
   std::unique_ptr<NativeContext> context;
   // Last, so the engine goes before the context its natives point at.
   std::unique_ptr<scripting::Engine> engine;

@@ -31,6 +31,8 @@ struct PluginHost::Impl {
   std::optional<DocumentState> baseline;
   ViewportState viewport;
   std::optional<ToolRequest> tool_request;
+  std::optional<CameraRequest> camera_request;
+  std::vector<SelectedItem> selected_items;
   std::deque<PluginFileDialog> dialog_requests;
   bool can_fetch = false;
   PluginFrameBudget budget;

@@ -85,6 +85,10 @@ void PluginHost::SetViewportState(ViewportState viewport) {
   impl_->viewport = std::move(viewport);
 }
 
+void PluginHost::SetSelectedItems(std::vector<SelectedItem> items) {
+  impl_->selected_items = std::move(items);
+}
+
 void PluginHost::SetLocale(std::string locale) {
   impl_->locale = std::move(locale);
 }
@@ -111,6 +115,10 @@ bool PluginHost::HasMessages() const {
 
 std::optional<ToolRequest> PluginHost::TakeToolRequest() {
   return std::exchange(impl_->tool_request, std::nullopt);
+}
+
+std::optional<CameraRequest> PluginHost::TakeCameraRequest() {
+  return std::exchange(impl_->camera_request, std::nullopt);
 }
 
 std::optional<PluginFileDialog> PluginHost::TakeFileDialogRequest() {

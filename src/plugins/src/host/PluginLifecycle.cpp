@@ -188,6 +188,9 @@ std::optional<std::string> PluginHost::StartPlugin(document::TaskHost& tasks, si
   context->number_format = &impl_->number_format;
   context->can_fetch = &impl_->can_fetch;
   context->tool_request = &impl_->tool_request;
+  context->camera_request = &impl_->camera_request;
+  context->viewport = &impl_->viewport;
+  context->selected_items = &impl_->selected_items;
   context->clock = &impl_->clock;
   context->generation = record.generation;
   context->data_folder = impl_->data_dir.empty() ? fs::path() : impl_->data_dir / record.manifest.id;
@@ -222,6 +225,9 @@ void PluginHost::StopPlugin(size_t index) {
                 [&](const PluginFileDialog& dialog) { return dialog.plugin_id == record.manifest.id; });
   if (impl_->tool_request && impl_->tool_request->origin.plugin_id == record.manifest.id) {
     impl_->tool_request.reset();
+  }
+  if (impl_->camera_request && impl_->camera_request->origin.plugin_id == record.manifest.id) {
+    impl_->camera_request.reset();
   }
 }
 

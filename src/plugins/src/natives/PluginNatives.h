@@ -40,6 +40,13 @@ scripting::Value RequestFileDialog(scripting::Call& call);
 scripting::Value ReadChosenFile(scripting::Call& call);
 scripting::Value WriteChosenFile(scripting::Call& call);
 scripting::Value ReleaseChosenFile(scripting::Call& call);
+// The viewport.
+scripting::Value SetViewportHooks(scripting::Call& call);
+scripting::Value ViewportStateOf(scripting::Call& call);
+scripting::Value SetViewportCamera(scripting::Call& call);
+scripting::Value ProjectToViewport(scripting::Call& call);
+scripting::Value ViewportRay(scripting::Call& call);
+scripting::Value SelectedItems(scripting::Call& call);
 // Images.
 scripting::Value CreateImage(scripting::Call& call);
 scripting::Value CreateImageFromPixels(scripting::Call& call);
