@@ -360,6 +360,17 @@
     },
   });
 
+  const parsedOrUndefined = (text) => (text === null ? undefined : JSON.parse(text));
+  const documentData = Object.freeze({
+    get: () => parsedOrUndefined(native.getDocumentData()),
+    set(value) {
+      const text = value === undefined ? "" : toJson(value, "Document data");
+      // Inside an open operation the change joins it; otherwise it is an undo step of its own.
+      if (native.inOperation()) native.setDocumentData(text);
+      else core.model.operation(`Change ${info.name} Data`, () => native.setDocumentData(text));
+    },
+  });
+
   const label = (value, what) => {
     if (typeof value !== "string") throw new TypeError(`${what} must be strings`);
     return value;
@@ -487,6 +498,7 @@
         return Object.freeze(native.features());
       },
       settings,
+      documentData,
       files,
       loadImage,
       createImage,

@@ -83,6 +83,8 @@ TEST_F(NativesTest, NativesOutsideAPluginRefuseWithTheirWords) {
       {"context.viewport.project([0, 0, 0])", "Only plugins can use the viewport"},
       {"context.viewport.setCamera(new quarvel.Camera([0, -1, 0], [0, 0, 0]))", "Only plugins can move the camera"},
       {"context.selectedItems", "Only plugins can pick items"},
+      {"context.documentData.get()", "Only plugins can read document data"},
+      {"context.documentData.set(1)", "Only plugins can change document data"},
   };
   for (const Case& item : cases) {
     // An engine with the plugin natives but no plugin behind it, as a script's engine would be.
@@ -474,6 +476,37 @@ TEST_F(NativesTest, TheViewportItsCameraMovesAndSelectedItems) {
   host_->SetViewportState({camera::Camera::MakeCamera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}, true, 45), 0, 0});
   EXPECT_EQ(Run("viewer", "c7"), "");
   EXPECT_EQ(host_->TakeMessages(), std::vector<std::string>{"true"});
+}
+
+TEST_F(NativesTest, DocumentDataLivesInTheModelAndItsUndoSteps) {
+  const CodeCase cases[] = {
+      {"context.documentData.set({ a: 1 })", ""},
+      {"if (context.documentData.get().a !== 1) throw new Error('lost')", ""},
+      {"quarvel.activeModel.operation('Both', () => { context.documentData.set(2); context.documentData.set(3); })",
+       ""},
+      {"context.documentData.set('x'.repeat(1048575))", "RangeError: Document data can't exceed 1048576 bytes of JSON"},
+      {"context.documentData.set(() => 1)", "TypeError: Document data must be JSON values"},
+      {"context.documentData.set(undefined)", ""},
+      {"if (context.documentData.get() !== undefined) throw new Error('kept')", ""},
+  };
+  WritePlugin("keeper", CasePlugin(std::span(cases)));
+  LoadFolder();
+  const auto run = [&](size_t index) { return FirstLine(Run("keeper", "c" + std::to_string(index))); };
+  const uint64_t revision = document_.GetModel().GetRevision();
+  EXPECT_EQ(run(0), "");
+  EXPECT_EQ(document_.GetModel().GetPluginData("keeper"), R"({"a":1})");
+  EXPECT_EQ(document_.GetModel().GetRevision(), revision + 1);
+  EXPECT_EQ(run(1), "");
+  EXPECT_EQ(run(2), "");
+  // Both changes joined the one operation.
+  EXPECT_EQ(document_.GetModel().GetPluginData("keeper"), "3");
+  EXPECT_EQ(document_.GetModel().GetRevision(), revision + 2);
+  EXPECT_EQ(run(3), cases[3].error);
+  EXPECT_EQ(run(4), cases[4].error);
+  EXPECT_EQ(document_.GetModel().GetPluginData("keeper"), "3");
+  EXPECT_EQ(run(5), "");
+  EXPECT_EQ(run(6), "");
+  EXPECT_FALSE(document_.GetModel().GetPluginData("keeper"));
 }
 
 }  // namespace

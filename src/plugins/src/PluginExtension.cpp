@@ -51,6 +51,8 @@ constexpr std::array kNatives = {
     NativeEntry{"showMessage", detail::ShowMessage},
     NativeEntry{"getSetting", detail::GetSetting},
     NativeEntry{"setSetting", detail::SetSetting},
+    NativeEntry{"getDocumentData", detail::GetDocumentData},
+    NativeEntry{"setDocumentData", detail::SetDocumentData},
 };
 
 std::string Json(std::string_view text) {

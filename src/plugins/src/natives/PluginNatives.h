@@ -54,6 +54,9 @@ scripting::Value ImagePixels(scripting::Call& call);
 scripting::Value EncodeImagePng(scripting::Call& call);
 scripting::Value LoadImage(scripting::Call& call);
 scripting::Value DisposeImage(scripting::Call& call);
+// The plugin's data in the model.
+scripting::Value GetDocumentData(scripting::Call& call);
+scripting::Value SetDocumentData(scripting::Call& call);
 // Settings.
 scripting::Value GetSetting(scripting::Call& call);
 scripting::Value SetSetting(scripting::Call& call);
