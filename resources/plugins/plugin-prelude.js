@@ -371,6 +371,17 @@
     },
   });
 
+  const entityData = Object.freeze({
+    get: (holder) => parsedOrUndefined(native.getEntityData(core.id(holder))),
+    set(holder, value) {
+      const text = value === undefined ? "" : toJson(value, "Entity data");
+      const change = () => native.setEntityData(core.id(holder), text);
+      // Inside an open operation a refusal aborts that operation; otherwise the change is an undo step of its own.
+      if (native.inOperation()) core.mutate(change);
+      else core.model.operation(`Change ${info.name} Data`, change);
+    },
+  });
+
   const label = (value, what) => {
     if (typeof value !== "string") throw new TypeError(`${what} must be strings`);
     return value;
@@ -499,6 +510,7 @@
       },
       settings,
       documentData,
+      entityData,
       files,
       loadImage,
       createImage,

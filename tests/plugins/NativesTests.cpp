@@ -9,6 +9,13 @@
 #include "HostFixture.h"
 #include "foundation/image/ImageBitmap.h"
 #include "foundation/image/PngEncode.h"
+#include "model/Edge.h"
+#include "model/EdgeInsertionResult.h"
+#include "model/Entities.h"
+#include "model/FaceFill.h"
+#include "model/Group.h"
+#include "model/Guide.h"
+#include "model/Model.h"
 #include "plugins/PluginExtension.h"
 #include "scripting/Engine.h"
 #include "scripting/EngineExtension.h"
@@ -85,6 +92,7 @@ TEST_F(NativesTest, NativesOutsideAPluginRefuseWithTheirWords) {
       {"context.selectedItems", "Only plugins can pick items"},
       {"context.documentData.get()", "Only plugins can read document data"},
       {"context.documentData.set(1)", "Only plugins can change document data"},
+      {"context.entityData.get(undefined)", "Only plugins can read entity data"},
   };
   for (const Case& item : cases) {
     // An engine with the plugin natives but no plugin behind it, as a script's engine would be.
@@ -507,6 +515,44 @@ TEST_F(NativesTest, DocumentDataLivesInTheModelAndItsUndoSteps) {
   EXPECT_EQ(run(5), "");
   EXPECT_EQ(run(6), "");
   EXPECT_FALSE(document_.GetModel().GetPluginData("keeper"));
+}
+
+TEST_F(NativesTest, EntityDataOnlyOnEntitiesThatHoldIt) {
+  {
+    model::Model& model = document_.GetMutableModel();
+    auto operation = model.BeginOperation("Seed");
+    ASSERT_TRUE(operation.has_value());
+    const model::Entities root = model.GetRootEntities();
+    ASSERT_TRUE(root.AddEdge(*operation, {0, 0, 0}, {1, 0, 0}, std::nullopt, {}).has_value());
+    ASSERT_TRUE(root.AddGuide(*operation, {5, 5, 5}, {0, 0, 0}).has_value());
+    ASSERT_TRUE(root.AddGroup(*operation).has_value());
+    ASSERT_TRUE(operation->Commit().has_value());
+  }
+  const std::string find =
+      "const find = (type) => { const all = quarvel.activeModel.entities;"
+      "  for (let i = 0; i < all.length; ++i) if (all.at(i).type === type) return all.at(i); };";
+  const CodeCase cases[] = {
+      {find + "context.entityData.set(find('Group'), { n: 1 })", ""},
+      {find + "if (context.entityData.get(find('Group')).n !== 1) throw new Error('lost')", ""},
+      {find + "context.entityData.set(find('Edge'), 'e')", ""},
+      {find + "context.entityData.set(find('Guide'), 1)",
+       "TypeError: Only faces, edges, groups, component instances, definitions and materials hold plugin data"},
+      {find + "context.entityData.set(find('Edge'), 'x'.repeat(1048575))",
+       "RangeError: Entity data can't exceed 1048576 bytes of JSON"},
+      // A refusal inside an open operation rolls the whole operation back.
+      {find + "quarvel.activeModel.operation('Both', () => { context.entityData.set(find('Group'), 5);"
+              "  context.entityData.set(find('Guide'), 1); })",
+       "TypeError: Only faces, edges, groups, component instances, definitions and materials hold plugin data"},
+      {find + "if (context.entityData.get(find('Group')).n !== 1) throw new Error('changed')", ""},
+      {find + "context.entityData.set(find('Group'), undefined)", ""},
+      {find + "if (context.entityData.get(find('Group')) !== undefined) throw new Error('kept')", ""},
+  };
+  WritePlugin("tagger", CasePlugin(std::span(cases)));
+  LoadFolder();
+  ExpectCases(*this, "tagger", std::span(cases));
+  const model::Entities root = document_.GetModel().GetRootEntities();
+  ASSERT_EQ(root.GetEdges().size(), 1u);
+  EXPECT_EQ(root.GetEdges()[0].GetPluginData("tagger"), "\"e\"");
 }
 
 }  // namespace

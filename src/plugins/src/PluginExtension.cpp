@@ -52,6 +52,8 @@ constexpr std::array kNatives = {
     NativeEntry{"getSetting", detail::GetSetting},
     NativeEntry{"setSetting", detail::SetSetting},
     NativeEntry{"getDocumentData", detail::GetDocumentData},
+    NativeEntry{"getEntityData", detail::GetEntityData},
+    NativeEntry{"setEntityData", detail::SetEntityData},
     NativeEntry{"setDocumentData", detail::SetDocumentData},
 };
 

@@ -57,6 +57,8 @@ scripting::Value DisposeImage(scripting::Call& call);
 // The plugin's data in the model.
 scripting::Value GetDocumentData(scripting::Call& call);
 scripting::Value SetDocumentData(scripting::Call& call);
+scripting::Value GetEntityData(scripting::Call& call);
+scripting::Value SetEntityData(scripting::Call& call);
 // Settings.
 scripting::Value GetSetting(scripting::Call& call);
 scripting::Value SetSetting(scripting::Call& call);
