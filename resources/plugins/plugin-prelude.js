@@ -382,6 +382,9 @@
     },
   });
 
+  const skpAttributes = (holder) =>
+    parsedOrUndefined(holder === undefined ? native.getSkpModelAttributes() : native.getSkpAttributes(core.id(holder)));
+
   const label = (value, what) => {
     if (typeof value !== "string") throw new TypeError(`${what} must be strings`);
     return value;
@@ -511,6 +514,7 @@
       settings,
       documentData,
       entityData,
+      skpAttributes,
       files,
       loadImage,
       createImage,

@@ -525,7 +525,10 @@ TEST_F(NativesTest, EntityDataOnlyOnEntitiesThatHoldIt) {
     const model::Entities root = model.GetRootEntities();
     ASSERT_TRUE(root.AddEdge(*operation, {0, 0, 0}, {1, 0, 0}, std::nullopt, {}).has_value());
     ASSERT_TRUE(root.AddGuide(*operation, {5, 5, 5}, {0, 0, 0}).has_value());
-    ASSERT_TRUE(root.AddGroup(*operation).has_value());
+    const auto group = root.AddGroup(*operation);
+    ASSERT_TRUE(group.has_value());
+    ASSERT_TRUE(group->SetPluginData(*operation, "@skp", R"({"layer":"walls"})").has_value());
+    ASSERT_TRUE(model.SetPluginData(*operation, "@skp", R"({"units":"mm"})").has_value());
     ASSERT_TRUE(operation->Commit().has_value());
   }
   const std::string find =
@@ -546,6 +549,10 @@ TEST_F(NativesTest, EntityDataOnlyOnEntitiesThatHoldIt) {
       {find + "if (context.entityData.get(find('Group')).n !== 1) throw new Error('changed')", ""},
       {find + "context.entityData.set(find('Group'), undefined)", ""},
       {find + "if (context.entityData.get(find('Group')) !== undefined) throw new Error('kept')", ""},
+      {find + "const attributes = [context.skpAttributes().units, context.skpAttributes(find('Group')).layer,"
+              "  context.skpAttributes(find('Edge'))];"
+              "if (attributes.join() !== 'mm,walls,') throw new Error(attributes.join())",
+       ""},
   };
   WritePlugin("tagger", CasePlugin(std::span(cases)));
   LoadFolder();

@@ -54,6 +54,8 @@ constexpr std::array kNatives = {
     NativeEntry{"getDocumentData", detail::GetDocumentData},
     NativeEntry{"getEntityData", detail::GetEntityData},
     NativeEntry{"setEntityData", detail::SetEntityData},
+    NativeEntry{"getSkpModelAttributes", detail::GetSkpModelAttributes},
+    NativeEntry{"getSkpAttributes", detail::GetSkpAttributes},
     NativeEntry{"setDocumentData", detail::SetDocumentData},
 };
 

@@ -1,5 +1,5 @@
 // The plugin's data on faces, edges, groups, component instances, definitions and materials: one JSON text per
-// plugin and entity, saved with the project and undone with it.
+// plugin and entity, saved with the project and undone with it; and the SketchUp attributes an imported model kept.
 #include <fmt/format.h>
 
 #include <optional>
@@ -18,6 +18,8 @@ using scripting::Value;
 namespace {
 
 constexpr size_t kMaxEntityDataBytes = 1'048'576;
+// The key under which a model imported from a SketchUp file keeps the attribute dictionaries it carried.
+constexpr std::string_view kSkpAttributesKey = "@skp";
 constexpr uint64_t kMaxModelEntityDataBytes = 268'435'456;
 
 // The holder's current value for the plugin; argument 0 must be a live entity of a kind that holds plugin data.
@@ -47,6 +49,16 @@ std::optional<std::string> HeldData(const Call& call, std::string_view plugin) {
 Value GetEntityData(Call& call) {
   const NativeContext& context = ContextOf(call, "read entity data");
   const std::optional<std::string> data = HeldData(call, context.record->manifest.id);
+  return data ? call.MakeString(*data) : call.MakeNull();
+}
+
+Value GetSkpModelAttributes(Call& call) {
+  const std::optional<std::string> data = call.CheckLease().task.model.GetPluginData(kSkpAttributesKey);
+  return data ? call.MakeString(*data) : call.MakeNull();
+}
+
+Value GetSkpAttributes(Call& call) {
+  const std::optional<std::string> data = HeldData(call, kSkpAttributesKey);
   return data ? call.MakeString(*data) : call.MakeNull();
 }
 

@@ -59,6 +59,9 @@ scripting::Value GetDocumentData(scripting::Call& call);
 scripting::Value SetDocumentData(scripting::Call& call);
 scripting::Value GetEntityData(scripting::Call& call);
 scripting::Value SetEntityData(scripting::Call& call);
+// Read by any script: they only read.
+scripting::Value GetSkpModelAttributes(scripting::Call& call);
+scripting::Value GetSkpAttributes(scripting::Call& call);
 // Settings.
 scripting::Value GetSetting(scripting::Call& call);
 scripting::Value SetSetting(scripting::Call& call);
