@@ -308,6 +308,76 @@
     return "";
   };
 
+  // --- Numbers and text for the user ------------------------------------------------------------------------------
+
+  const readNumberFormat = () => {
+    const [decimal, group, list, grouping, groupingRepeats] = native.numberFormat();
+    return Object.freeze({ decimal, group, list, grouping: Object.freeze(grouping), groupingRepeats });
+  };
+
+  // Groups are cut from the right; past the listed sizes the last one repeats, or the rest stays one group.
+  const groupDigits = (digits, format) => {
+    const sizes = format.grouping;
+    if (sizes.length === 0 || format.group === "") return digits;
+    const groups = [];
+    let end = digits.length;
+    for (let index = 0; end > 0; ++index) {
+      let size = index < sizes.length ? sizes[index] : format.groupingRepeats ? sizes[sizes.length - 1] : end;
+      // A size of zero or less would never end.
+      if (!(size > 0)) size = end;
+      const start = Math.max(0, end - size);
+      groups.unshift(digits.slice(start, end));
+      end = start;
+    }
+    return groups.join(format.group);
+  };
+
+  const formatNumber = (value, options) => {
+    core.finite(value, "Formatted values");
+    if (options !== undefined && (options === null || typeof options !== "object")) {
+      throw new TypeError("Number format options must be objects");
+    }
+    const { decimals, grouping = true } = options || {};
+    if (decimals !== undefined) {
+      core.finite(decimals, "Decimals");
+      if (!Number.isInteger(decimals) || decimals < 0 || decimals > 20) {
+        throw new RangeError("Decimals must be whole numbers from 0 to 20");
+      }
+    }
+    const format = readNumberFormat();
+    const magnitude = Math.abs(value);
+    const text = decimals === undefined ? String(magnitude) : magnitude.toFixed(decimals);
+    const exponentAt = text.search(/[eE]/);
+    const mantissa = exponentAt < 0 ? text : text.slice(0, exponentAt);
+    const exponent = exponentAt < 0 ? "" : text.slice(exponentAt);
+    const point = mantissa.indexOf(".");
+    const whole = point < 0 ? mantissa : mantissa.slice(0, point);
+    const grouped = grouping && exponentAt < 0 ? groupDigits(whole, format) : whole;
+    const fraction = point < 0 ? "" : format.decimal + mantissa.slice(point + 1);
+    const sign = value < 0 && /[1-9]/.test(mantissa) ? "-" : "";
+    return sign + grouped + fraction + exponent;
+  };
+
+  const formatCsv = (rows) => {
+    const refuse = () => new TypeError("CSV rows must be an array of arrays");
+    if (!Array.isArray(rows)) throw refuse();
+    const { list } = readNumberFormat();
+    const field = (cell) => {
+      let text;
+      if (cell === null || cell === undefined) text = "";
+      else if (typeof cell === "number") text = Number.isFinite(cell) ? formatNumber(cell, { grouping: false }) : "";
+      else text = String(cell);
+      const quoted = (list !== "" && text.includes(list)) || /["\r\n]/.test(text) || /^\s|\s$/.test(text);
+      return quoted ? `"${text.replace(/"/g, '""')}"` : text;
+    };
+    return rows
+      .map((row) => {
+        if (!Array.isArray(row)) throw refuse();
+        return row.map(field).join(list) + "\r\n";
+      })
+      .join("");
+  };
+
   // --- The viewport ------------------------------------------------------------------------------------------------
 
   const viewport = Object.freeze({
@@ -501,9 +571,10 @@
         return native.locale();
       },
       get numberFormat() {
-        const [decimal, group, list, grouping, groupingRepeats] = native.numberFormat();
-        return Object.freeze({ decimal, group, list, grouping: Object.freeze(grouping), groupingRepeats });
+        return readNumberFormat();
       },
+      formatNumber,
+      formatCsv,
       get permissions() {
         const [filesDialog, pluginData, network] = native.permissions();
         return Object.freeze({ filesDialog, pluginData, network: Object.freeze(network) });

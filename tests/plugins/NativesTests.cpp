@@ -562,5 +562,26 @@ TEST_F(NativesTest, EntityDataOnlyOnEntitiesThatHoldIt) {
   EXPECT_EQ(root.GetEdges()[0].GetPluginData("tagger"), "\"e\"");
 }
 
+TEST_F(NativesTest, NumbersAndCsvFollowTheUsersFormat) {
+  const CodeCase cases[] = {
+      {"context.showMessage(context.formatNumber(1234567.891, { decimals: 2 }))", ""},
+      {"context.showMessage(context.formatNumber(-0.001, { decimals: 2 }))", ""},
+      {"context.showMessage(context.formatNumber(-1e21))", ""},
+      {"context.showMessage(context.formatNumber(1234567, { grouping: false }))", ""},
+      {"context.showMessage(context.formatCsv([['a;b', 1234.5, null, ' x', 'q\"'], [NaN]]))", ""},
+      {"context.formatNumber(5, { decimals: 1.5 })", "RangeError: Decimals must be whole numbers from 0 to 20"},
+      {"context.formatNumber('5')", "TypeError: Formatted values must be numbers"},
+      {"context.formatNumber(5, 2)", "TypeError: Number format options must be objects"},
+      {"context.formatCsv([1])", "TypeError: CSV rows must be an array of arrays"},
+  };
+  WritePlugin("writer", CasePlugin(std::span(cases)));
+  LoadFolder();
+  // Groups of three, then two, then the rest; decimal comma; semicolon lists.
+  host_->SetNumberFormat({",", ".", {3, 2}, ";", false});
+  ExpectCases(*this, "writer", std::span(cases));
+  EXPECT_EQ(host_->TakeMessages(), (std::vector<std::string>{"12.34.567,89", "0,00", "-1e+21", "1234567",
+                                                             "\"a;b\";1234,5;;\" x\";\"q\"\"\"\r\n\r\n"}));
+}
+
 }  // namespace
 }  // namespace plugins::testing
