@@ -29,6 +29,8 @@ struct BindingState {
   Lease* lease = nullptr;
   // Set while the engine runs work started in a model that is no longer the open one.
   bool closed_model = false;
+  // The data of the engine's owner that the extension's natives act for; null for scripts and the console.
+  void* host_context = nullptr;
   ReferenceTable<model::Entity> entities;
   // The camera of the context's export view: the default camera until a script sets another. Never the window's.
   camera::Camera export_camera;

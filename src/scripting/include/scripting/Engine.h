@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 namespace scripting {
 
 struct EngineExtension;
+struct EngineEntry;
 namespace detail {
 struct EngineState;
 }
@@ -36,9 +38,15 @@ class Engine {
   // Replaces file reading for the modules this engine imports.
   void SetModuleReader(ModuleReader reader);
 
-  // Runs `source` as the main module named by `path`, then its jobs; none when it succeeded.
+  // Where the extension's natives find their owner's data (BindingState::host_context); not owned.
+  void SetHostContext(void* context);
+
+  // Runs `source` as the main module named by `path`, then its jobs, then the entries; none when it succeeded.
   std::optional<ScriptError> RunModule(Lease& lease, const RunOptions& options, const std::filesystem::path& path,
-                                       std::string_view source);
+                                       std::string_view source, std::span<const EngineEntry> entries = {});
+  // Calls the extension's entry functions in order; failures name `location` as their file.
+  std::optional<ScriptError> RunEntries(Lease& lease, const RunOptions& options, std::span<const EngineEntry> entries,
+                                        std::string_view location);
   // Runs one console input as global code (top-level await allowed) and appends its value's echo to the output.
   std::optional<ScriptError> EvaluateConsole(Lease& lease, const RunOptions& options, std::string_view text);
   // False only when the text is the beginning of something longer; never runs it.

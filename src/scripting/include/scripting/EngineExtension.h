@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scripting/Call.h"
 
@@ -18,6 +19,27 @@ struct EngineExtension {
   std::string_view prelude_source;
   // The file name failures in the prelude name.
   std::string prelude_name;
+  // The failure of a run that ends while the promise it waits for is still pending; empty: the engine's own text.
+  std::string pending_message;
+  // What natives that would write an image to a file the script names throw instead; empty: they may.
+  std::string file_write_refusal;
+};
+
+// One call of a function of the object the extension's prelude returned.
+struct EngineEntry {
+  std::string name;
+  // JSON texts, each parsed into one argument.
+  std::vector<std::string> arguments;
+  // The namespace of the engine's main module goes before the parsed arguments.
+  bool module_first = false;
+  // The lease refuses edits during the call.
+  bool read_only = false;
+  // Natives refuse the lease during the call, as if the model the work began in had been closed.
+  bool closed_model = false;
+  // Made even when an earlier entry of the same run failed.
+  bool after_failure = false;
+  // Receives the value the call's promise fulfils with (or the call returned), as a string; may be null.
+  std::string* result = nullptr;
 };
 
 }  // namespace scripting

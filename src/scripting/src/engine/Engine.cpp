@@ -8,6 +8,7 @@
 
 #include "engine/ConsoleInput.h"
 #include "engine/EngineState.h"
+#include "engine/Entries.h"
 #include "engine/Modules.h"
 #include "engine/Run.h"
 #include "engine/Setup.h"
@@ -54,6 +55,10 @@ void Engine::SetModuleReader(ModuleReader reader) {
   state_->module_reader = std::move(reader);
 }
 
+void Engine::SetHostContext(void* context) {
+  state_->binding.host_context = context;
+}
+
 namespace {
 
 // An engine whose set-up failed runs nothing; its owner is expected to have asked SetupError first.
@@ -66,7 +71,7 @@ std::optional<ScriptError> RefusalOf(const Engine& engine) {
 }  // namespace
 
 std::optional<ScriptError> Engine::RunModule(Lease& lease, const RunOptions& options, const std::filesystem::path& path,
-                                             std::string_view source) {
+                                             std::string_view source, std::span<const EngineEntry> entries) {
   if (std::optional<ScriptError> refusal = RefusalOf(*this)) return refusal;
   JSContext* context = state_->thread->Context();
   JSAutoRealm realm(context, *state_->global);
@@ -84,6 +89,17 @@ std::optional<ScriptError> Engine::RunModule(Lease& lease, const RunOptions& opt
     JS::RootedValue ignored(context);
     failure = detail::Settle(context, *state_, evaluation, true, location, &ignored);
   }
+  if (!failure && !state_->Stopped()) failure = detail::CallEntries(context, *state_, entries, location);
+  return detail::FinishRun(context, *state_, std::move(failure));
+}
+
+std::optional<ScriptError> Engine::RunEntries(Lease& lease, const RunOptions& options,
+                                              std::span<const EngineEntry> entries, std::string_view location) {
+  if (std::optional<ScriptError> refusal = RefusalOf(*this)) return refusal;
+  JSContext* context = state_->thread->Context();
+  JSAutoRealm realm(context, *state_->global);
+  detail::BeginRun(context, *state_, lease, options);
+  std::optional<detail::Failure> failure = detail::CallEntries(context, *state_, entries, location);
   return detail::FinishRun(context, *state_, std::move(failure));
 }
 

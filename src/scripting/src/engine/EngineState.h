@@ -50,6 +50,9 @@ struct EngineState {
   std::unique_ptr<JS::PersistentRootedValue> model_error;
   std::unique_ptr<JS::PersistentRootedValue> formatter;
 
+  // What the extension's prelude returned: the object whose functions are the entries.
+  std::unique_ptr<JS::PersistentRootedValue> extension_value;
+
   // Rewrites console input that needs top-level await (console-await.js).
   std::unique_ptr<JS::PersistentRootedValue> console_rewriter;
 

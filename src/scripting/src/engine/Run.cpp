@@ -78,7 +78,10 @@ std::optional<Failure> Settle(JSContext* context, EngineState& engine, JS::Handl
     if (JS::IsPromiseObject(promise)) {
       switch (JS::GetPromiseState(promise)) {
         case JS::PromiseState::Pending:
-          return Failure{std::string(kNeverSettles), std::nullopt};
+          return Failure{engine.extension != nullptr && !engine.extension->pending_message.empty()
+                             ? engine.extension->pending_message
+                             : std::string(kNeverSettles),
+                         std::nullopt};
         case JS::PromiseState::Rejected: {
           JS::RootedValue reason(context, JS::GetPromiseResult(promise));
           return ExceptionText(context, reason, location);

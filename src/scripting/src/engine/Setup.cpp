@@ -107,11 +107,13 @@ std::optional<std::string> SetUp(JSContext* context, EngineState& engine) {
   JS::RootedValueArray<2> arguments(context);
   arguments[0].set(natives);
   arguments[1].set(internals);
-  JS::RootedValue ignored(context);
+  JS::RootedValue entries(context);
   if (!EvaluateBuiltin(context, engine.extension->prelude_name, engine.extension->prelude_source, &extension_prelude) ||
-      !JS::Call(context, JS::UndefinedHandleValue, extension_prelude, arguments, &ignored)) {
+      !JS::Call(context, JS::UndefinedHandleValue, extension_prelude, arguments, &entries)) {
     return failed();
   }
+  engine.extension_value = std::make_unique<JS::PersistentRootedValue>(context, entries);
+  engine.binding.image_write_refusal = engine.extension->file_write_refusal;
   return std::nullopt;
 }
 

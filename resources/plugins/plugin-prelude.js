@@ -1,0 +1,700 @@
+// Builds the plugin API on top of the plugin natives and the internals of the public prelude. Evaluated once per
+// plugin engine as strict global code; its value is the function the engine calls with `native` and those
+// internals, and that function returns the entries through which the host drives the plugin.
+(function (native, core) {
+  "use strict";
+
+  const idPattern = /^[A-Za-z0-9._-]+$/;
+  const isId = (value) => typeof value === "string" && idPattern.test(value);
+  const isFunction = (value) => typeof value === "function";
+  const isThenable = (value) =>
+    value !== null && (typeof value === "object" || typeof value === "function") && isFunction(value.then);
+  const messageOf = (error) => (error instanceof Error ? error.message : core.format(error));
+  const toJson = (value, what) => {
+    const text = JSON.stringify(value);
+    if (text === undefined) throw new TypeError(`${what} must be JSON values`);
+    return text;
+  };
+
+  // Several failures of callbacks that must not stop each other are thrown together.
+  const throwCollected = (errors, what) => {
+    if (errors.length === 1) throw errors[0];
+    if (errors.length > 1) {
+      throw new AggregateError(errors, `${errors.length} plugin ${what} failed: ${errors.join("; ")}`);
+    }
+  };
+
+  // Code that may only read: edits and tool selection are refused with the reasons while `body` runs.
+  const restricted = (editReason, toolReason, body) => {
+    const level = native.restrictAccess(editReason, toolReason);
+    try {
+      return body();
+    } finally {
+      native.restoreAccess(level);
+    }
+  };
+
+  // --- State of the plugin ---------------------------------------------------------------------------------------
+
+  const commands = new Map();
+  const tools = new Map();
+  const toolStates = new WeakMap();
+  const eventNames = [
+    "documentClosed",
+    "documentOpened",
+    "activeContextChanged",
+    "selectionChanged",
+    "modelChanged",
+    "cameraChanged",
+    "viewResized",
+  ];
+  const listeners = new Map(eventNames.map((name) => [name, new Set()]));
+  const timers = new Map();
+  let nextTimerId = 1;
+  const userWaits = new Set();
+  let info = null;
+  let moduleDeactivate = null;
+
+  // --- Commands and tools ----------------------------------------------------------------------------------------
+
+  const registerCommand = (definition) => {
+    if (definition === null || typeof definition !== "object") {
+      throw new TypeError("registerCommand expects a command definition object");
+    }
+    const {
+      id,
+      title,
+      tip = "",
+      when = "always",
+      contextMenu = false,
+      shortcut = "",
+      icon = "",
+      toolbar = false,
+      run,
+      isEnabled,
+      isChecked,
+    } = definition;
+    if (!isId(id)) throw new TypeError("Command ids must be letters, digits, dots, dashes or underscores");
+    if (typeof title !== "string" || title === "") throw new TypeError("Command titles must be non-empty strings");
+    if (typeof tip !== "string") throw new TypeError("Command tips must be strings");
+    if (when !== "always" && when !== "selection") {
+      throw new RangeError('A command\'s "when" must be "always" or "selection"');
+    }
+    if (!isFunction(run)) throw new TypeError("Commands need a run function");
+    if (typeof shortcut !== "string") throw new TypeError("Command shortcuts must be strings");
+    if (typeof icon !== "string") throw new TypeError("Command icons must be paths, relative to the plugin folder");
+    if ((isEnabled !== undefined && !isFunction(isEnabled)) || (isChecked !== undefined && !isFunction(isChecked))) {
+      throw new TypeError("A command's isEnabled and isChecked must be functions");
+    }
+    if (tools.has(id)) throw new TypeError(`The tool '${id}' already uses this id`);
+    const checkable = isChecked !== undefined;
+    native.registerCommand(id, title, tip, when, Boolean(contextMenu), shortcut,
+      isEnabled !== undefined || checkable, checkable, icon, Boolean(toolbar), false, true);
+    commands.set(id, { run, isEnabled, isChecked });
+  };
+
+  const toolHandlers = ["activate", "deactivate", "suspend", "resume", "onMouseMove", "onMouseDown", "onMouseUp",
+    "onDoubleClick", "onKeyDown", "onKeyUp", "onValue", "onCancel", "draw"];
+  const handlerOfEvent = {
+    activate: "activate",
+    deactivate: "deactivate",
+    suspend: "suspend",
+    resume: "resume",
+    move: "onMouseMove",
+    down: "onMouseDown",
+    up: "onMouseUp",
+    doubleClick: "onDoubleClick",
+    keyDown: "onKeyDown",
+    keyUp: "onKeyUp",
+    value: "onValue",
+    cancel: "onCancel",
+  };
+  const synchronousHandlers = "Tool handlers must be synchronous: don't use async functions or await";
+
+  const registerTool = (definition) => {
+    if (definition === null || typeof definition !== "object") {
+      throw new TypeError("registerTool expects a tool definition object");
+    }
+    const { id, title, tip = "", shortcut = "", icon = "", toolbar = false, snap = true } = definition;
+    if (!isId(id)) throw new TypeError("Tool ids must be letters, digits, dots, dashes or underscores");
+    if (typeof title !== "string" || title === "") throw new TypeError("Tool titles must be non-empty strings");
+    if (commands.has(id)) throw new TypeError(`The command '${id}' already uses this id`);
+    for (const name of toolHandlers) {
+      if (definition[name] !== undefined && !isFunction(definition[name])) {
+        throw new TypeError(`A tool's ${name} must be a function`);
+      }
+    }
+    if (typeof tip !== "string" || typeof shortcut !== "string" || typeof icon !== "string") {
+      throw new TypeError("A tool's tip, shortcut and icon must be strings");
+    }
+    native.registerCommand(id, title, tip, "always", false, shortcut, false, true, icon, Boolean(toolbar), true,
+      Boolean(snap));
+    const shown = { status: "", label: "", value: "", reference: null };
+    const handle = Object.freeze({
+      id,
+      get status() {
+        return shown.status;
+      },
+      set status(value) {
+        shown.status = value === undefined ? "" : core.format(value);
+      },
+      get measurement() {
+        return Object.freeze({ label: shown.label, value: shown.value });
+      },
+      set measurement(value) {
+        if (value === null || typeof value !== "object") {
+          throw new TypeError("A tool's measurement is an object with a label and a value");
+        }
+        shown.label = value.label === undefined ? "" : core.format(value.label);
+        shown.value = value.value === undefined ? "" : core.format(value.value);
+      },
+      get reference() {
+        return shown.reference;
+      },
+      set reference(value) {
+        shown.reference = value === undefined || value === null ? null : core.Point3d.from(value);
+      },
+      select() {
+        native.selectTool(id);
+      },
+    });
+    toolStates.set(handle, shown);
+    tools.set(id, { definition, handle });
+    return handle;
+  };
+
+  const toolEvent = (raw) => {
+    const find = (id) => (id === null || id === undefined ? null : native.findEntity(id));
+    const entity = (id) => {
+      const found = find(id);
+      return found === null ? null : core.wrap(found);
+    };
+    const path = (ids) => Object.freeze((ids || []).map(find).filter((found) => found !== null).map(core.wrap));
+    const point = raw.point
+      ? Object.freeze({
+        position: core.Point3d.from(raw.point.position),
+        worldPosition: core.Point3d.from(raw.point.position),
+        inferences: Object.freeze([...(raw.point.inferences || [])]),
+        vertex: entity(raw.point.vertex),
+        edge: entity(raw.point.edge),
+        face: entity(raw.point.face),
+        path: path(raw.point.path),
+      })
+      : null;
+    const picked = raw.picked ? Object.freeze({ entity: entity(raw.picked.leaf), path: path(raw.picked.path) }) : null;
+    return Object.freeze({
+      type: raw.type,
+      x: raw.x,
+      y: raw.y,
+      shift: Boolean(raw.shift),
+      ctrl: Boolean(raw.ctrl),
+      alt: Boolean(raw.alt),
+      repeat: Boolean(raw.repeat),
+      key: raw.key ?? null,
+      text: raw.text ?? null,
+      reason: raw.reason ?? null,
+      point,
+      picked,
+    });
+  };
+
+  const runTool = (id, events) => {
+    const tool = tools.get(id);
+    if (tool === undefined) throw new ReferenceError("This plugin has no such tool");
+    const { definition, handle } = tool;
+    for (const raw of events || []) {
+      const handler = definition[handlerOfEvent[raw.type]];
+      if (!isFunction(handler)) continue;
+      const event = toolEvent(raw);
+      let result;
+      if (raw.type === "value") result = handler.call(definition, raw.text ?? "", event);
+      else if (raw.type === "cancel") result = handler.call(definition, raw.reason ?? "", event);
+      else result = handler.call(definition, event);
+      if (isThenable(result)) throw new TypeError(synchronousHandlers);
+    }
+    if (isFunction(definition.draw)) {
+      restricted("", "A tool's draw only describes its preview; select tools in its event handlers", () => {
+        if (isThenable(definition.draw.call(definition))) throw new TypeError(synchronousHandlers);
+      });
+    }
+    const shown = toolStates.get(handle);
+    const reference = shown.reference === null ? null : [shown.reference.x, shown.reference.y, shown.reference.z];
+    return JSON.stringify({
+      status: shown.status,
+      measurementLabel: shown.label,
+      measurement: shown.value,
+      reference,
+      shapes: [],
+    });
+  };
+
+  // --- Change listeners ------------------------------------------------------------------------------------------
+
+  const listen = (event) => (listener) => {
+    if (!isFunction(listener)) throw new TypeError("Change listeners must be functions");
+    const entry = { listener };
+    const set = listeners.get(event);
+    set.add(entry);
+    native.setListening(event, true);
+    let removed = false;
+    return () => {
+      if (removed) return;
+      removed = true;
+      set.delete(entry);
+      native.setListening(event, set.size > 0);
+    };
+  };
+
+  // --- Timers ----------------------------------------------------------------------------------------------------
+
+  const sendTimerDue = () => {
+    let due = -1;
+    for (const timer of timers.values()) {
+      if (due < 0 || timer.due < due) due = timer.due;
+    }
+    native.setTimerDue(due);
+  };
+
+  const addTimer = (what, callback, delay, interval, animation) => {
+    if (!isFunction(callback)) throw new TypeError(`${what} needs a callback function`);
+    const milliseconds = delay === undefined || delay === null ? 0 : Number(delay);
+    if (!Number.isFinite(milliseconds) || milliseconds < 0) {
+      throw new RangeError(`${what} needs a delay of zero or more milliseconds`);
+    }
+    const id = nextTimerId++;
+    const now = native.now();
+    timers.set(id, {
+      id,
+      callback,
+      due: now + milliseconds,
+      interval: interval ? milliseconds : animation ? 0 : null,
+      animation,
+      start: now,
+      last: now,
+    });
+    sendTimerDue();
+    return id;
+  };
+
+  const runTimers = () => {
+    const now = native.now();
+    const due = [...timers.values()].filter((timer) => timer.due <= now);
+    due.sort((a, b) => a.due - b.due || a.id - b.id);
+    const errors = [];
+    for (const timer of due) {
+      if (timers.get(timer.id) !== timer) continue;
+      if (timer.interval === null) timers.delete(timer.id);
+      else if (timer.interval > 0) {
+        timer.due += timer.interval * (Math.floor((now - timer.due) / timer.interval) + 1);
+      } else timer.due = now;
+      try {
+        let result;
+        if (timer.animation) {
+          result = timer.callback((now - timer.start) / 1000, (now - timer.last) / 1000);
+          timer.last = now;
+          if (result === false) timers.delete(timer.id);
+        } else result = timer.callback();
+        if (isThenable(result)) {
+          throw new TypeError(
+            "Timer callbacks must be synchronous: don't use async functions or await in them");
+        }
+      } catch (error) {
+        timers.delete(timer.id);
+        errors.push(error);
+      }
+    }
+    sendTimerDue();
+    throwCollected(errors, "timers");
+    return "";
+  };
+
+  // --- Numbers and text for the user ------------------------------------------------------------------------------
+
+  const readNumberFormat = () => {
+    const [decimal, group, list, grouping, groupingRepeats] = native.numberFormat();
+    return Object.freeze({ decimal, group, list, grouping: Object.freeze(grouping), groupingRepeats });
+  };
+
+  // Groups are cut from the right; past the listed sizes the last one repeats, or the rest stays one group.
+  const groupDigits = (digits, format) => {
+    const sizes = format.grouping;
+    if (sizes.length === 0 || format.group === "") return digits;
+    const groups = [];
+    let end = digits.length;
+    for (let index = 0; end > 0; ++index) {
+      let size = index < sizes.length ? sizes[index] : format.groupingRepeats ? sizes[sizes.length - 1] : end;
+      // A size of zero or less would never end.
+      if (!(size > 0)) size = end;
+      const start = Math.max(0, end - size);
+      groups.unshift(digits.slice(start, end));
+      end = start;
+    }
+    return groups.join(format.group);
+  };
+
+  const formatNumber = (value, options) => {
+    core.finite(value, "Formatted values");
+    if (options !== undefined && (options === null || typeof options !== "object")) {
+      throw new TypeError("Number format options must be objects");
+    }
+    const { decimals, grouping = true } = options || {};
+    if (decimals !== undefined) {
+      core.finite(decimals, "Decimals");
+      if (!Number.isInteger(decimals) || decimals < 0 || decimals > 20) {
+        throw new RangeError("Decimals must be whole numbers from 0 to 20");
+      }
+    }
+    const format = readNumberFormat();
+    const magnitude = Math.abs(value);
+    const text = decimals === undefined ? String(magnitude) : magnitude.toFixed(decimals);
+    const exponentAt = text.search(/[eE]/);
+    const mantissa = exponentAt < 0 ? text : text.slice(0, exponentAt);
+    const exponent = exponentAt < 0 ? "" : text.slice(exponentAt);
+    const point = mantissa.indexOf(".");
+    const whole = point < 0 ? mantissa : mantissa.slice(0, point);
+    const grouped = grouping && exponentAt < 0 ? groupDigits(whole, format) : whole;
+    const fraction = point < 0 ? "" : format.decimal + mantissa.slice(point + 1);
+    const sign = value < 0 && /[1-9]/.test(mantissa) ? "-" : "";
+    return sign + grouped + fraction + exponent;
+  };
+
+  const formatCsv = (rows) => {
+    const refuse = () => new TypeError("CSV rows must be an array of arrays");
+    if (!Array.isArray(rows)) throw refuse();
+    const { list } = readNumberFormat();
+    const field = (cell) => {
+      let text;
+      if (cell === null || cell === undefined) text = "";
+      else if (typeof cell === "number") text = Number.isFinite(cell) ? formatNumber(cell, { grouping: false }) : "";
+      else text = String(cell);
+      const quoted = (list !== "" && text.includes(list)) || /["\r\n]/.test(text) || /^\s|\s$/.test(text);
+      return quoted ? `"${text.replace(/"/g, '""')}"` : text;
+    };
+    return rows
+      .map((row) => {
+        if (!Array.isArray(row)) throw refuse();
+        return row.map(field).join(list) + "\r\n";
+      })
+      .join("");
+  };
+
+  // --- The viewport ------------------------------------------------------------------------------------------------
+
+  const viewport = Object.freeze({
+    get camera() {
+      const [eye, target, up, perspective, fieldOfView] = native.viewportState();
+      return core.Camera[core.token](eye, target, up, perspective, fieldOfView);
+    },
+    get width() {
+      return native.viewportState()[5];
+    },
+    get height() {
+      return native.viewportState()[6];
+    },
+    setCamera(camera, options) {
+      if (!(camera instanceof core.Camera)) throw new TypeError("setCamera expects a Camera");
+      if (options !== undefined && (options === null || typeof options !== "object")) {
+        throw new TypeError("Camera move options must be objects");
+      }
+      const duration = core.finite((options || {}).duration ?? 0, "duration");
+      const xyz = (value) => [value.x, value.y, value.z];
+      native.setViewportCamera(xyz(camera.eye), xyz(camera.target), xyz(camera.up), camera.perspective,
+        camera.fieldOfView, duration * 1000);
+    },
+    project(point) {
+      const projected = native.projectToViewport(core.triple(point, "Points"));
+      return projected === null ? null : Object.freeze(projected);
+    },
+    ray(x, y) {
+      const found = native.viewportRay(core.finite(x, "Screen points"), core.finite(y, "Screen points"));
+      return found === null
+        ? null
+        : Object.freeze({ origin: core.Point3d.from(found[0]), direction: core.Vector3d.from(found[1]) });
+    },
+  });
+
+  // --- The context ---------------------------------------------------------------------------------------------
+
+  const settingKey = (key) => {
+    if (typeof key !== "string" || key === "") throw new TypeError("Setting keys must be non-empty strings");
+    return key;
+  };
+  const settings = Object.freeze({
+    get(key, defaultValue) {
+      const text = native.getSetting(settingKey(key));
+      return text === null ? defaultValue : JSON.parse(text);
+    },
+    set(key, value) {
+      settingKey(key);
+      native.setSetting(key, value === undefined ? "" : toJson(value, "Settings"));
+    },
+  });
+
+  const parsedOrUndefined = (text) => (text === null ? undefined : JSON.parse(text));
+  const documentData = Object.freeze({
+    get: () => parsedOrUndefined(native.getDocumentData()),
+    set(value) {
+      const text = value === undefined ? "" : toJson(value, "Document data");
+      // Inside an open operation the change joins it; otherwise it is an undo step of its own.
+      if (native.inOperation()) native.setDocumentData(text);
+      else core.model.operation(`Change ${info.name} Data`, () => native.setDocumentData(text));
+    },
+  });
+
+  const entityData = Object.freeze({
+    get: (holder) => parsedOrUndefined(native.getEntityData(core.id(holder))),
+    set(holder, value) {
+      const text = value === undefined ? "" : toJson(value, "Entity data");
+      const change = () => native.setEntityData(core.id(holder), text);
+      // Inside an open operation a refusal aborts that operation; otherwise the change is an undo step of its own.
+      if (native.inOperation()) core.mutate(change);
+      else core.model.operation(`Change ${info.name} Data`, change);
+    },
+  });
+
+  const skpAttributes = (holder) =>
+    parsedOrUndefined(holder === undefined ? native.getSkpModelAttributes() : native.getSkpAttributes(core.id(holder)));
+
+  const label = (value, what) => {
+    if (typeof value !== "string") throw new TypeError(`${what} must be strings`);
+    return value;
+  };
+  const data = Object.freeze({
+    readText: (name) => native.readDataFile(label(name, "Data file names"), false),
+    readBytes: (name) => native.readDataFile(label(name, "Data file names"), true),
+    writeText: (name, text) => native.writeDataFile(label(name, "Data file names"), label(text, "Text to write")),
+    writeBytes: (name, bytes) => native.writeDataFile(label(name, "Data file names"), bytes),
+    remove: (name) => native.removeDataFile(label(name, "Data file names")),
+    list: () => Object.freeze(native.listDataFiles()),
+  });
+  // A chosen file's methods all keep one lifetime object alive; once the plugin holds none of them, the grant goes.
+  const fileLifetimes = new FinalizationRegistry((handle) => native.releaseChosenFile(handle));
+  const pluginFile = ({ handle, name }) => {
+    const lifetime = {};
+    const keep = (method) => (...args) => {
+      void lifetime;
+      return method(...args);
+    };
+    const file = Object.freeze({
+      name,
+      readText: keep(() => native.readChosenFile(handle, false)),
+      readBytes: keep(() => native.readChosenFile(handle, true)),
+      writeText: keep((text) => native.writeChosenFile(handle, label(text, "Text to write"))),
+      writeBytes: keep((bytes) => native.writeChosenFile(handle, bytes)),
+      toString: keep(() => `File(${name})`),
+    });
+    fileLifetimes.register(lifetime, handle);
+    return file;
+  };
+
+  const fileDialogs = new Map();
+  const extensionPattern = /^[A-Za-z0-9]+$/;
+  const askForFile = (save, options) => {
+    if (options !== undefined && (options === null || typeof options !== "object")) {
+      throw new TypeError("File dialog options must be objects");
+    }
+    const { title = save ? "Save" : "Open", filters = [], name = "" } = options || {};
+    label(title, "Titles");
+    label(name, "File names");
+    const checked = [...filters].map((filter) => {
+      if (filter === null || typeof filter !== "object" || typeof filter.name !== "string") {
+        throw new TypeError("File filters are objects with a name and extensions");
+      }
+      const extensions = [...(filter.extensions || [])].map((extension) => {
+        const bare = typeof extension === "string" && extension.startsWith(".") ? extension.slice(1) : extension;
+        if (typeof bare !== "string" || !extensionPattern.test(bare)) {
+          throw new TypeError('File extensions are letters and digits, such as "stl"');
+        }
+        return bare.toLowerCase();
+      });
+      return { name: filter.name, extensions };
+    });
+    const id = native.requestFileDialog(save, title, JSON.stringify(checked), name);
+    const answer = new Promise((resolve, reject) => fileDialogs.set(id, { resolve, reject }));
+    for (const wait of [...userWaits]) wait();
+    return answer;
+  };
+  const answerFileDialog = ({ id, file, closed }) => {
+    const pending = fileDialogs.get(id);
+    if (pending === undefined) return;
+    fileDialogs.delete(id);
+    if (closed) pending.reject(new ReferenceError("The model the dialog was opened from is no longer open"));
+    else pending.resolve(file ? pluginFile(file) : null);
+  };
+
+  const files = Object.freeze({
+    data,
+    open: (options) => askForFile(false, options),
+    save: (options) => askForFile(true, options),
+  });
+
+  // Host image ids of the handles this prelude made; views accept only those.
+  const imageIds = new WeakMap();
+  const imageHandle = ([id, width, height]) => {
+    const handle = Object.freeze({
+      width,
+      height,
+      pixels: () => native.imagePixels(id),
+      toPng: () => native.encodeImagePng(id),
+      dispose: () => native.disposeImage(id),
+      toString: () => `Image(${width} x ${height})`,
+    });
+    imageIds.set(handle, id);
+    return handle;
+  };
+  const loadImage = (path) => {
+    if (typeof path !== "string") {
+      throw new TypeError("loadImage expects the path of a PNG or JPEG file in the plugin folder");
+    }
+    return imageHandle(native.loadImage(path));
+  };
+  const createImage = (source) => {
+    const isBytes = source instanceof Uint8Array || source instanceof ArrayBuffer;
+    if (source !== null && typeof source === "object" && !isBytes) {
+      const width = core.finite(source.width, "Image widths");
+      const height = core.finite(source.height, "Image heights");
+      return imageHandle(native.createImageFromPixels(width, height, source.pixels));
+    }
+    return imageHandle(native.createImage(source));
+  };
+
+  const makeContext = () => {
+    const context = {
+      id: info.id,
+      name: info.name,
+      version: info.version,
+      registerCommand,
+      registerTool,
+      selectDefaultTool: () => native.selectTool(""),
+      showMessage: (text) => native.showMessage(core.format(text)),
+      get locale() {
+        return native.locale();
+      },
+      get numberFormat() {
+        return readNumberFormat();
+      },
+      formatNumber,
+      formatCsv,
+      get permissions() {
+        const [filesDialog, pluginData, network] = native.permissions();
+        return Object.freeze({ filesDialog, pluginData, network: Object.freeze(network) });
+      },
+      get features() {
+        return Object.freeze(native.features());
+      },
+      settings,
+      documentData,
+      entityData,
+      skpAttributes,
+      files,
+      loadImage,
+      createImage,
+      viewport,
+      get selectedItems() {
+        return Object.freeze(native.selectedItems());
+      },
+      setTimeout: (callback, delay) => addTimer("setTimeout", callback, delay, false, false),
+      setInterval: (callback, interval) => addTimer("setInterval", callback, interval, true, false),
+      animate: (frame) => addTimer("animate", frame, 0, false, true),
+      clearTimer: (id) => {
+        if (timers.delete(id)) sendTimerDue();
+      },
+    };
+    for (const name of eventNames) {
+      context[`on${name[0].toUpperCase()}${name.slice(1)}`] = listen(name);
+    }
+    return Object.freeze(context);
+  };
+
+  // --- Entries ---------------------------------------------------------------------------------------------------
+
+  const start = (namespace, identity) => {
+    if (namespace === null || typeof namespace !== "object" || !isFunction(namespace.activate)) {
+      throw "The plugin's entry module must export a function named activate";
+    }
+    info = Object.freeze({ id: identity.id, name: identity.name, version: identity.version });
+    moduleDeactivate = isFunction(namespace.deactivate) ? namespace.deactivate : null;
+    return namespace.activate(makeContext());
+  };
+
+  const dispatch = (id) => {
+    const command = commands.get(id);
+    if (command === undefined) throw new ReferenceError(`This plugin has no command '${id}'`);
+    let waited = false;
+    let endRun = null;
+    const wait = () => {
+      waited = true;
+      userWaits.delete(wait);
+      if (endRun !== null) endRun();
+    };
+    userWaits.add(wait);
+    let result;
+    try {
+      result = command.run();
+    } catch (error) {
+      userWaits.delete(wait);
+      throw error;
+    }
+    if (!isThenable(result)) {
+      userWaits.delete(wait);
+      return result;
+    }
+    return new Promise((resolve, reject) => {
+      endRun = resolve;
+      if (waited) resolve();
+      Promise.resolve(result).then(
+        (value) => {
+          userWaits.delete(wait);
+          resolve(value);
+        },
+        (error) => {
+          userWaits.delete(wait);
+          if (waited) native.showMessage(`${info.name}: ${messageOf(error)}`);
+          else reject(error);
+        });
+    });
+  };
+
+  const notify = async (events) => {
+    const errors = [];
+    for (const name of events) {
+      for (const entry of [...(listeners.get(name) || [])]) {
+        try {
+          await entry.listener();
+        } catch (error) {
+          errors.push(error);
+        }
+      }
+    }
+    for (const [id, command] of commands) {
+      if (command.isEnabled === undefined && command.isChecked === undefined) continue;
+      try {
+        const enabled = command.isEnabled === undefined ? true : Boolean(command.isEnabled());
+        const checked = command.isChecked !== undefined && Boolean(command.isChecked());
+        native.setCommandState(id, enabled, checked);
+      } catch (error) {
+        native.setCommandState(id, false, false);
+        errors.push(error);
+      }
+    }
+    throwCollected(errors, "callbacks");
+  };
+
+  const surface = async (action, id, inputs) => {
+    switch (action) {
+      case "tool":
+        return runTool(id, inputs);
+      case "timers":
+        return runTimers();
+      case "fileDialog":
+        answerFileDialog(inputs);
+        return "";
+      default:
+        throw new ReferenceError(`This plugin has no surface '${id}'`);
+    }
+  };
+
+  const deactivate = () => (moduleDeactivate === null ? undefined : moduleDeactivate());
+
+  return Object.freeze({ start, dispatch, notify, surface, deactivate });
+})

@@ -1,0 +1,52 @@
+// What the host holds; shared by the files that implement its operations.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "extensions/ExtensionsState.h"
+#include "plugins/DocumentState.h"
+#include "plugins/PluginFrameBudget.h"
+#include "plugins/PluginHost.h"
+#include "plugins/PluginRecord.h"
+#include "scripting/Runtime.h"
+
+namespace plugins {
+
+struct PluginHost::Impl {
+  scripting::Runtime* runtime = nullptr;
+  std::filesystem::path settings_dir;
+  std::filesystem::path extensions_file;
+  std::filesystem::path data_dir;
+  extensions::ExtensionsState state;
+  // Owned one by one, so the natives' pointers into a record survive a later plugin's arrival.
+  std::vector<std::unique_ptr<PluginRecord>> plugins;
+  std::vector<std::string> messages;
+  std::optional<DocumentState> baseline;
+  ViewportState viewport;
+  std::optional<ToolRequest> tool_request;
+  std::optional<CameraRequest> camera_request;
+  std::vector<SelectedItem> selected_items;
+  std::deque<PluginFileDialog> dialog_requests;
+  bool can_fetch = false;
+  PluginFrameBudget budget;
+  std::string locale = "en";
+  NumberFormat number_format;
+  std::function<int64_t()> clock = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
+
+  // The first record with the id, in host order.
+  PluginRecord* Find(std::string_view plugin_id) const;
+  std::optional<size_t> IndexOf(std::string_view plugin_id) const;
+  // Writes "extensions.json"; the host keeps its state in memory when that fails.
+  std::expected<void, std::string> SaveState() const;
+  // The time limit of a per-frame call the host makes on its own.
+  static scripting::RunOptions PerFrameOptions(const scripting::RunOptions& options);
+};
+
+}  // namespace plugins
