@@ -1,12 +1,8 @@
 // The examples `quarvel --help` prints, each run as printed by the built program in a folder holding model.qrvl: the
 // snapshot runs without a display, the windowed runs on a virtual X server (AppWindowUnderXvfb), where the test closes
 // the window the way a window manager's close button does.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stb_image.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,14 +16,14 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "ProgramRun.h"
 #include "application/SampleModels.h"
 #include "xtest/XTestDriver.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using app_test::ProgramRun;
 using namespace std::chrono_literals;
 
 struct Example {
@@ -51,77 +47,7 @@ std::vector<std::string> Words(const std::string& command) {
   return words;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
 // Environment entries, "NAME=value".
-using Variables = std::vector<std::string>;
-
-// The built program started in `folder` with the arguments after "quarvel", its data folder inside `folder`, the
-// variables given set and its output in folder/stdout.txt and folder/stderr.txt.
-class ProgramRun {
- public:
-  ProgramRun(const fs::path& folder, std::vector<std::string> arguments, Variables set = {}) : folder_(folder) {
-    arguments.insert(arguments.begin(), QUARVEL_PROGRAM);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    set.push_back("QUARVEL_DATA_DIR=" + (folder / "data").string());
-    Variables variables = set;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-      const std::string_view name = std::string_view(*variable).substr(0, std::string_view(*variable).find('=') + 1);
-      if (std::ranges::none_of(set, [&](const std::string& given) { return given.starts_with(name); })) {
-        variables.emplace_back(*variable);
-      }
-    }
-    std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder / "stdout.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (folder / "stderr.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, QUARVEL_PROGRAM, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ProgramRun(const ProgramRun&) = delete;
-  ProgramRun& operator=(const ProgramRun&) = delete;
-  ~ProgramRun() {
-    if (Running()) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  bool Started() const { return pid_ > 0; }
-  bool Running() {
-    if (pid_ <= 0 || code_) return false;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
-    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return false;
-  }
-  // The exit code once the program has ended within the limit; it is killed after that.
-  std::optional<int> Wait(std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (Running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
-    return code_;
-  }
-  std::string Output() const { return ReadFile(folder_ / "stdout.txt"); }
-  std::string Errors() const { return ReadFile(folder_ / "stderr.txt"); }
-
- private:
-  fs::path folder_;
-  pid_t pid_ = -1;
-  std::optional<int> code_;
-};
-
 // Sanitizer builds start slowly on a loaded machine.
 constexpr auto kRunLimit = 180s;
 
@@ -139,7 +65,7 @@ class HelpExamples : public app_test::ScratchFolderTest {
 };
 
 TEST_F(HelpExamples, TheHelpPrintsExactlyTheExamplesTheTestsRun) {
-  ProgramRun help(folder_, {"--help"});
+  ProgramRun help(QUARVEL_PROGRAM, folder_, {"--help"});
   ASSERT_TRUE(help.Started());
   ASSERT_EQ(help.Wait(kRunLimit), 0) << help.Errors();
   const std::string text = help.Output();
@@ -160,7 +86,7 @@ TEST_F(HelpExamples, SnapshotExamplesWriteTheirImageAndEnd) {
     SCOPED_TRACE(example.command);
     const fs::path folder = ExampleFolder(example);
     const std::vector<std::string> words = Words(example.command);
-    ProgramRun run(folder, {words.begin() + 1, words.end()});
+    ProgramRun run(QUARVEL_PROGRAM, folder, {words.begin() + 1, words.end()});
     ASSERT_TRUE(run.Started());
     EXPECT_EQ(run.Wait(kRunLimit), 0) << run.Errors();
     int width = 0;
@@ -186,7 +112,7 @@ TEST_F(AppWindowHelpExamples, WindowedExamplesShowTheirWindowAndEndWhenItIsClose
     // The GL driver unloaded at the end of a windowed run leaves allocations that look leaked from an unknown module
     // (as tests/platform/LeakCheck.cpp says); the snapshot runs keep leak checking.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    ProgramRun run(ExampleFolder(example), {words.begin() + 1, words.end()},
+    ProgramRun run(QUARVEL_PROGRAM, ExampleFolder(example), {words.begin() + 1, words.end()},
                    {std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0"});
     ASSERT_TRUE(run.Started());
     // The title names the model once it has loaded.
