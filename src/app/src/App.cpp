@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -70,7 +72,13 @@ App::Impl::Impl(AppOptions app_options)
   state.snapshots = CommandLineSnapshots(options);
 }
 
-App::App(AppOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+App::App(AppOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
+  // Before any window, so a client never sees a half-started program.
+  if (auto started = impl_->mcp.Start(impl_->options.mcp_mode, impl_->options.hide_automation_panel); !started) {
+    std::fprintf(stderr, "quarvel: %s\n", started.error().c_str());
+    std::exit(1);
+  }
+}
 
 App::~App() = default;
 
@@ -82,7 +90,8 @@ void App::Initialize() {
   Impl& impl = *impl_;
   auto data_folder = ResolveDataDirectory(impl.options.app_data);
   const std::filesystem::path folder = data_folder.value_or(std::filesystem::path());
-  InitializeLogging(folder / "quarvel.log", false, LogConsole::kStandardOutput);
+  InitializeLogging(folder / "quarvel.log", false,
+                    impl.mcp.IsActive() ? LogConsole::kStandardError : LogConsole::kStandardOutput);
   spdlog::info("Application logger initialized.");
   if (!data_folder) spdlog::warn("Writing logs and layout to the working directory: {}", data_folder.error());
 
@@ -91,7 +100,8 @@ void App::Initialize() {
   if (!device) spdlog::error("Could not set up the graphics device: {}", device.error());
   impl.graphics_ready = gfx::IsValid();
 
-  impl.gui.Initialize(kSampleCount, gui::GuiOptions{}, GuiStateFile(folder), true);
+  // An automation session reads the interface's layout but never writes it.
+  impl.gui.Initialize(kSampleCount, gui::GuiOptions{}, GuiStateFile(folder), !impl.mcp.IsActive());
   if (auto renderer = impl.renderer.Initialize(kSampleCount); !renderer) {
     impl.ReportError(std::move(renderer.error().message));
   }
@@ -106,7 +116,7 @@ void App::Initialize() {
   impl.initialized = true;
   if (auto refused = impl.scripts.Start()) impl.ReportError(std::move(*refused));
   if (OfferWelcome(impl.options)) impl.gui.OfferWelcome();
-  spdlog::info("Plugins, the automation server, analytics and recovery files are not part of this build.");
+  spdlog::info("Plugins, analytics and recovery files are not part of this build.");
   if (!impl.options.model_path.empty()) impl.pending_model_path = impl.options.model_path;
 }
 
@@ -124,6 +134,7 @@ void App::Impl::ApplyStartupPreferences(const std::filesystem::path& data_folder
 
 void App::Cleanup() {
   Impl& impl = *impl_;
+  impl.mcp.Shutdown();
   impl.session.Shutdown();
   impl.renderer.Shutdown();
   impl.gui.Shutdown();
