@@ -14,16 +14,22 @@ test("raw protocol lines", { timeout: 600_000 }, async (t) => {
   const folder = scratchFolder(t);
   const raw = spawnRaw(t, "agent", folder);
   let expected = 0;
-  // Writes the bytes, then a ping and a state_get; returns the answers the bytes gave and the state report.
+  // Writes the bytes, then a ping and a state_get; returns the answers the bytes gave, in order, and the state report.
+  // The ping is answered at once, tool calls once a frame shows them, so the answers are told apart by id.
   async function send(bytes, answersOfBytes) {
     raw.write(bytes);
     raw.write(message("ping-after", "ping"));
     raw.write(toolCall("state-after", "state_get"));
     expected += answersOfBytes + 2;
     const answers = (await raw.waitFor(expected)).slice(expected - answersOfBytes - 2);
-    assert.deepEqual(answers.at(-2), { jsonrpc: "2.0", id: "ping-after", result: {} });
-    assert.equal(answers.at(-1).id, "state-after");
-    return { answers: answers.slice(0, -2), state: answers.at(-1).result.structuredContent.state };
+    const ping = answers.find((answer) => answer.id === "ping-after");
+    const state = answers.find((answer) => answer.id === "state-after");
+    assert.deepEqual(ping, { jsonrpc: "2.0", id: "ping-after", result: {} });
+    assert.ok(state, "the state_get after the bytes is answered");
+    return {
+      answers: answers.filter((answer) => answer !== ping && answer !== state),
+      state: state.result.structuredContent.state,
+    };
   }
 
   const { state: initial } = await send("", 0);
@@ -53,7 +59,7 @@ test("raw protocol lines", { timeout: 600_000 }, async (t) => {
   });
 
   await t.test("a script printing text that is not UTF-8", async () => {
-    const { answers } = await send(toolCall(30, "run_script", { source: '"a\\uD800b"' }), 1);
+    const { answers } = await send(toolCall(30, "run_script", { source: 'console.log("a\\uD800b")' }), 1);
     assert.equal(answers[0].id, 30);
     assert.match(answers[0].result.content[0].text, /a\uFFFD+b/);
   });

@@ -10,8 +10,8 @@ import { call, connect, scratchFolder, text } from "./support.mjs";
 const agentTools = [
   "screenshot", "mouse_move", "mouse_click", "mouse_button", "mouse_drag", "mouse_scroll", "key", "type_text",
   "recording_start", "recording_stop", "recording_mark", "capture_configure", "camera_get", "camera_set",
-  "camera_fit", "state_get", "run_script", "api_reference", "open_model", "save_model", "scene_show",
-  "command_list", "command_run", "quit",
+  "camera_fit", "state_get", "quit", "run_script", "api_reference", "open_model", "save_model", "scene_show",
+  "command_list", "command_run",
 ];
 
 function imageOf(result) {
@@ -73,7 +73,7 @@ test("an agent session", { timeout: 600_000 }, async (t) => {
     await call(client, "key", { key: "t", capture: false });
     const measure = (await call(client, "state_get")).structuredContent.state;
     assert.equal(measure.activeTool, "Measure");
-    assert.ok(measure.modes?.length > 0, "Measure's modes are listed");
+    assert.deepEqual(Object.keys(measure.modes ?? {}), ["Guides"]);
     assert.ok(measure.shortcuts?.length > 0, "Measure's shortcuts are listed");
     await call(client, "key", { key: "escape", capture: false });
     await call(client, "key", { key: "space", capture: false });
