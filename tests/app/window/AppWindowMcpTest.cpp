@@ -9,6 +9,7 @@
 #include "model/Entities.h"
 #include "model/Model.h"
 #include "platform/Window.h"
+#include "tools/Selection.h"
 
 namespace app::window_test {
 namespace {
@@ -53,24 +54,31 @@ class AppWindowMcp : public AppWindowTest {
   int client_output_ = -1;
 };
 
-TEST_F(AppWindowMcp, ClientClosingMidDragLeavesTheLineAndTheProgramRunning) {
+TEST_F(AppWindowMcp, ClientClosingMidDragLeavesTheDragFinishedAndTheProgramRunning) {
   uint64_t frames_at_close = 0;
+  const auto selected = [this] { return Impl().session.GetSelection().GetElements().size(); };
   const int exit_code = Run(
       {},
       {WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout"), Do([this] {
          Attach();
-         Write(ToolCall(1, "key", R"({"key":"l","capture":false})"));
-         Write(ToolCall(2, "mouse_drag",
-                        R"({"fromX":400,"fromY":400,"toX":600,"toY":460,"durationMs":1500,"capture":false})"));
+         Write(ToolCall(1, "key", R"({"key":"r","capture":false})"));
+         Write(ToolCall(2, "mouse_click", R"({"x":250,"y":300,"capture":false})"));
+         Write(ToolCall(3, "mouse_click", R"({"x":350,"y":360,"capture":false})"));
+         Write(ToolCall(4, "key", R"({"key":"space","capture":false})"));
+         // A selection box around the rectangle, dragged over a second and a half.
+         Write(ToolCall(5, "mouse_drag",
+                        R"({"fromX":150,"fromY":200,"toX":500,"toY":450,"durationMs":1500,"capture":false})"));
        }),
-       WaitFor([this] { return Impl().session.GetActiveToolKind() == tools::ToolKind::kLine; }, "the Line tool"),
+       WaitFor([this] { return Impl().session.GetActiveToolKind() == tools::ToolKind::kSelect && EdgeCount() == 4; },
+               "the rectangle and the Select tool"),
        // Well into the drag's steps.
-       Frames(30), Do([this, &frames_at_close] {
+       Frames(20), Do([this, &frames_at_close] {
          CloseClient();
          frames_at_close = platform::FrameCount();
        }),
-       // The Line tool makes the edge when the drag's button is released.
-       WaitFor([this] { return EdgeCount() == 1; }, "the dragged line", 400), Frames(10), Do([this, &frames_at_close] {
+       // The box selects when the drag's button is released.
+       WaitFor([&selected] { return selected() == 5; }, "the selected rectangle", 400), Frames(10),
+       Do([this, &frames_at_close] {
          EXPECT_GT(platform::FrameCount(), frames_at_close + 10);
          SaveScreenshot("mcp_client_closed_mid_drag");
        })});
