@@ -2,6 +2,7 @@
 // outcome, compared against the state the bridge captured when it first saw the call.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "application/DocumentSession.h"
@@ -57,6 +58,44 @@ std::string DescribeElement(const model::DrawingElement& element) {
     return "Component \"" + name + "\" (" + definition + ")";
   }
   return std::string(ElementName(element.GetType()));
+}
+
+std::array<double, 3> Extent(const cgmath::BBox3<double>& box, const std::array<double, 3>& scale) {
+  return {(box.max.x - box.min.x) * scale[0], (box.max.y - box.min.y) * scale[1], (box.max.z - box.min.z) * scale[2]};
+}
+
+// One group or component: its contents along its own axes. Otherwise the union of the selected elements' bounds,
+// guides, texts and dimensions left out. Metres, along the editing context's axes.
+std::optional<std::array<double, 3>> SelectionSize(std::span<const model::DrawingElement> selection) {
+  if (selection.size() == 1 && selection[0].IsValid()) {
+    const model::DrawingElement& element = selection[0];
+    std::optional<std::pair<model::ComponentDefinition, cgmath::Affine3<double>>> instance;
+    if (element.GetType() == model::EntityType::kGroup) {
+      const model::Group group(element.GetState(), element.GetId());
+      instance.emplace(group.GetDefinition(), group.GetTransformation());
+    } else if (element.GetType() == model::EntityType::kComponentInstance) {
+      const model::ComponentInstance component(element.GetState(), element.GetId());
+      instance.emplace(component.GetDefinition(), component.GetTransformation());
+    }
+    if (instance) {
+      const auto bounds = instance->first.GetBounds();
+      if (!bounds || bounds->IsEmpty()) return std::nullopt;
+      const cgmath::Affine3<double>& transform = instance->second;
+      return Extent(*bounds, {cgmath::Length(transform.XAxis()), cgmath::Length(transform.YAxis()),
+                              cgmath::Length(transform.ZAxis())});
+    }
+  }
+  auto box = cgmath::BBox3<double>::Empty();
+  for (const model::DrawingElement& element : selection) {
+    const model::EntityType type = element.GetType();
+    if (type == model::EntityType::kGuide || type == model::EntityType::kText ||
+        type == model::EntityType::kLinearDimension || !element.IsValid()) {
+      continue;
+    }
+    if (const auto bounds = element.GetBounds()) box.Grow(*bounds);
+  }
+  if (box.IsEmpty()) return std::nullopt;
+  return Extent(box, {1.0, 1.0, 1.0});
 }
 
 InteractionState FrameState(const application::PresentationState& presentation, size_t selection_count) {
@@ -123,6 +162,7 @@ void McpBridge::CompleteFrame(FrameCaptures captures, bool rendered, const appli
     for (size_t i = 0; i < std::min(snapshot.selection.size(), kMaxSelectedItems); ++i) {
       state.selected_items.push_back(DescribeElement(snapshot.selection[i]));
     }
+    state.selection_size = SelectionSize(snapshot.selection);
   }
   if (active != nullptr &&
       (active->kind == ToolRequestKind::kStateGet ||

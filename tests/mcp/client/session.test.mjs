@@ -62,6 +62,18 @@ test("an agent session", { timeout: 600_000 }, async (t) => {
     const second = await call(client, "mouse_click", { x: x + 100, y: y + 60, capture: false });
     assert.equal(second.structuredContent.committed, true);
     assert.equal(second.structuredContent.state.revision, before + 1);
+    await call(client, "key", { key: "space", capture: false });
+    const box = await call(client, "mouse_drag", {
+      fromX: viewport.x + 2,
+      fromY: viewport.y + 2,
+      toX: viewport.x + viewport.width - 2,
+      toY: viewport.y + viewport.height - 2,
+      capture: false,
+    });
+    assert.equal(box.structuredContent.state.selectionCount, 5);
+    assert.deepEqual(box.structuredContent.state.selectedItems, ["Edge", "Edge", "Edge", "Edge", "Face"]);
+    assert.equal(box.structuredContent.state.selectionSize.length, 3);
+    assert.equal(box.structuredContent.state.selectionSize[2], 0);
     const undo = await call(client, "key", { key: "ctrl+z", capture: false });
     assert.equal(undo.structuredContent.committed, true);
 
