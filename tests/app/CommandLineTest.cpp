@@ -53,10 +53,10 @@ TEST_F(CommandLineTest, HelpListsOnlyWhatThisBuildDoes) {
        {"-h,--help", "Print this help message and exit", "--app-data DIR:Folder",
         "--snapshot-viewport FILE:PNG output path", "--snapshot-ui FILE:PNG output path", "model FILE",
         "Examples:\n  quarvel\n  quarvel model.qrvl\n", "--run-script FILE:Existing file",
-        "--script-timeout SECONDS:Positive seconds", "--background"}) {
+        "--script-timeout SECONDS:Positive seconds", "--background", "--mcp MODE", "--hide-automation-panel"}) {
     EXPECT_NE(help.find(shown), std::string::npos) << shown;
   }
-  for (const char* absent : {"--mcp", "--hide-automation-panel", "MCP", "plugin", ".skp", "SketchUp"}) {
+  for (const char* absent : {"plugin", ".skp", "SketchUp"}) {
     EXPECT_EQ(help.find(absent), std::string::npos) << absent;
   }
 }
@@ -85,9 +85,10 @@ TEST_F(CommandLineTest, ErrorsEndWithTheParsersCodeAndMessage) {
       {{"--app-data", file}, 105, "--app-data: not a folder"},
       {{"--snapshot-ui"}, 114, ""},
       {{"--unknown"}, 109, ""},
-      // Options of features this build does not have are unknown, not refused later.
-      {{"--mcp=agent"}, 109, ""},
       {{"--background"}, 107, ""},
+      {{"--hide-automation-panel"}, 107, ""},
+      {{"--mcp", "input", "--snapshot-ui", "ui.png"}, 108, ""},
+      {{"--mcp=Agent"}, 105, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Joined(c.arguments));
@@ -115,6 +116,22 @@ TEST_F(CommandLineTest, FillsTheOptions) {
   EXPECT_TRUE(parsed->snapshots[0].quit_when_done && parsed->snapshots[1].quit_when_done);
   // A folder that does not exist yet passes; it is created when the data folder is resolved.
   EXPECT_EQ(parsed->app_data, fs::current_path() / "relative/data");
+
+  const struct {
+    std::vector<std::string> arguments;
+    mcp::Mode mode;
+    bool hide;
+  } modes[] = {{{"--mcp=agent"}, mcp::Mode::kAgent, false},
+               {{"--mcp", "input", "--hide-automation-panel"}, mcp::Mode::kInput, true},
+               {{}, mcp::Mode::kOff, false}};
+  for (const auto& c : modes) {
+    const auto options = Parse(c.arguments);
+    ASSERT_TRUE(options) << options.error().text;
+    EXPECT_EQ(options->mcp_mode, c.mode) << Joined(c.arguments);
+    EXPECT_EQ(options->hide_automation_panel, c.hide) << Joined(c.arguments);
+  }
+  // Under the protocol, help goes to standard error.
+  EXPECT_EQ(Parse({"--mcp", "agent", "--help"}).error().stream, OutputStream::kStandardError);
 
   const auto bare = Parse({});
   ASSERT_TRUE(bare);

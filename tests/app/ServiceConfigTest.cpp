@@ -30,6 +30,8 @@ TEST(ServiceConfigTest, AnalyticsFollowTheVariablesOutsideSnapshotRuns) {
       {"Off", {}, {{"QUARVEL_ANALYTICS", "off"}, {"QUARVEL_ANALYTICS_URL", "http://local"}}, std::nullopt},
       {"OffInCapitals", {}, {{"QUARVEL_ANALYTICS", "OFF"}}, "https://quarvel.app/api"},
       {"Variable", {}, {{"QUARVEL_ANALYTICS_URL", "http://local"}}, "http://local"},
+      {"InputMode", {.mcp_mode = mcp::Mode::kInput}, {}, std::nullopt},
+      {"AgentMode", {.mcp_mode = mcp::Mode::kAgent}, {}, "https://quarvel.app/api"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,6 +60,7 @@ TEST(ServiceConfigTest, AutomationRunsSwitchServicesOff) {
       {"PlainWithVariables", {}, all, "http://updates", "http://community", "/srv/materials"},
       {"Snapshot", Snapshot(), {}, std::nullopt, std::nullopt, std::nullopt},
       {"SnapshotWithVariables", Snapshot(), all, std::nullopt, "http://community", "/srv/materials"},
+      {"Agent", {.mcp_mode = mcp::Mode::kAgent}, {}, std::nullopt, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

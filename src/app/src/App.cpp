@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -72,7 +74,13 @@ App::Impl::Impl(AppOptions app_options)
   state.snapshots = CommandLineSnapshots(options);
 }
 
-App::App(AppOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+App::App(AppOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
+  // Before any window, so a client never sees a half-started program.
+  if (auto started = impl_->mcp.Start(impl_->options.mcp_mode, impl_->options.hide_automation_panel); !started) {
+    std::fprintf(stderr, "quarvel: %s\n", started.error().c_str());
+    std::exit(1);
+  }
+}
 
 App::~App() = default;
 
@@ -84,7 +92,8 @@ void App::Initialize() {
   Impl& impl = *impl_;
   auto data_folder = ResolveDataDirectory(impl.options.app_data);
   const std::filesystem::path folder = data_folder.value_or(std::filesystem::path());
-  InitializeLogging(folder / "quarvel.log", false, LogConsole::kStandardOutput);
+  InitializeLogging(folder / "quarvel.log", false,
+                    impl.mcp.IsActive() ? LogConsole::kStandardError : LogConsole::kStandardOutput);
   spdlog::info("Application logger initialized.");
   if (!data_folder) spdlog::warn("Writing logs and layout to the working directory: {}", data_folder.error());
 
@@ -93,7 +102,8 @@ void App::Initialize() {
   if (!device) spdlog::error("Could not set up the graphics device: {}", device.error());
   impl.graphics_ready = gfx::IsValid();
 
-  impl.gui.Initialize(kSampleCount, gui::GuiOptions{}, GuiStateFile(folder), true);
+  // An automation session reads the interface's layout but never writes it.
+  impl.gui.Initialize(kSampleCount, gui::GuiOptions{}, GuiStateFile(folder), !impl.mcp.IsActive());
   if (auto renderer = impl.renderer.Initialize(kSampleCount); !renderer) {
     impl.ReportError(std::move(renderer.error().message));
   }
@@ -109,7 +119,7 @@ void App::Initialize() {
   if (auto refused = impl.scripts.Start()) impl.ReportError(std::move(*refused));
   if (data_folder) impl.StartServices(folder);
   impl.welcome_pending = OfferWelcome(impl.options);
-  spdlog::info("Plugins and the automation server are not part of this build.");
+  spdlog::info("Plugins are not part of this build.");
   if (!impl.options.model_path.empty()) impl.pending_model_path = impl.options.model_path;
 }
 
@@ -136,8 +146,9 @@ void App::Impl::StartServices(const std::filesystem::path& data_folder) {
     gui.SetUpdateService(updates::MakeUpdateService(data_folder / "updates.txt", *url, services::kProgramVersion));
   }
   if (const std::optional<std::string> url = AnalyticsUrl(options)) {
-    analytics =
-        analytics::MakeAnalyticsClient(data_folder / "analytics.txt", *url, "linux", services::kProgramVersion, "off");
+    const char* mcp_mode = options.mcp_mode == mcp::Mode::kAgent ? "agent" : "off";
+    analytics = analytics::MakeAnalyticsClient(data_folder / "analytics.txt", *url, "linux",
+                                               services::kProgramVersion, mcp_mode);
     if (analytics) {
       context.analytics = analytics.get();
       gui.SetUsageStatistics(analytics->UsageStatistics());
@@ -147,6 +158,7 @@ void App::Impl::StartServices(const std::filesystem::path& data_folder) {
 
 void App::Cleanup() {
   Impl& impl = *impl_;
+  impl.mcp.Shutdown();
   impl.recovery.Shutdown();
   impl.session.Shutdown();
   if (impl.analytics) impl.analytics->Shutdown();

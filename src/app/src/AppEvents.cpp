@@ -45,10 +45,11 @@ void App::OnEvent(const platform::WindowEvent& event) {
   impl.HandleEvent(translated);
 }
 
-void App::Impl::HandleEvent(const platform::WindowEvent& event) {
+void App::Impl::HandleEvent(const platform::WindowEvent& event, bool synthetic) {
   if (event.type == platform::EventType::kQuitRequested && GuardQuit()) return;
   if (scripts.SwallowsEvent(event)) return;
   if (gui.HandleEvent(event)) {
+    if (synthetic) mcp.NoteInputHandled();
     UpdateCursor();
     return;
   }
@@ -59,11 +60,18 @@ void App::Impl::HandleEvent(const platform::WindowEvent& event) {
   const std::optional<application::ViewportEvent> input = application::ToViewportInput(event);
   if (!input) return;
   gui::InputCapture capture = gui.GetInputCapture();
+  const bool pointer_press = event.type == platform::EventType::kMouseDown ||
+                             event.type == platform::EventType::kMouseScroll ||
+                             event.type == platform::EventType::kMouseUp;
   if (event.type == platform::EventType::kMouseDown || event.type == platform::EventType::kMouseScroll) {
     capture.mouse = capture.mouse || gui.LiesUnder(event);
   }
-  session.HandleViewportEvent(*input, ViewportCapture(capture.mouse, capture.keyboard, IsBusy()),
-                              platform::FramebufferWidth(), platform::FramebufferHeight(), platform::PixelScale());
+  const bool typing = event.type == platform::EventType::kKeyDown || event.type == platform::EventType::kChar;
+  if (synthetic && ((pointer_press && capture.mouse) || (typing && capture.keyboard))) mcp.NoteInputHandled();
+  const cgmath::Size<int32_t> size = mcp.ViewportSize({platform::FramebufferWidth(), platform::FramebufferHeight()});
+  session.HandleViewportEvent(*input, ViewportCapture(capture.mouse, capture.keyboard, IsBusy()), size.width,
+                              size.height, mcp.PixelScale(platform::PixelScale()));
+  if (synthetic) mcp.MergeInputOutcome(session.GetInputOutcome());
   UpdateCursor();
 }
 

@@ -27,11 +27,16 @@ drawing::Environment ViewEnvironment(const gui::EnvironmentSettings& settings) {
 void App::Frame() {
   Impl& impl = *impl_;
   if (!impl.initialized) return;
+  const int64_t frame_start = mcp::SteadyNanoseconds();
   if (auto move = impl.stored_move.TakeMove()) impl.HandleEvent(*move);
+  impl.mcp.Poll(impl.IsBusy());
 
-  const int32_t width = platform::FramebufferWidth();
-  const int32_t height = platform::FramebufferHeight();
-  const float pixel_scale = platform::PixelScale();
+  // A capture size fixed by an automation client replaces the window's.
+  const cgmath::Size<int32_t> size =
+      impl.mcp.ViewportSize({platform::FramebufferWidth(), platform::FramebufferHeight()});
+  const int32_t width = size.width;
+  const int32_t height = size.height;
+  const float pixel_scale = impl.mcp.PixelScale(platform::PixelScale());
   impl.recorder.Advance();
   impl.session.Update(width, height, pixel_scale);
   impl.CheckCommandLineModel();
@@ -40,7 +45,9 @@ void App::Frame() {
   GuiFrame frame = impl.RunGuiFrame(width, height, pixel_scale);
   impl.DrawWindow(frame);
   const bool rendered = impl.RenderSnapshot(frame);
+  impl.mcp.NoteFrameCommitted();
   impl.ProcessSnapshot(frame, rendered);
+  impl.mcp.CompleteFrame(frame.automation, rendered, frame.presentation, size);
   impl.CaptureAnimationFrame(frame);
   for (const application::Action& action : frame.actions) ApplyAction(impl.context, action);
   // What the actions and a completed dialog changed shows in the frames after.
@@ -48,6 +55,11 @@ void App::Frame() {
   impl.RunRecoverySteps();
   impl.ReportMilestones();
   impl.frames_owed = std::max(impl.frames_owed - 1, 0);
+  if (impl.mcp.IsActive()) {
+    // The bridge paces the loop: it sleeps until the frame's deadline or until protocol work is due.
+    impl.mcp.EndFrame(frame_start, impl.IsBusy());
+    return;
+  }
   platform::RestAfterFrame(
       RestSeconds({.frames_owed = impl.frames_owed,
                    .capture_waiting = !impl.state.snapshots.empty() || impl.recorder.IsRecording(),
@@ -69,6 +81,7 @@ void App::Impl::RunRecoverySteps() {
 void App::Impl::ReportMilestones() {
   if (!analytics) return;
   analytics->ObserveUsage(session.GetUsageCounters());
+  if (mcp.IsClientAttached()) analytics->Record(analytics::Milestone::kMcp, "");
   analytics->Tick();
 }
 
@@ -89,12 +102,20 @@ GuiFrame App::Impl::RunGuiFrame(int32_t width, int32_t height, float pixel_scale
 
   // The first snapshot waits for a drawn interface whose layout has settled, and for any model to load.
   if (!IsBusy() && !state.snapshots.empty() && gui_drawn && gui.IsSettled()) frame.snapshot = state.snapshots.front();
-  frame.interface_offscreen = frame.snapshot && frame.snapshot->kind == SnapshotKind::kWindow;
 
   gui.NewFrame({.width = width, .height = height, .duration = platform::FrameDuration(), .pixel_scale = pixel_scale});
-  frame.actions = gui.Draw(frame.presentation, std::nullopt);
+  frame.actions = gui.Draw(frame.presentation, mcp.GetAutomationPresentation());
   gui_drawn = true;
-  session.SetViewportRect(gui.ViewportRect());
+  // Without the interface in captures, pointer positions are the view's own.
+  session.SetViewportRect(mcp.IncludesInterface() ? gui.ViewportRect() : std::nullopt);
+  const bool interface_idle = frame.actions.empty() && gui.IsSettled() && !frame.presentation.camera_gliding &&
+                              !frame.presentation.scenes_playing;
+  frame.automation = mcp.PlanCaptures(IsBusy(), frame.snapshot.has_value(), interface_idle, frame.presentation);
+  if (frame.automation.screenshot || frame.automation.record_frame) {
+    frame.interface_offscreen = mcp.IncludesInterface();
+  } else {
+    frame.interface_offscreen = frame.snapshot && frame.snapshot->kind == SnapshotKind::kWindow;
+  }
 
   if (pending_model_path && gui.IsSettled()) {
     const std::filesystem::path path = *std::exchange(pending_model_path, std::nullopt);
@@ -118,10 +139,12 @@ void App::Impl::DrawWindow(const GuiFrame& frame) {
 }
 
 bool App::Impl::RenderSnapshot(const GuiFrame& frame) {
-  if (!frame.snapshot) return false;
+  const bool automation = frame.automation.screenshot || frame.automation.record_frame;
+  if (!frame.snapshot && !automation) return false;
   std::function<void()> draw_interface;
   if (frame.interface_offscreen) draw_interface = [this] { gui.Render(); };
-  auto rendered = app::RenderSnapshot(renderer, snapshot_target, frame.view, frame.snapshot->image, draw_interface);
+  const std::optional<application::ExportImageAction> settings = frame.snapshot ? frame.snapshot->image : std::nullopt;
+  auto rendered = app::RenderSnapshot(renderer, snapshot_target, frame.view, settings, draw_interface);
   if (!rendered) {
     ReportError("Could not prepare snapshot: " + rendered.error());
     return false;

@@ -9,6 +9,9 @@ namespace app {
 int RunApp(AppOptions options) {
   // Snapshot runs never open a window: the same App draws into an offscreen framebuffer of the window's size.
   const bool headless = !options.snapshots.empty();
+  platform::WindowDesc desc;
+  // Under automation the bridge paces the frames itself.
+  if (options.mcp_mode != mcp::Mode::kOff) desc.swap_interval = 0;
   App app(std::move(options));
   platform::WindowCallbacks callbacks{
       .init = [&app] { app.Initialize(); },
@@ -16,7 +19,6 @@ int RunApp(AppOptions options) {
       .event = [&app](const platform::WindowEvent& event) { app.OnEvent(event); },
       .cleanup = [&app] { app.Cleanup(); },
   };
-  const platform::WindowDesc desc;
   auto run =
       headless ? platform::RunHeadless(desc, std::move(callbacks)) : platform::RunWindow(desc, std::move(callbacks));
   if (!run) {

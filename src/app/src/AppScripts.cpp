@@ -9,6 +9,7 @@ namespace app {
 
 void App::Impl::PollScripts() {
   RunStartupScript();
+  RunAgentScript();
   if (auto pending = std::exchange(state.pending_script, std::nullopt); pending && scripts.Console() != nullptr) {
     const auto result = scripts.RunFileAndRecord(session, pending->path, kInterfaceScriptLimit, window_title);
     if (!result && pending->report_failure) ReportError(result.error().message);
@@ -16,6 +17,13 @@ void App::Impl::PollScripts() {
   if (scripts.Console() != nullptr && scripts.Console()->HasQueuedInput()) {
     scripts.RunQueued(session, kInterfaceScriptLimit, window_title);
   }
+}
+
+// An automation client's script, through the console's context.
+void App::Impl::RunAgentScript() {
+  if (!mcp.HasPendingScript()) return;
+  scripts.WithStopPoll(window_title,
+                       [this](const std::function<bool()>& stop) { mcp.RunPendingScript(scripts.Runtime(), stop); });
 }
 
 // A start-up script that fails, or cannot run over the model it was given, fails the program: no snapshot is

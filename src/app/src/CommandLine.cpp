@@ -93,6 +93,20 @@ bool NameTheSameFile(const std::string& first, const std::string& second) {
   return !first_error && !second_error && first_path == second_path;
 }
 
+constexpr const char* kMcpHelp =
+    "Serve MCP over stdin/stdout while the GUI is open. \"input\" offers only screenshots and synthetic mouse and "
+    "keyboard input, for tests and demonstrations that must use Quarvel like a user; \"agent\" adds tools that "
+    "script, open and save the model";
+
+// With the protocol on standard output, help goes to standard error.
+bool AsksForMcp(std::span<const char* const> arguments) {
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i] == nullptr ? "" : arguments[i];
+    if (argument == "--mcp" || argument.starts_with("--mcp=")) return true;
+  }
+  return false;
+}
+
 // The strings CLI11 fills, converted into AppOptions once parsing succeeded.
 struct ParsedArguments {
   std::string model;
@@ -102,6 +116,8 @@ struct ParsedArguments {
   std::string script;
   double script_timeout = 0;
   bool background = false;
+  std::string mcp;
+  bool hide_automation_panel = false;
 };
 
 // Whole milliseconds, truncated toward zero; more than the count can hold is held at its largest.
@@ -123,6 +139,8 @@ AppOptions ToAppOptions(const ParsedArguments& parsed) {
   options.script_path = parsed.script;
   options.script_timeout = TimeoutOf(parsed.script_timeout);
   options.background = parsed.background;
+  if (!parsed.mcp.empty()) options.mcp_mode = parsed.mcp == "agent" ? mcp::Mode::kAgent : mcp::Mode::kInput;
+  options.hide_automation_panel = parsed.hide_automation_panel;
   return options;
 }
 
@@ -161,9 +179,16 @@ std::expected<AppOptions, ExitOutcome> ParseAppOptions(std::span<const char* con
                                 .add_flag("--background", parsed.background,
                                           "Run the script without a window and exit (requires --run-script)")
                                 ->disable_flag_override();
+  CLI::Option* mcp =
+      parser.add_option("--mcp", parsed.mcp, kMcpHelp)->type_name("MODE")->check(CLI::IsMember({"input", "agent"}));
+  parser
+      .add_flag("--hide-automation-panel", parsed.hide_automation_panel,
+                "Hide the agent status in the menu bar during an MCP session, for screen recordings")
+      ->needs(mcp);
+  mcp->excludes(snapshot_viewport)->excludes(snapshot_ui);
   timeout->needs(script);
   background->needs(script);
-  background->excludes(snapshot_viewport)->excludes(snapshot_ui)->excludes(app_data);
+  background->excludes(snapshot_viewport)->excludes(snapshot_ui)->excludes(app_data)->excludes(mcp);
 
   try {
     parser.parse(static_cast<int>(arguments.size()), arguments.data());
@@ -175,7 +200,10 @@ std::expected<AppOptions, ExitOutcome> ParseAppOptions(std::span<const char* con
     std::ostringstream help;
     std::ostringstream failure;
     const int code = parser.exit(error, help, failure);
-    if (!help.str().empty()) return std::unexpected(ExitOutcome{code, help.str(), OutputStream::kStandardOutput});
+    if (!help.str().empty()) {
+      return std::unexpected(ExitOutcome{
+          code, help.str(), AsksForMcp(arguments) ? OutputStream::kStandardError : OutputStream::kStandardOutput});
+    }
     return std::unexpected(ExitOutcome{code, failure.str(), OutputStream::kStandardError});
   }
   return ToAppOptions(parsed);

@@ -72,6 +72,12 @@ void ScriptRuns::RunQueued(document::TaskHost& host, std::optional<std::chrono::
                     [&](const scripting::RunOptions& options) { console_->RunPending(host, options); });
 }
 
+void ScriptRuns::WithStopPoll(const std::string& window_title,
+                              const std::function<void(const std::function<bool()>&)>& body) {
+  WithScriptOptions(window_(), window_title, std::nullopt, escape_stop_unread_,
+                    [&](const scripting::RunOptions& options) { body(options.interrupt_poll); });
+}
+
 void ScriptRuns::Present(application::PresentationState& presentation) const {
   if (console_ == nullptr) return;
   presentation.scripting_available = true;

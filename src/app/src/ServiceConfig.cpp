@@ -14,7 +14,7 @@ constexpr std::string_view kServiceBaseUrl = "https://quarvel.app";
 constexpr std::chrono::seconds kDefaultRecoveryInterval{120};
 
 bool IsAutomationRun(const AppOptions& options) {
-  return !options.snapshots.empty();
+  return !options.snapshots.empty() || options.mcp_mode != mcp::Mode::kOff;
 }
 
 std::string ServiceUrl(std::string_view path) {
@@ -38,7 +38,8 @@ std::string FeedbackUrl(const EnvironmentReader& environment) {
 }
 
 std::optional<std::string> AnalyticsUrl(const AppOptions& options, const EnvironmentReader& environment) {
-  if (IsAutomationRun(options)) return std::nullopt;
+  // An agent's session counts as use; input-mode tests and snapshots do not.
+  if (!options.snapshots.empty() || options.mcp_mode == mcp::Mode::kInput) return std::nullopt;
   if (environment("QUARVEL_ANALYTICS") == "off") return std::nullopt;
   return environment("QUARVEL_ANALYTICS_URL").value_or(ServiceUrl("/api"));
 }

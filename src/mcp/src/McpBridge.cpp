@@ -1,12 +1,23 @@
-// Synthetic input events as window events.
+// The bridge's frame cycle: starting, polling with dispatch of synthetic input, capture planning, pacing and
+// shut-down; and synthetic input events as window events.
 #include "mcp/McpBridge.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <utility>
+
+#include "application/DocumentSession.h"
+#include "application/InputOutcome.h"
+#include "application/PresentationState.h"
+#include "detail/BridgeState.h"
+#include "platform/Window.h"
 
 namespace mcp {
 
@@ -127,6 +138,156 @@ platform::WindowEvent McpBridge::ToWindowEvent(const InputEvent& event, const To
           .window_height = frame.framebuffer_height,
           .framebuffer_width = frame.framebuffer_width,
           .framebuffer_height = frame.framebuffer_height};
+}
+
+McpBridge::McpBridge(application::DocumentSession& session, gui::Gui& gui, render::SnapshotTarget& capture_target,
+                     EventCallback send_event, PathCallback opened_path)
+    : session_(&session),
+      gui_(&gui),
+      capture_target_(&capture_target),
+      send_event_(std::move(send_event)),
+      opened_path_(std::move(opened_path)) {}
+
+McpBridge::~McpBridge() = default;
+
+std::expected<void, std::string> McpBridge::Start(Mode mode, bool hide_automation_panel) {
+  hide_automation_panel_ = hide_automation_panel;
+  if (mode == Mode::kOff) return {};
+  auto runtime = Runtime::StartStdio(mode);
+  if (!runtime) return std::unexpected(runtime.error());
+  runtime_ = std::move(*runtime);
+  return {};
+}
+
+void McpBridge::Attach(std::unique_ptr<Runtime> runtime, bool hide_automation_panel) {
+  runtime_ = std::move(runtime);
+  hide_automation_panel_ = hide_automation_panel;
+}
+
+cgmath::Size<int32_t> McpBridge::ViewportSize(cgmath::Size<int32_t> window) const {
+  const ToolOutcome::Size size = capture_.CaptureSize({.width = window.width, .height = window.height});
+  return {size.width, size.height};
+}
+
+float McpBridge::PixelScale(float window_scale) const {
+  return capture_.HasFixedSize() ? 1.0f : window_scale;
+}
+
+bool McpBridge::IsClientAttached() const {
+  return runtime_ && runtime_->HasClient();
+}
+
+std::optional<gui::AutomationPresentation> McpBridge::GetAutomationPresentation() const {
+  if (!runtime_) return std::nullopt;
+  const auto pointer = runtime_->KnownPointerPosition();
+  return gui::AutomationPresentation{.pointer_x = pointer ? pointer->x : 0.0f,
+                                     .pointer_y = pointer ? pointer->y : 0.0f,
+                                     .show_pointer = pointer.has_value() && !hide_automation_panel_,
+                                     .show_indicator = !hide_automation_panel_};
+}
+
+void McpBridge::Poll(bool busy) {
+  if (!runtime_) return;
+  runtime_->PollInput();
+  if (busy) return;
+  const cgmath::Size<int32_t> size = ViewportSize({platform::FramebufferWidth(), platform::FramebufferHeight()});
+  for (const InputEvent& event : runtime_->TakeInputEvents(size.width, size.height)) {
+    const ToolRequest* request = runtime_->ActiveRequest();
+    CaptureRequestState(request);
+    if (request != nullptr && request->sequence != last_input_request_) {
+      last_input_request_ = request->sequence;
+      input_outcome_ = {};
+      errors_at_input_start_ = session_->GetErrorCount();
+      session_->ClearInputOutcome();
+    }
+    Dispatch(event, size);
+  }
+  const ToolRequest* request = runtime_->ActiveRequest();
+  CaptureRequestState(request);
+  if (request != nullptr && runtime_->IsReadyToComplete() && request->sequence != last_command_request_) {
+    last_command_request_ = request->sequence;
+    const ToolRequest ready = *request;
+    auto done = RunRequestCommand(ready);
+    if (const auto hide = capture_.HideAutomation()) hide_automation_panel_ = *hide;
+    if (!done) runtime_->CompleteWithError(done.error());
+  }
+  if (runtime_->TakeQuitRequest()) platform::Quit();
+}
+
+void McpBridge::Dispatch(const InputEvent& event, cgmath::Size<int32_t> size) {
+  if (send_event_) {
+    send_event_(ToWindowEvent(
+        event,
+        {.frame_count = platform::FrameCount(), .framebuffer_width = size.width, .framebuffer_height = size.height}));
+  }
+}
+
+void McpBridge::CaptureRequestState(const ToolRequest* request) {
+  if (request == nullptr || request->sequence == captured_.sequence) return;
+  const detail::SessionSnapshot now = detail::TakeSessionSnapshot(*session_);
+  captured_ = {.sequence = request->sequence,
+               .model_serial = now.model_serial,
+               .model_revision = now.model_revision,
+               .active_tool = session_->GetActiveToolKind(),
+               .current_tool = session_->CurrentToolKind(),
+               .selection_fingerprint = now.selection_fingerprint,
+               .selection = now.selection,
+               .camera = session_->GetCamera(),
+               .unsaved_changes = session_->HasUnsavedChanges(),
+               .modal_open = gui_->IsModalActive()};
+}
+
+void McpBridge::MergeInputOutcome(const application::InputOutcome& outcome) {
+  input_outcome_.handled = input_outcome_.handled || outcome.changed;
+  input_outcome_.committed = input_outcome_.committed || outcome.model_changed;
+  if (!outcome.message.empty()) input_outcome_.error = outcome.message;
+  if (!outcome.items.empty()) input_outcome_.inferences = outcome.items;
+  if (outcome.value) input_outcome_.model_point = outcome.value;
+}
+
+McpBridge::FrameCaptures McpBridge::PlanCaptures(bool busy, bool snapshot_frame, bool interface_idle,
+                                                 const application::PresentationState& presentation) {
+  FrameCaptures captures;
+  if (!runtime_ || busy || !runtime_->IsReadyToComplete()) return captures;
+  captures.complete = !snapshot_frame;
+  if (snapshot_frame) return captures;
+  if (interface_idle) {
+    captures.screenshot = runtime_->WantsCapture();
+    return captures;
+  }
+  const bool animating = presentation.camera_gliding || presentation.scenes_playing;
+  const int64_t limit = animating ? static_cast<int64_t>(presentation.glide_seconds * 1000) + 500 : 500;
+  if (runtime_->ExtendSettle(limit)) {
+    captures.complete = false;
+  } else {
+    captures.screenshot = runtime_->WantsCapture();
+  }
+  return captures;
+}
+
+void McpBridge::NoteFrameCommitted() {
+  if (runtime_) runtime_->CountRenderedFrame();
+}
+
+void McpBridge::EndFrame(int64_t frame_start_ns, bool busy) {
+  if (!runtime_) return;
+  constexpr int64_t kFrameNs = 16'667'000;
+  const int64_t deadline = frame_start_ns + kFrameNs;
+  if (!busy) {
+    runtime_->SleepUntilDue(deadline);
+    return;
+  }
+  runtime_->Flush();
+  for (int64_t now = SteadyNanoseconds(); now < deadline; now = SteadyNanoseconds()) {
+    const int64_t milliseconds = std::min((deadline - now + 999'999) / 1'000'000, kMaxSleepMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+}
+
+void McpBridge::Shutdown() {
+  if (!runtime_) return;
+  const cgmath::Size<int32_t> size = ViewportSize({platform::FramebufferWidth(), platform::FramebufferHeight()});
+  for (const InputEvent& release : runtime_->Shutdown()) Dispatch(release, size);
 }
 
 }  // namespace mcp

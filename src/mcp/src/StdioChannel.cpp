@@ -15,12 +15,17 @@
 
 namespace mcp {
 
-std::expected<StdioChannel, std::string> StdioChannel::Open(int input_fd, int output_fd, size_t max_unwritten) {
+std::expected<void, std::string> StdioChannel::CheckInput(int input_fd) {
   struct stat info {};
   // A terminal, a file or /dev/null would make the protocol read stale or blocking input.
   if (fstat(input_fd, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
     return std::unexpected("MCP input must be a pipe");
   }
+  return {};
+}
+
+std::expected<StdioChannel, std::string> StdioChannel::Open(int input_fd, int output_fd, size_t max_unwritten) {
+  if (auto input = CheckInput(input_fd); !input) return std::unexpected(input.error());
   signal(SIGPIPE, SIG_IGN);
   // Output never blocks; whatever the client does not take now stays queued.
   const int flags = fcntl(output_fd, F_GETFL);
@@ -93,6 +98,17 @@ StdioChannel::OutputState StdioChannel::Flush() {
   } else if (written_ > kReadChunk * 16) {
     queue_.erase(0, written_);
     written_ = 0;
+  }
+  return output_state_;
+}
+
+StdioChannel::OutputState StdioChannel::FlushWithin(std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (Flush() == OutputState::kOpen && Unwritten() > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd entry{.fd = output_fd_, .events = POLLOUT, .revents = 0};
+    if (poll(&entry, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
   }
   return output_state_;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/SnapshotKind.h"
+#include "mcp/Mode.h"
 
 namespace app {
 
@@ -29,6 +30,9 @@ struct AppOptions {
   std::optional<std::chrono::milliseconds> script_timeout;
   // Run the script without a window and exit.
   bool background = false;
+  // Serve automation clients on standard input and output.
+  mcp::Mode mcp_mode = mcp::Mode::kOff;
+  bool hide_automation_panel = false;
 };
 
 }  // namespace app

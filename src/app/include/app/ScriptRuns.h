@@ -34,6 +34,11 @@ class ScriptRuns {
   std::optional<std::string> Start();
   // Null until started.
   scripting::ConsoleSession* Console() { return console_.get(); }
+  scripting::Runtime* Runtime() { return runtime_.get(); }
+
+  // Runs `body` with the desktop's stop poll (a fresh Esc in the window in front) and the title's notice, for runs
+  // whose other options the caller sets.
+  void WithStopPoll(const std::string& window_title, const std::function<void(const std::function<bool()>&)>& body);
 
   // Runs the file through the console, then records it as the last script run.
   scripting::RunResult RunFileAndRecord(document::TaskHost& host, const std::filesystem::path& path,

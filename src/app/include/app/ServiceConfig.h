@@ -13,8 +13,8 @@ namespace app {
 
 // QUARVEL_FEEDBACK_URL, else the services' feedback address.
 std::string FeedbackUrl(const EnvironmentReader& environment = GetEnv);
-// None (analytics off) in an automation run or when QUARVEL_ANALYTICS is "off"; else QUARVEL_ANALYTICS_URL or the
-// services' address.
+// None (analytics off) in a snapshot run, under --mcp=input or when QUARVEL_ANALYTICS is "off"; else
+// QUARVEL_ANALYTICS_URL or the services' address.
 std::optional<std::string> AnalyticsUrl(const AppOptions& options, const EnvironmentReader& environment = GetEnv);
 // None in an automation run, even with QUARVEL_UPDATES_URL set; else that variable unchanged or the services'
 // address for this platform.

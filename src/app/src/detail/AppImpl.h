@@ -22,6 +22,7 @@
 #include "application/PresentationState.h"
 #include "drawing/FrameSnapshot.h"
 #include "gui/Gui.h"
+#include "mcp/McpBridge.h"
 #include "mcp/PointerMoveSlot.h"
 #include "render/Renderer.h"
 #include "render/SnapshotTarget.h"
@@ -53,6 +54,8 @@ struct GuiFrame {
   std::optional<QueuedSnapshot> snapshot;
   // The snapshot shows the interface, which is then drawn into it rather than into the window.
   bool interface_offscreen = false;
+  // What the automation bridge answers and captures in this frame.
+  mcp::McpBridge::FrameCaptures automation;
 };
 
 struct App::Impl {
@@ -80,9 +83,10 @@ struct App::Impl {
   // Recovery's offer, the welcome screen that waits for it, and the recovery copy of this frame.
   void RunRecoverySteps();
   void ReportMilestones();
+  void RunAgentScript();
 
-  // Events.
-  void HandleEvent(const platform::WindowEvent& event);
+  // Events; synthetic ones come from automation clients.
+  void HandleEvent(const platform::WindowEvent& event, bool synthetic = false);
   bool GuardQuit();
   void ReleaseInput();
   void UpdateCursor();
@@ -104,6 +108,9 @@ struct App::Impl {
   render::SnapshotTarget snapshot_target;
   HostState state;
   mcp::PointerMoveSlot stored_move;
+  mcp::McpBridge mcp{session, gui, snapshot_target,
+                     [this](const platform::WindowEvent& event) { HandleEvent(event, true); },
+                     [this](const std::filesystem::path& path) { RememberFolderOf(state, path); }};
   std::optional<std::filesystem::path> pending_model_path;
   // The command-line model was handed to the session; its load is watched until it ends.
   bool watching_model_load = false;

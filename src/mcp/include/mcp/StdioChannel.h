@@ -3,6 +3,7 @@
 // stops reading never stalls the program.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -33,6 +34,9 @@ class StdioChannel {
   [[nodiscard]] static std::expected<StdioChannel, std::string> Open(int input_fd, int output_fd,
                                                                      size_t max_unwritten = kMaxUnwritten);
 
+  // "MCP input must be a pipe" unless the descriptor is a pipe or a socket.
+  [[nodiscard]] static std::expected<void, std::string> CheckInput(int input_fd);
+
   StdioChannel(StdioChannel&& other) noexcept;
   StdioChannel& operator=(StdioChannel&&) = delete;
   ~StdioChannel();
@@ -46,6 +50,12 @@ class StdioChannel {
   void Write(std::string_view bytes);
   // Writes what the output takes now.
   OutputState Flush();
+  // Flushes, waiting for room, until everything is written or the time is up.
+  OutputState FlushWithin(std::chrono::milliseconds limit);
+  // Drops what is unwritten and closes the output; the client sees the end of its input.
+  void EndOutput() {
+    if (output_state_ == OutputState::kOpen) CloseOutput(OutputState::kClosed);
+  }
   [[nodiscard]] OutputState Output() const { return output_state_; }
   [[nodiscard]] size_t Unwritten() const { return queue_.size() - written_; }
   // The output descriptor, for a caller that waits for output room.
