@@ -369,6 +369,65 @@ TEST_F(AppWindowPanels, ASoftenEdgesSliderDragIsOneStepThatUndoesAndComesBackWit
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 
+// The Properties panel renames the selected group through its Name field; Ctrl+Z takes the name back and a saved
+// and reopened project keeps it.
+TEST_F(AppWindowPanels, PropertiesRenamesTheSelectedGroupAndTheNameComesBackWithTheProject) {
+  const std::filesystem::path project = folder_ / "named.qrvl";
+  // The Name field is the first text field down the Properties value column: the pointer walks down until the
+  // text cursor shows.
+  float walk_y = 0;
+  const auto value_x = [] {
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+      if (window->Active && std::string_view(window->Name).starts_with("##LowerPane/##Content")) {
+        return window->WorkRect.Min.x + gui::kPropertyLabelWidth + 40;
+      }
+    }
+    return 0.0f;
+  };
+  std::vector<Step> steps = Join({
+      {Settled(), Do([this] { ASSERT_TRUE(Impl().session.OpenSample(TwoGroups(), "Groups").has_value()); }), Loaded(),
+       Frames(3), Settled(), Do([this] { pending_ = OutlinerRow(1, 80); })},
+      ClickAtPending(),
+      {Do([&] {
+         ASSERT_TRUE(Impl().session.GetSelection().Contains(RootGroup(1)));
+         walk_y = ContentOrigin("##LowerPane").y;
+       }),
+       WaitFor(
+           [&] {
+             if (ImGui::GetMouseCursor() == ImGuiMouseCursor_TextInput) return true;
+             walk_y += 4;
+             MoveTo(value_x() * Scale(), walk_y * Scale());
+             return false;
+           },
+           "the Name field", 200),
+       Do([&] {
+         pending_ = {value_x(), walk_y};
+       })},
+      ClickAtPending(),
+      {Do([this] {
+         Key('A', platform::kModifierCtrl);
+         KeyUp(kHeldCtrl);
+       }),
+       Frames(1), Do([this] { Type("Chair"); }), Frames(1), Do([this] { Key(kNameEnterKey); }), Frames(3), Do([this] {
+         EXPECT_EQ(RootGroup(1).GetName(), "Chair");
+         SaveScreenshot("properties_renamed");
+       }),
+       Undo(), Frames(3), Do([this] { EXPECT_EQ(RootGroup(1).GetName(), ""); })},
+      ClickAtPending(),
+      {Do([this] {
+         Key('A', platform::kModifierCtrl);
+         KeyUp(kHeldCtrl);
+       }),
+       Frames(1), Do([this] { Type("Chair"); }), Frames(1), Do([this] { Key(kNameEnterKey); }), Frames(3),
+       Do([this] { ASSERT_EQ(RootGroup(1).GetName(), "Chair"); }),
+       // The pointer leaves the field and its tooltip.
+       Do([this] { MoveTo(200 * Scale(), 300 * Scale()); }), Frames(3)},
+  });
+  Reopen(project, steps);
+  steps.push_back(Do([this] { EXPECT_EQ(RootGroup(1).GetName(), "Chair"); }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
 // Keys from the X server: once a panel has them, the arrows and Space work its controls and the tools' letters do
 // nothing; Escape hands them back to the 3D view.
 TEST_F(AppWindowPanels, APanelTakesTheKeysUntilEscapeHandsThemBackToTheView) {
