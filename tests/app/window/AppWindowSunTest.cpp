@@ -104,6 +104,22 @@ TEST_F(AppWindowSun, RealSunUndoCitySearchAndReopen) {
         EXPECT_EQ(sun.utc_offset, 9.0);
         EXPECT_TRUE(sun.shadows) << "moving the sun turns shadows on";
         SaveScreenshot("sun_tokyo");
+        // The Shadows check box stands right of the 40-pixel Sun tool button, centred on the first row.
+        const ImGuiWindow* content = Content();
+        ASSERT_NE(content, nullptr);
+        target_ = {content->DC.CursorStartPos.x + 52 + ImGui::GetFrameHeight() / 2, content->DC.CursorStartPos.y + 20};
+        MoveTo(target_.x, target_.y);
+      }),
+      Frames(2),
+      Do([this] { Click(target_.x, target_.y); }),
+      WaitFor([this] { return !Presentation().sun.shadows; }, "shadows off"),
+      Do([this] {
+        Key(kSunUndoLetter, platform::kModifierCtrl);
+        KeyUp(kSunHeldCtrl);
+      }),
+      WaitFor([this] { return Presentation().sun.shadows; }, "shadows on again"),
+      Do([this, &project] {
+        EXPECT_EQ(Presentation().sun.location, "Tokyo, Japan") << "only the shadows were undone";
         ASSERT_TRUE(Impl().session.SaveAs(project).has_value());
       }),
   };
