@@ -10,7 +10,9 @@
 
 #include "WidgetHarness.h"
 #include "detail/ChoiceFilter.h"
+#include "foundation/fonts/FontResolution.h"
 #include "gui/ChoiceControls.h"
+#include "gui/FontCombo.h"
 
 namespace gui {
 namespace {
@@ -25,6 +27,28 @@ TEST(ChoiceFilter, OnlyListsOfThirteenOrMoreAreSearchedIgnoringCase) {
   // An option shorter than the search never matches it.
   EXPECT_EQ(detail::FilterOptions(options, "Stonework"), std::vector<int>{});
   EXPECT_EQ(detail::FilterOptions(options, ""), all);
+}
+
+TEST(FontCombo, ShowsTheFontsCurrentItemOrAnUnlistedOneAsNotInstalled) {
+  const auto listed = static_cast<int>(fonts::ChoosableFonts().size());
+  const struct {
+    std::string_view id;
+    bool mixed;
+    int current;
+    std::string_view missing;
+  } rows[] = {
+      {"", false, 0, ""},
+      {"source-code-pro", false, 2, ""},
+      {"system/Nowhere Sans/Bold", false, listed, "Nowhere Sans Bold (not installed)"},
+      {"mystery", false, listed, "mystery (not installed)"},
+      {"system/Nowhere Sans/Bold", true, -1, ""},
+      {"", true, -1, ""},
+  };
+  for (const auto& row : rows) {
+    const FontComboItems items = DescribeFontCombo(row.id, row.mixed);
+    EXPECT_EQ(items.current, row.current) << row.id << " mixed " << row.mixed;
+    EXPECT_EQ(items.missing, row.missing) << row.id << " mixed " << row.mixed;
+  }
 }
 
 TEST(ColorCodes, ChannelsRoundAndClamp) {

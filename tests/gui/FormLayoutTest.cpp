@@ -2,7 +2,9 @@
 #include <imgui.h>
 
 #include "GuiFixture.h"
+#include "gui/ChoiceControls.h"
 #include "gui/FormLayout.h"
+#include "gui/ValueFields.h"
 
 namespace gui_test {
 namespace {
@@ -59,6 +61,22 @@ TEST_F(FormLayoutTest, LabelsPlaceControlsByTheInnermostLayout) {
     EXPECT_EQ(ImGui::TableGetColumnIndex(), 1);
     gui::EndPropertyTable();
   });
+}
+
+TEST_F(FormLayoutTest, FieldsThatFillTheirCellSpanTheValueColumnFromTheFirstFrame) {
+  // A table of a text field and a colour swatch: neither measures any width of its own.
+  for (int frame = 0; frame < 3; ++frame) {
+    InWindow([frame] {
+      const float available = ImGui::GetContentRegionAvail().x;
+      ASSERT_TRUE(gui::BeginPropertyTable("Layer", gui::kPropertyLabelWidth));
+      std::string name = "Layer 1";
+      (void)gui::TextField("Name", name, {.hint = "", .enterOnly = true});
+      EXPECT_GT(ImGui::GetItemRectSize().x, available - gui::kPropertyLabelWidth - 24) << "frame " << frame;
+      std::array<float, 4> color{1, 0, 0, 1};
+      (void)gui::ColorField("Color", color, false);
+      gui::EndPropertyTable();
+    });
+  }
 }
 
 }  // namespace

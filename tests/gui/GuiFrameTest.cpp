@@ -8,6 +8,8 @@
 #include <string>
 
 #include "GuiFixture.h"
+#include "HeadlessContext.h"
+#include "detail/Settling.h"
 
 namespace gui_test {
 namespace {
@@ -208,6 +210,28 @@ TEST_F(GuiFrameTest, SettlesOnceInputIsTakenAndPopupsHaveAppeared) {
   Settle(failing);
   EXPECT_TRUE(gui_->IsSettled());
   EXPECT_TRUE(gui_->IsModalActive());
+}
+
+// A child region scrolled out of its window is hidden again in every frame: the layout is still settled.
+TEST(LayoutSettling, AChildScrolledOutOfViewDoesNotKeepTheLayoutSettling) {
+  ImGuiContext* context = CreateHeadlessContext({400, 300});
+  const auto frame = [](float child_at) {
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({200, 200});
+    ImGui::Begin("Panel", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::Dummy({10, child_at});
+    ImGui::BeginChild("card", {100, 40});
+    ImGui::TextUnformatted("card");
+    ImGui::EndChild();
+    ImGui::End();
+    ImGui::Render();
+  };
+  for (const float child_at : {20.0f, 1000.0f}) {
+    for (int i = 0; i < 4; ++i) frame(child_at);
+    EXPECT_FALSE(gui::detail::LayoutSettling(*context)) << "child at " << child_at;
+  }
+  ImGui::DestroyContext(context);
 }
 
 }  // namespace

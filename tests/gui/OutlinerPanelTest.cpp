@@ -127,12 +127,18 @@ TEST_F(OutlinerPanelTest, TheArrowOpensARowWithoutSelectingAndTheEyeHidesIt) {
   EXPECT_TRUE(hidden[0].hidden);
 }
 
-TEST_F(OutlinerPanelTest, ARightClickAsksForTheMenuAndShiftOnEmptySpaceKeepsTheSelection) {
+TEST_F(OutlinerPanelTest, ARightClickAsksForTheMenuAndEmptySpaceClearsTheSelectionButNotWithShift) {
   const ImVec2 at = Label(1);
   const auto menus = ActionsOf<application::OpenOutlinerMenuAction>(ClickAt(at, 1));
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_EQ(menus[0].item, To(b_));
   EXPECT_EQ(menus[0].position, (cgmath::Point2<float>{at.x, at.y}));
+
+  // Straight from a row to the empty space, pressed in the frame the pointer arrives.
+  for (int frame = 0; frame < 30; ++frame) Draw();
+  MoveMouse(Label(0));
+  Draw();
+  EXPECT_EQ(ActionsOf<application::ClearSelectionAction>(ClickAt({Label(0).x, Label(0).y + 8 * Pitch()})).size(), 1u);
 
   SetModifiers(false, true);
   EXPECT_TRUE(ClickAt({Label(0).x, Label(0).y + 8 * Pitch()}).empty()) << "Shift keeps the selection";

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "application/CommandSearch.h"
@@ -84,6 +85,11 @@ struct Gui::Data {
   [[nodiscard]] bool ModalPopupOpen() const;
   // The popup in front is a menu of the menu bar or one of its submenus.
   [[nodiscard]] bool MenuOpenOnTop() const;
+  // A panel or window (not a bar or menu) has the keyboard for its controls: Tab, arrows, Space, Enter.
+  [[nodiscard]] bool PaneHasKeys() const;
+  // ... and no field is being edited there: Escape hands the keys back to the 3D view.
+  [[nodiscard]] bool PanelHasKeys() const;
+  void ReleaseBarKeys();
 
   GuiOptions options;
   std::string state_file;
@@ -102,6 +108,8 @@ struct Gui::Data {
   uint64_t last_error_serial = 0;
   // Escape asked to close the open menus; done at the start of the next frame.
   bool close_menus = false;
+  // Escape gave a panel's keys back to the 3D view during this frame.
+  bool keys_handed_back = false;
   detail::EventInput input;
   detail::BackdropColorWindow backdrop_color;
   FileDialogs file_dialogs;
@@ -281,6 +289,24 @@ bool Gui::Data::MenuOpenOnTop() const {
   return top != nullptr && (top->Flags & ImGuiWindowFlags_ChildMenu) != 0;
 }
 
+bool Gui::Data::PaneHasKeys() const {
+  // Menus close at the next key and leave it to the 3D view; the menu bar gives its keys back (ReleaseBarKeys).
+  if (context == nullptr || context->NavWindow == nullptr || !context->IO.NavActive) return false;
+  return context->OpenPopupStack.empty() && std::string_view(context->NavWindow->RootWindow->Name) != "##MainMenuBar";
+}
+
+bool Gui::Data::PanelHasKeys() const {
+  // A field being edited, a modal dialog or a window that asked for the keys (a shortcut being recorded) keeps it.
+  return PaneHasKeys() && context->ActiveId == 0 && !context->IO.WantCaptureKeyboard;
+}
+
+void Gui::Data::ReleaseBarKeys() {
+  // A closed menu gives the keys back to the menu bar, where the arrows and Space would open menus again: the 3D view
+  // keeps them instead. The other bars take no keys at all.
+  if (context == nullptr || context->NavWindow == nullptr || !context->OpenPopupStack.empty()) return;
+  if (std::string_view(context->NavWindow->RootWindow->Name) == "##MainMenuBar") ImGui::FocusWindow(nullptr);
+}
+
 bool Gui::Data::ModalPopupOpen() const {
   if (context == nullptr) return false;
   for (const ImGuiPopupData& popup : context->OpenPopupStack) {
@@ -304,8 +330,11 @@ void Gui::Initialize(int32_t /*sample_count*/, GuiOptions options, const std::fi
   data.context = ImGui::CreateContext();
   ImGui::SetCurrentContext(data.context);
   ImGuiIO& io = ImGui::GetIO();
-  // The program sets the window cursor itself.
-  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  // The program sets the window cursor itself. Tab, the arrows, Space and Enter move through and press the controls
+  // of the panel that has the keys; the bars take none, and an open menu leaves the tools' letters to the view
+  // (PaneHasKeys decides what the view does not get).
+  io.ConfigFlags |=
+      ImGuiConfigFlags_NoMouseCursorChange | ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavNoCaptureKeyboard;
   io.SetClipboardTextFn = [](void*, const char* text) { platform::SetClipboardText(text); };
   io.GetClipboardTextFn = [](void* user_data) {
     std::string& clipboard = *static_cast<std::string*>(user_data);
@@ -370,6 +399,7 @@ void Gui::NewFrame(const FrameDescription& frame) {
   data.input.BeginFrame(io, data.pixel_scale);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
+  data.keys_handed_back = false;
   if (std::exchange(data.close_menus, false)) ImGui::ClosePopupsExceptModals();
 }
 
@@ -492,6 +522,7 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   if (automation && automation->show_pointer)
     detail::DrawAutomationPointer(automation->pointer_x, automation->pointer_y);
   if (data.panel_states.NoteChanges()) ImGui::MarkIniSettingsDirty();
+  data.ReleaseBarKeys();
   return actions;
 }
 
@@ -522,10 +553,16 @@ bool Gui::HandleEvent(const platform::WindowEvent& event) {
   if ((event.type == EventType::kMouseDown || event.type == EventType::kKeyDown) && !data.welcome.IsOpen()) {
     data.welcome.ClearLinkNotice();
   }
-  // Escape closes an open menu before anything else sees it. Keyboard navigation, which would do that, stays off:
-  // it would take the arrows, Tab and Enter that the 3D view's tools use.
+  // Escape closes an open menu before anything else sees it.
   if (event.type == EventType::kKeyDown && event.key_code == GLFW_KEY_ESCAPE && data.MenuOpenOnTop()) {
     data.close_menus = true;
+    return true;
+  }
+  // With no field being edited, Escape hands the keys of the panel that has them back to the 3D view, as a click in
+  // the view does.
+  if (event.type == EventType::kKeyDown && event.key_code == GLFW_KEY_ESCAPE && data.PanelHasKeys()) {
+    ImGui::FocusWindow(nullptr);
+    data.keys_handed_back = true;
     return true;
   }
   // A shortcut run while a menu is open closes it too; a modifier alone is only the start of one.
@@ -559,7 +596,10 @@ InputCapture Gui::GetInputCapture() const {
   if (data_->context == nullptr) return {};
   if (data_->file_dialogs.IsOpen()) return {.mouse = true, .keyboard = true};
   const ImGuiIO& io = data_->context->IO;
-  return {.mouse = io.WantCaptureMouse, .keyboard = io.WantCaptureKeyboard || data_->keyboard_shortcuts.IsCapturing()};
+  // Handed back by Escape: the interface's own state follows only with the next frame.
+  const bool pane = data_->PaneHasKeys() && !data_->keys_handed_back;
+  return {.mouse = io.WantCaptureMouse,
+          .keyboard = io.WantCaptureKeyboard || pane || data_->keyboard_shortcuts.IsCapturing()};
 }
 
 bool Gui::LiesUnder(const platform::WindowEvent& event) const {

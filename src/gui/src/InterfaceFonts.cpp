@@ -20,8 +20,9 @@ constexpr char kBoldFile[] = "/usr/share/fonts/opentype/inter/Inter-SemiBold.otf
 constexpr char kWordmarkFile[] = "/usr/share/fonts/truetype/manrope/Manrope-Light.ttf";
 constexpr char kFallbackFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// Latin text and the punctuation the bars draw; the private-use area is left to the icon glyphs.
-constexpr ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x2010, 0x2044, 0};
+// Latin text with Latin Extended-A and -B (every city name of the Sun panel), the punctuation the bars draw and the
+// minus sign of negative offsets; the private-use area is left to the icon glyphs.
+constexpr ImWchar kTextRanges[] = {0x0020, 0x024F, 0x2010, 0x2044, 0x2212, 0x2212, 0};
 // The status bar's tick, which the text faces may lack.
 constexpr ImWchar kTickRange[] = {0x2713, 0x2713, 0};
 // The letters of the wordmark only.

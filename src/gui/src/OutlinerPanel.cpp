@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -106,9 +107,10 @@ void ImOutliner::DrawContent(const application::PresentationState& presentation,
     ImGui::EndDisabled();
   }
   const ImGuiIO& io = ImGui::GetIO();
-  // A press on a window's empty space makes the window's own grip active: that does not block this check.
-  if (interactive && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
-      !ImGui::IsAnyItemHovered() && ImGui::IsMouseClicked(0) && !io.KeyCtrl && !io.KeyShift && !io.KeySuper) {
+  // A press on a window's empty space makes the window's own grip active: that does not block this check. Only this
+  // frame's hovered item counts: the row the pointer left on its way to the empty space must not hold the click.
+  if (interactive && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && GImGui->HoveredId == 0 &&
+      ImGui::IsMouseClicked(0) && !io.KeyCtrl && !io.KeyShift && !io.KeySuper) {
     actions.emplace_back(application::ClearSelectionAction{});
   }
   ImGui::PopID();

@@ -18,6 +18,7 @@
 #include "application/PropertiesPresentation.h"
 #include "detail/LayersPanel.h"
 #include "gui/ChoiceControls.h"
+#include "gui/FontCombo.h"
 #include "gui/FormLayout.h"
 #include "gui/InterfaceIcons.h"
 #include "gui/Theme.h"
@@ -297,6 +298,12 @@ void ImProperties::DrawTextStyle(const application::PresentationState& presentat
   if (!style) return;
   BeginDisabledIf(!presentation.editable);
   if (BeginPropertyTable("Text style", kPropertyLabelWidth)) {
+    std::string font = style->font;
+    if (FontCombo("Font", font, style->mixed_fonts)) {
+      actions.emplace_back(application::SetTextStyleAction{.texts = style->texts, .font = std::move(font)});
+    }
+    SetItemTooltip(style->mixed_fonts ? "The selected texts use several fonts. Pick one for all of them."
+                                      : "The typeface of the selected texts.");
     int32_t size = static_cast<int32_t>(std::lround(style->size));
     if (IntegerField("Size", size, {.minimum = 4, .maximum = 400})) {
       actions.emplace_back(application::SetTextStyleAction{.texts = style->texts, .size = size});

@@ -11,8 +11,12 @@ bool LayoutSettling(const ImGuiContext& context) {
   }
   for (const ImGuiWindow* window : context.Windows) {
     if (!window->Active) continue;
+    // A child region scrolled wholly out of view is hidden anew every frame; that is not a layout on its way.
+    const ImRect& shown = window->OuterRectClipped;
+    const bool clipped_child = (window->Flags & ImGuiWindowFlags_ChildWindow) != 0 &&
+                               (shown.Min.x >= shown.Max.x || shown.Min.y >= shown.Max.y);
     if (window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0 || window->HiddenFramesCannotSkipItems > 0 ||
-        window->HiddenFramesCanSkipItems > 0) {
+        (window->HiddenFramesCanSkipItems > 0 && !clipped_child)) {
       return true;
     }
     if (window->ScrollbarX || window->ScrollbarY) {

@@ -149,9 +149,9 @@ void DrawToolbar(const application::PresentationState& presentation, const appli
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 7.0f);
   ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(theme::Role::kWindow));
-  constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-                                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
-                                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+  constexpr ImGuiWindowFlags kFlags =
+      ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
   if (ImGui::Begin("Tool bar", nullptr, kFlags)) {
     const ImVec2 window_pos = ImGui::GetWindowPos();
     ImGui::GetWindowDrawList()->AddLine({window_pos.x, window_pos.y + kToolBarHeight - 1},

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <vector>
 
+#include "detail/LogoLayout.h"
 #include "gui/OpenInBrowser.h"
 #include "gui/Theme.h"
 
@@ -183,18 +184,17 @@ void DrawLogoMark(ImDrawList& draw_list, ImVec2 position, float scale) {
 }
 
 float DrawLogo(ImDrawList& draw_list, ImVec2 position, float width) {
-  // The mark is a square of a quarter of the width; the wordmark fills the rest at 0.7 of the mark's height.
-  constexpr std::string_view kWordmark = "quarvel";
-  const float mark = width * 0.25f;
-  DrawLogoMark(draw_list, position, mark / 512.0f);
-  ImFont* font = theme::Font(theme::FontFace::kWordmark, theme::kWordmarkSize);
-  const float natural =
-      font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, kWordmark.data(), kWordmark.data() + kWordmark.size()).x;
-  const float room = width - mark * 1.2f;
-  const float size = std::min(mark * 0.7f, natural > 0.0f ? font->FontSize * room / natural : mark * 0.7f);
-  draw_list.AddText(font, size, {position.x + mark * 1.2f, position.y + (mark - size) * 0.5f},
-                    theme::GetColorU32(theme::Role::kText), kWordmark.data(), kWordmark.data() + kWordmark.size());
-  return mark;
+  const detail::LogoLayout layout = detail::LayOutLogo(
+      *theme::Font(theme::FontFace::kWordmark, 211.2f * width / detail::kLogoDesignWidth), position, width);
+  DrawLogoMark(draw_list, layout.mark_position, layout.mark_scale);
+  ImFont* font = theme::Font(theme::FontFace::kWordmark, layout.letter_size);
+  const ImU32 text = theme::GetColorU32(theme::Role::kText);
+  for (const detail::LogoLayout::Letter& letter : layout.letters) {
+    draw_list.AddText(font, layout.letter_size, {letter.pen, layout.letter_top}, text, &letter.letter,
+                      &letter.letter + 1);
+  }
+  draw_list.AddRectFilled(layout.dot_min, layout.dot_max, theme::GetColorU32(theme::Role::kBrand), layout.dot_rounding);
+  return width / detail::kLogoAspect;
 }
 
 LinkClick TextLink(const char* label, std::string_view address) {

@@ -1,8 +1,10 @@
 // The model panels of the right column in the real window: a click in each panel edits the model through its
 // action, Ctrl+Z takes the edit back, and a saved and reopened project shows the panel's state.
+#include <X11/keysym.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -10,14 +12,18 @@
 #include <vector>
 
 #include "AppWindowFixture.h"
+#include "SolidShapes.h"
 #include "application/ModelLists.h"
+#include "gui/FormLayout.h"
 #include "model/ComponentDefinition.h"
+#include "model/Edge.h"
 #include "model/Entities.h"
 #include "model/Group.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
 #include "model/project/EncodeProject.h"
 #include "platform/Window.h"
+#include "tools/ToolKind.h"
 
 namespace app::window_test {
 namespace {
@@ -25,6 +31,7 @@ namespace {
 // Ctrl+Z, let go letter first.
 constexpr int32_t kUndoLetter = 'Z';
 constexpr int32_t kHeldCtrl = 341;
+constexpr int32_t kNameEnterKey = 257;
 
 // Two unnamed groups at the root, the first holding a third.
 std::vector<uint8_t> TwoGroups() {
@@ -139,6 +146,7 @@ class AppWindowPanels : public AppWindowTest {
   }
 
   ImVec2 pending_;
+  std::vector<std::string> renamed_;
 
   static std::vector<Step> Join(std::vector<std::vector<Step>> parts) {
     std::vector<Step> steps;
@@ -160,7 +168,15 @@ TEST_F(AppWindowPanels, OutlinerRowsSelectEnterAndHideAndTheHiddenGroupStaysHidd
       {Do([this] {
         EXPECT_TRUE(Impl().session.GetSelection().Contains(RootGroup(1)));
         SaveScreenshot("outliner_selected");
+        pending_ = OutlinerRow(3, 80);
       })},
+      // A click on the empty space below the rows clears the selection; select the row again for what follows.
+      ClickAtPending(),
+      {Do([this] {
+        EXPECT_TRUE(Impl().session.GetSelection().GetElements().empty());
+        pending_ = OutlinerRow(1, 80);
+      })},
+      ClickAtPending(),
       // The eye of the second row hides it; Ctrl+Z shows it again.
       {Do([this] { pending_ = OutlinerRow(1, 12); })},
       ClickAtPending(),
@@ -222,13 +238,26 @@ TEST_F(AppWindowPanels, ScenesAreAddedReorderedByDraggingAndComeBackWithTheProje
          ASSERT_EQ(names().size(), 2u);
          EXPECT_EQ(names().front(), "Scene 2");
          SaveScreenshot("scenes_reordered");
+         // The selected scene's name field, the first row of the block under the list.
+         const ImRect list = ChildRect("Scene list");
+         pending_ = {list.Min.x + gui::kPropertyLabelWidth + 40,
+                     list.Max.y + ImGui::GetStyle().ItemSpacing.y + ImGui::GetFrameHeight() / 2};
+       })},
+      // Renamed through the field: everything selected, the new name typed, Enter.
+      ClickAtPending(),
+      {Do([this] {
+         Key('A', platform::kModifierCtrl);
+         KeyUp(kHeldCtrl);
+       }),
+       Frames(1), Do([this] { Type("Front"); }), Frames(1), Do([this] { Key(kNameEnterKey); }), Frames(3), Do([&] {
+         ASSERT_EQ(names().size(), 2u);
+         EXPECT_EQ(std::ranges::count(names(), "Front"), 1);
+         renamed_ = names();
+         SaveScreenshot("scenes_renamed");
        })},
   });
   Reopen(project, steps);
-  steps.push_back(Do([&] {
-    ASSERT_EQ(names().size(), 2u);
-    EXPECT_EQ(names().front(), "Scene 2");
-  }));
+  steps.push_back(Do([&] { EXPECT_EQ(names(), renamed_); }));
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 
@@ -265,6 +294,165 @@ TEST_F(AppWindowPanels, LayersAreAddedAndHiddenByTheirEyeAndComeBackWithTheProje
     ASSERT_EQ(layers().size(), 1u);
     EXPECT_FALSE(layers().front().visible);
   }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+TEST_F(AppWindowPanels, ASoftenEdgesSliderDragIsOneStepThatUndoesAndComesBackWithTheProject) {
+  const std::filesystem::path project = folder_ / "soft.qrvl";
+  const auto soft_edges = [this] {
+    const std::vector<model::Edge> edges = Root().GetEdges();
+    return std::ranges::count_if(edges, [](const model::Edge& edge) { return edge.IsSoft(); });
+  };
+  // The slider fills the first row of the panel, right of its label column.
+  const auto slider = [] {
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+      if (window->Active && std::string_view(window->Name).starts_with("##LowerPane/##Content")) {
+        const float y = window->DC.CursorStartPos.y + ImGui::GetFrameHeight() / 2;
+        return ImRect{{window->WorkRect.Min.x + 110 + 2 * ImGui::GetStyle().CellPadding.x + 6, y},
+                      {window->WorkRect.Max.x - 3, y}};
+      }
+    }
+    ADD_FAILURE() << "no Soften Edges content";
+    return ImRect{};
+  };
+  // Pressed near the slider's left end, dragged in steps to its right end and let go there.
+  const auto drag = [this, slider] {
+    std::vector<Step> steps{Do([this, slider] {
+                              const ImRect row = slider();
+                              MoveTo(row.Min.x * Scale(), row.Min.y * Scale());
+                            }),
+                            Frames(2), Do([this, slider] {
+                              const ImRect row = slider();
+                              Press(row.Min.x * Scale(), row.Min.y * Scale());
+                            }),
+                            Frames(2)};
+    for (int step = 1; step <= 6; ++step) {
+      steps.push_back(Do([this, slider, step] {
+        const ImRect row = slider();
+        MoveTo((row.Min.x + (row.Max.x - row.Min.x) * static_cast<float>(step) / 6) * Scale(), row.Min.y * Scale());
+      }));
+      steps.push_back(Frames(2));
+    }
+    steps.push_back(Do([this] { Release(); }));
+    steps.push_back(Frames(3));
+    return steps;
+  };
+  uint64_t steps_before = 0;
+  std::vector<Step> steps = Join({
+      {Settled(), Do([this] {
+         model::ModelBuilder builder;
+         model::test::SolidShapes(builder, builder.RootEntities()).AddBox({0, 0, 0}, {2, 2, 2});
+         auto built = builder.Build();
+         ASSERT_TRUE(built.has_value());
+         auto bytes = model::project::EncodeProject(*built, std::nullopt);
+         ASSERT_TRUE(bytes.has_value());
+         ASSERT_TRUE(Impl().session.OpenSample(*bytes, "Box").has_value());
+       }),
+       Loaded(), Do([this] { ASSERT_TRUE(Impl().session.Apply(application::SelectAllAction{}).has_value()); }),
+       Do([this] { Impl().gui.RequestCommandRun("window.soften_edges"); }), Frames(3), Settled(), Do([&] {
+         ASSERT_TRUE(Presentation().can_soften);
+         EXPECT_EQ(soft_edges(), 0);
+         steps_before = Presentation().undo_count;
+       })},
+      drag(),
+      {Do([&] {
+         EXPECT_EQ(soft_edges(), 12) << "a box's edges turn by 90 degrees";
+         EXPECT_EQ(Presentation().undo_count, steps_before + 1) << "the whole drag is one step";
+         EXPECT_EQ(Presentation().undo_name, "Soften Edges");
+         SaveScreenshot("soften_edges_dragged");
+       }),
+       Undo(), Frames(3), Do([&] { EXPECT_EQ(soft_edges(), 0); })},
+      drag(),
+  });
+  Reopen(project, steps);
+  steps.push_back(Do([&] { EXPECT_EQ(soft_edges(), 12); }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+// The Properties panel renames the selected group through its Name field; Ctrl+Z takes the name back and a saved
+// and reopened project keeps it.
+TEST_F(AppWindowPanels, PropertiesRenamesTheSelectedGroupAndTheNameComesBackWithTheProject) {
+  const std::filesystem::path project = folder_ / "named.qrvl";
+  // The Name field is the first text field down the Properties value column: the pointer walks down until the
+  // text cursor shows.
+  float walk_y = 0;
+  const auto value_x = [] {
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+      if (window->Active && std::string_view(window->Name).starts_with("##LowerPane/##Content")) {
+        return window->WorkRect.Min.x + gui::kPropertyLabelWidth + 40;
+      }
+    }
+    return 0.0f;
+  };
+  std::vector<Step> steps = Join({
+      {Settled(), Do([this] { ASSERT_TRUE(Impl().session.OpenSample(TwoGroups(), "Groups").has_value()); }), Loaded(),
+       Frames(3), Settled(), Do([this] { pending_ = OutlinerRow(1, 80); })},
+      ClickAtPending(),
+      {Do([&] {
+         ASSERT_TRUE(Impl().session.GetSelection().Contains(RootGroup(1)));
+         walk_y = ContentOrigin("##LowerPane").y;
+       }),
+       WaitFor(
+           [&] {
+             if (ImGui::GetMouseCursor() == ImGuiMouseCursor_TextInput) return true;
+             walk_y += 4;
+             MoveTo(value_x() * Scale(), walk_y * Scale());
+             return false;
+           },
+           "the Name field", 200),
+       Do([&] {
+         pending_ = {value_x(), walk_y};
+       })},
+      ClickAtPending(),
+      {Do([this] {
+         Key('A', platform::kModifierCtrl);
+         KeyUp(kHeldCtrl);
+       }),
+       Frames(1), Do([this] { Type("Chair"); }), Frames(1), Do([this] { Key(kNameEnterKey); }), Frames(3), Do([this] {
+         EXPECT_EQ(RootGroup(1).GetName(), "Chair");
+         SaveScreenshot("properties_renamed");
+       }),
+       Undo(), Frames(3), Do([this] { EXPECT_EQ(RootGroup(1).GetName(), ""); })},
+      ClickAtPending(),
+      {Do([this] {
+         Key('A', platform::kModifierCtrl);
+         KeyUp(kHeldCtrl);
+       }),
+       Frames(1), Do([this] { Type("Chair"); }), Frames(1), Do([this] { Key(kNameEnterKey); }), Frames(3),
+       Do([this] { ASSERT_EQ(RootGroup(1).GetName(), "Chair"); }),
+       // The pointer leaves the field and its tooltip.
+       Do([this] { MoveTo(200 * Scale(), 300 * Scale()); }), Frames(3)},
+  });
+  Reopen(project, steps);
+  steps.push_back(Do([this] { EXPECT_EQ(RootGroup(1).GetName(), "Chair"); }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+// Keys from the X server: once a panel has them, the arrows and Space work its controls and the tools' letters do
+// nothing; Escape hands them back to the 3D view.
+TEST_F(AppWindowPanels, APanelTakesTheKeysUntilEscapeHandsThemBackToTheView) {
+  const auto layer_count = [this] {
+    const auto shown = Presentation().layers;
+    return shown ? shown->size() : 0u;
+  };
+  std::vector<Step> steps = Join({
+      {Settled(), Do([this] { Impl().gui.RequestCommandRun("window.layers"); }), Frames(3), Settled(),
+       // The empty end of the panel's toolbar row.
+       Do([this] {
+         pending_ = {FirstButton("##UpperPane").x + 230, FirstButton("##UpperPane").y};
+       })},
+      ClickAtPending(),
+      {Do([this] { RealKey(XK_Down); }), Frames(3), Do([this] { RealKey(XK_space); }),
+       WaitFor([&] { return layer_count() == 1; }, "a layer added by Space", 60), Do([this] { RealKey(XK_l); }),
+       Frames(5), Do([this] {
+         EXPECT_NE(Impl().session.GetActiveToolKind(), tools::ToolKind::kLine) << "the panel has the keys";
+         SaveScreenshot("keys_in_layers");
+         RealKey(XK_Escape);
+       }),
+       Frames(3), Do([this] { RealKey(XK_l); }),
+       WaitFor([this] { return Impl().session.GetActiveToolKind() == tools::ToolKind::kLine; }, "the Line tool", 60),
+       Do([&] { EXPECT_EQ(layer_count(), 1u); })},
+  });
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 

@@ -50,6 +50,35 @@ TEST(SunControlGeometry, Table) {
   EXPECT_EQ(DayOfYear(leap), 1);
 }
 
+TEST(SunControlGeometry, SkyPathsAreComputedAgainOnlyForAnotherSiteOrDay) {
+  SkyPathCache cache;
+  model::SunSettings sun;
+  ASSERT_TRUE(RefreshSkyPaths(cache, sun));
+  EXPECT_EQ(cache.path.size(), 289u);
+  struct Case {
+    const char* change;
+    void (*apply)(model::SunSettings&);
+    bool recomputed;
+  };
+  const Case cases[] = {
+      {"the hour", [](model::SunSettings& s) { s.hour = 9.5; }, false},
+      {"the angles and shadows", [](model::SunSettings& s) { s.azimuth = 10, s.elevation = 5, s.shadows = true; },
+       false},
+      {"the place's name", [](model::SunSettings& s) { s.location = "Elsewhere"; }, false},
+      {"the day", [](model::SunSettings& s) { s.day = 22; }, true},
+      {"the year", [](model::SunSettings& s) { s.year = 2027; }, true},
+      {"the latitude", [](model::SunSettings& s) { s.latitude = -33.9; }, true},
+      {"the longitude", [](model::SunSettings& s) { s.longitude = 151.2; }, true},
+      {"the offset", [](model::SunSettings& s) { s.utc_offset = 1.0, s.time_zone.clear(); }, true},
+  };
+  for (const Case& c : cases) {
+    model::SunSettings changed = sun;
+    c.apply(changed);
+    EXPECT_EQ(RefreshSkyPaths(cache, changed), c.recomputed) << c.change;
+    (void)RefreshSkyPaths(cache, sun);
+  }
+}
+
 class SunPanelTest : public gui_test::WidgetHarness {
  protected:
   void SetUp() override {

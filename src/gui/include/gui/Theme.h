@@ -63,7 +63,8 @@ void SetModalDimming(bool dim);
 
 // Positions in the atlas: the first four fonts are these faces at 14 pixels.
 enum class FontFace : int32_t { kRegular = 0, kBold = 1, kWordmark = 2, kCode = 3 };
-inline constexpr float kWordmarkSize = 28.0f;
+// The About window's logo sets its letters at about this size.
+inline constexpr float kWordmarkSize = 80.0f;
 // Adds the interface fonts to the current context's atlas and builds it: the regular and bold faces at 14, 16 and
 // 20 pixels with the icon glyphs (U+E000 onwards), the wordmark at its own size, the built-in code face. A missing
 // font file is logged and replaced by DejaVu Sans.

@@ -51,7 +51,7 @@ void DrawLogoShape(ImDrawList& draw_list, std::span<const ImVec2> points, ImVec2
 // The program's mark with its design origin at the position; the design box is 512 units square.
 void DrawLogoMark(ImDrawList& draw_list, ImVec2 position, float scale);
 
-// The mark and the wordmark side by side, `width` pixels wide at the top-left position; returns the height.
+// The mark and the wordmark, `width` pixels wide from the position; returns the height to reserve.
 float DrawLogo(ImDrawList& draw_list, ImVec2 position, float width);
 enum class LinkClick { kNone, kOpened, kFailed };
 // Accent text that opens the address in the browser when clicked, with the hand cursor and the address as tooltip.

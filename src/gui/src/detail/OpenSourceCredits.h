@@ -1,5 +1,6 @@
 // The open-source projects the program links and ships, each with the licence of its Debian package and the
-// address of that package's copyright file; the built-in fonts come from npm packages and link their licence file.
+// address of that package's copyright file; the built-in fonts and the site data come from npm packages and link
+// their licence.
 #pragma once
 
 #include <array>
@@ -13,7 +14,7 @@ struct OpenSourceCredit {
   std::string_view address;
 };
 
-inline constexpr std::array<OpenSourceCredit, 20> kOpenSourceCredits = {{
+inline constexpr std::array<OpenSourceCredit, 22> kOpenSourceCredits = {{
     {"Dear ImGui", "Expat", "https://sources.debian.org/src/imgui/1.86+ds-1/debian/copyright/"},
     {"GLFW", "Zlib", "https://sources.debian.org/src/glfw3/3.3.8-1/debian/copyright/"},
     {"librsvg", "LGPL-2+", "https://sources.debian.org/src/librsvg/2.54.7+dfsg-1~deb12u2/debian/copyright/"},
@@ -35,6 +36,9 @@ inline constexpr std::array<OpenSourceCredit, 20> kOpenSourceCredits = {{
     {"Source Sans 3", "OFL-1.1", "https://unpkg.com/source-sans@3.52.0/LICENSE.md"},
     {"Source Serif 4", "OFL-1.1", "https://unpkg.com/source-serif@4.5.1/LICENSE.md"},
     {"Source Code Pro", "OFL-1.1", "https://unpkg.com/source-code-pro@2.42.0/LICENSE.md"},
+    // The site tables are built from these: the cities and their zones, and the land of the Sun panel's map.
+    {"city-timezones (Natural Earth places)", "MIT", "https://unpkg.com/city-timezones@1.3.4/package.json"},
+    {"world-atlas (Natural Earth land)", "ISC", "https://unpkg.com/world-atlas@2.0.2/LICENSE"},
 }};
 
 }  // namespace gui::detail

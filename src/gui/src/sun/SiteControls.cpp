@@ -31,8 +31,17 @@ void PickCity(CitySearchState& state, model::SunSettings& sun, const model::City
   state.query.clear();
 }
 
-// One colour per grid point: clear by day, deepening through twilight to full night 12° below the horizon.
-ImU32 NightColour(const model::GeographicPoint& subsolar, double latitude, double longitude) {
+constexpr int kNightRows = 37;
+constexpr int kNightColumns = 91;
+double NightLatitude(int row) {
+  return kNorthEdge - kLatitudeSpan * row / (kNightRows - 1);
+}
+double NightLongitude(int column) {
+  return -180.0 + 4.0 * column;
+}
+
+// The night's shade at a point: none by day, deepening through twilight to full night 12° below the horizon.
+float NightShade(const model::GeographicPoint& subsolar, double latitude, double longitude) {
   const double d = subsolar.latitude * kSunRadiansPerDegree;
   const double phi = latitude * kSunRadiansPerDegree;
   const double argument =
@@ -40,39 +49,62 @@ ImU32 NightColour(const model::GeographicPoint& subsolar, double latitude, doubl
       std::cos(d) * std::cos(phi) * std::cos((longitude - subsolar.longitude) * kSunRadiansPerDegree);
   const double altitude = std::asin(std::clamp(argument, -1.0, 1.0)) / kSunRadiansPerDegree;
   const double t = std::clamp(-altitude / 12.0, 0.0, 1.0);
-  return theme::GetColorU32(theme::Role::kBackdrop, static_cast<float>(0.62 * t * t * (3 - 2 * t)));
+  return static_cast<float>(0.62 * t * t * (3 - 2 * t));
 }
 
-void DrawLand(ImDrawList& draw_list, ImVec2 top_left, ImVec2 size) {
-  const auto vertices = model::WorldOutlineVertices();
+void RefreshMapCache(WorldMapCache& cache, ImVec2 size, const model::GeographicPoint& subsolar) {
+  if (cache.land_size.x != size.x || cache.land_size.y != size.y) {
+    cache.land.clear();
+    for (const model::OutlineVertex& vertex : model::WorldOutlineVertices()) {
+      cache.land.push_back(MapPoint({0, 0}, size, vertex.latitude / 100.0, vertex.longitude / 100.0));
+    }
+    cache.land_size = size;
+  }
+  if (!cache.night_subsolar || cache.night_subsolar->latitude != subsolar.latitude ||
+      cache.night_subsolar->longitude != subsolar.longitude) {
+    cache.night.clear();
+    for (int row = 0; row < kNightRows; ++row) {
+      for (int column = 0; column < kNightColumns; ++column) {
+        cache.night.push_back(NightShade(subsolar, NightLatitude(row), NightLongitude(column)));
+      }
+    }
+    cache.night_subsolar = subsolar;
+  }
+}
+
+void DrawLand(ImDrawList& draw_list, ImVec2 top_left, const WorldMapCache& cache) {
   const auto indices = model::WorldOutlineIndices();
   const ImU32 colour = theme::GetColorU32(theme::Role::kTextMuted, 0.42f);
-  draw_list.PrimReserve(static_cast<int>(indices.size()), static_cast<int>(vertices.size()));
+  draw_list.PrimReserve(static_cast<int>(indices.size()), static_cast<int>(cache.land.size()));
   const ImVec2 uv = draw_list._Data->TexUvWhitePixel;
   const auto base = static_cast<ImDrawIdx>(draw_list._VtxCurrentIdx);
-  for (const model::OutlineVertex& vertex : vertices) {
-    draw_list.PrimWriteVtx(MapPoint(top_left, size, vertex.latitude / 100.0, vertex.longitude / 100.0), uv, colour);
+  for (const ImVec2& vertex : cache.land) {
+    draw_list.PrimWriteVtx({top_left.x + vertex.x, top_left.y + vertex.y}, uv, colour);
   }
   for (const uint16_t index : indices) draw_list.PrimWriteIdx(static_cast<ImDrawIdx>(base + index));
 }
 
-void DrawNight(ImDrawList& draw_list, ImVec2 top_left, ImVec2 size, const model::GeographicPoint& subsolar) {
-  constexpr int kRows = 37, kColumns = 91;
-  auto latitude = [](int row) { return kNorthEdge - kLatitudeSpan * row / (kRows - 1); };
-  auto longitude = [](int column) { return -180.0 + 4.0 * column; };
+void DrawNight(ImDrawList& draw_list, ImVec2 top_left, ImVec2 size, const WorldMapCache& cache) {
   const ImVec2 uv = draw_list._Data->TexUvWhitePixel;
-  for (int row = 0; row + 1 < kRows; ++row) {
-    draw_list.PrimReserve(6 * (kColumns - 1), 2 * kColumns);
+  const ImU32 backdrop = theme::GetColorU32(theme::Role::kBackdrop);
+  const float backdrop_alpha = static_cast<float>(backdrop >> IM_COL32_A_SHIFT);
+  const auto shaded = [&](int row, int column) {
+    const float shade = cache.night[static_cast<size_t>(row * kNightColumns + column)];
+    const auto alpha = static_cast<ImU32>(backdrop_alpha * shade + 0.5f);
+    return (backdrop & ~IM_COL32_A_MASK) | (alpha << IM_COL32_A_SHIFT);
+  };
+  for (int row = 0; row + 1 < kNightRows; ++row) {
+    draw_list.PrimReserve(6 * (kNightColumns - 1), 2 * kNightColumns);
     const auto base = static_cast<ImDrawIdx>(draw_list._VtxCurrentIdx);
     for (int r = row; r <= row + 1; ++r) {
-      for (int column = 0; column < kColumns; ++column) {
-        draw_list.PrimWriteVtx(MapPoint(top_left, size, latitude(r), longitude(column)), uv,
-                               NightColour(subsolar, latitude(r), longitude(column)));
+      for (int column = 0; column < kNightColumns; ++column) {
+        draw_list.PrimWriteVtx(MapPoint(top_left, size, NightLatitude(r), NightLongitude(column)), uv,
+                               shaded(r, column));
       }
     }
-    for (int column = 0; column + 1 < kColumns; ++column) {
+    for (int column = 0; column + 1 < kNightColumns; ++column) {
       const auto top = static_cast<ImDrawIdx>(base + column);
-      const auto bottom = static_cast<ImDrawIdx>(base + kColumns + column);
+      const auto bottom = static_cast<ImDrawIdx>(base + kNightColumns + column);
       for (const ImDrawIdx index : {top, static_cast<ImDrawIdx>(top + 1), bottom, static_cast<ImDrawIdx>(top + 1),
                                     static_cast<ImDrawIdx>(bottom + 1), bottom}) {
         draw_list.PrimWriteIdx(index);
@@ -158,7 +190,7 @@ ImVec2 MapPoint(ImVec2 top_left, ImVec2 size, double latitude, double longitude)
           top_left.y + static_cast<float>((kNorthEdge - latitude) / kLatitudeSpan) * size.y};
 }
 
-bool DrawWorldMap(model::SunSettings& sun, bool editable, float width) {
+bool DrawWorldMap(model::SunSettings& sun, bool editable, float width, WorldMapCache& cache) {
   const ImVec2 top_left = ImGui::GetCursorScreenPos();
   const ImVec2 size(width, WorldMapHeight(width));
   ImGui::InvisibleButton("world map", {std::max(size.x, 1.0f), std::max(size.y, 1.0f)});
@@ -177,8 +209,9 @@ bool DrawWorldMap(model::SunSettings& sun, bool editable, float width) {
   const model::GeographicPoint subsolar = model::SubsolarPoint(sun);
   draw_list.PushClipRect(top_left, bottom_right, true);
   draw_list.AddRectFilled(top_left, bottom_right, theme::GetColorU32(theme::Role::kControl), 6.0f);
-  DrawLand(draw_list, top_left, size);
-  DrawNight(draw_list, top_left, size, subsolar);
+  RefreshMapCache(cache, size, subsolar);
+  DrawLand(draw_list, top_left, cache);
+  DrawNight(draw_list, top_left, size, cache);
   const ImU32 line = theme::GetColorU32(theme::Role::kTextMuted, 0.28f);
   for (const auto& [share, thickness] : {std::pair{0.42647886f, 0.6f}, {0.5915493f, 1.0f}, {0.7566197f, 0.6f}}) {
     const float y = top_left.y + share * size.y;

@@ -42,6 +42,27 @@ float Distance(ImVec2 a, ImVec2 b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+// Only the site and the day shape the paths.
+model::SunSettings DayOf(model::SunSettings sun) {
+  return {.latitude = sun.latitude,
+          .longitude = sun.longitude,
+          .location = {},
+          .time_zone = std::move(sun.time_zone),
+          .utc_offset = sun.utc_offset,
+          .year = sun.year,
+          .month = sun.month,
+          .day = sun.day,
+          .hour = 0.0};
+}
+
+std::vector<SunPathPoint> Placed(const std::vector<SunPathPoint>& unit, ImVec2 centre, float radius) {
+  std::vector<SunPathPoint> placed = unit;
+  for (SunPathPoint& point : placed) {
+    point.position = {centre.x + point.position.x * radius, centre.y + point.position.y * radius};
+  }
+  return placed;
+}
+
 }  // namespace
 
 ImVec2 SkyPosition(ImVec2 centre, float radius, double azimuth, double elevation) {
@@ -64,7 +85,21 @@ std::vector<SunPathPoint> ComputeSunPath(ImVec2 centre, float radius, model::Sun
   return points;
 }
 
-bool DrawSkyChart(model::SunSettings& sun, bool editable, float side) {
+bool RefreshSkyPaths(SkyPathCache& cache, const model::SunSettings& sun) {
+  model::SunSettings day = DayOf(sun);
+  if (cache.day == day) return false;
+  for (size_t index = 0; index < cache.solstices.size(); ++index) {
+    model::SunSettings solstice = sun;
+    solstice.month = index == 0 ? 6 : 12;
+    solstice.day = 21;
+    cache.solstices[index] = ComputeSunPath({0, 0}, 1.0f, solstice, 96);
+  }
+  cache.path = ComputeSunPath({0, 0}, 1.0f, sun, 288);
+  cache.day = std::move(day);
+  return true;
+}
+
+bool DrawSkyChart(model::SunSettings& sun, bool editable, float side, SkyPathCache& cache) {
   const ImVec2 top_left = ImGui::GetCursorScreenPos();
   const float font = ImGui::GetFontSize();
   const ImVec2 centre(top_left.x + side / 2, top_left.y + side / 2);
@@ -90,14 +125,11 @@ bool DrawSkyChart(model::SunSettings& sun, bool editable, float side) {
     const ImVec2 size = ImGui::CalcTextSize(letters[i]);
     draw_list.AddText({at.x - size.x / 2, at.y - size.y / 2}, label, letters[i]);
   }
-  for (const int month : {6, 12}) {
-    model::SunSettings solstice = sun;
-    solstice.month = month;
-    solstice.day = 21;
-    DrawSunPath(draw_list, ComputeSunPath(centre, radius, solstice, 96),
-                theme::GetColorU32(theme::Role::kWarning, 0.22f), 1.0f);
+  (void)RefreshSkyPaths(cache, sun);
+  for (const std::vector<SunPathPoint>& solstice : cache.solstices) {
+    DrawSunPath(draw_list, Placed(solstice, centre, radius), theme::GetColorU32(theme::Role::kWarning, 0.22f), 1.0f);
   }
-  const std::vector<SunPathPoint> path = ComputeSunPath(centre, radius, sun, 288);
+  const std::vector<SunPathPoint> path = Placed(cache.path, centre, radius);
   DrawSunPath(draw_list, path, theme::GetColorU32(theme::Role::kWarning, 0.75f), 2.0f);
 
   const model::SunAngles now = model::ComputeSunAngles(sun);

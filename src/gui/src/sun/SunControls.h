@@ -5,11 +5,14 @@
 
 #include <imgui.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/Cities.h"
+#include "model/SunPosition.h"
 #include "model/SunSettings.h"
 
 namespace gui::detail {
@@ -36,7 +39,15 @@ void DrawCitySearch(CitySearchState& state, model::SunSettings& sun, bool editab
 // The equirectangular map shows latitudes 84° N to 58° S.
 float WorldMapHeight(float width);
 ImVec2 MapPoint(ImVec2 top_left, ImVec2 size, double latitude, double longitude);
-bool DrawWorldMap(model::SunSettings& sun, bool editable, float width);
+// What the map draws that stays the same from frame to frame: the land placed for the map's size, and the night's
+// shade (0 to 1 per grid point) for the sun's place overhead.
+struct WorldMapCache {
+  ImVec2 land_size{-1.0f, -1.0f};
+  std::vector<ImVec2> land;  // from the map's top-left corner
+  std::optional<model::GeographicPoint> night_subsolar;
+  std::vector<float> night;
+};
+bool DrawWorldMap(model::SunSettings& sun, bool editable, float width, WorldMapCache& cache);
 
 struct SunPathPoint {
   double hour = -1.0;  // -1 while the sun is below the horizon
@@ -44,7 +55,16 @@ struct SunPathPoint {
 };
 ImVec2 SkyPosition(ImVec2 centre, float radius, double azimuth, double elevation);
 std::vector<SunPathPoint> ComputeSunPath(ImVec2 centre, float radius, model::SunSettings sun, int steps);
-bool DrawSkyChart(model::SunSettings& sun, bool editable, float side);
+// The chart's paths on a chart of radius 1 centred at the origin, kept while the site and the day stay the same: the
+// two solstices' and the day's.
+struct SkyPathCache {
+  std::optional<model::SunSettings> day;  // the settings they were computed for, hour and angles left out
+  std::array<std::vector<SunPathPoint>, 2> solstices;
+  std::vector<SunPathPoint> path;
+};
+// Computes the paths again only when the site or the day differ from the cached ones; true when it did.
+bool RefreshSkyPaths(SkyPathCache& cache, const model::SunSettings& sun);
+bool DrawSkyChart(model::SunSettings& sun, bool editable, float side, SkyPathCache& cache);
 
 // The azimuth a dial gives for a pointer offset from its centre (screen y down): up is north, right is east.
 double DialAzimuth(float dx, float dy);

@@ -152,15 +152,15 @@ void ImSun::DrawRealSun(const application::PresentationState& presentation, Edit
   const float available = ImGui::GetContentRegionAvail().x;
   const float chart = std::clamp(0.34f * available, 170.0f, 230.0f);
   if (available >= 300 + chart) {
-    edit.live |= DrawWorldMap(sun, editable, available - chart - 16);
+    edit.live |= DrawWorldMap(sun, editable, available - chart - 16, world_map_);
     ImGui::SameLine(0.0f, 16.0f);
-    edit.live |= DrawSkyChart(sun, editable, chart);
+    edit.live |= DrawSkyChart(sun, editable, chart, sky_paths_);
   } else {
-    edit.live |= DrawWorldMap(sun, editable, available);
+    edit.live |= DrawWorldMap(sun, editable, available, world_map_);
     ImGui::Spacing();
     const float side = std::min(chart, available);
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max((available - side) / 2, 0.0f));
-    edit.live |= DrawSkyChart(sun, editable, side);
+    edit.live |= DrawSkyChart(sun, editable, side, sky_paths_);
   }
   DrawPlaceLine(sun);
   ImGui::Spacing();

@@ -52,6 +52,8 @@ class ImSun {
   uint64_t pending_serial_ = 0;
   bool wait_for_release_ = false;
   CitySearchState city_search_;
+  SkyPathCache sky_paths_;
+  WorldMapCache world_map_;
   // The fields of the shown model's sun that were out of range and shown corrected, named in the panel.
   std::vector<std::string_view> corrected_;
 };
