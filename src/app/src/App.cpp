@@ -147,8 +147,8 @@ void App::Impl::StartServices(const std::filesystem::path& data_folder) {
   }
   if (const std::optional<std::string> url = AnalyticsUrl(options)) {
     const char* mcp_mode = options.mcp_mode == mcp::Mode::kAgent ? "agent" : "off";
-    analytics = analytics::MakeAnalyticsClient(data_folder / "analytics.txt", *url, "linux",
-                                               services::kProgramVersion, mcp_mode);
+    analytics = analytics::MakeAnalyticsClient(data_folder / "analytics.txt", *url, "linux", services::kProgramVersion,
+                                               mcp_mode);
     if (analytics) {
       context.analytics = analytics.get();
       gui.SetUsageStatistics(analytics->UsageStatistics());

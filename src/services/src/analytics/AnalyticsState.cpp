@@ -6,6 +6,7 @@
 #include <array>
 #include <random>
 
+#include "detail/KeyValueLines.h"
 #include "foundation/files/RegularFile.h"
 #include "foundation/files/WholeFile.h"
 
@@ -87,15 +88,7 @@ std::string NewUuid() {
 AnalyticsState ParseState(std::string_view text) {
   AnalyticsState state;
   bool saw_milestones = false;
-  while (!text.empty()) {
-    const size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    const size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string_view key = line.substr(0, equals);
-    std::string_view value = line.substr(equals + 1);
+  services::detail::ForEachKeyValueLine(text, [&](std::string_view key, std::string_view value) {
     if (key == "installation_id") {
       if (IsValidInstallationId(value)) state.installation_id = value;
     } else if (key == "usage_statistics") {
@@ -109,7 +102,7 @@ AnalyticsState ParseState(std::string_view text) {
         value.remove_prefix(comma + 1);
       }
     }
-  }
+  });
   if (state.installation_id.empty()) {
     state.installation_id = NewUuid();
     state.milestones.clear();

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "detail/KeyValueLines.h"
 #include "foundation/files/RegularFile.h"
 #include "foundation/files/WholeFile.h"
 #include "services/updates/UpdateService.h"
@@ -8,21 +9,13 @@ namespace updates {
 
 UpdateSettings ParseSettings(std::string_view text) {
   UpdateSettings settings;
-  while (!text.empty()) {
-    const size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    const size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string_view key = line.substr(0, equals);
-    const std::string_view value = line.substr(equals + 1);
+  services::detail::ForEachKeyValueLine(text, [&](std::string_view key, std::string_view value) {
     if (key == "automatic_checks") {
       settings.automatic_checks = value != "off";
     } else if (key == "skipped_version" && ParseVersion(value)) {
       settings.skipped_version = value;
     }
-  }
+  });
   return settings;
 }
 
