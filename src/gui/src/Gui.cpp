@@ -110,6 +110,9 @@ struct Gui::Data {
   bool close_menus = false;
   // Escape gave a panel's keys back to the 3D view during this frame.
   bool keys_handed_back = false;
+  // The user clicked into a panel or window. Only then does it take the keys: a window that merely appeared (a
+  // panel at start, a dialog's parent) must not keep the tools' letters from the 3D view.
+  bool pane_chosen = false;
   detail::EventInput input;
   detail::BackdropColorWindow backdrop_color;
   FileDialogs file_dialogs;
@@ -291,7 +294,7 @@ bool Gui::Data::MenuOpenOnTop() const {
 
 bool Gui::Data::PaneHasKeys() const {
   // Menus close at the next key and leave it to the 3D view; the menu bar gives its keys back (ReleaseBarKeys).
-  if (context == nullptr || context->NavWindow == nullptr || !context->IO.NavActive) return false;
+  if (!pane_chosen || context == nullptr || context->NavWindow == nullptr || !context->IO.NavActive) return false;
   return context->OpenPopupStack.empty() && std::string_view(context->NavWindow->RootWindow->Name) != "##MainMenuBar";
 }
 
@@ -563,8 +566,11 @@ bool Gui::HandleEvent(const platform::WindowEvent& event) {
   if (event.type == EventType::kKeyDown && event.key_code == GLFW_KEY_ESCAPE && data.PanelHasKeys()) {
     ImGui::FocusWindow(nullptr);
     data.keys_handed_back = true;
+    data.pane_chosen = false;
     return true;
   }
+  // A click gives the keys to the window under the pointer, or back to the 3D view outside every window.
+  if (event.type == EventType::kMouseDown) data.pane_chosen = data.context->HoveredWindow != nullptr;
   // A shortcut run while a menu is open closes it too; a modifier alone is only the start of one.
   const bool modifier = event.key_code >= GLFW_KEY_LEFT_SHIFT && event.key_code <= GLFW_KEY_RIGHT_SUPER;
   if (event.type == EventType::kKeyDown && !modifier && data.MenuOpenOnTop()) data.close_menus = true;

@@ -118,8 +118,9 @@ TEST_F(AppWindowImport, TheFileMenuImportsACorpusStlWithItsOptions) {
       WaitFor([] { return FrontPopup() != nullptr; }, "the File menu", 60),
       Frames(2),
       Do([this] {
-        // Import... is the third row; below it Save, Save As, a separator and the five export and exit rows.
-        const ImVec2 row = MenuRowFromBottom(*FrontPopup(), 7, 1);
+        // Import... is the third row; below it Save, Save As, Save Recovery Files, a separator and the five export
+        // and exit rows.
+        const ImVec2 row = MenuRowFromBottom(*FrontPopup(), 8, 1);
         const float scale = platform::PixelScale();
         MoveTo(row.x * scale, row.y * scale);
       }),
