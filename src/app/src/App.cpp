@@ -107,7 +107,8 @@ void App::Initialize() {
   if (auto renderer = impl.renderer.Initialize(kSampleCount); !renderer) {
     impl.ReportError(std::move(renderer.error().message));
   }
-  if (data_folder) impl.ApplyStartupPreferences(folder);
+  std::optional<preferences::UserPreferences> stored;
+  if (data_folder) stored = impl.ApplyStartupPreferences(folder);
 
   if (auto started = impl.session.Initialize(); !started) {
     spdlog::error("Could not initialize document session: {}", started.error().message);
@@ -117,13 +118,13 @@ void App::Initialize() {
   }
   impl.initialized = true;
   if (auto refused = impl.scripts.Start()) impl.ReportError(std::move(*refused));
-  if (data_folder) impl.StartServices(folder);
+  if (stored) impl.StartServices(folder, *stored);
   impl.welcome_pending = OfferWelcome(impl.options);
   spdlog::info("Plugins are not part of this build.");
   if (!impl.options.model_path.empty()) impl.pending_model_path = impl.options.model_path;
 }
 
-void App::Impl::ApplyStartupPreferences(const std::filesystem::path& data_folder) {
+preferences::UserPreferences App::Impl::ApplyStartupPreferences(const std::filesystem::path& data_folder) {
   preferences = PreferencesStore(data_folder / "preferences.json",
                                  [this](std::string message) { ReportError(std::move(message)); });
   const preferences::UserPreferences stored = preferences.Load();
@@ -133,12 +134,13 @@ void App::Impl::ApplyStartupPreferences(const std::filesystem::path& data_folder
     gui.SetSystemTheme(SystemTheme() == services::ThemeMode::kLight);
   }
   session.SetNewDocumentUnitsProvider([this] { return preferences.PollNewModelUnits(); });
+  return stored;
 }
 
-void App::Impl::StartServices(const std::filesystem::path& data_folder) {
+void App::Impl::StartServices(const std::filesystem::path& data_folder, const preferences::UserPreferences& stored) {
   if (const std::optional<std::chrono::seconds> interval = RecoveryInterval(options)) {
     recovery.Configure(data_folder / "recovery", *interval);
-    const std::optional<bool> keep = preferences.Load().recoveryFiles;
+    const std::optional<bool> keep = stored.recoveryFiles;
     if (keep.value_or(true)) recovery.OpenStore();
     gui.SetRecoveryFiles(keep.value_or(true));
   }

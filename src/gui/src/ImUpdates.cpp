@@ -77,7 +77,10 @@ void ImUpdates::DrawUpdateAvailable(ImVec2 viewport_min, ImVec2 viewport_max) {
     // The answers below may drop the offer; keep what the buttons need.
     const updates::Release release = *offer;
     BoldText(AvailableLine(release.version));
-    ToneText(RunningVersionLine(), Tone::kMuted);
+    // Unwrapped: a wrapped line would size this auto-fitting window from its own width, a frame late.
+    ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kTextMuted));
+    ImGui::TextUnformatted(RunningVersionLine().c_str());
+    ImGui::PopStyleColor();
     SectionSpacing();
     if (StyledButton("Download", ButtonStyle::kPrimary)) {
       OpenInBrowser(release.download_url);

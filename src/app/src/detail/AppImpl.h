@@ -65,8 +65,9 @@ struct App::Impl {
   void ReportError(std::string message) { session.ReportError(std::move(message)); }
 
   // Start-up steps.
-  void ApplyStartupPreferences(const std::filesystem::path& data_folder);
-  void StartServices(const std::filesystem::path& data_folder);
+  // Returns what the preferences file held, for the services started later.
+  preferences::UserPreferences ApplyStartupPreferences(const std::filesystem::path& data_folder);
+  void StartServices(const std::filesystem::path& data_folder, const preferences::UserPreferences& stored);
 
   // Frame steps.
   GuiFrame RunGuiFrame(int32_t width, int32_t height, float pixel_scale);
