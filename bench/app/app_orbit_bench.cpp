@@ -2,7 +2,6 @@
 // the headless device (and at 1 sample beside it): the session's update after the camera moved, its frame, the shadow
 // pass and the view, waited for by reading the image back. The interface is left out.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -13,15 +12,13 @@
 #include <string>
 #include <thread>
 
-#include "../model/PlanarGrid.h"
+#include "GridProject.h"
 #include "app/RendererPresenter.h"
 #include "app/SnapshotCapture.h"
 #include "application/DocumentSession.h"
 #include "application/SessionFrame.h"
 #include "gfx/Device.h"
 #include "gfx/HeadlessContext.h"
-#include "model/project/EncodeProject.h"
-#include "model/project/ProjectFiles.h"
 #include "render/Renderer.h"
 #include "render/SnapshotTarget.h"
 
@@ -30,20 +27,11 @@ namespace {
 
 constexpr int kWidth = 960;
 constexpr int kHeight = 640;
-constexpr int kSquares = 317;
+constexpr int kSquares = bench_app::kGridSquares;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "orbit benchmark: %s\n", what.c_str());
   std::abort();
-}
-
-std::filesystem::path WriteGridProject() {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("quarvel-orbit-grid-" + std::to_string(::getpid()) + ".qrvl");
-  auto bytes = model::project::EncodeProject(model::bench::BuildPlanarGrid(kSquares, kSquares), std::nullopt);
-  if (!bytes) Fail(bytes.error());
-  if (auto written = model::project::WriteProjectFile(path, *bytes); !written) Fail(written.error());
-  return path;
 }
 
 void BM_OrbitGridFrame(benchmark::State& state) {
@@ -57,7 +45,9 @@ void BM_OrbitGridFrame(benchmark::State& state) {
     RendererPresenter presenter(renderer);
     application::DocumentSession session(presenter);
     if (!session.Initialize()) Fail("session start-up");
-    const std::filesystem::path project = WriteGridProject();
+    const auto written = bench_app::WriteGridProject("orbit-grid");
+    if (!written) Fail(written.error());
+    const std::filesystem::path& project = *written;
     if (!session.OpenDocument(project)) Fail("open refused");
     while (session.IsBusy()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

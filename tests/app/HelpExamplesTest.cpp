@@ -31,19 +31,26 @@ struct Example {
   // A snapshot run writes this image and ends by itself; a windowed run shows a window of this title until closed.
   const char* image = nullptr;
   const char* window_title = nullptr;
+  // Serves automation over its standard input, which must then be a pipe.
+  bool automation = false;
 };
 
 constexpr Example kExamples[] = {
     {.command = "quarvel", .window_title = "Quarvel"},
     {.command = "quarvel model.qrvl", .window_title = "Quarvel - model.qrvl"},
+    {.command = "quarvel --mcp=agent [model.qrvl]", .window_title = "Quarvel - model.qrvl", .automation = true},
     {.command = "quarvel model.qrvl --snapshot-viewport viewport.png", .image = "viewport.png"},
     {.command = "quarvel model.qrvl --snapshot-ui interface.png", .image = "interface.png"},
 };
 
+// The command's words, an optional one ("[model.qrvl]") given.
 std::vector<std::string> Words(const std::string& command) {
   std::istringstream stream(command);
   std::vector<std::string> words;
-  for (std::string word; stream >> word;) words.push_back(word);
+  for (std::string word; stream >> word;) {
+    if (word.starts_with('[') && word.ends_with(']')) word = word.substr(1, word.size() - 2);
+    words.push_back(word);
+  }
   return words;
 }
 
@@ -113,7 +120,8 @@ TEST_F(AppWindowHelpExamples, WindowedExamplesShowTheirWindowAndEndWhenItIsClose
     // (as tests/platform/LeakCheck.cpp says); the snapshot runs keep leak checking.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     ProgramRun run(QUARVEL_PROGRAM, ExampleFolder(example), {words.begin() + 1, words.end()},
-                   {std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0"});
+                   {std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0"},
+                   example.automation ? app_test::Input::kPipe : app_test::Input::kInherited);
     ASSERT_TRUE(run.Started());
     // The title names the model once it has loaded.
     const auto deadline = std::chrono::steady_clock::now() + kRunLimit;

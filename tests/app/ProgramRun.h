@@ -25,12 +25,16 @@ namespace app_test {
 // "NAME=value" texts.
 using Variables = std::vector<std::string>;
 
+// Where the program's standard input comes from: the test's own, or a pipe the test holds open and writes nothing to
+// (the automation server takes its messages only from a pipe).
+enum class Input { kInherited, kPipe };
+
 // The program started in `folder` with the arguments after its name, its data folder inside `folder`, the variables
 // given set and its output in folder/stdout.txt and folder/stderr.txt. Killed when still running at the end.
 class ProgramRun {
  public:
   ProgramRun(const std::filesystem::path& program, const std::filesystem::path& folder,
-             std::vector<std::string> arguments, Variables set = {})
+             std::vector<std::string> arguments, Variables set = {}, Input input = Input::kInherited)
       : folder_(folder) {
     arguments.insert(arguments.begin(), program.string());
     std::vector<char*> argv;
@@ -55,12 +59,21 @@ class ProgramRun {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (folder / "stderr.txt").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int input_pipe[2] = {-1, -1};
+    if (input == Input::kPipe && ::pipe2(input_pipe, O_CLOEXEC) == 0) {
+      posix_spawn_file_actions_adddup2(&actions, input_pipe[0], STDIN_FILENO);
+      input_writer_ = input_pipe[1];
+    }
     if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
+    if (input_pipe[0] >= 0) ::close(input_pipe[0]);
   }
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
-  ~ProgramRun() { Kill(); }
+  ~ProgramRun() {
+    Kill();
+    if (input_writer_ >= 0) ::close(input_writer_);
+  }
 
   bool Started() const { return pid_ > 0; }
   bool Running() {
@@ -97,6 +110,7 @@ class ProgramRun {
 
   std::filesystem::path folder_;
   pid_t pid_ = -1;
+  int input_writer_ = -1;
   std::optional<int> code_;
 };
 

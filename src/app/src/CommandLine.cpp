@@ -17,6 +17,7 @@ constexpr const char* kCommandLineFooter =
     "Examples:\n"
     "  quarvel\n"
     "  quarvel model.qrvl\n"
+    "  quarvel --mcp=agent [model.qrvl]\n"
     "  quarvel model.qrvl --snapshot-viewport viewport.png\n"
     "  quarvel model.qrvl --snapshot-ui interface.png\n"
     "\n"
