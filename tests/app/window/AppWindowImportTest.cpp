@@ -33,6 +33,8 @@ class AppWindowImport : public AppWindowTest {
  protected:
   void SetUp() override {
     AppWindowTest::SetUp();
+    // Skipped outside Xvfb, the fixture has no folder, and the files would land in the working directory.
+    if (IsSkipped()) return;
     std::ofstream(folder_ / "box.obj") << kBoxObj;
     const skpwriter::Bytes house = skpwriter::HouseFile();
     std::ofstream(folder_ / "house.skp", std::ios::binary)
