@@ -25,6 +25,13 @@ JSON.stringify({
   materials: m.materials.map((x) => x.name),
 });`;
 
+// The script's value comes back as JSON text.
+async function summarize(client) {
+  const result = await call(client, "run_script", { source: summaryScript });
+  assert.equal(result.isError, undefined, text(result));
+  return JSON.parse(JSON.parse(text(result)));
+}
+
 // The key tool's name for a key as the input log shows it.
 const keyNames = {
   Space: "space", Esc: "escape", Enter: "enter", Tab: "tab", Backspace: "backspace", Insert: "insert",
@@ -158,8 +165,8 @@ test("a recorded session", { timeout: 600_000 }, async (t) => {
   await t.test("saves what was drawn", async () => {
     const saved = await call(client, "save_model", { path: "recorded" });
     assert.equal(saved.isError, undefined, text(saved));
-    recordedModel = text(await call(client, "run_script", { source: summaryScript }));
-    assert.match(recordedModel, /"Face"/);
+    recordedModel = await summarize(client);
+    assert.equal(recordedModel.types.filter((type) => type === "Face").length, 6, "the pushed-up box");
   });
 
   await t.test("refuses a stop without a recording and an existing folder", async () => {
@@ -187,7 +194,7 @@ test("a recorded session", { timeout: 600_000 }, async (t) => {
     }
     const saved = await call(replay.client, "save_model", { path: "replayed" });
     assert.equal(saved.isError, undefined, text(saved));
-    assert.equal(text(await call(replay.client, "run_script", { source: summaryScript })), recordedModel);
+    assert.deepEqual(await summarize(replay.client), recordedModel);
   });
 });
 
