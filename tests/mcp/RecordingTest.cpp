@@ -148,6 +148,8 @@ TEST_F(RecordingTest, StartRefusesWhatItCannotRecord) {
 TEST_F(RecordingTest, ASecondStartLeavesTheRunningRecordingAlone) {
   Start();
   ASSERT_TRUE(CaptureAt(kStart));
+  // A refused frame takes no number.
+  EXPECT_EQ(CaptureAt(kStart + 1, Encoder()).error(), "recording frame has no encoder");
   const auto second = recording_.Start(StartRequest("other"), {640, 480}, camera::Camera(), true, "", kStart + 5);
   ASSERT_FALSE(second);
   EXPECT_EQ(second.error(), "a recording is already active");
