@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -70,7 +71,11 @@ class RecordingTest : public ::testing::Test {
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override {
+    // The writers finish what a test left queued before the folder goes.
+    owned_.reset();
+    std::filesystem::remove_all(folder_);
+  }
 
   mcp::ToolRequest StartRequest(const std::string& name, int32_t fps = 10, std::string title = {}) const {
     mcp::ToolRequest request;
@@ -112,7 +117,8 @@ class RecordingTest : public ::testing::Test {
                                .measurement_text = "1m, 2m",
                                .copy_mode = true,
                                .inference_lock = "On Red Axis"};
-  mcp::Recording recording_;
+  std::unique_ptr<mcp::Recording> owned_ = std::make_unique<mcp::Recording>();
+  mcp::Recording& recording_ = *owned_;
 };
 
 TEST_F(RecordingTest, StartRefusesWhatItCannotRecord) {
