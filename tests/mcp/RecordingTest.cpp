@@ -1,10 +1,12 @@
 // The session recorder on a fake clock: starting and its refusals, the frame schedule and durations, the input log,
 // the frame writers with slow, failing and throwing encoders, and the storyboard they leave behind.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -621,6 +623,35 @@ TEST_F(RecordingTest, AStoryboardThatCannotBeWrittenEndsTheRecordingWithTheReaso
   size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_ / "rec")) ++entries;
   EXPECT_EQ(entries, 3u) << "the frame, the input log and the folder";
+}
+
+TEST_F(RecordingTest, AnInputLogThatCannotGrowEndsTheRecordingWithItsStoryboard) {
+  Start();
+  ASSERT_TRUE(CaptureAt(kStart));
+  // Files of this process may not grow past 2 KiB for a while, as on a full disk.
+  constexpr rlim_t kLimit = 2048;
+  const auto previous_signal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  rlimit limited = previous;
+  limited.rlim_cur = kLimit;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  std::optional<std::string> failure;
+  for (int i = 0; i < 200 && !failure; ++i) {
+    const mcp::InputEvent move{.kind = mcp::InputEventKind::kMove, .x = static_cast<float>(i), .y = 1};
+    if (auto logged = recording_.LogInput(move, nullptr, kStart + 1); !logged) failure = logged.error();
+  }
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previous_signal);
+
+  ASSERT_EQ(failure, "could not write recording input log");
+  // What the bridge does then.
+  recording_.SetError(*failure);
+  const auto stopped = recording_.Stop(kStart + 100);
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error(), "could not write recording input log; could not finalize recording artifacts");
+  EXPECT_EQ(Storyboard()["error"], "could not write recording input log");
+  EXPECT_EQ(Storyboard()["frames"].size(), 1u);
 }
 
 }  // namespace
