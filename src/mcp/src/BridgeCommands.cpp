@@ -6,10 +6,13 @@
 
 #include "application/DocumentSession.h"
 #include "application/SessionAction.h"
+#include "foundation/services/ProgramVersion.h"
 #include "foundation/text/AsciiCase.h"
 #include "mcp/McpBridge.h"
+#include "mcp/Recording.h"
 #include "model/Model.h"
 #include "model/project/ProjectFiles.h"
+#include "platform/Window.h"
 
 namespace mcp {
 namespace {
@@ -25,18 +28,9 @@ CommandResult FromTask(const document::TaskResult& result) {
   return std::unexpected(result.error().message);
 }
 
-std::filesystem::path FromUtf8(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string ToUtf8(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 std::expected<std::filesystem::path, std::string> Absolute(std::string_view text, std::string_view failure) {
   std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(FromUtf8(text), error);
+  std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(text), error);
   if (error) return std::unexpected(std::string(failure) + error.message());
   return absolute;
 }
@@ -73,7 +67,12 @@ std::expected<void, std::string> McpBridge::RunRequestCommand(const ToolRequest&
     case ToolRequestKind::kCommandRun:
       return RunCommand(request);
     default: {
-      auto done = capture_.RunTool(request);
+      const camera::Camera camera = session_->GetCamera();
+      auto done = capture_.RunTool(request, {.default_size = {.width = std::max(platform::FramebufferWidth(), 1),
+                                                              .height = std::max(platform::FramebufferHeight(), 1)},
+                                             .camera = camera,
+                                             .build = services::kProgramVersion,
+                                             .now_ms = SteadyMilliseconds()});
       if (done && runtime_ && request.kind == ToolRequestKind::kRecordingMark) runtime_->HoldFor(request.duration_ms);
       return done;
     }
@@ -112,7 +111,7 @@ std::expected<void, std::string> McpBridge::OpenModel(const ToolRequest& request
   }
   if (opened_path_) opened_path_(*path);
   StartCommandOutcome(request.sequence);
-  command_outcome_.output = "Opened " + ToUtf8(*path) + std::string(kOpenModelNote);
+  command_outcome_.output = "Opened " + PathToUtf8(*path) + std::string(kOpenModelNote);
   return {};
 }
 
@@ -134,7 +133,7 @@ std::expected<void, std::string> McpBridge::SaveModel(const ToolRequest& request
   if (auto saved = FromTask(session_->SaveAs(*normalized)); !saved) return saved;
   if (opened_path_) opened_path_(*normalized);
   StartCommandOutcome(request.sequence);
-  command_outcome_.saved_path = ToUtf8(*normalized);
+  command_outcome_.saved_path = PathToUtf8(*normalized);
   return {};
 }
 

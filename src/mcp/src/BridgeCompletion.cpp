@@ -2,6 +2,7 @@
 // outcome, compared against the state the bridge captured when it first saw the call.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -170,25 +171,39 @@ void McpBridge::CompleteFrame(FrameCaptures captures, bool rendered, const appli
     state.shortcuts = ShortcutTexts(presentation);
   }
 
+  // A capture that failed stops the recording when the frame was meant for it, and fails the call it completes.
+  const auto fail_capture = [&](const std::string& message) {
+    if (captures.record_frame) StopRecordingAfterError(message);
+    if (captures.complete) runtime_->CompleteWithError(message);
+  };
   std::vector<uint8_t> png;
   if (captures.screenshot || captures.record_frame) {
     if (!rendered) {
+      if (captures.record_frame) StopRecordingAfterError("could not render recording frame");
       if (captures.complete) runtime_->CompleteWithError("could not prepare the framebuffer capture");
       return;
     }
     auto pixels = capture_target_->ReadPixels();
     if (!pixels) {
-      if (captures.complete) runtime_->CompleteWithError(pixels.error());
+      fail_capture(pixels.error());
       return;
     }
+    const auto [width, height] = capture_target_->GetSize();
     if (captures.screenshot) {
-      const auto [width, height] = capture_target_->GetSize();
       auto encoded = render::EncodePng({.width = width, .height = height, .pixels = std::move(*pixels)});
       if (!encoded) {
-        if (captures.complete) runtime_->CompleteWithError(encoded.error());
+        fail_capture(encoded.error());
         return;
       }
       png = std::move(*encoded);
+    }
+    if (captures.record_frame) {
+      auto recorded = RecordFrame(std::move(*pixels), width, height, captures.screenshot ? &png : nullptr, state);
+      if (!recorded) {
+        StopRecordingAfterError(recorded.error());
+        if (captures.complete) runtime_->CompleteWithError(recorded.error());
+        return;
+      }
     }
   }
 
@@ -279,7 +294,32 @@ std::optional<ToolOutcome> McpBridge::BuildOutcome(const ToolRequest& request, c
     outcome.committed = outcome.committed || command_outcome_.committed;
   }
 
+  Recording& recording = capture_.GetRecording();
+  if (request.kind == ToolRequestKind::kRecordingStop) {
+    if (auto stopped = recording.Stop(SteadyMilliseconds()); !stopped) {
+      runtime_->CompleteWithError(stopped.error());
+      return std::nullopt;
+    }
+  }
+  const RecordingStatus status = recording.GetStatus(SteadyMilliseconds());
+  if (status.active || !status.error.empty() || parts.recording) outcome.recording = status;
+
   return outcome;
+}
+
+std::expected<void, std::string> McpBridge::RecordFrame(std::vector<uint8_t> pixels, int32_t width, int32_t height,
+                                                        const std::vector<uint8_t>* png,
+                                                        const InteractionState& state) {
+  Recording& recording = capture_.GetRecording();
+  const uint64_t frame = runtime_->RenderedFrames();
+  if (png != nullptr) return recording.Capture(*png, frame, state, SteadyMilliseconds());
+  const uint64_t byte_count = pixels.size();
+  // The writers encode the pixels, which move into the encoder.
+  auto owned = std::make_shared<std::vector<uint8_t>>(std::move(pixels));
+  Recording::Encoder encoder = [owned, width, height] {
+    return render::EncodePng({.width = width, .height = height, .pixels = std::move(*owned)});
+  };
+  return recording.CaptureWithEncoder(std::move(encoder), byte_count, frame, state, SteadyMilliseconds());
 }
 
 }  // namespace mcp

@@ -200,6 +200,9 @@ void McpBridge::Poll(bool busy) {
       errors_at_input_start_ = session_->GetErrorCount();
       session_->ClearInputOutcome();
     }
+    if (auto logged = capture_.GetRecording().LogInput(event, request, SteadyMilliseconds()); !logged) {
+      StopRecordingAfterError(logged.error());
+    }
     Dispatch(event, size);
   }
   const ToolRequest* request = runtime_->ActiveRequest();
@@ -237,6 +240,11 @@ void McpBridge::CaptureRequestState(const ToolRequest* request) {
                .modal_open = gui_->IsModalActive()};
 }
 
+void McpBridge::StopRecordingAfterError(std::string message) {
+  if (auto stopped = capture_.StopRecording(message, SteadyMilliseconds()); !stopped) message = stopped.error();
+  session_->ReportError(std::move(message));
+}
+
 void McpBridge::MergeInputOutcome(const application::InputOutcome& outcome) {
   input_outcome_.handled = input_outcome_.handled || outcome.changed;
   input_outcome_.committed = input_outcome_.committed || outcome.model_changed;
@@ -248,19 +256,28 @@ void McpBridge::MergeInputOutcome(const application::InputOutcome& outcome) {
 McpBridge::FrameCaptures McpBridge::PlanCaptures(bool busy, bool snapshot_frame, bool interface_idle,
                                                  const application::PresentationState& presentation) {
   FrameCaptures captures;
-  if (!runtime_ || busy || !runtime_->IsReadyToComplete()) return captures;
-  captures.complete = !snapshot_frame;
-  if (snapshot_frame) return captures;
-  if (interface_idle) {
-    captures.screenshot = runtime_->WantsCapture();
-    return captures;
+  if (!runtime_) return captures;
+  if (!busy && runtime_->IsReadyToComplete()) {
+    captures.complete = !snapshot_frame;
+    if (snapshot_frame) {
+      captures.screenshot = false;
+    } else if (interface_idle) {
+      captures.screenshot = runtime_->WantsCapture();
+    } else {
+      const bool animating = presentation.camera_gliding || presentation.scenes_playing;
+      const int64_t limit = animating ? static_cast<int64_t>(presentation.glide_seconds * 1000) + 500 : 500;
+      if (runtime_->ExtendSettle(limit)) {
+        captures.complete = false;
+      } else {
+        captures.screenshot = runtime_->WantsCapture();
+      }
+    }
   }
-  const bool animating = presentation.camera_gliding || presentation.scenes_playing;
-  const int64_t limit = animating ? static_cast<int64_t>(presentation.glide_seconds * 1000) + 500 : 500;
-  if (runtime_->ExtendSettle(limit)) {
-    captures.complete = false;
-  } else {
-    captures.screenshot = runtime_->WantsCapture();
+  const Recording& recording = capture_.GetRecording();
+  if (!busy && !snapshot_frame && recording.IsActive()) {
+    const ToolRequest* active = runtime_->ActiveRequest();
+    const bool stopping = captures.complete && active != nullptr && active->kind == ToolRequestKind::kRecordingStop;
+    captures.record_frame = stopping || recording.FrameDue(SteadyMilliseconds());
   }
   return captures;
 }
@@ -285,6 +302,10 @@ void McpBridge::EndFrame(int64_t frame_start_ns, bool busy) {
 }
 
 void McpBridge::Shutdown() {
+  if (auto stopped = capture_.StopRecording("application closed before recording_stop", SteadyMilliseconds());
+      !stopped) {
+    spdlog::warn("Could not finalize recording: {}", stopped.error());
+  }
   if (!runtime_) return;
   const cgmath::Size<int32_t> size = ViewportSize({platform::FramebufferWidth(), platform::FramebufferHeight()});
   for (const InputEvent& release : runtime_->Shutdown()) Dispatch(release, size);

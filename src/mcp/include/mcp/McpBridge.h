@@ -46,9 +46,6 @@ struct ToolkitFrame {
   int32_t framebuffer_height = 0;
 };
 
-// The build's version as reports name it.
-inline constexpr std::string_view kVersionText = "0.28";
-
 class McpBridge {
  public:
   // The three capture decisions of one frame, taken before the interface is rendered.
@@ -109,8 +106,11 @@ class McpBridge {
   void CompleteFrame(FrameCaptures captures, bool rendered, const application::PresentationState& presentation,
                      cgmath::Size<int32_t> size);
   void EndFrame(int64_t frame_start_ns, bool busy);
-  // First in the App's clean-up: answers what is outstanding and releases held synthetic input.
+  // First in the App's clean-up: ends a running recording, answers what is outstanding and releases held
+  // synthetic input.
   void Shutdown();
+  // Ends the session recording with `message` as its error and reports the failure in the status line.
+  void StopRecordingAfterError(std::string message);
 
   // Hooks of the App's event handler, for synthetic events only.
   void NoteInputHandled() { input_outcome_.handled = true; }
@@ -123,6 +123,9 @@ class McpBridge {
  private:
   void CaptureRequestState(const ToolRequest* request);
   void Dispatch(const InputEvent& event, cgmath::Size<int32_t> size);
+  // Hands the rendered frame to the recording: the screenshot's PNG when there is one, else the pixels to encode.
+  std::expected<void, std::string> RecordFrame(std::vector<uint8_t> pixels, int32_t width, int32_t height,
+                                               const std::vector<uint8_t>* png, const InteractionState& state);
   std::expected<void, std::string> RunRequestCommand(const ToolRequest& request);
   std::expected<void, std::string> SetCamera(const ToolRequest& request);
   std::expected<void, std::string> FitCamera(const ToolRequest& request);

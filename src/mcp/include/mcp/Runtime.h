@@ -32,6 +32,9 @@ struct RuntimeClock {
 };
 
 [[nodiscard]] int64_t SteadyNanoseconds();
+[[nodiscard]] inline int64_t SteadyMilliseconds() {
+  return SteadyNanoseconds() / 1'000'000;
+}
 
 class Runtime {
  public:
