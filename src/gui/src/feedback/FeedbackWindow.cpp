@@ -23,6 +23,9 @@ namespace {
 constexpr double kCloseAfterSendSeconds = 1.2;
 constexpr float kToolGap = 4.0f;
 constexpr float kGroupGap = 16.0f;
+// The window reads at a larger size than the panels; the heading uses the largest bold face baked.
+constexpr float kWindowFontSize = 16.0f;
+constexpr float kHeadingFontSize = 24.0f;
 
 ImTextureID AsImTexture(TextureId texture) {
   return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
@@ -131,6 +134,7 @@ void ImFeedback::Draw() {
   Poll();
   if (!open_) return;
   if (std::exchange(popup_pending_, false)) ImGui::OpenPopup(kFeedbackTitle);
+  ImGui::PushFont(theme::Font(theme::FontFace::kRegular, kWindowFontSize));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {20, 18});
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {10, 7});
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {10, 10});
@@ -169,6 +173,7 @@ void ImFeedback::Draw() {
     }
   }
   ImGui::PopStyleVar(3);
+  ImGui::PopFont();
 }
 
 void ImFeedback::DrawToolbar() {
@@ -277,7 +282,9 @@ void ImFeedback::DrawPreview() {
 void ImFeedback::DrawForm() {
   const bool sending = state_ == State::kSending;
   BeginDisabledIf(sending);
-  BoldText("Your report");
+  ImGui::PushFont(theme::Font(theme::FontFace::kBold, kHeadingFontSize));
+  ImGui::TextUnformatted("Your report");
+  ImGui::PopFont();
   ImGui::Spacing();
   WrappedText("Your email, so we can reply (optional)", theme::Role::kText);
   ImGui::SetNextItemWidth(-FLT_MIN);
