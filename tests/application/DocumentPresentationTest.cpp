@@ -8,7 +8,9 @@
 
 #include "PresentedDocument.h"
 #include "application/DocumentPresentation.h"
+#include "application/Text3d.h"
 #include "foundation/image/ImageBitmap.h"
+#include "model/ComponentInstance.h"
 #include "model/Scene.h"
 #include "model/Solids.h"
 #include "tools/SolidOperation.h"
@@ -327,6 +329,41 @@ TEST_F(PresentOverlaysTest, CellsTouchingAPointBehindTheCameraAreLeftOut) {
     const float far = quad.texture[2].x * quad.texture[2].y * 40;
     EXPECT_LT(far, 20.0f) << quad.texture[0].x << ", " << quad.texture[0].y;
   }
+}
+
+TEST_F(PresentSessionTest, OneSelected3dTextCanBeRebuiltFromItsSettings) {
+  model::Model& model = open_.document.GetModel();
+  auto operation = model.BeginOperation("Letters");
+  ASSERT_TRUE(operation.has_value());
+  const std::vector<model::DrawingElement> face{open_.scene.strip[0]};
+  auto text = model.GetRootEntities().MakeComponent(*operation, face, "3D Text");
+  ASSERT_TRUE(text.has_value());
+  ASSERT_TRUE(operation->Commit().has_value());
+  const model::ComponentDefinition definition = text->GetDefinition();
+
+  // An older text keeps no settings: the user enters them once.
+  open_.Select({*text});
+  PresentationState state = Present({.editable = true});
+  ASSERT_TRUE(state.text_3d_edit.has_value());
+  EXPECT_TRUE(state.text_3d_unreadable);
+  EXPECT_TRUE(state.text_3d_edit->definition == definition);
+  EXPECT_EQ(state.text_3d_edit->parameters, Text3dParameters{});
+
+  const Text3dParameters stored{.text = "Exit", .height = 0.3, .depth = 0.0, .upright = false, .font = ""};
+  auto store = model.BeginOperation("Store");
+  ASSERT_TRUE(store.has_value());
+  ASSERT_TRUE(definition.SetPluginData(*store, kText3dDataKey, WriteText3dParameters(stored)).has_value());
+  ASSERT_TRUE(store->Commit().has_value());
+  state = Present({.editable = true});
+  ASSERT_TRUE(state.text_3d_edit.has_value());
+  EXPECT_FALSE(state.text_3d_unreadable);
+  EXPECT_EQ(state.text_3d_edit->parameters, stored);
+
+  // A second element, or a document that cannot be edited now, offers no rebuild.
+  open_.Select({*text, open_.scene.strip[1]});
+  EXPECT_FALSE(Present({.editable = true}).text_3d_edit.has_value());
+  open_.Select({*text});
+  EXPECT_FALSE(Present({.editable = false}).text_3d_edit.has_value());
 }
 
 }  // namespace

@@ -14,18 +14,6 @@ using application::PresentationState;
 
 class ApplicationModalsTest : public GuiTest {
  protected:
-  // The centre of the button that stands `from_right` places from the right end of the dialog's button row; the
-  // buttons are 110 pixels wide with 8 between them.
-  ImVec2 ButtonCenter(const char* dialog, int from_right) const {
-    const ImGuiWindow* window = ImGui::FindWindowByName(dialog);
-    EXPECT_NE(window, nullptr) << dialog;
-    if (window == nullptr) return {};
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float right = window->Pos.x + window->Size.x - style.WindowPadding.x;
-    const float middle = window->Pos.y + window->Size.y - style.WindowPadding.y - ImGui::GetFrameHeight() * 0.5f;
-    return {right - static_cast<float>(from_right) * (110 + style.ItemSpacing.x) - 55, middle};
-  }
-
   void Press(int32_t key) {
     Key(key);
     KeyUp(key);

@@ -69,6 +69,16 @@ std::vector<application::Action> GuiTest::Settle(const application::Presentation
   return all;
 }
 
+ImVec2 GuiTest::ButtonCenter(const char* dialog, int from_right) const {
+  const ImGuiWindow* window = ImGui::FindWindowByName(dialog);
+  EXPECT_NE(window, nullptr) << dialog;
+  if (window == nullptr) return {};
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float right = window->Pos.x + window->Size.x - style.WindowPadding.x;
+  const float middle = window->Pos.y + window->Size.y - style.WindowPadding.y - ImGui::GetFrameHeight() * 0.5f;
+  return {right - static_cast<float>(from_right) * (110 + style.ItemSpacing.x) - 55, middle};
+}
+
 bool GuiTest::PopupOpen(std::string_view name) const {
   for (const ImGuiPopupData& popup : ImGui::GetCurrentContext()->OpenPopupStack) {
     if (popup.Window != nullptr && name == popup.Window->Name) return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +35,9 @@ class GuiTest : public ::testing::Test {
 
   // Between frames: the popup of that title is open and has been shown.
   bool PopupOpen(std::string_view name) const;
+  // The centre of the button that stands `from_right` places from the right end of the dialog's button row at its
+  // bottom; the buttons are 110 pixels wide with 8 between them.
+  ImVec2 ButtonCenter(const char* dialog, int from_right) const;
 
   void Send(platform::WindowEvent event);
   void Key(int32_t key_code, uint32_t modifiers = 0, bool repeat = false);

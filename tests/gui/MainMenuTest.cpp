@@ -81,8 +81,8 @@ TEST_F(MainMenuTest, PreferenceTogglesShowWithAValueAndInvertAtOnce) {
   context.update_entries.emplace_back("Check for Updates...", "", true, [] {});
   const auto menus = [&] { return BuildMainMenus(presentation, context, actions_); };
   EXPECT_EQ(Labels(Child(menus(), "Help").children),
-            (std::vector<std::string>{"Search Commands...", "-", "Welcome Screen", "Report a Bug or Send Feedback...",
-                                      "Check for Updates...", "About Quarvel..."}));
+            (std::vector<std::string>{"Search Commands...", "-", "Welcome Screen", "Check for Updates...",
+                                      "About Quarvel..."}));
   EXPECT_EQ(Labels(Child(menus(), "File").children),
             (std::vector<std::string>{"New", "Open...", "Import...", "Save", "Save As...", "-", "Save to Image...",
                                       "Export Animation...", "Export glTF...", "Exit"}));
@@ -90,8 +90,8 @@ TEST_F(MainMenuTest, PreferenceTogglesShowWithAValueAndInvertAtOnce) {
   recovery_files = false;
   usage_statistics = true;
   EXPECT_EQ(Labels(Child(menus(), "Help").children),
-            (std::vector<std::string>{"Search Commands...", "-", "Welcome Screen", "Report a Bug or Send Feedback...",
-                                      "Send Anonymous Usage Statistics", "Check for Updates...", "About Quarvel..."}));
+            (std::vector<std::string>{"Search Commands...", "-", "Welcome Screen", "Send Anonymous Usage Statistics",
+                                      "Check for Updates...", "About Quarvel..."}));
   // Chosen in two frames: the value flips at once, and each choice sends what it now holds.
   Child(Child(menus(), "File").children, "Save Recovery Files").action();
   EXPECT_EQ(Child(Child(menus(), "File").children, "Save Recovery Files").checked, true);
@@ -181,7 +181,8 @@ TEST_F(MainMenuTest, InterfaceCommandsFollowTheDocumentAndTheScenes) {
   EXPECT_TRUE(enabled("file.save_image"));
   EXPECT_FALSE(enabled("file.export_animation"));
   EXPECT_TRUE(enabled("edit.divide"));
-  EXPECT_FALSE(enabled("help.feedback"));
+  // Without a feedback sender there is nothing to report to.
+  EXPECT_EQ(registry_.Find("help.feedback"), nullptr);
   presentation.scene_names.push_back("Second");
   EXPECT_TRUE(enabled("file.export_animation"));
   options_.image_and_animation_export = false;

@@ -56,8 +56,7 @@ struct HostActionHandler {
   void operator()(const application::RunInConsoleAction& action) const { ApplyScriptAction(context, action); }
   void operator()(const application::SubmitConsoleLineAction& action) const { ApplyScriptAction(context, action); }
   void operator()(const application::ClearConsoleAction& action) const { ApplyScriptAction(context, action); }
-  // The feedback form is not part of this build.
-  void operator()(const application::RequestFeedbackAction&) const {}
+  void operator()(const application::RequestFeedbackAction&) const { context.state.feedback_requested = true; }
   void operator()(const application::SetUsageStatisticsAction& action) const {
     if (context.analytics != nullptr) context.analytics->SetUsageStatistics(action.on);
   }

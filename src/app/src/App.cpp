@@ -13,6 +13,7 @@
 #include "app/ServiceConfig.h"
 #include "app/StartupHandOuts.h"
 #include "detail/AppImpl.h"
+#include "foundation/services/FeedbackSender.h"
 #include "foundation/services/ProgramVersion.h"
 #include "gfx/Device.h"
 #include "platform/Window.h"
@@ -143,6 +144,12 @@ void App::Impl::StartServices(const std::filesystem::path& data_folder, const pr
     const std::optional<bool> keep = stored.recoveryFiles;
     if (keep.value_or(true)) recovery.OpenStore();
     gui.SetRecoveryFiles(keep.value_or(true));
+  }
+  if (std::unique_ptr<services::FeedbackSender> sender = services::MakeFeedbackSender(FeedbackUrl())) {
+    gui.SetFeedbackSender(std::move(sender), "linux");
+  } else {
+    // Reports carry a screenshot and the model; they never travel in the clear to another machine.
+    spdlog::warn("Feedback is off: its address must use https, or http to 127.0.0.1 or localhost.");
   }
   if (const std::optional<std::string> url = UpdatesUrl(options)) {
     gui.SetUpdateService(updates::MakeUpdateService(data_folder / "updates.txt", *url, services::kProgramVersion));

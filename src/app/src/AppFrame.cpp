@@ -3,6 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <expected>
+#include <string>
 #include <utility>
 
 #include "app/ActionApplication.h"
@@ -12,6 +14,7 @@
 #include "app/SnapshotCapture.h"
 #include "application/SessionFrame.h"
 #include "detail/AppImpl.h"
+#include "foundation/image/ImageBitmap.h"
 #include "gfx/Device.h"
 #include "platform/Window.h"
 
@@ -47,6 +50,7 @@ void App::Frame() {
   const bool rendered = impl.RenderSnapshot(frame);
   impl.mcp.NoteFrameCommitted();
   impl.ProcessSnapshot(frame, rendered);
+  impl.ProcessFeedbackCapture(frame, rendered);
   impl.mcp.CompleteFrame(frame.automation, rendered, frame.presentation, size);
   impl.CaptureAnimationFrame(frame);
   for (const application::Action& action : frame.actions) ApplyAction(impl.context, action);
@@ -111,10 +115,14 @@ GuiFrame App::Impl::RunGuiFrame(int32_t width, int32_t height, float pixel_scale
   const bool interface_idle = frame.actions.empty() && gui.IsSettled() && !frame.presentation.camera_gliding &&
                               !frame.presentation.scenes_playing;
   frame.automation = mcp.PlanCaptures(IsBusy(), frame.snapshot.has_value(), interface_idle, frame.presentation);
-  if (frame.automation.screenshot || frame.automation.record_frame) {
+  const bool automation_capture = frame.automation.screenshot || frame.automation.record_frame;
+  // The one offscreen target serves one capture a frame; the feedback screenshot waits for a free one.
+  frame.feedback_capture = !IsBusy() && state.feedback_requested && !frame.snapshot && !automation_capture;
+  if (automation_capture) {
     frame.interface_offscreen = mcp.IncludesInterface();
   } else {
-    frame.interface_offscreen = frame.snapshot && frame.snapshot->kind == SnapshotKind::kWindow;
+    frame.interface_offscreen =
+        frame.feedback_capture || (frame.snapshot && frame.snapshot->kind == SnapshotKind::kWindow);
   }
 
   if (pending_model_path && gui.IsSettled()) {
@@ -140,7 +148,7 @@ void App::Impl::DrawWindow(const GuiFrame& frame) {
 
 bool App::Impl::RenderSnapshot(const GuiFrame& frame) {
   const bool automation = frame.automation.screenshot || frame.automation.record_frame;
-  if (!frame.snapshot && !automation) return false;
+  if (!frame.snapshot && !automation && !frame.feedback_capture) return false;
   std::function<void()> draw_interface;
   if (frame.interface_offscreen) draw_interface = [this] { gui.Render(); };
   const std::optional<application::ExportImageAction> settings = frame.snapshot ? frame.snapshot->image : std::nullopt;
@@ -170,6 +178,21 @@ void App::Impl::ProcessSnapshot(const GuiFrame& frame, bool rendered) {
   if (!written && snapshot.quit_when_done) exit_with_failure = true;
   state.snapshots.pop_front();
   if (state.snapshots.empty() && snapshot.quit_when_done) platform::Quit();
+}
+
+// The feedback window opens on what the user saw when asking, interface included; without a frame it opens with the
+// reason instead.
+void App::Impl::ProcessFeedbackCapture(const GuiFrame& frame, bool rendered) {
+  if (!frame.feedback_capture) return;
+  state.feedback_requested = false;
+  std::expected<image::ImageBitmap, std::string> capture = std::unexpected("the workspace could not be captured");
+  if (rendered) {
+    if (auto pixels = snapshot_target.ReadPixels()) {
+      const auto [width, height] = snapshot_target.GetSize();
+      capture = image::ImageBitmap{.width = width, .height = height, .pixels = std::move(*pixels)};
+    }
+  }
+  gui.OfferFeedbackScreenshot(std::move(capture), session.GetDocumentPath());
 }
 
 // While a recording runs, every frame is rendered at its size without guides on an opaque background and captured.

@@ -7,6 +7,8 @@
 #include "application/Outliner.h"
 #include "application/OverlayPresentation.h"
 #include "application/PresentationText.h"
+#include "application/Text3d.h"
+#include "model/ComponentInstance.h"
 #include "model/Scene.h"
 #include "viewport/View.h"
 
@@ -86,6 +88,22 @@ void PresentContext(PresentationState& state, const model::Model& model, const t
   state.selection_summary = selection.summary;
 }
 
+// One selected instance of a 3D-text definition can be rebuilt from the settings the definition keeps; an older
+// text without readable settings shows the defaults with no wording, for the user to enter once.
+void PresentText3dEdit(PresentationState& state, const tools::EditContext& context) {
+  const std::vector<model::DrawingElement>& elements = context.selection.GetElements();
+  if (!state.editable || elements.size() != 1) return;
+  const model::DrawingElement& element = elements.front();
+  if (element.GetType() != model::EntityType::kComponentInstance || !element.IsValid()) return;
+  const model::ComponentDefinition definition =
+      model::ComponentInstance(element.GetState(), element.GetId()).GetDefinition();
+  if (!IsEditable3dText(definition)) return;
+  std::optional<Text3dParameters> parameters = ReadText3dParameters(definition);
+  state.text_3d_unreadable = !parameters.has_value();
+  state.text_3d_edit =
+      Text3dEdit{.definition = definition, .parameters = parameters.value_or(Text3dParameters{.text = ""})};
+}
+
 void PresentHistory(PresentationState& state, const model::Model& model) {
   if (std::optional<std::string> name = model.GetUndoName()) state.undo_name = std::move(*name);
   if (std::optional<std::string> name = model.GetRedoName()) state.redo_name = std::move(*name);
@@ -115,10 +133,13 @@ PresentationState PresentSession(PresentationState state, const document::Docume
   state.scene_names.clear();
   state.scene_saves_layers.clear();
   state.current_scene.reset();
+  state.text_3d_edit.reset();
+  state.text_3d_unreadable = false;
   if (document != nullptr && context != nullptr && selection != nullptr) {
     const model::Model& model = document->GetModel();
     PresentModelSettings(state, model, view, current_tool, sun_preview);
     PresentContext(state, model, *context, *selection);
+    PresentText3dEdit(state, *context);
     PresentHistory(state, model);
     state.document_name = FileNameUtf8(document->GetPath());
     state.modified = document->IsModified();

@@ -25,6 +25,7 @@
 #include "detail/CustomShortcuts.h"
 #include "detail/DockLayout.h"
 #include "detail/EventInput.h"
+#include "detail/FeedbackWindow.h"
 #include "detail/FrameDialogs.h"
 #include "detail/InformationWindows.h"
 #include "detail/InterfaceCommands.h"
@@ -48,6 +49,8 @@
 #include "detail/ViewOverlays.h"
 #include "detail/ViewportContextMenu.h"
 #include "detail/WelcomeScreen.h"
+#include "detail/WidgetGallery.h"
+#include "foundation/services/FeedbackSender.h"
 #include "gui/FileDialogs.h"
 #include "gui/GlTextureUploader.h"
 #include "gui/IconAtlas.h"
@@ -77,6 +80,9 @@ struct Gui::Data {
 
   void RegisterCommands();
   void HandleMenuRequest(MenuRequest request);
+  // The feedback window waits for the screenshot the host captures after the action.
+  void RequestFeedback(std::vector<application::Action>& actions);
+  [[nodiscard]] detail::InterfaceCommandContext CommandContext();
   // Binds nothing unless something reads the bound commands this frame.
   detail::MainMenuContext GetMainMenuContext(const std::optional<AutomationPresentation>& automation);
   void DrawCommandWindows(const application::PresentationState& presentation,
@@ -124,6 +130,7 @@ struct Gui::Data {
   detail::CommandPalette palette;
   detail::ViewportContextMenuState context_menu;
   GlTextureUploader uploader;
+  detail::ImFeedback feedback{uploader};
   std::optional<IconAtlas> icons;
   detail::ToolImages tool_images;
   detail::FrameDialogs dialogs;
@@ -148,6 +155,8 @@ struct Gui::Data {
   detail::ImLayers layers;
   detail::ImSoftenEdges soften_edges;
   detail::ImProperties properties;
+  // Its menu entry waits for scripting, whose menu offers it.
+  detail::ImWidgetGallery widget_gallery;
   uint64_t seen_properties_focus = 0;
   detail::PanelOpenStates panel_states;
   detail::RightColumn right_column;
@@ -182,15 +191,35 @@ Gui::Data::Data() {
 
 Gui::Data::~Data() = default;
 
+detail::InterfaceCommandContext Gui::Data::CommandContext() {
+  return {.request =
+              [this](MenuRequest request, const application::PresentationState& presentation,
+                     std::vector<application::Action>& actions) {
+                if (request == MenuRequest::kFeedback) {
+                  RequestFeedback(actions);
+                } else if (request == MenuRequest::kEditText3d) {
+                  // A command run without a 3D text selected (automation) does nothing.
+                  if (presentation.text_3d_edit) {
+                    dialogs.text_3d.OpenEdit(*presentation.text_3d_edit, presentation.text_3d_unreadable);
+                  }
+                } else {
+                  HandleMenuRequest(request);
+                }
+              },
+          .environment = &environment,
+          .theme_mode = &theme_mode,
+          .options = &options,
+          .can_send_feedback = [this] { return feedback.CanOpen(); }};
+}
+
+void Gui::Data::RequestFeedback(std::vector<application::Action>& actions) {
+  if (!feedback.CanOpen()) return;
+  feedback.RequestOpen();
+  actions.emplace_back(application::RequestFeedbackAction{});
+}
+
 void Gui::Data::RegisterCommands() {
-  detail::RegisterInterfaceCommands(
-      registry, {.request = [this](MenuRequest request, const application::PresentationState&,
-                                   std::vector<application::Action>&) { HandleMenuRequest(request); },
-                 .environment = &environment,
-                 .theme_mode = &theme_mode,
-                 .options = &options,
-                 // Feedback comes with its window.
-                 .can_send_feedback = {}});
+  detail::RegisterInterfaceCommands(registry, CommandContext());
   registry.Add(detail::MakeMenuEntryCommand(
       "window.diagnostics", "Window", [this] { return detail::ImDiagnostics::GetMenuEntry(diagnostics_open); },
       "warnings,log"));
@@ -373,6 +402,7 @@ void Gui::Shutdown() {
   ImGui::SetCurrentContext(data.context);
   data.file_dialogs.Reset();
   data.tool_images.Release(data.uploader);
+  data.feedback.ReleaseTextures();
   SetActiveIconAtlas(nullptr);
   data.icons.reset();
   data.uploader.Shutdown();
@@ -436,7 +466,8 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   if (detail::MigrateCustomShortcutKeys(data.menu_commands, data.custom_shortcuts)) {
     actions.emplace_back(application::SetCustomShortcutsAction{.shortcuts = data.custom_shortcuts});
   }
-  if (!data.ModalPopupOpen() && !data.file_dialogs.IsOpen() && !data.keyboard_shortcuts.IsCapturing())
+  if (!data.ModalPopupOpen() && !data.file_dialogs.IsOpen() && !data.keyboard_shortcuts.IsCapturing() &&
+      !data.feedback.IsOpen())
     detail::HandleInterfaceShortcuts(presentation, menu_context, data.menu_commands, actions);
 
   data.scenes.Follow(presentation, data.scenes_open);
@@ -499,11 +530,12 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
     application::PresentationState shown = presentation;
     shown.guidance = notice;
     shown.status_is_error = true;
-    status = detail::DrawStatusBar(shown);
+    status = detail::DrawStatusBar(shown, data.feedback.CanOpen());
   } else {
-    status = detail::DrawStatusBar(presentation);
+    status = detail::DrawStatusBar(presentation, data.feedback.CanOpen());
   }
   if (status.units) data.model_settings.open = true;
+  if (status.feedback) data.RequestFeedback(actions);
   const ImVec2 origin = ImGui::GetMainViewport()->Pos;
   const ImVec2 overlay_min = {origin.x + layout.viewport.x, origin.y + layout.viewport.y};
   const ImVec2 overlay_max = {overlay_min.x + layout.viewport.width, overlay_min.y + layout.viewport.height};
@@ -514,13 +546,18 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   data.notification.Draw(presentation, overlay_min, overlay_max);
   data.right_column.Draw(layout, upper_panels, lower_panels);
   data.model_settings.Draw(presentation, actions);
-  data.dialogs.Draw(presentation, actions, overlay_min);
+  data.widget_gallery.Draw(presentation);
+  data.dialogs.Draw(presentation, actions, overlay_min, overlay_max, data.pixel_scale);
   detail::DrawAboutDialog(data.about_requested);
   detail::DrawApplicationErrorModal(data.last_error_serial, presentation);
   data.welcome.Draw(presentation, actions);
   std::vector<application::ResolveRecoveryAction> resolutions;
   data.recovery.Draw(resolutions);
   for (application::ResolveRecoveryAction& resolution : resolutions) actions.emplace_back(std::move(resolution));
+  data.feedback.Draw();
+  if (std::optional<std::string> email = data.feedback.TakeChangedEmail()) {
+    actions.emplace_back(application::SetFeedbackEmailAction{.email = std::move(*email)});
+  }
   data.file_dialogs.Draw();
   if (automation && automation->show_pointer)
     detail::DrawAutomationPointer(automation->pointer_x, automation->pointer_y);
@@ -595,7 +632,7 @@ bool Gui::HandleEvent(const platform::WindowEvent& event) {
 }
 
 bool Gui::IsModalActive() const {
-  return data_->loading || data_->file_dialogs.IsOpen() || data_->ModalPopupOpen();
+  return data_->loading || data_->file_dialogs.IsOpen() || data_->feedback.IsOpen() || data_->ModalPopupOpen();
 }
 
 InputCapture Gui::GetInputCapture() const {
@@ -685,6 +722,7 @@ void Gui::ApplyPreferences(const preferences::UserPreferences& preferences) {
     data.environment.backdrop = preferences.environment->studioColor;
   }
   data.custom_shortcuts = preferences.shortcuts;
+  data.feedback.SetEmail(preferences.feedbackEmail.value_or(""));
   data.recovery_files = preferences.recoveryFiles;
   data.welcome.SetShowOnStartup(preferences.showWelcome.value_or(true), true);
   if (preferences.theme && *preferences.theme != data.theme_mode) {
@@ -703,6 +741,18 @@ void Gui::SetUsageStatistics(std::optional<bool> on) {
 
 void Gui::SetUpdateService(std::unique_ptr<updates::UpdateService> service) {
   data_->updates.SetService(std::move(service));
+}
+
+void Gui::SetFeedbackSender(std::unique_ptr<services::FeedbackSender> sender, std::string platform) {
+  Data& data = *data_;
+  data.registry.Remove("help.feedback");
+  if (sender) data.registry.Add(detail::MakeFeedbackCommand(data.CommandContext()));
+  data.feedback.Configure(std::move(sender), std::move(platform));
+}
+
+void Gui::OfferFeedbackScreenshot(std::expected<image::ImageBitmap, std::string> capture,
+                                  std::filesystem::path document) {
+  data_->feedback.Open(std::move(capture), std::move(document));
 }
 
 void Gui::ShowRecoveryEntries(std::vector<recovery::RecoveryListItem> entries) {

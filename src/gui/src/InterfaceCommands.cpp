@@ -86,6 +86,14 @@ void RegisterExportCommands(application::CommandRegistry& registry, const Interf
   registry.Add(MakeRequestCommand(
       "edit.divide", "Edit", "Divide...", [](const application::PresentationState& state) { return state.can_divide; },
       MenuRequest::kDivide, context.request, "split,segments"));
+  registry.Add(MakeRequestCommand(
+      "edit.text_3d.add", "Edit", "Add 3D Text...",
+      [](const application::PresentationState& state) { return state.editable; }, MenuRequest::kAddText3d,
+      context.request, "lettering,type"));
+  registry.Add(MakeRequestCommand(
+      "edit.text_3d.edit", "Edit", "Edit 3D Text...",
+      [](const application::PresentationState& state) { return state.editable && state.text_3d_edit.has_value(); },
+      MenuRequest::kEditText3d, context.request, "lettering,type"));
 }
 
 void RegisterEnvironmentCommands(application::CommandRegistry& registry, const InterfaceCommandContext& context) {
@@ -162,10 +170,6 @@ void RegisterWindowAndHelpCommands(application::CommandRegistry& registry, const
                          context.request, "command palette,find");
   search.default_shortcut = application::ShortcutCommand::kSearchCommands;
   registry.Add(std::move(search));
-  registry.Add(MakeRequestCommand(
-      "help.feedback", "Help", "Report a Bug or Send Feedback...",
-      [can_send = context.can_send_feedback](const application::PresentationState&) { return can_send && can_send(); },
-      MenuRequest::kFeedback, context.request, "bug,issue,contact"));
   registry.Add(MakeRequestCommand("help.welcome", "Help", "Welcome Screen", Always, MenuRequest::kWelcome,
                                   context.request, "samples,start,new"));
   registry.Add(MakeRequestCommand("help.about", "Help", "About Quarvel...", Always, MenuRequest::kAbout,
@@ -173,6 +177,13 @@ void RegisterWindowAndHelpCommands(application::CommandRegistry& registry, const
 }
 
 }  // namespace
+
+application::Command MakeFeedbackCommand(const InterfaceCommandContext& context) {
+  return MakeRequestCommand(
+      "help.feedback", "Help", "Report a Bug or Send Feedback...",
+      [can_send = context.can_send_feedback](const application::PresentationState&) { return can_send && can_send(); },
+      MenuRequest::kFeedback, context.request, "bug,issue,contact");
+}
 
 void RegisterInterfaceCommands(application::CommandRegistry& registry, const InterfaceCommandContext& context) {
   RegisterExportCommands(registry, context);

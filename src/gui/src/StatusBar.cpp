@@ -10,6 +10,7 @@
 #include "application/PresentationState.h"
 #include "detail/DockLayout.h"
 #include "foundation/units/LengthUnit.h"
+#include "gui/IconAtlas.h"
 #include "gui/Theme.h"
 
 namespace gui::detail {
@@ -257,14 +258,38 @@ void HintTooltip(const application::PresentationState& presentation) {
   ImGui::EndTooltip();
 }
 
-// True when the units label was pressed.
-bool StatusBarContent(const application::PresentationState& presentation) {
+// The "Feedback" button at the right end; true when pressed.
+bool FeedbackButton(ImDrawList& draw_list, ImVec2 origin, float left, float width) {
+  const float height = RowHeight();
+  const float font_size = ImGui::GetFontSize();
+  draw_list.AddLine({left - 14, origin.y + 2}, {left - 14, origin.y + font_size + 2},
+                    theme::GetColorU32(theme::Role::kSeparator));
+  ImGui::SetCursorScreenPos({left, origin.y});
+  const bool pressed = ImGui::InvisibleButton("Feedback", {width, height});
+  const bool hovered = ImGui::IsItemHovered();
+  if (hovered) {
+    draw_list.AddRectFilled({left, origin.y}, {left + width, origin.y + height},
+                            theme::GetColorU32(theme::Role::kControlHovered), 4.0f);
+  }
+  const ImU32 color = theme::GetColorU32(hovered ? theme::Role::kText : theme::Role::kTextMuted);
+  DrawIcon(draw_list, "feedback", {left + 6, origin.y + 2}, font_size, color, std::max(0.075f * font_size, 1.0f));
+  DrawText(draw_list, {left + 6 + font_size + 6, origin.y + 2}, "Feedback", color);
+  if (hovered && ImGui::GetCurrentContext()->HoveredIdTimer > 0.5f) {
+    ImGui::SetTooltip("Report a bug or send feedback with an annotated screenshot");
+  }
+  return pressed;
+}
+
+StatusBarResult StatusBarContent(const application::PresentationState& presentation, bool feedback_available) {
   ImDrawList& draw_list = *ImGui::GetWindowDrawList();
   const StatusBarPainter painter(presentation);
   const ImVec2 window = ImGui::GetWindowPos();
   const float display_width = ImGui::GetIO().DisplaySize.x;
   const ImVec2 origin = ImGui::GetCursorScreenPos();
-  const float right = window.x + display_width - 10;
+  const float bar_right = window.x + display_width - 10;
+  const float feedback_width = ImGui::GetFontSize() + 12 + 6 + TextWidth("Feedback");
+  const float feedback_left = bar_right - feedback_width;
+  const float right = feedback_available ? feedback_left - 28 : bar_right;
   const float height = RowHeight();
   draw_list.AddLine(window, {window.x + display_width, window.y}, theme::GetColorU32(theme::Role::kSeparator));
 
@@ -322,13 +347,16 @@ bool StatusBarContent(const application::PresentationState& presentation) {
   const bool overflows = fit.key_hints < presentation.tool_shortcuts.size() ||
                          fit.examples < presentation.tool_examples.size() || fit.compact_steps || fit.width > room;
   if (overflows && ImGui::IsItemHovered()) HintTooltip(presentation);
-  if (!units_shown) return false;
-  ImGui::SetCursorScreenPos({units_left, origin.y});
-  const bool pressed = ImGui::InvisibleButton("Units", {std::max(right - units_left, 1.0f), height});
-  if (ImGui::IsItemHovered() && ImGui::GetCurrentContext()->HoveredIdTimer > 0.5f) {
-    ImGui::SetTooltip("Change units and precision in Model Settings");
+  StatusBarResult result;
+  if (units_shown) {
+    ImGui::SetCursorScreenPos({units_left, origin.y});
+    result.units = ImGui::InvisibleButton("Units", {std::max(right - units_left, 1.0f), height});
+    if (ImGui::IsItemHovered() && ImGui::GetCurrentContext()->HoveredIdTimer > 0.5f) {
+      ImGui::SetTooltip("Change units and precision in Model Settings");
+    }
   }
-  return pressed;
+  if (feedback_available) result.feedback = FeedbackButton(draw_list, origin, feedback_left, feedback_width);
+  return result;
 }
 
 }  // namespace
@@ -343,7 +371,7 @@ std::string JoinTypingExamples(const application::PresentationState& presentatio
   return joined;
 }
 
-StatusBarResult DrawStatusBar(const application::PresentationState& presentation) {
+StatusBarResult DrawStatusBar(const application::PresentationState& presentation, bool feedback_available) {
   const ImGuiViewport& viewport = *ImGui::GetMainViewport();
   const float display_height = ImGui::GetIO().DisplaySize.y;
   ImGui::SetNextWindowPos({viewport.Pos.x, viewport.Pos.y + std::max(display_height - kStatusBarHeight, 0.0f)});
@@ -357,7 +385,7 @@ StatusBarResult DrawStatusBar(const application::PresentationState& presentation
       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings |
       ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing;
   StatusBarResult result;
-  if (ImGui::Begin("Status bar", nullptr, kFlags)) result.units = StatusBarContent(presentation);
+  if (ImGui::Begin("Status bar", nullptr, kFlags)) result = StatusBarContent(presentation, feedback_available);
   ImGui::End();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar(3);

@@ -82,6 +82,8 @@ std::vector<MenuEntry> BuildViewportContextEntries(const application::Presentati
   const bool anything_selected = selected || presentation.has_plugin_selection;
   ContextEntries menu(presentation, registry, actions);
 
+  menu.AddCommand(presentation.editable && presentation.text_3d_edit.has_value(), "Edit 3D Text...",
+                  "edit.text_3d.edit");
   menu.Add(selected && callbacks.open_properties, "Properties", callbacks.open_properties);
   menu.AddCommand(presentation.has_selection_bounds, "Zoom Selection", "view.zoom_selection");
   menu.Group();

@@ -107,10 +107,12 @@ TEST_F(AppWindowColumn, TheUnitsLabelOpensModelSettingsWhoseUnitChoiceIsOneUndoS
   std::vector<Step> steps{
       Settled(),
       Do([this] {
-        // The label stands at the status bar's right end.
+        // The label stands at the status bar's right end, left of the Feedback button (its icon, its text and 18
+        // pixels, then 28 to the label).
         const float scale = platform::PixelScale();
+        const float feedback = ImGui::GetFontSize() + 18 + ImGui::CalcTextSize("Feedback").x + 28;
         const float y = static_cast<float>(platform::FramebufferHeight()) - 17 * scale;
-        const float x = static_cast<float>(platform::FramebufferWidth()) - 30 * scale;
+        const float x = static_cast<float>(platform::FramebufferWidth()) - (30 + feedback) * scale;
         PointAt(x, y);
       }),
       Frames(2),

@@ -27,6 +27,8 @@ struct HostState {
   std::optional<AnimationExportOptions> pending_animation_export;
   std::optional<PendingScript> pending_script;
   std::deque<QueuedSnapshot> snapshots;
+  // The user asked to report a problem: the next frame is captured with the interface for the feedback window.
+  bool feedback_requested = false;
 };
 
 // The folder a dialog's next start should be: the chosen file's parent.

@@ -54,6 +54,8 @@ struct GuiFrame {
   std::optional<QueuedSnapshot> snapshot;
   // The snapshot shows the interface, which is then drawn into it rather than into the window.
   bool interface_offscreen = false;
+  // The workspace with its interface is captured for the feedback window.
+  bool feedback_capture = false;
   // What the automation bridge answers and captures in this frame.
   mcp::McpBridge::FrameCaptures automation;
 };
@@ -74,6 +76,7 @@ struct App::Impl {
   void DrawWindow(const GuiFrame& frame);
   bool RenderSnapshot(const GuiFrame& frame);
   void ProcessSnapshot(const GuiFrame& frame, bool rendered);
+  void ProcessFeedbackCapture(const GuiFrame& frame, bool rendered);
   void CaptureAnimationFrame(const GuiFrame& frame);
   void CheckCommandLineModel();
   // Returns whether a dialog finished.

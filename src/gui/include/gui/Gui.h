@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "application/Action.h"
 #include "application/ViewportFraming.h"
+#include "foundation/image/ImageBitmap.h"
 #include "foundation/services/ThemeMode.h"
 #include "gui/FileDialogTypes.h"
 #include "gui/ImportFormats.h"
@@ -28,6 +30,9 @@ struct WindowEvent;
 }
 namespace preferences {
 struct UserPreferences;
+}
+namespace services {
+class FeedbackSender;
 }
 namespace recovery {
 struct RecoveryListItem;
@@ -140,6 +145,11 @@ class Gui {
   void SetUsageStatistics(std::optional<bool> on);
   // The update check's menu entries, panel and dialog; without a service none of them shows.
   void SetUpdateService(std::unique_ptr<updates::UpdateService> service);
+  // Reports go through the sender with the platform's name; without one the feedback entries do not show.
+  void SetFeedbackSender(std::unique_ptr<services::FeedbackSender> sender, std::string platform);
+  // The workspace as it looked when the user asked to report (or why it could not be captured) and the open
+  // document's file, which the feedback window offers to attach.
+  void OfferFeedbackScreenshot(std::expected<image::ImageBitmap, std::string> capture, std::filesystem::path document);
   // What earlier runs left behind; the dialog opens unless the list is empty.
   void ShowRecoveryEntries(std::vector<recovery::RecoveryListItem> entries);
 

@@ -26,6 +26,8 @@ struct InterfaceCommandContext {
 };
 
 void RegisterInterfaceCommands(application::CommandRegistry& registry, const InterfaceCommandContext& context);
+// "help.feedback", registered only while reports can be sent at all.
+application::Command MakeFeedbackCommand(const InterfaceCommandContext& context);
 
 // A command whose title, enabled and check state and run come from the window's menu entry, asked afresh each time.
 application::Command MakeMenuEntryCommand(std::string id, std::string category, std::function<MenuEntry()> entry,

@@ -15,7 +15,8 @@ struct StatusBarResult {
   bool units = false;     // the units label was pressed
 };
 
-StatusBarResult DrawStatusBar(const application::PresentationState& presentation);
+// The "Feedback" button shows while a report can be offered.
+StatusBarResult DrawStatusBar(const application::PresentationState& presentation, bool feedback_available);
 // The samples of the typing examples: "a", "a or b", "a, b or c".
 std::string JoinTypingExamples(const application::PresentationState& presentation);
 
