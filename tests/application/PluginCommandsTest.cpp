@@ -18,7 +18,8 @@ extensions::PluginPresentation Plugin(std::string id, std::string name,
 }
 
 extensions::PluginCommandPresentation Row(std::string id, std::string title, bool selection_only = false) {
-  return {.id = std::move(id), .title = std::move(title), .tip = "Tip of " + id, .selection_only = selection_only};
+  std::string tip = "Tip of " + id;
+  return {.id = std::move(id), .title = std::move(title), .tip = std::move(tip), .selection_only = selection_only};
 }
 
 std::vector<std::string> Ids(const CommandRegistry& registry) {
@@ -43,7 +44,11 @@ TEST(PluginCommandIdTest, ASlashSeparatesWhenThePluginIdHoldsADot) {
 
 TEST(SyncPluginCommandsTest, RunningPluginsGetCommandsThatFollowTheirChanges) {
   CommandRegistry registry;
-  registry.Add({.id = "edit.plain", .category = "Edit"});
+  // A command of another kind never moves or goes.
+  registry.Add({.id = "edit.plain",
+                .category = "Edit",
+                .describe = [](const PresentationState&) { return CommandState{.title = "Plain"}; },
+                .run = [](const PresentationState&, std::vector<Action>&) {}});
   PresentationState presentation;
   presentation.plugins = {Plugin("levels", "Levels", {Row("add", "Add Level"), Row("drop", "Drop Level")}),
                           Plugin("broken", "Broken", {Row("x", "X")}), Plugin("off", "Off", {Row("y", "Y")})};

@@ -226,7 +226,7 @@ TEST_F(MainMenuTest, TheExtensionsMenuHasASubmenuPerSwitchedOnPlugin) {
   presentation.scripting_available = true;
   application::SyncToolAndPluginCommands(registry_, presentation);
   const std::vector<MenuEntry> menus = Menus(presentation);
-  EXPECT_EQ(Labels(menus), (std::vector<std::string>{"File", "Edit", "View", "Extensions", "Help"}));
+  EXPECT_EQ(Labels(menus), (std::vector<std::string>{"File", "Edit", "View", "Window", "Extensions", "Help"}));
   const MenuEntry& extensions = Child(menus, "Extensions");
   EXPECT_EQ(Labels(extensions.children), (std::vector<std::string>{"Levels", "Broken (did not load)", "Quiet"}));
   EXPECT_EQ(Labels(extensions.children[0].children), (std::vector<std::string>{"Add Level", "List"}));
