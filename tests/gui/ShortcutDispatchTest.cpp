@@ -127,11 +127,11 @@ TEST_F(ShortcutDispatchTest, ACustomCtrlKSilencesThePalettesOwn) {
 
 TEST_F(ShortcutDispatchTest, APluginCommandsShortcutRunsItWhileItMayRun) {
   PresentationState presentation = EditablePresentation();
-  presentation.plugins = {{.id = "levels",
-                           .name = "Levels",
-                           .commands = {{.id = "next", .title = "Next Level", .selection_only = true,
-                                         .shortcut = "Ctrl+Shift+L"},
-                                        {.id = "palette", .title = "Takes Ctrl+K", .shortcut = "Ctrl+K"}}}};
+  presentation.plugins = {
+      {.id = "levels",
+       .name = "Levels",
+       .commands = {{.id = "next", .title = "Next Level", .selection_only = true, .shortcut = "Ctrl+Shift+L"},
+                    {.id = "palette", .title = "Takes Ctrl+K", .shortcut = "Ctrl+K"}}}};
   const auto press = [&](int key, uint32_t modifiers) {
     Frame(presentation);
     Key(key, modifiers);
