@@ -164,14 +164,14 @@ TEST(SyncToolCommandsTest, NewToolsAreAddedAtTheEndAndGoneToolsRemoved) {
   registry.Add(Plain("file.new"));
   SyncToolAndPluginCommands(registry, WithTools({Entry(ToolKind::kSelect, "Select"), Entry(ToolKind::kLine, "Line")}));
   registry.Add(Plain("edit.undo"));
-  registry.Add(Plain("plugin.levels.add"));
+  registry.Add(Plain("extensions.manage"));
   registry.Add(Plain("toolbar.reset"));
   ASSERT_EQ(Ids(registry), (std::vector<std::string>{"file.new", "tool.select", "tool.line", "edit.undo",
-                                                     "plugin.levels.add", "toolbar.reset"}));
+                                                     "extensions.manage", "toolbar.reset"}));
 
   const PresentationState later = WithTools({Entry(ToolKind::kLine, "Line"), Entry(ToolKind::kArc, "Arc")});
   SyncToolAndPluginCommands(registry, later);
-  EXPECT_EQ(Ids(registry), (std::vector<std::string>{"file.new", "tool.line", "edit.undo", "plugin.levels.add",
+  EXPECT_EQ(Ids(registry), (std::vector<std::string>{"file.new", "tool.line", "edit.undo", "extensions.manage",
                                                      "toolbar.reset", "tool.arc"}));
   EXPECT_EQ(registry.Find("tool.line")->describe(later).title, "Line");
 
@@ -181,7 +181,7 @@ TEST(SyncToolCommandsTest, NewToolsAreAddedAtTheEndAndGoneToolsRemoved) {
   EXPECT_EQ(Ids(registry), before);
 
   SyncToolAndPluginCommands(registry, PresentationState{});
-  EXPECT_EQ(Ids(registry), (std::vector<std::string>{"file.new", "edit.undo", "plugin.levels.add", "toolbar.reset"}));
+  EXPECT_EQ(Ids(registry), (std::vector<std::string>{"file.new", "edit.undo", "extensions.manage", "toolbar.reset"}));
 }
 
 TEST(SyncToolCommandsTest, AnIdTakenByAnotherCommandKeepsThatCommand) {

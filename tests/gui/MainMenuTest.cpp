@@ -7,6 +7,7 @@
 #include "GuiFixture.h"
 #include "application/FileCommands.h"
 #include "application/PresentationState.h"
+#include "application/ToolCommands.h"
 #include "detail/InterfaceCommands.h"
 #include "detail/MainMenu.h"
 
@@ -208,6 +209,39 @@ TEST_F(MainMenuTest, RunScriptShowsWithScriptingAndOpensTheConsole) {
 
   presentation.export_enabled = false;
   EXPECT_FALSE(registry_.Find("file.run_script")->describe(presentation).enabled);
+}
+
+TEST_F(MainMenuTest, TheExtensionsMenuHasASubmenuPerSwitchedOnPlugin) {
+  PresentationState presentation = gui_test::EditablePresentation();
+  presentation.has_selection = true;
+  const auto command = [](std::string id, std::string title) {
+    return extensions::PluginCommandPresentation{.id = std::move(id), .title = std::move(title)};
+  };
+  presentation.plugins = {
+      {.id = "levels", .name = "Levels", .commands = {command("add", "Add Level"), command("list", "List")}},
+      {.id = "broken", .name = "Broken", .error = "SyntaxError: oops"},
+      {.id = "off", .name = "Off", .enabled = false, .commands = {command("x", "X")}},
+      {.id = "quiet", .name = "Quiet"}};
+  EXPECT_EQ(std::ranges::count(Labels(Menus(presentation)), "Extensions"), 0) << "plugins need scripting";
+
+  presentation.scripting_available = true;
+  application::SyncToolAndPluginCommands(registry_, presentation);
+  const std::vector<MenuEntry> menus = Menus(presentation);
+  EXPECT_EQ(Labels(menus), (std::vector<std::string>{"File", "Edit", "View", "Window", "Extensions", "Help"}));
+  const MenuEntry& extensions = Child(menus, "Extensions");
+  EXPECT_EQ(Labels(extensions.children), (std::vector<std::string>{"Levels", "Broken (did not load)", "Quiet"}));
+  EXPECT_EQ(Labels(extensions.children[0].children), (std::vector<std::string>{"Add Level", "List"}));
+  EXPECT_FALSE(extensions.children[1].enabled);
+  EXPECT_EQ(extensions.children[1].tooltip, "SyntaxError: oops");
+  ASSERT_EQ(extensions.children[2].children.size(), 1u);
+  EXPECT_EQ(extensions.children[2].children[0].label, "No commands");
+  EXPECT_FALSE(extensions.children[2].children[0].enabled);
+
+  extensions.children[0].children[1].action();
+  const auto runs = gui_test::ActionsOf<application::RunPluginCommandAction>(actions_);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].plugin_id, "levels");
+  EXPECT_EQ(runs[0].command_id, "list");
 }
 
 TEST_F(MainMenuTest, RequestCommandsAskTheFrameAndSearchHasShiftS) {

@@ -125,6 +125,37 @@ TEST_F(ShortcutDispatchTest, ACustomCtrlKSilencesThePalettesOwn) {
   EXPECT_FALSE(PopupOpen());
 }
 
+TEST_F(ShortcutDispatchTest, APluginCommandsShortcutRunsItWhileItMayRun) {
+  PresentationState presentation = EditablePresentation();
+  presentation.plugins = {
+      {.id = "levels",
+       .name = "Levels",
+       .commands = {{.id = "next", .title = "Next Level", .selection_only = true, .shortcut = "Ctrl+Shift+L"},
+                    {.id = "palette", .title = "Takes Ctrl+K", .shortcut = "Ctrl+K"}}}};
+  const auto press = [&](int key, uint32_t modifiers) {
+    Frame(presentation);
+    Key(key, modifiers);
+    const auto runs = ActionsOf<application::RunPluginCommandAction>(Frame(presentation));
+    KeyUp(key, modifiers);
+    Frame(presentation);
+    return runs;
+  };
+  EXPECT_TRUE(press(GLFW_KEY_L, kModifierCtrl | kModifierShift).empty()) << "it needs a selection";
+  presentation.has_selection = true;
+  const auto runs = press(GLFW_KEY_L, kModifierCtrl | kModifierShift);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].plugin_id, "levels");
+  EXPECT_EQ(runs[0].command_id, "next");
+
+  // A plugin holding Ctrl+K keeps the palette's own chord from it, and gets it.
+  const auto palette = press(GLFW_KEY_K, kModifierCtrl);
+  ASSERT_EQ(palette.size(), 1u);
+  EXPECT_EQ(palette[0].command_id, "palette");
+  EXPECT_FALSE(PopupOpen());
+  presentation.plugins[0].error = "stopped";
+  EXPECT_TRUE(press(GLFW_KEY_L, kModifierCtrl | kModifierShift).empty());
+}
+
 TEST_F(ShortcutDispatchTest, SuperOrAltGrTypingFireNothing) {
   const PresentationState presentation = EditablePresentation();
   UseShortcuts({{"view.environment.sky", "Ctrl+Alt+Q"}});

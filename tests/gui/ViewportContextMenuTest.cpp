@@ -11,6 +11,7 @@
 
 #include "GuiFixture.h"
 #include "application/FileCommands.h"
+#include "application/ToolCommands.h"
 #include "detail/ViewportContextMenu.h"
 #include "model/Model.h"
 
@@ -120,6 +121,39 @@ TEST(ViewportContextEntriesTest, EntriesRunTheirCommandsWithoutTheirChecks) {
   EXPECT_EQ(outline.find("Divide"), std::string::npos);
   EXPECT_EQ(outline.find("Soften"), std::string::npos);
   EXPECT_EQ(outline.find("Properties"), std::string::npos);
+}
+
+TEST(ViewportContextEntriesTest, PluginCommandsAskingForTheMenuShowWithASelection) {
+  PresentationState presentation = WithMenu(EditablePresentation());
+  presentation.can_undo = false;
+  presentation.plugins = {
+      {.id = "face-area",
+       .name = "Face Area",
+       .commands = {{.id = "total", .title = "Total Face Area", .selection_only = true, .context_menu = true},
+                    {.id = "hidden", .title = "Not In Menu"}}},
+      {.id = "broken",
+       .name = "Broken",
+       .error = "failed",
+       .commands = {{.id = "x", .title = "X", .context_menu = true}}},
+      {.id = "any", .name = "Any", .commands = {{.id = "any", .title = "Anywhere", .context_menu = true}}}};
+  application::CommandRegistry registry;
+  application::SyncToolAndPluginCommands(registry, presentation);
+  std::vector<application::Action> actions;
+
+  EXPECT_EQ(Outline(gui::detail::BuildViewportContextEntries(presentation, registry, {}, actions)), "")
+      << "nothing without a selection";
+  presentation.has_selection = true;
+  const auto entries = gui::detail::BuildViewportContextEntries(presentation, registry, {}, actions);
+  EXPECT_EQ(Outline(entries), "Erase, Cut, Copy, -, Deselect All, Invert Selection, -, Total Face Area, Anywhere");
+  entries[entries.size() - 2].action();
+  const auto runs = ActionsOf<application::RunPluginCommandAction>(actions);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].plugin_id, "face-area");
+  EXPECT_EQ(runs[0].command_id, "total");
+
+  presentation.export_enabled = false;
+  EXPECT_EQ(Outline(gui::detail::BuildViewportContextEntries(presentation, registry, {}, actions)).find("Total"),
+            std::string::npos);
 }
 
 class ViewportContextMenuTest : public GuiTest {

@@ -14,6 +14,7 @@
 #include "app/ScriptActions.h"
 #include "app/StartupHandOuts.h"
 #include "application/DocumentSession.h"
+#include "extensions/PluginCoordinator.h"
 #include "services/analytics/AnalyticsClient.h"
 #include "services/recovery/RecoveryFiles.h"
 
@@ -110,6 +111,10 @@ struct HostActionHandler {
 }  // namespace
 
 void ApplyAction(HostContext& context, const application::Action& action) {
+  if (application::IsPluginAction(action)) {
+    if (context.plugins != nullptr) context.plugins->Apply(action);
+    return;
+  }
   if (auto session_action = application::AsSessionAction(action)) {
     ApplySessionAction(context, *session_action);
     return;

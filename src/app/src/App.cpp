@@ -118,10 +118,13 @@ void App::Initialize() {
     return;
   }
   impl.initialized = true;
-  if (auto refused = impl.scripts.Start()) impl.ReportError(std::move(*refused));
+  if (auto refused = impl.scripts.Start()) {
+    impl.ReportError(std::move(*refused));
+  } else {
+    impl.StartPlugins(folder, data_folder.has_value());
+  }
   if (stored) impl.StartServices(folder, *stored);
   impl.welcome_pending = OfferWelcome(impl.options);
-  spdlog::info("Plugins are not part of this build.");
   if (!impl.options.model_path.empty()) impl.pending_model_path = impl.options.model_path;
 }
 
@@ -136,6 +139,34 @@ preferences::UserPreferences App::Impl::ApplyStartupPreferences(const std::files
   }
   session.SetNewDocumentUnitsProvider([this] { return preferences.PollNewModelUnits(); });
   return stored;
+}
+
+void App::Impl::StartPlugins(const std::filesystem::path& data_folder, bool has_data_folder) {
+  // Without a data folder nothing of the plugins is kept, and no installed plugins are read.
+  const auto in_data_folder = [&](std::string_view name) {
+    return has_data_folder ? data_folder / name : std::filesystem::path();
+  };
+  plugin_host = std::make_unique<plugins::PluginHost>(scripts.Runtime(), in_data_folder("plugin-settings"),
+                                                      in_data_folder("extensions.json"), in_data_folder("plugin-data"));
+  extensions::PluginCoordinatorHooks hooks{
+      .make_run_scope = [this](std::optional<int64_t> limit) { return scripts.MakeRunScope(window_title, limit); },
+      .show_dialog = [this](extensions::PluginDialogRequest request) { return OpenPluginDialog(request); },
+      .now = [] { return std::chrono::steady_clock::now(); }};
+  plugin_coordinator = std::make_unique<extensions::PluginCoordinator>(*plugin_host, session, in_data_folder("plugins"),
+                                                                       std::move(hooks));
+  context.plugins = plugin_coordinator.get();
+}
+
+// A plugin's own dialogs open as the first plugin kind; the others keep their place after it.
+bool App::Impl::OpenPluginDialog(const extensions::PluginDialogRequest& request) {
+  const auto kind = static_cast<int32_t>(request.kind);
+  const int32_t offset = kind >= 1 && kind <= 4 ? kind : 0;
+  return services.OpenFileDialog(
+      {.kind = static_cast<gui::FileDialogKind>(static_cast<int32_t>(gui::FileDialogKind::kPluginOpen) + offset),
+       .directory = state.last_folder,
+       .defaultName = request.default_path,
+       .title = request.title,
+       .filter = request.filter});
 }
 
 void App::Impl::StartServices(const std::filesystem::path& data_folder, const preferences::UserPreferences& stored) {

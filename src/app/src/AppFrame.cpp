@@ -85,6 +85,13 @@ void App::Impl::RunRecoverySteps() {
 void App::Impl::ReportMilestones() {
   if (!analytics) return;
   analytics->ObserveUsage(session.GetUsageCounters());
+  if (plugin_host && !analytics->HasRecorded(analytics::Milestone::kPlugin)) {
+    bool installed_runs = false;
+    plugin_host->ForEachStatus([&installed_runs](const plugins::PluginStatus& status) {
+      installed_runs = installed_runs || (!status.built_in && status.enabled && !status.error && status.generation > 0);
+    });
+    if (installed_runs) analytics->Record(analytics::Milestone::kPlugin, "");
+  }
   if (mcp.IsClientAttached()) analytics->Record(analytics::Milestone::kMcp, "");
   analytics->Tick();
 }
@@ -95,6 +102,7 @@ GuiFrame App::Impl::RunGuiFrame(int32_t width, int32_t height, float pixel_scale
   frame.presentation = std::move(session_frame.presentation);
   frame.view = std::move(session_frame.viewport);
   scripts.Present(frame.presentation);
+  if (plugin_coordinator) plugin_coordinator->FillPresentation(frame.presentation);
   frame.presentation.save_prompt_pending = save_workflow.ShouldPromptDiscard(session.HasPendingReplacement());
   if (const auto& overwrite = save_workflow.OverwritePath()) {
     frame.presentation.overwrite_prompt_name = PathToUtf8(overwrite->filename());

@@ -1,5 +1,6 @@
 // The App's script runs: the --run-script file once the document is ready, a script file waiting from the
-// interface, and the console's queued inputs, each inside the frame on the application thread.
+// interface, and the console's queued inputs, each inside the frame on the application thread; and the plugins'
+// turns around them.
 #include <utility>
 
 #include "detail/AppImpl.h"
@@ -8,6 +9,11 @@
 namespace app {
 
 void App::Impl::PollScripts() {
+  if (plugin_coordinator) {
+    plugin_coordinator->UpdateView();
+    // Plugins load on the first frame in which nothing is opening.
+    if (!IsBusy()) plugin_coordinator->Load();
+  }
   RunStartupScript();
   RunAgentScript();
   if (auto pending = std::exchange(state.pending_script, std::nullopt); pending && scripts.Console() != nullptr) {
@@ -17,6 +23,7 @@ void App::Impl::PollScripts() {
   if (scripts.Console() != nullptr && scripts.Console()->HasQueuedInput()) {
     scripts.RunQueued(session, kInterfaceScriptLimit, window_title);
   }
+  if (plugin_coordinator) plugin_coordinator->Update();
 }
 
 // An automation client's script, through the console's context.

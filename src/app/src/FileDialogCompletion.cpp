@@ -8,6 +8,7 @@
 #include "app/ModelImport.h"
 #include "app/SaveWorkflow.h"
 #include "application/DocumentSession.h"
+#include "extensions/PluginCoordinator.h"
 
 namespace app {
 namespace {
@@ -57,8 +58,12 @@ void CompleteCancelled(HostContext& context, gui::FileDialogKind kind) {
 
 void CompleteFileDialog(HostContext& context, const gui::FileDialogResult& result) {
   if (IsPluginDialog(result.kind)) {
-    // No plugin host runs in this build to take the answer; the folder is still remembered.
     if (result.path) RememberFolderOf(context.state, *result.path);
+    if (context.plugins != nullptr) {
+      const int32_t plugin_kind =
+          static_cast<int32_t>(result.kind) - static_cast<int32_t>(gui::FileDialogKind::kPluginOpen);
+      context.plugins->CompleteDialog(static_cast<extensions::PluginDialogKind>(plugin_kind), result.path);
+    }
     return;
   }
   if (result.path) {

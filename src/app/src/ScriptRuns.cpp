@@ -3,6 +3,8 @@
 #include <system_error>
 #include <utility>
 
+#include "app/DesktopRunScope.h"
+
 namespace app {
 namespace {
 
@@ -13,15 +15,8 @@ constexpr int32_t kEscapeKey = 256;
 template <typename Body>
 auto WithScriptOptions(const RunWatchWindow& window, const std::string& window_title,
                        std::optional<std::chrono::milliseconds> time_limit, bool& stopped_by_escape, Body body) {
-  ScriptRunTitle title(window_title, window);
-  const scripting::RunOptions options{.time_limit = time_limit,
-                                      .memory_limit = scripting::kProgramMemoryLimit,
-                                      .interrupt_poll = [&title, &stopped_by_escape] {
-                                        const bool stop = title.PollStop();
-                                        stopped_by_escape = stopped_by_escape || stop;
-                                        return stop;
-                                      }};
-  return body(options);
+  DesktopRunScope scope(window_title, window, time_limit, stopped_by_escape);
+  return body(scope.Options());
 }
 
 }  // namespace
@@ -76,6 +71,13 @@ void ScriptRuns::WithStopPoll(const std::string& window_title,
                               const std::function<void(const std::function<bool()>&)>& body) {
   WithScriptOptions(window_(), window_title, std::nullopt, escape_stop_unread_,
                     [&](const scripting::RunOptions& options) { body(options.interrupt_poll); });
+}
+
+std::unique_ptr<extensions::RunScope> ScriptRuns::MakeRunScope(const std::string& window_title,
+                                                               std::optional<int64_t> time_limit_ms) {
+  std::optional<std::chrono::milliseconds> limit;
+  if (time_limit_ms) limit = std::chrono::milliseconds(*time_limit_ms);
+  return std::make_unique<DesktopRunScope>(window_title, window_(), limit, escape_stop_unread_);
 }
 
 void ScriptRuns::Present(application::PresentationState& presentation) const {

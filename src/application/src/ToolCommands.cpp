@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "application/PluginCommands.h"
 #include "application/PresentationState.h"
 #include "foundation/text/AsciiCase.h"
 
@@ -13,6 +14,7 @@ namespace application {
 namespace {
 
 constexpr std::string_view kToolPrefix = "tool.";
+constexpr std::string_view kPluginPrefix = "plugin.";
 
 struct ToolKeywords {
   std::string_view id;
@@ -117,15 +119,29 @@ void AddToolCommand(CommandRegistry& registry, std::string id) {
 }
 
 void SyncToolAndPluginCommands(CommandRegistry& registry, const PresentationState& presentation) {
-  const std::vector<std::string> wanted = ToolCommandIds(presentation);
+  std::vector<std::string> wanted = ToolCommandIds(presentation);
   for (const std::string& id : wanted) {
     if (registry.Find(id) == nullptr) AddToolCommand(registry, id);
   }
+  for (const extensions::PluginPresentation& plugin : presentation.plugins) {
+    if (!plugin.enabled || !plugin.error.empty()) continue;
+    std::string category = PluginCommandCategory(plugin.name);
+    for (const extensions::PluginCommandPresentation& command : plugin.commands) {
+      std::string id = PluginCommandId(plugin.id, command.id);
+      // A renamed plugin's commands move under the new name, at the end of the order.
+      const Command* registered = registry.Find(id);
+      if (registered != nullptr && registered->category != category) {
+        registry.Remove(id);
+        registered = nullptr;
+      }
+      if (registered == nullptr) AddPluginCommand(registry, id, category);
+      wanted.push_back(std::move(id));
+    }
+  }
   std::vector<std::string> stale;
   for (const Command& command : registry.Commands()) {
-    if (command.id.starts_with(kToolPrefix) && std::ranges::find(wanted, command.id) == wanted.end()) {
-      stale.push_back(command.id);
-    }
+    const bool synced = command.id.starts_with(kToolPrefix) || command.id.starts_with(kPluginPrefix);
+    if (synced && std::ranges::find(wanted, command.id) == wanted.end()) stale.push_back(command.id);
   }
   for (const std::string& id : stale) registry.Remove(id);
 }

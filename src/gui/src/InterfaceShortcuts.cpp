@@ -8,6 +8,8 @@
 #include "detail/ChordInput.h"
 #include "detail/CustomShortcuts.h"
 #include "detail/MainMenu.h"
+#include "detail/PluginMenuEntries.h"
+#include "gui/ShortcutChord.h"
 
 namespace gui::detail {
 namespace {
@@ -50,6 +52,30 @@ InterfaceRowRule RuleOf(application::ShortcutCommand command, const application:
 
 constexpr application::KeyChord kPaletteChord{.key = application::InputKey::kK, .ctrl = true};
 
+// Whether a switched-on plugin has a command on the chord, whether or not it can run now.
+bool PluginHolds(const application::PresentationState& presentation, const application::KeyChord& chord) {
+  return std::ranges::any_of(presentation.plugins, [&chord](const extensions::PluginPresentation& plugin) {
+    return plugin.enabled && std::ranges::any_of(plugin.commands, [&chord](const auto& command) {
+             return ParseInterfaceChord(command.shortcut) == chord;
+           });
+  });
+}
+
+// A pressed chord of a plugin command that may run now runs it.
+void RunPluginCommandShortcuts(const application::PresentationState& presentation,
+                               std::vector<application::Action>& actions) {
+  for (const extensions::PluginPresentation& plugin : presentation.plugins) {
+    if (!plugin.enabled || !plugin.error.empty()) continue;
+    for (const extensions::PluginCommandPresentation& command : plugin.commands) {
+      if (command.shortcut.empty() || !IsPluginCommandEnabled(presentation, command)) continue;
+      const std::optional<application::KeyChord> chord = ParseInterfaceChord(command.shortcut);
+      if (chord && TakeChordPress(*chord)) {
+        actions.emplace_back(application::RunPluginCommandAction{.plugin_id = plugin.id, .command_id = command.id});
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void HandleInterfaceShortcuts(const application::PresentationState& presentation, const MainMenuContext& context,
@@ -61,11 +87,12 @@ void HandleInterfaceShortcuts(const application::PresentationState& presentation
     if (!rule.available) continue;
     if (TakeChordPress(row.chord)) rule.effect();
   }
+  RunPluginCommandShortcuts(presentation, actions);
   static const application::CustomShortcuts kNone;
   const application::CustomShortcuts& map = context.custom_shortcuts != nullptr ? *context.custom_shortcuts : kNone;
   RunCustomShortcuts(bound, map);
   const std::vector<application::KeyChord> custom = CustomShortcutChords(bound, map);
-  if (std::ranges::find(custom, kPaletteChord) != custom.end()) return;
+  if (std::ranges::find(custom, kPaletteChord) != custom.end() || PluginHolds(presentation, kPaletteChord)) return;
   if (TakeChordPress(kPaletteChord) && context.request) context.request(MenuRequest::kCommandPalette);
 }
 

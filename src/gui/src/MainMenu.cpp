@@ -12,6 +12,7 @@
 #include "detail/CombineSolidsEntries.h"
 #include "detail/CustomShortcuts.h"
 #include "detail/InformationWindows.h"
+#include "detail/PluginMenuEntries.h"
 #include "detail/SelectRelatedEntries.h"
 #include "gui/InterfaceIcons.h"
 #include "gui/Theme.h"
@@ -197,6 +198,10 @@ std::vector<MenuEntry> BuildMainMenus(const application::PresentationState& pres
              menu.Commands({"window.model_settings", "window.diagnostics", "window.properties", "window.materials",
                             "window.outliner", "window.scenes", "window.layers", "window.sun", "window.soften_edges",
                             "", "window.keyboard_shortcuts", "window.reset_layout"}));
+  // Plugins run in the scripting runtime: without it there are none to list.
+  if (presentation.scripting_available) {
+    AddSubmenu(menus, "Extensions", true, GetPluginMenuEntries(presentation, *context.registry, actions));
+  }
   std::vector<MenuEntry> help = menu.Commands({"help.search_commands", "", "help.welcome", "help.feedback"});
   AddPreferenceToggle<application::SetUsageStatisticsAction>(help, "Send Anonymous Usage Statistics",
                                                              context.usage_statistics, actions);

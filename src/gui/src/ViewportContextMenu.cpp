@@ -7,9 +7,11 @@
 
 #include <string>
 
+#include "application/PluginCommands.h"
 #include "application/PresentationState.h"
 #include "detail/ChordInput.h"
 #include "detail/CombineSolidsEntries.h"
+#include "detail/PluginMenuEntries.h"
 #include "detail/SelectRelatedEntries.h"
 
 namespace gui::detail {
@@ -128,6 +130,14 @@ std::vector<MenuEntry> BuildViewportContextEntries(const application::Presentati
   menu.AddCommand(anything_selected, "Invert Selection", "edit.invert_selection");
   menu.AddSubmenu(HasSelectRelatedEntries(presentation), "Select",
                   GetSelectRelatedEntries(presentation, true, actions));
+  menu.Group();
+  for (const extensions::PluginPresentation& plugin : presentation.plugins) {
+    if (!plugin.enabled || !plugin.error.empty()) continue;
+    for (const extensions::PluginCommandPresentation& command : plugin.commands) {
+      menu.AddCommand(command.context_menu && selected && IsPluginCommandEnabled(presentation, command), command.title,
+                      application::PluginCommandId(plugin.id, command.id));
+    }
+  }
   menu.Group();
   menu.AddCommand(presentation.can_undo, "Undo " + presentation.undo_name, "edit.undo");
   menu.AddCommand(presentation.can_redo, "Redo " + presentation.redo_name, "edit.redo");

@@ -62,8 +62,19 @@ TEST_F(AppWindowCommands, ARightClickOnASelectedGroupOffersEditGroupWhichEntersI
     // From the bottom: Undo, a separator, the Select submenu when it applies, Invert Selection, Deselect All.
     const bool related = presentation.select_related_connected || presentation.select_related_bounding ||
                          presentation.select_related_material;
-    const int rows_below = (presentation.can_undo ? 1 : 0) + (related ? 1 : 0) + 2;
-    const ImVec2 edit_group = MenuRowFromBottom(*FrontPopup(), rows_below, presentation.can_undo ? 1 : 0);
+    // The plugins' commands that ask for the context menu sit between them and Undo.
+    application::PresentationState with_plugins = presentation;
+    if (Impl().plugin_coordinator != nullptr) Impl().plugin_coordinator->FillPresentation(with_plugins);
+    int plugin_rows = 0;
+    for (const extensions::PluginPresentation& plugin : with_plugins.plugins) {
+      if (!plugin.enabled || !plugin.error.empty()) continue;
+      for (const extensions::PluginCommandPresentation& command : plugin.commands) {
+        if (command.context_menu && presentation.export_enabled && presentation.has_selection) ++plugin_rows;
+      }
+    }
+    const int rows_below = (presentation.can_undo ? 1 : 0) + plugin_rows + (related ? 1 : 0) + 2;
+    const int separators = (presentation.can_undo ? 1 : 0) + (plugin_rows > 0 ? 1 : 0);
+    const ImVec2 edit_group = MenuRowFromBottom(*FrontPopup(), rows_below, separators);
     MoveTo(edit_group.x, edit_group.y);
   }));
   steps.push_back(Frames(2));

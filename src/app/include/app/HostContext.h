@@ -8,6 +8,9 @@ class AnalyticsClient;
 namespace application {
 class DocumentSession;
 }
+namespace extensions {
+class PluginCoordinator;
+}
 namespace recovery {
 class RecoveryFiles;
 }
@@ -33,6 +36,8 @@ struct HostContext {
   recovery::RecoveryFiles* recovery = nullptr;
   // Null where no usage statistics are kept.
   analytics::AnalyticsClient* analytics = nullptr;
+  // Null until the scripting runtime started: plugins run in it.
+  extensions::PluginCoordinator* plugins = nullptr;
 };
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "app/ScriptRunTitle.h"
 #include "application/PresentationState.h"
 #include "application/TaskHost.h"
+#include "extensions/RunScope.h"
 #include "platform/WindowEvent.h"
 #include "scripting/ConsoleSession.h"
 #include "scripting/Runtime.h"
@@ -39,6 +40,9 @@ class ScriptRuns {
   // Runs `body` with the desktop's stop poll (a fresh Esc in the window in front) and the title's notice, for runs
   // whose other options the caller sets.
   void WithStopPoll(const std::string& window_title, const std::function<void(const std::function<bool()>&)>& body);
+  // The scope of one plugin call, with the same stop as a script run.
+  std::unique_ptr<extensions::RunScope> MakeRunScope(const std::string& window_title,
+                                                     std::optional<int64_t> time_limit_ms);
 
   // Runs the file through the console, then records it as the last script run.
   scripting::RunResult RunFileAndRecord(document::TaskHost& host, const std::filesystem::path& path,

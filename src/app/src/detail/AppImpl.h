@@ -21,9 +21,11 @@
 #include "application/DocumentSession.h"
 #include "application/PresentationState.h"
 #include "drawing/FrameSnapshot.h"
+#include "extensions/PluginCoordinator.h"
 #include "gui/Gui.h"
 #include "mcp/McpBridge.h"
 #include "mcp/PointerMoveSlot.h"
+#include "plugins/PluginHost.h"
 #include "render/Renderer.h"
 #include "render/SnapshotTarget.h"
 #include "services/analytics/AnalyticsClient.h"
@@ -81,13 +83,17 @@ struct App::Impl {
   void CheckCommandLineModel();
   // Returns whether a dialog finished.
   bool CompleteFileDialog();
-  // The start-up script, a script file waiting to run and the console's queued inputs, in that order.
+  // The plugins' view and loading, the start-up script, a script file waiting to run, the console's queued inputs,
+  // then the plugins' frame work, in that order.
   void PollScripts();
   void RunStartupScript();
   // Recovery's offer, the welcome screen that waits for it, and the recovery copy of this frame.
   void RunRecoverySteps();
   void ReportMilestones();
   void RunAgentScript();
+  // Makes the plugin host over the started runtime, and the coordinator that drives it.
+  void StartPlugins(const std::filesystem::path& data_folder, bool has_data_folder);
+  bool OpenPluginDialog(const extensions::PluginDialogRequest& request);
 
   // Events; synthetic ones come from automation clients.
   void HandleEvent(const platform::WindowEvent& event, bool synthetic = false);
@@ -101,8 +107,10 @@ struct App::Impl {
   application::DocumentSession session{presenter};
   gui::Gui gui;
   AnimationRecorder recorder{session};
-  // The scripting runtime and its console; plugins would sit beside them.
+  // The scripting runtime and its console, and the plugins that run in it; the coordinator goes before the host.
   ScriptRuns scripts;
+  std::unique_ptr<plugins::PluginHost> plugin_host;
+  std::unique_ptr<extensions::PluginCoordinator> plugin_coordinator;
   recovery::RecoveryFiles recovery{session, [this](std::vector<recovery::RecoveryListItem> entries) {
                                      gui.ShowRecoveryEntries(std::move(entries));
                                    }};

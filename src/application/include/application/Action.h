@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "application/HostAction.h"
+#include "application/PluginAction.h"
 #include "application/SessionAction.h"
 
 namespace application {
@@ -24,16 +25,25 @@ struct AppendAlternatives<std::variant<First...>, More...> {
 }  // namespace detail
 
 // The session actions keep their kinds, so an action below the session count is handed to the session as the same
-// alternative of SessionAction.
+// alternative of SessionAction. The plugin actions follow them, then the requests to the program.
 using Action = detail::AppendAlternatives<
-    SessionAction, RequestOpenAction, RequestSaveAction, ResolveDiscardAction, ConfirmOverwriteAction,
-    RequestImportAction, ExportImageAction, ExportAnimationAction, RequestExportGltfAction, RequestRunScriptAction,
-    RunScriptFileAction, RunInConsoleAction, SubmitConsoleLineAction, ClearConsoleAction, RequestFeedbackAction,
-    SetUsageStatisticsAction, SetRecoveryFilesAction, SetInterfaceThemeAction, ResolveRecoveryAction,
-    SetEnvironmentAction, SetFeedbackEmailAction, SetCustomShortcutsAction, SetShowWelcomeAction,
+    SessionAction, RunPluginCommandAction, SetPluginEnabledAction, SetPluginReloadAction, SetPluginPermissionsAction,
+    RequestPluginFormatAction, RequestPluginInstallAction, ConfirmPluginInstallAction, SetPluginCatalogAction,
+    PluginUiInputAction, SetPluginSurfaceOpenAction, RequestOpenAction, RequestSaveAction, ResolveDiscardAction,
+    ConfirmOverwriteAction, RequestImportAction, ExportImageAction, ExportAnimationAction, RequestExportGltfAction,
+    RequestRunScriptAction, RunScriptFileAction, RunInConsoleAction, SubmitConsoleLineAction, ClearConsoleAction,
+    RequestFeedbackAction, SetUsageStatisticsAction, SetRecoveryFilesAction, SetInterfaceThemeAction,
+    ResolveRecoveryAction, SetEnvironmentAction, SetFeedbackEmailAction, SetCustomShortcutsAction, SetShowWelcomeAction,
     ReportWelcomeChoiceAction, ExitAction>::type;
 
 inline constexpr size_t kSessionActionCount = std::variant_size_v<SessionAction>;
+static_assert(std::is_same_v<std::variant_alternative_t<kSessionActionCount, Action>, RunPluginCommandAction>);
+static_assert(std::is_same_v<std::variant_alternative_t<kSessionActionCount + 9, Action>, SetPluginSurfaceOpenAction>);
+
+// Whether the action is one of the plugin actions, which the plugin coordinator applies.
+inline bool IsPluginAction(const Action& action) {
+  return action.index() >= kSessionActionCount && action.index() < kSessionActionCount + 10;
+}
 
 // The session action an action is; none for a request to the program.
 inline std::optional<SessionAction> AsSessionAction(const Action& action) {

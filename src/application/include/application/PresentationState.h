@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "application/PluginPresentation.h"
+#include "application/PluginSurfaceEntry.h"
 #include "application/Text3dParameters.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"
@@ -246,6 +248,13 @@ struct PresentationState {
   std::string notification_text;
   uint64_t notification_serial = 0;
   std::vector<std::string> import_warnings;
+
+  // Plugins, in the plugin host's order, with the surfaces they draw; filled by the plugin coordinator.
+  std::vector<extensions::PluginPresentation> plugins;
+  std::vector<extensions::SurfaceEntry> plugin_surfaces;
+  // UTF-8; empty when the program has no plugins folder.
+  std::string plugins_folder;
+  bool plugin_reload_on_change = false;
 
   // Tool bar and statistics.
   std::vector<ToolEntryPresentation> tool_entries;

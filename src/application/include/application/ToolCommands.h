@@ -24,8 +24,9 @@ std::string_view ToolCommandKeywords(std::string_view id);
 // disabled, titled with its id, once the tool is gone. An id already registered keeps its command.
 void AddToolCommand(CommandRegistry& registry, std::string id);
 
-// Adds a command for every tool of the presentation the registry lacks, at the end, and removes the "tool."
-// commands whose tool is gone; every other command keeps its place. Plugin commands are left alone.
+// Adds a command for every tool and every command of a running plugin that the registry lacks, at the end, and
+// removes the "tool." and "plugin." commands whose tool or plugin command is gone; every other command keeps its
+// place.
 void SyncToolAndPluginCommands(CommandRegistry& registry, const PresentationState& presentation);
 
 }  // namespace application

@@ -1,0 +1,28 @@
+// The options of one run of code on the desktop, a script or a plugin call: the time limit asked for, the program's
+// JavaScript memory limit, and Esc in the window in front as the stop, with the window title telling the user so
+// once the run takes a while. The watching ends with the scope.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "app/ScriptRunTitle.h"
+#include "extensions/RunScope.h"
+#include "scripting/RunOptions.h"
+
+namespace app {
+
+class DesktopRunScope final : public extensions::RunScope {
+ public:
+  // `stopped_by_escape` is set when Esc stopped the run; it outlives the scope.
+  DesktopRunScope(std::string window_title, RunWatchWindow window, std::optional<std::chrono::milliseconds> time_limit,
+                  bool& stopped_by_escape);
+  const scripting::RunOptions& Options() override { return options_; }
+
+ private:
+  ScriptRunTitle title_;
+  scripting::RunOptions options_;
+};
+
+}  // namespace app

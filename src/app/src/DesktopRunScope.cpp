@@ -1,0 +1,20 @@
+#include "app/DesktopRunScope.h"
+
+#include <utility>
+
+#include "scripting/RunOptions.h"
+
+namespace app {
+
+DesktopRunScope::DesktopRunScope(std::string window_title, RunWatchWindow window,
+                                 std::optional<std::chrono::milliseconds> time_limit, bool& stopped_by_escape)
+    : title_(std::move(window_title), std::move(window)),
+      options_{.time_limit = time_limit,
+               .memory_limit = scripting::kProgramMemoryLimit,
+               .interrupt_poll = [this, &stopped_by_escape] {
+                 const bool stop = title_.PollStop();
+                 stopped_by_escape = stopped_by_escape || stop;
+                 return stop;
+               }} {}
+
+}  // namespace app

@@ -1,0 +1,142 @@
+// Stands between the program and the plugin host: loads the plugins once, gives the host its chance each frame
+// (timers, change notifications, the plugins' own file dialogs, camera and tool requests), turns the interface's
+// plugin actions into host calls at the right moment, and keeps what the interface shows of the plugins. Every host
+// call that runs plugin code gets the options of a fresh run scope with a time limit.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "application/Action.h"
+#include "application/PluginPresentation.h"
+#include "extensions/RunScope.h"
+#include "foundation/camera/Camera.h"
+#include "plugins/PluginRecord.h"
+
+namespace application {
+class DocumentSession;
+struct PresentationState;
+}  // namespace application
+
+namespace plugins {
+class PluginHost;
+}
+
+namespace extensions {
+
+// 0 and 1 a plugin's own dialogs, 2 and 3 a plugin file format's, 4 the package to install.
+enum class PluginDialogKind : int32_t { kOpenFile = 0, kSaveFile = 1, kImportFile = 2, kExportFile = 3, kInstall = 4 };
+
+struct PluginDialogRequest {
+  PluginDialogKind kind = PluginDialogKind::kOpenFile;
+  std::string title;
+  // In the file dialog's filter syntax; empty for no filter.
+  std::string filter;
+  std::filesystem::path default_path;
+  friend bool operator==(const PluginDialogRequest&, const PluginDialogRequest&) = default;
+};
+
+struct PluginCoordinatorHooks {
+  RunScopeFactory make_run_scope;
+  // Whether the dialog was opened; false offers it again on a later frame.
+  std::function<bool(PluginDialogRequest)> show_dialog;
+  std::function<std::chrono::steady_clock::time_point()> now;
+};
+
+// Work the interface asked for that runs plugin code, held until the next Update.
+struct RunCommandOperation {
+  std::string plugin_id;
+  std::string command_id;
+};
+struct SetEnabledOperation {
+  std::string plugin_id;
+  bool enabled = true;
+};
+struct SetPermissionsOperation {
+  std::string plugin_id;
+  bool granted = false;
+};
+using PendingPluginOperation = std::variant<RunCommandOperation, SetEnabledOperation, SetPermissionsOperation>;
+
+// A camera glide a plugin asked for, stepped every frame until it arrives or somebody else moves the camera.
+struct CameraMove {
+  camera::Camera from;
+  camera::Camera to;
+  std::chrono::steady_clock::time_point start;
+  int64_t duration_ms = 0;  // greater than 0
+  camera::Camera last_applied;
+  plugins::PluginOrigin origin;
+};
+
+// The one filter of a file format, such as "STL mesh{.stl,.STL}": the name without ",", "{" and "}", then the
+// extensions with their dots.
+std::string BuildFormatFilter(std::string name, const std::vector<std::string>& extensions);
+
+// What the interface shows of one plugin, from its status in the host.
+PluginPresentation MakePluginPresentation(const plugins::PluginStatus& status);
+
+class PluginCoordinator {
+ public:
+  // The host and the session outlive the coordinator. An empty plugins folder reads no installed plugins.
+  PluginCoordinator(plugins::PluginHost& host, application::DocumentSession& session,
+                    std::filesystem::path plugins_folder, PluginCoordinatorHooks hooks);
+  PluginCoordinator(const PluginCoordinator&) = delete;
+  PluginCoordinator& operator=(const PluginCoordinator&) = delete;
+  ~PluginCoordinator();
+
+  // Loads the built-in and installed plugins, once; later calls do nothing.
+  void Load();
+  bool IsLoaded() const { return loaded_; }
+  // Every frame, also before Load: the frame budget, the camera glide, and what the plugins see of the view.
+  void UpdateView();
+  // Every frame, after the program's own scripts.
+  void Update();
+  void FillPresentation(application::PresentationState& state);
+  // One plugin action (application::IsPluginAction) the interface returned; never runs plugin code itself.
+  void Apply(const application::Action& action);
+  // The answer to a dialog of one of the plugin dialog kinds; no path: cancelled.
+  void CompleteDialog(PluginDialogKind kind, std::optional<std::filesystem::path> path);
+
+ private:
+  void RunPendingOperations();
+  void CompletePluginDialog();
+  void ShowPluginDialog();
+  void NotifyChanges();
+  void ApplyCameraRequest();
+  void StepCameraMove();
+  void ApplyToolRequest();
+  void RefreshPresentations();
+  void LogOnce(const std::string& warning);
+  std::unique_ptr<RunScope> MakeScope(int64_t milliseconds) const;
+  void HandViewToHost();
+  bool Busy() const;
+
+  plugins::PluginHost& host_;
+  application::DocumentSession& session_;
+  std::filesystem::path plugins_folder_;
+  PluginCoordinatorHooks hooks_;
+  bool loaded_ = false;
+  bool dirty_ = false;
+  std::deque<PendingPluginOperation> pending_;
+  std::vector<PluginPresentation> presentations_;
+  std::optional<CameraMove> camera_move_;
+  std::optional<plugins::PluginFileDialog> dialog_request_;
+  bool dialog_shown_ = false;
+  // Outer: the dialog was answered; inner: a file was chosen.
+  std::optional<std::optional<std::filesystem::path>> dialog_answer_;
+  std::set<std::string, std::less<>> logged_warnings_;
+  std::string last_message_;
+  uint64_t message_count_ = 0;
+};
+
+}  // namespace extensions

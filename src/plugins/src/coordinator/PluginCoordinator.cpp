@@ -1,0 +1,223 @@
+#include "extensions/PluginCoordinator.h"
+
+#include <spdlog/spdlog.h>
+
+#include <system_error>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "application/DocumentSession.h"
+#include "application/PresentationState.h"
+#include "plugins/PluginDiscovery.h"
+#include "plugins/PluginHost.h"
+#include "plugins/PluginShortcuts.h"
+
+namespace extensions {
+namespace {
+
+// Routine polling is held shorter than work the user started.
+constexpr int64_t kPollLimitMs = 5'000;
+constexpr int64_t kWorkLimitMs = 60'000;
+
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+}  // namespace
+
+PluginCoordinator::PluginCoordinator(plugins::PluginHost& host, application::DocumentSession& session,
+                                     std::filesystem::path plugins_folder, PluginCoordinatorHooks hooks)
+    : host_(host), session_(session), plugins_folder_(std::move(plugins_folder)), hooks_(std::move(hooks)) {}
+
+PluginCoordinator::~PluginCoordinator() = default;
+
+std::unique_ptr<RunScope> PluginCoordinator::MakeScope(int64_t milliseconds) const {
+  return hooks_.make_run_scope(milliseconds);
+}
+
+bool PluginCoordinator::Busy() const {
+  return session_.IsBusy();
+}
+
+void PluginCoordinator::Load() {
+  if (loaded_) return;
+  // Set first, so a load that goes wrong is never tried again.
+  loaded_ = true;
+  std::vector<plugins::PluginCandidate> candidates = plugins::BuiltInPluginCandidates();
+  if (!plugins_folder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(plugins_folder_, ignored);
+    for (plugins::PluginCandidate& candidate : plugins::ScanPluginFolder(plugins_folder_)) {
+      candidates.push_back(std::move(candidate));
+    }
+  }
+  {
+    const std::unique_ptr<RunScope> scope = MakeScope(kWorkLimitMs);
+    host_.Load(session_, candidates, scope->Options());
+  }
+  host_.ForEachStatus([](const plugins::PluginStatus& status) {
+    if (status.error) spdlog::warn("Plugin '{}' did not load: {}", status.manifest.name, *status.error);
+  });
+  dirty_ = true;
+}
+
+void PluginCoordinator::UpdateView() {
+  host_.StartFrame();
+  StepCameraMove();
+  HandViewToHost();
+}
+
+void PluginCoordinator::HandViewToHost() {
+  const cgmath::Size<int32_t> size = session_.GetViewportSize();
+  host_.SetViewportState({.camera = session_.GetCamera(), .width = size.width, .height = size.height});
+}
+
+void PluginCoordinator::Update() {
+  const bool ready = loaded_ && !Busy();
+  if (ready) {
+    const std::unique_ptr<RunScope> scope = MakeScope(kPollLimitMs);
+    if (host_.RunTimers(session_, scope->Options())) dirty_ = true;
+  }
+  RunPendingOperations();
+  if (dialog_answer_ && dialog_request_ && !Busy()) CompletePluginDialog();
+  if (loaded_) NotifyChanges();
+  ApplyCameraRequest();
+  // Messages a plugin posted outside the steps above reach the interface with the next refresh.
+  if (ready && host_.HasMessages()) dirty_ = true;
+  ShowPluginDialog();
+  RefreshPresentations();
+  ApplyToolRequest();
+}
+
+void PluginCoordinator::NotifyChanges() {
+  const std::unique_ptr<RunScope> scope = MakeScope(kPollLimitMs);
+  const plugins::ChangeNotification notification = host_.NotifyChanges(session_, scope->Options());
+  for (const std::string& failure : notification.failures) {
+    spdlog::warn("Plugin change listener failed in {}", failure);
+  }
+  if (notification.notified) dirty_ = true;
+}
+
+void PluginCoordinator::RunPendingOperations() {
+  if (pending_.empty()) return;
+  RefreshPresentations();
+  while (!pending_.empty()) {
+    const PendingPluginOperation operation = std::move(pending_.front());
+    pending_.pop_front();
+    const std::unique_ptr<RunScope> scope = MakeScope(kWorkLimitMs);
+    const scripting::RunOptions& options = scope->Options();
+    const scripting::RunResult result = std::visit(
+        [&](const auto& op) -> scripting::RunResult {
+          using Op = std::decay_t<decltype(op)>;
+          if constexpr (std::is_same_v<Op, RunCommandOperation>) {
+            return host_.RunCommand(session_, op.plugin_id, op.command_id, options);
+          } else if constexpr (std::is_same_v<Op, SetEnabledOperation>) {
+            return host_.SetEnabled(session_, op.plugin_id, op.enabled, options);
+          } else {
+            return host_.SetPermissionsGranted(session_, op.plugin_id, op.granted, options);
+          }
+        },
+        operation);
+    if (!result) session_.ReportError(result.error().message);
+  }
+  dirty_ = true;
+}
+
+void PluginCoordinator::RefreshPresentations() {
+  if (!dirty_) return;
+  dirty_ = false;
+  std::vector<plugins::PluginStatus> statuses = host_.Statuses();
+  presentations_.clear();
+  for (const plugins::PluginStatus& status : statuses) presentations_.push_back(MakePluginPresentation(status));
+  // The chords are checked on copies: what the host keeps is not changed by a clash found here.
+  std::vector<ShortcutClaims> claims;
+  claims.reserve(statuses.size());
+  for (plugins::PluginStatus& status : statuses) {
+    claims.push_back({.plugin_name = status.manifest.name, .contributions = status.commands});
+  }
+  for (const std::string& warning : ResolveShortcutClashes(claims)) LogOnce(warning);
+  for (std::string& message : host_.TakeMessages()) {
+    last_message_ = std::move(message);
+    ++message_count_;
+  }
+}
+
+void PluginCoordinator::LogOnce(const std::string& warning) {
+  if (logged_warnings_.insert(warning).second) spdlog::warn("{}", warning);
+}
+
+void PluginCoordinator::FillPresentation(application::PresentationState& state) {
+  RefreshPresentations();
+  state.plugins = presentations_;
+  state.plugins_folder = PathText(plugins_folder_);
+  state.plugin_reload_on_change = host_.ReloadOnChange();
+  if (message_count_ > 0) {
+    state.notification_text = last_message_;
+    state.notification_serial = message_count_;
+  }
+}
+
+void PluginCoordinator::Apply(const application::Action& action) {
+  if (const auto* run = std::get_if<application::RunPluginCommandAction>(&action)) {
+    pending_.emplace_back(RunCommandOperation{run->plugin_id, run->command_id});
+  } else if (const auto* enable = std::get_if<application::SetPluginEnabledAction>(&action)) {
+    pending_.emplace_back(SetEnabledOperation{enable->plugin_id, enable->enabled});
+  } else if (const auto* grant = std::get_if<application::SetPluginPermissionsAction>(&action)) {
+    pending_.emplace_back(SetPermissionsOperation{grant->plugin_id, grant->granted});
+  } else if (std::holds_alternative<application::SetPluginReloadAction>(action)) {
+    session_.ReportError("Reloading changed plugins is not available in this build.");
+  } else if (std::holds_alternative<application::RequestPluginInstallAction>(action) ||
+             std::holds_alternative<application::ConfirmPluginInstallAction>(action)) {
+    session_.ReportError("Installing plugins is not available in this build.");
+  } else if (std::holds_alternative<application::SetPluginCatalogAction>(action)) {
+    session_.ReportError("The plugin catalog is not available in this build.");
+  }
+  // Plugin file formats, surfaces and their input come with the host's support for them; until then the interface
+  // has none to offer, and such actions are dropped.
+}
+
+void PluginCoordinator::CompleteDialog(PluginDialogKind kind, std::optional<std::filesystem::path> path) {
+  if (kind == PluginDialogKind::kOpenFile || kind == PluginDialogKind::kSaveFile)
+    dialog_answer_.emplace(std::move(path));
+}
+
+void PluginCoordinator::ShowPluginDialog() {
+  if (!dialog_request_) {
+    dialog_request_ = host_.TakeFileDialogRequest();
+    if (!dialog_request_) return;
+    dialog_shown_ = false;
+  }
+  if (dialog_shown_) return;
+  if (!host_.MayUseFileDialogs(*dialog_request_)) {
+    // The plugin restarted or lost its grant: it gets a cancelled dialog, and the user sees nothing.
+    dialog_shown_ = true;
+    dialog_answer_.emplace(std::nullopt);
+    return;
+  }
+  std::string filter;
+  for (const plugins::FileFilter& each : dialog_request_->filters) {
+    if (!filter.empty()) filter += ',';
+    filter += BuildFormatFilter(each.name, each.extensions);
+  }
+  const std::u8string suggested(dialog_request_->suggested_name.begin(), dialog_request_->suggested_name.end());
+  dialog_shown_ =
+      hooks_.show_dialog({.kind = dialog_request_->save ? PluginDialogKind::kSaveFile : PluginDialogKind::kOpenFile,
+                          .title = dialog_request_->title,
+                          .filter = std::move(filter),
+                          .default_path = std::filesystem::path(suggested)});
+}
+
+void PluginCoordinator::CompletePluginDialog() {
+  const std::unique_ptr<RunScope> scope = MakeScope(kWorkLimitMs);
+  const scripting::RunResult result =
+      host_.CompleteFileDialog(session_, *dialog_request_, *dialog_answer_, scope->Options());
+  // The document was out of reach: both stay for a later frame.
+  if (!result && result.error().kind == scripting::ScriptError::kDocumentTaskFailed) return;
+  dialog_request_.reset();
+  dialog_answer_.reset();
+  dirty_ = true;
+}
+
+}  // namespace extensions

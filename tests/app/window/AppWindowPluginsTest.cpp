@@ -1,0 +1,166 @@
+// The plugins as a user meets them: the built-in ones listed in the Extensions
+// menu, and a plugin command run from the 3D view's context menu, whose answer
+// shows in the bubble over the view.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppWindowFixture.h"
+#include "MenuGeometry.h"
+#include "model/Entities.h"
+#include "model/Model.h"
+#include "platform/Window.h"
+
+namespace app::window_test {
+namespace {
+
+class AppWindowPlugins : public AppWindowTest {
+ protected:
+  // What the interface is shown of the plugins in this frame.
+  application::PresentationState PluginState() {
+    application::PresentationState state = Presentation();
+    Impl().plugin_coordinator->FillPresentation(state);
+    return state;
+  }
+  Step PluginsLoaded() {
+    return WaitFor(
+        [this] {
+          return Impl().gui.IsSettled() && !Impl().IsBusy() && Impl().plugin_coordinator != nullptr &&
+                 Impl().plugin_coordinator->IsLoaded();
+        },
+        "the plugins loaded");
+  }
+  // Moves down the popup, half a row a frame from its top, until the item with
+  // the label is under the pointer. Hovering a submenu opens it in front, so
+  // the popup is named rather than taken as the one in front.
+  Step HoverItem(std::function<ImGuiWindow*()> popup_of, std::function<std::string()> label_of) {
+    auto y = std::make_shared<float>(-1.0f);
+    return WaitFor(
+        [popup_of, label_of, y, this] {
+          ImGuiWindow* popup = popup_of();
+          if (popup == nullptr) return false;
+          // Menu entries are drawn under their index in the menu, then their label.
+          const std::string label = label_of();
+          if (label.empty()) return true;
+          for (int index = 0; index < 64; ++index) {
+            const ImGuiID entry = ImHashStr(label.c_str(), 0, ImHashData(&index, sizeof(index), popup->ID));
+            if (ImGui::GetCurrentContext()->HoveredId == entry) return true;
+          }
+          const float row = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
+          *y = *y < 0 ? popup->Pos.y + ImGui::GetStyle().WindowPadding.y + row * 0.25f : *y + row * 0.5f;
+          const float scale = platform::PixelScale();
+          MoveTo((popup->Pos.x + popup->Size.x * 0.25f) * scale, *y * scale);
+          return false;
+        },
+        "the menu item under the pointer", 200);
+  }
+
+  // A rectangle drawn with its tool, from the first corner to the second.
+  std::vector<Step> DrawRectangle(float x0, float y0, float x1, float y1, size_t faces_after) {
+    std::vector<Step> steps{Do([this] {
+      ASSERT_TRUE(Impl().session.Apply(application::SelectToolAction{.tool = tools::ToolKind::kRectangle}));
+    })};
+    for (auto [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}}) {
+      steps.push_back(Do([this, x, y] { MoveTo(x, y); }));
+      steps.push_back(Frames(1));
+      steps.push_back(Do([this, x, y] { Click(x, y); }));
+      steps.push_back(Frames(1));
+    }
+    steps.push_back(WaitFor(
+        [this, faces_after] { return Impl().session.GetModel().GetRootEntities().GetFaces().size() == faces_after; },
+        "the rectangle's face"));
+    return steps;
+  }
+};
+
+TEST_F(AppWindowPlugins, TheExtensionsMenuListsTheBuiltInPlugins) {
+  const std::vector<std::string> names = {"Clean Up", "Cut List",   "Face Area",      "Levels", "Modify Solids",
+                                          "OBJ",      "Rail Sweep", "Select Similar", "Shapes", "Solid Inspector",
+                                          "STL",      "True Bend"};
+  auto menu = std::make_shared<ImGuiWindow*>(nullptr);
+  std::vector<Step> steps{PluginsLoaded()};
+  steps.push_back(Do([this, &names] {
+    std::vector<std::string> listed;
+    for (const extensions::PluginPresentation& plugin : PluginState().plugins) listed.push_back(plugin.name);
+    EXPECT_EQ(listed, names);
+    const MenuTitle title = MenuTitleOf("Extensions");
+    Click(static_cast<float>(title.x), static_cast<float>(title.y));
+  }));
+  steps.push_back(WaitFor(
+      [menu] {
+        *menu = FrontPopup();
+        return *menu != nullptr;
+      },
+      "the Extensions menu"));
+  steps.push_back(Frames(2));
+  steps.push_back(Do([this] { SaveScreenshot("extensions_menu"); }));
+  // Each plugin has its entry in the menu: a submenu under its name, or its
+  // name marked when it did not load.
+  for (size_t index = 0; index < names.size(); ++index) {
+    steps.push_back(HoverItem([menu] { return *menu; },
+                              [this, index] {
+                                const extensions::PluginPresentation plugin = PluginState().plugins.at(index);
+                                // A plugin that did not load is a greyed item, which takes no hover.
+                                return plugin.error.empty() ? plugin.name : std::string();
+                              }));
+  }
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] { SaveScreenshot("extensions_menu_true_bend"); }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+TEST_F(AppWindowPlugins, TotalFaceAreaFromTheContextMenuShowsTheTotal) {
+  std::vector<Step> steps{PluginsLoaded()};
+  std::ranges::move(DrawRectangle(380, 420, 480, 500, 1), std::back_inserter(steps));
+  std::ranges::move(DrawRectangle(560, 420, 660, 500, 2), std::back_inserter(steps));
+  steps.push_back(Do([this] {
+    ASSERT_TRUE(Impl().session.Apply(application::SelectToolAction{.tool = tools::ToolKind::kSelect}));
+    ASSERT_TRUE(Impl().session.Apply(application::SelectAllAction{}));
+  }));
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] { Click(430, 460, platform::kMouseRight); }));
+  steps.push_back(WaitFor([] { return FrontPopup() != nullptr; }, "the context menu"));
+  steps.push_back(Frames(2));
+  steps.push_back(Do([this] {
+    // Face Area's command is the first plugin row; the other plugins' rows and Undo follow it.
+    const application::PresentationState state = PluginState();
+    int rows_after = state.can_undo ? 1 : 0;
+    bool first = true;
+    for (const extensions::PluginPresentation& plugin : state.plugins) {
+      if (!plugin.enabled || !plugin.error.empty()) continue;
+      for (const extensions::PluginCommandPresentation& command : plugin.commands) {
+        if (!command.context_menu) continue;
+        if (first) {
+          EXPECT_EQ(command.title, "Total Face Area");
+          first = false;
+        } else {
+          ++rows_after;
+        }
+      }
+    }
+    const ImVec2 row = MenuRowFromBottom(*FrontPopup(), rows_after, state.can_undo ? 1 : 0);
+    MoveTo(row.x, row.y);
+  }));
+  steps.push_back(Frames(2));
+  steps.push_back(Do([this] {
+    SaveScreenshot("context_menu_total_face_area");
+    Click(ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y);
+  }));
+  steps.push_back(WaitFor([this] { return PluginState().notification_serial > 0; }, "the plugin's message"));
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] {
+    SaveScreenshot("total_face_area_bubble");
+    const std::string text = PluginState().notification_text;
+    EXPECT_TRUE(text.starts_with("Total area: ")) << text;
+    EXPECT_TRUE(text.ends_with(" (2 faces)")) << text;
+  }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+}  // namespace
+}  // namespace app::window_test

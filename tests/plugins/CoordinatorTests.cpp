@@ -1,0 +1,340 @@
+// The coordinator between the program's frames and the plugin host: loading, the interface's plugin actions, the
+// plugins' own file dialogs, camera and tool requests, and what the interface is shown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HostFixture.h"
+#include "application/DocumentSession.h"
+#include "application/PresentationState.h"
+#include "application/ScenePresenter.h"
+#include "extensions/PluginCoordinator.h"
+#include "plugins/BuiltinPlugins.h"
+
+namespace plugins::testing {
+namespace {
+
+using extensions::PluginDialogKind;
+using extensions::PluginDialogRequest;
+
+class AcceptingPresenter : public application::ScenePresenter {
+ public:
+  std::expected<void, std::string> PresentScene(const drawing::RenderScene&) override { return {}; }
+};
+
+class FixedScope : public extensions::RunScope {
+ public:
+  explicit FixedScope(std::optional<int64_t> limit) {
+    if (limit) options_.time_limit = std::chrono::milliseconds(*limit);
+  }
+  const scripting::RunOptions& Options() override { return options_; }
+
+ private:
+  scripting::RunOptions options_;
+};
+
+// Posts what it is asked to, asks for dialogs and camera moves, and keeps the answers of its dialogs.
+constexpr std::string_view kHelper = R"(
+export function activate(context) {
+  context.registerCommand({ id: "say", title: "Say", run: () => context.showMessage("said") });
+  context.registerCommand({ id: "twice", title: "Twice", run: () => { context.showMessage("first");
+    context.showMessage("second"); } });
+  context.registerCommand({ id: "open", title: "Open", run: async () => context.files.open({ title: "Pick",
+    filters: [{ name: "Models", extensions: ["stl", "obj"] }, { name: "A{b},c", extensions: ["x"] }] })
+    .then((file) => { globalThis.file = file; }) });
+  context.registerCommand({ id: "report", title: "Report", run: () => context.showMessage(String(globalThis.file)) });
+  context.registerCommand({ id: "look", title: "Look", run: () => context.viewport.setCamera(
+    new quarvel.Camera([10, -20, 5], [1, 2, 0]), { duration: globalThis.duration ?? 0 }) });
+  context.registerCommand({ id: "slow", title: "Slow", run: () => { globalThis.duration = 1; } });
+  context.registerCommand({ id: "rest", title: "Rest", run: () => context.selectDefaultTool() });
+}
+)";
+
+class CoordinatorTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    ASSERT_TRUE(session_.Initialize().has_value());
+    session_.Update(800, 600, 1.0f);
+    WritePlugin("helper", kHelper, R"({"files.dialog": true, "network": ["api.example.test", "*.data.test"]})");
+    MakeCoordinator(plugins_folder());
+  }
+  void TearDown() override {
+    coordinator_.reset();
+    HostFixture::TearDown();
+  }
+
+  void MakeCoordinator(const fs::path& folder) {
+    coordinator_.reset();
+    extensions::PluginCoordinatorHooks hooks{.make_run_scope =
+                                                 [this](std::optional<int64_t> limit) {
+                                                   limits_.push_back(limit.value_or(-1));
+                                                   return std::make_unique<FixedScope>(limit);
+                                                 },
+                                             .show_dialog =
+                                                 [this](PluginDialogRequest request) {
+                                                   dialogs_.push_back(std::move(request));
+                                                   return dialog_opens_;
+                                                 },
+                                             .now = [this] { return clock_; }};
+    coordinator_ = std::make_unique<extensions::PluginCoordinator>(*host_, session_, folder, std::move(hooks));
+  }
+
+  // One frame as the program drives it: the view, then the plugins' turn.
+  void Frame() {
+    coordinator_->UpdateView();
+    coordinator_->Update();
+  }
+  application::PresentationState Presentation() {
+    application::PresentationState state;
+    coordinator_->FillPresentation(state);
+    return state;
+  }
+  const extensions::PluginPresentation* Find(const application::PresentationState& state, std::string_view id) {
+    for (const extensions::PluginPresentation& plugin : state.plugins) {
+      if (plugin.id == id) return &plugin;
+    }
+    return nullptr;
+  }
+  void RunNextFrame(std::string_view plugin, std::string_view command) {
+    coordinator_->Apply(application::RunPluginCommandAction{std::string(plugin), std::string(command)});
+    Frame();
+  }
+  std::string LastError() { return session_.BuildPresentation().last_error; }
+
+  AcceptingPresenter presenter_;
+  application::DocumentSession session_{presenter_};
+  std::unique_ptr<extensions::PluginCoordinator> coordinator_;
+  std::vector<int64_t> limits_;
+  std::vector<PluginDialogRequest> dialogs_;
+  bool dialog_opens_ = true;
+  std::chrono::steady_clock::time_point clock_{std::chrono::seconds(100)};
+};
+
+TEST_F(CoordinatorTest, LoadsTheBuiltInPluginsThenTheInstalledOnesOnce) {
+  const fs::path folder = root_ / "fresh" / "plugins";
+  MakeCoordinator(folder);
+  coordinator_->Load();
+  coordinator_->Load();
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(limits_, std::vector<int64_t>{60'000});
+
+  std::vector<std::string> expected;
+  for (const BuiltinPlugin& plugin : BuiltinPlugins()) expected.emplace_back(plugin.id);
+  std::vector<std::string> ids;
+  const application::PresentationState state = Presentation();
+  for (const extensions::PluginPresentation& plugin : state.plugins) ids.push_back(plugin.id);
+  EXPECT_EQ(ids, expected);
+  EXPECT_EQ(state.plugins_folder, folder.string());
+
+  // The plugins folder of the fixture adds its plugin after the built-ins.
+  coordinator_.reset();
+  MakeHost();
+  MakeCoordinator(plugins_folder());
+  coordinator_->Load();
+  ids.clear();
+  for (const extensions::PluginPresentation& plugin : Presentation().plugins) ids.push_back(plugin.id);
+  expected.emplace_back("helper");
+  EXPECT_EQ(ids, expected);
+}
+
+TEST_F(CoordinatorTest, PresentsCommandsPermissionsAndErrors) {
+  Put(plugins_folder() / "broken" / "plugin.json", "{");
+  coordinator_->Load();
+  application::PresentationState state = Presentation();
+
+  const extensions::PluginPresentation* face_area = Find(state, "face-area");
+  ASSERT_NE(face_area, nullptr);
+  EXPECT_TRUE(face_area->built_in);
+  EXPECT_EQ(face_area->author, "Quarvel");
+  ASSERT_FALSE(face_area->commands.empty());
+  const extensions::PluginCommandPresentation& total = face_area->commands.front();
+  EXPECT_EQ(total.title, "Total Face Area");
+  EXPECT_TRUE(total.context_menu);
+  EXPECT_TRUE(total.selection_only);
+
+  const extensions::PluginPresentation* broken = Find(state, "broken");
+  ASSERT_NE(broken, nullptr);
+  EXPECT_FALSE(broken->error.empty());
+
+  const extensions::PluginPresentation* helper = Find(state, "helper");
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(helper->error, "");
+  const std::vector<extensions::PermissionLine> asked = {
+      {"Show file dialogs, and read or write the files you choose", false},
+      {"Connect to api.example.test", false},
+      {"Connect to *.data.test", false}};
+  EXPECT_EQ(helper->permissions, asked);
+
+  coordinator_->Apply(application::SetPluginPermissionsAction{"helper", true});
+  EXPECT_EQ(Find(Presentation(), "helper")->permissions, asked) << "actions wait for the next frame";
+  Frame();
+  std::vector<extensions::PermissionLine> granted = asked;
+  for (extensions::PermissionLine& line : granted) line.granted = true;
+  EXPECT_EQ(Find(Presentation(), "helper")->permissions, granted);
+}
+
+TEST_F(CoordinatorTest, QueuedActionsRunInOrderOnTheNextFrameEachWithItsOwnScope) {
+  coordinator_->Load();
+  limits_.clear();
+  const uint64_t errors = session_.GetErrorCount();
+
+  struct Step {
+    application::Action action;
+    bool reports_error;
+  };
+  const std::vector<Step> steps = {
+      {application::RunPluginCommandAction{"nobody", "say"}, true},
+      {application::RunPluginCommandAction{"helper", "say"}, false},
+      {application::SetPluginEnabledAction{"helper", false}, false},
+      {application::RunPluginCommandAction{"helper", "say"}, true},
+      {application::SetPluginEnabledAction{"helper", true}, false},
+      {application::RunPluginCommandAction{"helper", "twice"}, false},
+  };
+  for (const Step& step : steps) coordinator_->Apply(step.action);
+  EXPECT_EQ(Presentation().notification_serial, 0u);
+  EXPECT_EQ(session_.GetErrorCount(), errors);
+
+  Frame();
+  // Two failures reported, one after the other; the rest of the queue still ran.
+  EXPECT_EQ(session_.GetErrorCount(), errors + 2);
+  const int64_t work_scopes = std::ranges::count(limits_, 60'000);
+  EXPECT_EQ(work_scopes, static_cast<int64_t>(steps.size()));
+  const application::PresentationState state = Presentation();
+  EXPECT_EQ(state.notification_text, "second");
+  EXPECT_EQ(state.notification_serial, 3u) << "said, first, second";
+  EXPECT_TRUE(Find(state, "helper")->enabled);
+}
+
+TEST_F(CoordinatorTest, ActionsOfMissingFeaturesAreRefusedWithTheirMessage) {
+  coordinator_->Load();
+  Frame();
+  struct Case {
+    application::Action action;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {application::SetPluginReloadAction{true}, "Reloading changed plugins is not available in this build."},
+      {application::RequestPluginInstallAction{}, "Installing plugins is not available in this build."},
+      {application::ConfirmPluginInstallAction{true}, "Installing plugins is not available in this build."},
+      {application::SetPluginCatalogAction{"https://catalog.example.test/"},
+       "The plugin catalog is not available in this build."},
+  };
+  const application::PresentationState before = Presentation();
+  for (const Case& each : cases) {
+    const uint64_t errors = session_.GetErrorCount();
+    coordinator_->Apply(each.action);
+    Frame();
+    EXPECT_EQ(session_.GetErrorCount(), errors + 1) << each.message;
+    EXPECT_EQ(LastError(), each.message);
+  }
+  const application::PresentationState after = Presentation();
+  EXPECT_EQ(after.plugins, before.plugins);
+  EXPECT_FALSE(after.plugin_reload_on_change);
+  EXPECT_TRUE(dialogs_.empty());
+  EXPECT_FALSE(fs::exists(plugins_folder() / ".staging"));
+}
+
+TEST_F(CoordinatorTest, BuildsFormatFilters) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> extensions;
+    std::string filter;
+  };
+  const std::vector<Case> cases = {
+      {"STL mesh", {"stl", "STL"}, "STL mesh{.stl,.STL}"},
+      {"A{b},c", {"x"}, "Abc{.x}"},
+      {"", {"obj"}, "{.obj}"},
+  };
+  for (const Case& each : cases) EXPECT_EQ(extensions::BuildFormatFilter(each.name, each.extensions), each.filter);
+}
+
+TEST_F(CoordinatorTest, APluginDialogIsOfferedUntilShownThenAnsweredOnTheNextFrame) {
+  Put(root_ / "chosen.txt", "text");
+  coordinator_->Load();
+  coordinator_->Apply(application::SetPluginPermissionsAction{"helper", true});
+  Frame();
+  dialog_opens_ = false;
+  RunNextFrame("helper", "open");
+  Frame();
+  ASSERT_EQ(dialogs_.size(), 2u) << "a dialog the program could not open is offered again";
+  EXPECT_EQ(dialogs_.back(), (PluginDialogRequest{.kind = PluginDialogKind::kOpenFile,
+                                                  .title = "Pick",
+                                                  .filter = "Models{.stl,.obj},Abc{.x}",
+                                                  .default_path = {}}));
+  dialog_opens_ = true;
+  Frame();
+  Frame();
+  EXPECT_EQ(dialogs_.size(), 3u) << "once shown, it is not shown again";
+
+  coordinator_->CompleteDialog(PluginDialogKind::kOpenFile, root_ / "chosen.txt");
+  Frame();
+  RunNextFrame("helper", "report");
+  EXPECT_EQ(Presentation().notification_text, "File(chosen.txt)");
+}
+
+TEST_F(CoordinatorTest, ADialogWhoseGrantWentIsAnsweredWithoutAFileUnseen) {
+  coordinator_->Load();
+  coordinator_->Apply(application::SetPluginPermissionsAction{"helper", true});
+  Frame();
+  dialog_opens_ = false;
+  RunNextFrame("helper", "open");
+  ASSERT_EQ(dialogs_.size(), 1u);
+  coordinator_->Apply(application::SetPluginPermissionsAction{"helper", false});
+  Frame();
+  Frame();
+  RunNextFrame("helper", "report");
+  EXPECT_EQ(dialogs_.size(), 1u);
+  EXPECT_EQ(Presentation().notification_text, "null");
+}
+
+TEST_F(CoordinatorTest, CameraRequestsMoveAtOnceOrGlideUntilSomebodyElseMoves) {
+  coordinator_->Load();
+  RunNextFrame("helper", "look");
+  const camera::Camera target = session_.GetCamera();
+  EXPECT_EQ(target.Eye(), (cgmath::Point3<double>{10, -20, 5}));
+  EXPECT_EQ(target.Target(), (cgmath::Point3<double>{1, 2, 0}));
+
+  // A one-second glide from a moved camera: a quarter in is eased to 0.15625, the end is the target.
+  camera::Camera start = target;
+  start.SetEye({0, -30, 0});
+  start.SetTarget({0, 0, 0});
+  ASSERT_TRUE(session_.SetCamera(start));
+  const camera::Camera from = session_.GetCamera();
+  coordinator_->Apply(application::RunPluginCommandAction{"helper", "slow"});
+  RunNextFrame("helper", "look");
+  EXPECT_EQ(session_.GetCamera(), from);
+  clock_ += std::chrono::milliseconds(250);
+  Frame();
+  EXPECT_NEAR(session_.GetCamera().Eye().x, 10 * 0.15625, 1e-9);
+  clock_ += std::chrono::milliseconds(750);
+  Frame();
+  EXPECT_EQ(session_.GetCamera().Eye(), target.Eye());
+
+  // Moving the camera by hand during a glide ends it without snapping back.
+  ASSERT_TRUE(session_.SetCamera(start));
+  RunNextFrame("helper", "look");
+  clock_ += std::chrono::milliseconds(250);
+  Frame();
+  camera::Camera by_hand = session_.GetCamera();
+  by_hand.SetEye({5, 5, 5});
+  ASSERT_TRUE(session_.SetCamera(by_hand));
+  clock_ += std::chrono::milliseconds(500);
+  Frame();
+  EXPECT_EQ(session_.GetCamera().Eye(), by_hand.Eye());
+}
+
+TEST_F(CoordinatorTest, APluginCanHandBackToTheDefaultTool) {
+  coordinator_->Load();
+  ASSERT_TRUE(session_.Apply(application::SelectToolAction{tools::ToolKind::kLine}));
+  RunNextFrame("helper", "rest");
+  EXPECT_EQ(session_.GetActiveToolKind(), session_.DefaultToolKind());
+}
+
+}  // namespace
+}  // namespace plugins::testing
