@@ -7,6 +7,7 @@
 
 #include "detail/JsonText.h"
 #include "detail/RecordingData.h"
+#include "foundation/text/Utf8.h"
 #include "mcp/Recording.h"
 
 namespace mcp {
@@ -99,26 +100,6 @@ std::string_view ScrollText(float x, float y) {
   return y < 0 ? "scroll down" : "scroll up";
 }
 
-std::string Utf8(uint32_t code_point) {
-  std::string bytes;
-  if (code_point < 0x80) {
-    bytes += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    bytes += static_cast<char>(0xC0 | (code_point >> 6));
-    bytes += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    bytes += static_cast<char>(0xE0 | (code_point >> 12));
-    bytes += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    bytes += static_cast<char>(0xF0 | ((code_point >> 18) & 0x07));
-    bytes += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    bytes += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-  return bytes;
-}
-
 }  // namespace
 
 std::string KeyDisplayName(uint32_t key) {
@@ -162,7 +143,8 @@ Recording::Result Recording::LogInput(const InputEvent& event, const ToolRequest
       if (event.kind == InputEventKind::kKeyDown) data.keys = {Chord(event.key, event.modifiers)};
       break;
     case InputEventKind::kChar: {
-      const std::string text = Utf8(event.character);
+      std::string text;
+      AppendUtf8(text, event.character);
       entry["codepoint"] = event.character;
       entry["text"] = text;
       const uint64_t sequence = request != nullptr ? request->sequence : 0;
