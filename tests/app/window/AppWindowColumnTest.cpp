@@ -19,8 +19,6 @@ namespace {
 
 class AppWindowColumn : public AppWindowTest {
  protected:
-  AppWindowColumn() { first_start_panels_ = true; }
-
   Step Settled() {
     return WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout");
   }

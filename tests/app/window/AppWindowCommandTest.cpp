@@ -20,7 +20,7 @@ class AppWindowCommands : public AppWindowTest {
     return WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout");
   }
 
-  // A rectangle drawn with its tool, from the first corner to the second.
+  // A rectangle drawn with its tool, from the first corner to the second, both given from the view's corner.
   std::vector<Step> DrawRectangle(float x0, float y0, float x1, float y1) {
     std::vector<Step> steps{Do([this] {
       const auto entries = Presentation().tool_entries;
@@ -30,9 +30,9 @@ class AppWindowCommands : public AppWindowTest {
       Key(rectangle->shortcut[0]);
     })};
     for (auto [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}}) {
-      steps.push_back(Do([this, x, y] { MoveTo(x, y); }));
+      steps.push_back(Do([this, x, y] { MoveInView(x, y); }));
       steps.push_back(Frames(1));
-      steps.push_back(Do([this, x, y] { Click(x, y); }));
+      steps.push_back(Do([this, x, y] { ClickInView(x, y); }));
       steps.push_back(Frames(1));
     }
     steps.push_back(WaitFor([this] { return Impl().session.GetModel().GetRootEntities().GetFaces().size() == 1; },
@@ -43,14 +43,14 @@ class AppWindowCommands : public AppWindowTest {
 
 TEST_F(AppWindowCommands, ARightClickOnASelectedGroupOffersEditGroupWhichEntersIt) {
   std::vector<Step> steps{Settled()};
-  std::ranges::move(DrawRectangle(420, 420, 560, 500), std::back_inserter(steps));
+  std::ranges::move(DrawRectangle(420, 336, 560, 416), std::back_inserter(steps));
   steps.push_back(Do([this] {
     ASSERT_TRUE(Impl().session.Apply(application::SelectAllAction{}).has_value());
     ASSERT_TRUE(Impl().session.Apply(application::MakeGroupAction{}).has_value());
     ASSERT_TRUE(Impl().session.Apply(application::SelectToolAction{.tool = tools::ToolKind::kSelect}).has_value());
   }));
   steps.push_back(Settled());
-  steps.push_back(Do([this] { Click(490, 460, platform::kMouseRight); }));
+  steps.push_back(Do([this] { ClickInView(490, 376, platform::kMouseRight); }));
   steps.push_back(WaitFor([] { return FrontPopup() != nullptr; }, "the context menu"));
   steps.push_back(Frames(2));
   steps.push_back(Do([this] {

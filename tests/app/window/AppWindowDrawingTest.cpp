@@ -53,26 +53,27 @@ class AppWindowDrawing : public AppWindowTest {
                               Click(x, y);
                             }),
                             ToolIs(tools::ToolKind::kRectangle)};
-    std::ranges::move(ClickThrough({{420, 420}, {560, 500}}), std::back_inserter(steps));
+    std::ranges::move(ClickThrough({{420, 336}, {560, 416}}), std::back_inserter(steps));
     steps.push_back(WaitFor([this] { return FaceCount() == 1; }, "the rectangle's face"));
     return steps;
   }
   // With the Paint tool chosen: a click inside the rectangle, and its face taking the material.
   std::vector<Step> PaintTheRectangle() {
     std::vector<Step> steps{ToolIs(tools::ToolKind::kPaint)};
-    std::ranges::move(ClickThrough({{490, 460}}), std::back_inserter(steps));
+    std::ranges::move(ClickThrough({{490, 376}}), std::back_inserter(steps));
     steps.push_back(WaitFor(
         [this] { return Impl().session.GetModel().GetRootEntities().GetFaces().front().GetMaterial().has_value(); },
         "the painted face"));
     return steps;
   }
-  // Clicks through the points, a frame apart so that each move reaches the tool before its click.
+  // Clicks through the points of the view, given from its top-left corner, a frame apart so that each move reaches the
+  // tool before its click.
   std::vector<Step> ClickThrough(std::vector<std::pair<float, float>> points) {
     std::vector<Step> steps;
     for (auto [x, y] : points) {
-      steps.push_back(Do([this, x, y] { MoveTo(x, y); }));
+      steps.push_back(Do([this, x, y] { MoveInView(x, y); }));
       steps.push_back(Frames(1));
-      steps.push_back(Do([this, x, y] { Click(x, y); }));
+      steps.push_back(Do([this, x, y] { ClickInView(x, y); }));
       steps.push_back(Frames(1));
     }
     return steps;
@@ -83,7 +84,7 @@ TEST_F(AppWindowDrawing, RectangleFromTheToolBarAndLinesByKeyDrawFaces) {
   std::vector<Step> steps = DrawRectangle();
   steps.push_back(Do([this] { Key(ToolKey(tools::ToolKind::kLine)); }));
   steps.push_back(ToolIs(tools::ToolKind::kLine));
-  std::ranges::move(ClickThrough({{150, 430}, {300, 430}, {220, 520}, {150, 430}}), std::back_inserter(steps));
+  std::ranges::move(ClickThrough({{230, 346}, {380, 346}, {300, 436}, {230, 346}}), std::back_inserter(steps));
   steps.push_back(Do([this] { Key(kEscapeKey); }));
   steps.push_back(WaitFor([this] { return FaceCount() == 2; }, "the lines' face"));
   steps.push_back(Frames(2));
@@ -131,7 +132,7 @@ TEST_F(AppWindowDrawing, ExtrudePullsTwoSelectedFacesUpTogether) {
   // The rectangle's diagonal splits it into two faces.
   steps.push_back(Do([this] { Key(ToolKey(tools::ToolKind::kLine)); }));
   steps.push_back(ToolIs(tools::ToolKind::kLine));
-  std::ranges::move(ClickThrough({{420, 420}, {560, 500}}), std::back_inserter(steps));
+  std::ranges::move(ClickThrough({{420, 336}, {560, 416}}), std::back_inserter(steps));
   steps.push_back(Do([this] { Key(kEscapeKey); }));
   steps.push_back(WaitFor([this] { return FaceCount() == 2; }, "the two halves"));
   steps.push_back(Do([this] {
@@ -139,11 +140,11 @@ TEST_F(AppWindowDrawing, ExtrudePullsTwoSelectedFacesUpTogether) {
     Key(ToolKey(tools::ToolKind::kExtrude));
   }));
   steps.push_back(ToolIs(tools::ToolKind::kExtrude));
-  std::ranges::move(ClickThrough({{521, 470}}), std::back_inserter(steps));
-  steps.push_back(Do([this] { MoveTo(521, 380); }));
+  std::ranges::move(ClickThrough({{521, 386}}), std::back_inserter(steps));
+  steps.push_back(Do([this] { MoveInView(521, 296); }));
   steps.push_back(Frames(2));
   steps.push_back(Do([this] { SaveScreenshot("extrude_several_preview"); }));
-  std::ranges::move(ClickThrough({{521, 380}}), std::back_inserter(steps));
+  std::ranges::move(ClickThrough({{521, 296}}), std::back_inserter(steps));
   // Two moved faces, the four merged walls and the two bases of a free-standing sheet.
   steps.push_back(WaitFor([this] { return FaceCount() == 8; }, "the extruded solid"));
   steps.push_back(Frames(2));

@@ -34,7 +34,7 @@ void AppWindowTest::TearDown() {
 int AppWindowTest::Run(AppOptions options, std::vector<Step> steps) {
   options.app_data = folder_ / "data";
   const std::filesystem::path state = options.app_data / "quarvel_gui.ini";
-  if (!first_start_panels_ && !std::filesystem::exists(state)) {
+  if (close_panels_at_first_start_ && !std::filesystem::exists(state)) {
     std::filesystem::create_directories(options.app_data);
     std::ofstream(state) << "[QuarvelPanels][State]\nProperties=0\nMaterials=0\nOutliner=0\nScenes=0\nLayers=0\n"
                             "Sun=0\nSoften Edges=0\n\n";
@@ -187,6 +187,28 @@ void AppWindowTest::Release(int32_t button) {
   Send(event);
 }
 
+WindowPoint AppWindowTest::ViewPoint(float x, float y) const {
+  const float scale = platform::PixelScale();
+  const std::optional<application::ViewportRect> view = app_->Internals().gui.ViewportRect();
+  if (!view) {
+    ADD_FAILURE() << "the 3D view has not been laid out yet";
+    return {};
+  }
+  EXPECT_TRUE(x >= 0 && x < view->width && y >= 0 && y < view->height)
+      << "(" << x << ", " << y << ") lies outside the " << view->width << " by " << view->height << " view";
+  return {(view->x + x) * scale, (view->y + y) * scale};
+}
+
+void AppWindowTest::MoveInView(float x, float y) {
+  const WindowPoint point = ViewPoint(x, y);
+  MoveTo(point.x, point.y);
+}
+
+void AppWindowTest::ClickInView(float x, float y, int32_t button) {
+  const WindowPoint point = ViewPoint(x, y);
+  Click(point.x, point.y, button);
+}
+
 xtest::XTestDriver& AppWindowTest::RealInput() {
   if (!real_input_) {
     auto driver = xtest::XTestDriver::Open();
@@ -242,7 +264,9 @@ Rgb AppWindowTest::PixelAt(int x, int y) const {
 Step AppWindowTest::RealDrop(const std::filesystem::path& path) {
   return Sequence(
       {Do([this, path] {
-         ASSERT_TRUE(RealInput().StartFileDrop(Impl().window_title, {480, 320}, {path.string()}));
+         const WindowPoint inside = ViewPoint(300, 236);
+         ASSERT_TRUE(RealInput().StartFileDrop(
+             Impl().window_title, {static_cast<int>(inside.x), static_cast<int>(inside.y)}, {path.string()}));
        }),
        WaitFor([this] { return (drop_ = RealInput().PumpFileDrop()) != xtest::XTestDriver::DropState::kWaiting; },
                "the end of the drop"),

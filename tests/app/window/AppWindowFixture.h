@@ -19,6 +19,12 @@
 
 namespace app::window_test {
 
+// A point of the window in framebuffer pixels.
+struct WindowPoint {
+  float x = 0;
+  float y = 0;
+};
+
 struct Rgb {
   int r = 0;
   int g = 0;
@@ -59,12 +65,19 @@ class AppWindowTest : public ::testing::Test {
   void Press(float x, float y, int32_t button = platform::kMouseLeft);
   void Release(int32_t button = platform::kMouseLeft);
 
+  // The window point `x`, `y` view pixels from the top-left corner of the part of the 3D view the tool bar, the
+  // status bar and the column of panels leave uncovered. Scripts place their clicks in the view by it, so that
+  // they reach the view whatever the panels open; a point outside the view fails the test.
+  [[nodiscard]] WindowPoint ViewPoint(float x, float y) const;
+  void MoveInView(float x, float y);
+  void ClickInView(float x, float y, int32_t button = platform::kMouseLeft);
+
   // Real input through the X server, as a user's reaches the window, at window coordinates. Each waits until the
   // server has handled it; the window reads it on a later frame.
   void RealMoveTo(int x, int y);
   void RealClick(unsigned button = xtest::kLeftButton);
   void RealKey(uint64_t keysym);
-  // Drops the file on the middle of the view the way another program's drag does, through the X server.
+  // Drops the file in the view the way another program's drag does, through the X server.
   Step RealDrop(const std::filesystem::path& path);
 
   // The window's pixels after the last frame, rows from the top.
@@ -81,9 +94,9 @@ class AppWindowTest : public ::testing::Test {
 
   std::filesystem::path folder_;
   image::ImageBitmap window_;
-  // Most scripts click in the 3D view as laid out without the column of panels: unless a test asks for the panels
-  // a first start opens, the run starts with every remembered panel closed.
-  bool first_start_panels_ = false;
+  // A script whose clicks are not yet placed by ViewPoint asks for a first start with every remembered panel
+  // closed.
+  bool close_panels_at_first_start_ = false;
 
  private:
   void ReadWindow();

@@ -87,12 +87,12 @@ class AppWindowImport : public AppWindowTest {
   Step PlaceImport(const std::string& screenshot, const std::string& undo_name) {
     return Sequence(
         {WaitFor([this] { return Impl().session.GetActiveToolKind() == tools::ToolKind::kPaste; }, "the placement"),
-         Do([this] { MoveTo(480, 330); }), Frames(2), Do([this] { MoveTo(500, 340); }), Frames(3),
+         Do([this] { MoveInView(480, 246); }), Frames(2), Do([this] { MoveInView(500, 256); }), Frames(3),
          Do([this, screenshot] {
            EXPECT_EQ(Presentation().guidance, kPrompt);
            SaveScreenshot(screenshot);
            instances_before_ = RootInstances();
-           Click(500, 340);
+           ClickInView(500, 256);
          }),
          WaitFor([this] { return RootInstances() == instances_before_ + 1; }, "the placed component"), Frames(2),
          Do([this, undo_name] {

@@ -30,7 +30,8 @@ TEST_F(AppWindowKeyboardLayout, AltGrQOnAGermanKeyboardTypesOneAt) {
            Do([&] {
              auto origin = driver->WindowOrigin(Impl().window_title);
              ASSERT_TRUE(origin.has_value());
-             driver->MovePointer({origin->x + 300, origin->y + 450});
+             const WindowPoint start = ViewPoint(300, 366);
+             driver->MovePointer({origin->x + static_cast<int>(start.x), origin->y + static_cast<int>(start.y)});
              driver->Click(xtest::kLeftButton);
              driver->Sync();
            }),
@@ -38,7 +39,8 @@ TEST_F(AppWindowKeyboardLayout, AltGrQOnAGermanKeyboardTypesOneAt) {
              // Away from the start, so that a typed length has a direction.
              auto origin = driver->WindowOrigin(Impl().window_title);
              ASSERT_TRUE(origin.has_value());
-             driver->MovePointer({origin->x + 380, origin->y + 450});
+             const WindowPoint away = ViewPoint(380, 366);
+             driver->MovePointer({origin->x + static_cast<int>(away.x), origin->y + static_cast<int>(away.y)});
              driver->Sync();
            }),
            Frames(3), Do([&] {

@@ -20,13 +20,14 @@ class AppWindowLook : public AppWindowTest {
   Step Apply(application::SessionAction action) {
     return Do([this, action = std::move(action)] { ASSERT_TRUE(Impl().session.Apply(action).has_value()); });
   }
-  // A line from one point to another with the Line tool, a frame between each move and click.
+  // A line from one point of the view to another (from its top-left corner) with the Line tool, a frame between each
+  // move and click.
   std::vector<Step> DrawLine(std::pair<float, float> from, std::pair<float, float> to) {
     std::vector<Step> steps{Apply(application::SelectToolAction{.tool = tools::ToolKind::kLine})};
     for (auto [x, y] : {from, to}) {
-      steps.push_back(Do([this, x, y] { MoveTo(x, y); }));
+      steps.push_back(Do([this, x, y] { MoveInView(x, y); }));
       steps.push_back(Frames(1));
-      steps.push_back(Do([this, x, y] { Click(x, y); }));
+      steps.push_back(Do([this, x, y] { ClickInView(x, y); }));
       steps.push_back(Frames(1));
     }
     steps.push_back(Do([this] { Key(kLookEscapeKey); }));
@@ -41,7 +42,7 @@ class AppWindowLook : public AppWindowTest {
 TEST_F(AppWindowLook, EachToolCursorIsCreatedAndShown) {
   std::vector<Step> steps{Settled(), Do([this] {
                             Send({.type = platform::EventType::kMouseEnter});
-                            MoveTo(480, 360);
+                            MoveInView(480, 276);
                           }),
                           Frames(2)};
   auto shown = std::make_shared<std::vector<uint32_t>>();
@@ -56,7 +57,7 @@ TEST_F(AppWindowLook, EachToolCursorIsCreatedAndShown) {
       if (index >= shown->size()) return;
       ASSERT_TRUE(
           Impl().session.Apply(application::SelectToolAction{.tool = static_cast<tools::ToolKind>((*shown)[index])}));
-      MoveTo(470.0f + static_cast<float>(index % 3), 360);
+      MoveInView(470.0f + static_cast<float>(index % 3), 276);
     }));
     steps.push_back(Frames(2));
     steps.push_back(Do([this, shown, cursors, index] {
@@ -75,7 +76,7 @@ TEST_F(AppWindowLook, EachToolCursorIsCreatedAndShown) {
 
 TEST_F(AppWindowLook, GANameAndEnterMakeAComponent) {
   std::vector<Step> steps{Settled()};
-  std::ranges::move(DrawLine({300, 420}, {520, 440}), std::back_inserter(steps));
+  std::ranges::move(DrawLine({300, 336}, {520, 356}), std::back_inserter(steps));
   steps.push_back(WaitFor([this] { return EdgeCount() >= 1; }, "the line"));
   steps.push_back(Apply(application::SelectToolAction{.tool = tools::ToolKind::kSelect}));
   steps.push_back(Apply(application::SelectAllAction{}));
@@ -98,7 +99,7 @@ TEST_F(AppWindowLook, GANameAndEnterMakeAComponent) {
 
 TEST_F(AppWindowLook, TheDividePreviewsPointsShowInTheFrame) {
   std::vector<Step> steps{Settled()};
-  std::ranges::move(DrawLine({250, 430}, {650, 430}), std::back_inserter(steps));
+  std::ranges::move(DrawLine({250, 346}, {600, 346}), std::back_inserter(steps));
   steps.push_back(WaitFor([this] { return EdgeCount() >= 1; }, "the line"));
   steps.push_back(Apply(application::SelectToolAction{.tool = tools::ToolKind::kSelect}));
   steps.push_back(Apply(application::SelectAllAction{}));

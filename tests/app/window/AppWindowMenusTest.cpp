@@ -53,12 +53,14 @@ class AppWindowMenus : public AppWindowTest {
 // line, which Escape alone would drop. The first click jumps from the view onto its title within one frame, and still
 // only opens the menu: it draws no line to the title.
 TEST_F(AppWindowMenus, EscapeClosesAnOpenMenuAndGoesNoFurther) {
+  close_panels_at_first_start_ = true;
   std::vector<Step> steps{
       Settled(),
       Do([this] { Key('L'); }),
       WaitFor([this] { return Impl().session.GetActiveToolKind() == tools::ToolKind::kLine; }, "the Line tool"),
       Do([this] {
-        RealMoveTo(400, 450);
+        const WindowPoint start = ViewPoint(400, 366);
+        RealMoveTo(static_cast<int>(start.x), static_cast<int>(start.y));
         RealClick();
       }),
       WaitFor([this] { return Presentation().tool_step == 1; }, "the line's start"),

@@ -51,8 +51,6 @@ std::vector<uint8_t> TwoGroups() {
 
 class AppWindowPanels : public AppWindowTest {
  protected:
-  AppWindowPanels() { first_start_panels_ = true; }
-
   Step Settled() {
     return WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout");
   }
@@ -421,7 +419,7 @@ TEST_F(AppWindowPanels, PropertiesRenamesTheSelectedGroupAndTheNameComesBackWith
        Frames(1), Do([this] { Type("Chair"); }), Frames(1), Do([this] { Key(kNameEnterKey); }), Frames(3),
        Do([this] { ASSERT_EQ(RootGroup(1).GetName(), "Chair"); }),
        // The pointer leaves the field and its tooltip.
-       Do([this] { MoveTo(200 * Scale(), 300 * Scale()); }), Frames(3)},
+       Do([this] { MoveInView(200, 216); }), Frames(3)},
   });
   Reopen(project, steps);
   steps.push_back(Do([this] { EXPECT_EQ(RootGroup(1).GetName(), "Chair"); }));

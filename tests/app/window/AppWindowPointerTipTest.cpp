@@ -19,13 +19,17 @@ struct PointerAt {
   int x = 0;
   int y = 0;
 };
-// Where the line starts, in the open middle of the view.
-constexpr PointerAt kStart{480, 380};
+// Where the line starts, in the open middle of the view, from the view's corner.
+constexpr PointerAt kStart{440, 296};
 
 class AppWindowPointerTip : public AppWindowTest {
  protected:
   Step Settled() {
     return WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout");
+  }
+  PointerAt Start() const {
+    const WindowPoint start = ViewPoint(static_cast<float>(kStart.x), static_cast<float>(kStart.y));
+    return {static_cast<int>(start.x), static_cast<int>(start.y)};
   }
 
   static const ImGuiWindow* ShownWindow(const char* name) {
@@ -44,7 +48,7 @@ TEST_F(AppWindowPointerTip, TheToolsTipSitsBesideThePointerAndApartFromButtonToo
   std::vector<Step> steps{
       Settled(),
       Do([this] { ASSERT_TRUE(Impl().session.Apply(application::SelectToolAction{.tool = tools::ToolKind::kLine})); }),
-      Do([this] { RealMoveTo(kStart.x, kStart.y); }),
+      Do([this] { RealMoveTo(Start().x, Start().y); }),
       Frames(3),
       Do([this] { RealClick(); }),
       Frames(3),
@@ -56,8 +60,8 @@ TEST_F(AppWindowPointerTip, TheToolsTipSitsBesideThePointerAndApartFromButtonToo
             }
             if (*sweep % 2 == 1) {
               const double angle = (*sweep / 2) * 3.0 * std::numbers::pi / 180.0;
-              *pointer = {kStart.x + static_cast<int>(std::lround(140.0 * std::cos(angle))),
-                          kStart.y + static_cast<int>(std::lround(140.0 * std::sin(angle)))};
+              *pointer = {Start().x + static_cast<int>(std::lround(140.0 * std::cos(angle))),
+                          Start().y + static_cast<int>(std::lround(140.0 * std::sin(angle)))};
               RealMoveTo(pointer->x, pointer->y);
             }
             return false;

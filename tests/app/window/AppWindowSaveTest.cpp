@@ -43,10 +43,10 @@ TEST_F(AppWindowSave, CtrlSAsksForANameAndFileOpenReadsTheProjectBack) {
                             ASSERT_NE(rectangle, entries.end());
                             Key(rectangle->shortcut[0]);
                           })};
-  for (auto [x, y] : {std::pair{420.0f, 420.0f}, std::pair{560.0f, 500.0f}}) {
-    steps.push_back(Do([this, x, y] { MoveTo(x, y); }));
+  for (auto [x, y] : {std::pair{420.0f, 336.0f}, std::pair{560.0f, 416.0f}}) {
+    steps.push_back(Do([this, x, y] { MoveInView(x, y); }));
     steps.push_back(Frames(1));
-    steps.push_back(Do([this, x, y] { Click(x, y); }));
+    steps.push_back(Do([this, x, y] { ClickInView(x, y); }));
     steps.push_back(Frames(1));
   }
   steps.push_back(WaitFor([this] { return FaceCount() == 1; }, "the rectangle's face"));

@@ -39,6 +39,20 @@ class AppWindowSolids : public AppWindowTest {
   }
   size_t FaceCount() { return Impl().session.GetModel().GetRootEntities().GetFaces().size(); }
   size_t GroupCount() { return Impl().session.GetModel().GetRootEntities().GetGroups().size(); }
+
+  // Zoom Extents frames the model in the middle of the view: points from there, in view pixels.
+  void MoveToFramed(float dx, float dy) {
+    const WindowPoint point = FramedPoint(dx, dy);
+    MoveTo(point.x, point.y);
+  }
+  void ClickFramed(float dx, float dy) {
+    const WindowPoint point = FramedPoint(dx, dy);
+    Click(point.x, point.y);
+  }
+  WindowPoint FramedPoint(float dx, float dy) {
+    const std::optional<application::ViewportRect> view = Impl().gui.ViewportRect();
+    return view ? ViewPoint(view->width * 0.5f + dx, view->height * 0.5f + dy) : WindowPoint{};
+  }
 };
 
 TEST_F(AppWindowSolids, EditMenuUnitesTwoSelectedBoxes) {
@@ -81,14 +95,14 @@ TEST_F(AppWindowSolids, FilletRoundsAnEdgeOfABox) {
       }),
       Frames(30),
       // The box's near vertical edge, then a radius dragged out across its left face.
-      Do([this] { MoveTo(480, 400); }),
+      Do([this] { MoveToFramed(-60, 55); }),
       Frames(2),
-      Do([this] { Click(480, 400); }),
+      Do([this] { ClickFramed(-60, 55); }),
       Frames(2),
-      Do([this] { MoveTo(430, 400); }),
+      Do([this] { MoveToFramed(-110, 55); }),
       Frames(3),
       Do([this] { SaveScreenshot("fillet_preview"); }),
-      Do([this] { Click(430, 400); }),
+      Do([this] { ClickFramed(-110, 55); }),
       WaitFor([this] { return FaceCount() > 6; }, "the rounded edge"),
       Frames(3),
       Do([this] {
@@ -128,10 +142,10 @@ TEST_F(AppWindowSolids, SweepCarriesASquareAlongTheSelectedPath) {
         EXPECT_TRUE(Impl().session.Apply(application::SelectToolAction{tools::ToolKind::kSweep}).has_value());
       }),
       Frames(30),
-      Do([this] { MoveTo(230, 300); }),
+      Do([this] { MoveToFramed(-250, -45); }),
       Frames(3),
       Do([this] { SaveScreenshot("sweep_hover"); }),
-      Do([this] { Click(230, 300); }),
+      Do([this] { ClickFramed(-250, -45); }),
       WaitFor([this] { return FaceCount() > 1; }, "the swept faces"),
       Frames(3),
       Do([this] {
