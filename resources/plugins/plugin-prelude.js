@@ -489,6 +489,14 @@
 
   const fileDialogs = new Map();
   const extensionPattern = /^[A-Za-z0-9]+$/;
+  const readExtensions = (list) =>
+    [...(list || [])].map((extension) => {
+      const bare = typeof extension === "string" && extension.startsWith(".") ? extension.slice(1) : extension;
+      if (typeof bare !== "string" || !extensionPattern.test(bare)) {
+        throw new TypeError('File extensions are letters and digits, such as "stl"');
+      }
+      return bare.toLowerCase();
+    });
   const askForFile = (save, options) => {
     if (options !== undefined && (options === null || typeof options !== "object")) {
       throw new TypeError("File dialog options must be objects");
@@ -500,14 +508,7 @@
       if (filter === null || typeof filter !== "object" || typeof filter.name !== "string") {
         throw new TypeError("File filters are objects with a name and extensions");
       }
-      const extensions = [...(filter.extensions || [])].map((extension) => {
-        const bare = typeof extension === "string" && extension.startsWith(".") ? extension.slice(1) : extension;
-        if (typeof bare !== "string" || !extensionPattern.test(bare)) {
-          throw new TypeError('File extensions are letters and digits, such as "stl"');
-        }
-        return bare.toLowerCase();
-      });
-      return { name: filter.name, extensions };
+      return { name: filter.name, extensions: readExtensions(filter.extensions) };
     });
     const id = native.requestFileDialog(save, title, JSON.stringify(checked), name);
     const answer = new Promise((resolve, reject) => fileDialogs.set(id, { resolve, reject }));
@@ -520,6 +521,37 @@
     fileDialogs.delete(id);
     if (closed) pending.reject(new ReferenceError("The model the dialog was opened from is no longer open"));
     else pending.resolve(file ? pluginFile(file) : null);
+  };
+
+  // Importers and exporters by "import/" or "export/" and their id.
+  const fileFormats = new Map();
+  const registerFormat = (exporter) => (definition) => {
+    const what = exporter ? "registerExporter" : "registerImporter";
+    if (definition === null || typeof definition !== "object") {
+      throw new TypeError(`${what} expects a definition object`);
+    }
+    const { id, name, extensions } = definition;
+    const run = exporter ? definition.export : definition.import;
+    if (!isId(id)) throw new TypeError("Format ids are letters, digits, dots, dashes or underscores");
+    if (!isFunction(run)) throw new TypeError(`${what} needs ${exporter ? "an export" : "an import"} function`);
+    const checked = readExtensions(extensions);
+    if (checked.length === 0) throw new TypeError(`${what} needs the extensions of its files, such as ["stl"]`);
+    label(name, "Format names");
+    native.registerFileFormat(exporter, id, name, JSON.stringify(checked));
+    fileFormats.set(`${exporter ? "export" : "import"}/${id}`, { name, run: run.bind(definition) });
+  };
+  const synchronousFormats = "Importers and exporters must be synchronous: don't use async functions or await";
+  const runFileFormat = (id, { handle, name, export: exporting }) => {
+    const format = fileFormats.get(`${exporting ? "export" : "import"}/${id}`);
+    if (format === undefined) throw new ReferenceError(`This plugin has no file format '${id}'`);
+    const file = pluginFile({ handle, name });
+    const call = () => {
+      if (isThenable(format.run(file))) throw new TypeError(synchronousFormats);
+    };
+    // An import is one undo step, and a failing one leaves the model as it was.
+    if (exporting) call();
+    else core.model.operation(`Import ${format.name}`, call);
+    return "";
   };
 
   const files = Object.freeze({
@@ -587,6 +619,8 @@
       entityData,
       skpAttributes,
       files,
+      registerImporter: registerFormat(false),
+      registerExporter: registerFormat(true),
       loadImage,
       createImage,
       viewport,
@@ -689,6 +723,8 @@
       case "fileDialog":
         answerFileDialog(inputs);
         return "";
+      case "fileFormat":
+        return runFileFormat(id, inputs);
       default:
         throw new ReferenceError(`This plugin has no surface '${id}'`);
     }

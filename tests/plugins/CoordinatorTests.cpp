@@ -52,6 +52,10 @@ export function activate(context) {
     new quarvel.Camera([10, -20, 5], [1, 2, 0]), { duration: globalThis.duration ?? 0 }) });
   context.registerCommand({ id: "slow", title: "Slow", run: () => { globalThis.duration = 1; } });
   context.registerCommand({ id: "rest", title: "Rest", run: () => context.selectDefaultTool() });
+  context.registerExporter({ id: "points", name: "Point {List}", extensions: ["pts", "txt"],
+    export: (file) => file.writeText("points") });
+  context.registerImporter({ id: "points", name: "Point List", extensions: ["pts"],
+    import: (file) => context.showMessage("read " + file.readText()) });
 }
 )";
 
@@ -334,6 +338,82 @@ TEST_F(CoordinatorTest, APluginCanHandBackToTheDefaultTool) {
   ASSERT_TRUE(session_.Apply(application::SelectToolAction{tools::ToolKind::kLine}));
   RunNextFrame("helper", "rest");
   EXPECT_EQ(session_.GetActiveToolKind(), session_.DefaultToolKind());
+}
+
+TEST_F(CoordinatorTest, AFormatDialogParksItsRunUntilAnsweredThenTheRunWaitsForTheNextFrame) {
+  coordinator_->Load();
+  Frame();
+  const std::vector<extensions::PluginFileFormatPresentation> formats = {
+      {"points", "Point {List}", {"pts", "txt"}, true},
+      {"points", "Point List", {"pts"}, false},
+  };
+  const application::PresentationState state = Presentation();
+  EXPECT_EQ(Find(state, "helper")->file_formats, formats);
+  // The built-in exporters load with their formats.
+  for (const auto& [id, format] :
+       {std::pair{"stl", extensions::PluginFileFormatPresentation{"stl", "STL Model", {"stl"}, true}},
+        std::pair{"obj", extensions::PluginFileFormatPresentation{"obj", "OBJ Model", {"obj"}, true}}}) {
+    const extensions::PluginPresentation* plugin = Find(state, id);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->error, "");
+    EXPECT_EQ(plugin->file_formats, std::vector{format});
+  }
+
+  // Formats the plugin lacks, in either direction, show nothing.
+  coordinator_->Apply(application::RequestPluginFormatAction{"helper", "lines", true});
+  coordinator_->Apply(application::RequestPluginFormatAction{"nobody", "points", true});
+  coordinator_->Apply(application::RequestPluginFormatAction{"stl", "stl", false});
+  EXPECT_TRUE(dialogs_.empty());
+  EXPECT_FALSE(coordinator_->ParkedFormatRun());
+
+  const fs::path out = root_ / "out.pts";
+  coordinator_->Apply(application::RequestPluginFormatAction{"helper", "points", true});
+  ASSERT_EQ(dialogs_.size(), 1u);
+  EXPECT_EQ(dialogs_.back(), (PluginDialogRequest{.kind = PluginDialogKind::kExportFile,
+                                                  .title = "Export Point {List}",
+                                                  .filter = "Point List{.pts,.txt}",
+                                                  .default_path = "Untitled.pts"}));
+  ASSERT_TRUE(coordinator_->ParkedFormatRun());
+  EXPECT_EQ(coordinator_->ParkedFormatRun()->origin, host_->MakeOrigin("helper", session_.GetModel().GetSerial()));
+  // A dialog the program could not open parks nothing and leaves the earlier one parked.
+  dialog_opens_ = false;
+  coordinator_->Apply(application::RequestPluginFormatAction{"helper", "points", false});
+  EXPECT_TRUE(coordinator_->ParkedFormatRun()->exporting);
+  coordinator_->CompleteDialog(PluginDialogKind::kExportFile, out);
+  EXPECT_FALSE(coordinator_->ParkedFormatRun());
+  ASSERT_EQ(coordinator_->QueuedFormatRuns().size(), 1u);
+  EXPECT_FALSE(fs::exists(out));
+  Frame();
+  EXPECT_TRUE(coordinator_->QueuedFormatRuns().empty());
+  EXPECT_EQ(Get(out), "points");
+
+  // A cancelled dialog drops its run; an answer without a parked run does nothing.
+  dialog_opens_ = true;
+  coordinator_->Apply(application::RequestPluginFormatAction{"helper", "points", false});
+  EXPECT_EQ(dialogs_.back().kind, PluginDialogKind::kImportFile);
+  EXPECT_EQ(dialogs_.back().default_path, fs::path());
+  coordinator_->CompleteDialog(PluginDialogKind::kImportFile, std::nullopt);
+  coordinator_->CompleteDialog(PluginDialogKind::kImportFile, out);
+  EXPECT_TRUE(coordinator_->QueuedFormatRuns().empty());
+
+  // The suggested name follows the saved document.
+  session_.RecordSavedPath(root_ / "house.old.qrvl");
+  coordinator_->Apply(application::RequestPluginFormatAction{"helper", "points", true});
+  EXPECT_EQ(dialogs_.back().default_path, fs::path("house.old.pts"));
+}
+
+TEST_F(CoordinatorTest, ADroppedFileGoesToThePluginThatImportsItsExtension) {
+  Put(root_ / "dropped.PTS", "1 2 3");
+  coordinator_->Load();
+  Frame();
+  EXPECT_FALSE(coordinator_->ImportFile(root_ / "dropped.stl")) << "stl is only exported";
+  EXPECT_FALSE(coordinator_->ImportFile(root_ / "pts"));
+  EXPECT_TRUE(coordinator_->QueuedFormatRuns().empty());
+  EXPECT_TRUE(coordinator_->ImportFile(root_ / "dropped.PTS"));
+  Frame();
+  EXPECT_TRUE(coordinator_->QueuedFormatRuns().empty());
+  EXPECT_EQ(Presentation().notification_text, "read 1 2 3");
+  EXPECT_TRUE(dialogs_.empty());
 }
 
 }  // namespace

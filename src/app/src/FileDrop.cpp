@@ -7,6 +7,7 @@
 #include "app/ModelImport.h"
 #include "app/SaveWorkflow.h"
 #include "application/DocumentSession.h"
+#include "extensions/PluginCoordinator.h"
 #include "foundation/text/AsciiCase.h"
 
 namespace app {
@@ -28,6 +29,8 @@ void HandleFileDrop(HostContext& context, const std::vector<std::string>& paths)
   const std::filesystem::path path(paths.front());
   if (IsModelFile(path)) {
     OpenModelFile(context, path);
+  } else if (context.plugins != nullptr && context.plugins->ImportFile(path)) {
+    // A plugin's importer reads it on a later frame.
   } else if (!ImportModelFile(context, path)) {
     context.session.ReportError("Choose a .skp or .qrvl file, or a file Quarvel or a plugin imports.");
   }

@@ -103,7 +103,9 @@ std::vector<MenuEntry> FileMenu(const MenuBuilder& menu) {
   const GuiOptions& options = menu.context_.options;
   std::vector<MenuEntry> entries;
   if (options.document_file_commands) {
-    Append(entries, menu.Commands({"file.new", "file.open", "file.import", "file.save", "file.save_as"}));
+    Append(entries, menu.Commands({"file.new", "file.open", "file.import"}));
+    Append(entries, GetPluginFormatEntries(menu.presentation_, false, menu.actions_));
+    Append(entries, menu.Commands({"file.save", "file.save_as"}));
     AddPreferenceToggle<application::SetRecoveryFilesAction>(entries, "Save Recovery Files",
                                                              menu.context_.recovery_files, menu.actions_);
   }
@@ -111,7 +113,10 @@ std::vector<MenuEntry> FileMenu(const MenuBuilder& menu) {
   if (options.image_and_animation_export) {
     Append(entries, menu.Commands({"file.save_image", "file.export_animation"}));
   }
-  if (options.document_file_commands) menu.AddCommand(entries, "file.export_gltf");
+  if (options.document_file_commands) {
+    menu.AddCommand(entries, "file.export_gltf");
+    Append(entries, GetPluginFormatEntries(menu.presentation_, true, menu.actions_));
+  }
   if (menu.presentation_.scripting_available) menu.AddCommand(entries, "file.run_script");
   if (options.exit_command) menu.AddCommand(entries, "file.exit");
   return entries;

@@ -36,4 +36,21 @@ std::vector<MenuEntry> GetPluginMenuEntries(const application::PresentationState
   return entries;
 }
 
+std::vector<MenuEntry> GetPluginFormatEntries(const application::PresentationState& presentation, bool exporting,
+                                              std::vector<application::Action>& actions) {
+  // Exporting only reads the document; importing also needs it open to changes.
+  const bool enabled = presentation.export_enabled && (exporting || presentation.import_enabled);
+  std::vector<MenuEntry> entries;
+  for (const extensions::PluginPresentation& plugin : presentation.plugins) {
+    for (const extensions::PluginFileFormatPresentation& format : plugin.file_formats) {
+      if (format.exports != exporting) continue;
+      application::Action action = application::RequestPluginFormatAction{
+          .plugin_id = plugin.id, .format_id = format.id, .exporting = exporting};
+      entries.emplace_back(std::string(exporting ? "Export " : "Import ") + format.name + "...", "", enabled,
+                           [&actions, action = std::move(action)] { actions.push_back(action); });
+    }
+  }
+  return entries;
+}
+
 }  // namespace gui::detail

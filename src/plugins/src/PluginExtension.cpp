@@ -39,6 +39,7 @@ constexpr std::array kNatives = {
     NativeEntry{"permissions", detail::Permissions},
     NativeEntry{"features", detail::Features},
     NativeEntry{"requestFileDialog", detail::RequestFileDialog},
+    NativeEntry{"registerFileFormat", detail::RegisterFileFormat},
     NativeEntry{"readChosenFile", detail::ReadChosenFile},
     NativeEntry{"writeChosenFile", detail::WriteChosenFile},
     NativeEntry{"releaseChosenFile", detail::ReleaseChosenFile},

@@ -1,10 +1,12 @@
 // The plugins as a user meets them: the built-in ones listed in the Extensions
-// menu, and a plugin command run from the 3D view's context menu, whose answer
-// shows in the bubble over the view.
+// menu, a plugin command run from the 3D view's context menu, whose answer
+// shows in the bubble over the view, and a plugin exporter in the File menu.
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +14,9 @@
 
 #include "AppWindowFixture.h"
 #include "MenuGeometry.h"
+#include "foundation/files/WholeFile.h"
 #include "model/Entities.h"
+#include "model/MeshPolygon.h"
 #include "model/Model.h"
 #include "platform/Window.h"
 
@@ -160,6 +164,66 @@ TEST_F(AppWindowPlugins, TotalFaceAreaFromTheContextMenuShowsTheTotal) {
     EXPECT_TRUE(text.ends_with(" (2 faces)")) << text;
   }));
   EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+TEST_F(AppWindowPlugins, ExportStlModelFromTheFileMenuWritesEveryTriangle) {
+  constexpr int32_t kEnterKey = 257;
+  // Two squares at right angles: four triangles.
+  constexpr size_t kTriangles = 4;
+  const std::filesystem::path written = folder_ / "fold.stl";
+  std::vector<Step> steps{PluginsLoaded()};
+  steps.push_back(Do([this] {
+    model::Model& model = Impl().session.GetModel();
+    auto operation = model.BeginOperation("Fold");
+    ASSERT_TRUE(operation.has_value());
+    const std::vector<cgmath::Point3<double>> points{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 2, 2}, {2, 2, 2}};
+    const std::vector<model::MeshPolygon> polygons{{.indices = {0, 1, 2, 3}}, {.indices = {3, 2, 5, 4}}};
+    ASSERT_TRUE(model.GetRootEntities().AddMesh(*operation, points, polygons, {}).has_value());
+    ASSERT_TRUE(operation->Commit().has_value());
+    Impl().state.last_folder = folder_;
+    ASSERT_TRUE(Impl().session.Apply(application::ZoomExtentsAction{}).has_value());
+  }));
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] {
+    const MenuTitle file = MenuTitleOf("File");
+    Click(static_cast<float>(file.x), static_cast<float>(file.y));
+  }));
+  auto menu = std::make_shared<ImGuiWindow*>(nullptr);
+  steps.push_back(WaitFor(
+      [menu] {
+        *menu = FrontPopup();
+        return *menu != nullptr;
+      },
+      "the File menu"));
+  steps.push_back(Frames(2));
+  steps.push_back(HoverItem([menu] { return *menu; }, [] { return std::string("Export STL Model..."); }));
+  steps.push_back(Frames(2));
+  steps.push_back(Do([this] {
+    SaveScreenshot("file_menu_export_stl");
+    Click(ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y);
+  }));
+  steps.push_back(WaitFor([this] { return Impl().gui.IsModalActive(); }, "the Export STL Model dialog"));
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] {
+    SaveScreenshot("export_stl_dialog");
+    // The suggested "Untitled.stl" is selected, so typing replaces it.
+    Type("fold");
+  }));
+  steps.push_back(Frames(1));
+  steps.push_back(Do([this] { Key(kEnterKey); }));
+  steps.push_back(WaitFor([this] { return PluginState().notification_serial > 0; }, "the exporter's message"));
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] {
+    SaveScreenshot("export_stl_done");
+    const std::string text = PluginState().notification_text;
+    EXPECT_TRUE(text.starts_with("Exported 4 triangles to fold.stl in ")) << text;
+  }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+  const std::string stl = ReadFileToString(written);
+  ASSERT_EQ(stl.size(), 84 + 50 * kTriangles);
+  uint32_t count = 0;
+  std::memcpy(&count, stl.data() + 80, sizeof(count));
+  EXPECT_EQ(count, kTriangles);
 }
 
 }  // namespace

@@ -21,4 +21,9 @@ std::vector<MenuEntry> GetPluginMenuEntries(const application::PresentationState
                                             const application::CommandRegistry& registry,
                                             std::vector<application::Action>& actions);
 
+// "Import {name}..." or "Export {name}..." for each of the plugins' importers or exporters, in plugin order and then
+// format order; each asks for the format's file dialog.
+std::vector<MenuEntry> GetPluginFormatEntries(const application::PresentationState& presentation, bool exporting,
+                                              std::vector<application::Action>& actions);
+
 }  // namespace gui::detail

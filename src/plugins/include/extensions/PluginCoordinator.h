@@ -68,6 +68,15 @@ struct SetPermissionsOperation {
 };
 using PendingPluginOperation = std::variant<RunCommandOperation, SetEnabledOperation, SetPermissionsOperation>;
 
+// An import or export through a plugin's file format: parked while its dialog is open (no file yet), then queued.
+struct FormatRun {
+  plugins::PluginOrigin origin;
+  std::string format_id;
+  bool exporting = false;
+  std::filesystem::path file;
+  friend bool operator==(const FormatRun&, const FormatRun&) = default;
+};
+
 // A camera glide a plugin asked for, stepped every frame until it arrives or somebody else moves the camera.
 struct CameraMove {
   camera::Camera from;
@@ -106,9 +115,17 @@ class PluginCoordinator {
   void Apply(const application::Action& action);
   // The answer to a dialog of one of the plugin dialog kinds; no path: cancelled.
   void CompleteDialog(PluginDialogKind kind, std::optional<std::filesystem::path> path);
+  // Offers the file dialog of a plugin's importer or exporter and parks the run until the dialog is answered.
+  void RequestFormatDialog(const application::RequestPluginFormatAction& action);
+  // Queues an import of the file when a plugin imports its extension; false when none does.
+  bool ImportFile(const std::filesystem::path& path);
+  // The run whose dialog is open, and the runs waiting for the document, oldest first.
+  const std::optional<FormatRun>& ParkedFormatRun() const { return format_dialog_; }
+  const std::deque<FormatRun>& QueuedFormatRuns() const { return format_runs_; }
 
  private:
   void RunPendingOperations();
+  void RunFormatQueue();
   void CompletePluginDialog();
   void ShowPluginDialog();
   void NotifyChanges();
@@ -134,6 +151,8 @@ class PluginCoordinator {
   bool dialog_shown_ = false;
   // Outer: the dialog was answered; inner: a file was chosen.
   std::optional<std::optional<std::filesystem::path>> dialog_answer_;
+  std::optional<FormatRun> format_dialog_;
+  std::deque<FormatRun> format_runs_;
   std::set<std::string, std::less<>> logged_warnings_;
   std::string last_message_;
   uint64_t message_count_ = 0;

@@ -109,6 +109,12 @@ class PluginHost {
                                           const std::optional<std::filesystem::path>& chosen,
                                           const scripting::RunOptions& options);
 
+  // Runs a plugin's importer or exporter on the file the user chose, with a grant on that file for the run only.
+  // Refused when the plugin restarted or another model opened since `origin` was made.
+  scripting::RunResult RunFileFormat(document::TaskHost& tasks, const PluginOrigin& origin, std::string_view format_id,
+                                     bool exporter, const std::filesystem::path& path,
+                                     const scripting::RunOptions& options);
+
   // --- Per-frame work ---------------------------------------------------------------------------------------------
   // Runs each tool's queued events, handlers and draw; a report for each that succeeded, in order.
   std::vector<plugincontract::PluginToolReport> RunToolEvents(document::TaskHost& tasks,

@@ -102,6 +102,17 @@ struct ChosenFile {
   bool from_dialog = false;
 };
 
+// An importer or exporter a running plugin registered.
+struct PluginFileFormat {
+  // Importers and exporters have separate id spaces.
+  std::string id;
+  std::string name;
+  // Lower case, without the dot.
+  std::vector<std::string> extensions;
+  bool exporter = false;
+  friend bool operator==(const PluginFileFormat&, const PluginFileFormat&) = default;
+};
+
 // Relative path ("/" separated) to contents: a built-in plugin's files, or an installed one's verified copy.
 using PluginFiles = std::map<std::string, std::string, std::less<>>;
 
@@ -119,6 +130,8 @@ struct PluginStatus {
   uint64_t generation = 0;
   // The permissions in force.
   PluginPermissions granted;
+  // In registration order, importers and exporters together; emptied when the plugin stops.
+  std::vector<PluginFileFormat> file_formats;
   // Empty for built-in plugins and folders that do not read as a package.
   std::string package_digest;
   bool install_recorded = false;

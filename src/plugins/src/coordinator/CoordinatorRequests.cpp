@@ -3,22 +3,15 @@
 
 #include "application/CameraGlide.h"
 #include "application/DocumentSession.h"
+#include "coordinator/OpenModelSerial.h"
 #include "extensions/PluginCoordinator.h"
 #include "plugins/PluginHost.h"
 
 namespace extensions {
-namespace {
-
-uint64_t OpenModelSerial(application::DocumentSession& session) {
-  return session.IsDocumentAvailable() ? session.GetModel().GetSerial() : 0;
-}
-
-}  // namespace
-
 void PluginCoordinator::ApplyCameraRequest() {
   std::optional<plugins::CameraRequest> request = host_.TakeCameraRequest();
   if (!request) return;
-  if (!host_.IsCurrent(request->origin, OpenModelSerial(session_))) return;
+  if (!host_.IsCurrent(request->origin, detail::OpenModelSerial(session_))) return;
   camera_move_.reset();
   if (request->duration_ms > 0) {
     const camera::Camera from = session_.GetCamera();
@@ -54,7 +47,7 @@ void PluginCoordinator::StepCameraMove() {
 void PluginCoordinator::ApplyToolRequest() {
   std::optional<plugins::ToolRequest> request = host_.TakeToolRequest();
   if (!request) return;
-  if (!host_.IsCurrent(request->origin, OpenModelSerial(session_))) return;
+  if (!host_.IsCurrent(request->origin, detail::OpenModelSerial(session_))) return;
   // Plugin tools are not registered with the session yet, so only the default tool can be asked for.
   if (!request->tool_id.empty()) return;
   if (auto selected = session_.Apply(application::SelectToolAction{.tool = session_.DefaultToolKind()}); !selected) {

@@ -81,6 +81,7 @@ void PluginCoordinator::Update() {
     if (host_.RunTimers(session_, scope->Options())) dirty_ = true;
   }
   RunPendingOperations();
+  if (ready) RunFormatQueue();
   if (dialog_answer_ && dialog_request_ && !Busy()) CompletePluginDialog();
   if (loaded_) NotifyChanges();
   ApplyCameraRequest();
@@ -173,14 +174,22 @@ void PluginCoordinator::Apply(const application::Action& action) {
     session_.ReportError("Installing plugins is not available in this build.");
   } else if (std::holds_alternative<application::SetPluginCatalogAction>(action)) {
     session_.ReportError("The plugin catalog is not available in this build.");
+  } else if (const auto* format = std::get_if<application::RequestPluginFormatAction>(&action)) {
+    RequestFormatDialog(*format);
   }
-  // Plugin file formats, surfaces and their input come with the host's support for them; until then the interface
-  // has none to offer, and such actions are dropped.
+  // Plugin surfaces and their input come with the host's support for them; until then the interface has none to
+  // offer, and such actions are dropped.
 }
 
 void PluginCoordinator::CompleteDialog(PluginDialogKind kind, std::optional<std::filesystem::path> path) {
-  if (kind == PluginDialogKind::kOpenFile || kind == PluginDialogKind::kSaveFile)
+  if (kind == PluginDialogKind::kOpenFile || kind == PluginDialogKind::kSaveFile) {
     dialog_answer_.emplace(std::move(path));
+  } else if (kind == PluginDialogKind::kImportFile || kind == PluginDialogKind::kExportFile) {
+    std::optional<FormatRun> run = std::exchange(format_dialog_, std::nullopt);
+    if (!run || !path) return;
+    run->file = std::move(*path);
+    format_runs_.push_back(std::move(*run));
+  }
 }
 
 void PluginCoordinator::ShowPluginDialog() {

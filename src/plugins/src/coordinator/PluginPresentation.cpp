@@ -44,6 +44,10 @@ PluginPresentation MakePluginPresentation(const plugins::PluginStatus& status) {
                                      .icon = command.icon,
                                      .toolbar = command.toolbar});
   }
+  for (const plugins::PluginFileFormat& format : status.file_formats) {
+    presentation.file_formats.push_back(
+        {.id = format.id, .name = format.name, .extensions = format.extensions, .exports = format.exporter});
+  }
   // One line per single permission asked for, each with the first line of what it allows.
   for (const plugins::PluginPermissions& single : plugins::SplitPluginPermissions(manifest.permissions)) {
     std::vector<std::string> lines = plugins::DescribePluginPermissions(single);

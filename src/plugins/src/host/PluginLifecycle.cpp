@@ -221,6 +221,7 @@ void PluginHost::StopPlugin(size_t index) {
   record.runtime.engine.reset();
   record.runtime = PluginRuntime();
   record.commands.clear();
+  record.file_formats.clear();
   std::erase_if(impl_->dialog_requests,
                 [&](const PluginFileDialog& dialog) { return dialog.plugin_id == record.manifest.id; });
   if (impl_->tool_request && impl_->tool_request->origin.plugin_id == record.manifest.id) {

@@ -40,6 +40,8 @@ scripting::Value RequestFileDialog(scripting::Call& call);
 scripting::Value ReadChosenFile(scripting::Call& call);
 scripting::Value WriteChosenFile(scripting::Call& call);
 scripting::Value ReleaseChosenFile(scripting::Call& call);
+// Importers and exporters.
+scripting::Value RegisterFileFormat(scripting::Call& call);
 // The viewport.
 scripting::Value SetViewportHooks(scripting::Call& call);
 scripting::Value ViewportStateOf(scripting::Call& call);
