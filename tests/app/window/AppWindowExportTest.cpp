@@ -37,7 +37,7 @@ class AppWindowExport : public AppWindowTest {
 TEST_F(AppWindowExport, ExportGltfFromTheFileMenuWritesAValidGlb) {
   const std::filesystem::path written = folder_ / "exported.glb";
   std::vector<Step> steps{
-      Settled(),
+      PluginsLoaded(),
       Do([this] {
         AddFold();
         Impl().state.last_folder = folder_;
@@ -53,8 +53,8 @@ TEST_F(AppWindowExport, ExportGltfFromTheFileMenuWritesAValidGlb) {
       WaitFor([] { return FrontPopup() != nullptr; }, "the File menu", 60),
       Frames(2),
       Do([this] {
-        // Export glTF... stands above Run Script... and Exit, the menu's last rows.
-        const ImVec2 row = MenuRowFromBottom(*FrontPopup(), 2, 0);
+        // Export glTF... stands above the plugins' export rows, Run Script... and Exit, the menu's last rows.
+        const ImVec2 row = MenuRowFromBottom(*FrontPopup(), 2 + PluginFormatRows(true), 0);
         MoveTo(row.x, row.y);
       }),
       Frames(2),

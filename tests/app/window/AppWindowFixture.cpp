@@ -281,4 +281,29 @@ void AppWindowTest::SaveScreenshot(const std::string& name) const {
   EXPECT_TRUE(written.has_value()) << written.error();
 }
 
+application::PresentationState AppWindowTest::PluginState() {
+  application::PresentationState state = Presentation();
+  if (Impl().plugin_coordinator) Impl().plugin_coordinator->FillPresentation(state);
+  return state;
+}
+
+Step AppWindowTest::PluginsLoaded() {
+  return WaitFor(
+      [this] {
+        return Impl().gui.IsSettled() && !Impl().IsBusy() && Impl().plugin_coordinator != nullptr &&
+               Impl().plugin_coordinator->IsLoaded();
+      },
+      "the plugins loaded");
+}
+
+int AppWindowTest::PluginFormatRows(bool exports) {
+  int rows = 0;
+  for (const extensions::PluginPresentation& plugin : PluginState().plugins) {
+    if (!plugin.enabled || !plugin.error.empty()) continue;
+    for (const extensions::PluginFileFormatPresentation& format : plugin.file_formats)
+      rows += format.exports == exports;
+  }
+  return rows;
+}
+
 }  // namespace app::window_test

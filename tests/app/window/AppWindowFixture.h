@@ -91,6 +91,12 @@ class AppWindowTest : public ::testing::Test {
 
   App::Impl& Impl() { return app_->Internals(); }
   [[nodiscard]] application::PresentationState Presentation() { return Impl().session.BuildPresentation(); }
+  // The presentation with the plugin group the interface draws from.
+  [[nodiscard]] application::PresentationState PluginState();
+  // Waits until the interface settled and the plugins have loaded, so menus hold their plugin rows.
+  Step PluginsLoaded();
+  // The File menu's rows of plugin file formats, importers or exporters.
+  [[nodiscard]] int PluginFormatRows(bool exports);
 
   std::filesystem::path folder_;
   image::ImageBitmap window_;

@@ -109,7 +109,7 @@ TEST_F(AppWindowImport, TheFileMenuImportsACorpusStlWithItsOptions) {
   if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "assimp-testmodels is not installed";
   std::filesystem::copy_file(corpus, folder_ / "sphere.stl");
   std::vector<Step> steps{
-      Settled(),
+      PluginsLoaded(),
       Do([this] {
         Impl().state.last_folder = folder_;
         const MenuTitle file = MenuTitleOf("File");
@@ -120,9 +120,9 @@ TEST_F(AppWindowImport, TheFileMenuImportsACorpusStlWithItsOptions) {
       WaitFor([] { return FrontPopup() != nullptr; }, "the File menu", 60),
       Frames(2),
       Do([this] {
-        // Import... is the third row; below it Save, Save As, Save Recovery Files, a separator and the five export
-        // and exit rows.
-        const ImVec2 row = MenuRowFromBottom(*FrontPopup(), 8, 1);
+        // Import... is the third row; below it the plugins' import rows, Save, Save As, Save Recovery Files, a
+        // separator, the five export and exit rows and the plugins' export rows.
+        const ImVec2 row = MenuRowFromBottom(*FrontPopup(), 8 + PluginFormatRows(false) + PluginFormatRows(true), 1);
         const float scale = platform::PixelScale();
         MoveTo(row.x * scale, row.y * scale);
       }),

@@ -26,19 +26,6 @@ namespace {
 class AppWindowPlugins : public AppWindowTest {
  protected:
   // What the interface is shown of the plugins in this frame.
-  application::PresentationState PluginState() {
-    application::PresentationState state = Presentation();
-    Impl().plugin_coordinator->FillPresentation(state);
-    return state;
-  }
-  Step PluginsLoaded() {
-    return WaitFor(
-        [this] {
-          return Impl().gui.IsSettled() && !Impl().IsBusy() && Impl().plugin_coordinator != nullptr &&
-                 Impl().plugin_coordinator->IsLoaded();
-        },
-        "the plugins loaded");
-  }
   // Moves down the popup, half a row a frame from its top, until the item with
   // the label is under the pointer. Hovering a submenu opens it in front, so
   // the popup is named rather than taken as the one in front.
@@ -64,15 +51,15 @@ class AppWindowPlugins : public AppWindowTest {
         "the menu item under the pointer", 200);
   }
 
-  // A rectangle drawn with its tool, from the first corner to the second.
+  // A rectangle drawn with its tool, from the first corner to the second, in view pixels.
   std::vector<Step> DrawRectangle(float x0, float y0, float x1, float y1, size_t faces_after) {
     std::vector<Step> steps{Do([this] {
       ASSERT_TRUE(Impl().session.Apply(application::SelectToolAction{.tool = tools::ToolKind::kRectangle}));
     })};
     for (auto [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}}) {
-      steps.push_back(Do([this, x, y] { MoveTo(x, y); }));
+      steps.push_back(Do([this, x, y] { MoveInView(x, y); }));
       steps.push_back(Frames(1));
-      steps.push_back(Do([this, x, y] { Click(x, y); }));
+      steps.push_back(Do([this, x, y] { ClickInView(x, y); }));
       steps.push_back(Frames(1));
     }
     steps.push_back(WaitFor(
@@ -120,14 +107,14 @@ TEST_F(AppWindowPlugins, TheExtensionsMenuListsTheBuiltInPlugins) {
 
 TEST_F(AppWindowPlugins, TotalFaceAreaFromTheContextMenuShowsTheTotal) {
   std::vector<Step> steps{PluginsLoaded()};
-  std::ranges::move(DrawRectangle(380, 420, 480, 500, 1), std::back_inserter(steps));
-  std::ranges::move(DrawRectangle(560, 420, 660, 500, 2), std::back_inserter(steps));
+  std::ranges::move(DrawRectangle(380, 336, 480, 416, 1), std::back_inserter(steps));
+  std::ranges::move(DrawRectangle(500, 336, 590, 416, 2), std::back_inserter(steps));
   steps.push_back(Do([this] {
     ASSERT_TRUE(Impl().session.Apply(application::SelectToolAction{.tool = tools::ToolKind::kSelect}));
     ASSERT_TRUE(Impl().session.Apply(application::SelectAllAction{}));
   }));
   steps.push_back(Frames(3));
-  steps.push_back(Do([this] { Click(430, 460, platform::kMouseRight); }));
+  steps.push_back(Do([this] { ClickInView(430, 376, platform::kMouseRight); }));
   steps.push_back(WaitFor([] { return FrontPopup() != nullptr; }, "the context menu"));
   steps.push_back(Frames(2));
   steps.push_back(Do([this] {
