@@ -20,17 +20,6 @@ class AppWindowExport : public AppWindowTest {
   Step Settled() {
     return WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout");
   }
-
-  // Two faces at right angles, so the view shows something to export.
-  void AddFold() {
-    model::Model& model = Impl().session.GetModel();
-    auto operation = model.BeginOperation("Fold");
-    ASSERT_TRUE(operation.has_value());
-    const std::vector<cgmath::Point3<double>> points{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 2, 2}, {2, 2, 2}};
-    const std::vector<model::MeshPolygon> polygons{{.indices = {0, 1, 2, 3}}, {.indices = {3, 2, 5, 4}}};
-    ASSERT_TRUE(model.GetRootEntities().AddMesh(*operation, points, polygons, {}).has_value());
-    ASSERT_TRUE(operation->Commit().has_value());
-  }
 };
 
 // File > Export glTF... asks for a name in the model's folder and writes a GLB that the validator passes.

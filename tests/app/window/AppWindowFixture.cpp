@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <utility>
+#include <vector>
 
 #include "MenuGeometry.h"
+#include "model/Entities.h"
+#include "model/MeshPolygon.h"
+#include "model/Model.h"
 #include "platform/Window.h"
 #include "render/ImageFiles.h"
 
@@ -279,6 +283,16 @@ void AppWindowTest::SaveScreenshot(const std::string& name) const {
   std::filesystem::create_directories("screenshots");
   auto written = render::WritePngFile(std::filesystem::path("screenshots") / (name + ".png"), opaque, false);
   EXPECT_TRUE(written.has_value()) << written.error();
+}
+
+void AppWindowTest::AddFold() {
+  model::Model& model = Impl().session.GetModel();
+  auto operation = model.BeginOperation("Fold");
+  ASSERT_TRUE(operation.has_value());
+  const std::vector<cgmath::Point3<double>> points{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 2, 2}, {2, 2, 2}};
+  const std::vector<model::MeshPolygon> polygons{{.indices = {0, 1, 2, 3}}, {.indices = {3, 2, 5, 4}}};
+  ASSERT_TRUE(model.GetRootEntities().AddMesh(*operation, points, polygons, {}).has_value());
+  ASSERT_TRUE(operation->Commit().has_value());
 }
 
 application::PresentationState AppWindowTest::PluginState() {

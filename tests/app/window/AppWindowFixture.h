@@ -91,6 +91,8 @@ class AppWindowTest : public ::testing::Test {
 
   App::Impl& Impl() { return app_->Internals(); }
   [[nodiscard]] application::PresentationState Presentation() { return Impl().session.BuildPresentation(); }
+  // Two 2 m squares at right angles (four triangles), so the view shows something to export.
+  void AddFold();
   // The presentation with the plugin group the interface draws from.
   [[nodiscard]] application::PresentationState PluginState();
   // Waits until the interface settled and the plugins have loaded, so menus hold their plugin rows.

@@ -160,13 +160,7 @@ TEST_F(AppWindowPlugins, ExportStlModelFromTheFileMenuWritesEveryTriangle) {
   const std::filesystem::path written = folder_ / "fold.stl";
   std::vector<Step> steps{PluginsLoaded()};
   steps.push_back(Do([this] {
-    model::Model& model = Impl().session.GetModel();
-    auto operation = model.BeginOperation("Fold");
-    ASSERT_TRUE(operation.has_value());
-    const std::vector<cgmath::Point3<double>> points{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 2, 2}, {2, 2, 2}};
-    const std::vector<model::MeshPolygon> polygons{{.indices = {0, 1, 2, 3}}, {.indices = {3, 2, 5, 4}}};
-    ASSERT_TRUE(model.GetRootEntities().AddMesh(*operation, points, polygons, {}).has_value());
-    ASSERT_TRUE(operation->Commit().has_value());
+    AddFold();
     Impl().state.last_folder = folder_;
     ASSERT_TRUE(Impl().session.Apply(application::ZoomExtentsAction{}).has_value());
   }));
