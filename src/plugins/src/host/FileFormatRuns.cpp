@@ -16,10 +16,6 @@ using scripting::DocumentAccess;
 using scripting::RunResult;
 using scripting::ScriptError;
 
-RunResult Refusal(std::string message) {
-  return std::unexpected(ScriptError{ScriptError::kScriptFailed, std::move(message), std::nullopt});
-}
-
 }  // namespace
 
 RunResult PluginHost::RunFileFormat(document::TaskHost& tasks, const PluginOrigin& origin, std::string_view format_id,
@@ -27,21 +23,21 @@ RunResult PluginHost::RunFileFormat(document::TaskHost& tasks, const PluginOrigi
                                     const scripting::RunOptions& options) {
   const std::optional<size_t> index = impl_->IndexOf(origin.plugin_id);
   if (!index || !impl_->plugins[*index]->IsRunning()) {
-    return Refusal(fmt::format("No plugin '{}' is running", origin.plugin_id));
+    return HostError(fmt::format("No plugin '{}' is running", origin.plugin_id));
   }
   PluginRecord& record = *impl_->plugins[*index];
   const std::string_view kind_word = exporter ? "export" : "import";
   const auto dropped = [&](std::string_view reason) {
     const std::string message = fmt::format("the {} was dropped because {}", kind_word, reason);
     ReportProblem(record, message);
-    return Refusal(fmt::format("{}: {}", record.manifest.name, message));
+    return HostError(fmt::format("{}: {}", record.manifest.name, message));
   };
   if (record.generation != origin.generation) return dropped("the plugin restarted");
   const bool registered = std::ranges::any_of(record.file_formats, [&](const PluginFileFormat& format) {
     return format.id == format_id && format.exporter == exporter;
   });
   if (!registered) {
-    return Refusal(
+    return HostError(
         fmt::format("{} has no {} '{}'", record.manifest.name, exporter ? "exporter" : "importer", format_id));
   }
 

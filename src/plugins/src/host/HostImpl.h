@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "extensions/ExtensionsState.h"
@@ -18,6 +19,12 @@
 #include "scripting/Runtime.h"
 
 namespace plugins {
+
+// A call the host refuses before any plugin code runs, reported as a script failure with the message.
+inline scripting::RunResult HostError(std::string message) {
+  return std::unexpected(
+      scripting::ScriptError{scripting::ScriptError::kScriptFailed, std::move(message), std::nullopt});
+}
 
 struct PluginHost::Impl {
   scripting::Runtime* runtime = nullptr;

@@ -18,10 +18,6 @@ using scripting::DocumentAccess;
 using scripting::RunResult;
 using scripting::ScriptError;
 
-RunResult HostError(std::string message) {
-  return std::unexpected(ScriptError{ScriptError::kScriptFailed, std::move(message), std::nullopt});
-}
-
 PluginRunBody EntriesBody(std::vector<scripting::EngineEntry> calls, std::string location) {
   return [calls = std::move(calls), location = std::move(location)](scripting::Engine& engine, scripting::Lease& lease,
                                                                     const scripting::RunOptions& options) {
