@@ -143,7 +143,9 @@ test("a recorded session", { timeout: 600_000 }, async (t) => {
         "active_tool", "copy_mode", "inference_lock", "measurement_text", "selection_count",
       ]);
     }
-    assert.ok(Math.abs(total - storyboard.duration_ms) <= 1000, "the frames span the recording");
+    // The frames run from the first capture to the stop; a loaded machine may take long to make the first one.
+    const spanned = storyboard.duration_ms - storyboard.frames[0].timestamp_ms;
+    assert.ok(Math.abs(total - spanned) <= 100, `the frames span the recording: ${total} of ${spanned} ms`);
     assert.ok(storyboard.frames.some((frame) => frame.state.active_tool === "Rectangle"));
     assert.ok(storyboard.frames.some((frame) => frame.caption === "Pushed up"));
     assert.ok(!readdirSync(recordingFolder).some((name) => name.endsWith(".part") || name.endsWith(".tmp")));
