@@ -31,6 +31,7 @@ fs::path GeneratedPlugins(int count) {
   const fs::path folder =
       fs::temp_directory_path() / ("quarvel-host-bench-" + std::to_string(::getpid()) + "-" + std::to_string(count));
   fs::remove_all(folder);
+  fs::create_directories(folder);
   for (int i = 0; i < count; ++i) {
     const std::string id = "generated-" + std::to_string(i);
     fs::create_directories(folder / id);
@@ -44,22 +45,36 @@ fs::path GeneratedPlugins(int count) {
   return folder;
 }
 
-// Making the host and loading every plugin, as the first frame after start-up does; range 0 is the number of
-// generated plugins beside the built-in ones.
+// An "extensions.json" in which every built-in plugin is switched off, written by the host itself.
+fs::path BuiltInsSwitchedOff(const fs::path& folder, document::Document& document) {
+  const fs::path state = folder / "extensions.json";
+  auto runtime = scripting::Runtime::Create();
+  plugins::PluginHost host(runtime->get(), {}, state, {});
+  const std::vector<plugins::PluginCandidate> built_ins = plugins::BuiltInPluginCandidates();
+  host.Load(document, built_ins, LoadOptions());
+  for (const plugins::PluginStatus& status : host.Statuses()) {
+    if (!host.SetEnabled(document, status.manifest.id, false, LoadOptions())) std::abort();
+  }
+  return state;
+}
+
+// Making the host and loading every plugin, as the first frame after start-up does. Range 0 is the number of
+// generated plugins beside the built-in ones; range 1 is 1 with the built-ins on and 0 with all of them off.
 void BM_LoadPlugins(benchmark::State& state) {
   const fs::path folder = GeneratedPlugins(static_cast<int>(state.range(0)));
   std::vector<plugins::PluginCandidate> candidates = plugins::BuiltInPluginCandidates();
   for (plugins::PluginCandidate& candidate : plugins::ScanPluginFolder(folder)) candidates.push_back(candidate);
   document::Document document(model::Model(), {});
+  const fs::path extensions_file = state.range(1) == 1 ? fs::path() : BuiltInsSwitchedOff(folder, document);
   auto runtime = scripting::Runtime::Create();
   for (auto _ : state) {
-    plugins::PluginHost host(runtime->get(), {}, {}, {});
+    plugins::PluginHost host(runtime->get(), {}, extensions_file, {});
     host.Load(document, candidates, LoadOptions());
     benchmark::DoNotOptimize(host.Statuses());
   }
   fs::remove_all(folder);
 }
-BENCHMARK(BM_LoadPlugins)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlugins)->Args({0, 1})->Args({50, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
 
 // One command making 10^6 calls; range 0 picks a call into the host (1) or a plain JavaScript function (0).
 void BM_MillionCalls(benchmark::State& state) {

@@ -2,12 +2,14 @@
 // alone and only while they run.
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "HostFixture.h"
 #include "model/Model.h"
+#include "plugincontract/FormatExtensions.h"
 
 namespace plugins::testing {
 namespace {
@@ -105,6 +107,27 @@ TEST_F(FileFormatTest, RegistrationsAreCheckedAndRecordedInOrder) {
   for (const Case& each : cases) EXPECT_EQ(FirstLine(Run("formats", each.command)), each.error) << each.command;
   // Refused registrations leave nothing behind, not even the acceptable part of a list.
   EXPECT_EQ(StatusOf("formats").file_formats, initial);
+}
+
+// The host reads the list the prelude checked; whatever text arrives gives a list or the plugin's TypeError message.
+TEST(FormatExtensionsTest, AListOfStringsOrTheMessage) {
+  struct Case {
+    std::string_view text;
+    std::expected<std::vector<std::string>, std::string> read;
+  };
+  const std::string not_json = "Extensions must be JSON values";
+  const std::string not_string = "Expected a string";
+  const Case cases[] = {
+      {R"(["stl", "obj"])", std::vector<std::string>{"stl", "obj"}},
+      {"[]", std::vector<std::string>{}},
+      {"[", std::unexpected(not_json)},
+      {"", std::unexpected(not_json)},
+      {R"("stl")", std::unexpected(not_string)},
+      {R"({"stl": 1})", std::unexpected(not_string)},
+      {R"(["stl", 5])", std::unexpected(not_string)},
+      {R"([["stl"]])", std::unexpected(not_string)},
+  };
+  for (const Case& each : cases) EXPECT_EQ(plugincontract::ParseFormatExtensions(each.text), each.read) << each.text;
 }
 
 TEST_F(FileFormatTest, FiftyFormatsAtMostWhateverTheKindWithADuplicateReportedFirst) {

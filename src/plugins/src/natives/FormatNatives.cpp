@@ -2,11 +2,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "natives/PluginNatives.h"
+#include "plugincontract/FormatExtensions.h"
 #include "scripting/ScriptException.h"
 
 namespace plugins::detail {
@@ -19,19 +19,6 @@ namespace {
 
 constexpr size_t kMaxFileFormats = 50;
 
-std::vector<std::string> ReadExtensions(const std::string& text) {
-  const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-  if (parsed.is_discarded()) throw ScriptException(ScriptException::kTypeError, "Extensions must be JSON values");
-  const auto refuse = [] { return ScriptException(ScriptException::kTypeError, "Expected a string"); };
-  if (!parsed.is_array()) throw refuse();
-  std::vector<std::string> extensions;
-  for (const nlohmann::json& element : parsed) {
-    if (!element.is_string()) throw refuse();
-    extensions.push_back(element.get<std::string>());
-  }
-  return extensions;
-}
-
 }  // namespace
 
 Value RegisterFileFormat(Call& call) {
@@ -40,7 +27,9 @@ Value RegisterFileFormat(Call& call) {
   format.exporter = call.GetBoolean(0);
   format.id = call.GetString(1);
   format.name = call.GetString(2);
-  format.extensions = ReadExtensions(call.GetString(3));
+  auto extensions = plugincontract::ParseFormatExtensions(call.GetString(3));
+  if (!extensions) throw ScriptException(ScriptException::kTypeError, extensions.error());
+  format.extensions = std::move(*extensions);
   // The program's own files stay the program's: a plugin could otherwise take over opening and saving them.
   for (const std::string& extension : format.extensions) {
     if (extension == "qrvl" || extension == "skp") {
