@@ -74,8 +74,9 @@ bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
     JS_ReportErrorASCII(context, "A native was called outside its engine");
     return false;
   }
-  // What natives allocate is the document's memory, not the script's: the memory budget leaves it out.
-  const uint64_t before = AllocatedBytes();
+  // What natives keep is the document's memory, not the script's: the memory budget leaves it out.
+  const bool measured = native->memory == NativeMemory::kMayKeep;
+  const uint64_t before = measured ? AllocatedBytes() : 0;
   bool succeeded = false;
   {
     CallFrame frame(context, *engine, arguments);
@@ -93,7 +94,7 @@ bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
       ThrowError(context, JSProto_InternalError, "A native failed");
     }
   }
-  engine->native_malloc_bytes += static_cast<int64_t>(AllocatedBytes()) - static_cast<int64_t>(before);
+  if (measured) engine->native_malloc_bytes += static_cast<int64_t>(AllocatedBytes()) - static_cast<int64_t>(before);
   return succeeded;
 }
 
