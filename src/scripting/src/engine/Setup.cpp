@@ -91,7 +91,10 @@ std::optional<std::string> SetUp(JSContext* context, EngineState& engine) {
   JS::RootedValue natives(context);
   JS::RootedValue internals(context);
   const auto failed = [&] { return TakeException(context, "").message; };
-  if (!JS::InitRealmStandardClasses(context) || !MakeConsoleRewriter(context, engine, global) ||
+  // Only the console types await at the top level; an extension's engine (a plugin's) never takes console input.
+  const bool takes_console_input = engine.extension == nullptr;
+  if (!JS::InitRealmStandardClasses(context) ||
+      (takes_console_input && !MakeConsoleRewriter(context, engine, global)) ||
       !EvaluateBuiltin(context, "quarvel:prelude", PreludeSource(), &prelude)) {
     return failed();
   }
