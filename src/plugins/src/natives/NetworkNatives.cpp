@@ -6,18 +6,17 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <nlohmann/json.hpp>
+#include <expected>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "detail/StrictJson.h"
-#include "foundation/text/AsciiCase.h"
 #include "foundation/text/Utf8.h"
 #include "host/NetworkRequests.h"
 #include "model/Model.h"
 #include "natives/PluginFileIo.h"
 #include "natives/PluginNatives.h"
+#include "natives/RequestHeaders.h"
 #include "plugins/PluginPermissions.h"
 #include "scripting/ScriptException.h"
 
@@ -33,13 +32,6 @@ constexpr uint64_t kMaxRequestBodyBytes = 268'435'456;
 constexpr std::chrono::milliseconds kRequestTimeout{30'000};
 constexpr uint64_t kMaxResponseBytes = 67'108'864;
 constexpr std::array<std::string_view, 7> kMethods = {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"};
-// Headers that describe the connection or the message framing, which the transport alone may set.
-constexpr std::array<std::string_view, 6> kTransportHeaders = {
-    "host", "content-length", "connection", "transfer-encoding", "expect", "upgrade"};
-
-bool IsTokenCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::string_view("!#$%&'*+-.^_|~`").contains(c);
-}
 
 // The host must be granted; a host plugin.json does not ask for is named, one it asks for points to the grant.
 void RequireHost(const NativeContext& context, const std::string& host) {
@@ -52,27 +44,6 @@ void RequireHost(const NativeContext& context, const std::string& host) {
                     host));
   }
   context.RequirePermission(false, "network");
-}
-
-http::HeaderList ReadHeaders(const std::string& text) {
-  const std::optional<nlohmann::json> parsed = ParseStrictJson(text);
-  if (!parsed) throw ScriptException(ScriptException::kTypeError, "Headers must be JSON values");
-  if (!parsed->is_object()) {
-    throw ScriptException(ScriptException::kTypeError, "Request headers are an object of names and values");
-  }
-  http::HeaderList headers;
-  for (const auto& [name, member] : parsed->items()) {
-    std::string value = member.is_string() ? member.get<std::string>() : DumpCompact(member);
-    const std::string lower = AsciiLower(name);
-    if (lower.empty() || !std::ranges::all_of(lower, IsTokenCharacter) || value.find_first_of("\r\n") != value.npos) {
-      throw ScriptException(ScriptException::kTypeError, fmt::format("'{}' is not a header a request can carry", name));
-    }
-    if (std::ranges::find(kTransportHeaders, lower) != kTransportHeaders.end()) {
-      throw ScriptException(ScriptException::kTypeError, fmt::format("Plugins can't set the {} header", name));
-    }
-    headers.emplace_back(name, std::move(value));
-  }
-  return headers;
 }
 
 std::vector<uint8_t> ReadBody(Call& call, size_t index) {
@@ -107,7 +78,9 @@ Value Fetch(Call& call) {
     throw ScriptException(ScriptException::kTypeError, fmt::format("Plugins can't send {} requests", request.method));
   }
   request.url = target->url;
-  request.headers = ReadHeaders(call.GetString(2));
+  std::expected<http::HeaderList, std::string> headers = ReadRequestHeaders(call.GetString(2));
+  if (!headers) throw ScriptException(ScriptException::kTypeError, headers.error());
+  request.headers = std::move(*headers);
   request.body = ReadBody(call, 3);
   request.timeout = kRequestTimeout;
   request.maxResponseBytes = kMaxResponseBytes;
