@@ -179,18 +179,20 @@ TEST_F(NetworkTest, RequestChecksRefuseBeforeAnythingIsSent) {
 }
 
 TEST_F(NetworkTest, ARequestCarriesWhatThePluginGaveAndTheResponseComesAsReceived) {
-  first_.Serve("/echo?q=1", LoopbackHttpServer::Answer(404, "missing", {"X-Tag: a", "X-Tag: b"}));
+  // A header value that is not UTF-8 reaches the plugin with U+FFFD in its place.
+  first_.Serve("/echo?q=1", LoopbackHttpServer::Answer(404, "missing", {"X-Tag: a", "X-Tag: b", "X-Raw: r\xFF"}));
   const std::string code =
       "const r = await context.fetch('HTTP://" + HostOf(first_) +
       "/echo?q=1#part', { method: 'post', headers: { 'X-Count': 3, 'Content-Type': 'text/plain' }, body: "
       "'\\u00e9' });\n"
-      "context.showMessage([r.status, r.ok, r.headers.get('X-TAG'), r.headers.has('x-none'),"
+      "context.showMessage([r.status, r.ok, r.headers.get('X-TAG'), r.headers.has('x-none'), r.headers.get('x-raw'),"
       " JSON.stringify(r.headers.entries().filter(([name]) => name === 'x-tag')), await r.text()].join('|'))";
   LoadNet(std::vector<std::string>{code});
   Grant(true);
   EXPECT_EQ(Run("net", "c0"), "");
   ASSERT_TRUE(Deliver());
-  EXPECT_EQ(host_->TakeMessages(), std::vector<std::string>{R"(404|false|a, b|false|[["x-tag","a, b"]]|missing)"});
+  EXPECT_EQ(host_->TakeMessages(),
+            std::vector<std::string>{"404|false|a, b|false|r\uFFFD|[[\"x-tag\",\"a, b\"]]|missing"});
 
   ASSERT_EQ(fetcher_->Submitted()->size(), 1u);
   const http::FetchRequest& sent = fetcher_->Submitted()->front();
