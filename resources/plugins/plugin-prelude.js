@@ -554,6 +554,61 @@
     return "";
   };
 
+  // Requests in flight by id; each waits for its delivery, the surface action "fetch".
+  const fetches = new Map();
+  const requestFetch = (url, options) => {
+    if (typeof url !== "string") throw new TypeError("fetch expects a URL string");
+    if (options !== undefined && (options === null || typeof options !== "object")) {
+      throw new TypeError("fetch options must be objects");
+    }
+    const { method = "GET", headers = {}, body = null } = options || {};
+    label(method, "Request methods");
+    if (headers === null || typeof headers !== "object") {
+      throw new TypeError("Request headers are an object of names and values");
+    }
+    const id = native.fetch(method.toUpperCase(), url, JSON.stringify(headers), body);
+    const answer = new Promise((resolve, reject) => fetches.set(id, { resolve, reject }));
+    for (const wait of [...userWaits]) wait();
+    return answer;
+  };
+  // The host keeps a body only while the response is delivered, so it is read in the code that awaits it.
+  const fetchResponse = (id, status, pairs) => {
+    const joined = new Map();
+    for (const [name, value] of pairs) joined.set(name, joined.has(name) ? `${joined.get(name)}, ${value}` : value);
+    const entries = Object.freeze([...joined].map((pair) => Object.freeze(pair)));
+    const headers = Object.freeze({
+      get: (name) => joined.get(String(name).toLowerCase()) ?? null,
+      has: (name) => joined.has(String(name).toLowerCase()),
+      entries: () => entries,
+    });
+    let read = false;
+    const body = () => {
+      if (read) throw new TypeError("A response's body reads only once");
+      read = true;
+      const bytes = native.takeResponseBody(id);
+      if (bytes === null) {
+        throw new TypeError("Read a response's body in the code that awaits it; it isn't kept for later");
+      }
+      return bytes;
+    };
+    return Object.freeze({
+      status,
+      ok: status >= 200 && status <= 299,
+      headers,
+      bytes: async () => body(),
+      text: async () => native.decodeUtf8(body()),
+      json: async () => JSON.parse(native.decodeUtf8(body())),
+    });
+  };
+  const answerFetch = ({ id, closed, error, status, headers }) => {
+    const pending = fetches.get(id);
+    if (pending === undefined) return;
+    fetches.delete(id);
+    if (closed) pending.reject(new ReferenceError("The model the request was sent from is no longer open"));
+    else if (error !== undefined) pending.reject(new TypeError(`The request failed: ${error}`));
+    else pending.resolve(fetchResponse(id, status, headers));
+  };
+
   const files = Object.freeze({
     data,
     open: (options) => askForFile(false, options),
@@ -619,6 +674,7 @@
       entityData,
       skpAttributes,
       files,
+      fetch: requestFetch,
       registerImporter: registerFormat(false),
       registerExporter: registerFormat(true),
       loadImage,
@@ -725,6 +781,9 @@
         return "";
       case "fileFormat":
         return runFileFormat(id, inputs);
+      case "fetch":
+        answerFetch(inputs);
+        return "";
       default:
         throw new ReferenceError(`This plugin has no surface '${id}'`);
     }

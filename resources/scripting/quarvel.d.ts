@@ -1321,7 +1321,7 @@ declare namespace quarvel {
     /** GET by default. */
     method?: "GET" | "HEAD" | "POST" | "PUT" | "PATCH" | "DELETE" | "OPTIONS";
     headers?: Record<string, string>;
-    body?: string | Uint8Array;
+    body?: string | Uint8Array | ArrayBuffer | null;
   }
   interface FetchResponse {
     readonly status: number;
@@ -1330,7 +1330,8 @@ declare namespace quarvel {
     readonly headers: {
       get(name: string): string | null;
       has(name: string): boolean;
-      entries(): IterableIterator<[string, string]>;
+      /** The values of a repeated name are joined with ", ". */
+      entries(): ReadonlyArray<readonly [string, string]>;
     };
     text(): Promise<string>;
     json(): Promise<unknown>;

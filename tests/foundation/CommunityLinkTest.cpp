@@ -9,8 +9,8 @@
 
 #include "foundation/services/CommunityLinkClient.h"
 #include "foundation/services/ParseCommunityLink.h"
+#include "loopback/LoopbackHttpServer.h"
 #include "support/ByteText.h"
-#include "support/LoopbackHttpServer.h"
 
 namespace services {
 namespace {

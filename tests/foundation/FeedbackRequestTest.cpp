@@ -6,8 +6,8 @@
 
 #include "foundation/http/CurlFetch.h"
 #include "foundation/http/FeedbackRequest.h"
+#include "loopback/LoopbackHttpServer.h"
 #include "support/ByteText.h"
-#include "support/LoopbackHttpServer.h"
 
 namespace http {
 namespace {

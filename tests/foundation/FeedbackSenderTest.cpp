@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/services/FeedbackSender.h"
-#include "support/LoopbackHttpServer.h"
+#include "loopback/LoopbackHttpServer.h"
 
 namespace services {
 namespace {

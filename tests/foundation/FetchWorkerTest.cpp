@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "foundation/http/WorkerFetcher.h"
-#include "support/LoopbackHttpServer.h"
+#include "loopback/LoopbackHttpServer.h"
 
 namespace http {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "foundation/http/CurlFetch.h"
+#include "loopback/LoopbackHttpServer.h"
 #include "support/ByteText.h"
-#include "support/LoopbackHttpServer.h"
 
 namespace http {
 namespace {

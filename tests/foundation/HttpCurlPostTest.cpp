@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/http/CurlFetch.h"
-#include "support/LoopbackHttpServer.h"
+#include "loopback/LoopbackHttpServer.h"
 
 namespace http {
 namespace {

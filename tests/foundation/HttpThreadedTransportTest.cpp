@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "foundation/http/ThreadedTransport.h"
-#include "support/LoopbackHttpServer.h"
+#include "loopback/LoopbackHttpServer.h"
 
 namespace http {
 namespace {

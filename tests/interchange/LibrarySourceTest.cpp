@@ -14,7 +14,7 @@
 #include "TemporaryFolder.h"
 #include "foundation/http/Fetcher.h"
 #include "interchange/materiallibrary/LibrarySource.h"
-#include "support/LoopbackHttpServer.h"
+#include "loopback/LoopbackHttpServer.h"
 
 namespace materiallibrary {
 namespace {

@@ -18,7 +18,7 @@
 #include "foundation/http/Fetcher.h"
 #include "interchange/MaterialFileIo.h"
 #include "interchange/materiallibrary/Library.h"
-#include "support/LoopbackHttpServer.h"
+#include "loopback/LoopbackHttpServer.h"
 
 namespace materiallibrary {
 namespace {

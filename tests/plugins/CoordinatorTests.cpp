@@ -14,7 +14,9 @@
 #include "application/PresentationState.h"
 #include "application/ScenePresenter.h"
 #include "extensions/PluginCoordinator.h"
+#include "loopback/LoopbackHttpServer.h"
 #include "plugins/BuiltinPlugins.h"
+#include "support/HeldFetcher.h"
 
 namespace plugins::testing {
 namespace {
@@ -414,6 +416,29 @@ TEST_F(CoordinatorTest, ADroppedFileGoesToThePluginThatImportsItsExtension) {
   EXPECT_TRUE(coordinator_->QueuedFormatRuns().empty());
   EXPECT_EQ(Presentation().notification_text, "read 1 2 3");
   EXPECT_TRUE(dialogs_.empty());
+}
+
+TEST_F(CoordinatorTest, AFinishedRequestReachesItsPluginInTheFrameAfterItArrives) {
+  testsupport::LoopbackHttpServer server;
+  server.Serve("/hello", testsupport::LoopbackHttpServer::Answer(200, "hello"));
+  WritePlugin("caller",
+              "export function activate(context) { context.registerCommand({ id: 'get', title: 'Get', run: async () "
+              "=> { const r = await context.fetch('" +
+                  server.Url("/hello") + "'); context.showMessage(await r.text()); } }); }",
+              R"({"network": ["127.0.0.1:)" + std::to_string(server.Port()) + R"("]})");
+  auto fetcher = std::make_unique<HeldFetcher>();
+  HeldFetcher* held = fetcher.get();
+  host_->SetFetcher(std::move(fetcher));
+  coordinator_->Load();
+  coordinator_->Apply(application::SetPluginPermissionsAction{"caller", true});
+  Frame();
+  RunNextFrame("caller", "get");
+  ASSERT_TRUE(held->WaitForResults(1));
+  const uint64_t serial = Presentation().notification_serial;
+  Frame();
+  const application::PresentationState state = Presentation();
+  EXPECT_EQ(state.notification_text, "hello");
+  EXPECT_EQ(state.notification_serial, serial + 1);
 }
 
 }  // namespace

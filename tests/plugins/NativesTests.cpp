@@ -7,6 +7,7 @@
 #include <string>
 
 #include "HostFixture.h"
+#include "foundation/http/Fetcher.h"
 #include "foundation/image/ImageBitmap.h"
 #include "foundation/image/PngEncode.h"
 #include "model/Edge.h"
@@ -83,6 +84,7 @@ TEST_F(NativesTest, NativesOutsideAPluginRefuseWithTheirWords) {
       {"context.files.data.remove('a')", "Only plugins can remove data files"},
       {"context.files.data.list()", "Only plugins can list data files"},
       {"context.files.open()", "Only plugins can show file dialogs"},
+      {"context.fetch('https://api.example.test/')", "Only plugins can make network requests"},
       {"context.loadImage('a.png')", "Only plugins can load images"},
       {"context.createImage(new Uint8Array(4))", "Only plugins can create images"},
       {"context.createImage({ width: 1, height: 1, pixels: new Uint8Array(4) })", "Only plugins can create images"},
@@ -206,7 +208,7 @@ TEST_F(NativesTest, ContextReportsLocaleFormatPermissionsAndFeatures) {
             (std::vector<std::string>{"de|,|.|;|3+2|false",
                                       R"({"filesDialog":false,"pluginData":true,"network":["api.example.com"]})",
                                       "false 22"}));
-  host_->SetCanFetch(true);
+  host_->SetFetcher(http::MakeWorkerFetcher());
   EXPECT_EQ(Run("reader", "run"), "");
   EXPECT_EQ(host_->TakeMessages().back(), "true 23");
 }

@@ -13,9 +13,12 @@
 #include "app/ServiceConfig.h"
 #include "app/StartupHandOuts.h"
 #include "detail/AppImpl.h"
+#include "foundation/http/Fetcher.h"
 #include "foundation/services/FeedbackSender.h"
 #include "foundation/services/ProgramVersion.h"
 #include "gfx/Device.h"
+#include "platform/Desktop.h"
+#include "platform/NumberFormat.h"
 #include "platform/Window.h"
 #include "services/updates/UpdateService.h"
 
@@ -45,6 +48,15 @@ std::deque<QueuedSnapshot> CommandLineSnapshots(const AppOptions& options) {
     queue.push_back({.path = request.path, .kind = request.kind, .quit_when_done = request.quit_when_done});
   }
   return queue;
+}
+
+// The user's regional number format, as plugins read it.
+plugins::NumberFormat PluginNumberFormat(const platform::NumberFormat& format) {
+  return {.decimal = format.decimal,
+          .group = format.group,
+          .grouping = format.grouping,
+          .list = format.list,
+          .grouping_repeats = format.grouping_repeats};
 }
 
 }  // namespace
@@ -148,6 +160,11 @@ void App::Impl::StartPlugins(const std::filesystem::path& data_folder, bool has_
   };
   plugin_host = std::make_unique<plugins::PluginHost>(scripts.Runtime(), in_data_folder("plugin-settings"),
                                                       in_data_folder("extensions.json"), in_data_folder("plugin-data"));
+  plugin_host->SetFetcher(http::MakeWorkerFetcher());
+  // A frame's plugin calls share 40 ms; whatever is turned away runs first in a later frame.
+  plugin_host->SetFrameBudget(40);
+  plugin_host->SetLocale(platform::UserUiLanguage());
+  plugin_host->SetNumberFormat(PluginNumberFormat(platform::UserNumberFormat()));
   extensions::PluginCoordinatorHooks hooks{
       .make_run_scope = [this](std::optional<int64_t> limit) { return scripts.MakeRunScope(window_title, limit); },
       .show_dialog = [this](extensions::PluginDialogRequest request) { return OpenPluginDialog(request); },

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "AppWindowFixture.h"
+#include "loopback/LoopbackHttpServer.h"
 #include "platform/Window.h"
-#include "support/LoopbackHttpServer.h"
 
 namespace app::window_test {
 namespace {

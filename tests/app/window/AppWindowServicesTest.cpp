@@ -14,8 +14,8 @@
 #include "AppWindowFixture.h"
 #include "app/ActionApplication.h"
 #include "application/HostAction.h"
+#include "loopback/LoopbackHttpServer.h"
 #include "platform/Window.h"
-#include "support/LoopbackHttpServer.h"
 
 namespace app::window_test {
 namespace {

@@ -125,6 +125,8 @@ class PluginCoordinator {
 
  private:
   void RunPendingOperations();
+  // Hands finished network requests to the plugins that sent them.
+  void PollRequests();
   void RunFormatQueue();
   void CompletePluginDialog();
   void ShowPluginDialog();

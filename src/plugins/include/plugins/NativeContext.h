@@ -16,6 +16,8 @@
 
 namespace plugins {
 
+struct NetworkRequests;
+
 struct NativeContext {
   PluginRecord* record = nullptr;
   // Empty for a built-in plugin.
@@ -24,8 +26,8 @@ struct NativeContext {
   std::vector<std::string>* messages = nullptr;
   const std::string* locale = nullptr;
   const NumberFormat* number_format = nullptr;
-  // Whether the host can make network requests, which decides whether "network" is offered.
-  const bool* can_fetch = nullptr;
+  // The host's requests in flight and its fetcher; without a fetcher "network" is not offered.
+  NetworkRequests* network = nullptr;
   std::optional<ToolRequest>* tool_request = nullptr;
   std::optional<CameraRequest>* camera_request = nullptr;
   const ViewportState* viewport = nullptr;
@@ -43,6 +45,8 @@ struct NativeContext {
   // The host's queue of file dialogs, shared by all plugins, and this start's request counter.
   std::deque<PluginFileDialog>* dialog_requests = nullptr;
   uint64_t dialog_serial = 0;
+  // This start's network request counter, separate from the dialogs'.
+  uint64_t fetch_serial = 0;
 
   // Throws the "PermissionError" that says whether to grant the permission or to ask for it in plugin.json, unless
   // `granted` holds.

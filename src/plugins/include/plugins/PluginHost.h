@@ -23,6 +23,10 @@
 #include "scripting/Runtime.h"
 #include "scripting/ScriptError.h"
 
+namespace http {
+class Fetcher;
+}
+
 namespace plugins {
 
 // The body of one run in a plugin's engine.
@@ -61,8 +65,9 @@ class PluginHost {
   void SetSelectedItems(std::vector<SelectedItem> items);
   void SetLocale(std::string locale);
   void SetNumberFormat(NumberFormat format);
-  // Whether plugins may make network requests ("network" is offered only then).
-  void SetCanFetch(bool can_fetch);
+  // The fetcher of the plugins' network requests; without one "network" is not offered and every request is
+  // refused. Requests of an earlier fetcher are forgotten.
+  void SetFetcher(std::unique_ptr<http::Fetcher> fetcher);
   // The steady clock, in nanoseconds, that timers and the native `now` read; tests give their own.
   void SetClock(std::function<int64_t()> nanoseconds);
   std::vector<std::string> TakeMessages();
@@ -122,6 +127,8 @@ class PluginHost {
                                                               const scripting::RunOptions& options);
   // Runs the timers of every plugin whose earliest timer is due; true when a plugin was called.
   bool RunTimers(document::TaskHost& tasks, const scripting::RunOptions& options);
+  // Delivers the finished network requests to the plugins that sent them; true when a plugin was called.
+  bool PollRequests(document::TaskHost& tasks, const scripting::RunOptions& options);
   // Hands each plugin the document changes it listens for since the last pass.
   ChangeNotification NotifyChanges(document::TaskHost& tasks, const scripting::RunOptions& options);
 

@@ -9,6 +9,7 @@
 
 #include "application/DocumentSession.h"
 #include "application/PresentationState.h"
+#include "coordinator/RunLimits.h"
 #include "plugins/PluginDiscovery.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginShortcuts.h"
@@ -16,9 +17,8 @@
 namespace extensions {
 namespace {
 
-// Routine polling is held shorter than work the user started.
-constexpr int64_t kPollLimitMs = 5'000;
-constexpr int64_t kWorkLimitMs = 60'000;
+using detail::kPollLimitMs;
+using detail::kWorkLimitMs;
 
 std::string PathText(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
@@ -80,6 +80,7 @@ void PluginCoordinator::Update() {
     const std::unique_ptr<RunScope> scope = MakeScope(kPollLimitMs);
     if (host_.RunTimers(session_, scope->Options())) dirty_ = true;
   }
+  if (ready) PollRequests();
   RunPendingOperations();
   if (ready) RunFormatQueue();
   if (dialog_answer_ && dialog_request_ && !Busy()) CompletePluginDialog();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "extensions/ExtensionsState.h"
+#include "host/NetworkRequests.h"
 #include "plugins/DocumentState.h"
 #include "plugins/PluginFrameBudget.h"
 #include "plugins/PluginHost.h"
@@ -41,7 +42,7 @@ struct PluginHost::Impl {
   std::optional<CameraRequest> camera_request;
   std::vector<SelectedItem> selected_items;
   std::deque<PluginFileDialog> dialog_requests;
-  bool can_fetch = false;
+  NetworkRequests network;
   PluginFrameBudget budget;
   std::string locale = "en";
   NumberFormat number_format;

@@ -98,6 +98,7 @@ RunResult PluginHost::SetPermissionsGranted(document::TaskHost& tasks, std::stri
     impl_->state.granted.insert_or_assign(record.manifest.id, record.manifest.permissions);
   } else {
     impl_->state.granted.erase(record.manifest.id);
+    impl_->network.Revoke(record.manifest.id);
   }
   RefreshEffectivePermissions(record.granted, record.manifest.id, record.built_in, record.manifest.permissions,
                               impl_->state.granted);

@@ -97,10 +97,6 @@ void PluginHost::SetNumberFormat(NumberFormat format) {
   impl_->number_format = std::move(format);
 }
 
-void PluginHost::SetCanFetch(bool can_fetch) {
-  impl_->can_fetch = can_fetch;
-}
-
 void PluginHost::SetClock(std::function<int64_t()> nanoseconds) {
   impl_->clock = std::move(nanoseconds);
 }

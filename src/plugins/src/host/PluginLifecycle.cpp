@@ -107,7 +107,7 @@ bool PluginHost::PreparePlugin(size_t index, const PluginCandidate& candidate) {
   std::optional<std::string> source;
   if (record.built_in) source = ReadModuleFromMemory(record.files, record.folder, record.entry_path);
   if (std::optional<std::string> incompatible =
-          CheckPluginCompatibility(record.manifest, OfferedFeatures(impl_->can_fetch))) {
+          CheckPluginCompatibility(record.manifest, OfferedFeatures(impl_->network.fetcher != nullptr))) {
     record.error = std::move(incompatible);
     return false;
   }
@@ -186,7 +186,7 @@ std::optional<std::string> PluginHost::StartPlugin(document::TaskHost& tasks, si
   context->messages = &impl_->messages;
   context->locale = &impl_->locale;
   context->number_format = &impl_->number_format;
-  context->can_fetch = &impl_->can_fetch;
+  context->network = &impl_->network;
   context->tool_request = &impl_->tool_request;
   context->camera_request = &impl_->camera_request;
   context->viewport = &impl_->viewport;
@@ -222,6 +222,7 @@ void PluginHost::StopPlugin(size_t index) {
   record.runtime = PluginRuntime();
   record.commands.clear();
   record.file_formats.clear();
+  impl_->network.Forget(record.manifest.id);
   std::erase_if(impl_->dialog_requests,
                 [&](const PluginFileDialog& dialog) { return dialog.plugin_id == record.manifest.id; });
   if (impl_->tool_request && impl_->tool_request->origin.plugin_id == record.manifest.id) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "host/NetworkRequests.h"
 #include "natives/PluginNatives.h"
 #include "plugins/PluginManifest.h"
 
@@ -44,7 +45,7 @@ Value Permissions(Call& call) {
 
 Value Features(Call& call) {
   const NativeContext& context = ContextOf(call, "list features");
-  const bool can_fetch = context.can_fetch != nullptr && *context.can_fetch;
+  const bool can_fetch = context.network != nullptr && context.network->fetcher != nullptr;
   std::vector<std::string_view> offered;
   for (std::string_view feature : kPluginFeatures) {
     if (feature != "network" || can_fetch) offered.push_back(feature);

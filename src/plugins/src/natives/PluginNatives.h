@@ -42,6 +42,10 @@ scripting::Value WriteChosenFile(scripting::Call& call);
 scripting::Value ReleaseChosenFile(scripting::Call& call);
 // Importers and exporters.
 scripting::Value RegisterFileFormat(scripting::Call& call);
+// Network requests, and reading what they bring.
+scripting::Value Fetch(scripting::Call& call);
+scripting::Value TakeResponseBody(scripting::Call& call);
+scripting::Value DecodeUtf8(scripting::Call& call);
 // The viewport.
 scripting::Value SetViewportHooks(scripting::Call& call);
 scripting::Value ViewportStateOf(scripting::Call& call);

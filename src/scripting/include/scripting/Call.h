@@ -72,6 +72,8 @@ class Call {
   Value Arg(size_t index) const;
   // Whether the argument is JavaScript `null` (a missing one is `undefined`, not null).
   bool IsNull(size_t index) const;
+  // Whether the argument is `undefined`, given so or missing.
+  bool IsUndefined(size_t index) const;
   bool GetBoolean(size_t index) const;
   // NaN and the infinities included.
   double GetNumber(size_t index) const;

@@ -156,6 +156,10 @@ bool Call::IsNull(size_t index) const {
   return frame_.Get(Arg(index)).isNull();
 }
 
+bool Call::IsUndefined(size_t index) const {
+  return frame_.Get(Arg(index)).isUndefined();
+}
+
 bool Call::GetBoolean(size_t index) const {
   const JS::HandleValue value = frame_.Get(Arg(index));
   if (!value.isBoolean()) Fail(ScriptException::kTypeError, "Expected a boolean");

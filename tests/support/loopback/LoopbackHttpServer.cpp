@@ -1,5 +1,5 @@
 // The scripted loopback HTTP server: accepting, reading requests, sending scripted answers in steps.
-#include "support/LoopbackHttpServer.h"
+#include "loopback/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
