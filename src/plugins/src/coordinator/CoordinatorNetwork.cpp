@@ -1,4 +1,5 @@
 // The frame's network step: finished plugin requests reach their plugins.
+#include "application/DocumentSession.h"
 #include "coordinator/RunLimits.h"
 #include "extensions/PluginCoordinator.h"
 #include "plugins/PluginHost.h"
