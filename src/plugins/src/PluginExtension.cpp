@@ -58,6 +58,9 @@ constexpr std::array kNatives = {
     NativeEntry{"getSkpModelAttributes", detail::GetSkpModelAttributes},
     NativeEntry{"getSkpAttributes", detail::GetSkpAttributes},
     NativeEntry{"setDocumentData", detail::SetDocumentData},
+    NativeEntry{"addSurface", detail::AddSurface},
+    NativeEntry{"setSurfaceOpen", detail::SetSurfaceOpen},
+    NativeEntry{"isSurfaceOpen", detail::IsSurfaceOpen},
 };
 
 std::string Json(std::string_view text) {
