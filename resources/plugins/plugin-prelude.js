@@ -863,8 +863,9 @@
     const formField = (type, labelText, value, field, options) => {
       switch (type) {
         case "text":
+          return ui.textField(labelText, value ?? "", options);
         case "textBox":
-          return ui[type](labelText, value ?? "", options);
+          return ui.textBox(labelText, value ?? "", options);
         case "slider":
           return ui.slider(labelText, value ?? field.min ?? 0, options);
         case "checkbox":

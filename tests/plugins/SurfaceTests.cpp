@@ -404,5 +404,59 @@ export function activate(context) {
   }
 }
 
+TEST_F(SurfaceTest, AFormKeepsARefusedEntryAsADraftAndAListAddsAndRemovesItems) {
+  WritePlugin("former", R"(
+let values = { width: 2, name: "box" };
+let items = ["a", "b"];
+export function activate(context) {
+  context.showDialog({ id: "f", title: "F", draw(ui) {
+    values = ui.form(values, { width: { type: "number", label: "Width" }, name: { type: "text" } }, {
+      validate: (next) => (next.width > 10 ? { width: "At most 10", other: "Check the rest" } : null) });
+    items = ui.list("Items", items, (item, text) => item.textField("Text", text), {
+      add: () => "new", remove: true });
+  } });
+  context.showDialog({ id: "g", title: "G", draw(ui) {
+    ui.form({ a: 1 }, { a: { type: "integer" } }, { validate: () => { context.documentData.set(1); } });
+  } });
+  context.registerCommand({ id: "state", title: "State", run: () =>
+    context.showMessage(`${JSON.stringify(values)} ${JSON.stringify(items)}`) });
+}
+)");
+  LoadFolder();
+  Draw();
+  EXPECT_EQ(Shown("former", "f"),
+            "/width Width\n/name name = box\n/Items Items\n"
+            "  /Items/0/item 1\n  /Items/0/Text Text = a\n  /Items/0/remove Remove\n"
+            "  /Items/1/item 2\n  /Items/1/Text Text = b\n  /Items/1/remove Remove\n"
+            "  /Items/add Add\n");
+  const auto state = [&] {
+    host_->TakeMessages();
+    EXPECT_EQ(Run("former", "state"), "");
+    return host_->TakeMessages().at(0);
+  };
+
+  // A refused entry stays on show with its message, and the plugin keeps its values.
+  Draw("former", "f", {{"/width", 12.0, 0}, {"/Items/0/remove", true, 0}, {"/Items/add", true, 0}});
+  const plugincontract::PluginWidgetList refused = *SurfaceOf("former", "f").widgets;
+  EXPECT_EQ(refused[0].number, 12.0);
+  EXPECT_EQ(refused[0].error, "At most 10");
+  EXPECT_EQ(refused[2].text, "Check the rest");
+  EXPECT_EQ(state(), R"({"width":2,"name":"box"} ["b","new"])");
+  Draw();
+  EXPECT_EQ(SurfaceOf("former", "f").widgets->front().number, 12.0) << "the draft is drawn again";
+  EXPECT_EQ(SurfaceOf("former", "f").widgets->front().error, "At most 10");
+
+  // An accepted entry ends the draft.
+  Draw("former", "f", {{"/width", 4.0, 0}});
+  EXPECT_EQ(SurfaceOf("former", "f").widgets->front().error, "");
+  EXPECT_EQ(state(), R"({"width":4,"name":"box"} ["b","new"])");
+
+  // validate only reads.
+  Draw("former", "g", {{"/a", 3.0, 0}});
+  EXPECT_EQ(FirstLine(SurfaceOf("former", "g").error.value_or("")),
+            "ModelError: A form's validate only checks the values; change the model, the selection or the tool with "
+            "the values the form returns");
+}
+
 }  // namespace
 }  // namespace plugins::testing
