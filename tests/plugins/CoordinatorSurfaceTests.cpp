@@ -295,5 +295,35 @@ TEST_F(CoordinatorSurfaceTest, TheBuiltInPanelsAndSectionLoadAndWork) {
   EXPECT_TRUE(cut_list->widgets);
 }
 
+TEST_F(CoordinatorSurfaceTest, ADrawErrorIsLoggedOnlyWhenItChanges) {
+  WritePlugin("logger", R"(
+const outcomes = ["x", "x", "x", "y", "", "x"];
+let draws = 0;
+export function activate(context) {
+  context.showDialog({ id: "d", title: "Lines", draw(ui) {
+    const outcome = outcomes[Math.min(draws++, outcomes.length - 1)];
+    if (outcome !== "") throw outcome;
+    ui.text("fine");
+  } });
+}
+)");
+  coordinator_->Load();
+  // The library logs through its own default logger, to standard output.
+  ::testing::internal::CaptureStdout();
+  for (int frame = 0; frame < 8; ++frame) {
+    // Past each failed draw's wait, so every frame draws again.
+    now_ns_ += 2'000'000'000;
+    Frame();
+  }
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  std::vector<std::string> warnings;
+  const std::string_view prefix = "Plugin 'Plugin logger' could not draw 'Lines': ";
+  for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) {
+    warnings.push_back(log.substr(at + prefix.size(), 1));
+  }
+  EXPECT_EQ(warnings, (std::vector<std::string>{"x", "y", "x"}));
+  EXPECT_EQ(Entry(Presentation(), "logger", "d")->error.substr(0, 1), "x");
+}
+
 }  // namespace
 }  // namespace plugins::testing
