@@ -95,6 +95,8 @@ TEST_F(NativesTest, NativesOutsideAPluginRefuseWithTheirWords) {
       {"context.documentData.get()", "Only plugins can read document data"},
       {"context.documentData.set(1)", "Only plugins can change document data"},
       {"context.entityData.get(undefined)", "Only plugins can read entity data"},
+      {"context.addPanel({ id: 'p', title: 'P', draw() {} })", "Only plugins can add panels and dialogs"},
+      {"context.alert('hello')", "Only plugins can add panels and dialogs"},
   };
   for (const Case& item : cases) {
     // An engine with the plugin natives but no plugin behind it, as a script's engine would be.

@@ -64,6 +64,9 @@ constexpr std::array kNatives = {
     NativeEntry{"getSkpModelAttributes", detail::GetSkpModelAttributes, kKeepsNothing},
     NativeEntry{"getSkpAttributes", detail::GetSkpAttributes, kKeepsNothing},
     NativeEntry{"setDocumentData", detail::SetDocumentData},
+    NativeEntry{"addSurface", detail::AddSurface},
+    NativeEntry{"setSurfaceOpen", detail::SetSurfaceOpen},
+    NativeEntry{"isSurfaceOpen", detail::IsSurfaceOpen},
 };
 
 std::string Json(std::string_view text) {

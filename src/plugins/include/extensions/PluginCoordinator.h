@@ -10,15 +10,18 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "application/Action.h"
 #include "application/PluginPresentation.h"
+#include "application/PluginSurfaceEntry.h"
 #include "extensions/RunScope.h"
 #include "foundation/camera/Camera.h"
 #include "plugins/PluginRecord.h"
@@ -66,7 +69,13 @@ struct SetPermissionsOperation {
   std::string plugin_id;
   bool granted = false;
 };
-using PendingPluginOperation = std::variant<RunCommandOperation, SetEnabledOperation, SetPermissionsOperation>;
+struct SetSurfaceOpenOperation {
+  std::string plugin_id;
+  std::string surface_id;
+  bool open = false;
+};
+using PendingPluginOperation =
+    std::variant<RunCommandOperation, SetEnabledOperation, SetPermissionsOperation, SetSurfaceOpenOperation>;
 
 // An import or export through a plugin's file format: parked while its dialog is open (no file yet), then queued.
 struct FormatRun {
@@ -139,6 +148,18 @@ class PluginCoordinator {
   std::unique_ptr<RunScope> MakeScope(int64_t milliseconds) const;
   void HandViewToHost();
   bool Busy() const;
+  // The surfaces' draws with the user's widget input, then the entries the interface draws.
+  void DrawSurfaces();
+  void CollectSurfaceEntries(const plugins::PluginStatus& status, std::set<std::string, std::less<>>& seen);
+  // Attaches the plugin's images to the image widgets, depth first through the children.
+  void ResolveWidgetImages(std::string_view plugin_id, plugincontract::PluginWidgetList& widgets) const;
+
+  // A surface's widget tree with its images attached, and what it was made from.
+  struct WidgetCacheEntry {
+    std::shared_ptr<const plugincontract::PluginWidgetList> source;
+    uint64_t drawing_revision = 0;
+    std::shared_ptr<const plugincontract::PluginWidgetList> resolved;
+  };
 
   plugins::PluginHost& host_;
   application::DocumentSession& session_;
@@ -158,6 +179,13 @@ class PluginCoordinator {
   std::set<std::string, std::less<>> logged_warnings_;
   std::string last_message_;
   uint64_t message_count_ = 0;
+  // The user's widget changes in arrival order, until the next draw takes them.
+  std::vector<application::PluginUiInputAction> widget_input_;
+  std::vector<SurfaceEntry> surface_entries_;
+  // By surface key: the plugin id, "/" and the surface id.
+  std::map<std::string, WidgetCacheEntry, std::less<>> widget_cache_;
+  // Never pruned, so an error is logged only when it changes.
+  std::map<std::string, std::string, std::less<>> last_surface_errors_;
 };
 
 }  // namespace extensions

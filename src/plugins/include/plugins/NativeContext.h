@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "extensions/ExtensionsState.h"
 #include "plugins/DocumentState.h"
 #include "plugins/PluginRecord.h"
 
@@ -47,10 +48,16 @@ struct NativeContext {
   uint64_t dialog_serial = 0;
   // This start's network request counter, separate from the dialogs'.
   uint64_t fetch_serial = 0;
+  // The host's plugin manager state, which keeps the open panels, and how it is saved after a change.
+  extensions::ExtensionsState* state = nullptr;
+  std::function<void()> save_state;
 
   // Throws the "PermissionError" that says whether to grant the permission or to ask for it in plugin.json, unless
   // `granted` holds.
   void RequirePermission(bool granted, std::string_view permission) const;
+  // Opens or closes one of the plugin's surfaces; opening clears a stop or a wait for a retry, and a panel's state
+  // is saved so it opens again at the next start. Runs no plugin code.
+  void SetSurfaceOpen(PluginSurface& surface, bool open);
 };
 
 }  // namespace plugins

@@ -131,6 +131,13 @@ class PluginHost {
   bool PollRequests(document::TaskHost& tasks, const scripting::RunOptions& options);
   // Hands each plugin the document changes it listens for since the last pass.
   ChangeNotification NotifyChanges(document::TaskHost& tasks, const scripting::RunOptions& options);
+  // Draws every open surface (and every Properties section, to learn whether it shows), handing each the user's
+  // changes in `inputs`; true when a surface with changes was drawn, or a draw left its plugin with an error.
+  bool DrawSurfaces(document::TaskHost& tasks, std::span<const SurfaceInput> inputs,
+                    const scripting::RunOptions& options);
+  // The interface opens or closes a plugin's surface; closing a dialog runs its onClose.
+  scripting::RunResult SetSurfaceOpen(document::TaskHost& tasks, std::string_view plugin_id,
+                                      std::string_view surface_id, bool open, const scripting::RunOptions& options);
 
  private:
   struct Impl;

@@ -18,6 +18,7 @@
 #include "plugins/PluginCommand.h"
 #include "plugins/PluginManifest.h"
 #include "plugins/PluginPermissions.h"
+#include "plugins/PluginSurface.h"
 
 namespace image {
 struct ImageBitmap;
@@ -132,6 +133,8 @@ struct PluginStatus {
   PluginPermissions granted;
   // In registration order, importers and exporters together; emptied when the plugin stops.
   std::vector<PluginFileFormat> file_formats;
+  // In declaration order; emptied when the plugin stops.
+  std::vector<PluginSurface> surfaces;
   // Empty for built-in plugins and folders that do not read as a package.
   std::string package_digest;
   bool install_recorded = false;
@@ -156,6 +159,10 @@ struct PluginRuntime {
   uint64_t chosen_file_serial = 0;
   // The plugin has overlays, snap providers or pickable items.
   bool viewport_hooks = false;
+  // Steady-clock nanoseconds before which a surface whose draw failed is not drawn again without changes.
+  std::map<std::string, int64_t, std::less<>> failed_surfaces;
+  // The widget JSON of each surface's last accepted draw: the same text again is not parsed again.
+  std::map<std::string, std::string, std::less<>> last_widget_json;
   std::unique_ptr<NativeContext> context;
   // Last, so the engine goes before the context its natives point at.
   std::unique_ptr<scripting::Engine> engine;
@@ -173,6 +180,8 @@ struct PluginRecord : PluginStatus {
   std::optional<extensions::PluginSettings> settings;
   // Set when a timer run was stopped at its limit; kept across the restart that follows, cleared at other starts.
   bool timers_off = false;
+  // Surfaces whose draw was stopped at its limit; kept like timers_off, and cleared by reopening the surface.
+  std::set<std::string, std::less<>> stopped_surfaces;
   PluginFingerprint fingerprint;
   // Once the record has held a manifest, its id may not change.
   bool manifest_loaded = false;

@@ -85,6 +85,7 @@ void PluginCoordinator::Update() {
   if (ready) RunFormatQueue();
   if (dialog_answer_ && dialog_request_ && !Busy()) CompletePluginDialog();
   if (loaded_) NotifyChanges();
+  if (loaded_) DrawSurfaces();
   ApplyCameraRequest();
   // Messages a plugin posted outside the steps above reach the interface with the next refresh.
   if (ready && host_.HasMessages()) dirty_ = true;
@@ -117,8 +118,10 @@ void PluginCoordinator::RunPendingOperations() {
             return host_.RunCommand(session_, op.plugin_id, op.command_id, options);
           } else if constexpr (std::is_same_v<Op, SetEnabledOperation>) {
             return host_.SetEnabled(session_, op.plugin_id, op.enabled, options);
-          } else {
+          } else if constexpr (std::is_same_v<Op, SetPermissionsOperation>) {
             return host_.SetPermissionsGranted(session_, op.plugin_id, op.granted, options);
+          } else {
+            return host_.SetSurfaceOpen(session_, op.plugin_id, op.surface_id, op.open, options);
           }
         },
         operation);
@@ -155,6 +158,7 @@ void PluginCoordinator::FillPresentation(application::PresentationState& state) 
   state.plugins = presentations_;
   state.plugins_folder = PathText(plugins_folder_);
   state.plugin_reload_on_change = host_.ReloadOnChange();
+  state.plugin_surfaces = surface_entries_;
   if (message_count_ > 0) {
     state.notification_text = last_message_;
     state.notification_serial = message_count_;
@@ -177,9 +181,11 @@ void PluginCoordinator::Apply(const application::Action& action) {
     session_.ReportError("The plugin catalog is not available in this build.");
   } else if (const auto* format = std::get_if<application::RequestPluginFormatAction>(&action)) {
     RequestFormatDialog(*format);
+  } else if (const auto* input = std::get_if<application::PluginUiInputAction>(&action)) {
+    widget_input_.push_back(*input);
+  } else if (const auto* surface = std::get_if<application::SetPluginSurfaceOpenAction>(&action)) {
+    pending_.emplace_back(SetSurfaceOpenOperation{surface->plugin_id, surface->surface_id, surface->open});
   }
-  // Plugin surfaces and their input come with the host's support for them; until then the interface has none to
-  // offer, and such actions are dropped.
 }
 
 void PluginCoordinator::CompleteDialog(PluginDialogKind kind, std::optional<std::filesystem::path> path) {

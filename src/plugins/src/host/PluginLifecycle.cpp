@@ -160,6 +160,7 @@ std::optional<std::string> PluginHost::StartPlugin(document::TaskHost& tasks, si
   if (std::optional<std::string> error = VerifyInstalledFiles(index)) return error;
   PluginRecord& record = *impl_->plugins[index];
   record.timers_off = false;
+  record.stopped_surfaces.clear();
   ++record.generation;
   record.runtime.engine = std::make_unique<scripting::Engine>(&PluginExtension());
   scripting::Engine& engine = *record.runtime.engine;
@@ -196,6 +197,8 @@ std::optional<std::string> PluginHost::StartPlugin(document::TaskHost& tasks, si
   context->data_folder = impl_->data_dir.empty() ? fs::path() : impl_->data_dir / record.manifest.id;
   context->files = from_memory ? &record.files : nullptr;
   context->dialog_requests = &impl_->dialog_requests;
+  context->state = &impl_->state;
+  context->save_state = [impl = impl_.get()] { (void)impl->SaveState(); };
   engine.SetHostContext(context.get());
   record.runtime.context = std::move(context);
 
@@ -223,6 +226,7 @@ void PluginHost::StopPlugin(size_t index) {
   record.commands.clear();
   record.file_formats.clear();
   impl_->network.Forget(record.manifest.id);
+  record.surfaces.clear();
   std::erase_if(impl_->dialog_requests,
                 [&](const PluginFileDialog& dialog) { return dialog.plugin_id == record.manifest.id; });
   if (impl_->tool_request && impl_->tool_request->origin.plugin_id == record.manifest.id) {
@@ -249,10 +253,12 @@ scripting::RunResult PluginHost::RunInPlugin(document::TaskHost& tasks, size_t i
                run.error().kind == scripting::ScriptError::kCanceled)) {
     // The engine may have been left in the middle of plugin code.
     const bool timers_off = record.timers_off;
+    std::set<std::string, std::less<>> stopped_surfaces = record.stopped_surfaces;
     const scripting::DocumentAccess restart_access =
         access == scripting::DocumentAccess::kRead ? scripting::DocumentAccess::kEditCancelToolOnWrite : access;
     std::optional<std::string> restart_error = StartPlugin(tasks, index, options, restart_access);
     record.timers_off = timers_off;
+    record.stopped_surfaces = std::move(stopped_surfaces);
     if (restart_error) {
       run.error().message += "\nThe plugin could not restart: " + *restart_error;
       record.error = std::move(restart_error);

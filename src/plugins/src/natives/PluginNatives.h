@@ -71,5 +71,9 @@ scripting::Value GetSkpAttributes(scripting::Call& call);
 // Settings.
 scripting::Value GetSetting(scripting::Call& call);
 scripting::Value SetSetting(scripting::Call& call);
+// Panels, dialogs and Properties sections.
+scripting::Value AddSurface(scripting::Call& call);
+scripting::Value SetSurfaceOpen(scripting::Call& call);
+scripting::Value IsSurfaceOpen(scripting::Call& call);
 
 }  // namespace plugins::detail
