@@ -657,6 +657,8 @@ TEST_F(AppWindowPanels, PropertiesRecoloursATextInOneStepAndTheColourComesBackWi
 // reopening; Ctrl+Z takes the paint off.
 TEST_F(AppWindowPanels, PropertiesShowsThePaintedMaterialsCardAndItComesBackWithTheProject) {
   const std::filesystem::path project = folder_ / "painted.qrvl";
+  // Tall enough for the Properties pane to show the card below the face's rows.
+  window_desc_.height = 900;
   const auto painted = [this]() -> std::optional<model::Face> {
     for (const model::Face& face : Root().GetFaces()) {
       if (face.GetMaterial()) return face;
