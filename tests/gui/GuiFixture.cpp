@@ -46,7 +46,11 @@ std::vector<application::Action> GuiTest::Frame(const application::PresentationS
 std::vector<application::Action> GuiTest::Frame(const application::PresentationState& presentation,
                                                 const std::function<void()>& after_draw) {
   ResizeTarget();
-  gui_->NewFrame({.width = width_, .height = height_, .duration = frame_seconds_, .pixel_scale = 1.0f});
+  gui_->NewFrame({.width = width_,
+                  .height = height_,
+                  .duration = frame_seconds_,
+                  .pixel_scale = 1.0f,
+                  .content_scale = content_scale_});
   std::vector<application::Action> actions = gui_->Draw(presentation, std::nullopt);
   after_draw();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);

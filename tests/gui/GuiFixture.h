@@ -51,6 +51,8 @@ class GuiTest : public ::testing::Test {
   void WritePng(const std::filesystem::path& path) const;
 
   double frame_seconds_ = 1.0 / 60.0;
+  // The display's content scale the frames report.
+  float content_scale_ = 1.0f;
   int32_t width_ = 1000;
   int32_t height_ = 600;
   std::optional<gui::Gui> gui_;

@@ -114,6 +114,26 @@ TEST_F(GuiFrameTest, TheInterfaceLiesUnderItsBarsAndOpenMenus) {
   EXPECT_TRUE(gui_->LiesUnder(press_at(60, menu_bar + 60)));
 }
 
+// The capture answers for where the pointer rested at the last frame; a press that comes with the pointer already
+// in the view belongs to the view, unless a menu is open, which the press closes.
+TEST_F(GuiFrameTest, APressInTheViewReachesItWhateverThePointerRestedOverBefore) {
+  const PresentationState presentation = EditablePresentation();
+  Frame(presentation);
+  MoveTo(500, 590);  // the status bar
+  Settle(presentation);
+  ASSERT_TRUE(gui_->GetInputCapture().mouse);
+  const platform::WindowEvent press{
+      .type = platform::EventType::kMouseDown, .mouse_button = platform::kMouseLeft, .mouse_x = 60, .mouse_y = 300};
+  EXPECT_FALSE(gui_->TakesPress(press));
+  EXPECT_TRUE(gui_->TakesPress(
+      {.type = platform::EventType::kMouseDown, .mouse_button = platform::kMouseLeft, .mouse_x = 500, .mouse_y = 590}));
+
+  Click(20, ImGui::GetFrameHeight() / 2);
+  Settle(presentation);
+  ASSERT_TRUE(PopupOpen("##Menu_00"));
+  EXPECT_TRUE(gui_->TakesPress(press)) << "the press closes the open menu";
+}
+
 TEST_F(GuiFrameTest, DocumentShortcutsFollowTheFileOption) {
   gui_->Initialize(1, {.document_file_commands = false}, {}, false);
   const PresentationState presentation = EditablePresentation();

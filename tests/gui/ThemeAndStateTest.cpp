@@ -57,6 +57,40 @@ TEST_F(ThemeAndStateTest, ThemeFollowsPreferencesAndTheSystemAtTheNextFrame) {
   EXPECT_TRUE(gui::theme::IsLight());
 }
 
+// The content scale bakes the fonts and sets the style and the fixed sizes at that many times their design sizes;
+// going back bakes and sets them as they were, never scaling what was scaled already.
+TEST_F(ThemeAndStateTest, TheContentScaleSizesTextBarsAndColumnAndGoesBack) {
+  width_ = 1600;
+  height_ = 900;
+  const application::PresentationState presentation = EditablePresentation();
+  struct Expected {
+    float scale;
+    float font;
+    float heading;
+    float padding_x;
+    float column;
+  };
+  // The column is 340 pixels at the design size; twice that stays under 0.4 of the width.
+  for (const Expected& expected : {Expected{1, 14, 24, 8, 340}, Expected{2, 28, 48, 16, 640},
+                                   Expected{1.5f, 21, 36, 12, 510}, Expected{1, 14, 24, 8, 340}}) {
+    SCOPED_TRACE(expected.scale);
+    content_scale_ = expected.scale;
+    Settle(presentation);
+    Frame(presentation);
+    EXPECT_EQ(gui::theme::ContentScale(), expected.scale);
+    EXPECT_EQ(ImGui::GetFontSize(), expected.font);
+    EXPECT_EQ(gui::theme::Font(gui::theme::FontFace::kBold, 24.0f)->FontSize, expected.heading)
+        << "the feedback heading's face is baked at its own size";
+    EXPECT_EQ(ImGui::GetStyle().FramePadding.x, expected.padding_x);
+    const std::optional<application::ViewportRect> view = gui_->ViewportRect();
+    ASSERT_TRUE(view.has_value());
+    const float menu_bar = ImGui::GetFrameHeight();
+    EXPECT_FLOAT_EQ(view->y, menu_bar + 60 * expected.scale) << "under the tool bar";
+    EXPECT_FLOAT_EQ(view->y + view->height, 900 - 34 * expected.scale) << "over the status bar";
+    EXPECT_FLOAT_EQ(1600 - view->width, expected.column) << "beside the column";
+  }
+}
+
 TEST_F(ThemeAndStateTest, TheStateFileIsWrittenOnlyWhenPersisting) {
   const std::filesystem::path folder = std::filesystem::path(GUI_TEST_OUTPUT_DIR) / "state";
   std::filesystem::create_directories(folder);

@@ -14,6 +14,7 @@
 
 #include "platform/Window.h"
 #include "xtest/XTestDriver.h"
+#include "xtest/XftDpi.h"
 
 namespace {
 
@@ -126,6 +127,35 @@ TEST_F(WindowRun, OpensAtTheDescribedSize) {
   EXPECT_EQ(width, 960);
   EXPECT_EQ(height, 640);
   EXPECT_EQ(scale, 1.0f);
+}
+
+// The display's dpi resource is the window's content scale, kept within what fonts can be baked at; the window
+// opens that much larger while its framebuffer scale stays 1, and at the described size when the resource is out
+// of range.
+TEST_F(WindowRun, ReportsTheDisplaysDpiAsTheContentScale) {
+  struct Case {
+    const char* dpi;
+    float scale;
+    int32_t width;
+  };
+  for (const Case& c : {Case{"96", 1.0f, 960}, Case{"192", 2.0f, 1920}, Case{"144", 1.5f, 1440},
+                        Case{"100000", 4.0f, 960}, Case{"12", 0.5f, 960}}) {
+    SCOPED_TRACE(c.dpi);
+    const xtest::ScopedXftDpi dpi(c.dpi);
+    ASSERT_TRUE(dpi.IsSet());
+    float content = 0;
+    float pixel = 0;
+    int32_t width = 0;
+    Run([&](uint64_t) {
+      content = platform::ContentScale();
+      pixel = platform::PixelScale();
+      width = platform::FramebufferWidth();
+      return true;
+    });
+    EXPECT_EQ(content, c.scale);
+    EXPECT_EQ(pixel, 1.0f);
+    EXPECT_EQ(width, c.width);
+  }
 }
 
 TEST_F(WindowRun, DeliversKeysWithModifiersAndCharactersOnce) {

@@ -64,7 +64,7 @@ void App::Impl::HandleEvent(const platform::WindowEvent& event, bool synthetic) 
                              event.type == platform::EventType::kMouseScroll ||
                              event.type == platform::EventType::kMouseUp;
   if (event.type == platform::EventType::kMouseDown || event.type == platform::EventType::kMouseScroll) {
-    capture.mouse = capture.mouse || gui.LiesUnder(event);
+    capture.mouse = gui.TakesPress(event);
   }
   const bool typing = event.type == platform::EventType::kKeyDown || event.type == platform::EventType::kChar;
   if (synthetic && ((pointer_press && capture.mouse) || (typing && capture.keyboard))) mcp.NoteInputHandled();

@@ -115,7 +115,11 @@ GuiFrame App::Impl::RunGuiFrame(int32_t width, int32_t height, float pixel_scale
   // The first snapshot waits for a drawn interface whose layout has settled, and for any model to load.
   if (!IsBusy() && !state.snapshots.empty() && gui_drawn && gui.IsSettled()) frame.snapshot = state.snapshots.front();
 
-  gui.NewFrame({.width = width, .height = height, .duration = platform::FrameDuration(), .pixel_scale = pixel_scale});
+  gui.NewFrame({.width = width,
+                .height = height,
+                .duration = platform::FrameDuration(),
+                .pixel_scale = pixel_scale,
+                .content_scale = platform::ContentScale()});
   frame.actions = gui.Draw(frame.presentation, mcp.GetAutomationPresentation());
   gui_drawn = true;
   // Without the interface in captures, pointer positions are the view's own.

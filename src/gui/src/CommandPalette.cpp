@@ -178,7 +178,7 @@ void CommandPalette::Draw(const std::vector<MenuCommand>& commands,
   const ImGuiViewport& viewport = *ImGui::GetMainViewport();
   ImGui::SetNextWindowPos({viewport.WorkPos.x + viewport.WorkSize.x * 0.5f, viewport.WorkPos.y + 72}, ImGuiCond_Always,
                           {0.5f, 0.0f});
-  ImGui::SetNextWindowSize({std::min(viewport.WorkSize.x - 32, 560.0f), 0});
+  ImGui::SetNextWindowSize({std::min(viewport.WorkSize.x - theme::Scaled(32), theme::Scaled(560)), 0});
   if (!ImGui::BeginPopup(kPalettePopup, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) return;
   if (!open_) {
     ImGui::CloseCurrentPopup();

@@ -48,15 +48,17 @@ float RightColumnWidth(float width, float column_width) {
 }
 
 DockLayout ComputeDockLayout(float width, float height, float menu_bar_height, ColumnPanes panes,
-                             const ColumnSplit& split) {
+                             const ColumnSplit& split, float scale) {
   DockLayout layout;
-  layout.tool_bar = {0, menu_bar_height, width, kToolBarHeight};
-  const float top = menu_bar_height + kToolBarHeight;
-  const float dock_height = std::max(height - top - kStatusBarHeight, 1.0f);
-  layout.status_bar = {0, std::max(height - kStatusBarHeight, 0.0f), width, kStatusBarHeight};
+  const float tool_bar_height = kToolBarHeight * scale;
+  const float status_bar_height = kStatusBarHeight * scale;
+  layout.tool_bar = {0, menu_bar_height, width, tool_bar_height};
+  const float top = menu_bar_height + tool_bar_height;
+  const float dock_height = std::max(height - top - status_bar_height, 1.0f);
+  layout.status_bar = {0, std::max(height - status_bar_height, 0.0f), width, status_bar_height};
   float column = 0.0f;
   if (panes.upper || panes.lower) {
-    column = RightColumnWidth(width, split.columnWidth);
+    column = RightColumnWidth(width, split.columnWidth * scale);
     const float share = panes.upper && panes.lower ? split.upperShare : (panes.upper ? 1.0f : 0.0f);
     const float upper_height = dock_height * share;
     if (panes.upper) layout.upper_pane = application::ViewportRect{width - column, top, column, upper_height};

@@ -36,7 +36,7 @@ void PushLabelId(std::string_view label) {
 
 bool BeginPropertyTable(const char* id, float label_width) {
   if (!ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingStretchProp)) return false;
-  ImGui::TableSetupColumn("Label", ImGuiTableColumnFlags_WidthFixed, label_width);
+  ImGui::TableSetupColumn("Label", ImGuiTableColumnFlags_WidthFixed, theme::Scaled(label_width));
   // A weight of its own: measured from the first frame's contents, a column of fields that fill their cell (and so
   // measure nothing) would get none and draw a few pixels wide.
   ImGui::TableSetupColumn("Value", ImGuiTableColumnFlags_WidthStretch, 1.0f);

@@ -72,6 +72,16 @@ constexpr double kCaretBlinkSeconds = 0.4;
 constexpr float kLongestTooltipDelay = 1.0f;
 constexpr double kTooltipWaitSeconds = 0.1;
 
+// Bakes the interface fonts again at the current content scale, replacing the atlas's texture once it was made.
+void RebakeFonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  const bool uploaded = io.Fonts->TexID != nullptr;
+  if (uploaded) ImGui_ImplOpenGL3_DestroyFontsTexture();
+  io.Fonts->Clear();
+  theme::LoadFonts();
+  if (uploaded) ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
 }  // namespace
 
 struct Gui::Data {
@@ -111,6 +121,8 @@ struct Gui::Data {
   ImGuiContext* context = nullptr;
   bool loading = false;
   float pixel_scale = 1.0f;
+  // The content scale the atlas's fonts were baked at.
+  float fonts_scale = 1.0f;
   uint64_t last_error_serial = 0;
   // Escape asked to close the open menus; done at the start of the next frame.
   bool close_menus = false;
@@ -390,6 +402,7 @@ void Gui::Initialize(int32_t /*sample_count*/, GuiOptions options, const std::fi
   }
   theme::ApplyDefault();
   theme::LoadFonts();
+  data.fonts_scale = theme::ContentScale();
   ImGui_ImplOpenGL3_Init("#version 410 core");
   data.largest_side = GlTextureUploader::LargestSide();
   data.icons.emplace(data.uploader);
@@ -416,6 +429,13 @@ void Gui::NewFrame(const FrameDescription& frame) {
   Data& data = *data_;
   if (data.context == nullptr) return;
   ImGui::SetCurrentContext(data.context);
+  const float content_scale = frame.content_scale > 0.0f ? frame.content_scale : 1.0f;
+  if (content_scale != data.fonts_scale || content_scale != theme::ContentScale()) {
+    theme::SetContentScale(content_scale);
+    RebakeFonts();
+    data.fonts_scale = content_scale;
+    data.reapply_theme = true;
+  }
   if (data.reapply_theme) {
     data.reapply_theme = false;
     theme::Apply(data.theme_mode == theme::ThemeMode::kLight ||
@@ -510,9 +530,9 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
       detail::ColumnPanel{.title = detail::kSoftenEdgesTitle, .open = &data.soften_edges_open, .draw = [&] {
                             data.soften_edges.DrawContent(presentation, actions);
                           }}};
-  const detail::DockLayout layout =
-      detail::ComputeDockLayout(display.x, display.y, ImGui::GetFrameHeight(),
-                                detail::RightColumn::OpenPanes(upper_panels, lower_panels), data.right_column.Split());
+  const detail::DockLayout layout = detail::ComputeDockLayout(
+      display.x, display.y, ImGui::GetFrameHeight(), detail::RightColumn::OpenPanes(upper_panels, lower_panels),
+      data.right_column.Split(), theme::ContentScale());
   data.viewport_rect = layout.viewport;
   data.backdrop_color.Draw(data.environment, actions);
 
@@ -653,6 +673,19 @@ bool Gui::LiesUnder(const platform::WindowEvent& event) const {
     constexpr ImGuiWindowFlags kNotOwnWindow = ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_NoMouseInputs;
     return window->Active && !window->Hidden && (window->Flags & kNotOwnWindow) == 0 && window->Rect().Contains(point);
   });
+}
+
+bool Gui::TakesPress(const platform::WindowEvent& event) const {
+  const Data& data = *data_;
+  if (data.context == nullptr) return false;
+  if (data.file_dialogs.IsOpen()) return true;
+  const ImGuiContext& context = *data.context;
+  if (!context.OpenPopupStack.empty() || context.ActiveId != 0) return true;
+  const ImGuiIO& io = context.IO;
+  for (size_t button = 0; button < std::size(io.MouseDown); ++button) {
+    if (io.MouseDown[button] && io.MouseDownOwned[button]) return true;
+  }
+  return LiesUnder(event);
 }
 
 bool Gui::IsSettled() const {

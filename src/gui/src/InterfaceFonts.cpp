@@ -14,7 +14,8 @@
 namespace gui::theme {
 namespace {
 
-constexpr float kTextSizes[] = {14.0f, 16.0f, 20.0f};
+constexpr float kTextSizes[] = {14.0f, 16.0f, 20.0f, 24.0f};
+constexpr float kCodeSize = 13.0f;
 constexpr char kRegularFile[] = "/usr/share/fonts/opentype/inter/Inter-Regular.otf";
 constexpr char kBoldFile[] = "/usr/share/fonts/opentype/inter/Inter-SemiBold.otf";
 constexpr char kWordmarkFile[] = "/usr/share/fonts/truetype/manrope/Manrope-Light.ttf";
@@ -30,6 +31,7 @@ constexpr ImWchar kWordmarkRanges[] = {'a', 'a', 'e', 'e', 'l', 'l', 'q', 'r', '
 
 struct BakedFont {
   FontFace face;
+  // The design size; the font is baked at it times the content scale.
   float size;
   ImFont* font;
 };
@@ -66,21 +68,25 @@ void LoadFonts() {
   const char* tick = std::filesystem::exists(kFallbackFile) ? kFallbackFile : nullptr;
   std::vector<int> glyph_rectangles;
   auto add_text_face = [&](FontFace face, const char* file, float size) {
-    ImFont* font = AddFile(atlas, file, size, kTextRanges);
+    const float pixels = Scaled(size);
+    ImFont* font = AddFile(atlas, file, pixels, kTextRanges);
     if (tick != nullptr) {
       ImFontConfig merge;
       merge.MergeMode = true;
-      atlas.AddFontFromFileTTF(tick, size, &merge, kTickRange);
+      atlas.AddFontFromFileTTF(tick, pixels, &merge, kTickRange);
     }
-    const std::vector<int> reserved = detail::ReserveIconGlyphs(atlas, *font, size);
+    const std::vector<int> reserved = detail::ReserveIconGlyphs(atlas, *font, pixels);
     glyph_rectangles.insert(glyph_rectangles.end(), reserved.begin(), reserved.end());
     baked.push_back({face, size, font});
   };
   // The first four positions are the four faces, in face order.
   add_text_face(FontFace::kRegular, regular, kTextSizes[0]);
   add_text_face(FontFace::kBold, bold, kTextSizes[0]);
-  baked.push_back({FontFace::kWordmark, kWordmarkSize, AddFile(atlas, wordmark, kWordmarkSize, kWordmarkRanges)});
-  baked.push_back({FontFace::kCode, 13.0f, atlas.AddFontDefault()});
+  baked.push_back(
+      {FontFace::kWordmark, kWordmarkSize, AddFile(atlas, wordmark, Scaled(kWordmarkSize), kWordmarkRanges)});
+  ImFontConfig code;
+  code.SizePixels = Scaled(kCodeSize);
+  baked.push_back({FontFace::kCode, kCodeSize, atlas.AddFontDefault(&code)});
   for (const float size : std::span(kTextSizes).subspan(1)) {
     add_text_face(FontFace::kRegular, regular, size);
     add_text_face(FontFace::kBold, bold, size);

@@ -26,7 +26,8 @@ void DrawIconSectionHeader(InterfaceIcon icon, std::string_view title, std::stri
   const float font_size = ImGui::GetFontSize();
   const ImU32 muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
   float title_size = 20.0f;
-  if (ImGui::GetWindowHeight() < 160.0f) {
+  const float s = theme::ContentScale();
+  if (ImGui::GetWindowHeight() < 160.0f * s) {
     DrawInterfaceIcon(icon, ImGui::GetCursorScreenPos(), font_size, muted);
     ImGui::Dummy({font_size, font_size});
     ImGui::SameLine();
@@ -34,10 +35,10 @@ void DrawIconSectionHeader(InterfaceIcon icon, std::string_view title, std::stri
   } else {
     ImGui::Spacing();
     const ImVec2 corner = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddRectFilled(corner, {corner.x + 40, corner.y + 40},
-                                              theme::GetColorU32(theme::Role::kPopup), 10.0f);
-    DrawInterfaceIcon(icon, {corner.x + 9, corner.y + 9}, 22.0f, muted, 1.65f);
-    ImGui::Dummy({40, 40});
+    ImGui::GetWindowDrawList()->AddRectFilled(corner, {corner.x + 40 * s, corner.y + 40 * s},
+                                              theme::GetColorU32(theme::Role::kPopup), 10.0f * s);
+    DrawInterfaceIcon(icon, {corner.x + 9 * s, corner.y + 9 * s}, 22.0f * s, muted, 1.65f * s);
+    ImGui::Dummy({40 * s, 40 * s});
     ImGui::Spacing();
   }
   ImGui::PushFont(theme::Font(theme::FontFace::kBold, title_size));

@@ -13,6 +13,7 @@
 #include "application/ShortcutText.h"
 #include "detail/ChordInput.h"
 #include "foundation/text/AsciiCase.h"
+#include "gui/Theme.h"
 #include "gui/Widgets.h"
 
 namespace gui::detail {
@@ -94,7 +95,7 @@ void KeyboardShortcutsWindow::Draw(const std::vector<MenuCommand>& bound, applic
     changing_.reset();
     return;
   }
-  ImGui::SetNextWindowSize({560, 520}, ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(theme::Scaled(ImVec2{560, 520}), ImGuiCond_FirstUseEver);
   if (!ImGui::Begin(kShortcutsWindowName, &open_)) {
     changing_.reset();
     ImGui::End();

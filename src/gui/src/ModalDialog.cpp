@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "gui/Theme.h"
 #include "gui/Widgets.h"
 
 namespace gui {
@@ -23,7 +24,7 @@ bool KeyPressedOnce(ImGuiKey key) {
 
 float DialogButtonWidth(const std::string& label) {
   return std::max(ImGui::CalcTextSize(label.c_str(), nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x,
-                  kDialogButtonMinWidth);
+                  theme::Scaled(kDialogButtonMinWidth));
 }
 
 }  // namespace
@@ -78,9 +79,10 @@ ModalDialog::ModalDialog(const char* title, const ModalDialogOptions& options)
     ImGui::SetNextWindowPos(center, options.positionCondition, {0.5f, 0.5f});
   }
   if (options.size) {
-    ImGui::SetNextWindowSize(
-        {std::min(options.size->x, viewport.WorkSize.x), std::min(options.size->y, viewport.WorkSize.y)},
-        options.sizeCondition);
+    // The size is a design size, drawn at the content scale but never past the screen.
+    const ImVec2 size = theme::Scaled(*options.size);
+    ImGui::SetNextWindowSize({std::min(size.x, viewport.WorkSize.x), std::min(size.y, viewport.WorkSize.y)},
+                             options.sizeCondition);
   }
   open_ = ImGui::BeginPopupModal(title, options.closable ? &keep_open_ : nullptr, options.windowFlags);
   if (!open_) return;

@@ -11,6 +11,7 @@
 #include "application/PresentationState.h"
 #include "gui/ChoiceControls.h"
 #include "gui/FormLayout.h"
+#include "gui/Theme.h"
 #include "gui/ValueFields.h"
 #include "gui/Widgets.h"
 
@@ -90,7 +91,7 @@ MenuEntry ImModelSettings::GetMenuEntry() {
 void ImModelSettings::Draw(const application::PresentationState& presentation,
                            std::vector<application::Action>& actions) {
   if (!open) return;
-  ImGui::SetNextWindowSize({380, 440}, ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(theme::Scaled(ImVec2{380, 440}), ImGuiCond_FirstUseEver);
   if (!ImGui::Begin(kModelSettingsTitle, &open)) {
     ImGui::End();
     return;

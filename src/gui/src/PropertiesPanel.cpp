@@ -168,13 +168,14 @@ class DetailRows {
   std::vector<application::Action>& actions_;
 };
 
-void DrawMixedSwatch(ImDrawList& draw, ImVec2 at) {
+void DrawMixedSwatch(ImDrawList& draw, ImVec2 at, float side) {
   const ImU32 light = theme::GetColorU32(theme::Role::kNeutralLight);
   const ImU32 dark = theme::GetColorU32(theme::Role::kNeutralDark);
-  draw.AddRectFilled(at, {at.x + 20, at.y + 20}, light, 2.0f);
-  draw.AddRectFilled({at.x + 20, at.y + 20}, {at.x + 40, at.y + 40}, dark, 2.0f);
-  draw.AddTriangleFilled({at.x + 20, at.y}, {at.x + 40, at.y}, {at.x + 40, at.y + 20}, dark);
-  draw.AddTriangleFilled({at.x, at.y + 20}, {at.x, at.y + 40}, {at.x + 20, at.y + 40}, dark);
+  const float half = side / 2;
+  draw.AddRectFilled(at, {at.x + half, at.y + half}, light, 2.0f);
+  draw.AddRectFilled({at.x + half, at.y + half}, {at.x + side, at.y + side}, dark, 2.0f);
+  draw.AddTriangleFilled({at.x + half, at.y}, {at.x + side, at.y}, {at.x + side, at.y + half}, dark);
+  draw.AddTriangleFilled({at.x, at.y + half}, {at.x, at.y + side}, {at.x + half, at.y + side}, dark);
 }
 
 void MaterialCard(const Properties::MaterialSummary& material) {
@@ -187,25 +188,26 @@ void MaterialCard(const Properties::MaterialSummary& material) {
   ImGui::SameLine();
   ImGui::TextDisabled("Material");
   const ImGuiStyle& style = ImGui::GetStyle();
-  const float wrap = std::max(ImGui::GetContentRegionAvail().x - 66.0f - style.ItemSpacing.x, 1.0f);
+  const float side = theme::Scaled(kSwatchSide);
+  const float wrap = std::max(ImGui::GetContentRegionAvail().x - theme::Scaled(66.0f) - style.ItemSpacing.x, 1.0f);
   ImFont* bold = theme::Font(theme::FontFace::kBold, 16.0f);
   const float name_height = bold->CalcTextSizeA(bold->FontSize, FLT_MAX, wrap, material.name.c_str()).y;
-  const float height = std::max(name_height, kSwatchSide) + 28.0f;
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {12.0f, 12.0f});
+  const float height = std::max(name_height, side) + theme::Scaled(28.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, theme::Scaled(ImVec2{12.0f, 12.0f}));
   ImGui::PushStyleColor(ImGuiCol_ChildBg, theme::GetColorU32(theme::Role::kPopup));
   ImGui::BeginChild("Material card", {0.0f, height}, true,
                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
   ImDrawList& draw = *ImGui::GetWindowDrawList();
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  const ImVec2 corner{at.x + kSwatchSide, at.y + kSwatchSide};
+  const ImVec2 corner{at.x + side, at.y + side};
   if (material.mixed) {
-    DrawMixedSwatch(draw, at);
+    DrawMixedSwatch(draw, at, side);
   } else {
     const model::Color& c = material.color;
     draw.AddRectFilled(at, corner, ImGui::ColorConvertFloat4ToU32({c.red, c.green, c.blue, c.alpha}), 2.0f);
   }
   draw.AddRect(at, corner, theme::GetColorU32(theme::Role::kBorderQuiet), 2.0f, 0, 1.0f);
-  ImGui::Dummy({kSwatchSide, kSwatchSide});
+  ImGui::Dummy({side, side});
   ImGui::SameLine();
   ImGui::BeginGroup();
   ImGui::PushFont(bold);

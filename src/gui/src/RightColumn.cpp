@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "detail/SettingsHandlers.h"
+#include "gui/Theme.h"
 
 namespace gui::detail {
 namespace {
@@ -110,9 +111,9 @@ void RightColumn::DrawSplitter(ColumnSplitter splitter, const DockLayout& layout
   const float column_height = layout.viewport.height;
   application::ViewportRect grip;
   if (edge) {
-    grip = {top.x - kSplitterGrip / 2, top.y, kSplitterGrip, column_height};
+    grip = {top.x - theme::Scaled(kSplitterGrip) / 2, top.y, theme::Scaled(kSplitterGrip), column_height};
   } else {
-    grip = {top.x, layout.lower_pane->y - kSplitterGrip / 2, top.width, kSplitterGrip};
+    grip = {top.x, layout.lower_pane->y - theme::Scaled(kSplitterGrip) / 2, top.width, theme::Scaled(kSplitterGrip)};
   }
   PlaceNextWindow(grip);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
@@ -133,9 +134,10 @@ void RightColumn::DrawSplitter(ColumnSplitter splitter, const DockLayout& layout
   } else if (ImGui::IsItemActive() && (io.MouseDelta.x != 0 || io.MouseDelta.y != 0)) {
     if (edge) {
       const float width = ImGui::GetMainViewport()->Size.x;
-      // Kept within what the layout shows, so that a drag past the limit does not have to come back first.
+      // Kept within what the layout shows, so that a drag past the limit does not have to come back first; kept as
+      // a design size, so that the column keeps its share of the interface at another scale.
       const float wanted = width - (io.MousePos.x - origin.x);
-      split_.columnWidth = RightColumnWidth(width, std::max(wanted, 1.0f));
+      split_.columnWidth = RightColumnWidth(width, std::max(wanted, 1.0f)) / theme::ContentScale();
     } else {
       const float share = (io.MousePos.y - origin.y - top.y) / std::max(column_height, 1.0f);
       split_.upperShare = std::clamp(share, kMinimumUpperShare, kMaximumUpperShare);

@@ -374,9 +374,10 @@ std::string JoinTypingExamples(const application::PresentationState& presentatio
 StatusBarResult DrawStatusBar(const application::PresentationState& presentation, bool feedback_available) {
   const ImGuiViewport& viewport = *ImGui::GetMainViewport();
   const float display_height = ImGui::GetIO().DisplaySize.y;
-  ImGui::SetNextWindowPos({viewport.Pos.x, viewport.Pos.y + std::max(display_height - kStatusBarHeight, 0.0f)});
-  ImGui::SetNextWindowSize({ImGui::GetIO().DisplaySize.x, kStatusBarHeight});
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {10, 6});
+  const float height = theme::Scaled(kStatusBarHeight);
+  ImGui::SetNextWindowPos({viewport.Pos.x, viewport.Pos.y + std::max(display_height - height, 0.0f)});
+  ImGui::SetNextWindowSize({ImGui::GetIO().DisplaySize.x, height});
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, theme::Scaled(ImVec2{10, 6}));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::GetColorVec4(theme::Role::kWindow));

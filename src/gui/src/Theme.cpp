@@ -88,6 +88,7 @@ static_assert(std::size(kStyleColorRoles) == ImGuiCol_COUNT, "every style colour
 struct ActiveTheme {
   const Palette* palette = &kDarkPalette;
   bool light = false;
+  float scale = 1.0f;
 };
 
 ActiveTheme& Active() {
@@ -141,12 +142,29 @@ bool IsLight() {
   return Active().light;
 }
 
+float ContentScale() {
+  return Active().scale;
+}
+
+void SetContentScale(float scale) {
+  Active().scale = scale > 0.0f ? scale : 1.0f;
+}
+
+float Scaled(float size) {
+  return size * Active().scale;
+}
+
+ImVec2 Scaled(const ImVec2& size) {
+  return {size.x * Active().scale, size.y * Active().scale};
+}
+
 void Apply(bool light) {
   ActiveTheme& active = Active();
   active.light = light;
   active.palette = light ? &kLightPalette : &kDarkPalette;
   ImGuiStyle& style = ImGui::GetStyle();
   ApplySizes(style);
+  style.ScaleAllSizes(active.scale);
   for (const StyleColorRole& entry : kStyleColorRoles) {
     style.Colors[entry.color] = GetColorVec4(entry.role, entry.alpha);
   }

@@ -32,7 +32,7 @@ void EntryTooltip(const ToolbarEntry& entry) {
   ImGui::BeginTooltip();
   ImGui::TextUnformatted(entry.label.c_str());
   if (!entry.shortcut.empty()) {
-    ImGui::SameLine(0.0f, 16.0f);
+    ImGui::SameLine(0.0f, theme::Scaled(16.0f));
     ImGui::TextColored(theme::GetColorVec4(theme::Role::kAccent), "%s", entry.shortcut.c_str());
   }
   if (!entry.reason.empty())
@@ -42,10 +42,11 @@ void EntryTooltip(const ToolbarEntry& entry) {
 
 void GroupSeparator() {
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  ImGui::GetWindowDrawList()->AddLine({at.x + 8, at.y + 8}, {at.x + 8, at.y + 32},
-                                      theme::GetColorU32(theme::Role::kSeparator));
-  ImGui::Dummy({16, 40});
-  ImGui::SameLine(0.0f, kButtonSpacing);
+  const float s = theme::ContentScale();
+  ImGui::GetWindowDrawList()->AddLine({at.x + 8 * s, at.y + 8 * s}, {at.x + 8 * s, at.y + 32 * s},
+                                      theme::GetColorU32(theme::Role::kSeparator), s);
+  ImGui::Dummy(theme::Scaled(ImVec2{16, 40}));
+  ImGui::SameLine(0.0f, theme::Scaled(kButtonSpacing));
 }
 
 void OverflowButton(std::span<const ToolbarEntry> rest, const application::PresentationState& presentation,
@@ -57,7 +58,7 @@ void OverflowButton(std::span<const ToolbarEntry> rest, const application::Prese
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme::GetColorVec4(theme::Role::kControlPressed));
   }
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
-  if (ImGui::Button("##more", {40, 40})) ImGui::OpenPopup(kMoreTools);
+  if (ImGui::Button("##more", theme::Scaled(ImVec2{40, 40}))) ImGui::OpenPopup(kMoreTools);
   ImGui::PopStyleVar();
   if (highlighted) ImGui::PopStyleColor(3);
   const bool hovered = ImGui::IsItemHovered();
@@ -66,10 +67,11 @@ void OverflowButton(std::span<const ToolbarEntry> rest, const application::Prese
   const theme::Role tint =
       highlighted ? theme::Role::kToolIconSelected
                   : ((hovered || ImGui::IsPopupOpen(kMoreTools)) ? theme::Role::kText : theme::Role::kTextMuted);
-  DrawIcon(draw_list, "more", {corner.x + 10, corner.y + 10}, 20.0f, theme::GetColorU32(tint));
+  const float s = theme::ContentScale();
+  DrawIcon(draw_list, "more", {corner.x + 10 * s, corner.y + 10 * s}, 20.0f * s, theme::GetColorU32(tint));
   if (highlighted) {
-    draw_list.AddRectFilled({corner.x + 14, corner.y + 35}, {corner.x + 26, corner.y + 37},
-                            theme::GetColorU32(theme::Role::kAccent), 1.0f);
+    draw_list.AddRectFilled({corner.x + 14 * s, corner.y + 35 * s}, {corner.x + 26 * s, corner.y + 37 * s},
+                            theme::GetColorU32(theme::Role::kAccent), s);
   }
   if (hovered) ImGui::SetTooltip("%s", kMoreTools);
   if (!ImGui::BeginPopup(kMoreTools)) return;
@@ -87,10 +89,11 @@ void OverflowButton(std::span<const ToolbarEntry> rest, const application::Prese
 void ActiveToolLabel(const application::PresentationState& presentation) {
   const auto active = std::ranges::find_if(presentation.tool_entries, &application::ToolEntryPresentation::selected);
   if (active == presentation.tool_entries.end()) return;
-  if (ImGui::GetWindowContentRegionMax().x - (ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x) <= kActiveToolRoom) {
+  if (ImGui::GetWindowContentRegionMax().x - (ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x) <=
+      theme::Scaled(kActiveToolRoom)) {
     return;
   }
-  ImGui::SameLine(0.0f, 20.0f);
+  ImGui::SameLine(0.0f, theme::Scaled(20.0f));
   ImGui::AlignTextToFramePadding();
   ImGui::TextColored(theme::GetColorVec4(theme::Role::kText), "%s", active->label.c_str());
   if (!active->shortcut.empty()) {
@@ -102,9 +105,11 @@ void ActiveToolLabel(const application::PresentationState& presentation) {
 
 void LogoAtRight() {
   const float content_right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-  if (content_right - ImGui::GetItemRectMax().x <= kLogoRoom) return;
-  const ImVec2 origin = {content_right - 23.762758f - 4.0434012f, ImGui::GetWindowPos().y + 18.0f - 3.9189887f};
-  DrawLogoMark(*ImGui::GetWindowDrawList(), origin, 0.06220617f);
+  const float s = theme::ContentScale();
+  if (content_right - ImGui::GetItemRectMax().x <= kLogoRoom * s) return;
+  const ImVec2 origin = {content_right - (23.762758f + 4.0434012f) * s,
+                         ImGui::GetWindowPos().y + (18.0f - 3.9189887f) * s};
+  DrawLogoMark(*ImGui::GetWindowDrawList(), origin, 0.06220617f * s);
 }
 
 }  // namespace
@@ -141,27 +146,28 @@ void DrawToolbar(const application::PresentationState& presentation, const appli
                  const ToolIconLookup& icons, std::vector<application::Action>& actions) {
   const ImGuiViewport& viewport = *ImGui::GetMainViewport();
   ImGui::SetNextWindowPos({viewport.Pos.x, viewport.Pos.y + ImGui::GetFrameHeight()});
-  ImGui::SetNextWindowSize({viewport.Size.x, kToolBarHeight});
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {16, 10});
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {8, 8});
+  const float height = theme::Scaled(kToolBarHeight);
+  ImGui::SetNextWindowSize({viewport.Size.x, height});
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, theme::Scaled(ImVec2{16, 10}));
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, theme::Scaled(ImVec2{8, 8}));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 7.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, theme::Scaled(7.0f));
   ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(theme::Role::kWindow));
   constexpr ImGuiWindowFlags kFlags =
       ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
       ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
   if (ImGui::Begin("Tool bar", nullptr, kFlags)) {
     const ImVec2 window_pos = ImGui::GetWindowPos();
-    ImGui::GetWindowDrawList()->AddLine({window_pos.x, window_pos.y + kToolBarHeight - 1},
-                                        {window_pos.x + ImGui::GetWindowWidth(), window_pos.y + kToolBarHeight - 1},
+    ImGui::GetWindowDrawList()->AddLine({window_pos.x, window_pos.y + height - 1},
+                                        {window_pos.x + ImGui::GetWindowWidth(), window_pos.y + height - 1},
                                         theme::GetColorU32(theme::Role::kSeparator));
     const std::vector<ToolbarEntry> entries = BuildToolbarEntries(presentation, registry);
     for (size_t index = 0; index < entries.size(); ++index) {
       const ToolbarEntry& entry = entries[index];
-      if (index > 0) ImGui::SameLine(0.0f, kButtonSpacing);
-      if (ImGui::GetContentRegionAvail().x < kOverflowWidth) {
+      if (index > 0) ImGui::SameLine(0.0f, theme::Scaled(kButtonSpacing));
+      if (ImGui::GetContentRegionAvail().x < theme::Scaled(kOverflowWidth)) {
         OverflowButton(std::span(entries).subspan(index), presentation, registry, actions);
         break;
       }

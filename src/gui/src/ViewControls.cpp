@@ -38,7 +38,7 @@ bool ShadingButton(const char* label, const char* tooltip, bool current) {
 
 void BackdropColorWindow::Draw(EnvironmentSettings& environment, std::vector<application::Action>& actions) {
   if (open_) {
-    ImGui::SetNextWindowSize({340, 0}, ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize({theme::Scaled(340), 0}, ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Backdrop Color", &open_)) {
       ImGui::PushFont(theme::Font(theme::FontFace::kBold));
       ImGui::TextUnformatted("Backdrop Color");

@@ -12,6 +12,7 @@
 #include "gui/ChoiceControls.h"
 #include "gui/DataTable.h"
 #include "gui/FormLayout.h"
+#include "gui/Theme.h"
 #include "gui/ValueFields.h"
 #include "gui/Widgets.h"
 
@@ -49,7 +50,7 @@ MenuEntry ImWidgetGallery::GetMenuEntry() {
 
 void ImWidgetGallery::Draw(const application::PresentationState& presentation) {
   if (!open) return;
-  ImGui::SetNextWindowSize({380, 640}, ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(theme::Scaled(ImVec2{380, 640}), ImGuiCond_FirstUseEver);
   if (!ImGui::Begin(kWidgetGalleryTitle, &open)) {
     ImGui::End();
     return;

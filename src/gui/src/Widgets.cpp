@@ -220,12 +220,14 @@ bool IconButton(const char* id, std::optional<ImTextureID> icon, bool selected, 
   }
   ImGui::BeginDisabled(!enabled);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
-  const bool clicked = ImGui::Button(id, {kIconButtonSize, kIconButtonSize});
+  const float s = theme::ContentScale();
+  const bool clicked = ImGui::Button(id, {kIconButtonSize * s, kIconButtonSize * s});
   ImGui::PopStyleVar();
   ImGui::EndDisabled();
   const bool hovered = ImGui::IsItemHovered();
   const ImVec2 corner = ImGui::GetItemRectMin();
-  const ImVec2 icon_corner = {corner.x + kIconOffset.x, corner.y + kIconOffset.y};
+  const ImVec2 icon_corner = {corner.x + kIconOffset.x * s, corner.y + kIconOffset.y * s};
+  const float icon_size = kIconSize * s;
 
   ImU32 tint = ImGui::GetColorU32(ImGuiCol_TextDisabled);
   if (enabled)
@@ -233,15 +235,15 @@ bool IconButton(const char* id, std::optional<ImTextureID> icon, bool selected, 
                                        : (hovered ? theme::Role::kText : theme::Role::kTextMuted));
   ImDrawList& draw_list = *ImGui::GetWindowDrawList();
   if (selected) {
-    draw_list.AddRectFilled({corner.x + 14, corner.y + 35}, {corner.x + 26, corner.y + 37},
-                            theme::GetColorU32(theme::Role::kAccent), 1.0f);
+    draw_list.AddRectFilled({corner.x + 14 * s, corner.y + 35 * s}, {corner.x + 26 * s, corner.y + 37 * s},
+                            theme::GetColorU32(theme::Role::kAccent), s);
   }
   if (icon) {
-    draw_list.AddImage(*icon, icon_corner, {icon_corner.x + kIconSize, icon_corner.y + kIconSize}, {0, 0}, {1, 1},
+    draw_list.AddImage(*icon, icon_corner, {icon_corner.x + icon_size, icon_corner.y + icon_size}, {0, 0}, {1, 1},
                        tint);
   } else {
     const ImVec2 mark = ImGui::CalcTextSize("?");
-    draw_list.AddText({icon_corner.x + (kIconSize - mark.x) * 0.5f, icon_corner.y + (kIconSize - mark.y) * 0.5f}, tint,
+    draw_list.AddText({icon_corner.x + (icon_size - mark.x) * 0.5f, icon_corner.y + (icon_size - mark.y) * 0.5f}, tint,
                       "?");
   }
   if (selected) ImGui::PopStyleColor(3);

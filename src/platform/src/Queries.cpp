@@ -22,6 +22,10 @@ float PixelScale() {
   return Current() ? Current()->pixel_scale : 1.0f;
 }
 
+float ContentScale() {
+  return Current() ? Current()->content_scale : 1.0f;
+}
+
 double FrameDuration() {
   return Current() ? Current()->frame_duration : 1.0 / 60.0;
 }

@@ -4,6 +4,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 #include <string_view>
 
@@ -108,6 +110,13 @@ void OnFramebufferSize(GLFWwindow* window, int /*width*/, int /*height*/) {
   Send(state, {.type = EventType::kResized});
 }
 
+// Moving to a display of another density changes the scale but not always the framebuffer size.
+void OnContentScale(GLFWwindow* window, float /*x*/, float /*y*/) {
+  RunState& state = StateOf(window);
+  ReadSizes(state);
+  Send(state, {.type = EventType::kResized});
+}
+
 void OnIconify(GLFWwindow* window, int iconified) {
   Send(StateOf(window), {.type = iconified ? EventType::kIconified : EventType::kRestored});
 }
@@ -145,6 +154,15 @@ void ReadSizes(RunState& state) {
   if (state.window_width > 0) {
     state.pixel_scale = static_cast<float>(state.framebuffer_width) / static_cast<float>(state.window_width);
   }
+  float scale_x = 1;
+  float scale_y = 1;
+  glfwGetWindowContentScale(state.window, &scale_x, &scale_y);
+  state.content_scale = UsableContentScale(scale_x);
+}
+
+float UsableContentScale(float reported) {
+  if (!std::isfinite(reported) || reported <= 0) return 1;
+  return std::clamp(reported, kSmallestContentScale, kLargestContentScale);
 }
 
 void InstallInputCallbacks(GLFWwindow* window) {
@@ -155,6 +173,7 @@ void InstallInputCallbacks(GLFWwindow* window) {
   glfwSetCursorEnterCallback(window, OnCursorEnter);
   glfwSetScrollCallback(window, OnScroll);
   glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
+  glfwSetWindowContentScaleCallback(window, OnContentScale);
   glfwSetWindowIconifyCallback(window, OnIconify);
   glfwSetWindowFocusCallback(window, OnFocus);
   glfwSetWindowCloseCallback(window, OnClose);

@@ -35,6 +35,17 @@ std::string Reason(std::string_view what) {
   return reason;
 }
 
+// A window scaled by an absurd dpi resource would be wider than the window system allows; it opens at the described
+// size instead and draws at the bounded scale.
+bool MonitorScaleIsUsable() {
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  if (monitor == nullptr) return true;
+  float x = 1;
+  float y = 1;
+  glfwGetMonitorContentScale(monitor, &x, &y);
+  return detail::UsableContentScale(x) == x;
+}
+
 GLFWwindow* OpenWindow(const WindowDesc& desc, int major, int minor) {
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, major);
@@ -44,7 +55,7 @@ GLFWwindow* OpenWindow(const WindowDesc& desc, int major, int minor) {
   glfwWindowHint(GLFW_SAMPLES, desc.sample_count > 1 ? desc.sample_count : 0);
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
   glfwWindowHint(GLFW_STENCIL_BITS, 8);
-  glfwWindowHint(GLFW_SCALE_TO_MONITOR, desc.high_dpi ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, desc.high_dpi && MonitorScaleIsUsable() ? GLFW_TRUE : GLFW_FALSE);
   return glfwCreateWindow(desc.width, desc.height, desc.title.c_str(), nullptr, nullptr);
 }
 

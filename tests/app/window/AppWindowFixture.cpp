@@ -4,7 +4,6 @@
 #include <GL/glcorearb.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -37,12 +36,6 @@ void AppWindowTest::TearDown() {
 
 int AppWindowTest::Run(AppOptions options, std::vector<Step> steps) {
   options.app_data = folder_ / "data";
-  const std::filesystem::path state = options.app_data / "quarvel_gui.ini";
-  if (close_panels_at_first_start_ && !std::filesystem::exists(state)) {
-    std::filesystem::create_directories(options.app_data);
-    std::ofstream(state) << "[QuarvelPanels][State]\nProperties=0\nMaterials=0\nOutliner=0\nScenes=0\nLayers=0\n"
-                            "Sun=0\nSoften Edges=0\n\n";
-  }
   // A plain start would greet the user; the scripts drive the window from an empty model instead.
   setenv("QUARVEL_WELCOME", "off", 1);
   App app(std::move(options));
@@ -68,7 +61,7 @@ int AppWindowTest::Run(AppOptions options, std::vector<Step> steps) {
       .event = [&app](const platform::WindowEvent& event) { app.OnEvent(event); },
       .cleanup = [&app] { app.Cleanup(); },
   };
-  auto run = platform::RunWindow({}, callbacks);
+  auto run = platform::RunWindow(window_desc_, callbacks);
   app_ = nullptr;
   if (!run) {
     ADD_FAILURE() << run.error();

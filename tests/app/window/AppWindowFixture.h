@@ -14,6 +14,7 @@
 #include "app/App.h"
 #include "detail/AppImpl.h"
 #include "foundation/image/ImageBitmap.h"
+#include "platform/Window.h"
 #include "platform/WindowEvent.h"
 #include "xtest/XTestDriver.h"
 
@@ -102,9 +103,8 @@ class AppWindowTest : public ::testing::Test {
 
   std::filesystem::path folder_;
   image::ImageBitmap window_;
-  // A script whose clicks are not yet placed by ViewPoint asks for a first start with every remembered panel
-  // closed.
-  bool close_panels_at_first_start_ = false;
+  // The window Run opens.
+  platform::WindowDesc window_desc_;
 
  private:
   void ReadWindow();

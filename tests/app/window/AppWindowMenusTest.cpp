@@ -53,7 +53,6 @@ class AppWindowMenus : public AppWindowTest {
 // line, which Escape alone would drop. The first click jumps from the view onto its title within one frame, and still
 // only opens the menu: it draws no line to the title.
 TEST_F(AppWindowMenus, EscapeClosesAnOpenMenuAndGoesNoFurther) {
-  close_panels_at_first_start_ = true;
   std::vector<Step> steps{
       Settled(),
       Do([this] { Key('L'); }),

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,15 +16,21 @@
 #include "AppWindowFixture.h"
 #include "SolidShapes.h"
 #include "application/ModelLists.h"
+#include "application/PropertiesPresentation.h"
 #include "gui/FormLayout.h"
 #include "model/ComponentDefinition.h"
 #include "model/Edge.h"
 #include "model/Entities.h"
+#include "model/Face.h"
 #include "model/Group.h"
+#include "model/Layer.h"
+#include "model/Material.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
+#include "model/Text.h"
 #include "model/project/EncodeProject.h"
 #include "platform/Window.h"
+#include "tools/Selection.h"
 #include "tools/ToolKind.h"
 
 namespace app::window_test {
@@ -141,6 +149,85 @@ class AppWindowPanels : public AppWindowTest {
     steps.push_back(Do([this, project] { ASSERT_TRUE(Impl().session.OpenDocument(project).has_value()); }));
     steps.push_back(Loaded());
     steps.push_back(Frames(3));
+  }
+
+  // Opens the model the builder makes, as a sample, and waits until the panels show it.
+  std::vector<Step> OpenBuilt(std::function<void(model::ModelBuilder&)> build) {
+    return {Settled(), Do([this, build] {
+              model::ModelBuilder builder;
+              build(builder);
+              auto built = builder.Build();
+              ASSERT_TRUE(built.has_value());
+              auto bytes = model::project::EncodeProject(*built, std::nullopt);
+              ASSERT_TRUE(bytes.has_value());
+              ASSERT_TRUE(Impl().session.OpenSample(*bytes, "Sample").has_value());
+            }),
+            Loaded(), Frames(3), Settled()};
+  }
+  // The selection becomes these elements, as a click in the view or the Outliner would make it.
+  Step SelectOnly(std::function<std::vector<model::DrawingElement>()> elements) {
+    return Sequence({Do([this, elements] {
+                       ASSERT_TRUE(Impl().session.GetSelection().Apply(elements(), tools::SelectionMode::kReplace));
+                     }),
+                     Frames(3)});
+  }
+
+  // The Properties panel lays its rows out in label and value tables, one after another down its content. The
+  // point `x` pixels into the value cell of row `row` of table `table` (counted from the top), in logical pixels.
+  static ImVec2 PropertyRow(size_t table, int row, float x) {
+    ImGuiContext& context = *ImGui::GetCurrentContext();
+    // The content region itself, not one of its own children (the material card).
+    constexpr std::string_view kContent = "##LowerPane/##Content";
+    const ImGuiWindow* content = nullptr;
+    for (const ImGuiWindow* window : context.Windows) {
+      const std::string_view name = window->Name;
+      if (window->Active && name.starts_with(kContent) && name.find('/', kContent.size()) == std::string_view::npos) {
+        content = window;
+      }
+    }
+    std::vector<const ImGuiTable*> tables;
+    for (int n = 0; n < context.Tables.GetMapSize(); ++n) {
+      const ImGuiTable* found = context.Tables.TryGetMapData(n);
+      if (found != nullptr && found->OuterWindow == content && found->LastFrameActive >= context.FrameCount - 1) {
+        tables.push_back(found);
+      }
+    }
+    std::ranges::sort(tables, {}, [](const ImGuiTable* found) { return found->OuterRect.Min.y; });
+    if (content == nullptr || table >= tables.size()) {
+      ADD_FAILURE() << "no property table " << table << " in the Properties panel";
+      return {};
+    }
+    const ImGuiTable& found = *tables[table];
+    const float pitch = (found.RowPosY2 - found.OuterRect.Min.y) / static_cast<float>(found.CurrentRow + 1);
+    return {found.Columns[1].WorkMinX + x, found.OuterRect.Min.y + pitch * (static_cast<float>(row) + 0.5f)};
+  }
+  // The open popup's content, where its first row starts.
+  static ImVec2 PopupStart() {
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    if (context.OpenPopupStack.empty() || context.OpenPopupStack.back().Window == nullptr) {
+      ADD_FAILURE() << "no popup open";
+      return {};
+    }
+    return context.OpenPopupStack.back().Window->DC.CursorStartPos;
+  }
+  // Pressed at `from`, moved in steps to `to` and let go there, in logical pixels.
+  std::vector<Step> Drag(std::function<ImVec2()> from, ImVec2 by) {
+    auto start = std::make_shared<ImVec2>();
+    std::vector<Step> steps{Do([this, from, start] {
+                              *start = from();
+                              MoveTo(start->x * Scale(), start->y * Scale());
+                            }),
+                            Frames(2), Do([this, start] { Press(start->x * Scale(), start->y * Scale()); }), Frames(2)};
+    for (int step = 1; step <= 4; ++step) {
+      steps.push_back(Do([this, start, by, step] {
+        const float part = static_cast<float>(step) / 4;
+        MoveTo((start->x + by.x * part) * Scale(), (start->y + by.y * part) * Scale());
+      }));
+      steps.push_back(Frames(2));
+    }
+    steps.push_back(Do([this] { Release(); }));
+    steps.push_back(Frames(3));
+    return steps;
   }
 
   ImVec2 pending_;
@@ -423,6 +510,207 @@ TEST_F(AppWindowPanels, PropertiesRenamesTheSelectedGroupAndTheNameComesBackWith
   });
   Reopen(project, steps);
   steps.push_back(Do([this] { EXPECT_EQ(RootGroup(1).GetName(), "Chair"); }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+// The Properties panel's Layer row puts the selected group on a layer; Ctrl+Z takes it off again, and a saved and
+// reopened project keeps it there and shows it in the row.
+TEST_F(AppWindowPanels, PropertiesPutsTheSelectionOnALayerAndItStaysThereAfterReopening) {
+  const std::filesystem::path project = folder_ / "layer.qrvl";
+  const auto layer_name = [this] {
+    const std::optional<model::Layer> layer = RootGroup(0).GetLayer();
+    return layer ? layer->GetName() : std::string();
+  };
+  const auto group = [this] { return std::vector<model::DrawingElement>{RootGroup(0)}; };
+  // The row's list opened, then its second entry ("Default" is the first) chosen.
+  const auto choose_walls = [this] {
+    return Join({{Do([this] { pending_ = PropertyRow(0, 0, 60); })},
+                 ClickAtPending(),
+                 {Do([this] {
+                   const ImVec2 start = PopupStart();
+                   const float pitch = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
+                   pending_ = {start.x + 40, start.y + pitch + ImGui::GetFontSize() / 2};
+                 })},
+                 ClickAtPending()});
+  };
+  std::vector<Step> steps = Join({
+      OpenBuilt([](model::ModelBuilder& builder) {
+        builder.AddLayer("Walls", {.red = 0.8f, .green = 0.2f, .blue = 0.2f}, true);
+        builder.AddGroup(builder.RootEntities(), "", builder.AddComponentDefinition("box"), {}, std::nullopt, false);
+      }),
+      {SelectOnly(group)},
+      choose_walls(),
+      {Do([&] {
+         EXPECT_EQ(layer_name(), "Walls");
+         SaveScreenshot("properties_layer");
+       }),
+       Undo(), Frames(3), Do([&] { EXPECT_EQ(layer_name(), ""); })},
+      choose_walls(),
+      {Do([&] { ASSERT_EQ(layer_name(), "Walls"); })},
+  });
+  Reopen(project, steps);
+  steps.push_back(Do([&] { EXPECT_EQ(layer_name(), "Walls"); }));
+  steps.push_back(SelectOnly(group));
+  steps.push_back(Do([this] {
+    const application::PresentationState shown = Presentation();
+    ASSERT_NE(shown.properties, nullptr);
+    EXPECT_EQ(shown.properties->layer_position, 1u) << "the row shows the first layer of the list";
+    SaveScreenshot("properties_layer_reopened");
+  }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+// The Soft box of the Properties panel softens every selected edge in one step.
+TEST_F(AppWindowPanels, PropertiesSoftensTheSelectedEdgesAndTheyStaySoftAfterReopening) {
+  const std::filesystem::path project = folder_ / "soft_edges.qrvl";
+  const auto soft_edges = [this] {
+    const std::vector<model::Edge> edges = Root().GetEdges();
+    return std::ranges::count_if(edges, [](const model::Edge& edge) { return edge.IsSoft(); });
+  };
+  const auto edges = [this] {
+    std::vector<model::DrawingElement> elements;
+    for (const model::Edge& edge : Root().GetEdges()) elements.push_back(edge);
+    return elements;
+  };
+  std::vector<Step> steps = Join({
+      OpenBuilt([](model::ModelBuilder& builder) {
+        model::test::SolidShapes(builder, builder.RootEntities()).AddBox({0, 0, 0}, {2, 2, 2});
+      }),
+      {SelectOnly(edges), Do([this] {
+         ASSERT_TRUE(Presentation().properties->edge_flags.has_value());
+         // The Edge flags table follows the Layer row; Soft is its first row.
+         pending_ = PropertyRow(1, 0, 10);
+       })},
+      ClickAtPending(),
+      {Do([&] {
+         EXPECT_EQ(soft_edges(), 12);
+         SaveScreenshot("properties_soft");
+       }),
+       Undo(), Frames(3), Do([&] { EXPECT_EQ(soft_edges(), 0); })},
+      ClickAtPending(),
+      {Do([&] { ASSERT_EQ(soft_edges(), 12); })},
+  });
+  Reopen(project, steps);
+  steps.push_back(Do([&] { EXPECT_EQ(soft_edges(), 12); }));
+  steps.push_back(SelectOnly(edges));
+  steps.push_back(Do([this] {
+    EXPECT_EQ(Presentation().properties->edge_flags->soft, application::PropertiesPresentation::FlagState::kAll);
+    SaveScreenshot("properties_soft_reopened");
+  }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+// A drag in the text colour's picker is one edit, made when the button is let go.
+TEST_F(AppWindowPanels, PropertiesRecoloursATextInOneStepAndTheColourComesBackWithTheProject) {
+  const std::filesystem::path project = folder_ / "text.qrvl";
+  // Tall enough for the Properties pane to show the Color row without scrolling.
+  window_desc_.height = 900;
+  constexpr int32_t kEscape = 256;
+  const auto colour = [this] { return Root().GetTexts().front().GetStyle().color; };
+  const auto text = [this] { return std::vector<model::DrawingElement>{Root().GetTexts().front()}; };
+  uint64_t steps_before = 0;
+  model::Color dragged;
+  // The swatch of the Color row (third of the Text style table, after the Layer and Entity details tables)
+  // opens the picker; the drag runs down and right across its saturation and value square.
+  const auto recolour = [this] {
+    return Join({{Do([this] { pending_ = PropertyRow(2, 2, 10); })},
+                 ClickAtPending(),
+                 Drag(
+                     [] {
+                       return ImVec2{PopupStart().x + 20, PopupStart().y + 20};
+                     },
+                     {90, 70}),
+                 {Do([this] { Key(kEscape); }), Frames(3)}});
+  };
+  std::vector<Step> steps = Join({
+      OpenBuilt([](model::ModelBuilder& builder) {
+        builder.AddText(builder.RootEntities(), "Note", {0, 0, 0}, {0, 0, 0}, std::nullopt, false, {});
+      }),
+      {SelectOnly(text), Do([&] {
+         ASSERT_TRUE(Presentation().properties->text_style.has_value());
+         steps_before = Presentation().undo_count;
+       })},
+      recolour(),
+      {Do([&] {
+         EXPECT_NE(colour(), model::Color{});
+         EXPECT_EQ(Presentation().undo_count, steps_before + 1) << "the whole drag is one step";
+         SaveScreenshot("properties_text_colour");
+       }),
+       Undo(), Frames(3), Do([&] { EXPECT_EQ(colour(), model::Color{}); })},
+      recolour(),
+      {Do([&] {
+        dragged = colour();
+        ASSERT_NE(dragged, model::Color{});
+      })},
+  });
+  Reopen(project, steps);
+  steps.push_back(Do([&] { EXPECT_EQ(colour(), dragged); }));
+  steps.push_back(SelectOnly(text));
+  steps.push_back(Do([&] {
+    EXPECT_EQ(Presentation().properties->text_style->color, dragged);
+    SaveScreenshot("properties_text_colour_reopened");
+  }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+// A face painted with the Paint tool shows its material's card in the Properties panel, before and after
+// reopening; Ctrl+Z takes the paint off.
+TEST_F(AppWindowPanels, PropertiesShowsThePaintedMaterialsCardAndItComesBackWithTheProject) {
+  const std::filesystem::path project = folder_ / "painted.qrvl";
+  // Tall enough for the Properties pane to show the card below the face's rows.
+  window_desc_.height = 900;
+  const auto painted = [this]() -> std::optional<model::Face> {
+    for (const model::Face& face : Root().GetFaces()) {
+      if (face.GetMaterial()) return face;
+    }
+    return std::nullopt;
+  };
+  const auto select_painted = [&] {
+    return SelectOnly([&] {
+      const std::optional<model::Face> face = painted();
+      EXPECT_TRUE(face.has_value()) << "no painted face";
+      return face ? std::vector<model::DrawingElement>{*face} : std::vector<model::DrawingElement>{};
+    });
+  };
+  const auto card_name = [this] {
+    const application::PresentationState shown = Presentation();
+    return shown.properties && shown.properties->material ? shown.properties->material->name : std::string();
+  };
+  // The middle of the framed box, clicked with the Paint tool and the box's material chosen.
+  const auto paint = [&] {
+    return Join({{Do([this] {
+                    const model::Material brick = Impl().session.GetModel().GetMaterials().front();
+                    ASSERT_TRUE(Impl().session.Apply(application::SelectPaintMaterialAction{brick}).has_value());
+                    ASSERT_TRUE(
+                        Impl().session.Apply(application::SelectToolAction{tools::ToolKind::kPaint}).has_value());
+                    const std::optional<application::ViewportRect> view = Impl().gui.ViewportRect();
+                    ASSERT_TRUE(view.has_value());
+                    pending_ = {view->width / 2, view->height / 2};
+                    MoveInView(pending_.x, pending_.y);
+                  }),
+                  Frames(2), Do([this] { ClickInView(pending_.x, pending_.y); }),
+                  WaitFor([&] { return painted().has_value(); }, "the painted face")}});
+  };
+  std::vector<Step> steps = Join({
+      OpenBuilt([](model::ModelBuilder& builder) {
+        builder.AddMaterial("Brick", {.red = 0.7f, .green = 0.3f, .blue = 0.2f});
+        model::test::SolidShapes(builder, builder.RootEntities()).AddBox({-1, -1, 0}, {1, 1, 2});
+      }),
+      {Do([this] { ASSERT_TRUE(Impl().session.Apply(application::ZoomExtentsAction{}).has_value()); }), Frames(3)},
+      paint(),
+      {select_painted(), Do([&] {
+         EXPECT_EQ(card_name(), "Brick");
+         SaveScreenshot("properties_material");
+       }),
+       Undo(), Frames(3), Do([&] { EXPECT_FALSE(painted().has_value()); })},
+      paint(),
+  });
+  Reopen(project, steps);
+  steps.push_back(select_painted());
+  steps.push_back(Do([&] {
+    EXPECT_EQ(card_name(), "Brick");
+    SaveScreenshot("properties_material_reopened");
+  }));
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 

@@ -70,6 +70,8 @@ struct FrameDescription {
   int32_t height = 0;
   double duration = 0.0;
   float pixel_scale = 1.0f;
+  // The display's content scale (platform::ContentScale): a change bakes the fonts and sets the sizes again.
+  float content_scale = 1.0f;
 };
 
 // What an automation client shows while it drives the program.
@@ -116,6 +118,10 @@ class Gui {
   // pointer was at the last frame: a pointer that jumped onto the menu bar or a panel since then (a slow frame, a
   // quick hand) would otherwise press through it into the view.
   [[nodiscard]] bool LiesUnder(const platform::WindowEvent& event) const;
+  // Whether a press or wheel turn belongs to the interface: a window lies under its point, a popup is open (a press
+  // outside closes it), or a control holds the pointer. Where the pointer rested at the last frame does not count:
+  // a pointer that left a panel for the view since then (a quick hand, a tap on a touch screen) presses the view.
+  [[nodiscard]] bool TakesPress(const platform::WindowEvent& event) const;
   // No window is still settling its layout and no input waits for the next frame.
   [[nodiscard]] bool IsSettled() const;
   // Seconds the interface may go without a frame before something in it changes on its own (a fading message, a

@@ -6,6 +6,7 @@
 #include <string_view>
 
 struct ImFont;
+struct ImVec2;
 struct ImVec4;
 
 namespace gui::theme {
@@ -55,7 +56,16 @@ ImVec4 GetColorVec4(Role role, float alpha = 1.0f);
 uint32_t GetColorU32(Role role, float alpha = 1.0f);
 bool IsLight();
 
-// Makes the variant active and writes the style sizes and every style colour.
+// The display's content scale: 1 on a standard display, 2 at 192 dpi. The fonts are baked and the style's sizes
+// set at their design sizes times it, and the fixed sizes of the bars, the column and the panels follow.
+float ContentScale();
+// Makes the scale current; the fonts are loaded and the theme applied again for it to show.
+void SetContentScale(float scale);
+// A design size in interface pixels at the current content scale.
+float Scaled(float size);
+ImVec2 Scaled(const ImVec2& size);
+
+// Makes the variant active and writes the style sizes (at the content scale) and every style colour.
 void Apply(bool light);
 void ApplyDefault();
 // The dimming behind modal popups: the backdrop at 0.72, or none while a dialog previews its result in the 3D view.
@@ -65,12 +75,12 @@ void SetModalDimming(bool dim);
 enum class FontFace : int32_t { kRegular = 0, kBold = 1, kWordmark = 2, kCode = 3 };
 // The About window's logo sets its letters at about this size.
 inline constexpr float kWordmarkSize = 80.0f;
-// Adds the interface fonts to the current context's atlas and builds it: the regular and bold faces at 14, 16 and
-// 20 pixels with the icon glyphs (U+E000 onwards), the wordmark at its own size, the built-in code face. A missing
-// font file is logged and replaced by DejaVu Sans.
+// Adds the interface fonts to the current context's atlas and builds it: the regular and bold faces at 14, 16, 20
+// and 24 pixels with the icon glyphs (U+E000 onwards), the wordmark at its own size, the built-in code face, each
+// baked at its size times the content scale. A missing font file is logged and replaced by DejaVu Sans.
 void LoadFonts();
-// The face baked nearest to the size; the wordmark falls back to the bold face, and every face to the current font
-// before LoadFonts.
+// The face baked nearest to the size (a design size, before the content scale); the wordmark falls back to the
+// bold face, and every face to the current font before LoadFonts.
 ImFont* Font(FontFace face, float size = 14.0f);
 // The width of one line of the text in the face at the current font size.
 float TextWidth(std::string_view text, FontFace face = FontFace::kRegular);

@@ -49,7 +49,8 @@ struct DockLayout {
 
 // The split's width, kept between 0.2 and 0.4 of the window's width.
 float RightColumnWidth(float width, float column_width = kDefaultColumnWidth);
+// The bars' heights and the split's column width are design sizes, laid out at the content scale `scale`.
 DockLayout ComputeDockLayout(float width, float height, float menu_bar_height, ColumnPanes panes,
-                             const ColumnSplit& split = {});
+                             const ColumnSplit& split = {}, float scale = 1.0f);
 
 }  // namespace gui::detail

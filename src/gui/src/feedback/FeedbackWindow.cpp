@@ -23,7 +23,7 @@ namespace {
 constexpr double kCloseAfterSendSeconds = 1.2;
 constexpr float kToolGap = 4.0f;
 constexpr float kGroupGap = 16.0f;
-// The window reads at a larger size than the panels; the heading uses the largest bold face baked.
+// The window reads at a larger size than the panels, under a heading in the 24-pixel bold face.
 constexpr float kWindowFontSize = 16.0f;
 constexpr float kHeadingFontSize = 24.0f;
 

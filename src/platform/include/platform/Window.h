@@ -48,6 +48,9 @@ int32_t FramebufferWidth();
 int32_t FramebufferHeight();
 // Framebuffer pixels per window coordinate unit.
 float PixelScale();
+// How much larger than on a standard display the window system asks the interface to be drawn (2 at 192 dpi). On
+// X11 it comes from the `Xft.dpi` resource while the framebuffer scale stays 1. 1 without a window.
+float ContentScale();
 // Seconds of the last frame.
 double FrameDuration();
 uint64_t FrameCount();

@@ -25,6 +25,7 @@ struct RunState {
   int32_t framebuffer_width = 0;
   int32_t framebuffer_height = 0;
   float pixel_scale = 1;
+  float content_scale = 1;
   double frame_duration = 1.0 / 60.0;
   uint64_t frame_count = 0;
   // The framebuffer passes without attachments draw into (0 is the window's).
