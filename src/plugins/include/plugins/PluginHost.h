@@ -122,6 +122,14 @@ class PluginHost {
                                                               const scripting::RunOptions& options);
   // Runs the timers of every plugin whose earliest timer is due; true when a plugin was called.
   bool RunTimers(document::TaskHost& tasks, const scripting::RunOptions& options);
+  // Runs the overlays, snap providers and item providers of every plugin that has them; one drawing for each plugin
+  // that has one in this frame, in plugin order.
+  std::vector<plugincontract::PluginViewportEntry> DrawOverlays(document::TaskHost& tasks,
+                                                                const scripting::RunOptions& options);
+  // Hands the ids of its deleted items to the plugin that drew them under `generation`.
+  std::optional<scripting::ScriptError> DeleteItems(document::TaskHost& tasks, std::string_view plugin_id,
+                                                    uint64_t generation, std::span<const std::string> item_ids,
+                                                    const scripting::RunOptions& options);
   // Hands each plugin the document changes it listens for since the last pass.
   ChangeNotification NotifyChanges(document::TaskHost& tasks, const scripting::RunOptions& options);
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "application/PluginToolRecords.h"
 #include "extensions/PluginSettings.h"
 #include "foundation/camera/Camera.h"
 #include "plugins/PluginCommand.h"
@@ -156,6 +157,9 @@ struct PluginRuntime {
   uint64_t chosen_file_serial = 0;
   // The plugin has overlays, snap providers or pickable items.
   bool viewport_hooks = false;
+  // The last viewport drawing that read well, and the text it was read from.
+  std::optional<plugincontract::PluginViewportEntry> cached_drawing;
+  std::string cached_drawing_text;
   std::unique_ptr<NativeContext> context;
   // Last, so the engine goes before the context its natives point at.
   std::unique_ptr<scripting::Engine> engine;
@@ -173,6 +177,8 @@ struct PluginRecord : PluginStatus {
   std::optional<extensions::PluginSettings> settings;
   // Set when a timer run was stopped at its limit; kept across the restart that follows, cleared at other starts.
   bool timers_off = false;
+  // Set when its overlays failed or drew too much; kept and cleared like timers_off.
+  bool viewport_off = false;
   PluginFingerprint fingerprint;
   // Once the record has held a manifest, its id may not change.
   bool manifest_loaded = false;

@@ -160,6 +160,7 @@ std::optional<std::string> PluginHost::StartPlugin(document::TaskHost& tasks, si
   if (std::optional<std::string> error = VerifyInstalledFiles(index)) return error;
   PluginRecord& record = *impl_->plugins[index];
   record.timers_off = false;
+  record.viewport_off = false;
   ++record.generation;
   record.runtime.engine = std::make_unique<scripting::Engine>(&PluginExtension());
   scripting::Engine& engine = *record.runtime.engine;
@@ -248,10 +249,12 @@ scripting::RunResult PluginHost::RunInPlugin(document::TaskHost& tasks, size_t i
                run.error().kind == scripting::ScriptError::kCanceled)) {
     // The engine may have been left in the middle of plugin code.
     const bool timers_off = record.timers_off;
+    const bool viewport_off = record.viewport_off;
     const scripting::DocumentAccess restart_access =
         access == scripting::DocumentAccess::kRead ? scripting::DocumentAccess::kEditCancelToolOnWrite : access;
     std::optional<std::string> restart_error = StartPlugin(tasks, index, options, restart_access);
     record.timers_off = timers_off;
+    record.viewport_off = viewport_off;
     if (restart_error) {
       run.error().message += "\nThe plugin could not restart: " + *restart_error;
       record.error = std::move(restart_error);
