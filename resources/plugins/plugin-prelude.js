@@ -283,6 +283,12 @@
       });
     };
     const box = (origin, size, style) => {
+      // The declarations' form: a bounding box and the style.
+      if (origin !== null && typeof origin === "object" && origin.min !== undefined && origin.max !== undefined &&
+        !Array.isArray(origin)) {
+        const [low, high] = [core.Point3d.from(origin.min), core.Point3d.from(origin.max)];
+        return box(low, [high.x - low.x, high.y - low.y, high.z - low.z], size);
+      }
       const read = readStyle(style);
       if (read.screen) throw new TypeError("Boxes are in model space; draw screen rectangles with polyline");
       const placed = read.given.transformation;
@@ -317,7 +323,11 @@
       polyline: (points, style) => add("polyline", points, style),
       polygon: (points, style) => add("polygon", points, style),
       points: (points, style) => add("points", points, style, {}, 6),
-      text: (position, content, style) => add("text", [position], style, { text: core.format(content) }),
+      // Also as the declarations give it: the content first.
+      text: (position, content, style) =>
+        typeof position === "string"
+          ? add("text", [content], style, { text: position })
+          : add("text", [position], style, { text: core.format(content) }),
       box,
       image,
     });
@@ -389,7 +399,13 @@
       throw new TypeError("Pickable items are objects with a non-empty string id");
     }
     const segments = [];
-    for (const line of value.lines || []) {
+    const lines = [...(value.lines || [])];
+    // Pairs of points, or (as the declarations give it) one flat list taken two at a time.
+    const first = lines[0];
+    const flat = first instanceof core.Point3d || (Array.isArray(first) && typeof first[0] === "number");
+    if (flat && lines.length % 2 !== 0) throw new TypeError("An item's lines are pairs of points");
+    for (let i = 0; flat && i < lines.length; i += 2) segments.push(xyz(lines[i]), xyz(lines[i + 1]));
+    for (const line of flat ? [] : lines) {
       if (!Array.isArray(line) || line.length !== 2) throw new TypeError("An item's lines are pairs of points");
       segments.push(xyz(line[0]), xyz(line[1]));
     }
