@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "CoordinatorFixture.h"
+#include "application/SessionFrame.h"
+#include "application/ViewportEvent.h"
 #include "loopback/LoopbackHttpServer.h"
 #include "plugins/BuiltinPlugins.h"
 #include "support/HeldFetcher.h"
+#include "viewport/View.h"
 
 namespace plugins::testing {
 namespace {
@@ -337,6 +340,108 @@ TEST_F(CoordinatorTest, AFinishedRequestReachesItsPluginInTheFrameAfterItArrives
   const application::PresentationState state = Presentation();
   EXPECT_EQ(state.notification_text, "hello");
   EXPECT_EQ(state.notification_serial, serial + 1);
+}
+
+// A tool that shows what it was last given, a command that asks for it, and items the user can delete.
+constexpr std::string_view kTooler = R"(
+export function activate(context) {
+  const tool = context.registerTool({ id: "pen", title: "Pen", snap: false,
+    activate() { tool.status = "ready"; },
+    onMouseDown(event) { tool.status = "down at " + event.x; tool.measurement = { label: "Clicks", value: 1 }; },
+    draw(view) { view.lines([[0, 0, 0], [1, 0, 0]]); } });
+  context.registerCommand({ id: "pick", title: "Pick", run: () => tool.select() });
+  context.registerCommand({ id: "ghost", title: "Ghost", run: () => context.selectDefaultTool() });
+  context.addPickableItems({ items: () => [{ id: "peg", points: [[0, 0, 0]] }],
+    onDelete: (ids) => context.showMessage("deleted " + ids.join(",")) });
+  context.addOverlay((view) => view.points([[0, 0, 0]]));
+}
+)";
+
+class CoordinatorToolsTest : public CoordinatorTest {
+ protected:
+  void SetUp() override {
+    CoordinatorTest::SetUp();
+    WritePlugin("tooler", kTooler);
+    coordinator_->Load();
+    Frame();
+  }
+  std::optional<bool> PenChecked() {
+    const application::PresentationState state = Presentation();
+    const extensions::PluginPresentation* tooler = Find(state, "tooler");
+    if (tooler == nullptr) return std::nullopt;
+    for (const extensions::PluginCommandPresentation& command : tooler->commands) {
+      if (command.id == "pen") return command.checked;
+    }
+    return std::nullopt;
+  }
+  void ViewEvent(application::ViewportEventKind kind, cgmath::Point2<float> at) {
+    session_.HandleViewportEvent({.kind = kind, .position = at, .button = application::MouseButton::kLeft}, 0, 800, 600,
+                                 1.0f);
+  }
+};
+
+TEST_F(CoordinatorToolsTest, APluginToolIsSelectedByItsCommandAndShowsWhatThePluginAnswers) {
+  EXPECT_EQ(PenChecked(), false);
+  RunNextFrame("tooler", "pen");
+  EXPECT_GE(static_cast<uint32_t>(session_.GetActiveToolKind()), 1000u);
+  EXPECT_EQ(PenChecked(), true);
+  // The activation reached the plugin in the frame after the selection.
+  Frame();
+  EXPECT_EQ(session_.BuildPresentation().guidance, "ready");
+  ViewEvent(application::ViewportEventKind::kPointerMove, {300, 200});
+  ViewEvent(application::ViewportEventKind::kButtonDown, {300, 200});
+  ViewEvent(application::ViewportEventKind::kButtonUp, {300, 200});
+  Frame();
+  const application::PresentationState shown = session_.BuildPresentation();
+  EXPECT_EQ(shown.guidance, "down at 300");
+  EXPECT_EQ(shown.measurement_label, "Clicks");
+  EXPECT_EQ(shown.measurement_text, "1");
+
+  // Turned off, the plugin's tool goes and Select takes over.
+  coordinator_->Apply(application::SetPluginEnabledAction{"tooler", false});
+  Frame();
+  Frame();
+  EXPECT_EQ(session_.GetActiveToolKind(), session_.DefaultToolKind());
+  EXPECT_EQ(PenChecked(), std::nullopt);
+}
+
+TEST_F(CoordinatorToolsTest, APluginAsksForItsToolOrTheDefaultOne) {
+  RunNextFrame("tooler", "pick");
+  const tools::ToolKind pen = session_.GetActiveToolKind();
+  EXPECT_GE(static_cast<uint32_t>(pen), 1000u);
+  RunNextFrame("tooler", "ghost");
+  EXPECT_EQ(session_.GetActiveToolKind(), session_.DefaultToolKind());
+  // A request from a start that ended in the same frame is dropped.
+  ASSERT_TRUE(session_.Apply(application::SelectToolAction{.tool = tools::ToolKind::kLine}));
+  coordinator_->Apply(application::RunPluginCommandAction{"tooler", "pick"});
+  coordinator_->Apply(application::SetPluginEnabledAction{"tooler", false});
+  Frame();
+  EXPECT_EQ(session_.GetActiveToolKind(), tools::ToolKind::kLine);
+}
+
+TEST_F(CoordinatorToolsTest, DeletedItemsGoBackToThePluginThatDrewThem) {
+  // The item sits at the origin; the Select tool picks it there.
+  viewport::View projector;
+  projector.SetViewportSize({800, 600}, {800, 600}, 1);
+  projector.GetCamera() = session_.GetCamera();
+  const std::optional<cgmath::Point2<float>> at = projector.ProjectPoint({0, 0, 0});
+  ASSERT_TRUE(at);
+  Frame();
+  // The overlay's point is drawn in the view's frame.
+  const application::SessionFrame frame = session_.BuildFrame();
+  EXPECT_TRUE(std::ranges::any_of(frame.viewport.overlay, [](const drawing::OverlayCommand& command) {
+    const auto* points = std::get_if<drawing::OverlayPoints>(&command);
+    return points != nullptr && points->points == std::vector<cgmath::Point3<double>>{{0, 0, 0}};
+  }));
+  ViewEvent(application::ViewportEventKind::kPointerMove, *at);
+  ViewEvent(application::ViewportEventKind::kButtonDown, *at);
+  ViewEvent(application::ViewportEventKind::kButtonUp, *at);
+  ASSERT_EQ(session_.GetSelectedPluginItems(), (std::vector<application::SelectedPluginItem>{{"tooler", "peg"}}));
+  Frame();
+  ASSERT_TRUE(session_.Apply(application::DeleteSelectionAction{}));
+  EXPECT_TRUE(session_.GetSelectedPluginItems().empty());
+  Frame();
+  EXPECT_EQ(Presentation().notification_text, "deleted peg");
 }
 
 }  // namespace

@@ -183,6 +183,21 @@ class SessionArms {
   document::TaskResult operator()(const SelectAllAction&) { return WithoutPluginSelection(); }
   document::TaskResult operator()(const SelectRelatedAction&) { return WithoutPluginSelection(); }
 
+  // Selected plugin items go to their plugins; geometry selected with them is deleted as usual.
+  document::TaskResult operator()(const DeleteSelectionAction&) {
+    if (data_.plugin_state.DeleteSelectedItems(data_.view) && data_.document->context.selection.GetElements().empty()) {
+      data_.outcome.changed = true;
+      return {};
+    }
+    return RunHandler();
+  }
+
+  document::TaskResult operator()(const InvertSelectionAction&) {
+    document::TaskResult inverted = RunHandler();
+    if (inverted) data_.plugin_state.InvertItemSelection(data_.view);
+    return inverted;
+  }
+
   document::TaskResult operator()(const DismissContextMenuAction&) { return {}; }
 
   // Scenes and texture positioning come with their own features.

@@ -243,6 +243,7 @@ document::TaskResult DocumentSession::Data::AlignViewToSection() {
 }
 
 void DocumentSession::Data::ResetForNewDocument() {
+  plugin_state.ResetForDocument();
   camera_control.Forget();
   edit_state.paint.ForgetModel();
   navigation = ContextNavigation();

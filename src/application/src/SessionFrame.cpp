@@ -104,6 +104,7 @@ void DocumentSession::Shutdown() {
   data.scene_sync.DropPreparedMeshes();
   tools::ToolContext context = data.MakeToolContext();
   data.tools.Clear(context);
+  data.plugin_state.Clear(data.view);
   data.edit_state.Reset();
   data.document.reset();
   data.camera_control.Forget();

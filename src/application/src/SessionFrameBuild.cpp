@@ -79,8 +79,9 @@ SessionFrame DocumentSession::BuildFrame() {
 
   const std::optional<model::SunSettings> sun_preview = data.sun_preview.Shown();
   tools::ToolContext context = data.MakeToolContext();
-  drawing::FrameSnapshot viewport = RecordViewportFrame(data.view, document, &data.selection_overlay, sun_preview,
-                                                        ToolDrawing{&data.tools, &context});
+  drawing::FrameSnapshot viewport =
+      RecordViewportFrame(data.view, document, &data.selection_overlay, sun_preview,
+                          ToolDrawing{&data.tools, &context, data.plugin_state.OverlayShapes()});
   if (data.document) {
     data.navigation.RefreshBoundaryIfCameraMoved(data.document->context, data.view);
     RecordContextBoundary(viewport, data.document->context, data.navigation.GetBoundary());

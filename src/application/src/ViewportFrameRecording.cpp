@@ -6,6 +6,7 @@
 
 #include "application/FrameRecording.h"
 #include "application/OverlayOccurrences.h"
+#include "application/PluginToolAdapter.h"
 #include "application/SelectionOverlay.h"
 #include "model/Model.h"
 #include "model/SunDirection.h"
@@ -100,6 +101,7 @@ drawing::FrameSnapshot RecordViewportFrame(viewport::View& view, const std::opti
     RecordAnnotations(annotations, occurrences, document->model.GetUnitSettings(), view);
   }
   DrawSelectedPluginItems(view);
+  if (!tool.plugin_shapes.empty()) DrawPluginToolShapes(view, tool.plugin_shapes);
   if (tool.tools != nullptr && tool.context != nullptr) {
     if (tools::Tool* current = tool.tools->FindCurrent()) current->Draw(*tool.context);
   }

@@ -3,7 +3,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "application/PluginCommands.h"
 #include "application/PresentationState.h"
 #include "application/ShortcutText.h"
 #include "application/ToolCommands.h"
@@ -21,11 +23,21 @@ constexpr float kOverflowWidth = 112.0f;
 constexpr float kActiveToolRoom = 180.0f;
 constexpr float kLogoRoom = 55.762756f;
 constexpr char kMoreTools[] = "More tools";
+// The size icon buttons draw their icon at.
+constexpr float kPluginIconSize = 24.0f;
 
 void RunEntry(const ToolbarEntry& entry, const application::PresentationState& presentation,
               const application::CommandRegistry& registry, std::vector<application::Action>& actions) {
   // A command that cannot run now does nothing.
   (void)registry.Run(entry.command_id, presentation, actions);
+}
+
+std::optional<ImTextureID> EntryIcon(const ToolbarEntry& entry, const ToolIconLookup& icons) {
+  if (entry.icon_name.empty()) return icons ? icons(entry.kind) : std::nullopt;
+  IconAtlas* atlas = ActiveIconAtlas();
+  // Registering unchanged text again costs nothing; a text that does not parse leaves the stand-in.
+  if (atlas == nullptr || !atlas->RegisterIcon(entry.icon_name, entry.icon_svg)) return std::nullopt;
+  return IconTexture(entry.icon_name, kPluginIconSize);
 }
 
 void EntryTooltip(const ToolbarEntry& entry) {
@@ -139,6 +151,20 @@ std::vector<ToolbarEntry> BuildToolbarEntries(const application::PresentationSta
     entry->kind = presentation.tool_entries[index].kind;
     entries.push_back(std::move(*entry));
   }
+  // Then the plugin commands that ask for a button and have an icon; each plugin starts a group.
+  for (const extensions::PluginPresentation& plugin : presentation.plugins) {
+    bool first = true;
+    for (const extensions::PluginCommandPresentation& command : plugin.commands) {
+      if (!command.toolbar || command.icon.empty()) continue;
+      std::optional<ToolbarEntry> entry =
+          MakeToolbarEntry(registry, presentation, application::PluginCommandId(plugin.id, command.id));
+      if (!entry) continue;
+      entry->group_start = std::exchange(first, false);
+      entry->icon_name = "plugin/" + plugin.id + "/" + command.id;
+      entry->icon_svg = command.icon;
+      entries.push_back(std::move(*entry));
+    }
+  }
   return entries;
 }
 
@@ -173,8 +199,7 @@ void DrawToolbar(const application::PresentationState& presentation, const appli
       }
       if (index > 0 && entry.group_start) GroupSeparator();
       ImGui::PushID(static_cast<int>(index));
-      const bool clicked =
-          IconButton("##tool", icons ? icons(entry.kind) : std::nullopt, entry.selected, entry.enabled);
+      const bool clicked = IconButton("##tool", EntryIcon(entry, icons), entry.selected, entry.enabled);
       if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) EntryTooltip(entry);
       if (clicked) RunEntry(entry, presentation, registry, actions);
       ImGui::PopID();

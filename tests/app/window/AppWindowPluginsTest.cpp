@@ -1,6 +1,8 @@
 // The plugins as a user meets them: the built-in ones listed in the Extensions
 // menu, a plugin command run from the 3D view's context menu, whose answer
-// shows in the bubble over the view, and a plugin exporter in the File menu.
+// shows in the bubble over the view, a plugin exporter in the File menu, and a
+// plugin copied into the plugins folder with a tool, its button and shortcut,
+// and lines it draws over the view.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -19,6 +21,7 @@
 #include "model/MeshPolygon.h"
 #include "model/Model.h"
 #include "platform/Window.h"
+#include "viewport/View.h"
 
 namespace app::window_test {
 namespace {
@@ -205,6 +208,103 @@ TEST_F(AppWindowPlugins, ExportStlModelFromTheFileMenuWritesEveryTriangle) {
   uint32_t count = 0;
   std::memcpy(&count, stl.data() + 80, sizeof(count));
   EXPECT_EQ(count, kTriangles);
+}
+
+// A tool with a tool-bar icon and a shortcut, and an overlay: a thick magenta line across the top of the view.
+constexpr std::string_view kMarkerManifest =
+    R"({"id": "marker", "name": "Marker", "version": "1.0.0", "apiVersion": 1, "permissions": {}})";
+constexpr std::string_view kMarkerSource = R"(
+export function activate(context) {
+  context.registerTool({ id: "mark", title: "Mark", icon: "icons/mark.svg", toolbar: true, shortcut: "Ctrl+Alt+K" });
+  context.addOverlay((view) => {
+    view.lines([[-3, -3, 0], [3, -3, 0]], { color: { r: 1, g: 0, b: 1 }, width: 8 });
+  });
+}
+)";
+constexpr std::string_view kMarkerIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M4 20 L12 3 L20 20 Z" fill="#fff"/></svg>)";
+
+TEST_F(AppWindowPlugins, ACopiedInPluginsToolIsOnTheToolBarAndItsShortcutAndItsOverlayIsDrawn) {
+  constexpr int32_t kLetterK = 'K';
+  const std::filesystem::path plugin = folder_ / "data" / "plugins" / "marker";
+  std::filesystem::create_directories(plugin / "icons");
+  ASSERT_TRUE(WriteStringToFile(plugin / "plugin.json", kMarkerManifest));
+  ASSERT_TRUE(WriteStringToFile(plugin / "index.js", kMarkerSource));
+  ASSERT_TRUE(WriteStringToFile(plugin / "icons" / "mark.svg", kMarkerIcon));
+  const auto mark_checked = [this] {
+    for (const extensions::PluginPresentation& shown : PluginState().plugins) {
+      for (const extensions::PluginCommandPresentation& command : shown.commands) {
+        if (shown.id == "marker" && command.id == "mark") return command.checked.value_or(false);
+      }
+    }
+    return false;
+  };
+  std::vector<Step> steps{PluginsLoaded()};
+  steps.push_back(Do([this] {
+    const application::PresentationState state = PluginState();
+    const auto found = std::ranges::find(state.plugins, "marker", &extensions::PluginPresentation::id);
+    ASSERT_NE(found, state.plugins.end());
+    EXPECT_EQ(found->error, "");
+  }));
+  // The overlay is drawn over the view: its line's middle is magenta in the read-back.
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] {
+    SaveScreenshot("plugin_overlay_and_button");
+    // The model line shows as a thick magenta stroke inside the view, and nowhere else in the window.
+    const float scale = platform::PixelScale();
+    const std::optional<application::ViewportRect> view = Impl().gui.ViewportRect();
+    ASSERT_TRUE(view);
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < window_.height; y += 2) {
+      for (int x = 0; x < window_.width; x += 2) {
+        const Rgb pixel = PixelAt(x, y);
+        if (pixel.r < 200 || pixel.g > 80 || pixel.b < 200) continue;
+        const bool in_view = x >= view->x * scale && x < (view->x + view->width) * scale && y >= view->y * scale &&
+                             y < (view->y + view->height) * scale;
+        ++(in_view ? inside : outside);
+      }
+    }
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(outside, 0);
+  }));
+  // The shortcut selects the tool.
+  steps.push_back(Do([this] { Key(kLetterK, platform::kModifierCtrl | platform::kModifierAlt); }));
+  steps.push_back(WaitFor(mark_checked, "the Mark tool selected by its shortcut"));
+  // Back to Select, then the tool bar: at this window's width the plugin's button is among those in "More tools".
+  steps.push_back(Do(
+      [this] { ASSERT_TRUE(Impl().session.Apply(application::SelectToolAction{.tool = tools::ToolKind::kSelect})); }));
+  steps.push_back(Frames(2));
+  auto x = std::make_shared<float>(-1.0f);
+  steps.push_back(WaitFor(
+      [this, x] {
+        ImGuiWindow* bar = ImGui::FindWindowByName("Tool bar");
+        if (bar == nullptr) return false;
+        if (*x >= 0 && ImGui::GetCurrentContext()->HoveredId == ImHashStr("##more", 0, bar->ID)) return true;
+        *x = *x < 0 ? bar->Pos.x + bar->Size.x - 8 : *x - 8;
+        const float scale = platform::PixelScale();
+        MoveTo(*x * scale, (bar->Pos.y + bar->Size.y * 0.5f) * scale);
+        return false;
+      },
+      "the More tools button under the pointer", 400));
+  steps.push_back(Do([this] { Click(ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y); }));
+  auto popup = std::make_shared<ImGuiWindow*>(nullptr);
+  steps.push_back(WaitFor(
+      [popup] {
+        *popup = FrontPopup();
+        return *popup != nullptr;
+      },
+      "the More tools popup"));
+  steps.push_back(HoverItem([popup] { return *popup; }, [] { return std::string("Mark"); }));
+  steps.push_back(Frames(2));
+  steps.push_back(Do([this] {
+    SaveScreenshot("plugin_tool_in_more_tools");
+    Click(ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y);
+  }));
+  steps.push_back(WaitFor(mark_checked, "the Mark tool selected by its button"));
+  steps.push_back(Frames(2));
+  steps.push_back(Do([this] { SaveScreenshot("plugin_tool_selected"); }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "application/CameraFraming.h"
 #include "application/DocumentLifecycle.h"
 #include "application/InputOutcome.h"
+#include "application/PluginSessionState.h"
 #include "application/ScenePresenter.h"
 #include "application/SessionAction.h"
 #include "application/TaskHost.h"
@@ -133,6 +134,17 @@ class DocumentSession final : public document::TaskHost {
   std::optional<ViewportCursor> GetViewportCursor();
   bool WantsEveryPointerMove() const;
   UsageCounters GetUsageCounters() const;
+
+  // Plugin tools and the plugins' viewport drawings, exchanged with the plugin coordinator once per frame.
+  std::expected<tools::ToolKind, document::DocumentError> RegisterPluginTool(std::string plugin_id, std::string tool_id,
+                                                                             std::string title, bool snap);
+  void UnregisterPluginTool(tools::ToolKind kind);
+  std::vector<plugincontract::PluginToolEvents> TakePluginToolEvents();
+  void SetPluginToolState(std::string_view plugin_id, std::string_view tool_id, plugincontract::PluginToolState state);
+  void SetPluginViewports(std::span<const PluginViewportInput> inputs);
+  std::vector<PluginItemDeletion> TakeDeletedPluginItems();
+  std::vector<SelectedPluginItem> GetSelectedPluginItems() const;
+  void SetPluginImageLoader(PluginImageResolver resolver);
 
   struct Data;
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "application/ContextBoundary.h"
+#include "application/PluginToolRecords.h"
 #include "drawing/FrameSnapshot.h"
 #include "drawing/OverlayRecorder.h"
 #include "foundation/units/UnitSettings.h"
@@ -47,6 +49,8 @@ struct FrameDocument {
 struct ToolDrawing {
   tools::Tools* tools = nullptr;
   tools::ToolContext* context = nullptr;
+  // The plugins' overlay shapes, drawn before the tool's own overlay.
+  std::span<const plugincontract::PluginToolShape> plugin_shapes;
 };
 
 drawing::FrameSnapshot RecordViewportFrame(viewport::View& view, const std::optional<FrameDocument>& document,

@@ -22,6 +22,7 @@
 #include "application/InputRouter.h"
 #include "application/OpenDocumentState.h"
 #include "application/OverlayOccurrences.h"
+#include "application/PluginSessionState.h"
 #include "application/PresentationCache.h"
 #include "application/PresentationState.h"
 #include "application/SceneSync.h"
@@ -125,7 +126,7 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   // ReplacementHost
   void BeforeReplacement() override { CancelActiveTool(tools::CancelReason::kFocusLost); }
   void ClearComponentRequest() override { edit_state.ClearComponentRequest(); }
-  void DropQueuedPluginInput() override {}
+  void DropQueuedPluginInput() override { plugin_state.DropQueuedInput(); }
   void ResetForNewDocument() override;
 
   SceneSync scene_sync;
@@ -133,6 +134,8 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
   std::optional<ViewportRect> visible_rect;
   std::unique_ptr<OpenDocumentState> document;
   SunPreviewState sun_preview;
+  // Before the tool manager, which owns the plugin tools that queue into it.
+  PluginSessionState plugin_state;
   tools::Tools tools;
   // The tool commands a tool key runs.
   CommandRegistry commands;

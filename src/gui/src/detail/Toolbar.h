@@ -25,9 +25,12 @@ struct ToolbarEntry {
   bool group_start = false;
   std::string command_id;
   tools::ToolKind kind = tools::ToolKind::kNone;
+  // A plugin command's icon: its name in the icon atlas ("plugin/" + plugin id + "/" + command id) and SVG text.
+  std::string icon_name;
+  std::string icon_svg;
 };
 
-// The tool's icon texture; empty draws the stand-in.
+// The tool's icon texture; empty draws the stand-in. Plugin commands' icons come from the icon atlas.
 using ToolIconLookup = std::function<std::optional<ImTextureID>(tools::ToolKind)>;
 
 // Empty when no command has the id.

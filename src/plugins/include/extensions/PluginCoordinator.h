@@ -25,6 +25,7 @@
 #include "extensions/RunScope.h"
 #include "foundation/camera/Camera.h"
 #include "plugins/PluginRecord.h"
+#include "tools/ToolKind.h"
 
 namespace application {
 class DocumentSession;
@@ -143,6 +144,14 @@ class PluginCoordinator {
   void ApplyCameraRequest();
   void StepCameraMove();
   void ApplyToolRequest();
+  // Plugin tools and viewport drawings (CoordinatorTools.cpp).
+  void SyncPluginTools();
+  void DeliverToolEvents();
+  void DeliverDeletedItems();
+  void UpdateOverlays();
+  // The registered kind of the plugin's tool, when `command_id` names one.
+  std::optional<tools::ToolKind> PluginToolKind(const std::string& plugin_id, const std::string& command_id) const;
+  void MarkActivePluginTools(std::vector<PluginPresentation>& presentations) const;
   void RefreshPresentations();
   void LogOnce(const std::string& warning);
   std::unique_ptr<RunScope> MakeScope(int64_t milliseconds) const;
@@ -178,6 +187,11 @@ class PluginCoordinator {
   std::deque<FormatRun> format_runs_;
   std::set<std::string, std::less<>> logged_warnings_;
   std::string last_message_;
+  // (plugin id, tool id) to the kind the session registered the tool under, and the plugin start it was made for.
+  std::map<std::pair<std::string, std::string>, tools::ToolKind> plugin_tools_;
+  std::map<std::pair<std::string, std::string>, uint64_t> tool_generations_;
+  // Something the active plugin tool shows may have changed: it gets an empty event list to draw again.
+  bool tool_refresh_ = false;
   uint64_t message_count_ = 0;
   // The user's widget changes in arrival order, until the next draw takes them.
   std::vector<application::PluginUiInputAction> widget_input_;

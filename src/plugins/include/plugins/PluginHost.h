@@ -129,6 +129,14 @@ class PluginHost {
   bool RunTimers(document::TaskHost& tasks, const scripting::RunOptions& options);
   // Delivers the finished network requests to the plugins that sent them; true when a plugin was called.
   bool PollRequests(document::TaskHost& tasks, const scripting::RunOptions& options);
+  // Runs the overlays, snap providers and item providers of every plugin that has them; one drawing for each plugin
+  // that has one in this frame, in plugin order.
+  std::vector<plugincontract::PluginViewportEntry> DrawOverlays(document::TaskHost& tasks,
+                                                                const scripting::RunOptions& options);
+  // Hands the ids of its deleted items to the plugin that drew them under `generation`.
+  std::optional<scripting::ScriptError> DeleteItems(document::TaskHost& tasks, std::string_view plugin_id,
+                                                    uint64_t generation, std::span<const std::string> item_ids,
+                                                    const scripting::RunOptions& options);
   // Hands each plugin the document changes it listens for since the last pass.
   ChangeNotification NotifyChanges(document::TaskHost& tasks, const scripting::RunOptions& options);
   // Draws every open surface (and every Properties section, to learn whether it shows), handing each the user's

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "application/PluginToolRecords.h"
 #include "extensions/PluginSettings.h"
 #include "foundation/camera/Camera.h"
 #include "plugins/PluginCommand.h"
@@ -163,6 +164,9 @@ struct PluginRuntime {
   std::map<std::string, int64_t, std::less<>> failed_surfaces;
   // The widget JSON of each surface's last accepted draw: the same text again is not parsed again.
   std::map<std::string, std::string, std::less<>> last_widget_json;
+  // The last viewport drawing that read well, and the text it was read from.
+  std::optional<plugincontract::PluginViewportEntry> cached_drawing;
+  std::string cached_drawing_text;
   std::unique_ptr<NativeContext> context;
   // Last, so the engine goes before the context its natives point at.
   std::unique_ptr<scripting::Engine> engine;
@@ -182,6 +186,8 @@ struct PluginRecord : PluginStatus {
   bool timers_off = false;
   // Surfaces whose draw was stopped at its limit; kept like timers_off, and cleared by reopening the surface.
   std::set<std::string, std::less<>> stopped_surfaces;
+  // Set when its overlays failed or drew too much; kept and cleared like timers_off.
+  bool viewport_off = false;
   PluginFingerprint fingerprint;
   // Once the record has held a manifest, its id may not change.
   bool manifest_loaded = false;

@@ -1,4 +1,4 @@
-// What a plugin asks of the view: a camera, at once or as a glide, and a switch back to the default tool.
+// What a plugin asks of the view: a camera, at once or as a glide.
 #include <spdlog/spdlog.h>
 
 #include "application/CameraGlide.h"
@@ -42,18 +42,6 @@ void PluginCoordinator::StepCameraMove() {
   if (!session_.SetCamera(between)) (void)session_.SetCamera(move.to);
   move.last_applied = session_.GetCamera();
   if (t >= 1.0 || move.last_applied == move.to) camera_move_.reset();
-}
-
-void PluginCoordinator::ApplyToolRequest() {
-  std::optional<plugins::ToolRequest> request = host_.TakeToolRequest();
-  if (!request) return;
-  if (!host_.IsCurrent(request->origin, detail::OpenModelSerial(session_))) return;
-  // Plugin tools are not registered with the session yet, so only the default tool can be asked for.
-  if (!request->tool_id.empty()) return;
-  if (auto selected = session_.Apply(application::SelectToolAction{.tool = session_.DefaultToolKind()}); !selected) {
-    session_.ReportError(selected.error().message);
-  }
-  dirty_ = true;
 }
 
 }  // namespace extensions

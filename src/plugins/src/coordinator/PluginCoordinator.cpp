@@ -29,9 +29,14 @@ std::string PathText(const std::filesystem::path& path) {
 
 PluginCoordinator::PluginCoordinator(plugins::PluginHost& host, application::DocumentSession& session,
                                      std::filesystem::path plugins_folder, PluginCoordinatorHooks hooks)
-    : host_(host), session_(session), plugins_folder_(std::move(plugins_folder)), hooks_(std::move(hooks)) {}
+    : host_(host), session_(session), plugins_folder_(std::move(plugins_folder)), hooks_(std::move(hooks)) {
+  session_.SetPluginImageLoader(
+      [&host](std::string_view plugin_id, std::string_view image_id) { return host.FindImage(plugin_id, image_id); });
+}
 
-PluginCoordinator::~PluginCoordinator() = default;
+PluginCoordinator::~PluginCoordinator() {
+  session_.SetPluginImageLoader({});
+}
 
 std::unique_ptr<RunScope> PluginCoordinator::MakeScope(int64_t milliseconds) const {
   return hooks_.make_run_scope(milliseconds);
@@ -72,21 +77,32 @@ void PluginCoordinator::UpdateView() {
 void PluginCoordinator::HandViewToHost() {
   const cgmath::Size<int32_t> size = session_.GetViewportSize();
   host_.SetViewportState({.camera = session_.GetCamera(), .width = size.width, .height = size.height});
+  std::vector<plugins::SelectedItem> selected;
+  for (application::SelectedPluginItem& item : session_.GetSelectedPluginItems()) {
+    selected.emplace_back(std::move(item.plugin_id), std::move(item.item_id));
+  }
+  host_.SetSelectedItems(std::move(selected));
 }
 
 void PluginCoordinator::Update() {
   const bool ready = loaded_ && !Busy();
   if (ready) {
     const std::unique_ptr<RunScope> scope = MakeScope(kPollLimitMs);
-    if (host_.RunTimers(session_, scope->Options())) dirty_ = true;
+    if (host_.RunTimers(session_, scope->Options())) {
+      tool_refresh_ = true;
+      dirty_ = true;
+    }
   }
   if (ready) PollRequests();
+  if (ready) DeliverToolEvents();
   RunPendingOperations();
   if (ready) RunFormatQueue();
+  if (ready) DeliverDeletedItems();
   if (dialog_answer_ && dialog_request_ && !Busy()) CompletePluginDialog();
   if (loaded_) NotifyChanges();
   if (loaded_) DrawSurfaces();
   ApplyCameraRequest();
+  if (ready) UpdateOverlays();
   // Messages a plugin posted outside the steps above reach the interface with the next refresh.
   if (ready && host_.HasMessages()) dirty_ = true;
   ShowPluginDialog();
@@ -100,7 +116,10 @@ void PluginCoordinator::NotifyChanges() {
   for (const std::string& failure : notification.failures) {
     spdlog::warn("Plugin change listener failed in {}", failure);
   }
-  if (notification.notified) dirty_ = true;
+  if (notification.notified) {
+    tool_refresh_ = true;
+    dirty_ = true;
+  }
 }
 
 void PluginCoordinator::RunPendingOperations() {
@@ -115,6 +134,13 @@ void PluginCoordinator::RunPendingOperations() {
         [&](const auto& op) -> scripting::RunResult {
           using Op = std::decay_t<decltype(op)>;
           if constexpr (std::is_same_v<Op, RunCommandOperation>) {
+            // A plugin's tool is selected, not run.
+            if (const std::optional<tools::ToolKind> kind = PluginToolKind(op.plugin_id, op.command_id)) {
+              if (auto selected = session_.Apply(application::SelectToolAction{.tool = *kind}); !selected) {
+                session_.ReportError(selected.error().message);
+              }
+              return {};
+            }
             return host_.RunCommand(session_, op.plugin_id, op.command_id, options);
           } else if constexpr (std::is_same_v<Op, SetEnabledOperation>) {
             return host_.SetEnabled(session_, op.plugin_id, op.enabled, options);
@@ -136,6 +162,7 @@ void PluginCoordinator::RefreshPresentations() {
   std::vector<plugins::PluginStatus> statuses = host_.Statuses();
   presentations_.clear();
   for (const plugins::PluginStatus& status : statuses) presentations_.push_back(MakePluginPresentation(status));
+  SyncPluginTools();
   // The chords are checked on copies: what the host keeps is not changed by a clash found here.
   std::vector<ShortcutClaims> claims;
   claims.reserve(statuses.size());
@@ -156,6 +183,7 @@ void PluginCoordinator::LogOnce(const std::string& warning) {
 void PluginCoordinator::FillPresentation(application::PresentationState& state) {
   RefreshPresentations();
   state.plugins = presentations_;
+  MarkActivePluginTools(state.plugins);
   state.plugins_folder = PathText(plugins_folder_);
   state.plugin_reload_on_change = host_.ReloadOnChange();
   state.plugin_surfaces = surface_entries_;

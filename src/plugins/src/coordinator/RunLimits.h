@@ -6,7 +6,7 @@
 namespace extensions::detail {
 
 // Routine polling is held shorter than work the user started.
-constexpr int64_t kPollLimitMs = 5'000;
-constexpr int64_t kWorkLimitMs = 60'000;
+inline constexpr int64_t kPollLimitMs = 5'000;
+inline constexpr int64_t kWorkLimitMs = 60'000;
 
 }  // namespace extensions::detail

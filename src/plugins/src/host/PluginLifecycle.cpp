@@ -161,6 +161,7 @@ std::optional<std::string> PluginHost::StartPlugin(document::TaskHost& tasks, si
   PluginRecord& record = *impl_->plugins[index];
   record.timers_off = false;
   record.stopped_surfaces.clear();
+  record.viewport_off = false;
   ++record.generation;
   record.runtime.engine = std::make_unique<scripting::Engine>(&PluginExtension());
   scripting::Engine& engine = *record.runtime.engine;
@@ -254,11 +255,13 @@ scripting::RunResult PluginHost::RunInPlugin(document::TaskHost& tasks, size_t i
     // The engine may have been left in the middle of plugin code.
     const bool timers_off = record.timers_off;
     std::set<std::string, std::less<>> stopped_surfaces = record.stopped_surfaces;
+    const bool viewport_off = record.viewport_off;
     const scripting::DocumentAccess restart_access =
         access == scripting::DocumentAccess::kRead ? scripting::DocumentAccess::kEditCancelToolOnWrite : access;
     std::optional<std::string> restart_error = StartPlugin(tasks, index, options, restart_access);
     record.timers_off = timers_off;
     record.stopped_surfaces = std::move(stopped_surfaces);
+    record.viewport_off = viewport_off;
     if (restart_error) {
       run.error().message += "\nThe plugin could not restart: " + *restart_error;
       record.error = std::move(restart_error);
