@@ -761,7 +761,7 @@ declare namespace quarvel {
     readonly height: number;
     setCamera(camera: Camera, options?: CameraMoveOptions): void;
     /** The pixel position of a point, or null behind the eye. */
-    project(point: Point3dLike): { x: number; y: number } | null;
+    project(point: Point3dLike): readonly [number, number] | null;
     /** The ray through a pixel. */
     ray(x: number, y: number): { origin: Point3d; direction: Vector3d };
   }

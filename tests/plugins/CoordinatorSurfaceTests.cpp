@@ -88,11 +88,6 @@ class CoordinatorSurfaceTest : public CoordinatorTest {
     EXPECT_EQ(state.notification_serial, serial + 1);
     return state.notification_text;
   }
-  // Cut List and Levels draw in the viewport too; until plugins can, they do not start.
-  bool StartsWithoutViewportDrawing(std::string_view plugin) {
-    const std::optional<std::string> error = StatusOf(plugin).error;
-    return !error || error->find("addOverlay is not a function") == std::string::npos;
-  }
 };
 
 TEST_F(CoordinatorSurfaceTest, TheInterfaceOpensDrawsAndEditsAPanelThroughItsEntries) {
@@ -261,9 +256,6 @@ TEST_F(CoordinatorSurfaceTest, TheBuiltInPanelsAndSectionLoadAndWork) {
   EXPECT_NE(Labelled(section, "Shape"), nullptr);
   EXPECT_EQ(section->error, "");
 
-  if (!StartsWithoutViewportDrawing("levels") || !StartsWithoutViewportDrawing("cut-list")) {
-    GTEST_SKIP() << "Cut List and Levels need the viewport overlays";
-  }
   EXPECT_FALSE(StatusOf("levels").error) << *StatusOf("levels").error;
   EXPECT_FALSE(StatusOf("cut-list").error) << *StatusOf("cut-list").error;
 

@@ -29,7 +29,7 @@ export function makeContext(info, features = []) {
     width: 800,
     height: 600,
     setCamera: (camera, options) => record.cameras.push({ camera, options }),
-    project: (point) => ({ x: 400 + 100 * point[0], y: 300 - 100 * (point[2] - 1) }),
+    project: (point) => [400 + 100 * point[0], 300 - 100 * (point[2] - 1)],
     ray: (x, y) => ({ origin: new quarvel.Point3d((x - 400) / 100, -10, 1 - (y - 300) / 100),
       direction: new quarvel.Vector3d(0, 1, 0) }),
   };

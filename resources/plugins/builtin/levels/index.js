@@ -101,7 +101,7 @@ function levelLine(viewport, elevation) {
   const projected = viewport.project([camera.target.x, camera.target.y, elevation]);
   if (projected === null) return null;
   const ends = [0, viewport.width].map((x) => {
-    const { origin, direction } = viewport.ray(x, projected.y);
+    const { origin, direction } = viewport.ray(x, projected[1]);
     const along = origin.vectorTo(camera.target).dot(direction) / direction.dot(direction);
     const point = origin.offset(direction.scale(along));
     return new quarvel.Point3d(point.x, point.y, elevation);
@@ -206,8 +206,8 @@ export function activate(context) {
     for (const level of levels) {
       const projected = viewport.project([viewport.camera.target.x, viewport.camera.target.y, level.elevation]);
       if (projected === null) continue;
-      view.lines([[0, projected.y, 0], [viewport.width, projected.y, 0]], style);
-      view.text(`${level.name} ${signed(level.elevation)}`, [12, projected.y - 18, 0], {
+      view.lines([[0, projected[1], 0], [viewport.width, projected[1], 0]], style);
+      view.text(`${level.name} ${signed(level.elevation)}`, [12, projected[1] - 18, 0], {
         color: LINE_COLOR,
         screen: true,
       });
