@@ -224,8 +224,6 @@ TEST_F(SurfaceTest, DeclaringARefusesBadDefinitionsWithTheirMessages) {
 }
 
 TEST_F(SurfaceTest, DrawResultsAreCheckedAtTheirBounds) {
-  // The JSON around a text widget's content.
-  const size_t frame = std::string(R"([{"kind":"text","key":"/text","label":"","text":"","tone":"normal"}])").size();
   const auto nest = [](int levels) {
     return "const nest = (ui, n) => (n === 0 ? ui.text('deep') : ui.section('S', (inner) => nest(inner, n - 1))); "
            "nest(ui, " +
@@ -250,9 +248,6 @@ TEST_F(SurfaceTest, DrawResultsAreCheckedAtTheirBounds) {
       {nest(plugincontract::kMaxWidgetDepth), ""},
       {nest(plugincontract::kMaxWidgetDepth + 1),
        "Malformed widgets: Malformed widget: widgets may nest at most 64 deep"},
-      {"ui.text('x'.repeat(" + std::to_string(kMaxWidgetJsonBytes - frame) + "));", ""},
-      {"ui.text('x'.repeat(" + std::to_string(kMaxWidgetJsonBytes - frame + 1) + "));",
-       "The panel's widgets take more than 8 MiB"},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     WritePlugin("drawn" + std::to_string(i),
@@ -266,6 +261,27 @@ TEST_F(SurfaceTest, DrawResultsAreCheckedAtTheirBounds) {
     EXPECT_EQ(FirstLine(surface.error.value_or("")), cases[i].error) << cases[i].draw.substr(0, 200);
     EXPECT_EQ(surface.widgets != nullptr, cases[i].error.empty()) << cases[i].draw.substr(0, 200);
   }
+}
+
+// Building 8 MiB of widgets takes about a second under the sanitizers, longer than a draw without changes may run, so
+// these are drawn with a change and the caller's time limit.
+TEST_F(SurfaceTest, AWidgetTreeOfEightMebibytesIsTheLargestDrawn) {
+  // The JSON around a text widget's content.
+  const size_t frame = std::string(R"([{"kind":"text","key":"/text","label":"","text":"","tone":"normal"}])").size();
+  const std::pair<std::string, size_t> plugins[] = {{"fits", kMaxWidgetJsonBytes - frame},
+                                                    {"over", kMaxWidgetJsonBytes - frame + 1}};
+  for (const auto& [id, length] : plugins) {
+    WritePlugin(id, "export function activate(context) { context.showDialog({ id: 'd', title: 'D', draw(ui) { "
+                    "ui.text('x'.repeat(" + std::to_string(length) + ")); } }); }");
+  }
+  LoadFolder();
+  std::vector<SurfaceInput> inputs;
+  for (const auto& [id, length] : plugins) inputs.push_back({id, "d", StatusOf(id).generation, {{"/text", "x"}}});
+  EXPECT_TRUE(host_->DrawSurfaces(document_, inputs, Options()));
+  EXPECT_EQ(SurfaceOf("fits", "d").error, std::nullopt);
+  EXPECT_NE(SurfaceOf("fits", "d").widgets, nullptr);
+  EXPECT_EQ(FirstLine(SurfaceOf("over", "d").error.value_or("")), "The panel's widgets take more than 8 MiB");
+  EXPECT_EQ(SurfaceOf("over", "d").widgets, nullptr);
 }
 
 TEST_F(SurfaceTest, AFailedDrawKeepsTheLastTreeAndIsRetriedASecondLater) {

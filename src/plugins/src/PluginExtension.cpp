@@ -112,13 +112,14 @@ std::vector<EngineEntry> MakeCommandCalls(std::string_view command_id) {
   return {{.name = "dispatch", .arguments = {Json(command_id)}}, NotifyWithoutEvents()};
 }
 
-std::vector<EngineEntry> MakeRequestCalls(const PluginRequest& request, std::string* output) {
+std::vector<EngineEntry> MakeRequestCalls(const PluginRequest& request, std::string* output, bool closed_model) {
   const bool read_only = request.access == scripting::DocumentAccess::kRead;
   std::vector<EngineEntry> calls = {{
       .name = "surface",
       .arguments = {Json(RequestActionName(request.kind)), Json(request.surface_id),
                     request.inputs.empty() ? "null" : request.inputs},
       .read_only = read_only,
+      .closed_model = closed_model,
       .result = output,
   }};
   if (!read_only) calls.push_back(NotifyWithoutEvents());

@@ -45,8 +45,10 @@ std::vector<scripting::EngineEntry> MakeStartCalls(std::string_view id, std::str
 // "dispatch" with the command id, then "notify" read-only, always.
 std::vector<scripting::EngineEntry> MakeCommandCalls(std::string_view command_id);
 // "surface" with the request, its settled value written to `output`; then, unless the request only reads,
-// "notify" read-only, always.
-std::vector<scripting::EngineEntry> MakeRequestCalls(const PluginRequest& request, std::string* output);
+// "notify" read-only, always. An answer meant for a model that has since closed (`closed_model`) must not reach the
+// model that is open now.
+std::vector<scripting::EngineEntry> MakeRequestCalls(const PluginRequest& request, std::string* output,
+                                                     bool closed_model = false);
 // "notify" with the event names, read-only.
 scripting::EngineEntry MakeNotifyCall(std::span<const std::string> events);
 scripting::EngineEntry MakeDeactivateCall();

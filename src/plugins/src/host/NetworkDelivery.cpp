@@ -82,10 +82,7 @@ bool PluginHost::PollRequests(document::TaskHost& tasks, const scripting::RunOpt
           const PluginRequest request{PluginRequest::kFetch, "", detail::DumpCompact(input),
                                       DocumentAccess::kEditCancelToolOnWrite};
           std::string output;
-          std::vector<scripting::EngineEntry> calls = MakeRequestCalls(request, &output);
-          // The code that handles a closed request must not reach the model that is open now.
-          calls.front().closed_model = closed;
-          return engine.RunEntries(lease, run_options, calls, location);
+          return engine.RunEntries(lease, run_options, MakeRequestCalls(request, &output, closed), location);
         },
         DocumentAccess::kEditCancelToolOnWrite);
     if (!run && run.error().kind == ScriptError::kDocumentTaskFailed) {

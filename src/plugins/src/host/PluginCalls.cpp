@@ -142,10 +142,7 @@ RunResult PluginHost::CompleteFileDialog(document::TaskHost& tasks, const Plugin
                               input.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
                               DocumentAccess::kEdit};
         std::string output;
-        std::vector<scripting::EngineEntry> calls = MakeRequestCalls(request, &output);
-        // The answer's code must not reach the model that is open now.
-        calls.front().closed_model = closed;
-        return engine.RunEntries(lease, run_options, calls, location);
+        return engine.RunEntries(lease, run_options, MakeRequestCalls(request, &output, closed), location);
       },
       DocumentAccess::kEdit);
   if (!run && run.error().kind != ScriptError::kDocumentTaskFailed) ReportProblem(record, run.error().message);
