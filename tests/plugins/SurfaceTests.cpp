@@ -271,8 +271,10 @@ TEST_F(SurfaceTest, AWidgetTreeOfEightMebibytesIsTheLargestDrawn) {
   const std::pair<std::string, size_t> plugins[] = {{"fits", kMaxWidgetJsonBytes - frame},
                                                     {"over", kMaxWidgetJsonBytes - frame + 1}};
   for (const auto& [id, length] : plugins) {
-    WritePlugin(id, "export function activate(context) { context.showDialog({ id: 'd', title: 'D', draw(ui) { "
-                    "ui.text('x'.repeat(" + std::to_string(length) + ")); } }); }");
+    WritePlugin(id,
+                "export function activate(context) { context.showDialog({ id: 'd', title: 'D', draw(ui) { "
+                "ui.text('x'.repeat(" +
+                    std::to_string(length) + ")); } }); }");
   }
   LoadFolder();
   std::vector<SurfaceInput> inputs;
