@@ -215,7 +215,8 @@ constexpr std::string_view kMarkerManifest =
     R"({"id": "marker", "name": "Marker", "version": "1.0.0", "apiVersion": 1, "permissions": {}})";
 constexpr std::string_view kMarkerSource = R"(
 export function activate(context) {
-  context.registerTool({ id: "mark", title: "Mark", icon: "icons/mark.svg", toolbar: true, shortcut: "Ctrl+Alt+K" });
+  context.registerTool({ id: "mark", title: "Mark", icon: "icons/mark.svg", toolbar: true, shortcut: "Ctrl+Alt+K",
+    onMouseDown: () => context.showMessage("Marked") });
   context.addOverlay((view) => {
     view.lines([[-3, -3, 0], [3, -3, 0]], { color: { r: 1, g: 0, b: 1 }, width: 8 });
   });
@@ -304,6 +305,12 @@ TEST_F(AppWindowPlugins, ACopiedInPluginsToolIsOnTheToolBarAndItsShortcutAndItsO
   steps.push_back(WaitFor(mark_checked, "the Mark tool selected by its button"));
   steps.push_back(Frames(2));
   steps.push_back(Do([this] { SaveScreenshot("plugin_tool_selected"); }));
+  // A click in the view reaches the plugin's tool.
+  steps.push_back(Do([this] { MoveInView(300, 200); }));
+  steps.push_back(Frames(2));
+  steps.push_back(Do([this] { ClickInView(300, 200); }));
+  steps.push_back(WaitFor([this] { return PluginState().notification_text == "Marked"; }, "the tool's answer"));
+  steps.push_back(Do([this] { SaveScreenshot("plugin_tool_clicked"); }));
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 
