@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -145,7 +146,7 @@ class PluginCoordinator {
   void StepCameraMove();
   void ApplyToolRequest();
   // Plugin tools and viewport drawings (CoordinatorTools.cpp).
-  void SyncPluginTools();
+  void SyncPluginTools(std::span<const plugins::PluginStatus> statuses);
   void DeliverToolEvents();
   void DeliverDeletedItems();
   void UpdateOverlays();
@@ -187,9 +188,13 @@ class PluginCoordinator {
   std::deque<FormatRun> format_runs_;
   std::set<std::string, std::less<>> logged_warnings_;
   std::string last_message_;
-  // (plugin id, tool id) to the kind the session registered the tool under, and the plugin start it was made for.
-  std::map<std::pair<std::string, std::string>, tools::ToolKind> plugin_tools_;
-  std::map<std::pair<std::string, std::string>, uint64_t> tool_generations_;
+  // A plugin tool as the session registered it, for the plugin start it was made for.
+  struct RegisteredTool {
+    tools::ToolKind kind;
+    uint64_t generation = 0;
+  };
+  // By (plugin id, tool id).
+  std::map<std::pair<std::string, std::string>, RegisteredTool> plugin_tools_;
   // Something the active plugin tool shows may have changed: it gets an empty event list to draw again.
   bool tool_refresh_ = false;
   uint64_t message_count_ = 0;

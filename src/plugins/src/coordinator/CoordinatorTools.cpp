@@ -18,9 +18,9 @@ using ToolKey = std::pair<std::string, std::string>;
 
 }  // namespace
 
-void PluginCoordinator::SyncPluginTools() {
+void PluginCoordinator::SyncPluginTools(std::span<const plugins::PluginStatus> statuses) {
   std::set<ToolKey> seen;
-  for (const plugins::PluginStatus& status : host_.Statuses()) {
+  for (const plugins::PluginStatus& status : statuses) {
     if (!status.enabled || status.error) continue;
     for (const plugins::PluginCommand& command : status.commands) {
       if (!command.tool) continue;
@@ -28,10 +28,10 @@ void PluginCoordinator::SyncPluginTools() {
       seen.insert(key);
       bool was_active = false;
       if (const auto registered = plugin_tools_.find(key); registered != plugin_tools_.end()) {
-        if (tool_generations_[key] == status.generation) continue;
+        if (registered->second.generation == status.generation) continue;
         // The plugin restarted: its tool is made again, and stays the active one when it was.
-        was_active = registered->second == session_.GetActiveToolKind();
-        session_.UnregisterPluginTool(registered->second);
+        was_active = registered->second.kind == session_.GetActiveToolKind();
+        session_.UnregisterPluginTool(registered->second.kind);
         plugin_tools_.erase(registered);
       }
       auto kind = session_.RegisterPluginTool(status.manifest.id, command.id, command.title, command.snap);
@@ -39,8 +39,7 @@ void PluginCoordinator::SyncPluginTools() {
         spdlog::warn("Plugin tool '{}' did not load: {}", command.title, kind.error().message);
         continue;
       }
-      plugin_tools_[key] = *kind;
-      tool_generations_[key] = status.generation;
+      plugin_tools_[key] = {*kind, status.generation};
       if (!was_active) continue;
       if (auto selected = session_.Apply(application::SelectToolAction{.tool = *kind}); !selected) {
         spdlog::warn("Plugin tool '{}' did not restart: {}", command.title, selected.error().message);
@@ -52,8 +51,7 @@ void PluginCoordinator::SyncPluginTools() {
       ++entry;
       continue;
     }
-    session_.UnregisterPluginTool(entry->second);
-    tool_generations_.erase(entry->first);
+    session_.UnregisterPluginTool(entry->second.kind);
     entry = plugin_tools_.erase(entry);
   }
 }
@@ -62,7 +60,7 @@ std::optional<tools::ToolKind> PluginCoordinator::PluginToolKind(const std::stri
                                                                  const std::string& command_id) const {
   const auto found = plugin_tools_.find({plugin_id, command_id});
   if (found == plugin_tools_.end()) return std::nullopt;
-  return found->second;
+  return found->second.kind;
 }
 
 void PluginCoordinator::MarkActivePluginTools(std::vector<PluginPresentation>& presentations) const {
@@ -79,8 +77,8 @@ void PluginCoordinator::DeliverToolEvents() {
   std::vector<plugincontract::PluginToolEvents> events = session_.TakePluginToolEvents();
   if (std::exchange(tool_refresh_, false) && events.empty()) {
     const tools::ToolKind active = session_.GetActiveToolKind();
-    for (const auto& [key, kind] : plugin_tools_) {
-      if (kind == active) events.push_back({key.first, key.second, {}});
+    for (const auto& [key, tool] : plugin_tools_) {
+      if (tool.kind == active) events.push_back({key.first, key.second, {}});
     }
   }
   if (events.empty()) return;

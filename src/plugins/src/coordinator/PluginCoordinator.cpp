@@ -162,7 +162,7 @@ void PluginCoordinator::RefreshPresentations() {
   std::vector<plugins::PluginStatus> statuses = host_.Statuses();
   presentations_.clear();
   for (const plugins::PluginStatus& status : statuses) presentations_.push_back(MakePluginPresentation(status));
-  SyncPluginTools();
+  SyncPluginTools(statuses);
   // The chords are checked on copies: what the host keeps is not changed by a clash found here.
   std::vector<ShortcutClaims> claims;
   claims.reserve(statuses.size());
