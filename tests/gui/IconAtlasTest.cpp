@@ -5,27 +5,14 @@
 #include <vector>
 
 #include "HeadlessImGuiTest.h"
+#include "RecordingUploader.h"
 #include "detail/Artwork.h"
 #include "gui/IconAtlas.h"
 
 namespace gui {
 namespace {
 
-struct CountingUploader final : TextureUploader {
-  std::optional<TextureId> Upload(const image::ImageBitmap& bitmap) override {
-    uploads.push_back(bitmap);
-    if (fail_next) {
-      fail_next = false;
-      return std::nullopt;
-    }
-    return next++;
-  }
-  void Release(TextureId texture) override { released.push_back(texture); }
-  std::vector<image::ImageBitmap> uploads;
-  std::vector<TextureId> released;
-  TextureId next = 1;
-  bool fail_next = false;
-};
+using CountingUploader = testing::RecordingUploader;
 
 constexpr char kSquare[] =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect x="2" y="2" width="16" height="16"/></svg>)";

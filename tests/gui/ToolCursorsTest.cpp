@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "RecordingUploader.h"
 #include "application/DocumentSession.h"
 #include "application/PresentationState.h"
 #include "detail/CursorChoice.h"
@@ -64,17 +65,7 @@ struct FakeCursors {
   }
 };
 
-struct CountingUploader final : TextureUploader {
-  std::optional<TextureId> Upload(const image::ImageBitmap& bitmap) override {
-    if (bitmap.width <= 0) return std::nullopt;
-    uploads.push_back(bitmap);
-    return next++;
-  }
-  void Release(TextureId texture) override { released.push_back(texture); }
-  std::vector<image::ImageBitmap> uploads;
-  std::vector<TextureId> released;
-  TextureId next = 1;
-};
+using CountingUploader = testing::RecordingUploader;
 
 struct ToolPictures {
   std::vector<uint8_t> pixels = std::vector<uint8_t>(32 * 32 * 4, 255);

@@ -133,7 +133,9 @@ struct Gui::Data {
   bool pane_chosen = false;
   detail::EventInput input;
   detail::BackdropColorWindow backdrop_color;
-  FileDialogs file_dialogs;
+  // Before the dialogs, which give their thumbnail textures back to it.
+  GlTextureUploader uploader;
+  FileDialogs file_dialogs{&uploader};
   detail::NotificationBubble notification;
   application::CustomShortcuts custom_shortcuts;
   // The menu commands bound in this frame, read by the shortcuts, their window and the palette.
@@ -141,7 +143,6 @@ struct Gui::Data {
   detail::KeyboardShortcutsWindow keyboard_shortcuts;
   detail::CommandPalette palette;
   detail::ViewportContextMenuState context_menu;
-  GlTextureUploader uploader;
   detail::ImFeedback feedback{uploader};
   std::optional<IconAtlas> icons;
   detail::ToolImages tool_images;

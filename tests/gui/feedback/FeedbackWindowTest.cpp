@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../RecordingUploader.h"
 #include "HeadlessImGuiTest.h"
 #include "detail/FeedbackWindow.h"
 #include "foundation/http/Transport.h"
@@ -16,15 +17,7 @@
 namespace gui::detail {
 namespace {
 
-class CountingUploader final : public TextureUploader {
- public:
-  std::optional<TextureId> Upload(const image::ImageBitmap&) override {
-    ++live;
-    return 7;
-  }
-  void Release(TextureId) override { --live; }
-  int live = 0;
-};
+using CountingUploader = testing::RecordingUploader;
 
 // Posts nothing; the window here never sends.
 class IdleTransport final : public http::Transport {
@@ -78,12 +71,12 @@ TEST_F(FeedbackWindowTest, OpensOnlyWithASenderAndOnceTheScreenshotArrives) {
   window_.Open(std::unexpected(std::string("the workspace could not be captured")), {});
   EXPECT_TRUE(window_.IsOpen());
   EXPECT_FALSE(window_.CanOpen());
-  EXPECT_EQ(uploader_.live, 0);
+  EXPECT_EQ(uploader_.Live(), 0);
   Draw();
   Draw();
   // A second screenshot while open is ignored; Escape closes the window.
   window_.Open(Screenshot(), {});
-  EXPECT_EQ(uploader_.live, 0);
+  EXPECT_EQ(uploader_.Live(), 0);
   Draw(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   Draw(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   EXPECT_FALSE(window_.IsOpen());
@@ -94,7 +87,7 @@ TEST_F(FeedbackWindowTest, DragsDrawStrokesAndCtrlZTakesTheLastBack) {
   window_.Configure(Sender(), "linux");
   window_.RequestOpen();
   window_.Open(Screenshot(), {});
-  EXPECT_EQ(uploader_.live, 1);
+  EXPECT_EQ(uploader_.Live(), 1);
   Draw();
   Draw();
   const ImVec2 origin = CanvasOrigin();
@@ -128,7 +121,7 @@ TEST_F(FeedbackWindowTest, DragsDrawStrokesAndCtrlZTakesTheLastBack) {
   Draw(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   Draw();
   EXPECT_FALSE(window_.IsOpen());
-  EXPECT_EQ(uploader_.live, 0);
+  EXPECT_EQ(uploader_.Live(), 0);
   EXPECT_TRUE(window_.Strokes().empty());
 }
 

@@ -14,7 +14,7 @@ class TextureUploader;
 
 class FileDialogs {
  public:
-  // The uploader draws thumbnails; without one the browser offers only its list view.
+  // The uploader makes thumbnail textures; without one the Thumbnails view shows icons only.
   explicit FileDialogs(TextureUploader* uploader = nullptr);
   ~FileDialogs();
   FileDialogs(const FileDialogs&) = delete;

@@ -43,6 +43,8 @@ std::optional<std::string> FirstExtensionOf(std::string_view filter, std::string
 }  // namespace
 
 struct FileDialogs::Data {
+  explicit Data(TextureUploader* uploader) : browser(uploader) {}
+
   detail::ImFileBrowser browser;
   std::optional<FileDialogRequest> pending;
   std::optional<FileDialogResult> result;
@@ -121,7 +123,7 @@ struct FileDialogs::Data {
   }
 };
 
-FileDialogs::FileDialogs(TextureUploader* /*uploader*/) : data_(std::make_unique<Data>()) {}
+FileDialogs::FileDialogs(TextureUploader* uploader) : data_(std::make_unique<Data>(uploader)) {}
 
 FileDialogs::~FileDialogs() {
   // The context may write its state file after the dialogs are gone; it must not reach them then.

@@ -15,7 +15,8 @@ constexpr float kSidebarMaxWidth = 190.0f;
 
 }  // namespace
 
-ImFileBrowser::ImFileBrowser() : places_(GetPlaces()), drives_(GetDrives()) {}
+ImFileBrowser::ImFileBrowser(TextureUploader* uploader)
+    : places_(GetPlaces()), drives_(GetDrives()), thumbnails_(uploader) {}
 
 void ImFileBrowser::Open(std::string_view filter, FileBrowserConfig config, std::string confirm_label) {
   search_[0] = '\0';
@@ -55,6 +56,7 @@ bool ImFileBrowser::Draw() {
     search_active_ = false;
     escape_hold_ = false;
   }
+  thumbnails_.Update();
   DrawHeader();
   DrawContent();
   const bool done = DrawFooter();
@@ -73,6 +75,7 @@ bool ImFileBrowser::Draw() {
 
 void ImFileBrowser::Close() {
   open_ = false;
+  thumbnails_.Clear();
   entries_.clear();
   listed_.clear();
   selected_.clear();
@@ -147,8 +150,12 @@ void ImFileBrowser::DrawContent() {
   const float height = std::max(0.0f, available.y - footer_height_);
   DrawSidebar({std::min(kSidebarShare * available.x, kSidebarMaxWidth), height});
   ImGui::SameLine();
-  // The thumbnail grid waits for a texture uploader; both modes show the list until then.
-  DrawList({ImGui::GetContentRegionAvail().x, height});
+  const ImVec2 size{ImGui::GetContentRegionAvail().x, height};
+  if (view_mode_ == ViewMode::kThumbnails) {
+    DrawThumbnails(size);
+  } else {
+    DrawList(size);
+  }
 }
 
 }  // namespace gui::detail

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/detail/FileFilter.h"
+#include "files/detail/FileThumbnails.h"
 #include "files/detail/FolderListing.h"
 #include "gui/FileDialogDescription.h"
 #include "gui/FilePlaces.h"
@@ -29,7 +30,8 @@ struct FileBrowserConfig {
 
 class ImFileBrowser {
  public:
-  ImFileBrowser();
+  // Without an uploader the Thumbnails view shows icons only.
+  explicit ImFileBrowser(TextureUploader* uploader = nullptr);
 
   void Open(std::string_view filter, FileBrowserConfig config, std::string confirm_label);
   // Draws this frame's dialog; true when it is done, confirmed or cancelled (IsOk tells which).
@@ -87,6 +89,7 @@ class ImFileBrowser {
   // List and footer (FileBrowserList.cpp, FileBrowserFooter.cpp).
   void DrawContent();
   void DrawList(const ImVec2& size);
+  void DrawThumbnails(const ImVec2& size);
   void SelectEntry(const FolderEntry& entry);
   void OpenEntry(const FolderEntry& entry);
   void LocateByTyping();
@@ -141,6 +144,7 @@ class ImFileBrowser {
   std::string locate_text_;
   double locate_time_ = 0;
   int scroll_to_row_ = -1;
+  FileThumbnails thumbnails_;
 };
 
 }  // namespace gui::detail
