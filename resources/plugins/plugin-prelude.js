@@ -94,7 +94,7 @@
   };
 
   const toolHandlers = ["activate", "deactivate", "suspend", "resume", "onMouseMove", "onMouseDown", "onMouseUp",
-    "onDoubleClick", "onKeyDown", "onKeyUp", "onValue", "onCancel", "draw"];
+    "onDoubleClick", "onKeyDown", "onKeyUp", "onValue", "onCancel", "draw", "options"];
   const handlerOfEvent = {
     activate: "activate",
     deactivate: "deactivate",
@@ -159,7 +159,15 @@
       },
     });
     toolStates.set(handle, shown);
-    tools.set(id, { definition, handle });
+    // A tool's options show in a surface of their own while the tool is active.
+    let optionsSurface = null;
+    if (isFunction(definition.options)) {
+      optionsSurface = `@tool/${id}`;
+      native.addSurface(optionsSurface, title, "toolOptions", false, 0, 0);
+      surfaces.set(optionsSurface, { kind: "toolOptions", definition: { draw: (ui) => definition.options(ui) },
+        drafts: new Map(), containerDrafts: new WeakMap(), previous: null, shown: null });
+    }
+    tools.set(id, { definition, handle, optionsSurface });
     return handle;
   };
 
@@ -170,10 +178,13 @@
       return found === null ? null : core.wrap(found);
     };
     const path = (ids) => Object.freeze((ids || []).map(find).filter((found) => found !== null).map(core.wrap));
+    // Positions in the coordinates of the context being edited, as it is when the event is handled.
+    const transformation = activeTransformation();
+    const world = raw.point ? core.Point3d.from(raw.point.position) : null;
     const point = raw.point
       ? Object.freeze({
-        position: core.Point3d.from(raw.point.position),
-        worldPosition: core.Point3d.from(raw.point.position),
+        position: transformation === null ? world : transformation.inverse().multiply(world),
+        worldPosition: world,
         inferences: Object.freeze([...(raw.point.inferences || [])]),
         vertex: entity(raw.point.vertex),
         edge: entity(raw.point.edge),
@@ -201,8 +212,11 @@
   const runTool = (id, events) => {
     const tool = tools.get(id);
     if (tool === undefined) throw new ReferenceError("This plugin has no such tool");
-    const { definition, handle } = tool;
+    const { definition, handle, optionsSurface } = tool;
     for (const raw of events || []) {
+      if (optionsSurface !== null && (raw.type === "activate" || raw.type === "deactivate")) {
+        native.setSurfaceOpen(optionsSurface, raw.type === "activate");
+      }
       const handler = definition[handlerOfEvent[raw.type]];
       if (!isFunction(handler)) continue;
       const event = toolEvent(raw);

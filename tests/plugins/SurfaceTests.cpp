@@ -476,5 +476,82 @@ export function activate(context) {
             "the values the form returns");
 }
 
+// Two panels whose slider each makes a model edit, and a command that edits the model on its own.
+constexpr std::string_view kDials = R"(
+export function activate(context) {
+  const model = quarvel.activeModel;
+  const dial = (id) => {
+    let size = 1;
+    const panel = context.addPanel({ id, title: id, draw(ui) {
+      const next = ui.slider("Size", size, { min: 0, max: 1000 });
+      if (next === size) return;
+      size = next;
+      model.operation(`Resize ${id}`, () => model.activeEntities.addEdges([[0, 0, 0], [size, 0, 0]]));
+    } });
+    panel.show();
+  };
+  dial("a");
+  dial("b");
+  context.registerCommand({ id: "edit", title: "Edit", run: () =>
+    model.operation("Edit", () => model.activeEntities.addEdges([[0, 0, 0], [0, 1, 0]])) });
+}
+)";
+
+TEST_F(SurfaceTest, TheEditsOfOneGestureAreOneUndoStep) {
+  WritePlugin("dials", kDials);
+  LoadFolder();
+  ASSERT_EQ(StatusOf("dials").error, std::nullopt);
+  Draw();
+  // One draw: the panel and the edit groups of its changes; panel "edit" runs the command instead.
+  struct Step {
+    std::string panel;
+    std::vector<uint64_t> groups;
+  };
+  struct Case {
+    std::string name;
+    std::vector<Step> steps;
+    uint64_t new_undo_steps;
+  };
+  const std::vector<Case> cases = {
+      {"two draws of one drag", {{"a", {1}}, {"a", {1}}}, 1},
+      {"a whole drag", {{"a", {2}}, {"a", {2, 2}}, {"a", {2}}, {"a", {2}}}, 1},
+      {"two drags", {{"a", {3}}, {"a", {4}}}, 2},
+      {"changes outside a drag", {{"a", {0}}, {"a", {0}}}, 2},
+      {"a change outside the drag in between", {{"a", {5}}, {"a", {0}}, {"a", {5}}}, 3},
+      {"another panel in between", {{"a", {6}}, {"b", {7}}, {"a", {6}}}, 3},
+      {"the same group number in another panel", {{"a", {8}}, {"b", {8}}}, 2},
+      {"another edit of the model in between", {{"a", {9}}, {"edit", {}}, {"a", {9}}}, 3},
+      {"changes of two drags in one draw", {{"a", {10, 11}}, {"a", {11}}}, 2},
+  };
+  double value = 1;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const uint64_t before = document_.GetModel().GetUndoCount();
+    for (const Step& step : test.steps) {
+      if (step.panel == "edit") {
+        EXPECT_EQ(Run("dials", "edit"), "");
+        continue;
+      }
+      std::vector<WidgetChange> changes;
+      for (const uint64_t group : step.groups) changes.push_back({"/Size", value += 1, group});
+      EXPECT_TRUE(Draw("dials", step.panel, std::move(changes)));
+      EXPECT_EQ(SurfaceOf("dials", step.panel).error, std::nullopt);
+    }
+    EXPECT_EQ(document_.GetModel().GetUndoCount() - before, test.new_undo_steps);
+  }
+
+  // Undoing the merged step takes back every edit of its drag.
+  const uint64_t before = document_.GetModel().GetUndoCount();
+  Draw("dials", "a", {{"/Size", 500.0, 20}});
+  Draw("dials", "a", {{"/Size", 600.0, 20}});
+  ASSERT_EQ(document_.GetModel().GetUndoCount(), before + 1);
+  EXPECT_EQ(document_.GetModel().GetUndoName(), "Resize a");
+  ASSERT_TRUE(document_.GetMutableModel().Undo());
+  EXPECT_EQ(document_.GetModel().GetUndoCount(), before);
+  // The drag goes on after the undo: its entry is gone, so the next draw is a step of its own.
+  Draw("dials", "a", {{"/Size", 700.0, 20}});
+  EXPECT_EQ(document_.GetModel().GetUndoCount(), before + 1);
+}
+
 }  // namespace
 }  // namespace plugins::testing

@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "AppWindowFixture.h"
 #include "MenuGeometry.h"
 #include "foundation/files/WholeFile.h"
+#include "gui/IconAtlas.h"
 #include "model/Entities.h"
 #include "model/MeshPolygon.h"
 #include "model/Model.h"
@@ -52,6 +54,16 @@ class AppWindowPlugins : public AppWindowTest {
           return false;
         },
         "the menu item under the pointer", 200);
+  }
+
+  // Whether the plugin's command shows as checked: for a tool, whether it is the active one.
+  bool PluginCommandChecked(std::string_view plugin, std::string_view command_id) {
+    for (const extensions::PluginPresentation& shown : PluginState().plugins) {
+      for (const extensions::PluginCommandPresentation& command : shown.commands) {
+        if (shown.id == plugin && command.id == command_id) return command.checked.value_or(false);
+      }
+    }
+    return false;
   }
 
   // A rectangle drawn with its tool, from the first corner to the second, in view pixels.
@@ -210,7 +222,8 @@ TEST_F(AppWindowPlugins, ExportStlModelFromTheFileMenuWritesEveryTriangle) {
   EXPECT_EQ(count, kTriangles);
 }
 
-// A tool with a tool-bar icon and a shortcut, and an overlay: a thick magenta line across the top of the view.
+// A tool with a tool-bar icon and a shortcut, and an overlay: a thick magenta line in the model across the view, and
+// a thick cyan one 400 view pixels down, from 100 to 400 across.
 constexpr std::string_view kMarkerManifest =
     R"({"id": "marker", "name": "Marker", "version": "1.0.0", "apiVersion": 1, "permissions": {}})";
 constexpr std::string_view kMarkerSource = R"(
@@ -219,6 +232,7 @@ export function activate(context) {
     onMouseDown: () => context.showMessage("Marked") });
   context.addOverlay((view) => {
     view.lines([[-3, -3, 0], [3, -3, 0]], { color: { r: 1, g: 0, b: 1 }, width: 8 });
+    view.lines([[100, 400], [400, 400]], { screen: true, color: { r: 0, g: 1, b: 1 }, width: 8 });
   });
 }
 )";
@@ -232,14 +246,7 @@ TEST_F(AppWindowPlugins, ACopiedInPluginsToolIsOnTheToolBarAndItsShortcutAndItsO
   ASSERT_TRUE(WriteStringToFile(plugin / "plugin.json", kMarkerManifest));
   ASSERT_TRUE(WriteStringToFile(plugin / "index.js", kMarkerSource));
   ASSERT_TRUE(WriteStringToFile(plugin / "icons" / "mark.svg", kMarkerIcon));
-  const auto mark_checked = [this] {
-    for (const extensions::PluginPresentation& shown : PluginState().plugins) {
-      for (const extensions::PluginCommandPresentation& command : shown.commands) {
-        if (shown.id == "marker" && command.id == "mark") return command.checked.value_or(false);
-      }
-    }
-    return false;
-  };
+  const auto mark_checked = [this] { return PluginCommandChecked("marker", "mark"); };
   std::vector<Step> steps{PluginsLoaded()};
   steps.push_back(Do([this] {
     const application::PresentationState state = PluginState();
@@ -268,6 +275,19 @@ TEST_F(AppWindowPlugins, ACopiedInPluginsToolIsOnTheToolBarAndItsShortcutAndItsO
     }
     EXPECT_GT(inside, 200);
     EXPECT_EQ(outside, 0);
+    // The screen line lies where the plugin put it, in the view's own pixels.
+    int cyan = 0;
+    int cyan_elsewhere = 0;
+    for (int y = 0; y < window_.height; ++y) {
+      for (int x = 0; x < window_.width; ++x) {
+        const Rgb pixel = PixelAt(x, y);
+        if (pixel.r > 60 || pixel.g < 200 || pixel.b < 200) continue;
+        const bool on_line = std::abs(y - 400 * scale) <= 6 * scale && x >= 96 * scale && x <= 404 * scale;
+        ++(on_line ? cyan : cyan_elsewhere);
+      }
+    }
+    EXPECT_GT(cyan, 250 * 4 * scale * scale);
+    EXPECT_EQ(cyan_elsewhere, 0);
   }));
   // The shortcut selects the tool.
   steps.push_back(Do([this] { Key(kLetterK, platform::kModifierCtrl | platform::kModifierAlt); }));
@@ -311,6 +331,92 @@ TEST_F(AppWindowPlugins, ACopiedInPluginsToolIsOnTheToolBarAndItsShortcutAndItsO
   steps.push_back(Do([this] { ClickInView(300, 200); }));
   steps.push_back(WaitFor([this] { return PluginState().notification_text == "Marked"; }, "the tool's answer"));
   steps.push_back(Do([this] { SaveScreenshot("plugin_tool_clicked"); }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+TEST_F(AppWindowPlugins, AWideWindowShowsAPluginToolsIconButtonOnTheToolBar) {
+  // Wide enough for every built-in tool and the plugin's button, so nothing moves into "More tools".
+  window_desc_.width = 1800;
+  const std::filesystem::path plugin = folder_ / "data" / "plugins" / "marker";
+  std::filesystem::create_directories(plugin / "icons");
+  ASSERT_TRUE(WriteStringToFile(plugin / "plugin.json", kMarkerManifest));
+  ASSERT_TRUE(WriteStringToFile(plugin / "index.js", kMarkerSource));
+  ASSERT_TRUE(WriteStringToFile(plugin / "icons" / "mark.svg", kMarkerIcon));
+  const auto tool_button_hovered = [] {
+    const ImGuiWindow* bar = ImGui::FindWindowByName("Tool bar");
+    for (int index = 0; index < 64; ++index) {
+      if (ImGui::GetCurrentContext()->HoveredId == ImHashStr("##tool", 0, ImHashData(&index, sizeof(index), bar->ID))) {
+        return true;
+      }
+    }
+    return false;
+  };
+  std::vector<Step> steps{PluginsLoaded(), Frames(3)};
+  steps.push_back(Do([this] {
+    EXPECT_EQ(ImGui::FindWindowByName("Tool bar")->Size.x, window_.width / platform::PixelScale());
+    EXPECT_EQ(ImGui::GetCurrentContext()->OpenPopupStack.Size, 0);
+  }));
+  // From the right end of the bar leftwards, the first button under the pointer is the last entry: the plugin's.
+  auto x = std::make_shared<float>(-1.0f);
+  steps.push_back(WaitFor(
+      [this, x, tool_button_hovered] {
+        ImGuiWindow* bar = ImGui::FindWindowByName("Tool bar");
+        if (*x >= 0 && tool_button_hovered()) return true;
+        *x = *x < 0 ? bar->Pos.x + bar->Size.x - 8 : *x - 6;
+        const float scale = platform::PixelScale();
+        MoveTo(*x * scale, (bar->Pos.y + bar->Size.y * 0.5f) * scale);
+        return false;
+      },
+      "a tool button under the pointer", 400));
+  steps.push_back(Frames(40));
+  steps.push_back(Do([this] {
+    SaveScreenshot("plugin_tool_button_hovered");
+    // The button carries the plugin's own icon, not the stand-in.
+    EXPECT_TRUE(gui::IconTexture("plugin/marker/mark", 24.0f).has_value());
+    EXPECT_EQ(ImGui::FindWindowByName("More tools"), nullptr) << "nothing overflowed";
+    Click(ImGui::GetIO().MousePos.x * platform::PixelScale(), ImGui::GetIO().MousePos.y * platform::PixelScale());
+  }));
+  steps.push_back(WaitFor([this] { return PluginCommandChecked("marker", "mark"); },
+                          "the Mark tool selected by its tool-bar button"));
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] { SaveScreenshot("plugin_tool_button_selected"); }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+// An importer of ".xyz" files, each one point that becomes an edge from the origin.
+constexpr std::string_view kXyzManifest =
+    R"({"id": "xyz", "name": "XYZ", "version": "1.0.0", "apiVersion": 1, "permissions": {}})";
+constexpr std::string_view kXyzSource = R"(
+export function activate(context) {
+  const model = quarvel.activeModel;
+  context.registerImporter({ id: "xyz", name: "XYZ Point", extensions: ["xyz"], import: (file) => {
+    const [x, y, z] = file.readText().trim().split(/\s+/).map(Number);
+    model.activeEntities.addEdges([[0, 0, 0], [x, y, z]]);
+  } });
+}
+)";
+
+TEST_F(AppWindowPlugins, AFileDroppedOnTheWindowGoesToThePluginThatImportsIt) {
+  const std::filesystem::path plugin = folder_ / "data" / "plugins" / "xyz";
+  std::filesystem::create_directories(plugin);
+  ASSERT_TRUE(WriteStringToFile(plugin / "plugin.json", kXyzManifest));
+  ASSERT_TRUE(WriteStringToFile(plugin / "index.js", kXyzSource));
+  const std::filesystem::path dropped = folder_ / "corner.xyz";
+  ASSERT_TRUE(WriteStringToFile(dropped, "3 4 0\n"));
+  auto undo_steps = std::make_shared<uint64_t>(0);
+  const auto edges = [this] { return Impl().session.GetModel().GetRootEntities().GetEdges(); };
+  std::vector<Step> steps{
+      PluginsLoaded(), Do([this, undo_steps] { *undo_steps = Impl().session.GetModel().GetUndoCount(); }),
+      RealDrop(dropped), WaitFor([edges] { return !edges().empty(); }, "the imported edge"), Frames(3)};
+  steps.push_back(Do([this, edges, undo_steps] {
+    SaveScreenshot("plugin_import_dropped");
+    const model::Model& model = Impl().session.GetModel();
+    ASSERT_EQ(edges().size(), 1u);
+    EXPECT_DOUBLE_EQ(edges().front().GetLength({}), 5.0);
+    EXPECT_EQ(model.GetUndoCount(), *undo_steps + 1) << "the import is one step";
+    EXPECT_EQ(model.GetUndoName(), "Import XYZ Point");
+    EXPECT_EQ(PluginState().last_error, "");
+  }));
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 

@@ -43,6 +43,17 @@ struct SurfaceInput {
   std::vector<extensions::WidgetChange> changes;
 };
 
+// The last widget gesture whose model edit a later draw of the same gesture amends, so that one drag of a slider
+// is one undo step. `entry_id` names the step as the lease's edit merge does.
+struct LastWidgetEdit {
+  std::string plugin_id;
+  std::string surface_id;
+  uint64_t generation = 0;
+  uint64_t edit_group = 0;
+  uint64_t model_serial = 0;
+  uint64_t entry_id = 0;
+};
+
 // The kind's name in messages: "panel", "dialog", "Properties section" or "tool's options".
 std::string_view SurfaceKindName(SurfaceKind kind);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "application/DocumentSession.h"
@@ -18,6 +19,8 @@ namespace {
 // Draws that deliver the user's changes are work the user started.
 constexpr int64_t kQuietDrawLimitMs = 5'000;
 constexpr int64_t kInputDrawLimitMs = 60'000;
+// The surface ids of plugin tools' options.
+constexpr std::string_view kToolOptionsPrefix = "@tool/";
 
 // One input per surface, in the order the surfaces first appear, each with its changes in arrival order.
 std::vector<plugins::SurfaceInput> GroupWidgetInput(std::vector<application::PluginUiInputAction> actions) {
@@ -41,6 +44,12 @@ std::vector<plugins::SurfaceInput> GroupWidgetInput(std::vector<application::Plu
 
 void PluginCoordinator::DrawSurfaces() {
   const std::vector<plugins::SurfaceInput> inputs = GroupWidgetInput(std::exchange(widget_input_, {}));
+  // A change to a tool's options may change what the tool shows.
+  if (std::ranges::any_of(inputs, [](const plugins::SurfaceInput& input) {
+        return input.surface_id.starts_with(kToolOptionsPrefix);
+      })) {
+    tool_refresh_ = true;
+  }
   {
     const std::unique_ptr<RunScope> scope = MakeScope(inputs.empty() ? kQuietDrawLimitMs : kInputDrawLimitMs);
     if (host_.DrawSurfaces(session_, inputs, scope->Options())) dirty_ = true;

@@ -17,6 +17,7 @@
 #include "plugins/PluginFrameBudget.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginRecord.h"
+#include "plugins/PluginSurface.h"
 #include "scripting/Runtime.h"
 
 namespace plugins {
@@ -42,6 +43,7 @@ struct PluginHost::Impl {
   std::optional<CameraRequest> camera_request;
   std::vector<SelectedItem> selected_items;
   std::deque<PluginFileDialog> dialog_requests;
+  std::optional<LastWidgetEdit> surface_pass;
   NetworkRequests network;
   PluginFrameBudget budget;
   std::string locale = "en";

@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "host/HostImpl.h"
+#include "model/Model.h"
 #include "plugincontract/WidgetList.h"
 #include "plugins/NativeContext.h"
+#include "plugins/PluginExtension.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginSurface.h"
+#include "scripting/Engine.h"
 
 namespace plugins {
 namespace {
@@ -66,6 +71,14 @@ void AcceptDraw(PluginRuntime& runtime, PluginSurface& surface, std::string json
   }
   surface.error.reset();
   runtime.failed_surfaces.erase(surface.id);
+}
+
+// The edit group all changes of a draw share when they are one gesture's; none for a mix, or outside a gesture.
+std::optional<uint64_t> GestureOf(std::span<const extensions::WidgetChange> changes) {
+  if (changes.empty() || changes.front().edit_group == 0) return std::nullopt;
+  const uint64_t group = changes.front().edit_group;
+  const bool shared = std::ranges::all_of(changes, [&](const auto& change) { return change.edit_group == group; });
+  return shared ? std::optional<uint64_t>(group) : std::nullopt;
 }
 
 }  // namespace
@@ -123,11 +136,43 @@ bool PluginHost::DrawSurfaces(document::TaskHost& tasks, std::span<const Surface
         }
         if (!impl_->budget.Admit(fmt::format("{}\n{}", record.manifest.id, "surface/" + surface_id))) continue;
       }
+      // A draw of one gesture's changes amends the undo step of that gesture's previous draw.
+      const std::optional<uint64_t> gesture = with_changes ? GestureOf(input->changes) : std::nullopt;
+      std::optional<LastWidgetEdit>& pass = impl_->surface_pass;
+      const bool continues = gesture && pass && pass->plugin_id == record.manifest.id &&
+                             pass->surface_id == surface_id && pass->generation == record.generation &&
+                             pass->edit_group == *gesture;
+      uint64_t serial = 0;
+      std::optional<scripting::EditMerge> merged;
       std::string output;
-      const RunResult run =
-          RunAction(tasks, index, {PluginRequest::kDraw, surface_id, changes, DrawAccess(surface.kind, with_changes)},
-                    with_changes ? options : quiet, output);
+      const PluginRequest request{PluginRequest::kDraw, surface_id, changes, DrawAccess(surface.kind, with_changes)};
+      const PluginRunBody body = [&](scripting::Engine& engine, scripting::Lease& lease,
+                                     const scripting::RunOptions& run_options) {
+        serial = lease.task.model.GetSerial();
+        if (gesture) {
+          lease.edit_merge = continues && pass->model_serial == serial
+                                 ? scripting::EditMerge{.entry_id = pass->entry_id, .amend = true}
+                                 : scripting::EditMerge{};
+        }
+        std::optional<ScriptError> error =
+            engine.RunEntries(lease, run_options, MakeRequestCalls(request, &output), record.entry_path.string());
+        merged = lease.edit_merge;
+        return error;
+      };
+      const RunResult run = RunInPlugin(tasks, index, with_changes ? options : quiet, body, request.access);
       if (!run && run.error().kind == ScriptError::kDocumentTaskFailed) return drew;
+      if (with_changes) {
+        if (gesture && merged && merged->amend) {
+          pass = LastWidgetEdit{.plugin_id = record.manifest.id,
+                                .surface_id = surface_id,
+                                .generation = record.generation,
+                                .edit_group = *gesture,
+                                .model_serial = serial,
+                                .entry_id = merged->entry_id};
+        } else if (!continues) {
+          pass.reset();
+        }
+      }
       if (with_changes || (!run && record.error)) drew = true;
       const int64_t after_run = impl_->clock();
       PluginSurface* again = FindSurface(record, surface_id);

@@ -1,6 +1,7 @@
 // A script run's hold on the open document: the task, the operation the script opened and the run's output.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,14 @@
 #include "scripting/RunOptions.h"
 
 namespace scripting {
+
+// How the operations of a run join the undo step of an earlier run, so that the edits of one gesture (one slider
+// drag) undo together. `entry_id` is the model revision right after the step's last commit.
+struct EditMerge {
+  uint64_t entry_id = 0;
+  bool amend = false;
+  friend bool operator==(const EditMerge&, const EditMerge&) = default;
+};
 
 struct Lease {
   document::DocumentTask& task;
@@ -22,6 +31,9 @@ struct Lease {
   std::function<void()> first_write;
   ImageExport image_export;
   std::string& output;
+  // While set, ending an operation amends the step `entry_id` names when `amend` is set (a new step when the
+  // history refuses), and afterwards names the step that operation made or amended.
+  std::optional<EditMerge> edit_merge;
 
   // Ends the script's operation as failed: what it did is rolled back; it stays open until ended, and every later
   // edit in it is refused.

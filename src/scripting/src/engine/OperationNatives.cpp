@@ -20,6 +20,16 @@ Value StepHistory(Call& call, bool forward) {
   return {};
 }
 
+// Amends the step the run's edit merge names while the history allows; otherwise the operation is a step of its own.
+std::expected<model::ModelChangeSet, model::ModelError> CommitAmendingOrNew(model::ModelOperation& operation,
+                                                                            const std::optional<EditMerge>& merge) {
+  if (merge && merge->amend) {
+    auto amended = operation.CommitAmending(merge->entry_id);
+    if (amended) return amended;
+  }
+  return operation.Commit();
+}
+
 }  // namespace
 
 Value StartOperation(Call& call) {
@@ -56,10 +66,16 @@ Value EndOperation(Call& call) {
   model::ModelOperation operation = std::move(*lease.script_operation);
   lease.script_operation.reset();
   // A commit that fails leaves the operation active; dropping it at the end of this scope aborts it.
-  const auto committed = operation.Commit();
+  model::Model& model = lease.task.model;
+  const uint64_t before = model.GetRevision();
+  const auto committed = CommitAmendingOrNew(operation, lease.edit_merge);
   if (!committed) {
     lease.operation_failed = true;
     Refuse(committed.error().message);
+  }
+  // The gesture's later operations amend the step this one made or amended.
+  if (lease.edit_merge && model.GetRevision() != before) {
+    lease.edit_merge = EditMerge{.entry_id = model.GetRevision(), .amend = true};
   }
   return {};
 }
