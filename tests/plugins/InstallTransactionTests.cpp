@@ -225,6 +225,22 @@ TEST_F(InstallTransactionTest, RecoveryKeepsTheNewestJournalOfEachFolder) {
   EXPECT_EQ(Listing(), (std::set<std::string>{".hidden-file", "demo", "other", "visible.journal"}));
 }
 
+TEST_F(InstallTransactionTest, ARecoveryWhoseSwapFailsKeepsTheJournalForTheNextLoad) {
+  SetInstallFaultHook([](InstallCall made) {
+    return made == InstallCall::kRenameIntoPlace || made == InstallCall::kRenameBack ? EIO : 0;
+  });
+  ASSERT_FALSE(InstallPackageFolder(new_, plugins_ / "demo"));
+  const std::set<std::string> cut_off = Listing();
+  EXPECT_EQ(RecoverInterruptedInstalls(plugins_),
+            std::vector<std::string>{"Could not finish installing demo: Could not write " +
+                                     (plugins_ / "demo").string() + ": Input/output error"});
+  EXPECT_EQ(Listing(), cut_off);
+  SetInstallFaultHook({});
+  EXPECT_EQ(RecoverInterruptedInstalls(plugins_),
+            std::vector<std::string>{"Finished installing demo, which was cut off"});
+  EXPECT_EQ(Installed(), new_.digest);
+}
+
 TEST_F(InstallTransactionTest, UnreadableJournalsAreReportedAtEveryLoadAndLeftWithTheirFolders) {
   const std::vector<std::string> journals = {"{}", "not json", R"({"directory":".."})", R"({"directory":"a/b"})",
                                              R"({"directory":""})"};
