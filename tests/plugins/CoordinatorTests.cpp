@@ -127,8 +127,6 @@ TEST_F(CoordinatorTest, ActionsOfMissingFeaturesAreRefusedWithTheirMessage) {
   };
   const std::vector<Case> cases = {
       {application::SetPluginReloadAction{true}, "Reloading changed plugins is not available in this build."},
-      {application::RequestPluginInstallAction{}, "Installing plugins is not available in this build."},
-      {application::ConfirmPluginInstallAction{true}, "Installing plugins is not available in this build."},
       {application::SetPluginCatalogAction{"https://catalog.example.test/"},
        "The plugin catalog is not available in this build."},
   };

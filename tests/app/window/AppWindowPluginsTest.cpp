@@ -2,7 +2,7 @@
 // menu, a plugin command run from the 3D view's context menu, whose answer
 // shows in the bubble over the view, a plugin exporter in the File menu, and a
 // plugin copied into the plugins folder with a tool, its button and shortcut,
-// and lines it draws over the view.
+// and lines it draws over the view, and a plugin installed from a zip archive.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AppWindowFixture.h"
 #include "MenuGeometry.h"
 #include "foundation/files/WholeFile.h"
+#include "foundation/zip/WriteArchive.h"
 #include "gui/IconAtlas.h"
 #include "model/Entities.h"
 #include "model/MeshPolygon.h"
@@ -418,6 +420,103 @@ TEST_F(AppWindowPlugins, AFileDroppedOnTheWindowGoesToThePluginThatImportsIt) {
     EXPECT_EQ(PluginState().last_error, "");
   }));
   EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+// A plugin installed from a zip archive the way the extensions window asks for it: the package dialog, the prompt,
+// the answer; its command then runs from the Extensions menu, and after a restart it runs from its verified copy.
+TEST_F(AppWindowPlugins, APluginInstalledFromAZipRunsFromTheExtensionsMenuAndAfterARestart) {
+  constexpr int32_t kEscapeKey = 256;
+  const std::string manifest = R"({"id": "greeter", "name": "Greeter", "version": "1.2.0", "apiVersion": 1,
+    "author": "Ann", "description": "Says hello", "permissions": {"files.dialog": true}})";
+  const std::string source = R"(export function activate(context) {
+  context.registerCommand({ id: "greet", title: "Greet", run: () => context.showMessage("Hello from a zip") });
+})";
+  const std::vector<zip::Entry> entries = {{"greeter/plugin.json", {manifest.begin(), manifest.end()}},
+                                           {"greeter/index.js", {source.begin(), source.end()}}};
+  const std::vector<uint8_t> archive = *zip::WriteArchive(entries);
+  const std::filesystem::path zip_path = folder_ / "greeter.zip";
+  ASSERT_TRUE(WriteStringToFile(zip_path, std::string(archive.begin(), archive.end())));
+  const auto greeter = [this]() -> std::optional<extensions::PluginPresentation> {
+    const application::PresentationState state = PluginState();
+    const auto found = std::ranges::find(state.plugins, "greeter", &extensions::PluginPresentation::id);
+    if (found == state.plugins.end()) return std::nullopt;
+    return *found;
+  };
+  // Opens the Extensions menu, then Greeter's submenu, and clicks "Greet".
+  const auto run_from_menu = [this, greeter](std::vector<Step>& steps, const std::string& shot) {
+    auto menu = std::make_shared<ImGuiWindow*>(nullptr);
+    auto submenu = std::make_shared<ImGuiWindow*>(nullptr);
+    steps.push_back(Do([this] {
+      const MenuTitle title = MenuTitleOf("Extensions");
+      Click(static_cast<float>(title.x), static_cast<float>(title.y));
+    }));
+    steps.push_back(WaitFor(
+        [menu] {
+          *menu = FrontPopup();
+          return *menu != nullptr;
+        },
+        "the Extensions menu"));
+    steps.push_back(Frames(2));
+    steps.push_back(HoverItem([menu] { return *menu; }, [] { return std::string("Greeter"); }));
+    steps.push_back(WaitFor(
+        [menu, submenu] {
+          *submenu = FrontPopup();
+          return *submenu != nullptr && *submenu != *menu;
+        },
+        "Greeter's submenu"));
+    steps.push_back(HoverItem([submenu] { return *submenu; }, [] { return std::string("Greet"); }));
+    steps.push_back(Frames(2));
+    steps.push_back(Do([this, shot] {
+      SaveScreenshot(shot);
+      Click(ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y);
+    }));
+    steps.push_back(
+        WaitFor([this] { return PluginState().notification_text == "Hello from a zip"; }, "Greeter's answer"));
+    steps.push_back(Do([greeter] { EXPECT_EQ(greeter()->error, ""); }));
+  };
+
+  std::vector<Step> steps{PluginsLoaded()};
+  // "Install plugin..." opens the package dialog; the user picks the archive in it.
+  steps.push_back(Do([this] { Impl().plugin_coordinator->Apply(application::RequestPluginInstallAction{}); }));
+  steps.push_back(WaitFor([this] { return Impl().gui.IsModalActive(); }, "the Install plugin dialog"));
+  steps.push_back(Frames(2));
+  steps.push_back(Do([this] { SaveScreenshot("install_plugin_dialog"); }));
+  // The dialog is the App's own; its answer reaches the coordinator as the chosen path below.
+  steps.push_back(Do([this] { Key(kEscapeKey); }));
+  steps.push_back(WaitFor([this] { return !Impl().gui.IsModalActive(); }, "the dialog closed"));
+  steps.push_back(Do([this, zip_path] {
+    Impl().plugin_coordinator->CompleteDialog(extensions::PluginDialogKind::kInstall, zip_path);
+    const std::optional<extensions::InstallPrompt> prompt = PluginState().plugin_install_prompt;
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->name, "Greeter");
+    EXPECT_EQ(prompt->version, "1.2.0");
+    EXPECT_EQ(prompt->permissions,
+              std::vector<std::string>{"Show file dialogs, and read or write the files you choose"});
+    EXPECT_EQ(prompt->digest.size(), 64u);
+    EXPECT_EQ(prompt->catalog_verdict, 0);
+    EXPECT_FALSE(prompt->installed_version);
+    // The confirmation's "Install".
+    Impl().plugin_coordinator->Apply(application::ConfirmPluginInstallAction{true});
+  }));
+  steps.push_back(WaitFor([greeter] { return greeter().has_value(); }, "Greeter installed"));
+  steps.push_back(Do([this, greeter] {
+    EXPECT_FALSE(PluginState().plugin_install_prompt);
+    EXPECT_EQ(greeter()->version, "1.2.0");
+  }));
+  run_from_menu(steps, "installed_plugin_in_extensions_menu");
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+  const std::filesystem::path installed = folder_ / "data" / "plugins" / "greeter";
+  EXPECT_EQ(ReadFileToString(installed / ".quarvel-install").size(), 64u);
+
+  // The next start loads it from the folder, checked against its install record.
+  std::vector<Step> restarted{PluginsLoaded()};
+  restarted.push_back(Do([greeter] {
+    ASSERT_TRUE(greeter());
+    EXPECT_EQ(greeter()->error, "");
+    EXPECT_EQ(greeter()->digest.size(), 64u);
+  }));
+  run_from_menu(restarted, "installed_plugin_after_restart");
+  EXPECT_EQ(Run({}, std::move(restarted)), 0);
 }
 
 }  // namespace

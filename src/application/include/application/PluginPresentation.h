@@ -63,4 +63,23 @@ struct PluginPresentation {
   friend bool operator==(const PluginPresentation&, const PluginPresentation&) = default;
 };
 
+// A package waiting for the user to confirm its install.
+struct InstallPrompt {
+  std::string name;
+  std::string version;
+  std::string author;
+  std::string description;
+  // Every line describing the permissions it asks for, in order.
+  std::vector<std::string> permissions;
+  // SHA-256 of the package in lower-case hexadecimal.
+  std::string digest;
+  // As PluginPresentation::catalog_verdict.
+  int32_t catalog_verdict = 0;
+  // The version of the installed plugin with the same id, when there is one.
+  std::optional<std::string> installed_version;
+  // The same id and version were installed before with other files.
+  bool digest_changed = false;
+  friend bool operator==(const InstallPrompt&, const InstallPrompt&) = default;
+};
+
 }  // namespace extensions

@@ -255,6 +255,8 @@ struct PresentationState {
   // UTF-8; empty when the program has no plugins folder.
   std::string plugins_folder;
   bool plugin_reload_on_change = false;
+  // The package that waits for the user's answer to "Install plugin?".
+  std::optional<extensions::InstallPrompt> plugin_install_prompt;
 
   // Tool bar and statistics.
   std::vector<ToolEntryPresentation> tool_entries;

@@ -25,7 +25,9 @@
 #include "application/PluginSurfaceEntry.h"
 #include "extensions/RunScope.h"
 #include "foundation/camera/Camera.h"
+#include "plugins/PluginPackage.h"
 #include "plugins/PluginRecord.h"
+#include "scripting/Runtime.h"
 #include "tools/ToolKind.h"
 
 namespace application {
@@ -76,8 +78,11 @@ struct SetSurfaceOpenOperation {
   std::string surface_id;
   bool open = false;
 };
-using PendingPluginOperation =
-    std::variant<RunCommandOperation, SetEnabledOperation, SetPermissionsOperation, SetSurfaceOpenOperation>;
+struct ConfirmInstallOperation {
+  bool accept = false;
+};
+using PendingPluginOperation = std::variant<RunCommandOperation, SetEnabledOperation, SetPermissionsOperation,
+                                            SetSurfaceOpenOperation, ConfirmInstallOperation>;
 
 // An import or export through a plugin's file format: parked while its dialog is open (no file yet), then queued.
 struct FormatRun {
@@ -133,9 +138,15 @@ class PluginCoordinator {
   // The run whose dialog is open, and the runs waiting for the document, oldest first.
   const std::optional<FormatRun>& ParkedFormatRun() const { return format_dialog_; }
   const std::deque<FormatRun>& QueuedFormatRuns() const { return format_runs_; }
+  // Reads the chosen package; it waits for the user's answer, or the reason it can't be installed is reported.
+  void PrepareInstall(const std::filesystem::path& path);
+  // What the confirmation shows while a package waits.
+  std::optional<InstallPrompt> GetInstallPrompt() const;
 
  private:
   void RunPendingOperations();
+  // Installs the waiting package when accepted; drops it either way.
+  scripting::RunResult ConfirmInstall(bool accept, const scripting::RunOptions& options);
   // Hands finished network requests to the plugins that sent them.
   void PollRequests();
   void RunFormatQueue();
@@ -178,6 +189,8 @@ class PluginCoordinator {
   bool loaded_ = false;
   bool dirty_ = false;
   std::deque<PendingPluginOperation> pending_;
+  // The package the user chose, until the confirmation is answered.
+  std::optional<plugins::PluginPackage> install_candidate_;
   std::vector<PluginPresentation> presentations_;
   std::optional<CameraMove> camera_move_;
   std::optional<plugins::PluginFileDialog> dialog_request_;

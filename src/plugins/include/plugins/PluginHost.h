@@ -29,6 +29,8 @@ class Fetcher;
 
 namespace plugins {
 
+struct PluginPackage;
+
 // The body of one run in a plugin's engine.
 using PluginRunBody = std::function<std::optional<scripting::ScriptError>(
     scripting::Engine& engine, scripting::Lease& lease, const scripting::RunOptions& options)>;
@@ -96,6 +98,12 @@ class PluginHost {
   std::optional<std::string> StartPlugin(document::TaskHost& tasks, size_t index, const scripting::RunOptions& options,
                                          scripting::DocumentAccess access);
   void StopPlugin(size_t index);
+
+  // --- Installing -------------------------------------------------------------------------------------------------
+  // Puts the package into the plugins folder, as a new plugin or over the installed one with its id, records it in
+  // the state and starts it; a failure leaves the earlier version running with its state as it was.
+  scripting::RunResult Install(document::TaskHost& tasks, const PluginPackage& package,
+                               const std::filesystem::path& plugins_folder, const scripting::RunOptions& options);
   // One script run with the plugin's engine (which must exist); restarts the plugin when the run was stopped at its
   // time limit or cancelled, and charges the time to the frame budget.
   scripting::RunResult RunInPlugin(document::TaskHost& tasks, size_t index, const scripting::RunOptions& options,

@@ -12,6 +12,7 @@
 #include "coordinator/RunLimits.h"
 #include "plugins/PluginDiscovery.h"
 #include "plugins/PluginHost.h"
+#include "plugins/PluginInstall.h"
 #include "plugins/PluginShortcuts.h"
 
 namespace extensions {
@@ -54,6 +55,9 @@ void PluginCoordinator::Load() {
   if (!plugins_folder_.empty()) {
     std::error_code ignored;
     std::filesystem::create_directories(plugins_folder_, ignored);
+    for (const std::string& message : plugins::RecoverInterruptedInstalls(plugins_folder_)) {
+      spdlog::warn("{}", message);
+    }
     for (plugins::PluginCandidate& candidate : plugins::ScanPluginFolder(plugins_folder_)) {
       candidates.push_back(std::move(candidate));
     }
@@ -146,6 +150,8 @@ void PluginCoordinator::RunPendingOperations() {
             return host_.SetEnabled(session_, op.plugin_id, op.enabled, options);
           } else if constexpr (std::is_same_v<Op, SetPermissionsOperation>) {
             return host_.SetPermissionsGranted(session_, op.plugin_id, op.granted, options);
+          } else if constexpr (std::is_same_v<Op, ConfirmInstallOperation>) {
+            return ConfirmInstall(op.accept, options);
           } else {
             return host_.SetSurfaceOpen(session_, op.plugin_id, op.surface_id, op.open, options);
           }
@@ -187,6 +193,7 @@ void PluginCoordinator::FillPresentation(application::PresentationState& state) 
   state.plugins_folder = PathText(plugins_folder_);
   state.plugin_reload_on_change = host_.ReloadOnChange();
   state.plugin_surfaces = surface_entries_;
+  state.plugin_install_prompt = GetInstallPrompt();
   if (message_count_ > 0) {
     state.notification_text = last_message_;
     state.notification_serial = message_count_;
@@ -202,9 +209,12 @@ void PluginCoordinator::Apply(const application::Action& action) {
     pending_.emplace_back(SetPermissionsOperation{grant->plugin_id, grant->granted});
   } else if (std::holds_alternative<application::SetPluginReloadAction>(action)) {
     session_.ReportError("Reloading changed plugins is not available in this build.");
-  } else if (std::holds_alternative<application::RequestPluginInstallAction>(action) ||
-             std::holds_alternative<application::ConfirmPluginInstallAction>(action)) {
-    session_.ReportError("Installing plugins is not available in this build.");
+  } else if (std::holds_alternative<application::RequestPluginInstallAction>(action)) {
+    if (loaded_ && !plugins_folder_.empty()) {
+      (void)hooks_.show_dialog({.kind = PluginDialogKind::kInstall, .title = "Install plugin"});
+    }
+  } else if (const auto* confirm = std::get_if<application::ConfirmPluginInstallAction>(&action)) {
+    pending_.emplace_back(ConfirmInstallOperation{confirm->accept});
   } else if (std::holds_alternative<application::SetPluginCatalogAction>(action)) {
     session_.ReportError("The plugin catalog is not available in this build.");
   } else if (const auto* format = std::get_if<application::RequestPluginFormatAction>(&action)) {
@@ -224,6 +234,8 @@ void PluginCoordinator::CompleteDialog(PluginDialogKind kind, std::optional<std:
     if (!run || !path) return;
     run->file = std::move(*path);
     format_runs_.push_back(std::move(*run));
+  } else if (kind == PluginDialogKind::kInstall && path) {
+    PrepareInstall(*path);
   }
 }
 

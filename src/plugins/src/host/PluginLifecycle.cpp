@@ -10,6 +10,7 @@
 #include "plugins/NativeContext.h"
 #include "plugins/PackageFiles.h"
 #include "plugins/PluginHost.h"
+#include "plugins/PluginInstall.h"
 #include "scripting/Engine.h"
 #include "scripting/ReadWholeFile.h"
 
@@ -17,8 +18,6 @@ namespace plugins {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view kInstallRecordName = ".quarvel-install";
 
 // The key of a path in a plugin's in-memory files.
 std::string MemoryKey(const fs::path& relative) {
@@ -138,12 +137,12 @@ std::optional<std::string> PluginHost::VerifyInstalledFiles(size_t index) {
   record.files.clear();
   std::expected<std::vector<PackageFile>, std::string> package = ListPackageFiles(record.folder);
   if (package) record.package_digest = ComputePackageDigest(*package);
-  std::optional<std::string> expected;
+  // The record inside the folder moved in with the files it describes; the state's entry only speaks for a folder
+  // without one, since it may be written before or after the files moved.
+  std::optional<std::string> expected = scripting::ReadWholeFile(record.folder / kInstallRecordName);
   if (const auto installed = impl_->state.installed.find(record.folder.filename().string());
-      installed != impl_->state.installed.end()) {
+      !expected && installed != impl_->state.installed.end()) {
     expected = installed->second;
-  } else {
-    expected = scripting::ReadWholeFile(record.folder / kInstallRecordName);
   }
   record.install_recorded = expected.has_value();
   if (!expected) return std::nullopt;
