@@ -126,11 +126,8 @@ TEST_F(CoordinatorTest, ActionsOfMissingFeaturesAreRefusedWithTheirMessage) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {application::SetPluginReloadAction{true}, "Reloading changed plugins is not available in this build."},
       {application::RequestPluginInstallAction{}, "Installing plugins is not available in this build."},
       {application::ConfirmPluginInstallAction{true}, "Installing plugins is not available in this build."},
-      {application::SetPluginCatalogAction{"https://catalog.example.test/"},
-       "The plugin catalog is not available in this build."},
   };
   const application::PresentationState before = Presentation();
   for (const Case& each : cases) {

@@ -255,6 +255,7 @@ struct PresentationState {
   // UTF-8; empty when the program has no plugins folder.
   std::string plugins_folder;
   bool plugin_reload_on_change = false;
+  extensions::PluginCatalogPresentation plugin_catalog;
 
   // Tool bar and statistics.
   std::vector<ToolEntryPresentation> tool_entries;

@@ -62,6 +62,7 @@ void PluginCoordinator::Load() {
     const std::unique_ptr<RunScope> scope = MakeScope(kWorkLimitMs);
     host_.Load(session_, candidates, scope->Options());
   }
+  host_.RefreshCatalog();
   host_.ForEachStatus([](const plugins::PluginStatus& status) {
     if (status.error) spdlog::warn("Plugin '{}' did not load: {}", status.manifest.name, *status.error);
   });
@@ -98,6 +99,7 @@ void PluginCoordinator::Update() {
   RunPendingOperations();
   if (ready) RunFormatQueue();
   if (ready) DeliverDeletedItems();
+  if (loaded_) ReloadChangedPlugins();
   if (dialog_answer_ && dialog_request_ && !Busy()) CompletePluginDialog();
   if (loaded_) NotifyChanges();
   if (loaded_) DrawSurfaces();
@@ -187,6 +189,8 @@ void PluginCoordinator::FillPresentation(application::PresentationState& state) 
   state.plugins_folder = PathText(plugins_folder_);
   state.plugin_reload_on_change = host_.ReloadOnChange();
   state.plugin_surfaces = surface_entries_;
+  state.plugin_catalog = {
+      .url = host_.CatalogUrl(), .error = host_.CatalogError().value_or(""), .host = host_.CatalogHost()};
   if (message_count_ > 0) {
     state.notification_text = last_message_;
     state.notification_serial = message_count_;
@@ -200,13 +204,14 @@ void PluginCoordinator::Apply(const application::Action& action) {
     pending_.emplace_back(SetEnabledOperation{enable->plugin_id, enable->enabled});
   } else if (const auto* grant = std::get_if<application::SetPluginPermissionsAction>(&action)) {
     pending_.emplace_back(SetPermissionsOperation{grant->plugin_id, grant->granted});
-  } else if (std::holds_alternative<application::SetPluginReloadAction>(action)) {
-    session_.ReportError("Reloading changed plugins is not available in this build.");
+  } else if (const auto* reload = std::get_if<application::SetPluginReloadAction>(&action)) {
+    host_.SetReloadOnChange(reload->reload_on_change);
   } else if (std::holds_alternative<application::RequestPluginInstallAction>(action) ||
              std::holds_alternative<application::ConfirmPluginInstallAction>(action)) {
     session_.ReportError("Installing plugins is not available in this build.");
-  } else if (std::holds_alternative<application::SetPluginCatalogAction>(action)) {
-    session_.ReportError("The plugin catalog is not available in this build.");
+  } else if (const auto* catalog = std::get_if<application::SetPluginCatalogAction>(&action)) {
+    host_.SetCatalogUrl(catalog->url);
+    dirty_ = true;
   } else if (const auto* format = std::get_if<application::RequestPluginFormatAction>(&action)) {
     RequestFormatDialog(*format);
   } else if (const auto* input = std::get_if<application::PluginUiInputAction>(&action)) {
