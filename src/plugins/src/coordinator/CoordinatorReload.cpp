@@ -7,6 +7,8 @@
 namespace extensions {
 
 void PluginCoordinator::ReloadChangedPlugins() {
+  // With the switch off nothing is compared, and no run scope is needed.
+  if (!host_.ReloadOnChange()) return;
   const std::unique_ptr<RunScope> scope = MakeScope(detail::kWorkLimitMs);
   if (host_.ReloadChangedPlugins(session_, scope->Options())) dirty_ = true;
 }
