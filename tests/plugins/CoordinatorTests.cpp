@@ -118,33 +118,6 @@ TEST_F(CoordinatorTest, QueuedActionsRunInOrderOnTheNextFrameEachWithItsOwnScope
   EXPECT_TRUE(Find(state, "helper")->enabled);
 }
 
-TEST_F(CoordinatorTest, ActionsOfMissingFeaturesAreRefusedWithTheirMessage) {
-  coordinator_->Load();
-  Frame();
-  struct Case {
-    application::Action action;
-    std::string message;
-  };
-  const std::vector<Case> cases = {
-      {application::SetPluginReloadAction{true}, "Reloading changed plugins is not available in this build."},
-      {application::SetPluginCatalogAction{"https://catalog.example.test/"},
-       "The plugin catalog is not available in this build."},
-  };
-  const application::PresentationState before = Presentation();
-  for (const Case& each : cases) {
-    const uint64_t errors = session_.GetErrorCount();
-    coordinator_->Apply(each.action);
-    Frame();
-    EXPECT_EQ(session_.GetErrorCount(), errors + 1) << each.message;
-    EXPECT_EQ(LastError(), each.message);
-  }
-  const application::PresentationState after = Presentation();
-  EXPECT_EQ(after.plugins, before.plugins);
-  EXPECT_FALSE(after.plugin_reload_on_change);
-  EXPECT_TRUE(dialogs_.empty());
-  EXPECT_FALSE(fs::exists(plugins_folder() / ".staging"));
-}
-
 TEST_F(CoordinatorTest, BuildsFormatFilters) {
   struct Case {
     std::string name;

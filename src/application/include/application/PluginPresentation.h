@@ -1,6 +1,6 @@
 // What the interface shows of each plugin: its identity, switch and error, its commands, the permissions it asks for
-// and which of them it holds, and the file formats it reads or writes. Copied from the plugin host each time it may
-// have changed; plain values.
+// and which of them it holds, the file formats it reads or writes, and what the catalog says of it. Copied from the
+// plugin host each time it may have changed; plain values.
 #pragma once
 
 #include <cstdint>
@@ -80,6 +80,16 @@ struct InstallPrompt {
   // The same id and version were installed before with other files.
   bool digest_changed = false;
   friend bool operator==(const InstallPrompt&, const InstallPrompt&) = default;
+};
+
+// The catalog as the extensions window shows it.
+struct PluginCatalogPresentation {
+  std::string url;
+  // Why the last fetch or reading failed; empty when it did not.
+  std::string error;
+  // Host and port of the catalog the verdicts come from; empty before a good answer.
+  std::string host;
+  friend bool operator==(const PluginCatalogPresentation&, const PluginCatalogPresentation&) = default;
 };
 
 }  // namespace extensions

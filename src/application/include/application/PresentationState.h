@@ -257,6 +257,7 @@ struct PresentationState {
   bool plugin_reload_on_change = false;
   // The package that waits for the user's answer to "Install plugin?".
   std::optional<extensions::InstallPrompt> plugin_install_prompt;
+  extensions::PluginCatalogPresentation plugin_catalog;
 
   // Tool bar and statistics.
   std::vector<ToolEntryPresentation> tool_entries;

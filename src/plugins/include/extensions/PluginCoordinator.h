@@ -153,6 +153,8 @@ class PluginCoordinator {
   void CompletePluginDialog();
   void ShowPluginDialog();
   void NotifyChanges();
+  // Restarts the installed plugins whose files changed, while the user wants that.
+  void ReloadChangedPlugins();
   void ApplyCameraRequest();
   void StepCameraMove();
   void ApplyToolRequest();

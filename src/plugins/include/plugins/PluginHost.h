@@ -86,6 +86,19 @@ class PluginHost {
   PluginOrigin MakeOrigin(std::string_view plugin_id, uint64_t serial) const;
   bool IsCurrent(const PluginOrigin& origin, uint64_t serial) const;
 
+  // --- The catalog -----------------------------------------------------------------------------------------------
+  // A URL that differs from the stored one is stored and saved, and the entries of the old one go; either way the
+  // catalog is then fetched at it.
+  void SetCatalogUrl(std::string url);
+  // Fetches the catalog at the stored URL.
+  void RefreshCatalog();
+  std::string CatalogUrl() const;
+  // An extensions::CatalogMatch value.
+  int32_t CatalogVerdict(std::string_view plugin_id, std::string_view version, std::string_view digest) const;
+  std::optional<std::string> CatalogError() const;
+  // Host and port of the catalog the entries came from.
+  std::string CatalogHost() const;
+
   // --- Start, stop and restart ------------------------------------------------------------------------------------
   // Makes a record for each candidate, prepares it and starts it when enabled; then takes the document baseline.
   void Load(document::TaskHost& tasks, std::span<const PluginCandidate> candidates,
@@ -98,6 +111,8 @@ class PluginHost {
   std::optional<std::string> StartPlugin(document::TaskHost& tasks, size_t index, const scripting::RunOptions& options,
                                          scripting::DocumentAccess access);
   void StopPlugin(size_t index);
+  // Runs the plugin's `deactivate` when the plugin runs; nothing when it does not.
+  scripting::RunResult DeactivatePlugin(document::TaskHost& tasks, size_t index, const scripting::RunOptions& options);
 
   // --- Installing -------------------------------------------------------------------------------------------------
   // Puts the package into the plugins folder, as a new plugin or over the installed one with its id, records it in
@@ -135,7 +150,8 @@ class PluginHost {
                                                               const scripting::RunOptions& options);
   // Runs the timers of every plugin whose earliest timer is due; true when a plugin was called.
   bool RunTimers(document::TaskHost& tasks, const scripting::RunOptions& options);
-  // Delivers the finished network requests to the plugins that sent them; true when a plugin was called.
+  // Hands the catalog its answer and delivers the other finished network requests to the plugins that sent them;
+  // true when a plugin was called or the catalog took its answer.
   bool PollRequests(document::TaskHost& tasks, const scripting::RunOptions& options);
   // Runs the overlays, snap providers and item providers of every plugin that has them; one drawing for each plugin
   // that has one in this frame, in plugin order.
@@ -151,6 +167,9 @@ class PluginHost {
   // changes in `inputs`; true when a surface with changes was drawn, or a draw left its plugin with an error.
   bool DrawSurfaces(document::TaskHost& tasks, std::span<const SurfaceInput> inputs,
                     const scripting::RunOptions& options);
+  // While reloading on change is on, and at most once a second: each enabled installed plugin whose folder changed
+  // is stopped, prepared and started again, and a message says how it went. True when one was tried.
+  bool ReloadChangedPlugins(document::TaskHost& tasks, const scripting::RunOptions& options);
   // The interface opens or closes a plugin's surface; closing a dialog runs its onClose.
   scripting::RunResult SetSurfaceOpen(document::TaskHost& tasks, std::string_view plugin_id,
                                       std::string_view surface_id, bool open, const scripting::RunOptions& options);

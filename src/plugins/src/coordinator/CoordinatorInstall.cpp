@@ -34,7 +34,9 @@ std::optional<InstallPrompt> PluginCoordinator::GetInstallPrompt() const {
                        .author = manifest.author,
                        .description = manifest.description,
                        .permissions = plugins::DescribePluginPermissions(manifest.permissions),
-                       .digest = install_candidate_->digest};
+                       .digest = install_candidate_->digest,
+                       .catalog_verdict = host_.CatalogVerdict(manifest.id, manifest.version,
+                                                               install_candidate_->digest)};
   if (const auto installed = std::ranges::find(presentations_, manifest.id, &PluginPresentation::id);
       installed != presentations_.end()) {
     prompt.installed_version = installed->version;

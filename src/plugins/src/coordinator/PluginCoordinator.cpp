@@ -66,6 +66,7 @@ void PluginCoordinator::Load() {
     const std::unique_ptr<RunScope> scope = MakeScope(kWorkLimitMs);
     host_.Load(session_, candidates, scope->Options());
   }
+  host_.RefreshCatalog();
   host_.ForEachStatus([](const plugins::PluginStatus& status) {
     if (status.error) spdlog::warn("Plugin '{}' did not load: {}", status.manifest.name, *status.error);
   });
@@ -102,6 +103,7 @@ void PluginCoordinator::Update() {
   RunPendingOperations();
   if (ready) RunFormatQueue();
   if (ready) DeliverDeletedItems();
+  if (loaded_) ReloadChangedPlugins();
   if (dialog_answer_ && dialog_request_ && !Busy()) CompletePluginDialog();
   if (loaded_) NotifyChanges();
   if (loaded_) DrawSurfaces();
@@ -194,6 +196,8 @@ void PluginCoordinator::FillPresentation(application::PresentationState& state) 
   state.plugin_reload_on_change = host_.ReloadOnChange();
   state.plugin_surfaces = surface_entries_;
   state.plugin_install_prompt = GetInstallPrompt();
+  state.plugin_catalog = {
+      .url = host_.CatalogUrl(), .error = host_.CatalogError().value_or(""), .host = host_.CatalogHost()};
   if (message_count_ > 0) {
     state.notification_text = last_message_;
     state.notification_serial = message_count_;
@@ -207,16 +211,17 @@ void PluginCoordinator::Apply(const application::Action& action) {
     pending_.emplace_back(SetEnabledOperation{enable->plugin_id, enable->enabled});
   } else if (const auto* grant = std::get_if<application::SetPluginPermissionsAction>(&action)) {
     pending_.emplace_back(SetPermissionsOperation{grant->plugin_id, grant->granted});
-  } else if (std::holds_alternative<application::SetPluginReloadAction>(action)) {
-    session_.ReportError("Reloading changed plugins is not available in this build.");
+  } else if (const auto* reload = std::get_if<application::SetPluginReloadAction>(&action)) {
+    host_.SetReloadOnChange(reload->reload_on_change);
   } else if (std::holds_alternative<application::RequestPluginInstallAction>(action)) {
     if (loaded_ && !plugins_folder_.empty()) {
       (void)hooks_.show_dialog({.kind = PluginDialogKind::kInstall, .title = "Install plugin"});
     }
   } else if (const auto* confirm = std::get_if<application::ConfirmPluginInstallAction>(&action)) {
     pending_.emplace_back(ConfirmInstallOperation{confirm->accept});
-  } else if (std::holds_alternative<application::SetPluginCatalogAction>(action)) {
-    session_.ReportError("The plugin catalog is not available in this build.");
+  } else if (const auto* catalog = std::get_if<application::SetPluginCatalogAction>(&action)) {
+    host_.SetCatalogUrl(catalog->url);
+    dirty_ = true;
   } else if (const auto* format = std::get_if<application::RequestPluginFormatAction>(&action)) {
     RequestFormatDialog(*format);
   } else if (const auto* input = std::get_if<application::PluginUiInputAction>(&action)) {

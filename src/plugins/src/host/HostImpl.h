@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "extensions/ExtensionsState.h"
+#include "extensions/PluginCatalog.h"
 #include "host/NetworkRequests.h"
 #include "plugins/DocumentState.h"
 #include "plugins/PluginFrameBudget.h"
@@ -45,9 +46,12 @@ struct PluginHost::Impl {
   std::deque<PluginFileDialog> dialog_requests;
   std::optional<LastWidgetEdit> surface_pass;
   NetworkRequests network;
+  extensions::PluginCatalog catalog;
   PluginFrameBudget budget;
   std::string locale = "en";
   NumberFormat number_format;
+  // Steady-clock nanoseconds before which plugin folders are not compared again.
+  int64_t next_reload_check = 0;
   std::function<int64_t()> clock = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
 
   // The first record with the id, in host order.

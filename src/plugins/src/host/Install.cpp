@@ -41,19 +41,9 @@ scripting::RunResult PluginHost::Install(document::TaskHost& tasks, const Plugin
   const fs::path target = found ? impl_->plugins[*found]->folder : NewPluginFolder(plugins_folder, manifest.id);
   bool was_running = false;
   if (found) {
-    PluginRecord& record = *impl_->plugins[*found];
-    if (record.IsRunning()) {
-      was_running = true;
-      // Its outcome does not matter: the plugin goes either way.
-      (void)RunInPlugin(
-          tasks, *found, options,
-          [location = record.entry_path.string()](scripting::Engine& engine, scripting::Lease& lease,
-                                                  const scripting::RunOptions& run_options) {
-            const std::vector<scripting::EngineEntry> calls = {MakeDeactivateCall()};
-            return engine.RunEntries(lease, run_options, calls, location);
-          },
-          scripting::DocumentAccess::kEdit);
-    }
+    was_running = impl_->plugins[*found]->IsRunning();
+    // Its outcome does not matter: the plugin goes either way.
+    (void)DeactivatePlugin(tasks, *found, options);
     StopPlugin(*found);
   }
 

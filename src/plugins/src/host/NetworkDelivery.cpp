@@ -44,6 +44,8 @@ void PluginHost::SetFetcher(std::unique_ptr<http::Fetcher> fetcher) {
   network.results.clear();
   network.bodies.clear();
   network.fetcher = std::move(fetcher);
+  // The catalog's request went with the old fetcher, so it asks the new one.
+  if (impl_->catalog.Pending()) RefreshCatalog();
 }
 
 bool PluginHost::PollRequests(document::TaskHost& tasks, const scripting::RunOptions& options) {
@@ -55,6 +57,10 @@ bool PluginHost::PollRequests(document::TaskHost& tasks, const scripting::RunOpt
   const scripting::RunOptions limited = Impl::PerFrameOptions(options);
   bool delivered = false;
   for (http::CompletedFetch& finished : results) {
+    if (impl_->catalog.TakeResponse(finished.id, finished.result)) {
+      delivered = true;
+      continue;
+    }
     const auto found = network.fetches.find(finished.id);
     if (found == network.fetches.end()) continue;
     const PendingFetch pending = found->second;

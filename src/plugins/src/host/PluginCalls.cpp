@@ -39,6 +39,13 @@ bool HasStatefulCommand(const PluginRecord& record) {
 
 }  // namespace
 
+RunResult PluginHost::DeactivatePlugin(document::TaskHost& tasks, size_t index, const scripting::RunOptions& options) {
+  const PluginRecord& record = *impl_->plugins[index];
+  if (!record.IsRunning()) return {};
+  return RunInPlugin(tasks, index, options, EntriesBody({MakeDeactivateCall()}, record.entry_path.string()),
+                     DocumentAccess::kEdit);
+}
+
 RunResult PluginHost::RunCommand(document::TaskHost& tasks, std::string_view plugin_id, std::string_view command_id,
                                  scripting::RunOptions options) {
   const std::optional<size_t> index = impl_->IndexOf(plugin_id);
@@ -78,10 +85,7 @@ RunResult PluginHost::SetEnabled(document::TaskHost& tasks, std::string_view plu
     if (!record.entry_source.empty()) record.error = StartPlugin(tasks, *index, options, DocumentAccess::kEdit);
     if (record.error) change = HostError(*record.error);
   } else {
-    if (record.IsRunning()) {
-      change = RunInPlugin(tasks, *index, options, EntriesBody({MakeDeactivateCall()}, record.entry_path.string()),
-                           DocumentAccess::kEdit);
-    }
+    change = DeactivatePlugin(tasks, *index, options);
     StopPlugin(*index);
     if (record.error && !record.entry_source.empty()) record.error.reset();
   }

@@ -51,7 +51,12 @@ PluginHost::~PluginHost() = default;
 std::vector<PluginStatus> PluginHost::Statuses() const {
   std::vector<PluginStatus> statuses;
   statuses.reserve(impl_->plugins.size());
-  for (const auto& record : impl_->plugins) statuses.push_back(record->Status());
+  for (const auto& record : impl_->plugins) {
+    PluginStatus& status = statuses.emplace_back(record->Status());
+    if (!status.package_digest.empty()) {
+      status.catalog_verdict = CatalogVerdict(status.manifest.id, status.manifest.version, status.package_digest);
+    }
+  }
   return statuses;
 }
 
