@@ -150,6 +150,12 @@ class InterfaceScaleTest : public GuiTest {
         "linux");
   }
 
+  // The scale is the process's: the tests after this one start at the design size.
+  void TearDown() override {
+    gui::theme::SetContentScale(1.0f);
+    GuiTest::TearDown();
+  }
+
   void Run(const char* command) {
     gui_->RequestCommandRun(command);
     Settle(presentation_);
