@@ -3,7 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include "RecordingUploader.h"
 #include "application/DocumentSession.h"
 #include "application/PresentationState.h"
 #include "detail/CursorChoice.h"
@@ -65,8 +64,6 @@ struct FakeCursors {
   }
 };
 
-using CountingUploader = testing::RecordingUploader;
-
 struct ToolPictures {
   std::vector<uint8_t> pixels = std::vector<uint8_t>(32 * 32 * 4, 255);
   application::ToolEntryPresentation Entry(uint32_t kind, int32_t hotspot_x, int32_t hotspot_y) const {
@@ -78,32 +75,26 @@ struct ToolPictures {
 
 TEST(ToolImages, HotspotOnTheLastColumnOrRowIsRefused) {
   FakeCursors cursors;
-  CountingUploader uploader;
   ToolImages images(cursors.Maker());
   const ToolPictures pictures;
-  images.Register(pictures.Entry(3, 31, 0), uploader);
-  images.Register(pictures.Entry(4, 0, 31), uploader);
-  images.Register(pictures.Entry(5, -1, 0), uploader);
+  images.Register(pictures.Entry(3, 31, 0));
+  images.Register(pictures.Entry(4, 0, 31));
+  images.Register(pictures.Entry(5, -1, 0));
   EXPECT_EQ(cursors.tries, 0);
   EXPECT_EQ(images.Resolve(static_cast<tools::ToolKind>(3)), WindowCursor{});
-  images.Register(pictures.Entry(6, 30, 0), uploader);
+  images.Register(pictures.Entry(6, 30, 0));
   EXPECT_EQ(cursors.tries, 1);
   EXPECT_EQ(images.Resolve(static_cast<tools::ToolKind>(6)), WindowCursor{.custom = 101});
-  // Icons are taken whatever the cursor.
-  EXPECT_EQ(uploader.uploads.size(), 4u);
-  EXPECT_EQ(images.Icon(static_cast<tools::ToolKind>(3)), 1u);
 }
 
 TEST(ToolImages, EachKindIsTakenOnceAndTheSeventeenthTryKeepsTheArrow) {
   FakeCursors cursors{.refuse_tries = {2, 5}};
-  CountingUploader uploader;
   ToolImages images(cursors.Maker());
   const ToolPictures pictures;
-  for (uint32_t kind = 1; kind <= 17; ++kind) images.Register(pictures.Entry(kind, 9, 9), uploader);
-  images.Register(pictures.Entry(1, 9, 9), uploader);
+  for (uint32_t kind = 1; kind <= 17; ++kind) images.Register(pictures.Entry(kind, 9, 9));
+  images.Register(pictures.Entry(1, 9, 9));
   EXPECT_EQ(cursors.tries, 16);
   EXPECT_EQ(images.CursorTries(), 16);
-  EXPECT_EQ(uploader.uploads.size(), 17u);
   EXPECT_EQ(images.Resolve(static_cast<tools::ToolKind>(1)), WindowCursor{.custom = 101});
   EXPECT_EQ(images.Resolve(static_cast<tools::ToolKind>(2)), WindowCursor{});
   EXPECT_EQ(images.Resolve(static_cast<tools::ToolKind>(16)), WindowCursor{.custom = 116});
@@ -111,9 +102,8 @@ TEST(ToolImages, EachKindIsTakenOnceAndTheSeventeenthTryKeepsTheArrow) {
   // A kind never listed shows the arrow.
   EXPECT_EQ(images.Resolve(static_cast<tools::ToolKind>(40)), WindowCursor{});
 
-  images.Release(uploader);
+  images.Release();
   EXPECT_EQ(cursors.destroyed.size(), 14u);
-  EXPECT_EQ(uploader.released.size(), 17u);
   EXPECT_EQ(images.CursorTries(), 0);
 }
 

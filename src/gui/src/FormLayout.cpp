@@ -77,7 +77,7 @@ void BeginLabeledControl(std::string_view label, bool align) {
     ImGui::PopStyleColor();
     // SameLine's offset counts from the column's start, the cursor position from the window's.
     ImGui::SameLine();
-    ImGui::SetCursorPosX(start + kPropertyLabelWidth + ImGui::GetStyle().ItemSpacing.x);
+    ImGui::SetCursorPosX(start + theme::Scaled(kPropertyLabelWidth) + ImGui::GetStyle().ItemSpacing.x);
   }
   ImGui::SetNextItemWidth(-FLT_MIN);
 }

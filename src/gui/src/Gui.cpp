@@ -43,6 +43,7 @@
 #include "detail/Settling.h"
 #include "detail/SoftenEdgesPanel.h"
 #include "detail/StatusBar.h"
+#include "detail/ToolIcons.h"
 #include "detail/ToolImages.h"
 #include "detail/Toolbar.h"
 #include "detail/ViewControls.h"
@@ -56,6 +57,7 @@
 #include "gui/IconAtlas.h"
 #include "gui/ImUpdates.h"
 #include "gui/Theme.h"
+#include "gui/Widgets.h"
 #include "platform/Window.h"
 #include "platform/WindowEvent.h"
 #include "services/Preferences.h"
@@ -407,6 +409,7 @@ void Gui::Initialize(int32_t /*sample_count*/, GuiOptions options, const std::fi
   ImGui_ImplOpenGL3_Init("#version 410 core");
   data.largest_side = GlTextureUploader::LargestSide();
   data.icons.emplace(data.uploader);
+  detail::RegisterToolIcons(*data.icons);
   SetActiveIconAtlas(&*data.icons);
 }
 
@@ -415,7 +418,7 @@ void Gui::Shutdown() {
   if (data.context == nullptr) return;
   ImGui::SetCurrentContext(data.context);
   data.file_dialogs.Reset();
-  data.tool_images.Release(data.uploader);
+  data.tool_images.Release();
   data.feedback.ReleaseTextures();
   SetActiveIconAtlas(nullptr);
   data.icons.reset();
@@ -464,7 +467,7 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   if (data.context == nullptr) return actions;
   ImGui::SetCurrentContext(data.context);
   for (const application::ToolEntryPresentation& entry : presentation.tool_entries) {
-    data.tool_images.Register(entry, data.uploader);
+    data.tool_images.Register(entry);
   }
   // Dear ImGui 1.86 cannot create a window behind a modal that opened in the same first frame, so the questions
   // wait until the bars exist.
@@ -522,11 +525,11 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
                           .open = &data.sun_open,
                           .draw =
                               [&data, &presentation, &actions] {
-                                std::optional<ImTextureID> icon;
-                                if (const auto id =
-                                        data.tool_images.Icon(static_cast<tools::ToolKind>(presentation.sun_tool_kind)))
-                                  icon = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(*id));
-                                data.sun.DrawContent(presentation, data.registry, icon, actions);
+                                data.sun.DrawContent(
+                                    presentation, data.registry,
+                                    detail::ToolIconTexture(static_cast<tools::ToolKind>(presentation.sun_tool_kind),
+                                                            theme::Scaled(kIconButtonIconSize)),
+                                    actions);
                               }},
       detail::ColumnPanel{.title = detail::kSoftenEdgesTitle, .open = &data.soften_edges_open, .draw = [&] {
                             data.soften_edges.DrawContent(presentation, actions);
@@ -539,12 +542,7 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
 
   detail::DrawToolbar(
       presentation, data.registry,
-      [&data](tools::ToolKind kind) -> std::optional<ImTextureID> {
-        const std::optional<TextureId> icon = data.tool_images.Icon(kind);
-        if (!icon) return std::nullopt;
-        return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(*icon));
-      },
-      actions);
+      [](tools::ToolKind kind) { return detail::ToolIconTexture(kind, theme::Scaled(kIconButtonIconSize)); }, actions);
   data.DrawCommandWindows(presentation, actions);
   detail::StatusBarResult status;
   if (const std::string& notice = StatusNotice(); !notice.empty()) {

@@ -20,6 +20,8 @@ namespace {
 
 // Elements on no layer show in this grey.
 const ImVec4 kDefaultLayerGrey{0.55f, 0.55f, 0.55f, 1.0f};
+// The accent bar at the left of the selected layer, in design pixels.
+constexpr float kSelectedBarWidth = 2.0f;
 
 bool LayerEyeButton(bool visible, bool enabled, const char* tooltip) {
   const ImGuiStyle& style = ImGui::GetStyle();
@@ -114,7 +116,8 @@ void ImLayers::DrawContent(const application::PresentationState& presentation,
     if (selected) selected_row = &row;
     if (ImGui::Selectable("##layer", selected, ImGuiSelectableFlags_None, {0.0f, font})) Select(row.layer);
     if (selected) {
-      ImGui::GetWindowDrawList()->AddRectFilled(at, {at.x + 2.0f, ImGui::GetItemRectMax().y},
+      ImGui::GetWindowDrawList()->AddRectFilled(at,
+                                                {at.x + theme::Scaled(kSelectedBarWidth), ImGui::GetItemRectMax().y},
                                                 theme::GetColorU32(theme::Role::kTextStrong));
     }
     ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(row.visible ? ImGuiCol_Text : ImGuiCol_TextDisabled),

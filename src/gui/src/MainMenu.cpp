@@ -253,17 +253,17 @@ void DrawMainMenuBar(const application::PresentationState& presentation, const M
   const float font_size = ImGui::GetFontSize();
   const float bar_width = ImGui::GetWindowWidth();
   const float version_x = bar_width - style.WindowPadding.x - ImGui::CalcTextSize(kVersion).x;
-  float middle_limit = version_x - 16.0f;
+  float middle_limit = version_x - theme::Scaled(16.0f);
   const float agent_x = middle_limit - (style.ItemInnerSpacing.x + font_size + ImGui::CalcTextSize(kAgentLabel).x);
   const bool show_agent = context.agent_has_control && agent_x >= ImGui::GetCursorPosX();
-  if (show_agent) middle_limit = agent_x - 16.0f;
+  if (show_agent) middle_limit = agent_x - theme::Scaled(16.0f);
   const std::string title = DocumentTitle(presentation);
   const float title_width = theme::TextWidth(title, theme::FontFace::kBold);
   const float menus_end = ImGui::GetCursorPosX();
   const size_t notes = presentation.import_warnings.size();
-  const float notes_width = notes > 0 ? kImportNotesWidth : 0.0f;
-  const float title_x = std::max((bar_width - title_width) * 0.5f, menus_end + 32.0f);
-  if (middle_limit - 24.0f > title_width + title_x + notes_width) {
+  const float notes_width = notes > 0 ? theme::Scaled(kImportNotesWidth) : 0.0f;
+  const float title_x = std::max((bar_width - title_width) * 0.5f, menus_end + theme::Scaled(32.0f));
+  if (middle_limit - theme::Scaled(24.0f) > title_width + title_x + notes_width) {
     ImGui::SetCursorPosX(title_x);
     ImGui::PushFont(theme::Font(theme::FontFace::kBold));
     ImGui::TextUnformatted(title.c_str());

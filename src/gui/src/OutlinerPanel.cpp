@@ -18,6 +18,9 @@
 namespace gui::detail {
 namespace {
 
+// The accent bar at the left of a selected row, in design pixels.
+constexpr float kSelectedBarWidth = 2.0f;
+
 bool ActivationKeyPressed() {
   return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Space), false) ||
          ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
@@ -39,10 +42,14 @@ void DrawRowMarks(const OutlinerRow& row, const std::string& text) {
   const float text_y = min.y + style.FramePadding.y;
   const ImU32 muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
   if (!row.suffix.empty()) {
-    draw.AddText({label_x + ImGui::CalcTextSize(text.c_str()).x + 8.0f, text_y}, muted, row.suffix.c_str());
+    draw.AddText({label_x + ImGui::CalcTextSize(text.c_str()).x + theme::Scaled(8.0f), text_y}, muted,
+                 row.suffix.c_str());
   }
   DrawInterfaceIcon(row.group ? InterfaceIcon::kGroup : InterfaceIcon::kComponent, {label_x, text_y}, font, muted);
-  if (row.selected) draw.AddRectFilled(min, {min.x + 2.0f, max.y}, theme::GetColorU32(theme::Role::kTextStrong));
+  if (row.selected) {
+    draw.AddRectFilled(min, {min.x + theme::Scaled(kSelectedBarWidth), max.y},
+                       theme::GetColorU32(theme::Role::kTextStrong));
+  }
 }
 
 }  // namespace
@@ -100,8 +107,8 @@ void ImOutliner::DrawContent(const application::PresentationState& presentation,
     }
     ImGui::BeginDisabled(!interactive);
     const ImGuiStyle& style = ImGui::GetStyle();
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {style.FramePadding.x, 3.0f});
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {style.ItemSpacing.x, 1.0f});
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {style.FramePadding.x, theme::Scaled(3.0f)});
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {style.ItemSpacing.x, theme::Scaled(1.0f)});
     DrawRows(interactive, actions);
     ImGui::PopStyleVar(2);
     ImGui::EndDisabled();
@@ -122,7 +129,8 @@ void ImOutliner::DrawRows(bool interactive, std::vector<application::Action>& ac
   const float font = ImGui::GetFontSize();
   const float row_height = ImGui::GetFrameHeight() + style.ItemSpacing.y;
   // Blanks in front of the label leave room for the container icon.
-  const std::string blanks(static_cast<size_t>(std::ceil((font + 6.0f) / ImGui::CalcTextSize(" ").x)), ' ');
+  const std::string blanks(static_cast<size_t>(std::ceil((font + theme::Scaled(6.0f)) / ImGui::CalcTextSize(" ").x)),
+                           ' ');
   if (reveal_) {
     const auto found = std::ranges::find(rows_, *reveal_, &OutlinerRow::key);
     if (found != rows_.end()) {

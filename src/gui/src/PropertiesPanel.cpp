@@ -33,6 +33,7 @@ using FlagState = Properties::FlagState;
 
 constexpr std::array<float, 4> kDefaultLayerGrey{0.55f, 0.55f, 0.55f, 1.0f};
 constexpr float kSwatchSide = 40.0f;
+constexpr float kSwatchRounding = 2.0f;
 
 // Text fields give their text on Enter only, whole, even when empty or unchanged.
 bool EnterField(const char* label, std::string& text, const char* hint = "") {
@@ -172,8 +173,8 @@ void DrawMixedSwatch(ImDrawList& draw, ImVec2 at, float side) {
   const ImU32 light = theme::GetColorU32(theme::Role::kNeutralLight);
   const ImU32 dark = theme::GetColorU32(theme::Role::kNeutralDark);
   const float half = side / 2;
-  draw.AddRectFilled(at, {at.x + half, at.y + half}, light, 2.0f);
-  draw.AddRectFilled({at.x + half, at.y + half}, {at.x + side, at.y + side}, dark, 2.0f);
+  draw.AddRectFilled(at, {at.x + half, at.y + half}, light, theme::Scaled(kSwatchRounding));
+  draw.AddRectFilled({at.x + half, at.y + half}, {at.x + side, at.y + side}, dark, theme::Scaled(kSwatchRounding));
   draw.AddTriangleFilled({at.x + half, at.y}, {at.x + side, at.y}, {at.x + side, at.y + half}, dark);
   draw.AddTriangleFilled({at.x, at.y + half}, {at.x, at.y + side}, {at.x + half, at.y + side}, dark);
 }
@@ -200,13 +201,14 @@ void MaterialCard(const Properties::MaterialSummary& material) {
   ImDrawList& draw = *ImGui::GetWindowDrawList();
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const ImVec2 corner{at.x + side, at.y + side};
+  const float rounding = theme::Scaled(kSwatchRounding);
   if (material.mixed) {
     DrawMixedSwatch(draw, at, side);
   } else {
     const model::Color& c = material.color;
-    draw.AddRectFilled(at, corner, ImGui::ColorConvertFloat4ToU32({c.red, c.green, c.blue, c.alpha}), 2.0f);
+    draw.AddRectFilled(at, corner, ImGui::ColorConvertFloat4ToU32({c.red, c.green, c.blue, c.alpha}), rounding);
   }
-  draw.AddRect(at, corner, theme::GetColorU32(theme::Role::kBorderQuiet), 2.0f, 0, 1.0f);
+  draw.AddRect(at, corner, theme::GetColorU32(theme::Role::kBorderQuiet), rounding, 0, theme::Scaled(1.0f));
   ImGui::Dummy({side, side});
   ImGui::SameLine();
   ImGui::BeginGroup();

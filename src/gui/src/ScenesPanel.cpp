@@ -19,6 +19,8 @@ namespace gui::detail {
 namespace {
 
 constexpr char kScenePayload[] = "QUARVEL_SCENE";
+// The bar at the left of the scene the camera shows, in design pixels.
+constexpr float kCurrentBarWidth = 3.0f;
 
 void Toolbar(const application::PresentationState& presentation, std::optional<uint64_t> selected,
              std::vector<application::Action>& actions) {
@@ -106,6 +108,7 @@ void ImScenes::DrawContent(const application::PresentationState& presentation,
   }
   BeginDisabledIf(locked);
   const float font = ImGui::GetFontSize();
+  const float bar = theme::Scaled(kCurrentBarWidth);
   for (uint64_t index = 0; index < names.size(); ++index) {
     ImGui::PushID(static_cast<int>(index));
     const ImVec2 top_left = ImGui::GetCursorScreenPos();
@@ -129,10 +132,10 @@ void ImScenes::DrawContent(const application::PresentationState& presentation,
     const bool current = presentation.current_scene == index;
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     if (current) {
-      draw.AddRectFilled(top_left, {top_left.x + 3.0f, ImGui::GetItemRectMax().y},
+      draw.AddRectFilled(top_left, {top_left.x + bar, ImGui::GetItemRectMax().y},
                          theme::GetColorU32(theme::Role::kTextStrong));
     }
-    draw.AddText({top_left.x + 3.0f + style.ItemInnerSpacing.x, top_left.y}, ImGui::GetColorU32(ImGuiCol_Text),
+    draw.AddText({top_left.x + bar + style.ItemInnerSpacing.x, top_left.y}, ImGui::GetColorU32(ImGuiCol_Text),
                  names[index].c_str());
     SetItemTooltip(current ? "The camera shows this scene. Drag to reorder." : "Show this scene. Drag to reorder.");
     ImGui::PopID();

@@ -16,8 +16,18 @@
 namespace gui::detail {
 namespace {
 
+// Design sizes: each is drawn at Scaled(size).
 constexpr float kMeasureMinWidth = 140.0f;
 constexpr float kSummaryMinRoom = 320.0f;
+constexpr float kTextDrop = 2.0f;  // text below the row's top
+constexpr float kPad = 6.0f;       // inside chips, key caps and the Feedback button
+constexpr float kChipPad = 8.0f;   // either side of the tool's name and inside the measurement box
+constexpr float kExampleGap = 10.0f;
+constexpr float kKeyHintGap = 12.0f;
+constexpr float kSectionGap = 14.0f;  // a separator stands this far from the section on either side
+constexpr float kRounding = 4.0f;
+
+using theme::Scaled;
 
 // Texts of the semibold face are measured and drawn with the bold font.
 float TextWidth(std::string_view text, bool bold = false) {
@@ -32,7 +42,13 @@ float DrawText(ImDrawList& draw_list, ImVec2 at, std::string_view text, ImU32 co
 }
 
 float RowHeight() {
-  return ImGui::GetFontSize() + 4.0f;
+  return ImGui::GetFontSize() + Scaled(4.0f);
+}
+
+// The thin rule between two sections, a text drop short of the row's top and bottom.
+void SeparatorAt(ImDrawList& draw_list, float x, float top) {
+  draw_list.AddLine({x, top + Scaled(kTextDrop)}, {x, top + RowHeight() - Scaled(kTextDrop)},
+                    theme::GetColorU32(theme::Role::kSeparator));
 }
 
 struct HintFit {
@@ -53,7 +69,7 @@ class StatusBarPainter {
     if (steps.empty()) return 0.0f;
     const uint64_t current = presentation_.tool_step;
     float x = at.x;
-    const float y = at.y + 2;
+    const float y = at.y + Scaled(kTextDrop);
     auto text = [&](std::string_view value, ImU32 color, bool bold = false) {
       x += draw ? DrawText(draw_list_, {x, y}, value, color, bold) : TextWidth(value, bold);
     };
@@ -80,14 +96,15 @@ class StatusBarPainter {
     const float sample = TextWidth(example.text, true);
     const float meaning = example.meaning.empty() ? 0.0f : TextWidth(example.meaning);
     if (draw) {
-      const ImVec2 end = {at.x + sample + 12, at.y + RowHeight()};
-      draw_list_.AddRectFilled(at, end, theme::GetColorU32(theme::Role::kBackdrop), 4.0f);
-      draw_list_.AddRect(at, end, theme::GetColorU32(theme::Role::kAccent, 0.7f), 4.0f);
-      DrawText(draw_list_, {at.x + 6, at.y + 2}, example.text, theme::GetColorU32(theme::Role::kAccentStrong), true);
-      DrawText(draw_list_, {at.x + sample + 18, at.y + 2}, example.meaning,
+      const ImVec2 end = {at.x + sample + 2 * Scaled(kPad), at.y + RowHeight()};
+      draw_list_.AddRectFilled(at, end, theme::GetColorU32(theme::Role::kBackdrop), Scaled(kRounding));
+      draw_list_.AddRect(at, end, theme::GetColorU32(theme::Role::kAccent, 0.7f), Scaled(kRounding));
+      DrawText(draw_list_, {at.x + Scaled(kPad), at.y + Scaled(kTextDrop)}, example.text,
+               theme::GetColorU32(theme::Role::kAccentStrong), true);
+      DrawText(draw_list_, {end.x + Scaled(kPad), at.y + Scaled(kTextDrop)}, example.meaning,
                theme::GetColorU32(theme::Role::kTextMuted));
     }
-    return sample + 12 + 6 + meaning;
+    return sample + 3 * Scaled(kPad) + meaning;
   }
 
   float KeyHint(const tools::KeyHint& hint, ImVec2 at, bool draw) const {
@@ -97,35 +114,41 @@ class StatusBarPainter {
       if (key.empty()) continue;
       if (!first) {
         const float plus = TextWidth("+");
-        if (draw) DrawText(draw_list_, {x + 3, at.y + 2}, "+", theme::GetColorU32(theme::Role::kTextMuted));
-        x += plus + 6;
+        if (draw) {
+          DrawText(draw_list_, {x + Scaled(kPad) / 2, at.y + Scaled(kTextDrop)}, "+",
+                   theme::GetColorU32(theme::Role::kTextMuted));
+        }
+        x += plus + Scaled(kPad);
       }
       first = false;
-      const float cap = TextWidth(key) + 12;
+      const float cap = TextWidth(key) + 2 * Scaled(kPad);
       if (draw) {
         const ImVec2 end = {x + cap, at.y + RowHeight()};
-        draw_list_.AddRectFilled({x, at.y}, end, theme::GetColorU32(theme::Role::kControl), 4.0f);
-        draw_list_.AddRect({x, at.y}, end, theme::GetColorU32(theme::Role::kBorderQuiet), 4.0f);
-        DrawText(draw_list_, {x + 6, at.y + 2}, key, theme::GetColorU32(theme::Role::kText));
+        draw_list_.AddRectFilled({x, at.y}, end, theme::GetColorU32(theme::Role::kControl), Scaled(kRounding));
+        draw_list_.AddRect({x, at.y}, end, theme::GetColorU32(theme::Role::kBorderQuiet), Scaled(kRounding));
+        DrawText(draw_list_, {x + Scaled(kPad), at.y + Scaled(kTextDrop)}, key, theme::GetColorU32(theme::Role::kText));
       }
       x += cap;
     }
-    if (draw) DrawText(draw_list_, {x + 6, at.y + 2}, hint.action, theme::GetColorU32(theme::Role::kTextMuted));
-    return x - at.x + TextWidth(hint.action) + 6;
+    if (draw) {
+      DrawText(draw_list_, {x + Scaled(kPad), at.y + Scaled(kTextDrop)}, hint.action,
+               theme::GetColorU32(theme::Role::kTextMuted));
+    }
+    return x - at.x + TextWidth(hint.action) + Scaled(kPad);
   }
 
   float ConfigurationWidth(size_t key_hints, size_t examples, bool compact) const {
     float width = TextWidth(presentation_.guidance);
-    if (!presentation_.tool_steps.empty()) width += Steps({}, compact, false) + 28;
+    if (!presentation_.tool_steps.empty()) width += Steps({}, compact, false) + 2 * Scaled(kSectionGap);
     if (examples > 0) {
       for (size_t index = 0; index < examples; ++index)
-        width += Example(presentation_.tool_examples[index], {}, false) + 10;
-      width += 14;
+        width += Example(presentation_.tool_examples[index], {}, false) + Scaled(kExampleGap);
+      width += Scaled(kSectionGap);
     }
     if (key_hints > 0) {
       for (size_t index = 0; index < key_hints; ++index)
-        width += KeyHint(presentation_.tool_shortcuts[index], {}, false) + 12;
-      width += 14;
+        width += KeyHint(presentation_.tool_shortcuts[index], {}, false) + Scaled(kKeyHintGap);
+      width += Scaled(kSectionGap);
     }
     return width;
   }
@@ -155,23 +178,22 @@ class StatusBarPainter {
     float x = at.x;
     if (!presentation_.tool_steps.empty()) {
       const float steps = Steps({x, at.y}, fit.compact_steps, true);
-      draw_list_.AddLine({x + steps + 14, at.y + 2}, {x + steps + 14, at.y + height - 2},
-                         theme::GetColorU32(theme::Role::kSeparator));
-      x += steps + 28;
+      SeparatorAt(draw_list_, x + steps + Scaled(kSectionGap), at.y);
+      x += steps + 2 * Scaled(kSectionGap);
     }
-    x += DrawText(draw_list_, {x, at.y + 2}, presentation_.guidance,
+    x += DrawText(draw_list_, {x, at.y + Scaled(kTextDrop)}, presentation_.guidance,
                   theme::GetColorU32(presentation_.status_is_error ? theme::Role::kError : theme::Role::kText));
     if (fit.examples > 0) {
-      x += 14;
+      x += Scaled(kSectionGap);
       for (size_t index = 0; index < fit.examples; ++index) {
-        x += 10;
+        x += Scaled(kExampleGap);
         x += Example(presentation_.tool_examples[index], {x, at.y}, true);
       }
     }
     if (fit.key_hints > 0) {
-      x += 14;
+      x += Scaled(kSectionGap);
       for (size_t index = 0; index < fit.key_hints; ++index) {
-        x += 12;
+        x += Scaled(kKeyHintGap);
         x += KeyHint(presentation_.tool_shortcuts[index], {x, at.y}, true);
       }
     }
@@ -189,35 +211,40 @@ class StatusBarPainter {
     const float value_width = TextWidth(value, typing);
     const float message_width = TextWidth(message);
     const float label_width = TextWidth(label);
-    const float wanted = (typing ? 4.0f : 0.0f) + value_width + (message.empty() ? 0.0f : message_width + 16) + 16;
-    const float widest = std::max(0.4f * ImGui::GetIO().DisplaySize.x - label_width - 8, kMeasureMinWidth);
-    const float width = wanted > widest ? widest : std::max(wanted, kMeasureMinWidth);
+    const float inset = Scaled(kChipPad);
+    const float wanted =
+        (typing ? Scaled(4.0f) : 0.0f) + value_width + (message.empty() ? 0.0f : message_width + 2 * inset) + 2 * inset;
+    const float narrowest = Scaled(kMeasureMinWidth);
+    const float widest = std::max(0.4f * ImGui::GetIO().DisplaySize.x - label_width - inset, narrowest);
+    const float width = wanted > widest ? widest : std::max(wanted, narrowest);
     const float left = right - width;
     const float font_size = ImGui::GetFontSize();
-    const ImVec2 box_min = {left, origin.y - 1};
-    const ImVec2 box_max = {right, origin.y + font_size + 5};
-    draw_list_.AddRectFilled(box_min, box_max, theme::GetColorU32(theme::Role::kBackdrop), 4.0f);
+    const float drop = Scaled(kTextDrop);
+    const ImVec2 box_min = {left, origin.y - Scaled(1.0f)};
+    const ImVec2 box_max = {right, origin.y + font_size + Scaled(5.0f)};
+    draw_list_.AddRectFilled(box_min, box_max, theme::GetColorU32(theme::Role::kBackdrop), Scaled(kRounding));
     const theme::Role border =
         invalid ? theme::Role::kError : (typing ? theme::Role::kAccent : theme::Role::kSeparator);
-    draw_list_.AddRect(box_min, box_max, theme::GetColorU32(border), 4.0f, 0, typing ? 1.5f : 1.0f);
+    draw_list_.AddRect(box_min, box_max, theme::GetColorU32(border), Scaled(kRounding), 0,
+                       Scaled(typing ? 1.5f : 1.0f));
     draw_list_.PushClipRect(box_min, box_max, true);
     const ImU32 value_color = typing ? theme::GetColorU32(theme::Role::kText)
                                      : theme::GetColorU32(theme::Role::kTextMuted, placeholder ? 0.6f : 1.0f);
-    DrawText(draw_list_, {left + 8, origin.y + 2}, value, value_color, typing);
+    DrawText(draw_list_, {left + inset, origin.y + drop}, value, value_color, typing);
     if (typing) {
-      const float caret = left + 8 + value_width + 2;
-      draw_list_.AddLine({caret, origin.y + 3}, {caret, origin.y + font_size + 1},
-                         theme::GetColorU32(invalid ? theme::Role::kError : theme::Role::kAccent), 1.5f);
+      const float caret = left + inset + value_width + drop;
+      draw_list_.AddLine({caret, origin.y + Scaled(3.0f)}, {caret, origin.y + font_size + Scaled(1.0f)},
+                         theme::GetColorU32(invalid ? theme::Role::kError : theme::Role::kAccent), Scaled(1.5f));
     }
     if (!message.empty()) {
-      const float message_x = std::max(right - 8 - message_width, left + 8 + value_width + 16);
-      DrawText(draw_list_, {message_x, origin.y + 2}, message,
+      const float message_x = std::max(right - inset - message_width, left + inset + value_width + 2 * inset);
+      DrawText(draw_list_, {message_x, origin.y + drop}, message,
                theme::GetColorU32(invalid ? theme::Role::kError : theme::Role::kTextMuted));
     }
     draw_list_.PopClipRect();
-    DrawText(draw_list_, {left - 8 - label_width, origin.y + 2}, label,
+    DrawText(draw_list_, {left - inset - label_width, origin.y + drop}, label,
              theme::GetColorU32(typing ? theme::Role::kText : theme::Role::kTextMuted));
-    return left - 8 - label_width - 14;
+    return left - inset - label_width - Scaled(kSectionGap);
   }
 
   // The model's length unit, right-aligned; returns the limit left of it.
@@ -226,8 +253,8 @@ class StatusBarPainter {
     const std::string text =
         fmt::format("Units: {}", units::GetLengthUnit(units::LengthUnit{presentation_.units.lengthUnit}).symbol);
     const float left = right - TextWidth(text);
-    DrawText(draw_list_, {left, origin.y + 2}, text, theme::GetColorU32(theme::Role::kTextMuted));
-    return left - 14;
+    DrawText(draw_list_, {left, origin.y + Scaled(kTextDrop)}, text, theme::GetColorU32(theme::Role::kTextMuted));
+    return left - Scaled(kSectionGap);
   }
 
  private:
@@ -262,18 +289,18 @@ void HintTooltip(const application::PresentationState& presentation) {
 bool FeedbackButton(ImDrawList& draw_list, ImVec2 origin, float left, float width) {
   const float height = RowHeight();
   const float font_size = ImGui::GetFontSize();
-  draw_list.AddLine({left - 14, origin.y + 2}, {left - 14, origin.y + font_size + 2},
-                    theme::GetColorU32(theme::Role::kSeparator));
+  SeparatorAt(draw_list, left - Scaled(kSectionGap), origin.y);
   ImGui::SetCursorScreenPos({left, origin.y});
   const bool pressed = ImGui::InvisibleButton("Feedback", {width, height});
   const bool hovered = ImGui::IsItemHovered();
   if (hovered) {
     draw_list.AddRectFilled({left, origin.y}, {left + width, origin.y + height},
-                            theme::GetColorU32(theme::Role::kControlHovered), 4.0f);
+                            theme::GetColorU32(theme::Role::kControlHovered), Scaled(kRounding));
   }
   const ImU32 color = theme::GetColorU32(hovered ? theme::Role::kText : theme::Role::kTextMuted);
-  DrawIcon(draw_list, "feedback", {left + 6, origin.y + 2}, font_size, color, std::max(0.075f * font_size, 1.0f));
-  DrawText(draw_list, {left + 6 + font_size + 6, origin.y + 2}, "Feedback", color);
+  const ImVec2 icon_at = {left + Scaled(kPad), origin.y + Scaled(kTextDrop)};
+  DrawIcon(draw_list, "feedback", icon_at, font_size, color, std::max(0.075f * font_size, 1.0f));
+  DrawText(draw_list, {icon_at.x + font_size + Scaled(kPad), icon_at.y}, "Feedback", color);
   if (hovered && ImGui::GetCurrentContext()->HoveredIdTimer > 0.5f) {
     ImGui::SetTooltip("Report a bug or send feedback with an annotated screenshot");
   }
@@ -286,10 +313,13 @@ StatusBarResult StatusBarContent(const application::PresentationState& presentat
   const ImVec2 window = ImGui::GetWindowPos();
   const float display_width = ImGui::GetIO().DisplaySize.x;
   const ImVec2 origin = ImGui::GetCursorScreenPos();
-  const float bar_right = window.x + display_width - 10;
-  const float feedback_width = ImGui::GetFontSize() + 12 + 6 + TextWidth("Feedback");
+  const float bar_right = window.x + display_width - ImGui::GetStyle().WindowPadding.x;
+  const float feedback_width = ImGui::GetFontSize() + 3 * Scaled(kPad) + TextWidth("Feedback");
   const float feedback_left = bar_right - feedback_width;
-  const float right = feedback_available ? feedback_left - 28 : bar_right;
+  const float right = feedback_available ? feedback_left - 2 * Scaled(kSectionGap) : bar_right;
+  const float drop = Scaled(kTextDrop);
+  const float pad = Scaled(kPad);
+  const float chip_pad = Scaled(kChipPad);
   const float height = RowHeight();
   draw_list.AddLine(window, {window.x + display_width, window.y}, theme::GetColorU32(theme::Role::kSeparator));
 
@@ -297,23 +327,24 @@ StatusBarResult StatusBarContent(const application::PresentationState& presentat
   const std::string_view tool =
       presentation.active_tool.empty() ? std::string_view("Ready") : std::string_view(presentation.active_tool);
   const float tool_width = TextWidth(tool, true);
-  draw_list.AddRectFilled(origin, {origin.x + tool_width + 16, origin.y + height},
-                          theme::GetColorU32(theme::Role::kSelected), 4.0f);
-  DrawText(draw_list, {origin.x + 8, origin.y + 2}, tool, theme::GetColorU32(theme::Role::kText), true);
-  ImGui::InvisibleButton("##tool", {tool_width + 16, height});
+  draw_list.AddRectFilled(origin, {origin.x + tool_width + 2 * chip_pad, origin.y + height},
+                          theme::GetColorU32(theme::Role::kSelected), Scaled(kRounding));
+  DrawText(draw_list, {origin.x + chip_pad, origin.y + drop}, tool, theme::GetColorU32(theme::Role::kText), true);
+  ImGui::InvisibleButton("##tool", {tool_width + 2 * chip_pad, height});
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Editing context: %s", presentation.edit_path_label.c_str());
 
-  float x = origin.x + tool_width + 16;
+  float x = origin.x + tool_width + 2 * chip_pad;
   const float chips_start = x;
   for (const tools::StatusToggle& toggle : presentation.tool_modes) {
     if (!toggle.on) continue;
     const std::string text = fmt::format("\u2713 {}", toggle.label);
-    const float chip = TextWidth(text) + 12;
-    x += 6;
+    const float chip = TextWidth(text) + 2 * pad;
+    x += pad;
     draw_list.AddRectFilled({x, origin.y}, {x + chip, origin.y + height}, theme::GetColorU32(theme::Role::kAccentTint),
-                            4.0f);
-    draw_list.AddRect({x, origin.y}, {x + chip, origin.y + height}, theme::GetColorU32(theme::Role::kAccent), 4.0f);
-    DrawText(draw_list, {x + 6, origin.y + 2}, text, theme::GetColorU32(theme::Role::kAccentStrong));
+                            Scaled(kRounding));
+    draw_list.AddRect({x, origin.y}, {x + chip, origin.y + height}, theme::GetColorU32(theme::Role::kAccent),
+                      Scaled(kRounding));
+    DrawText(draw_list, {x + pad, origin.y + drop}, text, theme::GetColorU32(theme::Role::kAccentStrong));
     x += chip;
   }
   const float chips_width = x - chips_start;
@@ -325,20 +356,20 @@ StatusBarResult StatusBarContent(const application::PresentationState& presentat
   const bool units = presentation.measurement_state == 0 && presentation.tool_examples.empty();
   float limit = units ? painter.UnitsLabel(origin, right) : painter.MeasurementBox(origin, right);
   const bool units_shown = units && presentation.document_available;
-  const float units_left = limit + 14;
+  const float gap = Scaled(kSectionGap);
+  const float units_left = limit + gap;
   if (!presentation.selection_summary.empty()) {
     const float summary = TextWidth(presentation.selection_summary);
     const float summary_x = limit - summary;
-    if (summary > 0 && (summary_x - 28) - (x + 14) >= kSummaryMinRoom) {
-      DrawText(draw_list, {summary_x, origin.y + 2}, presentation.selection_summary,
+    if (summary > 0 && (summary_x - 2 * gap) - (x + gap) >= Scaled(kSummaryMinRoom)) {
+      DrawText(draw_list, {summary_x, origin.y + drop}, presentation.selection_summary,
                theme::GetColorU32(theme::Role::kTextMuted));
-      draw_list.AddLine({summary_x - 14, origin.y + 2}, {summary_x - 14, origin.y + height - 2},
-                        theme::GetColorU32(theme::Role::kSeparator));
-      limit = summary_x - 28;
+      SeparatorAt(draw_list, summary_x - gap, origin.y);
+      limit = summary_x - 2 * gap;
     }
   }
 
-  ImGui::SameLine(0.0f, 14.0f);
+  ImGui::SameLine(0.0f, gap);
   const ImVec2 hint_at = ImGui::GetCursorScreenPos();
   const float room = std::max(limit - hint_at.x, 0.0f);
   const HintFit fit = painter.Fit(room);

@@ -41,33 +41,21 @@ ToolImages::ToolImages(CursorMaker maker) : maker_(std::move(maker)) {}
 
 ToolImages::~ToolImages() = default;
 
-void ToolImages::Register(const application::ToolEntryPresentation& entry, TextureUploader& uploader) {
-  const auto [found, inserted] = entries_.try_emplace(static_cast<uint32_t>(entry.kind));
+void ToolImages::Register(const application::ToolEntryPresentation& entry) {
+  const auto [found, inserted] = cursors_.try_emplace(static_cast<uint32_t>(entry.kind), 0);
   if (!inserted) return;
-  Entry& made = found->second;
   if (CursorImageUsable(entry.cursor) && cursor_tries_ < kCursorTries) {
     ++cursor_tries_;
-    made.cursor = maker_.create(entry.cursor.width, entry.cursor.height,
-                                std::vector<uint8_t>(entry.cursor.pixels.begin(), entry.cursor.pixels.end()),
-                                entry.cursor.hotspot_x, entry.cursor.hotspot_y);
+    found->second = maker_.create(entry.cursor.width, entry.cursor.height,
+                                  std::vector<uint8_t>(entry.cursor.pixels.begin(), entry.cursor.pixels.end()),
+                                  entry.cursor.hotspot_x, entry.cursor.hotspot_y);
   }
-  if (!entry.icon.IsEmpty()) {
-    made.icon = uploader.Upload(
-        image::ImageBitmap{.width = entry.icon.width,
-                           .height = entry.icon.height,
-                           .pixels = std::vector<uint8_t>(entry.icon.pixels.begin(), entry.icon.pixels.end())});
-  }
-}
-
-std::optional<TextureId> ToolImages::Icon(tools::ToolKind kind) const {
-  const auto found = entries_.find(static_cast<uint32_t>(kind));
-  return found == entries_.end() ? std::nullopt : found->second.icon;
 }
 
 WindowCursor ToolImages::Resolve(const CursorChoice& choice) {
   if (const tools::ToolKind* tool = std::get_if<tools::ToolKind>(&choice)) {
-    const auto found = entries_.find(static_cast<uint32_t>(*tool));
-    return {.custom = found == entries_.end() ? 0 : found->second.cursor};
+    const auto found = cursors_.find(static_cast<uint32_t>(*tool));
+    return {.custom = found == cursors_.end() ? 0 : found->second};
   }
   const platform::StandardCursor shape = std::get<platform::StandardCursor>(choice);
   const std::optional<size_t> artwork = ArtworkIndex(shape);
@@ -85,15 +73,14 @@ WindowCursor ToolImages::Resolve(const CursorChoice& choice) {
   return found->second != 0 ? WindowCursor{.custom = found->second} : WindowCursor{.standard = shape};
 }
 
-void ToolImages::Release(TextureUploader& uploader) {
-  for (const auto& [kind, entry] : entries_) {
-    if (entry.cursor != 0) maker_.destroy(entry.cursor);
-    if (entry.icon) uploader.Release(*entry.icon);
+void ToolImages::Release() {
+  for (const auto& [kind, cursor] : cursors_) {
+    if (cursor != 0) maker_.destroy(cursor);
   }
   for (const auto& [shape, cursor] : artwork_cursors_) {
     if (cursor != 0) maker_.destroy(cursor);
   }
-  entries_.clear();
+  cursors_.clear();
   artwork_cursors_.clear();
   cursor_tries_ = 0;
 }

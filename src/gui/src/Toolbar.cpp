@@ -23,8 +23,6 @@ constexpr float kOverflowWidth = 112.0f;
 constexpr float kActiveToolRoom = 180.0f;
 constexpr float kLogoRoom = 55.762756f;
 constexpr char kMoreTools[] = "More tools";
-// The size icon buttons draw their icon at.
-constexpr float kPluginIconSize = 24.0f;
 
 void RunEntry(const ToolbarEntry& entry, const application::PresentationState& presentation,
               const application::CommandRegistry& registry, std::vector<application::Action>& actions) {
@@ -37,7 +35,7 @@ std::optional<ImTextureID> EntryIcon(const ToolbarEntry& entry, const ToolIconLo
   IconAtlas* atlas = ActiveIconAtlas();
   // Registering unchanged text again costs nothing; a text that does not parse leaves the stand-in.
   if (atlas == nullptr || !atlas->RegisterIcon(entry.icon_name, entry.icon_svg)) return std::nullopt;
-  return IconTexture(entry.icon_name, kPluginIconSize);
+  return IconTexture(entry.icon_name, theme::Scaled(kIconButtonIconSize));
 }
 
 void EntryTooltip(const ToolbarEntry& entry) {

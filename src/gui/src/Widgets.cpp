@@ -38,7 +38,6 @@ const std::array<ImVec2, 4> kLogoTopFace = {{{256, 70}, {440, kLogoY1}, {256, kL
 
 constexpr float kIconButtonSize = 40.0f;
 const ImVec2 kIconOffset = {8, 7};
-constexpr float kIconSize = 24.0f;
 
 }  // namespace
 
@@ -227,7 +226,7 @@ bool IconButton(const char* id, std::optional<ImTextureID> icon, bool selected, 
   const bool hovered = ImGui::IsItemHovered();
   const ImVec2 corner = ImGui::GetItemRectMin();
   const ImVec2 icon_corner = {corner.x + kIconOffset.x * s, corner.y + kIconOffset.y * s};
-  const float icon_size = kIconSize * s;
+  const float icon_size = theme::Scaled(kIconButtonIconSize);
 
   ImU32 tint = ImGui::GetColorU32(ImGuiCol_TextDisabled);
   if (enabled)

@@ -4,10 +4,12 @@
 #include <GL/glcorearb.h>
 
 #include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "MenuGeometry.h"
+#include "SunPanelGeometry.h"
 #include "model/Entities.h"
 #include "model/MeshPolygon.h"
 #include "model/Model.h"
@@ -79,6 +81,17 @@ Step AppWindowTest::Sequence(std::vector<Step> steps) {
     while (next < steps.size() && steps[next]()) ++next;
     return next == steps.size();
   };
+}
+
+Step AppWindowTest::ClickRealSun() {
+  auto target = std::make_shared<ImVec2>();
+  return Sequence({Frames(3), Do([this, target] {
+                     const ImGuiWindow* content = LowerPaneContent();
+                     ASSERT_NE(content, nullptr);
+                     *target = RealSunSwitch(*content);
+                     MoveTo(target->x, target->y);
+                   }),
+                   Frames(2), Do([this, target] { Click(target->x, target->y); })});
 }
 
 Step AppWindowTest::OpenCommandPalette() {

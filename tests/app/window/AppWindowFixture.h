@@ -53,6 +53,9 @@ class AppWindowTest : public ::testing::Test {
   static Step Sequence(std::vector<Step> steps);
   // Opens the command palette the way a user does, with Shift+S.
   Step OpenCommandPalette();
+  // Clicks the Sun panel's "Real sun" switch. The content's scroll bar comes and goes with the mode a frame late,
+  // so the switch is placed once the layout has settled.
+  Step ClickRealSun();
 
   // Input through the App's event entry, in framebuffer pixels.
   void Send(platform::WindowEvent event);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppWindowFixture.h"
+#include "SunPanelGeometry.h"
 #include "platform/Window.h"
 
 namespace app::window_test {
@@ -23,31 +24,8 @@ class AppWindowSun : public AppWindowTest {
     return WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout");
   }
 
-  // The Sun panel's content window inside the lower pane.
-  static const ImGuiWindow* Content() {
-    for (const ImGuiWindow* window : GImGui->Windows) {
-      if (window->Active && std::string_view(window->Name).starts_with("##LowerPane/##Content")) return window;
-    }
-    return nullptr;
-  }
-
   Step PanelShown() {
-    return WaitFor([] { return Content() != nullptr; }, "the Sun panel");
-  }
-
-  // The mode switch stands right-aligned on the first row, "Real sun" first. The content's scroll bar comes and goes
-  // with the mode a frame late, so the switch is placed once the layout has settled.
-  Step ClickRealSun() {
-    return Sequence({Frames(3), Do([this] {
-                       const ImGuiWindow* content = Content();
-                       ASSERT_NE(content, nullptr);
-                       const float padding = ImGui::GetStyle().FramePadding.x;
-                       const float pair =
-                           ImGui::CalcTextSize("Real sun").x + ImGui::CalcTextSize("By hand").x + 4 * padding;
-                       target_ = {content->WorkRect.Max.x - pair + 8, content->DC.CursorStartPos.y + 20};
-                       MoveTo(target_.x, target_.y);
-                     }),
-                     Frames(2), Do([this] { Click(target_.x, target_.y); })});
+    return WaitFor([] { return LowerPaneContent() != nullptr; }, "the Sun panel");
   }
 
   ImVec2 target_;
@@ -82,7 +60,7 @@ TEST_F(AppWindowSun, RealSunUndoCitySearchAndReopen) {
       Frames(2),
       Do([this] {
         // The city search field spans the width right under the first row.
-        const ImGuiWindow* content = Content();
+        const ImGuiWindow* content = LowerPaneContent();
         ASSERT_NE(content, nullptr);
         target_ = {content->DC.CursorStartPos.x + 60, content->DC.CursorStartPos.y + 48 + ImGui::GetFrameHeight() / 2};
         MoveTo(target_.x, target_.y);
@@ -105,7 +83,7 @@ TEST_F(AppWindowSun, RealSunUndoCitySearchAndReopen) {
         EXPECT_TRUE(sun.shadows) << "moving the sun turns shadows on";
         SaveScreenshot("sun_tokyo");
         // The Shadows check box stands right of the 40-pixel Sun tool button, centred on the first row.
-        const ImGuiWindow* content = Content();
+        const ImGuiWindow* content = LowerPaneContent();
         ASSERT_NE(content, nullptr);
         target_ = {content->DC.CursorStartPos.x + 52 + ImGui::GetFrameHeight() / 2, content->DC.CursorStartPos.y + 20};
         MoveTo(target_.x, target_.y);

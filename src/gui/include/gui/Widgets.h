@@ -58,6 +58,8 @@ enum class LinkClick { kNone, kOpened, kFailed };
 // Tells, in the frame it is clicked, whether the browser could be started.
 LinkClick TextLink(const char* label, std::string_view address);
 
+// The side of the icon an IconButton draws, in design pixels.
+inline constexpr float kIconButtonIconSize = 24.0f;
 // The 40-pixel square tool button: the icon (or "?" without one) tinted by state, and the accent bar under it
 // while selected. True in the frame it is clicked.
 bool IconButton(const char* id, std::optional<ImTextureID> icon, bool selected, bool enabled);

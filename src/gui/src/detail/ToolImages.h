@@ -1,6 +1,6 @@
-// The tools' pictures as the interface uses them, taken once per tool kind: the icon as a GUI texture and the
-// cursor as a window cursor. The window system offers at most 16 tries at tool cursors, failures counted; the
-// cursors GLFW 3.3 lacks (resize-all, the diagonals, not-allowed) are made from our own artwork.
+// The tools' cursors as window cursors, taken once per tool kind (their icons come from the icon atlas, see
+// ToolIcons.h). The window system offers at most 16 tries at tool cursors, failures counted; the cursors GLFW 3.3
+// lacks (resize-all, the diagonals, not-allowed) are made from our own artwork.
 #pragma once
 
 #include <array>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "detail/CursorChoice.h"
-#include "gui/TextureUploader.h"
 #include "platform/Window.h"
 
 namespace application {
@@ -43,23 +42,18 @@ class ToolImages {
   ToolImages(const ToolImages&) = delete;
   ToolImages& operator=(const ToolImages&) = delete;
 
-  // Takes the entry's pictures the first time its tool kind is seen; later calls change nothing.
-  void Register(const application::ToolEntryPresentation& entry, TextureUploader& uploader);
-  [[nodiscard]] std::optional<TextureId> Icon(tools::ToolKind kind) const;
+  // Takes the entry's cursor the first time its tool kind is seen; later calls change nothing.
+  void Register(const application::ToolEntryPresentation& entry);
   // What the window shows for the choice: a tool without a cursor of its own shows the arrow.
   WindowCursor Resolve(const CursorChoice& choice);
   [[nodiscard]] int32_t CursorTries() const { return cursor_tries_; }
-  // Gives back every texture and cursor, and starts counting tries afresh.
-  void Release(TextureUploader& uploader);
+  // Gives back every cursor, and starts counting tries afresh.
+  void Release();
 
  private:
-  struct Entry {
-    platform::CursorId cursor = 0;
-    std::optional<TextureId> icon;
-  };
-
   CursorMaker maker_;
-  std::unordered_map<uint32_t, Entry> entries_;
+  // By tool kind; 0 for a tool whose cursor was refused or not tried.
+  std::unordered_map<uint32_t, platform::CursorId> cursors_;
   int32_t cursor_tries_ = 0;
   // The artwork cursors by shape, made on first use; 0 when refused.
   std::unordered_map<int32_t, platform::CursorId> artwork_cursors_;

@@ -23,6 +23,8 @@ namespace {
 constexpr double kCloseAfterSendSeconds = 1.2;
 constexpr float kToolGap = 4.0f;
 constexpr float kGroupGap = 16.0f;
+// The pen, arrow and box are drawn this wide on the preview, whatever its zoom.
+constexpr float kPenWidth = 4.0f;
 // The window reads at a larger size than the panels, under a heading in the 24-pixel bold face.
 constexpr float kWindowFontSize = 16.0f;
 constexpr float kHeadingFontSize = 24.0f;
@@ -154,7 +156,7 @@ void ImFeedback::Draw() {
       ImGui::Separator();
       const ImVec2 available = ImGui::GetContentRegionAvail();
       const float spacing = ImGui::GetStyle().ItemSpacing.x;
-      const float left = std::max(available.x - std::min(0.42f * available.x, 360.0f) - spacing, 1.0f);
+      const float left = std::max(available.x - std::min(0.42f * available.x, theme::Scaled(360.0f)) - spacing, 1.0f);
       ImGui::BeginChild("##screenshot", {left, available.y}, false,
                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
       DrawPreview();
@@ -180,7 +182,7 @@ void ImFeedback::DrawToolbar() {
   BeginDisabledIf(state_ == State::kSending || !HasScreenshot());
   for (size_t index = 0; index < kStrokeTools.size(); ++index) {
     const StrokeTool& tool = kStrokeTools[index];
-    if (index > 0) ImGui::SameLine(0.0f, kToolGap);
+    if (index > 0) ImGui::SameLine(0.0f, theme::Scaled(kToolGap));
     const bool current = tool.kind == tool_;
     if (current) {
       ImGui::PushStyleColor(ImGuiCol_Button, theme::GetColorVec4(theme::Role::kSelected));
@@ -193,7 +195,7 @@ void ImFeedback::DrawToolbar() {
   }
   const float side = ImGui::GetFrameHeight();
   for (size_t index = 0; index < kStrokeColors.size(); ++index) {
-    ImGui::SameLine(0.0f, index == 0 ? kGroupGap : kToolGap);
+    ImGui::SameLine(0.0f, theme::Scaled(index == 0 ? kGroupGap : kToolGap));
     const std::string label(kStrokeColors[index].label);
     if (ImGui::ColorButton(label.c_str(), Packed(kStrokeColors[index].packed),
                            ImGuiColorEditFlags_NoAlpha | ImGuiColorEditFlags_NoTooltip, {side, side})) {
@@ -201,13 +203,14 @@ void ImFeedback::DrawToolbar() {
     }
     if (index == color_index_) {
       ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
-                                          theme::GetColorU32(theme::Role::kText), 3.0f, 0, 2.0f);
+                                          theme::GetColorU32(theme::Role::kText), theme::Scaled(3.0f), 0,
+                                          theme::Scaled(2.0f));
     }
   }
-  ImGui::SameLine(0.0f, kGroupGap);
+  ImGui::SameLine(0.0f, theme::Scaled(kGroupGap));
   BeginDisabledIf(strokes_.empty());
   if (ImGui::Button("Undo")) strokes_.pop_back();
-  ImGui::SameLine(0.0f, kToolGap);
+  ImGui::SameLine(0.0f, theme::Scaled(kToolGap));
   if (ImGui::Button("Clear")) strokes_.clear();
   EndDisabledIf();
   EndDisabledIf();
@@ -238,8 +241,10 @@ void ImFeedback::DrawPreview() {
   const cgmath::Point2<float> at{(pointer.x - origin.x) / scale, (pointer.y - origin.y) / scale};
   const bool active = ImGui::IsItemActive();
   if (state_ != State::kSending && ImGui::IsItemActivated()) {
-    stroke_in_progress_ = FeedbackStroke{
-        .kind = tool_, .color = kStrokeColors[color_index_].packed, .width = 4.0f / scale, .points = {at}};
+    stroke_in_progress_ = FeedbackStroke{.kind = tool_,
+                                         .color = kStrokeColors[color_index_].packed,
+                                         .width = theme::Scaled(kPenWidth) / scale,
+                                         .points = {at}};
   }
   if (stroke_in_progress_ && active) {
     std::vector<cgmath::Point2<float>>& points = stroke_in_progress_->points;

@@ -116,20 +116,24 @@ void DrawNight(ImDrawList& draw_list, ImVec2 top_left, ImVec2 size, const WorldM
 void DrawSiteMarker(ImDrawList& draw_list, ImVec2 top_left, ImVec2 size, ImVec2 site) {
   const ImU32 accent = theme::GetColorU32(theme::Role::kAccent);
   float arrow = 0.0f;  // toward the edge the site is held off: -1 up, 1 down
-  if (site.y < top_left.y + 20) {
-    site.y = top_left.y + 20;
+  const float margin = theme::Scaled(20.0f);
+  if (site.y < top_left.y + margin) {
+    site.y = top_left.y + margin;
     arrow = -1.0f;
-  } else if (site.y > top_left.y + size.y - 20) {
-    site.y = top_left.y + size.y - 20;
+  } else if (site.y > top_left.y + size.y - margin) {
+    site.y = top_left.y + size.y - margin;
     arrow = 1.0f;
   }
   if (arrow != 0.0f) {
-    draw_list.AddTriangleFilled({site.x - 5, site.y + arrow * 8}, {site.x + 5, site.y + arrow * 8},
-                                {site.x, site.y + arrow * 15}, accent);
+    const float half_base = theme::Scaled(5.0f);
+    const float base = arrow * theme::Scaled(8.0f);
+    draw_list.AddTriangleFilled({site.x - half_base, site.y + base}, {site.x + half_base, site.y + base},
+                                {site.x, site.y + arrow * theme::Scaled(15.0f)}, accent);
   }
-  draw_list.AddCircleFilled(site, 9.0f, theme::GetColorU32(theme::Role::kAccent, 0.25f), 20);
-  draw_list.AddCircleFilled(site, 4.5f, accent, 16);
-  draw_list.AddCircle(site, 4.5f, theme::GetColorU32(theme::Role::kWindow), 16, 1.5f);
+  const float dot = theme::Scaled(4.5f);
+  draw_list.AddCircleFilled(site, theme::Scaled(9.0f), theme::GetColorU32(theme::Role::kAccent, 0.25f), 20);
+  draw_list.AddCircleFilled(site, dot, accent, 16);
+  draw_list.AddCircle(site, dot, theme::GetColorU32(theme::Role::kWindow), 16, theme::Scaled(1.5f));
 }
 
 }  // namespace
@@ -158,7 +162,7 @@ void DrawCitySearch(CitySearchState& state, model::SunSettings& sun, bool editab
     PickCity(state, sun, *matches.front(), committed);
     return;
   }
-  ImGui::SetNextWindowPos({field_min.x, field_max.y + 2});
+  ImGui::SetNextWindowPos({field_min.x, field_max.y + theme::Scaled(2.0f)});
   ImGui::SetNextWindowSize({field_max.x - field_min.x, 0});
   ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::GetColorVec4(theme::Role::kPopup));
   bool list_hovered = false;
@@ -208,20 +212,21 @@ bool DrawWorldMap(model::SunSettings& sun, bool editable, float width, WorldMapC
   const ImVec2 bottom_right(top_left.x + size.x, top_left.y + size.y);
   const model::GeographicPoint subsolar = model::SubsolarPoint(sun);
   draw_list.PushClipRect(top_left, bottom_right, true);
-  draw_list.AddRectFilled(top_left, bottom_right, theme::GetColorU32(theme::Role::kControl), 6.0f);
+  draw_list.AddRectFilled(top_left, bottom_right, theme::GetColorU32(theme::Role::kControl), theme::Scaled(6.0f));
   RefreshMapCache(cache, size, subsolar);
   DrawLand(draw_list, top_left, cache);
   DrawNight(draw_list, top_left, size, cache);
   const ImU32 line = theme::GetColorU32(theme::Role::kTextMuted, 0.28f);
   for (const auto& [share, thickness] : {std::pair{0.42647886f, 0.6f}, {0.5915493f, 1.0f}, {0.7566197f, 0.6f}}) {
     const float y = top_left.y + share * size.y;
-    draw_list.AddLine({top_left.x, y}, {bottom_right.x, y}, line, thickness);
+    draw_list.AddLine({top_left.x, y}, {bottom_right.x, y}, line, theme::Scaled(thickness));
   }
   DrawSunGlyph(draw_list, MapPoint(top_left, size, subsolar.latitude, subsolar.longitude), false,
                theme::GetColorU32(theme::Role::kWarning));
   DrawSiteMarker(draw_list, top_left, size, MapPoint(top_left, size, sun.latitude, sun.longitude));
   draw_list.PopClipRect();
-  draw_list.AddRect(top_left, bottom_right, theme::GetColorU32(theme::Role::kBorderQuiet), 6.0f, 0, 1.0f);
+  draw_list.AddRect(top_left, bottom_right, theme::GetColorU32(theme::Role::kBorderQuiet), theme::Scaled(6.0f), 0,
+                    theme::Scaled(1.0f));
 
   if (hovered) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);

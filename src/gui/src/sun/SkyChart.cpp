@@ -103,7 +103,7 @@ bool DrawSkyChart(model::SunSettings& sun, bool editable, float side, SkyPathCac
   const ImVec2 top_left = ImGui::GetCursorScreenPos();
   const float font = ImGui::GetFontSize();
   const ImVec2 centre(top_left.x + side / 2, top_left.y + side / 2);
-  const float radius = std::max(side / 2 - font - 4, 1.0f);
+  const float radius = std::max(side / 2 - font - theme::Scaled(4.0f), 1.0f);
   ImGui::InvisibleButton("sky chart", {std::max(side, 1.0f), std::max(side, 1.0f)});
   const bool hovered = editable && ImGui::IsItemHovered();
   const bool held = editable && ImGui::IsItemActive();
@@ -113,24 +113,26 @@ bool DrawSkyChart(model::SunSettings& sun, bool editable, float side, SkyPathCac
   ImDrawList& draw_list = *ImGui::GetWindowDrawList();
 
   draw_list.AddCircleFilled(centre, radius, theme::GetColorU32(theme::Role::kControl), 64);
-  draw_list.AddCircle(centre, radius * 2 / 3, faint, 48, 1.0f);
-  draw_list.AddCircle(centre, radius / 3, faint, 48, 1.0f);
+  const float hairline = theme::Scaled(1.0f);
+  draw_list.AddCircle(centre, radius * 2 / 3, faint, 48, hairline);
+  draw_list.AddCircle(centre, radius / 3, faint, 48, hairline);
   for (const double direction : {0.0, 90.0, 180.0, 270.0}) {
-    draw_list.AddLine(centre, Toward(centre, direction, radius), faint, 1.0f);
+    draw_list.AddLine(centre, Toward(centre, direction, radius), faint, hairline);
   }
-  draw_list.AddCircle(centre, radius, theme::GetColorU32(theme::Role::kBorderQuiet), 64, 1.5f);
+  draw_list.AddCircle(centre, radius, theme::GetColorU32(theme::Role::kBorderQuiet), 64, theme::Scaled(1.5f));
   const char* letters[] = {"N", "E", "S", "W"};
   for (int i = 0; i < 4; ++i) {
-    const ImVec2 at = Toward(centre, 90.0 * i, font / 2 + radius + 3);
+    const ImVec2 at = Toward(centre, 90.0 * i, font / 2 + radius + theme::Scaled(3.0f));
     const ImVec2 size = ImGui::CalcTextSize(letters[i]);
     draw_list.AddText({at.x - size.x / 2, at.y - size.y / 2}, label, letters[i]);
   }
   (void)RefreshSkyPaths(cache, sun);
   for (const std::vector<SunPathPoint>& solstice : cache.solstices) {
-    DrawSunPath(draw_list, Placed(solstice, centre, radius), theme::GetColorU32(theme::Role::kWarning, 0.22f), 1.0f);
+    DrawSunPath(draw_list, Placed(solstice, centre, radius), theme::GetColorU32(theme::Role::kWarning, 0.22f),
+                hairline);
   }
   const std::vector<SunPathPoint> path = Placed(cache.path, centre, radius);
-  DrawSunPath(draw_list, path, theme::GetColorU32(theme::Role::kWarning, 0.75f), 2.0f);
+  DrawSunPath(draw_list, path, theme::GetColorU32(theme::Role::kWarning, 0.75f), theme::Scaled(2.0f));
 
   const model::SunAngles now = model::ComputeSunAngles(sun);
   const bool sun_up = now.elevation >= 0;
@@ -138,14 +140,15 @@ bool DrawSkyChart(model::SunSettings& sun, bool editable, float side, SkyPathCac
   for (int hour = 0; hour < 24; ++hour) {
     const SunPathPoint& point = path[static_cast<size_t>(12 * hour)];
     if (point.hour < 0) continue;
-    draw_list.AddCircleFilled(point.position, 2.0f, theme::GetColorU32(theme::Role::kWarning), 8);
+    draw_list.AddCircleFilled(point.position, theme::Scaled(2.0f), theme::GetColorU32(theme::Role::kWarning), 8);
     if (hour % 3 != 0) continue;
     const float length = Distance(point.position, centre);
     const ImVec2 d = length <= 1.0f
                          ? ImVec2(0, -1)
                          : ImVec2((point.position.x - centre.x) / length, (point.position.y - centre.y) / length);
-    const ImVec2 at(point.position.x - d.y * 11, point.position.y + d.x * 11);
-    if (sun_up && Distance(at, sun_at) <= 16) continue;
+    const float beside = theme::Scaled(11.0f);
+    const ImVec2 at(point.position.x - d.y * beside, point.position.y + d.x * beside);
+    if (sun_up && Distance(at, sun_at) <= theme::Scaled(16.0f)) continue;
     const std::string text = fmt::format("{:02}", hour);
     const ImVec2 size = ImGui::CalcTextSize(text.c_str());
     draw_list.AddText({at.x - size.x / 2, at.y - size.y / 2}, label, text.c_str());

@@ -22,7 +22,7 @@ void CentredText(ImDrawList& draw_list, ImVec2 centre, ImU32 colour, const std::
 }
 
 void DrawSunMark(ImDrawList& draw_list, ImVec2 from, ImVec2 at, bool highlighted, ImU32 sun) {
-  draw_list.AddLine(from, at, theme::GetColorU32(theme::Role::kWarning, 0.5f), 1.5f);
+  draw_list.AddLine(from, at, theme::GetColorU32(theme::Role::kWarning, 0.5f), theme::Scaled(1.5f));
   DrawSunGlyph(draw_list, at, highlighted, sun);
 }
 
@@ -30,13 +30,13 @@ bool DrawDial(model::SunSettings& sun, bool editable, float side, ImU32 sun_colo
   const ImVec2 top_left = ImGui::GetCursorScreenPos();
   const float font = ImGui::GetFontSize();
   const ImVec2 c(top_left.x + side / 2, top_left.y + side / 2);
-  const float radius = side / 2 - font - 4;
+  const float radius = side / 2 - font - theme::Scaled(4.0f);
   ImGui::InvisibleButton("azimuth dial", {side, side});
   const bool held = editable && ImGui::IsItemActive();
   const bool hovered = editable && ImGui::IsItemHovered();
   bool changed = false;
   const ImVec2 pointer = ImGui::GetIO().MousePos;
-  if (held && std::hypot(pointer.x - c.x, pointer.y - c.y) > 2.0f) {
+  if (held && std::hypot(pointer.x - c.x, pointer.y - c.y) > theme::Scaled(2.0f)) {
     sun.azimuth = DialAzimuth(pointer.x - c.x, pointer.y - c.y);
     changed = true;
   }
@@ -52,11 +52,12 @@ bool DrawDial(model::SunSettings& sun, bool editable, float side, ImU32 sun_colo
     const ImVec2 direction = d(30.0 * tick);
     const float from = tick % 3 == 0 ? 0.0f : 0.82f * radius;
     draw_list.AddLine(Along(c, direction, from), Along(c, direction, radius),
-                      theme::GetColorU32(theme::Role::kTextMuted, 0.28f), 1.0f);
+                      theme::GetColorU32(theme::Role::kTextMuted, 0.28f), theme::Scaled(1.0f));
   }
-  draw_list.AddCircle(c, radius, theme::GetColorU32(theme::Role::kBorderQuiet), 64, 1.5f);
+  draw_list.AddCircle(c, radius, theme::GetColorU32(theme::Role::kBorderQuiet), 64, theme::Scaled(1.5f));
   const char* letters[] = {"N", "E", "S", "W"};
-  for (int i = 0; i < 4; ++i) CentredText(draw_list, Along(c, d(90.0 * i), font / 2 + radius + 3), label, letters[i]);
+  for (int i = 0; i < 4; ++i)
+    CentredText(draw_list, Along(c, d(90.0 * i), font / 2 + radius + theme::Scaled(3.0f)), label, letters[i]);
   DrawSunMark(draw_list, c, Along(c, d(sun.azimuth), radius), held || hovered, sun_colour);
   CentredText(draw_list, {c.x, top_left.y + side + 0.6f * font}, label,
               fmt::format("Azimuth {:.0f}\xC2\xB0", sun.azimuth));
@@ -90,11 +91,12 @@ bool DrawArc(model::SunSettings& sun, bool editable, float side, ImU32 sun_colou
   for (const double tick : {15.0, 30.0, 45.0, 60.0, 75.0}) {
     const float from = tick == 45.0 ? 0.0f : 0.82f * radius;
     draw_list.AddLine(Along(o, e(tick), from), Along(o, e(tick), radius),
-                      theme::GetColorU32(theme::Role::kTextMuted, 0.28f), 1.0f);
+                      theme::GetColorU32(theme::Role::kTextMuted, 0.28f), theme::Scaled(1.0f));
   }
   draw_list.PathArcTo(o, radius, -1.5707963f, 0.0f, 32);
-  draw_list.PathStroke(theme::GetColorU32(theme::Role::kBorderQuiet), 0, 1.5f);
-  draw_list.AddLine({o.x - 4, o.y}, {o.x + radius + 4, o.y}, label, 1.5f);
+  draw_list.PathStroke(theme::GetColorU32(theme::Role::kBorderQuiet), 0, theme::Scaled(1.5f));
+  const float overhang = theme::Scaled(4.0f);
+  draw_list.AddLine({o.x - overhang, o.y}, {o.x + radius + overhang, o.y}, label, theme::Scaled(1.5f));
   CentredText(draw_list, {o.x, o.y - radius - 0.6f * font}, label, "90\xC2\xB0");
   CentredText(draw_list, {o.x + radius, o.y + 0.7f * font}, label, "0\xC2\xB0");
   DrawSunMark(draw_list, o, Along(o, e(sun.elevation), radius), held || hovered, sun_colour);
@@ -121,13 +123,14 @@ double ArcElevation(float dx, float dy) {
 
 bool DrawSunDials(model::SunSettings& sun, bool editable) {
   const float available = ImGui::GetContentRegionAvail().x;
-  const float side = std::clamp((available - 16) / 2, 120.0f, 200.0f);
+  const float gap = theme::Scaled(16.0f);
+  const float side = std::clamp((available - gap) / 2, theme::Scaled(120.0f), theme::Scaled(200.0f));
   const float alpha = editable ? 1.0f : 0.5f;
   const ImU32 sun_colour = theme::GetColorU32(theme::Role::kWarning, alpha);
   const ImU32 label = theme::GetColorU32(theme::Role::kTextMuted, alpha);
   bool changed = DrawDial(sun, editable, side, sun_colour, label);
-  if (available >= 2 * side + 16) {
-    ImGui::SameLine(0.0f, 16.0f);
+  if (available >= 2 * side + gap) {
+    ImGui::SameLine(0.0f, gap);
   } else {
     ImGui::Dummy({0.0f, ImGui::GetFontSize()});
   }

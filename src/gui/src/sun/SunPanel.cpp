@@ -35,8 +35,9 @@ void DrawPlaceLine(const model::SunSettings& sun) {
   ImGui::TextUnformatted(FormatPlace(sun).c_str());
   const std::string offset = FormatOffsetText(sun);
   const float content_right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-  if (ImGui::GetItemRectMax().x + 8 + ImGui::CalcTextSize(offset.c_str()).x <= content_right)
-    ImGui::SameLine(0.0f, 8.0f);
+  const float gap = theme::Scaled(8.0f);
+  if (ImGui::GetItemRectMax().x + gap + ImGui::CalcTextSize(offset.c_str()).x <= content_right)
+    ImGui::SameLine(0.0f, gap);
   ImGui::TextColored(theme::GetColorVec4(theme::Role::kTextMuted), "%s", offset.c_str());
 }
 
@@ -73,7 +74,7 @@ void ImSun::DrawContent(const application::PresentationState& presentation,
   Edit edit{.sun = WorkingSettings(presentation)};
   const float row_top = ImGui::GetCursorPosY();
   DrawFirstRow(presentation, registry, tool_icon, edit, actions);
-  ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), row_top + 48.0f));
+  ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), row_top + theme::Scaled(48.0f)));
   if (!corrected_.empty() && !pending_) ToneText(FormatCorrectedFields(corrected_), Tone::kWarning);
   if (edit.sun.real_sun) {
     DrawRealSun(presentation, edit);
@@ -102,8 +103,9 @@ void ImSun::DrawFirstRow(const application::PresentationState& presentation,
                      ? "Sun tool is on: drag the sun over the model. Click to go back to Select."
                      : "Sun tool: drag the sun over the model.");
 
-  ImGui::SameLine(0.0f, 12.0f);
-  ImGui::SetCursorScreenPos({ImGui::GetCursorScreenPos().x, row_top + (kFirstRowHeight - ImGui::GetFrameHeight()) / 2});
+  ImGui::SameLine(0.0f, theme::Scaled(12.0f));
+  ImGui::SetCursorScreenPos(
+      {ImGui::GetCursorScreenPos().x, row_top + (theme::Scaled(kFirstRowHeight) - ImGui::GetFrameHeight()) / 2});
   BeginDisabledIf(!editable);
   if (ImGui::Checkbox("Shadows", &edit.sun.shadows)) {
     edit.committed = true;
@@ -117,12 +119,13 @@ void ImSun::DrawFirstRow(const application::PresentationState& presentation,
   const float pair_width =
       ImGui::CalcTextSize("Real sun").x + ImGui::CalcTextSize("By hand").x + 4 * style.FramePadding.x;
   const float content_right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-  if (content_right >= checkbox_right + 16 + pair_width) {
+  if (content_right >= checkbox_right + theme::Scaled(16.0f) + pair_width) {
     ImGui::SameLine();
     ImGui::SetCursorScreenPos(
         {std::max(content_right - pair_width, ImGui::GetCursorScreenPos().x), ImGui::GetCursorScreenPos().y});
   } else {
-    ImGui::SetCursorScreenPos({ImGui::GetCursorScreenPos().x, std::max(ImGui::GetCursorScreenPos().y, row_top + 44)});
+    ImGui::SetCursorScreenPos(
+        {ImGui::GetCursorScreenPos().x, std::max(ImGui::GetCursorScreenPos().y, row_top + theme::Scaled(44.0f))});
   }
   ImGui::PushID("mode");
   BeginDisabledIf(!editable);
@@ -150,10 +153,11 @@ void ImSun::DrawRealSun(const application::PresentationState& presentation, Edit
   DrawCitySearch(city_search_, sun, editable, edit.committed);
 
   const float available = ImGui::GetContentRegionAvail().x;
-  const float chart = std::clamp(0.34f * available, 170.0f, 230.0f);
-  if (available >= 300 + chart) {
-    edit.live |= DrawWorldMap(sun, editable, available - chart - 16, world_map_);
-    ImGui::SameLine(0.0f, 16.0f);
+  const float chart = std::clamp(0.34f * available, theme::Scaled(170.0f), theme::Scaled(230.0f));
+  const float gap = theme::Scaled(16.0f);
+  if (available >= theme::Scaled(300.0f) + chart) {
+    edit.live |= DrawWorldMap(sun, editable, available - chart - gap, world_map_);
+    ImGui::SameLine(0.0f, gap);
     edit.live |= DrawSkyChart(sun, editable, chart, sky_paths_);
   } else {
     edit.live |= DrawWorldMap(sun, editable, available, world_map_);

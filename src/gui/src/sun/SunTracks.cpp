@@ -17,9 +17,11 @@
 namespace gui::detail {
 namespace {
 
+// Design sizes, drawn at theme::Scaled(size).
 constexpr float kTitleWidth = 64.0f;
 constexpr float kTrackHeight = 46.0f;
-constexpr float kLineDrop = 26.0f;
+constexpr float kLineDrop = 26.0f;   // the track's line below the row's top
+constexpr float kLabelDrop = 12.0f;  // the month initials and sun times' centres below the line
 constexpr std::array<const char*, 12> kMonths{"January", "February", "March",     "April",   "May",      "June",
                                               "July",    "August",   "September", "October", "November", "December"};
 
@@ -48,7 +50,7 @@ void BeginTrackRow(const char* id, const char* title) {
   const float row_left = ImGui::GetCursorPosX();
   ImGui::AlignTextToFramePadding();
   ImGui::TextColored(theme::GetColorVec4(theme::Role::kTextMuted), "%s", title);
-  ImGui::SameLine(row_left + kTitleWidth);
+  ImGui::SameLine(row_left + theme::Scaled(kTitleWidth));
 }
 
 float Fraction(float x0, float width) {
@@ -56,16 +58,17 @@ float Fraction(float x0, float width) {
 }
 
 void DrawPresets(model::SunSettings& sun, bool editable, bool& committed) {
-  const float left = ImGui::GetCursorPosX() + kTitleWidth;
+  const float left = ImGui::GetCursorPosX() + theme::Scaled(kTitleWidth);
   ImGui::SetCursorPosX(left);
   BeginDisabledIf(!editable);
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {6.0f, 0.0f});
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {theme::Scaled(6.0f), 0.0f});
+  const float gap = theme::Scaled(4.0f);
   for (size_t i = 0; i < kPresets.size(); ++i) {
     const Preset& preset = kPresets[i];
     if (i > 0) {
       const float content_right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-      if (content_right >= ImGui::GetItemRectMax().x + 4 + ImGui::CalcTextSize(preset.label).x + 12) {
-        ImGui::SameLine(0.0f, 4.0f);
+      if (content_right >= ImGui::GetItemRectMax().x + gap + ImGui::CalcTextSize(preset.label).x + 3 * gap) {
+        ImGui::SameLine(0.0f, gap);
       } else {
         ImGui::SetCursorPosX(left);
       }
@@ -117,10 +120,10 @@ bool DrawDateTrack(model::SunSettings& sun, bool editable, bool& committed) {
   BeginTrackRow("date", "Date");
   const float width = ImGui::GetContentRegionAvail().x;
   const ImVec2 top_left = ImGui::GetCursorScreenPos();
-  const float y = top_left.y + kLineDrop;
+  const float y = top_left.y + theme::Scaled(kLineDrop);
   const int days = DaysInYear(sun.year);
   BeginDisabledIf(!editable);
-  ImGui::InvisibleButton("track", {std::max(width, 1.0f), kTrackHeight});
+  ImGui::InvisibleButton("track", {std::max(width, 1.0f), theme::Scaled(kTrackHeight)});
   const bool dragging = editable && ImGui::IsItemActive();
   EndDisabledIf();
   bool changed = false;
@@ -136,14 +139,17 @@ bool DrawDateTrack(model::SunSettings& sun, bool editable, bool& committed) {
   auto x_of = [&](int day_index) {
     return top_left.x + static_cast<float>(day_index) * width / static_cast<float>(days - 1);
   };
-  draw_list.AddLine({top_left.x, y}, {top_left.x + width, y}, theme::GetColorU32(theme::Role::kBorderQuiet), 3.0f);
+  draw_list.AddLine({top_left.x, y}, {top_left.x + width, y}, theme::GetColorU32(theme::Role::kBorderQuiet),
+                    theme::Scaled(3.0f));
+  const float tick = theme::Scaled(3.0f);
   for (int month = 1; month <= 12; ++month) {
     const float x = x_of(DaysBefore(sun.year, month));
     const float next = month == 12 ? top_left.x + width : x_of(DaysBefore(sun.year, month + 1));
-    draw_list.AddLine({x, y + 3}, {x, y - 3}, theme::GetColorU32(theme::Role::kTextMuted, 0.6f), 1.0f);
+    draw_list.AddLine({x, y + tick}, {x, y - tick}, theme::GetColorU32(theme::Role::kTextMuted, 0.6f),
+                      theme::Scaled(1.0f));
     const char initial[2] = {kMonths[static_cast<size_t>(month - 1)][0], '\0'};
     const float initial_width = ImGui::CalcTextSize(initial).x;
-    draw_list.AddText({(x + next) / 2 - initial_width / 2, y + 12 - ImGui::GetFontSize() / 2},
+    draw_list.AddText({(x + next) / 2 - initial_width / 2, y + theme::Scaled(kLabelDrop) - ImGui::GetFontSize() / 2},
                       theme::GetColorU32(theme::Role::kTextMuted), initial);
   }
   const std::string label =
@@ -159,11 +165,12 @@ bool DrawTimeTrack(model::SunSettings& sun, bool editable, bool& committed) {
   BeginTrackRow("time", "Time");
   const float row_top = ImGui::GetCursorScreenPos().y;
   const float button_width = ImGui::CalcTextSize("Now").x + 2 * ImGui::GetStyle().FramePadding.x;
-  const float width = std::max(ImGui::GetContentRegionAvail().x - button_width - 8, 40.0f);
+  const float gap = theme::Scaled(8.0f);
+  const float width = std::max(ImGui::GetContentRegionAvail().x - button_width - gap, theme::Scaled(40.0f));
   const ImVec2 top_left = ImGui::GetCursorScreenPos();
-  const float y = top_left.y + kLineDrop;
+  const float y = top_left.y + theme::Scaled(kLineDrop);
   BeginDisabledIf(!editable);
-  ImGui::InvisibleButton("track", {width, kTrackHeight});
+  ImGui::InvisibleButton("track", {width, theme::Scaled(kTrackHeight)});
   const bool dragging = editable && ImGui::IsItemActive();
   EndDisabledIf();
   bool changed = false;
@@ -179,12 +186,14 @@ bool DrawTimeTrack(model::SunSettings& sun, bool editable, bool& committed) {
   auto x_of = [&](double hour) { return top_left.x + width * static_cast<float>(hour / 24.0); };
   const ImU32 night = theme::GetColorU32(theme::Role::kBorderQuiet);
   const ImU32 day = theme::GetColorU32(theme::Role::kWarning, 0.7f);
-  auto band = [&](float from, float to, ImU32 colour) { draw_list.AddLine({from, y}, {to, y}, colour, 4.0f); };
+  auto band = [&, thickness = theme::Scaled(4.0f)](float from, float to, ImU32 colour) {
+    draw_list.AddLine({from, y}, {to, y}, colour, thickness);
+  };
   auto time_label = [&](double hour) {
     const std::string text = FormatClockTime(hour);
     const ImVec2 size = ImGui::CalcTextSize(text.c_str());
-    draw_list.AddText({x_of(hour) - size.x / 2, y + 12 - size.y / 2}, theme::GetColorU32(theme::Role::kTextMuted),
-                      text.c_str());
+    draw_list.AddText({x_of(hour) - size.x / 2, y + theme::Scaled(kLabelDrop) - size.y / 2},
+                      theme::GetColorU32(theme::Role::kTextMuted), text.c_str());
   };
   const float right = top_left.x + width;
   const model::SunTimes times = model::LocalSunTimes(sun);
@@ -212,8 +221,9 @@ bool DrawTimeTrack(model::SunSettings& sun, bool editable, bool& committed) {
   }
   DrawTrackMarker(draw_list, {x_of(sun.hour), y}, dragging, FormatClockTime(sun.hour));
 
-  ImGui::SameLine(0.0f, 8.0f);
-  ImGui::SetCursorScreenPos({ImGui::GetCursorScreenPos().x, row_top + kLineDrop - ImGui::GetFrameHeight() / 2});
+  ImGui::SameLine(0.0f, gap);
+  ImGui::SetCursorScreenPos(
+      {ImGui::GetCursorScreenPos().x, row_top + theme::Scaled(kLineDrop) - ImGui::GetFrameHeight() / 2});
   BeginDisabledIf(!editable);
   if (StyledButton("Now", ButtonStyle::kNormal)) {
     const auto now =
