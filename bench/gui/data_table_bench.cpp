@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessImGuiContext.h"
 #include "gui/DataTable.h"
 
 namespace gui {
@@ -18,15 +19,7 @@ constexpr int kRows = 10'000;
 
 class HeadlessTable {
  public:
-  HeadlessTable() : context_(ImGui::CreateContext()) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = {800, 600};
-    io.DeltaTime = 1.0f / 60.0f;
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  HeadlessTable() {
     rows_.reserve(kRows);
     for (int index = 0; index < kRows; ++index) {
       // A spread of values in no particular order, as face counts or areas come.
@@ -35,10 +28,6 @@ class HeadlessTable {
                        .cells = {std::to_string(value) + ".5", "Layer " + std::to_string(index % 97)}});
     }
   }
-  ~HeadlessTable() { ImGui::DestroyContext(context_); }
-  HeadlessTable(const HeadlessTable&) = delete;
-  HeadlessTable& operator=(const HeadlessTable&) = delete;
-
   void Frame() {
     ImGui::NewFrame();
     ImGui::SetNextWindowPos({0, 0});
@@ -70,7 +59,7 @@ class HeadlessTable {
   }
 
  private:
-  ImGuiContext* context_;
+  bench::HeadlessImGuiContext context_{{800, 600}};
   std::vector<TableColumn> columns_{{.title = "Value", .numeric = true}, {.title = "Layer"}};
   std::vector<TableRow> rows_;
   std::vector<std::string> selection_;

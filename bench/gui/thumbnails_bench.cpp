@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "HeadlessImGuiContext.h"
 #include "files/detail/ImFileBrowser.h"
 #include "foundation/image/PngEncode.h"
 #include "gui/TextureUploader.h"
@@ -56,22 +57,11 @@ class PictureFolder {
 
 class HeadlessBrowser {
  public:
-  explicit HeadlessBrowser(const std::filesystem::path& folder) : context_(ImGui::CreateContext()) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = {1920, 1080};
-    io.DeltaTime = 1.0f / 60.0f;
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  explicit HeadlessBrowser(const std::filesystem::path& folder) {
     browser_.Open("PNG image{.png}", {folder, "Untitled.png"}, "Export");
     browser_.SetViewMode(ViewMode::kThumbnails);
   }
-  ~HeadlessBrowser() {
-    browser_.Close();
-    ImGui::DestroyContext(context_);
-  }
+  ~HeadlessBrowser() { browser_.Close(); }
   HeadlessBrowser(const HeadlessBrowser&) = delete;
   HeadlessBrowser& operator=(const HeadlessBrowser&) = delete;
 
@@ -87,7 +77,7 @@ class HeadlessBrowser {
   [[nodiscard]] TextureId Uploaded() const { return uploader_.Uploaded(); }
 
  private:
-  ImGuiContext* context_;
+  bench::HeadlessImGuiContext context_{{1920, 1080}};
   CountingUploader uploader_;
   detail::ImFileBrowser browser_{&uploader_};
 };

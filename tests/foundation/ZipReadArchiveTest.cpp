@@ -392,6 +392,24 @@ TEST(ZipDirectory, ListsDeclaredSizesAndReadsOneEntryAtATime) {
   EXPECT_EQ(*meta, ToBytes("units"));
 }
 
+// A deflated entry that declares far more than its bytes can inflate to is refused before its size is allocated;
+// one at the limit of what deflate can do still reads.
+TEST(ZipDirectory, RefusesADeclaredSizeDeflateCannotReach) {
+  const std::string zeros(1'000'000, '\0');
+  CraftedEntry honest = File("zeros", zeros, 8);
+  CraftedEntry lying = File("lie", "tiny", 8);
+  lying.uncompressed_size = 200u << 20u;
+  const Bytes bytes = CraftedArchive{.entries = {honest, lying}}.Build();
+  const auto directory = ReadDirectory(bytes, 64, PathSeparators::kSlash);
+  ASSERT_TRUE(directory.has_value()) << directory.error();
+  const auto read = ReadEntry(bytes, (*directory)[0]);
+  ASSERT_TRUE(read.has_value()) << read.error();
+  EXPECT_EQ(read->size(), zeros.size());
+  const auto refused = ReadEntry(bytes, (*directory)[1]);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), "The archive's 'lie' is damaged");
+}
+
 // A directory whose entries share stored bytes lets a small archive unpack many times its size; it is refused before
 // anything is read, and an entry whose data lies outside the archive is refused before its size is allocated.
 TEST(ZipDirectory, RefusesOverlappingEntriesAndDataOutsideTheArchive) {

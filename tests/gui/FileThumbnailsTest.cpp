@@ -107,10 +107,13 @@ TEST(BackgroundTasks, AResultComesOnceAndADroppedTaskEndsHarmlessly) {
 
   // The job keeps only what it captured by value; dropping its handle does not wait for it.
   auto shared = std::make_shared<std::atomic<bool>>(false);
-  BackgroundTask<int>::Start([shared] {
-    while (!*shared) std::this_thread::yield();
-    return 1;
-  });
+  {
+    auto dropped = BackgroundTask<int>::Start([shared] {
+      while (!*shared) std::this_thread::yield();
+      return 1;
+    });
+    EXPECT_TRUE(dropped.has_value());
+  }
   *shared = true;
 }
 

@@ -84,6 +84,19 @@ class AppWindowPlugins : public AppWindowTest {
         "the rectangle's face"));
     return steps;
   }
+  // Clicks the Extensions menu's title and waits for the menu, which `menu` then holds.
+  Step OpenExtensionsMenu(std::shared_ptr<ImGuiWindow*> menu) {
+    return Sequence({Do([this] {
+                       const MenuTitle title = MenuTitleOf("Extensions");
+                       Click(static_cast<float>(title.x), static_cast<float>(title.y));
+                     }),
+                     WaitFor(
+                         [menu] {
+                           *menu = FrontPopup();
+                           return *menu != nullptr;
+                         },
+                         "the Extensions menu")});
+  }
 };
 
 TEST_F(AppWindowPlugins, TheExtensionsMenuListsTheBuiltInPlugins) {
@@ -96,15 +109,8 @@ TEST_F(AppWindowPlugins, TheExtensionsMenuListsTheBuiltInPlugins) {
     std::vector<std::string> listed;
     for (const extensions::PluginPresentation& plugin : PluginState().plugins) listed.push_back(plugin.name);
     EXPECT_EQ(listed, names);
-    const MenuTitle title = MenuTitleOf("Extensions");
-    Click(static_cast<float>(title.x), static_cast<float>(title.y));
   }));
-  steps.push_back(WaitFor(
-      [menu] {
-        *menu = FrontPopup();
-        return *menu != nullptr;
-      },
-      "the Extensions menu"));
+  steps.push_back(OpenExtensionsMenu(menu));
   steps.push_back(Frames(2));
   steps.push_back(Do([this] { SaveScreenshot("extensions_menu"); }));
   // Each plugin has its entry in the menu: a submenu under its name, or its
@@ -446,16 +452,7 @@ TEST_F(AppWindowPlugins, APluginInstalledFromAZipRunsFromTheExtensionsMenuAndAft
   const auto run_from_menu = [this, greeter](std::vector<Step>& steps, const std::string& shot) {
     auto menu = std::make_shared<ImGuiWindow*>(nullptr);
     auto submenu = std::make_shared<ImGuiWindow*>(nullptr);
-    steps.push_back(Do([this] {
-      const MenuTitle title = MenuTitleOf("Extensions");
-      Click(static_cast<float>(title.x), static_cast<float>(title.y));
-    }));
-    steps.push_back(WaitFor(
-        [menu] {
-          *menu = FrontPopup();
-          return *menu != nullptr;
-        },
-        "the Extensions menu"));
+    steps.push_back(OpenExtensionsMenu(menu));
     steps.push_back(Frames(2));
     steps.push_back(HoverItem([menu] { return *menu; }, [] { return std::string("Greeter"); }));
     steps.push_back(WaitFor(

@@ -212,6 +212,10 @@ std::expected<std::vector<uint8_t>, std::string> ReadEntry(std::span<const uint8
 
   std::vector<uint8_t> data;
   if (entry.method == kMethodDeflated) {
+    // Deflate cannot expand a byte into more than 1032, so a larger declared size is a lie that must not be
+    // allocated: a few bytes of archive would otherwise reserve hundreds of megabytes before failing.
+    constexpr uint64_t kMaxDeflateRatio = 1032;
+    if (entry.uncompressed_size > kMaxDeflateRatio * (stored->size() + 1)) return damaged_entry();
     data.resize(entry.uncompressed_size);
     if (!InflateExactly(*stored, data)) return damaged_entry();
   } else {

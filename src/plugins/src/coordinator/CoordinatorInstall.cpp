@@ -29,14 +29,14 @@ void PluginCoordinator::PrepareInstall(const std::filesystem::path& path) {
 std::optional<InstallPrompt> PluginCoordinator::GetInstallPrompt() const {
   if (!install_candidate_) return std::nullopt;
   const plugins::PluginManifest& manifest = install_candidate_->manifest;
-  InstallPrompt prompt{.name = manifest.name,
-                       .version = manifest.version,
-                       .author = manifest.author,
-                       .description = manifest.description,
-                       .permissions = plugins::DescribePluginPermissions(manifest.permissions),
-                       .digest = install_candidate_->digest,
-                       .catalog_verdict = host_.CatalogVerdict(manifest.id, manifest.version,
-                                                               install_candidate_->digest)};
+  InstallPrompt prompt{
+      .name = manifest.name,
+      .version = manifest.version,
+      .author = manifest.author,
+      .description = manifest.description,
+      .permissions = plugins::DescribePluginPermissions(manifest.permissions),
+      .digest = install_candidate_->digest,
+      .catalog_verdict = host_.CatalogVerdict(manifest.id, manifest.version, install_candidate_->digest)};
   if (const auto installed = std::ranges::find(presentations_, manifest.id, &PluginPresentation::id);
       installed != presentations_.end()) {
     prompt.installed_version = installed->version;

@@ -8,7 +8,8 @@ namespace extensions {
 
 void PluginCoordinator::PollRequests() {
   const std::unique_ptr<RunScope> scope = MakeScope(detail::kPollLimitMs);
-  if (host_.PollRequests(session_, scope->Options())) dirty_ = true;
+  // A response may change what the active plugin tool shows, so the tool draws again.
+  if (host_.PollRequests(session_, scope->Options())) dirty_ = tool_refresh_ = true;
 }
 
 }  // namespace extensions
