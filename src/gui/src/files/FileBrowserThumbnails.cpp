@@ -45,14 +45,13 @@ void DrawCentredIcon(ImDrawList& draw_list, const char* icon, const ImVec2& corn
                     icon);
 }
 
-void DrawName(const std::string& name, const ImRect& cell) {
+void DrawName(const std::string& name, const ImRect& cell, float thumbnail) {
   const ImGuiStyle& style = ImGui::GetStyle();
   const float width = ImGui::CalcTextSize(name.c_str()).x;
   const float cell_width = cell.GetWidth();
   const float x = width < cell_width - 2.0f * style.FramePadding.x ? cell.Min.x + 0.5f * (cell_width - width)
                                                                    : cell.Min.x + style.FramePadding.x;
-  const float y =
-      cell.Min.y + style.FramePadding.y + std::round(6.0f * ImGui::GetFontSize()) + style.ItemInnerSpacing.y;
+  const float y = cell.Min.y + style.FramePadding.y + thumbnail + style.ItemInnerSpacing.y;
   const float right = cell.Max.x - style.FramePadding.x;
   ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), {x, y}, {right, y + ImGui::GetFontSize()}, right, right,
                             name.c_str(), nullptr, nullptr);
@@ -115,7 +114,7 @@ void ImFileBrowser::DrawThumbnails(const ImVec2& size) {
           DrawCentredIcon(draw_list, entry.isFolder ? icons::kFolder : FileIconForExtension(entry.extension), square,
                           grid.thumbnail, theme::GetColorU32(pending ? theme::Role::kTextMuted : theme::Role::kText));
         }
-        DrawName(entry.name, cell);
+        DrawName(entry.name, cell, grid.thumbnail);
         if (ImGui::IsItemHovered()) {
           DelayedTooltip(preview == nullptr ? entry.name.c_str()
                                             : fmt::format("{}\n{} \xC3\x97 {} pixels", entry.name,

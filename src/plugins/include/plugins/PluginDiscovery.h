@@ -25,6 +25,8 @@ std::vector<PluginCandidate> BuiltInPluginCandidates();
 // The installed plugins: direct sub-folders with a plugin.json at their top, not named with a leading ".", sorted by
 // path. A folder that cannot be listed gives what was found so far.
 std::vector<PluginCandidate> ScanPluginFolder(const std::filesystem::path& plugins_folder);
+// One installed plugin's folder as a candidate, its plugin.json read as it is now.
+PluginCandidate InstalledCandidate(const std::filesystem::path& folder);
 // Count, size and newest write of the regular files under the folder, at most the first 4096; never fails.
 PluginFingerprint FingerprintFolder(const std::filesystem::path& folder);
 

@@ -22,6 +22,10 @@ std::vector<PluginCandidate> BuiltInPluginCandidates() {
   return candidates;
 }
 
+PluginCandidate InstalledCandidate(const fs::path& folder) {
+  return {folder, scripting::ReadWholeFile(folder / "plugin.json").value_or(std::string()), std::nullopt};
+}
+
 std::vector<PluginCandidate> ScanPluginFolder(const fs::path& plugins_folder) {
   std::vector<PluginCandidate> candidates;
   std::error_code error;
@@ -34,7 +38,7 @@ std::vector<PluginCandidate> ScanPluginFolder(const fs::path& plugins_folder) {
     if (!fs::is_directory(fs::status(folder, status_error))) continue;
     const fs::path manifest = folder / "plugin.json";
     if (!fs::exists(fs::symlink_status(manifest, status_error))) continue;
-    candidates.push_back({folder, scripting::ReadWholeFile(manifest).value_or(std::string()), std::nullopt});
+    candidates.push_back(InstalledCandidate(folder));
   }
   std::ranges::sort(candidates, {}, &PluginCandidate::folder);
   return candidates;

@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "host/HostImpl.h"
+#include "plugins/PluginDiscovery.h"
 #include "plugins/PluginExtension.h"
 #include "plugins/PluginInstall.h"
 #include "scripting/Engine.h"
-#include "scripting/ReadWholeFile.h"
 
 namespace plugins {
 namespace {
@@ -86,9 +86,7 @@ scripting::RunResult PluginHost::Install(document::TaskHost& tasks, const Plugin
     index = impl_->plugins.size() - 1;
   }
   impl_->plugins[index]->enabled = true;
-  const PluginCandidate candidate{.folder = target,
-                                  .manifest_text = scripting::ReadWholeFile(target / "plugin.json").value_or("")};
-  if (PreparePlugin(index, candidate)) {
+  if (PreparePlugin(index, InstalledCandidate(target))) {
     impl_->plugins[index]->error = StartPlugin(tasks, index, options, scripting::DocumentAccess::kEdit);
   }
   if (const std::optional<std::string>& error = impl_->plugins[index]->error) return HostError(*error);

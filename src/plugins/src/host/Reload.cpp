@@ -6,7 +6,6 @@
 #include "plugins/PluginExtension.h"
 #include "plugins/PluginHost.h"
 #include "scripting/Engine.h"
-#include "scripting/ReadWholeFile.h"
 
 namespace plugins {
 namespace {
@@ -29,9 +28,7 @@ bool PluginHost::ReloadChangedPlugins(document::TaskHost& tasks, const scripting
     // The document was out of reach: the plugin keeps running and is compared again at the next check.
     if (!deactivated && deactivated.error().kind == scripting::ScriptError::kDocumentTaskFailed) continue;
     StopPlugin(index);
-    const PluginCandidate candidate{
-        record.folder, scripting::ReadWholeFile(record.folder / "plugin.json").value_or(std::string()), std::nullopt};
-    if (PreparePlugin(index, candidate)) {
+    if (PreparePlugin(index, InstalledCandidate(record.folder))) {
       record.error = StartPlugin(tasks, index, options, scripting::DocumentAccess::kEdit);
     }
     impl_->messages.push_back(record.error ? fmt::format("{} did not reload: {}", record.manifest.name, *record.error)
