@@ -460,3 +460,102 @@ TEST(SceneBuildTest, ModelWithoutStateFails) {
 }
 
 }  // namespace
+
+namespace {
+
+void ExpectNearFloats(const std::array<float, 3>& a, const std::array<float, 3>& b, float tolerance) {
+  for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(a[axis], b[axis], tolerance) << "axis " << axis;
+}
+
+// The root's meshes moved whole by a rigid motion are carried, not built again: they must draw what a fresh build
+// draws, textures staying on their faces.
+TEST(SceneBuildTest, AContextMovedWholeCarriesItsMeshesThroughTheMotion) {
+  struct Row {
+    const char* name;
+    Affine motion;
+    bool same_triangles;  // a turn may triangulate a square along its other diagonal
+  };
+  const Row rows[] = {
+      {"translation", Affine::Translation({0.5, -3, 2}), true},
+      {"rotation", Affine::Rotation({100, 0, 0}, {0, 0, 1}, 30), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    model::ModelBuilder builder;
+    const model::Entities root = builder.RootEntities();
+    for (size_t i = 0; i < 4097; ++i) AddPolygonFace(builder, root, {Square(2.0 * i, 0, 1)});
+    const model::Material bricks =
+        builder.AddMaterial("bricks", {1, 0, 0, 1}, model::ImageTexture{{1, 2, 3}, 0.3, 0.7});
+    AddPolygonFace(builder, root, {Square(0.25, 5, 1.5)}, bricks);
+    model::Model model = Finish(builder);
+    const drawing::RenderScene first = BuildOrFail(model);
+
+    auto operation = model.BeginOperation("move");
+    ASSERT_TRUE(operation.has_value());
+    const std::vector<model::Face> faces = model.GetRootEntities().GetFaces();
+    const std::vector<model::DrawingElement> elements(faces.begin(), faces.end());
+    ASSERT_TRUE(model.GetRootEntities().TransformEntities(*operation, elements, row.motion).has_value());
+    const auto changes = operation->Commit();
+    ASSERT_TRUE(changes.has_value());
+    ASSERT_TRUE(changes->GetContextMotion(0).has_value());
+
+    const drawing::RenderScene carried = BuildOrFail(model, &first, &*changes);
+    const drawing::RenderScene fresh = BuildOrFail(model);
+    ASSERT_EQ(carried.mesh_keys, fresh.mesh_keys);
+    for (size_t m = 0; m < fresh.meshes.size(); ++m) {
+      SCOPED_TRACE(m);
+      const drawing::MeshResource& a = *carried.meshes[m];
+      const drawing::MeshResource& b = *fresh.meshes[m];
+      EXPECT_NE(carried.meshes[m], first.meshes[m]);
+      ASSERT_EQ(a.vertices.size(), b.vertices.size());
+      ASSERT_EQ(a.edge_vertices.size(), b.edge_vertices.size());
+      EXPECT_EQ(a.triangle_count, b.triangle_count);
+      ASSERT_EQ(a.ranges.size(), b.ranges.size());
+      for (size_t r = 0; r < a.ranges.size(); ++r) {
+        EXPECT_EQ(a.ranges[r].kind, b.ranges[r].kind);
+        EXPECT_EQ(a.ranges[r].index_count, b.ranges[r].index_count);
+        EXPECT_NEAR(cgmath::Distance(a.ranges[r].centre, b.ranges[r].centre), 0, 1e-6);
+      }
+      if (row.same_triangles) EXPECT_EQ(a.indices, b.indices);
+      for (size_t v = 0; v < a.vertices.size(); ++v) {
+        ExpectNearFloats(a.vertices[v].position, b.vertices[v].position, 2e-3f);
+        ExpectNearFloats(a.vertices[v].normal, b.vertices[v].normal, 1e-6f);
+        if (a.vertices[v].has_material != 0) {
+          EXPECT_NEAR(a.vertices[v].u, b.vertices[v].u, 1e-4);
+          EXPECT_NEAR(a.vertices[v].v, b.vertices[v].v, 1e-4);
+        }
+      }
+      for (size_t v = 0; v < a.edge_vertices.size(); ++v) {
+        ExpectNearFloats(a.edge_vertices[v].position, b.edge_vertices[v].position, 2e-3f);
+      }
+      ASSERT_EQ(a.has_bounds, b.has_bounds);
+      EXPECT_NEAR(cgmath::Distance(a.bounds.min, b.bounds.min), 0, 2e-3);
+      EXPECT_NEAR(cgmath::Distance(a.bounds.max, b.bounds.max), 0, 2e-3);
+      if (row.same_triangles) EXPECT_EQ(a.bounds, b.bounds) << "a translation keeps the box exact";
+    }
+  }
+}
+
+TEST(SceneBuildTest, AnUnpaintedDefinitionMovedWholeIsBuiltAgain) {
+  // Its bare faces take a painting instance's texture where they now lie, which carried meshes would not show.
+  PlacedModel placed;
+  const drawing::RenderScene first = BuildOrFail(placed.model);
+  const model::Entities tile = placed.painted.GetDefinition().GetEntities();
+  auto operation = placed.model.BeginOperation("move");
+  ASSERT_TRUE(operation.has_value());
+  const std::vector<model::Face> faces = tile.GetFaces();
+  const std::vector<model::DrawingElement> elements(faces.begin(), faces.end());
+  ASSERT_TRUE(tile.TransformEntities(*operation, elements, Affine::Translation({0.5, 0.25, 0})).has_value());
+  const auto changes = operation->Commit();
+  ASSERT_TRUE(changes.has_value());
+  ASSERT_TRUE(changes->GetContextMotion(tile.GetContext()).has_value());
+  const drawing::RenderScene carried = BuildOrFail(placed.model, &first, &*changes);
+  const drawing::RenderScene fresh = BuildOrFail(placed.model);
+  ASSERT_EQ(carried.meshes.size(), fresh.meshes.size());
+  for (size_t m = 0; m < fresh.meshes.size(); ++m) {
+    EXPECT_EQ(carried.meshes[m]->vertices, fresh.meshes[m]->vertices) << m;
+    EXPECT_EQ(carried.meshes[m]->edge_vertices, fresh.meshes[m]->edge_vertices) << m;
+  }
+}
+
+}  // namespace

@@ -280,3 +280,75 @@ TEST(QuerySceneTest, FacingOccurrencesAndTheirGuidesTurnUnlessEditedInside) {
 
 }  // namespace
 }  // namespace viewport::test
+
+namespace viewport::test {
+namespace {
+
+// A context moved whole by a rigid motion has its geometry carried rather than read again: it must hold what a
+// fresh read holds, point for point, and its trees must find exactly the live items.
+TEST(QuerySceneTest, AContextMovedWholeCarriesItsGeometryToWhatAFreshReadGives) {
+  struct Row {
+    const char* name;
+    Transform motion;
+    bool erase_face_first;
+  };
+  const Row rows[] = {
+      {"translation", Transform::Translation({0.1, 0.2, 7}), false},
+      {"rotation", Transform::Translation({3, 0, 0}).Compose(QuarterTurnAt({0.3, 0.7, 0})), false},
+      {"translation over an erased item", Transform::Translation({0.1, 0.2, 7}), true},
+      {"rotation over an erased item", QuarterTurnAt({0.3, 0.7, 0}), true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PlacedSquares fixture = BuildPlacedSquares();
+    const model::Entities contents = fixture.definition.GetEntities();
+    auto scene = SceneOf(fixture.model);
+    if (row.erase_face_first) {
+      auto operation = fixture.model.BeginOperation("erase");
+      ASSERT_TRUE(operation.has_value());
+      const std::vector<model::DrawingElement> face{contents.GetFaces().front()};
+      ASSERT_TRUE(contents.EraseElements(*operation, face).has_value());
+      const auto erased = operation->Commit();
+      ASSERT_TRUE(erased.has_value());
+      scene = SceneOf(fixture.model, scene.get(), &*erased);
+    }
+    auto operation = fixture.model.BeginOperation("move");
+    ASSERT_TRUE(operation.has_value());
+    const std::vector<model::Edge> edges = contents.GetEdges();
+    const std::vector<model::DrawingElement> elements(edges.begin(), edges.end());
+    ASSERT_TRUE(contents.TransformEntities(*operation, elements, row.motion).has_value());
+    const auto moved = operation->Commit();
+    ASSERT_TRUE(moved.has_value());
+    ASSERT_TRUE(moved->GetContextMotion(contents.GetContext()).has_value());
+    const auto next = SceneOf(fixture.model, scene.get(), &*moved);
+
+    const auto fresh = detail::BuildQueryGeometry(contents);
+    const detail::QueryGeometry& carried = *next->occurrences[1].geometry;
+    ASSERT_EQ(carried.live_edges, fresh->edges.size());
+    ASSERT_EQ(carried.live_faces, fresh->faces.size());
+    EXPECT_EQ(carried.edge_bounds, fresh->edge_bounds);
+    EXPECT_EQ(carried.face_bounds, fresh->face_bounds);
+    std::vector<size_t> live_edges;
+    for (size_t k = 0, f = 0; k < carried.edges.size(); ++k) {
+      if (carried.edges[k].erased) continue;
+      live_edges.push_back(k);
+      const detail::EdgeItem& read = fresh->edges[f++];
+      EXPECT_EQ(carried.edges[k].element, read.element);
+      EXPECT_EQ(carried.edges[k].start_point, read.start_point);
+      EXPECT_EQ(carried.edges[k].end_point, read.end_point);
+    }
+    std::vector<size_t> live_faces;
+    for (size_t k = 0, f = 0; k < carried.faces.size(); ++k) {
+      if (carried.faces[k].erased) continue;
+      live_faces.push_back(k);
+      EXPECT_EQ(carried.faces[k].loops, fresh->faces[f++].loops);
+    }
+    const P3 centre = row.motion.TransformPoint({0.5, 0.5, 0});
+    EXPECT_EQ(carried.edge_tree.FindNear(centre, 10), live_edges);
+    EXPECT_EQ(carried.face_tree.FindNear(centre, 10), live_faces);
+    EXPECT_TRUE(carried.edge_tree.FindNear(P3{0.5, 0.5, 0} + V3{0, 0, -50}, 1).empty());
+  }
+}
+
+}  // namespace
+}  // namespace viewport::test

@@ -100,9 +100,18 @@ bool ContextNavigation::Revalidate(tools::EditContext& context, const model::Mod
   }
   context.selection.Prune();
   const std::vector<model::DrawingElement> selected = context.selection.GetElements();
+  // The path itself is shown, so a selected leaf stays shown while it lies in the path's context and is visible:
+  // no path per leaf, which for a large selection cost more than the edit that led here.
+  const model::Entities contents = path->GetEntities();
   for (const model::DrawingElement& element : selected) {
-    const auto shown_at = IsGroupOrInstance(element) ? path->Append(element) : path->AttachLeaf(element);
-    if (!shown_at || !view.IsPathVisible(*shown_at)) context.selection.Remove(element);
+    bool shown = false;
+    if (IsGroupOrInstance(element)) {
+      const auto shown_at = path->Append(element);
+      shown = shown_at && view.IsPathVisible(*shown_at);
+    } else {
+      shown = contents.Contains(element) && view.IsElementVisible(element);
+    }
+    if (!shown) context.selection.Remove(element);
   }
   return false;
 }

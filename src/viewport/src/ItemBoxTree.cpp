@@ -1,6 +1,8 @@
 // Building and patching a context's item tree.
 #include "detail/ItemBoxTree.h"
 
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "foundation/geometry/SearchBox.h"
@@ -68,6 +70,34 @@ bool ItemBoxTree::RefitFrom(const ItemBoxTree& previous, std::vector<cgmath::BBo
   superseded_ = 0;
   patches_.clear();
   return true;
+}
+
+ItemBoxTree ItemBoxTree::Translated(const cgmath::Vector3<double>& offset) const {
+  ItemBoxTree moved = *this;
+  for (Segment& segment : moved.trees_) segment.offset = segment.offset.value_or(cgmath::Vector3<double>{}) + offset;
+  for (Patch& patch : moved.patches_) {
+    patch.box.min = patch.box.min + offset;
+    patch.box.max = patch.box.max + offset;
+  }
+  return moved;
+}
+
+cgmath::BBox3<double> ItemBoxTree::ShiftedBox(const cgmath::BBox3<double>& box, const cgmath::Vector3<double>& offset) {
+  // The stored boxes were rounded once per move and the offset sums the moves: four units in the last place of the
+  // larger magnitude cover what the two roundings can differ by.
+  constexpr double kSlack = 4 * std::numeric_limits<double>::epsilon();
+  const auto widen = [&](double& low, double& high, double shift) {
+    const double from = low + shift;
+    const double to = high + shift;
+    low = from - kSlack * (std::fabs(low) + std::fabs(shift));
+    high = to + kSlack * (std::fabs(high) + std::fabs(shift));
+  };
+  if (box.IsEmpty()) return box;
+  cgmath::BBox3<double> shifted = box;
+  widen(shifted.min.x, shifted.max.x, offset.x);
+  widen(shifted.min.y, shifted.max.y, offset.y);
+  widen(shifted.min.z, shifted.max.z, offset.z);
+  return shifted;
 }
 
 void ItemBoxTree::Supersede(size_t item) {

@@ -196,6 +196,8 @@ std::expected<std::unique_ptr<QueryScene>, ViewportError> BuildQueryScene(const 
       last = old.geometry.get();
       if (ContextKeptGeometry(*changes, context)) {
         cache.emplace(context.GetContext(), old.geometry);
+      } else if (const auto motion = changes->GetContextMotion(context.GetContext())) {
+        cache.emplace(context.GetContext(), MoveQueryGeometry(*old.geometry, *motion));
       } else if (changed_ids) {
         cache.emplace(context.GetContext(), UpdateQueryGeometry(old.geometry, model, *changed_ids));
       }

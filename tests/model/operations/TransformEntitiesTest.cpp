@@ -479,3 +479,91 @@ TEST(TransformEntitiesTest, ContainerTransformAppliesAfterItsPlacement) {
 }
 
 }  // namespace model::transform_entities_test
+
+namespace model::transform_entities_test {
+namespace {
+
+// A change set tells a rigid motion of a whole context only when nothing else of that context changed: readers carry
+// what they built through it instead of reading the context again.
+TEST(TransformEntitiesTest, ChangeSetsTellAContextMovedWholeByARigidMotion) {
+  const Affine turn = Affine::Translation({1, 2, 3}).Compose(Affine::Rotation({0, 0, 0}, {0, 0, 1}, 30));
+  struct Row {
+    const char* name;
+    Affine transform;
+    bool copy;
+    size_t vertices;  // of the nested tetrahedron, from the first
+    bool edit_first;  // another transform of part of the context earlier in the operation
+    bool expect_motion;
+  };
+  const std::vector<Row> rows = {
+      {"translation of every vertex", Affine::Translation({0, 3, 0}), false, 4, false, true},
+      {"rotation and translation", turn, false, 4, false, true},
+      {"some vertices", Affine::Translation({0, 3, 0}), false, 3, false, false},
+      {"scaling", Affine::Scaling(2, 2, 2), false, 4, false, false},
+      {"mirror", kMirrorX, false, 4, false, false},
+      {"copy", Affine::Translation({0, 3, 0}), true, 4, false, false},
+      {"after another edit of the context", Affine::Translation({0, 3, 0}), false, 4, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Started s;
+    TransformFixture& t = s.t;
+    const Entities part = t.group.GetDefinition().GetEntities();
+    if (row.edit_first) {
+      ASSERT_TRUE(detail::TransformOrCopyEntities(part, s.operation, std::vector<Entity>{t.nested.vertices[0]},
+                                                  Affine::Translation({-0.5, -0.5, -0.5}), false));
+    }
+    const std::vector<Entity> moved(t.nested.vertices.begin(), t.nested.vertices.begin() + row.vertices);
+    ASSERT_TRUE(detail::TransformOrCopyEntities(part, s.operation, moved, row.transform, row.copy));
+    const auto changes = s.operation.Commit();
+    ASSERT_TRUE(changes.has_value());
+    const std::optional<Affine> motion = changes->GetContextMotion(part.GetContext());
+    EXPECT_EQ(motion.has_value(), row.expect_motion);
+    if (motion) EXPECT_EQ(*motion, row.transform);
+    EXPECT_FALSE(changes->GetContextMotion(t.root.GetContext()).has_value());
+  }
+}
+
+TEST(TransformEntitiesTest, LaterChangesOfTheContextTakeTheMotionBack) {
+  Started s;
+  TransformFixture& t = s.t;
+  const Entities part = t.group.GetDefinition().GetEntities();
+  const std::vector<Entity> all(t.nested.vertices.begin(), t.nested.vertices.end());
+  ASSERT_TRUE(detail::TransformOrCopyEntities(part, s.operation, all, Affine::Translation({1, 0, 0}), false));
+  ASSERT_TRUE(detail::TransformOrCopyEntities(part, s.operation, all, Affine::Translation({1, 0, 0}), false));
+  const auto changes = s.operation.Commit();
+  ASSERT_TRUE(changes.has_value());
+  EXPECT_FALSE(changes->GetContextMotion(part.GetContext()).has_value())
+      << "two transforms in one operation are not one noted motion";
+
+  // Across commits the pending change set composes motions, and loses one that another change follows.
+  ASSERT_TRUE(t.model.TakePendingChanges().has_value());
+  const auto move = [&](const Affine& transform) {
+    auto operation = t.model.BeginOperation("Move");
+    ASSERT_TRUE(operation.has_value());
+    ASSERT_TRUE(detail::TransformOrCopyEntities(part, *operation, all, transform, false));
+    ASSERT_TRUE(operation->Commit().has_value());
+  };
+  move(Affine::Translation({1, 0, 0}));
+  move(Affine::Rotation({0, 0, 0}, {0, 0, 1}, 90));
+  auto pending = t.model.TakePendingChanges();
+  ASSERT_TRUE(pending.has_value());
+  const std::optional<Affine> composed = pending->GetContextMotion(part.GetContext());
+  ASSERT_TRUE(composed.has_value());
+  ExpectNear(composed->TransformPoint({0, 0, 0}), {0, 1, 0});
+
+  move(Affine::Translation({1, 0, 0}));
+  {
+    auto operation = t.model.BeginOperation("Move one");
+    ASSERT_TRUE(operation.has_value());
+    ASSERT_TRUE(detail::TransformOrCopyEntities(part, *operation, std::vector<Entity>{t.nested.vertices[0]},
+                                                Affine::Translation({-0.5, -0.5, -0.5}), false));
+    ASSERT_TRUE(operation->Commit().has_value());
+  }
+  pending = t.model.TakePendingChanges();
+  ASSERT_TRUE(pending.has_value());
+  EXPECT_FALSE(pending->GetContextMotion(part.GetContext()).has_value());
+}
+
+}  // namespace
+}  // namespace model::transform_entities_test

@@ -105,8 +105,11 @@ std::expected<MeshRange, SceneError> SceneBuild::CollectContextMeshes(const mode
     built = std::move(*fresh);
   } else {
     const auto kinds = static_cast<uint8_t>(changes_->GetContextChangeKinds(context_id));
+    const std::optional<cgmath::Affine3<double>> motion = changes_->GetContextMotion(context_id);
     if ((kinds & kMeshChangeKinds) == 0) {
       built = previous->second;
+    } else if (motion && (kinds & kRebuildKinds) == 0 && detail::CanCarryMeshes(context_id, previous->second)) {
+      built = detail::MoveContextMeshes(previous->second, *motion);
     } else {
       const bool from_scratch = (kinds & kRebuildKinds) != 0;
       auto rebuilt = detail::BuildContextMeshes(&model_, context, from_scratch ? nullptr : &previous->second,

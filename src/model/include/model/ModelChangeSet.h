@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "foundation/cgmath/Affine3.h"
 #include "model/ChangeCategory.h"
 #include "model/Id.h"
 
@@ -28,10 +29,12 @@ class ModelChangeSet {
   ModelChangeSet(std::weak_ptr<detail::ModelState> model, uint64_t revision_before, uint64_t revision_after, bool flag,
                  ChangeCategory kinds, std::vector<uint64_t> contexts, std::map<uint64_t, ChangeCategory> context_kinds,
                  std::optional<std::vector<EntityId>> entity_ids);
-  // The same with the ids as the model keeps them; null when absent.
+  // The same with the ids as the model keeps them; null when absent. `motions` are the contexts moved whole (see
+  // GetContextMotion).
   ModelChangeSet(std::weak_ptr<detail::ModelState> model, uint64_t revision_before, uint64_t revision_after, bool flag,
                  ChangeCategory kinds, std::vector<uint64_t> contexts, std::map<uint64_t, ChangeCategory> context_kinds,
-                 std::shared_ptr<const detail::ChangedEntityIds> entity_ids);
+                 std::shared_ptr<const detail::ChangedEntityIds> entity_ids,
+                 std::map<uint64_t, cgmath::Affine3<double>> motions = {});
 
   uint64_t GetRevisionBefore() const { return revision_before_; }
   uint64_t GetRevisionAfter() const { return revision_after_; }
@@ -47,6 +50,10 @@ class ModelChangeSet {
   std::span<const uint64_t> GetChangedContextIndices() const { return contexts_; }
   // The touched ids, ascending; absent when a merge met a change set without a list.
   std::optional<std::span<const EntityId>> GetChangedEntityIds() const;
+  // When every vertex of the context moved by one rigid motion (a rotation and a translation) and nothing else of
+  // its edges and faces changed, that motion: readers may carry what they built from the context before the change
+  // through it instead of reading the context again. Absent for any other change.
+  std::optional<cgmath::Affine3<double>> GetContextMotion(uint64_t context) const;
   // Whether the change set belongs to this model (identity of the shared state, never by value).
   bool IsForModel(const Model& model) const;
   // Folds a later change set of the same model into this one.
@@ -63,6 +70,7 @@ class ModelChangeSet {
   // Shared by copies (the model keeps one in its pending set): a large creation touches millions of ids. Null
   // when absent.
   std::shared_ptr<const detail::ChangedEntityIds> entity_ids_;
+  std::map<uint64_t, cgmath::Affine3<double>> motions_;
 };
 
 // Folds a change set into the model's pending change set; one that spans no revision is ignored.

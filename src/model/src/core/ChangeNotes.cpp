@@ -19,6 +19,7 @@ void ModelState::NoteChange(std::optional<uint64_t> context, ChangeCategory cate
   if (HasAny(categories, kStaleningCategories)) MarkContextStale(*this, *context, false);
   if (!operation) return;
   operation->context_categories[*context] |= categories;
+  operation->context_motions.erase(*context);
   auto& contexts = operation->changed_contexts;
   const auto it = std::ranges::lower_bound(contexts, *context);
   if (it == contexts.end() || *it != *context) contexts.insert(it, *context);
@@ -26,6 +27,10 @@ void ModelState::NoteChange(std::optional<uint64_t> context, ChangeCategory cate
 
 void ModelState::NoteContextChange(uint64_t token, uint64_t context, ChangeCategory categories) {
   if (IsActiveOperation(token)) NoteChange(context, categories);
+}
+
+void ModelState::NoteContextMotion(uint64_t token, uint64_t context, const cgmath::Affine3<double>& motion) {
+  if (IsActiveOperation(token)) history.active->context_motions.insert_or_assign(context, motion);
 }
 
 void ModelState::NoteOwnerChange(uint64_t token, EntityId id, ChangeCategory categories) {

@@ -23,7 +23,8 @@ ModelChangeSet::ModelChangeSet(std::weak_ptr<detail::ModelState> model, uint64_t
 ModelChangeSet::ModelChangeSet(std::weak_ptr<detail::ModelState> model, uint64_t revision_before,
                                uint64_t revision_after, bool flag, ChangeCategory kinds, std::vector<uint64_t> contexts,
                                std::map<uint64_t, ChangeCategory> context_kinds,
-                               std::shared_ptr<const detail::ChangedEntityIds> entity_ids)
+                               std::shared_ptr<const detail::ChangedEntityIds> entity_ids,
+                               std::map<uint64_t, cgmath::Affine3<double>> motions)
     : model_(std::move(model)),
       revision_before_(revision_before),
       revision_after_(revision_after),
@@ -31,7 +32,8 @@ ModelChangeSet::ModelChangeSet(std::weak_ptr<detail::ModelState> model, uint64_t
       kinds_(kinds),
       contexts_(std::move(contexts)),
       context_kinds_(std::move(context_kinds)),
-      entity_ids_(std::move(entity_ids)) {
+      entity_ids_(std::move(entity_ids)),
+      motions_(std::move(motions)) {
   for (const uint64_t context : contexts_) context_kinds_.try_emplace(context, kinds_);
 }
 
@@ -52,6 +54,12 @@ ChangeCategory ModelChangeSet::GetContextChangeKinds(uint64_t context) const {
   return it == context_kinds_.end() ? ChangeCategory::kNone : it->second;
 }
 
+std::optional<cgmath::Affine3<double>> ModelChangeSet::GetContextMotion(uint64_t context) const {
+  const auto it = motions_.find(context);
+  if (it == motions_.end()) return std::nullopt;
+  return it->second;
+}
+
 std::optional<std::span<const EntityId>> ModelChangeSet::GetChangedEntityIds() const {
   if (entity_ids_ == nullptr) return std::nullopt;
   return entity_ids_->View();
@@ -62,6 +70,21 @@ bool ModelChangeSet::IsForModel(const Model& model) const {
 }
 
 void ModelChangeSet::Merge(const ModelChangeSet& later) {
+  // A context moved whole on one side and untouched on the other stays moved; two motions make one. Any other
+  // change on either side means the context must be read again.
+  std::map<uint64_t, cgmath::Affine3<double>> motions;
+  for (const auto& [context, motion] : motions_) {
+    if (!later.context_kinds_.contains(context)) motions.emplace(context, motion);
+  }
+  for (const auto& [context, motion] : later.motions_) {
+    if (const auto earlier = motions_.find(context); earlier != motions_.end()) {
+      motions.emplace(context, motion.Compose(earlier->second));
+    } else if (!context_kinds_.contains(context)) {
+      motions.emplace(context, motion);
+    }
+  }
+  motions_ = std::move(motions);
+
   revision_after_ = later.revision_after_;
   flag_ = flag_ || later.flag_;
   kinds_ |= later.kinds_;

@@ -68,8 +68,8 @@ void WriteBack(detail::MutationWriter& writer, const detail::HistoryEntry& entry
       writer.Delete(EntityId(id));
     }
   }
-  for (const detail::PositionImages::Entry& entry : journal.positions) {
-    writer.EditPosition(EntityId(entry.id)) = entry.before;
+  for (const detail::PositionImages::Entry& moved : journal.positions) {
+    writer.EditPosition(EntityId(moved.id)) = moved.before;
   }
   for (uint64_t id = journal.created_begin; id < journal.created_end; ++id) writer.Delete(EntityId(id));
   for (const auto& [key, change] : journal.memberships) {
@@ -193,9 +193,11 @@ std::expected<ModelChangeSet, ModelError> ModelOperation::CommitWith(std::option
   state->revision = position;
   token_ = 0;
 
+  // An amended entry's change set runs from before the restored edit, which no motion describes.
+  if (amend_revision) operation.context_motions.clear();
   ModelChangeSet changes(state, revision_before, position, false, operation.categories,
                          std::move(operation.changed_contexts), std::move(operation.context_categories),
-                         std::move(touched));
+                         std::move(touched), std::move(operation.context_motions));
   AccumulateChanges(*state, changes);
   return changes;
 }

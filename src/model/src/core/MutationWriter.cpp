@@ -23,6 +23,7 @@ MutationWriter::MutationWriter(ModelState& state)
     saved_categories_ = active->categories;
     saved_changed_contexts_ = active->changed_contexts;
     saved_context_categories_ = active->context_categories;
+    saved_context_motions_ = active->context_motions;
   }
   state.history.scopes.emplace_back();
 }
@@ -51,6 +52,7 @@ void MutationWriter::RollBack() {
     history.active->categories = saved_categories_;
     history.active->changed_contexts = std::move(saved_changed_contexts_);
     history.active->context_categories = std::move(saved_context_categories_);
+    history.active->context_motions = std::move(saved_context_motions_);
   }
 }
 

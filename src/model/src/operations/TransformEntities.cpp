@@ -151,6 +151,43 @@ FaceSurvey SurveyFaces(const ModelState& state, std::span<const EntityId> faces,
   return survey;
 }
 
+// A rigid move of a whole context keeps every face whole and planar and every length: only textured faces need
+// anything of the survey.
+FaceSurvey SurveyWholeContext(const ModelState& state, const ContextContents& contents) {
+  FaceSurvey survey;
+  survey.whole.assign(contents.faces.begin(), contents.faces.end());
+  for (const EntityId face : contents.faces) {
+    const FaceRecord& record = state.entities[face].payload.Get<FaceRecord>();
+    if (!IsTexturedFace(state, record)) continue;
+    const std::vector<std::vector<LoopCorner>> corners = FaceLoopCorners(state, face);
+    if (const std::optional<Vector3> normal = OuterNormal(state, corners)) {
+      const Point3 point = state.entities[corners.front().front().vertex].payload.Get<VertexRecord>().position;
+      survey.textured.push_back({face, point, *normal, record.attributes->uv_transform});
+    }
+  }
+  return survey;
+}
+
+// The arc curves of the context, which a rigid move of all of it carries along.
+std::set<EntityId> ContextArcs(const ModelState& state, const ContextContents& contents) {
+  std::set<EntityId> arcs;
+  for (const EntityId curve : contents.curves) {
+    if (state.entities[curve].type == EntityType::kArcCurve) arcs.insert(arcs.end(), curve);
+  }
+  return arcs;
+}
+
+// Whether the move carries every vertex of a context that the operation has not changed yet by a rotation and a
+// translation, and nothing else: what the context's readers built before stays right once carried along.
+bool MovesContextRigidly(const ModelState& state, uint64_t context, const Selection& selection,
+                         const Affine& transformation, bool copy) {
+  const ContextContents& contents = state.contexts[context];
+  return !copy && selection.containers.empty() && selection.guides.empty() && selection.annotations.empty() &&
+         contents.annotations.empty() && !selection.vertices.empty() &&
+         selection.vertices.size() == contents.vertices.size() && IsRotation(transformation) &&
+         !state.history.active->context_categories.contains(context);
+}
+
 // Step by step inside the open writer; the first error ends the call and the caller drops the writer.
 class TransformRun {
  public:
@@ -286,8 +323,13 @@ std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context,
 
   const uint64_t context_id = context.GetContext();
   const std::vector<EntityId>& moved = selection->vertices;
-  const VertexMoveScope scope = GatherVertexMoveScope(state, context_id, moved);
-  const FaceSurvey survey = SurveyFaces(state, scope.faces, selection->vertices);
+  const bool moves_context_rigidly = MovesContextRigidly(state, context_id, *selection, transformation, copy);
+  // Moved rigidly and whole, a context keeps every length, normal and hole as it was: there is nothing to check
+  // or fold, only arcs and textures to carry.
+  const VertexMoveScope scope =
+      moves_context_rigidly ? VertexMoveScope{} : GatherVertexMoveScope(state, context_id, moved);
+  const FaceSurvey survey = moves_context_rigidly ? SurveyWholeContext(state, state.contexts[context_id])
+                                                  : SurveyFaces(state, scope.faces, selection->vertices);
   const OldPositions old_positions = CornerPositionsBefore(state, survey.planar_before, moved);
 
   MutationWriter writer(state);
@@ -302,7 +344,10 @@ std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context,
   if (followed) FollowMovedVertices(writer, state, context_id, std::move(*moves), selection->annotations);
 
   if (!moved.empty()) {
-    const auto arcs = CheckVertexMoves(state, context_id, scope);
+    const auto arcs =
+        moves_context_rigidly
+            ? std::expected<std::set<EntityId>, ModelError>(ContextArcs(state, state.contexts[context_id]))
+            : CheckVertexMoves(state, context_id, scope);
     if (!arcs) return std::unexpected(arcs.error());
     run.TurnAndRetexture(survey);
     if (auto refolded = RefoldWarpedFaces(state, writer, context_id, survey.planar_before, old_positions); !refolded) {
@@ -318,6 +363,7 @@ std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context,
   }
   if (!selection->containers.empty()) categories |= ChangeCategory::kContents;
   state.NoteContextChange(operation.GetToken(), context_id, categories);
+  if (moves_context_rigidly) state.NoteContextMotion(operation.GetToken(), context_id, transformation);
   return {};
 }
 

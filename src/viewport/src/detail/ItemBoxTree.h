@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/cgmath/Affine3.h"
@@ -34,6 +35,10 @@ class ItemBoxTree {
   // refitted nodes stay about as tight as that tree's were when built. False, leaving `boxes` and this tree as they
   // were, otherwise.
   bool RefitFrom(const ItemBoxTree& previous, std::vector<cgmath::BBox3<double>>& boxes);
+  // This tree with every box moved by `offset`. The static trees stay shared and are searched through the sum of
+  // their offsets, each box widened by a few units in the last place so that the rounding of that sum never loses
+  // an item; the owner tests the items it gets exactly.
+  [[nodiscard]] ItemBoxTree Translated(const cgmath::Vector3<double>& offset) const;
 
   // The superseded tree items plus the patched boxes.
   [[nodiscard]] size_t PatchSize() const { return superseded_ + patches_.size(); }
@@ -51,7 +56,14 @@ class ItemBoxTree {
     std::vector<size_t> found;
     // The trees cover ascending runs of items, so their answers joined stay ascending.
     for (const Segment& segment : trees_) {
-      for (const size_t k : segment.tree->CollectWhere(passes)) found.push_back(segment.first + k);
+      const auto collect = [&](const auto& test) {
+        for (const size_t k : segment.tree->CollectWhere(test)) found.push_back(segment.first + k);
+      };
+      if (segment.offset) {
+        collect([&](const cgmath::BBox3<double>& box) { return passes(ShiftedBox(box, *segment.offset)); });
+      } else {
+        collect(passes);
+      }
     }
     if (superseded_ > 0) std::erase_if(found, [&](size_t item) { return IsSuperseded(item); });
     const auto from_tree = static_cast<std::ptrdiff_t>(found.size());
@@ -72,12 +84,18 @@ class ItemBoxTree {
     size_t item = 0;
     cgmath::BBox3<double> box;
   };
-  // A tree whose box k is item first + k, with the looseness of its layout when it was built (LeafLooseness).
+  // A tree whose box k, moved by `offset` when there is one, is item first + k, with the looseness of its layout
+  // when it was built (LeafLooseness).
   struct Segment {
     std::shared_ptr<const geometry::BoxTree> tree;
     size_t first = 0;
     double built_looseness = 0;
+    std::optional<cgmath::Vector3<double>> offset;
   };
+
+  // `box` moved by `offset` and widened by its rounding.
+  [[nodiscard]] static cgmath::BBox3<double> ShiftedBox(const cgmath::BBox3<double>& box,
+                                                        const cgmath::Vector3<double>& offset);
 
   [[nodiscard]] bool IsSuperseded(size_t item) const {
     return item < TreeSize() && ((superseded_bits_[item / 64] >> (item % 64)) & 1) != 0;

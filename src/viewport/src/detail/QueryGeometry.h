@@ -83,6 +83,11 @@ struct QueryGeometry {
     const std::shared_ptr<const QueryGeometry>& previous, const model::Model& model,
     std::span<const model::EntityId> changed_ids);
 
+// The geometry of `previous`'s context after every vertex of it moved by the rigid `motion`: its items carried
+// point by point, which gives the points a fresh read would, and its trees carried or refitted.
+[[nodiscard]] std::shared_ptr<const QueryGeometry> MoveQueryGeometry(const QueryGeometry& previous,
+                                                                     const cgmath::Affine3<double>& motion);
+
 // Builds the edge tree and the face tree from their boxes, side by side on the shared worker pool for large
 // contexts. A tree `earlier` holds over the same items is refitted instead where ItemBoxTree::RefitFrom allows.
 void BuildQueryTrees(QueryGeometry& geometry, std::vector<cgmath::BBox3<double>> edge_boxes,

@@ -60,6 +60,21 @@ class SharedItems {
     OwnChunk(size_ >> kChunkShift).push_back(std::move(item));
     ++size_;
   }
+  // The list whose item k is map(item k), each chunk mapped by `for_chunks(count, body)`, which calls body(chunk)
+  // once for every chunk below count, in any order and on any thread.
+  template <typename Map, typename ForChunks>
+  [[nodiscard]] SharedItems Mapped(const Map& map, const ForChunks& for_chunks) const {
+    SharedItems mapped;
+    mapped.size_ = size_;
+    mapped.chunks_.resize(chunks_.size());
+    for_chunks(chunks_.size(), [&](size_t chunk) {
+      auto items = std::make_shared<std::vector<Item>>();
+      items->reserve(kChunkSize);
+      for (const Item& item : *chunks_[chunk]) items->push_back(map(item));
+      mapped.chunks_[chunk] = std::move(items);
+    });
+    return mapped;
+  }
   // The item to change in place, its chunk made this list's own first.
   Item& Mutable(size_t index) { return OwnChunk(index >> kChunkShift)[index & (kChunkSize - 1)]; }
 

@@ -12,6 +12,7 @@
 
 #include "drawing/scene/MeshResource.h"
 #include "drawing/scene/SceneError.h"
+#include "foundation/cgmath/Affine3.h"
 #include "model/Entities.h"
 #include "model/Id.h"
 
@@ -34,6 +35,13 @@ struct ChunkMesh {
 [[nodiscard]] std::expected<std::vector<ChunkMesh>, SceneError> BuildContextMeshes(
     const model::Model* model, const model::Entities& context, const std::vector<ChunkMesh>* previous,
     std::optional<std::span<const model::EntityId>> changed_ids);
+
+// Whether the meshes built for `context` before a rigid motion of all its vertices may be carried through it: they
+// then match a fresh build up to the rounding of their single-precision corners.
+[[nodiscard]] bool CanCarryMeshes(uint64_t context, const std::vector<ChunkMesh>& meshes);
+// The meshes moved by the rigid `motion`, chunk by chunk on the shared workers.
+[[nodiscard]] std::vector<ChunkMesh> MoveContextMeshes(const std::vector<ChunkMesh>& meshes,
+                                                       const cgmath::Affine3<double>& motion);
 
 // The chunks of the changed ids, and of the edges and faces met at the vertices of the changed entities that lie
 // directly in `context`. Once the changed ids' own chunks include `all_chunks`, those are the answer.

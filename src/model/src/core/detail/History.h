@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/detail/Journal.h"
+#include "foundation/cgmath/Affine3.h"
 #include "model/ChangeCategory.h"
 
 namespace model::detail {
@@ -20,6 +21,8 @@ struct ActiveOperation {
   ChangeCategory categories = ChangeCategory::kNone;
   std::vector<uint64_t> changed_contexts;  // ascending, distinct
   std::map<uint64_t, ChangeCategory> context_categories;
+  // Contexts whose only change so far was one rigid motion of all their vertices (see ModelChangeSet).
+  std::map<uint64_t, cgmath::Affine3<double>> context_motions;
 };
 
 // One committed operation.

@@ -147,6 +147,9 @@ class ModelState {
   void NoteChange(std::optional<uint64_t> context, ChangeCategory categories);
   // NoteChange for the operation of `token`; any other token is ignored.
   void NoteContextChange(uint64_t token, uint64_t context, ChangeCategory categories);
+  // For the operation of `token`: the context's change so far was only `motion` of all its vertices, noted after
+  // that change's own categories. Any later change of the context takes it back.
+  void NoteContextMotion(uint64_t token, uint64_t context, const cgmath::Affine3<double>& motion);
   // NoteContextChange for the context that holds `id`; nothing when no context holds it.
   void NoteOwnerChange(uint64_t token, EntityId id, ChangeCategory categories);
   // Drops the payloads (and bounds) of the deleted records the journal or the pending-release list names.

@@ -97,6 +97,7 @@ class MutationWriter {
   ChangeCategory saved_categories_ = ChangeCategory::kNone;
   std::vector<uint64_t> saved_changed_contexts_;
   std::map<uint64_t, ChangeCategory> saved_context_categories_;
+  std::map<uint64_t, cgmath::Affine3<double>> saved_context_motions_;
   bool finished_ = false;
 };
 
