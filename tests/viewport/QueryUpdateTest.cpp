@@ -414,3 +414,38 @@ TEST(QueryUpdateTest, CopiedRunsGetTreesOfTheirOwnAndAnswerAsAFreshBuildAfterRan
 
 }  // namespace
 }  // namespace viewport::test
+
+namespace viewport::test {
+namespace {
+
+TEST(ItemBoxTreeTest, ATranslatedTreeFindsEveryBoxAtItsMovedCornersAfterRoundedMoves) {
+  // Awkward coordinates and offsets, so that the stored boxes plus the summed offset round differently from the
+  // boxes moved one step at a time: an exact overlap search at a moved corner must still find its item.
+  std::vector<Box> boxes;
+  for (int i = 0; i < 300; ++i) boxes.push_back({{0.1 * i, 0.7, -0.3}, {0.1 * i + 0.05, 0.9, 0.3}});
+  detail::ItemBoxTree tree;
+  tree.Build(boxes);
+  tree.Set(300, {{5, 5, 5}, {6, 6, 6}});  // a patch moves along too
+  const cgmath::Vector3<double> steps[] = {{1e-3, 1e6 / 3, -7.1}, {0.37, -1e6 / 3, 1e-7}, {-0.3, 0.1, 12345.678}};
+  detail::ItemBoxTree moved = tree;
+  for (const auto& step : steps) {
+    moved = moved.Translated(step);
+    for (Box& box : boxes) box = {box.min + step, box.max + step};
+  }
+  for (size_t k = 0; k < boxes.size(); ++k) {
+    for (int corner = 0; corner < 8; ++corner) {
+      const cgmath::Point3<double> at = boxes[k].Corner(corner);
+      const std::vector<size_t> found = moved.CollectWhere([&](const Box& box) {
+        return geometry::SearchBoxesOverlap(box, Box{at, at});
+      });
+      EXPECT_TRUE(std::ranges::binary_search(found, k)) << "box " << k << " corner " << corner;
+    }
+  }
+  cgmath::Point3<double> patch_corner{5, 5, 5};
+  for (const auto& step : steps) patch_corner = patch_corner + step;
+  EXPECT_EQ(moved.FindNear(patch_corner, 0), std::vector<size_t>{300});
+  EXPECT_TRUE(moved.FindNear({0.5, 0.8, 0}, 0.01).empty()) << "nothing stays where it was";
+}
+
+}  // namespace
+}  // namespace viewport::test

@@ -1,6 +1,7 @@
 // Building and patching a context's item tree.
 #include "detail/ItemBoxTree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -72,9 +73,29 @@ bool ItemBoxTree::RefitFrom(const ItemBoxTree& previous, std::vector<cgmath::BBo
   return true;
 }
 
+namespace {
+
+double LargestMagnitude(const cgmath::Vector3<double>& v) {
+  return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+
+double LargestMagnitude(const cgmath::BBox3<double>& box) {
+  return std::max(LargestMagnitude(cgmath::AsVector(box.min)), LargestMagnitude(cgmath::AsVector(box.max)));
+}
+
+}  // namespace
+
 ItemBoxTree ItemBoxTree::Translated(const cgmath::Vector3<double>& offset) const {
   ItemBoxTree moved = *this;
-  for (Segment& segment : moved.trees_) segment.offset = segment.offset.value_or(cgmath::Vector3<double>{}) + offset;
+  for (Segment& segment : moved.trees_) {
+    const cgmath::Vector3<double> before = segment.offset.value_or(cgmath::Vector3<double>{});
+    // A box moved step by step rounds once per step at the size of the coordinate it has then, and the summed
+    // offset rounds at the size of the sum: twice the unit roundoff of the largest of them covers both.
+    const double reach = segment.tree->nodes.empty() ? 0 : LargestMagnitude(segment.tree->nodes.front().bounds);
+    segment.slack += 4 * std::numeric_limits<double>::epsilon() *
+                     (reach + 2 * LargestMagnitude(before) + 2 * LargestMagnitude(offset));
+    segment.offset = before + offset;
+  }
   for (Patch& patch : moved.patches_) {
     patch.box.min = patch.box.min + offset;
     patch.box.max = patch.box.max + offset;
@@ -82,22 +103,12 @@ ItemBoxTree ItemBoxTree::Translated(const cgmath::Vector3<double>& offset) const
   return moved;
 }
 
-cgmath::BBox3<double> ItemBoxTree::ShiftedBox(const cgmath::BBox3<double>& box, const cgmath::Vector3<double>& offset) {
-  // The stored boxes were rounded once per move and the offset sums the moves: four units in the last place of the
-  // larger magnitude cover what the two roundings can differ by.
-  constexpr double kSlack = 4 * std::numeric_limits<double>::epsilon();
-  const auto widen = [&](double& low, double& high, double shift) {
-    const double from = low + shift;
-    const double to = high + shift;
-    low = from - kSlack * (std::fabs(low) + std::fabs(shift));
-    high = to + kSlack * (std::fabs(high) + std::fabs(shift));
-  };
+cgmath::BBox3<double> ItemBoxTree::ShiftedBox(const cgmath::BBox3<double>& box, const cgmath::Vector3<double>& offset,
+                                              double slack) {
   if (box.IsEmpty()) return box;
-  cgmath::BBox3<double> shifted = box;
-  widen(shifted.min.x, shifted.max.x, offset.x);
-  widen(shifted.min.y, shifted.max.y, offset.y);
-  widen(shifted.min.z, shifted.max.z, offset.z);
-  return shifted;
+  const cgmath::Vector3<double> low = offset - cgmath::Vector3<double>{slack, slack, slack};
+  const cgmath::Vector3<double> high = offset + cgmath::Vector3<double>{slack, slack, slack};
+  return {box.min + low, box.max + high};
 }
 
 void ItemBoxTree::Supersede(size_t item) {

@@ -36,8 +36,8 @@ class ItemBoxTree {
   // were, otherwise.
   bool RefitFrom(const ItemBoxTree& previous, std::vector<cgmath::BBox3<double>>& boxes);
   // This tree with every box moved by `offset`. The static trees stay shared and are searched through the sum of
-  // their offsets, each box widened by a few units in the last place so that the rounding of that sum never loses
-  // an item; the owner tests the items it gets exactly.
+  // their offsets, each box widened by what rounding could have moved a box moved step by step away from it, so
+  // that no item is lost; the owner tests the items it gets exactly.
   [[nodiscard]] ItemBoxTree Translated(const cgmath::Vector3<double>& offset) const;
 
   // The superseded tree items plus the patched boxes.
@@ -60,7 +60,8 @@ class ItemBoxTree {
         for (const size_t k : segment.tree->CollectWhere(test)) found.push_back(segment.first + k);
       };
       if (segment.offset) {
-        collect([&](const cgmath::BBox3<double>& box) { return passes(ShiftedBox(box, *segment.offset)); });
+        collect(
+            [&](const cgmath::BBox3<double>& box) { return passes(ShiftedBox(box, *segment.offset, segment.slack)); });
       } else {
         collect(passes);
       }
@@ -84,18 +85,18 @@ class ItemBoxTree {
     size_t item = 0;
     cgmath::BBox3<double> box;
   };
-  // A tree whose box k, moved by `offset` when there is one, is item first + k, with the looseness of its layout
-  // when it was built (LeafLooseness).
+  // A tree whose box k, moved by `offset` when there is one and widened by `slack` on every side, is item
+  // first + k, with the looseness of its layout when it was built (LeafLooseness).
   struct Segment {
     std::shared_ptr<const geometry::BoxTree> tree;
     size_t first = 0;
     double built_looseness = 0;
     std::optional<cgmath::Vector3<double>> offset;
+    double slack = 0;
   };
 
-  // `box` moved by `offset` and widened by its rounding.
   [[nodiscard]] static cgmath::BBox3<double> ShiftedBox(const cgmath::BBox3<double>& box,
-                                                        const cgmath::Vector3<double>& offset);
+                                                        const cgmath::Vector3<double>& offset, double slack);
 
   [[nodiscard]] bool IsSuperseded(size_t item) const {
     return item < TreeSize() && ((superseded_bits_[item / 64] >> (item % 64)) & 1) != 0;
