@@ -17,11 +17,6 @@ void ForChunks(size_t count, const std::function<void(size_t)>& body) {
   });
 }
 
-bool IsTranslation(const cgmath::Affine3<double>& motion) {
-  return motion.XAxis() == cgmath::Vector3<double>{1, 0, 0} && motion.YAxis() == cgmath::Vector3<double>{0, 1, 0} &&
-         motion.ZAxis() == cgmath::Vector3<double>{0, 0, 1};
-}
-
 template <typename Item, typename BoxOf>
 std::vector<cgmath::BBox3<double>> ItemBoxes(const SharedItems<Item>& items, const BoxOf& box_of) {
   std::vector<cgmath::BBox3<double>> boxes(items.size());
@@ -65,7 +60,7 @@ std::shared_ptr<const QueryGeometry> MoveQueryGeometry(const QueryGeometry& prev
   for (size_t k = 0; k < face_boxes.size(); ++k) {
     if (!moved->faces[k].erased && !face_boxes[k].IsEmpty()) moved->face_bounds.Grow(face_boxes[k]);
   }
-  if (IsTranslation(motion)) {
+  if (motion.IsTranslationOnly()) {
     moved->edge_tree = previous.edge_tree.Translated(motion.Translation());
     moved->face_tree = previous.face_tree.Translated(motion.Translation());
   } else {

@@ -20,11 +20,6 @@ std::array<float, 3> CarryNormal(const std::array<float, 3>& n, const cgmath::Af
   return {static_cast<float>(turned.x), static_cast<float>(turned.y), static_cast<float>(turned.z)};
 }
 
-bool IsTranslation(const cgmath::Affine3<double>& motion) {
-  return motion.XAxis() == cgmath::Vector3<double>{1, 0, 0} && motion.YAxis() == cgmath::Vector3<double>{0, 1, 0} &&
-         motion.ZAxis() == cgmath::Vector3<double>{0, 0, 1};
-}
-
 // The visible surfaces' and ordinary edges' box, read from the carried corners: a turned box would be looser.
 void MeasureBounds(MeshResource& mesh) {
   mesh.has_bounds = false;
@@ -52,7 +47,7 @@ MeshResource MoveMesh(const MeshResource& mesh, const cgmath::Affine3<double>& m
   for (MeshVertex& vertex : moved.soft_edge_vertices) vertex.position = CarryPoint(vertex.position, motion);
   for (SurfaceRange& range : moved.ranges) range.centre = motion.TransformPoint(range.centre);
   if (!mesh.has_bounds) return moved;
-  if (IsTranslation(motion)) {
+  if (motion.IsTranslationOnly()) {
     // Adding one offset keeps the order of coordinates, so the box is the one the moved geometry spans.
     moved.bounds = {mesh.bounds.min + motion.Translation(), mesh.bounds.max + motion.Translation()};
   } else {

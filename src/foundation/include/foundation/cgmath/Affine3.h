@@ -35,6 +35,10 @@ class Affine3 {
   const Vector3<T>& YAxis() const { return y_axis_; }
   const Vector3<T>& ZAxis() const { return z_axis_; }
   const Vector3<T>& Translation() const { return translation_; }
+  // Whether the linear part is exactly the identity, so that the transform only adds its translation.
+  constexpr bool IsTranslationOnly() const {
+    return x_axis_ == Vector3<T>{1, 0, 0} && y_axis_ == Vector3<T>{0, 1, 0} && z_axis_ == Vector3<T>{0, 0, 1};
+  }
 
   Vector3<T> TransformVector(const Vector3<T>& v) const { return x_axis_ * v.x + y_axis_ * v.y + z_axis_ * v.z; }
   Point3<T> TransformPoint(const Point3<T>& p) const { return AsPoint(TransformVector(AsVector(p)) + translation_); }
