@@ -19,6 +19,8 @@
 #include "model/Material.h"
 
 namespace app::window_test {
+// Its own namespace: the window tests compile together, and their file-local names would meet.
+namespace materials {
 namespace {
 
 constexpr int32_t kEnterKey = 257;
@@ -337,4 +339,5 @@ TEST_F(AppWindowMaterials, AFolderLibraryDownloadsAMaterialAndReportsAWrongDiges
 }
 
 }  // namespace
+}  // namespace materials
 }  // namespace app::window_test
