@@ -64,6 +64,12 @@ class AppWindowMaterials : public AppWindowTest {
   Step Loaded() {
     return WaitFor([this] { return !Impl().IsBusy() && !Presentation().loading; }, "the loaded model");
   }
+  void SetUp() override {
+    AppWindowTest::SetUp();
+    // Tall, and the Outliner closed by each test, so that the panel has the whole column.
+    window_desc_.width = 1280;
+    window_desc_.height = 1000;
+  }
   Step PanelShown() {
     return WaitFor([] { return Child("Material list") != nullptr; }, "the Materials panel");
   }
@@ -138,10 +144,15 @@ class AppWindowMaterials : public AppWindowTest {
   std::vector<Step> ChooseInDialog(const std::string& name, const std::string& screenshot) {
     return {WaitFor([this] { return Impl().gui.IsModalActive(); }, "the file dialog"),
             Frames(3),
-            Do([this, name, screenshot] {
+            Do([this, screenshot] {
               SaveScreenshot(screenshot);
-              Type(name);
+              // The Name field runs along the dialog's foot, above its buttons.
+              const ImGuiWindow* dialog = FrontPopup();
+              pending_ = {dialog->Pos.x + dialog->Size.x * 0.4f, dialog->Pos.y + dialog->Size.y - 58};
+              Click(pending_.x * Scale(), pending_.y * Scale());
             }),
+            Frames(2),
+            Do([this, name] { Type(name); }),
             Frames(2),
             Do([this] { Key(kEnterKey); }),
             Frames(2)};
@@ -154,6 +165,8 @@ class AppWindowMaterials : public AppWindowTest {
 TEST_F(AppWindowMaterials, PaintOpensItNewMaterialsAreNumberedAndAColourDragIsOneUndoStep) {
   std::vector<Step> steps{
       Settled(),
+      Do([this] { Impl().gui.RequestCommandRun("window.outliner"); }),
+      Frames(2),
       Do([this] { Impl().gui.RequestCommandRun("tool.paint"); }),
       PanelShown(),
       Frames(3),
@@ -223,8 +236,9 @@ TEST_F(AppWindowMaterials, MaterialFilesImportSurviveSavingAndExportReadsBackThe
   gui_test::WriteBytes(folder_ / "tile.skm", zip::WriteArchive(skm_entries).value());
   const std::filesystem::path project = folder_ / "materials.qrvl";
 
-  std::vector<Step> steps{Settled(), Do([this] { Impl().gui.RequestCommandRun("window.materials"); }), PanelShown(),
-                          Frames(2)};
+  std::vector<Step> steps{Settled(),    Do([this] { Impl().gui.RequestCommandRun("window.outliner"); }),
+                          Frames(2),    Do([this] { Impl().gui.RequestCommandRun("window.materials"); }),
+                          PanelShown(), Frames(2)};
   for (const auto& [file, name] : {std::pair{"oak.qvmat", "Oak"}, std::pair{"tile.skm", "Tile"}}) {
     steps.push_back(Do([this] { pending_ = ImportButton(); }));
     for (Step& step : ClickAtPending()) steps.push_back(std::move(step));
@@ -294,15 +308,21 @@ TEST_F(AppWindowMaterials, AFolderLibraryDownloadsAMaterialAndReportsAWrongDiges
       folder_ / "library", {{.file = alpha, .category = "Paint", .thumbnail = Png(230, 50, 50)},
                             {.file = gamma, .category = "Paint", .thumbnail = Png(50, 50, 230), .wrong_digest = true}});
   const ScopedEnvironment library("QUARVEL_MATERIAL_LIBRARY", (folder_ / "library").string());
-  std::vector<Step> steps{
-      Settled(), Do([this] { Impl().gui.RequestCommandRun("window.materials"); }), PanelShown(), Frames(2), Do([this] {
-        // The tabs follow the "Default material" row.
-        const ImGuiWindow* list = Child("Material list");
-        const ImGuiStyle& style = ImGui::GetStyle();
-        const float first_tab = ImGui::CalcTextSize("In model (0)").x + 2 * style.FramePadding.x;
-        pending_ = {list->Pos.x + first_tab + style.ItemInnerSpacing.x + 25,
-                    list->Pos.y + ImGui::GetFontSize() + style.ItemSpacing.y + ImGui::GetFrameHeight() / 2};
-      })};
+  std::vector<Step> steps{Settled(),
+                          Do([this] { Impl().gui.RequestCommandRun("window.outliner"); }),
+                          Frames(2),
+                          Do([this] { Impl().gui.RequestCommandRun("window.materials"); }),
+                          PanelShown(),
+                          Frames(2),
+                          Do([this] {
+                            // The tabs follow the "Default material" row.
+                            const ImGuiWindow* list = Child("Material list");
+                            const ImGuiStyle& style = ImGui::GetStyle();
+                            const float first_tab = ImGui::CalcTextSize("In model (0)").x + 2 * style.FramePadding.x;
+                            pending_ = {
+                                list->Pos.x + first_tab + style.ItemInnerSpacing.x + 25,
+                                list->Pos.y + ImGui::GetFontSize() + style.ItemSpacing.y + ImGui::GetFrameHeight() / 2};
+                          })};
   for (Step& step : ClickAtPending()) steps.push_back(std::move(step));
   steps.push_back(Frames(10));
   steps.push_back(Do([this] {
