@@ -84,16 +84,28 @@ class AppWindowMaterials : public AppWindowTest {
     return nullptr;
   }
 
+  // The window in front of all others that is not a child region or a tooltip: an open dialog.
+  static const ImGuiWindow* FrontWindow() {
+    const ImGuiWindow* front = nullptr;
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+      constexpr ImGuiWindowFlags kNotOwn = ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Tooltip;
+      if (window->Active && (window->Flags & kNotOwn) == 0) front = window;
+    }
+    return front;
+  }
   // Points in interface units, placed by one step once the layout is known and clicked by the next.
   std::vector<Step> ClickAtPending(int32_t button = platform::kMouseLeft) {
     return {Do([this] { MoveTo(pending_.x * Scale(), pending_.y * Scale()); }), Frames(2),
             Do([this, button] { Click(pending_.x * Scale(), pending_.y * Scale(), button); }), Frames(3)};
   }
-  // The row of buttons stands right above the list.
+  // The row of buttons opens the panel's content, above the status line.
   static ImVec2 ActionRow(float x_offset) {
-    const ImGuiWindow* list = Child("Material list");
-    const ImGuiStyle& style = ImGui::GetStyle();
-    return {list->Pos.x + x_offset, list->Pos.y - style.ItemSpacing.y - ImGui::GetFrameHeight() / 2};
+    const ImGuiWindow* content = ImGui::FindWindowByName("##LowerPane");
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+      const std::string_view name(window->Name);
+      if (window->Active && name.starts_with("##LowerPane/##Content_") && name.rfind('/') == 11) content = window;
+    }
+    return {content->Pos.x + x_offset, content->Pos.y + ImGui::GetFrameHeight() / 2};
   }
   static ImVec2 NewMaterialButton() { return ActionRow(30); }
   static ImVec2 ImportButton() {
@@ -147,7 +159,7 @@ class AppWindowMaterials : public AppWindowTest {
             Do([this, screenshot] {
               SaveScreenshot(screenshot);
               // The Name field runs along the dialog's foot, above its buttons.
-              const ImGuiWindow* dialog = FrontPopup();
+              const ImGuiWindow* dialog = FrontWindow();
               pending_ = {dialog->Pos.x + dialog->Size.x * 0.4f, dialog->Pos.y + dialog->Size.y - 58};
               Click(pending_.x * Scale(), pending_.y * Scale());
             }),
