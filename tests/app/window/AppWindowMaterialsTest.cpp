@@ -370,6 +370,52 @@ TEST_F(AppWindowMaterials, AFolderLibraryDownloadsAMaterialAndReportsAWrongDiges
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 
+TEST_F(AppWindowMaterials, AChosenColourImageBringsItsTextureSetMaps) {
+  const ScopedEnvironment home("HOME", folder_.string());
+  gui_test::WriteBytes(folder_ / "wood_BaseColor.png", Png(150, 100, 60));
+  gui_test::WriteBytes(folder_ / "wood_Roughness.png", Png(128, 128, 128));
+  gui_test::WriteBytes(folder_ / "wood_normalGL.png", Png(128, 128, 255));
+  std::vector<Step> steps{Settled(),
+                          Do([this] { Impl().gui.RequestCommandRun("window.outliner"); }),
+                          Frames(2),
+                          Do([this] { Impl().gui.RequestCommandRun("window.materials"); }),
+                          PanelShown(),
+                          Frames(2),
+                          Do([this] { pending_ = NewMaterialButton(); })};
+  for (Step& step : ClickAtPending()) steps.push_back(std::move(step));
+  steps.push_back(Loaded());
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] {
+    // The texture's slot stands in the image column at the colour's row.
+    const ImGuiWindow* editor = Child("Material editor");
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float image_column =
+        ImGui::GetFrameHeight() + style.ItemSpacing.x + ImGui::CalcTextSize("\xC3\x97").x + 2 * style.FramePadding.x;
+    const float right = editor->Pos.x + editor->Size.x - (editor->ScrollbarY ? style.ScrollbarSize : 0.0f);
+    pending_ = {right - image_column - style.CellPadding.x + ImGui::GetFrameHeight() / 2, ColorSwatch().y};
+  }));
+  for (Step& step : ClickAtPending()) steps.push_back(std::move(step));
+  for (Step& step : ChooseInDialog("wood_BaseColor.png", "materials_choose_texture")) steps.push_back(std::move(step));
+  steps.push_back(WaitFor(
+      [this] {
+        const std::optional<model::Material> material = MaterialNamed("Material");
+        return material && material->HasTexture();
+      },
+      "the texture"));
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] {
+    SaveScreenshot("materials_texture_set");
+    const std::optional<model::Material> material = MaterialNamed("Material");
+    ASSERT_TRUE(material.has_value());
+    EXPECT_TRUE(material->HasMap(model::MaterialMapKind::kRoughness));
+    EXPECT_TRUE(material->HasMap(model::MaterialMapKind::kNormal));
+    EXPECT_FALSE(material->HasMap(model::MaterialMapKind::kMetallic));
+    // A first texture shows untinted.
+    EXPECT_EQ(material->GetColor(), (model::Color{1, 1, 1, 1}));
+  }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
 }  // namespace
 }  // namespace materials
 }  // namespace app::window_test
