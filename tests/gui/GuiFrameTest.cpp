@@ -195,7 +195,7 @@ TEST_F(GuiFrameTest, OnlyWindowsThatExistHaveCommands) {
   EXPECT_NE(listing.find("window.diagnostics:"), std::string::npos) << listing;
   EXPECT_NE(listing.find("window.keyboard_shortcuts"), std::string::npos) << listing;
   EXPECT_NE(listing.find("window.outliner"), std::string::npos) << listing;
-  EXPECT_EQ(listing.find("window.materials"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("window.materials"), std::string::npos) << listing;
 
   gui_->RequestCommandRun("window.diagnostics");
   Frame(presentation);

@@ -17,6 +17,7 @@
 #include "foundation/services/FeedbackSender.h"
 #include "foundation/services/ProgramVersion.h"
 #include "gfx/Device.h"
+#include "interchange/materiallibrary/Library.h"
 #include "platform/Desktop.h"
 #include "platform/NumberFormat.h"
 #include "platform/Window.h"
@@ -136,6 +137,12 @@ void App::Initialize() {
     impl.StartPlugins(folder, data_folder.has_value());
   }
   if (stored) impl.StartServices(folder, *stored);
+  if (const std::optional<std::string> library = MaterialLibrarySource(impl.options)) {
+    // Without a data folder the library keeps nothing on disk.
+    impl.gui.SetMaterialLibrary(std::make_unique<materiallibrary::Library>(
+        materiallibrary::MakeLibrarySource(*library),
+        data_folder ? folder / "material-library" : std::filesystem::path()));
+  }
   impl.welcome_pending = OfferWelcome(impl.options);
   if (!impl.options.model_path.empty()) impl.pending_model_path = impl.options.model_path;
 }

@@ -58,6 +58,8 @@
 #include "gui/ImUpdates.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "interchange/materiallibrary/Library.h"
+#include "materials/MaterialsWindow.h"
 #include "platform/Window.h"
 #include "platform/WindowEvent.h"
 #include "services/Preferences.h"
@@ -138,6 +140,8 @@ struct Gui::Data {
   // Before the dialogs, which give their thumbnail textures back to it.
   GlTextureUploader uploader;
   FileDialogs file_dialogs{&uploader};
+  // Its previews give their textures back to the uploader too.
+  ImMaterials materials{&uploader};
   detail::NotificationBubble notification;
   application::CustomShortcuts custom_shortcuts;
   // The menu commands bound in this frame, read by the shortcuts, their window and the palette.
@@ -245,6 +249,8 @@ void Gui::Data::RegisterCommands() {
   registry.Add(detail::MakeMenuEntryCommand(
       "window.properties", "Window", [this] { return detail::ImProperties::GetMenuEntry(properties_open); },
       "inspector"));
+  registry.Add(detail::MakeMenuEntryCommand(
+      "window.materials", "Window", [this] { return ImMaterials::GetMenuEntry(materials_open); }, "paint,texture"));
   registry.Add(detail::MakeMenuEntryCommand(
       "window.outliner", "Window", [this] { return detail::ImOutliner::GetMenuEntry(outliner_open); },
       "tree,hierarchy"));
@@ -517,10 +523,15 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
     data.properties.RequestFocus();
   }
   data.sun.EndPreviewIfClosed(data.sun_open, actions);
-  const std::array<detail::ColumnPanel, 3> lower_panels{
+  if (data.materials.Update(presentation, data.materials_open, actions)) data.right_column.Show(data.materials_open);
+  data.materials.SetPbrShading(data.environment.shading == 1);
+  const std::array<detail::ColumnPanel, 4> lower_panels{
       detail::ColumnPanel{.title = detail::kPropertiesTitle,
                           .open = &data.properties_open,
                           .draw = [&] { data.properties.DrawContent(presentation, actions); }},
+      detail::ColumnPanel{.title = kMaterialsTitle,
+                          .open = &data.materials_open,
+                          .draw = [&] { data.materials.DrawContent(presentation, data.file_dialogs, actions); }},
       detail::ColumnPanel{.title = detail::kSunTitle,
                           .open = &data.sun_open,
                           .draw =
@@ -564,6 +575,7 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   data.welcome.DrawTip(presentation, layout.viewport);
   data.notification.Draw(presentation, overlay_min, overlay_max);
   data.right_column.Draw(layout, upper_panels, lower_panels);
+  if (data.materials.TakeShowPbrRequest()) data.environment.SetShading(1, actions);
   data.model_settings.Draw(presentation, actions);
   data.widget_gallery.Draw(presentation);
   data.dialogs.Draw(presentation, actions, overlay_min, overlay_max, data.pixel_scale);
@@ -578,6 +590,12 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
     actions.emplace_back(application::SetFeedbackEmailAction{.email = std::move(*email)});
   }
   data.file_dialogs.Draw();
+  // Image and material files chosen for the Materials panel are its own; the rest go to the program.
+  if (const std::optional<FileDialogKind> kind = data.file_dialogs.PeekResultKind();
+      kind == FileDialogKind::kChooseTexture || kind == FileDialogKind::kImportMaterial ||
+      kind == FileDialogKind::kExportMaterial) {
+    data.materials.HandleFileDialogResult(*data.file_dialogs.TakeResult());
+  }
   if (automation && automation->show_pointer)
     detail::DrawAutomationPointer(automation->pointer_x, automation->pointer_y);
   if (data.panel_states.NoteChanges()) ImGui::MarkIniSettingsDirty();
@@ -819,6 +837,10 @@ bool Gui::OpenFileDialog(FileDialogRequest request) {
 
 std::optional<FileDialogResult> Gui::TakeFileDialogResult() {
   return data_->file_dialogs.TakeResult();
+}
+
+void Gui::SetMaterialLibrary(std::unique_ptr<materiallibrary::Library> library) {
+  data_->materials.SetLibrary(std::move(library));
 }
 
 void Gui::ShowImportOptions(std::filesystem::path path, FileFormat format) {

@@ -1,0 +1,103 @@
+#include "materials/ImagePreviews.h"
+
+#include <unordered_set>
+
+#include "application/ModelLists.h"
+#include "application/PresentationState.h"
+
+namespace gui {
+
+ImagePreviews::ImagePreviews(TextureUploader* uploader) : uploader_(uploader) {}
+
+ImagePreviews::~ImagePreviews() {
+  for (auto& [id, entry] : entries_) ClearPreview(entry);
+}
+
+void ImagePreviews::DropTask(Entry& entry) {
+  if (!entry.task) return;
+  entry.task.reset();
+  --decodes_in_flight_;
+}
+
+void ImagePreviews::ClearPreview(Entry& entry) {
+  if (!entry.preview) return;
+  Release(*entry.preview);
+  entry.preview.reset();
+}
+
+void ImagePreviews::Update(const application::PresentationState& presentation) {
+  if (presentation.model_serial != model_serial_) {
+    for (auto& [id, entry] : entries_) {
+      DropTask(entry);
+      ClearPreview(entry);
+    }
+    entries_.clear();
+    model_serial_ = presentation.model_serial;
+    materials_stamp_known_ = false;
+  }
+  // The list is rebuilt exactly when the model's revision moves on.
+  if (materials_stamp_known_ && presentation.model_revision == materials_stamp_) return;
+  materials_stamp_ = presentation.model_revision;
+  materials_stamp_known_ = true;
+  std::unordered_set<uint64_t> listed;
+  if (presentation.materials != nullptr) {
+    for (const application::MaterialPresentation& row : *presentation.materials) {
+      listed.insert(row.material.GetId().GetValue());
+    }
+  }
+  for (auto entry = entries_.begin(); entry != entries_.end();) {
+    if (listed.contains(entry->first.GetValue())) {
+      ++entry;
+      continue;
+    }
+    DropTask(entry->second);
+    ClearPreview(entry->second);
+    entry = entries_.erase(entry);
+  }
+}
+
+const ImagePreview* ImagePreviews::GetPreview(model::EntityId id,
+                                              const std::shared_ptr<const model::ImageTexture>& texture) {
+  Entry& entry = entries_[id];
+  if (texture != entry.source) {
+    DropTask(entry);
+    entry.decoded = false;
+    entry.source = texture;
+    if (texture == nullptr) ClearPreview(entry);
+  }
+  if (entry.task) {
+    if (std::optional<std::expected<DecodedPreview, image::DecodeError>> result = entry.task->TakeResult()) {
+      DropTask(entry);
+      entry.decoded = true;
+      ClearPreview(entry);
+      if (result->has_value()) entry.preview = Upload(**result);
+    }
+  } else if (entry.source != nullptr && !entry.decoded && decodes_in_flight_ < kMaxDecodes) {
+    entry.task = DecodeTask::Start([source = entry.source] { return DecodePreview(source->image); });
+    // Without a thread the texture is simply not previewed this time.
+    if (entry.task) {
+      ++decodes_in_flight_;
+    } else {
+      entry.decoded = true;
+    }
+  }
+  return entry.preview ? &*entry.preview : nullptr;
+}
+
+const ImagePreview* ImagePreviews::GetPreview(const application::MaterialPresentation& row) {
+  return GetPreview(row.material.GetId(), row.texture);
+}
+
+const ImagePreview* ImagePreviews::GetPreview(const model::Material& material) {
+  return GetPreview(material.GetId(), material.GetTexture());
+}
+
+ImagePreview ImagePreviews::Upload(const DecodedPreview& decoded) {
+  return UploadPreview(uploader_, decoded);
+}
+
+void ImagePreviews::Release(ImagePreview& preview) {
+  ReleasePreview(uploader_, preview);
+}
+
+}  // namespace gui

@@ -1,0 +1,73 @@
+// The texture previews of the open model's materials, one per material: decoded in the background two at a time,
+// kept while the material keeps its texture object, and given back when the material, its texture or the model
+// goes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include "gui/BackgroundTask.h"
+#include "gui/ImagePreview.h"
+#include "model/ImageTexture.h"
+#include "model/Material.h"
+
+namespace application {
+struct MaterialPresentation;
+struct PresentationState;
+}  // namespace application
+
+namespace gui {
+
+class ImagePreviews {
+ public:
+  // At most this many texture decodes run at once.
+  static constexpr uint64_t kMaxDecodes = 2;
+
+  explicit ImagePreviews(TextureUploader* uploader);
+  ~ImagePreviews();
+  ImagePreviews(const ImagePreviews&) = delete;
+  ImagePreviews& operator=(const ImagePreviews&) = delete;
+
+  // Once a frame, open or not: another model empties the cache; a rebuilt material list drops the entries of
+  // materials no longer in it.
+  void Update(const application::PresentationState& presentation);
+  // The preview of the texture, once decoded; a new texture object starts a new decode, keeping the old preview on
+  // show until it is done.
+  [[nodiscard]] const ImagePreview* GetPreview(model::EntityId id,
+                                               const std::shared_ptr<const model::ImageTexture>& texture);
+  [[nodiscard]] const ImagePreview* GetPreview(const application::MaterialPresentation& row);
+  [[nodiscard]] const ImagePreview* GetPreview(const model::Material& material);
+
+  [[nodiscard]] ImagePreview Upload(const DecodedPreview& decoded);
+  void Release(ImagePreview& preview);
+
+  [[nodiscard]] uint64_t DecodesInFlight() const { return decodes_in_flight_; }
+  [[nodiscard]] size_t EntryCount() const { return entries_.size(); }
+
+ private:
+  using DecodeTask = BackgroundTask<std::expected<DecodedPreview, image::DecodeError>>;
+  struct Entry {
+    std::shared_ptr<const model::ImageTexture> source;
+    std::optional<DecodeTask> task;
+    // A result for this source was taken (either way), so it is not decoded again.
+    bool decoded = false;
+    std::optional<ImagePreview> preview;
+  };
+  struct IdHash {
+    size_t operator()(model::EntityId id) const { return std::hash<uint64_t>{}(id.GetValue()); }
+  };
+
+  void DropTask(Entry& entry);
+  void ClearPreview(Entry& entry);
+
+  TextureUploader* uploader_;
+  uint64_t model_serial_ = 0;
+  uint64_t materials_stamp_ = 0;
+  bool materials_stamp_known_ = false;
+  uint64_t decodes_in_flight_ = 0;
+  std::unordered_map<model::EntityId, Entry, IdHash> entries_;
+};
+
+}  // namespace gui
