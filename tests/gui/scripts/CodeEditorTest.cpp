@@ -167,6 +167,12 @@ TEST(CodeEditorModel, IndentAndOutdentWorkOnTheSelectedLines) {
   editor.SetCursor({3, 1});
   editor.Indent();
   EXPECT_EQ(editor.Text().Line(3).text, "d ");
+  // A selection within one line is indented too, never replaced by the spaces.
+  editor.SetText("let a");
+  editor.SelectAll();
+  editor.Indent();
+  EXPECT_EQ(editor.GetText(), "  let a");
+  EXPECT_EQ(editor.SelectedText(), "let a");
 }
 
 TEST(CodeEditorModel, FindSelectsMatchesForwardBackwardAndAroundTheEnd) {

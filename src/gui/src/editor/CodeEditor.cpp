@@ -339,10 +339,9 @@ void CodeEditor::IndentLines(bool outdent) {
 }
 
 void CodeEditor::Indent() {
-  const std::optional<Range> selection = Selection();
-  if (selection && selection->first.line != selection->second.line) return IndentLines(false);
-  const TextPosition start = selection ? selection->first : cursor_;
-  Replace(anchor_, cursor_, std::string(static_cast<size_t>(kCodeTabSize - start.column % kCodeTabSize), ' '),
+  // A selection is indented, never replaced.
+  if (HasSelection()) return IndentLines(false);
+  Replace(cursor_, cursor_, std::string(static_cast<size_t>(kCodeTabSize - cursor_.column % kCodeTabSize), ' '),
           GroupKind::kTyping, false);
 }
 

@@ -74,8 +74,18 @@ void CodeEditor::HandleKeys(int32_t page_lines) {
   ImGuiIO& io = ImGui::GetIO();
   const bool ctrl = io.KeyCtrl;
   const bool shift = io.KeyShift;
-  // AltGr arrives as Ctrl+Alt and types characters.
+  // AltGr arrives as Ctrl+Alt and types characters. Text typed in the frame goes in before the frame's keys: a
+  // quick hand types a word and then presses Enter.
   const bool command = ctrl && !io.KeyAlt;
+  if (!command) {
+    for (const ImWchar c : io.InputQueueCharacters) {
+      if (c < 0x20 || c == 0x7F) continue;
+      std::string one;
+      AppendUtf8(one, c);
+      Type(one);
+      typed_ += one;
+    }
+  }
   if (command && Pressed(GLFW_KEY_Z)) {
     shift ? Redo() : Undo();
   } else if (command && Pressed(GLFW_KEY_Y)) {
@@ -118,14 +128,6 @@ void CodeEditor::HandleKeys(int32_t page_lines) {
     NewLine();
   } else if (Pressed(GLFW_KEY_TAB) && !ctrl) {
     shift ? Outdent() : Indent();
-  }
-  if (command) return;
-  for (const ImWchar c : io.InputQueueCharacters) {
-    if (c < 0x20 || c == 0x7F) continue;
-    std::string one;
-    AppendUtf8(one, c);
-    Type(one);
-    typed_ += one;
   }
 }
 

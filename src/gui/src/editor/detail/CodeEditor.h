@@ -86,7 +86,7 @@ class CodeEditor {
   void DeleteForward();
   // Cut returns what it removed.
   std::string Cut();
-  // Tab: with a selection over lines, indents them; else spaces to the next tab stop. Shift+Tab takes up to one
+  // Tab: with a selection, indents its lines; else spaces to the next tab stop. Shift+Tab takes up to one
   // tab stop of spaces from the start of each chosen line.
   void Indent();
   void Outdent();
