@@ -62,6 +62,8 @@
 #include "materials/MaterialsWindow.h"
 #include "platform/Window.h"
 #include "platform/WindowEvent.h"
+#include "scripts/detail/ImScriptConsole.h"
+#include "scripts/detail/ImScriptEditor.h"
 #include "services/Preferences.h"
 #include "services/updates/UpdateService.h"
 #include "sun/SunPanel.h"
@@ -176,6 +178,8 @@ struct Gui::Data {
   detail::ImProperties properties;
   // Its menu entry waits for scripting, whose menu offers it.
   detail::ImWidgetGallery widget_gallery;
+  detail::ImScriptConsole script_console;
+  detail::ImScriptEditor script_editor;
   uint64_t seen_properties_focus = 0;
   detail::PanelOpenStates panel_states;
   detail::RightColumn right_column;
@@ -261,6 +265,12 @@ void Gui::Data::RegisterCommands() {
   registry.Add(detail::MakeMenuEntryCommand(
       "window.soften_edges", "Window", [this] { return detail::ImSoftenEdges::GetMenuEntry(soften_edges_open); },
       "smooth"));
+  registry.Add(detail::MakeMenuEntryCommand(
+      "scripting.console", "Scripting", [this] { return script_console.GetMenuEntry(); }, "javascript"));
+  registry.Add(detail::MakeMenuEntryCommand(
+      "scripting.editor", "Scripting", [this] { return script_editor.GetMenuEntry(); }, "javascript"));
+  registry.Add(detail::MakeMenuEntryCommand(
+      "scripting.widget_gallery", "Scripting", [this] { return widget_gallery.GetMenuEntry(); }, ""));
 }
 
 void Gui::Data::HandleMenuRequest(MenuRequest request) {
@@ -288,6 +298,9 @@ void Gui::Data::HandleMenuRequest(MenuRequest request) {
       break;
     case MenuRequest::kWelcome:
       welcome.Open(false);
+      break;
+    case MenuRequest::kShowScriptConsole:
+      script_console.Show();
       break;
     default:
       dialogs.HandleRequest(request, frame_width, frame_height, largest_side);
@@ -399,6 +412,7 @@ void Gui::Initialize(int32_t /*sample_count*/, GuiOptions options, const std::fi
   io.IniFilename = nullptr;
   // The file browser's section must be known before the state file is read.
   data.file_dialogs.RegisterSettingsHandler();
+  data.script_editor.RegisterSettingsHandler();
   data.panel_states.InstallIniHandler();
   data.right_column.InstallIniHandler();
   if (!data.state_file.empty()) {
@@ -497,7 +511,7 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
     actions.emplace_back(application::SetCustomShortcutsAction{.shortcuts = data.custom_shortcuts});
   }
   if (!data.ModalPopupOpen() && !data.file_dialogs.IsOpen() && !data.keyboard_shortcuts.IsCapturing() &&
-      !data.feedback.IsOpen())
+      !data.feedback.IsOpen() && !data.script_editor.IsFocused())
     detail::HandleInterfaceShortcuts(presentation, menu_context, data.menu_commands, actions);
 
   data.scenes.Follow(presentation, data.scenes_open);
@@ -585,16 +599,21 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   std::vector<application::ResolveRecoveryAction> resolutions;
   data.recovery.Draw(resolutions);
   for (application::ResolveRecoveryAction& resolution : resolutions) actions.emplace_back(std::move(resolution));
+  data.script_console.Draw(presentation, actions);
+  data.script_editor.Draw(presentation, data.file_dialogs, actions);
   data.feedback.Draw();
   if (std::optional<std::string> email = data.feedback.TakeChangedEmail()) {
     actions.emplace_back(application::SetFeedbackEmailAction{.email = std::move(*email)});
   }
   data.file_dialogs.Draw();
-  // Image and material files chosen for the Materials panel are its own; the rest go to the program.
+  // Image and material files chosen for the Materials panel, and script files for the editor, are their own; the
+  // rest go to the program.
   if (const std::optional<FileDialogKind> kind = data.file_dialogs.PeekResultKind();
       kind == FileDialogKind::kChooseTexture || kind == FileDialogKind::kImportMaterial ||
       kind == FileDialogKind::kExportMaterial) {
     data.materials.HandleFileDialogResult(*data.file_dialogs.TakeResult());
+  } else if (kind == FileDialogKind::kOpenScript || kind == FileDialogKind::kSaveScript) {
+    data.script_editor.HandleFileDialogResult(*data.file_dialogs.TakeResult(), actions);
   }
   if (automation && automation->show_pointer)
     detail::DrawAutomationPointer(automation->pointer_x, automation->pointer_y);
@@ -848,8 +867,7 @@ void Gui::ShowImportOptions(std::filesystem::path path, FileFormat format) {
 }
 
 bool Gui::InterceptQuit() {
-  // No window holds unsaved work of its own yet.
-  return false;
+  return data_->script_editor.RequestExit();
 }
 
 }  // namespace gui

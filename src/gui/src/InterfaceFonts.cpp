@@ -15,17 +15,22 @@ namespace gui::theme {
 namespace {
 
 constexpr float kTextSizes[] = {14.0f, 16.0f, 20.0f, 24.0f};
-constexpr float kCodeSize = 13.0f;
+constexpr float kCodeSize = 14.0f;
 constexpr char kRegularFile[] = "/usr/share/fonts/opentype/inter/Inter-Regular.otf";
 constexpr char kBoldFile[] = "/usr/share/fonts/opentype/inter/Inter-SemiBold.otf";
 constexpr char kWordmarkFile[] = "/usr/share/fonts/truetype/manrope/Manrope-Light.ttf";
 constexpr char kFallbackFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr char kCodeFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 // Latin text with Latin Extended-A and -B (every city name of the Sun panel), the punctuation the bars draw and the
 // minus sign of negative offsets; the private-use area is left to the icon glyphs.
 constexpr ImWchar kTextRanges[] = {0x0020, 0x024F, 0x2010, 0x2044, 0x2212, 0x2212, 0};
 // The status bar's tick, which the text faces may lack.
 constexpr ImWchar kTickRange[] = {0x2713, 0x2713, 0};
+// Code: Latin, Greek, Cyrillic, punctuation, arrows, mathematical operators, box drawing and the replacement
+// character, which stands in for code points the atlas lacks.
+constexpr ImWchar kCodeRanges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000, 0x206F,
+                                   0x2190, 0x22FF, 0x2500, 0x257F, 0xFFFD, 0xFFFD, 0};
 // The letters of the wordmark only.
 constexpr ImWchar kWordmarkRanges[] = {'a', 'a', 'e', 'e', 'l', 'l', 'q', 'r', 'u', 'v', 0};
 
@@ -84,9 +89,8 @@ void LoadFonts() {
   add_text_face(FontFace::kBold, bold, kTextSizes[0]);
   baked.push_back(
       {FontFace::kWordmark, kWordmarkSize, AddFile(atlas, wordmark, Scaled(kWordmarkSize), kWordmarkRanges)});
-  ImFontConfig code;
-  code.SizePixels = Scaled(kCodeSize);
-  baked.push_back({FontFace::kCode, kCodeSize, atlas.AddFontDefault(&code)});
+  // A code point the atlas lacks draws as the replacement character, in the same cell width.
+  baked.push_back({FontFace::kCode, kCodeSize, AddFile(atlas, Existing(kCodeFile), Scaled(kCodeSize), kCodeRanges)});
   for (const float size : std::span(kTextSizes).subspan(1)) {
     add_text_face(FontFace::kRegular, regular, size);
     add_text_face(FontFace::kBold, bold, size);

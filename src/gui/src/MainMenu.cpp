@@ -203,6 +203,10 @@ std::vector<MenuEntry> BuildMainMenus(const application::PresentationState& pres
              menu.Commands({"window.model_settings", "window.diagnostics", "window.properties", "window.materials",
                             "window.outliner", "window.scenes", "window.layers", "window.sun", "window.soften_edges",
                             "", "window.keyboard_shortcuts", "window.reset_layout"}));
+  if (presentation.scripting_available) {
+    AddSubmenu(menus, "Scripting", true,
+               menu.Commands({"scripting.console", "scripting.editor", "", "scripting.widget_gallery"}));
+  }
   // Plugins run in the scripting runtime: without it there are none to list.
   if (presentation.scripting_available) {
     AddSubmenu(menus, "Extensions", true, GetPluginMenuEntries(presentation, *context.registry, actions));

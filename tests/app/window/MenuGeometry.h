@@ -15,7 +15,7 @@
 namespace app::window_test {
 
 // The menu bar's titles from the left, as far as the tests open them.
-inline const std::vector<std::string> kMenuTitles{"File", "Edit", "View", "Window", "Extensions"};
+inline const std::vector<std::string> kMenuTitles{"File", "Edit", "View", "Window", "Scripting", "Extensions"};
 
 struct MenuTitle {
   int x = 0;  // the middle of the title, in window pixels

@@ -1,0 +1,3 @@
+const a = `x ${y}
+  z`;
+/* c */ let b = 0x1F; // d

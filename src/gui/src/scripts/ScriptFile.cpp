@@ -1,0 +1,65 @@
+#include "scripts/detail/ScriptFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+#include "foundation/files/AtomicFile.h"
+#include "foundation/text/Utf8.h"
+
+namespace gui::detail {
+
+std::expected<std::string, ScriptReadError> ScriptTextFromBytes(std::string_view bytes) {
+  if (bytes.size() > kLargestScriptBytes) return std::unexpected(ScriptReadError::kTooLarge);
+  if (!IsValidUtf8(bytes)) return std::unexpected(ScriptReadError::kNotUtf8);
+  std::string text;
+  text.reserve(bytes.size());
+  std::ranges::copy_if(bytes, std::back_inserter(text), [](char c) { return c != '\r'; });
+  return text;
+}
+
+std::expected<std::string, ScriptReadError> ReadScriptFile(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::unexpected(ScriptReadError::kUnreadable);
+  // The size is checked before reading, and the reading stops one byte past the limit in case the file grew.
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return std::unexpected(ScriptReadError::kUnreadable);
+  if (size > kLargestScriptBytes) return std::unexpected(ScriptReadError::kTooLarge);
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::unexpected(ScriptReadError::kUnreadable);
+  std::string bytes(static_cast<size_t>(size) + 1, '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (file.bad()) return std::unexpected(ScriptReadError::kUnreadable);
+  bytes.resize(static_cast<size_t>(file.gcount()));
+  return ScriptTextFromBytes(bytes);
+}
+
+std::string ScriptFileName(const std::filesystem::path& path) {
+  const std::u8string name = path.filename().u8string();
+  return {name.begin(), name.end()};
+}
+
+std::string DescribeScriptReadError(ScriptReadError error, const std::filesystem::path& path) {
+  const std::string name = ScriptFileName(path);
+  switch (error) {
+    case ScriptReadError::kTooLarge:
+      return "Could not open " + name + ": it is larger than 32 MB.";
+    case ScriptReadError::kNotUtf8:
+      return "Could not open " + name + ": it is not UTF-8 text.";
+    case ScriptReadError::kUnreadable:
+      break;
+  }
+  return "Could not open " + name + ".";
+}
+
+std::string ScriptFileBytes(std::string_view text) {
+  std::string bytes(text);
+  if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
+  return bytes;
+}
+
+bool WriteScriptFile(const std::filesystem::path& path, std::string_view text) {
+  return files::ReplaceFileAtomically(path, ScriptFileBytes(text)).has_value();
+}
+
+}  // namespace gui::detail
