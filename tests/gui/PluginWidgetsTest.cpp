@@ -405,7 +405,9 @@ TEST_F(PluginWidgetsTest, OverlayPicturesAreTintedByTheirOpacity) {
       DrawOverlayImages(cache, overlays, list);
       // Fully transparent quads are left out by the draw list itself.
       ASSERT_EQ(list.VtxBuffer.Size - before, c.alpha == 0 ? 0 : 8) << c.opacity;
-      if (c.alpha != 0) EXPECT_EQ(static_cast<int>((list.VtxBuffer.back().col >> IM_COL32_A_SHIFT) & 0xFF), c.alpha);
+      if (c.alpha != 0) {
+        EXPECT_EQ(static_cast<int>((list.VtxBuffer.back().col >> IM_COL32_A_SHIFT) & 0xFF), c.alpha);
+      }
     });
   }
 }

@@ -1,6 +1,6 @@
 // A plugin's own windows as a user meets them: its panel opened from the Window menu, a slider dragged in it with
 // the model edits of the drag undone as one step, two modal dialogs nested with Escape closing the one on top, and
-// the "Install plugin?" question answered with Escape and then with Enter.
+// the "Install plugin?" question answered with Escape and then with Enter, and the Extensions window listing it.
 #include <X11/keysym.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -53,6 +53,7 @@ export function activate(context) {
 
 constexpr char kPanel[] = "Dial###plugin:dials/a";
 constexpr char kOuter[] = "Outer###plugin:dials/outer";
+constexpr char kExtensions[] = "\xEE\x80\x87  Extensions###Extensions";
 
 class AppWindowPluginPanels : public AppWindowTest {
  protected:
@@ -234,6 +235,11 @@ TEST_F(AppWindowPluginPanels, TheInstallQuestionRefusesOnEscapeAndInstallsOnEnte
       EXPECT_EQ(installed(), accept);
     }));
   }
+  // The Extensions window lists it with its details and switch.
+  steps.push_back(Do([this] { Impl().gui.RequestCommandRun("extensions.manage"); }));
+  steps.push_back(WaitFor([] { return Shown(kExtensions); }, "the Extensions window"));
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] { SaveScreenshot("extensions_window"); }));
   EXPECT_EQ(AppWindowTest::Run({}, std::move(steps)), 0);
 }
 

@@ -41,10 +41,19 @@ bool HasGesture(WidgetKind kind) {
          (kind >= WidgetKind::kTree && kind <= WidgetKind::kCanvas);
 }
 
+// A widget without a key still needs an id of its own text: an empty one is the window's own id, which the widget
+// library refuses at a window's root.
+constexpr char kKeylessId[] = "plugin-widget";
+
+// The key that identifies a control.
+const char* WidgetId(const PluginWidget& widget) {
+  return widget.key.empty() ? kKeylessId : widget.key.c_str();
+}
+
 // The control shows the text before "##"; the key after "###" identifies it, so equal labels stay apart and a
 // relabelled control keeps its state.
 std::string ControlLabel(const PluginWidget& widget) {
-  return widget.label + "###" + widget.key;
+  return widget.label + "###" + WidgetId(widget);
 }
 
 std::array<float, 4> ToArray(const PluginColor& color) {
@@ -128,15 +137,20 @@ void DrawTable(const PluginWidget& widget, WidgetChangeSink& sink) {
   for (const plugincontract::PluginTableColumn& column : widget.columns) {
     columns.push_back({.title = column.title, .numeric = column.numeric});
   }
-  std::vector<TableRow> rows;
-  rows.reserve(widget.rows.size());
-  for (const plugincontract::PluginTableRow& row : widget.rows) rows.push_back({.id = row.id, .cells = row.cells});
+  // The shared table takes rows of its own type. They are copied into buffers kept from frame to frame, whose
+  // strings keep their room, so that a steady frame of a long table copies characters without allocating.
+  static std::vector<TableRow> rows;
+  rows.resize(widget.rows.size());
+  for (size_t index = 0; index < widget.rows.size(); ++index) {
+    rows[index].id = widget.rows[index].id;
+    rows[index].cells = widget.rows[index].cells;
+  }
   std::vector<std::string> selection = widget.selection;
   std::optional<std::string> activated;
   const int32_t shown = std::clamp(
       widget.index, 1, static_cast<int32_t>(std::max<size_t>(1, std::min<size_t>(widget.rows.size(), INT32_MAX))));
   if (!DataTable(
-          widget.key, columns, rows, selection,
+          WidgetId(widget), columns, rows, selection,
           {.multiSelect = widget.flag, .visibleRows = shown, .activated = widget.activates ? &activated : nullptr}))
     return;
   if (activated) {
@@ -166,7 +180,7 @@ void DrawCanvas(const PluginWidget& widget, WidgetChangeSink& sink) {
     shapes.push_back(std::move(shape));
   }
   const float height = std::isnan(widget.number) ? 1.0f : static_cast<float>(std::clamp(widget.number, 1.0, 16384.0));
-  CanvasEvent event = Canvas(widget.key, height, shapes);
+  CanvasEvent event = Canvas(WidgetId(widget), height, shapes);
   if (event.kind == CanvasEventKind::kNone) return;
   sink.Add(
       extensions::CanvasEvent{.type = static_cast<extensions::CanvasEventType>(static_cast<int32_t>(event.kind) - 1),
@@ -180,7 +194,7 @@ void DrawCanvas(const PluginWidget& widget, WidgetChangeSink& sink) {
 
 void DrawColumns(const PluginWidget& widget, const units::UnitSettings& units, PluginWidgetChanges& changes) {
   const size_t count = std::min(widget.children.size(), kMaxColumns);
-  if (!BeginColumns(widget.key.c_str(), static_cast<int>(count))) return;
+  if (!BeginColumns(WidgetId(widget), static_cast<int>(count))) return;
   for (size_t index = 0; index < count; ++index) {
     if (index > 0) NextColumn();
     DrawPluginWidgetList(widget.children[index].children, units, changes);
@@ -189,7 +203,7 @@ void DrawColumns(const PluginWidget& widget, const units::UnitSettings& units, P
 }
 
 void DrawTabs(const PluginWidget& widget, const units::UnitSettings& units, PluginWidgetChanges& changes) {
-  if (!BeginTabs(widget.key.c_str())) return;
+  if (!BeginTabs(WidgetId(widget))) return;
   for (const PluginWidget& tab : widget.children) {
     if (!BeginTab(ControlLabel(tab).c_str())) continue;
     DrawPluginWidgetList(tab.children, units, changes);
@@ -337,7 +351,7 @@ void DrawKind(const PluginWidget& widget, const units::UnitSettings& units, Plug
       break;
     case WidgetKind::kTree: {
       std::string selected = widget.text;
-      if (TreeSelect(widget.key, MakeTreeViewItems(widget.items), selected)) sink.Add(std::move(selected));
+      if (TreeSelect(WidgetId(widget), MakeTreeViewItems(widget.items), selected)) sink.Add(std::move(selected));
       break;
     }
     case WidgetKind::kTable:
@@ -397,7 +411,7 @@ void DrawPluginWidgetList(std::span<const PluginWidget> widgets, const units::Un
     }
     size_t end = start;
     while (end < widgets.size() && IsFieldKind(widgets[end].kind)) ++end;
-    if (BeginPropertyTable(widgets[start].key.c_str(), kPropertyLabelWidth)) {
+    if (BeginPropertyTable(WidgetId(widgets[start]), kPropertyLabelWidth)) {
       for (size_t index = start; index < end; ++index) DrawPluginWidget(widgets[index], units, changes);
       EndPropertyTable();
     }
