@@ -87,6 +87,12 @@ TEST(PluginWidgetValues, NumbersAPluginSendsBecomeWhatTheWidgetsTake) {
     EXPECT_EQ(size.x, c.expected.x);
     EXPECT_EQ(size.y, c.expected.y);
   }
+  EXPECT_EQ(detail::CanvasMeasure(std::nanf("")), 0);
+  EXPECT_EQ(detail::CanvasMeasure(-3), 0);
+  EXPECT_EQ(detail::CanvasMeasure(1e30f), 16384);
+  EXPECT_EQ(detail::CanvasMeasure(2.5f), 2.5f);
+  EXPECT_EQ(detail::CanvasCoordinate(std::nanf("")), 0);
+  EXPECT_EQ(detail::CanvasCoordinate(-1e30f), -1e6f);
   EXPECT_EQ(detail::ProgressFraction(kNan), 0);
   EXPECT_EQ(detail::ProgressFraction(-2), 0);
   EXPECT_EQ(detail::ProgressFraction(0.25), 0.25f);
@@ -150,6 +156,27 @@ TEST_F(PluginWidgetsTest, ConsecutiveFieldsShareOneTableThatOtherKindsSplit) {
     Draw(widgets, true);
     EXPECT_EQ(ActiveTables(), c.tables) << c.kinds.size();
   }
+}
+
+// Keys are the plugin's: empty, ending in "###" (both an empty id at the window's root), or one key on two tables
+// of different columns and on a run of fields. Each used to stop the program in the widget library.
+TEST_F(PluginWidgetsTest, KeylessAndRepeatedKeysStillDraw) {
+  PluginWidget narrow = Widget(WidgetKind::kTable, "t");
+  narrow.columns = {{.title = "A"}};
+  narrow.rows = {{.id = "r", .cells = {"1"}}};
+  PluginWidget wide = narrow;
+  wide.columns = {{.title = "A"}, {.title = "B"}, {.title = "C"}};
+  PluginWidget circle = Widget(WidgetKind::kCanvas, "");
+  circle.number = 40;
+  circle.shapes = {{.kind = plugincontract::CanvasShapeKind::kCircle,
+                    .points = {{10, 10}},
+                    .radius = std::numeric_limits<float>::infinity(),
+                    .stroke = plugincontract::PluginColor{1, 1, 1, 1}}};
+  const std::vector<PluginWidget> widgets{
+      Widget(WidgetKind::kTable, ""),        Widget(WidgetKind::kTable, "x###"), narrow, wide,
+      Widget(WidgetKind::kNumber, "t", "T"), Widget(WidgetKind::kTree, "###"),   circle};
+  for (int frame = 0; frame < 3; ++frame) Draw(widgets, true);
+  EXPECT_TRUE(changes.empty());
 }
 
 TEST_F(PluginWidgetsTest, EachDragOfASliderIsOneGestureWithAChangePerMove) {

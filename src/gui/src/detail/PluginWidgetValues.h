@@ -33,6 +33,11 @@ IntegerRange IntegerSliderRange(std::optional<double> minimum, std::optional<dou
 double ClampInto(double value, DoubleRange range);
 // The size an image of `pixels` is drawn at for the widget's width and height (0 for "not given").
 ImVec2 PluginImageSize(ImVec2 pixels, float width, float height);
+// A canvas shape's radius or stroke width: 0 to 16384 pixels, not a number as 0; the draw list sizes its circles
+// from the radius and reads out of its table for a radius that is not finite.
+float CanvasMeasure(float value);
+// A canvas point's coordinate: within a million pixels of the corner, not a number as 0.
+float CanvasCoordinate(float value);
 // A progress bar's fraction: 0 to 1, not a number as 0.
 float ProgressFraction(double number);
 

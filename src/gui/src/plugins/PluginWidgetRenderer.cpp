@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,19 +42,27 @@ bool HasGesture(WidgetKind kind) {
          (kind >= WidgetKind::kTree && kind <= WidgetKind::kCanvas);
 }
 
-// A widget without a key still needs an id of its own text: an empty one is the window's own id, which the widget
-// library refuses at a window's root.
-constexpr char kKeylessId[] = "plugin-widget";
-
-// The key that identifies a control.
-const char* WidgetId(const PluginWidget& widget) {
-  return widget.key.empty() ? kKeylessId : widget.key.c_str();
+// Every widget and run of fields is drawn inside an id scope made of its key and the key's uses in its list so far
+// this frame. A plugin's key may be empty or end in "###", giving an empty id, which at a window's root is the window's
+// own and refused; and a key used twice would give two tables one id with different columns, which is refused too.
+void PushWidgetScope(std::string_view key) {
+  static const ImGuiContext* context = nullptr;
+  static int32_t frame = -1;
+  static std::unordered_map<ImGuiID, int> uses;
+  if (context != ImGui::GetCurrentContext() || frame != ImGui::GetFrameCount()) {
+    context = ImGui::GetCurrentContext();
+    frame = ImGui::GetFrameCount();
+    uses.clear();
+  }
+  const ImGuiID id = ImGui::GetID(key.data(), key.data() + key.size());
+  const int use = uses[id]++;
+  ImGui::PushOverrideID(ImHashData(&use, sizeof(use), id));
 }
 
 // The control shows the text before "##"; the key after "###" identifies it, so equal labels stay apart and a
 // relabelled control keeps its state.
 std::string ControlLabel(const PluginWidget& widget) {
-  return widget.label + "###" + WidgetId(widget);
+  return widget.label + "###" + widget.key;
 }
 
 std::array<float, 4> ToArray(const PluginColor& color) {
@@ -150,7 +159,7 @@ void DrawTable(const PluginWidget& widget, WidgetChangeSink& sink) {
   const int32_t shown = std::clamp(
       widget.index, 1, static_cast<int32_t>(std::max<size_t>(1, std::min<size_t>(widget.rows.size(), INT32_MAX))));
   if (!DataTable(
-          WidgetId(widget), columns, rows, selection,
+          widget.key, columns, rows, selection,
           {.multiSelect = widget.flag, .visibleRows = shown, .activated = widget.activates ? &activated : nullptr}))
     return;
   if (activated) {
@@ -166,21 +175,23 @@ void DrawCanvas(const PluginWidget& widget, WidgetChangeSink& sink) {
   for (const plugincontract::PluginWidgetItem& item : widget.shapes) {
     CanvasShape shape{.kind = CanvasShapeKind::kPolyline,
                       .id = item.id,
-                      .radius = item.radius,
+                      .radius = detail::CanvasMeasure(item.radius),
                       .text = item.text,
-                      .width = item.width};
+                      .width = detail::CanvasMeasure(item.width)};
     // Kinds the canvas does not know draw as lines.
     if (item.kind >= plugincontract::CanvasShapeKind::kPolygon && item.kind <= plugincontract::CanvasShapeKind::kText) {
       shape.kind = static_cast<CanvasShapeKind>(item.kind);
     }
     shape.points.reserve(item.points.size());
-    for (const cgmath::Point2<float>& point : item.points) shape.points.emplace_back(point.x, point.y);
+    for (const cgmath::Point2<float>& point : item.points) {
+      shape.points.emplace_back(detail::CanvasCoordinate(point.x), detail::CanvasCoordinate(point.y));
+    }
     if (item.stroke) shape.stroke = ToArray(*item.stroke);
     if (item.fill) shape.fill = ToArray(*item.fill);
     shapes.push_back(std::move(shape));
   }
   const float height = std::isnan(widget.number) ? 1.0f : static_cast<float>(std::clamp(widget.number, 1.0, 16384.0));
-  CanvasEvent event = Canvas(WidgetId(widget), height, shapes);
+  CanvasEvent event = Canvas(widget.key, height, shapes);
   if (event.kind == CanvasEventKind::kNone) return;
   sink.Add(
       extensions::CanvasEvent{.type = static_cast<extensions::CanvasEventType>(static_cast<int32_t>(event.kind) - 1),
@@ -194,7 +205,7 @@ void DrawCanvas(const PluginWidget& widget, WidgetChangeSink& sink) {
 
 void DrawColumns(const PluginWidget& widget, const units::UnitSettings& units, PluginWidgetChanges& changes) {
   const size_t count = std::min(widget.children.size(), kMaxColumns);
-  if (!BeginColumns(WidgetId(widget), static_cast<int>(count))) return;
+  if (!BeginColumns(widget.key.c_str(), static_cast<int>(count))) return;
   for (size_t index = 0; index < count; ++index) {
     if (index > 0) NextColumn();
     DrawPluginWidgetList(widget.children[index].children, units, changes);
@@ -203,7 +214,7 @@ void DrawColumns(const PluginWidget& widget, const units::UnitSettings& units, P
 }
 
 void DrawTabs(const PluginWidget& widget, const units::UnitSettings& units, PluginWidgetChanges& changes) {
-  if (!BeginTabs(WidgetId(widget))) return;
+  if (!BeginTabs(widget.key.c_str())) return;
   for (const PluginWidget& tab : widget.children) {
     if (!BeginTab(ControlLabel(tab).c_str())) continue;
     DrawPluginWidgetList(tab.children, units, changes);
@@ -351,7 +362,7 @@ void DrawKind(const PluginWidget& widget, const units::UnitSettings& units, Plug
       break;
     case WidgetKind::kTree: {
       std::string selected = widget.text;
-      if (TreeSelect(WidgetId(widget), MakeTreeViewItems(widget.items), selected)) sink.Add(std::move(selected));
+      if (TreeSelect(widget.key, MakeTreeViewItems(widget.items), selected)) sink.Add(std::move(selected));
       break;
     }
     case WidgetKind::kTable:
@@ -392,6 +403,7 @@ std::vector<TreeSelectItem> MakeTreeViewItems(std::span<const plugincontract::Pl
 }
 
 void DrawPluginWidget(const PluginWidget& widget, const units::UnitSettings& units, PluginWidgetChanges& changes) {
+  PushWidgetScope(widget.key);
   BeginDisabledIf(widget.disabled);
   WidgetChangeSink sink(changes, widget);
   DrawKind(widget, units, changes, sink);
@@ -399,6 +411,7 @@ void DrawPluginWidget(const PluginWidget& widget, const units::UnitSettings& uni
   if (!widget.tip.empty()) SetItemTooltip(widget.tip);
   EndDisabledIf();
   if (!widget.error.empty()) FieldError(widget.error);
+  ImGui::PopID();
 }
 
 void DrawPluginWidgetList(std::span<const PluginWidget> widgets, const units::UnitSettings& units,
@@ -411,10 +424,13 @@ void DrawPluginWidgetList(std::span<const PluginWidget> widgets, const units::Un
     }
     size_t end = start;
     while (end < widgets.size() && IsFieldKind(widgets[end].kind)) ++end;
-    if (BeginPropertyTable(WidgetId(widgets[start]), kPropertyLabelWidth)) {
+    // Apart from the scope of the run's first field, which is drawn inside it.
+    PushWidgetScope("fields:" + widgets[start].key);
+    if (BeginPropertyTable(widgets[start].key.c_str(), kPropertyLabelWidth)) {
       for (size_t index = start; index < end; ++index) DrawPluginWidget(widgets[index], units, changes);
       EndPropertyTable();
     }
+    ImGui::PopID();
     start = end;
   }
 }

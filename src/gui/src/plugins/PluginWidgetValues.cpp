@@ -52,6 +52,14 @@ ImVec2 PluginImageSize(ImVec2 pixels, float width, float height) {
   return {width, height};
 }
 
+float CanvasMeasure(float value) {
+  return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 16384.0f);
+}
+
+float CanvasCoordinate(float value) {
+  return std::isnan(value) ? 0.0f : std::clamp(value, -1e6f, 1e6f);
+}
+
 float ProgressFraction(double number) {
   if (std::isnan(number)) return 0;
   return static_cast<float>(std::clamp(number, 0.0, 1.0));
