@@ -54,7 +54,8 @@ class Bytes {
   }
   float Float() { return static_cast<float>(Number()); }
   std::string Text() {
-    const size_t length = std::min<size_t>(Byte() % 12, data_.size());
+    const size_t wanted = Byte() % 12;
+    const size_t length = std::min(wanted, data_.size());
     std::string text(reinterpret_cast<const char*>(data_.data()), length);
     data_ = data_.subspan(length);
     return text;
