@@ -25,6 +25,13 @@ TEST(OpenInBrowser, OnlyHttpsAddressesOpen) {
   EXPECT_FALSE(OpenInBrowser("ftp://quarvel.example/"));
 }
 
+TEST(OpenInBrowser, OnlyAnExistingFolderByItsWholePathOpens) {
+  // A relative path could start with "-" and be read as an option; a missing folder has nothing to show.
+  for (const char* folder : {"plugins", "-plugins", "/no/such/folder/anywhere", "/etc/hostname", ""}) {
+    EXPECT_FALSE(OpenFolder(folder)) << folder;
+  }
+}
+
 TEST(OpenInBrowser, EveryCreditLinksToItsLicenceOverHttps) {
   for (const OpenSourceCredit& credit : kOpenSourceCredits) {
     EXPECT_TRUE(IsBrowsableAddress(credit.address)) << credit.name;

@@ -226,10 +226,15 @@ TEST_F(MainMenuTest, TheExtensionsMenuHasASubmenuPerSwitchedOnPlugin) {
 
   presentation.scripting_available = true;
   application::SyncToolAndPluginCommands(registry_, presentation);
+  registry_.Add(MakeMenuEntryCommand(
+      "extensions.manage", "Extensions", [] { return MenuEntry("Manage Extensions...", "", true, [] {}); },
+      "plugins,install"));
   const std::vector<MenuEntry> menus = Menus(presentation);
   EXPECT_EQ(Labels(menus), (std::vector<std::string>{"File", "Edit", "View", "Window", "Extensions", "Help"}));
   const MenuEntry& extensions = Child(menus, "Extensions");
-  EXPECT_EQ(Labels(extensions.children), (std::vector<std::string>{"Levels", "Broken (did not load)", "Quiet"}));
+  // The manager's entry comes last, after a separator.
+  EXPECT_EQ(Labels(extensions.children),
+            (std::vector<std::string>{"Levels", "Broken (did not load)", "Quiet", "-", "Manage Extensions..."}));
   EXPECT_EQ(Labels(extensions.children[0].children), (std::vector<std::string>{"Add Level", "List"}));
   EXPECT_FALSE(extensions.children[1].enabled);
   EXPECT_EQ(extensions.children[1].tooltip, "SyntaxError: oops");

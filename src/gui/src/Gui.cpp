@@ -25,6 +25,7 @@
 #include "detail/CustomShortcuts.h"
 #include "detail/DockLayout.h"
 #include "detail/EventInput.h"
+#include "detail/ExtensionsWindow.h"
 #include "detail/FeedbackWindow.h"
 #include "detail/FrameDialogs.h"
 #include "detail/InformationWindows.h"
@@ -56,6 +57,8 @@
 #include "gui/GlTextureUploader.h"
 #include "gui/IconAtlas.h"
 #include "gui/ImUpdates.h"
+#include "gui/PluginImageCache.h"
+#include "gui/PluginSurfaces.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
 #include "interchange/materiallibrary/Library.h"
@@ -144,6 +147,10 @@ struct Gui::Data {
   FileDialogs file_dialogs{&uploader};
   // Its previews give their textures back to the uploader too.
   ImMaterials materials{&uploader};
+  // Published while the interface lives, for the plugin widgets it draws.
+  PluginImageCache plugin_images{&uploader};
+  PluginDialogStack plugin_dialogs;
+  detail::ImExtensions extensions;
   detail::NotificationBubble notification;
   application::CustomShortcuts custom_shortcuts;
   // The menu commands bound in this frame, read by the shortcuts, their window and the palette.
@@ -210,9 +217,13 @@ Gui::Data::Data() {
   panel_states.Register("Layers", &layers_open);
   panel_states.Register("Sun", &sun_open);
   panel_states.Register("Soften Edges", &soften_edges_open);
+  SetCurrentPluginImageCache(&plugin_images);
 }
 
-Gui::Data::~Data() = default;
+Gui::Data::~Data() {
+  if (CurrentPluginImageCache() == &plugin_images) SetCurrentPluginImageCache(nullptr);
+  plugin_images.Clear();
+}
 
 detail::InterfaceCommandContext Gui::Data::CommandContext() {
   return {.request =
@@ -271,6 +282,8 @@ void Gui::Data::RegisterCommands() {
       "scripting.editor", "Scripting", [this] { return script_editor.GetMenuEntry(); }, "javascript"));
   registry.Add(detail::MakeMenuEntryCommand(
       "scripting.widget_gallery", "Scripting", [this] { return widget_gallery.GetMenuEntry(); }, ""));
+  registry.Add(detail::MakeMenuEntryCommand(
+      "extensions.manage", "Extensions", [this] { return extensions.GetMenuEntry(); }, "plugins,install"));
 }
 
 void Gui::Data::HandleMenuRequest(MenuRequest request) {
@@ -440,6 +453,7 @@ void Gui::Shutdown() {
   data.file_dialogs.Reset();
   data.tool_images.Release();
   data.feedback.ReleaseTextures();
+  data.plugin_images.Clear();
   SetActiveIconAtlas(nullptr);
   data.icons.reset();
   data.uploader.Shutdown();
@@ -502,6 +516,8 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
 
   application::SyncToolAndPluginCommands(data.registry, presentation);
   data.RunQueuedRequests(presentation, actions);
+  data.plugin_images.Sweep();
+  DrawOverlayImages(data.plugin_images, presentation.overlay_images, *ImGui::GetBackgroundDrawList());
   detail::DrawScreenLabels(presentation);
   detail::DrawHoverTip(presentation);
 
@@ -542,7 +558,11 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   const std::array<detail::ColumnPanel, 4> lower_panels{
       detail::ColumnPanel{.title = detail::kPropertiesTitle,
                           .open = &data.properties_open,
-                          .draw = [&] { data.properties.DrawContent(presentation, actions); }},
+                          .draw =
+                              [&] {
+                                data.properties.DrawContent(presentation, actions);
+                                DrawPluginPropertiesSections(presentation, actions);
+                              }},
       detail::ColumnPanel{.title = kMaterialsTitle,
                           .open = &data.materials_open,
                           .draw = [&] { data.materials.DrawContent(presentation, data.file_dialogs, actions); }},
@@ -588,8 +608,11 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   data.updates.Draw({overlay_min.x, overlay_min.y + toggle_height}, overlay_max);
   data.welcome.DrawTip(presentation, layout.viewport);
   data.notification.Draw(presentation, overlay_min, overlay_max);
+  data.extensions.Draw(presentation, actions);
   data.right_column.Draw(layout, upper_panels, lower_panels);
   if (data.materials.TakeShowPbrRequest()) data.environment.SetShading(1, actions);
+  DrawToolOptionsPanels(presentation, overlay_min, overlay_max, actions);
+  DrawPluginWindows(data.plugin_dialogs, presentation, actions);
   data.model_settings.Draw(presentation, actions);
   data.widget_gallery.Draw(presentation);
   data.dialogs.Draw(presentation, actions, overlay_min, overlay_max, data.pixel_scale);

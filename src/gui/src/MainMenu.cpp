@@ -15,6 +15,7 @@
 #include "detail/PluginMenuEntries.h"
 #include "detail/SelectRelatedEntries.h"
 #include "gui/InterfaceIcons.h"
+#include "gui/PluginSurfaces.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
 
@@ -199,17 +200,21 @@ std::vector<MenuEntry> BuildMainMenus(const application::PresentationState& pres
   menus.push_back(MakeSubmenu("File", true, FileMenu(menu)));
   menus.push_back(MakeSubmenu("Edit", true, EditMenu(menu)));
   menus.push_back(MakeSubmenu("View", true, ViewMenu(menu)));
-  AddSubmenu(menus, "Window", true,
-             menu.Commands({"window.model_settings", "window.diagnostics", "window.properties", "window.materials",
-                            "window.outliner", "window.scenes", "window.layers", "window.sun", "window.soften_edges",
-                            "", "window.keyboard_shortcuts", "window.reset_layout"}));
+  std::vector<MenuEntry> window =
+      menu.Commands({"window.model_settings", "window.diagnostics", "window.properties", "window.materials",
+                     "window.outliner", "window.scenes", "window.layers", "window.sun", "window.soften_edges", ""});
+  Append(window, GetPluginPanelEntries(presentation, actions));
+  Append(window, menu.Commands({"", "window.keyboard_shortcuts", "window.reset_layout"}));
+  AddSubmenu(menus, "Window", true, std::move(window));
   if (presentation.scripting_available) {
     AddSubmenu(menus, "Scripting", true,
                menu.Commands({"scripting.console", "scripting.editor", "", "scripting.widget_gallery"}));
   }
   // Plugins run in the scripting runtime: without it there are none to list.
   if (presentation.scripting_available) {
-    AddSubmenu(menus, "Extensions", true, GetPluginMenuEntries(presentation, *context.registry, actions));
+    std::vector<MenuEntry> extensions = GetPluginMenuEntries(presentation, *context.registry, actions);
+    Append(extensions, menu.Commands({"", "extensions.manage"}));
+    AddSubmenu(menus, "Extensions", true, std::move(extensions));
   }
   std::vector<MenuEntry> help = menu.Commands({"help.search_commands", "", "help.welcome", "help.feedback"});
   AddPreferenceToggle<application::SetUsageStatisticsAction>(help, "Send Anonymous Usage Statistics",

@@ -19,23 +19,40 @@ bool IsBrowsableAddress(std::string_view address) {
   return std::ranges::none_of(address, [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
 }
 
-bool OpenInBrowser(std::string_view address) {
-  if (!IsBrowsableAddress(address)) {
-    spdlog::warn("Not opening '{}': only https addresses open in the browser.", address);
-    return false;
-  }
+namespace {
+
+// The system's opener with one argument, which an absolute path or an https address never lets it read as an option.
+bool SpawnOpener(std::string argument) {
   std::string program = "xdg-open";
-  std::string argument(address);
   char* arguments[] = {program.data(), argument.data(), nullptr};
   pid_t child = 0;
   const int failed = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ);
   if (failed != 0) {
-    spdlog::warn("Could not start xdg-open for '{}': error {}.", address, failed);
+    spdlog::warn("Could not start xdg-open for '{}': error {}.", argument, failed);
     return false;
   }
   // The opener returns quickly; waiting on a side thread keeps it from lingering as a zombie.
   std::thread([child] { waitpid(child, nullptr, 0); }).detach();
   return true;
+}
+
+}  // namespace
+
+bool OpenInBrowser(std::string_view address) {
+  if (!IsBrowsableAddress(address)) {
+    spdlog::warn("Not opening '{}': only https addresses open in the browser.", address);
+    return false;
+  }
+  return SpawnOpener(std::string(address));
+}
+
+bool OpenFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (!folder.is_absolute() || !std::filesystem::is_directory(folder, error)) {
+    spdlog::warn("Not opening '{}': it is not an existing folder.", folder.string());
+    return false;
+  }
+  return SpawnOpener(folder.string());
 }
 
 }  // namespace gui

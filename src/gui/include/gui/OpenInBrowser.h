@@ -1,7 +1,8 @@
-// Opening a web address in the user's browser. Dear ImGui 1.86 has no shell hook, so the system's opener runs
-// directly, with the address as its one argument.
+// Opening a web address in the user's browser, or a folder in the file manager. Dear ImGui 1.86 has no shell hook,
+// so the system's opener runs directly, with the address or folder as its one argument.
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 
 namespace gui {
@@ -10,5 +11,8 @@ namespace gui {
 [[nodiscard]] bool IsBrowsableAddress(std::string_view address);
 // Hands the address to xdg-open without waiting; other addresses are logged and dropped. False when nothing ran.
 bool OpenInBrowser(std::string_view address);
+
+// Hands an existing folder, by its absolute path, to xdg-open without waiting. False when nothing ran.
+bool OpenFolder(const std::filesystem::path& folder);
 
 }  // namespace gui

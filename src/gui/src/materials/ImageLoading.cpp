@@ -4,17 +4,13 @@
 
 #include <new>
 
+#include "detail/FileNameText.h"
 #include "foundation/files/RegularFile.h"
 #include "gui/ImagePreview.h"
 #include "interchange/SiblingMaps.h"
 
 namespace gui::detail {
 namespace {
-
-std::string FileNameOf(const std::filesystem::path& path) {
-  const std::u8string name = path.filename().u8string();
-  return {name.begin(), name.end()};
-}
 
 // The decoded size, or the decode's message after the file's name.
 std::expected<std::array<int32_t, 2>, std::string> CheckImage(const std::vector<uint8_t>& bytes,
@@ -25,7 +21,7 @@ std::expected<std::array<int32_t, 2>, std::string> CheckImage(const std::vector<
 }
 
 std::expected<LoadedImage, std::string> Load(const std::filesystem::path& path, bool with_texture_set) {
-  const std::string name = FileNameOf(path);
+  const std::string name = FileNameText(path);
   std::expected<std::vector<uint8_t>, std::string> bytes = ReadMaterialImageFile(path);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   const std::expected<std::array<int32_t, 2>, std::string> size = CheckImage(*bytes, name);
@@ -47,7 +43,7 @@ std::expected<LoadedImage, std::string> Load(const std::filesystem::path& path, 
 }  // namespace
 
 std::expected<std::vector<uint8_t>, std::string> ReadMaterialImageFile(const std::filesystem::path& path) {
-  const std::string name = FileNameOf(path);
+  const std::string name = FileNameText(path);
   std::expected<std::vector<uint8_t>, files::FileReadFailure> bytes =
       files::ReadRegularFile(path, kMaxMaterialImageBytes);
   if (bytes) return std::move(*bytes);
@@ -67,7 +63,7 @@ std::expected<LoadedImage, std::string> LoadMaterialImage(const std::filesystem:
   try {
     return Load(path, with_texture_set);
   } catch (const std::bad_alloc&) {
-    return std::unexpected("There is not enough memory to open " + FileNameOf(path) + ".");
+    return std::unexpected("There is not enough memory to open " + FileNameText(path) + ".");
   }
 }
 

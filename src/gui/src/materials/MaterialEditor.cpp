@@ -13,13 +13,6 @@
 namespace gui {
 namespace {
 
-void LabelCell(const char* text) {
-  ImGui::AlignTextToFramePadding();
-  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kTextMuted));
-  ImGui::TextUnformatted(text);
-  ImGui::PopStyleColor();
-}
-
 application::Action ColorEdit(const model::Material& material, float red, float green, float blue, float alpha,
                               bool continuous) {
   return application::EditMaterialColorAction{
@@ -106,7 +99,7 @@ void ImMaterialEditor::DrawNameAndColor(const model::Material& material, const C
 
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
-  LabelCell("Name");
+  detail::LabelCell("Name");
   ImGui::TableNextColumn();
   const std::string current = material.GetName();
   std::string edited = current;
@@ -133,12 +126,12 @@ void ImMaterialEditor::DrawNameAndColor(const model::Material& material, const C
   }
   SetItemTooltip("Type a new name. Escape keeps the old one.");
   ImGui::TableNextColumn();
-  LabelCell("Image");
+  detail::LabelCell("Image");
 
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
   const bool textured = material.HasTexture();
-  LabelCell(textured ? "Tint" : "Color");
+  detail::LabelCell(textured ? "Tint" : "Color");
   ImGui::TableNextColumn();
   const model::Color color = material.GetColor();
   const bool picker_open = picker_material_.has_value();
@@ -194,5 +187,16 @@ void ImMaterialEditor::DrawStatus() {
     ToneText(status_, status_is_error_ ? Tone::kError : Tone::kMuted);
   }
 }
+
+namespace detail {
+
+void LabelCell(const char* text) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kTextMuted));
+  ImGui::TextUnformatted(text);
+  ImGui::PopStyleColor();
+}
+
+}  // namespace detail
 
 }  // namespace gui

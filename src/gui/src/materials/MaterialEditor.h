@@ -115,4 +115,11 @@ class ImMaterialEditor {
   bool status_is_error_ = false;
 };
 
+namespace detail {
+
+// A property row's label in the muted text colour, aligned with the field beside it.
+void LabelCell(const char* text);
+
+}  // namespace detail
+
 }  // namespace gui

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "application/PresentationState.h"
+#include "detail/FileNameText.h"
 #include "gui/FileDialogs.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
@@ -14,11 +15,6 @@
 
 namespace gui {
 namespace {
-
-std::string FileNameOf(const std::filesystem::path& path) {
-  const std::u8string name = path.filename().u8string();
-  return {name.begin(), name.end()};
-}
 
 bool HasImage(const model::Material& material, detail::ImageSlot slot) {
   return slot ? material.HasMap(static_cast<model::MaterialMapKind>(*slot)) : material.HasTexture();
@@ -98,7 +94,7 @@ void ImMaterialEditor::HandleFileDialogResult(const FileDialogResult& result) {
     pending_load_.reset();
     return;
   }
-  pending_load_->file_name = FileNameOf(*result.path);
+  pending_load_->file_name = detail::FileNameText(*result.path);
   pending_load_->task.reset();
   pending_load_->task = LoadTask::Start([path = *result.path, with_set = !pending_load_->slot.has_value()] {
     return detail::LoadMaterialImage(path, with_set);

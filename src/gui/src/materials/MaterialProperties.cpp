@@ -16,13 +16,6 @@
 namespace gui {
 namespace {
 
-void LabelCell(const char* text) {
-  ImGui::AlignTextToFramePadding();
-  ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kTextMuted));
-  ImGui::TextUnformatted(text);
-  ImGui::PopStyleColor();
-}
-
 application::Action RepeatEdit(const model::Material& material, double width, double height) {
   std::optional<model::ImageTexture> texture = material.GetTextureCopy();
   return application::EditMaterialTextureAction{
@@ -47,7 +40,7 @@ void ImMaterialEditor::DrawProperties(const application::PresentationState& pres
 
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
-    LabelCell("Opacity");
+    detail::LabelCell("Opacity");
     ImGui::TableNextColumn();
     const model::Color color = material.GetColor();
     double opacity = detail::OpacityPercent(color.alpha);
@@ -65,7 +58,7 @@ void ImMaterialEditor::DrawProperties(const application::PresentationState& pres
     for (const auto kind : {model::MaterialMapKind::kRoughness, model::MaterialMapKind::kMetallic}) {
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
-      LabelCell(kind == model::MaterialMapKind::kRoughness ? "Roughness" : "Metallic");
+      detail::LabelCell(kind == model::MaterialMapKind::kRoughness ? "Roughness" : "Metallic");
       ImGui::TableNextColumn();
       DrawFinishValue(material, kind, actions);
       ImGui::TableNextColumn();
@@ -74,7 +67,7 @@ void ImMaterialEditor::DrawProperties(const application::PresentationState& pres
 
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
-    LabelCell("Normal");
+    detail::LabelCell("Normal");
     ImGui::TableNextColumn();
     ImGui::AlignTextToFramePadding();
     ToneText(material.HasMap(model::MaterialMapKind::kNormal) ? "From image" : "Flat", Tone::kMuted);
@@ -117,7 +110,7 @@ void ImMaterialEditor::DrawRepeatSize(const application::PresentationState& pres
 
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
-  LabelCell("Width");
+  detail::LabelCell("Width");
   ImGui::TableNextColumn();
   if (LengthField("##Width", width, presentation.units, limits)) {
     actions.push_back(RepeatEdit(material, width, linked ? aspect * width : texture->height));
@@ -127,7 +120,7 @@ void ImMaterialEditor::DrawRepeatSize(const application::PresentationState& pres
 
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
-  LabelCell("Height");
+  detail::LabelCell("Height");
   ImGui::TableNextColumn();
   if (LengthField("##Height", height, presentation.units, limits)) {
     actions.push_back(RepeatEdit(material, linked ? height / aspect : texture->width, height));

@@ -9,6 +9,7 @@
 #include "application/MaterialFileAction.h"
 #include "application/ModelLists.h"
 #include "application/PresentationState.h"
+#include "detail/FileNameText.h"
 #include "gui/FileDialogs.h"
 #include "gui/OpenInBrowser.h"
 #include "gui/Theme.h"
@@ -18,11 +19,6 @@
 
 namespace gui {
 namespace {
-
-std::string FileNameOf(const std::filesystem::path& path) {
-  const std::u8string name = path.filename().u8string();
-  return {name.begin(), name.end()};
-}
 
 bool PickMaterialMode(const application::PresentationState& presentation) {
   return std::ranges::any_of(presentation.tool_entries, [](const application::ToolEntryPresentation& entry) {
@@ -103,7 +99,7 @@ bool ImMaterials::Update(const application::PresentationState& presentation, boo
 void ImMaterials::HandleFileDialogResult(const FileDialogResult& result) {
   if (result.kind == FileDialogKind::kImportMaterial) {
     if (!std::exchange(import_dialog_open_, false) || !result.path) return;
-    import_name_ = FileNameOf(*result.path);
+    import_name_ = detail::FileNameText(*result.path);
     import_task_.reset();
     import_task_ = ImportTask::Start([path = *result.path] { return materialfile::ImportMaterialFile(path); });
     if (!import_task_) SetStatus(kBackgroundTaskFailed, true);
@@ -118,7 +114,7 @@ void ImMaterials::HandleFileDialogResult(const FileDialogResult& result) {
         !written) {
       SetStatus(written.error(), true);
     } else {
-      SetStatus("Exported " + FileNameOf(*result.path) + ".", false);
+      SetStatus("Exported " + detail::FileNameText(*result.path) + ".", false);
     }
   } else {
     editor_.HandleFileDialogResult(result);

@@ -9,7 +9,7 @@
 namespace gui::detail {
 namespace {
 
-const std::string kTitle = std::string(glyph::kScriptOutput) + "  Script Console###Script Output";
+const std::string kConsoleTitle = std::string(glyph::kScriptOutput) + "  Script Console###Script Output";
 
 }  // namespace
 
@@ -18,7 +18,7 @@ bool CanRunScript(const application::PresentationState& presentation) {
 }
 
 MenuEntry ImScriptConsole::GetMenuEntry() {
-  return MakeCheckedMenuEntry(kTitle, open_, true, [this] {
+  return MakeCheckedMenuEntry(kConsoleTitle, open_, true, [this] {
     open_ = !open_;
     focus_input_ = open_;
   });
@@ -58,7 +58,7 @@ void ImScriptConsole::Draw(const application::PresentationState& presentation,
   }
   if (!open_) return;
   ImGui::SetNextWindowSize({700.0f, 350.0f}, ImGuiCond_FirstUseEver);
-  if (ImGui::Begin(kTitle.c_str(), &open_, ImGuiWindowFlags_NoFocusOnAppearing)) {
+  if (ImGui::Begin(kConsoleTitle.c_str(), &open_, ImGuiWindowFlags_NoFocusOnAppearing)) {
     const float input_row = ImGui::GetFrameHeightWithSpacing();
     ImGui::BeginChild("Output", {0.0f, -input_row}, false, ImGuiWindowFlags_HorizontalScrollbar);
     const std::string empty;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "application/PresentationState.h"
+#include "detail/FileNameText.h"
 #include "detail/SettingsHandlers.h"
 #include "gui/FileDialogs.h"
 #include "gui/IconGlyphs.h"
@@ -22,7 +23,7 @@
 namespace gui::detail {
 namespace {
 
-const std::string kTitle = std::string(glyph::kFile) + "  Script Editor###Script Editor";
+const std::string kEditorTitle = std::string(glyph::kFile) + "  Script Editor###Script Editor";
 constexpr float kCodeFontSize = 14.0f;
 
 uint32_t Packed(uint32_t rgb, float alpha = 1.0f) {
@@ -82,7 +83,7 @@ ImScriptEditor::~ImScriptEditor() {
 }
 
 MenuEntry ImScriptEditor::GetMenuEntry() {
-  return MakeCheckedMenuEntry(kTitle, open_, true, [this] {
+  return MakeCheckedMenuEntry(kEditorTitle, open_, true, [this] {
     open_ = !open_;
     focus_request_ = open_;
     ImGui::MarkIniSettingsDirty();
@@ -141,7 +142,7 @@ void ImScriptEditor::Load(const std::filesystem::path& path) {
 bool ImScriptEditor::SaveTo(const std::filesystem::path& path) {
   const std::string text = editor_.GetText();
   if (!WriteScriptFile(path, text)) {
-    status_ = "Could not save " + ScriptFileName(path) + ".";
+    status_ = "Could not save " + FileNameText(path) + ".";
     return false;
   }
   current_file_ = path;
@@ -288,7 +289,7 @@ void ImScriptEditor::DrawToolbar(const application::PresentationState& presentat
   if (button("Run Selection", "Shift+Enter: run the selection, or the current line, in the console", can_run)) {
     RunSelection(presentation, actions);
   }
-  const std::string name = (current_file_ ? ScriptFileName(*current_file_) : "Untitled") + (modified_ ? " *" : "");
+  const std::string name = (current_file_ ? FileNameText(*current_file_) : "Untitled") + (modified_ ? " *" : "");
   ImGui::AlignTextToFramePadding();
   ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kTextMuted));
   ImGui::TextUnformatted(name.c_str());
@@ -334,7 +335,7 @@ void ImScriptEditor::DrawPrompt(std::vector<application::Action>& actions) {
   if (std::exchange(open_prompt_, false)) ImGui::OpenPopup(kUnsavedScriptPrompt);
   ModalDialog dialog(kUnsavedScriptPrompt, {});
   if (!dialog.IsOpen()) return;
-  ImGui::Text("Save changes to %s?", current_file_ ? ScriptFileName(*current_file_).c_str() : "Untitled");
+  ImGui::Text("Save changes to %s?", current_file_ ? FileNameText(*current_file_).c_str() : "Untitled");
   ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kTextMuted));
   ImGui::TextUnformatted("Your changes are lost if you don't save them.");
   ImGui::PopStyleColor();
@@ -371,7 +372,7 @@ void ImScriptEditor::Draw(const application::PresentationState& presentation, Fi
   if (open_) {
     const bool was_open = open_;
     ImGui::SetNextWindowSize({700.0f, 500.0f}, ImGuiCond_FirstUseEver);
-    if (ImGui::Begin(kTitle.c_str(), &open_)) {
+    if (ImGui::Begin(kEditorTitle.c_str(), &open_)) {
       focused_ = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
       DrawToolbar(presentation, actions);
       if (focused_) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "detail/FileNameText.h"
 #include "foundation/files/AtomicFile.h"
 #include "foundation/text/Utf8.h"
 
@@ -34,13 +35,8 @@ std::expected<std::string, ScriptReadError> ReadScriptFile(const std::filesystem
   return ScriptTextFromBytes(bytes);
 }
 
-std::string ScriptFileName(const std::filesystem::path& path) {
-  const std::u8string name = path.filename().u8string();
-  return {name.begin(), name.end()};
-}
-
 std::string DescribeScriptReadError(ScriptReadError error, const std::filesystem::path& path) {
-  const std::string name = ScriptFileName(path);
+  const std::string name = FileNameText(path);
   switch (error) {
     case ScriptReadError::kTooLarge:
       return "Could not open " + name + ": it is larger than 32 MB.";

@@ -26,7 +26,4 @@ std::string ScriptFileBytes(std::string_view text);
 // False when the file could not be replaced; it then keeps its old content.
 bool WriteScriptFile(const std::filesystem::path& path, std::string_view text);
 
-// The file name part of a path, as UTF-8.
-std::string ScriptFileName(const std::filesystem::path& path);
-
 }  // namespace gui::detail
