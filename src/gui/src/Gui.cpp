@@ -137,6 +137,8 @@ struct Gui::Data {
   bool close_menus = false;
   // Escape gave a panel's keys back to the 3D view during this frame.
   bool keys_handed_back = false;
+  // The window names of the plugins' open floating dialogs, as last drawn.
+  std::vector<std::string> plugin_dialog_names;
   // The user clicked into a panel or window. Only then does it take the keys: a window that merely appeared (a
   // panel at start, a dialog's parent) must not keep the tools' letters from the 3D view.
   bool pane_chosen = false;
@@ -375,8 +377,11 @@ bool Gui::Data::PaneHasKeys() const {
 }
 
 bool Gui::Data::PanelHasKeys() const {
-  // A field being edited, a modal dialog or a window that asked for the keys (a shortcut being recorded) keeps it.
-  return PaneHasKeys() && context->ActiveId == 0 && !context->IO.WantCaptureKeyboard;
+  // A field being edited, a modal dialog or a window that asked for the keys (a shortcut being recorded) keeps it,
+  // and so does a plugin's floating dialog, which Escape closes.
+  return PaneHasKeys() && context->ActiveId == 0 && !context->IO.WantCaptureKeyboard &&
+         std::ranges::find(plugin_dialog_names, std::string_view(context->NavWindow->RootWindow->Name)) ==
+             plugin_dialog_names.end();
 }
 
 void Gui::Data::ReleaseBarKeys() {
@@ -613,6 +618,12 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   if (data.materials.TakeShowPbrRequest()) data.environment.SetShading(1, actions);
   DrawToolOptionsPanels(presentation, overlay_min, overlay_max, actions);
   DrawPluginWindows(data.plugin_dialogs, presentation, actions);
+  data.plugin_dialog_names.clear();
+  for (const extensions::SurfaceEntry& surface : presentation.plugin_surfaces) {
+    if (surface.kind == plugins::SurfaceKind::kDialog && !surface.modal && surface.open) {
+      data.plugin_dialog_names.push_back(PluginWindowName(surface));
+    }
+  }
   data.model_settings.Draw(presentation, actions);
   data.widget_gallery.Draw(presentation);
   data.dialogs.Draw(presentation, actions, overlay_min, overlay_max, data.pixel_scale);

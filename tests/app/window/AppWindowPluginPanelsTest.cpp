@@ -48,11 +48,15 @@ export function activate(context) {
     context.showDialog({ id: "inner", title: "Inner", modal: true, draw: (ui) => ui.text("The inner dialog") });
   } });
   context.registerCommand({ id: "closeOuter", title: "Close Outer", run: () => outer.close() });
+  context.registerCommand({ id: "note", title: "Note", run: () => {
+    context.showDialog({ id: "note", title: "Note", draw: (ui) => ui.text("A floating dialog") });
+  } });
 }
 )";
 
 constexpr char kPanel[] = "Dial###plugin:dials/a";
 constexpr char kOuter[] = "Outer###plugin:dials/outer";
+constexpr char kNote[] = "Note###plugin:dials/note";
 constexpr char kExtensions[] = "\xEE\x80\x87  Extensions###Extensions";
 
 class AppWindowPluginPanels : public AppWindowTest {
@@ -195,6 +199,31 @@ TEST_F(AppWindowPluginPanels, TwoModalDialogsNestAndEscapeClosesTheOneOnTop) {
   }));
   steps.push_back(WaitFor([] { return OpenPopupNames().empty(); }, "no dialog"));
   steps.push_back(Do([this] { EXPECT_FALSE(Impl().gui.IsModalActive()); }));
+  EXPECT_EQ(AppWindowTest::Run({}, std::move(steps)), 0);
+}
+
+TEST_F(AppWindowPluginPanels, EscapeClosesAFloatingDialogTheUserClickedInto) {
+  // A click gives the dialog the keys; Escape must then close it rather than hand the keys back to the 3D view.
+  WriteDials();
+  std::vector<Step> steps{PluginsLoaded()};
+  steps.push_back(Do([this] { Run("note"); }));
+  steps.push_back(WaitFor([] { return Shown(kNote); }, "the floating dialog"));
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] {
+    const ImGuiWindow* note = ImGui::FindWindowByName(kNote);
+    const float scale = platform::PixelScale();
+    RealMoveTo(static_cast<int>((note->ContentRegionRect.Min.x + 4) * scale),
+               static_cast<int>((note->ContentRegionRect.Min.y + 4) * scale));
+  }));
+  steps.push_back(Frames(2));
+  steps.push_back(Do([this] { RealClick(); }));
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] {
+    SaveScreenshot("plugin_floating_dialog");
+    EXPECT_TRUE(SurfaceOf("note")->open);
+    RealKey(XK_Escape);
+  }));
+  steps.push_back(WaitFor([this] { return !SurfaceOf("note")->open; }, "the floating dialog closed"));
   EXPECT_EQ(AppWindowTest::Run({}, std::move(steps)), 0);
 }
 

@@ -78,7 +78,11 @@ void ImMaterialEditor::DrawProperties(const application::PresentationState& pres
   DrawFinishPresets(material, actions);
   if (!pbr_shading_) {
     ToneText("Roughness, metallic and normal show in PBR shading.", Tone::kMuted);
-    ImGui::SameLine();
+    // Beside the hint where it fits, else under it: a narrow column must not push the button out of sight.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float button_width = ImGui::CalcTextSize("Show PBR").x + 2 * style.FramePadding.x;
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + button_width <= right) ImGui::SameLine();
     if (ImGui::SmallButton("Show PBR")) show_pbr_request_ = true;
     SetItemTooltip("Switch the view to physically based shading (View > Shading > PBR).");
   }
