@@ -3,6 +3,7 @@
 #pragma once
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace gui::bench {
 
@@ -25,5 +26,22 @@ class HeadlessImGuiContext {
  private:
   ImGuiContext* context_;
 };
+
+// A click on the title of the first table's first column, `frame` drawing the interface before and after each step;
+// true when the table then sorts on one column.
+template <typename DrawFrame>
+bool ClickFirstColumnTitle(const DrawFrame& frame) {
+  const ImGuiTable* table = ImGui::GetCurrentContext()->Tables.GetByIndex(0);
+  const ImGuiTableColumn& column = table->Columns[0];
+  ImGuiIO& io = ImGui::GetIO();
+  io.MousePos = {(column.MinX + column.MaxX) * 0.5f, table->OuterRect.Min.y + ImGui::GetFrameHeight() * 0.5f};
+  frame();
+  io.MouseDown[0] = true;
+  frame();
+  io.MouseDown[0] = false;
+  frame();
+  frame();
+  return ImGui::GetCurrentContext()->Tables.GetByIndex(0)->SortSpecs.SpecsCount == 1;
+}
 
 }  // namespace gui::bench

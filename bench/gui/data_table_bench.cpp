@@ -2,7 +2,6 @@
 // between frames, so a steady frame pays for the rows in view and the check that the rows did not change.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,18 +40,7 @@ class HeadlessTable {
   // A click on the numeric column's title sorts it.
   void SortByValue() {
     Frame();
-    const ImGuiTable* table = ImGui::GetCurrentContext()->Tables.GetByIndex(0);
-    const ImGuiTableColumn& column = table->Columns[0];
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = {(column.MinX + column.MaxX) * 0.5f, table->OuterRect.Min.y + ImGui::GetFrameHeight() * 0.5f};
-    Frame();
-    io.MouseDown[0] = true;
-    Frame();
-    io.MouseDown[0] = false;
-    Frame();
-    Frame();
-    const ImGuiTableSortSpecs* specs = &ImGui::GetCurrentContext()->Tables.GetByIndex(0)->SortSpecs;
-    if (specs->SpecsCount != 1) {
+    if (!bench::ClickFirstColumnTitle([this] { Frame(); })) {
       std::fprintf(stderr, "data table benchmark: the click did not sort the table\n");
       std::abort();
     }

@@ -3,7 +3,6 @@
 // converted for the shared table each frame, and the table keeps its order between frames.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,23 +58,12 @@ class HeadlessPanel {
   void SortByLength() {
     Frame();
     Frame();
-    const ImGuiTable* table = ImGui::GetCurrentContext()->Tables.GetByIndex(0);
-    const ImGuiTableColumn& column = table->Columns[0];
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = {(column.MinX + column.MaxX) * 0.5f, table->OuterRect.Min.y + ImGui::GetFrameHeight() * 0.5f};
-    Frame();
-    io.MouseDown[0] = true;
-    Frame();
-    io.MouseDown[0] = false;
-    Frame();
-    Frame();
-    const ImGuiTableSortSpecs* specs = &ImGui::GetCurrentContext()->Tables.GetByIndex(0)->SortSpecs;
-    if (specs->SpecsCount != 1 || ImGui::FindWindowByName(kPanel) == nullptr) {
+    if (!bench::ClickFirstColumnTitle([this] { Frame(); }) || ImGui::FindWindowByName(kPanel) == nullptr) {
       std::fprintf(stderr, "plugin panel benchmark: the click did not sort the panel's table\n");
       std::abort();
     }
     // The pointer rests in the view beside the panel, as while the user works in the model.
-    io.MousePos = {1800, 900};
+    ImGui::GetIO().MousePos = {1800, 900};
   }
 
  private:

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "StateFileLines.h"
 #include "files/detail/DialogMemory.h"
 
 namespace {
@@ -19,15 +20,8 @@ struct Remembered {
 
 Remembered Read(std::string_view text) {
   Remembered read;
-  while (!text.empty()) {
-    const size_t end = std::min(text.find_first_of("\r\n"), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    line = line.substr(0, line.find('\0'));
-    // Section headers and comments never reach the entry.
-    if (line.empty() || line.front() == '[' || line.front() == ';') continue;
-    gui::detail::ReadDialogMemoryLine(line, read.memory, read.bookmarks);
-  }
+  fuzz_gui::ForEachEntryLine(
+      text, [&](std::string_view line) { gui::detail::ReadDialogMemoryLine(line, read.memory, read.bookmarks); });
   return read;
 }
 

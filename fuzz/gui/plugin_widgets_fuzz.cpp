@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessContext.h"
 #include "application/PluginWidgetRecords.h"
-#include "detail/EventInput.h"
 #include "foundation/image/ImageBitmap.h"
 #include "gui/PluginImageCache.h"
 #include "gui/PluginWidgets.h"
@@ -174,19 +174,7 @@ struct NullUploader final : gui::TextureUploader {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static ImGuiContext* context = [] {
-    ImGuiContext* made = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = {800, 600};
-    io.DeltaTime = 1.0f / 60.0f;
-    io.IniFilename = nullptr;
-    gui::detail::EventInput::MapKeys(io);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    return made;
-  }();
+  static ImGuiContext* context = gui_test::CreateHeadlessContext({800, 600});
   ImGui::SetCurrentContext(context);
   static NullUploader uploader;
   static gui::PluginImageCache cache(&uploader);

@@ -5,20 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "StateFileLines.h"
 #include "scripts/detail/ScriptEditorMemory.h"
 
 namespace {
 
 gui::detail::ScriptEditorMemory Read(std::string_view text) {
   gui::detail::ScriptEditorMemory read;
-  while (!text.empty()) {
-    const size_t end = std::min(text.find_first_of("\r\n"), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    line = line.substr(0, line.find('\0'));
-    if (line.empty() || line.front() == '[' || line.front() == ';') continue;
-    gui::detail::ReadScriptEditorLine(line, read);
-  }
+  fuzz_gui::ForEachEntryLine(text, [&](std::string_view line) { gui::detail::ReadScriptEditorLine(line, read); });
   return read;
 }
 
