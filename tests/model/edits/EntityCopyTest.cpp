@@ -193,6 +193,44 @@ TEST(EntityCopyTest, OverlappingCopySplitsAndIsSplit) {
   EXPECT_GT(root.GetFaces().size(), faces + 1);
 }
 
+// Copies placed clear of the rest of the context still meet one another, and one touching the source still joins
+// it, whether or not an earlier edit of the operation left the context's extent unknown.
+TEST(EntityCopyTest, CopiesMeetWhatTheyTouch) {
+  struct Case {
+    std::string name;
+    std::vector<Affine> steps;
+    size_t new_faces;
+    size_t new_edges;
+  };
+  const std::vector<Case> cases{
+      // Two overlapping squares: the overlap and the two L-shaped rests.
+      {"clear copies overlapping each other",
+       {Affine::Translation({10, 0, 0}), Affine::Translation({10.5, 0.5, 0})},
+       3,
+       12},
+      {"clear copies sharing a side", {Affine::Translation({10, 0, 0}), Affine::Translation({11, 0, 0})}, 2, 7},
+      {"a copy sharing a side with the source", {Affine::Translation({1, 0, 0})}, 1, 3},
+  };
+  for (const Case& c : cases) {
+    for (const bool earlier_edit : {false, true}) {
+      SCOPED_TRACE(c.name + (earlier_edit ? ", after an earlier edit" : ""));
+      Scene t = MakeScene();
+      const Entities root = t.model.GetRootEntities();
+      auto operation = t.model.BeginOperation("Copy");
+      ASSERT_TRUE(operation.has_value());
+      if (earlier_edit) ASSERT_TRUE(root.AddEdge(*operation, {40, 40, 0}, {41, 40, 0}, std::nullopt, {}).has_value());
+      const size_t faces = root.GetFaces().size();
+      const size_t edges = root.GetEdges().size();
+      const std::vector<DrawingElement> chosen{t.square};
+      const auto copies = root.CopyEntities(*operation, chosen, c.steps);
+      ASSERT_TRUE(copies.has_value()) << copies.error().message;
+      test::ExpectValidModel(t.model);
+      EXPECT_EQ(root.GetFaces().size(), faces + c.new_faces);
+      EXPECT_EQ(root.GetEdges().size(), edges + c.new_edges);
+    }
+  }
+}
+
 TEST(EntityCopyTest, RefusalsChangeNothing) {
   Scene t = MakeScene();
   Scene other = MakeScene();

@@ -32,6 +32,11 @@ using test::ExpectError;
 using test::P3;
 using test::V3;
 
+// The rows' copies are transformations of existing elements that leave pinned annotations where they are.
+detail::TransformedElements Given(bool copy) {
+  return copy ? detail::TransformedElements::kCopy : detail::TransformedElements::kExisting;
+}
+
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
 const Affine kMirrorX = Affine::Scaling(-1, 1, 1);
@@ -207,8 +212,9 @@ TEST(TransformEntitiesTest, RefusalsWriteNothing) {
   const test::StateSnapshot before = test::Snapshot(t.State());
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ExpectError(detail::TransformOrCopyEntities(t.root, s.operation, row.elements, row.transformation, false), row.code,
-                row.message);
+    ExpectError(detail::TransformOrCopyEntities(t.root, s.operation, row.elements, row.transformation,
+                                                detail::TransformedElements::kExisting),
+                row.code, row.message);
   }
   ExpectError(t.root.TransformEntities(ModelOperation({}, 0), std::vector<DrawingElement>{t.solid.faces[0]},
                                        Affine::Translation({1, 0, 0})),
@@ -268,7 +274,7 @@ TEST(TransformEntitiesTest, MirrorTurnsEveryFaceMovedWholeOverExactlyOnce) {
     const detail::ModelState& state = t.State();
     std::vector<detail::EntityRecord> nested_loops;
     for (const Face& face : t.nested.faces) nested_loops.push_back(state.entities[face.GetOuterLoop().GetId()]);
-    ASSERT_TRUE(detail::TransformOrCopyEntities(t.root, s.operation, elements, row.transformation, row.copy));
+    ASSERT_TRUE(detail::TransformOrCopyEntities(t.root, s.operation, elements, row.transformation, Given(row.copy)));
 
     ExpectFacingOutward(t.solid.faces);
     // The nested solid is mirrored by its group's placement alone; its own faces stay as they are.
@@ -334,7 +340,8 @@ TEST(TransformEntitiesTest, ArcsStayArcsOnlyWhenMovedWholeByARotation) {
     } else {
       elements.push_back(t.arc_edges.front());
     }
-    ASSERT_TRUE(detail::TransformOrCopyEntities(t.root, s.operation, elements, row.transformation, false));
+    ASSERT_TRUE(detail::TransformOrCopyEntities(t.root, s.operation, elements, row.transformation,
+                                                detail::TransformedElements::kExisting));
 
     EXPECT_EQ(t.arc.IsValid(), row.kept);
     for (const Edge& edge : t.arc_edges) {
@@ -357,14 +364,15 @@ TEST(TransformEntitiesTest, PartlyMovedPlanarFaceIsFoldedAndWholeFacesAreNot) {
     Started s;
     TransformFixture& t = s.t;
     ASSERT_TRUE(detail::TransformOrCopyEntities(t.root, s.operation, AsEntities(t.square_corners),
-                                                Affine::Rotation({10, 0, 5}, {1, 0, 0}, 30), false));
+                                                Affine::Rotation({10, 0, 5}, {1, 0, 0}, 30),
+                                                detail::TransformedElements::kExisting));
     EXPECT_TRUE(t.square.IsValid());
     EXPECT_EQ(t.root.GetFaces().size(), 5u);
   }
   Started s;
   TransformFixture& t = s.t;
   ASSERT_TRUE(detail::TransformOrCopyEntities(t.root, s.operation, std::vector<Entity>{t.square_corners[2]},
-                                              Affine::Translation({0, 0, 1}), false));
+                                              Affine::Translation({0, 0, 1}), detail::TransformedElements::kExisting));
   EXPECT_GT(t.root.GetFaces().size(), 5u);
   for (const Face& face : t.root.GetFaces()) EXPECT_TRUE(detail::IsFacePlanar(t.State(), face.GetId()));
   test::ExpectValidModel(t.model);
@@ -406,8 +414,9 @@ TEST(TransformEntitiesTest, FailuresLeaveTheModelAsItWas) {
   const test::StateSnapshot before = test::Snapshot(t.State());
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ExpectError(detail::TransformOrCopyEntities(t.root, s.operation, row.elements, row.transformation, false), row.code,
-                row.message);
+    ExpectError(detail::TransformOrCopyEntities(t.root, s.operation, row.elements, row.transformation,
+                                                detail::TransformedElements::kExisting),
+                row.code, row.message);
     EXPECT_EQ(test::FirstDifference(test::Snapshot(t.State()), before), "");
   }
   EXPECT_TRUE(t.State().history.active->changes.IsEmpty());
@@ -419,7 +428,7 @@ TEST(TransformEntitiesTest, PinnedTextsFollowAMoveButNotACopy) {
     Started s;
     TransformFixture& t = s.t;
     ASSERT_TRUE(detail::TransformOrCopyEntities(t.root, s.operation, AsEntities(t.solid.faces),
-                                                Affine::Translation({0, 0, 2}), copy));
+                                                Affine::Translation({0, 0, 2}), Given(copy)));
     const P3 corner = copy ? P3{1, 0, 0} : P3{1, 0, 2};
     EXPECT_EQ(t.pinned.GetPoint(), corner);
     EXPECT_EQ(t.dimension.GetEnd(), corner);
@@ -444,7 +453,8 @@ TEST(TransformEntitiesTest, NotesTopologyWithGeometryOrContents) {
     TransformFixture& t = s.t;
     const std::vector<Entity> elements = row.group ? std::vector<Entity>{t.group} : AsEntities(t.square_corners);
     const test::StateSnapshot before = test::Snapshot(t.State());
-    ASSERT_TRUE(detail::TransformOrCopyEntities(t.root, s.operation, elements, Affine::Translation({0, 3, 0}), false));
+    ASSERT_TRUE(detail::TransformOrCopyEntities(t.root, s.operation, elements, Affine::Translation({0, 3, 0}),
+                                                detail::TransformedElements::kExisting));
     test::ExpectValidModel(t.model);
     const auto changes = s.operation.Commit();
     ASSERT_TRUE(changes.has_value());
@@ -511,10 +521,11 @@ TEST(TransformEntitiesTest, ChangeSetsTellAContextMovedWholeByARigidMotion) {
     const Entities part = t.group.GetDefinition().GetEntities();
     if (row.edit_first) {
       ASSERT_TRUE(detail::TransformOrCopyEntities(part, s.operation, std::vector<Entity>{t.nested.vertices[0]},
-                                                  Affine::Translation({-0.5, -0.5, -0.5}), false));
+                                                  Affine::Translation({-0.5, -0.5, -0.5}),
+                                                  detail::TransformedElements::kExisting));
     }
     const std::vector<Entity> moved(t.nested.vertices.begin(), t.nested.vertices.begin() + row.vertices);
-    ASSERT_TRUE(detail::TransformOrCopyEntities(part, s.operation, moved, row.transform, row.copy));
+    ASSERT_TRUE(detail::TransformOrCopyEntities(part, s.operation, moved, row.transform, Given(row.copy)));
     const auto changes = s.operation.Commit();
     ASSERT_TRUE(changes.has_value());
     const std::optional<Affine> motion = changes->GetContextMotion(part.GetContext());
@@ -529,8 +540,10 @@ TEST(TransformEntitiesTest, LaterChangesOfTheContextTakeTheMotionBack) {
   TransformFixture& t = s.t;
   const Entities part = t.group.GetDefinition().GetEntities();
   const std::vector<Entity> all(t.nested.vertices.begin(), t.nested.vertices.end());
-  ASSERT_TRUE(detail::TransformOrCopyEntities(part, s.operation, all, Affine::Translation({1, 0, 0}), false));
-  ASSERT_TRUE(detail::TransformOrCopyEntities(part, s.operation, all, Affine::Translation({1, 0, 0}), false));
+  ASSERT_TRUE(detail::TransformOrCopyEntities(part, s.operation, all, Affine::Translation({1, 0, 0}),
+                                              detail::TransformedElements::kExisting));
+  ASSERT_TRUE(detail::TransformOrCopyEntities(part, s.operation, all, Affine::Translation({1, 0, 0}),
+                                              detail::TransformedElements::kExisting));
   const auto changes = s.operation.Commit();
   ASSERT_TRUE(changes.has_value());
   EXPECT_FALSE(changes->GetContextMotion(part.GetContext()).has_value())
@@ -541,7 +554,8 @@ TEST(TransformEntitiesTest, LaterChangesOfTheContextTakeTheMotionBack) {
   const auto move = [&](const Affine& transform) {
     auto operation = t.model.BeginOperation("Move");
     ASSERT_TRUE(operation.has_value());
-    ASSERT_TRUE(detail::TransformOrCopyEntities(part, *operation, all, transform, false));
+    ASSERT_TRUE(
+        detail::TransformOrCopyEntities(part, *operation, all, transform, detail::TransformedElements::kExisting));
     ASSERT_TRUE(operation->Commit().has_value());
   };
   move(Affine::Translation({1, 0, 0}));
@@ -557,7 +571,8 @@ TEST(TransformEntitiesTest, LaterChangesOfTheContextTakeTheMotionBack) {
     auto operation = t.model.BeginOperation("Move one");
     ASSERT_TRUE(operation.has_value());
     ASSERT_TRUE(detail::TransformOrCopyEntities(part, *operation, std::vector<Entity>{t.nested.vertices[0]},
-                                                Affine::Translation({-0.5, -0.5, -0.5}), false));
+                                                Affine::Translation({-0.5, -0.5, -0.5}),
+                                                detail::TransformedElements::kExisting));
     ASSERT_TRUE(operation->Commit().has_value());
   }
   pending = t.model.TakePendingChanges();

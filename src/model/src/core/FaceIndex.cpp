@@ -10,7 +10,6 @@
 namespace model::detail {
 namespace {
 
-constexpr double kFaceSearchGrowth = 2e-9;
 // Past this many notes beyond the number of faces, building the slot afresh costs less than following them.
 constexpr size_t kFaceNoteSlack = 64;
 

@@ -222,6 +222,9 @@ std::expected<void, ModelError> ModelOperation::RestoreLastEdit(uint64_t revisio
     state->NoteContextChange(token_, context, categories);
   }
   writer.Finish();
+  // The model is as it was before that edit, so its derived data can be too: the edit that follows may then rely
+  // on them as at the start of any operation.
+  state->RebuildDerivedData();
   return {};
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -65,16 +66,21 @@ bool Holds(const IdSet& ids, EntityId id) {
 IdSet CompleteCopySet(const detail::MutationWriter& writer, IdSet set) {
   SortUnique(set);
   IdSet curves;
-  const size_t chosen = set.size();
-  for (size_t i = 0; i < chosen; ++i) {
-    const detail::EntityRecord& record = writer.Read(set[i]);
+  IdSet ends;
+  for (const EntityId id : set) {
+    const detail::EntityRecord& record = writer.Read(id);
     if (record.type != EntityType::kEdge) continue;
     const auto& edge = record.payload.Get<detail::EdgeRecord>();
-    set.push_back(edge.start);
-    set.push_back(edge.end);
+    ends.push_back(edge.start);
+    ends.push_back(edge.end);
     if (edge.curve.has_value()) curves.push_back(*edge.curve);
   }
-  SortUnique(set);
+  // Merged rather than sorted again with the rest: the set is already in order and the ends are the smaller part.
+  SortUnique(ends);
+  const size_t chosen = set.size();
+  set.insert(set.end(), ends.begin(), ends.end());
+  std::ranges::inplace_merge(set, set.begin() + static_cast<std::ptrdiff_t>(chosen));
+  set.erase(std::ranges::unique(set).begin(), set.end());
   SortUnique(curves);
   const size_t before_curves = set.size();
   for (const EntityId curve : curves) {
@@ -99,6 +105,13 @@ std::array<std::vector<EntityId>, kContextLists.size()> MemberLists(const detail
     members[static_cast<size_t>(detail::MemberListOfType(type))].push_back(id);
   }
   return members;
+}
+
+// The box every edge and face of the context lies in, an empty one when it has none; nothing when edits since the
+// last commit left it unknown.
+std::optional<cgmath::BBox3<double>> GeometrySpan(const detail::ModelState& state, uint64_t context) {
+  if (context >= state.context_derived.size() || state.context_derived[context].bounds_dirty) return std::nullopt;
+  return state.context_derived[context].geometry_bounds.value_or(cgmath::BBox3<double>::Empty());
 }
 
 // One copy of the set's records, references rewritten and members entered; returns the map from source to copy.
@@ -182,19 +195,22 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyEntities(
     if (!Holds(given, id)) sources.emplace_back(id, writer.Read(id).type);
   }
 
+  const std::optional<cgmath::BBox3<double>> others_bounds = GeometrySpan(*state, context_);
   std::vector<DrawingElement> copies;
   for (const cgmath::Affine3<double>& transformation : transformations) {
     const CopyMap map = WriteOneCopy(writer, context_, set, members);
     std::vector<Entity> listed;
     listed.reserve(sources.size());
     for (const auto& [source, type] : sources) listed.emplace_back(state_, *detail::FindCopy(map, source), type);
-    if (auto moved = detail::TransformOrCopyEntities(*this, operation, listed, transformation, true); !moved) {
+    if (auto moved = detail::TransformOrCopyEntities(*this, operation, listed, transformation,
+                                                     detail::TransformedElements::kWholeCopy);
+        !moved) {
       return std::unexpected(std::move(moved.error()));
     }
     for (const Entity& entity : listed) copies.emplace_back(state_, entity.GetId(), entity.GetType());
   }
 
-  auto integrated = detail::IntegrateGeometry(state, context_, copies, detail::IntegrationMode::kCopy);
+  auto integrated = detail::IntegrateGeometry(state, context_, copies, detail::IntegrationMode::kCopy, others_bounds);
   if (!integrated) return std::unexpected(std::move(integrated.error()));
   const std::array<uint64_t, 1> touched{context_};
   if (std::optional<ModelError> error = detail::ValidateEntities(*state, touched, 1)) {

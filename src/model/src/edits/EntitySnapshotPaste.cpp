@@ -184,7 +184,9 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
     return std::unexpected(std::move(*cycle));
   }
   const std::vector<Entity> placed(paster.Result().begin(), paster.Result().end());
-  if (auto moved = detail::TransformOrCopyEntities(*this, operation, placed, transformation, true); !moved) {
+  if (auto moved =
+          detail::TransformOrCopyEntities(*this, operation, placed, transformation, detail::TransformedElements::kCopy);
+      !moved) {
     return std::unexpected(std::move(moved.error()));
   }
   if (auto invalid = detail::ValidateEntities(state, paster.TouchedContexts(), 1)) {

@@ -117,7 +117,8 @@ std::expected<void, ModelError> ComponentDefinition::ChangeAxes(const ModelOpera
   detail::MutationWriter writer(state);
   const Entities contents = GetEntities();
   if (const std::vector<Entity> elements = StoredGeometryOf(contents); !elements.empty()) {
-    auto moved = detail::TransformOrCopyEntities(contents, operation, elements, axes.Inverse(), false);
+    auto moved = detail::TransformOrCopyEntities(contents, operation, elements, axes.Inverse(),
+                                                 detail::TransformedElements::kExisting);
     if (!moved) return moved;
   }
   const std::span<const EntityId> placing = state.InstancesOf(GetId());

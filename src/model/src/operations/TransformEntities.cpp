@@ -177,6 +177,22 @@ std::set<EntityId> ContextArcs(const ModelState& state, const ContextContents& c
   return arcs;
 }
 
+// The scope of moving a whole fresh copy: no record outside it refers to its vertices, edges or faces, so the edges
+// and faces it lists are all that the move reaches.
+VertexMoveScope CopyScope(const ModelState& state, std::span<const Entity> elements) {
+  VertexMoveScope scope;
+  for (const Entity& element : elements) {
+    const EntityType type = state.entities[element.GetId()].type;
+    if (type == EntityType::kEdge) scope.edges.push_back(element.GetId());
+    if (type == EntityType::kFace) scope.faces.push_back(element.GetId());
+  }
+  for (std::vector<EntityId>* ids : {&scope.edges, &scope.faces}) {
+    std::ranges::sort(*ids);
+    ids->erase(std::ranges::unique(*ids).begin(), ids->end());
+  }
+  return scope;
+}
+
 // Whether the move carries every vertex of a context that the operation has not changed yet by a rotation and a
 // translation, and nothing else: what the context's readers built before stays right once carried along.
 bool MovesContextRigidly(const ModelState& state, uint64_t context, const Selection& selection,
@@ -307,7 +323,8 @@ bool IsRotation(const cgmath::Affine3<double>& transformation) {
 
 std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context, const ModelOperation& operation,
                                                         std::span<const Entity> elements,
-                                                        const cgmath::Affine3<double>& transformation, bool copy) {
+                                                        const cgmath::Affine3<double>& transformation,
+                                                        TransformedElements kind) {
   using namespace transform_core;
   auto locked = LockActiveState(context.GetState(), operation,
                                 "transformation requires the active operation for this model", true);
@@ -323,11 +340,14 @@ std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context,
 
   const uint64_t context_id = context.GetContext();
   const std::vector<EntityId>& moved = selection->vertices;
+  const bool copy = kind != TransformedElements::kExisting;
   const bool moves_context_rigidly = MovesContextRigidly(state, context_id, *selection, transformation, copy);
   // Moved rigidly and whole, a context keeps every length, normal and hole as it was: there is nothing to check
   // or fold, only arcs and textures to carry.
-  const VertexMoveScope scope =
-      moves_context_rigidly ? VertexMoveScope{} : GatherVertexMoveScope(state, context_id, moved);
+  const VertexMoveScope scope = moves_context_rigidly ? VertexMoveScope{}
+                                : kind == TransformedElements::kWholeCopy
+                                    ? CopyScope(state, elements)
+                                    : GatherVertexMoveScope(state, context_id, moved);
   const FaceSurvey survey = moves_context_rigidly ? SurveyWholeContext(state, state.contexts[context_id])
                                                   : SurveyFaces(state, scope.faces, selection->vertices);
   const OldPositions old_positions = CornerPositionsBefore(state, survey.planar_before, moved);

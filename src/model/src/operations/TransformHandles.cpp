@@ -14,7 +14,8 @@ std::expected<void, ModelError> Entities::TransformEntities(const ModelOperation
                                                             std::span<const DrawingElement> elements,
                                                             const cgmath::Affine3<double>& transformation) const {
   const std::vector<Entity> entities(elements.begin(), elements.end());
-  return detail::TransformOrCopyEntities(*this, operation, entities, transformation, false);
+  return detail::TransformOrCopyEntities(*this, operation, entities, transformation,
+                                         detail::TransformedElements::kExisting);
 }
 
 std::expected<void, ModelError> DrawingElement::Transform(const ModelOperation& operation,
@@ -28,7 +29,7 @@ std::expected<void, ModelError> DrawingElement::Transform(const ModelOperation& 
   if (!owner) return std::unexpected(ModelError(ModelError::kInvalidEntity, "container has no parent context"));
   const Entity self = *this;
   return detail::TransformOrCopyEntities(Entities(state, *owner), operation, std::span(&self, 1), transformation,
-                                         false);
+                                         detail::TransformedElements::kExisting);
 }
 
 }  // namespace model

@@ -3,11 +3,11 @@
 
 namespace model::detail {
 
-std::expected<std::vector<DrawingElement>, ModelError> IntegrateGeometry(const std::shared_ptr<ModelState>& state,
-                                                                         uint64_t context,
-                                                                         std::span<const DrawingElement> elements,
-                                                                         IntegrationMode mode) {
+std::expected<std::vector<DrawingElement>, ModelError> IntegrateGeometry(
+    const std::shared_ptr<ModelState>& state, uint64_t context, std::span<const DrawingElement> elements,
+    IntegrationMode mode, const std::optional<cgmath::BBox3<double>>& others_bounds) {
   IntegrationContext integration(state, context, mode);
+  integration.others_bounds = others_bounds;
   integration.GatherInputs(elements);
   integration.FindUntouchedComponents();
   integration.DropUntouchedGeometry();

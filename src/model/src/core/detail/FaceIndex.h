@@ -16,6 +16,9 @@
 
 namespace model::detail {
 
+// How far a face search grows its box on every side, so that rounding never drops a face that touches it.
+inline constexpr double kFaceSearchGrowth = 2e-9;
+
 // One slot per drawing context, held by the model state and brought up to date by ModelState::GetFaceIndex. The
 // model state tells a valid slot of every member-list change of its context; the next request re-reads only the
 // faces those changes reach, so a local edit costs a local update. A slot that is not valid is built from the

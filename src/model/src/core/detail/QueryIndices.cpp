@@ -224,16 +224,7 @@ void RebuildGrid(const ModelState& state, const ContextContents& contents, Spati
   AppendLiveBoxes(state, contents.vertices, LiveVertexBox, boxes);
   const size_t first_edge = boxes.size();
   AppendLiveBoxes(state, contents.edges, LiveEdgeBox, boxes);
-  // The cell size is the mean edge length, so a typical edge spans a few cells.
-  double length_sum = 0.0;
-  for (size_t n = first_edge; n < boxes.size(); ++n) {
-    length_sum += cgmath::Distance(boxes[n].second.min, boxes[n].second.max);
-  }
-  const size_t edge_count = boxes.size() - first_edge;
-  if (edge_count != 0 && length_sum > 0.0) {
-    const double mean = length_sum / static_cast<double>(edge_count);
-    if (std::isfinite(mean)) grid.cell_size = mean;
-  }
+  grid.FitCellSize(std::span(boxes).subspan(first_edge));
   grid.cells.Reserve(contents.vertices.size() + contents.edges.size());
   grid.Build(boxes);
 }

@@ -267,6 +267,14 @@ void SpatialGrid::Clear() {
   cells = std::move(kept);
 }
 
+void SpatialGrid::FitCellSize(std::span<const std::pair<EntityId, cgmath::BBox3<double>>> edge_boxes) {
+  double length_sum = 0.0;
+  for (const auto& [edge, box] : edge_boxes) length_sum += cgmath::Distance(box.min, box.max);
+  if (edge_boxes.empty() || !(length_sum > 0.0)) return;
+  const double mean = length_sum / static_cast<double>(edge_boxes.size());
+  if (std::isfinite(mean)) cell_size = mean;
+}
+
 void SpatialGrid::Insert(EntityId id, const cgmath::BBox3<double>& box) {
   Register(*this, id, box, [&](const GridCell& cell) { cells.Append(cell, id); });
 }

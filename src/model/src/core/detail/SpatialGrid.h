@@ -32,6 +32,9 @@ struct SpatialGrid {
 
   // Forgets every registration and the bounds, keeping the room of the cell table for the next build.
   void Clear();
+  // Sets the cell size to the mean diagonal of `edge_boxes`, so that a typical edge spans a few cells; keeps it
+  // when there are none or the mean is zero or not finite. For an empty grid.
+  void FitCellSize(std::span<const std::pair<EntityId, cgmath::BBox3<double>>> edge_boxes);
   // Registers `id` under the block of `box`, replacing an earlier registration's record.
   void Insert(EntityId id, const cgmath::BBox3<double>& box);
   // Inserts each id with its box in order, as Insert does. The lookups run a little ahead of the writes, so that the

@@ -2,6 +2,7 @@
 // changing a definition's axes all go through it.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <span>
 
@@ -20,16 +21,23 @@ namespace model::detail {
 // 1e-10 on squared lengths and dot products, and a positive determinant. The translation is not looked at.
 [[nodiscard]] bool IsRotation(const cgmath::Affine3<double>& transformation);
 
+// What a transformation is given.
+enum class TransformedElements : int32_t {
+  kExisting = 0,   // elements of the model
+  kCopy = 1,       // a fresh copy
+  kWholeCopy = 2,  // a fresh copy listing every edge and face it made, which nothing outside it refers to
+};
+
 // Moves `elements`, which must live directly in `context`, by `transformation` inside the active operation: the
 // vertices of vertices, edges and faces (each once), the placements of groups and instances, guides, texts,
 // dimensions and section planes. Faces a partial move bends are folded into planar faces; arcs stay arcs only
 // when moved whole by a rotation; textured faces moved whole keep their texture on the same spots; a mirror turns
-// every face it moves whole over, so that it keeps facing outward. Without `copy`, texts and dimensions pinned at
-// a moved vertex follow it. A failure leaves the model as it was.
+// every face it moves whole over, so that it keeps facing outward. A move (not a copy) takes the texts and
+// dimensions pinned at a moved vertex along. A failure leaves the model as it was.
 [[nodiscard]] std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context,
                                                                       const ModelOperation& operation,
                                                                       std::span<const Entity> elements,
                                                                       const cgmath::Affine3<double>& transformation,
-                                                                      bool copy);
+                                                                      TransformedElements kind);
 
 }  // namespace model::detail

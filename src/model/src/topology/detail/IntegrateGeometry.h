@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,9 +24,11 @@ class ModelState;
 // each replaced edge or face in place of what replaced it; elements that are neither edges nor faces come back as
 // they are. `elements` must be whole connected pieces: when a vertex or edge to be taken out is also used by an
 // edge or face that is not given, the call fails with code 2 naming those, and nothing changes; so it does with
-// the face split's error. Runs in one edit scope inside the caller's active operation.
+// the face split's error. Runs in one edit scope inside the caller's active operation. A caller that knows a box
+// holding every edge and face of the context that is not given passes it as `others_bounds` (an empty box when
+// there are none), which spares pieces placed clear of it the context's spatial indices.
 [[nodiscard]] std::expected<std::vector<DrawingElement>, ModelError> IntegrateGeometry(
     const std::shared_ptr<ModelState>& state, uint64_t context, std::span<const DrawingElement> elements,
-    IntegrationMode mode);
+    IntegrationMode mode, const std::optional<cgmath::BBox3<double>>& others_bounds = std::nullopt);
 
 }  // namespace model::detail

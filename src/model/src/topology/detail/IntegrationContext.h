@@ -19,6 +19,7 @@
 #include "model/DrawingElement.h"
 #include "model/IdHash.h"
 #include "model/ModelError.h"
+#include "topology/detail/InputItemSearch.h"
 
 namespace model::detail {
 
@@ -34,7 +35,8 @@ enum class IntegrationMode : int32_t {
 struct InputFaceCopy {
   EntityId face;
   FaceRecord record;
-  PolygonSet polygons;  // outer loop first
+  PolygonSet polygons;  // outer loop first; read once needed, and for every face kept as input
+  bool polygons_read = false;
 };
 
 struct InputEdgeCopy {
@@ -60,7 +62,7 @@ struct IntegrationContext {
   // whose polygon is not valid, and those whose grown bounds meet only their own face-bounding edges and faces.
   void FindUntouchedComponents();
   // Drops the copies of what stays: edges starting at an untouched vertex, faces whose first vertex is untouched,
-  // untouched vertices, and curves that hold a dropped edge.
+  // untouched vertices, and curves that hold a dropped edge; reads the loops of the faces that remain.
   void DropUntouchedGeometry();
   // Fails when taking out what remains would leave something behind: a remaining vertex with an edge that is not a
   // remaining input, or a remaining edge used by a face that is not a remaining input.
@@ -68,6 +70,14 @@ struct IntegrationContext {
   // `elements` in order, each replaced edge or face by what replaced it, each id once; elements that went without
   // a replacement are left out.
   [[nodiscard]] std::vector<DrawingElement> CollectResult(std::span<const DrawingElement> elements) const;
+
+  // Reads the loops of a face copy, once.
+  void ReadPolygons(InputFaceCopy& copy) const;
+  // Whether a piece of the input (its vertices and their box) meets nothing but its own face-bounding edges and its
+  // own faces. A piece `clear` of the rest of the context searches only the input, through `input_search`, which
+  // is built on first use.
+  [[nodiscard]] bool IsIsolated(std::span<const EntityId> piece, const cgmath::BBox3<double>& vertex_box, bool clear,
+                                std::optional<InputItemSearch>& input_search);
 
   // Re-insertion of edges and curves.
 
@@ -95,6 +105,8 @@ struct IntegrationContext {
   uint64_t context;
   IntegrationMode mode;
   MutationWriter writer;
+  // When known, the box holding every edge and face of the context that is not input (empty when there are none).
+  std::optional<cgmath::BBox3<double>> others_bounds;
 
   std::vector<InputFaceCopy> face_copies;  // in input order
   std::vector<InputEdgeCopy> edge_copies;  // in input order
@@ -106,7 +118,6 @@ struct IntegrationContext {
   std::unordered_map<EntityId, std::vector<EntityId>> vertex_graph;
   std::unordered_map<EntityId, EntityId> first_vertex;  // per input face, the first vertex of its outer loop
   std::unordered_set<EntityId> untouched_vertices;
-  std::unordered_set<EntityId> processed_vertices;
   std::unordered_set<EntityId> input_edge_ids;
   std::unordered_set<EntityId> boundary_edges;  // the edges of the input faces' loops
   std::unordered_set<EntityId> skipped_edges;
