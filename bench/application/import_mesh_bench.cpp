@@ -1,13 +1,18 @@
 // An import as the user starts it: the million-triangle wavy grid from an OBJ file with the format's default options,
 // read, converted, wrapped into one component, captured and its render meshes prepared, up to the pending import the
-// click then places. The mesh importer's own benchmark times the read and conversion alone.
+// click then places. The mesh importer's own benchmark times the read and conversion alone; the capture and the
+// render mesh preparation of the converted grid are timed here each on its own, so the whole splits into its steps.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "WavyGridObj.h"
 #include "application/ImportMeshFile.h"
 #include "interchange/MeshImport.h"
+#include "model/EntitySnapshot.h"
+#include "model/Model.h"
 
 namespace {
 
@@ -26,5 +31,41 @@ void BM_ImportGridObjToPendingImport(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_ImportGridObjToPendingImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The grid as the mesh importer converts it, read once for the step benchmarks.
+const openskp::ImportedModel& ConvertedGrid() {
+  static const openskp::ImportedModel converted = [] {
+    const std::filesystem::path path = bench_fixtures::WriteWavyGridObj("import_mesh_bench_steps");
+    auto imported = interchange::ImportWithAssimp(
+        path, interchange::DefaultMeshImportOptions(*interchange::FindMeshImportFormat(path)), "grid");
+    std::filesystem::remove(path);
+    if (!imported) std::abort();
+    return std::move(*imported);
+  }();
+  return converted;
+}
+
+void BM_CaptureImportedGrid(benchmark::State& state) {
+  const model::Entities root = ConvertedGrid().model.GetRootEntities();
+  const std::vector<model::DrawingElement> placed = root.GetElements();
+  for (auto _ : state) {
+    auto snapshot = model::EntitySnapshot::Capture(root, placed);
+    if (!snapshot) state.SkipWithError(snapshot.error().message.c_str());
+    benchmark::DoNotOptimize(snapshot);
+  }
+}
+BENCHMARK(BM_CaptureImportedGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_PrepareImportedGridMeshes(benchmark::State& state) {
+  const model::Model& model = ConvertedGrid().model;
+  size_t prepared = 0;
+  for (auto _ : state) {
+    drawing::PreparedMeshes meshes = application::PrepareImportedMeshes(model.GetDefinitions());
+    prepared = meshes.size();
+    benchmark::DoNotOptimize(meshes);
+  }
+  state.counters["prepared_contexts"] = static_cast<double>(prepared);
+}
+BENCHMARK(BM_PrepareImportedGridMeshes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

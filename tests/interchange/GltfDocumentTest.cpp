@@ -2,7 +2,9 @@
 // the choice of form, the GLB container and the writing of the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <span>
 
 #include "GltfTestSupport.h"
 #include "detail/GltfExportContext.h"
@@ -218,7 +220,10 @@ TEST(GltfDocumentTest, TheGlbContainerPadsTheTextWithSpacesAndTheBufferWithZeros
   for (const auto& [json_length, buffer_length, padded_json, padded_buffer] : cases) {
     const std::string json(json_length, 'j');
     const std::vector<uint8_t> buffer(buffer_length, 0xAB);
-    const auto glb = detail::PackGlb(json, buffer);
+    const auto glb = detail::PackGlb(json, buffer.size(), [&buffer](std::span<uint8_t> into) {
+      ASSERT_EQ(into.size(), buffer.size());
+      std::ranges::copy(buffer, into.begin());
+    });
     ASSERT_TRUE(glb.has_value());
     const std::vector<uint8_t>& bytes = *glb;
     ASSERT_EQ(bytes.size(), 28 + padded_json + padded_buffer) << json_length;

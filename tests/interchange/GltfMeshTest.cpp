@@ -192,12 +192,14 @@ TEST(GltfBufferTest, ViewsStartOnMultiplesOfFourAndAccessorsCountElements) {
       {"buffer":0,"byteOffset":44,"byteLength":2}])"));
   EXPECT_EQ(context.accessors, Json::parse(R"([{"bufferView":2,"componentType":5126,"count":3,"type":"VEC3"}])"));
   // Padding bytes are zero; the buffer ends where its last view ends.
-  EXPECT_EQ(std::vector<uint8_t>(context.buffer.begin(), context.buffer.begin() + 8),
-            (std::vector<uint8_t>{1, 2, 3, 4, 5, 0, 0, 0}));
-  EXPECT_EQ(context.buffer.size(), 46u);
+  const std::vector<uint8_t> buffer = detail::GltfBufferBytes(context);
+  EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 0, 0, 0}));
+  EXPECT_EQ(buffer.size(), 46u);
+  EXPECT_EQ(context.buffer_size, 46u);
   float third = 0;
-  std::memcpy(&third, context.buffer.data() + 16, 4);
+  std::memcpy(&third, buffer.data() + 16, 4);
   EXPECT_EQ(third, 3.0f);
+  EXPECT_EQ(std::vector<uint8_t>(buffer.end() - 2, buffer.end()), (std::vector<uint8_t>{7, 7}));
 }
 
 }  // namespace

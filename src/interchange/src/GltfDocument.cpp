@@ -7,6 +7,7 @@
 #include "detail/FileName.h"
 #include "detail/GltfExportContext.h"
 #include "foundation/files/AtomicFile.h"
+#include "foundation/parallel/MapPages.h"
 #include "foundation/text/AsciiCase.h"
 #include "interchange/GltfExport.h"
 #include "model/ComponentDefinition.h"
@@ -109,13 +110,16 @@ void AppendUint32(std::vector<uint8_t>& out, uint32_t value) {
 
 }  // namespace
 
-std::expected<std::vector<uint8_t>, std::string> PackGlb(std::string json, std::span<const uint8_t> buffer) {
+std::expected<std::vector<uint8_t>, std::string> PackGlb(std::string json, uint64_t buffer_size,
+                                                         const GltfBufferWriter& write_buffer) {
   json.resize((json.size() + 3) / 4 * 4, ' ');
-  const uint64_t padded_buffer = (buffer.size() + 3) / 4 * 4;
+  const uint64_t padded_buffer = (buffer_size + 3) / 4 * 4;
   const uint64_t total = 12 + 8 + json.size() + 8 + padded_buffer;
   if (total > UINT32_MAX) return std::unexpected("The model is too large for a GLB file; export it as .gltf instead.");
   std::vector<uint8_t> out;
   out.reserve(total);
+  // The file of a large model is tens of megabytes of fresh memory, written at once from several threads.
+  parallel::MapPagesInParallel(out.data(), total);
   AppendUint32(out, 0x46546C67);
   AppendUint32(out, 2);
   AppendUint32(out, static_cast<uint32_t>(total));
@@ -124,8 +128,9 @@ std::expected<std::vector<uint8_t>, std::string> PackGlb(std::string json, std::
   out.insert(out.end(), json.begin(), json.end());
   AppendUint32(out, static_cast<uint32_t>(padded_buffer));
   AppendUint32(out, 0x004E4942);
-  out.insert(out.end(), buffer.begin(), buffer.end());
+  const size_t buffer_start = out.size();
   out.resize(total, 0);
+  write_buffer(std::span(out).subspan(buffer_start, buffer_size));
   return out;
 }
 
@@ -186,8 +191,8 @@ std::expected<std::vector<uint8_t>, std::string> EncodeGltfScene(GltfExportConte
   scene_nodes.insert(scene_nodes.end(), walked->begin(), walked->end());
   if (scene_nodes.empty()) return std::unexpected("The model has no visible faces to export.");
 
-  Json buffer = {{"byteLength", context.buffer.size()}};
-  if (text_form) buffer["uri"] = "data:application/octet-stream;base64," + Base64(context.buffer);
+  Json buffer = {{"byteLength", context.buffer_size}};
+  if (text_form) buffer["uri"] = "data:application/octet-stream;base64," + Base64(GltfBufferBytes(context));
   Json document = {{"asset", {{"version", "2.0"}, {"generator", "Quarvel"}}},
                    {"scene", 0},
                    {"scenes", Json::array({{{"name", "Scene"}, {"nodes", std::move(scene_nodes)}}})},
@@ -207,7 +212,8 @@ std::expected<std::vector<uint8_t>, std::string> EncodeGltfScene(GltfExportConte
   // are written with U+FFFD.
   std::string json = document.dump(-1, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
   if (text_form) return std::vector<uint8_t>(json.begin(), json.end());
-  return PackGlb(std::move(json), context.buffer);
+  return PackGlb(std::move(json), context.buffer_size,
+                 [&context](std::span<uint8_t> bytes) { WriteGltfBuffer(context, bytes); });
 }
 
 }  // namespace interchange::detail

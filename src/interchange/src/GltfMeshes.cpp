@@ -1,12 +1,16 @@
 // A drawing context as one glTF mesh: its visible faces triangulated once per export, smoothed, grouped by material
-// into primitives and written Y up, with an optional transform baked into the vertices.
+// into primitives and written Y up, with an optional transform baked into the vertices. A mesh is planned when it is
+// encoded (its primitives' sizes, bounds and places in the buffer) and its vertices are written, on several threads,
+// straight into the file's bytes.
 #include <cmath>
 #include <compare>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #include "detail/GltfExportContext.h"
 #include "drawing/scene/BuildMeshResource.h"
-#include "drawing/scene/SmoothNormals.h"
+#include "foundation/parallel/ParallelFor.h"
 #include "model/TextureTransforms.h"
 
 namespace interchange::detail {
@@ -14,44 +18,28 @@ namespace {
 
 using Vector3 = cgmath::Vector3<double>;
 
-struct GltfPrimitiveBuilder {
-  uint64_t material = 0;
-  std::optional<model::TextureSize> texture_size;
-  std::vector<float> positions;
-  std::vector<float> normals;
-  std::vector<float> uvs;
-  std::vector<uint32_t> indices;
-};
-
 // -0 equals +0; every NaN sorts after every number and equals every other NaN.
 std::weak_ordering CompareValues(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) <=> std::isnan(b);
   return a < b ? std::weak_ordering::less : b < a ? std::weak_ordering::greater : std::weak_ordering::equivalent;
 }
 
-std::expected<const std::vector<GltfFaceTriangles>*, std::string> FacesOf(GltfExportContext& context,
-                                                                          const model::Entities& entities) {
+std::expected<const GltfContextFaces*, std::string> FacesOf(GltfExportContext& context,
+                                                            const model::Entities& entities) {
   if (const auto found = context.face_cache.find(entities.GetContext()); found != context.face_cache.end()) {
     return &found->second;
   }
-  const std::vector<model::Face> faces = entities.GetFaces();
+  GltfContextFaces faces{.faces = entities.GetFaces(), .triangles = {}, .smoothing = {}, .visible = {}};
   // Hidden faces are triangulated and smoothed too: they shape the normals of their visible neighbours.
-  drawing::SmoothNormals smoothing;
-  auto triangulations = drawing::TriangulateFaces(faces, smoothing);
+  auto triangulations = drawing::TriangulateFaces(faces.faces, faces.smoothing);
   if (!triangulations) return std::unexpected("Could not triangulate a face: " + triangulations.error().message);
-  smoothing.Compute();
-  std::vector<GltfFaceTriangles> records;
-  records.reserve(faces.size());
-  for (size_t k = 0; k < faces.size(); ++k) {
-    if (!faces[k].IsVisible()) continue;
-    GltfFaceTriangles record{faces[k], std::move((*triangulations)[k]), {}};
-    record.smooth_normals.reserve(record.triangles.vertices.size());
-    for (const cgmath::Point3<double>& p : record.triangles.vertices) {
-      record.smooth_normals.push_back(smoothing.NormalAtIndex(static_cast<uint32_t>(k), p));
-    }
-    records.push_back(std::move(record));
+  faces.triangles = std::move(*triangulations);
+  faces.smoothing.Compute();
+  faces.visible.reserve(faces.faces.size());
+  for (size_t k = 0; k < faces.faces.size(); ++k) {
+    if (faces.faces[k].IsVisible()) faces.visible.push_back(static_cast<uint32_t>(k));
   }
-  return &context.face_cache.emplace(entities.GetContext(), std::move(records)).first->second;
+  return &context.face_cache.emplace(entities.GetContext(), std::move(faces)).first->second;
 }
 
 // Maps normals through a baked transform: the inverse transpose of its linear part up to a positive factor, which
@@ -85,10 +73,9 @@ Vector3 UnitOr(const Vector3& v, const Vector3& fallback) {
   return v * (1 / length);
 }
 
-void AppendYUp(std::vector<float>& out, double x, double y, double z) {
-  out.push_back(static_cast<float>(x));
-  out.push_back(static_cast<float>(z));
-  out.push_back(static_cast<float>(-y));
+// The file's Y-up order of a model point or vector, in single precision.
+std::array<float, 3> YUp(double x, double y, double z) {
+  return {static_cast<float>(x), static_cast<float>(z), static_cast<float>(-y)};
 }
 
 // The texture repeat size the primitive's coordinates are computed for: the texture's, 1 x 1 for a material with
@@ -102,63 +89,100 @@ std::optional<model::TextureSize> TextureSizeOf(const std::optional<model::Mater
   return std::nullopt;
 }
 
-std::expected<void, std::string> AddFace(GltfPrimitiveBuilder& primitive, const GltfFaceTriangles& record,
-                                         const std::optional<Affine3>& baked, const NormalTransform& normals,
-                                         uint64_t max_vertices) {
-  const drawing::TriangulatedFace& triangles = record.triangles;
-  const uint64_t base = primitive.positions.size() / 3;
-  if (base + triangles.vertices.size() >= max_vertices) {
-    return std::unexpected("A mesh has too many vertices for glTF's 32-bit indices.");
-  }
-  const std::optional<model::UvTransform> placement =
-      primitive.texture_size ? record.face.GetUvTransform() : std::nullopt;
-  const Vector3 face_normal = UnitOr(normals.Apply(triangles.normal), {0, 0, 1});
-  for (size_t i = 0; i < triangles.vertices.size(); ++i) {
-    const cgmath::Point3<double>& p = triangles.vertices[i];
-    const cgmath::Point3<double> q = baked ? baked->TransformPoint(p) : p;
-    AppendYUp(primitive.positions, q.x, q.y, q.z);
-    const Vector3 n = UnitOr(normals.Apply(record.smooth_normals[i]), face_normal);
-    AppendYUp(primitive.normals, n.x, n.y, n.z);
-    if (primitive.texture_size) {
-      const cgmath::Point2<double> uv =
-          model::ComputeTextureUV(p, triangles.normal, *primitive.texture_size, placement);
-      primitive.uvs.push_back(static_cast<float>(uv.x));
-      primitive.uvs.push_back(1.0f - static_cast<float>(uv.y));
+// One primitive: its material, its sizes, where its views start in the buffer and the bounds of its positions.
+struct PrimitivePlan {
+  uint64_t material = 0;
+  std::optional<model::TextureSize> texture_size;
+  uint64_t vertices = 0;
+  uint64_t indices = 0;
+  uint64_t positions_at = 0;
+  uint64_t normals_at = 0;
+  uint64_t uvs_at = 0;
+  uint64_t indices_at = 0;
+  std::array<float, 3> low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::max()};
+  std::array<float, 3> high{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::max()};
+
+  void Include(const std::array<float, 3>& position) {
+    for (size_t i = 0; i < 3; ++i) {
+      if (position[i] < low[i]) low[i] = position[i];
+      if (position[i] > high[i]) high[i] = position[i];
     }
   }
-  const auto corner = [base](uint32_t index) { return static_cast<uint32_t>(base + index); };
-  for (size_t t = 0; t + 3 <= triangles.indices.size(); t += 3) {
-    const uint32_t a = triangles.indices[t];
-    const uint32_t b = triangles.indices[t + (normals.reverse_winding ? 2 : 1)];
-    const uint32_t c = triangles.indices[t + (normals.reverse_winding ? 1 : 2)];
-    primitive.indices.insert(primitive.indices.end(), {corner(a), corner(b), corner(c)});
-  }
-  return {};
+};
+
+// One mesh: per visible face (by its place in GltfContextFaces::visible) its primitive and where its vertices and
+// indices start in that primitive.
+struct MeshPlan {
+  const GltfContextFaces* faces = nullptr;
+  std::optional<Affine3> baked;
+  NormalTransform normals;
+  std::vector<PrimitivePlan> primitives;
+  std::vector<uint32_t> primitive_of;
+  std::vector<uint32_t> first_vertex;
+  std::vector<uint64_t> first_index;
+  // The faces' texture placements, read only when some primitive has coordinates.
+  std::vector<std::optional<model::UvTransform>> placements;
+
+  cgmath::Point3<double> Placed(const cgmath::Point3<double>& p) const { return baked ? baked->TransformPoint(p) : p; }
+};
+
+void Store(uint8_t* at, const float* values, size_t count) {
+  std::memcpy(at, values, count * sizeof(float));
 }
 
-Json WritePrimitive(GltfExportContext& context, const GltfPrimitiveBuilder& primitive) {
-  std::array<float, 3> low;
-  std::array<float, 3> high;
-  low.fill(std::numeric_limits<float>::max());
-  high.fill(-std::numeric_limits<float>::max());
-  for (size_t i = 0; i < primitive.positions.size(); ++i) {
-    const float value = primitive.positions[i];
-    if (value < low[i % 3]) low[i % 3] = value;
-    if (value > high[i % 3]) high[i % 3] = value;
+void WriteFace(const MeshPlan& plan, size_t f, std::span<uint8_t> buffer) {
+  const uint32_t k = plan.faces->visible[f];
+  const drawing::TriangulatedFace& triangles = plan.faces->triangles[k];
+  const PrimitivePlan& primitive = plan.primitives[plan.primitive_of[f]];
+  const uint64_t base = plan.first_vertex[f];
+  const Vector3 face_normal = UnitOr(plan.normals.Apply(triangles.normal), {0, 0, 1});
+  for (size_t i = 0; i < triangles.vertices.size(); ++i) {
+    const cgmath::Point3<double>& p = triangles.vertices[i];
+    const uint64_t vertex = base + i;
+    const cgmath::Point3<double> q = plan.Placed(p);
+    Store(buffer.data() + primitive.positions_at + vertex * 12, YUp(q.x, q.y, q.z).data(), 3);
+    const Vector3 n = UnitOr(plan.normals.Apply(plan.faces->smoothing.NormalAtIndex(k, p)), face_normal);
+    Store(buffer.data() + primitive.normals_at + vertex * 12, YUp(n.x, n.y, n.z).data(), 3);
+    if (primitive.texture_size) {
+      const cgmath::Point2<double> uv =
+          model::ComputeTextureUV(p, triangles.normal, *primitive.texture_size, plan.placements[f]);
+      const float values[2] = {static_cast<float>(uv.x), 1.0f - static_cast<float>(uv.y)};
+      Store(buffer.data() + primitive.uvs_at + vertex * 8, values, 2);
+    }
   }
-  const uint64_t position = AddGltfAccessor(context, primitive.positions, "VEC3", 3);
-  context.accessors[position]["min"] = low;
-  context.accessors[position]["max"] = high;
-  Json attributes = {{"POSITION", position}, {"NORMAL", AddGltfAccessor(context, primitive.normals, "VEC3", 3)}};
-  if (primitive.texture_size) attributes["TEXCOORD_0"] = AddGltfAccessor(context, primitive.uvs, "VEC2", 2);
-  const std::span<const uint8_t> index_bytes(reinterpret_cast<const uint8_t*>(primitive.indices.data()),
-                                             primitive.indices.size() * sizeof(uint32_t));
-  const uint64_t view = AddGltfBufferView(context, index_bytes, kTargetIndices);
-  context.accessors.push_back(
-      {{"bufferView", view}, {"componentType", 5125}, {"count", primitive.indices.size()}, {"type", "SCALAR"}});
-  return {{"attributes", std::move(attributes)},
-          {"indices", context.accessors.size() - 1},
-          {"material", primitive.material}};
+  const bool reverse = plan.normals.reverse_winding;
+  uint8_t* indices = buffer.data() + primitive.indices_at + plan.first_index[f] * 4;
+  for (size_t t = 0; t + 3 <= triangles.indices.size(); t += 3) {
+    const uint32_t corners[3] = {static_cast<uint32_t>(base + triangles.indices[t]),
+                                 static_cast<uint32_t>(base + triangles.indices[t + (reverse ? 2 : 1)]),
+                                 static_cast<uint32_t>(base + triangles.indices[t + (reverse ? 1 : 2)])};
+    std::memcpy(indices + t * 4, corners, sizeof(corners));
+  }
+}
+
+// Lays the primitive's views out in the buffer and describes it: positions with their bounds, normals, texture
+// coordinates when it has them, indices.
+Json ReservePrimitive(GltfExportContext& context, PrimitivePlan& primitive) {
+  const GltfReservedView positions = ReserveGltfBufferView(context, primitive.vertices * 12, kTargetVertices);
+  primitive.positions_at = positions.offset;
+  const uint64_t position = AddGltfViewAccessor(context, positions.index, 5126, primitive.vertices, "VEC3");
+  context.accessors[position]["min"] = primitive.low;
+  context.accessors[position]["max"] = primitive.high;
+  const GltfReservedView normals = ReserveGltfBufferView(context, primitive.vertices * 12, kTargetVertices);
+  primitive.normals_at = normals.offset;
+  Json attributes = {{"POSITION", position},
+                     {"NORMAL", AddGltfViewAccessor(context, normals.index, 5126, primitive.vertices, "VEC3")}};
+  if (primitive.texture_size) {
+    const GltfReservedView uvs = ReserveGltfBufferView(context, primitive.vertices * 8, kTargetVertices);
+    primitive.uvs_at = uvs.offset;
+    attributes["TEXCOORD_0"] = AddGltfViewAccessor(context, uvs.index, 5126, primitive.vertices, "VEC2");
+  }
+  const GltfReservedView indices = ReserveGltfBufferView(context, primitive.indices * 4, kTargetIndices);
+  primitive.indices_at = indices.offset;
+  const uint64_t accessor = AddGltfViewAccessor(context, indices.index, 5125, primitive.indices, "SCALAR");
+  return {{"attributes", std::move(attributes)}, {"indices", accessor}, {"material", primitive.material}};
 }
 
 }  // namespace
@@ -186,24 +210,56 @@ std::expected<std::optional<uint64_t>, std::string> EncodeGltfMesh(GltfExportCon
   const auto faces = FacesOf(context, entities);
   if (!faces) return std::unexpected(faces.error());
 
-  const NormalTransform normals = NormalTransform::Of(baked);
-  std::vector<GltfPrimitiveBuilder> primitives;
-  std::unordered_map<uint64_t, size_t> primitive_of_material;
-  for (const GltfFaceTriangles& record : **faces) {
-    std::optional<model::Material> material = record.face.GetMaterial();
+  // Planned in face order on this thread: materials are numbered as faces first use them.
+  auto plan = std::make_shared<MeshPlan>();
+  plan->faces = *faces;
+  plan->baked = baked;
+  plan->normals = NormalTransform::Of(baked);
+  const size_t count = (*faces)->visible.size();
+  plan->primitive_of.resize(count);
+  plan->first_vertex.resize(count);
+  plan->first_index.resize(count);
+  std::unordered_map<uint64_t, uint32_t> primitive_of_material;
+  for (size_t f = 0; f < count; ++f) {
+    const uint32_t k = (*faces)->visible[f];
+    const model::Face& face = (*faces)->faces[k];
+    const drawing::TriangulatedFace& triangles = (*faces)->triangles[k];
+    std::optional<model::Material> material = face.GetMaterial();
     if (!material) material = inherited;
     const uint64_t material_index = EncodeGltfMaterial(context, material);
-    const auto [entry, created] = primitive_of_material.try_emplace(material_index, primitives.size());
-    if (created) primitives.push_back({.material = material_index, .texture_size = TextureSizeOf(material)});
-    auto added = AddFace(primitives[entry->second], record, baked, normals, context.max_primitive_vertices);
-    if (!added) return std::unexpected(std::move(added.error()));
+    const auto [entry, created] =
+        primitive_of_material.try_emplace(material_index, static_cast<uint32_t>(plan->primitives.size()));
+    if (created) plan->primitives.push_back({.material = material_index, .texture_size = TextureSizeOf(material)});
+    PrimitivePlan& primitive = plan->primitives[entry->second];
+    if (primitive.vertices + triangles.vertices.size() >= context.max_primitive_vertices) {
+      return std::unexpected("A mesh has too many vertices for glTF's 32-bit indices.");
+    }
+    plan->primitive_of[f] = entry->second;
+    plan->first_vertex[f] = static_cast<uint32_t>(primitive.vertices);
+    plan->first_index[f] = primitive.indices;
+    primitive.vertices += triangles.vertices.size();
+    primitive.indices += triangles.indices.size() / 3 * 3;
+    if (primitive.texture_size) {
+      if (plan->placements.empty()) plan->placements.resize(count);
+      plan->placements[f] = face.GetUvTransform();
+    }
+    for (const cgmath::Point3<double>& p : triangles.vertices) {
+      const cgmath::Point3<double> q = plan->Placed(p);
+      primitive.Include(YUp(q.x, q.y, q.z));
+    }
   }
-  if (primitives.empty()) {
+  if (plan->primitives.empty()) {
     context.mesh_cache.emplace(std::move(key), std::nullopt);
     return std::nullopt;
   }
   Json written = Json::array();
-  for (const GltfPrimitiveBuilder& primitive : primitives) written.push_back(WritePrimitive(context, primitive));
+  for (PrimitivePlan& primitive : plan->primitives) written.push_back(ReservePrimitive(context, primitive));
+  context.buffer_writers.push_back([plan](std::span<uint8_t> buffer) {
+    // Faces write disjoint parts of the buffer and only read the model's copies made above.
+    parallel::ParallelFor(plan->primitive_of.size(), [&](size_t begin, size_t end) {
+      for (size_t f = begin; f < end; ++f) WriteFace(*plan, f, buffer);
+    });
+  });
   context.meshes.push_back({{"name", name}, {"primitives", std::move(written)}});
   const uint64_t index = context.meshes.size() - 1;
   context.mesh_cache.emplace(std::move(key), index);

@@ -2,6 +2,7 @@
 
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -52,15 +53,22 @@ std::optional<cgmath::Vector3<float>> FileNormal(const aiMesh& mesh, uint32_t ve
   return cgmath::Vector3<float>{n.x / length, n.y / length, n.z / length};
 }
 
+uint32_t VertexCount(const aiMesh& mesh) {
+  return mesh.mVertices == nullptr ? 0 : mesh.mNumVertices;
+}
+
+bool HasNormals(const aiMesh& mesh) {
+  return mesh.mNormals != nullptr && VertexCount(mesh) > 0;
+}
+
 class BatchBuilder {
  public:
-  BatchBuilder(MeshBuildWorkspace& workspace, const MeshBatch& batch, bool fallback)
-      : workspace_(workspace), mesh_(workspace.mesh), batch_(batch), fallback_(fallback) {}
+  BatchBuilder(MeshBuildWorkspace& workspace, const MeshBatch& batch, bool fallback, bool record_sides)
+      : workspace_(workspace), mesh_(workspace.mesh), batch_(batch), fallback_(fallback), record_sides_(record_sides) {}
 
   void AddMesh(const aiMesh& mesh) {
-    const uint32_t vertex_count = mesh.mVertices == nullptr ? 0 : mesh.mNumVertices;
-    const bool has_normals = mesh.mNormals != nullptr && vertex_count > 0;
-    flag_ = workspace_.use_file_normals && has_normals ? 0 : 1;
+    const uint32_t vertex_count = VertexCount(mesh);
+    flag_ = workspace_.use_file_normals && HasNormals(mesh) ? 0 : 1;
     material_ = std::nullopt;
     if (mesh.mMaterialIndex < workspace_.materials.size()) material_ = workspace_.materials[mesh.mMaterialIndex];
     workspace_.remap.assign(vertex_count, kUnassigned);
@@ -114,7 +122,7 @@ class BatchBuilder {
     for (const Point& p : positions_) {
       if (!(std::abs(cgmath::Dot(p - positions_[0], *normal)) <= kCornerTolerance)) flat = false;
     }
-    if (workspace_.use_file_normals) {
+    if (record_sides_) {
       for (size_t i = 0; i < corners_.size(); ++i) RecordSide(mesh, corners_[i], corners_[(i + 1) % corners_.size()]);
     }
     if (corners_.size() > 3 && (!flat || fallback_)) {
@@ -180,6 +188,7 @@ class BatchBuilder {
   ImportedMesh& mesh_;
   const MeshBatch& batch_;
   const bool fallback_;
+  const bool record_sides_;
   uint8_t flag_ = 1;
   std::optional<model::Material> material_;
   std::vector<Corner> corners_;
@@ -200,12 +209,28 @@ void BuildImportedMesh(MeshBuildWorkspace& workspace, const MeshBatch& batch, bo
   workspace.mesh = {};
   workspace.weld.clear();
   workspace.edges.clear();
-  BatchBuilder builder(workspace, batch, fallback);
+  std::vector<const aiMesh*> meshes;
   for (const uint32_t index : batch.meshes) {
     if (index < workspace.scene->mNumMeshes && workspace.scene->mMeshes[index] != nullptr) {
-      builder.AddMesh(*workspace.scene->mMeshes[index]);
+      meshes.push_back(workspace.scene->mMeshes[index]);
     }
   }
+  // An edge is soft only where every use of it carries the file's normals, so without any normals in the batch its
+  // sides need no record: a large file without normals then spends nothing on them.
+  const bool any_normals = std::ranges::any_of(meshes, [](const aiMesh* mesh) { return HasNormals(*mesh); });
+  // Room for the batch up front: a million faces grown one at a time would be copied again and again.
+  size_t faces = 0;
+  size_t vertices = 0;
+  for (const aiMesh* mesh : meshes) {
+    faces += mesh->mFaces == nullptr ? 0 : mesh->mNumFaces;
+    vertices += VertexCount(*mesh);
+  }
+  workspace.mesh.polygons.reserve(faces);
+  workspace.mesh.softening.reserve(faces);
+  workspace.mesh.points.reserve(vertices);
+  workspace.weld.reserve(vertices);
+  BatchBuilder builder(workspace, batch, fallback, workspace.use_file_normals && any_normals);
+  for (const aiMesh* mesh : meshes) builder.AddMesh(*mesh);
   for (const auto& [key, record] : workspace.edges) {
     if (record.uses == 2 && record.smooth) {
       workspace.mesh.soft_edges.emplace_back(static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key));

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "foundation/geometry/PolygonNormal.h"
+#include "foundation/parallel/MapPages.h"
 #include "model/EdgeUse.h"
 #include "model/Face.h"
 #include "model/Loop.h"
@@ -41,6 +42,19 @@ uint64_t HashCorner(const cgmath::Point3<double>& point, uint32_t face_index) {
   for (const double c : {point.x + 0.0, point.y + 0.0, point.z + 0.0})
     seed = MixBits(seed ^ std::bit_cast<uint64_t>(c));
   return seed;
+}
+
+// Sets `values` to `count` copies of `value`. The arrays of a context of a million faces are tens of megabytes of
+// fresh memory, whose pages the system maps in far faster when asked for all at once than one touch at a time.
+template <typename T>
+void AssignMapped(std::vector<T>& values, size_t count, const T& value) {
+  if (values.capacity() < count) {
+    std::vector<T> fresh;
+    fresh.reserve(count);
+    parallel::MapPagesInParallel(fresh.data(), count * sizeof(T));
+    values = std::move(fresh);
+  }
+  values.assign(count, value);
 }
 
 uint64_t HashTag(uint64_t hash) {
@@ -91,7 +105,12 @@ void SmoothNormals::ReserveCorners(size_t count) {
   size_t capacity = 16;
   while (capacity / 3 * 2 < count) capacity *= 2;
   if (capacity <= corner_slots_.size()) return;
-  corner_slots_.assign(capacity, 0);
+  // The nodes grow to `count` too; sized once, they are not copied as they grow.
+  node_points_.reserve(count);
+  node_face_.reserve(count);
+  node_parent_.reserve(count);
+  node_parity_.reserve(count);
+  AssignMapped<uint64_t>(corner_slots_, capacity, 0);
   for (uint32_t node = 0; node < node_face_.size(); ++node) {
     const uint64_t hash = HashCorner(node_points_[node], node_face_[node]);
     corner_slots_[FindCornerSlot(node_points_[node], node_face_[node])] = (HashTag(hash) << 32) | (node + 1);
@@ -168,35 +187,46 @@ void SmoothNormals::Compute() {
   };
   std::vector<SmoothRun> smooth_runs;
   size_t smooth_uses = 0;
+  // Both lists are in id order: one walk pairs every edge with its run of uses.
+  const EdgeUseRecord* use = edge_uses_.data();
+  const EdgeUseRecord* const uses_end = use + edge_uses_.size();
   for (const model::Edge& edge : edges_) {
-    const auto run = std::ranges::equal_range(edge_uses_, edge.GetId().GetValue(), {}, &EdgeUseRecord::edge_id);
-    if (run.size() < 2 || !edge.IsSmooth()) continue;
-    smooth_runs.push_back({&edge, &*run.begin(), &*run.begin() + run.size()});
-    smooth_uses += run.size();
+    const uint64_t id = edge.GetId().GetValue();
+    while (use != uses_end && use->edge_id < id) ++use;
+    const EdgeUseRecord* const first = use;
+    while (use != uses_end && use->edge_id == id) ++use;
+    if (use - first < 2 || !edge.IsSmooth()) continue;
+    smooth_runs.push_back({&edge, first, use});
+    smooth_uses += static_cast<size_t>(use - first);
   }
   // Each use of a smooth edge makes at most two corners, and no face more than it has: sized once.
   ReserveCorners(std::min(2 * smooth_uses, smooth_face_corners_));
   for (const SmoothRun& run : smooth_runs) {
-    JoinCornersAt(run.edge->GetStart().GetPosition(), run.first, run.last);
-    JoinCornersAt(run.edge->GetEnd().GetPosition(), run.first, run.last);
+    JoinCornersAt(run.edge->GetStartPosition(), run.first, run.last);
+    JoinCornersAt(run.edge->GetEndPosition(), run.first, run.last);
   }
 
-  std::vector<cgmath::Vector3<double>> sums(node_face_.size());
-  std::vector<bool> flipped(node_face_.size());
-  std::vector<uint32_t> roots(node_face_.size());
+  // Each root's sum gathers in its own normal's place. Once every node has looked for its root, each hangs straight
+  // under it with its orientation relative to it, so no list of roots or flips is needed.
+  AssignMapped<cgmath::Vector3<double>>(node_normals_, node_face_.size(), {});
   for (uint32_t node = 0; node < node_face_.size(); ++node) {
     const auto [root, parity] = FindRoot(node);
-    roots[node] = root;
-    flipped[node] = parity;
     const cgmath::Vector3<double>& normal = face_normals_[node_face_[node]];
-    sums[root] += parity ? -normal : normal;
+    node_normals_[root] += parity ? -normal : normal;
   }
-  node_normals_.resize(node_face_.size());
-  for (uint32_t node = 0; node < node_face_.size(); ++node) {
-    const cgmath::Vector3<double> n = flipped[node] ? -sums[roots[node]] : sums[roots[node]];
+  const auto unit_normal = [this](uint32_t node, const cgmath::Vector3<double>& n) {
     const double length_squared = cgmath::LengthSquared(n);
     // Opposed normals that cancel out leave the face's own.
-    node_normals_[node] = length_squared <= 1e-12 ? face_normals_[node_face_[node]] : n / std::sqrt(length_squared);
+    return length_squared <= 1e-12 ? face_normals_[node_face_[node]] : n / std::sqrt(length_squared);
+  };
+  // Roots last: until then they hold the sums the other nodes read.
+  for (uint32_t node = 0; node < node_face_.size(); ++node) {
+    const uint32_t root = node_parent_[node];
+    if (root == node) continue;
+    node_normals_[node] = unit_normal(node, node_parity_[node] ? -node_normals_[root] : node_normals_[root]);
+  }
+  for (uint32_t node = 0; node < node_face_.size(); ++node) {
+    if (node_parent_[node] == node) node_normals_[node] = unit_normal(node, node_normals_[node]);
   }
   IndexCornersByFace();
 }
@@ -208,8 +238,8 @@ void SmoothNormals::IndexCornersByFace() {
     face_corner_start_[face] += face_corner_start_[face - 1];
   }
   std::vector<uint32_t> filled(face_corner_start_.begin(), face_corner_start_.end() - 1);
-  face_corner_points_.resize(node_face_.size());
-  face_corner_normals_.resize(node_face_.size());
+  AssignMapped<cgmath::Point3<double>>(face_corner_points_, node_face_.size(), {});
+  AssignMapped<cgmath::Vector3<double>>(face_corner_normals_, node_face_.size(), {});
   for (uint32_t node = 0; node < node_face_.size(); ++node) {
     const uint32_t slot = filled[node_face_[node]]++;
     face_corner_points_[slot] = node_points_[node];

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "drawing/scene/SmoothNormals.h"
 #include "drawing/scene/TriangulateFace.h"
 #include "foundation/cgmath/Affine3.h"
 #include "model/Entities.h"
@@ -38,19 +40,30 @@ struct GltfMeshKeyLess {
   bool operator()(const GltfMeshKey& a, const GltfMeshKey& b) const;
 };
 
-// One face of a context, triangulated, with a smooth normal per position.
-struct GltfFaceTriangles {
-  model::Face face;
-  drawing::TriangulatedFace triangles;
-  std::vector<cgmath::Vector3<double>> smooth_normals;
+// A context's faces, triangulated and smoothed once per export; faces[k] is face k of `smoothing`.
+struct GltfContextFaces {
+  std::vector<model::Face> faces;
+  std::vector<drawing::TriangulatedFace> triangles;
+  drawing::SmoothNormals smoothing;
+  // Indices into `faces` of the visible ones, in context order: hidden faces only shape their neighbours' normals.
+  std::vector<uint32_t> visible;
+};
+
+// Writes the bytes of some views into the whole buffer, which comes zeroed; each writer keeps to its own views.
+using GltfBufferWriter = std::function<void(std::span<uint8_t> buffer)>;
+
+// A view whose bytes are written later, and where it starts in the buffer.
+struct GltfReservedView {
+  uint64_t index = 0;
+  uint64_t offset = 0;
 };
 
 struct GltfExportContext {
   explicit GltfExportContext(const model::Model& exported) : model(exported) {}
 
   const model::Model& model;
-  // Per context: its visible faces in context order, hidden ones already dropped.
-  std::unordered_map<uint64_t, std::vector<GltfFaceTriangles>> face_cache;
+  // Per context id.
+  std::unordered_map<uint64_t, GltfContextFaces> face_cache;
   // An empty value records a context without visible faces.
   std::map<GltfMeshKey, std::optional<uint64_t>, GltfMeshKeyLess> mesh_cache;
   // Per material id, none for the default material.
@@ -62,7 +75,10 @@ struct GltfExportContext {
   Json textures = Json::array();
   Json accessors = Json::array();
   Json buffer_views = Json::array();
-  std::vector<uint8_t> buffer;
+  // The binary buffer is laid out as views are added and written once at the end, straight into the file's bytes,
+  // so a large mesh is never held twice.
+  uint64_t buffer_size = 0;
+  std::vector<GltfBufferWriter> buffer_writers;
   // Vertices one primitive may hold; glTF's 32-bit indices reach 2^32 - 1. Tests lower it.
   uint64_t max_primitive_vertices = uint64_t{1} << 32;
 };
@@ -70,10 +86,20 @@ struct GltfExportContext {
 inline constexpr uint32_t kTargetVertices = 34962;
 inline constexpr uint32_t kTargetIndices = 34963;
 
-// Buffer views and accessors.
+// Buffer views and accessors. A view starts at the buffer's next multiple of 4 bytes; the padding stays zero.
+GltfReservedView ReserveGltfBufferView(GltfExportContext& context, uint64_t size, std::optional<uint32_t> target);
+// A view of a copy of `bytes`.
 uint64_t AddGltfBufferView(GltfExportContext& context, std::span<const uint8_t> bytes, std::optional<uint32_t> target);
+// An accessor of a view of its own holding a copy of `values`.
 uint64_t AddGltfAccessor(GltfExportContext& context, std::span<const float> values, std::string_view type,
                          uint32_t components);
+// An accessor of `count` elements of `type` over the whole view, with glTF's component type (5126 float, 5125 uint).
+uint64_t AddGltfViewAccessor(GltfExportContext& context, uint64_t view, uint32_t component_type, uint64_t count,
+                             std::string_view type);
+// Runs every writer over `buffer`, which holds buffer_size zero bytes.
+void WriteGltfBuffer(const GltfExportContext& context, std::span<uint8_t> buffer);
+// The buffer's bytes in a vector of their own (the text form and tests).
+std::vector<uint8_t> GltfBufferBytes(const GltfExportContext& context);
 
 // Materials and images. A texture or map that cannot be used is left out; nothing here fails.
 uint64_t EncodeGltfMaterial(GltfExportContext& context, const std::optional<model::Material>& material);
@@ -99,8 +125,10 @@ std::expected<std::vector<uint64_t>, std::string> EncodeGltfContextNodes(
 uint64_t AddGltfNode(GltfExportContext& context, std::string name, const std::optional<Affine3>& transform,
                      std::optional<uint64_t> mesh, std::vector<uint64_t> children);
 
-// The GLB container of a JSON text and the binary buffer, each padded to 4 bytes (the text with spaces).
-std::expected<std::vector<uint8_t>, std::string> PackGlb(std::string json, std::span<const uint8_t> buffer);
+// The GLB container of a JSON text and a binary buffer of `buffer_size` bytes, each padded to 4 bytes (the text with
+// spaces); `write_buffer` writes the buffer straight into the container, given its zeroed span.
+std::expected<std::vector<uint8_t>, std::string> PackGlb(std::string json, uint64_t buffer_size,
+                                                         const GltfBufferWriter& write_buffer);
 
 // The whole file: the text form is the ".gltf" JSON with its buffer as a data URI, otherwise a GLB container.
 std::expected<std::vector<uint8_t>, std::string> EncodeGltfScene(GltfExportContext& context, bool text_form);

@@ -2,7 +2,6 @@
 #include "core/detail/MemoryRegions.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -10,8 +9,6 @@
 #include <cstdint>
 #include <mutex>
 #include <utility>
-
-#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -58,18 +55,6 @@ void* MapAligned(size_t size) {
 }
 
 }  // namespace
-
-void MapPagesInParallel(const void* data, size_t bytes) {
-  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto start = reinterpret_cast<uintptr_t>(data);
-  // The request takes whole pages; the partial pages at the ends are left to be touched.
-  const uintptr_t first = (start + page - 1) & ~(page - 1);
-  const uintptr_t last = (start + bytes) & ~(page - 1);
-  if (last <= first) return;
-  parallel::ParallelFor((last - first) / page, [&](size_t begin, size_t end) {
-    ::madvise(reinterpret_cast<void*>(first + begin * page), (end - begin) * page, MADV_POPULATE_WRITE);
-  });
-}
 
 void* TakeKeptMemory(size_t bytes) {
   const size_t size = SizeClass(bytes);

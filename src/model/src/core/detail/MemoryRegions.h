@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "foundation/parallel/MapPages.h"
+
 namespace model::detail {
 
 // The size of one region, and the alignment of every kept block.
@@ -54,10 +56,8 @@ struct KeptArrayAllocator {
   friend bool operator==(const KeptArrayAllocator&, const KeptArrayAllocator&) { return true; }
 };
 
-// Has the system map the whole pages of [data, data + bytes) in now, writable, from several threads. A model of a
-// million faces fills arrays of tens of megabytes; one thread taking a fault per page of fresh memory is a long
-// serial stretch of an open. Only a hint: the bytes read the same either way.
-void MapPagesInParallel(const void* data, size_t bytes);
+// A model of a million faces fills arrays of tens of megabytes, whose pages are mapped from several threads.
+using parallel::MapPagesInParallel;
 
 // Makes room for `count` more entries beyond the vector's size, at least doubling its capacity so that reserving
 // often stays linear overall; a growth of a region or more is mapped in from several threads.
