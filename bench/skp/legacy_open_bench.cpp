@@ -28,7 +28,6 @@ void BM_OpenOlderFormat(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenOlderFormat)->Unit(benchmark::kMillisecond);
 
-// The zip file's patches share their edges; the older one's faces have their own.
 void BM_OpenZipFormat(benchmark::State& state) {
   static const skpwriter::Bytes file = skpwriter::LargeModelFile(kDefinitions, kPatchSide);
   Open(state, file);

@@ -1,6 +1,7 @@
-// Opening a large SKP file as users do, against the same model saved as a project: each iteration is a fresh
-// `quarvel <file> --snapshot-viewport <png>` process, from its start to its exit with the drawn document on disk.
-// The time is the process's wall time; "peak_rss_MiB" is its peak resident memory (VmHWM, as wait4 reports it).
+// Opening a large SKP file as users do, in the zip format and in the older single-file format, each against the same
+// model saved as a project: each iteration is a fresh `quarvel <file> --snapshot-viewport <png>` process, from its
+// start to its exit with the drawn document on disk. The time is the process's wall time; "peak_rss_MiB" is its peak
+// resident memory (VmHWM, as wait4 reports it).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -17,6 +18,7 @@
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
 #include "writer/LargeModel.h"
+#include "writer/LegacyWriter.h"
 
 extern char** environ;
 
@@ -29,38 +31,43 @@ std::filesystem::path BenchFolder() {
   return std::filesystem::temp_directory_path() / ("quarvel_skp_bench_" + std::to_string(::getpid()));
 }
 
+enum class Format { kZip, kOlder };
+
 struct Files {
-  std::filesystem::path folder;
   std::filesystem::path skp;
   std::filesystem::path project;
   std::string error;
 };
 
-// Written once per run: the file, and the model the program builds from it encoded as it saves a project.
-const Files& BenchFiles() {
-  static const Files files = [] {
-    Files made;
-    made.folder = BenchFolder();
-    std::filesystem::create_directories(made.folder);
-    made.skp = made.folder / "large.skp";
-    made.project = made.folder / "large.qrvl";
-    const skpwriter::Bytes bytes = skpwriter::LargeModelFile(kInstances, kPatchSide);
-    std::ofstream(made.skp, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    auto loaded = application::LoadDocumentFile(made.skp);
-    if (!loaded) {
-      made.error = "the SKP file did not open: " + loaded.error();
-      return made;
-    }
-    auto encoded = model::project::EncodeProject(loaded->model, loaded->camera);
-    if (!encoded) {
-      made.error = "the model could not be saved: " + encoded.error();
-      return made;
-    }
-    if (auto written = model::project::WriteProjectFile(made.project, *encoded); !written) made.error = written.error();
+// Written once per run and format: the file, and the model the program builds from it encoded as it saves a project.
+Files WriteFiles(Format format) {
+  const std::string stem = format == Format::kZip ? "large" : "large_older";
+  Files made{.skp = BenchFolder() / (stem + ".skp"), .project = BenchFolder() / (stem + ".qrvl")};
+  std::filesystem::create_directories(BenchFolder());
+  const skpwriter::Bytes bytes = format == Format::kZip
+                                     ? skpwriter::LargeModelFile(kInstances, kPatchSide)
+                                     : skpwriter::legacy::LegacyLargeModelFile(kInstances, kPatchSide);
+  std::ofstream(made.skp, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  auto loaded = application::LoadDocumentFile(made.skp);
+  if (!loaded) {
+    made.error = "the SKP file did not open: " + loaded.error();
     return made;
-  }();
-  return files;
+  }
+  auto encoded = model::project::EncodeProject(loaded->model, loaded->camera);
+  if (!encoded) {
+    made.error = "the model could not be saved: " + encoded.error();
+    return made;
+  }
+  if (auto written = model::project::WriteProjectFile(made.project, *encoded); !written) made.error = written.error();
+  return made;
+}
+
+const Files& BenchFiles(Format format) {
+  static const Files zip = WriteFiles(Format::kZip);
+  if (format == Format::kZip) return zip;
+  static const Files older = WriteFiles(Format::kOlder);
+  return older;
 }
 
 struct ProcessRun {
@@ -86,13 +93,13 @@ ProcessRun RunProgram(const std::vector<std::string>& arguments) {
   return run;
 }
 
-void OpenAndDraw(benchmark::State& state, bool project) {
-  const Files& files = BenchFiles();
+void OpenAndDraw(benchmark::State& state, Format format, bool project) {
+  const Files& files = BenchFiles(format);
   if (!files.error.empty()) {
     state.SkipWithError(files.error.c_str());
     return;
   }
-  const std::filesystem::path shot = files.folder / "shot.png";
+  const std::filesystem::path shot = BenchFolder() / "shot.png";
   double peak = 0;
   for (auto _ : state) {
     const ProcessRun run = RunProgram(
@@ -111,13 +118,21 @@ void OpenAndDraw(benchmark::State& state, bool project) {
 }
 
 void BM_OpenLargeSkpFile(benchmark::State& state) {
-  OpenAndDraw(state, false);
+  OpenAndDraw(state, Format::kZip, false);
 }
 void BM_OpenSameModelAsProject(benchmark::State& state) {
-  OpenAndDraw(state, true);
+  OpenAndDraw(state, Format::kZip, true);
+}
+void BM_OpenLargeOlderFormatFile(benchmark::State& state) {
+  OpenAndDraw(state, Format::kOlder, false);
+}
+void BM_OpenOlderFormatModelAsProject(benchmark::State& state) {
+  OpenAndDraw(state, Format::kOlder, true);
 }
 BENCHMARK(BM_OpenLargeSkpFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenSameModelAsProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenLargeOlderFormatFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenOlderFormatModelAsProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The folder goes when the benchmark ends.
 struct RemoveFolder {

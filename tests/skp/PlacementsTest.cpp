@@ -97,33 +97,36 @@ Bytes Instance(uint8_t id, const Bytes& transform, std::initializer_list<Bytes> 
   for (const Bytes& record : inside) all = Concat({all, record});
   return Record("6419", all);
 }
+// The nodes' payloads stay in `bytes`.
 TlvNode ModelTree(const Bytes& bytes) {
   return TlvNode{.tag = "F601", .children = parse_tlv_tree(bytes, 0, bytes.size(), 0)};
 }
 
 TEST(SkpPlacements, VertexPositionsByIdKey) {
   const Bytes position = Concat({F64(1), F64(2), F64(3)});
-  const TlvNode tree = ModelTree(Concat({
+  const Bytes model = Concat({
       Container("C409", {Record("DC05", Bytes{0xDE, 0x05, 4, 0, 0, 0, 7, 0, 0, 0}), Record("C509", position)}),
       Container("C409", {Header(8), Record("C509", Concat({position, Bytes{0}}))}),
       Container("C409", {Header(9), Record("C509", Bytes(23))}),
       Container("C409", {Header(5), Record("C509", Concat({F64(0), F64(0), F64(0)}))}),
       Container("F701", {Container("C409", {Header(5), Record("C509", position),
                                             Container("C409", {Record("DC05", ""), Record("C509", position)})})}),
-  }));
+  });
+  const TlvNode tree = ModelTree(model);
   VertexPositions positions;
   scan_vertex_positions(tree, positions);
   EXPECT_EQ(positions, (VertexPositions{{"07000000", {1, 2, 3}}, {"05", {1, 2, 3}}, {"", {1, 2, 3}}}));
 }
 
 TEST(SkpPlacements, InstanceTransformsAlongTheTree) {
-  const TlvNode tree = ModelTree(Concat({
+  const Bytes model = Concat({
       Instance(
           1, Transform(Translation(10, 0, 0)),
           {Instance(2, Transform(Translation(0, 5, 0)), {Instance(3, {})}), Instance(4, Record("6619", Bytes(96)))}),
       Instance(5, Transform(Translation(0, 5, 0))),
       Record("6419", Concat({Transform(Translation(1, 0, 0)), Instance(6, {})})),
-  }));
+  });
+  const TlvNode tree = ModelTree(model);
   InstanceTransforms transforms{{"09", {1}}};
   scan_instance_transforms(tree, transforms);
   EXPECT_EQ(transforms, (InstanceTransforms{{"01", Translation(10, 0, 0)},

@@ -115,9 +115,9 @@ TEST(SkpTlvTree, KeepsPayloadsWhereNoRecordsAreFound) {
   ASSERT_EQ(tree.size(), 2u);
   ASSERT_EQ(tree[0].children.size(), 2u);
   EXPECT_EQ(tree[0].children[1].offset, 13u);
-  EXPECT_EQ(tree[0].children[1].payload, (Bytes{'b', 'c'}));
+  EXPECT_EQ(Bytes(tree[0].children[1].payload.begin(), tree[0].children[1].payload.end()), (Bytes{'b', 'c'}));
   EXPECT_EQ(tree[1].offset, 21u);
-  EXPECT_EQ(tree[1].payload, skpwriter::ToBytes("tail"));
+  EXPECT_EQ(Bytes(tree[1].payload.begin(), tree[1].payload.end()), skpwriter::ToBytes("tail"));
 
   const auto empty_container = parse_tlv_tree(Record("F401", ""), 0, 6, 0);
   ASSERT_EQ(empty_container.size(), 1u);
@@ -126,7 +126,7 @@ TEST(SkpTlvTree, KeepsPayloadsWhereNoRecordsAreFound) {
   const Bytes opaque = Record("F401", "not records");
   const auto kept = parse_tlv_tree(opaque, 0, opaque.size(), 0);
   ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(kept[0].payload, skpwriter::ToBytes("not records"));
+  EXPECT_EQ(Bytes(kept[0].payload.begin(), kept[0].payload.end()), skpwriter::ToBytes("not records"));
 
   // A record overrunning its range ends the level, its earlier siblings stay.
   Bytes overrun = skpwriter::Concat({Record("7E15", "a"), Record("7E15", "b"), Record("7E15", "c")});
@@ -164,7 +164,7 @@ TEST(SkpTlvTree, FindsDescendantsInPreOrder) {
   const auto tree = parse_tlv_tree(bytes, 0, bytes.size(), 0);
   const TlvNode* found = find_descendant(tree.at(0), "0702");
   ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found->payload, skpwriter::ToBytes("nested"));
+  EXPECT_EQ(Bytes(found->payload.begin(), found->payload.end()), skpwriter::ToBytes("nested"));
   EXPECT_EQ(find_descendant(tree.at(0), "F401"), nullptr);
   EXPECT_EQ(find_0702_record(tree.at(0)), found);
   EXPECT_EQ(find_0702_record(*found), found);

@@ -52,6 +52,7 @@ Bytes Scene(std::string_view name, const Bytes& id, const Bytes& hidden, const B
   return Prop(29000, Concat({Prop(28500, header), Prop(29002, Prop(13500, camera)), Prop(29008, hidden)}));
 }
 
+// The node's payload stays in `payload`.
 TlvNode ScenesRecord(const Bytes& payload) {
   return TlvNode{.offset = 0, .length = payload.size(), .tag = "0702", .children = {}, .payload = payload};
 }
@@ -78,7 +79,8 @@ TEST(SkpScenes, ScenesWithNamesCamerasHiddenLayersAndSelection) {
   EXPECT_FALSE(pages[3].selected);
 
   // Without a selected scene's id none is selected.
-  const TlvNode unselected = ScenesRecord(Prop(28000, Prop(28001, scenes)));
+  const Bytes unselected_record = Prop(28000, Prop(28001, scenes));
+  const TlvNode unselected = ScenesRecord(unselected_record);
   for (const RawPage& page : scan_pages(&unselected)) EXPECT_FALSE(page.selected);
   EXPECT_TRUE(scan_pages(nullptr).empty());
 }
@@ -86,7 +88,8 @@ TEST(SkpScenes, ScenesWithNamesCamerasHiddenLayersAndSelection) {
 TEST(SkpScenes, AHiddenLayerIdWiderThan64BitsFailsTheScenes) {
   Bytes hidden = {0x09};
   hidden.resize(10, 0x01);
-  const TlvNode node = ScenesRecord(Prop(28000, Prop(28001, Scene("Wide", {1}, hidden, {}))));
+  const Bytes record = Prop(28000, Prop(28001, Scene("Wide", {1}, hidden, {})));
+  const TlvNode node = ScenesRecord(record);
   EXPECT_THROW(scan_pages(&node), std::overflow_error);
 }
 

@@ -126,7 +126,7 @@ TEST(LegacyBodies, ArcCurveOrder) {
   for (int i = 0; i < 14; ++i) w.F64(i);
   Archive archive(w.out(), 0, 16, 1);
   const ArchiveObject arc = archive.read_object();
-  EXPECT_EQ(arc.object->arc, (std::array<double, 14>{0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 9, 10}));
+  EXPECT_EQ(arc.object->detail().arc, (std::array<double, 14>{0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 9, 10}));
 }
 
 TEST(LegacyBodies, AnEdgeUseAfterATextRecordsTheSlotsItSkipped) {
@@ -237,12 +237,12 @@ TEST(LegacyBodies, TextureBlockFindsItsSizeBlock) {
       continue;
     }
     archive.read_texture_block(record);
-    EXPECT_EQ(record.image_bytes, (Bytes{0x89, 0x50}));
-    EXPECT_EQ(record.texture_size, (std::array<double, 2>{3, 4}));
-    EXPECT_EQ(record.texture_name, "t.png");
-    EXPECT_TRUE(record.texture_flag);
-    EXPECT_EQ(record.texture_flag2, 1);
-    EXPECT_EQ(record.transparency, 0.0);  // a zero byte after it clears it
+    EXPECT_EQ(record.detail().image_bytes, (Bytes{0x89, 0x50}));
+    EXPECT_EQ(record.detail().texture_size, (std::array<double, 2>{3, 4}));
+    EXPECT_EQ(record.detail().texture_name, "t.png");
+    EXPECT_TRUE(record.detail().texture_flag);
+    EXPECT_EQ(record.detail().texture_flag2, 1);
+    EXPECT_EQ(record.detail().transparency, 0.0);  // a zero byte after it clears it
     EXPECT_EQ(archive.cursor.pos, w.out().size());
   }
 }
@@ -260,8 +260,8 @@ TEST(LegacyBodies, ConstructionLineTailIsDecidedOnce) {
     }
     Archive archive(w.out(), 0, version, 1);
     const ArchiveObject first = archive.read_object();
-    EXPECT_EQ(first.object->start_point, (Vec3{-4, 2, 3}));
-    EXPECT_FALSE(first.object->end_point);
+    EXPECT_EQ(first.object->detail().start_point, (Vec3{-4, 2, 3}));
+    EXPECT_FALSE(first.object->detail().end_point);
     EXPECT_EQ(archive.tail_size, version == 17 ? 7u : 4u);
     archive.read_object();
     EXPECT_EQ(archive.cursor.pos, w.out().size());

@@ -3,27 +3,19 @@
 
 #include <string>
 
+#include "writer/LargeModelLayout.h"
 #include "writer/Pieces.h"
 
 namespace skpwriter {
 namespace {
 
-constexpr uint32_t kFirstLayer = 2, kLayers = 5;
-constexpr uint32_t kFirstMaterial = 10, kMaterials = 10, kTexturedMaterials = 2;
+using namespace large_model;
+
+constexpr uint32_t kFirstLayer = 2, kFirstMaterial = 10;
 constexpr uint32_t kFirstDefinition = 1'000'000;
-constexpr double kCell = 10;  // inches
-constexpr uint32_t kRowLength = 40;
 
 void Append(Bytes& out, const Bytes& more) {
   out.insert(out.end(), more.begin(), more.end());
-}
-
-std::string LayerName(uint32_t i) {
-  return "Layer " + std::to_string(i + 1);
-}
-
-std::string MaterialName(uint32_t i) {
-  return "Material " + std::to_string(i + 1);
 }
 
 // A side by side patch of square faces in the xy plane with shared vertices and edges; faces take the materials in
@@ -52,7 +44,7 @@ Bytes Patch(Ids& ids, uint32_t index, uint32_t side) {
     for (uint32_t c = 0; c < points; ++c)
       up[r * points + c] = edge(vertices[r * points + c], vertices[(r + 1) * points + c]);
   }
-  const uint32_t layer = kFirstLayer + index % kLayers;
+  const uint32_t layer = kFirstLayer + PatchLayer(index);
   for (uint32_t r = 0; r < side; ++r) {
     for (uint32_t c = 0; c < side; ++c) {
       const auto use = [](uint32_t id, bool reversed) {
@@ -60,7 +52,7 @@ Bytes Patch(Ids& ids, uint32_t index, uint32_t side) {
       };
       const Bytes uses = Concat({use(across[r * side + c], false), use(up[r * points + c + 1], false),
                                  use(across[(r + 1) * side + c], true), use(up[r * points + c], true)});
-      const uint32_t material = kFirstMaterial + (index + r + c) % kMaterials;
+      const uint32_t material = kFirstMaterial + FaceMaterial(index, r, c);
       const Bytes header = EntityId(ids.Next());
       const Bytes element =
           Concat({IdRecord("D107", material), Record("DC05", header), IdRecord("D307", 0x06), IdRecord("D207", layer)});
@@ -75,10 +67,13 @@ std::vector<zip::Entry> Materials() {
   std::vector<zip::Entry> entries;
   for (uint32_t i = 0; i < kMaterials; ++i) {
     const std::string name = MaterialName(i);
-    const std::string colour = " colorRed=\"" + std::to_string(40 + 20 * i) + "\" colorGreen=\"" +
-                               std::to_string(200 - 15 * i) + "\" colorBlue=\"120\"";
-    const std::string texture =
-        i < kTexturedMaterials ? R"(<texture textureFilename="t.png" xScale="24" yScale="24"/>)" : "";
+    const auto [red, green, blue] = MaterialColour(i);
+    const std::string colour = " colorRed=\"" + std::to_string(red) + "\" colorGreen=\"" + std::to_string(green) +
+                               "\" colorBlue=\"" + std::to_string(blue) + "\"";
+    const std::string repeat = std::to_string(static_cast<int>(kRepeatSize));
+    const std::string texture = i < kTexturedMaterials ? "<texture textureFilename=\"t.png\" xScale=\"" + repeat +
+                                                             "\" yScale=\"" + repeat + "\"/>"
+                                                       : "";
     entries.push_back({"materials/" + name + "/material.xml",
                        ToBytes("<material name=\"" + name + "\"" + colour + ">" + texture + "</material>")});
     if (i < kTexturedMaterials) entries.push_back({"materials/" + name + "/t.png", BrickPng()});
@@ -86,9 +81,11 @@ std::vector<zip::Entry> Materials() {
   // A layer's colour comes from the material named after it.
   for (uint32_t i = 0; i < kLayers; ++i) {
     const std::string name = "Layer_" + LayerName(i);
-    entries.push_back({"materials/" + name + "/material.xml",
-                       ToBytes("<material name=\"" + name + "\" colorRed=\"" + std::to_string(50 * i) +
-                               "\" colorGreen=\"90\" colorBlue=\"160\"/>")});
+    const auto [red, green, blue] = LayerColour(i);
+    entries.push_back(
+        {"materials/" + name + "/material.xml",
+         ToBytes("<material name=\"" + name + "\" colorRed=\"" + std::to_string(red) + "\" colorGreen=\"" +
+                 std::to_string(green) + "\" colorBlue=\"" + std::to_string(blue) + "\"/>")});
   }
   return entries;
 }
@@ -99,30 +96,27 @@ Bytes LargeModelFile(uint32_t instances, uint32_t side) {
   Ids ids;
   for (int i = 0; i < 99; ++i) ids.Next();  // layers and materials take the small ids
   Bytes definitions, root;
-  const double spacing = (side + 2) * kCell;
   for (uint32_t i = 0; i < instances; ++i) {
     const uint32_t definition = kFirstDefinition + i;
     Append(definitions, Definition(definition, "Patch " + std::to_string(i), 0, Patch(ids, i, side)));
-    const double x = (i % kRowLength) * spacing, y = (i / kRowLength) * spacing;
-    Append(root, Instance(ids, "", definition, Placement(x, y, (i % 7) * kCell), std::nullopt, std::nullopt,
+    const auto [x, y, z] = InstanceOrigin(i, side);
+    Append(root, Instance(ids, "", definition, Placement(x, y, z), std::nullopt, std::nullopt,
                           AttributeDictionary("survey", "index", static_cast<int32_t>(i))));
   }
-  const double width = kRowLength * spacing, depth = (instances / kRowLength + 1) * spacing;
-  const Corner centre{width / 2, depth / 2, 0};
   Bytes pages;
   for (uint32_t i = 0; i < kLayers; ++i) {
-    const Corner eye{centre[0] - width * (0.6 + 0.1 * i), centre[1] - depth, width * 0.5};
-    Append(pages, Scene("View " + std::to_string(i + 1), 50 + i, eye, centre,
+    const View view = SceneView(static_cast<int32_t>(i), instances, side);
+    Append(pages, Scene("View " + std::to_string(i + 1), 50 + i, view.eye, view.target,
                         Bytes{1, static_cast<uint8_t>(kFirstLayer + i), 0}));
   }
+  const View camera = SceneView(-1, instances, side);
   Append(root, Scenes(50, pages));
 
   Bytes layers, materials;
   for (uint32_t i = 0; i < kLayers; ++i) Append(layers, Layer(kFirstLayer + i, LayerName(i), false));
   for (uint32_t i = 0; i < kMaterials; ++i) Append(materials, MaterialReference(kFirstMaterial + i, MaterialName(i)));
-  Bytes model = Concat({Container("FA01", {Record("BC34", Camera({centre[0], -depth, width * 0.4}, centre))}),
-                        Record("993A", layers), materials,
-                        Container("F901", {Container("7017", {Record("7117", definitions)})})});
+  Bytes model = Concat({Container("FA01", {Record("BC34", Camera(camera.eye, camera.target))}), Record("993A", layers),
+                        materials, Container("F901", {Container("7017", {Record("7117", definitions)})})});
   Append(model, Container("F601", {root}));
 
   std::vector<zip::Entry> entries = {{"model.dat", std::move(model)}, {"meta/meta.dat", MetaUnits("Inches")}};

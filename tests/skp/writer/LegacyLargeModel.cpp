@@ -1,44 +1,55 @@
 // Large files of the older format, for measuring.
 #include <string>
 
+#include "writer/LargeModelLayout.h"
 #include "writer/LegacyWriter.h"
+#include "writer/Pieces.h"
 
 namespace skpwriter::legacy {
 
-Bytes LegacyLargeModelFile(uint32_t definitions, uint32_t side) {
+Bytes LegacyLargeModelFile(uint32_t instances, uint32_t side) {
+  using namespace large_model;
   std::vector<uint64_t> materials, layers, placed;
   Document document;
   document.materials = [&](ModelWriter& m) {
-    materials = {m.Material("Red", {200, 30, 30, 255}, 0), m.Material("Glass", {120, 170, 210, 255}, 0.4)};
+    for (uint32_t i = 0; i < kMaterials; ++i) {
+      const auto [red, green, blue] = MaterialColour(i);
+      std::optional<Texture> texture;
+      if (i < kTexturedMaterials) texture = Texture{"t.png", kRepeatSize, kRepeatSize, BrickPng()};
+      materials.push_back(m.Material(MaterialName(i), {red, green, blue, 255}, 0, texture));
+    }
     return materials;
   };
   document.layers = [&](ModelWriter& m) {
-    for (int i = 0; i < 5; ++i) layers.push_back(m.Layer("Layer " + std::to_string(i), {100, 100, 100}, false));
+    for (uint32_t i = 0; i < kLayers; ++i) layers.push_back(m.Layer(LayerName(i), LayerColour(i), false));
     return layers;
   };
   document.definitions = [&](ModelWriter& m) {
-    for (uint32_t d = 0; d < definitions; ++d) {
-      placed.push_back(m.Definition("Patch " + std::to_string(d), static_cast<uint8_t>(d), [&](uint64_t) {
-        for (uint32_t row = 0; row < side; ++row) {
-          for (uint32_t column = 0; column < side; ++column) {
-            const double x = column, y = row;
-            m.Quad({{{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}}}, materials[(row + column) % 2],
-                   layers[row % layers.size()]);
-          }
-        }
-        return side * side;
+    for (uint32_t i = 0; i < instances; ++i) {
+      placed.push_back(m.Definition("Patch " + std::to_string(i), static_cast<uint8_t>(i), [&](uint64_t) {
+        return m.Patch(
+            side, kCell, [&](uint32_t row, uint32_t column) { return materials[FaceMaterial(i, row, column)]; },
+            layers[PatchLayer(i)]);
       }));
     }
-    return definitions;
+    return instances;
   };
   document.roots = [&](ModelWriter& m) {
-    for (uint32_t d = 0; d < definitions; ++d) {
-      m.Instance(false, "", placed[d], {(d % 40) * (side + 2.0), (d / 40) * (side + 2.0), 0});
+    for (uint32_t i = 0; i < instances; ++i) {
+      m.Instance(false, "", placed[i], InstanceOrigin(i, side), 0, {{"survey", {{"index", static_cast<int32_t>(i)}}}});
     }
-    return definitions;
+    return instances;
   };
   document.scenes = [&](ArchiveWriter& w) {
-    WriteScenes(w, {{.name = "Overview", .eye = {-100, -100, 200}, .target = {100, 100, 0}}});
+    std::vector<Scene> scenes;
+    for (uint32_t i = 0; i < kLayers; ++i) {
+      const View view = SceneView(static_cast<int32_t>(i), instances, side);
+      scenes.push_back({.name = "View " + std::to_string(i + 1),
+                        .eye = view.eye,
+                        .target = view.target,
+                        .hidden_layers = {layers[i]}});
+    }
+    WriteScenes(w, scenes);
   };
   return LegacyFile(20, 17, document);
 }

@@ -282,6 +282,67 @@ uint64_t ModelWriter::Quad(const std::array<Point3, 4>& c, uint64_t material, ui
   return face;
 }
 
+uint32_t ModelWriter::Patch(uint32_t side, double cell,
+                            const std::function<uint64_t(uint32_t row, uint32_t column)>& material, uint64_t layer) {
+  const int32_t version = w_.version();
+  const uint32_t points = side + 1;
+  std::vector<uint64_t> vertices(size_t{points} * points), across(size_t{points} * side), up(size_t{side} * points);
+  const auto vertex = [&](uint32_t row, uint32_t column) {
+    uint64_t& slot = vertices[size_t{row} * points + column];
+    if (slot != 0) {
+      w_.Ref(slot);
+      return;
+    }
+    slot = w_.Begin("CVertex");
+    if (version >= 4) w_.EntityHeader();
+    w_.Point({column * cell, row * cell, 0});
+  };
+  // An edge from (row, column) one step along the row (`along_row`) or up the columns.
+  const auto edge = [&](uint64_t& slot, uint32_t row, uint32_t column, bool along_row) {
+    if (slot != 0) {
+      w_.Ref(slot);
+      return;
+    }
+    slot = w_.Begin("CEdge");
+    w_.EntityHeader();
+    w_.DrawingElement(0, false, 0);
+    vertex(row, column);
+    vertex(along_row ? row : row + 1, along_row ? column + 1 : column);
+    w_.Null();  // no curve
+  };
+  for (uint32_t r = 0; r < side; ++r) {
+    for (uint32_t c = 0; c < side; ++c) {
+      w_.Begin("CFace");
+      w_.EntityHeader();
+      w_.DrawingElement(static_cast<uint16_t>(material(r, c)), false, layer);
+      w_.Point({0, 0, 1});
+      w_.F64(0);
+      w_.U32(1);
+      const uint64_t loop = w_.Begin("CLoop");
+      if (version >= 4) w_.EntityHeader();
+      w_.Zeros(2);
+      struct Use {
+        uint64_t& slot;
+        uint32_t row, column;
+        bool along_row, reversed;
+      };
+      for (const Use& use : {Use{across[size_t{r} * side + c], r, c, true, false},
+                             Use{up[size_t{r} * points + c + 1], r, c + 1, false, false},
+                             Use{across[size_t{r + 1} * side + c], r + 1, c, true, true},
+                             Use{up[size_t{r} * points + c], r, c, false, true}}) {
+        w_.Begin("CEdgeUse");
+        if (version >= 4) w_.EntityHeader();
+        edge(use.slot, use.row, use.column, use.along_row);
+        w_.U8(use.reversed ? 1 : 0);
+        w_.Ref(loop);
+      }
+      w_.U16(0);
+      w_.U16(0);
+    }
+  }
+  return side * side;
+}
+
 void ModelWriter::Thumbnail() {
   w_.Begin("CThumbnail");
   w_.EntityHeader();

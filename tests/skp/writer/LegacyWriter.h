@@ -87,6 +87,10 @@ class ModelWriter {
   // in the face's container reference. A texture matrix puts texture coordinates in the face's container.
   uint64_t Quad(const std::array<Point3, 4>& corners, uint64_t material, uint64_t layer,
                 const std::optional<std::array<double, 9>>& texture_matrix = std::nullopt);
+  // A `side` by `side` grid of square faces of `cell` in the xy plane, row by row, sharing their vertices and edges:
+  // an edge is declared by the first face that uses it and named by a back-reference after. Returns how many.
+  uint32_t Patch(uint32_t side, double cell, const std::function<uint64_t(uint32_t row, uint32_t column)>& material,
+                 uint64_t layer);
   // A definition whose entity list `contents` writes, given the definition's slot, returning how many it wrote.
   uint64_t Definition(std::string_view name, uint8_t guid_seed, const std::function<uint32_t(uint64_t)>& contents);
   uint64_t Instance(bool group, std::string_view name, uint64_t definition, const Point3& translation,
@@ -135,9 +139,10 @@ Bytes LegacyFile(int32_t version, uint64_t slot_base, const Document& document);
 // dimension, and the scenes "Front" (hiding "Roof") and "Above"; with `image`, also an image of the brick texture.
 Bytes LegacyHouseFile(int32_t version, bool image = false);
 
-// For measuring, at version 20: `definitions` definitions of `side` by `side` square faces (each with its own
-// vertices and edges), each placed once, two materials and five layers.
-Bytes LegacyLargeModelFile(uint32_t definitions, uint32_t side);
+// For measuring, at version 20: the model of LargeModelFile (LargeModel.h), `instances` definitions of `side` by
+// `side` square faces sharing their edges, each placed once with a dictionary, ten materials (two textured), five
+// layers and five scenes, each hiding one.
+Bytes LegacyLargeModelFile(uint32_t instances, uint32_t side);
 // One material, `layers` layers and a definition, the definition anchor naming the last layer: the base probe's
 // right candidate is the last it tries, and every other trial reads all layers before failing.
 Bytes LegacyManyLayersFile(uint32_t layers);

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "assembly/detail/Assembly.h"
@@ -211,8 +214,21 @@ std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::p
     return std::unexpected(MakeImportError(0, fmt::format("failed to read '{}': {}", shown, error.what())));
   }
   try {
-    const SkpDocument document = load_skp_document(std::move(bytes), {});
-    return ConvertSkpModel(document);
+    // The parse and the assembly make millions of small records that all go once the model is built. Made on a
+    // thread of their own, they come from an allocator arena of their own and leave it whole when they go, instead
+    // of staying behind as holes among the model's records, where every later reading of the heap's statistics
+    // (the script engine reads them between steps) would walk each one.
+    std::optional<SkpDocument> document;
+    std::exception_ptr failure;
+    std::thread([&] {
+      try {
+        document.emplace(load_skp_document(std::move(bytes), {}));
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }).join();
+    if (failure) std::rethrow_exception(failure);
+    return ConvertSkpModel(*document);
   } catch (const std::exception& error) {
     return std::unexpected(MakeImportError(1, fmt::format("failed to parse '{}': {}", shown, error.what())));
   }

@@ -153,9 +153,9 @@ void Text(Archive& archive, V& record, uint64_t) {
   auto text = std::make_shared<LegacyText>();
   text->text.show_leader = data[delimiter + 10] != 0;
   if (delimiter >= start + kTextAnchorBlock) ReadTextAnchor(data, start, delimiter, *text);
-  record.legacy_text = std::move(text);
+  record.detail().legacy_text = std::move(text);
   cursor.pos = delimiter + 11;
-  record.content = read_string_record(cursor);
+  record.detail().content = read_string_record(cursor);
   cursor.skip(5);
   while (bytes_fit(data, cursor.pos, 6) && data[cursor.pos] == 0xFF && data[cursor.pos + 1] == 0x7F &&
          !(read_u32(data, cursor.pos + 2) & 0x8000'0000)) {
@@ -168,10 +168,10 @@ void DimensionLinear(Archive& archive, V& record, uint64_t) {
   archive.read_entity_header(&record);
   record.kind = "dimension";
   archive.read_drawing_element(record);
-  record.content = read_string_record(cursor);
+  record.detail().content = read_string_record(cursor);
   if (archive.version >= 6) archive.read_object("CSkFont");
   auto legacy = std::make_shared<LegacyDimension>();
-  record.legacy_dimension = legacy;
+  record.detail().legacy_dimension = legacy;
   if (archive.version >= 6) cursor.skip(5);
   ReadDimensionEnd(archive, legacy->dimension.start, legacy->start_attached);
   ReadDimensionEnd(archive, legacy->dimension.end, legacy->end_attached);
@@ -202,8 +202,8 @@ void SectionPlane(Archive& archive, V& record, uint64_t) {
   if (std::abs(read_f64(archive.data(), archive.cursor.pos)) > 1.0001) archive.read_object();
   record.plane = archive.read_reals(4);
   if (archive.cursor.string_prefix_at()) {
-    record.name = read_string_record(archive.cursor);
-    record.extra_name = read_string_record(archive.cursor);
+    record.detail().name = read_string_record(archive.cursor);
+    record.detail().extra_name = read_string_record(archive.cursor);
   }
 }
 
@@ -212,11 +212,12 @@ void ConstructionLine(Archive& archive, V& record, uint64_t) {
   record.kind = "constructionline";
   archive.read_drawing_element(record);
   record.point = archive.read_point();
-  record.direction = archive.read_point();
+  record.detail().direction = archive.read_point();
   const double start = archive.cursor.f64();
   const double end = archive.cursor.f64();
-  if (std::abs(start) < kUnboundedGuide) record.start_point = Along(record.point, record.direction, start);
-  if (std::abs(end) < kUnboundedGuide) record.end_point = Along(record.point, record.direction, end);
+  if (std::abs(start) < kUnboundedGuide)
+    record.detail().start_point = Along(record.point, record.detail().direction, start);
+  if (std::abs(end) < kUnboundedGuide) record.detail().end_point = Along(record.point, record.detail().direction, end);
   if (!archive.tail_size_known) {
     archive.tail_size = GuideTailSize(archive);
     archive.tail_size_known = true;
@@ -240,7 +241,7 @@ void Camera(Archive& archive, V& record, uint64_t) {
   camera.perspective = block[88] != 0;
   camera.field_of_view = read_f64(block, 89);
   camera.height = read_f64(block, 97);
-  record.camera = camera;
+  record.detail().camera = camera;
   archive.cursor.u16();
   skip_string_record(archive.cursor);
   archive.cursor.skip(archive.version < 6 ? 10 : 33);
@@ -252,7 +253,8 @@ void Thumbnail(Archive& archive, V& record, uint64_t) {
     archive.cursor.skip(129);
     return;
   }
-  if (const ArchiveObject camera = archive.read_object("CCamera"); camera.object) record.camera = camera.object->camera;
+  if (const ArchiveObject camera = archive.read_object("CCamera"); camera.object)
+    record.detail().camera = camera.object->detail().camera;
   if (archive.version >= 6) archive.read_object("CDib");
 }
 
@@ -260,14 +262,15 @@ void Image(Archive& archive, V& record, uint64_t) {
   archive.read_entity_header(&record);
   record.kind = "image";
   archive.read_drawing_element(record);
-  record.definition = archive.read_object().slot;
-  record.transform = archive.read_reals(12);
+  record.detail().definition = archive.read_object().slot;
+  record.detail().transform = archive.read_reals(12);
   archive.cursor.f64();
   skip_string_record(archive.cursor);
-  record.guid = guid_to_string(read_bytes(archive.cursor, 16));
+  record.detail().guid = guid_to_string(read_bytes(archive.cursor, 16));
 }
 
 void ComponentDefinition(Archive& archive, V& record, uint64_t) {
+  VDetail& detail = record.detail();
   R& cursor = archive.cursor;
   record.attributes_ref = archive.read_entity_header(&record);
   record.kind = "definition";
@@ -290,7 +293,7 @@ void ComponentDefinition(Archive& archive, V& record, uint64_t) {
   }
   if (cursor.u16() == 0x7FFF) cursor.u32();
 
-  record.entities = archive.read_object_list(DefinitionEntityCount(archive), false);
+  detail.entities = archive.read_object_list(DefinitionEntityCount(archive), false);
 
   uint32_t relationships = cursor.u32();
   if (relationships > kMaxRelationshipCount) {
@@ -301,25 +304,25 @@ void ComponentDefinition(Archive& archive, V& record, uint64_t) {
   for (uint32_t i = 0; i < relationships; ++i) archive.read_object("CRelationship");
 
   AlignDefinitionGuid(cursor);
-  record.guid = guid_to_string(read_bytes(cursor, 16));
-  record.name = read_string_record(cursor);
-  record.definition_text1 = read_string_record(cursor);
-  record.definition_text2 = read_string_record(cursor);
-  record.definition_number = static_cast<int32_t>(cursor.u32());
+  detail.guid = guid_to_string(read_bytes(cursor, 16));
+  detail.name = read_string_record(cursor);
+  detail.definition_text1 = read_string_record(cursor);
+  detail.definition_text2 = read_string_record(cursor);
+  detail.definition_number = static_cast<int32_t>(cursor.u32());
 
   const uint64_t thumbnail = FindThumbnail(archive);
   const uint64_t gap = thumbnail - cursor.pos;
   const ByteSpan data = archive.data();
   if (gap >= 9) {
     const uint8_t bits = data[thumbnail - 9];
-    record.definition_bit0 = bits & 1;
-    record.definition_bit1 = (bits >> 1) & 1;
+    detail.definition_bit0 = bits & 1;
+    detail.definition_bit1 = (bits >> 1) & 1;
   }
-  record.thumbnail_gap_long = gap >= 4;
-  record.definition_word_flag = gap >= 4 && read_u32(data, thumbnail - 4) == 1;
+  detail.thumbnail_gap_long = gap >= 4;
+  detail.definition_word_flag = gap >= 4 && read_u32(data, thumbnail - 4) == 1;
   cursor.pos = thumbnail;
   if (const ArchiveObject object = archive.read_object("CThumbnail"); object.object) {
-    record.camera = object.object->camera;
+    detail.camera = object.object->detail().camera;
   }
 }
 
@@ -327,10 +330,10 @@ void ComponentInstance(Archive& archive, V& record, uint64_t) {
   record.attributes_ref = archive.read_entity_header(&record);
   record.kind = "instance";
   archive.read_drawing_element(record);
-  record.definition = archive.read_object("CComponentDefinition").slot;
-  record.transform = archive.read_reals(13);
+  record.detail().definition = archive.read_object("CComponentDefinition").slot;
+  record.detail().transform = archive.read_reals(13);
   if (archive.version >= 5 || archive.cursor.string_prefix_at()) {
-    record.name = read_string_record(archive.cursor);
+    record.detail().name = read_string_record(archive.cursor);
     if (archive.version >= 14) archive.cursor.skip(16);
   }
 }

@@ -125,33 +125,34 @@ ParsedAttribute Archive::read_attribute_value(uint8_t type, uint32_t depth) {
 }
 
 void Archive::read_texture_block(V& record) {
+  VDetail& detail = record.detail();
   if (version > 5) {
     cursor.pos -= 1;
     read_entity_header(nullptr);
-    record.image_ref = read_object("CDib").slot;
+    detail.image_ref = read_object("CDib").slot;
   } else {
     cursor.skip(4);
     const uint32_t length = cursor.u32();
     if (length > data().size()) throw std::runtime_error("implausible dib length");
-    record.image_bytes = read_bytes(cursor, length);
-    record.has_image_bytes = true;
+    detail.image_bytes = read_bytes(cursor, length);
+    detail.has_image_bytes = true;
   }
   uint64_t distance = 0;
   while (distance < 26 && !cursor.string_prefix_at(distance)) ++distance;
   if (distance != 16 && distance != 20) throw std::runtime_error("texture size block misaligned");
   if (distance == 20) cursor.skip(4);
-  record.texture_size = {cursor.f64(), cursor.f64()};
-  record.texture_name = read_string_record(cursor);
+  detail.texture_size = {cursor.f64(), cursor.f64()};
+  detail.texture_name = read_string_record(cursor);
   const std::vector<uint8_t> colour = read_bytes(cursor, 9);
-  record.color.red = colour[5];
-  record.color.green = colour[6];
-  record.color.blue = colour[7];
+  detail.color.red = colour[5];
+  detail.color.green = colour[6];
+  detail.color.blue = colour[7];
   skip_string_record(cursor);
   const std::vector<uint8_t> flags = read_bytes(cursor, 8);
-  record.texture_flag = flags[0] == 2;
-  record.texture_flag2 = flags[4] == 1 ? 1 : 0;
-  record.transparency = cursor.f64();
-  if (cursor.byte() == 0) record.transparency = 0.0;
+  detail.texture_flag = flags[0] == 2;
+  detail.texture_flag2 = flags[4] == 1 ? 1 : 0;
+  detail.transparency = cursor.f64();
+  if (cursor.byte() == 0) detail.transparency = 0.0;
 }
 
 std::optional<uint64_t> Archive::read_reference(bool allow_inline) {

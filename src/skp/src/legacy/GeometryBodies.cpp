@@ -76,7 +76,7 @@ void ArcCurve(Archive& archive, V& record, uint64_t) {
   archive.cursor.skip(5);
   const std::vector<double> values = archive.read_reals(14);
   constexpr std::array<size_t, 14> kOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 9, 10};
-  for (size_t i = 0; i < kOrder.size(); ++i) record.arc[i] = values[kOrder[i]];
+  for (size_t i = 0; i < kOrder.size(); ++i) record.detail().arc[i] = values[kOrder[i]];
 }
 
 void EdgeUse(Archive& archive, V& record, uint64_t) {
@@ -125,21 +125,21 @@ void FaceTextureCoords(Archive& archive, V& record, uint64_t) {
   record.kind = "ftc";
   archive.cursor.u32();
   const std::vector<double> values = archive.read_reals(24);
-  record.front_uv.assign(values.begin(), values.begin() + 9);
-  record.back_uv.assign(values.begin() + 12, values.begin() + 21);
+  record.detail().front_uv.assign(values.begin(), values.begin() + 9);
+  record.detail().back_uv.assign(values.begin() + 12, values.begin() + 21);
   for (int group = 0; group < 2; ++group) {
     const uint64_t run = uint64_t{archive.cursor.u32()} * 32;  // groups of four reals
     if (archive.cursor.remaining() < run) throw std::out_of_range("binary read exceeds buffer");
     archive.cursor.pos += run;
   }
-  record.front_uv_flag = (archive.cursor.u32() >> 1) & 1;
-  record.back_uv_flag = (archive.cursor.u32() >> 1) & 1;
+  record.detail().front_uv_flag = (archive.cursor.u32() >> 1) & 1;
+  record.detail().back_uv_flag = (archive.cursor.u32() >> 1) & 1;
 }
 
 void AttributeContainer(Archive& archive, V& record, uint64_t) {
   archive.read_entity_header(&record);
   record.kind = "attrs";
-  while (!AtZeroTag(archive)) record.entities.push_back(archive.read_object("CAttributeNamed"));
+  while (!AtZeroTag(archive)) record.detail().entities.push_back(archive.read_object("CAttributeNamed"));
   archive.cursor.u16();
 }
 
@@ -147,12 +147,12 @@ void AttributeNamed(Archive& archive, V& record, uint64_t) {
   archive.read_entity_header(&record);
   record.kind = "dict";
   archive.cursor.skip(4);
-  record.name = read_string_record(archive.cursor);
+  record.detail().name = read_string_record(archive.cursor);
   while (true) {
     std::string key = read_string_record(archive.cursor);
     if (key.empty()) break;
     const uint8_t type = archive.cursor.byte();
-    record.dictionary[std::move(key)] = archive.read_attribute_value(type);
+    record.detail().dictionary[std::move(key)] = archive.read_attribute_value(type);
   }
   if (archive.version >= 7) archive.cursor.skip(4);
 }
@@ -160,7 +160,7 @@ void AttributeNamed(Archive& archive, V& record, uint64_t) {
 void Layer(Archive& archive, V& record, uint64_t slot) {
   record.attributes_ref = archive.read_optional_header(record);
   record.kind = "layer";
-  record.name = read_string_record(archive.cursor);
+  record.detail().name = read_string_record(archive.cursor);
   for (int collected = 0; collected < 8 && !archive.cursor.string_prefix_at(); ++collected) {
     const uint8_t flag = archive.cursor.byte();
     if (collected == 0) record.element_flag2 = flag;
@@ -173,9 +173,9 @@ void Layer(Archive& archive, V& record, uint64_t slot) {
     return;
   }
   const std::vector<uint8_t> colour = read_bytes(archive.cursor, 4);
-  record.color.red = colour[0];
-  record.color.green = colour[1];
-  record.color.blue = colour[2];
+  record.detail().color.red = colour[0];
+  record.detail().color.green = colour[1];
+  record.detail().color.blue = colour[2];
   skip_string_record(archive.cursor);
   archive.cursor.skip(archive.version < 4 ? 17 : 21);
   archive.skip_zero_run();
@@ -185,17 +185,17 @@ void Layer(Archive& archive, V& record, uint64_t slot) {
 void Material(Archive& archive, V& record, uint64_t) {
   archive.read_optional_header(record);
   record.kind = "material";
-  record.name = read_string_record(archive.cursor);
+  record.detail().name = read_string_record(archive.cursor);
   if (archive.cursor.u16() != 0) {
     archive.read_texture_block(record);
     return;
   }
   const std::vector<uint8_t> colour = read_bytes(archive.cursor, 4);
-  record.color = {colour[0], colour[1], colour[2], colour[3]};
+  record.detail().color = {colour[0], colour[1], colour[2], colour[3]};
   skip_string_record(archive.cursor);
   archive.cursor.skip(8);
-  record.transparency = archive.cursor.f64();
-  if (archive.cursor.byte() == 0) record.transparency = 0.0;
+  record.detail().transparency = archive.cursor.f64();
+  if (archive.cursor.byte() == 0) record.detail().transparency = 0.0;
 }
 
 void Dib(Archive& archive, V& record, uint64_t) {
@@ -203,7 +203,7 @@ void Dib(Archive& archive, V& record, uint64_t) {
   archive.cursor.u32();
   const uint32_t length = archive.cursor.u32();
   if (length > archive.data().size()) throw std::runtime_error("implausible dib length");
-  record.image_bytes = read_bytes(archive.cursor, length);
+  record.detail().image_bytes = read_bytes(archive.cursor, length);
 }
 
 void Relationship(Archive& archive, V& record, uint64_t) {

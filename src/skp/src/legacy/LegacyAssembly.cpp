@@ -2,6 +2,7 @@
 #include "legacy/detail/LegacyAssembly.h"
 
 #include <string>
+#include <utility>
 
 #include "records/detail/AttributeText.h"
 
@@ -51,9 +52,9 @@ RawFace BuildFace(GeometryBuilder& geometry, const V& f, const SlotTable& slots)
   }
   if (!f.attributes_ref) return face;
   if (const V* container = RecordAt(slots, *f.attributes_ref)) {
-    for (const ArchiveObject& member : container->entities) {
+    for (const ArchiveObject& member : container->detail().entities) {
       if (!member.object || member.object->kind != "ftc") continue;
-      const V& coords = *member.object;
+      const VDetail& coords = std::as_const(*member.object).detail();
       if (coords.front_uv.size() == 9) std::ranges::copy(coords.front_uv, face.front_texture_matrix.emplace().begin());
       if (coords.back_uv.size() == 9) std::ranges::copy(coords.back_uv, face.back_texture_matrix.emplace().begin());
     }
@@ -62,12 +63,13 @@ RawFace BuildFace(GeometryBuilder& geometry, const V& f, const SlotTable& slots)
 }
 
 RawText BuildText(const V& t, const SlotTable& slots) {
-  RawText text = t.legacy_text ? t.legacy_text->text : RawText{};
-  if (!text.anchor_point && t.legacy_text) {
-    if (const V* vertex = RecordOfKind(slots, t.legacy_text->attached, "vertex")) text.anchor_point = vertex->point;
+  const LegacyText* legacy = t.detail().legacy_text.get();
+  RawText text = legacy ? legacy->text : RawText{};
+  if (!text.anchor_point && legacy) {
+    if (const V* vertex = RecordOfKind(slots, legacy->attached, "vertex")) text.anchor_point = vertex->point;
   }
   text.layer = LayerId(t.layer);
-  text.label = t.content;
+  text.label = t.detail().content;
   text.entity_id = static_cast<int64_t>(t.persistent_id);
   text.hidden = t.element_flag2 != 0;
   return text;
@@ -79,10 +81,10 @@ RawInstance BuildInstance(const V& r, const SlotTable& slots) {
   instance.flag_bit5 = r.element_flag7;
   instance.flag_bit1 = r.element_flag3;
   instance.flag_bit2 = r.element_flag4;
-  if (r.kind == "image") instance.definition_guid = r.guid;
-  if (r.kind == "instance") instance.name = r.name;
-  instance.definition_id = static_cast<int64_t>(r.definition);
-  instance.transform = r.transform;
+  if (r.kind == "image") instance.definition_guid = r.detail().guid;
+  if (r.kind == "instance") instance.name = r.detail().name;
+  instance.definition_id = static_cast<int64_t>(r.detail().definition);
+  instance.transform = r.detail().transform;
   instance.material_id = MaterialId(r.material);
   instance.layer = LayerId(r.layer);
   instance.hidden = r.element_flag2 != 0;
@@ -96,18 +98,18 @@ RawInstance BuildInstance(const V& r, const SlotTable& slots) {
 }
 
 RawDefinitionDimension BuildDimension(const V& d, const SlotTable& slots) {
-  RawDefinitionDimension dimension = d.legacy_dimension ? d.legacy_dimension->dimension : RawDefinitionDimension{};
-  if (d.legacy_dimension) {
-    if (const V* vertex = RecordOfKind(slots, d.legacy_dimension->start_attached, "vertex");
-        vertex && !dimension.start) {
+  const LegacyDimension* legacy = d.detail().legacy_dimension.get();
+  RawDefinitionDimension dimension = legacy ? legacy->dimension : RawDefinitionDimension{};
+  if (legacy) {
+    if (const V* vertex = RecordOfKind(slots, legacy->start_attached, "vertex"); vertex && !dimension.start) {
       dimension.start = vertex->point;
     }
-    if (const V* vertex = RecordOfKind(slots, d.legacy_dimension->end_attached, "vertex"); vertex && !dimension.end) {
+    if (const V* vertex = RecordOfKind(slots, legacy->end_attached, "vertex"); vertex && !dimension.end) {
       dimension.end = vertex->point;
     }
   }
   dimension.layer = LayerId(d.layer);
-  dimension.text = d.content;
+  dimension.text = d.detail().content;
   dimension.hidden = d.element_flag2 != 0;
   dimension.entity_id = static_cast<int64_t>(d.persistent_id);
   return dimension;
@@ -120,8 +122,8 @@ RawSectionPlane BuildSectionPlane(const V& s) {
     plane.distance = s.plane[3];
   }
   plane.layer = LayerId(s.layer);
-  plane.name = s.name;
-  plane.symbol = s.extra_name;
+  plane.name = s.detail().name;
+  plane.symbol = s.detail().extra_name;
   plane.entity_id = static_cast<int64_t>(s.persistent_id);
   plane.hidden = s.element_flag2 != 0;
   return plane;
@@ -134,9 +136,9 @@ AttributeDictionaries collect_attribute_dictionaries(std::optional<uint64_t> con
   if (!container) return dictionaries;
   const V* record = RecordAt(slots, *container);
   if (!record) return dictionaries;
-  for (const ArchiveObject& member : record->entities) {
-    if (!member.object || member.object->kind != "dict" || member.object->name.empty()) continue;
-    dictionaries[member.object->name] = member.object->dictionary;
+  for (const ArchiveObject& member : record->detail().entities) {
+    if (!member.object || member.object->kind != "dict" || member.object->detail().name.empty()) continue;
+    dictionaries[member.object->detail().name] = member.object->detail().dictionary;
   }
   return dictionaries;
 }
@@ -169,7 +171,8 @@ void register_legacy_edge(GeometryBuilder& geometry, int64_t id, const V& edge, 
   if (const V* record = RecordAt(slots, *edge.curve)) {
     geometry.entity_ids[curve] = static_cast<int64_t>(record->persistent_id);
   }
-  if (edge.curve_object && edge.curve_object->kind == "arccurve") geometry.arc_curves[curve] = edge.curve_object->arc;
+  if (edge.curve_object && edge.curve_object->kind == "arccurve")
+    geometry.arc_curves[curve] = edge.curve_object->detail().arc;
 }
 
 void assemble_legacy_geometry(GeometryBuilder& geometry, std::span<const ArchiveObject> entities,
@@ -179,7 +182,7 @@ void assemble_legacy_geometry(GeometryBuilder& geometry, std::span<const Archive
     const V& record = *entry.object;
     const auto id = static_cast<int64_t>(entry.slot);
     geometry.entity_ids[id] = static_cast<int64_t>(record.persistent_id);
-    const std::string& kind = record.kind;
+    const std::string_view kind = record.kind;
     if (kind == "edge") {
       register_legacy_edge(geometry, id, record, slots);
     } else if (kind == "face") {
@@ -189,16 +192,16 @@ void assemble_legacy_geometry(GeometryBuilder& geometry, std::span<const Archive
     } else if (kind == "instance" || kind == "image") {
       geometry.instances.push_back(BuildInstance(record, slots));
     } else if (kind == "arccurve") {
-      geometry.arc_curves[id] = record.arc;
+      geometry.arc_curves[id] = record.detail().arc;
     } else if (kind == "dimension") {
       geometry.dimensions.push_back(BuildDimension(record, slots));
     } else if (kind == "sectionplane") {
       geometry.section_planes.push_back(BuildSectionPlane(record));
     } else if (kind == "constructionline") {
       geometry.guide_lines.push_back({.origin = record.point,
-                                      .direction = record.direction,
-                                      .start = record.start_point,
-                                      .end = record.end_point,
+                                      .direction = record.detail().direction,
+                                      .start = record.detail().start_point,
+                                      .end = record.detail().end_point,
                                       .layer = LayerId(record.layer),
                                       .hidden = record.element_flag2 != 0,
                                       .entity_id = static_cast<int64_t>(record.persistent_id)});

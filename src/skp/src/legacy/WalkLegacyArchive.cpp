@@ -21,32 +21,33 @@ constexpr std::string_view kLayer0Name = "Layer0";
 constexpr Rgb8 kLayer0Color{136, 136, 136};
 
 std::optional<std::vector<uint8_t>> TextureBytes(const V& record, const SlotTable& slots) {
-  if (record.has_image_bytes) return record.image_bytes;
-  const auto found = slots.find(record.image_ref);
+  if (record.detail().has_image_bytes) return record.detail().image_bytes;
+  const auto found = slots.find(record.detail().image_ref);
   if (found == slots.end() || !found->second.object) return std::nullopt;
-  return found->second.object->image_bytes;
+  return found->second.object->detail().image_bytes;
 }
 
 std::shared_ptr<RawMaterial> MakeMaterial(const V& record, const SlotTable& slots) {
+  const VDetail& detail = record.detail();
   auto material = std::make_shared<RawMaterial>();
-  material->name = record.name;
-  material->red = static_cast<int32_t>(record.color.red);
-  material->green = static_cast<int32_t>(record.color.green);
-  material->blue = static_cast<int32_t>(record.color.blue);
-  material->alpha = static_cast<int32_t>(record.color.alpha);
-  material->opacity = std::clamp(1.0 - record.transparency, 0.0, 1.0);
+  material->name = detail.name;
+  material->red = static_cast<int32_t>(detail.color.red);
+  material->green = static_cast<int32_t>(detail.color.green);
+  material->blue = static_cast<int32_t>(detail.color.blue);
+  material->alpha = static_cast<int32_t>(detail.color.alpha);
+  material->opacity = std::clamp(1.0 - detail.transparency, 0.0, 1.0);
   if (std::isnan(material->opacity)) material->opacity = 1.0;
-  material->colorized = record.texture_flag;
-  material->colorize_type = record.texture_flag2;
+  material->colorized = detail.texture_flag;
+  material->colorize_type = detail.texture_flag2;
   material->id = static_cast<int64_t>(record.persistent_id);
-  if (record.image_ref == 0 && !record.has_image_bytes) return material;
-  RawTexture texture{.file_name = record.texture_name,
-                     .x_scale = record.texture_size[0],
-                     .y_scale = record.texture_size[1],
+  if (detail.image_ref == 0 && !detail.has_image_bytes) return material;
+  RawTexture texture{.file_name = detail.texture_name,
+                     .x_scale = detail.texture_size[0],
+                     .y_scale = detail.texture_size[1],
                      .data = TextureBytes(record, slots)};
   if (texture.file_name.empty()) {
     const bool png = texture.data && texture.data->size() >= 4 && texture.data->front() == 0x89;
-    texture.file_name = record.name + (png ? ".png" : ".jpg");
+    texture.file_name = detail.name + (png ? ".png" : ".jpg");
   }
   material->texture = std::move(texture);
   return material;
@@ -70,13 +71,14 @@ void TransferMaterials(const LegacyPrologue& prologue, const SlotTable& slots, R
 
 void TransferLayers(const LegacyPrologue& prologue, const SlotTable& slots, RawParsed& result) {
   for (const auto& [slot, record] : prologue.layers) {
-    const std::string& name = record->name;
+    const std::string& name = record->detail().name;
     result.layer_ids[name] = static_cast<int64_t>(record->persistent_id);
     if (record->persistent_id != 0) result.layer_id_sets[name].insert(static_cast<int64_t>(record->persistent_id));
     result.layers[static_cast<int64_t>(slot)] = name;
     if (!result.layer_colors.contains(name)) result.layer_order.push_back(name);
-    result.layer_colors[name] = {static_cast<uint8_t>(record->color.red), static_cast<uint8_t>(record->color.green),
-                                 static_cast<uint8_t>(record->color.blue)};
+    result.layer_colors[name] = {static_cast<uint8_t>(record->detail().color.red),
+                                 static_cast<uint8_t>(record->detail().color.green),
+                                 static_cast<uint8_t>(record->detail().color.blue)};
     result.layer_hidden[name] = record->element_flag2 != 0;
     AttributeDictionaries dictionaries = collect_attribute_dictionaries(record->attributes_ref, slots);
     if (!dictionaries.empty()) result.layer_attributes[name] = attribute_dictionaries_to_text(dictionaries);
@@ -94,22 +96,22 @@ void TransferDefinitions(const SlotTable& slots, RawParsed& result) {
   std::set<uint64_t> group_definitions;
   for (const auto& [slot, entry] : slots) {
     if (entry.is_class || !entry.object) continue;
-    if (entry.class_name == "CImage") image_definitions.insert(entry.object->definition);
+    if (entry.class_name == "CImage") image_definitions.insert(entry.object->detail().definition);
     // Groups and component instances share one body; only the class tells a group's definition apart.
-    if (entry.class_name == "CGroup") group_definitions.insert(entry.object->definition);
+    if (entry.class_name == "CGroup") group_definitions.insert(entry.object->detail().definition);
   }
   for (const auto& [slot, entry] : slots) {
     if (entry.is_class || !entry.object || entry.class_name != "CComponentDefinition") continue;
     const V& record = *entry.object;
-    RawDefinition definition{.guid = record.guid,
-                             .name = record.name,
+    RawDefinition definition{.guid = record.detail().guid,
+                             .name = record.detail().name,
                              .is_group = group_definitions.contains(slot),
                              .attributes = collect_attribute_dictionaries(record.attributes_ref, slots),
                              .id = static_cast<int64_t>(slot),
-                             .text_5503 = record.definition_text1,
-                             .text_5504 = record.definition_text2};
+                             .text_5503 = record.detail().definition_text1,
+                             .text_5504 = record.detail().definition_text2};
     definition.kind_is_2 = image_definitions.contains(slot);
-    assemble_legacy_geometry(definition.contents, record.entities, slots);
+    assemble_legacy_geometry(definition.contents, record.detail().entities, slots);
     result.definitions[static_cast<int64_t>(slot)] = std::move(definition);
   }
 }

@@ -16,7 +16,7 @@ namespace {
 constexpr double kUnboundedParameter = 1e20;
 
 ByteSpan PayloadOf(const TlvNode* node) {
-  return node ? ByteSpan(node->payload) : ByteSpan();
+  return node ? node->payload : ByteSpan();
 }
 
 // The value of an id record: its whole payload, unsigned little-endian; none for an empty payload.

@@ -8,7 +8,7 @@
 namespace openskp {
 namespace {
 
-uint64_t CodeValue(const std::vector<uint8_t>& payload) {
+uint64_t CodeValue(ByteSpan payload) {
   return read_uint_le(payload, 0, payload.size());
 }
 

@@ -7,7 +7,7 @@
 namespace openskp {
 namespace {
 
-std::string Text(const std::vector<uint8_t>& bytes) {
+std::string Text(ByteSpan bytes) {
   return {bytes.begin(), bytes.end()};
 }
 

@@ -41,7 +41,7 @@ void ReadModelCamera(const TlvNode& settings, std::optional<RawCamera>& camera) 
 
 using StyleNames = std::vector<std::pair<std::vector<uint8_t>, std::string>>;
 
-void ReadStyleNames(const std::vector<uint8_t>& payload, StyleNames& names) {
+void ReadStyleNames(ByteSpan payload, StyleNames& names) {
   for (const TlvRecord& style : split_records(payload)) {
     if (style.tag != "6C6B") continue;
     const std::vector<TlvRecord> parts = split_records(style.payload);

@@ -27,9 +27,25 @@ bool is_container_tag(std::string_view tag) {
   return std::ranges::binary_search(kContainerTags, tag);
 }
 
+namespace {
+
+// How many records the level of [begin, end) holds, as parse_tlv_tree reads them.
+size_t CountRecords(ByteSpan bytes, uint64_t begin, uint64_t end) {
+  size_t count = 0;
+  for (uint64_t at = begin; end - at >= kRecordHeaderSize; ++count) {
+    const uint64_t length = read_u32(bytes, at + 2);
+    if (length > end - at - kRecordHeaderSize) break;
+    at += kRecordHeaderSize + length;
+  }
+  return count;
+}
+
+}  // namespace
+
 std::vector<TlvNode> parse_tlv_tree(ByteSpan bytes, uint64_t begin, uint64_t end, uint32_t depth) {
   if (begin > end || end > bytes.size()) throw std::out_of_range("invalid TLV range");
   std::vector<TlvNode> nodes;
+  nodes.reserve(CountRecords(bytes, begin, end));
   for (uint64_t at = begin; end - at >= kRecordHeaderSize;) {
     TlvNode node{.offset = at, .length = read_u32(bytes, at + 2), .tag = read_tag(bytes, at)};
     if (node.length > end - at - kRecordHeaderSize) break;
@@ -43,8 +59,7 @@ std::vector<TlvNode> parse_tlv_tree(ByteSpan bytes, uint64_t begin, uint64_t end
       node.children = parse_tlv_tree(bytes, payload_begin, payload_end, depth + 1);
     }
     if (node.length > 0 && node.children.empty()) {
-      node.payload.assign(bytes.begin() + static_cast<ptrdiff_t>(payload_begin),
-                          bytes.begin() + static_cast<ptrdiff_t>(payload_end));
+      node.payload = bytes.subspan(payload_begin, node.length);
     }
     nodes.push_back(std::move(node));
     at = payload_end;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "records/detail/Attributes.h"
@@ -57,65 +58,84 @@ struct Rgba32 {
   uint32_t alpha = 255;
 };
 
-// Every class's reader fills the fields its class carries and leaves the rest as they are here.
-struct V {
-  std::string kind;
+// What only a few classes carry: names and texts, placements, textures and images, cameras and nested lists. Kept
+// apart from V, so that the many vertices, edges, edge uses, loops and faces of a file stay small.
+struct VDetail {
   std::string name;
   std::string extra_name;
   std::string content;
   std::shared_ptr<LegacyDimension> legacy_dimension;
   std::shared_ptr<LegacyText> legacy_text;
   std::string guid;
-  Vec3 point{};
   Vec3 direction{};
   std::optional<Vec3> start_point;
   std::optional<Vec3> end_point;
-  std::vector<double> plane;
   std::vector<double> transform;
   std::vector<double> front_uv;
   std::vector<double> back_uv;
   uint8_t front_uv_flag = 0;
   uint8_t back_uv_flag = 0;
-  uint64_t start_vertex = 0;
-  uint64_t end_vertex = 0;
-  std::optional<uint64_t> curve;
-  std::shared_ptr<V> curve_object;
   std::array<double, 14> arc{};
-  uint64_t edge = 0;
   uint64_t definition = 0;
-  std::optional<uint64_t> attributes_ref;
   std::map<std::string, ParsedAttribute> dictionary;
   uint64_t image_ref = 0;
   bool has_image_bytes = false;
-  bool reversed = false;
   uint8_t definition_bit0 = 0;
   uint8_t definition_bit1 = 0;
   bool definition_word_flag = false;
   bool texture_flag = false;
   int32_t texture_flag2 = 0;
+  Rgba32 color;
+  double transparency = 0.0;
+  std::array<double, 2> texture_size{};
+  std::string texture_name;
+  std::vector<uint8_t> image_bytes;
+  std::vector<ArchiveObject> entities;
+  std::string definition_text1;
+  std::string definition_text2;
+  int32_t definition_number = 0;
+  std::optional<LegacyCamera> camera;
+  bool thumbnail_gap_long = false;
+};
+
+// Every class's reader fills the fields its class carries and leaves the rest as they are here.
+struct V {
+  std::string_view kind;  // one of the readers' fixed names
+  Vec3 point{};
+  std::vector<double> plane;
+  uint64_t start_vertex = 0;
+  uint64_t end_vertex = 0;
+  std::optional<uint64_t> curve;
+  std::shared_ptr<V> curve_object;
+  uint64_t edge = 0;
+  std::optional<uint64_t> attributes_ref;
+  bool reversed = false;
+  bool element_flag7 = false;
+  bool element_flag3 = true;
+  bool element_flag4 = true;
   uint32_t material = 0;
   uint32_t back_material = 0;
   uint32_t layer = 0;
   int32_t element_flag2 = 0;
   int32_t element_flag5 = 0;
   int32_t element_flag6 = 0;
-  Rgba32 color;
-  double transparency = 0.0;
-  std::array<double, 2> texture_size{};
-  std::string texture_name;
-  std::vector<uint8_t> image_bytes;
   std::vector<std::shared_ptr<V>> loops;
   std::vector<std::shared_ptr<V>> edge_uses;
-  std::vector<ArchiveObject> entities;
   uint64_t persistent_id = 0;
-  std::string definition_text1;
-  std::string definition_text2;
-  int32_t definition_number = 0;
-  std::optional<LegacyCamera> camera;
-  bool element_flag7 = false;
-  bool element_flag3 = true;
-  bool element_flag4 = true;
-  bool thumbnail_gap_long = false;
+
+  // Made by the first reader that writes a detail.
+  VDetail& detail() {
+    if (!detail_) detail_ = std::make_unique<VDetail>();
+    return *detail_;
+  }
+  // Empty when no reader wrote one.
+  const VDetail& detail() const {
+    static const VDetail kNone;
+    return detail_ ? *detail_ : kNone;
+  }
+
+ private:
+  std::unique_ptr<VDetail> detail_;
 };
 
 // The page readers' own failure; the scene reading catches it like any other and falls back to the scanner.

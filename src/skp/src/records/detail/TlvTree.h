@@ -16,13 +16,13 @@ inline constexpr uint32_t kMaxTlvDepth = 64;
 bool is_container_tag(std::string_view tag);
 
 // One record. At most one of children and payload is non-empty: a container keeps its payload bytes only when they
-// hold no record.
+// hold no record. The payload lies in the buffer given to parse_tlv_tree, which must outlive the node.
 struct TlvNode {
   uint64_t offset = 0;  // of the record's first tag byte in the buffer given to parse_tlv_tree
   uint64_t length = 0;  // the record's length field
   std::string tag;
   std::vector<TlvNode> children;
-  std::vector<uint8_t> payload;
+  ByteSpan payload;
 };
 
 // The records of [begin, end) with container payloads parsed recursively; callers pass depth 0. A range that isn't
