@@ -26,6 +26,13 @@ void ContextCopyRemap(std::span<const std::pair<EntityId, EntityId>> copies, std
 }  // namespace
 
 std::optional<EntityId> FindCopy(std::span<const std::pair<EntityId, EntityId>> copies, EntityId source) {
+  if (copies.empty()) return std::nullopt;
+  // A copy of a run of records without gaps holds each source at its distance from the first.
+  const EntityId first = copies.front().first;
+  if (source >= first) {
+    const uint64_t offset = source.GetValue() - first.GetValue();
+    if (offset < copies.size() && copies[offset].first == source) return copies[offset].second;
+  }
   const auto found = std::ranges::lower_bound(copies, source, {}, &std::pair<EntityId, EntityId>::first);
   if (found == copies.end() || found->first != source) return std::nullopt;
   return found->second;
