@@ -45,8 +45,10 @@ struct Selection {
   std::set<EntityId> annotations;
 };
 
+// A whole copy lists every edge of its faces, so their ends already give the faces' corners.
 std::expected<Selection, ModelError> SortElements(const ModelState& state, const Entities& context,
-                                                  std::span<const Entity> elements) {
+                                                  std::span<const Entity> elements, TransformedElements kind) {
+  const bool faces_add_corners = kind != TransformedElements::kWholeCopy;
   Selection selection;
   for (const Entity& element : elements) {
     if (!context.Contains(element)) {
@@ -65,6 +67,7 @@ std::expected<Selection, ModelError> SortElements(const ModelState& state, const
         break;
       }
       case EntityType::kFace:
+        if (!faces_add_corners) break;
         for (const std::vector<LoopCorner>& loop : FaceLoopCorners(state, id)) {
           for (const LoopCorner& corner : loop) selection.vertices.push_back(corner.vertex);
         }
@@ -334,7 +337,7 @@ std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context,
     return std::unexpected(
         TransformArgumentError("transformation requires entities and a finite, invertible transform"));
   }
-  const auto selection = SortElements(state, context, elements);
+  const auto selection = SortElements(state, context, elements, kind);
   if (!selection) return std::unexpected(selection.error());
   if (transformation == Affine()) return {};
 
