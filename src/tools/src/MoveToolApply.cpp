@@ -1,5 +1,7 @@
 // The commits of the move tool: a move, a copy, and the array that replaces a copy within its history entry.
 #include <cmath>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -43,10 +45,11 @@ ToolResult MoveTool::ApplyMove(ToolContext& context, const cgmath::Vector3<doubl
   auto operation = detail::ModelOf(context).BeginOperation("Move");
   if (!operation) return std::unexpected(ToolErrorFromModelError(operation.error()));
   const cgmath::Affine3<double> local = preview_.ToContext(cgmath::Affine3<double>::Translation(displacement));
-  std::vector<model::DrawingElement> moved = preview_.Targets();
+  std::span<const model::DrawingElement> moved = preview_.Targets();
+  std::optional<model::DrawingElement> vertex_alone;
   if (single_vertex_) {
-    moved.assign(1,
-                 model::DrawingElement(single_vertex_->GetState(), single_vertex_->GetId(), single_vertex_->GetType()));
+    vertex_alone.emplace(single_vertex_->GetState(), single_vertex_->GetId(), single_vertex_->GetType());
+    moved = std::span(&*vertex_alone, 1);
   }
   if (auto transformed = detail::ActivePath(context).GetEntities().TransformEntities(*operation, moved, local);
       !transformed) {
