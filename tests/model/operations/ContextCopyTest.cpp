@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "BuilderShapes.h"
@@ -17,6 +18,28 @@ std::vector<EntityId> MappedList(const MemberIds& list, const std::map<EntityId,
   std::vector<EntityId> mapped;
   for (const EntityId id : list) mapped.push_back(ids.at(id));
   return mapped;
+}
+
+// Runs of consecutive sources with gaps between them, a run of one, and sources before, between and after them.
+TEST(CopyMapTest, FindsEachSourceAndNothingElse) {
+  CopyMap map;
+  std::map<uint64_t, uint64_t> expected;
+  uint64_t copy = 1000;
+  for (const uint64_t source : {3, 4, 5, 9, 20, 21, 22, 23}) {
+    map.Add(EntityId(source), EntityId(copy));
+    expected[source] = copy++;
+  }
+  for (uint64_t source = 0; source < 30; ++source) {
+    SCOPED_TRACE(source);
+    const std::optional<EntityId> found = map.Find(EntityId(source));
+    if (expected.contains(source)) {
+      ASSERT_TRUE(found.has_value());
+      EXPECT_EQ(found->GetValue(), expected[source]);
+    } else {
+      EXPECT_FALSE(found.has_value());
+    }
+  }
+  EXPECT_FALSE(CopyMap{}.Find(EntityId(3)).has_value());
 }
 
 TEST(CopyContextContentsTest, EmptySourceLeavesTheDestinationEmpty) {

@@ -25,7 +25,7 @@
 namespace model {
 namespace {
 
-using CopyMap = detail::CopyPairs;
+using detail::CopyMap;
 
 bool IsAnnotationCopyKind(EntityType type) {
   return type == EntityType::kGuide || type == EntityType::kText || type == EntityType::kLinearDimension ||
@@ -118,17 +118,16 @@ std::optional<cgmath::BBox3<double>> GeometrySpan(const detail::ModelState& stat
 CopyMap WriteOneCopy(detail::MutationWriter& writer, uint64_t context, const IdSet& set,
                      const std::array<std::vector<EntityId>, kContextLists.size()>& members) {
   CopyMap map;
-  map.reserve(set.size());
+  map.Reserve(set.size());
   for (const EntityId id : set) {
     const detail::EntityRecord& record = writer.Read(id);
     const EntityType type = record.type;
     detail::EntityPayload payload = record.payload;
-    map.emplace_back(id, writer.Create(type, std::move(payload)));
+    map.Add(id, writer.Create(type, std::move(payload)));
   }
-  for (const auto& [source, copy] : map) detail::RewriteCopiedReferences(map, writer.Edit(copy).payload);
+  for (const auto& [source, copy] : map.Pairs()) detail::RewriteCopiedReferences(map, writer.Edit(copy).payload);
   for (size_t list = 0; list < kContextLists.size(); ++list) {
-    for (const EntityId id : members[list])
-      writer.SetMember(context, kContextLists[list].list, *detail::FindCopy(map, id), true);
+    for (const EntityId id : members[list]) writer.SetMember(context, kContextLists[list].list, *map.Find(id), true);
   }
   return map;
 }
@@ -201,7 +200,7 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyEntities(
     const CopyMap map = WriteOneCopy(writer, context_, set, members);
     std::vector<Entity> listed;
     listed.reserve(sources.size());
-    for (const auto& [source, type] : sources) listed.emplace_back(state_, *detail::FindCopy(map, source), type);
+    for (const auto& [source, type] : sources) listed.emplace_back(state_, *map.Find(source), type);
     if (auto moved = detail::TransformOrCopyEntities(*this, operation, listed, transformation,
                                                      detail::TransformedElements::kWholeCopy);
         !moved) {

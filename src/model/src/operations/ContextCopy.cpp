@@ -15,35 +15,37 @@
 namespace model::detail {
 namespace {
 
-void ContextCopyRemap(std::span<const std::pair<EntityId, EntityId>> copies, EntityId& id) {
-  if (const std::optional<EntityId> copy = FindCopy(copies, id)) id = *copy;
+void ContextCopyRemap(const CopyMap& copies, EntityId& id) {
+  if (const std::optional<EntityId> copy = copies.Find(id)) id = *copy;
 }
 
-void ContextCopyRemap(std::span<const std::pair<EntityId, EntityId>> copies, std::span<EntityId> list) {
+void ContextCopyRemap(const CopyMap& copies, std::span<EntityId> list) {
   for (EntityId& id : list) ContextCopyRemap(copies, id);
 }
 
 }  // namespace
 
-std::optional<EntityId> FindCopy(std::span<const std::pair<EntityId, EntityId>> copies, EntityId source) {
-  if (copies.empty()) return std::nullopt;
-  // A copy of a run of records without gaps holds each source at its distance from the first.
-  const EntityId first = copies.front().first;
-  if (source >= first) {
-    const uint64_t offset = source.GetValue() - first.GetValue();
-    if (offset < copies.size() && copies[offset].first == source) return copies[offset].second;
-  }
-  const auto found = std::ranges::lower_bound(copies, source, {}, &std::pair<EntityId, EntityId>::first);
-  if (found == copies.end() || found->first != source) return std::nullopt;
-  return found->second;
+void CopyMap::Add(EntityId source, EntityId copy) {
+  if (pairs_.empty() || source.GetValue() != pairs_.back().first.GetValue() + 1) run_starts_.push_back(pairs_.size());
+  pairs_.emplace_back(source, copy);
 }
 
-void RewriteCopiedReferences(std::span<const std::pair<EntityId, EntityId>> copies, EntityPayload& payload) {
+std::optional<EntityId> CopyMap::Find(EntityId source) const {
+  const auto run = std::ranges::upper_bound(run_starts_, source, {}, [&](size_t start) { return pairs_[start].first; });
+  if (run == run_starts_.begin()) return std::nullopt;
+  const size_t start = *std::prev(run);
+  const size_t end = run == run_starts_.end() ? pairs_.size() : *run;
+  const uint64_t offset = source.GetValue() - pairs_[start].first.GetValue();
+  if (offset >= end - start) return std::nullopt;
+  return pairs_[start + offset].second;
+}
+
+void RewriteCopiedReferences(const CopyMap& copies, EntityPayload& payload) {
   if (EdgeRecord* edge = payload.GetIf<EdgeRecord>()) {
     ContextCopyRemap(copies, edge->start);
     ContextCopyRemap(copies, edge->end);
     if (edge->curve) {
-      const std::optional<EntityId> copy = FindCopy(copies, *edge->curve);
+      const std::optional<EntityId> copy = copies.Find(*edge->curve);
       edge->curve = copy ? OptionalId(*copy) : OptionalId();
     }
   } else if (CurveRecord* curve = payload.GetIf<CurveRecord>()) {
@@ -74,23 +76,23 @@ std::map<EntityId, EntityId> CopyContextContents(const ModelState& state, Mutati
   }
   std::ranges::sort(live);
   live.erase(std::ranges::unique(live).begin(), live.end());
-  CopyPairs copies;
-  copies.reserve(live.size());
+  CopyMap copies;
+  copies.Reserve(live.size());
   for (const EntityId id : live) {
     const EntityRecord& record = writer.Read(id);
     EntityPayload payload = record.payload;
     const EntityType type = record.type;
-    copies.emplace_back(id, writer.Create(type, std::move(payload)));
+    copies.Add(id, writer.Create(type, std::move(payload)));
   }
-  for (const auto& [old_id, new_id] : copies) RewriteCopiedReferences(copies, writer.Edit(new_id).payload);
+  for (const auto& [old_id, new_id] : copies.Pairs()) RewriteCopiedReferences(copies, writer.Edit(new_id).payload);
   for (const ContextListEntry& entry : kContextLists) {
     for (const EntityId id : lists.*entry.member) {
-      if (const std::optional<EntityId> copy = FindCopy(copies, id)) {
+      if (const std::optional<EntityId> copy = copies.Find(id)) {
         writer.SetMember(destination, entry.list, *copy, true);
       }
     }
   }
-  return std::map<EntityId, EntityId>(copies.begin(), copies.end());
+  return std::map<EntityId, EntityId>(copies.Pairs().begin(), copies.Pairs().end());
 }
 
 }  // namespace model::detail
