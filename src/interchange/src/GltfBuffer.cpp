@@ -51,8 +51,7 @@ void WriteGltfBuffer(const GltfExportContext& context, std::span<uint8_t> buffer
 
 std::vector<uint8_t> GltfBufferBytes(const GltfExportContext& context) {
   std::vector<uint8_t> bytes;
-  bytes.reserve(context.buffer_size);
-  parallel::MapPagesInParallel(bytes.data(), context.buffer_size);
+  parallel::ReserveMapped(bytes, context.buffer_size);
   bytes.resize(context.buffer_size, 0);
   WriteGltfBuffer(context, bytes);
   return bytes;

@@ -117,9 +117,8 @@ std::expected<std::vector<uint8_t>, std::string> PackGlb(std::string json, uint6
   const uint64_t total = 12 + 8 + json.size() + 8 + padded_buffer;
   if (total > UINT32_MAX) return std::unexpected("The model is too large for a GLB file; export it as .gltf instead.");
   std::vector<uint8_t> out;
-  out.reserve(total);
   // The file of a large model is tens of megabytes of fresh memory, written at once from several threads.
-  parallel::MapPagesInParallel(out.data(), total);
+  parallel::ReserveMapped(out, total);
   AppendUint32(out, 0x46546C67);
   AppendUint32(out, 2);
   AppendUint32(out, static_cast<uint32_t>(total));

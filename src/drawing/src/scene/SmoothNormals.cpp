@@ -49,10 +49,8 @@ uint64_t HashCorner(const cgmath::Point3<double>& point, uint32_t face_index) {
 template <typename T>
 void AssignMapped(std::vector<T>& values, size_t count, const T& value) {
   if (values.capacity() < count) {
-    std::vector<T> fresh;
-    fresh.reserve(count);
-    parallel::MapPagesInParallel(fresh.data(), count * sizeof(T));
-    values = std::move(fresh);
+    values = {};  // its entries are overwritten: not worth copying into the new room
+    parallel::ReserveMapped(values, count);
   }
   values.assign(count, value);
 }

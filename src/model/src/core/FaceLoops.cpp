@@ -37,6 +37,17 @@ std::vector<EntityId> LoopVertices(const ModelState& state, EntityId loop) {
   return vertices;
 }
 
+void AppendFaceCorners(const ModelState& state, EntityId face, std::vector<EntityId>& corners) {
+  const RecordStore& records = state.entities;
+  for (const EntityId loop : records[face].payload.Get<FaceRecord>().loops) {
+    for (const EntityId use_id : records[loop].payload.Get<LoopRecord>().edge_uses) {
+      const EdgeUseRecord& use = records[use_id].payload.Get<EdgeUseRecord>();
+      const EdgeRecord& edge = records[use.edge].payload.Get<EdgeRecord>();
+      corners.push_back(use.reversed ? edge.end : edge.start);
+    }
+  }
+}
+
 std::vector<cgmath::Point3<double>> LoopPolygon(const ModelState& state, EntityId loop,
                                                 const cgmath::Affine3<double>& transform) {
   return VertexPositions(state, LoopVertices(state, loop), transform);

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/ResolveRecord.h"
 #include "model/Model.h"
@@ -56,13 +57,7 @@ ChangeReach ReachedByChange(const Model& model, const Entities& context, std::sp
   std::vector<EntityId> changed_faces;
   const auto add_face = [&](EntityId face) {
     reached.faces.push_back(face);
-    for (const EntityId loop : state.entities[face].payload.Get<FaceRecord>().loops) {
-      for (const EntityId use : state.entities[loop].payload.Get<LoopRecord>().edge_uses) {
-        const EdgeUseRecord& record = state.entities[use].payload.Get<EdgeUseRecord>();
-        const EdgeRecord& edge = state.entities[record.edge].payload.Get<EdgeRecord>();
-        vertices.push_back(record.reversed ? edge.end : edge.start);
-      }
-    }
+    AppendFaceCorners(state, face, vertices);
   };
   const bool context_live = detail::ResolveState(context.GetState()) == &state && context_id < state.contexts.size() &&
                             state.contexts[context_id].live;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
@@ -45,19 +46,6 @@ struct Selection {
   std::set<EntityId> annotations;
 };
 
-// Every vertex a loop of the face passes, read in place: most moves list faces, and a copy of each loop would
-// cost more than the corner.
-void AddFaceCorners(const ModelState& state, const FaceRecord& face, std::vector<EntityId>& vertices) {
-  const RecordStore& records = state.entities;
-  for (const EntityId loop : face.loops) {
-    for (const EntityId use_id : records[loop].payload.Get<LoopRecord>().edge_uses) {
-      const EdgeUseRecord& use = records[use_id].payload.Get<EdgeUseRecord>();
-      const EdgeRecord& edge = records[use.edge].payload.Get<EdgeRecord>();
-      vertices.push_back(use.reversed ? edge.end : edge.start);
-    }
-  }
-}
-
 // A whole copy lists every edge of its faces, so their ends already give the faces' corners.
 std::expected<Selection, ModelError> SortElements(const ModelState& state, const Entities& context,
                                                   std::span<const Entity> elements, TransformedElements kind) {
@@ -80,7 +68,7 @@ std::expected<Selection, ModelError> SortElements(const ModelState& state, const
         break;
       }
       case EntityType::kFace:
-        if (faces_add_corners) AddFaceCorners(state, record.payload.Get<FaceRecord>(), selection.vertices);
+        if (faces_add_corners) AppendFaceCorners(state, id, selection.vertices);
         break;
       case EntityType::kGroup:
       case EntityType::kComponentInstance:

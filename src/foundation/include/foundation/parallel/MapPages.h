@@ -3,11 +3,20 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace parallel {
 
 // Has the system map the whole pages of [data, data + bytes) in now, writable, from several threads. Only a hint:
 // the bytes read the same either way.
 void MapPagesInParallel(const void* data, size_t bytes);
+
+// Reserves room for `count` entries and maps the pages beyond the current ones in at once.
+template <typename T>
+void ReserveMapped(std::vector<T>& values, size_t count) {
+  if (count <= values.size()) return;
+  values.reserve(count);
+  MapPagesInParallel(values.data() + values.size(), (count - values.size()) * sizeof(T));
+}
 
 }  // namespace parallel

@@ -19,6 +19,10 @@ class ModelState;
 // that do not follow each other stays twice. Expects `loop` to name a loop record whose references are sound.
 [[nodiscard]] std::vector<EntityId> LoopVertices(const ModelState& state, EntityId loop);
 
+// Appends the vertex where each edge use starts, for every loop of the face in order, repeats kept: read in place,
+// for callers that gather the corners of many faces. Expects `face` to name a face record.
+void AppendFaceCorners(const ModelState& state, EntityId face, std::vector<EntityId>& corners);
+
 // The positions of LoopVertices carried through `transform`.
 [[nodiscard]] std::vector<cgmath::Point3<double>> LoopPolygon(const ModelState& state, EntityId loop,
                                                               const cgmath::Affine3<double>& transform);

@@ -56,9 +56,6 @@ struct KeptArrayAllocator {
   friend bool operator==(const KeptArrayAllocator&, const KeptArrayAllocator&) { return true; }
 };
 
-// A model of a million faces fills arrays of tens of megabytes, whose pages are mapped from several threads.
-using parallel::MapPagesInParallel;
-
 // Makes room for `count` more entries beyond the vector's size, at least doubling its capacity so that reserving
 // often stays linear overall; a growth of a region or more is mapped in from several threads.
 template <typename Vector>
@@ -67,7 +64,7 @@ void ReserveMoreMappedInParallel(Vector& values, size_t count) {
   if (needed <= values.capacity()) return;
   values.reserve(std::max(needed, 2 * values.capacity()));
   const size_t bytes = (values.capacity() - values.size()) * sizeof(typename Vector::value_type);
-  if (bytes >= kRegionBytes) MapPagesInParallel(values.data() + values.size(), bytes);
+  if (bytes >= kRegionBytes) parallel::MapPagesInParallel(values.data() + values.size(), bytes);
 }
 
 // Resizes the vector to `count`, new entries set to `value`. A growth of a region or more is mapped in from
@@ -76,7 +73,7 @@ template <typename T>
 void ResizeMappedInParallel(std::vector<T>& values, size_t count, const T& value) {
   if (count > values.capacity()) values.reserve(std::max(count, 2 * values.capacity()));
   if (count > values.size() && (count - values.size()) * sizeof(T) >= kRegionBytes) {
-    MapPagesInParallel(values.data() + values.size(), (count - values.size()) * sizeof(T));
+    parallel::MapPagesInParallel(values.data() + values.size(), (count - values.size()) * sizeof(T));
   }
   values.resize(count, value);
 }

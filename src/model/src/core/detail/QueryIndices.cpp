@@ -9,6 +9,7 @@
 #include "core/detail/DerivedData.h"
 #include "core/detail/MemoryRegions.h"
 #include "core/detail/ModelState.h"
+#include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
@@ -203,7 +204,7 @@ void AppendLiveBoxes(const ModelState& state, const MemberIds& list, LiveBox liv
       // Filled apart from the others: threads appending to neighbouring vectors would share their cache lines.
       GridBoxes found;
       found.reserve(end - begin);
-      MapPagesInParallel(found.data(), (end - begin) * sizeof(found[0]));
+      parallel::MapPagesInParallel(found.data(), (end - begin) * sizeof(found[0]));
       auto member = list.At(begin);
       for (size_t n = begin; n < end; ++n, ++member) {
         if (const auto box = live_box(state, *member)) found.emplace_back(*member, *box);
@@ -214,7 +215,7 @@ void AppendLiveBoxes(const ModelState& state, const MemberIds& list, LiveBox liv
   size_t total = boxes.size();
   for (const GridBoxes& range : ranges) total += range.size();
   boxes.reserve(total);
-  MapPagesInParallel(boxes.data() + boxes.size(), (total - boxes.size()) * sizeof(boxes[0]));
+  parallel::MapPagesInParallel(boxes.data() + boxes.size(), (total - boxes.size()) * sizeof(boxes[0]));
   for (const GridBoxes& range : ranges) boxes.insert(boxes.end(), range.begin(), range.end());
 }
 

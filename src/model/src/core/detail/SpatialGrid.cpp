@@ -12,6 +12,7 @@
 
 #include "core/detail/MemoryRegions.h"
 #include "foundation/cgmath/Point.h"
+#include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
@@ -180,7 +181,7 @@ class PlacementSort {
     }
     bucket_starts_[buckets] = next;
     placements_ = std::make_unique_for_overwrite<BuildPlacement[]>(size_);
-    MapPagesInParallel(placements_.get(), size_ * sizeof(BuildPlacement));
+    parallel::MapPagesInParallel(placements_.get(), size_ * sizeof(BuildPlacement));
     ForEachChunk([&](size_t chunk) {
       size_t* positions = &offsets[chunk * buckets];
       ForEachPlacement(chunk, [&](const BuildPlacement& p) { placements_[positions[Bucket(p)]++] = p; });

@@ -2,6 +2,7 @@
 #include "core/detail/SpatialGridItems.h"
 
 #include "core/detail/MemoryRegions.h"
+#include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
@@ -54,7 +55,7 @@ void GridItemBlocks::ClaimAll(std::span<const EntityId> ids) {
       Page& page = pages_[index];
       if (needed[index] == 0 || page.count != 0) continue;
       page.blocks.reserve(kPageSize);
-      MapPagesInParallel(page.blocks.data(), kPageSize * sizeof(CellRange));
+      parallel::MapPagesInParallel(page.blocks.data(), kPageSize * sizeof(CellRange));
       page.blocks.resize(kPageSize);
       page.present.resize(kPageSize);
     }
