@@ -111,7 +111,8 @@ size_t IdsUpToLastItem(const QueryGeometry& geometry, std::span<const model::Ent
 
 std::shared_ptr<const QueryGeometry> UpdateQueryGeometry(const std::shared_ptr<const QueryGeometry>& previous,
                                                          const model::Model& model,
-                                                         std::span<const model::EntityId> changed_ids) {
+                                                         std::span<const model::EntityId> changed_ids,
+                                                         model::EntityIdRange created) {
   const model::Entities& context = previous->context;
   // Many new entities, as many as half the items, cost more to follow one by one than a fresh build.
   const size_t touching = IdsUpToLastItem(*previous, changed_ids);
@@ -120,7 +121,7 @@ std::shared_ptr<const QueryGeometry> UpdateQueryGeometry(const std::shared_ptr<c
   if (touching > kMaxChangedIds || (added > kMaxChangedIds && added > items / 2) || !context.IsValid()) {
     return BuildQueryGeometry(context, previous.get());
   }
-  const model::ChangeReach reached = model::ReachedByChange(model, context, changed_ids);
+  const model::ChangeReach reached = model::ReachedByChange(model, context, changed_ids, created);
 
   auto next = std::make_shared<QueryGeometry>(*previous);
   const bool edges_in_order = UpdateItems<EdgeItem>(

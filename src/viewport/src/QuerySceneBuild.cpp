@@ -199,7 +199,8 @@ std::expected<std::unique_ptr<QueryScene>, ViewportError> BuildQueryScene(const 
       } else if (const auto motion = changes->GetContextMotion(context.GetContext())) {
         cache.emplace(context.GetContext(), MoveQueryGeometry(*old.geometry, *motion));
       } else if (changed_ids) {
-        cache.emplace(context.GetContext(), UpdateQueryGeometry(old.geometry, model, *changed_ids));
+        cache.emplace(context.GetContext(),
+                      UpdateQueryGeometry(old.geometry, model, *changed_ids, changes->GetCreatedEntityIds()));
       }
     }
   }

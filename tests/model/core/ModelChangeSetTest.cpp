@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"
+#include "core/detail/ChangedEntityIds.h"
+#include "model/ChangeReach.h"
 #include "model/ModelChangeSet.h"
 
 namespace model::test {
@@ -93,6 +95,69 @@ TEST(ModelChangeSet, PendingChangesSpanEveryStepSinceTheLastTake) {
   EXPECT_EQ(pending->GetRevisionBefore(), 2u);
   EXPECT_EQ(pending->GetRevisionAfter(), 3u);
   EXPECT_EQ(pending->GetChangeKinds(), ChangeCategory::kVisibility);
+}
+
+TEST(ModelChangeSet, CreatedIdsAreWhatACommitOrRedoAppended) {
+  Model model;
+  std::vector<EntityId> triangle;
+  const ModelChangeSet drawn =
+      CommitEdit(model, "Draw", [&](MutationWriter& writer) { triangle = WriteTriangle(writer); });
+  EXPECT_TRUE(std::ranges::all_of(triangle, [&](EntityId id) { return drawn.GetCreatedEntityIds().Contains(id); }));
+
+  // A line from an existing corner: the corner's edges are reached through it, the new end reaches nothing more.
+  EntityId far_end;
+  EntityId line;
+  const ModelChangeSet extended = CommitEdit(model, "Line", [&](MutationWriter& writer) {
+    far_end = WriteVertex(writer, {5, 5, 0});
+    line = WriteEdge(writer, triangle[0], far_end);
+  });
+  const EntityIdRange created = extended.GetCreatedEntityIds();
+  EXPECT_TRUE(created.Contains(far_end));
+  EXPECT_TRUE(created.Contains(line));
+  EXPECT_FALSE(created.Contains(triangle[0]));
+  const ChangeReach reached = ReachedByChange(model, model.GetRootEntities(), *extended.GetChangedEntityIds(), created);
+  EXPECT_EQ(reached.edges, (std::vector<EntityId>{triangle[3], triangle[5], line}));
+  EXPECT_TRUE(reached.faces.empty());
+  // Every id of a fresh drawing was created: only the drawn edges are reached, without a walk.
+  const ChangeReach drawn_reach =
+      ReachedByChange(model, model.GetRootEntities(), *drawn.GetChangedEntityIds(), drawn.GetCreatedEntityIds());
+  EXPECT_EQ(drawn_reach.edges, (std::vector<EntityId>{triangle[3], triangle[4], triangle[5]}));
+
+  // An undo creates nothing; a redo appends the same ids again.
+  const auto undone = model.Undo();
+  ASSERT_TRUE(undone.has_value());
+  EXPECT_TRUE(undone->GetCreatedEntityIds().Empty());
+  const auto redone = model.Redo();
+  ASSERT_TRUE(redone.has_value());
+  EXPECT_EQ(redone->GetCreatedEntityIds().begin, created.begin);
+  EXPECT_EQ(redone->GetCreatedEntityIds().end, created.end);
+}
+
+TEST(ModelChangeSet, MergingKeepsOneRangeOfCreatedIds) {
+  Model model;
+  const auto change = [&](uint64_t revision, EntityIdRange created) {
+    return ModelChangeSet(model.GetState(), revision, revision + 1, false, kGeometry, {}, {},
+                          std::make_shared<const detail::ChangedEntityIds>(detail::IdRuns{}, created));
+  };
+  struct Case {
+    const char* name;
+    EntityIdRange earlier;
+    EntityIdRange later;
+    EntityIdRange merged;
+  };
+  const Case cases[] = {
+      {"adjoining ranges join", {10, 20}, {20, 25}, {10, 25}},
+      {"with a gap the later stands", {10, 20}, {30, 35}, {30, 35}},
+      {"a later change that created nothing keeps the earlier", {10, 20}, {}, {10, 20}},
+      {"an earlier change that created nothing gives way", {}, {30, 35}, {30, 35}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelChangeSet merged = change(1, c.earlier);
+    merged.Merge(change(2, c.later));
+    EXPECT_EQ(merged.GetCreatedEntityIds().begin, c.merged.begin);
+    EXPECT_EQ(merged.GetCreatedEntityIds().end, c.merged.end);
+  }
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ std::expected<MeshRange, SceneError> SceneBuild::CollectContextMeshes(const mode
   if (prepared_ != nullptr && prepared_->contains(context_id)) {
     for (const auto& mesh : prepared_->at(context_id)) built.push_back({std::nullopt, mesh});
   } else if (const auto previous = reuse_.find(context_id); previous == reuse_.end()) {
-    auto fresh = detail::BuildContextMeshes(&model_, context, nullptr, std::nullopt);
+    auto fresh = detail::BuildContextMeshes(&model_, context, nullptr, nullptr);
     if (!fresh) return std::unexpected(std::move(fresh.error()));
     built = std::move(*fresh);
   } else {
@@ -113,7 +113,7 @@ std::expected<MeshRange, SceneError> SceneBuild::CollectContextMeshes(const mode
     } else {
       const bool from_scratch = (kinds & kRebuildKinds) != 0;
       auto rebuilt = detail::BuildContextMeshes(&model_, context, from_scratch ? nullptr : &previous->second,
-                                                from_scratch ? std::nullopt : changes_->GetChangedEntityIds());
+                                                from_scratch ? nullptr : changes_);
       if (!rebuilt) return std::unexpected(std::move(rebuilt.error()));
       built = std::move(*rebuilt);
     }
@@ -404,7 +404,7 @@ std::expected<RenderScene, SceneError> BuildRenderScene(const model::Model& mode
 
 std::expected<std::vector<std::shared_ptr<const MeshResource>>, SceneError> PrepareContextMeshes(
     const model::Entities& context) {
-  auto built = detail::BuildContextMeshes(nullptr, context, nullptr, std::nullopt);
+  auto built = detail::BuildContextMeshes(nullptr, context, nullptr, nullptr);
   if (!built) return std::unexpected(std::move(built.error()));
   std::vector<std::shared_ptr<const MeshResource>> meshes;
   meshes.reserve(built->size());

@@ -14,6 +14,7 @@
 #include "model/EdgeUse.h"
 #include "model/Face.h"
 #include "model/Loop.h"
+#include "model/ModelChangeSet.h"
 #include "model/Vertex.h"
 
 namespace drawing::detail {
@@ -121,8 +122,7 @@ bool EveryKeptChunkTouched(const std::map<uint64_t, ChunkContents>& chunks,
 
 std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
     const model::Model* model, const model::Entities& context, std::vector<model::Face> faces,
-    std::vector<model::Edge> edges, const std::vector<ChunkMesh>* previous,
-    std::optional<std::span<const model::EntityId>> changed_ids) {
+    std::vector<model::Edge> edges, const std::vector<ChunkMesh>* previous, const model::ModelChangeSet* changes) {
   // Spans into the context's own lists: a large context holds millions of handles, each with a counted model
   // reference, and most chunks are only looked at.
   std::map<uint64_t, ChunkContents> chunks;
@@ -131,6 +131,8 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
 
   std::map<uint64_t, std::shared_ptr<const MeshResource>> previous_meshes;
   std::set<uint64_t> dirty;
+  const std::optional<std::span<const model::EntityId>> changed_ids =
+      changes != nullptr ? changes->GetChangedEntityIds() : std::nullopt;
   const bool incremental = model != nullptr && previous != nullptr && changed_ids.has_value() &&
                            std::ranges::all_of(*previous, [](const ChunkMesh& m) { return m.chunk.has_value(); });
   if (incremental) {
@@ -140,7 +142,8 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
     if (EveryKeptChunkTouched(chunks, previous_meshes, *changed_ids)) {
       for (const auto& [chunk, contents] : chunks) dirty.insert(chunk);
     } else {
-      const std::set<uint64_t> changed = ChangedChunks(*model, context, *changed_ids, all_chunks);
+      const std::set<uint64_t> changed =
+          ChangedChunks(*model, context, *changed_ids, changes->GetCreatedEntityIds(), all_chunks);
       for (const auto& [chunk, contents] : chunks) {
         if (changed.contains(chunk) || !previous_meshes.contains(chunk)) dirty.insert(chunk);
       }
@@ -192,14 +195,15 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
 
 }  // namespace
 
-std::expected<std::vector<ChunkMesh>, SceneError> BuildContextMeshes(
-    const model::Model* model, const model::Entities& context, const std::vector<ChunkMesh>* previous,
-    std::optional<std::span<const model::EntityId>> changed_ids) {
+std::expected<std::vector<ChunkMesh>, SceneError> BuildContextMeshes(const model::Model* model,
+                                                                     const model::Entities& context,
+                                                                     const std::vector<ChunkMesh>* previous,
+                                                                     const model::ModelChangeSet* changes) {
   std::vector<model::Face> faces = context.GetFaces();
   std::vector<model::Edge> edges = context.GetEdges();
   // A small context is rebuilt whole however few of its faces changed.
   if (faces.size() <= kSingleMeshFaceLimit) return BuildSingleMesh(faces, edges);
-  return BuildChunkedMeshes(model, context, std::move(faces), std::move(edges), previous, changed_ids);
+  return BuildChunkedMeshes(model, context, std::move(faces), std::move(edges), previous, changes);
 }
 
 }  // namespace drawing::detail

@@ -30,4 +30,13 @@ class Id {
 
 using EntityId = Id<EntityIdTag>;
 
+// The entity ids from `begin` up to, not including, `end`.
+struct EntityIdRange {
+  uint64_t begin = 0;
+  uint64_t end = 0;
+
+  constexpr bool Contains(EntityId id) const { return id.GetValue() >= begin && id.GetValue() < end; }
+  constexpr bool Empty() const { return begin == end; }
+};
+
 }  // namespace model

@@ -50,6 +50,9 @@ class ModelChangeSet {
   std::span<const uint64_t> GetChangedContextIndices() const { return contexts_; }
   // The touched ids, ascending; absent when a merge met a change set without a list.
   std::optional<std::span<const EntityId>> GetChangedEntityIds() const;
+  // Ids of entities this change created, all among the changed ids: every entity whose record refers to one of them
+  // was written by the change too, so none that the change left alone meets them. Empty when unknown.
+  EntityIdRange GetCreatedEntityIds() const;
   // When every vertex of the context moved by one rigid motion (a rotation and a translation) and nothing else of
   // its edges and faces changed, that motion: readers may carry what they built from the context before the change
   // through it instead of reading the context again. Absent for any other change.

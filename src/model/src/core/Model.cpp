@@ -88,9 +88,13 @@ std::expected<ModelChangeSet, ModelError> Model::Replay(bool forward) {
   detail::ReplayJournal(*state_, entry.changes, forward, true, true);
   history.Reaccount(entry);
   const uint64_t revision_before = state_->revision++;
-  ModelChangeSet changes(state_, revision_before, state_->revision, false, entry.categories, entry.changed_contexts,
-                         entry.context_categories,
-                         std::make_shared<const detail::ChangedEntityIds>(entry.changes.TouchedIds()));
+  ModelChangeSet changes(
+      state_, revision_before, state_->revision, false, entry.categories, entry.changed_contexts,
+      entry.context_categories,
+      std::make_shared<const detail::ChangedEntityIds>(
+          entry.changes.TouchedIds(),
+          // An undo deletes what the entry created: it creates nothing itself.
+          forward ? EntityIdRange{entry.changes.created_begin, entry.changes.created_end} : EntityIdRange{}));
   AccumulateChanges(*state_, changes);
   return changes;
 }

@@ -65,6 +65,10 @@ std::optional<std::span<const EntityId>> ModelChangeSet::GetChangedEntityIds() c
   return entity_ids_->View();
 }
 
+EntityIdRange ModelChangeSet::GetCreatedEntityIds() const {
+  return entity_ids_ == nullptr ? EntityIdRange{} : entity_ids_->Created();
+}
+
 bool ModelChangeSet::IsForModel(const Model& model) const {
   return !model_.expired() && detail::SameOwner(model.GetState(), model_);
 }
@@ -96,8 +100,13 @@ void ModelChangeSet::Merge(const ModelChangeSet& later) {
   contexts_ = std::move(contexts);
 
   if (entity_ids_ != nullptr && later.entity_ids_ != nullptr) {
+    // Either side's created ids keep their meaning over both; one range holds both only when they adjoin.
+    const EntityIdRange& first = entity_ids_->Created();
+    const EntityIdRange& second = later.entity_ids_->Created();
+    EntityIdRange created = second.Empty() ? first : second;
+    if (!first.Empty() && !second.Empty() && first.end == second.begin) created = {first.begin, second.end};
     entity_ids_ = std::make_shared<const detail::ChangedEntityIds>(
-        detail::IdRuns::Union(entity_ids_->Runs(), later.entity_ids_->Runs()));
+        detail::IdRuns::Union(entity_ids_->Runs(), later.entity_ids_->Runs()), created);
   } else {
     entity_ids_.reset();
   }

@@ -162,7 +162,8 @@ std::expected<ModelChangeSet, ModelError> ModelOperation::CommitWith(std::option
 
   history.DiscardRedo();
   detail::CaptureAfterImages(*state, journal);
-  auto touched = std::make_shared<const detail::ChangedEntityIds>(journal.TouchedIds());
+  auto touched = std::make_shared<const detail::ChangedEntityIds>(
+      journal.TouchedIds(), EntityIdRange{journal.created_begin, journal.created_end});
   const uint64_t revision_before = state->revision;
   const uint64_t position = revision_before + 1;
   if (amend_revision) {

@@ -47,7 +47,8 @@ void SortDistinct(std::vector<EntityId>& ids) {
 
 }  // namespace
 
-ChangeReach ReachedByChange(const Model& model, const Entities& context, std::span<const EntityId> changed_ids) {
+ChangeReach ReachedByChange(const Model& model, const Entities& context, std::span<const EntityId> changed_ids,
+                            EntityIdRange created) {
   using namespace detail;
   ModelState& state = *model.GetState();
   const uint64_t context_id = context.GetContext();
@@ -96,15 +97,20 @@ ChangeReach ReachedByChange(const Model& model, const Entities& context, std::sp
   SortDistinct(changed_faces);
   std::ranges::for_each(changed_faces, add_face);
   SortDistinct(vertices);
-  // Edges first, each once, so that an edge shared by two reached vertices looks up its faces once.
-  std::erase_if(vertices, [&](EntityId vertex) { return state.entities.FindLive(vertex) == nullptr; });
-  std::vector<EntityId> edges;
-  state.AppendEdgesAtVertices(context_id, vertices, edges);
-  SortDistinct(edges);
-  std::vector<EntityId> uses;
-  state.AppendEdgeUsesAtEdges(context_id, edges, uses);
-  for (const EntityId use : uses) reached.faces.push_back(state.entities[use].payload.Get<EdgeUseRecord>().face);
-  reached.edges.insert(reached.edges.end(), edges.begin(), edges.end());
+  // Edges first, each once, so that an edge shared by two reached vertices looks up its faces once. A large copy
+  // leaves no vertex to walk from, and then the indices the walk reads need no update.
+  std::erase_if(vertices, [&](EntityId vertex) {
+    return created.Contains(vertex) || state.entities.FindLive(vertex) == nullptr;
+  });
+  if (!vertices.empty()) {
+    std::vector<EntityId> edges;
+    state.AppendEdgesAtVertices(context_id, vertices, edges);
+    SortDistinct(edges);
+    std::vector<EntityId> uses;
+    state.AppendEdgeUsesAtEdges(context_id, edges, uses);
+    for (const EntityId use : uses) reached.faces.push_back(state.entities[use].payload.Get<EdgeUseRecord>().face);
+    reached.edges.insert(reached.edges.end(), edges.begin(), edges.end());
+  }
   SortDistinct(reached.edges);
   SortDistinct(reached.faces);
   return reached;

@@ -1,9 +1,9 @@
 // Geometry integration: gathering the input, the pieces of it that stay as they are, and the result.
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <ranges>
 #include <span>
-#include <unordered_set>
 #include <utility>
 
 #include "core/detail/FaceLoops.h"
@@ -40,26 +40,26 @@ IntegrationContext::IntegrationContext(const std::shared_ptr<ModelState>& model_
 void IntegrationContext::GatherInputs(std::span<const DrawingElement> elements) {
   edge_copies.reserve(elements.size());
   face_copies.reserve(elements.size());
-  std::vector<EntityId> ends;
-  ends.reserve(2 * elements.size());
+  input_vertices.reserve(2 * elements.size());
   for (const DrawingElement& element : elements) {
     const EntityId id = element.GetId();
     const EntityRecord& record = writer.Read(id);
     if (record.type == EntityType::kFace) {
       face_copies.push_back({id, record.payload.Get<FaceRecord>(), {}, false});
-      input_faces.insert(input_faces.end(), id);  // copies come in ascending order
+      input_faces.push_back(id);
     } else if (record.type == EntityType::kEdge) {
       const EdgeRecord& edge = record.payload.Get<EdgeRecord>();
       edge_copies.push_back({id, edge, GatheredPosition(writer, edge.start), GatheredPosition(writer, edge.end)});
-      ends.push_back(edge.start);
-      ends.push_back(edge.end);
+      input_vertices.push_back(edge.start);
+      input_vertices.push_back(edge.end);
       if (edge.curve && !curve_copies.contains(*edge.curve))
         curve_copies.emplace(*edge.curve, writer.Read(*edge.curve));
     }
   }
-  // Sorted first, the set is built in one pass instead of a search per end.
-  std::ranges::sort(ends);
-  input_vertices.insert(ends.begin(), std::ranges::unique(ends).begin());
+  for (std::vector<EntityId>* ids : {&input_faces, &input_vertices}) {
+    if (!std::ranges::is_sorted(*ids)) std::ranges::sort(*ids);
+    ids->erase(std::ranges::unique(*ids).begin(), ids->end());
+  }
 }
 
 void IntegrationContext::ReadPolygons(InputFaceCopy& copy) const {
@@ -69,119 +69,112 @@ void IntegrationContext::ReadPolygons(InputFaceCopy& copy) const {
 }
 
 void IntegrationContext::FindUntouchedComponents() {
-  vertex_graph.reserve(input_vertices.size());
-  first_vertex.reserve(face_copies.size());
-  input_edge_ids.reserve(edge_copies.size());
-  boundary_edges.reserve(edge_copies.size());
-  for (const InputEdgeCopy& copy : edge_copies) {
-    vertex_graph[copy.record.start].push_back(copy.record.end);
-    vertex_graph[copy.record.end].push_back(copy.record.start);
-  }
-  std::vector<std::pair<size_t, EntityId>> faces_by_first;  // a face copy's index and its first vertex
-  for (size_t n = 0; n < face_copies.size(); ++n) {
-    const std::vector<std::vector<EntityId>> loops = FaceLoopVertices(*state, face_copies[n].face);
-    if (loops.empty() || loops[0].empty()) continue;
-    const EntityId first = loops[0][0];
-    first_vertex.try_emplace(face_copies[n].face, first);
-    faces_by_first.emplace_back(n, first);
-    for (const auto& loop : loops) {
-      for (const EntityId vertex : loop) {
-        vertex_graph[first].push_back(vertex);
-        vertex_graph[vertex].push_back(first);
-      }
-    }
-  }
-  for (const InputEdgeCopy& copy : edge_copies) input_edge_ids.insert(copy.edge);
+  // Each face's corners, its outer loop's first.
+  std::vector<EntityId> corners;
+  std::vector<size_t> corner_starts{0};
+  corners.reserve(4 * face_copies.size());
+  corner_starts.reserve(face_copies.size() + 1);
   for (const InputFaceCopy& copy : face_copies) {
-    for (const EntityId loop : copy.record.loops) {
-      for (const EntityId use : writer.Read(loop).payload.Get<LoopRecord>().edge_uses) {
-        boundary_edges.insert(writer.Read(use).payload.Get<EdgeUseRecord>().edge);
-      }
-    }
+    const bool has_outer =
+        !copy.record.loops.empty() && !writer.Read(copy.record.loops[0]).payload.Get<LoopRecord>().edge_uses.empty();
+    if (has_outer) AppendFaceCorners(*state, copy.face, corners);
+    corner_starts.push_back(corners.size());
   }
+  pieces.Number(input_vertices, corners);
+  for (const InputEdgeCopy& copy : edge_copies) {
+    pieces.Join(pieces.NumberOf(copy.record.start), pieces.NumberOf(copy.record.end));
+  }
+  first_vertices.assign(input_faces.size(), EntityId::None());
+  std::vector<std::pair<size_t, uint32_t>> faces_by_first;  // a face copy's index and its first vertex's number
+  for (size_t n = 0; n < face_copies.size(); ++n) {
+    if (corner_starts[n] == corner_starts[n + 1]) continue;
+    const EntityId first = corners[corner_starts[n]];
+    EntityId& noted = first_vertices[std::ranges::lower_bound(input_faces, face_copies[n].face) - input_faces.begin()];
+    if (noted.IsNone()) noted = first;
+    const uint32_t first_number = pieces.NumberOf(first);
+    faces_by_first.emplace_back(n, first_number);
+    for (size_t k = corner_starts[n]; k < corner_starts[n + 1]; ++k)
+      pieces.Join(first_number, pieces.NumberOf(corners[k]));
+  }
+  corners = {};
 
   // The connected pieces of the input with the boxes of their vertices. Those holding an input vertex are checked
   // for isolation; the others, reached only through faces, stay only when they hold an invalid face.
-  struct Piece {
-    size_t begin = 0;  // into `members`
-    size_t end = 0;
-    cgmath::BBox3<double> box;
-    bool checked = false;
-  };
-  std::vector<EntityId> members;
-  std::vector<Piece> pieces;
-  std::unordered_map<EntityId, size_t> piece_of;
-  piece_of.reserve(input_vertices.size());
-  const auto collect_piece = [&](EntityId seed, bool checked) {
-    if (!piece_of.try_emplace(seed, pieces.size()).second) return;
-    Piece piece{members.size(), members.size(), {}, checked};
-    members.push_back(seed);
-    for (size_t i = piece.begin; i < members.size(); ++i) {
-      piece.box.Grow(GatheredPosition(writer, members[i]));
-      for (const EntityId next : vertex_graph[members[i]]) {
-        if (piece_of.try_emplace(next, pieces.size()).second) members.push_back(next);
+  std::vector<uint32_t> seeds(input_vertices.size());
+  std::iota(seeds.begin(), seeds.end(), uint32_t{0});
+  for (const auto& [face, first] : faces_by_first) seeds.push_back(first);
+  pieces.Connect(seeds);
+  const size_t piece_count = pieces.PieceCount();
+  std::vector<cgmath::BBox3<double>> boxes(piece_count);
+  for (size_t n = 0; n < piece_count; ++n) {
+    for (const uint32_t vertex : pieces.Members(n)) boxes[n].Grow(GatheredPosition(writer, pieces.VertexOf(vertex)));
+  }
+  // Pieces are numbered in seed order: those of input vertices come first.
+  const auto checked = [&](size_t piece) { return pieces.Members(piece).front() < input_vertices.size(); };
+
+  input_edge_ids.reserve(edge_copies.size());
+  for (const InputEdgeCopy& copy : edge_copies) input_edge_ids.push_back(copy.edge);
+  if (!std::ranges::is_sorted(input_edge_ids)) std::ranges::sort(input_edge_ids);
+  bounding_edges.assign(input_edge_ids.size(), false);
+  for (const InputFaceCopy& copy : face_copies) {
+    for (const EntityId loop : copy.record.loops) {
+      for (const EntityId use : writer.Read(loop).payload.Get<LoopRecord>().edge_uses) {
+        const EntityId edge = writer.Read(use).payload.Get<EdgeUseRecord>().edge;
+        const auto at = std::ranges::lower_bound(input_edge_ids, edge);
+        if (at != input_edge_ids.end() && *at == edge) bounding_edges[at - input_edge_ids.begin()] = true;
       }
     }
-    piece.end = members.size();
-    pieces.push_back(piece);
-  };
-  for (const EntityId seed : input_vertices) collect_piece(seed, true);
-  for (const auto& [face, first] : faces_by_first) collect_piece(first, false);
+  }
 
   // A piece clear of the rest of the context whose box meets no other piece's can meet only its own items: it stays
   // as it is unless one of its edges bounds no input face, whatever its faces are like. Finding that from the
   // pieces' boxes spares a large copy placed clear of the model the item searches and the polygon checks.
-  std::unordered_set<EntityId> loose_edge_starts;
+  std::vector<bool> starts_loose_edge(pieces.VertexCount(), false);
   for (const InputEdgeCopy& copy : edge_copies) {
-    if (!boundary_edges.contains(copy.edge)) loose_edge_starts.insert(copy.record.start);
+    if (!BoundsInputFace(copy.edge)) starts_loose_edge[pieces.NumberOf(copy.record.start)] = true;
   }
-  const auto piece_members = [&](const Piece& piece) {
-    return std::span<const EntityId>(members.data() + piece.begin, members.data() + piece.end);
-  };
-  std::vector<bool> stays(pieces.size(), false);
-  std::vector<bool> clear(pieces.size(), false);
+  untouched_pieces.assign(piece_count, false);
+  std::vector<bool> clear(piece_count, false);
   if (others_bounds) {
-    std::vector<std::pair<EntityId, cgmath::BBox3<double>>> boxes;
-    boxes.reserve(pieces.size());
-    for (size_t n = 0; n < pieces.size(); ++n) boxes.emplace_back(EntityId(n), pieces[n].box);
+    std::vector<std::pair<EntityId, cgmath::BBox3<double>>> numbered_boxes;
+    numbered_boxes.reserve(piece_count);
+    for (size_t n = 0; n < piece_count; ++n) numbered_boxes.emplace_back(EntityId(n), boxes[n]);
     SpatialGrid piece_grid;
-    piece_grid.FitCellSize(boxes);
-    piece_grid.cells.Reserve(boxes.size());
-    piece_grid.Build(boxes);
-    for (size_t n = 0; n < pieces.size(); ++n) {
-      const cgmath::BBox3<double> reach = SearchReach(pieces[n].box);
+    piece_grid.FitCellSize(numbered_boxes);
+    piece_grid.cells.Reserve(numbered_boxes.size());
+    piece_grid.Build(numbered_boxes);
+    std::vector<EntityId> candidates;
+    for (size_t n = 0; n < piece_count; ++n) {
+      const cgmath::BBox3<double> reach = SearchReach(boxes[n]);
       clear[n] = !geometry::SearchBoxesOverlap(reach, *others_bounds);
-      if (!pieces[n].checked || !clear[n]) continue;
-      const auto meets = [&](size_t other) {
-        return other != n && geometry::SearchBoxesOverlap(pieces[other].box, reach);
-      };
-      const std::optional<std::vector<EntityId>> candidates = piece_grid.Query(reach);
-      const bool alone =
-          candidates ? std::ranges::none_of(*candidates, [&](EntityId other) { return meets(other.GetValue()); })
-                     : std::ranges::none_of(std::views::iota(size_t{0}, pieces.size()), meets);
-      stays[n] = alone && std::ranges::none_of(piece_members(pieces[n]),
-                                               [&](EntityId vertex) { return loose_edge_starts.contains(vertex); });
+      if (!checked(n) || !clear[n]) continue;
+      const auto meets = [&](size_t other) { return other != n && geometry::SearchBoxesOverlap(boxes[other], reach); };
+      const bool alone = piece_grid.Query(reach, candidates)
+                             ? std::ranges::none_of(candidates, [&](EntityId other) { return meets(other.GetValue()); })
+                             : std::ranges::none_of(std::views::iota(size_t{0}, piece_count), meets);
+      untouched_pieces[n] =
+          alone && std::ranges::none_of(pieces.Members(n), [&](uint32_t vertex) { return starts_loose_edge[vertex]; });
     }
   }
 
   // Everything joined to a face with an invalid polygon stays as it is.
   for (const auto& [face, first] : faces_by_first) {
-    const size_t piece = piece_of.at(first);
-    if (stays[piece]) continue;
+    const uint32_t piece = pieces.PieceOf(first);
+    if (untouched_pieces[piece]) continue;
     ReadPolygons(face_copies[face]);
-    if (!extrusion::ValidatePolygon(face_copies[face].polygons)) stays[piece] = true;
+    if (!extrusion::ValidatePolygon(face_copies[face].polygons)) untouched_pieces[piece] = true;
   }
 
   std::optional<InputItemSearch> input_search;  // built for the first clear piece that meets another
-  for (size_t n = 0; n < pieces.size(); ++n) {
-    if (!stays[n] && pieces[n].checked)
-      stays[n] = IsIsolated(piece_members(pieces[n]), pieces[n].box, clear[n], input_search);
-    if (stays[n]) untouched_vertices.insert(members.begin() + pieces[n].begin, members.begin() + pieces[n].end);
+  for (size_t n = 0; n < piece_count; ++n) {
+    if (!untouched_pieces[n] && checked(n)) {
+      untouched_pieces[n] = IsIsolated(static_cast<uint32_t>(n), boxes[n], clear[n], input_search);
+    }
   }
 }
 
-bool IntegrationContext::IsIsolated(std::span<const EntityId> piece, const cgmath::BBox3<double>& vertex_box,
-                                    bool clear, std::optional<InputItemSearch>& input_search) {
+bool IntegrationContext::IsIsolated(uint32_t piece, const cgmath::BBox3<double>& vertex_box, bool clear,
+                                    std::optional<InputItemSearch>& input_search) {
   const cgmath::BBox3<double> box = geometry::GrowSearchBox(vertex_box, kComponentSearchGrowth);
   const auto near_items = [&](bool faces) {
     if (!clear) return faces ? state->GetFaceIndex(context).FindFacesInBox(box, {}) : state->EdgesInBox(context, box);
@@ -192,33 +185,58 @@ bool IntegrationContext::IsIsolated(std::span<const EntityId> piece, const cgmat
     return faces ? input_search->FacesInBox(box) : input_search->EdgesInBox(box);
   };
   // Nothing near it but its own face-bounding edges and its own faces.
-  const std::unordered_set<EntityId> component(piece.begin(), piece.end());
   const bool edges_alone = std::ranges::all_of(near_items(false), [&](EntityId edge) {
-    return input_edge_ids.contains(edge) && boundary_edges.contains(edge) &&
-           component.contains(writer.Read(edge).payload.Get<EdgeRecord>().start);
+    return BoundsInputFace(edge) && pieces.PieceOfVertex(writer.Read(edge).payload.Get<EdgeRecord>().start) == piece;
   });
   return edges_alone && std::ranges::all_of(near_items(true), [&](EntityId face) {
-           const auto first = first_vertex.find(face);
-           return input_faces.contains(face) && first != first_vertex.end() && component.contains(first->second);
+           const auto at = std::ranges::lower_bound(input_faces, face);
+           if (at == input_faces.end() || *at != face) return false;
+           const EntityId first = first_vertices[at - input_faces.begin()];
+           return !first.IsNone() && pieces.PieceOfVertex(first) == piece;
          });
 }
 
+bool IntegrationContext::BoundsInputFace(EntityId edge) const {
+  const auto at = std::ranges::lower_bound(input_edge_ids, edge);
+  return at != input_edge_ids.end() && *at == edge && bounding_edges[at - input_edge_ids.begin()];
+}
+
+bool IntegrationContext::IsUntouched(EntityId vertex) const {
+  const uint32_t piece = pieces.PieceOfVertex(vertex);
+  return piece != InputPieces::kNone && untouched_pieces[piece];
+}
+
 void IntegrationContext::DropUntouchedGeometry() {
+  std::vector<EntityId> skipped_edges;  // ascending, as the input edges are read in order
   std::erase_if(edge_copies, [&](const InputEdgeCopy& copy) {
-    if (!untouched_vertices.contains(copy.record.start)) return false;
-    skipped_edges.insert(copy.edge);
+    if (!IsUntouched(copy.record.start)) return false;
+    if (!curve_copies.empty()) skipped_edges.push_back(copy.edge);
     return true;
   });
   std::erase_if(face_copies, [&](const InputFaceCopy& copy) {
-    const auto first = first_vertex.find(copy.face);
-    return first != first_vertex.end() && untouched_vertices.contains(first->second);
+    const auto at = std::ranges::lower_bound(input_faces, copy.face);
+    const EntityId first = first_vertices[at - input_faces.begin()];
+    return !first.IsNone() && IsUntouched(first);
   });
   for (InputFaceCopy& copy : face_copies) ReadPolygons(copy);
-  for (const EntityId vertex : untouched_vertices) input_vertices.erase(vertex);
+  std::ranges::sort(skipped_edges);
   std::erase_if(curve_copies, [&](const auto& entry) {
     return std::ranges::any_of(CurveEdgeList(entry.second),
-                               [&](EntityId edge) { return skipped_edges.contains(edge); });
+                               [&](EntityId edge) { return std::ranges::binary_search(skipped_edges, edge); });
   });
+  // The pieces read the input vertices in place: they go before the list changes.
+  std::vector<bool> untouched(input_vertices.size());
+  for (size_t n = 0; n < input_vertices.size(); ++n) untouched[n] = untouched_pieces[pieces.PieceOf(n)];
+  pieces = {};
+  untouched_pieces = {};
+  first_vertices = {};
+  input_edge_ids = {};
+  bounding_edges = {};
+  size_t kept = 0;
+  for (size_t n = 0; n < input_vertices.size(); ++n) {
+    if (!untouched[n]) input_vertices[kept++] = input_vertices[n];
+  }
+  input_vertices.resize(kept);
 }
 
 std::expected<void, ModelError> IntegrationContext::CheckWholeComponents() const {

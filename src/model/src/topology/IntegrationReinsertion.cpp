@@ -57,7 +57,7 @@ void IntegrationContext::CollectNearbyFaces() {
   const FaceIndex& index = state->GetFaceIndex(context);
   for (const cgmath::BBox3<double>& box : boxes) {
     for (const EntityId face : index.FindFacesInBox(box, {})) {
-      if (input_faces.contains(face) || nearby_faces.contains(face)) continue;
+      if (IsInputFace(face) || nearby_faces.contains(face)) continue;
       const PolygonSet& polygons = index.PolygonsOf(face);
       if (extrusion::ValidatePolygon(polygons)) nearby_faces.emplace(face, polygons);
     }

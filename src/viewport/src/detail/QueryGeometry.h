@@ -76,12 +76,13 @@ struct QueryGeometry {
 [[nodiscard]] std::shared_ptr<const QueryGeometry> BuildQueryGeometry(const model::Entities& context,
                                                                       const QueryGeometry* earlier = nullptr);
 
-// The geometry of `previous`'s context after the change that touched `changed_ids` (ascending): the items those
-// entities and the edges and faces at their vertices form now, changed in a copy that shares the rest with
-// `previous`. Built afresh when the change is too large or the patches of the trees have grown too long.
+// The geometry of `previous`'s context after the change that touched `changed_ids` (ascending) and created
+// `created`: the items those entities and the edges and faces at their vertices form now, changed in a copy that
+// shares the rest with `previous`. Built afresh when the change is too large or the patches of the trees have grown
+// too long.
 [[nodiscard]] std::shared_ptr<const QueryGeometry> UpdateQueryGeometry(
     const std::shared_ptr<const QueryGeometry>& previous, const model::Model& model,
-    std::span<const model::EntityId> changed_ids);
+    std::span<const model::EntityId> changed_ids, model::EntityIdRange created);
 
 // The geometry of `previous`'s context after every vertex of it moved by the rigid `motion`: its items carried
 // point by point, which gives the points a fresh read would, and its trees carried or refitted.

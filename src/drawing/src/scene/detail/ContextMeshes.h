@@ -17,6 +17,10 @@
 #include "model/Id.h"
 
 namespace model {
+class ModelChangeSet;
+}
+
+namespace model {
 class Model;
 }
 
@@ -31,10 +35,11 @@ struct ChunkMesh {
 };
 
 // A context's first mesh-building error ends the build. Previous meshes are reused chunk by chunk only when the
-// model, the previous meshes and the changed ids are all given and every previous mesh has a chunk.
+// model, the previous meshes and a change set that lists its changed ids are all given and every previous mesh has
+// a chunk.
 [[nodiscard]] std::expected<std::vector<ChunkMesh>, SceneError> BuildContextMeshes(
     const model::Model* model, const model::Entities& context, const std::vector<ChunkMesh>* previous,
-    std::optional<std::span<const model::EntityId>> changed_ids);
+    const model::ModelChangeSet* changes);
 
 // Whether the meshes built for `context` before a rigid motion of all its vertices may be carried through it: they
 // then match a fresh build up to the rounding of their single-precision corners.
@@ -44,9 +49,10 @@ struct ChunkMesh {
                                                        const cgmath::Affine3<double>& motion);
 
 // The chunks of the changed ids, and of the edges and faces met at the vertices of the changed entities that lie
-// directly in `context`. Once the changed ids' own chunks include `all_chunks`, those are the answer.
+// directly in `context` and were not `created` by the change. Once the changed ids' own chunks include `all_chunks`,
+// those are the answer.
 [[nodiscard]] std::set<uint64_t> ChangedChunks(const model::Model& model, const model::Entities& context,
                                                std::span<const model::EntityId> changed_ids,
-                                               const std::set<uint64_t>& all_chunks);
+                                               model::EntityIdRange created, const std::set<uint64_t>& all_chunks);
 
 }  // namespace drawing::detail

@@ -13,9 +13,10 @@ namespace model::detail {
 
 class ChangedEntityIds {
  public:
-  explicit ChangedEntityIds(IdRuns runs) : runs_(std::move(runs)) {}
+  explicit ChangedEntityIds(IdRuns runs, EntityIdRange created = {}) : runs_(std::move(runs)), created_(created) {}
 
   const IdRuns& Runs() const { return runs_; }
+  const EntityIdRange& Created() const { return created_; }
   // Every id, ascending; safe from several threads.
   std::span<const EntityId> View() const {
     std::call_once(spelt_once_, [this] { spelt_ = runs_.ToVector(); });
@@ -24,6 +25,7 @@ class ChangedEntityIds {
 
  private:
   IdRuns runs_;
+  EntityIdRange created_;
   mutable std::once_flag spelt_once_;
   mutable std::vector<EntityId> spelt_;
 };

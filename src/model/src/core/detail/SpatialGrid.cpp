@@ -2,6 +2,7 @@
 #include "core/detail/SpatialGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -361,36 +362,46 @@ void SpatialGrid::RemoveAll(std::span<const EntityId> ids) {
   ApplyPlacements(cells, placements, [&](const Placement& p) { cells.Remove(p.cell, p.hash, p.id); });
 }
 
-std::optional<std::vector<EntityId>> SpatialGrid::Query(const cgmath::BBox3<double>& box) const {
-  if (HasNan(box)) return std::nullopt;
+bool SpatialGrid::Query(const cgmath::BBox3<double>& box, std::vector<EntityId>& found) const {
+  found.clear();
+  if (HasNan(box)) return false;
   CellRange block = BlockOf(box);
   // An inverted box still overlaps edges that span it, so visit its cells in order.
   if (block.i1 < block.i0) std::swap(block.i0, block.i1);
   if (block.j1 < block.j0) std::swap(block.j0, block.j1);
   if (block.k1 < block.k0) std::swap(block.k0, block.k1);
   const double visits = Span(block.k0, block.k1) * Span(block.j0, block.j1) * Span(block.i0, block.i1);
-  if (visits > static_cast<double>(item_cells.Size()) + kMaxBlockCells) return std::nullopt;
+  if (visits > static_cast<double>(item_cells.Size()) + kMaxBlockCells) return false;
 
-  std::vector<EntityId> found = overflow;
-  // Each row of cells along k is looked up in two passes: the first hashes every cell and asks the memory for its
-  // slot, so that the cache misses of a row overlap instead of following one another.
-  std::vector<uint64_t> hashes;
-  ForEachInRange(block.i0, block.i1, [&](int64_t i) {
-    ForEachInRange(block.j0, block.j1, [&](int64_t j) {
-      hashes.clear();
-      ForEachInRange(block.k0, block.k1, [&](int64_t k) {
-        hashes.push_back(GridCellHash{}(GridCell{i, j, k}));
-        cells.Prefetch(hashes.back());
-      });
-      const uint64_t* hash = hashes.data();
-      ForEachInRange(block.k0, block.k1, [&](int64_t k) {
-        const std::span<const EntityId> ids = cells.Find(GridCell{i, j, k}, *hash++);
-        found.insert(found.end(), ids.begin(), ids.end());
-      });
-    });
+  found.assign(overflow.begin(), overflow.end());
+  // Cells are looked up in batches: the first pass hashes each cell of a batch and asks the memory for its slot, so
+  // that the cache misses of a batch overlap instead of following one another.
+  constexpr size_t kBatch = 16;
+  std::array<GridCell, kBatch> batch;
+  std::array<uint64_t, kBatch> hashes;
+  size_t pending = 0;
+  const auto look_up_batch = [&] {
+    for (size_t n = 0; n < pending; ++n) {
+      const std::span<const EntityId> ids = cells.Find(batch[n], hashes[n]);
+      found.insert(found.end(), ids.begin(), ids.end());
+    }
+    pending = 0;
+  };
+  ForEachCell(block, [&](const GridCell& cell) {
+    batch[pending] = cell;
+    hashes[pending] = GridCellHash{}(cell);
+    cells.Prefetch(hashes[pending]);
+    if (++pending == kBatch) look_up_batch();
   });
+  look_up_batch();
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
+  return true;
+}
+
+std::optional<std::vector<EntityId>> SpatialGrid::Query(const cgmath::BBox3<double>& box) const {
+  std::vector<EntityId> found;
+  if (!Query(box, found)) return std::nullopt;
   return found;
 }
 

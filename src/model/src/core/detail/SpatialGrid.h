@@ -49,6 +49,9 @@ struct SpatialGrid {
   void RemoveAll(std::span<const EntityId> ids);
   // The ascending candidates for `box`, or nothing when visiting its cells would cost more than a scan.
   std::optional<std::vector<EntityId>> Query(const cgmath::BBox3<double>& box) const;
+  // The same into `found`, whose room a caller querying many boxes keeps; false, with `found` empty, instead of
+  // nothing.
+  bool Query(const cgmath::BBox3<double>& box, std::vector<EntityId>& found) const;
 };
 
 }  // namespace model::detail

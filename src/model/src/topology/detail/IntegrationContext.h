@@ -2,6 +2,7 @@
 // the input left as they are, and what taking the rest out and putting it back produced.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -9,8 +10,6 @@
 #include <optional>
 #include <set>
 #include <span>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/detail/EntityRecord.h"
@@ -20,6 +19,7 @@
 #include "model/IdHash.h"
 #include "model/ModelError.h"
 #include "topology/detail/InputItemSearch.h"
+#include "topology/detail/InputPieces.h"
 
 namespace model::detail {
 
@@ -73,11 +73,14 @@ struct IntegrationContext {
 
   // Reads the loops of a face copy, once.
   void ReadPolygons(InputFaceCopy& copy) const;
-  // Whether a piece of the input (its vertices and their box) meets nothing but its own face-bounding edges and its
-  // own faces. A piece `clear` of the rest of the context searches only the input, through `input_search`, which
-  // is built on first use.
-  [[nodiscard]] bool IsIsolated(std::span<const EntityId> piece, const cgmath::BBox3<double>& vertex_box, bool clear,
+  // Whether a piece of the input (its number in `pieces` and the box of its vertices) meets nothing but its own
+  // face-bounding edges and its own faces. A piece `clear` of the rest of the context searches only the input,
+  // through `input_search`, which is built on first use.
+  [[nodiscard]] bool IsIsolated(uint32_t piece, const cgmath::BBox3<double>& vertex_box, bool clear,
                                 std::optional<InputItemSearch>& input_search);
+  [[nodiscard]] bool IsInputFace(EntityId face) const { return std::ranges::binary_search(input_faces, face); }
+  [[nodiscard]] bool IsUntouched(EntityId vertex) const;
+  [[nodiscard]] bool BoundsInputFace(EntityId edge) const;
 
   // Re-insertion of edges and curves.
 
@@ -110,17 +113,17 @@ struct IntegrationContext {
 
   std::vector<InputFaceCopy> face_copies;  // in input order
   std::vector<InputEdgeCopy> edge_copies;  // in input order
-  std::set<EntityId> input_faces;          // every input face, untouched ones included
-  std::set<EntityId> input_vertices;       // the end vertices of the input edges
+  std::vector<EntityId> input_faces;       // every input face, untouched ones included; ascending
+  std::vector<EntityId> input_vertices;    // the end vertices of the input edges; ascending
   std::map<EntityId, EntityRecord> curve_copies;
-  // Edges join their ends; a face joins its first vertex with each of its loop vertices.
-  // The sets and maps below are only searched, never walked in order: hashed, as a copy of many faces fills them.
-  std::unordered_map<EntityId, std::vector<EntityId>> vertex_graph;
-  std::unordered_map<EntityId, EntityId> first_vertex;  // per input face, the first vertex of its outer loop
-  std::unordered_set<EntityId> untouched_vertices;
-  std::unordered_set<EntityId> input_edge_ids;
-  std::unordered_set<EntityId> boundary_edges;  // the edges of the input faces' loops
-  std::unordered_set<EntityId> skipped_edges;
+  // Until the untouched geometry is dropped: the input's pieces, whether each stays untouched, per input face (as
+  // `input_faces`) the first vertex of its outer loop, none for a face without one, and per input edge (ascending)
+  // whether it bounds an input face.
+  InputPieces pieces;
+  std::vector<bool> untouched_pieces;
+  std::vector<EntityId> first_vertices;
+  std::vector<EntityId> input_edge_ids;
+  std::vector<bool> bounding_edges;
   std::map<EntityId, PolygonSet> nearby_faces;
   uint64_t id_boundary = 0;  // every record the re-insertion makes has an id from here on
   // An input edge to the edges now covering it, from its start to its end; an input face to the faces that took
