@@ -6,6 +6,7 @@
 #include "core/detail/Check.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/PluginData.h"
+#include "core/detail/SortDistinct.h"
 
 namespace model::detail {
 namespace {
@@ -137,7 +138,7 @@ IdRuns Journal::TouchedIds() const {
   for (const auto& [key, change] : memberships) {
     if (!IsCreated(key.id)) outside.emplace_back(key.id);
   }
-  std::ranges::sort(outside);
+  SortDistinct(outside);
 
   IdRuns ids;
   const auto split = std::ranges::lower_bound(outside, EntityId(created_begin));

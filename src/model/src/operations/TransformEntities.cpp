@@ -12,6 +12,7 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
+#include "core/detail/SortDistinct.h"
 #include "core/detail/TextureMapping.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "model/ModelOperation.h"
@@ -86,9 +87,7 @@ std::expected<Selection, ModelError> SortElements(const ModelState& state, const
         return std::unexpected(TransformArgumentError("unsupported entity transformation"));
     }
   }
-  std::ranges::sort(selection.vertices);
-  const auto repeats = std::ranges::unique(selection.vertices);
-  selection.vertices.erase(repeats.begin(), repeats.end());
+  SortDistinct(selection.vertices);
   return selection;
 }
 
