@@ -196,17 +196,16 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyEntities(
 
   const std::optional<cgmath::BBox3<double>> others_bounds = GeometrySpan(*state, context_);
   std::vector<DrawingElement> copies;
+  copies.reserve(sources.size() * transformations.size());
   for (const cgmath::Affine3<double>& transformation : transformations) {
     const CopyMap map = WriteOneCopy(writer, context_, set, members);
-    std::vector<Entity> listed;
-    listed.reserve(sources.size());
-    for (const auto& [source, type] : sources) listed.emplace_back(state_, *map.Find(source), type);
-    if (auto moved = detail::TransformOrCopyEntities(*this, operation, listed, transformation,
-                                                     detail::TransformedElements::kWholeCopy);
+    const size_t copy_begin = copies.size();
+    for (const auto& [source, type] : sources) copies.emplace_back(state_, *map.Find(source), type);
+    if (auto moved = detail::TransformOrCopyEntities(*this, operation, std::span(copies).subspan(copy_begin),
+                                                     transformation, detail::TransformedElements::kWholeCopy);
         !moved) {
       return std::unexpected(std::move(moved.error()));
     }
-    for (const Entity& entity : listed) copies.emplace_back(state_, entity.GetId(), entity.GetType());
   }
 
   auto integrated = detail::IntegrateGeometry(state, context_, copies, detail::IntegrationMode::kCopy, others_bounds);

@@ -183,9 +183,8 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
   if (auto cycle = detail::ValidateDefinitionCycles(state, paster.TouchedContexts())) {
     return std::unexpected(std::move(*cycle));
   }
-  const std::vector<Entity> placed(paster.Result().begin(), paster.Result().end());
-  if (auto moved =
-          detail::TransformOrCopyEntities(*this, operation, placed, transformation, detail::TransformedElements::kCopy);
+  if (auto moved = detail::TransformOrCopyEntities(*this, operation, paster.Result(), transformation,
+                                                   detail::TransformedElements::kCopy);
       !moved) {
     return std::unexpected(std::move(moved.error()));
   }

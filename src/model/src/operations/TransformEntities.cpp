@@ -42,15 +42,19 @@ Vector3 UnitVector(const Vector3& v) {
 // a tree node per corner would cost more than moving the corner.
 struct Selection {
   std::vector<EntityId> vertices;
+  // A whole fresh copy's listed edges and faces, ascending: all that moving its vertices reaches.
+  VertexMoveScope copy_scope;
   std::set<EntityId> containers;
   std::set<EntityId> guides;
   std::set<EntityId> annotations;
 };
 
-// A whole copy lists every edge of its faces, so their ends already give the faces' corners.
+// A whole copy lists every edge of its faces, so their ends already give the faces' corners. Elements are read
+// where the caller keeps them, whichever handle type that is: a large move lists hundreds of thousands.
+template <typename Element>
 std::expected<Selection, ModelError> SortElements(const ModelState& state, const Entities& context,
-                                                  std::span<const Entity> elements, TransformedElements kind) {
-  const bool faces_add_corners = kind != TransformedElements::kWholeCopy;
+                                                  std::span<const Element> elements, TransformedElements kind) {
+  const bool whole_copy = kind == TransformedElements::kWholeCopy;
   Selection selection;
   for (const Entity& element : elements) {
     if (!context.Contains(element)) {
@@ -66,10 +70,15 @@ std::expected<Selection, ModelError> SortElements(const ModelState& state, const
         const EdgeRecord& edge = record.payload.Get<EdgeRecord>();
         selection.vertices.push_back(edge.start);
         selection.vertices.push_back(edge.end);
+        if (whole_copy) selection.copy_scope.edges.push_back(id);
         break;
       }
       case EntityType::kFace:
-        if (faces_add_corners) AppendFaceCorners(state, id, selection.vertices);
+        if (whole_copy) {
+          selection.copy_scope.faces.push_back(id);
+        } else {
+          AppendFaceCorners(state, id, selection.vertices);
+        }
         break;
       case EntityType::kGroup:
       case EntityType::kComponentInstance:
@@ -87,7 +96,9 @@ std::expected<Selection, ModelError> SortElements(const ModelState& state, const
         return std::unexpected(TransformArgumentError("unsupported entity transformation"));
     }
   }
-  SortDistinct(selection.vertices);
+  for (std::vector<EntityId>* ids : {&selection.vertices, &selection.copy_scope.edges, &selection.copy_scope.faces}) {
+    SortDistinct(*ids);
+  }
   return selection;
 }
 
@@ -175,22 +186,6 @@ std::set<EntityId> ContextArcs(const ModelState& state, const ContextContents& c
     if (state.entities[curve].type == EntityType::kArcCurve) arcs.insert(arcs.end(), curve);
   }
   return arcs;
-}
-
-// The scope of moving a whole fresh copy: no record outside it refers to its vertices, edges or faces, so the edges
-// and faces it lists are all that the move reaches.
-VertexMoveScope CopyScope(const ModelState& state, std::span<const Entity> elements) {
-  VertexMoveScope scope;
-  for (const Entity& element : elements) {
-    const EntityType type = state.entities[element.GetId()].type;
-    if (type == EntityType::kEdge) scope.edges.push_back(element.GetId());
-    if (type == EntityType::kFace) scope.faces.push_back(element.GetId());
-  }
-  for (std::vector<EntityId>* ids : {&scope.edges, &scope.faces}) {
-    std::ranges::sort(*ids);
-    ids->erase(std::ranges::unique(*ids).begin(), ids->end());
-  }
-  return scope;
 }
 
 // Whether the move carries every vertex of a context that the operation has not changed yet by a rotation and a
@@ -321,47 +316,35 @@ bool IsRotation(const cgmath::Affine3<double>& transformation) {
   return transformation.Determinant() > 0.0;
 }
 
-std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context, const ModelOperation& operation,
-                                                        std::span<const Entity> elements,
-                                                        const cgmath::Affine3<double>& transformation,
-                                                        TransformedElements kind) {
-  using namespace transform_core;
-  auto locked = LockActiveState(context.GetState(), operation,
-                                "transformation requires the active operation for this model", true);
-  if (!locked) return std::unexpected(std::move(locked.error()));
-  ModelState& state = **locked;
-  if (elements.empty() || !IsFiniteInvertible(transformation)) {
-    return std::unexpected(
-        TransformArgumentError("transformation requires entities and a finite, invertible transform"));
-  }
-  const auto selection = SortElements(state, context, elements, kind);
-  if (!selection) return std::unexpected(selection.error());
-  if (transformation == Affine()) return {};
+namespace transform_core {
 
+std::expected<void, ModelError> MoveSelection(ModelState& state, const Entities& context,
+                                              const ModelOperation& operation, const Selection& selection,
+                                              const cgmath::Affine3<double>& transformation, TransformedElements kind) {
   const uint64_t context_id = context.GetContext();
-  const std::vector<EntityId>& moved = selection->vertices;
+  const std::vector<EntityId>& moved = selection.vertices;
   const bool copy = kind != TransformedElements::kExisting;
-  const bool moves_context_rigidly = MovesContextRigidly(state, context_id, *selection, transformation, copy);
+  const bool moves_context_rigidly = MovesContextRigidly(state, context_id, selection, transformation, copy);
   // Moved rigidly and whole, a context keeps every length, normal and hole as it was: there is nothing to check
   // or fold, only arcs and textures to carry.
   const VertexMoveScope scope = moves_context_rigidly ? VertexMoveScope{}
                                 : kind == TransformedElements::kWholeCopy
-                                    ? CopyScope(state, elements)
+                                    ? selection.copy_scope
                                     : GatherVertexMoveScope(state, context_id, moved);
   const FaceSurvey survey = moves_context_rigidly ? SurveyWholeContext(state, state.contexts[context_id])
-                                                  : SurveyFaces(state, scope.faces, selection->vertices);
+                                                  : SurveyFaces(state, scope.faces, selection.vertices);
   const OldPositions old_positions = CornerPositionsBefore(state, survey.planar_before, moved);
 
   MutationWriter writer(state);
   TransformRun run(state, writer, transformation);
-  if (auto placed = run.MoveContainers(selection->containers); !placed) return placed;
+  if (auto placed = run.MoveContainers(selection.containers); !placed) return placed;
   // Only annotations follow the moves, and a copy leaves them where they are.
   const bool followed = !copy && !state.contexts[context_id].annotations.empty();
-  auto moves = run.MoveVertices(selection->vertices, followed);
+  auto moves = run.MoveVertices(selection.vertices, followed);
   if (!moves) return std::unexpected(moves.error());
-  if (auto guided = run.MoveGuides(selection->guides); !guided) return guided;
-  if (auto annotated = run.MoveAnnotations(selection->annotations); !annotated) return annotated;
-  if (followed) FollowMovedVertices(writer, state, context_id, std::move(*moves), selection->annotations);
+  if (auto guided = run.MoveGuides(selection.guides); !guided) return guided;
+  if (auto annotated = run.MoveAnnotations(selection.annotations); !annotated) return annotated;
+  if (followed) FollowMovedVertices(writer, state, context_id, std::move(*moves), selection.annotations);
 
   if (!moved.empty()) {
     const auto arcs =
@@ -373,18 +356,52 @@ std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context,
     if (auto refolded = RefoldWarpedFaces(state, writer, context_id, survey.planar_before, old_positions); !refolded) {
       return refolded;
     }
-    if (auto carried = run.CarryArcs(*arcs, selection->vertices); !carried) return carried;
+    if (auto carried = run.CarryArcs(*arcs, selection.vertices); !carried) return carried;
   }
   writer.Finish();
 
   ChangeCategory categories = ChangeCategory::kTopology;
-  if (!moved.empty() || !selection->guides.empty() || !selection->annotations.empty()) {
+  if (!moved.empty() || !selection.guides.empty() || !selection.annotations.empty()) {
     categories |= ChangeCategory::kGeometry;
   }
-  if (!selection->containers.empty()) categories |= ChangeCategory::kContents;
+  if (!selection.containers.empty()) categories |= ChangeCategory::kContents;
   state.NoteContextChange(operation.GetToken(), context_id, categories);
   if (moves_context_rigidly) state.NoteContextMotion(operation.GetToken(), context_id, transformation);
   return {};
+}
+
+template <typename Element>
+std::expected<void, ModelError> SortAndMove(const Entities& context, const ModelOperation& operation,
+                                            std::span<const Element> elements,
+                                            const cgmath::Affine3<double>& transformation, TransformedElements kind) {
+  auto locked = LockActiveState(context.GetState(), operation,
+                                "transformation requires the active operation for this model", true);
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  ModelState& state = **locked;
+  if (elements.empty() || !IsFiniteInvertible(transformation)) {
+    return std::unexpected(
+        TransformArgumentError("transformation requires entities and a finite, invertible transform"));
+  }
+  const auto selection = SortElements(state, context, elements, kind);
+  if (!selection) return std::unexpected(selection.error());
+  if (transformation == Affine()) return {};
+  return MoveSelection(state, context, operation, *selection, transformation, kind);
+}
+
+}  // namespace transform_core
+
+std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context, const ModelOperation& operation,
+                                                        std::span<const Entity> elements,
+                                                        const cgmath::Affine3<double>& transformation,
+                                                        TransformedElements kind) {
+  return transform_core::SortAndMove(context, operation, elements, transformation, kind);
+}
+
+std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context, const ModelOperation& operation,
+                                                        std::span<const DrawingElement> elements,
+                                                        const cgmath::Affine3<double>& transformation,
+                                                        TransformedElements kind) {
+  return transform_core::SortAndMove(context, operation, elements, transformation, kind);
 }
 
 }  // namespace model::detail

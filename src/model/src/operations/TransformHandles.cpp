@@ -1,7 +1,6 @@
 // The handle entry points of the transform core: moving elements of a context and moving one container.
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "core/detail/ModelState.h"
 #include "model/DrawingElement.h"
@@ -13,8 +12,7 @@ namespace model {
 std::expected<void, ModelError> Entities::TransformEntities(const ModelOperation& operation,
                                                             std::span<const DrawingElement> elements,
                                                             const cgmath::Affine3<double>& transformation) const {
-  const std::vector<Entity> entities(elements.begin(), elements.end());
-  return detail::TransformOrCopyEntities(*this, operation, entities, transformation,
+  return detail::TransformOrCopyEntities(*this, operation, elements, transformation,
                                          detail::TransformedElements::kExisting);
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "foundation/cgmath/Affine3.h"
+#include "model/DrawingElement.h"
 #include "model/Entities.h"
 #include "model/Entity.h"
 #include "model/ModelError.h"
@@ -37,6 +38,12 @@ enum class TransformedElements : int32_t {
 [[nodiscard]] std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context,
                                                                       const ModelOperation& operation,
                                                                       std::span<const Entity> elements,
+                                                                      const cgmath::Affine3<double>& transformation,
+                                                                      TransformedElements kind);
+// The same for elements held as drawing elements, read where they are.
+[[nodiscard]] std::expected<void, ModelError> TransformOrCopyEntities(const Entities& context,
+                                                                      const ModelOperation& operation,
+                                                                      std::span<const DrawingElement> elements,
                                                                       const cgmath::Affine3<double>& transformation,
                                                                       TransformedElements kind);
 
