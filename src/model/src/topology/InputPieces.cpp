@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "core/detail/SortDistinct.h"
+
 namespace model::detail {
 namespace {
 
@@ -16,8 +18,7 @@ uint32_t PositionIn(std::span<const EntityId> ids, EntityId id) {
 
 void InputPieces::Number(std::span<const EntityId> edge_ends, std::vector<EntityId> face_corners) {
   edge_ends_ = edge_ends;
-  std::ranges::sort(face_corners);
-  face_corners.erase(std::ranges::unique(face_corners).begin(), face_corners.end());
+  SortDistinct(face_corners);
   std::erase_if(face_corners, [&](EntityId corner) { return std::ranges::binary_search(edge_ends, corner); });
   face_only_ = std::move(face_corners);
   joins_.clear();

@@ -8,6 +8,7 @@
 
 #include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
+#include "core/detail/SortDistinct.h"
 #include "core/detail/SpatialGrid.h"
 #include "extrusion/detail/PolygonValidation.h"
 #include "foundation/geometry/SearchBox.h"
@@ -56,10 +57,8 @@ void IntegrationContext::GatherInputs(std::span<const DrawingElement> elements) 
         curve_copies.emplace(*edge.curve, writer.Read(*edge.curve));
     }
   }
-  for (std::vector<EntityId>* ids : {&input_faces, &input_vertices}) {
-    if (!std::ranges::is_sorted(*ids)) std::ranges::sort(*ids);
-    ids->erase(std::ranges::unique(*ids).begin(), ids->end());
-  }
+  SortDistinct(input_faces);
+  SortDistinct(input_vertices);
 }
 
 void IntegrationContext::ReadPolygons(InputFaceCopy& copy) const {
@@ -114,7 +113,7 @@ void IntegrationContext::FindUntouchedComponents() {
 
   input_edge_ids.reserve(edge_copies.size());
   for (const InputEdgeCopy& copy : edge_copies) input_edge_ids.push_back(copy.edge);
-  if (!std::ranges::is_sorted(input_edge_ids)) std::ranges::sort(input_edge_ids);
+  SortDistinct(input_edge_ids);
   bounding_edges.assign(input_edge_ids.size(), false);
   for (const InputFaceCopy& copy : face_copies) {
     for (const EntityId loop : copy.record.loops) {
@@ -189,11 +188,14 @@ bool IntegrationContext::IsIsolated(uint32_t piece, const cgmath::BBox3<double>&
     return BoundsInputFace(edge) && pieces.PieceOfVertex(writer.Read(edge).payload.Get<EdgeRecord>().start) == piece;
   });
   return edges_alone && std::ranges::all_of(near_items(true), [&](EntityId face) {
-           const auto at = std::ranges::lower_bound(input_faces, face);
-           if (at == input_faces.end() || *at != face) return false;
-           const EntityId first = first_vertices[at - input_faces.begin()];
+           const EntityId first = FirstVertexOf(face);
            return !first.IsNone() && pieces.PieceOfVertex(first) == piece;
          });
+}
+
+EntityId IntegrationContext::FirstVertexOf(EntityId face) const {
+  const auto at = std::ranges::lower_bound(input_faces, face);
+  return at != input_faces.end() && *at == face ? first_vertices[at - input_faces.begin()] : EntityId::None();
 }
 
 bool IntegrationContext::BoundsInputFace(EntityId edge) const {
@@ -207,36 +209,33 @@ bool IntegrationContext::IsUntouched(EntityId vertex) const {
 }
 
 void IntegrationContext::DropUntouchedGeometry() {
-  std::vector<EntityId> skipped_edges;  // ascending, as the input edges are read in order
+  std::vector<EntityId> skipped_edges;
   std::erase_if(edge_copies, [&](const InputEdgeCopy& copy) {
     if (!IsUntouched(copy.record.start)) return false;
     if (!curve_copies.empty()) skipped_edges.push_back(copy.edge);
     return true;
   });
   std::erase_if(face_copies, [&](const InputFaceCopy& copy) {
-    const auto at = std::ranges::lower_bound(input_faces, copy.face);
-    const EntityId first = first_vertices[at - input_faces.begin()];
+    const EntityId first = FirstVertexOf(copy.face);
     return !first.IsNone() && IsUntouched(first);
   });
   for (InputFaceCopy& copy : face_copies) ReadPolygons(copy);
-  std::ranges::sort(skipped_edges);
+  SortDistinct(skipped_edges);
   std::erase_if(curve_copies, [&](const auto& entry) {
     return std::ranges::any_of(CurveEdgeList(entry.second),
                                [&](EntityId edge) { return std::ranges::binary_search(skipped_edges, edge); });
   });
-  // The pieces read the input vertices in place: they go before the list changes.
-  std::vector<bool> untouched(input_vertices.size());
-  for (size_t n = 0; n < input_vertices.size(); ++n) untouched[n] = untouched_pieces[pieces.PieceOf(n)];
+  // An input vertex's number is its place in the list, read before the list is compacted past it.
+  size_t kept = 0;
+  for (size_t n = 0; n < input_vertices.size(); ++n) {
+    if (!untouched_pieces[pieces.PieceOf(n)]) input_vertices[kept++] = input_vertices[n];
+  }
+  input_vertices.resize(kept);
   pieces = {};
   untouched_pieces = {};
   first_vertices = {};
   input_edge_ids = {};
   bounding_edges = {};
-  size_t kept = 0;
-  for (size_t n = 0; n < input_vertices.size(); ++n) {
-    if (!untouched[n]) input_vertices[kept++] = input_vertices[n];
-  }
-  input_vertices.resize(kept);
 }
 
 std::expected<void, ModelError> IntegrationContext::CheckWholeComponents() const {

@@ -17,12 +17,9 @@
 #include "model/Id.h"
 
 namespace model {
-class ModelChangeSet;
-}
-
-namespace model {
 class Model;
-}
+class ModelChangeSet;
+}  // namespace model
 
 namespace drawing::detail {
 

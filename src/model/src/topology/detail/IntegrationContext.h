@@ -81,6 +81,8 @@ struct IntegrationContext {
   [[nodiscard]] bool IsInputFace(EntityId face) const { return std::ranges::binary_search(input_faces, face); }
   [[nodiscard]] bool IsUntouched(EntityId vertex) const;
   [[nodiscard]] bool BoundsInputFace(EntityId edge) const;
+  // The first vertex of the input face's outer loop; none for another face or one without an outer loop.
+  [[nodiscard]] EntityId FirstVertexOf(EntityId face) const;
 
   // Re-insertion of edges and curves.
 
