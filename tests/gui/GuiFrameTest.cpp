@@ -10,6 +10,8 @@
 #include "GuiFixture.h"
 #include "HeadlessContext.h"
 #include "detail/Settling.h"
+#include "gui/ModalDialog.h"
+#include "gui/Theme.h"
 
 namespace gui_test {
 namespace {
@@ -251,6 +253,35 @@ TEST(LayoutSettling, AChildScrolledOutOfViewDoesNotKeepTheLayoutSettling) {
     for (int i = 0; i < 4; ++i) frame(child_at);
     EXPECT_FALSE(gui::detail::LayoutSettling(*context)) << "child at " << child_at;
   }
+  ImGui::DestroyContext(context);
+}
+
+// A dialog given its width every frame but fitting its height settles, so the window can rest while it shows (the
+// loading dialog shows for as long as a model loads).
+TEST(LayoutSettling, ADialogOfAGivenWidthAndFittedHeightSettles) {
+  ImGuiContext* context = CreateHeadlessContext({800, 600});
+  const auto frame = [](const char* text) {
+    ImGui::NewFrame();
+    if (!ImGui::IsPopupOpen("Sized")) ImGui::OpenPopup("Sized");
+    {
+      const gui::ModalDialog dialog("Sized", {.size = ImVec2{300, 0}, .sizeCondition = ImGuiCond_Always});
+      if (dialog.IsOpen()) ImGui::TextWrapped("%s", text);
+    }
+    ImGui::Render();
+  };
+  const char* shorter = "One line.";
+  const char* longer = "A text long enough to wrap over several lines in a dialog three hundred pixels wide.";
+  float heights[2] = {};
+  for (int which = 0; which < 2; ++which) {
+    // Enough frames for the background behind the dialog to have dimmed.
+    for (int i = 0; i < 30; ++i) frame(which == 0 ? shorter : longer);
+    EXPECT_FALSE(gui::detail::LayoutSettling(*context)) << which;
+    const ImGuiWindow* window = ImGui::FindWindowByName("Sized");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Size.x, gui::theme::Scaled(ImVec2{300, 0}).x) << which;
+    heights[which] = window->Size.y;
+  }
+  EXPECT_GT(heights[1], heights[0]);
   ImGui::DestroyContext(context);
 }
 

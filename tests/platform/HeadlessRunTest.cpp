@@ -149,4 +149,36 @@ TEST(HeadlessRun, APassWithoutAttachmentsDrawsIntoTheHeadlessFramebuffer) {
   EXPECT_EQ(pixel[3], 255);
 }
 
+// Frames run back to back, yet never ahead of the drawing: by the time a frame starts, the one two before it has
+// been drawn, as a window's swap chain would have it. A run that let them queue up drew every frame of a long load
+// before the one that mattered.
+TEST(HeadlessRun, AFrameStartsOnlyOnceTheFrameTwoBeforeItHasBeenDrawn) {
+  constexpr int kFrames = 12;
+  std::vector<GLsync> issued;
+  std::vector<GLenum> seen;
+  const auto run =
+      platform::RunHeadless({.width = 1024, .height = 1024, .sample_count = 4},
+                            {.frame =
+                                 [&] {
+                                   if (issued.size() >= 2)
+                                     seen.push_back(glClientWaitSync(issued[issued.size() - 2], 0, 0));
+                                   glBindFramebuffer(GL_FRAMEBUFFER, platform::CurrentSwapchain().gl_framebuffer);
+                                   // Enough clears of a large multisampled framebuffer to keep a software rasteriser
+                                   // busy.
+                                   for (int clear = 0; clear < 40; ++clear) {
+                                     glClearColor(static_cast<float>(clear % 2), 0.0f, 0.0f, 1.0f);
+                                     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                                   }
+                                   issued.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+                                   if (issued.size() == kFrames) platform::Quit();
+                                 },
+                             .cleanup =
+                                 [&] {
+                                   for (GLsync sync : issued) glDeleteSync(sync);
+                                 }});
+  ASSERT_TRUE(run.has_value()) << run.error();
+  ASSERT_EQ(seen.size(), static_cast<size_t>(kFrames - 2));
+  for (const GLenum status : seen) EXPECT_EQ(status, static_cast<GLenum>(GL_ALREADY_SIGNALED));
+}
+
 }  // namespace

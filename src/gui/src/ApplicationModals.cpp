@@ -144,30 +144,28 @@ void DrawUnsavedChangesModal(const application::PresentationState& presentation,
 }
 
 void DrawLoadingModal(const application::PresentationState& presentation) {
-  const ImGuiViewport& viewport = *ImGui::GetMainViewport();
-  if (presentation.loading) {
-    ImGui::GetBackgroundDrawList()->AddRectFilled(viewport.Pos,
-                                                  {viewport.Pos.x + viewport.Size.x, viewport.Pos.y + viewport.Size.y},
-                                                  theme::GetColorU32(theme::Role::kBackdrop));
-    if (!ImGui::IsPopupOpen(kLoadingModel)) ImGui::OpenPopup(kLoadingModel);
-  }
-  // The frame in which the popup closes draws it invisible.
-  ImGui::PushStyleVar(ImGuiStyleVar_Alpha, presentation.loading ? ImGui::GetStyle().Alpha : 0.0f);
-  {
-    ModalDialog dialog(kLoadingModel, {.windowFlags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
-                                                      ImGuiWindowFlags_NoSavedSettings,
-                                       .positionCondition = ImGuiCond_Always,
-                                       .size = ImVec2{kLoadingWidth, 0.0f},
-                                       .sizeCondition = ImGuiCond_Always});
-    if (dialog.IsOpen()) {
-      if (presentation.loading) {
-        DrawLoadingContent(presentation);
-      } else {
-        dialog.Close();
-      }
+  if (!presentation.loading) {
+    // Closed without being drawn again, so that it does not show empty for a frame.
+    const ImGuiID id = ImGui::GetID(kLoadingModel);
+    const ImVector<ImGuiPopupData>& popups = ImGui::GetCurrentContext()->OpenPopupStack;
+    for (int level = 0; level < popups.Size; ++level) {
+      if (popups[level].PopupId != id) continue;
+      ImGui::ClosePopupToLevel(level, true);
+      break;
     }
+    return;
   }
-  ImGui::PopStyleVar();
+  const ImGuiViewport& viewport = *ImGui::GetMainViewport();
+  ImGui::GetBackgroundDrawList()->AddRectFilled(viewport.Pos,
+                                                {viewport.Pos.x + viewport.Size.x, viewport.Pos.y + viewport.Size.y},
+                                                theme::GetColorU32(theme::Role::kBackdrop));
+  if (!ImGui::IsPopupOpen(kLoadingModel)) ImGui::OpenPopup(kLoadingModel);
+  const ModalDialog dialog(kLoadingModel, {.windowFlags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                                                          ImGuiWindowFlags_NoSavedSettings,
+                                           .positionCondition = ImGuiCond_Always,
+                                           .size = ImVec2{kLoadingWidth, 0.0f},
+                                           .sizeCondition = ImGuiCond_Always});
+  if (dialog.IsOpen()) DrawLoadingContent(presentation);
 }
 
 void DrawApplicationErrorModal(uint64_t& last_error_serial_seen, const application::PresentationState& presentation) {

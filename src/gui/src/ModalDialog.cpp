@@ -3,6 +3,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
@@ -78,13 +79,23 @@ ModalDialog::ModalDialog(const char* title, const ModalDialogOptions& options)
         ImVec2{viewport.Pos.x + viewport.Size.x * 0.5f, viewport.Pos.y + viewport.Size.y * 0.5f});
     ImGui::SetNextWindowPos(center, options.positionCondition, {0.5f, 0.5f});
   }
+  ImGuiWindowFlags flags = options.windowFlags;
   if (options.size) {
     // The size is a design size, drawn at the content scale but never past the screen.
-    const ImVec2 size = theme::Scaled(*options.size);
-    ImGui::SetNextWindowSize({std::min(size.x, viewport.WorkSize.x), std::min(size.y, viewport.WorkSize.y)},
-                             options.sizeCondition);
+    const ImVec2 scaled = theme::Scaled(*options.size);
+    const ImVec2 size{std::min(scaled.x, viewport.WorkSize.x), std::min(scaled.y, viewport.WorkSize.y)};
+    if (options.sizeCondition == ImGuiCond_Always && (size.x <= 0.0f || size.y <= 0.0f)) {
+      // Setting a fitted axis every frame would start its fitting anew each frame, so the layout would never settle
+      // and the window never rest: the set axis is held by constraints and the window fits the other itself.
+      constexpr float kUnbounded = std::numeric_limits<float>::max();
+      ImGui::SetNextWindowSizeConstraints({std::max(size.x, 0.0f), std::max(size.y, 0.0f)},
+                                          {size.x > 0.0f ? size.x : kUnbounded, size.y > 0.0f ? size.y : kUnbounded});
+      flags |= ImGuiWindowFlags_AlwaysAutoResize;
+    } else {
+      ImGui::SetNextWindowSize(size, options.sizeCondition);
+    }
   }
-  open_ = ImGui::BeginPopupModal(title, options.closable ? &keep_open_ : nullptr, options.windowFlags);
+  open_ = ImGui::BeginPopupModal(title, options.closable ? &keep_open_ : nullptr, flags);
   if (!open_) return;
   const ImGuiContext& context = *ImGui::GetCurrentContext();
   const ImGuiWindow& window = *ImGui::GetCurrentWindowRead();

@@ -47,6 +47,33 @@ class OffscreenFramebuffer {
   bool complete_ = false;
 };
 
+// Keeps at most one frame's drawing in flight, as a window's swap chain does: frames run back to back here, and
+// without a wait a slow rasteriser would queue the draws of every frame while a model loads, then work through them
+// all before the frame that matters.
+class FramePacing {
+ public:
+  FramePacing() = default;
+  FramePacing(const FramePacing&) = delete;
+  FramePacing& operator=(const FramePacing&) = delete;
+  ~FramePacing() {
+    if (previous_ != nullptr) glDeleteSync(previous_);
+  }
+
+  // Called after a frame's commands are issued: waits for the frame before it to finish drawing.
+  void FrameIssued() {
+    GLsync issued = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (previous_ != nullptr) {
+      constexpr GLuint64 kForever = ~GLuint64{0};
+      glClientWaitSync(previous_, GL_SYNC_FLUSH_COMMANDS_BIT, kForever);
+      glDeleteSync(previous_);
+    }
+    previous_ = issued;
+  }
+
+ private:
+  GLsync previous_ = nullptr;
+};
+
 }  // namespace
 
 std::expected<void, std::string> RunHeadless(const WindowDesc& desc, WindowCallbacks callbacks) {
@@ -69,8 +96,10 @@ std::expected<void, std::string> RunHeadless(const WindowDesc& desc, WindowCallb
                          .gl_framebuffer = framebuffer.id()};
   const detail::CurrentRun running(state);
   if (state.callbacks.init) state.callbacks.init();
+  FramePacing pacing;
   while (!state.quit_ordered) {
     if (state.callbacks.frame) state.callbacks.frame();
+    pacing.FrameIssued();
     if (!detail::FinishFrame(state)) break;
   }
   if (state.callbacks.cleanup) state.callbacks.cleanup();
