@@ -146,13 +146,7 @@ void DrawUnsavedChangesModal(const application::PresentationState& presentation,
 void DrawLoadingModal(const application::PresentationState& presentation) {
   if (!presentation.loading) {
     // Closed without being drawn again, so that it does not show empty for a frame.
-    const ImGuiID id = ImGui::GetID(kLoadingModel);
-    const ImVector<ImGuiPopupData>& popups = ImGui::GetCurrentContext()->OpenPopupStack;
-    for (int level = 0; level < popups.Size; ++level) {
-      if (popups[level].PopupId != id) continue;
-      ImGui::ClosePopupToLevel(level, true);
-      break;
-    }
+    ClosePopup(ImGui::GetID(kLoadingModel));
     return;
   }
   const ImGuiViewport& viewport = *ImGui::GetMainViewport();

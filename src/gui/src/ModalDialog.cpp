@@ -137,4 +137,13 @@ void ModalDialog::Close() {
   ImGui::CloseCurrentPopup();
 }
 
+void ClosePopup(ImGuiID id) {
+  const ImVector<ImGuiPopupData>& popups = ImGui::GetCurrentContext()->OpenPopupStack;
+  for (int level = 0; level < popups.Size; ++level) {
+    if (popups[level].PopupId != id) continue;
+    ImGui::ClosePopupToLevel(level, true);
+    return;
+  }
+}
+
 }  // namespace gui

@@ -76,4 +76,8 @@ class ModalDialog {
   bool keys_wait_for_idle_ = false;
 };
 
+// Closes the open popup with the id, and any opened above it, from outside it: it is not drawn again. Nothing
+// happens when none is open.
+void ClosePopup(ImGuiID id);
+
 }  // namespace gui

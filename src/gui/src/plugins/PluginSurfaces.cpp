@@ -123,12 +123,7 @@ void DrawPluginModalDialogs(PluginDialogStack& stack, std::span<const SurfaceEnt
     order.push_back(*found);
   }
   if (stack.size() > kept) {
-    const ImVector<ImGuiPopupData>& popups = ImGui::GetCurrentContext()->OpenPopupStack;
-    for (int level = 0; level < popups.Size; ++level) {
-      if (popups[level].PopupId != stack[kept].popup_id) continue;
-      ImGui::ClosePopupToLevel(level, true);
-      break;
-    }
+    ClosePopup(stack[kept].popup_id);
     stack.resize(kept);
   }
   for (const SurfaceEntry* surface : modal) {
