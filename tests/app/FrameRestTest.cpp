@@ -25,6 +25,9 @@ TEST(FrameRest, RestsOnlyWhileNothingMovesOrSettles) {
       {"a load runs while the caret blinks sooner", {.loading = true, .interface_rest = 0.01}, 0.01},
       {"the caret blinks", {.interface_rest = 0.4}, 0.4},
       {"the layout settles", {.interface_rest = 0.0}, 0.0},
+      {"a snapshot waits for a load",
+       {.capture_waiting = true, .loading = true, .interface_rest = kForever},
+       kLoadingFrameSeconds},
       {"a gliding camera during a load", {.camera_moving = true, .loading = true, .interface_rest = kForever}, 0.0},
   };
   for (const RestCase& test : cases) EXPECT_EQ(RestSeconds(test.activity), test.rest) << test.what;

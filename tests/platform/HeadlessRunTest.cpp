@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,28 @@ TEST(HeadlessRun, CallsInitFramesAndCleanupInOrderWithTheDescribedSizes) {
   // Outside a run the queries answer as for no window.
   EXPECT_EQ(platform::FramebufferWidth(), 0);
   EXPECT_EQ(platform::CurrentSwapchain().gl_framebuffer, 0u);
+}
+
+TEST(HeadlessRun, RestsAFiniteRestAndSkipsAWaitForEventsThatNeverCome) {
+  constexpr double kRest = 0.05;
+  const struct {
+    const char* what;
+    double rest;
+    double least_seconds;
+  } cases[] = {
+      {"a finite rest after each of three frames", kRest, 3 * kRest},
+      {"until the next event", std::numeric_limits<double>::infinity(), 0.0},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    const auto started = std::chrono::steady_clock::now();
+    const auto run = platform::RunHeadless({.width = 8, .height = 8}, {.frame = [&] {
+                                             platform::RestAfterFrame(test.rest);
+                                             if (platform::FrameCount() == 3) platform::Quit();
+                                           }});
+    ASSERT_TRUE(run.has_value()) << run.error();
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), test.least_seconds);
+  }
 }
 
 // Runs frames until a quit request has been answered `requests` times, cancelling all but the last.

@@ -1,9 +1,13 @@
 // The headless run: an EGL surfaceless context and an offscreen multisampled framebuffer standing in for the
-// window's, with frames run back to back.
+// window's, with frames run back to back unless a frame allows a rest.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include <chrono>
+#include <cmath>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "detail/RunState.h"
 #include "gfx/HeadlessContext.h"
@@ -74,6 +78,13 @@ class FramePacing {
   GLsync previous_ = nullptr;
 };
 
+// Rests as long as the last frame allowed. Without events nothing would end a rest until the next event, so only a
+// finite one is taken: a load's pauses between frames leave the cores to the load instead of the rasteriser.
+void Rest(detail::RunState& state) {
+  const double rest = std::exchange(state.rest_seconds, 0.0);
+  if (rest > 0.0 && std::isfinite(rest)) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+}
+
 }  // namespace
 
 std::expected<void, std::string> RunHeadless(const WindowDesc& desc, WindowCallbacks callbacks) {
@@ -101,6 +112,7 @@ std::expected<void, std::string> RunHeadless(const WindowDesc& desc, WindowCallb
     if (state.callbacks.frame) state.callbacks.frame();
     pacing.FrameIssued();
     if (!detail::FinishFrame(state)) break;
+    Rest(state);
   }
   if (state.callbacks.cleanup) state.callbacks.cleanup();
   return {};

@@ -67,7 +67,8 @@ void CancelQuit();
 // Ends the loop after this frame without asking.
 void Quit();
 // Lets the window's loop rest after this frame until an event arrives or `seconds` pass (infinity: until an
-// event). Without a call the next frame follows at once; a headless run never rests.
+// event). Without a call the next frame follows at once; a headless run, which has no events, rests only for a
+// finite time.
 void RestAfterFrame(double seconds);
 // Ends the window loop's rest from any thread, so that the next frame follows; nothing happens without a window.
 void WakeUp();
