@@ -4,7 +4,8 @@
 
 namespace scripting::detail {
 
-// Bytes the process's allocator has handed out and not taken back; cheap enough to read every few milliseconds.
+// Bytes the process's allocator has handed out and not taken back, counted as they go: cheap enough to read
+// around every native call.
 uint64_t AllocatedBytes();
 
 }  // namespace scripting::detail

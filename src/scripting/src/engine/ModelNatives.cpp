@@ -25,17 +25,20 @@ namespace {
 
 using namespace detail;  // NOLINT(google-build-using-namespace): the table names every native
 
+constexpr auto kKeepsNothing = NativeMemory::kKeepsNothing;
+
 constexpr std::array kModelNatives = {
-    // Entity identity and references: 0 to 11.
-    NativeEntry{"kind", Kind},
-    NativeEntry{"adoptEntity", AdoptEntity},
-    NativeEntry{"adoptContext", AdoptContext},
+    // Entity identity and references: 0 to 11. Adopting only marks a slot, and a script wraps every entity it
+    // meets, so these spare the allocator readings; releases free slots and stay measured.
+    NativeEntry{"kind", Kind, kKeepsNothing},
+    NativeEntry{"adoptEntity", AdoptEntity, kKeepsNothing},
+    NativeEntry{"adoptContext", AdoptContext, kKeepsNothing},
     NativeEntry{"releaseEntity", ReleaseEntity},
     NativeEntry{"releaseContext", ReleaseContext},
-    NativeEntry{"entityId", EntityId},
-    NativeEntry{"valid", Valid},
-    NativeEntry{"deleted", Deleted},
-    NativeEntry{"hidden", Hidden},
+    NativeEntry{"entityId", EntityId, kKeepsNothing},
+    NativeEntry{"valid", Valid, kKeepsNothing},
+    NativeEntry{"deleted", Deleted, kKeepsNothing},
+    NativeEntry{"hidden", Hidden, kKeepsNothing},
     NativeEntry{"setHidden", SetHidden},
     NativeEntry{"layer", Layer},
     NativeEntry{"setLayer", SetLayer},
