@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 
 #include <exception>
+#include <vector>
 
+#include "foundation/parallel/ParallelFor.h"
 #include "records/detail/Attributes.h"
 #include "records/detail/Contents.h"
 #include "records/detail/Definitions.h"
@@ -16,6 +18,8 @@ namespace openskp {
 namespace {
 
 constexpr size_t kProgressEvery = 500;
+// The records read at once: their trees are held until the scanners in file order have seen them.
+constexpr uint64_t kBatchBytes = uint64_t{4} << 20;
 constexpr Vec3 kDefaultUp{0.0, 0.0, 1.0};
 
 const TlvRecord* FirstPart(const std::vector<TlvRecord>& records, std::string_view tag) {
@@ -55,13 +59,34 @@ void ReadStyleNames(ByteSpan payload, StyleNames& names) {
   }
 }
 
-void ProcessRecord(const TlvNode& first, const std::vector<TlvNode>& tree, RawParsed& parsed, ModelWalk& walk) {
+// A top-level record as a worker read it: its tree and the definitions in it, or what stopped the reading.
+struct ReadRecord {
+  std::vector<TlvNode> tree;
+  RawDefinitions definitions;
+  std::exception_ptr failure;
+};
+
+// Definitions are the bulk of a model's records and each one is read on its own, so the workers read them; the
+// other scanners fill tables where a later record overrides an earlier one and run in file order.
+void ReadOnWorker(ByteSpan model, const RecordSpan& record, ReadRecord& read) {
+  try {
+    read.tree = parse_tlv_tree(model, record.offset, record.offset + kRecordHeaderSize + record.length, 0);
+    scan_definitions(read.tree, read.definitions);
+  } catch (...) {
+    read.failure = std::current_exception();
+  }
+}
+
+void ProcessRecord(ReadRecord& read, RawParsed& parsed, ModelWalk& walk) {
+  const std::vector<TlvNode>& tree = read.tree;
+  const TlvNode& first = tree.front();
   if (first.tag == "FA01") ReadModelCamera(first, parsed.camera);
   if (first.tag == "0602") read_style_selection(first, walk.style);
   scan_layers(tree, walk.layers);
   scan_named_records(tree, walk.named_records);
   scan_material_ids(tree, parsed.material_names);
-  scan_definitions(tree, parsed.definitions);
+  if (read.failure) std::rethrow_exception(read.failure);
+  for (auto& [id, definition] : read.definitions) parsed.definitions.insert_or_assign(id, std::move(definition));
   scan_vertex_positions(first, walk.vertices);
   scan_instance_transforms(first, walk.transforms);
   if (!walk.scenes_record) {
@@ -71,6 +96,14 @@ void ProcessRecord(const TlvNode& first, const std::vector<TlvNode>& tree, RawPa
     scan_contents(first.children, parsed.root.contents);
     read_node_attributes(first, parsed.model_attributes);
   }
+}
+
+// The end of the batch that starts at `begin`: records of about kBatchBytes together, at least one.
+size_t BatchEnd(const std::vector<RecordSpan>& records, size_t begin) {
+  uint64_t bytes = 0;
+  size_t end = begin;
+  while (end < records.size() && (end == begin || bytes < kBatchBytes)) bytes += records[end++].length;
+  return end;
 }
 
 }  // namespace
@@ -110,25 +143,34 @@ void walk_model(ByteSpan model, RawParsed& parsed, ModelWalk& walk, const ParseO
   check_top_level_framing(model);
   const std::vector<RecordSpan> records = list_walk_records(model);
   const size_t count = records.size();
-  for (size_t i = 0; i < count; ++i) {
-    const RecordSpan& record = records[i];
-    std::string tag;
-    try {
-      const std::vector<TlvNode> tree =
-          parse_tlv_tree(model, record.offset, record.offset + kRecordHeaderSize + record.length, 0);
-      if (tree.empty()) {
-        options.log(LogLevel::Warning, fmt::format("Failed to parse record at offset {}", record.offset));
-        continue;
+  std::vector<ReadRecord> batch;
+  for (size_t begin = 0; begin < count;) {
+    const size_t end = BatchEnd(records, begin);
+    batch.assign(end - begin, {});
+    parallel::ParallelFor(batch.size(), 1, [&](size_t first, size_t last) {
+      for (size_t k = first; k < last; ++k) ReadOnWorker(model, records[begin + k], batch[k]);
+    });
+    for (size_t i = begin; i < end; ++i) {
+      ReadRecord& read = batch[i - begin];
+      std::string tag;
+      try {
+        if (read.tree.empty()) {
+          if (read.failure) std::rethrow_exception(read.failure);
+          options.log(LogLevel::Warning, fmt::format("Failed to parse record at offset {}", records[i].offset));
+          continue;
+        }
+        tag = read.tree.front().tag;
+        ProcessRecord(read, parsed, walk);
+      } catch (const SkpParseError&) {
+        throw;
+      } catch (...) {
+        throw SkpParseError("Failed while processing record", ParseStage::tlv_walk, i, count, tag, records[i].offset,
+                            std::nullopt, std::current_exception());
       }
-      tag = tree.front().tag;
-      ProcessRecord(tree.front(), tree, parsed, walk);
-    } catch (const SkpParseError&) {
-      throw;
-    } catch (...) {
-      throw SkpParseError("Failed while processing record", ParseStage::tlv_walk, i, count, tag, record.offset,
-                          std::nullopt, std::current_exception());
+      read = {};
+      if (i % kProgressEvery == 0 || i + 1 == count) options.report_progress(ParseStage::tlv_walk, i + 1, count);
     }
-    if (i % kProgressEvery == 0 || i + 1 == count) options.report_progress(ParseStage::tlv_walk, i + 1, count);
+    begin = end;
   }
 }
 

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "foundation/parallel/ParallelFor.h"
 #include "records/detail/RecordLists.h"
 
 namespace openskp {
 namespace {
+
+constexpr uint64_t kSearchSlice = uint64_t{1} << 20;
 
 // Where the record at `at` ends, when it has a non-zero tag and fits in the first `end` bytes.
 std::optional<uint64_t> RecordEnd(ByteSpan bytes, uint64_t at, uint64_t end) {
@@ -137,14 +140,23 @@ bool is_record_candidate(ByteSpan bytes, uint64_t offset, const CandidateKind& k
 }
 
 std::vector<RecordCandidate> find_record_candidates(ByteSpan bytes, std::span<const CandidateKind> kinds) {
-  std::vector<RecordCandidate> hits;
-  for (uint64_t at = 0; bytes.size() >= 2 && at <= bytes.size() - 2; ++at) {
-    const CandidateKind* kind = KindAt(bytes, at, kinds);
-    if (!kind) continue;
-    if (const auto length = HitLength(bytes, at)) {
-      hits.push_back({at, *length, static_cast<size_t>(kind - kinds.data())});
+  // Every byte position is a possible tag: the positions are searched in slices on the shared workers.
+  const uint64_t positions = bytes.size() >= 2 ? bytes.size() - 1 : 0;
+  std::vector<std::vector<RecordCandidate>> slice_hits((positions + kSearchSlice - 1) / kSearchSlice);
+  parallel::ParallelFor(slice_hits.size(), 1, [&](size_t first, size_t last) {
+    for (size_t slice = first; slice < last; ++slice) {
+      const uint64_t end = std::min(positions, (slice + 1) * kSearchSlice);
+      for (uint64_t at = slice * kSearchSlice; at < end; ++at) {
+        const CandidateKind* kind = KindAt(bytes, at, kinds);
+        if (!kind) continue;
+        if (const auto length = HitLength(bytes, at)) {
+          slice_hits[slice].push_back({at, *length, static_cast<size_t>(kind - kinds.data())});
+        }
+      }
     }
-  }
+  });
+  std::vector<RecordCandidate> hits;
+  for (const std::vector<RecordCandidate>& found : slice_hits) hits.insert(hits.end(), found.begin(), found.end());
   if (hits.empty()) return hits;
   std::vector<uint64_t> starts;
   std::vector<uint16_t> keys;
