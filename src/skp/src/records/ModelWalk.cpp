@@ -4,12 +4,17 @@
 #include <fmt/format.h>
 
 #include <exception>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/parallel/ParallelFor.h"
 #include "records/detail/Attributes.h"
 #include "records/detail/Contents.h"
 #include "records/detail/Definitions.h"
+#include "records/detail/IdTables.h"
+#include "records/detail/Placements.h"
 #include "records/detail/Scenes.h"
 #include "records/detail/TopLevelRecords.h"
 #include "skp/ParseError.h"
@@ -59,39 +64,65 @@ void ReadStyleNames(ByteSpan payload, StyleNames& names) {
   }
 }
 
-// A top-level record as a worker read it: its tree and the definitions in it, or what stopped the reading.
+// A top-level record as a worker read it: its tree and what the scanners found in it, or what stopped them.
 struct ReadRecord {
   std::vector<TlvNode> tree;
+  LayerTables layers;
+  std::map<int64_t, std::string> named_records;
+  std::map<int64_t, std::string> material_names;
   RawDefinitions definitions;
+  VertexPositions vertices;
+  InstanceTransforms transforms;
+  const TlvNode* scenes = nullptr;
   std::exception_ptr failure;
 };
 
-// Definitions are the bulk of a model's records and each one is read on its own, so the workers read them; the
-// other scanners fill tables where a later record overrides an earlier one and run in file order.
+// Each record is scanned on its own into tables where a later record overrides an earlier one, so the workers scan
+// the records of a batch side by side and the tables are merged in file order.
 void ReadOnWorker(ByteSpan model, const RecordSpan& record, ReadRecord& read) {
   try {
     read.tree = parse_tlv_tree(model, record.offset, record.offset + kRecordHeaderSize + record.length, 0);
+    if (read.tree.empty()) return;
+    const TlvNode& first = read.tree.front();
+    scan_layers(read.tree, read.layers);
+    scan_named_records(read.tree, read.named_records);
+    scan_material_ids(read.tree, read.material_names);
     scan_definitions(read.tree, read.definitions);
+    scan_vertex_positions(first, read.vertices);
+    scan_instance_transforms(first, read.transforms);
+    read.scenes = find_0702_record(first);
   } catch (...) {
     read.failure = std::current_exception();
   }
 }
 
+// Each key of `later` takes its value there.
+template <typename Table>
+void Override(Table& table, Table& later) {
+  if (table.empty()) {
+    std::swap(table, later);
+    return;
+  }
+  while (!later.empty()) {
+    auto taken = table.insert(later.extract(later.begin()));
+    if (!taken.inserted) taken.position->second = std::move(taken.node.mapped());
+  }
+}
+
 void ProcessRecord(ReadRecord& read, RawParsed& parsed, ModelWalk& walk) {
-  const std::vector<TlvNode>& tree = read.tree;
-  const TlvNode& first = tree.front();
+  const TlvNode& first = read.tree.front();
   if (first.tag == "FA01") ReadModelCamera(first, parsed.camera);
   if (first.tag == "0602") read_style_selection(first, walk.style);
-  scan_layers(tree, walk.layers);
-  scan_named_records(tree, walk.named_records);
-  scan_material_ids(tree, parsed.material_names);
   if (read.failure) std::rethrow_exception(read.failure);
-  for (auto& [id, definition] : read.definitions) parsed.definitions.insert_or_assign(id, std::move(definition));
-  scan_vertex_positions(first, walk.vertices);
-  scan_instance_transforms(first, walk.transforms);
-  if (!walk.scenes_record) {
-    if (const TlvNode* scenes = find_0702_record(first)) walk.scenes_record = *scenes;
-  }
+  Override(walk.layers.names_by_id, read.layers.names_by_id);
+  Override(walk.layers.hidden, read.layers.hidden);
+  Override(walk.layers.references, read.layers.references);
+  Override(walk.named_records, read.named_records);
+  Override(parsed.material_names, read.material_names);
+  Override(parsed.definitions, read.definitions);
+  Override(walk.vertices, read.vertices);
+  Override(walk.transforms, read.transforms);
+  if (!walk.scenes_record && read.scenes) walk.scenes_record = *read.scenes;
   if (first.tag == "F601") {
     scan_contents(first.children, parsed.root.contents);
     read_node_attributes(first, parsed.model_attributes);
