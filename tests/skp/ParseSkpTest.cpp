@@ -214,6 +214,30 @@ TEST(SkpParse, RecordFailureNamesTheRecord) {
   }
 }
 
+// Records are read side by side, in batches once a model is large: the tables still follow file order.
+TEST(SkpParse, LaterRecordsOverrideEarlierOnesAndTheFirstFailureStopsTheWalk) {
+  const Bytes filler = Record("1234", Bytes(1 << 20, 0));  // five of them make two batches
+  Bytes model;
+  for (const std::string_view name : {"first", "second", "third"}) {
+    for (int i = 0; i < 5; ++i) model = Concat({model, filler});
+    model = Concat({model, Layers({Layer(5, name)}), NamedDefinition(1, name)});
+  }
+  RawParsed result;
+  parse_skp(result, File(model), Quiet());
+  EXPECT_EQ(result.layers.at(5), "third");
+  EXPECT_EQ(result.definitions.at(1).name, "third");
+
+  const Bytes bad = Layers({Record("8C3C", Concat({Record("DC05", Bytes(9, 1)), Record("8D3C", "x")}))});
+  const Bytes also_bad = Container("7C15", {Record("DE05", Bytes(9, 1))});
+  try {
+    parse_skp(result, File(Concat({filler, bad, filler, also_bad})), Quiet());
+    FAIL() << "parsed";
+  } catch (const SkpParseError& error) {
+    EXPECT_EQ(error.record_index, 1u);
+    EXPECT_EQ(error.tag, "993A");
+  }
+}
+
 TEST(SkpParse, ProgressEvery500Records) {
   Bytes model;
   for (int i = 0; i < 1001; ++i) {
