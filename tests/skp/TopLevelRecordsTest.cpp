@@ -15,7 +15,7 @@ using skpwriter::Record;
 
 std::vector<std::string> Tags(const Bytes& model, const std::vector<RecordSpan>& spans) {
   std::vector<std::string> tags;
-  for (const RecordSpan& span : spans) tags.push_back(read_tag(model, span.offset));
+  for (const RecordSpan& span : spans) tags.push_back(read_tag(model, span.offset).str());
   return tags;
 }
 

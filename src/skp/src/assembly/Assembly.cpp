@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "container/detail/ParseSkp.h"
+#include "foundation/parallel/ParallelFor.h"
 #include "records/detail/Dimensions.h"
 
 namespace openskp {
@@ -220,16 +221,38 @@ SkpDefinition assemble_definition(RawDefinition&& definition, int64_t id) {
   return assembled;
 }
 
+namespace {
+
+// The definitions are assembled side by side on the shared workers; what each logs is passed on in their order.
+void AssembleDefinitions(RawParsed& parsed, const ParseOptions& options, SkpDocument& document) {
+  std::vector<std::pair<const int64_t, RawDefinition>*> raw;
+  raw.reserve(parsed.definitions.size());
+  for (auto& entry : parsed.definitions) raw.push_back(&entry);
+  std::vector<SkpDefinition> assembled(raw.size());
+  std::vector<std::vector<std::pair<LogLevel, std::string>>> logs(raw.size());
+  parallel::ParallelFor(raw.size(), 1, [&](size_t first, size_t last) {
+    for (size_t k = first; k < last; ++k) {
+      const ParseOptions logged{
+          .log_callback = [&logs, k](LogLevel level, std::string_view text) { logs[k].emplace_back(level, text); }};
+      resolve_definition_layers(parsed, logged, raw[k]->second);
+      assembled[k] = assemble_definition(std::move(raw[k]->second), raw[k]->first);
+    }
+  });
+  for (size_t k = 0; k < raw.size(); ++k) {
+    for (const auto& [level, text] : logs[k]) options.log(level, text);
+    document.definitions.emplace_hint(document.definitions.end(), raw[k]->first, std::move(assembled[k]));
+  }
+  parsed.definitions.clear();
+}
+
+}  // namespace
+
 SkpDocument assemble_document(RawParsed& parsed, const ParseOptions& options) {
   SkpDocument document;
   document.version = std::move(parsed.version);
   document.units = std::move(parsed.units);
   document.model_attributes = std::move(parsed.model_attributes);
-  for (auto& [id, definition] : parsed.definitions) {
-    resolve_definition_layers(parsed, options, definition);
-    document.definitions.emplace(id, assemble_definition(std::move(definition), id));
-  }
-  parsed.definitions.clear();
+  AssembleDefinitions(parsed, options, document);
   resolve_definition_layers(parsed, options, parsed.root);
   document.root = assemble_definition(std::move(parsed.root), 0);
   document.layers = AssembleLayers(parsed);

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "conversion/detail/AttributesJson.h"
@@ -28,6 +29,28 @@ std::optional<cgmath::Affine3<double>> Placement(const std::vector<double>& valu
   if (!model::IsFiniteInvertible(placement)) return std::nullopt;
   return placement;
 }
+
+// What the builder made of a definition's vertices or edges, by their ids in the file, added in ascending id order.
+template <typename Made>
+class BuiltById {
+ public:
+  explicit BuiltById(size_t count) {
+    ids_.reserve(count);
+    made_.reserve(count);
+  }
+  void Add(int64_t id, const Made& made) {
+    ids_.push_back(id);
+    made_.push_back(made);
+  }
+  const Made* Find(int64_t id) const {
+    const auto at = std::ranges::lower_bound(ids_, id);
+    return at == ids_.end() || *at != id ? nullptr : &made_[static_cast<size_t>(at - ids_.begin())];
+  }
+
+ private:
+  std::vector<int64_t> ids_;
+  std::vector<Made> made_;
+};
 
 const SkpDefinition* DefinitionOf(const SkpBuildContext& context, const SkpInstance& instance) {
   if (instance.definition_id) {
@@ -107,31 +130,31 @@ std::optional<ImportError> AssignSkpLayer(SkpLayerResolver& resolver, const mode
 std::optional<ImportError> BuildSkpGeometry(SkpBuildContext& context, const SkpDefinition& definition,
                                             model::Entities target) {
   model::ModelBuilder& builder = context.builder;
-  std::map<int64_t, model::Vertex> vertices;
+  BuiltById<model::Vertex> vertices(definition.vertices.size());
   for (const auto& [id, vertex] : definition.vertices)
-    vertices.emplace(id, builder.AddVertex(target, Metres(vertex.position)));
+    vertices.Add(id, builder.AddVertex(target, Metres(vertex.position)));
 
-  std::map<int64_t, model::Edge> edges;
+  BuiltById<model::Edge> edges(definition.edges.size());
   for (const auto& [id, edge] : definition.edges) {
-    const auto start = vertices.find(edge.start), end = vertices.find(edge.end);
-    if (start == vertices.end() || end == vertices.end()) {
-      return MakeImportError(2, fmt::format("edge {} references a missing vertex", id));
-    }
-    edges.emplace(
-        id, builder.AddEdge(target, start->second, end->second, std::nullopt, edge.soft, edge.smooth, edge.hidden));
+    const model::Vertex* start = vertices.Find(edge.start);
+    const model::Vertex* end = vertices.Find(edge.end);
+    if (!start || !end) return MakeImportError(2, fmt::format("edge {} references a missing vertex", id));
+    edges.Add(id, builder.AddEdge(target, *start, *end, std::nullopt, edge.soft, edge.smooth, edge.hidden));
   }
 
+  std::vector<model::Loop> loops;
+  std::vector<model::EdgeUse> uses;
   for (const auto& [id, face] : definition.faces) {
-    std::vector<model::Loop> loops;
+    loops.clear();
     for (const auto& loop : face.loops) {
-      std::vector<model::EdgeUse> uses;
+      uses.clear();
       for (const RawEdgeUse& use : loop) {
-        const auto edge = edges.find(use.edge_id);
-        if (edge == edges.end()) return MakeImportError(2, fmt::format("face {} references a missing edge", id));
+        const model::Edge* edge = edges.Find(use.edge_id);
+        if (!edge) return MakeImportError(2, fmt::format("face {} references a missing edge", id));
         if (use.direction != 1 && use.direction != -1) {
           return MakeImportError(3, fmt::format("face {} has an invalid edge orientation", id));
         }
-        uses.push_back(builder.AddEdgeUse(target, edge->second, use.direction == -1));
+        uses.push_back(builder.AddEdgeUse(target, *edge, use.direction == -1));
       }
       loops.push_back(builder.AddLoop(target, uses));
     }

@@ -23,10 +23,10 @@ std::string TextOf(ByteSpan bytes, Range range) {
   return {bytes.begin() + static_cast<ptrdiff_t>(range.begin), bytes.begin() + static_cast<ptrdiff_t>(range.end)};
 }
 
-void RequireDepth(uint32_t depth, std::string_view tag, uint64_t offset) {
+void RequireDepth(uint32_t depth, RecordTag tag, uint64_t offset) {
   if (depth > kMaxTlvDepth) {
     throw SkpParseError("TLV records nest deeper than 64 levels", ParseStage::tlv_walk, std::nullopt, std::nullopt,
-                        std::string(tag), offset);
+                        tag.str(), offset);
   }
 }
 
@@ -35,7 +35,7 @@ void ReadEntries(ByteSpan bytes, Range range, std::map<std::string, ParsedAttrib
   RequireDepth(depth, "B536", range.begin);
   std::string key;
   for (const RecordSpan& record : list_record_spans(bytes, range.begin, range.end)) {
-    const std::string tag = read_tag(bytes, record.offset);
+    const RecordTag tag = read_tag(bytes, record.offset);
     const Range payload = PayloadOf(record);
     if (tag == "B636") {
       key = TextOf(bytes, payload);
@@ -52,7 +52,7 @@ void ReadDictionaries(ByteSpan bytes, Range range, AttributeDictionaries& out, u
   RequireDepth(depth, "DD05", range.begin);
   const std::vector<RecordSpan> records = list_record_spans(bytes, range.begin, range.end);
   for (size_t i = 0; i < records.size(); ++i) {
-    const std::string tag = read_tag(bytes, records[i].offset);
+    const RecordTag tag = read_tag(bytes, records[i].offset);
     if (tag == "B436") {
       std::map<std::string, ParsedAttribute> dictionary;
       if (i + 1 < records.size()) ReadEntries(bytes, PayloadOf(records[i + 1]), dictionary, depth + 1);
@@ -65,8 +65,8 @@ void ReadDictionaries(ByteSpan bytes, Range range, AttributeDictionaries& out, u
 
 }  // namespace
 
-bool is_attribute_container(std::string_view tag) {
-  constexpr std::array<std::string_view, 8> kTags = {"DD05", "B036", "B136", "B236", "B336", "B536", "A438", "AE38"};
+bool is_attribute_container(RecordTag tag) {
+  constexpr std::array<RecordTag, 8> kTags = {"DD05", "B036", "B136", "B236", "B336", "B536", "A438", "AE38"};
   return std::ranges::find(kTags, tag) != kTags.end();
 }
 
@@ -79,7 +79,7 @@ ParsedAttribute read_attribute_value(ByteSpan bytes, uint64_t begin, uint64_t en
   const std::vector<RecordSpan> records = list_record_spans(bytes, begin, end);
   ParsedAttribute value;
   if (records.empty()) return value;
-  const std::string tag = read_tag(bytes, records[0].offset);
+  const RecordTag tag = read_tag(bytes, records[0].offset);
   const Range payload = PayloadOf(records[0]);
   const uint64_t size = records[0].length;
   if (tag == "AD38") {

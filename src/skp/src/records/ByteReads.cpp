@@ -40,12 +40,12 @@ uint64_t read_uint_le(ByteSpan bytes, uint64_t offset, size_t n) {
   return value;
 }
 
-std::string read_tag(ByteSpan bytes, uint64_t offset) {
+RecordTag::RecordTag(uint8_t first, uint8_t second)
+    : text_{kHexDigits[first >> 4], kHexDigits[first & 0xF], kHexDigits[second >> 4], kHexDigits[second & 0xF]} {}
+
+RecordTag read_tag(ByteSpan bytes, uint64_t offset) {
   RequireBytes(bytes, offset, 2);
-  std::string text;
-  AppendHex(text, bytes[offset]);
-  AppendHex(text, bytes[offset + 1]);
-  return text;
+  return {bytes[offset], bytes[offset + 1]};
 }
 
 std::string bytes_to_hex(ByteSpan bytes) {

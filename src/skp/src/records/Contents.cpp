@@ -31,7 +31,7 @@ std::optional<int64_t> SignedIdValue(ByteSpan payload) {
   return static_cast<int64_t>(*value);
 }
 
-std::optional<int64_t> DescendantId(const TlvNode& node, std::string_view tag) {
+std::optional<int64_t> DescendantId(const TlvNode& node, RecordTag tag) {
   const TlvNode* record = find_descendant(node, tag);
   return SignedIdValue(PayloadOf(record));
 }
@@ -41,14 +41,14 @@ Vec3 ReadVec3(ByteSpan bytes, uint64_t offset) {
 }
 
 // The first record with the tag among a payload's records, one level down.
-const TlvRecord* FirstRecord(const std::vector<TlvRecord>& records, std::string_view tag) {
+const TlvRecord* FirstRecord(const std::vector<TlvRecord>& records, RecordTag tag) {
   for (const TlvRecord& record : records) {
     if (record.tag == tag) return &record;
   }
   return nullptr;
 }
 
-const TlvRecord* LastRecord(const std::vector<TlvRecord>& records, std::string_view tag) {
+const TlvRecord* LastRecord(const std::vector<TlvRecord>& records, RecordTag tag) {
   const TlvRecord* last = nullptr;
   for (const TlvRecord& record : records) {
     if (record.tag == tag) last = &record;
@@ -280,14 +280,14 @@ std::optional<int64_t> find_entity_id(const TlvNode& node) {
   return std::nullopt;
 }
 
-void collect_tagged(const TlvNode& node, std::string_view tag, std::vector<const TlvNode*>& out) {
+void collect_tagged(const TlvNode& node, RecordTag tag, std::vector<const TlvNode*>& out) {
   for (const TlvNode& child : node.children) {
     if (child.tag == tag) out.push_back(&child);
     collect_tagged(child, tag, out);
   }
 }
 
-std::optional<std::array<double, 9>> read_texture_matrix(const std::vector<TlvRecord>& records, std::string_view tag) {
+std::optional<std::array<double, 9>> read_texture_matrix(const std::vector<TlvRecord>& records, RecordTag tag) {
   const TlvRecord* side = FirstRecord(records, tag);
   if (!side) return std::nullopt;
   const std::vector<TlvRecord> side_records = split_records(side->payload);

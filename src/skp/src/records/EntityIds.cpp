@@ -21,7 +21,7 @@ std::optional<int64_t> ShortNumber(ByteSpan bytes, uint64_t offset, uint64_t len
 }
 
 std::optional<int64_t> DirectId(ByteSpan model, const RecordSpan& record) {
-  const std::string tag = read_tag(model, record.offset);
+  const RecordTag tag = read_tag(model, record.offset);
   const uint64_t payload = record.offset + kRecordHeaderSize;
   if (tag == "DE05") return ShortNumber(model, payload, record.length);
   if (tag == "DC05" && record.length >= kRecordHeaderSize && model[payload] == 0xDE && model[payload + 1] == 0x05) {
@@ -31,8 +31,8 @@ std::optional<int64_t> DirectId(ByteSpan model, const RecordSpan& record) {
   return std::nullopt;
 }
 
-bool HoldsNestedIds(std::string_view tag) {
-  constexpr std::array<std::string_view, 7> kTags = {"8813", "D007", "8913", "8A13", "8B13", "8C13", "8D13"};
+bool HoldsNestedIds(RecordTag tag) {
+  constexpr std::array<RecordTag, 7> kTags = {"8813", "D007", "8913", "8A13", "8B13", "8C13", "8D13"};
   return std::ranges::find(kTags, tag) != kTags.end();
 }
 

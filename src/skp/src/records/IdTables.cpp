@@ -12,7 +12,7 @@ std::string Text(ByteSpan bytes) {
 }
 
 // The last direct child with the tag.
-const TlvNode* LastChild(const TlvNode& node, std::string_view tag) {
+const TlvNode* LastChild(const TlvNode& node, RecordTag tag) {
   const TlvNode* found = nullptr;
   for (const TlvNode& child : node.children) {
     if (child.tag == tag) found = &child;

@@ -27,7 +27,7 @@ constexpr size_t kProgressEvery = 500;
 constexpr uint64_t kBatchBytes = uint64_t{4} << 20;
 constexpr Vec3 kDefaultUp{0.0, 0.0, 1.0};
 
-const TlvRecord* FirstPart(const std::vector<TlvRecord>& records, std::string_view tag) {
+const TlvRecord* FirstPart(const std::vector<TlvRecord>& records, RecordTag tag) {
   for (const TlvRecord& record : records) {
     if (record.tag == tag) return &record;
   }
@@ -190,7 +190,7 @@ void walk_model(ByteSpan model, RawParsed& parsed, ModelWalk& walk, const ParseO
           options.log(LogLevel::Warning, fmt::format("Failed to parse record at offset {}", records[i].offset));
           continue;
         }
-        tag = read.tree.front().tag;
+        tag = read.tree.front().tag.str();
         ProcessRecord(read, parsed, walk);
       } catch (const SkpParseError&) {
         throw;

@@ -13,7 +13,7 @@ namespace {
 
 // Sorted, so membership is a binary search.
 constexpr auto kContainerTags = [] {
-  std::array<std::string_view, 41> tags = {
+  std::array<RecordTag, 41> tags = {
       "F401", "F701", "D430", "D530", "C832", "7C15", "8813", "8913", "8A13", "8B13", "8C13", "8D13", "4C1D", "6419",
       "F901", "7017", "7117", "D007", "C409", "9411", "9511", "0F01", "384A", "B80B", "9713", "2C4C", "AC0D", "AE0D",
       "F601", "F801", "983A", "993A", "8C3C", "8D3C", "9013", "401F", "9113", "9213", "6942", "6C42", "6842"};
@@ -23,7 +23,7 @@ constexpr auto kContainerTags = [] {
 
 }  // namespace
 
-bool is_container_tag(std::string_view tag) {
+bool is_container_tag(RecordTag tag) {
   return std::ranges::binary_search(kContainerTags, tag);
 }
 
@@ -54,7 +54,7 @@ std::vector<TlvNode> parse_tlv_tree(ByteSpan bytes, uint64_t begin, uint64_t end
     if (node.length > 0 && is_container_tag(node.tag)) {
       if (depth >= kMaxTlvDepth) {
         throw SkpParseError("TLV records nest deeper than 64 levels", ParseStage::tlv_walk, std::nullopt, std::nullopt,
-                            node.tag, node.offset);
+                            node.tag.str(), node.offset);
       }
       node.children = parse_tlv_tree(bytes, payload_begin, payload_end, depth + 1);
     }
@@ -67,7 +67,7 @@ std::vector<TlvNode> parse_tlv_tree(ByteSpan bytes, uint64_t begin, uint64_t end
   return nodes;
 }
 
-const TlvNode* find_descendant(const TlvNode& node, std::string_view tag) {
+const TlvNode* find_descendant(const TlvNode& node, RecordTag tag) {
   for (const TlvNode& child : node.children) {
     if (child.tag == tag) return &child;
     if (const TlvNode* found = find_descendant(child, tag)) return found;

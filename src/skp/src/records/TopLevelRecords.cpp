@@ -11,7 +11,7 @@
 namespace openskp {
 namespace {
 
-std::optional<RecordSpan> FirstTagged(ByteSpan model, const std::vector<RecordSpan>& records, std::string_view tag) {
+std::optional<RecordSpan> FirstTagged(ByteSpan model, const std::vector<RecordSpan>& records, RecordTag tag) {
   for (const RecordSpan& record : records) {
     if (read_tag(model, record.offset) == tag) return record;
   }
@@ -46,7 +46,7 @@ void check_top_level_framing(ByteSpan model) {
       throw SkpParseError(
           fmt::format("model.dat is truncated: the top-level record declares {} bytes but only {} remain", length,
                       remaining),
-          ParseStage::tlv_walk, std::nullopt, std::nullopt, read_tag(model, at), at);
+          ParseStage::tlv_walk, std::nullopt, std::nullopt, read_tag(model, at).str(), at);
     }
     at += kRecordHeaderSize + length;
   }

@@ -31,7 +31,7 @@ struct ParsedAttribute {
 // Dictionary name -> key -> value; names and keys are the raw bytes of their records.
 using AttributeDictionaries = std::map<std::string, std::map<std::string, ParsedAttribute>>;
 
-bool is_attribute_container(std::string_view tag);
+bool is_attribute_container(RecordTag tag);
 
 // Every dictionary anywhere in the bytes, each replacing one of the same name in `out`. Nesting deeper than 64
 // levels throws SkpParseError "TLV records nest deeper than 64 levels" (stage tlv_walk) with the offset in `bytes`.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace openskp {
 
@@ -19,8 +20,26 @@ double read_f64(ByteSpan bytes, uint64_t offset);
 // are known to lie in the buffer.
 uint64_t read_uint_le(ByteSpan bytes, uint64_t offset, size_t n);
 
-// The two tag bytes at offset as four upper-case hexadecimal digits in file order: F4 01 gives "F401".
-std::string read_tag(ByteSpan bytes, uint64_t offset);
+// A record's tag in its text form: the two tag bytes as four upper-case hexadecimal digits in file order (F4 01 is
+// "F401"). Held in place, as the scanners compare tags at every record; a tag made by default has empty text.
+class RecordTag {
+ public:
+  RecordTag() = default;
+  // A tag named by its text, such as "F401".
+  constexpr RecordTag(const char (&text)[5]) : text_{text[0], text[1], text[2], text[3]} {}  // NOLINT: as text
+  RecordTag(uint8_t first, uint8_t second);
+
+  std::string_view text() const { return {text_.data(), text_[0] == 0 ? 0 : text_.size()}; }
+  std::string str() const { return std::string(text()); }
+  friend bool operator==(const RecordTag&, const RecordTag&) = default;
+  friend auto operator<=>(const RecordTag&, const RecordTag&) = default;
+
+ private:
+  std::array<char, 4> text_{};
+};
+
+// The tag of the two bytes at offset.
+RecordTag read_tag(ByteSpan bytes, uint64_t offset);
 std::string bytes_to_hex(ByteSpan bytes);
 // 16 bytes as 32 hexadecimal digits, the first three fields byte-swapped; other sizes throw std::invalid_argument.
 std::string guid_to_string(ByteSpan bytes);

@@ -24,10 +24,10 @@ void scan_contents(const std::vector<TlvNode>& nodes, GeometryBuilder& contents)
 std::optional<int64_t> find_entity_id(const TlvNode& node);
 
 // Every descendant with the tag, pre-order; the node itself is not compared.
-void collect_tagged(const TlvNode& node, std::string_view tag, std::vector<const TlvNode*>& out);
+void collect_tagged(const TlvNode& node, RecordTag tag, std::vector<const TlvNode*>& out);
 
 // The nine doubles of the first record with the tag, through its "1327" and then "1527" record of exactly 72 bytes.
-std::optional<std::array<double, 9>> read_texture_matrix(const std::vector<TlvRecord>& records, std::string_view tag);
+std::optional<std::array<double, 9>> read_texture_matrix(const std::vector<TlvRecord>& records, RecordTag tag);
 
 // The face of the id, created as a new face when missing.
 RawFace& face_entry(std::map<int64_t, RawFace>& faces, int64_t id);

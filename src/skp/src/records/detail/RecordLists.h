@@ -27,7 +27,7 @@ std::vector<RecordSpan> list_record_spans(ByteSpan bytes, uint64_t begin, uint64
 std::vector<RecordSpan> payload_records(ByteSpan bytes, const RecordSpan& record);
 
 struct TlvRecord {
-  std::string tag;
+  RecordTag tag;
   std::vector<uint8_t> payload;
   friend bool operator==(const TlvRecord&, const TlvRecord&) = default;
 };

@@ -13,14 +13,14 @@ namespace openskp {
 // Containers nest at most this deep: one met at this depth with a non-empty payload ends the parse.
 inline constexpr uint32_t kMaxTlvDepth = 64;
 
-bool is_container_tag(std::string_view tag);
+bool is_container_tag(RecordTag tag);
 
 // One record. At most one of children and payload is non-empty: a container keeps its payload bytes only when they
 // hold no record. The payload lies in the buffer given to parse_tlv_tree, which must outlive the node.
 struct TlvNode {
   uint64_t offset = 0;  // of the record's first tag byte in the buffer given to parse_tlv_tree
   uint64_t length = 0;  // the record's length field
-  std::string tag;
+  RecordTag tag;
   std::vector<TlvNode> children;
   ByteSpan payload;
 };
@@ -31,7 +31,7 @@ struct TlvNode {
 std::vector<TlvNode> parse_tlv_tree(ByteSpan bytes, uint64_t begin, uint64_t end, uint32_t depth);
 
 // The first node with the tag among the node's descendants, depth first in pre-order; never the node itself.
-const TlvNode* find_descendant(const TlvNode& node, std::string_view tag);
+const TlvNode* find_descendant(const TlvNode& node, RecordTag tag);
 // The node itself when it is a scenes record ("0702"), else its first descendant that is one.
 const TlvNode* find_0702_record(const TlvNode& node);
 
