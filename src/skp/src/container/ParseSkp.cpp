@@ -2,6 +2,7 @@
 #include "container/detail/ParseSkp.h"
 
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include "container/detail/Container.h"
 #include "container/detail/Header.h"
@@ -126,6 +127,9 @@ void parse_skp(RawParsed& result, ByteSpan bytes, const ParseOptions& options) {
   if (is_legacy_container(bytes)) {
     options.log(LogLevel::Warning, "Detected legacy archive container; routing to legacy walker");
     result = walk_legacy_archive(bytes, options);
+    // The walk frees far more than it keeps, and only this thread's allocator could reuse that memory: the pages go
+    // back before the definitions are assembled on the workers, which would otherwise take fresh ones.
+    malloc_trim(0);
     return;
   }
   result = RawParsed{};
