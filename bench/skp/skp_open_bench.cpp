@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,34 +41,48 @@ struct Files {
   std::string error;
 };
 
-// Written once per run and format: the file, and the model the program builds from it encoded as it saves a project.
-Files WriteFiles(Format format) {
+Files PathsOf(Format format) {
   const std::string stem = format == Format::kZip ? "large" : "large_older";
-  Files made{.skp = BenchFolder() / (stem + ".skp"), .project = BenchFolder() / (stem + ".qrvl")};
-  std::filesystem::create_directories(BenchFolder());
+  return {.skp = BenchFolder() / (stem + ".skp"), .project = BenchFolder() / (stem + ".qrvl")};
+}
+
+// The file, and the model the program builds from it encoded as it saves a project; an error text, else empty.
+std::string WriteFiles(const Files& files, Format format) {
+  std::filesystem::create_directories(files.skp.parent_path());
   const skpwriter::Bytes bytes = format == Format::kZip
                                      ? skpwriter::LargeModelFile(kInstances, kPatchSide)
                                      : skpwriter::legacy::LegacyLargeModelFile(kInstances, kPatchSide);
-  std::ofstream(made.skp, std::ios::binary)
+  std::ofstream(files.skp, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  auto loaded = application::LoadDocumentFile(made.skp);
-  if (!loaded) {
-    made.error = "the SKP file did not open: " + loaded.error();
-    return made;
-  }
+  auto loaded = application::LoadDocumentFile(files.skp);
+  if (!loaded) return "the SKP file did not open: " + loaded.error();
   auto encoded = model::project::EncodeProject(loaded->model, loaded->camera);
-  if (!encoded) {
-    made.error = "the model could not be saved: " + encoded.error();
-    return made;
+  if (!encoded) return "the model could not be saved: " + encoded.error();
+  if (auto written = model::project::WriteProjectFile(files.project, *encoded); !written) return written.error();
+  return {};
+}
+
+// Written once per run and format, in a child process: a process started later reports as its peak at least the
+// peak of the process that started it, so this one must stay small. Nothing here has started threads before.
+Files WriteFilesApart(Format format) {
+  Files files = PathsOf(format);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const std::string error = WriteFiles(files, format);
+    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+    std::_Exit(error.empty() ? 0 : 1);
   }
-  if (auto written = model::project::WriteProjectFile(made.project, *encoded); !written) made.error = written.error();
-  return made;
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    files.error = "the bench files could not be written";
+  }
+  return files;
 }
 
 const Files& BenchFiles(Format format) {
-  static const Files zip = WriteFiles(Format::kZip);
+  static const Files zip = WriteFilesApart(Format::kZip);
   if (format == Format::kZip) return zip;
-  static const Files older = WriteFiles(Format::kOlder);
+  static const Files older = WriteFilesApart(Format::kOlder);
   return older;
 }
 
