@@ -324,6 +324,35 @@ TEST(ValidateModelTest, LongMemberListsReportTheirFirstFailure) {
   }
 }
 
+// Many short contexts are checked side by side. Whatever the timing, the report is what an in-order check meets
+// first: the layer pass runs before the record pass, and within a pass the earlier context wins.
+TEST(ValidateModelTest, ManyContextsReportTheFirstFailureInOrder) {
+  ModelBuilder b;
+  const Entities root = b.RootEntities();
+  std::vector<Edge> collapsed;
+  std::vector<Guide> guides;
+  for (int d = 0; d < 40; ++d) {
+    b.AddComponentDefinition("d" + std::to_string(d));
+    const Entities inner(root.GetState(), d + 1);
+    const Vertex a = b.AddVertex(inner, {0, 0, 0});
+    const bool broken = d == 5 || d == 35;
+    const Edge edge =
+        b.AddEdge(inner, a, broken ? a : b.AddVertex(inner, {1, 0, 0}), std::nullopt, false, false, false);
+    if (broken) collapsed.push_back(edge);
+    guides.push_back(b.AddGuide(inner, {0, 0, 0}, {1, 0, 0}, false));
+  }
+  const auto expect_report = [&](const std::string& expected) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const std::optional<ModelError> error = detail::ValidateModel(StateOf(b), 1);
+      ASSERT_TRUE(error.has_value());
+      EXPECT_EQ(error->message, expected);
+    }
+  };
+  expect_report(Label(collapsed[0]) + " has identical endpoints");
+  Edit<detail::GuideRecord>(b, guides[30]).layer = EntityId::None();
+  expect_report(Label(guides[30]) + " has an invalid reference to entity 18446744073709551615");
+}
+
 // A face written through the writer and committed is what every edit test starts from.
 TEST(ValidateModelTest, CommittedFacePasses) {
   Model model;

@@ -1,4 +1,5 @@
-// Hole normalisation of a built model: every face of every context in one writer scope, between two validations.
+// Hole normalisation of a built model: every face of every context in one writer scope, validated before and, when a
+// face changed, after.
 #include "topology/detail/NormalizeBuiltFaces.h"
 
 #include <utility>
@@ -43,7 +44,11 @@ std::expected<uint64_t, ModelError> NormalizeEveryFace(ModelState& state) {
       if (*normalized) ++changed;
     }
   }
-  if (std::optional<ModelError> error = ValidateModel(state, 1)) return std::unexpected(std::move(*error));
+  // With no face changed the model is the one validated before, and each face passed the strict hole check on the
+  // way, which is all that the strict validation adds.
+  if (changed > 0) {
+    if (std::optional<ModelError> error = ValidateModel(state, 1)) return std::unexpected(std::move(*error));
+  }
   writer.Finish();
   return changed;
 }

@@ -36,11 +36,11 @@ class LowestFailure {
 };
 
 // Runs check(i), which returns an optional Failure, for the positions of [0, items) in parallel ranges, and returns
-// the failure at the lowest position.
+// the failure at the lowest position. Passes of fewer than `min_items` positions run on the calling thread.
 template <typename Failure, typename Check>
-std::optional<Failure> FirstFailure(size_t items, const Check& check) {
+std::optional<Failure> FirstFailure(size_t items, const Check& check, size_t min_items = parallel::kMinItems) {
   LowestFailure<Failure> lowest(items);
-  parallel::ParallelFor(items, [&](size_t begin, size_t end) {
+  parallel::ParallelFor(items, min_items, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end && lowest.Before(i); ++i) {
       if (std::optional<Failure> failure = check(i)) {
         lowest.Report(i, std::move(*failure));

@@ -35,6 +35,9 @@ constexpr MemberList kMemberLists[] = {
     {&ContextContents::groups, EntityType::kGroup, nullptr},
 };
 
+// Fewer contexts than this are checked one after the other.
+constexpr size_t kMinContextsApart = 8;
+
 bool FitsMixedList(EntityType list_type, EntityType type) {
   if (list_type == EntityType::kCurve) return type == EntityType::kCurve || type == EntityType::kArcCurve;
   return type == EntityType::kText || type == EntityType::kLinearDimension || type == EntityType::kSectionPlane;
@@ -77,30 +80,40 @@ std::optional<ModelError> ModelValidator::Validate(std::span<const uint64_t> con
   for (const uint64_t c : contexts) {
     if (auto error = CheckMembers(c, whole_model)) return error;
   }
-  for (const uint64_t c : contexts) {
-    const ContextContents& contents = state_.contexts[c];
-    if (auto error = CheckList(contents.elements, [&](EntityId id) { return CheckLayers(id, c, true); })) {
-      return error;
-    }
-    for (const MemberIds* list : {&contents.guides, &contents.annotations}) {
-      if (auto error = CheckList(*list, [&](EntityId id) { return CheckLayers(id, c, false); })) return error;
-    }
-  }
-  for (const uint64_t c : contexts) {
-    const ContextContents& contents = state_.contexts[c];
-    if (auto error = CheckList(contents.edges, [&](EntityId id) { return CheckEdges(id, c); })) return error;
-    if (auto error = CheckList(contents.edge_uses, [&](EntityId id) { return CheckEdgeUses(id, c); })) return error;
-    if (auto error = CheckList(contents.loops, [&](EntityId id) { return CheckLoops(id, c); })) return error;
-    if (auto error = CheckList(contents.faces, [&](EntityId id) { return CheckFaces(id, c); })) return error;
-    if (auto error = CheckList(contents.curves, [&](EntityId id) { return CheckCurves(id, c); })) return error;
-    for (const MemberIds* list : {&contents.instances, &contents.groups}) {
-      for (const EntityId id : *list) {
-        if (state_.entities[id].deleted) continue;
-        if (auto error = CheckContainer(id, c)) return error;
-      }
-    }
-  }
+  // A model of many definitions has many short lists, each too short to split: the contexts are taken side by
+  // side instead, and the failure kept is the one an in-order pass meets first.
+  const auto first_failure = [&](auto pass) {
+    return FirstFailure<ModelError>(
+        contexts.size(), [&](size_t i) { return pass(contexts[i]); }, model_validator::kMinContextsApart);
+  };
+  if (auto error = first_failure([this](uint64_t c) { return CheckLayerPass(c); })) return error;
+  if (auto error = first_failure([this](uint64_t c) { return CheckRecordPass(c); })) return error;
   return ValidateCycles(contexts, whole_model);
+}
+
+std::optional<ModelError> ModelValidator::CheckLayerPass(uint64_t c) const {
+  const ContextContents& contents = state_.contexts[c];
+  if (auto error = CheckList(contents.elements, [&](EntityId id) { return CheckLayers(id, c, true); })) return error;
+  for (const MemberIds* list : {&contents.guides, &contents.annotations}) {
+    if (auto error = CheckList(*list, [&](EntityId id) { return CheckLayers(id, c, false); })) return error;
+  }
+  return std::nullopt;
+}
+
+std::optional<ModelError> ModelValidator::CheckRecordPass(uint64_t c) const {
+  const ContextContents& contents = state_.contexts[c];
+  if (auto error = CheckList(contents.edges, [&](EntityId id) { return CheckEdges(id, c); })) return error;
+  if (auto error = CheckList(contents.edge_uses, [&](EntityId id) { return CheckEdgeUses(id, c); })) return error;
+  if (auto error = CheckList(contents.loops, [&](EntityId id) { return CheckLoops(id, c); })) return error;
+  if (auto error = CheckList(contents.faces, [&](EntityId id) { return CheckFaces(id, c); })) return error;
+  if (auto error = CheckList(contents.curves, [&](EntityId id) { return CheckCurves(id, c); })) return error;
+  for (const MemberIds* list : {&contents.instances, &contents.groups}) {
+    for (const EntityId id : *list) {
+      if (state_.entities[id].deleted) continue;
+      if (auto error = CheckContainer(id, c)) return error;
+    }
+  }
+  return std::nullopt;
 }
 
 // Every listed id names a live record of its list's kind, no two contexts list one id, and values are valid. The

@@ -15,8 +15,9 @@ class MutationWriter;
 
 // Rebuilds the holes of every face of every context that the strict hole check rejects and returns how many
 // faces it changed. The model is validated first with holes accepted (its error returned before anything changes)
-// and last with them rejected; any failure rolls every face back. Keeps no history; afterwards the derived data of
-// every context is stale. Refused (code 4) while an operation is active, whose journal it would otherwise take.
+// and, when a face changed, last with them rejected; any failure rolls every face back. Keeps no history; afterwards
+// the derived data of every context is stale. Refused (code 4) while an operation is active, whose journal it would
+// otherwise take.
 [[nodiscard]] std::expected<uint64_t, ModelError> NormalizeBuiltFaces(ModelState& state);
 
 // One face of `context`: false when its holes pass the strict hole check; otherwise its hole loops are replaced by

@@ -38,6 +38,10 @@ class ModelValidator {
  private:
   // Passes.
   std::optional<ModelError> CheckMembers(uint64_t context, bool whole_model);
+  // The layers of a context's elements, guides and annotations.
+  std::optional<ModelError> CheckLayerPass(uint64_t context) const;
+  // The records of a context's geometry lists and containers.
+  std::optional<ModelError> CheckRecordPass(uint64_t context) const;
   // The membership and value checks of one listed id whose record is absent or not deleted. Without
   // `active_plane` the list is checked in parallel and holds no section plane whose count matters.
   std::optional<ModelError> CheckMember(EntityId id, EntityType list_type, const char* mixed_message, uint64_t context,
