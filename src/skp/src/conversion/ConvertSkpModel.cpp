@@ -15,6 +15,7 @@
 #include "conversion/detail/AttributesJson.h"
 #include "conversion/detail/GeometryBuild.h"
 #include "conversion/detail/PageCameras.h"
+#include "foundation/parallel/ParallelFor.h"
 #include "foundation/text/AsciiCase.h"
 #include "skp/ImportSkpFile.h"
 #include "skp/ParseError.h"
@@ -202,6 +203,21 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
   return imported;
 }
 
+namespace {
+
+// The definitions' millions of small records go side by side on the workers: one by one they held the load up.
+void ReleaseDefinitions(SkpDocument& document) {
+  std::vector<SkpDefinition*> definitions;
+  definitions.reserve(document.definitions.size());
+  for (auto& [id, definition] : document.definitions) definitions.push_back(&definition);
+  parallel::ParallelFor(definitions.size(), 1, [&](size_t first, size_t last) {
+    for (size_t i = first; i < last; ++i) *definitions[i] = SkpDefinition{};
+  });
+  document.definitions.clear();
+}
+
+}  // namespace
+
 std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::path& path) {
   const std::u8string utf8 = path.u8string();
   const std::string shown(utf8.begin(), utf8.end());
@@ -228,7 +244,9 @@ std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::p
       }
     }).join();
     if (failure) std::rethrow_exception(failure);
-    return ConvertSkpModel(*document);
+    auto converted = ConvertSkpModel(*document);
+    ReleaseDefinitions(*document);
+    return converted;
   } catch (const std::exception& error) {
     return std::unexpected(MakeImportError(1, fmt::format("failed to parse '{}': {}", shown, error.what())));
   }

@@ -204,6 +204,11 @@ std::optional<uint64_t> find_empty_list(ByteSpan data, uint64_t start) {
   return std::nullopt;
 }
 
+std::string_view file_class_slot(ClassSlots& class_slots, std::string name, uint64_t slot) {
+  const auto named = class_slots.insert_or_assign(std::move(name), slot).first;
+  return named->first;
+}
+
 uint64_t LegacySlotTable::add_slot(SlotEntry entry) {
   const uint64_t slot = (*next_slot)++;
   (*slots)[slot] = std::move(entry);
@@ -215,7 +220,8 @@ Archive::Archive(ByteSpan data, uint64_t start, int32_t major_version, uint64_t 
       version(major_version),
       has_persistent_ids(major_version >= 17),
       next_slot(base),
-      slot_base(base) {}
+      slot_base(base),
+      slots(base) {}
 
 ArchiveObject Archive::read_object(std::optional<std::string_view> expected) {
   const uint16_t tag = cursor.u16();
@@ -224,9 +230,9 @@ ArchiveObject Archive::read_object(std::optional<std::string_view> expected) {
     const uint16_t length = cursor.u16();
     if (length > kMaxClassNameLength) throw std::runtime_error("implausible legacy class name");
     const std::vector<uint8_t> name_bytes = read_bytes(cursor, length);
-    std::string name(name_bytes.begin(), name_bytes.end());
-    const uint64_t slot = add_slot({.is_class = true, .class_name = name, .schema = schema, .object = nullptr});
-    class_slots[name] = slot;
+    const std::string_view name =
+        file_class_slot(class_slots, std::string(name_bytes.begin(), name_bytes.end()), next_slot);
+    add_slot({.is_class = true, .class_name = name, .schema = schema, .object = nullptr});
     return read_new_object(name);
   }
   if (tag == kLongTag) {
@@ -240,16 +246,14 @@ ArchiveObject Archive::read_object(std::optional<std::string_view> expected) {
 }
 
 ArchiveObject Archive::read_class_ref(uint64_t slot, std::optional<std::string_view> expected) {
-  auto found = slots.find(slot);
-  if (found == slots.end()) {
+  SlotEntry* found = slots.find(slot);
+  if (!found) {
     if (!expected) throw std::runtime_error("unknown legacy class slot");
-    const std::string name(*expected);
-    found = slots.insert_or_assign(slot, SlotEntry{.is_class = true, .class_name = name}).first;
-    class_slots[name] = slot;
+    const std::string_view name = file_class_slot(class_slots, std::string(*expected), slot);
+    found = &(slots[slot] = SlotEntry{.is_class = true, .class_name = name});
   }
-  if (!found->second.is_class) throw std::runtime_error("class ref points to object");
-  const std::string name = found->second.class_name;
-  return read_new_object(name);
+  if (!found->is_class) throw std::runtime_error("class ref points to object");
+  return read_new_object(found->class_name);
 }
 
 std::optional<uint64_t> Archive::map_back_ref(uint64_t file_slot) const {
@@ -263,9 +267,9 @@ std::optional<uint64_t> Archive::map_back_ref(uint64_t file_slot) const {
 ArchiveObject Archive::read_back_ref(uint64_t file_slot) {
   const std::optional<uint64_t> internal = map_back_ref(file_slot);
   if (!internal) return {.object = nullptr, .class_name = "reserved", .slot = file_slot};
-  if (const auto found = slots.find(*internal); found != slots.end()) {
-    if (found->second.is_class) throw std::runtime_error("legacy backref to class");
-    return {.object = found->second.object, .class_name = found->second.class_name, .slot = *internal};
+  if (const SlotEntry* found = slots.find(*internal)) {
+    if (found->is_class) throw std::runtime_error("legacy backref to class");
+    return {.object = found->object, .class_name = found->class_name, .slot = *internal};
   }
   if (*internal >= slot_base) throw std::runtime_error("legacy backref to unknown slot");
   return {.object = nullptr, .class_name = "premodel", .slot = *internal};
@@ -277,16 +281,16 @@ uint64_t Archive::add_slot(SlotEntry entry) {
   return slot;
 }
 
-ArchiveObject Archive::read_new_object(const std::string& class_name) {
+ArchiveObject Archive::read_new_object(std::string_view class_name) {
   const DepthGuard depth(object_depth_);
   const uint64_t slot = add_slot({.is_class = false, .class_name = class_name});
-  std::shared_ptr<V> record = read_legacy_entity(*this, class_name, slot);
+  const V* record = read_legacy_entity(*this, class_name, slot);
   slots[slot].object = record;
   if (class_name == "CText" || class_name == "CDimensionLinear") {
     annotation_end_slot = next_slot;
     annotation_pending = true;
   }
-  return {.object = std::move(record), .class_name = class_name, .slot = slot};
+  return {.object = record, .class_name = class_name, .slot = slot};
 }
 
 void Archive::reserve_slots_after_annotation(uint64_t gap) {
@@ -379,8 +383,8 @@ std::optional<uint32_t> find_list_count(Archive& archive, uint64_t start, uint32
     bool plausible = tag == kNullTag || tag == kLongTag || tag == kDeclarationTag;
     if (!(tag & kClassBit)) {
       plausible = plausible || tag < archive.next_slot;
-    } else if (const auto found = archive.slots.find(tag & 0x7FFF); found != archive.slots.end()) {
-      plausible = plausible || found->second.is_class;
+    } else if (const SlotEntry* found = archive.slots.find(tag & 0x7FFF)) {
+      plausible = plausible || found->is_class;
     }
     if (!plausible) continue;
     archive.cursor.pos = p + 4;

@@ -200,7 +200,7 @@ void SectionPlane(Archive& archive, V& record, uint64_t) {
   record.kind = "sectionplane";
   archive.read_drawing_element(record);
   if (std::abs(read_f64(archive.data(), archive.cursor.pos)) > 1.0001) archive.read_object();
-  record.plane = archive.read_reals(4);
+  record.plane = archive.read_plane();
   if (archive.cursor.string_prefix_at()) {
     record.detail().name = read_string_record(archive.cursor);
     record.detail().extra_name = read_string_record(archive.cursor);

@@ -37,7 +37,8 @@ std::optional<uint64_t> Archive::read_optional_header(V& record) {
 
 void Archive::read_drawing_element(V& record) {
   const size_t size = version < 4 ? 5 : version == 4 ? 7 : 8;
-  const std::vector<uint8_t> block = read_bytes(cursor, size);
+  cursor.skip(size);
+  const uint8_t* block = data().data() + cursor.pos - size;
   if (version >= 4) {
     record.material = static_cast<uint32_t>(block[0] | block[1] << 8);
     record.element_flag2 = block[2];
@@ -61,6 +62,12 @@ void Archive::read_drawing_element(V& record) {
     return;
   }
   record.layer = tag;
+}
+
+std::array<double, 4> Archive::read_plane() {
+  std::array<double, 4> plane{};
+  for (double& value : plane) value = cursor.f64();
+  return plane;
 }
 
 std::vector<double> Archive::read_reals(size_t n) {
@@ -176,8 +183,8 @@ bool Archive::starts_new_object(uint64_t pos, bool null_value) const {
   if (tag == 0) return null_value;
   if ((tag & 0x7FFF) == 0x7FFF) return true;
   if (!(tag & kClassBit)) return false;
-  const auto found = slots.find(tag & 0x7FFF);
-  return found != slots.end() && found->second.is_class;
+  const SlotEntry* found = slots.find(tag & 0x7FFF);
+  return found && found->is_class;
 }
 
 void Archive::skip_zero_run() {
@@ -196,8 +203,8 @@ void Archive::skip_reference_pad(uint64_t own_slot) {
   const uint16_t d = read_u16(bytes, cursor.pos + 2);
   const auto plain_object = [&](uint16_t slot) {
     if (slot < 1 || slot > 0x7FFE) return false;
-    const auto found = slots.find(slot);
-    return found != slots.end() && !found->second.is_class && found->second.class_name != "CLayer";
+    const SlotEntry* found = slots.find(slot);
+    return found && !found->is_class && found->class_name != "CLayer";
   };
   if (c != own_slot && plain_object(c) && plain_object(d)) cursor.pos += 2;
 }

@@ -93,10 +93,11 @@ void Loop(Archive& archive, V& record, uint64_t slot) {
   archive.read_optional_header(record);
   archive.cursor.skip(2);
   record.kind = "loop";
+  ListBuilder uses(archive);
   while (!AtZeroTag(archive)) {
-    ArchiveObject use = archive.read_object("CEdgeUse");
-    if (use.object) record.edge_uses.push_back(std::move(use.object));
+    if (const ArchiveObject use = archive.read_object("CEdgeUse"); use.object) uses.add(use.object);
   }
+  record.edge_uses = uses.keep();
   archive.cursor.u16();
   archive.loop_slot = outer_loop;
 }
@@ -110,13 +111,14 @@ void Face(Archive& archive, V& record, uint64_t) {
     record.material = static_cast<uint32_t>(*record.attributes_ref);
     record.attributes_ref.reset();
   }
-  record.plane = archive.read_reals(4);
+  record.plane = archive.read_plane();
   const uint32_t loop_count = archive.cursor.u32();
   if (loop_count > kMaxLoopCount) throw std::runtime_error("implausible loop count");
+  ListBuilder loops(archive);
   for (uint32_t i = 0; i < loop_count; ++i) {
-    ArchiveObject loop = archive.read_object("CLoop");
-    if (loop.object) record.loops.push_back(std::move(loop.object));
+    if (const ArchiveObject loop = archive.read_object("CLoop"); loop.object) loops.add(loop.object);
   }
+  record.loops = loops.keep();
   record.back_material = archive.cursor.u16();
 }
 
@@ -215,7 +217,7 @@ void Relationship(Archive& archive, V& record, uint64_t) {
 
 }  // namespace bodies
 
-std::shared_ptr<V> read_legacy_entity(Archive& archive, const std::string& class_name, uint64_t slot) {
+const V* read_legacy_entity(Archive& archive, std::string_view class_name, uint64_t slot) {
   using Body = void (*)(Archive&, V&, uint64_t);
   static constexpr std::pair<std::string_view, Body> kBodies[] = {
       {"CVertex", bodies::Vertex},
@@ -247,12 +249,12 @@ std::shared_ptr<V> read_legacy_entity(Archive& archive, const std::string& class
   };
   for (const auto& [name, body] : kBodies) {
     if (name == class_name) {
-      auto record = std::make_shared<V>();
-      body(archive, *record, slot);
-      return record;
+      V& record = archive.records.emplace_back();
+      body(archive, record, slot);
+      return &record;
     }
   }
-  throw std::runtime_error("no legacy reader for " + class_name);
+  throw std::runtime_error("no legacy reader for " + std::string(class_name));
 }
 
 }  // namespace openskp

@@ -10,8 +10,8 @@ namespace openskp {
 namespace {
 
 const V* RecordAt(const SlotTable& slots, uint64_t slot) {
-  const auto found = slots.find(slot);
-  return found == slots.end() ? nullptr : found->second.object.get();
+  const SlotEntry* found = slots.find(slot);
+  return found ? found->object : nullptr;
 }
 
 const V* RecordOfKind(const SlotTable& slots, std::optional<uint64_t> slot, std::string_view kind) {
@@ -31,7 +31,7 @@ std::optional<int64_t> MaterialId(uint32_t material) {
 
 RawFace BuildFace(GeometryBuilder& geometry, const V& f, const SlotTable& slots) {
   RawFace face;
-  if (f.plane.size() >= 3) face.normal = {f.plane[0], f.plane[1], f.plane[2]};
+  if (f.plane) face.normal = {(*f.plane)[0], (*f.plane)[1], (*f.plane)[2]};
   face.front_material_id = MaterialId(f.material);
   face.back_material_id = MaterialId(f.back_material);
   face.hidden = f.element_flag2 != 0;
@@ -117,9 +117,9 @@ RawDefinitionDimension BuildDimension(const V& d, const SlotTable& slots) {
 
 RawSectionPlane BuildSectionPlane(const V& s) {
   RawSectionPlane plane{.normal = {0.0, 0.0, 1.0}};
-  if (s.plane.size() == 4) {
-    plane.normal = {s.plane[0], s.plane[1], s.plane[2]};
-    plane.distance = s.plane[3];
+  if (s.plane) {
+    plane.normal = {(*s.plane)[0], (*s.plane)[1], (*s.plane)[2]};
+    plane.distance = (*s.plane)[3];
   }
   plane.layer = LayerId(s.layer);
   plane.name = s.detail().name;

@@ -32,7 +32,7 @@ bool DefinitionDeclarationAt(ByteSpan bytes, uint64_t pos) {
 
 bool DefinitionStartsAt(const Archive& archive, uint64_t pos) {
   if (DefinitionDeclarationAt(archive.data(), pos)) return true;
-  const auto slot = archive.class_slots.find(std::string(kDefinitionClass));
+  const auto slot = archive.class_slots.find(kDefinitionClass);
   return slot != archive.class_slots.end() && is_class_ref_to(archive.data(), pos, slot->second);
 }
 
@@ -61,7 +61,7 @@ uint32_t DefinitionCount(Archive& archive) {
 }
 
 void ReadFurtherDefinitions(Archive& archive) {
-  const auto slot = archive.class_slots.find(std::string(kDefinitionClass));
+  const auto slot = archive.class_slots.find(kDefinitionClass);
   const std::optional<uint64_t> class_slot =
       slot == archive.class_slots.end() ? std::nullopt : std::optional<uint64_t>(slot->second);
   while (archive.cursor.remaining() >= 2) {
@@ -126,7 +126,7 @@ std::vector<uint64_t> slot_base_candidates(ByteSpan bytes, const LegacyAnchor& a
   archive.read_layer_run(&layer_slots, nullptr, true);
   const ArchiveObject anchor_object = archive.read_object();
   if (anchor_object.class_name != "premodel") {
-    throw std::runtime_error("base probe: anchor resolved to " + anchor_object.class_name);
+    throw std::runtime_error("base probe: anchor resolved to " + std::string(anchor_object.class_name));
   }
   std::vector<uint64_t> candidates;
   for (const uint64_t slot : layer_slots) {
@@ -157,7 +157,7 @@ LegacyPrologue read_legacy_prologue(Archive& archive, uint32_t material_count) {
     }
     if (!(tag & 0x8000)) break;
     ArchiveObject layer = archive.read_object(kLayerClass);
-    if (layer.object) prologue.layers.emplace_back(layer.slot, std::move(layer.object));
+    if (layer.object) prologue.layers.emplace_back(layer.slot, layer.object);
   }
   archive.read_layer_run(nullptr, &prologue.layers, false);
   if (archive.read_object().class_name != kLayerClass) throw std::runtime_error("definition anchor is not a layer");

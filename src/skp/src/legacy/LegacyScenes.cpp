@@ -166,8 +166,8 @@ std::vector<RawPage> ReadSceneList(ByteSpan bytes, uint64_t list, int32_t major_
   CheckSelectedScene(cursor);
   for (RawPage& page : pages) {
     std::erase_if(page.hidden_layer_ids, [&](uint64_t slot) {
-      const auto found = archive.slots.find(slot);
-      return found == archive.slots.end() || found->second.is_class || found->second.class_name != "CLayer";
+      const SlotEntry* found = archive.slots.find(slot);
+      return !found || found->is_class || found->class_name != "CLayer";
     });
   }
   return pages;

@@ -30,8 +30,8 @@ std::vector<uint64_t> HiddenLayersAt(R& cursor, const LegacySlotTable& table) {
   std::vector<uint64_t> hidden;
   while (true) {
     const uint16_t tag = cursor.u16();
-    const auto found = table.slots->find(tag);
-    if (found == table.slots->end() || found->second.is_class || found->second.class_name != "CLayer") {
+    const SlotEntry* found = table.slots->find(tag);
+    if (!found || found->is_class || found->class_name != "CLayer") {
       cursor.pos -= 2;
       if (cursor.u32() != 1) throw std::runtime_error("unexpected hidden-layers marker");
       return hidden;
@@ -71,14 +71,15 @@ void expect_class(LegacySlotTable& table, R& cursor, const std::string& expected
     const std::string name = ReadName(cursor, length);
     if (name != expected) throw std::runtime_error("expected " + expected + " decl, got " + name);
     if (!table.class_slots->contains(name)) {
-      (*table.class_slots)[name] = table.add_slot({.is_class = true, .class_name = name, .schema = schema});
+      const std::string_view filed = file_class_slot(*table.class_slots, name, *table.next_slot);
+      table.add_slot({.is_class = true, .class_name = filed, .schema = schema});
     }
     body(cursor);
     return;
   }
   if (tag & 0x8000) {
-    const auto found = table.slots->find(tag & 0x7FFF);
-    if (found == table.slots->end() || !found->second.is_class || found->second.class_name != expected) {
+    const SlotEntry* found = table.slots->find(tag & 0x7FFF);
+    if (!found || !found->is_class || found->class_name != expected) {
       throw std::runtime_error("unexpected " + expected + " class-ref");
     }
     cursor.pos += 2;

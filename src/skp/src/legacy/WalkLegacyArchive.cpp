@@ -8,6 +8,7 @@
 #include <set>
 
 #include "container/detail/Header.h"
+#include "foundation/parallel/ParallelFor.h"
 #include "legacy/detail/LegacyAssembly.h"
 #include "legacy/detail/LegacyPages.h"
 #include "legacy/detail/LegacyPrologue.h"
@@ -22,9 +23,9 @@ constexpr Rgb8 kLayer0Color{136, 136, 136};
 
 std::optional<std::vector<uint8_t>> TextureBytes(const V& record, const SlotTable& slots) {
   if (record.detail().has_image_bytes) return record.detail().image_bytes;
-  const auto found = slots.find(record.detail().image_ref);
-  if (found == slots.end() || !found->second.object) return std::nullopt;
-  return found->second.object->detail().image_bytes;
+  const SlotEntry* found = slots.find(record.detail().image_ref);
+  if (!found || !found->object) return std::nullopt;
+  return found->object->detail().image_bytes;
 }
 
 std::shared_ptr<RawMaterial> MakeMaterial(const V& record, const SlotTable& slots) {
@@ -94,26 +95,32 @@ void TransferLayers(const LegacyPrologue& prologue, const SlotTable& slots, RawP
 void TransferDefinitions(const SlotTable& slots, RawParsed& result) {
   std::set<uint64_t> image_definitions;
   std::set<uint64_t> group_definitions;
-  for (const auto& [slot, entry] : slots) {
-    if (entry.is_class || !entry.object) continue;
+  std::vector<std::pair<uint64_t, const V*>> definition_records;
+  slots.for_each([&](uint64_t slot, const SlotEntry& entry) {
+    if (entry.is_class || !entry.object) return;
     if (entry.class_name == "CImage") image_definitions.insert(entry.object->detail().definition);
     // Groups and component instances share one body; only the class tells a group's definition apart.
     if (entry.class_name == "CGroup") group_definitions.insert(entry.object->detail().definition);
-  }
-  for (const auto& [slot, entry] : slots) {
-    if (entry.is_class || !entry.object || entry.class_name != "CComponentDefinition") continue;
-    const V& record = *entry.object;
-    RawDefinition definition{.guid = record.detail().guid,
-                             .name = record.detail().name,
-                             .is_group = group_definitions.contains(slot),
-                             .attributes = collect_attribute_dictionaries(record.attributes_ref, slots),
-                             .id = static_cast<int64_t>(slot),
-                             .text_5503 = record.detail().definition_text1,
-                             .text_5504 = record.detail().definition_text2};
-    definition.kind_is_2 = image_definitions.contains(slot);
-    assemble_legacy_geometry(definition.contents, record.detail().entities, slots);
-    result.definitions[static_cast<int64_t>(slot)] = std::move(definition);
-  }
+    if (entry.class_name == "CComponentDefinition") definition_records.emplace_back(slot, entry.object);
+  });
+  // Each definition reads the shared records and fills only its own contents, so they assemble side by side.
+  std::vector<RawDefinition> definitions(definition_records.size());
+  parallel::ParallelFor(definitions.size(), 1, [&](size_t first, size_t last) {
+    for (size_t i = first; i < last; ++i) {
+      const auto [slot, record] = definition_records[i];
+      RawDefinition& definition = definitions[i];
+      definition = {.guid = record->detail().guid,
+                    .name = record->detail().name,
+                    .is_group = group_definitions.contains(slot),
+                    .attributes = collect_attribute_dictionaries(record->attributes_ref, slots),
+                    .id = static_cast<int64_t>(slot),
+                    .text_5503 = record->detail().definition_text1,
+                    .text_5504 = record->detail().definition_text2};
+      definition.kind_is_2 = image_definitions.contains(slot);
+      assemble_legacy_geometry(definition.contents, record->detail().entities, slots);
+    }
+  });
+  for (RawDefinition& definition : definitions) result.definitions[definition.id] = std::move(definition);
 }
 
 RawParsed Walk(ByteSpan bytes, const ParseOptions& options) {

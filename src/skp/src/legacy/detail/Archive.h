@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "legacy/detail/LegacyRecords.h"
+#include "legacy/detail/SlotTable.h"
+#include "legacy/detail/StableStore.h"
 #include "records/detail/ByteReads.h"
 
 namespace openskp {
@@ -89,10 +91,20 @@ bool is_class_ref_to(ByteSpan data, uint64_t pos, uint64_t class_slot);
 bool has_text_connection(ByteSpan data, uint64_t pos);
 std::optional<uint64_t> find_empty_list(ByteSpan data, uint64_t start);
 
+// Looked up by view, so that naming a class at a lookup makes no string.
+struct ClassNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using ClassSlots = std::unordered_map<std::string, uint64_t, ClassNameHash, std::equal_to<>>;
+
+// Files the class's slot under its name and returns the name as the map keeps it, valid as long as the map.
+std::string_view file_class_slot(ClassSlots& class_slots, std::string name, uint64_t slot);
+
 // The numbering of an archive as the page scanner sees it.
 struct LegacySlotTable {
-  std::unordered_map<uint64_t, SlotEntry>* slots = nullptr;
-  std::unordered_map<std::string, uint64_t>* class_slots = nullptr;
+  SlotTable* slots = nullptr;
+  ClassSlots* class_slots = nullptr;
   uint64_t* next_slot = nullptr;
 
   uint64_t add_slot(SlotEntry entry);
@@ -104,7 +116,7 @@ struct ReservedRange {
   uint64_t shift_through = 0;  // the lengths of this range and every earlier one
 };
 
-using LayerList = std::vector<std::pair<uint64_t, std::shared_ptr<V>>>;
+using LayerList = std::vector<std::pair<uint64_t, const V*>>;
 
 class Archive {
  public:
@@ -116,8 +128,11 @@ class Archive {
   uint64_t next_slot = 0;
   uint64_t slot_base = 0;
   uint64_t loop_slot = 0;
-  std::unordered_map<uint64_t, SlotEntry> slots;
-  std::unordered_map<std::string, uint64_t> class_slots;
+  SlotTable slots;
+  ClassSlots class_slots;
+  StableStore<V> records;                      // every object read, owned here
+  RecordLists lists;                           // the records' lists
+  std::vector<const V*> list_scratch;          // the lists being read, nested ones above the ones that hold them
   std::vector<ReservedRange> reserved_ranges;  // ascending, apart
   uint64_t slot_shift = 0;
   uint64_t annotation_end_slot = 0;
@@ -138,7 +153,7 @@ class Archive {
   // The internal number of a file slot number; absent when it lies in a reserved range.
   std::optional<uint64_t> map_back_ref(uint64_t file_slot) const;
   uint64_t add_slot(SlotEntry entry);
-  ArchiveObject read_new_object(const std::string& class_name);
+  ArchiveObject read_new_object(std::string_view class_name);
   std::vector<ArchiveObject> read_object_list(uint32_t count, bool lenient);
   void pop_list_scope();
   // Numbers between the latest text or dimension and `gap` slots on belong to objects nobody read.
@@ -153,6 +168,7 @@ class Archive {
   std::optional<uint64_t> read_optional_header(V& record);
   void read_drawing_element(V& record);
   std::vector<double> read_reals(size_t n);
+  std::array<double, 4> read_plane();
   Vec3 read_point();
   ParsedAttribute read_attribute_value(uint8_t type, uint32_t depth = 0);
   void read_texture_block(V& record);
@@ -167,11 +183,27 @@ class Archive {
   uint32_t object_depth_ = 0;
 };
 
+// Collects one list of records while the objects read meanwhile collect theirs above it, and keeps it whole.
+class ListBuilder {
+ public:
+  explicit ListBuilder(Archive& archive) : archive_(archive), start_(archive.list_scratch.size()) {}
+  ~ListBuilder() { archive_.list_scratch.resize(start_); }
+  ListBuilder(const ListBuilder&) = delete;
+  ListBuilder& operator=(const ListBuilder&) = delete;
+
+  void add(const V* record) { archive_.list_scratch.push_back(record); }
+  RecordList keep() { return archive_.lists.keep(RecordList(archive_.list_scratch).subspan(start_)); }
+
+ private:
+  Archive& archive_;
+  size_t start_;
+};
+
 // A list count behind the empty string that opens within 12 bytes of start; on success the cursor stands at the
 // object tag after the count.
 std::optional<uint32_t> find_list_count(Archive& archive, uint64_t start, uint32_t maximum);
 
 // Reads the body of a new object of the class; throws std::runtime_error for a class without a reader.
-std::shared_ptr<V> read_legacy_entity(Archive& archive, const std::string& class_name, uint64_t slot);
+const V* read_legacy_entity(Archive& archive, std::string_view class_name, uint64_t slot);
 
 }  // namespace openskp

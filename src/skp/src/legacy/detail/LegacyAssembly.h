@@ -3,13 +3,10 @@
 #pragma once
 
 #include <span>
-#include <unordered_map>
 
-#include "legacy/detail/LegacyRecords.h"
+#include "legacy/detail/SlotTable.h"
 
 namespace openskp {
-
-using SlotTable = std::unordered_map<uint64_t, SlotEntry>;
 
 void assemble_legacy_geometry(GeometryBuilder& geometry, std::span<const ArchiveObject> entities,
                               const SlotTable& slots);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "legacy/detail/RecordLists.h"
 #include "records/detail/Attributes.h"
 #include "records/detail/RawGeometry.h"
 
@@ -19,17 +20,19 @@ namespace openskp {
 
 struct V;
 
+// Records and class names belong to the archive that read them: the pointers and views below stay valid while it
+// lives.
 struct ArchiveObject {
-  std::shared_ptr<V> object;  // empty for null, placeholders and an object whose body is still being read
-  std::string class_name;     // empty for null; "premodel" or "reserved" for the placeholders
+  const V* object = nullptr;    // null for null, placeholders and an object whose body is still being read
+  std::string_view class_name;  // empty for null; "premodel" or "reserved" for the placeholders
   uint64_t slot = 0;
 };
 
 struct SlotEntry {
   bool is_class = false;
-  std::string class_name;
+  std::string_view class_name;
   uint32_t schema = 0;
-  std::shared_ptr<V> object;
+  const V* object = nullptr;
 };
 
 struct LegacyText {
@@ -102,11 +105,11 @@ struct VDetail {
 struct V {
   std::string_view kind;  // one of the readers' fixed names
   Vec3 point{};
-  std::vector<double> plane;
+  std::optional<std::array<double, 4>> plane;  // normal and distance
   uint64_t start_vertex = 0;
   uint64_t end_vertex = 0;
   std::optional<uint64_t> curve;
-  std::shared_ptr<V> curve_object;
+  const V* curve_object = nullptr;
   uint64_t edge = 0;
   std::optional<uint64_t> attributes_ref;
   bool reversed = false;
@@ -119,8 +122,8 @@ struct V {
   int32_t element_flag2 = 0;
   int32_t element_flag5 = 0;
   int32_t element_flag6 = 0;
-  std::vector<std::shared_ptr<V>> loops;
-  std::vector<std::shared_ptr<V>> edge_uses;
+  RecordList loops;      // kept by the archive's lists
+  RecordList edge_uses;  // likewise
   uint64_t persistent_id = 0;
 
   // Made by the first reader that writes a detail.

@@ -1,0 +1,39 @@
+#include "legacy/detail/SlotTable.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace openskp {
+
+SlotEntry* SlotTable::find(uint64_t slot) {
+  return const_cast<SlotEntry*>(std::as_const(*this).find(slot));
+}
+
+const SlotEntry* SlotTable::find(uint64_t slot) const {
+  if (slot >= base_ && slot - base_ < dense_.size()) return &dense_[slot - base_];
+  if (sparse_.empty()) return nullptr;
+  const auto found = sparse_.find(slot);
+  return found == sparse_.end() ? nullptr : &found->second;
+}
+
+SlotEntry& SlotTable::operator[](uint64_t slot) {
+  if (slot >= base_ && slot - base_ < dense_.size()) return dense_[slot - base_];
+  if (slot >= base_ && slot - base_ == dense_.size()) {
+    // An entry filed out of turn under this number moves over, so that each slot has one entry.
+    SlotEntry& entry = dense_.emplace_back();
+    if (const auto earlier = sparse_.find(slot); earlier != sparse_.end()) {
+      entry = earlier->second;
+      sparse_.erase(earlier);
+    }
+    return entry;
+  }
+  return sparse_[slot];
+}
+
+const SlotEntry& SlotTable::at(uint64_t slot) const {
+  const SlotEntry* entry = find(slot);
+  if (!entry) throw std::out_of_range("no entry in this legacy slot");
+  return *entry;
+}
+
+}  // namespace openskp
