@@ -72,6 +72,45 @@ TEST(FaceTest, LoopPolygonsFollowTheLoopsAndTheTransformation) {
   EXPECT_FALSE(f.collinear.GetNormal().has_value());
 }
 
+// Smooth shading reads a face's uses of smooth edges only, with their direction and the loop they lie in.
+TEST(FaceTest, SmoothEdgeUsesNameTheirEdgeDirectionAndLoop) {
+  ModelBuilder b;
+  const Entities root = b.RootEntities();
+  const auto loop_of = [&](const std::vector<P3>& corners, size_t smooth_side, bool reversed, Edge& smooth) {
+    std::vector<Vertex> v;
+    for (const P3& corner : corners) v.push_back(b.AddVertex(root, corner));
+    std::vector<EdgeUse> uses;
+    for (size_t i = 0; i < v.size(); ++i) {
+      const bool is_smooth = i == smooth_side;
+      const Vertex& from = v[i];
+      const Vertex& to = v[(i + 1) % v.size()];
+      const Edge edge = b.AddEdge(root, reversed && is_smooth ? to : from, reversed && is_smooth ? from : to,
+                                  std::nullopt, false, is_smooth, false);
+      if (is_smooth) smooth = edge;
+      uses.push_back(b.AddEdgeUse(root, edge, reversed && is_smooth));
+    }
+    return b.AddLoop(root, uses);
+  };
+  Edge outer_smooth({}, EntityId::None());
+  Edge hole_smooth({}, EntityId::None());
+  const Loop outer = loop_of(test::Square(0, 0, 4), 1, false, outer_smooth);
+  const std::vector<P3> hole_square = test::Square(1, 1, 1);
+  const Loop hole = loop_of({hole_square.rbegin(), hole_square.rend()}, 2, true, hole_smooth);
+  const std::vector<Loop> loops = {outer, hole};
+  const Face face = b.AddFace(root, loops, std::nullopt, false, std::nullopt);
+
+  std::vector<SmoothEdgeUse> uses = {{EntityId(7), false, 9}};
+  face.AppendSmoothEdgeUses(uses);
+  ASSERT_EQ(uses.size(), 3u);
+  EXPECT_EQ(uses[0].edge, EntityId(7));  // what the list held stays
+  EXPECT_EQ(uses[1].edge, outer_smooth.GetId());
+  EXPECT_FALSE(uses[1].reversed);
+  EXPECT_EQ(uses[1].loop, 0u);
+  EXPECT_EQ(uses[2].edge, hole_smooth.GetId());
+  EXPECT_TRUE(uses[2].reversed);
+  EXPECT_EQ(uses[2].loop, 1u);
+}
+
 TEST(FaceTest, ColourAndTextureSizeComeFromTheMaterial) {
   const Faces f = MakeFaces();
   EXPECT_EQ(f.plain.GetColor(), (Color{1, 1, 1, 1}));

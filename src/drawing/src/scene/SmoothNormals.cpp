@@ -2,13 +2,15 @@
 #include "drawing/scene/SmoothNormals.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/parallel/MapPages.h"
+#include "model/Edge.h"
 #include "model/EdgeUse.h"
 #include "model/Face.h"
 #include "model/Loop.h"
@@ -26,23 +28,8 @@ bool InnerLoopTurnsWithFace(const std::vector<model::EdgeUse>& uses, const cgmat
   return normal && cgmath::Dot(*normal, face_normal) > 0;
 }
 
-// Faces with more corners than this on smooth edges are looked up in the corner map rather than scanned.
+// Faces with more corners than this on smooth edges keep them in point order, found by halving rather than scanned.
 constexpr uint32_t kCornerScanLimit = 16;
-
-// A finaliser that spreads every input bit over the whole word (splitmix64's).
-uint64_t MixBits(uint64_t bits) {
-  bits = (bits ^ (bits >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  bits = (bits ^ (bits >> 27)) * 0x94d049bb133111ebULL;
-  return bits ^ (bits >> 31);
-}
-
-uint64_t HashCorner(const cgmath::Point3<double>& point, uint32_t face_index) {
-  // Adding +0.0 turns -0.0 into +0.0, so both hash alike as they compare equal.
-  uint64_t seed = face_index;
-  for (const double c : {point.x + 0.0, point.y + 0.0, point.z + 0.0})
-    seed = MixBits(seed ^ std::bit_cast<uint64_t>(c));
-  return seed;
-}
 
 // Sets `values` to `count` copies of `value`. The arrays of a context of a million faces are tens of megabytes of
 // fresh memory, whose pages the system maps in far faster when asked for all at once than one touch at a time.
@@ -55,8 +42,11 @@ void AssignMapped(std::vector<T>& values, size_t count, const T& value) {
   values.assign(count, value);
 }
 
-uint64_t HashTag(uint64_t hash) {
-  return hash >> 32;
+// Lexical order of exact coordinates; +0.0 and -0.0 neither precede nor follow each other, as they compare equal.
+bool PointLess(const cgmath::Point3<double>& a, const cgmath::Point3<double>& b) {
+  if (a.x != b.x) return a.x < b.x;
+  if (a.y != b.y) return a.y < b.y;
+  return a.z < b.z;
 }
 
 }  // namespace
@@ -64,71 +54,24 @@ uint64_t HashTag(uint64_t hash) {
 void SmoothNormals::AddFace(const model::Face& face, const cgmath::Vector3<double>& normal) {
   const auto face_index = static_cast<uint32_t>(face_normals_.size());
   face_normals_.push_back(normal);
-  bool outer = true;
-  size_t face_corners = 0;
-  const size_t smooth_uses_before = edge_uses_.size();
-  for (const model::Loop& loop : face.GetLoops()) {
-    const std::vector<model::EdgeUse> uses = loop.GetEdgeUses();
-    const bool inner = !outer;
-    outer = false;
-    // Found at the loop's first smooth edge: most loops have none.
-    std::optional<bool> turns_with_face;
-    face_corners += uses.size();
-    for (const model::EdgeUse& use : uses) {
-      model::Edge edge = use.GetEdge();
-      // Only smooth edges join corners; a model without any then sorts nothing.
-      if (!edge.IsSmooth()) continue;
-      if (!turns_with_face) turns_with_face = inner && InnerLoopTurnsWithFace(uses, normal);
-      edge_uses_.push_back({edge.GetId().GetValue(), face_index, use.IsReversed() != *turns_with_face});
-      edges_.push_back(std::move(edge));
+  // Only smooth edges join corners; a model without any then sorts nothing.
+  if (state_.expired()) state_ = face.GetState();
+  smooth_uses_.clear();
+  face.AppendSmoothEdgeUses(smooth_uses_);
+  std::vector<model::Loop> loops;  // read only for a hole with a smooth edge
+  std::optional<std::pair<uint32_t, bool>> hole_turn;
+  for (const model::SmoothEdgeUse& use : smooth_uses_) {
+    bool turns_with_face = false;
+    if (use.loop > 0) {
+      if (!hole_turn || hole_turn->first != use.loop) {
+        if (loops.empty()) loops = face.GetLoops();
+        hole_turn.emplace(use.loop, InnerLoopTurnsWithFace(loops[use.loop].GetEdgeUses(), normal));
+      }
+      turns_with_face = hole_turn->second;
     }
+    edge_uses_.push_back({use.edge.GetValue(), face_index, use.reversed != turns_with_face});
   }
-  if (edge_uses_.size() > smooth_uses_before) smooth_face_corners_ += face_corners;
   face_ids_.push_back(face.GetId().GetValue());
-}
-
-size_t SmoothNormals::FindCornerSlot(const cgmath::Point3<double>& point, uint32_t face_index) const {
-  const uint64_t hash = HashCorner(point, face_index);
-  const size_t mask = corner_slots_.size() - 1;
-  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const uint64_t entry = corner_slots_[slot];
-    if (entry == 0) return slot;
-    const auto node = static_cast<uint32_t>(entry) - 1;
-    if ((entry >> 32) == HashTag(hash) && node_face_[node] == face_index && node_points_[node] == point) return slot;
-  }
-}
-
-void SmoothNormals::ReserveCorners(size_t count) {
-  // At most two thirds full keeps the probe runs short.
-  size_t capacity = 16;
-  while (capacity / 3 * 2 < count) capacity *= 2;
-  if (capacity <= corner_slots_.size()) return;
-  // The nodes grow to `count` too; sized once, they are not copied as they grow.
-  node_points_.reserve(count);
-  node_face_.reserve(count);
-  node_parent_.reserve(count);
-  node_parity_.reserve(count);
-  AssignMapped<uint64_t>(corner_slots_, capacity, 0);
-  for (uint32_t node = 0; node < node_face_.size(); ++node) {
-    const uint64_t hash = HashCorner(node_points_[node], node_face_[node]);
-    corner_slots_[FindCornerSlot(node_points_[node], node_face_[node])] = (HashTag(hash) << 32) | (node + 1);
-  }
-}
-
-uint32_t SmoothNormals::CornerNode(const cgmath::Point3<double>& point, uint32_t face_index) {
-  size_t slot = FindCornerSlot(point, face_index);
-  if (const uint64_t entry = corner_slots_[slot]; entry != 0) return static_cast<uint32_t>(entry) - 1;
-  const auto node = static_cast<uint32_t>(node_face_.size());
-  node_points_.push_back(point);
-  node_face_.push_back(face_index);
-  node_parent_.push_back(node);
-  node_parity_.push_back(false);
-  if (node_face_.size() > corner_slots_.size() / 3 * 2) {
-    ReserveCorners(node_face_.size());
-    return node;
-  }
-  corner_slots_[slot] = (HashTag(HashCorner(point, face_index)) << 32) | (node + 1);
-  return node;
 }
 
 std::pair<uint32_t, bool> SmoothNormals::FindRoot(uint32_t node) {
@@ -160,48 +103,48 @@ void SmoothNormals::Join(uint32_t a, uint32_t b, bool opposite) {
   node_parity_[root_b] = (parity_a != parity_b) != opposite;
 }
 
-void SmoothNormals::JoinCornersAt(const cgmath::Point3<double>& point, const EdgeUseRecord* first,
-                                  const EdgeUseRecord* last) {
-  const uint32_t first_corner = CornerNode(point, first->face_index);
-  for (const EdgeUseRecord* use = first + 1; use != last; ++use) {
-    Join(first_corner, CornerNode(point, use->face_index), use->flip == first->flip);
-  }
-}
-
 void SmoothNormals::Compute() {
   if (!std::ranges::is_sorted(face_ids_)) {
     for (uint32_t i = 0; i < face_ids_.size(); ++i) face_index_by_id_.try_emplace(face_ids_[i], i);
   }
   // Stable, so the uses of one edge stay in the order their faces were added.
   std::ranges::stable_sort(edge_uses_, {}, &EdgeUseRecord::edge_id);
-  std::ranges::sort(edges_, {}, [](const model::Edge& edge) { return edge.GetId(); });
-  const auto repeated = std::ranges::unique(edges_, {}, [](const model::Edge& edge) { return edge.GetId(); });
-  edges_.erase(repeated.begin(), repeated.end());
 
+  // Each smooth edge that two or more faces use, with its ends and its run of uses.
   struct SmoothRun {
-    const model::Edge* edge;
+    cgmath::Point3<double> start;
+    cgmath::Point3<double> end;
     const EdgeUseRecord* first;
     const EdgeUseRecord* last;
   };
   std::vector<SmoothRun> smooth_runs;
   size_t smooth_uses = 0;
-  // Both lists are in id order: one walk pairs every edge with its run of uses.
-  const EdgeUseRecord* use = edge_uses_.data();
-  const EdgeUseRecord* const uses_end = use + edge_uses_.size();
-  for (const model::Edge& edge : edges_) {
-    const uint64_t id = edge.GetId().GetValue();
-    while (use != uses_end && use->edge_id < id) ++use;
+  for (const EdgeUseRecord* use = edge_uses_.data(); use != edge_uses_.data() + edge_uses_.size();) {
     const EdgeUseRecord* const first = use;
-    while (use != uses_end && use->edge_id == id) ++use;
-    if (use - first < 2 || !edge.IsSmooth()) continue;
-    smooth_runs.push_back({&edge, first, use});
+    while (use != edge_uses_.data() + edge_uses_.size() && use->edge_id == first->edge_id) ++use;
+    if (use - first < 2) continue;
+    const model::Edge edge(state_, model::EntityId(first->edge_id));
+    smooth_runs.push_back({edge.GetStartPosition(), edge.GetEndPosition(), first, use});
     smooth_uses += static_cast<size_t>(use - first);
   }
-  // Each use of a smooth edge makes at most two corners, and no face more than it has: sized once.
-  ReserveCorners(std::min(2 * smooth_uses, smooth_face_corners_));
+  // Each use of a smooth edge asks for its face's corners at both ends of the edge, an end's asks side by side.
+  std::vector<CornerAsk> asks;
+  asks.reserve(2 * smooth_uses);
   for (const SmoothRun& run : smooth_runs) {
-    JoinCornersAt(run.edge->GetStartPosition(), run.first, run.last);
-    JoinCornersAt(run.edge->GetEndPosition(), run.first, run.last);
+    for (const cgmath::Point3<double>& point : {run.start, run.end}) {
+      for (const EdgeUseRecord* use = run.first; use != run.last; ++use) asks.push_back({use->face_index, point});
+    }
+  }
+  const std::vector<uint32_t> node_of_ask = MakeCornerNodes(asks);
+  // At each end, the corners of the edge's faces join the first one's.
+  size_t ask = 0;
+  for (const SmoothRun& run : smooth_runs) {
+    const auto uses = static_cast<size_t>(run.last - run.first);
+    for (int end = 0; end < 2; ++end, ask += uses) {
+      for (size_t i = 1; i < uses; ++i) {
+        Join(node_of_ask[ask], node_of_ask[ask + i], run.first[i].flip == run.first->flip);
+      }
+    }
   }
 
   // Each root's sum gathers in its own normal's place. Once every node has looked for its root, each hangs straight
@@ -226,37 +169,67 @@ void SmoothNormals::Compute() {
   for (uint32_t node = 0; node < node_face_.size(); ++node) {
     if (node_parent_[node] == node) node_normals_[node] = unit_normal(node, node_normals_[node]);
   }
-  IndexCornersByFace();
 }
 
-void SmoothNormals::IndexCornersByFace() {
-  face_corner_start_.assign(face_normals_.size() + 1, 0);
-  for (const uint32_t face : node_face_) ++face_corner_start_[face + 1];
-  for (size_t face = 1; face < face_corner_start_.size(); ++face) {
-    face_corner_start_[face] += face_corner_start_[face - 1];
+std::vector<uint32_t> SmoothNormals::MakeCornerNodes(const std::vector<CornerAsk>& asks) {
+  const size_t faces = face_normals_.size();
+  // The asks grouped by face, each face's in their order; counted first, so that nothing grows on the way.
+  std::vector<uint32_t> ask_start(faces + 1, 0);
+  for (const CornerAsk& ask : asks) ++ask_start[ask.face_index + 1];
+  for (size_t face = 1; face <= faces; ++face) ask_start[face] += ask_start[face - 1];
+  std::vector<uint32_t> by_face(asks.size());
+  {
+    std::vector<uint32_t> filled(ask_start.begin(), ask_start.end() - 1);
+    for (uint32_t ask = 0; ask < asks.size(); ++ask) by_face[filled[asks[ask].face_index]++] = ask;
   }
-  std::vector<uint32_t> filled(face_corner_start_.begin(), face_corner_start_.end() - 1);
-  AssignMapped<cgmath::Point3<double>>(face_corner_points_, node_face_.size(), {});
-  AssignMapped<cgmath::Vector3<double>>(face_corner_normals_, node_face_.size(), {});
-  for (uint32_t node = 0; node < node_face_.size(); ++node) {
-    const uint32_t slot = filled[node_face_[node]]++;
-    face_corner_points_[slot] = node_points_[node];
-    face_corner_normals_[slot] = node_normals_[node];
+  node_points_.reserve(asks.size());
+  node_face_.reserve(asks.size());
+  std::vector<uint32_t> node_of_ask(asks.size());
+  face_corner_start_.assign(faces + 1, 0);
+  const auto add_node = [this](const cgmath::Point3<double>& point, uint32_t face) {
+    node_points_.push_back(point);
+    node_face_.push_back(face);
+    return static_cast<uint32_t>(node_points_.size() - 1);
+  };
+  for (uint32_t face = 0; face < faces; ++face) {
+    const auto first = static_cast<uint32_t>(node_points_.size());
+    face_corner_start_[face] = first;
+    const std::span<uint32_t> group(by_face.data() + ask_start[face], ask_start[face + 1] - ask_start[face]);
+    if (group.size() > kCornerScanLimit) {
+      // Many corners: made in point order, so that a query finds its corner by halving.
+      std::ranges::stable_sort(
+          group, PointLess, [&asks](uint32_t ask) -> const auto& { return asks[ask].point; });
+      for (const uint32_t ask : group) {
+        const bool same = node_points_.size() > first && node_points_.back() == asks[ask].point;
+        node_of_ask[ask] = same ? static_cast<uint32_t>(node_points_.size() - 1) : add_node(asks[ask].point, face);
+      }
+      continue;
+    }
+    for (const uint32_t ask : group) {
+      const auto begin = node_points_.begin() + first;
+      const auto found = std::find(begin, node_points_.end(), asks[ask].point);
+      node_of_ask[ask] = found != node_points_.end() ? static_cast<uint32_t>(found - node_points_.begin())
+                                                     : add_node(asks[ask].point, face);
+    }
   }
+  face_corner_start_[faces] = static_cast<uint32_t>(node_points_.size());
+  node_parent_.resize(node_points_.size());
+  for (uint32_t node = 0; node < node_parent_.size(); ++node) node_parent_[node] = node;
+  node_parity_.assign(node_points_.size(), false);
+  return node_of_ask;
 }
 
 cgmath::Vector3<double> SmoothNormals::NormalAtIndex(uint32_t face_index, const cgmath::Point3<double>& point) const {
-  const uint32_t begin = face_corner_start_[face_index];
-  const uint32_t end = face_corner_start_[face_index + 1];
+  const auto begin = node_points_.begin() + face_corner_start_[face_index];
+  const auto end = node_points_.begin() + face_corner_start_[face_index + 1];
+  auto found = end;
   if (end - begin <= kCornerScanLimit) {
-    for (uint32_t i = begin; i < end; ++i) {
-      if (face_corner_points_[i] == point) return face_corner_normals_[i];
-    }
-    return face_normals_[face_index];
+    found = std::find(begin, end, point);
+  } else if (const auto at = std::lower_bound(begin, end, point, PointLess); at != end && *at == point) {
+    found = at;
   }
-  const uint64_t entry = corner_slots_[FindCornerSlot(point, face_index)];
-  if (entry == 0) return face_normals_[face_index];
-  return node_normals_[static_cast<uint32_t>(entry) - 1];
+  if (found == end) return face_normals_[face_index];
+  return node_normals_[static_cast<size_t>(found - node_points_.begin())];
 }
 
 cgmath::Vector3<double> SmoothNormals::NormalAt(const cgmath::Point3<double>& point, const model::Face& face) const {

@@ -30,6 +30,13 @@ namespace detail {
 struct ExtrudePreparationData;
 }  // namespace detail
 
+// A face's use of a smooth edge.
+struct SmoothEdgeUse {
+  EntityId edge;
+  bool reversed = false;  // the loop runs from the edge's end to its start
+  uint32_t loop = 0;      // the loop's place in the face's loops: 0 is the outer loop
+};
+
 class Face : public DrawingElement {
  public:
   Face(std::weak_ptr<detail::ModelState> state, EntityId id)
@@ -39,6 +46,9 @@ class Face : public DrawingElement {
 
   // The loops in stored order, the outer loop first.
   std::vector<Loop> GetLoops() const;
+  // Appends the face's uses of smooth edges in loop order: what smooth shading reads of a face, read without a
+  // handle for every loop and use, as a million-face mesh needs.
+  void AppendSmoothEdgeUses(std::vector<SmoothEdgeUse>& uses) const;
   // The first loop; every face is made with one.
   Loop GetOuterLoop() const;
   // One polygon per loop, in loop order: the start vertex of each edge use, repeats of the previous vertex and a

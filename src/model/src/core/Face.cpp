@@ -30,6 +30,18 @@ std::vector<Loop> Face::GetLoops() const {
   return detail::MakeHandles<Loop>(GetState(), detail::ResolvePayload<detail::FaceRecord>(*this).loops);
 }
 
+void Face::AppendSmoothEdgeUses(std::vector<SmoothEdgeUse>& uses) const {
+  const detail::RecordStore& records = detail::ResolveState(GetState())->entities;
+  uint32_t place = 0;
+  for (const EntityId loop : detail::ResolvePayload<detail::FaceRecord>(*this).loops) {
+    for (const EntityId use_id : records[loop].payload.Get<detail::LoopRecord>().edge_uses) {
+      const detail::EdgeUseRecord& use = records[use_id].payload.Get<detail::EdgeUseRecord>();
+      if (records[use.edge].payload.Get<detail::EdgeRecord>().smooth) uses.push_back({use.edge, use.reversed, place});
+    }
+    ++place;
+  }
+}
+
 // A face record without loops is never made; its outer loop then reads as the none id, which resolves to nothing.
 Loop Face::GetOuterLoop() const {
   const auto& loops = detail::ResolvePayload<detail::FaceRecord>(*this).loops;

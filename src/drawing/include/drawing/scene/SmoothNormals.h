@@ -3,16 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "foundation/cgmath/Point.h"
-#include "model/Edge.h"
-
-namespace model {
-class Face;
-}
+#include "model/Face.h"
 
 namespace drawing {
 
@@ -34,39 +31,34 @@ class SmoothNormals {
     uint32_t face_index = 0;
     bool flip = false;  // uses of one edge with equal flips belong to faces of opposite orientation
   };
-  uint32_t CornerNode(const cgmath::Point3<double>& point, uint32_t face_index);
-  // The slot holding that corner's node, or the empty slot where it belongs.
-  [[nodiscard]] size_t FindCornerSlot(const cgmath::Point3<double>& point, uint32_t face_index) const;
-  // Sizes the corner table for `count` corners without rehashing.
-  void ReserveCorners(size_t count);
+  // A face's corner at a point, asked for by a use of a smooth edge that ends there.
+  struct CornerAsk {
+    uint32_t face_index = 0;
+    cgmath::Point3<double> point;
+  };
+  // Makes one node per face and point asked for, the nodes of each face side by side, and returns each ask's node.
+  std::vector<uint32_t> MakeCornerNodes(const std::vector<CornerAsk>& asks);
   // The node's root and whether its orientation is opposite to the root's; compresses the path.
   std::pair<uint32_t, bool> FindRoot(uint32_t node);
   // Later joins that contradict an earlier parity are dropped.
   void Join(uint32_t a, uint32_t b, bool opposite);
-  void IndexCornersByFace();
-  void JoinCornersAt(const cgmath::Point3<double>& point, const EdgeUseRecord* first, const EdgeUseRecord* last);
 
   std::vector<cgmath::Vector3<double>> face_normals_;
   std::vector<uint64_t> face_ids_;
   std::unordered_map<uint64_t, uint32_t> face_index_by_id_;  // only when the ids were not added in ascending order
-  // Uses of smooth edges only, and those edges.
+  // The model of the faces added, and their uses of smooth edges.
+  std::weak_ptr<model::detail::ModelState> state_;
   std::vector<EdgeUseRecord> edge_uses_;
-  std::vector<model::Edge> edges_;
-  // Corners of faces that have a smooth edge, counted by AddFace: a bound on the nodes Compute makes.
-  size_t smooth_face_corners_ = 0;
-  // Open addressing over the nodes, so a million-face context needs no allocation per corner. A slot holds the high
-  // half of the corner's hash and its node plus one; zero is empty. Coordinates compare exactly, +0.0 equal to -0.0.
-  std::vector<uint64_t> corner_slots_;
+  std::vector<model::SmoothEdgeUse> smooth_uses_;  // one face's, reused from face to face
+  // The corner nodes, those of face k from face_corner_start_[k] to face_corner_start_[k + 1]: a query scans its
+  // face's few nodes, or halves a face's many, which are in point order. Coordinates compare exactly, +0.0 equal to
+  // -0.0.
+  std::vector<uint32_t> face_corner_start_;
   std::vector<cgmath::Point3<double>> node_points_;
   std::vector<uint32_t> node_face_;
   std::vector<uint32_t> node_parent_;
   std::vector<bool> node_parity_;
   std::vector<cgmath::Vector3<double>> node_normals_;
-  // Filled by Compute: every face's corners with their normals side by side, so that a query scans its face's few
-  // corners instead of hashing. Entries of face k run from face_corner_start_[k] to face_corner_start_[k + 1].
-  std::vector<uint32_t> face_corner_start_;
-  std::vector<cgmath::Point3<double>> face_corner_points_;
-  std::vector<cgmath::Vector3<double>> face_corner_normals_;
 };
 
 }  // namespace drawing
