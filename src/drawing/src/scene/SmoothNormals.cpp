@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -149,26 +150,30 @@ void SmoothNormals::Compute() {
 
   // Each root's sum gathers in its own normal's place. Once every node has looked for its root, each hangs straight
   // under it with its orientation relative to it, so no list of roots or flips is needed.
-  AssignMapped<cgmath::Vector3<double>>(node_normals_, node_face_.size(), {});
-  for (uint32_t node = 0; node < node_face_.size(); ++node) {
+  AssignMapped<cgmath::Vector3<double>>(node_normals_, node_points_.size(), {});
+  const auto each_node = [this](const auto& visit) {
+    for (uint32_t face = 0; face + 1 < face_corner_start_.size(); ++face) {
+      for (uint32_t node = face_corner_start_[face]; node < face_corner_start_[face + 1]; ++node) visit(node, face);
+    }
+  };
+  each_node([this](uint32_t node, uint32_t face) {
     const auto [root, parity] = FindRoot(node);
-    const cgmath::Vector3<double>& normal = face_normals_[node_face_[node]];
-    node_normals_[root] += parity ? -normal : normal;
-  }
-  const auto unit_normal = [this](uint32_t node, const cgmath::Vector3<double>& n) {
+    node_normals_[root] += parity ? -face_normals_[face] : face_normals_[face];
+  });
+  const auto unit_normal = [this](uint32_t face, const cgmath::Vector3<double>& n) {
     const double length_squared = cgmath::LengthSquared(n);
     // Opposed normals that cancel out leave the face's own.
-    return length_squared <= 1e-12 ? face_normals_[node_face_[node]] : n / std::sqrt(length_squared);
+    return length_squared <= 1e-12 ? face_normals_[face] : n / std::sqrt(length_squared);
   };
   // Roots last: until then they hold the sums the other nodes read.
-  for (uint32_t node = 0; node < node_face_.size(); ++node) {
+  each_node([&](uint32_t node, uint32_t face) {
     const uint32_t root = node_parent_[node];
-    if (root == node) continue;
-    node_normals_[node] = unit_normal(node, node_parity_[node] ? -node_normals_[root] : node_normals_[root]);
-  }
-  for (uint32_t node = 0; node < node_face_.size(); ++node) {
-    if (node_parent_[node] == node) node_normals_[node] = unit_normal(node, node_normals_[node]);
-  }
+    if (root == node) return;
+    node_normals_[node] = unit_normal(face, node_parity_[node] ? -node_normals_[root] : node_normals_[root]);
+  });
+  each_node([&](uint32_t node, uint32_t face) {
+    if (node_parent_[node] == node) node_normals_[node] = unit_normal(face, node_normals_[node]);
+  });
 }
 
 std::vector<uint32_t> SmoothNormals::MakeCornerNodes(const std::vector<CornerAsk>& asks) {
@@ -183,12 +188,10 @@ std::vector<uint32_t> SmoothNormals::MakeCornerNodes(const std::vector<CornerAsk
     for (uint32_t ask = 0; ask < asks.size(); ++ask) by_face[filled[asks[ask].face_index]++] = ask;
   }
   node_points_.reserve(asks.size());
-  node_face_.reserve(asks.size());
   std::vector<uint32_t> node_of_ask(asks.size());
   face_corner_start_.assign(faces + 1, 0);
-  const auto add_node = [this](const cgmath::Point3<double>& point, uint32_t face) {
+  const auto add_node = [this](const cgmath::Point3<double>& point) {
     node_points_.push_back(point);
-    node_face_.push_back(face);
     return static_cast<uint32_t>(node_points_.size() - 1);
   };
   for (uint32_t face = 0; face < faces; ++face) {
@@ -201,20 +204,20 @@ std::vector<uint32_t> SmoothNormals::MakeCornerNodes(const std::vector<CornerAsk
           group, PointLess, [&asks](uint32_t ask) -> const auto& { return asks[ask].point; });
       for (const uint32_t ask : group) {
         const bool same = node_points_.size() > first && node_points_.back() == asks[ask].point;
-        node_of_ask[ask] = same ? static_cast<uint32_t>(node_points_.size() - 1) : add_node(asks[ask].point, face);
+        node_of_ask[ask] = same ? static_cast<uint32_t>(node_points_.size() - 1) : add_node(asks[ask].point);
       }
       continue;
     }
     for (const uint32_t ask : group) {
       const auto begin = node_points_.begin() + first;
       const auto found = std::find(begin, node_points_.end(), asks[ask].point);
-      node_of_ask[ask] = found != node_points_.end() ? static_cast<uint32_t>(found - node_points_.begin())
-                                                     : add_node(asks[ask].point, face);
+      node_of_ask[ask] =
+          found != node_points_.end() ? static_cast<uint32_t>(found - node_points_.begin()) : add_node(asks[ask].point);
     }
   }
   face_corner_start_[faces] = static_cast<uint32_t>(node_points_.size());
   node_parent_.resize(node_points_.size());
-  for (uint32_t node = 0; node < node_parent_.size(); ++node) node_parent_[node] = node;
+  std::iota(node_parent_.begin(), node_parent_.end(), 0u);
   node_parity_.assign(node_points_.size(), false);
   return node_of_ask;
 }

@@ -55,7 +55,6 @@ class SmoothNormals {
   // -0.0.
   std::vector<uint32_t> face_corner_start_;
   std::vector<cgmath::Point3<double>> node_points_;
-  std::vector<uint32_t> node_face_;
   std::vector<uint32_t> node_parent_;
   std::vector<bool> node_parity_;
   std::vector<cgmath::Vector3<double>> node_normals_;
