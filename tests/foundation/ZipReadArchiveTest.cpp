@@ -1,7 +1,14 @@
-// Tests of the zip reader against archives crafted here byte by byte, hostile ones included.
+// Tests of the zip reader against archives crafted here byte by byte, hostile ones included, and made by other writers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +25,12 @@ using bytes::AppendLe16;
 using bytes::AppendLe32;
 using testsupport::ToBytes;
 using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
 using namespace std::string_literals;
+
+void AppendLe64(Bytes& out, uint64_t value) {
+  AppendLe32(out, static_cast<uint32_t>(value)), AppendLe32(out, static_cast<uint32_t>(value >> 32));
+}
 
 Bytes RawDeflate(const Bytes& data) {
   z_stream stream{};
@@ -46,6 +58,10 @@ struct CraftedEntry {
   std::optional<uint32_t> crc{}, compressed_size{}, uncompressed_size{}, local_offset{};
   std::string extra{}, comment{};
   bool bad_local_signature = false;
+  // ZIP64: the headers' sizes and offset saturated, their values in the extra field (the overrides go there).
+  bool zip64 = false;
+  std::optional<uint64_t> zip64_compressed{}, zip64_uncompressed{}, zip64_offset{};
+  std::optional<Bytes> zip64_extra{};  // the central header's ZIP64 block as stored, instead of the one made
 };
 
 struct CraftedArchive {
@@ -54,6 +70,10 @@ struct CraftedArchive {
   uint16_t this_disk = 0, directory_disk = 0;
   std::optional<uint16_t> entries_on_disk{}, total_entries{};
   std::optional<uint32_t> directory_size{}, directory_offset{};
+  // A ZIP64 end record and its locator, the end record's fields saturated (unless set above).
+  bool zip64_end = false;
+  std::optional<uint64_t> zip64_entries{}, zip64_directory_size{}, zip64_directory_offset{}, zip64_record_offset{};
+  uint32_t zip64_record_disk = 0, zip64_locator_disk = 0;
 
   Bytes Build() const {
     Bytes out, directory;
@@ -61,15 +81,28 @@ struct CraftedArchive {
       const Bytes stored = e.stored ? *e.stored : e.method == 8 ? RawDeflate(e.data) : e.data;
       const uint32_t crc =
           e.crc.value_or(static_cast<uint32_t>(crc32(0, e.data.data(), static_cast<uInt>(e.data.size()))));
-      const uint32_t csize = e.compressed_size.value_or(static_cast<uint32_t>(stored.size()));
-      const uint32_t usize = e.uncompressed_size.value_or(static_cast<uint32_t>(e.data.size()));
-      const uint32_t offset = e.local_offset.value_or(static_cast<uint32_t>(out.size()));
+      const uint32_t saturated = 0xFFFFFFFF;
+      const uint32_t csize = e.zip64 ? saturated : e.compressed_size.value_or(static_cast<uint32_t>(stored.size()));
+      const uint32_t usize = e.zip64 ? saturated : e.uncompressed_size.value_or(static_cast<uint32_t>(e.data.size()));
+      const uint32_t offset = e.zip64 ? saturated : e.local_offset.value_or(static_cast<uint32_t>(out.size()));
+      Bytes zip64_local, zip64_central;
+      if (e.zip64) {
+        AppendLe16(zip64_local, 1), AppendLe16(zip64_local, 16);
+        AppendLe64(zip64_local, e.data.size()), AppendLe64(zip64_local, stored.size());
+        AppendLe16(zip64_central, 1), AppendLe16(zip64_central, 24);
+        AppendLe64(zip64_central, e.zip64_uncompressed.value_or(e.data.size()));
+        AppendLe64(zip64_central, e.zip64_compressed.value_or(stored.size()));
+        AppendLe64(zip64_central, e.zip64_offset.value_or(out.size()));
+        if (e.zip64_extra) zip64_central = *e.zip64_extra;
+      }
 
       AppendLe32(out, e.bad_local_signature ? 0x04034b51 : 0x04034b50);
       AppendLe16(out, 20), AppendLe16(out, e.flags), AppendLe16(out, e.method), AppendLe16(out, 0), AppendLe16(out, 0);
       AppendLe32(out, crc), AppendLe32(out, csize), AppendLe32(out, usize);
-      AppendLe16(out, static_cast<uint16_t>(e.name.size())), AppendLe16(out, 3);
+      AppendLe16(out, static_cast<uint16_t>(e.name.size())),
+          AppendLe16(out, static_cast<uint16_t>(3 + zip64_local.size()));
       Append(out, e.name), Append(out, "xyz");  // a local extra field the reader must step over
+      out.insert(out.end(), zip64_local.begin(), zip64_local.end());
       out.insert(out.end(), stored.begin(), stored.end());
 
       AppendLe32(directory, 0x02014b50);
@@ -78,20 +111,34 @@ struct CraftedArchive {
           AppendLe16(directory, 0), AppendLe16(directory, 0);
       AppendLe32(directory, crc), AppendLe32(directory, csize), AppendLe32(directory, usize);
       AppendLe16(directory, static_cast<uint16_t>(e.name.size())),
-          AppendLe16(directory, static_cast<uint16_t>(e.extra.size())),
+          AppendLe16(directory, static_cast<uint16_t>(zip64_central.size() + e.extra.size())),
           AppendLe16(directory, static_cast<uint16_t>(e.comment.size()));
       AppendLe16(directory, 0), AppendLe16(directory, 0), AppendLe32(directory, e.external),
           AppendLe32(directory, offset);
-      Append(directory, e.name), Append(directory, e.extra), Append(directory, e.comment);
+      Append(directory, e.name);
+      directory.insert(directory.end(), zip64_central.begin(), zip64_central.end());
+      Append(directory, e.extra), Append(directory, e.comment);
     }
-    const auto count = static_cast<uint16_t>(entries.size());
-    const auto offset = static_cast<uint32_t>(out.size());
+    const auto count = zip64_end ? uint16_t{0xFFFF} : static_cast<uint16_t>(entries.size());
+    const auto offset = zip64_end ? uint32_t{0xFFFFFFFF} : static_cast<uint32_t>(out.size());
+    const auto size = zip64_end ? uint32_t{0xFFFFFFFF} : static_cast<uint32_t>(directory.size());
+    const uint64_t real_offset = out.size();
     out.insert(out.end(), directory.begin(), directory.end());
+    if (zip64_end) {
+      const uint64_t record = out.size();
+      AppendLe32(out, 0x06064b50), AppendLe64(out, 44), AppendLe16(out, 45), AppendLe16(out, 45);
+      AppendLe32(out, zip64_record_disk), AppendLe32(out, 0);
+      AppendLe64(out, zip64_entries.value_or(entries.size())), AppendLe64(out, zip64_entries.value_or(entries.size()));
+      AppendLe64(out, zip64_directory_size.value_or(directory.size()));
+      AppendLe64(out, zip64_directory_offset.value_or(real_offset));
+      AppendLe32(out, 0x07064b50), AppendLe32(out, zip64_locator_disk);
+      AppendLe64(out, zip64_record_offset.value_or(record)), AppendLe32(out, 1);
+    }
     AppendLe32(out, 0x06054b50);
     AppendLe16(out, this_disk), AppendLe16(out, directory_disk);
     AppendLe16(out, entries_on_disk.value_or(total_entries.value_or(count))),
         AppendLe16(out, total_entries.value_or(count));
-    AppendLe32(out, directory_size.value_or(static_cast<uint32_t>(directory.size())));
+    AppendLe32(out, directory_size.value_or(size));
     AppendLe32(out, directory_offset.value_or(offset));
     AppendLe16(out, static_cast<uint16_t>(comment.size()));
     Append(out, comment);
@@ -198,24 +245,26 @@ std::vector<Refusal> Refusals() {
        "Zip archives split into several parts aren't supported"},
       {"entries on this disk", WithArchive(kTwoFiles, [](auto& a) { a.entries_on_disk = 1; }),
        "Zip archives split into several parts aren't supported"},
-      {"ZIP64 entry count", WithArchive(kTwoFiles, [](auto& a) { a.total_entries = 0xFFFF; }),
-       "ZIP64 archives aren't supported"},
-      {"ZIP64 directory size", WithArchive(kTwoFiles, [](auto& a) { a.directory_size = 0xFFFFFFFF; }),
-       "ZIP64 archives aren't supported"},
-      {"ZIP64 directory offset", WithArchive(kTwoFiles, [](auto& a) { a.directory_offset = 0xFFFFFFFF; }),
-       "ZIP64 archives aren't supported"},
+      {"saturated entry count without a ZIP64 record",
+       WithArchive(kTwoFiles, [](auto& a) { a.total_entries = 0xFFFF; }), "The archive holds more than 64 files"},
+      {"saturated directory size without a ZIP64 record",
+       WithArchive(kTwoFiles, [](auto& a) { a.directory_size = 0xFFFFFFFF; }), kDamaged},
+      {"saturated directory offset without a ZIP64 record",
+       WithArchive(kTwoFiles, [](auto& a) { a.directory_offset = 0xFFFFFFFF; }), kDamaged},
       {"too many entries, a directory among them", CraftedArchive{.entries = {File("d/", ""), File("a", "1")}},
        "The archive holds more than 1 files", Limits{1, 1 << 20}},
       {"directory runs into the end record", WithArchive(kTwoFiles, [](auto& a) { a.directory_size = 1000; }),
        kDamaged},
       {"more entries declared than present", WithArchive(kTwoFiles, [](auto& a) { a.total_entries = 3; }), kDamaged},
       {"directory offset past its headers", WithArchive(kTwoFiles, [](auto& a) { a.directory_offset = 0; }), kDamaged},
-      {"local header out of bounds", One(With(File("a", "1"), [](auto& e) { e.local_offset = 0x7FFFFFF0; })), kDamaged},
+      {"local header out of bounds", One(With(File("a", "1"), [](auto& e) { e.local_offset = 0x7FFFFFF0; })),
+       "The archive's 'a' is damaged: its data lies outside the archive"},
       {"local header with a wrong signature", One(With(File("a", "1"), [](auto& e) { e.bad_local_signature = true; })),
-       kDamaged},
+       "The archive's 'a' is damaged: its data lies outside the archive"},
       {"data running past the archive", One(With(File("a", "1"), [](auto& e) { e.compressed_size = 60000; })),
-       kDamaged},
-      {"stored sizes that differ", One(With(File("a", "12345"), [](auto& e) { e.uncompressed_size = 4; })), kDamaged},
+       "The archive's 'a' is damaged: its data lies outside the archive"},
+      {"stored sizes that differ", One(With(File("a", "12345"), [](auto& e) { e.uncompressed_size = 4; })),
+       "The archive's 'a' is damaged: size mismatch (it declares 4 bytes)"},
       {"name that isn't UTF-8 although flagged", One(With(File("caf\xE9", "1"), [](auto& e) { e.flags = 0x0800; })),
        "The zip archive has a file name that isn't valid UTF-8"},
       {"parent folder", One(File("../evil", "1")), "The archive's path '../evil' leaves its folder"},
@@ -251,39 +300,160 @@ std::vector<Refusal> Refusals() {
        "The archive unpacks to more than 4096 MB", Limits{64, uint64_t{1} << 32}},
       {"inflates to fewer bytes than declared",
        One(With(File("short", ""), [&](auto& e) { deflated_hello(e), e.uncompressed_size = 6; })),
-       "The archive's 'short' is damaged"},
+       "The archive's 'short' is damaged: size mismatch (it declares 6 bytes)"},
       {"inflates to more bytes than declared",
        One(With(File("long", ""), [&](auto& e) { deflated_hello(e), e.uncompressed_size = 4; })),
-       "The archive's 'long' is damaged"},
+       "The archive's 'long' is damaged: size mismatch (it declares 4 bytes)"},
       {"inflates to something though declared empty",
        One(With(File("nothing", ""), [&](auto& e) { deflated_hello(e), e.uncompressed_size = 0; })),
-       "The archive's 'nothing' is damaged"},
+       "The archive's 'nothing' is damaged: size mismatch (it declares 0 bytes)"},
       {"deflated CRC mismatch", One(With(File("c", "hello", 8), [](auto& e) { e.crc = 0x12345678; })),
-       "The archive's 'c' is damaged"},
+       "The archive's 'c' is damaged: CRC mismatch"},
       {"stored CRC mismatch", One(With(File("c", "hello"), [](auto& e) { e.crc = 0; })),
-       "The archive's 'c' is damaged"},
+       "The archive's 'c' is damaged: CRC mismatch"},
       {"truncated deflate stream",
        One(With(File("t", ""),
                 [&](auto& e) {
                   deflated_hello(e), e.stored = Bytes{0xcb, 0x48, 0xcd};
                 })),
-       "The archive's 't' is damaged"},
+       "The archive's 't' is damaged: its compressed data is invalid"},
       {"invalid deflate block type",
        One(With(File("t", ""),
                 [&](auto& e) {
                   deflated_hello(e), e.stored = Bytes{0xff, 0xff, 0xff, 0xff};
                 })),
-       "The archive's 't' is damaged"},
+       "The archive's 't' is damaged: its compressed data is invalid"},
+  };
+}
+
+CraftedEntry Zip64(CraftedEntry entry) {
+  entry.zip64 = true;
+  return entry;
+}
+
+Bytes Zip64Block(std::vector<uint64_t> values, std::optional<uint16_t> declared = std::nullopt) {
+  Bytes block;
+  AppendLe16(block, 1), AppendLe16(block, declared.value_or(static_cast<uint16_t>(8 * values.size())));
+  for (const uint64_t value : values) AppendLe64(block, value);
+  return block;
+}
+
+// Archives whose ZIP64 fields lie: each is refused as damaged or held to the limits by its real declared values.
+std::vector<Refusal> Zip64Refusals() {
+  const std::string kDamaged = "The zip archive is damaged";
+  const std::string kSplit = "Zip archives split into several parts aren't supported";
+  const auto zip64 = [](auto change) {
+    CraftedArchive archive{.entries = {Zip64(File("a", "one")), Zip64(File("b", "two", 8))}, .zip64_end = true};
+    change(archive);
+    return archive;
+  };
+  constexpr uint64_t kHuge = uint64_t{1} << 40;
+  constexpr uint64_t kLast = ~uint64_t{0};
+  return {
+      {"no ZIP64 block", zip64([](auto& a) { a.entries[0].zip64_extra = Bytes{}; }), kDamaged},
+      {"ZIP64 block without the offset", zip64([](auto& a) {
+         a.entries[0].zip64_extra = Zip64Block({3, 3});
+       }),
+       kDamaged},
+      {"ZIP64 block running past the extra field", zip64([](auto& a) {
+         a.entries[0].zip64_extra = Zip64Block({3, 3}, 24);
+       }),
+       kDamaged},
+      {"ZIP64 block cut inside its header", zip64([](auto& a) {
+         a.entries[0].zip64_extra = Bytes{1, 0, 24};
+       }),
+       kDamaged},
+      {"ZIP64 size beyond the limit", zip64([&](auto& a) { a.entries[1].zip64_uncompressed = kHuge; }),
+       "The archive unpacks to more than 1 MB"},
+      {"ZIP64 size of 4 GiB within a larger limit",
+       zip64([](auto& a) { a.entries[0].zip64_uncompressed = uint64_t{1} << 32; }),
+       "The archive unpacks to more than 16384 MB", Limits{64, uint64_t{1} << 34}},
+      {"ZIP64 compressed size that would wrap around", zip64([&](auto& a) { a.entries[0].zip64_compressed = kLast; }),
+       kDamaged},
+      {"ZIP64 offset outside the archive", zip64([&](auto& a) { a.entries[1].zip64_offset = kHuge; }),
+       "The archive's 'b' is damaged: its data lies outside the archive"},
+      {"ZIP64 offset at the end of the range", zip64([&](auto& a) { a.entries[1].zip64_offset = kLast - 10; }),
+       "The archive's 'b' is damaged: its data lies outside the archive"},
+      {"ZIP64 record past its locator", zip64([&](auto& a) { a.zip64_record_offset = kHuge; }), kDamaged},
+      {"ZIP64 record offset at the end of the range", zip64([&](auto& a) { a.zip64_record_offset = kLast; }), kDamaged},
+      {"ZIP64 record offset on something else", zip64([](auto& a) { a.zip64_record_offset = 0; }), kDamaged},
+      {"ZIP64 directory outside the archive", zip64([&](auto& a) { a.zip64_directory_offset = kHuge; }), kDamaged},
+      {"ZIP64 directory offset at the end of the range", zip64([&](auto& a) { a.zip64_directory_offset = kLast; }),
+       kDamaged},
+      {"ZIP64 directory size at the end of the range", zip64([&](auto& a) { a.zip64_directory_size = kLast; }),
+       kDamaged},
+      {"ZIP64 directory running into the record", zip64([](auto& a) { a.zip64_directory_size = 1000; }), kDamaged},
+      {"ZIP64 entry count beyond the limit", zip64([&](auto& a) { a.zip64_entries = kHuge; }),
+       "The archive holds more than 64 files"},
+      {"ZIP64 entry count beyond the headers", zip64([](auto& a) { a.zip64_entries = 3; }), kDamaged},
+      {"ZIP64 record on another disk", zip64([](auto& a) { a.zip64_locator_disk = 1; }), kSplit},
+      {"ZIP64 directory on another disk", zip64([](auto& a) { a.zip64_record_disk = 1; }), kSplit},
   };
 }
 
 TEST(ZipReadArchive, RefusesWithTheReason) {
-  for (const Refusal& refusal : Refusals()) {
+  std::vector<Refusal> refusals = Refusals();
+  std::ranges::move(Zip64Refusals(), std::back_inserter(refusals));
+  for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.name);
     const auto result = Read(refusal.archive.Build(), refusal.limits, refusal.separators);
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), refusal.message);
   }
+}
+
+// ZIP64 entries keep their sizes and offset in their extra fields, and the directory's place lies in a record of its
+// own; the values found there are read like any others.
+TEST(ZipReadArchive, ReadsZip64Archives) {
+  const std::string big(100000, 'z');
+  CraftedEntry after_other_block = Zip64(File("after/other-block", "tagged"));
+  Bytes timestamp_block = {0x55, 0x54, 5, 0, 1, 0, 0, 0, 0};
+  after_other_block.zip64_extra = timestamp_block;
+  const Bytes zip64_block = Zip64Block({6, 6, 0});
+  after_other_block.zip64_extra->insert(after_other_block.zip64_extra->end(), zip64_block.begin(), zip64_block.end());
+  const CraftedArchive archives[] = {
+      {.entries = {Zip64(File("stored", "stored text")), Zip64(File("docs/deflated", big, 8)), File("plain", "32-bit")},
+       .zip64_end = true},
+      {.entries = {Zip64(File("entries only", "text")), Zip64(File("empty", "", 8))}},
+      {.entries = {File("record only", "text")}, .zip64_end = true},
+      {.entries = {after_other_block}, .zip64_end = true},
+  };
+  const std::vector<std::vector<Entry>> expected = {
+      {{"stored", ToBytes("stored text")}, {"docs/deflated", ToBytes(big)}, {"plain", ToBytes("32-bit")}},
+      {{"entries only", ToBytes("text")}, {"empty", {}}},
+      {{"record only", ToBytes("text")}},
+      {{"after/other-block", ToBytes("tagged")}},
+  };
+  for (size_t i = 0; i < std::size(archives); ++i) {
+    SCOPED_TRACE(i);
+    const auto entries = Read(archives[i].Build());
+    ASSERT_TRUE(entries.has_value()) << entries.error();
+    EXPECT_EQ(*entries, expected[i]);
+  }
+}
+
+// Archives of other writers in their ZIP64 forms (see the fixture script for what each holds) open alike.
+TEST(ZipReadArchive, ReadsZip64ArchivesOfOtherWriters) {
+  const fs::path folder = fs::temp_directory_path() / ("quarvel-zip64-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string command = "python3 " QUARVEL_ZIP64_WRITERS " " + folder.string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  std::string readme;
+  for (int i = 0; i < 50; ++i) readme += "hello zip64\n";
+  Bytes all_bytes(256);
+  std::iota(all_bytes.begin(), all_bytes.end(), uint8_t{0});
+  const std::vector<Entry> expected = {{"readme.txt", ToBytes(readme)}, {"data/stored.bin", all_bytes}};
+  for (const char* name : {"python-seekable.zip", "python-streamed.zip", "info-zip.zip"}) {
+    SCOPED_TRACE(name);
+    std::ifstream file(folder / name, std::ios::binary);
+    const Bytes archive{std::istreambuf_iterator<char>(file), {}};
+    const auto entries = Read(archive);
+    ASSERT_TRUE(entries.has_value()) << entries.error();
+    EXPECT_EQ(*entries, expected);
+  }
+  fs::remove_all(folder);
 }
 
 TEST(ZipReadArchive, LimitsAreInclusive) {
@@ -338,13 +508,7 @@ TEST(ZipReadArchive, SymbolicLinkTestNeedsAUnixHost) {
   EXPECT_TRUE(regular.has_value());
 }
 
-// Damaged archives of every shape: cut at each length and with each byte changed, the reader answers without reading
-// outside the buffer (the sanitizers watch) and never returns data that fails its CRC-32. A changed name may turn
-// the empty directory entry into an empty file.
-TEST(ZipReadArchive, SurvivesTruncationAndCorruptionAnywhere) {
-  const CraftedArchive archive{
-      .entries = {File("d/", ""), File("text", "hello, hello, hello", 8), File("raw", "0123456789")}, .comment = "c"};
-  const Bytes bytes = archive.Build();
+void ExpectSurvivesTruncationAndCorruption(const Bytes& bytes) {
   for (size_t length = 0; length < bytes.size(); ++length) {
     const auto result = Read(Bytes(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length)));
     EXPECT_FALSE(result.has_value()) << "cut at " << length;
@@ -361,6 +525,21 @@ TEST(ZipReadArchive, SurvivesTruncationAndCorruptionAnywhere) {
             << "byte " << at << " changed by " << int{change};
       }
     }
+  }
+}
+
+// Damaged archives of every shape: cut at each length and with each byte changed, the reader answers without reading
+// outside the buffer (the sanitizers watch) and never returns data that fails its CRC-32. A changed name may turn
+// the empty directory entry into an empty file.
+TEST(ZipReadArchive, SurvivesTruncationAndCorruptionAnywhere) {
+  const CraftedArchive plain{
+      .entries = {File("d/", ""), File("text", "hello, hello, hello", 8), File("raw", "0123456789")}, .comment = "c"};
+  CraftedArchive zip64 = plain;
+  zip64.zip64_end = true;
+  for (CraftedEntry& entry : zip64.entries) entry.zip64 = true;
+  for (const CraftedArchive& archive : {plain, zip64}) {
+    SCOPED_TRACE(archive.zip64_end ? "ZIP64" : "plain");
+    ExpectSurvivesTruncationAndCorruption(archive.Build());
   }
 }
 
@@ -386,7 +565,7 @@ TEST(ZipDirectory, ListsDeclaredSizesAndReadsOneEntryAtATime) {
   EXPECT_EQ(*model, ToBytes(big));
   const auto damaged = ReadEntry(bytes, broken);
   ASSERT_FALSE(damaged.has_value());
-  EXPECT_EQ(damaged.error(), "The archive's 'broken' is damaged");
+  EXPECT_EQ(damaged.error(), "The archive's 'broken' is damaged: CRC mismatch");
   const auto meta = ReadEntry(bytes, (*directory)[2]);
   ASSERT_TRUE(meta.has_value()) << meta.error();
   EXPECT_EQ(*meta, ToBytes("units"));
@@ -407,7 +586,7 @@ TEST(ZipDirectory, RefusesADeclaredSizeDeflateCannotReach) {
   EXPECT_EQ(read->size(), zeros.size());
   const auto refused = ReadEntry(bytes, (*directory)[1]);
   ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error(), "The archive's 'lie' is damaged");
+  EXPECT_EQ(refused.error(), "The archive's 'lie' is damaged: size mismatch (it declares 209715200 bytes)");
 }
 
 // A directory whose entries share stored bytes lets a small archive unpack many times its size; it is refused before
@@ -429,7 +608,7 @@ TEST(ZipDirectory, RefusesOverlappingEntriesAndDataOutsideTheArchive) {
   const DirectoryEntry outside{.name = "huge", .method = 8, .compressed_size = 1000, .uncompressed_size = 0x7FFFFFFF};
   const auto refused = ReadEntry(bytes, outside);
   ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error(), "The zip archive is damaged");
+  EXPECT_EQ(refused.error(), "The archive's 'huge' is damaged: its data lies outside the archive");
 }
 
 TEST(ZipNames, SafeRelativePaths) {

@@ -195,7 +195,7 @@ TEST(PluginPackageArchive, RefusesEveryHostileArchive) {
       {"control byte", With(Minimal(), {{"a\tb.js", "1"}}),
        "The plugin's 'a\tb.js' has a name that not every system allows"},
       {"inflates past its size", With(Minimal(), {{"grow.js", StoredDeflateBlock(std::string(100, 'x')), 8, 10}}),
-       "The archive's 'grow.js' is damaged"},
+       "The archive's 'grow.js' is damaged: size mismatch (it declares 10 bytes)"},
       {"too many bytes", With(Minimal(), {{"big.bin", StoredDeflateBlock("x"), 8, int64_t{kMaxPackageBytes} + 1}}),
        "The archive unpacks to more than 256 MB"},
       {"two folders deep", Minimal("top/inner/"), "The archive has no plugin.json at its root or in a single folder"},

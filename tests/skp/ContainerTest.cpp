@@ -121,7 +121,7 @@ TEST(SkpContainer, HostileZipStructures) {
          skpwriter::SetDirectoryField16(file, "xodel.dat", 46, 'm' | 'o' << 8);
          return file;
        }()},
-      {"ZIP64 marker", variant([](Bytes& f) {
+      {"saturated directory offset without a ZIP64 record", variant([](Bytes& f) {
          f[f.size() - 6] = 0xFF, f[f.size() - 5] = 0xFF, f[f.size() - 4] = 0xFF, f[f.size() - 3] = 0xFF;
        })},
       {"cut short", variant([](Bytes& f) { f.pop_back(); })},
@@ -171,6 +171,24 @@ TEST(SkpContainer, DeclaredSizesAreBoundedBeforeAnythingIsAllocated) {
     } catch (const SkpParseError& error) {
       EXPECT_EQ(error.what(), c.refusal);
     }
+  }
+}
+
+// Sizes that a ZIP64 extra field declares are read from there and held to the same ceilings, which name them.
+TEST(SkpContainer, Zip64SizesAreReadAndBounded) {
+  const Bytes records(300'000, 'r');
+  Bytes file = SkpFile(kVersion, {{"model.dat", records}, {"big", ToBytes("data")}});
+  skpwriter::SetZip64DeclaredSizes(file, "model.dat", records.size(), records.size());
+  skpwriter::SetZip64DeclaredSizes(file, "big", 6'000'000'000, 5'000'000'000);
+  SkpContainer container = open_container(file);
+  EXPECT_EQ(read_zip_entry(container, "model.dat"), records);
+  try {
+    read_zip_entry(container, "big");
+    FAIL() << "a 5 GB entry was read";
+  } catch (const SkpParseError& error) {
+    EXPECT_STREQ(error.what(),
+                 "ZIP entry 'big' declares 5000000000 bytes uncompressed, exceeding the 2147483647-byte safety ceiling "
+                 "| stage=zip_extract");
   }
 }
 

@@ -70,6 +70,13 @@ ParseOptions Quiet() {
   return {};
 }
 
+template <typename Damage>
+Bytes DamagedModel(Damage damage) {
+  Bytes file = skpwriter::SkpFile("{23.0.1}", {{"model.dat", ToBytes("model records")}});
+  damage(file);
+  return file;
+}
+
 TEST(SkpParse, RefusedFiles) {
   const Bytes empty_model;
   struct Case {
@@ -88,6 +95,12 @@ TEST(SkpParse, RefusedFiles) {
        "No ZIP container found"},
       {"no model data", skpwriter::SkpFile("{23.0.1}", {{"meta/meta.dat", {}}}), ParseStage::zip_extract,
        "model.dat not found in ZIP container"},
+      {"model data with a wrong CRC",
+       DamagedModel([](Bytes& file) { skpwriter::SetDirectoryField16(file, "model.dat", 16, 0); }),
+       ParseStage::zip_extract, "The archive's 'model.dat' is damaged: CRC mismatch"},
+      {"model data with a wrong size",
+       DamagedModel([](Bytes& file) { skpwriter::SetDeclaredSizes(file, "model.dat", 13, 12); }),
+       ParseStage::zip_extract, "The archive's 'model.dat' is damaged: size mismatch (it declares 12 bytes)"},
       {"truncated model data", File(Bytes{0x01, 0x02, 9, 0, 0, 0, 1}), ParseStage::tlv_walk,
        "model.dat is truncated: the top-level record declares 9 bytes but only 1 remain"},
   };

@@ -191,6 +191,17 @@ void SetDeclaredSizes(Bytes& file, std::string_view name, uint32_t compressed, u
   Put(file, at + 24, uncompressed, 4);
 }
 
+void SetZip64DeclaredSizes(Bytes& file, std::string_view name, uint64_t compressed, uint64_t uncompressed) {
+  const size_t at = FindCentralHeader(file, name);
+  if (Get(file, at + 30, 2) != 0) throw std::invalid_argument("the entry has an extra field already");
+  Bytes block(20);
+  Put(block, 0, 1, 2), Put(block, 2, 16, 2), Put(block, 4, uncompressed, 8), Put(block, 12, compressed, 8);
+  file.insert(file.begin() + static_cast<ptrdiff_t>(at + 46 + name.size()), block.begin(), block.end());
+  Put(file, at + 20, 0xFFFFFFFF, 4), Put(file, at + 24, 0xFFFFFFFF, 4), Put(file, at + 30, block.size(), 2);
+  const size_t directory_size = file.size() - 22 + 12;  // in the end record, the last 22 bytes
+  Put(file, directory_size, Get(file, directory_size, 4) + block.size(), 4);
+}
+
 void SetLocalOffset(Bytes& file, std::string_view name, uint32_t offset) {
   Put(file, FindCentralHeader(file, name) + 42, offset, 4);
 }

@@ -58,5 +58,8 @@ void SetLocalOffset(Bytes& file, std::string_view name, uint32_t offset);
 // Rewrites a 16-bit field of the central directory header of the named entry (8 flags, 10 method, 24 the low half
 // of the uncompressed size).
 void SetDirectoryField16(Bytes& file, std::string_view name, size_t field, uint16_t value);
+// Moves the sizes that the central directory declares for the named entry of a built file (whose container has no
+// comment) into a ZIP64 extra field, declaring `compressed` and `uncompressed` there; the 32-bit fields saturate.
+void SetZip64DeclaredSizes(Bytes& file, std::string_view name, uint64_t compressed, uint64_t uncompressed);
 
 }  // namespace skpwriter

@@ -13,8 +13,8 @@ std::expected<std::vector<Entry>, std::string> ReadArchive(std::span<const uint8
   // Every declared size is held to the limits before the first byte is inflated.
   uint64_t unpacked_total = 0;
   for (const DirectoryEntry& entry : *directory) {
-    constexpr uint32_t kBit31 = 0x80000000;
-    if ((entry.compressed_size & kBit31) || (entry.uncompressed_size & kBit31) ||
+    constexpr uint64_t kMaxFileSize = 0x7FFFFFFF;
+    if (entry.compressed_size > kMaxFileSize || entry.uncompressed_size > kMaxFileSize ||
         entry.uncompressed_size > limits.maxUnpackedBytes - unpacked_total) {
       return std::unexpected(fmt::format("The archive unpacks to more than {} MB", limits.maxUnpackedBytes / 1048576));
     }

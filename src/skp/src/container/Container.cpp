@@ -3,13 +3,43 @@
 
 #include <fmt/format.h>
 
+#include <expected>
+
 #include "foundation/text/AsciiCase.h"
 #include "skp/ParseError.h"
 
 namespace openskp {
 namespace {
 
-constexpr uint64_t kMaxEntries = 65535;  // all a zip without ZIP64 can declare
+constexpr uint64_t kMaxEntries = 65535;  // the most a zip without ZIP64 can declare
+
+const zip::DirectoryEntry* find_entry(const SkpContainer& container, std::string_view name) {
+  const auto found = container.index.find(AsciiLower(name));
+  return found == container.index.end() ? nullptr : &container.entries[found->second];
+}
+
+// The entry's bytes, or the zip reader's reason they can't be had; declared sizes past the ceilings throw first.
+std::expected<std::vector<uint8_t>, std::string> unpack_entry(SkpContainer& container,
+                                                              const zip::DirectoryEntry& entry) {
+  const uint64_t unpacked = entry.uncompressed_size;
+  const uint64_t packed = entry.compressed_size;
+  const auto refuse_size = [&](uint64_t ceiling) {
+    return SkpParseError(
+        fmt::format("ZIP entry '{}' declares {} bytes uncompressed, exceeding the {}-byte safety ceiling", entry.name,
+                    unpacked, ceiling),
+        ParseStage::zip_extract);
+  };
+  if (unpacked > kMaxEntryBytes) throw refuse_size(kMaxEntryBytes);
+  if (unpacked > kMaxParseEntryBytes - container.bytes_unpacked) throw refuse_size(kMaxParseEntryBytes);
+  if (unpacked >= kRatioCheckedFrom && (packed == 0 || unpacked / packed > kMaxCompressionRatio)) {
+    throw SkpParseError(fmt::format("ZIP entry '{}' declares an implausible compression ratio ({} bytes from {} bytes "
+                                    "compressed) - likely a decompression bomb",
+                                    entry.name, unpacked, packed),
+                        ParseStage::zip_extract);
+  }
+  container.bytes_unpacked += unpacked;
+  return zip::ReadEntry(container.archive, entry);
+}
 
 }  // namespace
 
@@ -37,30 +67,18 @@ SkpContainer open_container(ByteSpan file) {
 }
 
 std::optional<std::vector<uint8_t>> read_zip_entry(SkpContainer& container, std::string_view name) {
-  const auto found = container.index.find(AsciiLower(name));
-  if (found == container.index.end()) return std::nullopt;
-  const zip::DirectoryEntry& entry = container.entries[found->second];
-
-  const uint64_t unpacked = entry.uncompressed_size;
-  const uint64_t packed = entry.compressed_size;
-  const auto refuse_size = [&](uint64_t ceiling) {
-    return SkpParseError(
-        fmt::format("ZIP entry '{}' declares {} bytes uncompressed, exceeding the {}-byte safety ceiling", entry.name,
-                    unpacked, ceiling),
-        ParseStage::zip_extract);
-  };
-  if (unpacked > kMaxEntryBytes) throw refuse_size(kMaxEntryBytes);
-  if (unpacked > kMaxParseEntryBytes - container.bytes_unpacked) throw refuse_size(kMaxParseEntryBytes);
-  if (unpacked >= kRatioCheckedFrom && (packed == 0 || unpacked / packed > kMaxCompressionRatio)) {
-    throw SkpParseError(fmt::format("ZIP entry '{}' declares an implausible compression ratio ({} bytes from {} bytes "
-                                    "compressed) - likely a decompression bomb",
-                                    entry.name, unpacked, packed),
-                        ParseStage::zip_extract);
-  }
-  container.bytes_unpacked += unpacked;
-
-  auto data = zip::ReadEntry(container.archive, entry);
+  const zip::DirectoryEntry* entry = find_entry(container, name);
+  if (!entry) return std::nullopt;
+  auto data = unpack_entry(container, *entry);
   if (!data) return std::nullopt;
+  return std::move(*data);
+}
+
+std::vector<uint8_t> read_required_zip_entry(SkpContainer& container, std::string_view name) {
+  const zip::DirectoryEntry* entry = find_entry(container, name);
+  if (!entry) throw SkpParseError(fmt::format("{} not found in ZIP container", name), ParseStage::zip_extract);
+  auto data = unpack_entry(container, *entry);
+  if (!data) throw SkpParseError(std::move(data.error()), ParseStage::zip_extract);
   return std::move(*data);
 }
 

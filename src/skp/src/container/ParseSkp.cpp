@@ -138,8 +138,7 @@ void parse_skp(RawParsed& result, ByteSpan bytes, const ParseOptions& options) {
   ReadMaterials(container, result);
   ReadStyles(container, result);
 
-  std::optional<std::vector<uint8_t>> model = read_zip_entry(container, "model.dat");
-  if (!model) throw SkpParseError("model.dat not found in ZIP container", ParseStage::zip_extract);
+  std::optional<std::vector<uint8_t>> model = read_required_zip_entry(container, "model.dat");
   ModelWalk walk;
   walk.layers.hidden = std::move(result.layer_hidden);
   walk_model(*model, result, walk, options);

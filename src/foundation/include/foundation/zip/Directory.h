@@ -19,21 +19,22 @@ struct DirectoryEntry {
   std::string name;  // UTF-8, '/' between components, never ending in '/'
   uint16_t method = 0;
   uint32_t crc = 0;
-  uint32_t compressed_size = 0;
-  uint32_t uncompressed_size = 0;
-  uint32_t local_offset = 0;  // of the entry's local header, from the start of the archive
+  uint64_t compressed_size = 0;  // ZIP64 sizes and offsets are read from the entry's extra field
+  uint64_t uncompressed_size = 0;
+  uint64_t local_offset = 0;  // of the entry's local header, from the start of the archive
 };
 
 // The archive's files in central-directory order, directories left out, or the message of the first reason to refuse
-// it (a damaged directory, ZIP64, split or encrypted archives, symbolic links, names leaving the folder, duplicates,
+// it (a damaged directory, split or encrypted archives, symbolic links, names leaving the folder, duplicates,
 // unsupported compression, entries whose stored data would overlap, more than `maxEntries` entries).
 [[nodiscard]] std::expected<std::vector<DirectoryEntry>, std::string> ReadDirectory(std::span<const uint8_t> archive,
                                                                                     uint64_t maxEntries,
                                                                                     PathSeparators separators);
 
-// The entry's unpacked bytes, or the reason they can't be had: its data lying outside the archive, a stored size that
-// differs from the unpacked one, data that inflates to anything but the declared size, or a CRC-32 mismatch. The
-// declared size is allocated only once the stored data was found inside the archive; the caller bounds it first.
+// The entry's unpacked bytes, or the reason they can't be had, naming the entry: its data lying outside the archive, a
+// stored size that differs from the unpacked one, invalid compressed data, data that inflates to anything but the
+// declared size, a CRC-32 mismatch, or a size of 4 GiB or more. The declared size is allocated only once the stored
+// data was found inside the archive; the caller bounds it first.
 [[nodiscard]] std::expected<std::vector<uint8_t>, std::string> ReadEntry(std::span<const uint8_t> archive,
                                                                          const DirectoryEntry& entry);
 

@@ -18,9 +18,9 @@ struct Limits {
 };
 
 // The archive's files in central-directory order, directories left out, or the message of the first reason to refuse
-// it (damaged data, ZIP64, split or encrypted archives, symbolic links, names leaving the folder, duplicates,
-// unsupported compression, too many entries or too many bytes). Sizes are checked against the limits as declared,
-// before anything is inflated, and no entry inflates to more than it declares.
+// it (damaged data, split or encrypted archives, symbolic links, names leaving the folder, duplicates,
+// unsupported compression, too many entries, too many bytes or a file of 2 GiB or more). Sizes are checked against the
+// limits as declared, before anything is inflated, and no entry inflates to more than it declares.
 [[nodiscard]] std::expected<std::vector<Entry>, std::string> ReadArchive(std::span<const uint8_t> archive,
                                                                          const Limits& limits,
                                                                          PathSeparators separators);

@@ -44,4 +44,8 @@ SkpContainer open_container(std::vector<uint8_t>&& file) = delete;  // the conta
 // (stage zip_extract) before anything is allocated.
 std::optional<std::vector<uint8_t>> read_zip_entry(SkpContainer& container, std::string_view name);
 
+// As read_zip_entry, for an entry the file can't be read without: one that is missing or doesn't unpack throws
+// SkpParseError (stage zip_extract) naming the entry and what is wrong with it.
+std::vector<uint8_t> read_required_zip_entry(SkpContainer& container, std::string_view name);
+
 }  // namespace openskp
