@@ -225,6 +225,39 @@ TEST(FontCffTest, TinyCffFaceOpensAndOutlines) {
   EXPECT_EQ(OpenInstalledFace(cffFace(3), 0), nullptr);
 }
 
+// Outlines may close with more than one segment ending on the start point, or hold segments of no length; a contour
+// still never repeats a point, its last one included.
+TEST(FontCffTest, ContoursNeverRepeatAPoint) {
+  // 0 0 rmoveto, 100 0 rlineto, -50 100 rlineto, -50 -100 rlineto back to the start.
+  const ByteList triangle = {139, 139, 21, 239, 139, 5, 89, 239, 5, 89, 39, 5};
+  const auto then = [&](const ByteList& more) {
+    ByteList charstring = triangle;
+    charstring.insert(charstring.end(), more.begin(), more.end());
+    return charstring;
+  };
+  struct Case {
+    const char* name;
+    ByteList charstring;
+  };
+  const Case cases[] = {
+      {"closed, then a line of no length", then({139, 139, 5, 14})},
+      {"closed, then a curve of no length", then({139, 139, 139, 139, 139, 139, 8, 14})},
+      {"a line of no length inside", {139, 139, 21, 239, 139, 5, 139, 139, 5, 89, 239, 5, 14}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TinyGlyph> tiny(2, TinyGlyph{{}, 500});
+    tiny[1].character = 'A';
+    std::vector<FontTable> tables = TinyFaceTables({.glyphs = tiny});
+    std::erase_if(tables, [](const FontTable& table) { return table.tag == "glyf" || table.tag == "loca"; });
+    tables.push_back({"CFF ", BuildCff({.charstrings = {{14}, c.charstring}})});
+    const ByteList bytes = BuildFace(tables);
+    const auto face = OpenInstalledFace(bytes, 0);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(FlattenGlyph(*face, 1, 1), (std::vector<Contour>{{{0, 0}, {100, 0}, {50, 100}}}));
+  }
+}
+
 std::vector<uint8_t> ReadInter() {
   const std::string bytes = ReadFileToString("/usr/share/fonts/opentype/inter/Inter-Regular.otf");
   return {bytes.begin(), bytes.end()};

@@ -1,3 +1,4 @@
+// A glyph's outline as contours: curves cut into segments, no point repeated.
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +24,11 @@ int SegmentCount(double bend, double factor, double tolerance) {
   return static_cast<int>(std::min(n, kMaxSegments));
 }
 
+// A segment of no length adds no point: a point equal to the last one is left out.
+void AddPoint(Contour& contour, Point p) {
+  if (contour.empty() || contour.back() != p) contour.push_back(p);
+}
+
 }  // namespace
 
 std::vector<Contour> FlattenGlyph(const FontFace& face, int glyph, double tolerance) {
@@ -39,13 +45,13 @@ std::vector<Contour> FlattenGlyph(const FontFace& face, int glyph, double tolera
       Contour& contour = contours.back();
       const Point q = current;
       if (v.type == STBTT_vline) {
-        contour.push_back(p);
+        AddPoint(contour, p);
       } else if (v.type == STBTT_vcurve) {
         const Point c{double(v.cx), double(v.cy)};
         const int n = SegmentCount(Length(q.x - 2 * c.x + p.x, q.y - 2 * c.y + p.y), 2, tolerance);
         for (int j = 1; j <= n; ++j) {
           const double t = double(j) / n, s = 1 - t;
-          contour.push_back({s * s * q.x + 2 * s * t * c.x + t * t * p.x, s * s * q.y + 2 * s * t * c.y + t * t * p.y});
+          AddPoint(contour, {s * s * q.x + 2 * s * t * c.x + t * t * p.x, s * s * q.y + 2 * s * t * c.y + t * t * p.y});
         }
       } else if (v.type == STBTT_vcubic) {
         const Point c1{double(v.cx), double(v.cy)}, c2{double(v.cx1), double(v.cy1)};
@@ -55,7 +61,7 @@ std::vector<Contour> FlattenGlyph(const FontFace& face, int glyph, double tolera
         for (int j = 1; j <= n; ++j) {
           const double t = double(j) / n, s = 1 - t;
           const double a = s * s * s, b = 3 * s * s * t, c = 3 * s * t * t, d = t * t * t;
-          contour.push_back({a * q.x + b * c1.x + c * c2.x + d * p.x, a * q.y + b * c1.y + c * c2.y + d * p.y});
+          AddPoint(contour, {a * q.x + b * c1.x + c * c2.x + d * p.x, a * q.y + b * c1.y + c * c2.y + d * p.y});
         }
       }
     }
