@@ -85,7 +85,7 @@ TEST(Server, WritesNothingForNotificationsAndBlankLines) {
   for (const char* input : {"\n", "\r\n",
                             R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
                             "\n",
-                            R"({"jsonrpc":"2.0","id":3,"method":"notifications/cancelled"})"
+                            R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":3}})"
                             "\n",
                             R"({"jsonrpc":"2.0","method":"ping"})"
                             "\n",
@@ -101,6 +101,23 @@ TEST(Server, WritesNothingForNotificationsAndBlankLines) {
   const auto requests = server.Get().TakeRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].sequence, 1u);
+}
+
+// A message with an id is a request, whatever its method: it gets exactly one answer, so its client never waits for
+// ever. Notification method names name no request.
+TEST(Server, AnswersEveryMessageWithAnIdOnce) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"jsonrpc":"2.0","id":1,"method":"notifications/initialized"})",
+       R"({"error":{"code":-32601,"message":"Method not found"},"id":1,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":"c","method":"notifications/cancelled","params":{"requestId":1}})",
+       R"({"error":{"code":-32601,"message":"Method not found"},"id":"c","jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":null,"method":"notifications/initialized"})",
+       R"({"error":{"code":-32601,"message":"Method not found"},"id":null,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":2,"method":"notifications/other"})",
+       R"({"error":{"code":-32601,"message":"Method not found"},"id":2,"jsonrpc":"2.0"})"},
+  };
+  ServerFixture server;
+  for (const auto& [input, answer] : cases) EXPECT_EQ(server.Answer(input + "\n"), answer) << input;
 }
 
 TEST(Server, FramesLinesAcrossChunks) {

@@ -94,7 +94,10 @@ void Server::Impl::HandleLine(std::string_view line) {
 
   const auto& method = message["method"].get_ref<const std::string&>();
   const json params = message.contains("params") ? message["params"] : json::object();
-  if (method == "notifications/initialized" || method == "notifications/cancelled" || !is_request) return;
+  // Notifications ("notifications/initialized", "notifications/cancelled" and any other without an id) change
+  // nothing and get no answer; every message with an id gets exactly one, a notification's method name included
+  // (it names no request, so it is answered "Method not found").
+  if (!is_request) return;
   Dispatch(method, params, message["id"]);
 }
 
