@@ -1,5 +1,7 @@
 // What the release service answers and what "updates.txt" holds are outside input: an answer gives a release
-// whose version parses and whose links are https, or a message; the settings file reads back from what it writes.
+// whose version parses and whose links the browser opener takes, or a message; the settings file reads back from
+// what it writes.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -7,12 +9,22 @@
 
 #include "services/updates/UpdateService.h"
 
+namespace {
+
+// An https link with something after the scheme, handed to the opener as one argument: no space or control byte.
+bool IsOpenableLink(std::string_view link) {
+  return link.size() > 8 && link.starts_with("https://") &&
+         std::ranges::none_of(link, [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto release = updates::ParseReleaseAnswer(std::span<const uint8_t>(data, size));
   if (release) {
     if (!updates::ParseVersion(release->version)) __builtin_trap();
-    if (!release->download_url.starts_with("https://")) __builtin_trap();
-    if (!release->notes_url.empty() && !release->notes_url.starts_with("https://")) __builtin_trap();
+    if (!IsOpenableLink(release->download_url)) __builtin_trap();
+    if (!release->notes_url.empty() && !IsOpenableLink(release->notes_url)) __builtin_trap();
   } else if (release.error().empty()) {
     __builtin_trap();
   }

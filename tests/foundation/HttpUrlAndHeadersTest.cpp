@@ -1,12 +1,29 @@
 // URL splitting, raw response headers and error texts of the HTTP layer.
 #include <gtest/gtest.h>
 
+#include "foundation/http/BrowsableAddress.h"
 #include "foundation/http/CrackUrl.h"
 #include "foundation/http/RawHeaders.h"
 #include "http/detail/CurlTransfer.h"
 
 namespace http {
 namespace {
+
+TEST(BrowsableAddress, OnlyHttpsAddressesThatTheOpenerTakesAsOneArgument) {
+  struct Case {
+    std::string_view address;
+    bool browsable;
+  };
+  for (const Case c : {Case{"https://quarvel.example/docs/user-guide/first-model/", true}, Case{"https://x", true},
+                       Case{"https://", false}, Case{"http://quarvel.example/", false},
+                       Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
+                       Case{"HTTPS://quarvel.example/", false}, Case{"https://a.example/ --new-window", false},
+                       Case{"https://a.example/\nrm", false}, Case{"https://a.example/\x7f", false},
+                       Case{"https://a.example/\t", false}, Case{std::string_view("https://a\0b", 11), false},
+                       Case{"https://a.example/caf\xc3\xa9", true}, Case{"", false}}) {
+    EXPECT_EQ(IsBrowsableAddress(c.address), c.browsable) << c.address;
+  }
+}
 
 TEST(CrackUrl, SplitsHttpAndHttpsUrls) {
   const struct {

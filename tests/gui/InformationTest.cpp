@@ -4,25 +4,16 @@
 #include "detail/InformationWindows.h"
 #include "detail/LogoLayout.h"
 #include "detail/OpenSourceCredits.h"
+#include "foundation/http/BrowsableAddress.h"
 #include "gui/OpenInBrowser.h"
 
 namespace gui::detail {
 namespace {
 
-TEST(OpenInBrowser, OnlyHttpsAddressesOpen) {
-  struct Case {
-    std::string_view address;
-    bool browsable;
-  };
-  for (const Case c :
-       {Case{"https://quarvel.example/docs/user-guide/first-model/", true}, Case{"https://", false},
-        Case{"http://quarvel.example/", false}, Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-        Case{"HTTPS://quarvel.example/", false}, Case{"https://a.example/ --new-window", false},
-        Case{"https://a.example/\nrm", false}, Case{"", false}}) {
-    EXPECT_EQ(IsBrowsableAddress(c.address), c.browsable) << c.address;
+TEST(OpenInBrowser, RefusedAddressesNeverReachTheOpener) {
+  for (const char* address : {"ftp://quarvel.example/", "https://", "https://a.example/ --new-window"}) {
+    EXPECT_FALSE(OpenInBrowser(address)) << address;
   }
-  // Refused addresses never reach the system's opener.
-  EXPECT_FALSE(OpenInBrowser("ftp://quarvel.example/"));
 }
 
 TEST(OpenInBrowser, OnlyAnExistingFolderByItsWholePathOpens) {
@@ -34,7 +25,7 @@ TEST(OpenInBrowser, OnlyAnExistingFolderByItsWholePathOpens) {
 
 TEST(OpenInBrowser, EveryCreditLinksToItsLicenceOverHttps) {
   for (const OpenSourceCredit& credit : kOpenSourceCredits) {
-    EXPECT_TRUE(IsBrowsableAddress(credit.address)) << credit.name;
+    EXPECT_TRUE(http::IsBrowsableAddress(credit.address)) << credit.name;
     EXPECT_FALSE(credit.license.empty()) << credit.name;
   }
 }

@@ -4,20 +4,14 @@
 #include <spdlog/spdlog.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <string>
 #include <thread>
+
+#include "foundation/http/BrowsableAddress.h"
 
 extern char** environ;
 
 namespace gui {
-
-bool IsBrowsableAddress(std::string_view address) {
-  constexpr std::string_view kScheme = "https://";
-  if (address.size() <= kScheme.size() || !address.starts_with(kScheme)) return false;
-  // Control characters and spaces never belong in an address handed on as one argument.
-  return std::ranges::none_of(address, [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
-}
 
 namespace {
 
@@ -39,7 +33,7 @@ bool SpawnOpener(std::string argument) {
 }  // namespace
 
 bool OpenInBrowser(std::string_view address) {
-  if (!IsBrowsableAddress(address)) {
+  if (!http::IsBrowsableAddress(address)) {
     spdlog::warn("Not opening '{}': only https addresses open in the browser.", address);
     return false;
   }

@@ -66,6 +66,13 @@ TEST(UpdateAnswerTest, ReadsTheReleaseAndRefusesWhatItCannotUse) {
       {R"({"version":"0.29","download_url":"http://x/q.deb"})", std::unexpected(no_link)},
       {R"({"version":"0.29","download_url":"ftp://x/q.deb"})", std::unexpected(no_link)},
       {R"({"version":"0.29"})", std::unexpected(no_link)},
+      // A link the browser opener would refuse is no link: the Download button would silently do nothing.
+      {R"({"version":"0.29","download_url":"https://"})", std::unexpected(no_link)},
+      {R"({"version":"0.29","download_url":"https://x/q 1.deb"})", std::unexpected(no_link)},
+      {R"({"version":"0.29","download_url":"https://x/q\u007f.deb"})", std::unexpected(no_link)},
+      {R"({"version":"0.29","download_url":"https://x/q.deb\n"})", std::unexpected(no_link)},
+      {R"({"version":"0.29","download_url":"https://x/q.deb","notes_url":"https://x/n\u0000"})",
+       Release{"0.29", "https://x/q.deb", ""}},
       {R"({"version":"v0.29","download_url":"https://x"})", std::unexpected(unknown)},
       {R"({"version":"0.29-beta","download_url":"https://x"})", std::unexpected(unknown)},
       {R"({"version":0.29,"download_url":"https://x"})", std::unexpected(unknown)},

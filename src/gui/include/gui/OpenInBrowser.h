@@ -7,9 +7,8 @@
 
 namespace gui {
 
-// Only https addresses: they may come from outside (the community link), and other schemes could start anything.
-[[nodiscard]] bool IsBrowsableAddress(std::string_view address);
-// Hands the address to xdg-open without waiting; other addresses are logged and dropped. False when nothing ran.
+// Hands a browsable address (http::IsBrowsableAddress) to xdg-open without waiting; other addresses are logged and
+// dropped. False when nothing ran.
 bool OpenInBrowser(std::string_view address);
 
 // Hands an existing folder, by its absolute path, to xdg-open without waiting. False when nothing ran.

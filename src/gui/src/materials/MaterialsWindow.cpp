@@ -10,6 +10,7 @@
 #include "application/ModelLists.h"
 #include "application/PresentationState.h"
 #include "detail/FileNameText.h"
+#include "foundation/http/BrowsableAddress.h"
 #include "gui/FileDialogs.h"
 #include "gui/OpenInBrowser.h"
 #include "gui/Theme.h"
@@ -43,7 +44,7 @@ application::Action PlainMaterial(std::string name) {
 
 // A link that opens only a web address the browser may be handed; anything else stays readable text.
 void CreditLink(const char* label, const std::string& address) {
-  if (IsBrowsableAddress(address)) {
+  if (http::IsBrowsableAddress(address)) {
     TextLink(label, address);
     SetItemTooltip(address);
   } else {

@@ -1,5 +1,7 @@
+// Reading the update service's answer: the newest release and the links the user may open.
 #include <nlohmann/json.hpp>
 
+#include "foundation/http/BrowsableAddress.h"
 #include "services/updates/UpdateService.h"
 
 namespace updates {
@@ -8,10 +10,6 @@ namespace {
 std::string StringMember(const nlohmann::json& object, const char* key) {
   const auto found = object.find(key);
   return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-bool IsSecureLink(std::string_view link) {
-  return link.starts_with("https://");
 }
 
 }  // namespace
@@ -24,10 +22,10 @@ std::expected<Release, std::string> ParseReleaseAnswer(std::span<const uint8_t> 
   if (!ParseVersion(release.version)) {
     return std::unexpected(std::string("the update service sent an unknown version number"));
   }
-  if (!IsSecureLink(release.download_url)) {
+  if (!http::IsBrowsableAddress(release.download_url)) {
     return std::unexpected(std::string("the update service sent no download link"));
   }
-  if (!IsSecureLink(release.notes_url)) release.notes_url.clear();
+  if (!http::IsBrowsableAddress(release.notes_url)) release.notes_url.clear();
   return release;
 }
 
