@@ -1,4 +1,4 @@
-// Tests of the whole-file helpers and the atomic file replacement they write through.
+// Tests of the whole-file helpers, the capped whole-file reader and the atomic file replacement.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,12 +9,14 @@
 #include <expected>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "foundation/files/AtomicFile.h"
+#include "foundation/files/RegularFile.h"
 #include "foundation/files/WholeFile.h"
 #include "support/EnforceFilePermissions.h"
 #include "support/InjectedFileFailures.h"
@@ -82,6 +84,49 @@ TEST_F(FileTest, ReadGivesEveryByteOrNothing) {
 
   EXPECT_EQ(ReadFileToString(folder_ / "missing"), "");
   EXPECT_EQ(ReadFileToString(folder_), "");  // a folder can be opened but not read
+}
+
+// The capped reader reads only a regular file within its cap: a sparse file far past it is refused from its size
+// before anything is allocated, and a FIFO or a device is never opened for reading, so nothing waits on a writer.
+TEST_F(FileTest, CappedReadTakesOnlyRegularFilesWithinTheCap) {
+  using files::FileReadFailure;
+  const std::string with_nul("a\0b\r\n\xff", 6);
+  Put(folder_ / "bytes", with_nul);
+  Put(folder_ / "empty", "");
+  fs::create_symlink("bytes", folder_ / "link");
+  ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+  { std::ofstream sparse(folder_ / "sparse"); }
+  ASSERT_EQ(::truncate((folder_ / "sparse").c_str(), off_t{800} << 20), 0);  // 800 MB of holes
+
+  struct Case {
+    const char* name;
+    fs::path path;
+    uint64_t cap;
+    std::expected<std::string, FileReadFailure> text;
+    std::optional<FileReadFailure> bytes_failure;  // none: the same bytes as the text
+  };
+  const Case cases[] = {
+      {"within the cap", folder_ / "bytes", 6, with_nul, std::nullopt},
+      {"one byte past the cap", folder_ / "bytes", 5, std::unexpected(FileReadFailure::kSize), FileReadFailure::kSize},
+      {"through a link", folder_ / "link", 6, with_nul, std::nullopt},
+      {"empty", folder_ / "empty", 6, std::string(), FileReadFailure::kSize},
+      {"sparse, far past the cap", folder_ / "sparse", 256 << 20, std::unexpected(FileReadFailure::kSize),
+       FileReadFailure::kSize},
+      {"FIFO", folder_ / "fifo", 6, std::unexpected(FileReadFailure::kOpen), FileReadFailure::kOpen},
+      {"device", "/dev/zero", 6, std::unexpected(FileReadFailure::kOpen), FileReadFailure::kOpen},
+      {"folder", folder_, 6, std::unexpected(FileReadFailure::kOpen), FileReadFailure::kOpen},
+      {"missing", folder_ / "missing", 6, std::unexpected(FileReadFailure::kOpen), FileReadFailure::kOpen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(files::ReadRegularFileText(c.path, c.cap), c.text);
+    const auto bytes = files::ReadRegularFile(c.path, c.cap);
+    if (c.bytes_failure) {
+      EXPECT_EQ(bytes, std::unexpected(*c.bytes_failure));
+    } else {
+      EXPECT_EQ(bytes, std::vector<uint8_t>(c.text->begin(), c.text->end()));
+    }
+  }
 }
 
 // Contents of many megabytes, which are written past the page cache in whole blocks, with a tail of no whole block.

@@ -1,5 +1,6 @@
 // Finding plugins, preparing and starting them, running their commands, and restarting one stopped at its limit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <limits>
 #include <string>
@@ -34,6 +35,15 @@ TEST_F(DiscoveryTest, ScansDirectSubfoldersWithAManifestInPathOrder) {
   EXPECT_FALSE(candidates[0].files.has_value());
   EXPECT_NE(candidates[0].manifest_text.find("\"a-tool\""), std::string::npos);
   EXPECT_TRUE(ScanPluginFolder(root_ / "missing").empty());
+}
+
+// plugin.json is read under the installer's cap on the same file: a sparse one of 800 MB is never read into memory.
+TEST_F(DiscoveryTest, ReadsManifestsWithinTheInstallersCap) {
+  const fs::path folder = WritePlugin("huge", kGreeter);
+  ASSERT_EQ(::truncate((folder / "plugin.json").c_str(), off_t{800} << 20), 0);
+  const std::vector<PluginCandidate> candidates = ScanPluginFolder(plugins_folder());
+  ASSERT_EQ(candidates.size(), 1u);
+  EXPECT_EQ(candidates[0].manifest_text, "");
 }
 
 TEST_F(DiscoveryTest, BuiltInCandidatesFollowTheTable) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -157,6 +158,12 @@ TEST_F(FileRunTest, FilesThatCannotRun) {
     ASSERT_FALSE(result.has_value()) << unreadable;
     EXPECT_EQ(result.error().message, "Could not read script '" + unreadable.string() + "'");
   }
+  // A script past the cap is refused from its size: a sparse file of 800 MB is never read into memory.
+  const std::filesystem::path sparse = Write("sparse.js", "console.log(1)");
+  ASSERT_EQ(::truncate(sparse.c_str(), off_t{800} << 20), 0);
+  result = runtime_->RunFile(document_, sparse, {});
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().message, "Could not read script '" + sparse.string() + "': it is larger than 256 MB");
 
   result = runtime_->RunFile(document_, Write("x.ts", "console.log(1)"), {});
   ASSERT_FALSE(result.has_value());

@@ -6,13 +6,10 @@
 namespace plugins::detail {
 
 ReadResult ReadRegularFile(const std::filesystem::path& path, uint64_t limit) {
-  const auto read = files::ReadRegularFile(path, limit);
-  if (read) return {std::string(read->begin(), read->end())};
-  if (read.error() != files::FileReadFailure::kSize) return {};
-  // The shared reader refuses an empty file with the large ones; here it is empty text.
-  std::error_code error;
-  if (std::filesystem::file_size(path, error) == 0 && !error) return {std::string()};
-  return {std::nullopt, ReadFailure::kTooLarge};
+  auto read = files::ReadRegularFileText(path, limit);
+  if (read) return {std::move(*read)};
+  return {std::nullopt,
+          read.error() == files::FileReadFailure::kSize ? ReadFailure::kTooLarge : ReadFailure::kUnreadable};
 }
 
 bool IsPlainRegularFile(const std::filesystem::path& path) {

@@ -1,11 +1,13 @@
 #include "scripting/Runtime.h"
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <thread>
 
+#include "detail/ScriptFileLimit.h"
+#include "foundation/files/RegularFile.h"
 #include "scripting/Engine.h"
-#include "scripting/ReadWholeFile.h"
 
 namespace scripting {
 namespace {
@@ -119,9 +121,13 @@ RunResult Runtime::RunFile(document::TaskHost& host, const std::filesystem::path
                              "' with tsc against quarvel.d.ts and run the emitted .js file",
                          std::nullopt};
     }
-    const std::optional<std::string> source = ReadWholeFile(absolute);
+    const auto source = files::ReadRegularFileText(absolute, detail::kMaxScriptFileBytes);
     if (!source) {
-      return ScriptError{ScriptError::kScriptFailed, "Could not read script '" + absolute.string() + "'", std::nullopt};
+      const std::string why = source.error() == files::FileReadFailure::kSize
+                                  ? fmt::format(": it is larger than {} MB", detail::kMaxScriptFileBytes >> 20)
+                                  : std::string();
+      return ScriptError{ScriptError::kScriptFailed, "Could not read script '" + absolute.string() + "'" + why,
+                         std::nullopt};
     }
     Engine engine;
     if (std::optional<std::string> setup_error = engine.SetupError()) {

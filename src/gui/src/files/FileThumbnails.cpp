@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <limits>
 #include <utility>
 
+#include "foundation/files/RegularFile.h"
 #include "foundation/text/AsciiCase.h"
 
 namespace gui::detail {
@@ -28,14 +28,9 @@ int64_t LastWriteTime(const std::filesystem::path& path) {
 
 std::expected<DecodedPreview, std::string> DecodeFile(const std::filesystem::path& path) {
   const std::string unreadable = "unreadable";
-  std::error_code error;
-  const uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size == 0 || size > FileThumbnails::kMaxFileBytes) return std::unexpected(unreadable);
-  std::vector<uint8_t> bytes(size);
-  std::ifstream file(path, std::ios::binary);
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-  if (!file || static_cast<uintmax_t>(file.gcount()) != size) return std::unexpected(unreadable);
-  std::expected<DecodedPreview, image::DecodeError> preview = DecodePreview(bytes);
+  const auto bytes = files::ReadRegularFile(path, FileThumbnails::kMaxFileBytes);
+  if (!bytes) return std::unexpected(unreadable);
+  std::expected<DecodedPreview, image::DecodeError> preview = DecodePreview(*bytes);
   if (!preview) return std::unexpected(DescribeDecodeError(preview.error()));
   return std::move(*preview);
 }

@@ -1,11 +1,10 @@
 #include "scripts/detail/ScriptFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <system_error>
 
 #include "detail/FileNameText.h"
 #include "foundation/files/AtomicFile.h"
+#include "foundation/files/RegularFile.h"
 #include "foundation/text/Utf8.h"
 
 namespace gui::detail {
@@ -20,19 +19,12 @@ std::expected<std::string, ScriptReadError> ScriptTextFromBytes(std::string_view
 }
 
 std::expected<std::string, ScriptReadError> ReadScriptFile(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::unexpected(ScriptReadError::kUnreadable);
-  // The size is checked before reading, and the reading stops one byte past the limit in case the file grew.
-  const uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return std::unexpected(ScriptReadError::kUnreadable);
-  if (size > kLargestScriptBytes) return std::unexpected(ScriptReadError::kTooLarge);
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::unexpected(ScriptReadError::kUnreadable);
-  std::string bytes(static_cast<size_t>(size) + 1, '\0');
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (file.bad()) return std::unexpected(ScriptReadError::kUnreadable);
-  bytes.resize(static_cast<size_t>(file.gcount()));
-  return ScriptTextFromBytes(bytes);
+  const auto bytes = files::ReadRegularFileText(path, kLargestScriptBytes);
+  if (!bytes) {
+    return std::unexpected(bytes.error() == files::FileReadFailure::kSize ? ScriptReadError::kTooLarge
+                                                                          : ScriptReadError::kUnreadable);
+  }
+  return ScriptTextFromBytes(*bytes);
 }
 
 std::string DescribeScriptReadError(ScriptReadError error, const std::filesystem::path& path) {

@@ -1,4 +1,4 @@
-// Reading a whole regular file within a byte limit.
+// The plugins' whole-file reads through the foundation's capped reader, failures told apart as the plugins need.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,11 @@
+// The plugins that may be loaded: the built-in ones and each folder of the plugins folder.
 #include <algorithm>
 #include <system_error>
 
+#include "foundation/files/RegularFile.h"
 #include "plugins/BuiltinPlugins.h"
 #include "plugins/PackageFiles.h"
 #include "plugins/PluginDiscovery.h"
-#include "scripting/ReadWholeFile.h"
 
 namespace plugins {
 
@@ -23,7 +24,9 @@ std::vector<PluginCandidate> BuiltInPluginCandidates() {
 }
 
 PluginCandidate InstalledCandidate(const fs::path& folder) {
-  return {folder, scripting::ReadWholeFile(folder / "plugin.json").value_or(std::string()), std::nullopt};
+  // The installer's own cap on the same file.
+  return {folder, files::ReadRegularFileText(folder / "plugin.json", kMaxPackageBytes).value_or(std::string()),
+          std::nullopt};
 }
 
 std::vector<PluginCandidate> ScanPluginFolder(const fs::path& plugins_folder) {

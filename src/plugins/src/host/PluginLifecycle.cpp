@@ -6,13 +6,13 @@
 #include <system_error>
 
 #include "extensions/PluginFiles.h"
+#include "foundation/files/RegularFile.h"
 #include "host/HostImpl.h"
 #include "plugins/NativeContext.h"
 #include "plugins/PackageFiles.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginInstall.h"
 #include "scripting/Engine.h"
-#include "scripting/ReadWholeFile.h"
 
 namespace plugins {
 namespace {
@@ -36,7 +36,9 @@ std::optional<std::string> ReadModuleFromDisk(const fs::path& folder, const fs::
   if (error) return std::nullopt;
   const std::string relative = target.lexically_relative(root).generic_string();
   if (relative == "." || !extensions::IsSafeRelativePath(relative)) return std::nullopt;
-  return scripting::ReadWholeFile(target);
+  auto text = files::ReadRegularFileText(target, kMaxPackageBytes);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 std::optional<std::string> ReadModuleFromMemory(const PluginFiles& files, const fs::path& folder,
@@ -139,7 +141,12 @@ std::optional<std::string> PluginHost::VerifyInstalledFiles(size_t index) {
   if (package) record.package_digest = ComputePackageDigest(*package);
   // The record inside the folder moved in with the files it describes; the state's entry only speaks for a folder
   // without one, since it may be written before or after the files moved.
-  std::optional<std::string> expected = scripting::ReadWholeFile(record.folder / kInstallRecordName);
+  std::optional<std::string> expected;
+  if (auto text = files::ReadRegularFileText(record.folder / kInstallRecordName, kMaxPackageBytes)) {
+    expected = std::move(*text);
+  } else if (text.error() == files::FileReadFailure::kSize) {
+    expected = std::string();  // no record this large was ever written: it matches no files
+  }
   if (const auto installed = impl_->state.installed.find(record.folder.filename().string());
       !expected && installed != impl_->state.installed.end()) {
     expected = installed->second;

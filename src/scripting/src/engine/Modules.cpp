@@ -6,8 +6,9 @@
 #include <js/SourceText.h>
 
 #include "detail/ModulePaths.h"
+#include "detail/ScriptFileLimit.h"
 #include "engine/Values.h"
-#include "scripting/ReadWholeFile.h"
+#include "foundation/files/RegularFile.h"
 
 namespace scripting::detail {
 namespace {
@@ -34,7 +35,12 @@ JSObject* ResolveImport(JSContext* context, JS::HandleValue referencing, JS::Han
     return nullptr;
   }
   if (const auto known = engine->modules.find(*name); known != engine->modules.end()) return *known->second;
-  const std::optional<std::string> text = engine->module_reader ? engine->module_reader(*name) : ReadWholeFile(*name);
+  std::optional<std::string> text;
+  if (engine->module_reader) {
+    text = engine->module_reader(*name);
+  } else if (auto read = files::ReadRegularFileText(*name, kMaxScriptFileBytes)) {
+    text = std::move(*read);
+  }
   if (!text) {
     const std::string message =
         engine->module_reader

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "foundation/files/AtomicFile.h"
-#include "foundation/files/WholeFile.h"
+#include "foundation/files/RegularFile.h"
 #include "preferences/detail/PreferencesJson.h"
 #include "services/Preferences.h"
 
@@ -13,16 +13,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Far more than any settings take; a larger file is not read (and a save keeps it for the user to repair).
+constexpr uint64_t kMaxPreferencesBytes = 16 << 20;
+
 // The file's current text; empty when there is no file. A file that exists but cannot be read is an error, so a
 // save never replaces settings it could not see.
 std::expected<std::string, std::string> ReadCurrentText(const fs::path& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (status.type() == fs::file_type::not_found) return std::string();
-  std::string text = ReadFileToString(path);
-  const bool empty_file = fs::is_regular_file(status) && fs::file_size(path, error) == 0 && !error;
-  if (text.empty() && !empty_file) return std::unexpected("Could not read '" + path.string() + "'");
-  return text;
+  auto text = files::ReadRegularFileText(path, kMaxPreferencesBytes);
+  if (!text) return std::unexpected("Could not read '" + path.string() + "'");
+  return std::move(*text);
 }
 
 bool IsBlank(std::string_view text) {
@@ -32,7 +34,7 @@ bool IsBlank(std::string_view text) {
 }  // namespace
 
 UserPreferences LoadPreferences(const std::filesystem::path& path) {
-  return ParsePreferences(ReadFileToString(path));
+  return ParsePreferences(files::ReadRegularFileText(path, kMaxPreferencesBytes).value_or(std::string()));
 }
 
 std::expected<void, std::string> SavePreference(const std::filesystem::path& path, const UserPreferences& record,
