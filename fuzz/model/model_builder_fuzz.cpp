@@ -15,6 +15,7 @@
 
 #include "model/ElementCursor.h"
 #include "model/ModelBuilder.h"
+#include "model/ValueChecks.h"
 
 namespace {
 
@@ -90,7 +91,9 @@ class ByteReader {
   static std::optional<double> Listed(uint8_t selector) {
     static constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
     static constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    static constexpr std::array<double, 8> kAwkward{0.0, 1.0, -1.0, 0.5, 1e-9, 1e9, kNan, kInfinity};
+    static constexpr double kDenormal = std::numeric_limits<double>::denorm_min();
+    static constexpr std::array<double, 16> kAwkward{0.0,   1.0,    -1.0,  0.5,     1e-9,      1e9,     kNan, kInfinity,
+                                                     1.5e9, -1e100, 1e300, -1e-300, kDenormal, 1e9 + 1, 2.0,  -0.5};
     if (selector < 0x80) return kAwkward[selector % kAwkward.size()];
     if (selector < 0xff) return static_cast<double>(selector) - 0xc0;
     return std::nullopt;
@@ -477,6 +480,12 @@ void Build(Session& s, ByteReader&) {
     const auto holders =
         std::ranges::count_if(s.contexts, [&](const auto& context) { return context.Contains(entity); });
     if (holders != (IsModelWide(entity.GetType()) ? 0 : 1)) __builtin_trap();
+  }
+  // Nothing beyond the supported coordinate range gets into a built model.
+  for (const model::Entities& context : s.contexts) {
+    for (const model::Vertex& vertex : context.GetVertices()) {
+      if (!model::IsInCoordinateRange(vertex.GetPosition())) __builtin_trap();
+    }
   }
   for (const model::ComponentDefinition& definition : model->GetDefinitions()) {
     (void)definition.GetBounds();

@@ -332,8 +332,11 @@
     if (items.length !== 3) throw new TypeError("Expected three coordinates");
     return items.map((item) => finite(item));
   };
+  // Sizes beyond the model's coordinate range, or too small to tell two points apart, are refused here with their
+  // name rather than deep in the kernel.
   const positive = (value, what) => {
     if (finite(value, what) <= 0) throw new RangeError(`${what} must be positive`);
+    if (value <= 1e-9 || value > 1e9) throw new RangeError(`${what} must be more than 1e-9 and at most 1e9`);
     return value;
   };
   const count = (value, what, maximum = 360) => {

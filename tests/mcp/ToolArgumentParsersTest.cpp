@@ -24,6 +24,22 @@ TEST(ToolArgumentParsers, RefusesWhatTheSchemaCannotSay) {
       {"scene_show", R"({"name": "a", "index": 0})", "pass exactly one of name and index"},
       {"scene_show", "{}", "pass exactly one of name and index"},
       {"scene_show", R"({"index": 2147483648})", "`index` must be at most 2147483647, not 2147483648"},
+      {"camera_set",
+       R"({"camera": {"eye": [1e100, 0, 0], "target": [0, 0, 0], "up": [0, 0, 1], "perspective": true,
+           "fieldOfView": 35}})",
+       "`camera.eye` coordinates must be at most 1e9 in magnitude, not [1e+100,0,0]"},
+      {"camera_set",
+       R"({"camera": {"eye": [1, 0, 0], "target": [0, 1.5e9, 0], "up": [0, 0, 1], "perspective": true,
+           "fieldOfView": 35}})",
+       "`camera.target` coordinates must be at most 1e9 in magnitude, not [0,1500000000.0,0]"},
+      {"camera_set",
+       R"({"camera": {"eye": [1, 0, 0], "target": [0, 0, 0], "up": [0, 0, 1e300], "perspective": true,
+           "fieldOfView": 35}})",
+       "`camera.up` coordinates must be at most 1e9 in magnitude, not [0,0,1e+300]"},
+      {"camera_fit", R"({"bounds": {"min": [-1e300, 0, 0], "max": [1, 1, 1]}})",
+       "`bounds.min` coordinates must be at most 1e9 in magnitude, not [-1e+300,0,0]"},
+      {"camera_fit", R"({"bounds": {"min": [0, 0, 0], "max": [1, 1, 1e100]}})",
+       "`bounds.max` coordinates must be at most 1e9 in magnitude, not [1,1,1e+100]"},
   };
   for (const auto& c : cases) {
     const auto request = PrepareCall(c.tool, c.arguments);
@@ -73,6 +89,9 @@ TEST(ToolArgumentParsers, CameraToolsFillTheirFields) {
   ASSERT_TRUE(set) << set.error();
   EXPECT_EQ(set->camera, camera::Camera::MakeCamera({1, 2, 3}, {4, 5, 6}, {0, 0, 1}, false, 35));
   EXPECT_FALSE(set->transition_ms);
+
+  // Tiny and denormal coordinates are ordinary values.
+  EXPECT_TRUE(PrepareCall("camera_fit", R"({"bounds": {"min": [5e-324, 0, 0], "max": [1e-300, 1, 1]}})"));
 
   const auto fit = PrepareCall("camera_fit", R"({"bounds": {"min": [1, 1, 1], "max": [1, 1, 1]}, "view": "top"})");
   ASSERT_TRUE(fit) << fit.error();

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <expected>
 #include <limits>
+#include <string>
 
 #include "detail/JsonText.h"
 #include "detail/NameTables.h"
 #include "mcp/ApiReference.h"
 #include "mcp/KeyChords.h"
+#include "model/ValueChecks.h"
 
 namespace mcp {
 namespace {
@@ -32,8 +35,15 @@ std::string ReadString(const ToolArguments& arguments, const char* name) {
   return arguments.Value(name).get<std::string>();
 }
 
-cgmath::Point3<double> ReadPoint(const nlohmann::json& array) {
-  return {array.at(0).get<double>(), array.at(1).get<double>(), array.at(2).get<double>()};
+// A point of the model's world: every coordinate within the model's supported coordinate range, so that a camera
+// framed on it stays computable.
+std::expected<cgmath::Point3<double>, std::string> ReadPoint(const nlohmann::json& array, const char* name) {
+  const cgmath::Point3<double> point{array.at(0).get<double>(), array.at(1).get<double>(), array.at(2).get<double>()};
+  if (!model::IsInCoordinateRange(point)) {
+    return std::unexpected("`" + std::string(name) + "` coordinates must be at most 1e9 in magnitude, not " +
+                           JsonText(array));
+  }
+  return point;
 }
 
 }  // namespace
@@ -133,12 +143,15 @@ ParseResult ParseCaptureConfigure(const ToolArguments& arguments, ToolRequest& r
 
 ParseResult ParseCameraSet(const ToolArguments& arguments, ToolRequest& request) {
   const nlohmann::json& camera = arguments.Value("camera");
-  const cgmath::Point3<double> eye = ReadPoint(camera.at("eye"));
-  const cgmath::Point3<double> target = ReadPoint(camera.at("target"));
-  const cgmath::Point3<double> up = ReadPoint(camera.at("up"));
+  const auto eye = ReadPoint(camera.at("eye"), "camera.eye");
+  if (!eye) return std::unexpected(eye.error());
+  const auto target = ReadPoint(camera.at("target"), "camera.target");
+  if (!target) return std::unexpected(target.error());
+  const auto up = ReadPoint(camera.at("up"), "camera.up");
+  if (!up) return std::unexpected(up.error());
   const double field_of_view = camera.at("fieldOfView").get<double>();
   const bool perspective = camera.at("perspective").get<bool>();
-  request.camera = camera::Camera::MakeCamera(eye, target, {up.x, up.y, up.z}, perspective, field_of_view);
+  request.camera = camera::Camera::MakeCamera(*eye, *target, {up->x, up->y, up->z}, perspective, field_of_view);
   if (arguments.Has("durationMs")) request.transition_ms = ReadInt32(arguments.Value("durationMs"));
   return {};
 }
@@ -157,12 +170,14 @@ ParseResult ParseCameraFit(const ToolArguments& arguments, ToolRequest& request)
   if (arguments.Has("durationMs")) request.transition_ms = ReadInt32(arguments.Value("durationMs"));
   if (arguments.Has("bounds")) {
     const nlohmann::json& bounds = arguments.Value("bounds");
-    const cgmath::Point3<double> min = ReadPoint(bounds.at("min"));
-    const cgmath::Point3<double> max = ReadPoint(bounds.at("max"));
-    if (arguments.Has("target") || min.x > max.x || min.y > max.y || min.z > max.z) {
+    const auto min = ReadPoint(bounds.at("min"), "bounds.min");
+    if (!min) return std::unexpected(min.error());
+    const auto max = ReadPoint(bounds.at("max"), "bounds.max");
+    if (!max) return std::unexpected(max.error());
+    if (arguments.Has("target") || min->x > max->x || min->y > max->y || min->z > max->z) {
       return std::unexpected("pass target or bounds, not both, with each bounds.min no larger than bounds.max");
     }
-    request.bounds = cgmath::BBox3<double>{min, max};
+    request.bounds = cgmath::BBox3<double>{*min, *max};
   }
   return {};
 }

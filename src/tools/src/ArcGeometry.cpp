@@ -7,6 +7,7 @@
 
 #include "foundation/geometry/PolygonNormal.h"
 #include "model/Face.h"
+#include "model/ValueChecks.h"
 #include "model/Vertex.h"
 #include "viewport/InferenceType.h"
 
@@ -49,7 +50,7 @@ std::optional<std::vector<cgmath::Point3<double>>> ArcPolyline(const cgmath::Poi
   points.front() = start;
   points.back() = end;
   for (size_t i = 0; i < points.size(); ++i) {
-    if (!cgmath::IsFinite(points[i])) return std::nullopt;
+    if (!model::IsInCoordinateRange(points[i])) return std::nullopt;
     if (i > 0 && cgmath::Distance(points[i - 1], points[i]) <= kCoincidentPoints) return std::nullopt;
   }
   return points;

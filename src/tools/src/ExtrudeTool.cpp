@@ -16,6 +16,7 @@
 #include "model/Loop.h"
 #include "model/Model.h"
 #include "model/MultiFaceExtrusion.h"
+#include "model/ValueChecks.h"
 #include "tools/LockKeys.h"
 #include "tools/Selection.h"
 #include "tools/ToolCommit.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr float kExtrudePickAperture = 6;
 constexpr std::string_view kNotADistance = "Enter a distance, optionally followed by mm, cm, m, in, ft, or yd.";
+constexpr std::string_view kDistanceRange = "The distance is outside the supported geometry range.";
 
 // Whether some edge of the face also bounds another face.
 bool SharesAnEdge(const model::Face& face) {
@@ -267,6 +269,10 @@ void ExtrudeTool::SettleDistance(ToolContext& context) {
     return;
   }
   const double distance = *typed * view_sign_ * typed_sign_;
+  if (!model::IsInCoordinateRange(distance)) {
+    message_ = kDistanceRange;
+    return;
+  }
   const bool plans = axis_ < 0 && extruded_edges_.empty();
   if (phase_ == Phase::kExtruding && plans) {
     if (auto planned = PlanFaces(context, distance); !planned) {

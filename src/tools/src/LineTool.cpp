@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "detail/DrawingSupport.h"
+#include "model/ValueChecks.h"
 #include "tools/LockKeys.h"
 #include "tools/ToolCommit.h"
 
@@ -174,7 +175,7 @@ void LineTool::EvaluateTypedText(ToolContext& context) {
     if (!length) return;
     end = SnapToNanometre(start_->Position() + *length * typed_direction_);
   }
-  if (!cgmath::IsFinite(end)) {
+  if (!model::IsInCoordinateRange(end)) {
     error_ = kRangeMessage;
     return;
   }

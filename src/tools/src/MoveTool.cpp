@@ -7,6 +7,7 @@
 #include "detail/DrawingSupport.h"
 #include "model/Entities.h"
 #include "model/Model.h"
+#include "model/ValueChecks.h"
 #include "tools/LockKeys.h"
 #include "tools/Selection.h"
 #include "viewport/PickHelper.h"
@@ -296,8 +297,7 @@ void MoveTool::ParseTypedValue(ToolContext& context) {
     return;
   }
   const cgmath::Point3<double> destination = reference_->Position() + *length * typing_direction_;
-  const bool finite = std::isfinite(destination.x) && std::isfinite(destination.y) && std::isfinite(destination.z);
-  if (!finite || cgmath::Distance(destination, reference_->Position()) <= kSamePoint) {
+  if (!model::IsInCoordinateRange(destination) || cgmath::Distance(destination, reference_->Position()) <= kSamePoint) {
     message_ = "The length is outside the supported geometry range.";
     return;
   }

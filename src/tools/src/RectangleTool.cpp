@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "detail/DrawingSupport.h"
+#include "model/ValueChecks.h"
 #include "tools/DrawingPlane.h"
 #include "tools/LockKeys.h"
 #include "tools/ToolCommit.h"
@@ -160,7 +161,7 @@ void RectangleTool::EvaluateTypedSize() {
   const cgmath::Point3<double> origin = centre_mode_ ? SnapToNanometre(first - u * (w / 2) - v * (d / 2)) : first;
   const cgmath::Point3<double> p1 = SnapToNanometre(origin + w * u);
   const Corners corners{origin, p1, SnapToNanometre(p1 + d * v), SnapToNanometre(origin + d * v)};
-  if (!std::ranges::all_of(corners, [](const auto& corner) { return cgmath::IsFinite(corner); })) return;
+  if (!std::ranges::all_of(corners, [](const auto& corner) { return model::IsInCoordinateRange(corner); })) return;
   if (cgmath::Distance(corners[1], origin) <= kRectangleTolerance ||
       cgmath::Distance(corners[3], origin) <= kRectangleTolerance) {
     return;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/ValueChecks.h"
+
 namespace tools {
 
 std::optional<std::vector<cgmath::Point3<double>>> MakeRegularPolygon(const cgmath::Point3<double>& centre,
@@ -16,7 +18,7 @@ std::optional<std::vector<cgmath::Point3<double>>> MakeRegularPolygon(const cgma
   for (int32_t k = 0; k < count; ++k) {
     const double angle = 2 * std::numbers::pi * k / count;
     const cgmath::Point3<double> vertex = centre + radius * std::cos(angle) * u + radius * std::sin(angle) * v;
-    if (!cgmath::IsFinite(vertex)) return std::nullopt;
+    if (!model::IsInCoordinateRange(vertex)) return std::nullopt;
     if (!vertices.empty() && cgmath::Distance(vertex, vertices.back()) <= kCoincident) return std::nullopt;
     vertices.push_back(vertex);
   }

@@ -1,17 +1,26 @@
-// Tests of drawing one straight edge into a context.
+// Tests of drawing one straight edge into a context, and of the coordinate range at every entry that makes geometry.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <expected>
+#include <functional>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "BuilderShapes.h"
 #include "EditTestSupport.h"
 #include "ValidModel.h"
 #include "edits/EdgeDrawingSupport.h"
+#include "model/ComponentDefinition.h"
+#include "model/ExtrusionPlan.h"
 #include "model/Face.h"
+#include "model/FaceFill.h"
 #include "model/Material.h"
+#include "model/MeshPolygon.h"
+#include "model/ValueChecks.h"
 
 namespace model {
 namespace edge_insertion_test {
@@ -178,4 +187,195 @@ TEST(EdgeInsertionTest, OutsideAnOperationIsRefused) {
 }
 
 }  // namespace edge_insertion_test
+
+// Every kernel entry that makes or moves geometry, fed coordinates, lengths and offsets beyond the supported
+// coordinate range and below the tolerance: each refuses with a message that says why, or does the edit.
+namespace coordinate_range_test {
+
+using test::P3;
+using test::V3;
+
+constexpr double kDenormal = std::numeric_limits<double>::denorm_min();
+const cgmath::Affine3<double> kIdentity{};
+
+// A unit square face in the xy plane and an empty component definition, made with the builder.
+Model SquareModel() {
+  ModelBuilder builder;
+  test::AddPolygonFace(builder, builder.RootEntities(), {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}});
+  builder.AddComponentDefinition("part");
+  return *builder.Build();
+}
+
+std::vector<P3> CircleStroke(double radius) {
+  std::vector<P3> points;
+  for (int i = 0; i < 24; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / 24;
+    points.push_back({radius * std::cos(angle), radius * std::sin(angle), 0});
+  }
+  points.push_back(points.front());
+  return points;
+}
+
+using Outcome = std::expected<void, ModelError>;
+
+template <typename T>
+Outcome Drop(const std::expected<T, ModelError>& result) {
+  if (!result) return std::unexpected(result.error());
+  return {};
+}
+
+// One kernel entry, run with magnitude `m` inside an operation on the square model.
+struct Entry {
+  const char* name;
+  std::function<Outcome(Model&, const ModelOperation&, double)> run;
+};
+
+const FaceFill kFill{.fill = true, .accept = {}, .fill_from_existing = true};
+
+const std::vector<Entry>& Entries() {
+  static const std::vector<Entry> entries = {
+      {"edge",
+       [](Model& model, const ModelOperation& op, double m) {
+         return Drop(model.GetRootEntities().AddEdge(op, {0, 0, 0}, {m, 0, 0}, std::nullopt, kFill));
+       }},
+      {"circle", [](Model& model, const ModelOperation& op,
+                    double m) { return Drop(model.GetRootEntities().AddCurve(op, CircleStroke(m), true, kFill)); }},
+      {"guide",
+       [](Model& model, const ModelOperation& op, double m) {
+         return Drop(model.GetRootEntities().AddGuide(op, {m, 0, 0}, {1, 0, 0}));
+       }},
+      {"text",
+       [](Model& model, const ModelOperation& op, double m) {
+         return Drop(model.GetRootEntities().AddText(op, "label", {m, m, 0}, {0, 0, 1}, TextStyle{}));
+       }},
+      {"dimension",
+       [](Model& model, const ModelOperation& op, double m) {
+         return Drop(model.GetRootEntities().AddLinearDimension(op, {m, 0, 0}, {m, 1, 0}, {1, 0, 0}, ""));
+       }},
+      {"section plane",
+       [](Model& model, const ModelOperation& op, double m) {
+         return Drop(model.GetRootEntities().AddSectionPlane(op, {{0, 0, m}, {0, 0, 1}}, "A", "A"));
+       }},
+      {"mesh",
+       [](Model& model, const ModelOperation& op, double m) {
+         const std::vector<P3> points = {{m, 0, 2}, {m + 1, 0, 2}, {m, 1, 2}};
+         const std::vector<MeshPolygon> polygons = {{{0, 1, 2}, std::nullopt}};
+         return Drop(model.GetRootEntities().AddMesh(op, points, polygons, MeshSoftening{}));
+       }},
+      {"transform",
+       [](Model& model, const ModelOperation& op, double m) {
+         const std::vector<DrawingElement> faces(1, model.GetRootEntities().GetFaces().front());
+         return model.GetRootEntities().TransformEntities(op, faces, cgmath::Affine3<double>::Translation({m, 0, 0}));
+       }},
+      {"vertex move",
+       [](Model& model, const ModelOperation& op, double m) {
+         const std::vector<Vertex> vertices = model.GetRootEntities().GetVertices();
+         const std::vector<V3> offsets(vertices.size(), V3{0, 0, m});
+         return model.GetRootEntities().MoveVertices(op, vertices, offsets);
+       }},
+      {"instance",
+       [](Model& model, const ModelOperation& op, double m) {
+         return Drop(model.GetRootEntities().AddInstance(op, model.GetDefinitions().front(),
+                                                         cgmath::Affine3<double>::Translation({0, m, 0})));
+       }},
+      {"push/pull",
+       [](Model& model, const ModelOperation& op, double m) {
+         return Drop(model.GetRootEntities().GetFaces().front().Extrude(op, m, kIdentity));
+       }},
+  };
+  return entries;
+}
+
+// What an entry answers for a magnitude: an empty text for a correct result, else the start of its message.
+struct Expectation {
+  const char* entry;
+  double magnitude;
+  std::string message;
+};
+
+TEST(CoordinateRangeTest, EveryEntryRefusesOrDoesTheEdit) {
+  const std::string range = " must lie within the supported coordinate range of ±1e9";
+  const std::string moved = "resulting vertex position is outside the supported range";
+  const std::string same_point = "edge endpoints must be finite and distinct";
+  std::vector<Expectation> expectations;
+  for (const double huge : {1.5e9, 1e100, 1e300}) {
+    expectations.push_back({"edge", huge, "edge endpoints" + range});
+    expectations.push_back({"circle", huge, "curve points" + range});
+    expectations.push_back({"guide", huge, "guide position" + range});
+    expectations.push_back({"text", huge, "text point and leader" + range});
+    expectations.push_back({"dimension", huge, "dimension points and offset" + range});
+    expectations.push_back({"section plane", huge, "section plane point" + range});
+    expectations.push_back({"mesh", huge, "mesh points" + range});
+    expectations.push_back({"transform", huge, moved});
+    expectations.push_back({"vertex move", huge, moved});
+    expectations.push_back({"instance", huge, "component placement" + range});
+    expectations.push_back({"push/pull", huge, "extrusion distance" + range});
+  }
+  for (const double tiny : {1e-300, kDenormal}) {
+    expectations.push_back({"edge", tiny, same_point});
+    expectations.push_back({"circle", tiny, same_point});
+    for (const char* entry :
+         {"guide", "text", "dimension", "section plane", "mesh", "transform", "vertex move", "instance", "push/pull"}) {
+      expectations.push_back({entry, tiny, ""});
+    }
+  }
+
+  for (const Expectation& expected : expectations) {
+    SCOPED_TRACE(std::string(expected.entry) + " at " + std::to_string(expected.magnitude));
+    const auto entry =
+        std::ranges::find_if(Entries(), [&](const Entry& e) { return e.name == std::string_view(expected.entry); });
+    ASSERT_NE(entry, Entries().end());
+    Model model = SquareModel();
+    auto operation = model.BeginOperation("edit");
+    ASSERT_TRUE(operation.has_value());
+    const Outcome outcome = entry->run(model, *operation, expected.magnitude);
+    if (expected.message.empty()) {
+      EXPECT_TRUE(outcome.has_value()) << outcome.error().message;
+      ASSERT_TRUE(operation->Commit().has_value());
+    } else {
+      ASSERT_FALSE(outcome.has_value());
+      EXPECT_EQ(outcome.error().message, expected.message);
+      operation->Abort();
+    }
+    test::ExpectValidModel(model);
+  }
+}
+
+// The largest supported sizes still draw: squared lengths and cross products of coordinates near 1e9 stay finite.
+TEST(CoordinateRangeTest, GeometryAtTheEdgeOfTheRangeIsDrawn) {
+  Model model = test::drawing::EmptyModel();
+  auto operation = model.BeginOperation("circle");
+  ASSERT_TRUE(operation.has_value());
+  const auto circle = model.GetRootEntities().AddCurve(*operation, CircleStroke(0.9e9), true, kFill);
+  ASSERT_TRUE(circle.has_value()) << circle.error().message;
+  EXPECT_TRUE(circle->made_faces);
+  const auto pulled = model.GetRootEntities().GetFaces().front().Extrude(*operation, 1e9, kIdentity);
+  ASSERT_TRUE(pulled.has_value()) << pulled.error().message;
+  ASSERT_TRUE(operation->Commit().has_value());
+  test::ExpectValidModel(model);
+}
+
+// A model built with coordinates beyond the range (a file, an import) is refused by Build with the range named.
+TEST(CoordinateRangeTest, BuilderRefusesGeometryBeyondTheRange) {
+  for (const double huge : {1.5e9, 1e100, 1e300}) {
+    ModelBuilder builder;
+    test::AddPolygonFace(builder, builder.RootEntities(), {{{huge, 0, 0}, {huge, 1, 0}, {huge, 1, 1}}});
+    const auto built = builder.Build();
+    ASSERT_FALSE(built.has_value()) << huge;
+    EXPECT_TRUE(built.error().message.ends_with("must lie within the supported coordinate range of ±1e9"))
+        << built.error().message;
+  }
+  for (const double huge : {1.5e9, 1e300}) {
+    ModelBuilder builder;
+    builder.AddGuide(builder.RootEntities(), {0, 0, huge}, {0, 0, 0}, false);
+    EXPECT_FALSE(builder.Build().has_value()) << huge;
+  }
+  ModelBuilder placed;
+  const ComponentDefinition definition = placed.AddComponentDefinition("part");
+  placed.AddComponentInstance(placed.RootEntities(), "", definition, cgmath::Affine3<double>::Translation({1e12, 0, 0}),
+                              std::nullopt, false);
+  EXPECT_FALSE(placed.Build().has_value());
+}
+
+}  // namespace coordinate_range_test
 }  // namespace model

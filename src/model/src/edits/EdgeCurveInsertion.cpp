@@ -1,5 +1,6 @@
 // Drawing a polyline as curves: each segment is drawn like a straight edge, and the new edges are chained into
 // curve records as they come.
+#include <algorithm>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "model/FaceFill.h"
 #include "model/Material.h"
 #include "model/ModelOperation.h"
+#include "model/ValueChecks.h"
 #include "model/Vertex.h"
 #include "topology/detail/CurveChains.h"
 
@@ -90,6 +92,12 @@ std::expected<EdgeInsertionResult, ModelError> Entities::AddCurve(const ModelOpe
   if (!locked) return std::unexpected(std::move(locked.error()));
   if (!IsValid() || points.size() < 2) {
     return std::unexpected(ModelError(ModelError::kGeometry, "a curve requires a valid context and two points"));
+  }
+  // Refused before the first segment is drawn, so that no part of the stroke is split against the model first.
+  if (!std::ranges::all_of(points, [](const cgmath::Point3<double>& p) { return IsInCoordinateRange(p); }) &&
+      std::ranges::all_of(points, [](const cgmath::Point3<double>& p) { return cgmath::IsFinite(p); })) {
+    return std::unexpected(
+        ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("curve points"), {}, {context_}));
   }
   detail::ModelState& state = **locked;
   // Every segment's insertion nests in this scope, so a failure part way takes the whole stroke back.

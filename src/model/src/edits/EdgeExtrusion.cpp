@@ -15,6 +15,7 @@
 #include "model/FaceFill.h"
 #include "model/Material.h"
 #include "model/ModelOperation.h"
+#include "model/ValueChecks.h"
 #include "model/Vertex.h"
 
 namespace model {
@@ -94,6 +95,9 @@ std::expected<std::vector<Face>, ModelError> Entities::ExtrudeEdges(const ModelO
   const double length = cgmath::Length(offset);
   if (!(length > edge_extrusion::kZeroLength) || length > std::numeric_limits<double>::max()) {
     return std::unexpected(ModelError(ModelError::kGeometry, "the extrusion distance must not be zero"));
+  }
+  if (!IsInCoordinateRange(offset)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("extrusion offset")));
   }
   std::vector<edge_extrusion::SweptEdge> sweeps;
   std::map<EntityId, edge_extrusion::SweptVertex> vertices;

@@ -13,6 +13,7 @@
 #include "model/FaceFill.h"
 #include "model/Material.h"
 #include "model/ModelOperation.h"
+#include "model/ValueChecks.h"
 #include "model/Vertex.h"
 #include "topology/detail/CurveChains.h"
 #include "topology/detail/FaceFillPolicy.h"
@@ -39,6 +40,11 @@ std::expected<EdgeInsertionResult, ModelError> Entities::InsertEdgeKeepingCurves
   detail::ModelState& state = **locked;
   if (context_ >= state.contexts.size() || !state.contexts[context_].live) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context_}));
+  }
+  if (IsFiniteEdgePoint(start) && IsFiniteEdgePoint(end) &&
+      (!IsInCoordinateRange(start) || !IsInCoordinateRange(end))) {
+    return std::unexpected(
+        ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("edge endpoints"), {}, {context_}));
   }
   if (!IsFiniteEdgePoint(start) || !IsFiniteEdgePoint(end) ||
       cgmath::LengthSquared(end - start) <= kEdgeSamePointSquared) {

@@ -145,6 +145,9 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyEntities(
     return std::unexpected(
         ModelError(ModelError::kInvalidArgument, "copy requires entities and a finite invertible transform"));
   }
+  if (!std::ranges::all_of(transformations, [](const auto& t) { return IsInCoordinateRange(t); })) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("copy transform")));
+  }
   if (std::ranges::any_of(elements, [](const DrawingElement& e) { return IsAnnotationCopyKind(e.GetType()); })) {
     return CopyAnnotations(operation, elements, transformations);
   }

@@ -170,6 +170,9 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
   if (!IsFiniteInvertible(transformation)) {
     return std::unexpected(ModelError(ModelError::kInvalidArgument, "Paste requires a finite invertible transform"));
   }
+  if (!IsInCoordinateRange(transformation)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("paste placement")));
+  }
   EntitySnapshot::Data& data = snapshot.GetData();
   const std::map<EntityId, EntityId>& remembered = data.pasted_ids[state.serial];
 

@@ -36,6 +36,9 @@ std::expected<ComponentInstance, ModelError> Entities::AddInstance(
     return std::unexpected(
         ModelError(ModelError::kInvalidArgument, "placing a component requires a finite invertible transform"));
   }
+  if (!IsInCoordinateRange(transformation)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("component placement")));
+  }
 
   detail::MutationWriter writer(state);
   const EntityId definition_id = definition.GetId();

@@ -9,6 +9,7 @@
 #include "edits/detail/MeshFacePlans.h"
 #include "model/Entities.h"
 #include "model/Face.h"
+#include "model/ValueChecks.h"
 
 namespace model {
 namespace {
@@ -164,6 +165,9 @@ std::expected<std::vector<Face>, ModelError> Entities::AddMesh(const ModelOperat
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "a mesh needs a valid drawing context"));
   if (!std::ranges::all_of(points, [](const cgmath::Point3<double>& p) { return cgmath::IsFinite(p); })) {
     return std::unexpected(ModelError(ModelError::kGeometry, "mesh points must be finite"));
+  }
+  if (!std::ranges::all_of(points, [](const cgmath::Point3<double>& p) { return IsInCoordinateRange(p); })) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("mesh points")));
   }
   if (!softening.polygon_flags.empty() && softening.polygon_flags.size() != polygons.size()) {
     return std::unexpected(ModelError(ModelError::kGeometry, "a mesh needs one softening flag per polygon"));

@@ -7,6 +7,7 @@
 #include "edits/detail/OffsetClipping.h"
 #include "edits/detail/OffsetCurveSupport.h"
 #include "model/BoundaryOffset.h"
+#include "model/ValueChecks.h"
 
 namespace model {
 namespace {
@@ -54,7 +55,7 @@ std::expected<OffsetInput, std::string> ProjectOffsetInput(std::span<const Bound
         return OffsetFailure("Offset edges must lie in one plane.");
       }
       const OffsetPoint projected = input.frame.Project(point);
-      if (1000000.0 * std::abs(distance) + std::max(std::abs(projected.x), std::abs(projected.y)) > 1e9) {
+      if (1000000.0 * std::abs(distance) + std::max(std::abs(projected.x), std::abs(projected.y)) > kMaxCoordinate) {
         return OffsetFailure("Offset is outside the supported coordinate range.");
       }
       path.points.push_back(projected);

@@ -11,6 +11,7 @@
 #include "model/Entities.h"
 #include "model/Face.h"
 #include "model/MultiFaceExtrusion.h"
+#include "model/ValueChecks.h"
 
 namespace model {
 
@@ -28,6 +29,9 @@ constexpr double kZeroDistance = 1e-9;
 std::expected<void, ModelError> ExtrudeFacesPlanner::CheckArguments(double distance,
                                                                     const cgmath::Affine3<double>& transform) {
   if (!std::isfinite(distance)) return std::unexpected(ModelError::Geometry("The extrusion distance must be finite."));
+  if (!IsInCoordinateRange(distance)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("extrusion distance")));
+  }
   // The translation is not tested: only the linear part decides whether the frame can be measured in.
   for (const Vector3& axis : {transform.XAxis(), transform.YAxis(), transform.ZAxis()}) {
     if (!cgmath::IsFinite(axis)) {
@@ -74,6 +78,9 @@ std::expected<ExtrudeFacesPlanData, ModelError> ExtrudeFacesPlanner::Plan(std::s
     const Point3 mapped = inverse(position);
     if (!cgmath::IsFinite(mapped))
       return std::unexpected(ModelError::Geometry("Extrude would make nonfinite geometry."));
+    if (!IsInCoordinateRange(mapped)) {
+      return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("extruded geometry")));
+    }
     plan.vertex_positions.emplace_hint(plan.vertex_positions.end(), key, mapped);
   }
   for (size_t index = 0; index < new_faces.size(); ++index) {

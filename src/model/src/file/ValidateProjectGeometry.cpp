@@ -69,6 +69,12 @@ bool IsFiniteVec(const Vec3* v) {
   return v != nullptr && std::isfinite(v->x()) && std::isfinite(v->y()) && std::isfinite(v->z());
 }
 
+// Present, with three coordinates in the supported coordinate range.
+bool IsInRangeVec(const Vec3* v) {
+  return v != nullptr && model::IsInCoordinateRange(v->x()) && model::IsInCoordinateRange(v->y()) &&
+         model::IsInCoordinateRange(v->z());
+}
+
 // Set bits of a fixed size, one per edge or loop of the context.
 class ClaimBits {
  public:
@@ -104,6 +110,9 @@ ProjectCheck CheckVertices(const Entities& entities) {
   const auto& vertices = *entities.vertices();
   return CheckEach(vertices.size(), [&](flatbuffers::uoffset_t i) -> ProjectCheck {
     if (!IsFiniteVec(vertices.Get(i))) return GeometryFailure("Project contains a nonfinite vertex");
+    if (!IsInRangeVec(vertices.Get(i))) {
+      return GeometryFailure("Project contains a vertex outside the supported coordinate range of ±1e9");
+    }
     return {};
   });
 }
@@ -286,6 +295,8 @@ ProjectCheck CheckContainers(const Entities& entities, const ProjectCounts& coun
     if (auto plugin_data = ValidatePluginData(container->plugin_data()); !plugin_data) return plugin_data;
     if (!model::IsFiniteInvertible(ReadTransform(transform)))
       return GeometryFailure("Project contains a singular container transform");
+    if (!model::IsInCoordinateRange(ReadTransform(transform)))
+      return GeometryFailure("Project contains a container transform outside the supported coordinate range of ±1e9");
   }
   return {};
 }
@@ -305,7 +316,7 @@ bool IsValidOptionalUtf8(const flatbuffers::String* text) {
 ProjectCheck CheckAnnotations(const Entities& entities, const ProjectCounts& counts) {
   if (entities.guides() != nullptr) {
     for (const Guide* guide : *entities.guides()) {
-      if (!IsFiniteVec(guide->position()) || !IsFiniteVec(guide->direction()) ||
+      if (!IsInRangeVec(guide->position()) || !IsFiniteVec(guide->direction()) ||
           !OptionalIndexBelow(guide->layer(), counts.layers))
         return GeometryFailure("Project contains invalid guide geometry");
     }
@@ -313,9 +324,10 @@ ProjectCheck CheckAnnotations(const Entities& entities, const ProjectCounts& cou
   if (entities.texts() != nullptr) {
     for (const Text* text : *entities.texts()) {
       const ScreenPosition* screen = text->screen_position();
-      if (text->text()->size() == 0 || !IsValidUtf8(*text->text()) || !IsFiniteVec(text->point()) ||
-          !IsFiniteVec(text->leader()) ||
-          (screen != nullptr && !(std::isfinite(screen->x()) && std::isfinite(screen->y()))) ||
+      if (text->text()->size() == 0 || !IsValidUtf8(*text->text()) || !IsInRangeVec(text->point()) ||
+          !IsInRangeVec(text->leader()) ||
+          (screen != nullptr &&
+           !(model::IsInCoordinateRange(screen->x()) && model::IsInCoordinateRange(screen->y()))) ||
           !OptionalIndexBelow(text->layer(), counts.layers) || !IsValidOptionalUtf8(text->font()) ||
           !ReadTextStyle(*text).IsValid())
         return GeometryFailure("Project contains invalid text");
@@ -323,7 +335,7 @@ ProjectCheck CheckAnnotations(const Entities& entities, const ProjectCounts& cou
   }
   if (entities.dimensions() != nullptr) {
     for (const Dimension* dimension : *entities.dimensions()) {
-      if (!IsFiniteVec(dimension->start()) || !IsFiniteVec(dimension->end()) || !IsFiniteVec(dimension->offset()) ||
+      if (!IsInRangeVec(dimension->start()) || !IsInRangeVec(dimension->end()) || !IsInRangeVec(dimension->offset()) ||
           !IsValidOptionalUtf8(dimension->text()) || !OptionalIndexBelow(dimension->layer(), counts.layers))
         return GeometryFailure("Project contains invalid dimension geometry");
     }
@@ -331,7 +343,7 @@ ProjectCheck CheckAnnotations(const Entities& entities, const ProjectCounts& cou
   if (entities.section_planes() != nullptr) {
     bool seen_active = false;
     for (const SectionPlane* plane : *entities.section_planes()) {
-      bool usable = IsFiniteVec(plane->point()) && IsFiniteVec(plane->normal()) &&
+      bool usable = IsInRangeVec(plane->point()) && IsFiniteVec(plane->normal()) &&
                     IsUsablePlane(*plane->point(), *plane->normal()) && IsValidOptionalUtf8(plane->name()) &&
                     IsValidOptionalUtf8(plane->symbol()) && OptionalIndexBelow(plane->layer(), counts.layers);
       if (plane->active()) {

@@ -11,38 +11,65 @@
 #include "model/LinearDimension.h"
 #include "model/SectionPlane.h"
 #include "model/Text.h"
+#include "model/ValueChecks.h"
 
 namespace model {
 namespace {
 
-// The messages of one creator: the lock's and the one for a context or payload it refuses.
+// The messages of one creator: the lock's, the one for a context or payload it refuses, and what a payload beyond
+// the coordinate range is called.
 struct CreatorMessages {
   const char* lock;
   const char* argument;
+  const char* positions;
 };
 
 constexpr CreatorMessages kGuideMessages{"guide creation requires the active operation for this model",
-                                         "guide requires finite position and valid direction"};
+                                         "guide requires finite position and valid direction", "guide position"};
 constexpr CreatorMessages kTextMessages{"text creation requires the active operation for this model",
-                                        "text requires a label, a finite point and leader and a valid style"};
+                                        "text requires a label, a finite point and leader and a valid style",
+                                        "text point and leader"};
 constexpr CreatorMessages kScreenTextMessages{"text creation requires the active operation for this model",
-                                              "screen text requires a label, a finite position and a valid style"};
+                                              "screen text requires a label, a finite position and a valid style",
+                                              "screen text position"};
 constexpr CreatorMessages kDimensionMessages{"dimension creation requires the active operation for this model",
-                                             "dimension requires two distinct finite points and a finite offset"};
+                                             "dimension requires two distinct finite points and a finite offset",
+                                             "dimension points and offset"};
 constexpr CreatorMessages kSectionPlaneMessages{"section plane creation requires the active operation for this model",
-                                                "section plane requires a finite point and a nonzero normal"};
+                                                "section plane requires a finite point and a nonzero normal",
+                                                "section plane point"};
+
+// Every position of the payload is finite, so that a refusal for its range speaks of the range, not of NaN.
+bool IsFinitePayload(const detail::GuideRecord& guide) {
+  return cgmath::IsFinite(guide.position);
+}
+bool IsFinitePayload(const detail::TextRecord& text) {
+  const bool screen_finite =
+      !text.screen_position || (std::isfinite(text.screen_position->x) && std::isfinite(text.screen_position->y));
+  return cgmath::IsFinite(text.point) && cgmath::IsFinite(text.leader) && screen_finite;
+}
+bool IsFinitePayload(const detail::DimensionRecord& dimension) {
+  return cgmath::IsFinite(dimension.start) && cgmath::IsFinite(dimension.end) && cgmath::IsFinite(dimension.offset);
+}
+bool IsFinitePayload(const detail::SectionPlaneRecord& plane) {
+  return cgmath::IsFinite(plane.point);
+}
 
 ModelError MakeCreationArgumentError(const char* message) {
   return ModelError(ModelError::kInvalidState, message);
 }
 
-// Locks, tests the context and the prepared payload (`valid`), and adds the record; the new handle on success.
+// Locks, tests the context and the prepared payload, and adds the record; the new handle on success. A payload
+// that is finite but beyond the coordinate range gets the range's message (code 2), others the creator's own.
 template <typename Handle, typename Payload>
 std::expected<Handle, ModelError> CreateAnnotation(const Entities& context, const ModelOperation& operation,
                                                    const CreatorMessages& messages, EntityType type, Payload payload,
                                                    bool valid) {
   auto locked = detail::LockActiveState(context.GetState(), operation, messages.lock, true);
   if (!locked) return std::unexpected(std::move(locked.error()));
+  if (context.IsValid() && !valid && !detail::AnnotationInCoordinateRange(payload) && IsFinitePayload(payload)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage(messages.positions)));
+  }
   if (!context.IsValid() || !valid) return std::unexpected(MakeCreationArgumentError(messages.argument));
   detail::ModelState& state = **locked;
   detail::MutationWriter writer(state);

@@ -31,7 +31,7 @@ bool TransformSectionPlaneRecord(detail::SectionPlaneRecord& plane, const cgmath
   if (!mapped) return false;
   plane.point = mapped->point;
   plane.normal = mapped->normal;
-  return true;
+  return detail::AnnotationInCoordinateRange(plane);
 }
 
 }  // namespace

@@ -70,6 +70,9 @@ std::expected<void, ModelError> SetContainerTransformation(ModelState& state, En
     return std::unexpected(
         ModelError(ModelError::kInvalidArgument, "container requires a finite invertible transform"));
   }
+  if (!IsInCoordinateRange(transformation)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("container transform")));
+  }
   const auto owned = FindOwnedContainer(state, container);
   if (!owned) return std::unexpected(owned.error());
   if (owned->record->transformation == transformation) return {};

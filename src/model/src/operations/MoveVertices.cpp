@@ -8,6 +8,7 @@
 #include "core/detail/OperationLock.h"
 #include "model/Entities.h"
 #include "model/ModelOperation.h"
+#include "model/ValueChecks.h"
 #include "model/Vertex.h"
 #include "operations/detail/FacePlanarity.h"
 #include "operations/detail/FollowMovedVertices.h"
@@ -80,7 +81,7 @@ std::expected<void, ModelError> Entities::MoveVertices(const ModelOperation& ope
     detail::Point3& position = writer.Edit(vertex).payload.Get<detail::VertexRecord>().position;
     const detail::Point3 before = position;
     position = position + offset;
-    if (!cgmath::IsFinite(position)) {
+    if (!IsInCoordinateRange(position)) {
       return std::unexpected(
           ModelError(ModelError::kInvalidArgument, "resulting vertex position is outside the supported range"));
     }

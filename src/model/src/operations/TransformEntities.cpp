@@ -209,7 +209,7 @@ class TransformRun {
     for (const EntityId id : containers) {
       Affine& placement = writer_.Edit(id).payload.Get<ContainerRecord>().transformation;
       placement = transformation_.Compose(placement);
-      if (!IsFiniteInvertible(placement)) {
+      if (!IsFiniteInvertible(placement) || !IsInCoordinateRange(placement)) {
         return std::unexpected(TransformArgumentError("resulting transformation is outside the supported range"));
       }
     }
@@ -225,7 +225,7 @@ class TransformRun {
       Point3& position = writer_.EditPosition(id);
       const Point3 from = position;
       position = transformation_.TransformPoint(from);
-      if (!cgmath::IsFinite(position)) {
+      if (!IsInCoordinateRange(position)) {
         return std::unexpected(TransformArgumentError("resulting vertex position is outside the supported range"));
       }
       if (keep_moves) moves.push_back({from, position});
@@ -238,7 +238,7 @@ class TransformRun {
       GuideRecord& guide = writer_.Edit(id).payload.Get<GuideRecord>();
       guide.position = transformation_.TransformPoint(guide.position);
       guide.direction = transformation_.TransformVector(guide.direction);
-      if (!cgmath::IsFinite(guide.position) || !std::isfinite(cgmath::LengthSquared(guide.direction))) {
+      if (!IsInCoordinateRange(guide.position) || !std::isfinite(cgmath::LengthSquared(guide.direction))) {
         return std::unexpected(TransformArgumentError("resulting guide geometry is outside the supported range"));
       }
     }
@@ -286,7 +286,7 @@ class TransformRun {
       if (rotation && whole) {
         ArcCurveRecord& arc = writer_.Edit(id).payload.Get<ArcCurveRecord>();
         arc.center = transformation_.TransformPoint(arc.center);
-        if (!cgmath::IsFinite(arc.center)) {
+        if (!IsInCoordinateRange(arc.center)) {
           return std::unexpected(TransformArgumentError("resulting arc center is outside the supported range"));
         }
         arc.normal = UnitVector(transformation_.TransformVector(arc.normal));

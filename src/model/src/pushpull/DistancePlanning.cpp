@@ -6,6 +6,7 @@
 #include "core/detail/ModelState.h"
 #include "extrusion/detail/RegionSelection.h"
 #include "extrusion/detail/TrimmedShells.h"
+#include "model/ValueChecks.h"
 #include "pushpull/detail/ExtrudePlanner.h"
 #include "pushpull/detail/PlannerGeometry.h"
 
@@ -18,6 +19,9 @@ constexpr double kSnapDistance = 1e-6;
 
 std::expected<ExtrudePlanContents, ModelError> ExtrudePlanner::PlanDistance(double requested) {
   if (!std::isfinite(requested)) return std::unexpected(ModelError::Geometry("extrusion distance must be finite"));
+  if (!IsInCoordinateRange(requested)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("extrusion distance")));
+  }
   distance_ = requested;
   face_index_ = &state_->GetFaceIndex(plan_.context_index);
   landing_faces_.clear();

@@ -16,6 +16,7 @@
 #include "model/Loop.h"
 #include "model/Material.h"
 #include "model/ModelOperation.h"
+#include "model/ValueChecks.h"
 #include "model/Vertex.h"
 
 namespace model {
@@ -93,6 +94,9 @@ std::expected<ExtrusionResult, ModelError> Face::ExtrudeAlong(const Entities& co
   const double length = cgmath::Length(direction);
   if (!(std::isfinite(length) && length > 1e-9)) {
     return std::unexpected(ModelError::Geometry("the extrusion distance must not be zero"));
+  }
+  if (!IsInCoordinateRange(length)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("extrusion distance")));
   }
   const double s = cgmath::Dot(direction, *normal);
   if (std::abs(s) <= 1e-9 * length) {

@@ -7,6 +7,7 @@
 #include "core/detail/ResolveRecord.h"
 #include "model/ExtrusionPlan.h"
 #include "model/ModelOperation.h"
+#include "model/ValueChecks.h"
 #include "pushpull/detail/ExtrudePlanner.h"
 #include "topology/detail/Publication.h"
 
@@ -27,6 +28,9 @@ ModelError Stale(const char* message) {
 
 std::expected<double, ModelError> FiniteDistance(double distance) {
   if (!std::isfinite(distance)) return std::unexpected(ModelError::Geometry("extrusion distance must be finite"));
+  if (!IsInCoordinateRange(distance)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("extrusion distance")));
+  }
   return distance;
 }
 

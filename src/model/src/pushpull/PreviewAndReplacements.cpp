@@ -7,6 +7,7 @@
 #include "core/detail/ModelState.h"
 #include "extrusion/detail/CoplanarMerge.h"
 #include "extrusion/detail/PolygonValidation.h"
+#include "model/ValueChecks.h"
 #include "pushpull/detail/ExtrudePlanner.h"
 #include "pushpull/detail/PlannerGeometry.h"
 
@@ -159,6 +160,9 @@ std::expected<void, ModelError> ExtrudePlanner::PreparePreviewAndReplacements() 
         point = inverse_transform_.TransformPoint(point);
         if (!cgmath::IsFinite(point))
           return std::unexpected(ModelError::Geometry("extrusion produces nonfinite geometry"));
+        if (!IsInCoordinateRange(point)) {
+          return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("extruded geometry")));
+        }
       }
     }
   }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/detail/ModelState.h"
+#include "model/ValueChecks.h"
 #include "solids/detail/BevelPlanner.h"
 #include "solids/detail/BevelRefusal.h"
 
@@ -55,6 +56,7 @@ std::expected<void, ModelError> BevelPlanner::CheckOptions(std::span<const Entit
   if (!std::isfinite(options_.distance) || options_.distance <= kBevelMinDistance) {
     return RefuseBevel("Bevel distance must be positive.");
   }
+  if (!IsInCoordinateRange(options_.distance)) return RefuseBevel(CoordinateRangeMessage("bevel distance"));
   if (options_.profile == BevelProfile::kFillet && (options_.segments < 1 || options_.segments > kMaxBevelSegments)) {
     return RefuseBevel("Fillet segments must be between 1 and " + std::to_string(kMaxBevelSegments) + ".");
   }

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstdint>
 #include <ranges>
+#include <string>
+#include <utility>
 
 #include "core/detail/FaceLoops.h"
 #include "foundation/geometry/PolygonNormal.h"
+#include "model/ValueChecks.h"
 #include "solids/detail/SweepPlan.h"
 
 namespace model::detail {
@@ -21,8 +24,8 @@ constexpr double kSweepReversingDot = -0.999999;
 constexpr size_t kSweepMaxPathPoints = 4096;
 constexpr uint64_t kSideFaceLimit = 100'000;
 
-ModelError SweepRefusal(const char* message) {
-  return ModelError::Geometry(message);
+ModelError SweepRefusal(std::string message) {
+  return ModelError::Geometry(std::move(message));
 }
 
 std::expected<std::vector<Vector>, ModelError> PathDirections(std::span<const Point> path) {
@@ -30,6 +33,7 @@ std::expected<std::vector<Vector>, ModelError> PathDirections(std::span<const Po
   directions.reserve(path.size() - 1);
   for (size_t i = 0; i < path.size(); ++i) {
     if (!cgmath::IsFinite(path[i])) return std::unexpected(SweepRefusal("Path coordinates must be finite."));
+    if (!IsInCoordinateRange(path[i])) return std::unexpected(SweepRefusal(CoordinateRangeMessage("path points")));
     if (i == 0) continue;
     const Vector step = path[i] - path[i - 1];
     const double length = cgmath::Length(step);

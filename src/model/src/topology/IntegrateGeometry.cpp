@@ -1,6 +1,8 @@
 // Geometry integration: the order of its steps.
 #include "topology/detail/IntegrateGeometry.h"
 
+#include "model/ValueChecks.h"
+
 namespace model::detail {
 
 std::expected<std::vector<DrawingElement>, ModelError> IntegrateGeometry(
@@ -9,6 +11,15 @@ std::expected<std::vector<DrawingElement>, ModelError> IntegrateGeometry(
   IntegrationContext integration(state, context, mode);
   integration.others_bounds = others_bounds;
   integration.GatherInputs(elements);
+  // Copies, exploded contents and boolean results are placed before they come here; the split is not run on any
+  // that a placement carried beyond the coordinate range.
+  for (const EntityId vertex : integration.input_vertices) {
+    if (!IsInCoordinateRange(integration.writer.Read(vertex).payload.Get<VertexRecord>().position)) {
+      return std::unexpected(ModelError(ModelError::kInvalidArgument,
+                                        "resulting vertex position is outside the supported range", {vertex.GetValue()},
+                                        {context}));
+    }
+  }
   integration.FindUntouchedComponents();
   integration.DropUntouchedGeometry();
   if (integration.edge_copies.empty()) {

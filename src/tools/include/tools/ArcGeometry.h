@@ -19,8 +19,8 @@ using ArcPlane = cgmath::Plane3<double>;
 
 // `segments` + 1 points from `start` to `end` on the circle through `bulge`, running on the side of the chord where
 // `bulge` lies; `normal` is the unit normal of the arc's plane. Nothing when the chord is at most 1e-9 long, the
-// bulge lies on the chord's line (or the normal runs along the chord), or a point comes out non-finite or within
-// 1e-9 of its predecessor.
+// bulge lies on the chord's line (or the normal runs along the chord), or a point comes out outside the model's
+// coordinate range or within 1e-9 of its predecessor.
 std::optional<std::vector<cgmath::Point3<double>>> ArcPolyline(const cgmath::Point3<double>& start,
                                                                const cgmath::Point3<double>& end,
                                                                const cgmath::Vector3<double>& normal,

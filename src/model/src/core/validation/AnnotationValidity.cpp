@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "model/ValueChecks.h"
+
 namespace model {
 namespace {
 
@@ -20,27 +22,42 @@ bool TextStyle::IsValid() const {
 
 namespace detail {
 
+bool AnnotationInCoordinateRange(const GuideRecord& guide) {
+  return model::IsInCoordinateRange(guide.position);
+}
+
+bool AnnotationInCoordinateRange(const TextRecord& text) {
+  const bool screen_in_range = !text.screen_position || (model::IsInCoordinateRange(text.screen_position->x) &&
+                                                         model::IsInCoordinateRange(text.screen_position->y));
+  return model::IsInCoordinateRange(text.point) && model::IsInCoordinateRange(text.leader) && screen_in_range;
+}
+
+bool AnnotationInCoordinateRange(const DimensionRecord& dimension) {
+  return model::IsInCoordinateRange(dimension.start) && model::IsInCoordinateRange(dimension.end) &&
+         model::IsInCoordinateRange(dimension.offset);
+}
+
+bool AnnotationInCoordinateRange(const SectionPlaneRecord& plane) {
+  return model::IsInCoordinateRange(plane.point);
+}
+
 bool IsValidGuideRecord(const GuideRecord& guide) {
   const double length_squared = cgmath::LengthSquared(guide.direction);
-  return cgmath::IsFinite(guide.position) && std::isfinite(length_squared) &&
+  return AnnotationInCoordinateRange(guide) && std::isfinite(length_squared) &&
          (length_squared == 0.0 || length_squared >= 1e-24);
 }
 
 bool IsValidTextRecord(const TextRecord& text) {
-  const bool screen_finite =
-      !text.screen_position || (std::isfinite(text.screen_position->x) && std::isfinite(text.screen_position->y));
-  return !text.text.empty() && cgmath::IsFinite(text.point) && cgmath::IsFinite(text.leader) && text.style.IsValid() &&
-         screen_finite;
+  return !text.text.empty() && AnnotationInCoordinateRange(text) && text.style.IsValid();
 }
 
 bool IsValidDimensionRecord(const DimensionRecord& dimension) {
   const Vector3 span = dimension.end - dimension.start;
-  return cgmath::IsFinite(dimension.start) && cgmath::IsFinite(dimension.end) && cgmath::IsFinite(dimension.offset) &&
-         cgmath::LengthSquared(span) > 1e-18;
+  return AnnotationInCoordinateRange(dimension) && cgmath::LengthSquared(span) > 1e-18;
 }
 
 bool IsValidSectionPlaneRecord(const SectionPlaneRecord& plane) {
-  return cgmath::IsFinite(plane.point) && cgmath::IsFinite(plane.normal) &&
+  return AnnotationInCoordinateRange(plane) && cgmath::IsFinite(plane.normal) &&
          std::abs(cgmath::LengthSquared(plane.normal) - 1.0) < 1e-9;
 }
 

@@ -9,6 +9,7 @@
 #include "core/detail/ModelState.h"
 #include "core/validation/detail/AnnotationValidity.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "model/ValueChecks.h"
 
 namespace model::detail {
 namespace {
@@ -41,14 +42,6 @@ constexpr size_t kMinContextsApart = 8;
 bool FitsMixedList(EntityType list_type, EntityType type) {
   if (list_type == EntityType::kCurve) return type == EntityType::kCurve || type == EntityType::kArcCurve;
   return type == EntityType::kText || type == EntityType::kLinearDimension || type == EntityType::kSectionPlane;
-}
-
-// A guide point has no direction; a guide line's must be long enough to give one.
-bool IsValidGuide(const GuideRecord& guide) {
-  const Vector3& d = guide.direction;
-  const double length_squared = d.x * d.x + d.y * d.y + d.z * d.z;
-  return cgmath::IsFinite(guide.position) && cgmath::IsFinite(d) && std::isfinite(length_squared) &&
-         (length_squared == 0.0 || length_squared >= 1e-24);
 }
 
 }  // namespace model_validator
@@ -178,14 +171,23 @@ std::optional<ModelError> ModelValidator::CheckValues(EntityId id, const EntityR
   const auto fail = [&](const char* what) {
     return ModelError(ModelError::kGeometry, EntityLabel(id) + what, {id.GetValue()}, {c});
   };
+  const auto outside_range = [&] {
+    return ModelError(ModelError::kGeometry, CoordinateRangeMessage(EntityLabel(id)), {id.GetValue()}, {c});
+  };
   constexpr const char* kInvalidAnnotation = " has invalid annotation geometry";
   switch (record.type) {
-    case EntityType::kVertex:
-      if (!cgmath::IsFinite(Read<VertexRecord>(id).position)) return fail(" has a non-finite position");
+    case EntityType::kVertex: {
+      const cgmath::Point3<double>& position = Read<VertexRecord>(id).position;
+      if (!cgmath::IsFinite(position)) return fail(" has a non-finite position");
+      if (!model::IsInCoordinateRange(position)) return outside_range();
       break;
-    case EntityType::kGuide:
-      if (!model_validator::IsValidGuide(Read<GuideRecord>(id))) return fail(" has non-finite guide geometry");
+    }
+    case EntityType::kGuide: {
+      const GuideRecord& guide = Read<GuideRecord>(id);
+      if (cgmath::IsFinite(guide.position) && !AnnotationInCoordinateRange(guide)) return outside_range();
+      if (!IsValidGuideRecord(guide)) return fail(" has non-finite guide geometry");
       break;
+    }
     case EntityType::kText:
       if (!IsValidTextRecord(Read<TextRecord>(id))) return fail(kInvalidAnnotation);
       break;

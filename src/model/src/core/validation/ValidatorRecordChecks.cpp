@@ -138,6 +138,10 @@ std::optional<ModelError> ModelValidator::CheckContainer(EntityId id, uint64_t c
     return ModelError(ModelError::kInvalidArgument, EntityLabel(id) + " has a non-finite or singular transform",
                       {id.GetValue(), container.definition.GetValue()}, {c});
   }
+  if (!IsInCoordinateRange(container.transformation)) {
+    return ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("the transform of " + EntityLabel(id)),
+                      {id.GetValue(), container.definition.GetValue()}, {c});
+  }
   return std::nullopt;
 }
 

@@ -5,17 +5,25 @@
 
 namespace model::detail {
 
-// A finite position and a direction that is zero (a guide point) or whose finite squared length is at least 1e-24.
+// Every position and offset the record keeps lies within the supported coordinate range (model/ValueChecks.h); a
+// guide's direction is not a position and is not bounded here.
+[[nodiscard]] bool AnnotationInCoordinateRange(const GuideRecord& guide);
+[[nodiscard]] bool AnnotationInCoordinateRange(const TextRecord& text);
+[[nodiscard]] bool AnnotationInCoordinateRange(const DimensionRecord& dimension);
+[[nodiscard]] bool AnnotationInCoordinateRange(const SectionPlaneRecord& plane);
+
+// A position in the coordinate range and a direction that is zero (a guide point) or whose finite squared length is at
+// least 1e-24.
 [[nodiscard]] bool IsValidGuideRecord(const GuideRecord& guide);
 
-// A label of at least one byte, a finite point and leader (screen texts keep them too), a valid style
-// (TextStyle::IsValid) and, for a screen text, a finite screen position.
+// A label of at least one byte, a point and leader in the coordinate range (screen texts keep them too), a valid
+// style (TextStyle::IsValid) and, for a screen text, a screen position in the range.
 [[nodiscard]] bool IsValidTextRecord(const TextRecord& text);
 
-// Finite start, end and offset, with start and end more than 1e-9 apart.
+// Start, end and offset in the coordinate range, with start and end more than 1e-9 apart.
 [[nodiscard]] bool IsValidDimensionRecord(const DimensionRecord& dimension);
 
-// A finite point and a finite normal whose squared length is within 1e-9 of 1.
+// A point in the coordinate range and a finite normal whose squared length is within 1e-9 of 1.
 [[nodiscard]] bool IsValidSectionPlaneRecord(const SectionPlaneRecord& plane);
 
 }  // namespace model::detail
