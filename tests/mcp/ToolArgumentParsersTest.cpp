@@ -24,6 +24,11 @@ TEST(ToolArgumentParsers, RefusesWhatTheSchemaCannotSay) {
       {"scene_show", R"({"name": "a", "index": 0})", "pass exactly one of name and index"},
       {"scene_show", "{}", "pass exactly one of name and index"},
       {"scene_show", R"({"index": 2147483648})", "`index` must be at most 2147483647, not 2147483648"},
+      // The file calls would stop at the NUL and reach another file than the one the extension rules saw.
+      {"save_model", R"({"path": "/tmp/evil.txt\u0000.qrvl"})", "A path can't contain a NUL character (U+0000)"},
+      {"screenshot", R"({"path": "a.txt\u0000.png"})", "A path can't contain a NUL character (U+0000)"},
+      {"open_model", R"({"path": "y\u0000.qrvl"})", "A path can't contain a NUL character (U+0000)"},
+      {"recording_start", R"({"outputDirectory": "rec\u0000x"})", "A path can't contain a NUL character (U+0000)"},
   };
   for (const auto& c : cases) {
     const auto request = PrepareCall(c.tool, c.arguments);

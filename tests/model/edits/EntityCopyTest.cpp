@@ -13,6 +13,7 @@
 #include "model/Curve.h"
 #include "model/Edge.h"
 #include "model/Face.h"
+#include "model/FaceFill.h"
 #include "model/Group.h"
 #include "model/Guide.h"
 #include "model/Model.h"
