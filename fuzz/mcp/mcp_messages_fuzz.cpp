@@ -1,5 +1,6 @@
 // The automation protocol reads whatever its client writes: lines of any length, cut anywhere, in either mode; and
-// every call it accepts is carried out by the runtime on a fake clock, its synthetic input expanded and handed out.
+// every call it accepts is carried out by the runtime on a fake clock, its synthetic input expanded and handed out,
+// its paths free of NUL characters.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "mcp/Runtime.h"
+#include "mcp/ToolRequest.h"
 
 namespace {
 
@@ -30,6 +32,12 @@ void RunFrames(mcp::Runtime& runtime, int64_t& now, size_t& answered, std::strin
     (void)runtime.TakeQuitRequest();
     runtime.CountRenderedFrame();
     now += kFrameNs;
+    // A path the file calls would cut at a NUL never reaches them.
+    if (const mcp::ToolRequest* request = runtime.ActiveRequest();
+        request != nullptr &&
+        (request->path.find('\0') != std::string::npos || request->output_directory.find('\0') != std::string::npos)) {
+      __builtin_trap();
+    }
     if (!runtime.IsReadyToComplete()) continue;
     // Answers carry the client's own bytes, valid UTF-8 or not.
     mcp::ToolOutcome outcome;

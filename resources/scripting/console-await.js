@@ -1,5 +1,6 @@
 // Turns console input that needs top-level await into the body of an async function: the function's value is an
-// object whose `value` holds the value of the input's last statement when that is an expression (a comma
+// object whose `value` holds the value of the input's last statement when that is an expression, or of the last
+// statement of a block ending the input (a comma
 // expression there gives its first part), and the input's top-level declarations become globals
 // so that later inputs see them. Called with the engine's parser; returns the function that rewrites a text.
 (function (parse) {
@@ -43,8 +44,10 @@
       }
     }
     // The last expression statement becomes an assignment of the value. The parser's places leave out enclosing
-    // parentheses and end some calls early, so the text is cut before the statement's opening parentheses.
-    const last = program.body[program.body.length - 1];
+    // parentheses and end some calls early, so the text is cut before the statement's opening parentheses. A block's
+    // value is that of its last statement (the automation server runs each script as one block).
+    let last = program.body[program.body.length - 1];
+    while (last !== undefined && last.type === "BlockStatement") last = last.body[last.body.length - 1];
     let body = text;
     if (last !== undefined && last.type === "ExpressionStatement") {
       let cut = offset(last.loc.start);

@@ -864,8 +864,15 @@ declare namespace quarvel {
     readonly units: UnitSettings;
     /** Needs the "scenes" feature. */
     readonly scenes: readonly Scene[];
-    /** @throws ModelError "History is unavailable inside an operation" */
+    /**
+     * @throws ModelError "History is unavailable inside an operation", "there is no model operation to undo" when
+     * nothing is left to undo
+     */
     undo(): void;
+    /**
+     * @throws ModelError "History is unavailable inside an operation", "there is no model operation to redo" when
+     * nothing is left to redo
+     */
     redo(): void;
     /** Metres, or null for text that is no length; a bare number is in the model's unit. */
     parseLength(text: string): number | null;
@@ -1021,6 +1028,7 @@ declare namespace quarvel {
     tip?: string;
     shortcut?: string;
     icon?: string;
+    /** Needs an `icon`: without one, registering throws TypeError "Commands shown in the toolbar need an icon". */
     toolbar?: boolean;
     activate?(event: ToolEvent): void;
     deactivate?(event: ToolEvent): void;
@@ -1059,6 +1067,7 @@ declare namespace quarvel {
     shortcut?: string;
     /** An SVG file of the plugin folder, up to 256 KiB. */
     icon?: string;
+    /** Needs an `icon`: without one, registering throws TypeError "Commands shown in the toolbar need an icon". */
     toolbar?: boolean;
     isEnabled?(): boolean;
     isChecked?(): boolean;
@@ -1247,12 +1256,15 @@ declare namespace quarvel {
     columns(...draws: DrawFunction[]): void;
     tabs(tabs: Record<string, DrawFunction>): void;
     disabled(disabled: boolean, draw: DrawFunction): void;
-    /** Needs the "formValidation" feature. */
+    /**
+     * A field per schema entry, returning the values on every draw: as the user edited them, or the values passed in
+     * while `validate` reports messages (shown with their fields). Needs the "formValidation" feature.
+     */
     form<T extends Record<string, unknown>>(
       values: T,
       schema: Record<keyof T, FormField>,
-      options?: { validate?: (values: T) => Partial<Record<keyof T, string>> | null; submitLabel?: string },
-    ): T | null;
+      options?: { validate?: (values: T) => Partial<Record<keyof T, string>> | null },
+    ): T;
     /** Closes the surface being drawn. */
     close(): void;
   }

@@ -140,6 +140,26 @@ TEST_F(CommandSearchTest, DisabledCommandGivesItsDetailAsTheReason) {
             "view.face_style.shaded: Shaded (View > Face Style) [on] - can't run now: Opaque faces\n");
 }
 
+TEST(CommandSearchLabelTest, TitlesAreListedAndSearchedAsPlainText) {
+  auto command = [](std::string id, std::string title) {
+    return Command{
+        .id = std::move(id),
+        .category = "Window",
+        .describe = [title](const PresentationState&) { return CommandState{.title = title, .enabled = true}; },
+        .run = [](const PresentationState&, std::vector<Action>&) {}};
+  };
+  CommandRegistry registry;
+  // An icon glyph (U+F001), the interface's id suffixes, and a label too short to carry a suffix.
+  registry.Add(command("window.scenes", "Scenes###Scenes"));
+  registry.Add(command("window.layers", "\xEF\x80\x81 Layers##panel"));
+  registry.Add(command("window.tiny", "#"));
+  EXPECT_EQ(SearchCommands(registry, PresentationState{}, "", {}),
+            "window.scenes: Scenes (Window)\n"
+            "window.layers: Layers (Window)\n"
+            "window.tiny: # (Window)\n");
+  EXPECT_EQ(SearchCommands(registry, PresentationState{}, "###", {}), "No command matches \"###\".");
+}
+
 TEST(CommandSearchShortcutTest, DefaultShortcutThenCustomThenTheCommandsOwn) {
   auto command = [](std::string id, std::optional<ShortcutCommand> shortcut, std::string own) {
     return Command{

@@ -225,7 +225,6 @@ void ReadEntry(std::string_view text, detail::DialogMemory& memory, std::vector<
 }
 
 TEST(FileDialogsMemory, FolderNamesOfAnyBytesReadBackAsThemselves) {
-  using namespace std::string_literals;
   const struct {
     const char* name;
     std::string folder;
@@ -236,7 +235,6 @@ TEST(FileDialogsMemory, FolderNamesOfAnyBytesReadBackAsThemselves) {
       {"a section header after a break", "/a\n[Window][Debug]", "EscapedDirectory=/a%0A[Window][Debug]\n"},
       {"a percent sign beside a break", "/50%\t", "EscapedDirectory=/50%25%09\n"},
       {"bytes that are not UTF-8", "/\xff\xfe\xc3", "EscapedDirectory=/%FF%FE%C3\n"},
-      {"a zero byte", "/a\0b"s, "EscapedDirectory=/a%00b\n"},
       {"plain UTF-8 with a percent sign", "/Entw\xc3\xbcrfe 100%41", "Directory=/Entw\xc3\xbcrfe 100%41\n"},
       {"spaces at both ends", " /a ", "Directory= /a \n"},
   };
@@ -258,11 +256,13 @@ TEST(FileDialogsMemory, FolderNamesOfAnyBytesReadBackAsThemselves) {
     EXPECT_EQ(read.width, 0);
   }
 
-  // An escape that does not read leaves everything as it was; an old file's plain line is never unescaped.
+  // An escape that does not read leaves everything as it was; an old file's plain line is never unescaped. A NUL
+  // byte names no folder the file calls could reach, so a line escaping one is not read either.
   detail::DialogMemory memory;
   std::vector<std::filesystem::path> bookmarks;
-  for (const char* line : {"Directory=/old/100%41", "EscapedDirectory=/a%4", "EscapedDirectory=/a%G0",
-                           "EscapedBookmark=%", "EscapedSize=1,1", "Escaped=/a"}) {
+  for (const char* line :
+       {"Directory=/old/100%41", "EscapedDirectory=/a%4", "EscapedDirectory=/a%G0", "EscapedBookmark=%",
+        "EscapedSize=1,1", "Escaped=/a", "EscapedDirectory=/a%00b", "EscapedBookmark=/a%00b"}) {
     detail::ReadDialogMemoryLine(line, memory, bookmarks);
   }
   EXPECT_EQ(memory.directory, "/old/100%41");

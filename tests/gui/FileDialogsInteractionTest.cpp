@@ -197,6 +197,22 @@ TEST_F(FileDialogsInteraction, ASuccessfulDialogRemembersItsFolderAndACancelledO
             std::string::npos);
 }
 
+TEST_F(FileDialogsInteraction, AFolderOrNameHoldingANulIsNotOffered) {
+  using namespace std::string_literals;
+  OpenDialog({.kind = FileDialogKind::kSaveProject, .directory = root_ / "Sub", .defaultName = "a.qrvl"});
+  Confirm("first");
+  EXPECT_EQ(ChosenPath(), root_ / "Sub" / "first.qrvl");
+
+  // The file calls would stop at the NUL: the dialog starts in its remembered folder with an empty name instead.
+  OpenDialog({.kind = FileDialogKind::kSaveProject,
+              .directory = (root_ / "Sub").string() + "\0/elsewhere"s,
+              .defaultName = "evil.txt\0.qrvl"s});
+  frame_.PressKey(GLFW_KEY_ENTER);
+  EXPECT_TRUE(dialogs_.IsOpen()) << "no name was offered, so nothing is chosen";
+  Confirm("second");
+  EXPECT_EQ(ChosenPath(), root_ / "Sub" / "second.qrvl");
+}
+
 TEST_F(FileDialogsInteraction, AFolderWhoseNameBreaksTheLineIsRememberedWithoutForgingAnEntry) {
   const std::filesystem::path forging = root_ / "a\nBookmark=/b";
   std::filesystem::create_directories(forging);

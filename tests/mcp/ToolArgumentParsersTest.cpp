@@ -40,6 +40,11 @@ TEST(ToolArgumentParsers, RefusesWhatTheSchemaCannotSay) {
        "`bounds.min` coordinates must be at most 1e9 in magnitude, not [-1e+300,0,0]"},
       {"camera_fit", R"({"bounds": {"min": [0, 0, 0], "max": [1, 1, 1e100]}})",
        "`bounds.max` coordinates must be at most 1e9 in magnitude, not [1,1,1e+100]"},
+      // The file calls would stop at the NUL and reach another file than the one the extension rules saw.
+      {"save_model", R"({"path": "/tmp/evil.txt\u0000.qrvl"})", "A path can't contain a NUL character (U+0000)"},
+      {"screenshot", R"({"path": "a.txt\u0000.png"})", "A path can't contain a NUL character (U+0000)"},
+      {"open_model", R"({"path": "y\u0000.qrvl"})", "A path can't contain a NUL character (U+0000)"},
+      {"recording_start", R"({"outputDirectory": "rec\u0000x"})", "A path can't contain a NUL character (U+0000)"},
   };
   for (const auto& c : cases) {
     const auto request = PrepareCall(c.tool, c.arguments);

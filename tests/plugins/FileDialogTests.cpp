@@ -19,6 +19,7 @@ export function activate(context) {
   context.registerCommand({ id: "write", title: "Write", run: () => { globalThis.file.writeText("written"); } });
   context.registerCommand({ id: "read", title: "Read", run: () => context.showMessage(String(globalThis.file) + " " +
     globalThis.file.readText()) });
+  context.registerCommand({ id: "nul", title: "Nul", run: () => context.files.save({ name: "a.txt\0.png" }) });
   context.registerCommand({ id: "report", title: "Report", run: () => context.showMessage(String(globalThis.file)) });
 }
 )";
@@ -48,6 +49,11 @@ class FileDialogTest : public HostFixture {
     return messages.empty() ? std::string() : messages.back();
   }
 };
+
+TEST_F(FileDialogTest, ASuggestedNameHoldingANulIsRefused) {
+  EXPECT_EQ(FirstLine(Run("asker", "nul")), "TypeError: A path can't contain a NUL character (U+0000)");
+  EXPECT_FALSE(host_->TakeFileDialogRequest());
+}
 
 TEST_F(FileDialogTest, AnOpenDialogGrantsReadingOnly) {
   const PluginFileDialog dialog = AskAndAnswer("open", root_ / "chosen.txt");

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <limits>
 #include <string>
 
 #include "HostFixture.h"
+#include "model/Edge.h"
+#include "model/Entities.h"
+#include "model/Model.h"
 #include "plugins/BuiltinPlugins.h"
 #include "plugins/PackageFiles.h"
 
@@ -177,6 +181,27 @@ export function activate(context) {
   EXPECT_EQ(StatusOf("looper").generation, 2u);
   EXPECT_FALSE(host_->IsCurrent(origin, 7));
   EXPECT_EQ(StatusOf("looper").commands.size(), 1u);
+}
+
+TEST_F(HostStartTest, AnActivateStuckInALongNativeStopsAtTheLoadsLimit) {
+  // Ten million points whose edges run back and forth over one segment: far more kernel work than the limit allows.
+  WritePlugin("stuck", R"(
+export function activate(context) {
+  const a = [0, 0, 0], b = [1, 0, 0];
+  const points = new Array(10000000);
+  for (let i = 0; i < points.length; ++i) points[i] = i % 2 ? b : a;
+  quarvel.activeModel.operation("Edges", () => quarvel.activeModel.entities.addEdges(points));
+}
+)");
+  WritePlugin("greeter", kGreeter);
+  const auto started = std::chrono::steady_clock::now();
+  host_->Load(document_, ScanPluginFolder(plugins_folder()), Options(2000));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+  const std::optional<std::string> error = StatusOf("stuck").error;
+  ASSERT_TRUE(error.has_value());
+  EXPECT_TRUE(error->starts_with("Script stopped: it ran longer than its 2 s time limit")) << *error;
+  EXPECT_TRUE(document_.GetModel().GetRootEntities().GetEdges().empty());
+  EXPECT_EQ(Run("greeter", "greet"), "");
 }
 
 TEST_F(HostStartTest, AFailingCommandStillRefreshesCommandStates) {

@@ -215,12 +215,26 @@ TEST_F(NativesTest, ContextReportsLocaleFormatPermissionsAndFeatures) {
   EXPECT_EQ(host_->TakeMessages().back(), "true 23");
 }
 
+TEST_F(NativesTest, PluginsAreOfferedNoWebAssembly) {
+  const CodeCase cases[] = {
+      {"if (typeof WebAssembly !== 'undefined' || 'WebAssembly' in globalThis) throw new Error('offered')", ""},
+  };
+  WritePlugin("plain", CasePlugin(std::span(cases)));
+  LoadFolder();
+  ExpectCases(*this, "plain", std::span(cases));
+}
+
 TEST_F(NativesTest, DataFilesStayInsideTheDataFolder) {
   const CodeCase cases[] = {
       {"context.files.data.writeText('notes/a.txt', 'hello')", ""},
       {"if (context.files.data.readText('notes/a.txt') !== 'hello') throw new Error('lost')", ""},
       {"if (context.files.data.readBytes('notes/a.txt').length !== 5) throw new Error('bytes')", ""},
       {"if (context.files.data.readText('none') !== null) throw new Error('found')", ""},
+      // Cut at the NUL, the write would replace notes/a.txt and the read would read it.
+      {"context.files.data.writeText('notes/a.txt\\0.log', 'gone')",
+       "TypeError: A path can't contain a NUL character (U+0000)"},
+      {"context.files.data.readText('notes/a.txt\\0')", "TypeError: A path can't contain a NUL character (U+0000)"},
+      {"if (context.files.data.readText('notes/a.txt') !== 'hello') throw new Error('replaced')", ""},
       {"context.files.data.readText('../other/x')",
        "TypeError: Data file names are paths inside the plugin's data folder, not '../other/x'"},
       {"context.files.data.writeText('a/../../other/x', 'x')",
@@ -304,8 +318,7 @@ TEST_F(NativesTest, SettingsAreSavedWholeAndBounded) {
   WritePlugin("settler", CasePlugin(std::span(cases)));
   LoadFolder();
   ExpectCases(*this, "settler", std::span(cases));
-  EXPECT_EQ(nlohmann::json::parse(Get(settings_dir() / "settler.json")),
-            nlohmann::json::parse(R"({"size": {"w": 2}})"));
+  EXPECT_EQ(Get(settings_dir() / "settler.json"), R"({"size":{"w":2}})") << "compact JSON";
 }
 
 TEST_F(NativesTest, ReadOnlyCallbacksNeitherEditNorSelectTools) {

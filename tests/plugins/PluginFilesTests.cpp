@@ -154,7 +154,7 @@ TEST_F(PluginFilesTest, SettingsLoadSetAsideAndSave) {
 
   PluginSettings settings{.path = path, .values = {{"size", 3}, {"name", "caf\xC3\xA9"}}};
   ASSERT_TRUE(SavePluginSettings(settings));
-  EXPECT_EQ(Get(path), "{\n  \"name\": \"caf\xC3\xA9\",\n  \"size\": 3\n}\n");
+  EXPECT_EQ(Get(path), "{\"name\":\"caf\xC3\xA9\",\"size\":3}");
   EXPECT_EQ(LoadPluginSettings(path, "Plugin A", warnings).values, settings.values);
   EXPECT_EQ(warnings.size(), 1u);
 }
@@ -168,7 +168,7 @@ TEST_F(PluginFilesTest, SettingsCapCountsCompactJson) {
   const auto refused = SavePluginSettings(settings);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "A plugin's settings can't exceed 1048576 bytes of JSON");
-  EXPECT_EQ(Get(path).size(), kMaxPluginSettingsBytes + 6);  // the earlier one, indented, with a final line feed
+  EXPECT_EQ(Get(path).size(), kMaxPluginSettingsBytes);  // the earlier one
 
   const auto unwritable = SavePluginSettings({.path = path / "below", .values = {{"k", 1}}});
   ASSERT_FALSE(unwritable);

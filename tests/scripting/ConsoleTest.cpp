@@ -38,6 +38,11 @@ TEST_F(ConsoleTest, EchoesTheValueOfEachInputAndKeepsGlobals) {
       {"async function f() { return 7 }\nawait f()", "7\n"},
       {"f.name", "\"f\"\n"},
       {"console.log('printed'); 1", "printed\n1\n"},
+      // A block gives the value of its last statement, with or without await.
+      {"{ await Promise.resolve(5) }", "5\n"},
+      {"{ var z = await 7; z\n}", "7\n"},
+      {"{ { 'inner' } }", "\"inner\"\n"},
+      {"{ const q = await 1; }", ""},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.input);

@@ -83,8 +83,14 @@ TEST_F(ModuleTest, ImportFailures) {
       {"dynamic import of a missing file", "await import('./none.js');",
        "ReferenceError: Could not read module '" + (folder_ / "none.js").string() + "'"},
       {"syntax error in an import", "import './bad.js';", "SyntaxError: "},
+      // Cut at the NUL, these would read lib.js and /etc/passwd.
+      {"a NUL in a static import", "import './lib.js\\0.txt';",
+       "TypeError: A path can't contain a NUL character (U+0000)"},
+      {"a NUL in a dynamic import", "await import('/etc/passwd\\u0000.js');",
+       "TypeError: A path can't contain a NUL character (U+0000)"},
   };
   Write("bad.js", "export const = 1;");
+  Write("lib.js", "export const x = 1;");
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     const RunResult result = RunText(test.source);

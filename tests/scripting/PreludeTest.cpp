@@ -98,6 +98,10 @@ TEST_F(PreludeTest, NamespaceAndFormatter) {
       {"({a: 1, b: [2]})", "{\"a\":1,\"b\":[2]}"},
       {"new Set([1, 'a'])", "Set {1, \"a\"}"},
       {"console = 5; console", "5"},
+      // No WebAssembly is offered, by any name.
+      {"[typeof WebAssembly, 'WebAssembly' in globalThis, Object.getOwnPropertyNames(globalThis).filter((n) => "
+       "/wasm|webassembly/i.test(n)).length]",
+       "[\"undefined\", false, 0]"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.expression);

@@ -104,5 +104,15 @@ TEST_F(SelectionTest, CollectionsListTheLiveDefinitionsMaterialsAndLayers) {
   RunSteps(steps);
 }
 
+TEST_F(SelectionTest, NamesKeepEveryCharacterANulIncluded) {
+  const Step steps[] = {
+      {"const m = quarvel.activeModel;\n"
+       "const [layer, material] = m.operation('Names', () => [m.addLayer('a\\0b'), m.addMaterial('c\\0d')]);\n"
+       "[layer.name === 'a\\0b', material.name === 'c\\0d', m.getLayer('a'), m.getLayer('a\\0b') === layer]",
+       "[true, true, null, true]\n"},
+  };
+  RunSteps(steps);
+}
+
 }  // namespace
 }  // namespace scripting

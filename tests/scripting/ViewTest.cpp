@@ -78,6 +78,8 @@ TEST_F(ViewTest, WritingAnImageChecksItsArgumentsThenHasNoExporter) {
   };
   const Case cases[] = {
       {"view.writeImage('a.PNG')", "RangeError: Image output must use the .png extension"},
+      // The file calls would write a.txt.
+      {"view.writeImage('a.txt\\0.png')", "TypeError: A path can't contain a NUL character (U+0000)"},
       {"view.writeImage('image')", "RangeError: Image output must use the .png extension"},
       {"view.writeImage('.png')", "RangeError: Image output must use the .png extension"},
       {"view.writeImage('a.png/')", "RangeError: Image output must use the .png extension"},

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "application/CommandLabel.h"
 #include "application/ShortcutText.h"
 #include "foundation/text/AsciiCase.h"
 
@@ -20,7 +21,7 @@ std::string ShortcutPart(const Command& command, const CommandState& state, cons
 
 void AppendLine(std::string& listing, const Command& command, const CommandState& state,
                 const CustomShortcuts& custom_shortcuts) {
-  listing += fmt::format("{}: {} ({}", command.id, state.title, command.category);
+  listing += fmt::format("{}: {} ({}", command.id, PlainLabel(state.title), command.category);
   listing += ShortcutPart(command, state, custom_shortcuts);
   listing += ")";
   if (state.checked) listing += *state.checked ? " [on]" : " [off]";
@@ -36,7 +37,7 @@ std::string SearchCommands(const CommandRegistry& registry, const PresentationSt
   std::string listing;
   for (const Command& command : registry.Commands()) {
     CommandState state = command.describe(presentation);
-    std::string haystack = AsciiLower(fmt::format("{}\n{}\n{}", command.id, state.title, command.category));
+    std::string haystack = AsciiLower(fmt::format("{}\n{}\n{}", command.id, PlainLabel(state.title), command.category));
     if (haystack.find(needle) == std::string::npos) continue;
     AppendLine(listing, command, state, custom_shortcuts);
   }

@@ -8,6 +8,7 @@
 
 #include "detail/JsonText.h"
 #include "detail/NameTables.h"
+#include "foundation/files/PathText.h"
 #include "mcp/ApiReference.h"
 #include "mcp/KeyChords.h"
 #include "model/ValueChecks.h"
@@ -33,6 +34,12 @@ int32_t ReadInt32(const nlohmann::json& value) {
 
 std::string ReadString(const ToolArguments& arguments, const char* name) {
   return arguments.Value(name).get<std::string>();
+}
+
+// A path argument, checked before any file call sees it.
+ParseResult ReadPath(const ToolArguments& arguments, const char* name, std::string& path) {
+  path = ReadString(arguments, name);
+  return files::CheckPathText(path);
 }
 
 // A point of the model's world: every coordinate within the model's supported coordinate range, so that a camera
@@ -64,8 +71,8 @@ ParseResult ReadFloatArguments(const ToolArguments& arguments,
 }
 
 ParseResult ParsePathArgument(const ToolArguments& arguments, ToolRequest& request) {
-  if (arguments.Has("path")) request.path = ReadString(arguments, "path");
-  return {};
+  if (!arguments.Has("path")) return {};
+  return ReadPath(arguments, "path", request.path);
 }
 
 ParseResult ParseMouseMove(const ToolArguments& arguments, ToolRequest& request) {
@@ -115,10 +122,9 @@ ParseResult ParseTypeText(const ToolArguments& arguments, ToolRequest& request) 
 }
 
 ParseResult ParseRecordingStart(const ToolArguments& arguments, ToolRequest& request) {
-  request.output_directory = ReadString(arguments, "outputDirectory");
   request.fps = ReadInt32(arguments.Value("fps"));
   if (arguments.Has("title")) request.title = ReadString(arguments, "title");
-  return {};
+  return ReadPath(arguments, "outputDirectory", request.output_directory);
 }
 
 ParseResult ParseNoArguments(const ToolArguments&, ToolRequest&) {
@@ -189,9 +195,8 @@ ParseResult ParseRunScript(const ToolArguments& arguments, ToolRequest& request)
 }
 
 ParseResult ParseOpenModel(const ToolArguments& arguments, ToolRequest& request) {
-  request.path = ReadString(arguments, "path");
   request.discard = arguments.Bool("discard");
-  return {};
+  return ReadPath(arguments, "path", request.path);
 }
 
 ParseResult ParseSceneShow(const ToolArguments& arguments, ToolRequest& request) {

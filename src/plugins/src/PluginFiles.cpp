@@ -8,12 +8,14 @@
 
 namespace extensions {
 
-std::expected<void, std::string> WriteFileAtomically(const std::filesystem::path& path, const nlohmann::json& value) {
+std::expected<void, std::string> WriteFileAtomically(const std::filesystem::path& path, const nlohmann::json& value,
+                                                     JsonLayout layout) {
   if (path.empty()) return {};
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);  // the write reports a folder that is missing
-  std::string text = value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-  text += '\n';
+  const bool indented = layout == JsonLayout::kIndented;
+  std::string text = value.dump(indented ? 2 : -1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (indented) text += '\n';
   const std::expected<void, files::ReplaceFailure> written = files::ReplaceFileAtomically(path, text);
   if (written) return {};
   const bool replacing =

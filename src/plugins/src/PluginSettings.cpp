@@ -10,7 +10,8 @@
 namespace extensions {
 namespace {
 
-// Indented, a settings file within the cap stays well below this; anything larger was not written by the host.
+// A settings file within the cap stays well below this, even one an older version wrote indented; anything larger
+// was not written by the host.
 constexpr uint64_t kMaxSettingsFileBytes = 16 * kMaxPluginSettingsBytes;
 
 }  // namespace
@@ -34,7 +35,7 @@ std::expected<void, std::string> SavePluginSettings(const PluginSettings& settin
   if (plugins::detail::DumpCompact(settings.values).size() > kMaxPluginSettingsBytes) {
     return std::unexpected(fmt::format("A plugin's settings can't exceed {} bytes of JSON", kMaxPluginSettingsBytes));
   }
-  std::expected<void, std::string> written = WriteFileAtomically(settings.path, settings.values);
+  std::expected<void, std::string> written = WriteFileAtomically(settings.path, settings.values, JsonLayout::kCompact);
   if (!written) return std::unexpected("Could not save the plugin's settings: " + written.error());
   return {};
 }

@@ -103,6 +103,11 @@ test("an agent session", { timeout: 600_000 }, async (t) => {
       const declared = await call(client, "run_script", { source: "let x = 1; x" });
       assert.equal(declared.isError, undefined, text(declared));
     }
+    for (const source of ["await Promise.resolve(5)", "var z = await 5; z"]) {
+      const awaited = await call(client, "run_script", { source });
+      assert.equal(awaited.isError, undefined, text(awaited));
+      assert.equal(text(awaited).trim(), "5", source);
+    }
     const reference = await call(client, "api_reference", { query: "Model.operation" });
     assert.match(text(reference), /operation/);
   });

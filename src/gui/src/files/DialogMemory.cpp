@@ -9,6 +9,7 @@
 
 #include "files/detail/FileFilter.h"
 #include "files/detail/PathText.h"
+#include "foundation/files/PathText.h"
 #include "foundation/text/Utf8.h"
 
 namespace gui::detail {
@@ -77,9 +78,15 @@ std::optional<std::filesystem::path> UnescapePath(std::string_view text) {
 
 // The path of a `name` line, plain or escaped; nothing for another key or an unreadable escape.
 std::optional<std::filesystem::path> ReadPath(std::string_view key, std::string_view name, std::string_view value) {
-  if (key == name) return PathFromText(value);
-  if (key.starts_with(kEscapedPrefix) && key.substr(kEscapedPrefix.size()) == name) return UnescapePath(value);
-  return std::nullopt;
+  std::optional<std::filesystem::path> path;
+  if (key == name) {
+    path = PathFromText(value);
+  } else if (key.starts_with(kEscapedPrefix) && key.substr(kEscapedPrefix.size()) == name) {
+    path = UnescapePath(value);
+  }
+  // An escaped NUL would name another folder than the one remembered.
+  if (path && !files::CheckPathText(path->native())) return std::nullopt;
+  return path;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "files/detail/DialogMemory.h"
 #include "files/detail/ImFileBrowser.h"
 #include "files/detail/PathText.h"
+#include "foundation/files/PathText.h"
 #include "gui/FileDialogDescription.h"
 #include "gui/ModalDialog.h"
 #include "gui/Theme.h"
@@ -167,6 +168,9 @@ void FileDialogs::RegisterSettingsHandler() {
 bool FileDialogs::Open(FileDialogRequest request) {
   Data& data = *data_;
   if (data.pending || data.result) return false;
+  // A folder or name that the file calls would cut at a NUL is not offered; the dialog starts as without one.
+  if (!files::CheckPathText(request.directory.native())) request.directory.clear();
+  if (!files::CheckPathText(request.defaultName.native())) request.defaultName.clear();
   data.default_name = detail::PathText(request.defaultName);
   data.pending = std::move(request);
   data.open_requested = true;

@@ -14,6 +14,7 @@
 #include "model/FaceFill.h"
 #include "model/Material.h"
 #include "model/ModelOperation.h"
+#include "model/StopCheck.h"
 #include "model/ValueChecks.h"
 #include "model/Vertex.h"
 #include "topology/detail/CurveChains.h"
@@ -106,6 +107,7 @@ std::expected<EdgeInsertionResult, ModelError> Entities::AddCurve(const ModelOpe
   CrossingLog log;
   EdgeInsertionResult result;
   for (size_t i = 1; i < points.size(); ++i) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     const bool previous_ended_new = log.ends_new;
     auto inserted = InsertEdgeKeepingCurves(operation, points[i - 1], points[i], std::nullopt, fill, log);
     if (!inserted) return std::unexpected(std::move(inserted.error()));

@@ -9,6 +9,7 @@
 #include "core/detail/SameOwner.h"
 #include "extrusion/detail/PolygonValidation.h"
 #include "foundation/geometry/PolygonNormal.h"
+#include "model/StopCheck.h"
 
 namespace model::detail {
 namespace {
@@ -83,6 +84,8 @@ std::expected<std::vector<MeshFacePlan>, ModelError> PlanMeshFaces(const ModelSt
   std::vector<MeshFacePlan> plans;
   plans.reserve(polygons.size());
   for (uint32_t p = 0; p < polygons.size(); ++p) {
+    // Planning writes nothing, so a mesh stopped here leaves the model as it was.
+    if (StopRequested()) return std::unexpected(StoppedError());
     const MeshPolygon& polygon = polygons[p];
     if (polygon.material && !MaterialBelongsTo(state, owner, *polygon.material)) {
       return std::unexpected(ModelError(ModelError::kInvalidEntity, "mesh materials must belong to this model"));

@@ -14,6 +14,7 @@
 #include "extrusion/detail/TrimmedShells.h"
 #include "foundation/geometry/BoxTree.h"
 #include "foundation/geometry/PolygonNormal.h"
+#include "model/StopCheck.h"
 #include "pushpull/detail/ContextTopology.h"
 #include "solids/detail/SweepPlan.h"
 
@@ -110,6 +111,7 @@ std::expected<void, ModelError> CheckCollisions(const Face& profile, const FaceI
     return ModelError::Geometry("Sweep would intersect existing geometry. Choose a path with a clear exit.");
   };
   for (size_t s = swept_begin; s < swept_end; ++s) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     const PolygonSet& swept = planned[s].loops;
     const cgmath::BBox3<double> bounds = PolygonsBounds(swept);
     for (const EntityId id : index.FindFacesInBox(bounds, kSweepIdentity)) {

@@ -8,6 +8,7 @@
 #include "derived/detail/SplitSegment.h"
 #include "extrusion/detail/PolygonValidation.h"
 #include "foundation/geometry/SearchBox.h"
+#include "model/StopCheck.h"
 #include "topology/detail/CurveChains.h"
 #include "topology/detail/IntegrationContext.h"
 #include "topology/detail/SplitFacesByEdges.h"
@@ -73,6 +74,7 @@ std::expected<void, ModelError> IntegrationContext::ReinsertEdges() {
   id_boundary = state->entities.Count();
   const FaceFillPolicy fill{.fill_faces = true, .accept_loop = {}, .fill_reused_edges = false};
   for (const InputEdgeCopy& copy : edge_copies) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     // An edge of no length or off the finite space cannot be inserted; it is replaced by nothing.
     if (!IsFiniteSegmentEnd(copy.start_point) || !IsFiniteSegmentEnd(copy.end_point) ||
         SamePoint(copy.start_point, copy.end_point)) {

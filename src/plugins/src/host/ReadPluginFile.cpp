@@ -8,6 +8,7 @@
 
 #include "detail/ReadFile.h"
 #include "extensions/PluginFiles.h"
+#include "foundation/files/PathText.h"
 #include "plugins/NativeContext.h"
 #include "scripting/ScriptException.h"
 
@@ -41,6 +42,9 @@ std::optional<std::filesystem::path> ResolveInside(const std::filesystem::path& 
 
 std::string ReadPluginFile(const NativeContext& context, std::string_view path, uint64_t cap,
                            std::string_view description) {
+  if (auto checked = files::CheckPathText(path); !checked) {
+    throw ScriptException(ScriptException::kTypeError, checked.error());
+  }
   if (context.files != nullptr) {
     std::string key(path);
     std::ranges::replace(key, '\\', '/');

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "extensions/PluginFiles.h"
+#include "foundation/files/PathText.h"
 #include "natives/PluginFileIo.h"
 #include "natives/PluginNatives.h"
 #include "scripting/ScriptException.h"
@@ -34,6 +35,9 @@ bool IsLink(const fs::path& path) {
 fs::path ResolveDataFile(Call& call, const NativeContext& context, bool create_folders) {
   context.RequirePermission(context.record->granted.files_plugin_data, "files.pluginData");
   std::string name = call.GetString(0);
+  if (auto checked = files::CheckPathText(name); !checked) {
+    throw ScriptException(ScriptException::kTypeError, checked.error());
+  }
   if (context.data_folder.empty()) {
     throw ScriptException(ScriptException::kError, "Quarvel keeps no plugin data in this build");
   }

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "foundation/files/PathText.h"
 #include "model/Model.h"
 #include "natives/PluginFileIo.h"
 #include "natives/PluginNatives.h"
@@ -67,6 +68,9 @@ Value RequestFileDialog(Call& call) {
   dialog.save = call.GetBoolean(0);
   dialog.title = call.GetString(1);
   dialog.suggested_name = call.GetString(3);
+  if (auto checked = files::CheckPathText(dialog.suggested_name); !checked) {
+    throw ScriptException(ScriptException::kTypeError, checked.error());
+  }
   dialog.generation = context.generation;
   dialog.model_serial = call.CheckLease().task.model.GetSerial();
   dialog.filters = ReadFilters(call.GetString(2));

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "foundation/files/PathText.h"
+
 namespace scripting::detail {
 namespace {
 
@@ -14,6 +16,7 @@ bool IsRelativeSpecifier(std::string_view specifier) {
 }  // namespace
 
 std::expected<std::string, std::string> ResolveModuleName(std::string_view importer, std::string_view specifier) {
+  if (auto checked = files::CheckPathText(specifier); !checked) return std::unexpected(checked.error());
   const bool relative = IsRelativeSpecifier(specifier);
   if (!relative && !specifier.starts_with('/')) {
     return std::unexpected(fmt::format(

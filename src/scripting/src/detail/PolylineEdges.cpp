@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "detail/StopPoint.h"
 #include "model/EdgesInBox.h"
 
 namespace scripting::detail {
@@ -45,6 +46,7 @@ std::vector<model::Edge> FindEdgesOnPolyline(const model::Entities& context,
                                              std::span<const cgmath::Point3<double>> points) {
   std::vector<model::EntityId> found;
   for (size_t i = 1; i < points.size(); ++i) {
+    StopPoint();
     const cgmath::Point3<double>& a = points[i - 1];
     const cgmath::Point3<double>& b = points[i];
     for (const model::EdgeEnds& edge : model::EdgeEndsInBox(context, ReachOfSegment(a, b))) {

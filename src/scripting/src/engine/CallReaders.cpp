@@ -10,7 +10,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "detail/StopPoint.h"
 #include "engine/CallFrame.h"
+#include "engine/Values.h"
 #include "model/Model.h"
 #include "scripting/Call.h"
 #include "scripting/ScriptException.h"
@@ -18,7 +20,9 @@
 namespace scripting {
 namespace {
 
+using detail::EncodeUtf8;
 using detail::RequireEngine;
+using detail::StopPoint;
 
 constexpr std::string_view kNotCoordinates = "Expected a Point3d, Vector3d, or array of three numbers";
 constexpr std::string_view kNotTransformation = "Expected a Transformation";
@@ -86,6 +90,7 @@ auto ReadList(JSContext* context, JS::HandleValue value, std::string_view not_ar
   std::vector<std::invoke_result_t<Read&, JS::HandleValue>> items;
   JS::RootedValue element(context);
   for (uint32_t index = 0; index < length; ++index) {
+    StopPoint();
     RequireEngine(JS_GetElement(context, array, index, &element));
     items.push_back(read(element));
   }
@@ -177,12 +182,9 @@ std::string Call::GetString(size_t index) const {
   const JS::HandleValue value = frame_.Get(Arg(index));
   if (!value.isString()) Fail(ScriptException::kTypeError, "Expected a string");
   JS::RootedString text(context, value.toString());
-  const JS::UniqueChars bytes = JS_EncodeStringToUTF8(context, text);
-  if (!bytes) {
-    JS_ClearPendingException(context);
-    Fail(ScriptException::kTypeError, "Expected a string");
-  }
-  return bytes.get();
+  std::optional<std::string> bytes = EncodeUtf8(context, text);
+  if (!bytes) Fail(ScriptException::kTypeError, "Expected a string");
+  return std::move(*bytes);
 }
 
 std::vector<double> Call::GetNumbers(size_t index, size_t count) const {

@@ -68,10 +68,13 @@ struct EngineState {
   StopKind stop = StopKind::kNone;
   bool armed = false;
   // Memory the engine's objects hold outside the collected heap: carried from earlier runs, plus this run's
-  // growth of the allocator's count less what natives allocated.
+  // growth of the allocator's count less what natives kept.
   int64_t carried_malloc_bytes = 0;
   uint64_t run_malloc_start = 0;
+  // What the run's natives kept (the document's growth, mostly): finished natives, and the allocator's count when
+  // the outermost native in progress began.
   int64_t native_malloc_bytes = 0;
+  std::optional<uint64_t> native_start_bytes;
   uint64_t last_collected_usage = 0;
 
   bool Stopped() const { return stop != StopKind::kNone; }

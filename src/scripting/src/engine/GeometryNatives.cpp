@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "detail/PolylineEdges.h"
+#include "detail/StopPoint.h"
 #include "engine/KernelResult.h"
 #include "model/ContextOccurrence.h"
 #include "model/EdgeInsertionResult.h"
@@ -92,6 +93,7 @@ Value AddEdges(Call& call) {
     const std::vector<Point> points = call.GetPointList(1);
     if (points.size() < 2) Fail(ScriptException::kRangeError, "addEdges requires at least two points");
     for (size_t i = 1; i < points.size(); ++i) {
+      StopPoint();
       Unwrap(context.AddEdge(operation, points[i - 1], points[i], std::nullopt, {}));
     }
     return call.MakeEntityList(std::span<const model::Edge>(FindEdgesOnPolyline(context, points)));

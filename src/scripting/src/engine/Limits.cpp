@@ -18,14 +18,34 @@ int64_t SteadyNow() {
       .count();
 }
 
-int64_t RunMallocGrowth(const EngineState& engine) {
-  return static_cast<int64_t>(AllocatedBytes()) - static_cast<int64_t>(engine.run_malloc_start) -
-         engine.native_malloc_bytes;
+// What the run's natives kept so far, the one in progress included.
+int64_t NativeGrowth(const EngineState& engine, uint64_t now) {
+  int64_t growth = engine.native_malloc_bytes;
+  if (engine.native_start_bytes) growth += static_cast<int64_t>(now) - static_cast<int64_t>(*engine.native_start_bytes);
+  return growth;
 }
 
-bool OverMemoryBudget(JSContext* context, EngineState& engine) {
+// The run's growth outside the collected heap that its JavaScript holds.
+int64_t RunMallocGrowth(const EngineState& engine, uint64_t now) {
+  return static_cast<int64_t>(now) - static_cast<int64_t>(engine.run_malloc_start) - NativeGrowth(engine, now);
+}
+
+// What the engine's objects hold outside the collected heap, and what the run added to the document: what earlier
+// runs added to the document is not counted again.
+uint64_t MemoryOutsideHeap(const EngineState& engine) {
+  const uint64_t now = AllocatedBytes();
+  const int64_t outside = std::max<int64_t>(0, engine.carried_malloc_bytes + RunMallocGrowth(engine, now));
+  const int64_t document = std::max<int64_t>(0, NativeGrowth(engine, now));
+  return static_cast<uint64_t>(outside) + static_cast<uint64_t>(document);
+}
+
+// Inside a native only the memory outside the collected heap is counted: the heap does not grow while the native
+// runs, and collecting there could move objects the native still reaches. A heap grown past the budget is found
+// once the native has returned.
+bool OverMemoryBudget(JSContext* context, EngineState& engine, bool inside_native) {
   const uint64_t limit = engine.options->memory_limit;
   if (limit == 0) return false;
+  if (inside_native) return MemoryOutsideHeap(engine) > limit;
   const uint64_t usage = MemoryInUse(context, engine);
   if (usage <= limit) return false;
   // Garbage counts until the collector has run, so collect once per eighth of the limit grown before refusing.
@@ -38,9 +58,7 @@ bool OverMemoryBudget(JSContext* context, EngineState& engine) {
 }  // namespace
 
 uint64_t MemoryInUse(JSContext* /*context*/, const EngineState& engine) {
-  const uint64_t heap = js::GetGCHeapUsageForObjectZone(*engine.global);
-  const int64_t outside = std::max<int64_t>(0, engine.carried_malloc_bytes + RunMallocGrowth(engine));
-  return heap + static_cast<uint64_t>(outside);
+  return js::GetGCHeapUsageForObjectZone(*engine.global) + MemoryOutsideHeap(engine);
 }
 
 void StartLimits(JSContext* /*context*/, EngineState& engine) {
@@ -49,6 +67,7 @@ void StartLimits(JSContext* /*context*/, EngineState& engine) {
   engine.next_poll_ns = 0;
   engine.run_malloc_start = AllocatedBytes();
   engine.native_malloc_bytes = 0;
+  engine.native_start_bytes.reset();
   engine.last_collected_usage = 0;
   if (engine.options != nullptr && engine.options->time_limit) {
     engine.deadline_ns = SteadyNow() + std::chrono::nanoseconds(*engine.options->time_limit).count();
@@ -56,7 +75,7 @@ void StartLimits(JSContext* /*context*/, EngineState& engine) {
   engine.armed = true;
 }
 
-bool MayContinue(JSContext* context, EngineState& engine) {
+bool MayContinue(JSContext* context, EngineState& engine, bool inside_native) {
   if (!engine.armed || engine.options == nullptr) return true;
   if (engine.Stopped()) return false;
   const int64_t now = SteadyNow();
@@ -71,7 +90,7 @@ bool MayContinue(JSContext* context, EngineState& engine) {
       return false;
     }
   }
-  if (OverMemoryBudget(context, engine)) {
+  if (OverMemoryBudget(context, engine, inside_native)) {
     engine.stop = StopKind::kMemory;
     return false;
   }
@@ -80,7 +99,8 @@ bool MayContinue(JSContext* context, EngineState& engine) {
 
 void EndLimits(EngineState& engine) {
   engine.armed = false;
-  engine.carried_malloc_bytes = std::max<int64_t>(0, engine.carried_malloc_bytes + RunMallocGrowth(engine));
+  engine.carried_malloc_bytes =
+      std::max<int64_t>(0, engine.carried_malloc_bytes + RunMallocGrowth(engine, AllocatedBytes()));
 }
 
 }  // namespace scripting::detail

@@ -1,5 +1,5 @@
 // The limits of an armed run: the deadline, the stop poll and the memory budget, checked from the engine's
-// interrupt callback.
+// interrupt callback and from the safe points of long natives.
 #pragma once
 
 #include <jsapi.h>
@@ -10,11 +10,12 @@ namespace scripting::detail {
 
 // Starts the run's clocks and memory count.
 void StartLimits(JSContext* context, EngineState& engine);
-// False stops the running script, uncatchably; the reason is left in the engine's stop kind.
-bool MayContinue(JSContext* context, EngineState& engine);
+// False stops the running script, uncatchably; the reason is left in the engine's stop kind. Asked from inside a
+// native, the check never runs the collector.
+bool MayContinue(JSContext* context, EngineState& engine, bool inside_native = false);
 // Keeps what the run's objects still hold outside the collected heap for the engine's later runs.
 void EndLimits(EngineState& engine);
-// Bytes the engine's JavaScript holds now, as the budget counts them.
+// Bytes the run holds now, as the budget counts them: the engine's JavaScript and what the run added to the document.
 uint64_t MemoryInUse(JSContext* context, const EngineState& engine);
 
 }  // namespace scripting::detail

@@ -4,13 +4,16 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "detail/AllocatedBytes.h"
 #include "engine/CallFrame.h"
+#include "engine/Limits.h"
 #include "engine/NativeFailure.h"
 #include "engine/Values.h"
+#include "model/StopCheck.h"
 #include "scripting/Call.h"
 
 namespace scripting::detail {
@@ -62,6 +65,16 @@ const NativeEntry* FindNative(const EngineState& engine, size_t number) {
   return nullptr;
 }
 
+struct StopData {
+  JSContext* context;
+  EngineState* engine;
+};
+
+bool AskToStop(void* data) {
+  const auto& stop = *static_cast<StopData*>(data);
+  return !MayContinue(stop.context, *stop.engine, true);
+}
+
 // The body of every native function: the function's reserved slot holds its number.
 bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
   const JS::CallArgs arguments = JS::CallArgsFromVp(count, values);
@@ -74,13 +87,18 @@ bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
     JS_ReportErrorASCII(context, "A native was called outside its engine");
     return false;
   }
-  // What natives keep is the document's memory, not the script's: the memory budget leaves it out.
-  const bool measured = native->memory == NativeMemory::kMayKeep;
-  const uint64_t before = measured ? AllocatedBytes() : 0;
+  // What natives keep is mostly the document's memory: the budget counts it apart from the script's own, so that
+  // the script's count leaves it out. The outermost native measures for those it calls back into.
+  const bool measured = native->memory == NativeMemory::kMayKeep && !engine->native_start_bytes;
+  if (measured) engine->native_start_bytes = AllocatedBytes();
   bool succeeded = false;
   {
     CallFrame frame(context, *engine, arguments);
     Call call(frame, engine->binding);
+    // The run's limits reach into the native's long loops, which stop at their next safe point.
+    StopData stop{context, engine};
+    std::optional<model::StopCheck> check;
+    if (engine->armed) check.emplace(AskToStop, &stop);
     // No C++ exception may cross the engine's frames: each becomes the script's error here.
     try {
       const Value result = native->function(call);
@@ -94,7 +112,16 @@ bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
       ThrowError(context, JSProto_InternalError, "A native failed");
     }
   }
-  if (measured) engine->native_malloc_bytes += static_cast<int64_t>(AllocatedBytes()) - static_cast<int64_t>(before);
+  if (measured) {
+    engine->native_malloc_bytes +=
+        static_cast<int64_t>(AllocatedBytes()) - static_cast<int64_t>(*engine->native_start_bytes);
+    engine->native_start_bytes.reset();
+  }
+  if (engine->Stopped()) {
+    // Whatever the native failed with, the run ends with its own message, which no script can catch.
+    JS_ClearPendingException(context);
+    return false;
+  }
   return succeeded;
 }
 

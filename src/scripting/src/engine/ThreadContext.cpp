@@ -1,5 +1,6 @@
 #include "engine/ThreadContext.h"
 
+#include <js/ContextOptions.h>
 #include <js/GCAPI.h>
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
@@ -94,6 +95,8 @@ bool ThreadContext::Start() {
   context_ = JS_NewContext(kContextHeapLimit);
   if (context_ == nullptr) return false;
   JS_SetNativeStackQuota(context_, kNativeStackQuota);
+  // Neither scripts nor plugins are offered WebAssembly: without it the engines define no such global.
+  JS::ContextOptionsRef(context_).setWasm(false);
   if (!JS::InitSelfHostedCode(context_)) return false;
   job_queue_ = std::make_unique<JobQueue>();
   JS::SetJobQueue(context_, job_queue_.get());

@@ -1,18 +1,26 @@
 #include "engine/Values.h"
 
 #include <js/CallAndConstruct.h>
+#include <js/CharacterEncoding.h>
 #include <js/Conversions.h>
 #include <js/String.h>
 
 namespace scripting::detail {
 
-std::string ToUtf8(JSContext* context, JS::HandleString text) {
-  JS::UniqueChars bytes = JS_EncodeStringToUTF8(context, text);
-  if (!bytes) {
+std::optional<std::string> EncodeUtf8(JSContext* context, JS::HandleString text) {
+  // The engine's own encoder hands back a NUL-terminated copy, which would end the text at its first NUL.
+  JSLinearString* linear = JS_EnsureLinearString(context, text);
+  if (linear == nullptr) {
     JS_ClearPendingException(context);
-    return {};
+    return std::nullopt;
   }
-  return bytes.get();
+  std::string bytes(JS::GetDeflatedUTF8StringLength(linear), '\0');
+  bytes.resize(JS::DeflateStringToUTF8Buffer(linear, mozilla::Span<char>(bytes.data(), bytes.size())));
+  return bytes;
+}
+
+std::string ToUtf8(JSContext* context, JS::HandleString text) {
+  return EncodeUtf8(context, text).value_or(std::string());
 }
 
 JSString* NewString(JSContext* context, std::string_view utf8) {

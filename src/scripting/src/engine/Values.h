@@ -3,11 +3,16 @@
 
 #include <jsapi.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace scripting::detail {
 
+// Every character of the text, NULs included; lone surrogates become U+FFFD. Nothing when the engine is out of
+// memory (the exception is cleared).
+std::optional<std::string> EncodeUtf8(JSContext* context, JS::HandleString text);
+// The text as EncodeUtf8 gives it, empty when the engine is out of memory.
 std::string ToUtf8(JSContext* context, JS::HandleString text);
 // Null with an exception pending when the engine is out of memory.
 JSString* NewString(JSContext* context, std::string_view utf8);

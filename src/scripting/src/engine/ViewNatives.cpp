@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/KernelResult.h"
+#include "foundation/files/PathText.h"
 #include "model/Model.h"
 #include "scripting/CameraArguments.h"
 #include "scripting/ScriptException.h"
@@ -130,6 +131,9 @@ int32_t ReadImageSide(const Call& call, size_t index) {
 Value WriteImage(Call& call) {
   const Lease& lease = call.CheckLease();
   const std::string name = call.GetString(0);
+  if (auto checked = files::CheckPathText(name); !checked) {
+    throw ScriptException(ScriptException::kTypeError, checked.error());
+  }
   const std::filesystem::path output(std::u8string(name.begin(), name.end()));
   const int32_t width = ReadImageSide(call, 1);
   const int32_t height = ReadImageSide(call, 2);

@@ -1,0 +1,85 @@
+// The run's limits reach into long natives: the time limit, the stop poll and the memory budget end a run stuck in
+// one native call with the run's own message, and the call's edit rolls back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "ScriptFixture.h"
+#include "model/Edge.h"
+#include "model/Entities.h"
+#include "model/Model.h"
+
+namespace scripting {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ScriptFixture;
+
+// Ten million points whose edges run back and forth over one segment: far more kernel work than any limit here
+// allows. The line printed first shows that the native was reached before the limit.
+constexpr const char* kStuckInAddEdges =
+    "const m = quarvel.activeModel; const a = [0, 0, 0], b = [1, 0, 0];\n"
+    "const points = new Array(10000000); for (let i = 0; i < points.length; ++i) points[i] = i % 2 ? b : a;\n"
+    "console.log('adding');\n"
+    "try { m.operation('Edges', () => m.entities.addEdges(points)); } catch (e) { console.log('caught ' + e); }\n"
+    "console.log('went on');";
+
+class NativeLimitsTest : public ScriptFixture {
+ protected:
+  void ExpectNothingAdded() {
+    EXPECT_TRUE(document_.GetModel().GetRootEntities().GetEdges().empty());
+    EXPECT_EQ(document_.GetModel().GetUndoCount(), 0u);
+    // The line before the call, then the run's own message: the stop is no error the script could catch.
+    const std::string& output = runtime_->Output();
+    EXPECT_TRUE(output.starts_with("adding\n")) << output;
+    EXPECT_EQ(output.find("caught"), std::string::npos) << output;
+    EXPECT_EQ(output.find("went on"), std::string::npos) << output;
+  }
+};
+
+TEST_F(NativeLimitsTest, TheTimeLimitEndsALongNative) {
+  const auto started = std::chrono::steady_clock::now();
+  const RunResult result = RunText(kStuckInAddEdges, RunOptions{.time_limit = 2s});
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, ScriptError::kTimeLimit);
+  EXPECT_EQ(result.error().message, "Script stopped: it ran longer than its 2 s time limit");
+  EXPECT_LT(elapsed, 3s);
+  ExpectNothingAdded();
+}
+
+TEST_F(NativeLimitsTest, TheStopPollEndsALongNative) {
+  const auto started = std::chrono::steady_clock::now();
+  const auto stopped_at = started + 1s;
+  const RunResult result = RunText(kStuckInAddEdges, RunOptions{.time_limit = 60s, .interrupt_poll = [&] {
+                                                                  return std::chrono::steady_clock::now() > stopped_at;
+                                                                }});
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, ScriptError::kCanceled);
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, 1s);
+  ExpectNothingAdded();
+}
+
+TEST_F(NativeLimitsTest, WhatNativesAddToTheModelCountsAgainstTheBudget) {
+  // Each operation keeps its mesh; the script's own objects stay small.
+  const RunResult result = RunText(
+      "const m = quarvel.activeModel;\n"
+      "for (let row = 0;; ++row) {\n"
+      "  const mesh = new quarvel.MeshBuilder();\n"
+      "  for (let i = 0; i < 5000; ++i) mesh.addPolygon([[i, row, 0], [i + 1, row, 0], [i, row + 1, 0]]);\n"
+      "  m.operation('Mesh', () => m.entities.addMesh(mesh));\n"
+      "}",
+      RunOptions{.time_limit = 120s, .memory_limit = 64ull << 20});
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, ScriptError::kScriptFailed);
+  EXPECT_EQ(result.error().message, "InternalError: out of memory\nScripts may use up to 64 MiB of JavaScript memory");
+  // A later run starts with a budget of its own: what earlier runs added is not counted again.
+  EXPECT_TRUE(RunText("quarvel.activeModel.operation('Edge', () => quarvel.activeModel.entities.addEdges("
+                      "[[0, -1, 0], [1, -1, 0]]))",
+                      RunOptions{.memory_limit = 64ull << 20})
+                  .has_value());
+}
+
+}  // namespace
+}  // namespace scripting
