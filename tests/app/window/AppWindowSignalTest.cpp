@@ -85,6 +85,16 @@ TEST_F(AppWindowTest, ASecondSignalEndsTheProgramAtOnce) {
   EXPECT_TRUE(ending == SIGTERM || ending == SIGHUP) << "ended by " << ending << ": " << session.Run().Errors();
 }
 
+// Nothing but the signal comes to wake a window that rests waiting for events.
+TEST_F(AppWindowTest, ASignalWakesTheRestingWindow) {
+  app_test::ProgramRun run(QUARVEL_PROGRAM, folder_, {}, WithoutLeakCheck({"QUARVEL_WELCOME=off"}));
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  ASSERT_TRUE(run.Running()) << run.Errors();
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.Wait(kExitLimit), 128 + SIGTERM) << run.Errors();
+  EXPECT_EQ(run.EndingSignal(), 0);
+}
+
 TEST_F(AppWindowTest, ASignalStopsABackgroundScript) {
   std::ofstream(folder_ / "endless.js") << "for (;;) {}\n";
   app_test::ProgramRun run(QUARVEL_PROGRAM, folder_, {"--background", "--run-script", "endless.js"});
