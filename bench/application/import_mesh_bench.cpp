@@ -4,8 +4,11 @@
 // render mesh preparation of the converted grid are timed here each on its own, so the whole splits into its steps.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <vector>
 
 #include "WavyGridObj.h"
@@ -67,5 +70,38 @@ void BM_PrepareImportedGridMeshes(benchmark::State& state) {
   state.counters["prepared_contexts"] = static_cast<double>(prepared);
 }
 BENCHMARK(BM_PrepareImportedGridMeshes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// One face of n corners on a circle: at the importer's corner bound it imports with its render mesh prepared; past it
+// the import is refused before any face is built.
+void BM_ImportOneFaceOfManyCorners(benchmark::State& state) {
+  const auto corners = static_cast<int>(state.range(0));
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "import_mesh_bench_face.obj";
+  if (std::FILE* file = std::fopen(path.c_str(), "w")) {
+    for (int i = 0; i < corners; ++i) {
+      const double angle = 2.0 * std::numbers::pi * i / corners;
+      std::fprintf(file, "v %.9f %.9f 0\n", std::cos(angle), std::sin(angle));
+    }
+    std::fputs("f", file);
+    for (int i = 1; i <= corners; ++i) std::fprintf(file, " %d", i);
+    std::fputs("\n", file);
+    std::fclose(file);
+  }
+  const application::ImportOptions options =
+      application::DefaultImportOptions(*interchange::FindMeshImportFormat(path));
+  bool imported = false;
+  for (auto _ : state) {
+    auto pending = application::ImportMeshFile(path, {}, options);
+    imported = pending.has_value();
+    benchmark::DoNotOptimize(pending);
+  }
+  state.counters["imported"] = imported ? 1.0 : 0.0;
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ImportOneFaceOfManyCorners)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

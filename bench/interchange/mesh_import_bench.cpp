@@ -1,10 +1,17 @@
 // Importing the million-triangle wavy grid from an OBJ file with the format's default options: Assimp's read with its
-// vertex join, the conversion and the face building in one operation.
+// vertex join, the conversion and the face building in one operation. The import runs Assimp in its worker process;
+// the second benchmark sets it against the same read and conversion in the benchmark's own process, alternating
+// the two in one sitting, to show what the worker costs (its start and the copy of the scene).
+#include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 
+#include <assimp/Importer.hpp>
+#include <chrono>
 #include <filesystem>
 
 #include "WavyGridObj.h"
+#include "detail/MeshSceneRead.h"
+#include "interchange/AssimpSceneConversion.h"
 #include "interchange/MeshImport.h"
 #include "model/ComponentDefinition.h"
 #include "model/Face.h"
@@ -14,6 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+size_t CountFaces(const model::Model& model) {
+  size_t faces = 0;
+  for (const model::ComponentDefinition& definition : model.GetDefinitions()) {
+    faces += definition.GetEntities().GetFaces().size();
+  }
+  return faces;
+}
+
 void BM_ImportGridObj(benchmark::State& state) {
   const fs::path path = bench_fixtures::WriteWavyGridObj("mesh_import_bench");
   const interchange::MeshImportOptions options =
@@ -22,17 +37,54 @@ void BM_ImportGridObj(benchmark::State& state) {
   for (auto _ : state) {
     auto imported = interchange::ImportWithAssimp(path, options, "grid");
     if (!imported) state.SkipWithError(imported.error().message.c_str());
-    faces = 0;
-    if (imported) {
-      for (const model::ComponentDefinition& definition : imported->model.GetDefinitions()) {
-        faces += definition.GetEntities().GetFaces().size();
-      }
-    }
+    faces = imported ? CountFaces(imported->model) : 0;
     benchmark::DoNotOptimize(imported);
   }
   state.counters["faces"] = static_cast<double>(faces);
   fs::remove(path);
 }
 BENCHMARK(BM_ImportGridObj)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The import as it ran before the worker: Assimp in this process, its scene converted directly.
+size_t ImportInProcess(const fs::path& path, const interchange::MeshImportOptions& options) {
+  Assimp::Importer importer;
+  const aiScene* scene = interchange::detail::ReadMeshScene(importer, path.string(), "obj");
+  if (scene == nullptr) return 0;
+  // OBJ's default: metres, the file's +Y up.
+  const cgmath::Affine3<double> y_up({1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {});
+  auto converted = interchange::ConvertAssimpScene(*scene, y_up, options, true, "grid");
+  return converted ? CountFaces(converted->model) : 0;
+}
+
+size_t ImportThroughWorker(const fs::path& path, const interchange::MeshImportOptions& options) {
+  auto imported = interchange::ImportWithAssimp(path, options, "grid");
+  return imported ? CountFaces(imported->model) : 0;
+}
+
+void BM_WorkerAgainstInProcess(benchmark::State& state) {
+  const fs::path path = bench_fixtures::WriteWavyGridObj("mesh_import_bench");
+  const interchange::MeshImportOptions options =
+      interchange::DefaultMeshImportOptions(*interchange::FindMeshImportFormat(path));
+  using Clock = std::chrono::steady_clock;
+  std::chrono::duration<double> worker{};
+  std::chrono::duration<double> in_process{};
+  int round = 0;
+  for (auto _ : state) {
+    // The order alternates, so that neither side always runs on a warmer machine.
+    for (int side = 0; side < 2; ++side) {
+      const bool through_worker = (side + round) % 2 == 0;
+      const auto start = Clock::now();
+      const size_t faces = through_worker ? ImportThroughWorker(path, options) : ImportInProcess(path, options);
+      (through_worker ? worker : in_process) += Clock::now() - start;
+      if (faces == 0) state.SkipWithError("the grid did not import");
+    }
+    ++round;
+  }
+  state.counters["worker_s"] = worker.count() / round;
+  state.counters["in_process_s"] = in_process.count() / round;
+  state.counters["ratio"] = worker.count() / in_process.count();
+  fs::remove(path);
+}
+BENCHMARK(BM_WorkerAgainstInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace {
 class GatedReader {
  public:
   ImportPlacement::Reader Reader() {
-    return [gate = gate_](const std::filesystem::path& path, std::vector<std::string> names,
-                          const ImportOptions&) -> ImportResult {
+    return [gate = gate_](const std::filesystem::path& path, std::vector<std::string> names, const ImportOptions&,
+                          std::stop_token) -> ImportResult {
       gate.wait();
       if (path == "throws.obj") throw std::runtime_error("reader broke");
       return std::unexpected(path.string() + " with " + std::to_string(names.size()) + " names");
@@ -117,6 +117,25 @@ TEST_F(ImportPlacementTest, AThrowingReaderGivesItsTextAndResetWaitsForTheJob) {
   waiting.Reset();
   EXPECT_FALSE(waiting.IsRunning());
   opener.join();
+}
+
+TEST_F(ImportPlacementTest, CancelAsksTheReaderToStop) {
+  ImportPlacement placement([](const std::filesystem::path&, std::vector<std::string>, const ImportOptions&,
+                               std::stop_token stop) -> ImportResult {
+    for (int waited = 0; waited < 10000 && !stop.stop_requested(); ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::unexpected(stop.stop_requested() ? "stopped" : "never asked");
+  });
+  ASSERT_TRUE(placement.Begin("a.obj", {}, model, *root_).has_value());
+  placement.Cancel();
+  for (int tries = 0; tries < 5000 && placement.IsRunning(); ++tries) {
+    // A cancelled job's result is dropped; it still ends, because the reader was asked to stop.
+    if (placement.TakeResult(&model, &*root_)) FAIL() << "a cancelled import delivered its result";
+    if (!placement.IsRunning()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(placement.IsRunning());
 }
 
 }  // namespace

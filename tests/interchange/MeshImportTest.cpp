@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -187,6 +190,28 @@ TEST_F(MeshImportFile, FailuresNameTheFileButNotItsFolder) {
     EXPECT_TRUE(imported.error().message.starts_with(c.message_start)) << imported.error().message;
     EXPECT_EQ(imported.error().message.find(folder), std::string::npos) << imported.error().message;
   }
+}
+
+// Drawing a face splits it into triangles at a cost that grows faster than its corners; a face past the bound is
+// refused at import, naming the file, rather than left to take minutes (its timing is the application's benchmark).
+TEST_F(MeshImportFile, AFaceOfAMillionCornersIsRefused) {
+  std::string text;
+  std::string face = "f";
+  for (int i = 0; i < 1'000'000; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / 1'000'000;
+    text += "v " + std::to_string(std::cos(angle)) + " " + std::to_string(std::sin(angle)) + " 0\n";
+    face += " " + std::to_string(i + 1);
+  }
+  // The sanitizer's strict string checks measure the rest of the text at every number the library reads, which on
+  // this one long line is quadratic; the worker runs without them here.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string kept = sanitizer != nullptr ? sanitizer : "";
+  setenv("ASAN_OPTIONS", (kept + ":strict_string_checks=0").c_str(), 1);
+  auto imported = ImportWithAssimp(Write("disc.obj", text + face + "\n"), MeshImportOptions{}, "disc");
+  setenv("ASAN_OPTIONS", kept.c_str(), 1);
+  ASSERT_FALSE(imported);
+  EXPECT_EQ(imported.error().message,
+            "failed to import 'disc.obj': a face has 1000000 corners, more than the 100000 a face may have");
 }
 
 }  // namespace

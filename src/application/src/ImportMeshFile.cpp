@@ -94,11 +94,12 @@ size_t CountEqualNames(std::span<const std::string> names, std::string_view name
 }
 
 ImportResult ImportMeshFile(const std::filesystem::path& path, std::vector<std::string> names,
-                            const ImportOptions& options) {
+                            const ImportOptions& options, std::stop_token stop) {
   const std::string base = BaseName(path);
   const interchange::MeshImportFormat* format = interchange::FindMeshImportFormat(path);
-  auto imported = format != nullptr ? interchange::ImportWithAssimp(path, ToMeshOptions(options),
-                                                                    MakeUniqueComponentName(base, names))
+  auto imported = format != nullptr ? interchange::ImportWithAssimp(
+                                          path, ToMeshOptions(options), MakeUniqueComponentName(base, names),
+                                          interchange::MeshImportControl{.stop = std::move(stop)})
                                     : openskp::ImportSkpFile(path);
   if (!imported) return Failure(std::move(imported.error().message));
   model::Model& model = imported->model;

@@ -18,10 +18,12 @@ document::TaskResult ImportPlacement::Begin(const std::filesystem::path& path, c
     return std::unexpected(document::DocumentError{document::DocumentError::kFailed, "A load is already in progress"});
   }
   path_ = path;
+  stop_ = std::stop_source();
   try {
-    job_ = std::async(std::launch::async, [reader = reader_, path, options, names = std::move(names)]() mutable {
-      return reader(path, std::move(names), options);
-    });
+    job_ = std::async(std::launch::async,
+                      [reader = reader_, path, options, names = std::move(names), stop = stop_.get_token()]() mutable {
+                        return reader(path, std::move(names), options, std::move(stop));
+                      });
   } catch (const std::exception& error) {
     path_.clear();
     return std::unexpected(document::DocumentError{document::DocumentError::kFailed,
@@ -69,6 +71,7 @@ std::vector<std::string> ImportPlacement::FinishPlacing() {
 }
 
 void ImportPlacement::Reset() {
+  stop_.request_stop();
   if (job_.valid()) {
     try {
       job_.wait();

@@ -20,21 +20,9 @@ std::string_view KeyOf(const aiString& key) {
   return {key.data, std::min<size_t>(key.length, MAXLEN - 1)};
 }
 
-const aiMaterialProperty* FindProperty(const aiMaterial& material, std::string_view key) {
-  if (material.mProperties == nullptr) return nullptr;
-  for (unsigned i = 0; i < material.mNumProperties; ++i) {
-    const aiMaterialProperty* property = material.mProperties[i];
-    if (property != nullptr && property->mSemantic == 0 && property->mIndex == 0 && KeyOf(property->mKey) == key &&
-        property->mData != nullptr) {
-      return property;
-    }
-  }
-  return nullptr;
-}
-
 // Up to four numbers of a float or double property; the count read, 0 when it has another type.
 size_t ReadNumbers(const aiMaterial& material, std::string_view key, std::array<float, 4>& out) {
-  const aiMaterialProperty* property = FindProperty(material, key);
+  const aiMaterialProperty* property = FindMaterialProperty(material, key);
   if (property == nullptr) return 0;
   size_t count = 0;
   if (property->mType == aiPTI_Float) {
@@ -59,7 +47,7 @@ std::optional<float> ReadNumber(const aiMaterial& material, std::string_view key
 
 // A string property holds its length, its bytes and a terminating zero.
 std::string ReadName(const aiMaterial& material) {
-  const aiMaterialProperty* property = FindProperty(material, "?mat.name");
+  const aiMaterialProperty* property = FindMaterialProperty(material, "?mat.name");
   if (property == nullptr || property->mType != aiPTI_String || property->mDataLength < sizeof(uint32_t)) return {};
   uint32_t length;
   std::memcpy(&length, property->mData, sizeof(length));
@@ -94,6 +82,18 @@ std::string UniqueName(std::string name, std::unordered_set<std::string>& taken)
 }
 
 }  // namespace
+
+const aiMaterialProperty* FindMaterialProperty(const aiMaterial& material, std::string_view key) {
+  if (material.mProperties == nullptr) return nullptr;
+  for (unsigned i = 0; i < material.mNumProperties; ++i) {
+    const aiMaterialProperty* property = material.mProperties[i];
+    if (property != nullptr && property->mSemantic == 0 && property->mIndex == 0 && KeyOf(property->mKey) == key &&
+        property->mData != nullptr) {
+      return property;
+    }
+  }
+  return nullptr;
+}
 
 std::string NameOf(const aiString& name) {
   return RepairUtf8(KeyOf(name));

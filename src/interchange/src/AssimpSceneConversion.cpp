@@ -72,14 +72,22 @@ std::expected<std::vector<NodeEntry>, ImportError> ListNodes(const aiScene& scen
   return nodes;
 }
 
-uint64_t CountCorners(const aiScene& scene) {
-  uint64_t corners = 0;
+struct CornerCount {
+  uint64_t total = 0;
+  uint32_t largest_face = 0;
+};
+
+CornerCount CountCorners(const aiScene& scene) {
+  CornerCount count;
   for (unsigned m = 0; scene.mMeshes != nullptr && m < scene.mNumMeshes; ++m) {
     const aiMesh* mesh = scene.mMeshes[m];
     if (mesh == nullptr || mesh->mFaces == nullptr) continue;
-    for (unsigned f = 0; f < mesh->mNumFaces; ++f) corners += mesh->mFaces[f].mNumIndices;
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+      count.total += mesh->mFaces[f].mNumIndices;
+      count.largest_face = std::max(count.largest_face, mesh->mFaces[f].mNumIndices);
+    }
   }
-  return corners;
+  return count;
 }
 
 // The root's uniform scale, when its linear part is one times a rotation and not 1.
@@ -117,8 +125,13 @@ class SceneConversion {
         builder_(4, 0, std::min<uint64_t>(scene.mMaterials == nullptr ? 0 : scene.mNumMaterials, 1u << 16)) {}
 
   std::expected<openskp::ImportedModel, ImportError> Run(bool use_file_normals, std::string_view component_name) {
-    if (CountCorners(scene_) > kMaxImportCorners)
-      return std::unexpected(ImportError{1, "the file holds too many faces"});
+    const CornerCount corners = CountCorners(scene_);
+    if (corners.total > kMaxImportCorners) return std::unexpected(ImportError{1, "the file holds too many faces"});
+    if (corners.largest_face > kMaxImportFaceCorners) {
+      return std::unexpected(ImportError{1, "a face has " + std::to_string(corners.largest_face) +
+                                                " corners, more than the " + std::to_string(kMaxImportFaceCorners) +
+                                                " a face may have"});
+    }
     auto nodes = ListNodes(scene_);
     if (!nodes) return std::unexpected(nodes.error());
     materials_ = detail::AddSceneMaterials(scene_, builder_);

@@ -1,16 +1,11 @@
 #include "interchange/MeshImport.h"
 
-#include <assimp/config.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-
 #include <array>
-#include <assimp/Importer.hpp>
-#include <cmath>
 #include <exception>
 #include <string>
 
 #include "detail/FileName.h"
+#include "detail/ImportWorkerProcess.h"
 #include "interchange/AssimpSceneConversion.h"
 
 namespace interchange {
@@ -38,29 +33,12 @@ constexpr std::array<MeshImportFormat, 7> kFormats{{
 
 constexpr std::array<double, 5> kMetresPerUnit{0.001, 0.01, 1.0, 0.0254, 0.3048};
 
-// FBX states its own unit in centimetres per file unit; a missing or unusable one means centimetres.
-double FbxScale(const aiScene& scene) {
-  double factor = 1.0;
-  const aiMetadata* metadata = scene.mMetaData;
-  if (metadata != nullptr && metadata->mKeys != nullptr && metadata->mValues != nullptr) {
-    for (unsigned i = 0; i < metadata->mNumProperties; ++i) {
-      if (std::string_view(metadata->mKeys[i].C_Str()) != "UnitScaleFactor") continue;
-      const aiMetadataEntry& entry = metadata->mValues[i];
-      double value = 0.0;
-      if (entry.mData != nullptr && entry.mType == AI_FLOAT) value = *static_cast<const float*>(entry.mData);
-      if (entry.mData != nullptr && entry.mType == AI_DOUBLE) value = *static_cast<const double*>(entry.mData);
-      if (value > 0.0 && std::isfinite(value)) factor = value;
-      break;
-    }
-  }
-  return factor * 0.01;
-}
-
-cgmath::Affine3<double> FileToModel(const aiScene& scene, const MeshImportFormat& format,
+// `stated_unit` is the file's own unit in centimetres per file unit (FBX), 0 when it states none.
+cgmath::Affine3<double> FileToModel(double stated_unit, const MeshImportFormat& format,
                                     const MeshImportOptions& options) {
   double m = 1.0;
   if (format.id == "fbx") {
-    m = FbxScale(scene);
+    m = (stated_unit > 0.0 ? stated_unit : 1.0) * 0.01;
   } else if (format.offers_units && options.units >= 0 && options.units < 5) {
     m = kMetresPerUnit[options.units];
   }
@@ -77,6 +55,22 @@ std::string WithoutFolder(std::string text, const std::filesystem::path& path, c
     text.replace(at, full.size(), name);
   }
   return text;
+}
+
+std::string WorkerStopReason(const detail::WorkerFailure& failure, const MeshImportControl& control) {
+  switch (failure.stop) {
+    case detail::WorkerStop::kUnavailable:
+      return "the importer could not be started (" + failure.detail + ")";
+    case detail::WorkerStop::kTimedOut:
+      return "the importer took longer than " + std::to_string(control.time_limit.count()) + " s and was stopped";
+    case detail::WorkerStop::kCancelled:
+      return "the import was cancelled";
+    case detail::WorkerStop::kDamaged:
+      return "the importer's reply is damaged (" + failure.detail + ")";
+    case detail::WorkerStop::kCrashed:
+      break;
+  }
+  return "the importer stopped unexpectedly";
 }
 
 }  // namespace
@@ -110,31 +104,36 @@ MeshImportOptions DefaultMeshImportOptions(const MeshImportFormat& format) {
 
 std::expected<openskp::ImportedModel, ImportError> ImportWithAssimp(const std::filesystem::path& path,
                                                                     const MeshImportOptions& options,
-                                                                    std::string_view component_name) {
+                                                                    std::string_view component_name,
+                                                                    const MeshImportControl& control) {
   const std::string name = materialfile::detail::DisplayFileName(path);
   const MeshImportFormat* format = FindMeshImportFormat(path);
   if (format == nullptr) return std::unexpected(ImportError{0, "'" + name + "' is not a mesh format Quarvel reads"});
+  auto reply = detail::RunImportWorker(path, format->id, control);
+  if (!reply) {
+    return std::unexpected(
+        ImportError{1, "failed to read '" + name + "': " + WorkerStopReason(reply.error(), control)});
+  }
+  if (reply->outcome == detail::ReplyOutcome::kReadFailure) {
+    return std::unexpected(
+        ImportError{1, "failed to read '" + name + "': " + WithoutFolder(reply->message, path, name)});
+  }
+  if (reply->outcome == detail::ReplyOutcome::kFailure) {
+    return std::unexpected(
+        ImportError{1, "failed to import '" + name + "': " + WithoutFolder(reply->message, path, name)});
+  }
   try {
-    Assimp::Importer importer;
-    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    importer.SetPropertyInteger(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, 0);
-    importer.SetPropertyInteger(AI_CONFIG_IMPORT_COLLADA_USE_COLLADA_NAMES, 1);
     const bool stl = format->id == "stl";
-    const unsigned steps = stl ? aiProcess_SortByPType : aiProcess_JoinIdenticalVertices | aiProcess_SortByPType;
-    const aiScene* scene = importer.ReadFile(path.string(), steps);
-    if (scene == nullptr || scene->mRootNode == nullptr) {
-      return std::unexpected(
-          ImportError{1, "failed to read '" + name + "': " + WithoutFolder(importer.GetErrorString(), path, name)});
-    }
-    auto converted = ConvertAssimpScene(*scene, FileToModel(*scene, *format, options), options, !stl, component_name);
+    auto converted = ConvertAssimpScene(reply->scene->Get(), FileToModel(reply->unit_scale_factor, *format, options),
+                                        options, !stl, component_name);
     if (!converted) {
       return std::unexpected(
           ImportError{converted.error().kind, "failed to import '" + name + "': " + converted.error().message});
     }
+    for (const std::string& warning : reply->warnings) converted->warnings.push_back({2, warning});
     return converted;
   } catch (const std::exception& error) {
-    return std::unexpected(
-        ImportError{1, "failed to import '" + name + "': " + WithoutFolder(error.what(), path, name)});
+    return std::unexpected(ImportError{1, "failed to import '" + name + "': " + error.what()});
   }
 }
 

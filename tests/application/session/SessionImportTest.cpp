@@ -130,6 +130,25 @@ TEST_F(SessionImportTest, RefusalsAndFailures) {
   EXPECT_EQ(session.GetActiveToolKind(), tools::ToolKind::kPaste);
 }
 
+// The importer library reads past its vertices on this file; it does so in the import worker, so only the import
+// fails: the document keeps its unsaved edit and saves.
+TEST_F(SessionImportTest, AFileThatCrashesTheImporterLeavesTheEditedDocumentSaveable) {
+  ASSERT_TRUE(DrawEdge(0).has_value());
+  ASSERT_TRUE(session.HasUnsavedChanges());
+  const uint64_t revision = session.GetModel().GetRevision();
+  std::ofstream(folder / "x.ply")
+      << "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+         "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 7777777\n";
+  Import("x.ply");
+  EXPECT_TRUE(LastError().starts_with("Could not import the model: failed to read 'x.ply': ")) << LastError();
+  EXPECT_EQ(session.GetActiveToolKind(), tools::ToolKind::kSelect);
+  EXPECT_EQ(session.GetModel().GetRevision(), revision);
+  EXPECT_TRUE(session.HasUnsavedChanges());
+  ASSERT_TRUE(session.SaveAs(folder / "kept.qrvl").has_value());
+  EXPECT_FALSE(session.HasUnsavedChanges());
+  EXPECT_GT(std::filesystem::file_size(folder / "kept.qrvl"), 0u);
+}
+
 TEST_F(SessionImportTest, ThePlacedComponentIsDrawn) {
   Import("box.obj");
   script.ClickAt({0, 0, 0});

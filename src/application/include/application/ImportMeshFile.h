@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +47,9 @@ ImportOptions DefaultImportOptions(const interchange::MeshImportFormat& format);
 
 // Reads the file (a mesh format by its extension, any other path as an SKP file) into a model of its own, makes one
 // component of it and captures that. `names` are the component definition names of the open model; the messages
-// carry no prefix.
+// carry no prefix. A stop request ends a mesh file's read (an SKP file's read runs to its end).
 ImportResult ImportMeshFile(const std::filesystem::path& path, std::vector<std::string> names,
-                            const ImportOptions& options);
+                            const ImportOptions& options, std::stop_token stop = {});
 
 // Builds one context's render meshes, as `drawing::PrepareContextMeshes` does.
 using ContextMeshBuilder = std::function<decltype(drawing::PrepareContextMeshes)>;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,9 @@ class EditHost;
 
 class ImportPlacement {
  public:
-  // The reading done on the job's thread; `ImportMeshFile` unless a test stands in.
-  using Reader =
-      std::function<ImportResult(const std::filesystem::path&, std::vector<std::string>, const ImportOptions&)>;
+  // The reading done on the job's thread; `ImportMeshFile` unless a test stands in. The token asks it to stop early.
+  using Reader = std::function<ImportResult(const std::filesystem::path&, std::vector<std::string>,
+                                            const ImportOptions&, std::stop_token)>;
 
   explicit ImportPlacement(Reader reader = ImportMeshFile) : reader_(std::move(reader)) {}
   ImportPlacement(const ImportPlacement&) = delete;
@@ -46,13 +47,16 @@ class ImportPlacement {
   // Starts placing a read component through `host`, or gives the message to report: "Could not import the model:
   // " and the reader's text, or the placement's own message.
   std::expected<void, std::string> Place(const ImportResult& result, EditHost& host);
-  // Waits for a running job and forgets everything.
+  // Asks a running job to stop, waits for it and forgets everything.
   void Reset();
 
   bool IsRunning() const { return job_.valid(); }
   const std::filesystem::path& GetPath() const { return path_; }
-  // Escape while the job runs: its result is dropped when it arrives.
-  void Cancel() { cancelled_ = true; }
+  // Escape while the job runs: the reader is asked to stop and its result is dropped when it arrives.
+  void Cancel() {
+    cancelled_ = true;
+    stop_.request_stop();
+  }
   bool IsPlacing() const { return placing_; }
   // Ends the placement; the warnings go to the caller when it was committed.
   std::vector<std::string> FinishPlacing();
@@ -60,6 +64,7 @@ class ImportPlacement {
  private:
   Reader reader_;
   std::future<ImportResult> job_;
+  std::stop_source stop_;
   std::filesystem::path path_;
   std::optional<model::InstancePath> target_;
   uint64_t model_serial_ = 0;

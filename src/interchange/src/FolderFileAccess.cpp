@@ -1,0 +1,137 @@
+// The importer's file access: regular files inside the model's folder only, each read bounded by its size.
+#include "detail/FolderFileAccess.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <assimp/IOStream.hpp>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+namespace interchange::detail {
+namespace {
+
+std::string RealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+  return resolved ? std::string(resolved.get()) : std::string();
+}
+
+class FolderFileStream : public Assimp::IOStream {
+ public:
+  FolderFileStream(int descriptor, size_t size) : descriptor_(descriptor), size_(size) {}
+  ~FolderFileStream() override { close(descriptor_); }
+  FolderFileStream(const FolderFileStream&) = delete;
+  FolderFileStream& operator=(const FolderFileStream&) = delete;
+
+  size_t Read(void* buffer, size_t size, size_t count) override {
+    if (size == 0 || count == 0 || buffer == nullptr) return 0;
+    count = std::min(count, (size_ - position_) / size);
+    size_t done = 0;
+    const size_t wanted = count * size;
+    while (done < wanted) {
+      const ssize_t got = pread(descriptor_, static_cast<char*>(buffer) + done,
+                                std::min<size_t>(wanted - done, INT_MAX), static_cast<off_t>(position_ + done));
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    position_ += done;
+    return done / size;
+  }
+  size_t Write(const void*, size_t, size_t) override { return 0; }
+  aiReturn Seek(size_t offset, aiOrigin origin) override {
+    size_t base = 0;
+    if (origin == aiOrigin_CUR) base = position_;
+    if (origin == aiOrigin_END) base = size_;
+    if (origin == aiOrigin_END ? offset > size_ : offset > size_ - base) return aiReturn_FAILURE;
+    position_ = origin == aiOrigin_END ? size_ - offset : base + offset;
+    return aiReturn_SUCCESS;
+  }
+  size_t Tell() const override { return position_; }
+  size_t FileSize() const override { return size_; }
+  void Flush() override {}
+
+ private:
+  int descriptor_;
+  size_t size_;
+  size_t position_ = 0;
+};
+
+bool IsRegularFile(const struct stat& status) {
+  return S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) <= kMaxImportFileBytes;
+}
+
+}  // namespace
+
+FolderFileAccess::FolderFileAccess(const std::filesystem::path& model) {
+  const std::string resolved = RealPath(model.string());
+  const size_t slash = resolved.rfind('/');
+  if (slash == std::string::npos) return;
+  folder_ = resolved.substr(0, slash);
+  model_ = resolved;
+}
+
+std::string FolderFileAccess::Resolve(const std::string& name) const {
+  if (model_.empty() || name.empty()) return {};
+  // The importer joins the folder of the path it was given with what the file names; an absolute name of its own
+  // stays below the folder too, as does anything relative.
+  std::string joined = name;
+  if (!name.starts_with(folder_ + "/")) joined = folder_ + "/" + name;
+  const std::string resolved = RealPath(joined);
+  if (!resolved.starts_with(folder_ + "/")) return {};
+  struct stat status {};
+  if (stat(resolved.c_str(), &status) != 0 || !IsRegularFile(status)) return {};
+  return resolved;
+}
+
+// Only names that lead to something are remembered: the importer also probes for files that may not exist.
+void FolderFileAccess::Refuse(const std::string& name) const {
+  const std::string joined = name.starts_with(folder_ + "/") ? name : folder_ + "/" + name;
+  if (model_.empty() || RealPath(joined).empty()) return;
+  std::string shown = WithoutFolder(name);
+  if (std::ranges::find(refused_, shown) == refused_.end()) refused_.push_back(std::move(shown));
+}
+
+std::string FolderFileAccess::WithoutFolder(std::string text) const {
+  if (folder_.empty()) return text;
+  const std::string prefix = folder_ + "/";
+  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at))
+    text.erase(at, prefix.size());
+  return text;
+}
+
+bool FolderFileAccess::Exists(const char* file) const {
+  if (file == nullptr) return false;
+  if (!Resolve(file).empty()) return true;
+  Refuse(file);
+  return false;
+}
+
+Assimp::IOStream* FolderFileAccess::Open(const char* file, const char* mode) {
+  if (file == nullptr) return nullptr;
+  const std::string name(file);
+  const std::string resolved =
+      mode != nullptr && mode[0] == 'r' && std::string_view(mode).find_first_of("+wa") == std::string_view::npos
+          ? Resolve(name)
+          : std::string();
+  // Without blocking, so that a FIFO put in place after the check cannot stall the open; not following a link put in
+  // place of the resolved name either.
+  const int descriptor =
+      resolved.empty() ? -1 : open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  struct stat status {};
+  if (descriptor < 0 || fstat(descriptor, &status) != 0 || !IsRegularFile(status)) {
+    if (descriptor >= 0) close(descriptor);
+    Refuse(name);
+    return nullptr;
+  }
+  opened_.push_back(resolved);
+  return new FolderFileStream(descriptor, static_cast<size_t>(status.st_size));
+}
+
+void FolderFileAccess::Close(Assimp::IOStream* stream) {
+  delete stream;
+}
+
+}  // namespace interchange::detail

@@ -1,0 +1,234 @@
+// Reads the import worker's reply back into a scene, refusing any count, size or index the bytes cannot hold.
+#include <assimp/material.h>
+#include <assimp/scene.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "detail/AssimpMaterials.h"
+#include "detail/ImportReply.h"
+#include "foundation/text/Utf8.h"
+#include "interchange/AssimpSceneConversion.h"
+
+namespace interchange::detail {
+namespace {
+
+struct Damaged {
+  const char* why;
+};
+
+class ReplyCursor {
+ public:
+  explicit ReplyCursor(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+  size_t Remaining() const { return bytes_.size() - position_; }
+  const uint8_t* Take(size_t size) {
+    if (size > Remaining()) throw Damaged{"it ends early"};
+    const uint8_t* at = bytes_.data() + position_;
+    position_ += size;
+    return at;
+  }
+  template <typename T>
+  T Value() {
+    T value;
+    std::memcpy(&value, Take(sizeof(T)), sizeof(T));
+    return value;
+  }
+  // A count of items of `item_size` bytes each that the rest of the reply can still hold, at most `most`.
+  uint32_t Count(size_t item_size, uint64_t most) {
+    const auto count = Value<uint32_t>();
+    if (count > most || uint64_t{count} * item_size > Remaining()) throw Damaged{"a count exceeds its bounds"};
+    return count;
+  }
+  std::string_view Text() {
+    const uint32_t size = Count(1, kMaxReplyText);
+    return {reinterpret_cast<const char*>(Take(size)), size};
+  }
+  void Copy(void* target, size_t size) { std::memcpy(target, Take(size), size); }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t position_ = 0;
+};
+
+aiString ToAiString(std::string_view text) {
+  aiString result;
+  result.Set(std::string(text.substr(0, MAXLEN - 1)));
+  return result;
+}
+
+aiMaterial* ReadMaterial(ReplyCursor& in) {
+  auto material = std::make_unique<aiMaterial>();
+  const auto properties = in.Value<uint8_t>();
+  if (properties > kUsedMaterialKeys.size()) throw Damaged{"a material has too many properties"};
+  for (uint8_t i = 0; i < properties; ++i) {
+    const auto key = in.Value<uint8_t>();
+    const auto type = in.Value<uint32_t>();
+    const uint32_t length = in.Count(1, kMaxReplyPropertyBytes);
+    if (key >= kUsedMaterialKeys.size() || length == 0 || type < aiPTI_Float || type > aiPTI_Buffer) {
+      throw Damaged{"a material property is malformed"};
+    }
+    const std::string name(kUsedMaterialKeys[key]);
+    material->AddBinaryProperty(in.Take(length), length, name.c_str(), 0, 0, static_cast<aiPropertyTypeInfo>(type));
+  }
+  return material.release();
+}
+
+aiMesh* ReadMesh(ReplyCursor& in, uint32_t materials) {
+  auto mesh = std::make_unique<aiMesh>();
+  mesh->mName = ToAiString(in.Text());
+  mesh->mMaterialIndex = in.Value<uint32_t>();
+  if (mesh->mMaterialIndex >= std::max(materials, 1u)) throw Damaged{"a mesh names a missing material"};
+  const uint32_t vertices = in.Count(sizeof(aiVector3D), UINT32_MAX);
+  const auto normals = in.Value<uint8_t>();
+  if (normals > 1) throw Damaged{"a mesh's normal flag is malformed"};
+  if (vertices > 0) {
+    mesh->mNumVertices = vertices;
+    mesh->mVertices = new aiVector3D[vertices];
+    in.Copy(mesh->mVertices, size_t{vertices} * sizeof(aiVector3D));
+    if (normals == 1) {
+      if (size_t{vertices} * sizeof(aiVector3D) > in.Remaining()) throw Damaged{"it ends early"};
+      mesh->mNormals = new aiVector3D[vertices];
+      in.Copy(mesh->mNormals, size_t{vertices} * sizeof(aiVector3D));
+    }
+  }
+  const uint32_t faces = in.Count(sizeof(uint32_t), UINT32_MAX);
+  if (faces == 0) return mesh.release();
+  mesh->mFaces = new aiFace[faces];
+  mesh->mNumFaces = faces;
+  for (uint32_t f = 0; f < faces; ++f) {
+    aiFace& face = mesh->mFaces[f];
+    const uint32_t corners = in.Count(sizeof(uint32_t), UINT32_MAX);
+    if (corners == 0) continue;
+    face.mIndices = new unsigned[corners];
+    face.mNumIndices = corners;
+    in.Copy(face.mIndices, size_t{corners} * sizeof(uint32_t));
+    for (uint32_t c = 0; c < corners; ++c) {
+      if (face.mIndices[c] >= vertices) throw Damaged{"a face names a missing vertex"};
+    }
+  }
+  return mesh.release();
+}
+
+void ReadNodes(ReplyCursor& in, ReceivedScene& received) {
+  aiScene& scene = received.Get();
+  constexpr size_t kSmallestNode = 3 * sizeof(uint32_t) + sizeof(aiMatrix4x4);
+  const uint32_t count = in.Count(kSmallestNode, kMaxImportNodes);
+  if (count == 0) throw Damaged{"it holds no root node"};
+  std::vector<aiNode*> nodes;
+  std::vector<uint32_t> parents;
+  std::vector<uint32_t> children;
+  nodes.reserve(count);
+  parents.reserve(count);
+  children.assign(count, 0);
+  for (uint32_t i = 0; i < count; ++i) {
+    const auto parent = in.Value<uint32_t>();
+    if (i > 0 ? parent >= i : parent != 0) throw Damaged{"a node comes before its parent"};
+    auto* node = new aiNode(std::string(in.Text().substr(0, MAXLEN - 1)));
+    received.AdoptNode(node);
+    if (i == 0) scene.mRootNode = node;
+    in.Copy(&node->mTransformation, sizeof(aiMatrix4x4));
+    const uint32_t meshes = in.Count(sizeof(uint32_t), scene.mNumMeshes);
+    if (meshes > 0) {
+      node->mMeshes = new unsigned[meshes];
+      node->mNumMeshes = meshes;
+      in.Copy(node->mMeshes, size_t{meshes} * sizeof(uint32_t));
+      for (uint32_t m = 0; m < meshes; ++m) {
+        if (node->mMeshes[m] >= scene.mNumMeshes) throw Damaged{"a node names a missing mesh"};
+      }
+    }
+    nodes.push_back(node);
+    parents.push_back(parent);
+    if (i > 0) ++children[parent];
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    if (children[i] == 0) continue;
+    nodes[i]->mChildren = new aiNode*[children[i]];
+  }
+  for (uint32_t i = 1; i < count; ++i) {
+    aiNode* parent = nodes[parents[i]];
+    parent->mChildren[parent->mNumChildren++] = nodes[i];
+    nodes[i]->mParent = parent;
+  }
+}
+
+ImportReply ReadReply(ReplyCursor& in) {
+  if (std::memcmp(in.Take(kReplyMagic.size()), kReplyMagic.data(), kReplyMagic.size()) != 0) {
+    throw Damaged{"it does not start as a reply"};
+  }
+  ImportReply reply;
+  const auto outcome = in.Value<uint8_t>();
+  if (outcome > 2) throw Damaged{"its outcome is unknown"};
+  reply.outcome = static_cast<ReplyOutcome>(outcome);
+  if (reply.outcome != ReplyOutcome::kScene) {
+    reply.message = RepairUtf8(in.Text());
+    return reply;
+  }
+  reply.unit_scale_factor = in.Value<double>();
+  if (!(reply.unit_scale_factor >= 0.0) || !std::isfinite(reply.unit_scale_factor)) {
+    throw Damaged{"its unit is malformed"};
+  }
+  const uint32_t warnings = in.Count(sizeof(uint32_t), kMaxReplyWarnings);
+  for (uint32_t i = 0; i < warnings; ++i) reply.warnings.push_back(RepairUtf8(in.Text()));
+  reply.scene = std::make_unique<ReceivedScene>();
+  aiScene& scene = reply.scene->Get();
+  const uint32_t materials = in.Count(1, kMaxReplyMaterials);
+  scene.mMaterials = new aiMaterial*[std::max(materials, 1u)]();
+  for (; scene.mNumMaterials < materials; ++scene.mNumMaterials) {
+    scene.mMaterials[scene.mNumMaterials] = ReadMaterial(in);
+  }
+  const uint32_t meshes = in.Count(3 * sizeof(uint32_t), kMaxReplyMeshes);
+  scene.mMeshes = new aiMesh*[std::max(meshes, 1u)]();
+  for (; scene.mNumMeshes < meshes; ++scene.mNumMeshes) scene.mMeshes[scene.mNumMeshes] = ReadMesh(in, materials);
+  ReadNodes(in, *reply.scene);
+  if (in.Remaining() != 0) throw Damaged{"bytes follow its end"};
+  return reply;
+}
+
+}  // namespace
+
+ReceivedScene::ReceivedScene() : scene_(new aiScene()) {}
+
+ReceivedScene::ReceivedScene(ReceivedScene&& other) noexcept
+    : scene_(std::exchange(other.scene_, nullptr)), nodes_(std::move(other.nodes_)) {}
+
+ReceivedScene& ReceivedScene::operator=(ReceivedScene&& other) noexcept {
+  if (this != &other) {
+    Release();
+    scene_ = std::exchange(other.scene_, nullptr);
+    nodes_ = std::move(other.nodes_);
+  }
+  return *this;
+}
+
+ReceivedScene::~ReceivedScene() {
+  Release();
+}
+
+// Assimp's node destructor frees its children recursively; each node is unlinked and freed here on its own instead.
+void ReceivedScene::Release() noexcept {
+  for (aiNode* node : nodes_) {
+    delete[] node->mChildren;
+    node->mChildren = nullptr;
+    node->mNumChildren = 0;
+  }
+  for (aiNode* node : nodes_) delete node;
+  nodes_.clear();
+  if (scene_ != nullptr) scene_->mRootNode = nullptr;
+  delete scene_;
+  scene_ = nullptr;
+}
+
+std::expected<ImportReply, std::string> ReadImportReply(std::span<const uint8_t> bytes) {
+  if (bytes.size() > kMaxReplyBytes) return std::unexpected(std::string("it is too large"));
+  ReplyCursor in(bytes);
+  try {
+    return ReadReply(in);
+  } catch (const Damaged& damaged) {
+    return std::unexpected(std::string(damaged.why));
+  }
+}
+
+}  // namespace interchange::detail

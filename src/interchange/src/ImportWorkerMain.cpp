@@ -1,0 +1,136 @@
+// The import worker: limits itself, reads one mesh file through Assimp with the folder-bound file access, and writes
+// the reply to descriptor 3. Any way it dies is the program's refusal of that file, never the program's end.
+#include <assimp/scene.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <assimp/Importer.hpp>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "detail/FolderFileAccess.h"
+#include "detail/ImportReply.h"
+#include "detail/MeshSceneRead.h"
+#include "interchange/MeshImport.h"
+
+namespace interchange {
+namespace {
+
+constexpr int kReplyDescriptor = 3;
+
+std::optional<uint64_t> ParseNumber(std::string_view text) {
+  uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Address space is limited relative to what the worker holds at its start, which a sanitizer's shadow makes huge.
+uint64_t CurrentAddressSpace() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long long pages = 0;
+  if (statm != nullptr) {
+    if (std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+void SetLimit(int resource, uint64_t value) {
+  const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+  (void)setrlimit(resource, &limit);
+}
+
+void ApplyLimits(uint64_t seconds, uint64_t memory) {
+  SetLimit(RLIMIT_CORE, 0);
+  SetLimit(RLIMIT_CPU, seconds);
+  SetLimit(RLIMIT_FSIZE, detail::kMaxReplyBytes);
+  SetLimit(RLIMIT_AS, CurrentAddressSpace() + memory);
+}
+
+[[noreturn]] void Fail(std::string_view fault) {
+  if (fault == "crash") {
+    raise(SIGSEGV);
+  } else if (fault == "loop") {
+    for (;;) asm volatile("");
+  } else if (fault == "allocate") {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (;;) {
+      blocks.emplace_back(new char[size_t{64} << 20]);
+      std::memset(blocks.back().get(), 1, size_t{64} << 20);
+    }
+  }
+  _exit(2);
+}
+
+bool WriteAll(std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(kReplyDescriptor, bytes.data(), bytes.size());
+    if (written <= 0) return false;
+    bytes = bytes.subspan(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+int Reply(const std::function<void(const detail::ReplySink&)>& write) {
+  bool written = true;
+  write([&written](std::span<const uint8_t> bytes) { written = written && WriteAll(bytes); });
+  return written ? 0 : 3;
+}
+
+std::vector<std::string> LeftOut(const detail::FolderFileAccess& access) {
+  std::vector<std::string> warnings;
+  for (const std::string& name : access.Refused()) {
+    warnings.push_back("'" + name + "' is not a file in the model's folder and was left out.");
+  }
+  return warnings;
+}
+
+}  // namespace
+
+int RunMeshImportWorker(int argc, const char* const* argv) {
+  // Ends with the program that started it.
+  (void)prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (argc < 5) return 2;
+  const std::optional<uint64_t> seconds = ParseNumber(argv[3]);
+  const std::optional<uint64_t> memory = ParseNumber(argv[4]);
+  if (!seconds || !memory) return 2;
+  ApplyLimits(*seconds, *memory);
+  if (argc > 5) Fail(argv[5]);
+
+  Assimp::Importer importer;
+  auto* access = new detail::FolderFileAccess(argv[1]);
+  importer.SetIOHandler(access);  // the importer owns it from here on
+  int status = 0;
+  try {
+    // A file that cannot be resolved is still named to the importer, whose refusal then quotes it.
+    const std::string path = access->ModelPath().empty() ? std::string(argv[1]) : access->ModelPath();
+    const aiScene* scene = detail::ReadMeshScene(importer, path, argv[2]);
+    status = Reply([&](const detail::ReplySink& sink) {
+      if (scene == nullptr) {
+        detail::WriteFailureReply(detail::ReplyOutcome::kReadFailure, access->WithoutFolder(importer.GetErrorString()),
+                                  sink);
+      } else {
+        detail::WriteSceneReply(*scene, LeftOut(*access), sink);
+      }
+    });
+  } catch (const std::exception& error) {
+    status = Reply([&](const detail::ReplySink& sink) {
+      detail::WriteFailureReply(detail::ReplyOutcome::kFailure, access->WithoutFolder(error.what()), sink);
+    });
+  }
+  // The scene's tear-down would only cost time.
+  _exit(status);
+}
+
+}  // namespace interchange

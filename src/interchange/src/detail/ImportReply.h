@@ -1,0 +1,74 @@
+// The import worker's reply: what the conversion uses of the scene Assimp read, in a small framed format of our own.
+// The worker writes it; the program reads it back as a scene of its own after checking every count, size and index,
+// since a worker that went wrong may have written anything.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct aiNode;
+struct aiScene;
+
+namespace interchange::detail {
+
+// Bounds on a reply, beyond which it is refused as damaged.
+inline constexpr uint64_t kMaxReplyBytes = uint64_t{2} << 30;
+inline constexpr uint32_t kMaxReplyText = 4096;
+inline constexpr uint32_t kMaxReplyWarnings = 64;
+inline constexpr uint32_t kMaxReplyMaterials = 1u << 16;
+inline constexpr uint32_t kMaxReplyMeshes = 1u << 20;
+inline constexpr uint32_t kMaxReplyPropertyBytes = 2048;
+
+inline constexpr std::string_view kReplyMagic = "QIR1";
+
+enum class ReplyOutcome : uint8_t {
+  kScene = 0,
+  kReadFailure = 1,  // Assimp refused the file; the message is its reason
+  kFailure = 2,      // the read threw
+};
+
+// Appends the reply's bytes in pieces to a sink; each piece is valid only during the call.
+using ReplySink = std::function<void(std::span<const uint8_t>)>;
+
+// `warnings` are what the file access left out.
+void WriteSceneReply(const aiScene& scene, std::span<const std::string> warnings, const ReplySink& sink);
+void WriteFailureReply(ReplyOutcome outcome, std::string_view message, const ReplySink& sink);
+
+// A scene rebuilt from a reply; it owns its records and takes them apart without recursion.
+class ReceivedScene {
+ public:
+  ReceivedScene();
+  ReceivedScene(ReceivedScene&&) noexcept;
+  ReceivedScene& operator=(ReceivedScene&&) noexcept;
+  ~ReceivedScene();
+
+  const aiScene& Get() const { return *scene_; }
+  aiScene& Get() { return *scene_; }
+  // Takes a node of the scene's tree; every node goes through here, so that the tear-down needs no recursion.
+  void AdoptNode(aiNode* node) { nodes_.push_back(node); }
+
+ private:
+  void Release() noexcept;
+  aiScene* scene_;
+  std::vector<aiNode*> nodes_;
+};
+
+struct ImportReply {
+  ReplyOutcome outcome = ReplyOutcome::kFailure;
+  std::string message;  // failures only
+  // The file's "UnitScaleFactor" (FBX: centimetres per file unit); 0 when it states no usable one.
+  double unit_scale_factor = 0.0;
+  std::vector<std::string> warnings;
+  std::unique_ptr<ReceivedScene> scene;  // kScene only
+};
+
+// The reply, or why it is damaged.
+[[nodiscard]] std::expected<ImportReply, std::string> ReadImportReply(std::span<const uint8_t> bytes);
+
+}  // namespace interchange::detail

@@ -1,0 +1,84 @@
+// The import worker: a file or fault that crashes, hangs or exhausts the importer ends in a refusal that names the
+// file, within the limits, and the program goes on.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TemporaryFolder.h"
+#include "interchange/MeshImport.h"
+
+namespace interchange {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
+
+const char* const kPlyHeader =
+    "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+    "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n";
+
+TEST(MeshImportWorker, AFaceNamingAMissingVertexIsRefusedOrImported) {
+  const materialfile::test::TemporaryFolder folder;
+  const auto path = folder.Write("x.ply", Bytes(std::string(kPlyHeader) + "3 0 1 7777777\n"));
+  auto imported = ImportWithAssimp(path, MeshImportOptions{}, "x");
+  // The library's post-processing reads past its vertices here; in the worker that is this file's refusal.
+  ASSERT_FALSE(imported);
+  EXPECT_TRUE(imported.error().message.starts_with("failed to read 'x.ply': ")) << imported.error().message;
+}
+
+TEST(MeshImportWorker, EachFaultEndsInARefusalWithinTheLimits) {
+  const materialfile::test::TemporaryFolder folder;
+  const auto path = folder.Write("x.ply", Bytes(std::string(kPlyHeader) + "3 0 1 2\n"));
+  struct Case {
+    std::string fault;
+    std::chrono::seconds time_limit;
+    std::string message;
+  };
+  // The crash and the allocation end the worker long before their time limit (the message tells which limit ended
+  // it); the loop is ended at its two seconds.
+  const std::vector<Case> cases = {
+      {"crash", 120s, "failed to read 'x.ply': the importer stopped unexpectedly"},
+      {"allocate", 120s, "failed to read 'x.ply': the importer stopped unexpectedly"},
+      {"loop", 2s, "failed to read 'x.ply': the importer took longer than 2 s and was stopped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const MeshImportControl control{
+        .time_limit = c.time_limit, .memory_limit = uint64_t{256} << 20, .fault_for_tests = c.fault};
+    const auto start = std::chrono::steady_clock::now();
+    auto imported = ImportWithAssimp(path, MeshImportOptions{}, "x", control);
+    // A generous ceiling over the limit: the worker is ended, not waited for.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, c.time_limit + 30s);
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().kind, 1);
+    EXPECT_EQ(imported.error().message, c.message);
+  }
+  // The same file imports once the worker behaves.
+  EXPECT_TRUE(ImportWithAssimp(path, MeshImportOptions{}, "x"));
+}
+
+TEST(MeshImportWorker, AStopRequestEndsTheWorker) {
+  const materialfile::test::TemporaryFolder folder;
+  const auto path = folder.Write("x.ply", Bytes(std::string(kPlyHeader) + "3 0 1 2\n"));
+  std::stop_source stop;
+  std::jthread escape([&stop] {
+    std::this_thread::sleep_for(200ms);
+    stop.request_stop();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  auto imported = ImportWithAssimp(path, MeshImportOptions{}, "x",
+                                   MeshImportControl{.stop = stop.get_token(), .fault_for_tests = "loop"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+  ASSERT_FALSE(imported);
+  EXPECT_EQ(imported.error().message, "failed to read 'x.ply': the import was cancelled");
+}
+
+}  // namespace
+}  // namespace interchange
