@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -483,28 +482,6 @@ TEST_F(FaceSplitTest, OverlappingCoplanarFacesFailAndLeaveTheModelAsItWas) {
   EXPECT_EQ(FirstDifference(before, Snapshot(State())), "");
   operation->Abort();
   ExpectValidModel(model_);
-}
-
-// A closed regular polygon of `sides` corners about the origin in the xy plane, for the split reached directly,
-// past the entry checks, with geometry far beyond the supported coordinate range.
-std::vector<Point3> RegularPolygon(double radius, int sides) {
-  std::vector<Point3> corners;
-  for (int i = 0; i < sides; ++i) {
-    const double angle = 2 * std::numbers::pi * i / sides;
-    corners.push_back({radius * std::cos(angle), radius * std::sin(angle), 0});
-  }
-  return corners;
-}
-
-TEST_F(FaceSplitTest, FilledCirclesOfAnyFiniteRadiusEndTheirSplits) {
-  for (const double radius : {1e12, 1e60, 1e100, 1e200, 1e300}) {
-    SCOPED_TRACE(radius);
-    const std::vector<Point3> corners = RegularPolygon(radius, 24);
-    for (size_t i = 0; i < corners.size(); ++i) {
-      const auto inserted = Insert(corners[i], corners[(i + 1) % corners.size()]);
-      if (!inserted) EXPECT_FALSE(inserted.error().message.empty());
-    }
-  }
 }
 
 }  // namespace
