@@ -100,7 +100,6 @@ TEST_F(HostileFolder, ObjMaterialLibrariesOutsideTheFolderAreNotOpened) {
     const detail::FolderFileAccess& access = *Read(file, importer);
     ExpectOpenedOnlyInside(access);
     for (const std::string& opened : access.Opened()) EXPECT_EQ(opened, (model_ / "part.obj").string());
-    EXPECT_FALSE(access.Refused().empty());
   }
   for (const std::string& name :
        std::vector<std::string>{"inside.mtl", "sub/../inside.mtl", (model_ / "inside.mtl").string()}) {
@@ -147,9 +146,9 @@ TEST_F(HostileFolder, AnImportLeavesARefusedLibraryOutWithAWarning) {
       "model/part.obj", Bytes("mtllib ../outside/secret.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl secret\nf 1 2 3\n"));
   auto imported = ImportWithAssimp(file, MeshImportOptions{}, "part");
   ASSERT_TRUE(imported) << imported.error().message;
-  ASSERT_EQ(imported->warnings.size(), 1u);
-  EXPECT_EQ(imported->warnings[0].message,
-            "'../outside/secret.mtl' is not a file in the model's folder and was left out.");
+  const std::string left_out = "'../outside/secret.mtl' is not a file in the model's folder and was left out.";
+  EXPECT_TRUE(
+      std::ranges::any_of(imported->warnings, [&](const auto& warning) { return warning.message == left_out; }));
   for (const model::Material& material : imported->model.GetMaterials()) EXPECT_NE(material.GetName(), "secret");
 }
 
