@@ -19,6 +19,7 @@
 #include "application/DocumentBuilding.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
+#include "writer/Hostile.h"
 #include "writer/LargeModel.h"
 #include "writer/LegacyWriter.h"
 
@@ -149,6 +150,30 @@ BENCHMARK(BM_OpenLargeSkpFile)->UseManualTime()->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_OpenSameModelAsProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenLargeOlderFormatFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenOlderFormatModelAsProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A chain of 10,000 definitions, each placing the next: the program refuses it (deeper than a model holds) or opens
+// it, either way in time and memory in proportion to the file. The time and peak are the whole process's.
+void BM_OpenDefinitionChain(benchmark::State& state) {
+  const std::filesystem::path file = BenchFolder() / "chain.skp";
+  std::filesystem::create_directories(file.parent_path());
+  const skpwriter::Bytes bytes = skpwriter::DefinitionChainFile(10'000);
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const std::filesystem::path shot = BenchFolder() / "chain.png";
+  double peak = 0;
+  for (auto _ : state) {
+    const ProcessRun run = RunProgram({QUARVEL_EXECUTABLE, file.string(), "--snapshot-viewport", shot.string()});
+    if (run.status < 0) {
+      state.SkipWithError("the program did not finish");
+      break;
+    }
+    state.SetIterationTime(run.seconds);
+    peak += run.peak_mib;
+  }
+  state.counters["peak_rss_MiB"] = benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
+  state.counters["file_KiB"] = static_cast<double>(bytes.size()) / 1024.0;
+}
+BENCHMARK(BM_OpenDefinitionChain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The folder goes when the benchmark ends.
 struct RemoveFolder {

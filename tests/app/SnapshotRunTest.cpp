@@ -137,7 +137,8 @@ TEST_F(SnapshotRun, AnSkpFileIsDrawnAndAHostileOneEndsTheRunWithItsReason) {
                           skpwriter::Packing::kDeflated),
        "ZIP entry 'model.dat' declares an implausible compression ratio"},
       {"header.skp", bad_header, "(bad header magic)"},
-      {"old.skp", skpwriter::SkpFile("{20.0.1}", {}), "legacy .skp parse failed | stage=legacy_walk"},
+      {"old.skp", skpwriter::SkpFile("{20.0.1}", {}),
+       "the older-format model data is damaged: no CMaterial or CLayer class record found | stage=legacy_walk"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

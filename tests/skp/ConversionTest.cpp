@@ -17,6 +17,7 @@
 #include "model/SectionPlane.h"
 #include "model/Text.h"
 #include "model/TextureTransforms.h"
+#include "model/Vertex.h"
 #include "skp/ImportSkpFile.h"
 
 namespace openskp {
@@ -281,49 +282,114 @@ TEST(SkpConversion, BuildsTheContents) {
                 {3, "1 text label(s) and 1 dimension(s) had no position Quarvel could read and were not imported."}}));
 }
 
-TEST(SkpConversion, RefusedContents) {
+TEST(SkpConversion, DamagedElementsAreLeftOutAndCounted) {
   struct Case {
     const char* name;
     void (*edit)(SkpDocument&);
-    ImportError error;
+    size_t faces, edges, instances;
+    int left_out = 1;
   };
   const Case cases[] = {
-      {"missing vertex", [](SkpDocument& d) { d.root.edges[11].end = 99; }, {2, "edge 11 references a missing vertex"}},
-      {"missing edge",
-       [](SkpDocument& d) { d.root.faces[21].loops[0][1].edge_id = 99; },
-       {2, "face 21 references a missing edge"}},
-      {"orientation",
-       [](SkpDocument& d) { d.root.faces[21].loops[0][1].direction = 0; },
-       {3, "face 21 has an invalid edge orientation"}},
-      {"missing material",
-       [](SkpDocument& d) { d.root.faces[21].back_material_id = 6; },
-       {2, "face back references missing material 6"}},
-      {"missing definition",
-       [](SkpDocument& d) { d.root.instances[0].definition_id = 7; },
-       {2, "instance 'w' references a missing definition"}},
-      {"transform size",
-       [](SkpDocument& d) { d.root.instances[0].transform.resize(11); },
-       {4, "instance 'w' has a transform with 11 values; expected 12, 13 or 16"}},
-      {"scale 0",
-       [](SkpDocument& d) { d.root.instances[0].transform[12] = 0; },
-       {4, "instance 'w' has a transform the model cannot place"}},
-      {"infinite translation",
-       [](SkpDocument& d) { d.root.instances[0].transform[9] = kInf; },
-       {4, "instance 'w' has a transform the model cannot place"}},
+      // The face loses its edge too.
+      {"missing vertex", [](SkpDocument& d) { d.root.edges[11].end = 99; }, 0, 3, 1, 2},
+      {"missing edge", [](SkpDocument& d) { d.root.faces[21].loops[0][1].edge_id = 99; }, 0, 4, 1},
+      {"orientation", [](SkpDocument& d) { d.root.faces[21].loops[0][1].direction = 0; }, 0, 4, 1},
+      {"loop out of order",
+       [](SkpDocument& d) { std::swap(d.root.faces[21].loops[0][0], d.root.faces[21].loops[0][1]); }, 0, 4, 1},
+      {"missing definition", [](SkpDocument& d) { d.root.instances[0].definition_id = 7; }, 1, 4, 0},
+      {"transform size", [](SkpDocument& d) { d.root.instances[0].transform.resize(11); }, 1, 4, 0},
+      {"scale 0", [](SkpDocument& d) { d.root.instances[0].transform[12] = 0; }, 1, 4, 0},
+      {"infinite translation", [](SkpDocument& d) { d.root.instances[0].transform[9] = kInf; }, 1, 4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SkpDocument document = Square();
     c.edit(document);
     const auto imported = ConvertSkpModel(document);
-    ASSERT_FALSE(imported);
-    EXPECT_EQ(imported.error(), c.error);
+    ASSERT_TRUE(imported) << imported.error().message;
+    const model::Entities root = imported->model.GetRootEntities();
+    EXPECT_EQ(root.GetFaces().size(), c.faces);
+    EXPECT_EQ(root.GetEdges().size(), c.edges);
+    EXPECT_EQ(root.GetInstances().size(), c.instances);
+    EXPECT_EQ(imported->warnings,
+              (std::vector<ImportWarning>{{4, std::to_string(c.left_out) +
+                                                  " top-level item(s) in the file couldn't be read and are missing; "
+                                                  "they can be geometry, components, groups, text or dimensions."}}));
   }
-  // An unknown definition id still resolves through the GUID.
+  // A missing material is an error that names it.
   SkpDocument document = Square();
+  document.root.faces[21].back_material_id = 6;
+  const auto imported = ConvertSkpModel(document);
+  ASSERT_FALSE(imported);
+  EXPECT_EQ(imported.error(), (ImportError{2, "in the model's top level: face back references missing material 6"}));
+  // An unknown definition id still resolves through the GUID.
+  document = Square();
   document.root.instances[0].definition_id = 7;
   document.root.instances[0].guid = "G2";
   EXPECT_TRUE(ConvertSkpModel(document));
+}
+
+TEST(SkpConversion, ShortEdgesMergeTheirEnds) {
+  const ImportWarning merged{2,
+                             "1 edge(s) shorter than the model's smallest distance were merged into a single point."};
+  struct Case {
+    const char* name;
+    void (*edit)(SkpDocument&);
+    size_t faces, edges, vertices;
+    std::vector<ImportWarning> warnings;
+  };
+  const Case cases[] = {
+      // A fifth corner 1e-200 inches from the first, joined to it by an edge of the face's loop.
+      {"inside a loop",
+       [](SkpDocument& d) {
+         d.root.vertices[5] = {.id = 5, .position = {1e-200, 0, 0}};
+         d.root.edges[14].end = 5;
+         d.root.edges[15] = {.id = 15, .start = 5, .end = 1};
+         d.root.faces[21].loops[0].push_back({15, 1});
+       },
+       1,
+       4,
+       4,
+       {merged}},
+      {"loose, with identical ends",
+       [](SkpDocument& d) { d.root.edges[15] = {.id = 15, .start = 1, .end = 1}; },
+       1,
+       4,
+       4,
+       {merged}},
+      {"loose, apart by a thousandth of the tolerance",
+       [](SkpDocument& d) {
+         d.root.vertices[5] = {.id = 5, .position = {0, 0, 1e-12 / 0.0254}};
+         d.root.edges[15] = {.id = 15, .start = 1, .end = 5};
+       },
+       1,
+       4,
+       4,
+       {merged}},
+      {"a face left with two corners",
+       [](SkpDocument& d) {
+         for (int64_t id = 2; id <= 4; ++id) d.root.vertices[id].position = {0, 0, 0};
+       },
+       0,
+       0,
+       1,
+       {{4,
+         "1 top-level item(s) in the file couldn't be read and are missing; they can be geometry, components, "
+         "groups, text or dimensions."},
+        {2, "4 edge(s) shorter than the model's smallest distance were merged into a single point."}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkpDocument document = Square();
+    c.edit(document);
+    const auto imported = ConvertSkpModel(document);
+    ASSERT_TRUE(imported) << imported.error().message;
+    const model::Entities root = imported->model.GetRootEntities();
+    EXPECT_EQ(root.GetFaces().size(), c.faces);
+    EXPECT_EQ(root.GetEdges().size(), c.edges);
+    EXPECT_EQ(root.GetVertices().size(), c.vertices);
+    EXPECT_EQ(imported->warnings, c.warnings);
+  }
 }
 
 // Adds a clockwise square loop (a hole of the counter-clockwise square face) to face 21, its vertices and edges

@@ -90,7 +90,8 @@ TEST_F(SkpImportFile, Failures) {
       {"missing.skp", std::nullopt, 0, "failed to read '{}': filesystem error: File not found"},
       {"model.txt", skpwriter::Bytes{1}, 0, "failed to read '{}': Expected a .skp file, got: .txt"},
       {"old.skp", skpwriter::SkpFile("{20.0.1}", {}), 1,
-       "failed to parse '{}': legacy .skp parse failed | stage=legacy_walk"},
+       "failed to parse '{}': the older-format model data is damaged: no CMaterial or CLayer class record found | "
+       "stage=legacy_walk"},
       {"cut.skp", truncated, 1, "failed to parse '{}': Invalid ZIP container | stage=zip_extract"},
       {"empty.skp", skpwriter::Bytes{}, 1, "failed to parse '{}': Not a valid SketchUp file (bad header magic)"},
       {"bomb.skp",

@@ -89,7 +89,7 @@ TEST(SkpParse, RefusedFiles) {
       {"empty", {}, ParseStage::header, "Not a valid SketchUp file (bad header magic)"},
       {"no magic", ToBytes("PK\3\4 and more"), ParseStage::header, "Not a valid SketchUp file (bad header magic)"},
       {"version 20", skpwriter::SkpFile("{20.0.1}", {{"model.dat", {}}}), ParseStage::legacy_walk,
-       "legacy .skp parse failed"},
+       "the older-format model data is damaged: no CMaterial or CLayer class record found"},
       {"no container", skpwriter::Header("{23.0.1}"), ParseStage::zip_extract, "No ZIP container found"},
       {"container past 4095", skpwriter::SkpFile("{23.0.1}", {{"model.dat", {}}}, 4096), ParseStage::zip_extract,
        "No ZIP container found"},

@@ -119,8 +119,8 @@ TEST(ProjectDecodeTest, PassesValidationAndGeometryMessagesOn) {
 }
 
 // A face whose rectangle has no height, its corners (0, 0, 0), (2, 0, 0), (2, 0, 0), (0, 0, 0): editing never makes
-// one, and a later edge drawn across it would remove it. Opening refuses it, and saving refuses the same face made
-// with the builder, which accepts it as distinct vertices.
+// one, and a later edge drawn across it would remove it. Opening refuses it, and so does the builder's validation of
+// the same face made with distinct vertices, so that no model holds what could not be saved.
 TEST(ProjectDecodeTest, AFaceOfNoHeightNeitherOpensNorSaves) {
   const std::vector<model::test::P3> flat = {{0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {0, 0, 0}};
   constexpr const char* kMessage = "Project contains a zero-length edge: edge 1 of the root contents";
@@ -138,10 +138,8 @@ TEST(ProjectDecodeTest, AFaceOfNoHeightNeitherOpensNorSaves) {
   model::ModelBuilder builder;
   model::test::AddPolygonFace(builder, builder.RootEntities(), {flat});
   auto built = builder.Build();
-  ASSERT_TRUE(built.has_value()) << built.error().message;
-  auto saved = EncodeProject(*built, std::nullopt);
-  ASSERT_FALSE(saved.has_value());
-  EXPECT_EQ(saved.error(), kMessage);
+  ASSERT_FALSE(built.has_value());
+  EXPECT_TRUE(built.error().message.ends_with(" is shorter than the model's point tolerance")) << built.error().message;
 }
 
 TEST(ProjectDecodeTest, AcceptsAnyAlignmentOfTheBytes) {

@@ -324,7 +324,8 @@ TEST(LegacyWalk, CountsAboveTheirCeilings) {
   for (const auto& f : failures) {
     SCOPED_TRACE(f.name);
     EXPECT_EQ(FailureOf(f.file),
-              (std::pair<std::string, std::string>{"legacy .skp parse failed | stage=legacy_walk", f.cause}));
+              (std::pair<std::string, std::string>{
+                  "the older-format model data is damaged: " + f.cause + " | stage=legacy_walk", f.cause}));
   }
   // At the ceilings the counts are taken, and the data ends the lists.
   EXPECT_EQ(walk_legacy_archive(counted(0, 5'000'000), {}).unreadable_item_count, 5'000'000u);
@@ -385,6 +386,27 @@ TEST(LegacyWalk, ScenesFallBackToTheScanner) {
   EXPECT_TRUE(walk_legacy_archive(skpwriter::legacy::LegacyFile(16, 3, Basic(nullptr)), {}).pages.empty());
 }
 
+TEST(LegacyWalk, ABadHiddenLayerEntryCostsOnlyThatEntry) {
+  uint64_t roof = 0;
+  Document document = Basic(nullptr);
+  document.layers = [&](ModelWriter& m) {
+    const uint64_t walls = m.Layer("Walls", {1, 2, 3}, false);
+    roof = m.Layer("Roof", {4, 5, 6}, true);
+    return std::vector<uint64_t>{walls, roof};
+  };
+  // A null entry, then one naming the first layer's class declaration rather than a layer.
+  document.scenes = [&](ArchiveWriter& w) {
+    skpwriter::legacy::WriteScenes(w,
+                                   {{.name = "Front", .eye = {0, -9, 0}, .target = {}, .hidden_layers = {roof, 0, 3}},
+                                    {.name = "Above", .eye = {0, 0, 9}, .target = {}, .hidden_layers = {roof}}});
+  };
+  const RawParsed parsed = walk_legacy_archive(skpwriter::legacy::LegacyFile(16, 3, document), {});
+  ASSERT_EQ(parsed.pages.size(), 2u);
+  EXPECT_EQ(parsed.pages[0].hidden_layer_ids, (std::vector<uint64_t>{roof}));
+  EXPECT_EQ(parsed.pages[1].hidden_layer_ids, (std::vector<uint64_t>{roof}));
+  EXPECT_EQ(parsed.unreadable_item_count, 2u);
+}
+
 TEST(LegacyWalk, HostileFilesFailOrOpenWithWhatCouldBeRead) {
   const Bytes house = skpwriter::legacy::LegacyHouseFile(16, true);
   // Cut anywhere: the walk fails with its one message or opens what it read, and what it opens converts.
@@ -395,7 +417,10 @@ TEST(LegacyWalk, HostileFilesFailOrOpenWithWhatCouldBeRead) {
       const RawParsed parsed = walk_legacy_archive(cut, {});
       (void)parsed;
     } catch (const SkpParseError& error) {
-      EXPECT_EQ(std::string(error.what()), "legacy .skp parse failed | stage=legacy_walk");
+      const std::string message = error.what();
+      EXPECT_TRUE(message.starts_with("the older-format model data is damaged: ") &&
+                  message.ends_with(" | stage=legacy_walk"))
+          << message;
       EXPECT_EQ(error.stage, ParseStage::legacy_walk);
     }
   }

@@ -7,6 +7,18 @@
 #include "foundation/image/PngEncode.h"
 
 namespace skpwriter {
+namespace {
+
+// The unit normal of a flat quad whose corners turn counter-clockwise seen from its front.
+Corner QuadNormal(const std::array<Corner, 4>& c) {
+  const Corner a{c[1][0] - c[0][0], c[1][1] - c[0][1], c[1][2] - c[0][2]};
+  const Corner b{c[3][0] - c[0][0], c[3][1] - c[0][1], c[3][2] - c[0][2]};
+  const Corner n{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  const double length = std::hypot(n[0], n[1], n[2]);
+  return {n[0] / length, n[1] / length, n[2] / length};
+}
+
+}  // namespace
 
 Bytes Doubles(std::initializer_list<double> values) {
   Bytes out;
@@ -23,6 +35,44 @@ Bytes Placement(const std::array<double, 9>& l, double x, double y, double z) {
 
 Bytes Placement(double x, double y, double z) {
   return Placement({1, 0, 0, 0, 1, 0, 0, 0, 1}, x, y, z);
+}
+
+Bytes Vertex(uint32_t id, const Corner& at) {
+  return Container("C409", {EntityId(id), Record("C509", Point(at[0], at[1], at[2]))});
+}
+
+Bytes Edge(uint32_t id, uint32_t start, uint32_t end) {
+  return Container("B80B", {EntityId(id), IdRecord("B90B", start), IdRecord("BA0B", end),
+                            Container("D007", {IdRecord("D307", 0x06)})});
+}
+
+Bytes Quad(Ids& ids, const std::array<Corner, 4>& corners, uint8_t material, std::optional<uint8_t> layer,
+           std::optional<std::array<double, 9>> texture_matrix) {
+  Bytes out;
+  std::array<uint32_t, 4> vertices{}, edges{};
+  for (size_t i = 0; i < 4; ++i) {
+    vertices[i] = ids.Next();
+    out = Concat({out, Vertex(vertices[i], corners[i])});
+  }
+  for (size_t i = 0; i < 4; ++i) {
+    edges[i] = ids.Next();
+    out = Concat({out, Edge(edges[i], vertices[i], vertices[(i + 1) % 4])});
+  }
+  Bytes uses;
+  for (const uint32_t edge : edges)
+    uses = Concat({uses, Record("A00F", Concat({IdRecord("A10F", edge), IdRecord("A20F", 0)}))});
+  Bytes header = EntityId(ids.Next());
+  if (texture_matrix) {
+    Bytes values;
+    for (const double value : *texture_matrix) values = Concat({values, F64(value)});
+    const Bytes front = Record("1127", Record("1327", Record("1527", values)));
+    header = Concat({header, Record("DD05", Record("B136", Record("B236", Record("1027", front))))});
+  }
+  Bytes element = Concat({IdRecord("D107", material), Record("DC05", header), IdRecord("D307", 0x06)});
+  if (layer) element = Concat({element, IdRecord("D207", *layer)});
+  const Corner normal = QuadNormal(corners);
+  return Concat({out, Container("AC0D", {Record("DC05", header), Record("AD0D", Point(normal[0], normal[1], normal[2])),
+                                         Container("AE0D", {Container("9411", {uses})}), Record("D007", element)})});
 }
 
 Bytes Instance(Ids& ids, std::string_view name, uint32_t definition, const Bytes& placement,

@@ -22,6 +22,14 @@ class Ids {
   uint32_t next_ = 1;
 };
 
+// A vertex record and an edge record between two vertex ids.
+Bytes Vertex(uint32_t id, const Corner& at);
+Bytes Edge(uint32_t id, uint32_t start, uint32_t end);
+// A flat quad of four corners: its vertices, edges and the face over them, with a material, a layer and the front
+// side's texture matrix.
+Bytes Quad(Ids& ids, const std::array<Corner, 4>& corners, uint8_t material, std::optional<uint8_t> layer,
+           std::optional<std::array<double, 9>> texture_matrix = std::nullopt);
+
 Bytes Doubles(std::initializer_list<double> values);
 
 // A transform list of 13 numbers: the linear part as given, the translation, the scale 1.

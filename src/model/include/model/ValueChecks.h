@@ -2,6 +2,7 @@
 // before handing them to the builder and apply the same rule.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,13 @@ inline constexpr double kLengthTolerance = 1e-9;
 // All twelve numbers finite and the linear part's determinant finite and larger than 1e-15 in magnitude; no
 // limit on scale or shear, and mirrors pass.
 [[nodiscard]] bool IsFiniteInvertible(const cgmath::Affine3<double>& transformation);
+
+// Whether the model holds the two positions as one point (closer than its point tolerance): editing merges them, and
+// no edge may join them.
+[[nodiscard]] bool IsSamePoint(const cgmath::Point3<double>& a, const cgmath::Point3<double>& b);
+
+// The longest chain of component definitions placed one inside another that a model holds: a definition without
+// instances counts 1.
+inline constexpr uint64_t kMaxComponentNesting = 256;
 
 }  // namespace model

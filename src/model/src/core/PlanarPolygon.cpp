@@ -6,6 +6,7 @@
 
 #include "core/detail/Check.h"
 #include "foundation/geometry/PolygonNormal.h"
+#include "model/ValueChecks.h"
 
 namespace model::detail {
 namespace {
@@ -135,3 +136,11 @@ PolygonSet TranslatePolygons(PolygonSet polygons, const cgmath::Vector3<double>&
 }
 
 }  // namespace model::detail
+
+namespace model {
+
+bool IsSamePoint(const cgmath::Point3<double>& a, const cgmath::Point3<double>& b) {
+  return detail::SamePoint(a, b);
+}
+
+}  // namespace model

@@ -83,7 +83,7 @@ bool IsValidProjectCamera(const camera::Camera& camera) {
 }
 
 ProjectCheck ValidateDefinitionNesting(const Project& project) {
-  constexpr uint64_t kMaxDepth = 256;
+  constexpr uint64_t kMaxDepth = model::kMaxComponentNesting;
   const auto& definitions = *project.definitions();
   enum class Visit : uint8_t { kNotVisited, kOnPath, kFinished };
   std::vector<Visit> visits(definitions.size(), Visit::kNotVisited);
@@ -94,7 +94,8 @@ ProjectCheck ValidateDefinitionNesting(const Project& project) {
   };
   std::vector<Step> stack;
   stack.reserve(kMaxDepth);
-  const auto too_deep = ProjectFailure("Project component nesting exceeds the supported depth of 256");
+  const std::unexpected<std::string> too_deep("Project component nesting exceeds the supported depth of " +
+                                              std::to_string(kMaxDepth));
 
   for (uint32_t root = 0; root < definitions.size(); ++root) {
     if (visits[root] != Visit::kNotVisited) continue;

@@ -11,7 +11,7 @@ namespace openskp {
 
 // Reads, parses and converts the file. A file that can't be read gives kind 0 "failed to read '<path>': <reason>";
 // one the reader or the conversion refuses kind 1 "failed to parse '<path>': <reason>"; a conversion step its own
-// kind and message.
+// kind and "failed to open '<path>': <reason>".
 std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::path& path);
 
 // The camera as a view takes it: an orthographic camera's eye moved along its line of sight to where the field of

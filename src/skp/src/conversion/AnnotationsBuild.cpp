@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "conversion/detail/GeometryBuild.h"
+#include "foundation/text/Utf8.h"
 
 namespace openskp {
 namespace {
@@ -55,7 +56,8 @@ void AddSectionPlanes(SkpBuildContext& context, const SkpDefinition& definition,
     const double length = std::sqrt(squared);
     const V unit = Scale(normal, 1.0 / length);
     const V point = Scale(unit, -kMetresPerInch * plane.distance / length);
-    context.builder.AddSectionPlane(target, AsPoint(point), unit, plane.name, plane.symbol, false, plane.hidden);
+    context.builder.AddSectionPlane(target, AsPoint(point), unit, RepairUtf8(plane.name), RepairUtf8(plane.symbol),
+                                    false, plane.hidden);
   }
 }
 
@@ -90,8 +92,9 @@ std::optional<ImportError> AddTexts(SkpBuildContext& context, const SkpDefinitio
       ++context.texts_without_position;
       continue;
     }
-    const model::Text added = context.builder.AddText(target, text.label, AsPoint(placement->point), placement->leader,
-                                                      placement->screen, text.hidden, kImportTextStyle);
+    const model::Text added =
+        context.builder.AddText(target, RepairUtf8(text.label), AsPoint(placement->point), placement->leader,
+                                placement->screen, text.hidden, kImportTextStyle);
     if (auto error = AssignSkpLayer(context.layers, added, text.layer)) return error;
   }
   return std::nullopt;
@@ -153,7 +156,7 @@ std::optional<ImportError> AddDimensions(SkpBuildContext& context, const SkpDefi
     }
     const model::LinearDimension added =
         context.builder.AddLinearDimension(target, AsPoint(placement->start), AsPoint(placement->end),
-                                           placement->offset, dimension.text, dimension.hidden);
+                                           placement->offset, RepairUtf8(dimension.text), dimension.hidden);
     if (auto error = AssignSkpLayer(context.layers, added, dimension.layer)) return error;
   }
   return std::nullopt;

@@ -13,10 +13,12 @@
 
 #include "assembly/detail/Assembly.h"
 #include "conversion/detail/AttributesJson.h"
+#include "conversion/detail/DefinitionNesting.h"
 #include "conversion/detail/GeometryBuild.h"
 #include "conversion/detail/PageCameras.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "foundation/text/AsciiCase.h"
+#include "foundation/text/Utf8.h"
 #include "skp/ImportSkpFile.h"
 #include "skp/ParseError.h"
 #include "skp/ReadSkpFile.h"
@@ -42,6 +44,12 @@ model::ContextCapacity CapacityOf(const SkpDefinition& definition) {
 
 double RepeatSize(double inches) {
   return std::isfinite(inches) && inches > 0.0 ? inches * kMetresPerInch : kMetresPerInch;
+}
+
+// A conversion error with the place it sits in: "in component 'Window': face back references missing material 6".
+ImportError InPlace(ImportError error, std::string_view place) {
+  error.message = fmt::format("in {}: {}", place, error.message);
+  return error;
 }
 
 std::string Count(uint64_t n) {
@@ -111,6 +119,7 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
     definitions_by_guid[definition.guid] = &definition;
     estimate += EstimateSkpRecordCount(definition);
   }
+  if (auto error = CheckSkpNesting(document, definitions_by_guid)) return std::unexpected(std::move(*error));
   model::ModelBuilder builder(SkpLengthUnit(document.units), document.definitions.size(), document.materials.size(),
                               estimate, CapacityOf(document.root));
   if (auto json = SkpAttributesToJson(document.model_attributes)) {
@@ -125,7 +134,8 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
   for (const SkpMaterial& material : document.materials) {
     SkpMaterialValues values = ConvertSkpMaterial(material);
     if (values.texture_too_large) ++textures_left_out;
-    const model::Material added = builder.AddMaterial(material.name, values.color, std::move(values.texture));
+    const model::Material added =
+        builder.AddMaterial(RepairUtf8(material.name), values.color, std::move(values.texture));
     if (material.id) materials.try_emplace(*material.id, added);
   }
 
@@ -133,18 +143,18 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
   for (const SkpLayer& layer : document.layers) {
     if (layer.name.empty() || layer.name == "Layer0" || layers.contains(layer.name)) continue;
     const model::Color color{layer.color.red / 255.0f, layer.color.green / 255.0f, layer.color.blue / 255.0f, 1.0f};
-    layers.emplace(layer.name, builder.AddLayer(layer.name, color, !layer.hidden));
+    layers.emplace(layer.name, builder.AddLayer(RepairUtf8(layer.name), color, !layer.hidden));
   }
 
   std::map<int64_t, model::ComponentDefinition> built;
   for (const auto& [id, definition] : document.definitions) {
-    const model::ComponentDefinition added =
-        builder.AddComponentDefinition(definition.is_group ? std::string() : definition.name, CapacityOf(definition));
+    const model::ComponentDefinition added = builder.AddComponentDefinition(
+        definition.is_group ? std::string() : RepairUtf8(definition.name), CapacityOf(definition));
     builder.SetDefinitionFacingCamera(added, definition.faces_camera);
     built.emplace(id, added);
   }
 
-  uint64_t texts_without_position = 0, dimensions_without_position = 0;
+  uint64_t texts_without_position = 0, dimensions_without_position = 0, unreadable_elements = 0, short_edges_merged = 0;
   SkpBuildContext context{.builder = builder,
                           .materials = materials,
                           .layers = {layers, builder},
@@ -153,11 +163,17 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
                           .built_definitions = built,
                           .texts_without_position = texts_without_position,
                           .dimensions_without_position = dimensions_without_position,
+                          .unreadable_elements = unreadable_elements,
+                          .short_edges_merged = short_edges_merged,
                           .legacy_format = IsLegacySkpVersion(document.version)};
-  if (auto error = BuildSkpGeometry(context, document.root, builder.RootEntities())) return std::unexpected(*error);
+  if (auto error = BuildSkpGeometry(context, document.root, builder.RootEntities())) {
+    return std::unexpected(InPlace(std::move(*error), "the model's top level"));
+  }
   for (const auto& [id, definition] : document.definitions) {
     if (auto error = BuildSkpGeometry(context, definition, built.at(id).GetEntities())) {
-      return std::unexpected(*error);
+      return std::unexpected(
+          InPlace(std::move(*error),
+                  fmt::format("{} '{}'", definition.is_group ? "group" : "component", RepairUtf8(definition.name))));
     }
   }
   const auto faces_normalized = builder.NormalizeFaces();
@@ -184,8 +200,8 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
     imported.warnings.push_back(
         {1, Count(scenes.without_camera) + " scene(s) had no usable camera and were not imported."});
   }
-  if (document.unreadable_item_count > 0) {
-    imported.warnings.push_back({4, Count(document.unreadable_item_count) +
+  if (const uint64_t unreadable = document.unreadable_item_count + unreadable_elements; unreadable > 0) {
+    imported.warnings.push_back({4, Count(unreadable) +
                                         " top-level item(s) in the file couldn't be read and are missing; they can "
                                         "be geometry, components, groups, text or dimensions."});
   }
@@ -193,6 +209,11 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
     imported.warnings.push_back({3, Count(texts_without_position) + " text label(s) and " +
                                         Count(dimensions_without_position) +
                                         " dimension(s) had no position Quarvel could read and were not imported."});
+  }
+  if (short_edges_merged > 0) {
+    imported.warnings.push_back({2, Count(short_edges_merged) +
+                                        " edge(s) shorter than the model's smallest distance were merged into a "
+                                        "single point."});
   }
   if (textures_left_out > 0) {
     imported.warnings.push_back({5, Count(textures_left_out) + " texture(s) larger than 32 MiB were left out."});
@@ -246,6 +267,8 @@ std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::p
     if (failure) std::rethrow_exception(failure);
     auto converted = ConvertSkpModel(*document);
     ReleaseDefinitions(*document);
+    if (!converted)
+      converted.error().message = fmt::format("failed to open '{}': {}", shown, converted.error().message);
     return converted;
   } catch (const std::exception& error) {
     return std::unexpected(MakeImportError(1, fmt::format("failed to parse '{}': {}", shown, error.what())));

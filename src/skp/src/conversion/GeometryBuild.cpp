@@ -4,10 +4,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "conversion/detail/AttributesJson.h"
+#include "conversion/detail/DefinitionNesting.h"
 #include "conversion/detail/FaceTexturePlacement.h"
+#include "conversion/detail/MergedVertices.h"
+#include "foundation/geometry/PolygonNormal.h"
+#include "foundation/text/Utf8.h"
 #include "model/ValueChecks.h"
 #include "records/detail/Transforms.h"
 
@@ -16,10 +21,6 @@ namespace {
 
 constexpr std::string_view kDefaultLayer = "Layer0";
 constexpr model::Color kNewLayerColor{0.78f, 0.78f, 0.78f, 1.0f};
-
-cgmath::Point3<double> Metres(const Vec3& inches) {
-  return {inches[0] * kMetresPerInch, inches[1] * kMetresPerInch, inches[2] * kMetresPerInch};
-}
 
 // The placement of a transform list with its scale applied; the translation in metres.
 std::optional<cgmath::Affine3<double>> Placement(const std::vector<double>& values) {
@@ -52,41 +53,90 @@ class BuiltById {
   std::vector<Made> made_;
 };
 
-const SkpDefinition* DefinitionOf(const SkpBuildContext& context, const SkpInstance& instance) {
-  if (instance.definition_id) {
-    if (const auto found = context.document.definitions.find(*instance.definition_id);
-        found != context.document.definitions.end()) {
-      return &found->second;
+// An edge the builder made, with the kept vertices it joins.
+struct KeptEdge {
+  model::Edge edge;
+  int64_t start = 0;
+  int64_t end = 0;
+};
+
+// A face's loops as edges of the builder and their directions, once they are found sound: every edge known, each
+// loop closed and connected through at least three corners, the outer loop giving a normal. A use of an edge that
+// merged away is left out; its neighbours meet at the vertex that stays.
+class FaceLoops {
+ public:
+  using Use = std::pair<const model::Edge*, bool>;  // the edge, reversed
+
+  bool Read(const SkpFace& face, const BuiltById<KeptEdge>& edges, const MergedVertices& merged,
+            const SkpDefinition& definition) {
+    loops.resize(face.loops.size());
+    for (size_t l = 0; l < face.loops.size(); ++l) {
+      std::vector<Use>& loop = loops[l];
+      loop.clear();
+      starts_.clear();
+      int64_t previous_end = 0;
+      for (const RawEdgeUse& use : face.loops[l]) {
+        if (use.direction != 1 && use.direction != -1) return false;
+        const KeptEdge* edge = edges.Find(use.edge_id);
+        if (!edge) {
+          if (MergedAway(use.edge_id, merged, definition)) continue;
+          return false;
+        }
+        const bool reversed = use.direction == -1;
+        const int64_t start = reversed ? edge->end : edge->start;
+        if (!starts_.empty() && start != previous_end) return false;
+        previous_end = reversed ? edge->start : edge->end;
+        starts_.push_back(start);
+        loop.emplace_back(&edge->edge, reversed);
+      }
+      if (starts_.size() < 3 || previous_end != starts_.front()) return false;
+      if (l == 0 && !HasNormal(definition)) return false;
+      std::ranges::sort(starts_);
+      if (std::ranges::unique(starts_).begin() - starts_.begin() < 3) return false;
     }
+    return !loops.empty();
   }
-  const auto found = context.definitions_by_guid.find(instance.guid);
-  return found == context.definitions_by_guid.end() ? nullptr : found->second;
-}
+
+  std::vector<std::vector<Use>> loops;
+
+ private:
+  static bool MergedAway(int64_t id, const MergedVertices& merged, const SkpDefinition& definition) {
+    const auto edge = definition.edges.find(id);
+    return edge != definition.edges.end() && merged.Kept(edge->second.start) == merged.Kept(edge->second.end) &&
+           definition.vertices.contains(edge->second.start);
+  }
+
+  // The project file keeps no face whose outer loop gives no normal.
+  bool HasNormal(const SkpDefinition& definition) {
+    corners_.clear();
+    for (const int64_t start : starts_) corners_.push_back(Metres(definition.vertices.at(start).position));
+    return geometry::PolygonNormal(corners_).has_value();
+  }
+
+  std::vector<int64_t> starts_;
+  std::vector<cgmath::Point3<double>> corners_;
+};
 
 std::optional<ImportError> AddInstances(SkpBuildContext& context, const SkpDefinition& definition,
                                         model::Entities target) {
   for (const SkpInstance& instance : definition.instances) {
-    const SkpDefinition* record = DefinitionOf(context, instance);
+    const SkpDefinition* record = FindPlacedDefinition(context.document, context.definitions_by_guid, instance);
     const auto built = record ? context.built_definitions.find(record->id) : context.built_definitions.end();
-    if (built == context.built_definitions.end()) {
-      return MakeImportError(2, fmt::format("instance '{}' references a missing definition", instance.name));
-    }
     // Images of older files carry 12 values: no scale.
-    if (const size_t size = instance.transform.size(); size != 12 && size != 13 && size != 16) {
-      return MakeImportError(
-          4, fmt::format("instance '{}' has a transform with {} values; expected 12, 13 or 16", instance.name, size));
-    }
-    const auto placement = Placement(instance.transform);
-    if (!placement) {
-      return MakeImportError(4, fmt::format("instance '{}' has a transform the model cannot place", instance.name));
+    const size_t size = instance.transform.size();
+    const auto placement = size == 12 || size == 13 || size == 16 ? Placement(instance.transform) : std::nullopt;
+    if (built == context.built_definitions.end() || !placement) {
+      ++context.unreadable_elements;
+      continue;
     }
     auto material = ResolveSkpMaterial(context.materials, instance.material_id, "component instance");
     if (!material) return material.error();
     const model::Entity added =
-        record->is_group ? model::Entity(context.builder.AddGroup(target, instance.name, built->second, *placement,
-                                                                  *material, instance.hidden))
-                         : model::Entity(context.builder.AddComponentInstance(target, instance.name, built->second,
-                                                                              *placement, *material, instance.hidden));
+        record->is_group
+            ? model::Entity(context.builder.AddGroup(target, RepairUtf8(instance.name), built->second, *placement,
+                                                     *material, instance.hidden))
+            : model::Entity(context.builder.AddComponentInstance(target, RepairUtf8(instance.name), built->second,
+                                                                 *placement, *material, instance.hidden));
     if (auto error = AssignSkpLayer(context.layers, added, instance.layer)) return error;
     if (auto json = SkpAttributesToJson(instance.attributes)) {
       if (auto stored = context.builder.SetContainerPluginData(added, kSkpPluginId, std::move(*json)); !stored) {
@@ -119,7 +169,7 @@ std::optional<ImportError> AssignSkpLayer(SkpLayerResolver& resolver, const mode
   if (name.empty() || name == kDefaultLayer) return std::nullopt;
   auto layer = resolver.layers.find(name);
   if (layer == resolver.layers.end()) {
-    layer = resolver.layers.emplace(name, resolver.builder.AddLayer(name, kNewLayerColor, true)).first;
+    layer = resolver.layers.emplace(name, resolver.builder.AddLayer(RepairUtf8(name), kNewLayerColor, true)).first;
   }
   if (auto assigned = resolver.builder.SetElementLayer(element, layer->second); !assigned) {
     return ToImportError(assigned.error());
@@ -130,38 +180,48 @@ std::optional<ImportError> AssignSkpLayer(SkpLayerResolver& resolver, const mode
 std::optional<ImportError> BuildSkpGeometry(SkpBuildContext& context, const SkpDefinition& definition,
                                             model::Entities target) {
   model::ModelBuilder& builder = context.builder;
+  const MergedVertices merged(definition);
   BuiltById<model::Vertex> vertices(definition.vertices.size());
-  for (const auto& [id, vertex] : definition.vertices)
-    vertices.Add(id, builder.AddVertex(target, Metres(vertex.position)));
-
-  BuiltById<model::Edge> edges(definition.edges.size());
-  for (const auto& [id, edge] : definition.edges) {
-    const model::Vertex* start = vertices.Find(edge.start);
-    const model::Vertex* end = vertices.Find(edge.end);
-    if (!start || !end) return MakeImportError(2, fmt::format("edge {} references a missing vertex", id));
-    edges.Add(id, builder.AddEdge(target, *start, *end, std::nullopt, edge.soft, edge.smooth, edge.hidden));
+  for (const auto& [id, vertex] : definition.vertices) {
+    if (merged.Kept(id) == id) vertices.Add(id, builder.AddVertex(target, Metres(vertex.position)));
   }
 
+  BuiltById<KeptEdge> edges(definition.edges.size());
+  for (const auto& [id, edge] : definition.edges) {
+    const int64_t start = merged.Kept(edge.start), end = merged.Kept(edge.end);
+    const model::Vertex* start_vertex = vertices.Find(start);
+    const model::Vertex* end_vertex = vertices.Find(end);
+    if (!start_vertex || !end_vertex) {
+      ++context.unreadable_elements;
+      continue;
+    }
+    if (start == end) {
+      ++context.short_edges_merged;
+      continue;
+    }
+    edges.Add(id,
+              {builder.AddEdge(target, *start_vertex, *end_vertex, std::nullopt, edge.soft, edge.smooth, edge.hidden),
+               start, end});
+  }
+
+  FaceLoops face_loops;
   std::vector<model::Loop> loops;
   std::vector<model::EdgeUse> uses;
   for (const auto& [id, face] : definition.faces) {
-    loops.clear();
-    for (const auto& loop : face.loops) {
-      uses.clear();
-      for (const RawEdgeUse& use : loop) {
-        const model::Edge* edge = edges.Find(use.edge_id);
-        if (!edge) return MakeImportError(2, fmt::format("face {} references a missing edge", id));
-        if (use.direction != 1 && use.direction != -1) {
-          return MakeImportError(3, fmt::format("face {} has an invalid edge orientation", id));
-        }
-        uses.push_back(builder.AddEdgeUse(target, *edge, use.direction == -1));
-      }
-      loops.push_back(builder.AddLoop(target, uses));
+    if (!face_loops.Read(face, edges, merged, definition)) {
+      ++context.unreadable_elements;
+      continue;
     }
     const auto front = ResolveSkpMaterial(context.materials, face.front_material_id, "face front");
     if (!front) return front.error();
     const auto back = ResolveSkpMaterial(context.materials, face.back_material_id, "face back");
     if (!back) return back.error();
+    loops.clear();
+    for (const auto& loop : face_loops.loops) {
+      uses.clear();
+      for (const auto& [edge, reversed] : loop) uses.push_back(builder.AddEdgeUse(target, *edge, reversed));
+      loops.push_back(builder.AddLoop(target, uses));
+    }
     std::optional<model::Material> material = *front;
     const std::optional<std::array<double, 9>>* matrix = &face.front_texture_matrix;
     if (!material && *back) {

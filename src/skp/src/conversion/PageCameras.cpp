@@ -75,7 +75,8 @@ ViewCameraValues SkpCameraToViewCamera(const SkpCamera& camera) {
 SkpScenes MakeSkpScenes(const std::vector<SkpScene>& pages) {
   SkpScenes result;
   for (const SkpScene& page : pages) {
-    const std::string name = page.name.empty() ? "Scene " + std::to_string(result.scenes.size() + 1) : page.name;
+    const std::string name =
+        page.name.empty() ? "Scene " + std::to_string(result.scenes.size() + 1) : RepairUtf8(page.name);
     const auto camera = MakeSkpPageCamera(page);
     if (!camera) {
       ++result.without_camera;

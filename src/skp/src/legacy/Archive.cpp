@@ -224,6 +224,7 @@ Archive::Archive(ByteSpan data, uint64_t start, int32_t major_version, uint64_t 
       slots(base) {}
 
 ArchiveObject Archive::read_object(std::optional<std::string_view> expected) {
+  object_tag_offset_ = cursor.pos;
   const uint16_t tag = cursor.u16();
   if (tag == kDeclarationTag) {
     const uint16_t schema = cursor.u16();
@@ -282,9 +283,17 @@ uint64_t Archive::add_slot(SlotEntry entry) {
 }
 
 ArchiveObject Archive::read_new_object(std::string_view class_name) {
+  const uint64_t tag_offset = object_tag_offset_;
   const DepthGuard depth(object_depth_);
   const uint64_t slot = add_slot({.is_class = false, .class_name = class_name});
-  const V* record = read_legacy_entity(*this, class_name, slot);
+  const V* record = nullptr;
+  try {
+    record = read_legacy_entity(*this, class_name, slot);
+  } catch (const LegacyObjectFailure&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw LegacyObjectFailure(error.what(), class_name, tag_offset);
+  }
   slots[slot].object = record;
   if (class_name == "CText" || class_name == "CDimensionLinear") {
     annotation_end_slot = next_slot;

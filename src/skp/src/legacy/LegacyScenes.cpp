@@ -68,7 +68,7 @@ void SkipStyle(PageClasses& classes, R& cursor, const ObjectTag& tag) {
   }
 }
 
-RawPage ReadScene(PageClasses& classes, R& cursor, int32_t major_version) {
+RawPage ReadScene(PageClasses& classes, R& cursor, int32_t major_version, uint64_t& damaged) {
   const uint16_t tag = cursor.u16();
   ObjectTag record;
   if (tag == 0xFFFF) {
@@ -124,7 +124,7 @@ RawPage ReadScene(PageClasses& classes, R& cursor, int32_t major_version) {
     cursor.skip(1);
     read_back_refs(cursor, cursor.u32());
   }
-  if (flags & 0x20) page.hidden_layer_ids = read_back_refs(cursor, cursor.u32());
+  if (flags & 0x20) page.hidden_layer_ids = read_back_refs(cursor, cursor.u32(), &damaged);
   if (flags & 0x40) read_back_refs(cursor, cursor.u32());
   if (schema < 15) {
     cursor.skip(22);
@@ -156,20 +156,22 @@ std::optional<uint64_t> FindSceneList(ByteSpan bytes, uint64_t start) {
   return std::nullopt;
 }
 
-std::vector<RawPage> ReadSceneList(ByteSpan bytes, uint64_t list, int32_t major_version, const Archive& archive) {
+std::vector<RawPage> ReadSceneList(ByteSpan bytes, uint64_t list, int32_t major_version, Archive& archive) {
   const uint32_t count = read_u32(bytes, list - 4);
   if (count == 0 || count > kMaxSceneCount) throw PageError("implausible scene count");
   PageClasses classes;
   R cursor{bytes, list};
   std::vector<RawPage> pages;
-  for (uint32_t i = 0; i < count; ++i) pages.push_back(ReadScene(classes, cursor, major_version));
+  uint64_t damaged = 0;
+  for (uint32_t i = 0; i < count; ++i) pages.push_back(ReadScene(classes, cursor, major_version, damaged));
   CheckSelectedScene(cursor);
   for (RawPage& page : pages) {
-    std::erase_if(page.hidden_layer_ids, [&](uint64_t slot) {
+    damaged += std::erase_if(page.hidden_layer_ids, [&](uint64_t slot) {
       const SlotEntry* found = archive.slots.find(slot);
       return !found || found->is_class || found->class_name != "CLayer";
     });
   }
+  archive.missing_count += damaged;
   return pages;
 }
 

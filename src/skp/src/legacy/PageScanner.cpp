@@ -131,19 +131,18 @@ void read_page_camera(R& cursor, RawPage& page) {
   page.camera.ortho_height = height;
 }
 
-std::vector<uint64_t> read_back_refs(R& cursor, uint32_t count) {
+std::vector<uint64_t> read_back_refs(R& cursor, uint32_t count, uint64_t* damaged) {
   if (cursor.remaining() / 2 < count) throw PageError("implausible ref count");
   std::vector<uint64_t> slots;
   for (uint32_t i = 0; i < count; ++i) {
     const uint16_t tag = cursor.u16();
-    if (tag == 0x7FFF) {
-      const uint32_t value = cursor.u32();
-      if (value & 0x8000'0000) throw PageError("expected a back-ref");
-      slots.push_back(value);
-    } else if (tag == 0 || (tag & 0x8000)) {
-      throw PageError("expected a back-ref");
+    const uint64_t slot = tag == 0x7FFF ? cursor.u32() : tag;
+    if (slot != 0 && !(slot & (tag == 0x7FFF ? 0x8000'0000u : 0x8000u))) {
+      slots.push_back(slot);
+    } else if (damaged) {
+      ++*damaged;
     } else {
-      slots.push_back(tag);
+      throw PageError("expected a back-ref");
     }
   }
   return slots;

@@ -4,11 +4,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <set>
 
 #include "container/detail/Header.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "legacy/detail/Archive.h"
 #include "legacy/detail/LegacyAssembly.h"
 #include "legacy/detail/LegacyPages.h"
 #include "legacy/detail/LegacyPrologue.h"
@@ -133,16 +135,30 @@ RawParsed Walk(ByteSpan bytes, const ParseOptions& options) {
   const uint64_t budget = std::max(kTrialBudgetFactor * bytes.size(), kMinTrialBudget);
   LegacyTrial trial = try_slot_bases(bytes, anchor, major_version, candidates, budget);
   Archive& archive = trial.archive;
-  result.unreadable_item_count = archive.missing_count;
   TransferMaterials(trial.prologue, archive.slots, result);
   TransferLayers(trial.prologue, archive.slots, result);
   TransferDefinitions(archive.slots, result);
   assemble_legacy_geometry(result.root.contents, trial.prologue.roots, archive.slots);
   result.pages = read_legacy_scenes(bytes, archive.cursor.pos, major_version, archive);
+  result.unreadable_item_count = archive.missing_count;
   const size_t count = result.definitions.size();
   options.report_progress(ParseStage::legacy_defs, count, count);
   options.log(LogLevel::Info, fmt::format("Parse complete: {} defs", count));
   return result;
+}
+
+// A class of the older format in words: "CComponentDefinition" is "component definition".
+std::string ObjectKind(std::string_view class_name) {
+  if (class_name.size() > 1 && class_name[0] == 'C' && std::isupper(static_cast<unsigned char>(class_name[1]))) {
+    class_name.remove_prefix(1);
+  }
+  std::string words;
+  for (const char c : class_name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isupper(byte) && !words.empty()) words += ' ';
+    words += static_cast<char>(std::tolower(byte));
+  }
+  return words;
 }
 
 }  // namespace
@@ -152,9 +168,15 @@ RawParsed walk_legacy_archive(ByteSpan bytes, const ParseOptions& options) {
     return Walk(bytes, options);
   } catch (const SkpParseError&) {
     throw;
-  } catch (...) {
-    throw SkpParseError("legacy .skp parse failed", ParseStage::legacy_walk, std::nullopt, std::nullopt, std::nullopt,
-                        std::nullopt, std::nullopt, std::current_exception());
+  } catch (const LegacyObjectFailure& failure) {
+    throw SkpParseError(fmt::format("the older-format model data is damaged: {} in the {} at byte {}", failure.what(),
+                                    ObjectKind(failure.class_name), failure.offset),
+                        ParseStage::legacy_walk, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                        std::current_exception());
+  } catch (const std::exception& failure) {
+    throw SkpParseError(fmt::format("the older-format model data is damaged: {}", failure.what()),
+                        ParseStage::legacy_walk, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                        std::current_exception());
   }
 }
 

@@ -9,6 +9,7 @@
 #include "core/detail/ModelState.h"
 #include "core/validation/detail/AnnotationValidity.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/text/Utf8.h"
 #include "model/ValueChecks.h"
 
 namespace model::detail {
@@ -81,7 +82,33 @@ std::optional<ModelError> ModelValidator::Validate(std::span<const uint64_t> con
   };
   if (auto error = first_failure([this](uint64_t c) { return CheckLayerPass(c); })) return error;
   if (auto error = first_failure([this](uint64_t c) { return CheckRecordPass(c); })) return error;
+  if (whole_model) {
+    if (auto error = CheckModelNames()) return error;
+  }
   return ValidateCycles(contexts, whole_model);
+}
+
+// A project file holds only UTF-8 text; names set through the model's own calls are, and imports repair theirs.
+std::optional<ModelError> ModelValidator::CheckModelNames() const {
+  const auto named = [&]<typename Record>(const MemberIds& list, EntityType type, Record) -> std::optional<ModelError> {
+    for (const EntityId id : list) {
+      const EntityRecord* entry = state_.entities.Find(id);
+      if (entry == nullptr || entry->deleted || entry->type != type || !entry->HoldsKindOfType()) continue;
+      if (!IsValidUtf8(entry->payload.Get<Record>().name)) {
+        return ModelError(ModelError::kInvalidArgument, EntityLabel(id) + " has a name that is not UTF-8",
+                          {id.GetValue()}, {});
+      }
+    }
+    return std::nullopt;
+  };
+  if (auto error = named(state_.definitions, EntityType::kComponentDefinition, ComponentDefinitionRecord{}))
+    return error;
+  if (auto error = named(state_.materials, EntityType::kMaterial, MaterialRecord{})) return error;
+  if (auto error = named(state_.layers, EntityType::kLayer, LayerRecord{})) return error;
+  for (const Scene& scene : state_.scenes) {
+    if (!IsValidUtf8(scene.name)) return ModelError(ModelError::kInvalidArgument, "a scene name is not UTF-8", {}, {});
+  }
+  return std::nullopt;
 }
 
 std::optional<ModelError> ModelValidator::CheckLayerPass(uint64_t c) const {
@@ -175,6 +202,7 @@ std::optional<ModelError> ModelValidator::CheckValues(EntityId id, const EntityR
     return ModelError(ModelError::kGeometry, CoordinateRangeMessage(EntityLabel(id)), {id.GetValue()}, {c});
   };
   constexpr const char* kInvalidAnnotation = " has invalid annotation geometry";
+  constexpr const char* kNotUtf8 = " has text that is not UTF-8";
   switch (record.type) {
     case EntityType::kVertex: {
       const cgmath::Point3<double>& position = Read<VertexRecord>(id).position;
@@ -190,13 +218,16 @@ std::optional<ModelError> ModelValidator::CheckValues(EntityId id, const EntityR
     }
     case EntityType::kText:
       if (!IsValidTextRecord(Read<TextRecord>(id))) return fail(kInvalidAnnotation);
+      if (!IsValidUtf8(Read<TextRecord>(id).text)) return fail(kNotUtf8);
       break;
     case EntityType::kLinearDimension:
       if (!IsValidDimensionRecord(Read<DimensionRecord>(id))) return fail(kInvalidAnnotation);
+      if (!IsValidUtf8(Read<DimensionRecord>(id).text)) return fail(kNotUtf8);
       break;
     case EntityType::kSectionPlane: {
       const SectionPlaneRecord& plane = Read<SectionPlaneRecord>(id);
       if (!IsValidSectionPlaneRecord(plane)) return fail(kInvalidAnnotation);
+      if (!IsValidUtf8(plane.name) || !IsValidUtf8(plane.symbol)) return fail(kNotUtf8);
       if (plane.active && active_plane != nullptr && std::exchange(*active_plane, true)) {
         return ModelError(ModelError::kGeometry, "drawing context has more than one active section plane",
                           {id.GetValue()}, {c});

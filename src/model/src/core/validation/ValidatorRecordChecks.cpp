@@ -6,8 +6,10 @@
 #include "core/detail/ElementAttributes.h"
 #include "core/detail/InlineIds.h"
 #include "core/detail/ModelState.h"
+#include "core/detail/PlanarPolygon.h"
 #include "core/validation/detail/FaceHoles.h"
 #include "core/validation/detail/ModelValidator.h"
+#include "foundation/text/Utf8.h"
 #include "model/ValueChecks.h"
 
 namespace model::detail {
@@ -40,6 +42,11 @@ std::optional<ModelError> ModelValidator::CheckEdges(EntityId id, uint64_t c) co
   if (edge.start == edge.end) {
     return validator_records::Defect(EntityLabel(id) + " has identical endpoints",
                                      {id.GetValue(), edge.start.GetValue()}, c);
+  }
+  // Editing merges points this close, and a project file holds no edge between them.
+  if (SamePoint(Read<VertexRecord>(edge.start).position, Read<VertexRecord>(edge.end).position)) {
+    return validator_records::Defect(EntityLabel(id) + " is shorter than the model's point tolerance", {id.GetValue()},
+                                     c);
   }
   if (edge.attributes->material) return CheckReference(*edge.attributes->material, EntityType::kMaterial, id, c);
   return std::nullopt;
@@ -133,6 +140,10 @@ std::optional<ModelError> ModelValidator::CheckContainer(EntityId id, uint64_t c
   if (container.material && Live(*container.material, EntityType::kMaterial) == nullptr) {
     return ModelError(ModelError::kInvalidEntity, EntityLabel(id) + " references an invalid material",
                       {id.GetValue(), container.material->GetValue()}, {c});
+  }
+  if (!IsValidUtf8(container.name)) {
+    return ModelError(ModelError::kInvalidArgument, EntityLabel(id) + " has a name that is not UTF-8", {id.GetValue()},
+                      {c});
   }
   if (!IsFiniteInvertible(container.transformation)) {
     return ModelError(ModelError::kInvalidArgument, EntityLabel(id) + " has a non-finite or singular transform",

@@ -37,7 +37,9 @@ struct SkpBuildContext {
   const std::map<int64_t, model::ComponentDefinition>& built_definitions;
   uint64_t& texts_without_position;
   uint64_t& dimensions_without_position;
-  bool legacy_format = false;  // dimensions take their second direction vector
+  uint64_t& unreadable_elements;  // damaged records left out: an edge or face that names what the file lacks
+  uint64_t& short_edges_merged;   // edges whose ends lie within the model's point tolerance
+  bool legacy_format = false;     // dimensions take their second direction vector
 };
 
 // The material of the id; none without an id; kind 2 "<context> references missing material <id>" for an unknown
@@ -49,7 +51,8 @@ std::expected<std::optional<model::Material>, ImportError> ResolveSkpMaterial(
 std::optional<ImportError> AssignSkpLayer(SkpLayerResolver& resolver, const model::Entity& element,
                                           const std::string& name);
 
-// The first error met, or none.
+// Damaged vertices, edges, faces and instances are counted and left out; edges shorter than the model's point
+// tolerance are counted and merged away. The first error met, or none.
 std::optional<ImportError> BuildSkpGeometry(SkpBuildContext& context, const SkpDefinition& definition,
                                             model::Entities target);
 

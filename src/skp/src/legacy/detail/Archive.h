@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -181,6 +182,7 @@ class Archive {
 
  private:
   uint32_t object_depth_ = 0;
+  uint64_t object_tag_offset_ = 0;  // where the object read_object last began, for naming it in a failure
 };
 
 // Collects one list of records while the objects read meanwhile collect theirs above it, and keeps it whole.
@@ -204,6 +206,16 @@ class ListBuilder {
 std::optional<uint32_t> find_list_count(Archive& archive, uint64_t start, uint32_t maximum);
 
 // Reads the body of a new object of the class; throws std::runtime_error for a class without a reader.
+// A failure inside an object's body, with the innermost object's class and the byte offset of its tag; what() is
+// the cause's own text.
+class LegacyObjectFailure : public std::runtime_error {
+ public:
+  LegacyObjectFailure(const std::string& cause, std::string_view class_name, uint64_t offset)
+      : std::runtime_error(cause), class_name(class_name), offset(offset) {}
+  std::string class_name;
+  uint64_t offset = 0;
+};
+
 const V* read_legacy_entity(Archive& archive, std::string_view class_name, uint64_t slot);
 
 }  // namespace openskp

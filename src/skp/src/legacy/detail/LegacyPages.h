@@ -28,11 +28,14 @@ void skip_dib(R& cursor);
 // kind 1: a declaration whose tag the caller consumed; any other: a class reference to `slot`.
 int32_t expect_page_class(PageClasses& classes, R& cursor, int kind, uint64_t slot, const std::string& expected);
 void read_page_camera(R& cursor, RawPage& page);
-std::vector<uint64_t> read_back_refs(R& cursor, uint32_t count);
+// `count` back-references; an entry that is none (null, or a class tag) throws PageError, or with `damaged` is
+// counted there and left out.
+std::vector<uint64_t> read_back_refs(R& cursor, uint32_t count, uint64_t* damaged = nullptr);
 void skip_flagged_bytes(R& cursor);
 
 // The scene list after the model's entities at `start`, or the scanner's pages when it doesn't fit; empty when the
-// file shows no scene list or the scanner fails.
+// file shows no scene list or the scanner fails. A hidden-layer entry of the list that names no layer is left out
+// and counted in the archive's missing count.
 std::vector<RawPage> read_legacy_scenes(ByteSpan bytes, uint64_t start, int32_t major_version, Archive& archive);
 
 }  // namespace openskp

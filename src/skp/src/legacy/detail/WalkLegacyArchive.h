@@ -7,7 +7,9 @@
 
 namespace openskp {
 
-// Every failure leaves as SkpParseError: "legacy .skp parse failed" at stage legacy_walk with the failure as cause.
+// Every failure leaves as SkpParseError at stage legacy_walk with the failure as cause: "the older-format model data is
+// damaged: <cause>", and " in the <object kind> at byte <offset>" when it arose inside an object ("in the edge at byte
+// 4242").
 RawParsed walk_legacy_archive(ByteSpan bytes, const ParseOptions& options);
 
 }  // namespace openskp

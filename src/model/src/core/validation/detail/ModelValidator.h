@@ -40,6 +40,8 @@ class ModelValidator {
   std::optional<ModelError> CheckMembers(uint64_t context, bool whole_model);
   // The layers of a context's elements, guides and annotations.
   std::optional<ModelError> CheckLayerPass(uint64_t context) const;
+  // The names of definitions, materials, layers and scenes.
+  std::optional<ModelError> CheckModelNames() const;
   // The records of a context's geometry lists and containers.
   std::optional<ModelError> CheckRecordPass(uint64_t context) const;
   // The membership and value checks of one listed id whose record is absent or not deleted. Without

@@ -1,0 +1,74 @@
+// The nesting depth of the document's definitions, walked with a stack of its own.
+#include "conversion/detail/DefinitionNesting.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "conversion/detail/ConvertSkpModel.h"
+#include "model/ValueChecks.h"
+
+namespace openskp {
+
+const SkpDefinition* FindPlacedDefinition(const SkpDocument& document,
+                                          const std::unordered_map<std::string, const SkpDefinition*>& by_guid,
+                                          const SkpInstance& instance) {
+  if (instance.definition_id) {
+    if (const auto found = document.definitions.find(*instance.definition_id); found != document.definitions.end()) {
+      return &found->second;
+    }
+  }
+  const auto found = by_guid.find(instance.guid);
+  return found == by_guid.end() ? nullptr : found->second;
+}
+
+std::optional<ImportError> CheckSkpNesting(const SkpDocument& document,
+                                           const std::unordered_map<std::string, const SkpDefinition*>& by_guid) {
+  const auto too_deep = [] {
+    return MakeImportError(5, fmt::format("components are nested more than {} levels deep, more than Quarvel supports",
+                                          model::kMaxComponentNesting));
+  };
+  // Per definition: 0 unvisited, kOnPath while its instances are walked, else its depth.
+  constexpr uint64_t kOnPath = ~uint64_t{0};
+  std::unordered_map<const SkpDefinition*, uint64_t> depths;
+  depths.reserve(document.definitions.size());
+  struct Frame {
+    const SkpDefinition* definition;
+    size_t next = 0;
+    uint64_t depth = 1;
+  };
+  std::vector<Frame> stack;
+  for (const auto& [id, start] : document.definitions) {
+    if (depths[&start] != 0) continue;
+    depths[&start] = kOnPath;
+    stack.push_back({&start});
+    while (!stack.empty()) {
+      Frame& frame = stack.back();
+      if (frame.next == frame.definition->instances.size()) {
+        const uint64_t depth = depths[frame.definition] = frame.depth;
+        stack.pop_back();
+        if (stack.empty()) break;
+        stack.back().depth = std::max(stack.back().depth, depth + 1);
+        if (stack.back().depth > model::kMaxComponentNesting) return too_deep();
+        continue;
+      }
+      const SkpDefinition* child = FindPlacedDefinition(document, by_guid, frame.definition->instances[frame.next++]);
+      if (child == nullptr) continue;
+      uint64_t& child_depth = depths[child];
+      if (child_depth == kOnPath) return MakeImportError(5, fmt::format("component '{}' contains itself", child->name));
+      if (child_depth == 0) {
+        if (stack.size() == model::kMaxComponentNesting) return too_deep();
+        child_depth = kOnPath;
+        stack.push_back({child});
+        continue;
+      }
+      frame.depth = std::max(frame.depth, child_depth + 1);
+      if (frame.depth > model::kMaxComponentNesting) return too_deep();
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace openskp

@@ -1,0 +1,85 @@
+// Every SKP file that opens gives a model the project file can hold: short edges merged away, names repaired to
+// UTF-8, nesting beyond a project's depth refused at open.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "model/Edge.h"
+#include "model/Material.h"
+#include "model/project/DecodeProject.h"
+#include "model/project/EncodeProject.h"
+#include "skp/ImportSkpFile.h"
+#include "writer/Hostile.h"
+
+namespace openskp {
+namespace {
+
+using skpwriter::Bytes;
+
+class SkpSavableImport : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        std::filesystem::temp_directory_path() / ("skp_savable_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::filesystem::path Write(std::string_view name, const Bytes& bytes) {
+    const std::filesystem::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  std::filesystem::path folder_;
+};
+
+// An edge with its own two vertices, numbered above the square's records.
+Bytes LooseEdge(const skpwriter::Corner& start, const skpwriter::Corner& end) {
+  return skpwriter::Concat(
+      {skpwriter::Vertex(1000, start), skpwriter::Vertex(1001, end), skpwriter::Edge(1002, 1000, 1001)});
+}
+
+TEST_F(SkpSavableImport, TrappedFilesOpenAndSave) {
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  const Bytes same_vertex = skpwriter::Concat({skpwriter::Vertex(1000, {0, 0, 0}), skpwriter::Edge(1002, 1000, 1000)});
+  const Case cases[] = {
+      {"tiny edge", skpwriter::FileAround(skpwriter::SquareWith(LooseEdge({0, 0, 0}, {1e-200, 0, 0})))},
+      {"edge naming one vertex twice", skpwriter::FileAround(skpwriter::SquareWith(same_vertex))},
+      {"material name", skpwriter::FileAround(skpwriter::SquareWith({}, "Brick\xFF"), "Brick\xFF")},
+      {"layer name", skpwriter::FileAround(skpwriter::SquareWith({}, "Brick", "Walls\xC3"))},
+      {"scene name",
+       skpwriter::FileAround(skpwriter::SquareWith(
+           {}, "Brick", "Walls",
+           skpwriter::Scenes(7, skpwriter::Scene("Front\x80", 7, {5, -40, 20}, {5, 5, 0}, Bytes{1, 2, 0}))))},
+      {"256 levels", skpwriter::DefinitionChainFile(256)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto imported = ImportSkpFile(Write("model.skp", c.file));
+    ASSERT_TRUE(imported) << imported.error().message;
+    const auto saved = model::project::EncodeProject(imported->model, std::nullopt);
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_TRUE(model::project::DecodeProject(*saved));
+  }
+}
+
+TEST_F(SkpSavableImport, NestingDeeperThanAModelHoldsIsRefusedAtOpen) {
+  for (const uint32_t depth : {257u, 10'000u}) {
+    SCOPED_TRACE(depth);
+    const std::filesystem::path path = Write("deep.skp", skpwriter::DefinitionChainFile(depth));
+    const auto imported = ImportSkpFile(path);
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error(),
+              (ImportError{5, "failed to open '" + path.string() +
+                                  "': components are nested more than 256 levels deep, more than Quarvel supports"}));
+  }
+}
+
+}  // namespace
+}  // namespace openskp
