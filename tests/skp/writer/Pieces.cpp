@@ -1,6 +1,7 @@
 // The records that the writer's models share.
 #include "writer/Pieces.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
