@@ -1,10 +1,13 @@
-// The program: decides from the command line how to start, then runs a background script or the App.
+// The program: decides from the command line how to start, then runs a background script or the App; a shutdown
+// signal ends either in order, with the status a shell reports for the signal.
+#include <cstdio>
 #include <span>
 #include <utility>
 
 #include "app/App.h"
 #include "app/BackgroundRun.h"
 #include "app/ProcessEntry.h"
+#include "platform/ShutdownSignals.h"
 
 int main(int argc, char** argv) {
   auto options = app::DecideStartup(std::span<const char* const>(argv, static_cast<size_t>(argc)));
@@ -12,6 +15,11 @@ int main(int argc, char** argv) {
     app::WriteExitOutcome(options.error());
     return options.error().code;
   }
-  if (options->background) return app::RunBackground(*options);
-  return app::RunApp(std::move(*options));
+  const auto signals = platform::ShutdownSignalCatcher::Start();
+  if (!signals) {
+    std::fprintf(stderr, "quarvel: shutdown signals end the program at once: %s\n", signals.error().c_str());
+  }
+  const int code = options->background ? app::RunBackground(*options) : app::RunApp(std::move(*options));
+  if (const int signal = platform::ShutdownSignal(); signal != 0) return 128 + signal;
+  return code;
 }

@@ -60,11 +60,22 @@ class ProgramRun {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (folder / "stderr.txt").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int input_pipe[2] = {-1, -1};
+    // A write to a program that has ended fails instead of ending the test.
+    if (input == Input::kPipe) ::signal(SIGPIPE, SIG_IGN);
     if (input == Input::kPipe && ::pipe2(input_pipe, O_CLOEXEC) == 0) {
       posix_spawn_file_actions_adddup2(&actions, input_pipe[0], STDIN_FILENO);
       input_writer_ = input_pipe[1];
     }
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    // The shutdown signals start at their defaults, as under a shell, even when the test runner ignores one.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, number);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (input_pipe[0] >= 0) ::close(input_pipe[0]);
   }
@@ -81,7 +92,22 @@ class ProgramRun {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
     code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ending_signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return false;
+  }
+  // The signal that ended the program without its own say, 0 when it exited itself (or still runs).
+  int EndingSignal() const { return ending_signal_; }
+  void Signal(int number) const {
+    if (pid_ > 0 && !code_) ::kill(pid_, number);
+  }
+  // Writes to the standard input pipe (Input::kPipe).
+  bool Write(std::string_view bytes) const {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(input_writer_, bytes.data(), bytes.size());
+      if (written <= 0) return false;
+      bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
   }
   // The exit code once the program has ended within the limit; it is killed after that.
   std::optional<int> Wait(std::chrono::seconds limit) {
@@ -98,6 +124,7 @@ class ProgramRun {
     int status = 0;
     ::waitpid(pid_, &status, 0);
     code_ = 128 + SIGKILL;
+    ending_signal_ = SIGKILL;
   }
   std::string Output() const { return ReadAll(folder_ / "stdout.txt"); }
   std::string Errors() const { return ReadAll(folder_ / "stderr.txt"); }
@@ -112,6 +139,7 @@ class ProgramRun {
   pid_t pid_ = -1;
   int input_writer_ = -1;
   std::optional<int> code_;
+  int ending_signal_ = 0;
 };
 
 }  // namespace app_test

@@ -20,6 +20,7 @@
 #include "interchange/materiallibrary/Library.h"
 #include "platform/Desktop.h"
 #include "platform/NumberFormat.h"
+#include "platform/ShutdownSignals.h"
 #include "platform/Window.h"
 #include "services/updates/UpdateService.h"
 
@@ -223,6 +224,8 @@ void App::Impl::StartServices(const std::filesystem::path& data_folder, const pr
 void App::Cleanup() {
   Impl& impl = *impl_;
   impl.mcp.Shutdown();
+  // Ended from outside, with nobody asked about unsaved changes: the next start offers them.
+  if (platform::ShutdownSignal() != 0) impl.recovery.KeepUnsavedWork();
   impl.recovery.Shutdown();
   impl.session.Shutdown();
   if (impl.analytics) impl.analytics->Shutdown();

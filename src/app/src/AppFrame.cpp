@@ -16,6 +16,7 @@
 #include "detail/AppImpl.h"
 #include "foundation/image/ImageBitmap.h"
 #include "gfx/Device.h"
+#include "platform/ShutdownSignals.h"
 #include "platform/Window.h"
 
 namespace app {
@@ -29,6 +30,12 @@ drawing::Environment ViewEnvironment(const gui::EnvironmentSettings& settings) {
 
 void App::Frame() {
   Impl& impl = *impl_;
+  // A shutdown signal ends the run the way the quit tool does; the cleanup keeps the unsaved work.
+  if (const int signal = platform::ShutdownSignal(); signal != 0) {
+    spdlog::info("Closing on signal {}.", signal);
+    platform::Quit();
+    return;
+  }
   if (!impl.initialized) return;
   const int64_t frame_start = mcp::SteadyNanoseconds();
   if (auto move = impl.stored_move.TakeMove()) impl.HandleEvent(*move);

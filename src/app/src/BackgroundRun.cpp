@@ -11,6 +11,7 @@
 #include "application/Document.h"
 #include "application/DocumentBuilding.h"
 #include "model/ModelBuilder.h"
+#include "platform/ShutdownSignals.h"
 #include "scripting/Runtime.h"
 
 namespace app {
@@ -36,8 +37,10 @@ std::expected<void, std::string> RunScript(const AppOptions& options) {
   document::Document document(std::move(*model), options.model_path);
   auto runtime = scripting::Runtime::Create();
   if (!runtime) return std::unexpected(std::move(runtime.error().message));
+  // A shutdown signal stops the script as Esc does in the window.
   const scripting::RunOptions run_options{.time_limit = options.script_timeout,
-                                          .memory_limit = scripting::kProgramMemoryLimit};
+                                          .memory_limit = scripting::kProgramMemoryLimit,
+                                          .interrupt_poll = [] { return platform::ShutdownSignal() != 0; }};
   const scripting::RunResult result = (*runtime)->RunFile(document, options.script_path, run_options);
   if (!result) return std::unexpected(result.error().message);
   return {};

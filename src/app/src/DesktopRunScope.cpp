@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/ShutdownSignals.h"
 #include "scripting/RunOptions.h"
 
 namespace app {
@@ -12,6 +13,8 @@ DesktopRunScope::DesktopRunScope(std::string window_title, RunWatchWindow window
       options_{.time_limit = time_limit,
                .memory_limit = scripting::kProgramMemoryLimit,
                .interrupt_poll = [this, &stopped_by_escape] {
+                 // A shutdown signal stops the run too, so that the program can end in order.
+                 if (platform::ShutdownSignal() != 0) return true;
                  const bool stop = title_.PollStop();
                  stopped_by_escape = stopped_by_escape || stop;
                  return stop;

@@ -7,6 +7,8 @@
 #include "detail/AgentScript.h"
 #include "detail/BridgeState.h"
 #include "mcp/McpBridge.h"
+#include "mcp/Runtime.h"
+#include "platform/ShutdownSignals.h"
 #include "scripting/Runtime.h"
 
 namespace mcp {
@@ -34,7 +36,12 @@ void McpBridge::RunPendingScript(scripting::Runtime* runtime, const std::functio
                           scripting::DocumentAccess::kEditCancelToolOnWrite);
   const std::string& console = runtime->Output();
   if (!run) {
-    runtime_->CompleteWithError(console.empty() ? run.error().message : console);
+    // A script a shutdown signal stopped ends with the program; the call is answered as the ones still queued.
+    if (platform::ShutdownSignal() != 0) {
+      runtime_->CompleteWithError(kShuttingDown);
+    } else {
+      runtime_->CompleteWithError(console.empty() ? run.error().message : console);
+    }
     return;
   }
   const detail::SessionSnapshot after = detail::TakeSessionSnapshot(*session_);

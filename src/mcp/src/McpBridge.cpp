@@ -17,6 +17,7 @@
 #include "application/InputOutcome.h"
 #include "application/PresentationState.h"
 #include "detail/BridgeState.h"
+#include "platform/ShutdownSignals.h"
 #include "platform/Window.h"
 
 namespace mcp {
@@ -156,6 +157,8 @@ std::expected<void, std::string> McpBridge::Start(Mode mode, bool hide_automatio
   auto runtime = Runtime::StartStdio(mode);
   if (!runtime) return std::unexpected(runtime.error());
   runtime_ = std::move(*runtime);
+  // A shutdown signal ends the pacing sleep, so that the program closes at once.
+  runtime_->WakeOn(platform::ShutdownSignalFd());
   return {};
 }
 
@@ -307,6 +310,8 @@ void McpBridge::Shutdown() {
     spdlog::warn("Could not finalize recording: {}", stopped.error());
   }
   if (!runtime_) return;
+  // Calls that arrived since the last frame are answered too, rather than left unread.
+  runtime_->PollInput();
   const cgmath::Size<int32_t> size = ViewportSize({platform::FramebufferWidth(), platform::FramebufferHeight()});
   for (const InputEvent& release : runtime_->Shutdown()) Dispatch(release, size);
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <deque>
 #include <thread>
@@ -114,19 +115,24 @@ struct Runtime::Impl {
     return next.delay_us <= 0 || base_time + next.delay_us * 1000 <= now;
   }
 
-  // Waits on standard input, so that a message ends the sleep.
+  // Waits on standard input and the wake descriptor, so that a message or a wake-up ends the sleep.
   bool WaitForInput(int64_t milliseconds) {
-    if (!channel || channel->InputClosed()) {
+    std::array<pollfd, 2> entries{};
+    nfds_t count = 0;
+    if (channel && !channel->InputClosed())
+      entries[count++] = {.fd = channel->InputFd(), .events = POLLIN, .revents = 0};
+    if (wake_fd >= 0) entries[count++] = {.fd = wake_fd, .events = POLLIN, .revents = 0};
+    if (count == 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
       return false;
     }
-    pollfd entry{.fd = channel->InputFd(), .events = POLLIN, .revents = 0};
-    return poll(&entry, 1, static_cast<int>(milliseconds)) > 0;
+    return poll(entries.data(), count, static_cast<int>(milliseconds)) > 0;
   }
 
   RuntimeClock clock;
   std::function<void(std::string_view)> sink;
   std::optional<StdioChannel> channel;
+  int wake_fd = -1;
   Server server;
   std::deque<ToolRequest> requests;
   std::optional<ToolRequest> active;
@@ -270,6 +276,10 @@ void Runtime::SleepUntilDue(int64_t frame_deadline_ns) {
   }
 }
 
+void Runtime::WakeOn(int fd) {
+  impl_->wake_fd = fd;
+}
+
 bool Runtime::TakeQuitRequest() {
   return std::exchange(impl_->quit_requested, false);
 }
@@ -348,7 +358,6 @@ std::vector<InputEvent> Runtime::Shutdown() {
     event.modifiers = impl.held;
     releases.push_back(event);
   }
-  constexpr std::string_view kShuttingDown = "application is shutting down";
   if (impl.active) impl.server.CompleteError(impl.active->sequence, kShuttingDown);
   for (const ToolRequest& request : impl.requests) impl.server.CompleteError(request.sequence, kShuttingDown);
   impl.Finish();

@@ -1,7 +1,9 @@
-// Recovery copies as a user meets them: the program is killed with unsaved work, and the next start offers it back.
+// Recovery copies as a user meets them: the program is killed or told to end by a signal with unsaved work, and the
+// next start offers it back.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -9,6 +11,7 @@
 
 #include "../ProgramRun.h"
 #include "AppWindowFixture.h"
+#include "AutomationRun.h"
 #include "app/ActionApplication.h"
 #include "application/HostAction.h"
 #include "model/Entities.h"
@@ -83,6 +86,36 @@ TEST_F(AppWindowTest, WorkOfAKilledRunIsOfferedAndRestoredAtTheNextStart) {
   EXPECT_TRUE(HasFile(recovery, own_id + ".json"));
   EXPECT_FALSE(HasFile(recovery, own_id + ".lock"));
   EXPECT_FALSE(HasFile(recovery, killed_id + ".lock"));
+}
+
+// Under automation with a recovery interval far longer than the run, only the shutdown can write the copy.
+TEST_F(AppWindowTest, WorkOfARunEndedBySignalIsOfferedAtTheNextStart) {
+  const fs::path recovery = folder_ / "data" / "recovery";
+  {
+    AutomationRun session(folder_, {"QUARVEL_RECOVERY_SECONDS=2000000000"});
+    const nlohmann::json drawn = session.Call(
+        1, "run_script",
+        {{"source",
+          "quarvel.activeModel.operation('Face', () => quarvel.activeModel.entities.addFace([[0, 0, 0], [2, 0, 0], "
+          "[2, 2, 0], [0, 2, 0]]));"}});
+    ASSERT_FALSE(IsError(drawn)) << AnswerText(drawn);
+    ASSERT_TRUE(EntriesWithModels(recovery).empty()) << "a copy was written before the signal";
+    EXPECT_EQ(session.EndWith(SIGTERM), 128 + SIGTERM) << session.Run().Errors();
+  }
+  const std::set<std::string> ids = EntriesWithModels(recovery);
+  ASSERT_EQ(ids.size(), 1u);
+  const std::string id = *ids.begin();
+  EXPECT_TRUE(HasFile(recovery, id + ".json"));
+  EXPECT_FALSE(HasFile(recovery, id + ".lock"));
+
+  Run({}, {WaitFor([this] { return Impl().recovery.HasRecoverable(); }, "the recovery offer"),
+           WaitFor([this] { return Impl().gui.IsModalActive(); }, "the recovery dialog"),
+           Do([&] { ApplyAction(Impl().context, application::ResolveRecoveryAction{.id = id}); }),
+           WaitFor(
+               [this] {
+                 return !Impl().session.IsBusy() && Impl().session.GetModel().GetRootEntities().GetFaces().size() == 1;
+               },
+               "the restored face")});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The windowed program's scripting: the runtime and its console session once started, the options every desktop
-// run gets (1 GiB of JavaScript memory, the time limit asked for, Esc in the window as the stop), and the record of
-// the last script file run, which the interface shows.
+// run gets (1 GiB of JavaScript memory, the time limit asked for, Esc in the window or a shutdown signal as the
+// stop), and the record of the last script file run, which the interface shows.
 #pragma once
 
 #include <chrono>
@@ -37,8 +37,8 @@ class ScriptRuns {
   scripting::ConsoleSession* Console() { return console_.get(); }
   scripting::Runtime* Runtime() { return runtime_.get(); }
 
-  // Runs `body` with the desktop's stop poll (a fresh Esc in the window in front) and the title's notice, for runs
-  // whose other options the caller sets.
+  // Runs `body` with the desktop's stop poll (a fresh Esc in the window in front, or a shutdown signal) and the
+  // title's notice, for runs whose other options the caller sets.
   void WithStopPoll(const std::string& window_title, const std::function<void(const std::function<bool()>&)>& body);
   // The scope of one plugin call, with the same stop as a script run.
   std::unique_ptr<extensions::RunScope> MakeRunScope(const std::string& window_title,

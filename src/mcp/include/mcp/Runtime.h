@@ -23,6 +23,9 @@ namespace mcp {
 // Sleeps in whole milliseconds are at most a day long.
 inline constexpr int64_t kMaxSleepMs = 86'400'000;
 
+// The answer of every call the program ends before answering.
+inline constexpr std::string_view kShuttingDown = "application is shutting down";
+
 struct RuntimeClock {
   // Monotonic nanoseconds.
   std::function<int64_t()> now;
@@ -68,8 +71,10 @@ class Runtime {
   void HoldFor(int32_t milliseconds);
   // When the loop should run its next frame: now when work waits, the next due event or hold, else the deadline.
   [[nodiscard]] int64_t DueTime(int64_t frame_deadline_ns) const;
-  // Sleeps until DueTime, or until protocol input arrives.
+  // Sleeps until DueTime, or until protocol input arrives or the wake descriptor becomes readable.
   void SleepUntilDue(int64_t frame_deadline_ns);
+  // A descriptor whose readability also ends the sleeps on standard input (the shutdown signals'); -1 for none.
+  void WakeOn(int fd);
   // Whether a quit call was answered since the last take.
   bool TakeQuitRequest();
 
@@ -92,8 +97,8 @@ class Runtime {
   void CompleteWithError(std::string_view message);
   void ReleaseHeldInput();
 
-  // Answers every outstanding call with "application is shutting down", returns the events that release what
-  // synthetic input holds down, and closes the protocol output.
+  // Answers every outstanding call with kShuttingDown, returns the events that release what synthetic input holds
+  // down, and closes the protocol output.
   [[nodiscard]] std::vector<InputEvent> Shutdown();
 
   struct Impl;

@@ -156,6 +156,18 @@ void RecoveryFiles::OnSaved() {
   if (store_) store_->Discard();
 }
 
+void RecoveryFiles::KeepUnsavedWork() {
+  if (!store_ || session_.IsBusy() || !session_.HasUnsavedChanges()) return;
+  auto bytes = session_.EncodeProject();
+  if (!bytes) {
+    spdlog::warn("Could not encode a recovery file: {}", bytes.error().message);
+    return;
+  }
+  if (WriteResult written = store_->Write(std::move(*bytes), MakeInfo()); !written) {
+    spdlog::warn("Could not write a recovery file: {}", written.error());
+  }
+}
+
 void RecoveryFiles::Shutdown() {
   restored_.reset();
   if (!store_) return;

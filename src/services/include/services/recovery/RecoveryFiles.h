@@ -60,6 +60,8 @@ class RecoveryFiles {
   void KeepRestored();
   // The document was saved: its copy is no longer needed.
   void OnSaved();
+  // Writes the unsaved changes at once, whether or not a copy was due, for a run that ends without asking the user.
+  void KeepUnsavedWork();
   void Shutdown();
 
  private:
