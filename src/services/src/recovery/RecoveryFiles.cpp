@@ -142,12 +142,7 @@ void RecoveryFiles::KeepRestored() {
   restored_.reset();
   // Nothing was loaded (the load failed or the replacement was cancelled): the entry stays for a later run.
   if (!store_ || session_.GetModel().GetSerial() == restore_serial_) return;
-  auto bytes = session_.EncodeProject();
-  if (!bytes) return;
-  if (WriteResult written = store_->Write(std::move(*bytes), MakeInfo()); !written) {
-    spdlog::warn("Keeping the restored recovery file: {}", written.error());
-    return;
-  }
+  if (!WriteNow()) return;
   scheduler_.NoteWritten(CurrentIdentity());
   claim.Discard();
 }
@@ -158,14 +153,20 @@ void RecoveryFiles::OnSaved() {
 
 void RecoveryFiles::KeepUnsavedWork() {
   if (!store_ || session_.IsBusy() || !session_.HasUnsavedChanges()) return;
+  WriteNow();
+}
+
+bool RecoveryFiles::WriteNow() {
   auto bytes = session_.EncodeProject();
   if (!bytes) {
     spdlog::warn("Could not encode a recovery file: {}", bytes.error().message);
-    return;
+    return false;
   }
   if (WriteResult written = store_->Write(std::move(*bytes), MakeInfo()); !written) {
     spdlog::warn("Could not write a recovery file: {}", written.error());
+    return false;
   }
+  return true;
 }
 
 void RecoveryFiles::Shutdown() {

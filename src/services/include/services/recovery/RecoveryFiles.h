@@ -67,6 +67,8 @@ class RecoveryFiles {
  private:
   WriteScheduler MakeScheduler(std::chrono::seconds interval);
   WriteOutcome WriteStep();
+  // Encodes and writes the document's copy on this thread, logging a failure; whether the copy was written.
+  bool WriteNow();
   RecoveryInfo MakeInfo() const;
   DocumentIdentity CurrentIdentity();
 
