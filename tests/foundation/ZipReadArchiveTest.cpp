@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -437,6 +438,9 @@ TEST(ZipReadArchive, ReadsZip64ArchivesOfOtherWriters) {
   const fs::path folder = fs::temp_directory_path() / ("quarvel-zip64-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
+  // Removed on every way out, a failed assertion included.
+  const std::unique_ptr<const fs::path, void (*)(const fs::path*)> remove_folder(
+      &folder, [](const fs::path* path) { fs::remove_all(*path); });
   const std::string command = "python3 " QUARVEL_ZIP64_WRITERS " " + folder.string();
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
@@ -453,7 +457,6 @@ TEST(ZipReadArchive, ReadsZip64ArchivesOfOtherWriters) {
     ASSERT_TRUE(entries.has_value()) << entries.error();
     EXPECT_EQ(*entries, expected);
   }
-  fs::remove_all(folder);
 }
 
 TEST(ZipReadArchive, LimitsAreInclusive) {
