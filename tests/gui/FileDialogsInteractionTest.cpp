@@ -203,14 +203,19 @@ TEST_F(FileDialogsInteraction, AFolderOrNameHoldingANulIsNotOffered) {
   Confirm("first");
   EXPECT_EQ(ChosenPath(), root_ / "Sub" / "first.qrvl");
 
-  // The file calls would stop at the NUL: the dialog starts in its remembered folder with an empty name instead.
+  // The file calls would stop at the NUL: the dialog starts in its remembered folder instead.
   OpenDialog({.kind = FileDialogKind::kSaveProject,
               .directory = (root_ / "Sub").string() + "\0/elsewhere"s,
-              .defaultName = "evil.txt\0.qrvl"s});
+              .defaultName = "b.qrvl"});
   frame_.PressKey(GLFW_KEY_ENTER);
-  EXPECT_TRUE(dialogs_.IsOpen()) << "no name was offered, so nothing is chosen";
-  Confirm("second");
-  EXPECT_EQ(ChosenPath(), root_ / "Sub" / "second.qrvl");
+  EXPECT_EQ(ChosenPath(), root_ / "Sub" / "b.qrvl");
+
+  // A name holding a NUL is not offered, so Enter chooses nothing.
+  OpenDialog({.kind = FileDialogKind::kSaveProject, .directory = root_, .defaultName = "evil.txt\0.qrvl"s});
+  frame_.PressKey(GLFW_KEY_ENTER);
+  EXPECT_TRUE(dialogs_.IsOpen());
+  frame_.PressKey(GLFW_KEY_ESCAPE);
+  EXPECT_EQ(ChosenPath(), std::nullopt);
 }
 
 TEST_F(FileDialogsInteraction, AFolderWhoseNameBreaksTheLineIsRememberedWithoutForgingAnEntry) {

@@ -149,7 +149,10 @@ TEST_F(HostileFolder, AnImportLeavesARefusedLibraryOutWithAWarning) {
   const std::string left_out = "'../outside/secret.mtl' is not a file in the model's folder and was left out.";
   EXPECT_TRUE(
       std::ranges::any_of(imported->warnings, [&](const auto& warning) { return warning.message == left_out; }));
-  for (const model::Material& material : imported->model.GetMaterials()) EXPECT_NE(material.GetName(), "secret");
+  // The face keeps the name it asks for, but not the red the outside library gives it.
+  for (const model::Material& material : imported->model.GetMaterials()) {
+    EXPECT_NE(material.GetColor(), (model::Color{1, 0, 0, 1})) << material.GetName();
+  }
 }
 
 }  // namespace

@@ -242,11 +242,17 @@ TEST(GltfDocumentTest, TheGlbContainerPadsTheTextWithSpacesAndTheBufferWithZeros
 
 TEST(GltfDocumentTest, NamesThatAreNotUtf8AreWrittenWithReplacementCharacters) {
   model::ModelBuilder builder;
-  const model::Material material = builder.AddMaterial("Ros\xE9", {1, 1, 1, 1});
+  const model::Material material = builder.AddMaterial("Rose", {1, 1, 1, 1});
   const model::ComponentDefinition definition = builder.AddComponentDefinition("Def");
   AddPolygonFace(builder, definition.GetEntities(), {Square(0, 0, 1)}, material);
-  builder.AddGroup(builder.RootEntities(), "Caf\xC3", definition, {}, std::nullopt, false);
-  const model::Model model = BuildModel(builder);
+  const model::Group group = builder.AddGroup(builder.RootEntities(), "Cafe", definition, {}, std::nullopt, false);
+  model::Model model = BuildModel(builder);
+  // A file never holds such names, but the export does not count on what every edit lets through.
+  auto operation = model.BeginOperation("Rename");
+  ASSERT_TRUE(operation.has_value());
+  ASSERT_TRUE(material.SetName(*operation, "Ros\xE9").has_value());
+  ASSERT_TRUE(group.SetName(*operation, "Caf\xC3").has_value());
+  ASSERT_TRUE(operation->Commit().has_value());
   for (const char* extension : {".glb", ".gltf"}) {
     const ExportedGltf gltf = ExportGltf(model, extension);
     EXPECT_EQ(gltf.json["nodes"][0]["name"], "Caf\xEF\xBF\xBD") << extension;

@@ -56,11 +56,14 @@ TEST_F(CoordinateRangeTest, HugeAndTinyValuesAreRefusedWithTheRange) {
       cases);
 }
 
-// In-range values at the edge of the range still draw.
+// Values at the edge of the range still draw. (Far from the origin the model's fixed point tolerance is finer than
+// rounding, so outlines whose corners are not exact there may be refused with a message; they never hang.)
 TEST_F(CoordinateRangeTest, TheLargestSizesStillDraw) {
   const testing::Step steps[] = {
-      {"const m = quarvel.activeModel; const c = m.operation('c', () => m.entities.addCircle([0, 0, 0], 9e8)); "
-       "[c.type, c.outerLoop.edges.length]",
+      {"const m = quarvel.activeModel; const r = m.operation('r', () => m.entities.addRectangle([0, 0, 0], 1e9, "
+       "1e9)); [r.type, r.outerLoop.edges.length]",
+       "[\"Face\", 4]\n"},
+      {"const c = m.operation('c', () => m.entities.addCircle([0, 0, 5], 1e6)); [c.type, c.outerLoop.edges.length]",
        "[\"Face\", 24]\n"},
   };
   RunSteps(steps);

@@ -16,11 +16,11 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ScriptFixture;
 
-// Ten million points whose edges run back and forth over one segment: far more kernel work than any limit here
+// A million points whose edges run back and forth over one segment: far more kernel work than any limit here
 // allows. The line printed first shows that the native was reached before the limit.
 constexpr const char* kStuckInAddEdges =
     "const m = quarvel.activeModel; const a = [0, 0, 0], b = [1, 0, 0];\n"
-    "const points = new Array(10000000); for (let i = 0; i < points.length; ++i) points[i] = i % 2 ? b : a;\n"
+    "const points = new Array(1000000); for (let i = 0; i < points.length; ++i) points[i] = i % 2 ? b : a;\n"
     "console.log('adding');\n"
     "try { m.operation('Edges', () => m.entities.addEdges(points)); } catch (e) { console.log('caught ' + e); }\n"
     "console.log('went on');";
@@ -74,9 +74,13 @@ TEST_F(NativeLimitsTest, WhatNativesAddToTheModelCountsAgainstTheBudget) {
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().kind, ScriptError::kScriptFailed);
   EXPECT_EQ(result.error().message, "InternalError: out of memory\nScripts may use up to 64 MiB of JavaScript memory");
-  // A later run starts with a budget of its own: what earlier runs added is not counted again.
-  EXPECT_TRUE(RunText("quarvel.activeModel.operation('Edge', () => quarvel.activeModel.entities.addEdges("
-                      "[[0, -1, 0], [1, -1, 0]]))",
+  // A later run starts with a budget of its own: what earlier runs added to the model is not counted again.
+  EXPECT_TRUE(RunText("const group = quarvel.activeModel.operation('Group', () => {\n"
+                      "  const g = quarvel.activeModel.entities.addGroup();\n"
+                      "  g.entities.addEdges([[0, -1, 0], [1, -1, 0]]);\n"
+                      "  return g;\n"
+                      "});\n"
+                      "new Array(1000000).fill(group).length",
                       RunOptions{.memory_limit = 64ull << 20})
                   .has_value());
 }

@@ -25,6 +25,7 @@
 #include "model/ModelBuilder.h"
 #include "model/SectionPlane.h"
 #include "model/Text.h"
+#include "model/ValueChecks.h"
 
 namespace model::container_explode_test {
 
@@ -339,10 +340,12 @@ TEST(ContainerExplodeTest, LateFailureTakesBackEverythingTheCallDid) {
   test::AddPolygonFace(builder, fine.GetEntities(), {test::Square(0, 0, 1)});
   builder.AddGuide(fine.GetEntities(), {0, 0, 0}, {1, 0, 0}, false);
   const Group first = builder.AddGroup(root, "", fine, Affine::Translation({0, 0, 1}), std::nullopt, false);
-  // A text so far out that the second group's placement carries it past the largest number.
+  // A text at the edge of the supported range, which the second group's placement carries out of it.
   const ComponentDefinition far = builder.AddComponentDefinition("");
-  const Text text = builder.AddText(far.GetEntities(), "far", {1e308, 0, 0}, {0, 0, 1}, std::nullopt, false, {});
-  const Group second = builder.AddGroup(root, "", far, Affine::Translation({1e308, 0, 0}), std::nullopt, false);
+  const Text text =
+      builder.AddText(far.GetEntities(), "far", {kMaxCoordinate, 0, 0}, {0, 0, 1}, std::nullopt, false, {});
+  const Group second =
+      builder.AddGroup(root, "", far, Affine::Translation({kMaxCoordinate, 0, 0}), std::nullopt, false);
   Model model = BuildModel(builder);
 
   auto operation = model.BeginOperation("Explode");

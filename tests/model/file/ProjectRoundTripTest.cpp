@@ -1,5 +1,6 @@
 // Tests that a model saved and reopened keeps every record: the shared test models and one holding every kind of
 // record and setting the file stores.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -205,9 +206,18 @@ TEST(ProjectRoundTripTest, SavingAnOpenedFileAgainGivesTheSameBytes) {
 }
 
 // Opening mends a dimension's offset that leans along its segment, and the mended offset must open unchanged again,
-// or the file would never settle: save, open and save give the same bytes for any finite value the file can hold.
-// A guide and a text beside each dimension carry extreme values of their own. (Files with values that are not finite
-// are refused on opening.)
+// or the file would never settle: save, open and save give the same bytes for any value within the supported range.
+// A guide and a text beside each dimension carry extreme values of their own.
+std::vector<uint8_t> AnnotatedProject(const char* start, const char* end, const char* offset) {
+  const std::string dimension = std::string("[{start: ") + start + ", end: " + end + ", offset: " + offset + "}]";
+  return test::CompileProject(ProjectJson(
+      {{"root_entities",
+        EntitiesJson({{"dimensions", dimension},
+                      {"guides", std::string("[{position: ") + offset + ", direction: {x: -1e-12, y: 0, z: 1e150}}]"},
+                      {"texts", std::string("[{text: \"t\", point: ") + start + ", leader: " + offset +
+                                    ", screen_position: {x: -1e9, y: 5e-324}}]"}})}}));
+}
+
 TEST(ProjectRoundTripTest, ExtremeValuesSaveAgainUnchanged) {
   struct Case {
     const char* name;
@@ -219,42 +229,52 @@ TEST(ProjectRoundTripTest, ExtremeValuesSaveAgainUnchanged) {
       {"offset of 5e7 nearly along the segment", "{x: 0, y: 0, z: 0}",
        "{x: 0.38952182998269191, y: 0.29559345035949502, z: 0.58041106183845081}",
        "{x: 19990284.463751778, y: 15169873.949550925, z: 29786730.968575459}"},
-      {"offset of 4e12 nearly along the segment", "{x: 0, y: 0, z: 0}",
+      {"offset of 1e9 nearly along the segment", "{x: 0, y: 0, z: 0}",
        "{x: -0.16266294128208603, y: -0.50044415316658108, z: -0.41627067894555503}",
-       "{x: -708148740377.06763, y: -2178670162366.3604, z: -1812223206022.3669}"},
-      {"offset of 1e15 nearly along the segment", "{x: 0, y: 0, z: 0}",
-       "{x: 0.040970110219981981, y: -0.96095739528036572, z: 0.013376322418061193}",
-       "{x: 39765899475924.484, y: -932712530578635.38, z: 12983159912876.555}"},
-      {"offset of 1e300 along a segment of 1e-4", "{x: 0, y: 0, z: 0}", "{x: 1e-5, y: 3e-5, z: 7e-5}",
-       "{x: 1e300, y: 3e300, z: 7e300}"},
+       "{x: -230296810.95764393, y: -708536236.10224426, z: -589365766.06211841}"},
+      {"offset of 1e9 along a segment of 1e-4", "{x: 0, y: 0, z: 0}", "{x: 1e-5, y: 3e-5, z: 7e-5}",
+       "{x: 1e8, y: 3e8, z: 7e8}"},
       {"offset of 1e6 beside the shortest segment", "{x: 0, y: 0, z: 0}", "{x: 7e-10, y: 0, z: 8e-10}",
        "{x: 1e6, y: 1, z: 1.1e6}"},
-      {"offset at the largest double, its dot product overflowing both ways", "{x: 0, y: 0, z: 0}",
-       "{x: 2, y: -2, z: 0}", "{x: 1.7976931348623157e308, y: 1.7976931348623157e308, z: 0}"},
-      {"offset whose perpendicular part would not be finite", "{x: 0, y: 0, z: 0}", "{x: -1, y: 2, z: 0}",
-       "{x: 1.7976931348623157e308, y: 1.7976931348623157e308, z: 0}"},
-      {"segment whose squared length overflows", "{x: -1e200, y: 0, z: 0}", "{x: 1e200, y: 0, z: 0}",
-       "{x: 1, y: 2, z: 0}"},
+      {"offset and segment at the edges of the range", "{x: -1e9, y: 0, z: 0}", "{x: 1e9, y: 0, z: 0}",
+       "{x: 1e9, y: -1e9, z: 1e9}"},
       {"subnormal offset", "{x: 0, y: 0, z: 0}", "{x: 1, y: 0, z: 0}", "{x: 5e-324, y: -5e-324, z: 0}"},
-      {"negative zeros far from the origin", "{x: -1e15, y: -1e15, z: -0.0}",
-       "{x: -999999999999997, y: -1e15, z: -0.0}", "{x: -0.0, y: -2.5e14, z: -0.0}"},
+      {"negative zeros far from the origin", "{x: -1e9, y: -1e9, z: -0.0}", "{x: -999999999.99999, y: -1e9, z: -0.0}",
+       "{x: -0.0, y: -2.5e8, z: -0.0}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string dimension =
-        std::string("[{start: ") + c.start + ", end: " + c.end + ", offset: " + c.offset + "}]";
-    const std::vector<uint8_t> file = test::CompileProject(ProjectJson(
-        {{"root_entities", EntitiesJson({{"dimensions", dimension},
-                                         {"guides", std::string("[{position: ") + c.offset +
-                                                        ", direction: {x: -1e-12, y: 0, z: 1e150}}]"},
-                                         {"texts", std::string("[{text: \"t\", point: ") + c.start + ", leader: " +
-                                                       c.offset + ", screen_position: {x: -1e308, y: 5e-324}}]"}})}}));
-    const auto opened = DecodeProject(file);
+    const auto opened = DecodeProject(AnnotatedProject(c.start, c.end, c.offset));
     EXPECT_TRUE(opened.has_value()) << opened.error();
     if (!opened) continue;
     const std::vector<uint8_t> first = Encode(opened->model, opened->camera);
     const DecodedProject reopened = Decode(first);
     EXPECT_EQ(Encode(reopened.model, reopened.camera), first);
+  }
+}
+
+// Finite values beyond the supported range are refused on opening, with the range named, since no edit could
+// compute with them.
+TEST(ProjectRoundTripTest, ValuesBeyondTheRangeAreRefusedOnOpening) {
+  struct Case {
+    const char* name;
+    const char* start;
+    const char* end;
+    const char* offset;
+  };
+  const Case cases[] = {
+      {"offset of 4e12", "{x: 0, y: 0, z: 0}", "{x: 1, y: 0, z: 0}", "{x: 4e12, y: 0, z: 0}"},
+      {"offset of 1e300", "{x: 0, y: 0, z: 0}", "{x: 1e-5, y: 3e-5, z: 7e-5}", "{x: 1e300, y: 3e300, z: 7e300}"},
+      {"offset at the largest double", "{x: 0, y: 0, z: 0}", "{x: 2, y: -2, z: 0}",
+       "{x: 1.7976931348623157e308, y: 1.7976931348623157e308, z: 0}"},
+      {"segment of 2e200", "{x: -1e200, y: 0, z: 0}", "{x: 1e200, y: 0, z: 0}", "{x: 1, y: 2, z: 0}"},
+      {"just past the range", "{x: 0, y: 0, z: 0}", "{x: 1, y: 0, z: 0}", "{x: 1000000000.0000001, y: 0, z: 0}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto opened = DecodeProject(AnnotatedProject(c.start, c.end, c.offset));
+    ASSERT_FALSE(opened.has_value());
+    EXPECT_THAT(opened.error(), ::testing::EndsWith(" outside the supported coordinate range of ±1e9"));
   }
 }
 

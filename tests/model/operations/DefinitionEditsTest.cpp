@@ -9,6 +9,7 @@
 #include "EditTestSupport.h"
 #include "HandleExpectations.h"
 #include "ValidModel.h"
+#include "model/ValueChecks.h"
 #include "model/Vertex.h"
 
 namespace model::definition_edits_test {
@@ -137,7 +138,7 @@ TEST(DefinitionEditsTest, ChangeAxesMovesTheContentsWhileEveryInstanceStaysInPla
 }
 
 // An empty definition placed once, a square that nothing places, and a square placed once as it is and once
-// stretched to the edge of the finite range along x.
+// stretched to the edge of the supported range along x.
 struct AxesEdgeCases {
   Model model;
   ComponentDefinition empty;
@@ -157,7 +158,7 @@ AxesEdgeCases MakeAxesEdgeCases() {
   const ComponentDefinition far = b.AddComponentDefinition("Far");
   test::AddPolygonFace(b, far.GetEntities(), {test::Square(0, 0, 1)});
   b.AddComponentInstance(root, "near", far, {}, std::nullopt, false);
-  b.AddComponentInstance(root, "far", far, Affine::Scaling(1e308, 1, 1), std::nullopt, false);
+  b.AddComponentInstance(root, "far", far, Affine::Scaling(kMaxCoordinate, 1, 1), std::nullopt, false);
   auto model = b.Build();
   EXPECT_TRUE(model.has_value()) << model.error().message;
   return {std::move(*model), empty, empty_instance, unplaced, far};
@@ -167,10 +168,10 @@ TEST(DefinitionEditsTest, ChangeAxesOfEmptyOrUnplacedDefinitionsAndAllOrNothing)
   AxesEdgeCases c = MakeAxesEdgeCases();
   auto operation = c.model.BeginOperation("Change Axes");
   ASSERT_TRUE(operation.has_value());
-  const Affine axes = Affine::Translation({1e308, 0, 0});
+  const Affine axes = Affine::Translation({kMaxCoordinate - 1, 0, 0});
 
   ASSERT_TRUE(c.empty.ChangeAxes(*operation, axes).has_value());
-  EXPECT_EQ(c.empty_instance.GetTransformation(), Affine::Translation({1e308 + 1, 1, 1}));
+  EXPECT_EQ(c.empty_instance.GetTransformation(), Affine::Translation({kMaxCoordinate, 1, 1}));
   ASSERT_TRUE(c.unplaced.ChangeAxes(*operation, Affine::Translation({0, 0, 2})).has_value());
   EXPECT_EQ(c.unplaced.GetEntities().GetVertices().front().GetPosition(), (cgmath::Point3<double>{0, 0, -2}));
   test::ExpectValidModel(c.model);
@@ -178,7 +179,7 @@ TEST(DefinitionEditsTest, ChangeAxesOfEmptyOrUnplacedDefinitionsAndAllOrNothing)
   // The stretched instance cannot take the new origin, so neither the contents nor the other instance change.
   const test::StateSnapshot before = test::Snapshot(*c.model.GetState());
   ExpectError(c.far.ChangeAxes(*operation, Affine::Translation({10, 0, 0})), 2,
-              "container requires a finite invertible transform");
+              "container transform must lie within the supported coordinate range of ±1e9");
   EXPECT_EQ(test::FirstDifference(test::Snapshot(*c.model.GetState()), before), "");
 }
 

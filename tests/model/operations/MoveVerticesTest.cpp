@@ -15,6 +15,7 @@
 #include "core/detail/ModelState.h"
 #include "core/validation/detail/FaceHoles.h"
 #include "model/Entities.h"
+#include "model/ValueChecks.h"
 #include "model/Vertex.h"
 #include "operations/detail/FacePlanarity.h"
 #include "operations/detail/WarpedFaceSplit.h"
@@ -47,8 +48,9 @@ std::vector<Edge> AddChain(ModelBuilder& builder, const Entities& context, const
 }
 
 // The root holds a red unit square, a triangle, a square with a square hole, an L-shaped face, a half circle made an
-// arc, a plain curve, a vertex near the largest double, a leader text at the square's corner (1, 1, 0) and another 2e-9
-// beside it, and a dimension along the square's first side. A group places a definition that holds a square of its own.
+// arc, a plain curve, a vertex at the edge of the supported range, a leader text at the square's corner (1, 1, 0) and
+// another 2e-9 beside it, and a dimension along the square's first side. A group places a definition that holds a
+// square of its own.
 struct MoveFixture {
   Model model;
   Entities root;
@@ -107,7 +109,7 @@ MoveFixture MakeMoveFixture() {
   const ArcCurve arc = b.AddArcCurve(root, arc_edges, {20, 0, 0}, 1, {0, 0, 1}, {1, 0, 0}, 0, std::numbers::pi, false);
   const std::vector<Edge> curve_edges = AddChain(b, root, {{30, 0, 0}, {31, 1, 0}, {32, 0, 0}, {33, 1, 0}});
   b.AddCurve(root, curve_edges);
-  const Vertex far = b.AddVertex(root, {1.7e308, 0, 0});
+  const Vertex far = b.AddVertex(root, {kMaxCoordinate, 0, 0});
   const Text pinned = b.AddText(root, "corner", {1, 1, 0}, {0, 1, 0}, std::nullopt, false, test::LabelStyle());
   const Text beside = b.AddText(root, "beside", {1 + 2e-9, 1, 0}, {0, 1, 0}, std::nullopt, false, test::LabelStyle());
   const LinearDimension dimension = b.AddLinearDimension(root, {0, 0, 0}, {1, 0, 0}, {0, -1, 0}, "", false);
@@ -200,7 +202,7 @@ TEST(MoveVerticesTest, RefusalsLeaveEverythingAsItWas) {
       {"position overflows",
        [](const MoveFixture& f) -> MoveRefusal {
          return {{f.square[2], f.far},
-                 {{0, 0, 1}, {1e308, 0, 0}},
+                 {{0, 0, 1}, {1, 0, 0}},
                  ModelError(ModelError::kInvalidArgument, "resulting vertex position is outside the supported range")};
        }},
       // The dimension's end and the leader text would follow first.

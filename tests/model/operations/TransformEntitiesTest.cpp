@@ -401,7 +401,8 @@ TEST(TransformEntitiesTest, FailuresLeaveTheModelAsItWas) {
        "resulting transformation is outside the supported range"},
       {"guide overflows",
        {t.solid.faces[0], t.guide},
-       Affine::Scaling(1, 1e308, 1),
+       // The guide at y = 5 leaves the range; the solid, within y = 1, stays in it.
+       Affine::Scaling(1, 5e8, 1),
        2,
        "resulting guide geometry is outside the supported range"},
       {"dimension collapses",

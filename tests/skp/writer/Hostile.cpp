@@ -40,7 +40,8 @@ Bytes DefinitionChainFile(uint32_t depth) {
   for (uint32_t level = 0; level < depth; ++level) {
     const uint32_t id = first + level;
     const Bytes contents = level + 1 < depth ? Instance(ids, "", id + 1, Placement(1, 0, 0)) : Bytes{};
-    definitions = Concat({definitions, Definition(id, "Level " + std::to_string(level), 0, contents)});
+    const Bytes definition = Definition(id, "Level " + std::to_string(level), 0, contents);
+    definitions.insert(definitions.end(), definition.begin(), definition.end());
   }
   const Bytes model = Concat({
       Container("F901", {Container("7017", {Container("7117", {definitions})})}),

@@ -32,6 +32,11 @@ std::unexpected<std::string> GeometryFailure(const char* message) {
   return std::unexpected<std::string>(message);
 }
 
+// `what` is named with its article: "a vertex".
+std::unexpected<std::string> OutsideRangeFailure(std::string_view what) {
+  return std::unexpected("Project contains " + std::string(what) + " outside the supported coordinate range of ±1e9");
+}
+
 // Counts of the project-wide lists that elements refer to.
 struct ProjectCounts {
   uint64_t materials = 0;
@@ -75,6 +80,11 @@ bool IsInRangeVec(const Vec3* v) {
          model::IsInCoordinateRange(v->z());
 }
 
+// Finite, but not within the supported coordinate range: refused with the range named rather than as damage.
+bool IsBeyondRangeVec(const Vec3* v) {
+  return IsFiniteVec(v) && !IsInRangeVec(v);
+}
+
 // Set bits of a fixed size, one per edge or loop of the context.
 class ClaimBits {
  public:
@@ -111,7 +121,7 @@ ProjectCheck CheckVertices(const Entities& entities) {
   return CheckEach(vertices.size(), [&](flatbuffers::uoffset_t i) -> ProjectCheck {
     if (!IsFiniteVec(vertices.Get(i))) return GeometryFailure("Project contains a nonfinite vertex");
     if (!IsInRangeVec(vertices.Get(i))) {
-      return GeometryFailure("Project contains a vertex outside the supported coordinate range of ±1e9");
+      return OutsideRangeFailure("a vertex");
     }
     return {};
   });
@@ -295,8 +305,7 @@ ProjectCheck CheckContainers(const Entities& entities, const ProjectCounts& coun
     if (auto plugin_data = ValidatePluginData(container->plugin_data()); !plugin_data) return plugin_data;
     if (!model::IsFiniteInvertible(ReadTransform(transform)))
       return GeometryFailure("Project contains a singular container transform");
-    if (!model::IsInCoordinateRange(ReadTransform(transform)))
-      return GeometryFailure("Project contains a container transform outside the supported coordinate range of ±1e9");
+    if (!model::IsInCoordinateRange(ReadTransform(transform))) return OutsideRangeFailure("a container transform");
   }
   return {};
 }
@@ -316,6 +325,7 @@ bool IsValidOptionalUtf8(const flatbuffers::String* text) {
 ProjectCheck CheckAnnotations(const Entities& entities, const ProjectCounts& counts) {
   if (entities.guides() != nullptr) {
     for (const Guide* guide : *entities.guides()) {
+      if (IsBeyondRangeVec(guide->position())) return OutsideRangeFailure("a guide");
       if (!IsInRangeVec(guide->position()) || !IsFiniteVec(guide->direction()) ||
           !OptionalIndexBelow(guide->layer(), counts.layers))
         return GeometryFailure("Project contains invalid guide geometry");
@@ -324,6 +334,7 @@ ProjectCheck CheckAnnotations(const Entities& entities, const ProjectCounts& cou
   if (entities.texts() != nullptr) {
     for (const Text* text : *entities.texts()) {
       const ScreenPosition* screen = text->screen_position();
+      if (IsBeyondRangeVec(text->point()) || IsBeyondRangeVec(text->leader())) return OutsideRangeFailure("a text");
       if (text->text()->size() == 0 || !IsValidUtf8(*text->text()) || !IsInRangeVec(text->point()) ||
           !IsInRangeVec(text->leader()) ||
           (screen != nullptr &&
@@ -335,6 +346,9 @@ ProjectCheck CheckAnnotations(const Entities& entities, const ProjectCounts& cou
   }
   if (entities.dimensions() != nullptr) {
     for (const Dimension* dimension : *entities.dimensions()) {
+      if (IsBeyondRangeVec(dimension->start()) || IsBeyondRangeVec(dimension->end()) ||
+          IsBeyondRangeVec(dimension->offset()))
+        return OutsideRangeFailure("a dimension");
       if (!IsInRangeVec(dimension->start()) || !IsInRangeVec(dimension->end()) || !IsInRangeVec(dimension->offset()) ||
           !IsValidOptionalUtf8(dimension->text()) || !OptionalIndexBelow(dimension->layer(), counts.layers))
         return GeometryFailure("Project contains invalid dimension geometry");
@@ -343,6 +357,7 @@ ProjectCheck CheckAnnotations(const Entities& entities, const ProjectCounts& cou
   if (entities.section_planes() != nullptr) {
     bool seen_active = false;
     for (const SectionPlane* plane : *entities.section_planes()) {
+      if (IsBeyondRangeVec(plane->point())) return OutsideRangeFailure("a section plane");
       bool usable = IsInRangeVec(plane->point()) && IsFiniteVec(plane->normal()) &&
                     IsUsablePlane(*plane->point(), *plane->normal()) && IsValidOptionalUtf8(plane->name()) &&
                     IsValidOptionalUtf8(plane->symbol()) && OptionalIndexBelow(plane->layer(), counts.layers);
