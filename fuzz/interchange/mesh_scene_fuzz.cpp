@@ -1,6 +1,6 @@
 // A scene as any mesh reader might hand it over: nodes nested deep, positions that are NaN, huge or repeated, faces
 // of 0 to 1,000 indices pointing anywhere, material indices and properties of the wrong type or size. Converted, it
-// gives a model the validator accepts, or a refusal; never a crash.
+// gives a model the validator accepts and a project file keeps, or a refusal; never a crash.
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "SavesAgain.h"
 #include "core/detail/ModelState.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "interchange/AssimpSceneConversion.h"
@@ -209,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       interchange::ConvertAssimpScene(scene, conversion, options, input.Bool(), input.Bool() ? "Imported" : "");
   if (converted) {
     if (model::detail::ValidateModel(*converted->model.GetState(), 1)) __builtin_trap();
+    RequireSavesAgain(converted->model);
     for (const openskp::ImportWarning& warning : converted->warnings) {
       if (warning.kind != 2) __builtin_trap();
     }
