@@ -184,11 +184,12 @@ export function activate(context) {
 }
 
 TEST_F(HostStartTest, AnActivateStuckInALongNativeStopsAtTheLoadsLimit) {
-  // Ten million points whose edges run back and forth over one segment: far more kernel work than the limit allows.
+  // A million points whose edges run back and forth over one segment: made in a fraction of the limit, they are far
+  // more kernel work than the limit allows, so the limit meets the native.
   WritePlugin("stuck", R"(
 export function activate(context) {
   const a = [0, 0, 0], b = [1, 0, 0];
-  const points = new Array(10000000);
+  const points = new Array(1000000);
   for (let i = 0; i < points.length; ++i) points[i] = i % 2 ? b : a;
   quarvel.activeModel.operation("Edges", () => quarvel.activeModel.entities.addEdges(points));
 }
