@@ -68,6 +68,11 @@ void BM_WorkerAgainstInProcess(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   std::chrono::duration<double> worker{};
   std::chrono::duration<double> in_process{};
+  // One untimed import each first: the first import of a process finds its heap cold, and would otherwise always fall
+  // on the side that opens the first round.
+  if (ImportThroughWorker(path, options) == 0 || ImportInProcess(path, options) == 0) {
+    state.SkipWithError("the grid did not import");
+  }
   int round = 0;
   for (auto _ : state) {
     // The order alternates, so that neither side always runs on a warmer machine.

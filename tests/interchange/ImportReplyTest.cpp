@@ -2,6 +2,7 @@
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ TEST(ImportReply, CarriesWhatTheConversionReads) {
   const float metallic = 0.25f;
   red.AddProperty(&metallic, 1, "$mat.metallicFactor", 0, 0);
   const unsigned plain =
-      scene.AddMesh({"plain", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {}, {{0, 1, 2}, {1, 3, 2, 0}}, 0});
+      scene.AddMesh({"plain", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {}, {{0, 1, 2}, {}, {1, 3, 2, 0}}, 0});
   const unsigned shaded =
       scene.AddMesh({"shaded", {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, {{2, 1, 0}}, 0});
   test::TestScene::GiveMeshes(scene.Root(), {plain});
@@ -65,8 +66,9 @@ TEST(ImportReply, CarriesWhatTheConversionReads) {
     EXPECT_EQ(have.mNormals != nullptr, want.mNormals != nullptr);
     ASSERT_EQ(have.mNumFaces, want.mNumFaces);
     for (unsigned f = 0; f < want.mNumFaces; ++f) {
-      ASSERT_EQ(have.mFaces[f].mNumIndices, want.mFaces[f].mNumIndices);
-      EXPECT_EQ(std::memcmp(have.mFaces[f].mIndices, want.mFaces[f].mIndices, want.mFaces[f].mNumIndices * 4), 0);
+      const aiFace& face = have.mFaces[f];
+      ASSERT_EQ(face.mNumIndices, want.mFaces[f].mNumIndices);
+      EXPECT_TRUE(std::equal(face.mIndices, face.mIndices + face.mNumIndices, want.mFaces[f].mIndices)) << f;
     }
   }
   ASSERT_EQ(got.mNumMaterials, 1u);

@@ -2,10 +2,12 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "detail/AssimpMaterials.h"
 #include "detail/ImportReply.h"
@@ -76,7 +78,7 @@ aiMaterial* ReadMaterial(ReplyCursor& in) {
   return material.release();
 }
 
-aiMesh* ReadMesh(ReplyCursor& in, uint32_t materials) {
+aiMesh* ReadMesh(ReplyCursor& in, uint32_t materials, ReceivedScene& received) {
   auto mesh = std::make_unique<aiMesh>();
   mesh->mName = ToAiString(in.Text());
   mesh->mMaterialIndex = in.Value<uint32_t>();
@@ -98,16 +100,25 @@ aiMesh* ReadMesh(ReplyCursor& in, uint32_t materials) {
   if (faces == 0) return mesh.release();
   mesh->mFaces = new aiFace[faces];
   mesh->mNumFaces = faces;
+  // The corners of all faces in one block: a million faces would otherwise be a million allocations. The faces point
+  // into it only once it is complete and held by the scene.
+  std::vector<unsigned> indices;
+  indices.reserve(std::min(size_t{faces} * 3, in.Remaining() / sizeof(uint32_t)));
+  for (uint32_t f = 0; f < faces; ++f) {
+    const uint32_t corners = in.Count(sizeof(uint32_t), UINT32_MAX);
+    const size_t first = indices.size();
+    indices.resize(first + corners);
+    in.Copy(indices.data() + first, size_t{corners} * sizeof(uint32_t));
+    for (size_t c = first; c < indices.size(); ++c) {
+      if (indices[c] >= vertices) throw Damaged{"a face names a missing vertex"};
+    }
+    mesh->mFaces[f].mNumIndices = corners;
+  }
+  unsigned* corner = received.AdoptFaceIndices(std::move(indices));
   for (uint32_t f = 0; f < faces; ++f) {
     aiFace& face = mesh->mFaces[f];
-    const uint32_t corners = in.Count(sizeof(uint32_t), UINT32_MAX);
-    if (corners == 0) continue;
-    face.mIndices = new unsigned[corners];
-    face.mNumIndices = corners;
-    in.Copy(face.mIndices, size_t{corners} * sizeof(uint32_t));
-    for (uint32_t c = 0; c < corners; ++c) {
-      if (face.mIndices[c] >= vertices) throw Damaged{"a face names a missing vertex"};
-    }
+    if (face.mNumIndices > 0) face.mIndices = corner;
+    corner += face.mNumIndices;
   }
   return mesh.release();
 }
@@ -181,7 +192,9 @@ ImportReply ReadReply(ReplyCursor& in) {
   }
   const uint32_t meshes = in.Count(3 * sizeof(uint32_t), kMaxReplyMeshes);
   scene.mMeshes = new aiMesh*[std::max(meshes, 1u)]();
-  for (; scene.mNumMeshes < meshes; ++scene.mNumMeshes) scene.mMeshes[scene.mNumMeshes] = ReadMesh(in, materials);
+  for (; scene.mNumMeshes < meshes; ++scene.mNumMeshes) {
+    scene.mMeshes[scene.mNumMeshes] = ReadMesh(in, materials, *reply.scene);
+  }
   ReadNodes(in, *reply.scene);
   if (in.Remaining() != 0) throw Damaged{"bytes follow its end"};
   return reply;
@@ -192,15 +205,23 @@ ImportReply ReadReply(ReplyCursor& in) {
 ReceivedScene::ReceivedScene() : scene_(new aiScene()) {}
 
 ReceivedScene::ReceivedScene(ReceivedScene&& other) noexcept
-    : scene_(std::exchange(other.scene_, nullptr)), nodes_(std::move(other.nodes_)) {}
+    : scene_(std::exchange(other.scene_, nullptr)),
+      nodes_(std::move(other.nodes_)),
+      face_indices_(std::move(other.face_indices_)) {}
 
 ReceivedScene& ReceivedScene::operator=(ReceivedScene&& other) noexcept {
   if (this != &other) {
     Release();
     scene_ = std::exchange(other.scene_, nullptr);
     nodes_ = std::move(other.nodes_);
+    face_indices_ = std::move(other.face_indices_);
   }
   return *this;
+}
+
+unsigned* ReceivedScene::AdoptFaceIndices(std::vector<unsigned> indices) {
+  face_indices_.push_back(std::move(indices));
+  return face_indices_.back().data();
 }
 
 ReceivedScene::~ReceivedScene() {
@@ -208,7 +229,15 @@ ReceivedScene::~ReceivedScene() {
 }
 
 // Assimp's node destructor frees its children recursively; each node is unlinked and freed here on its own instead.
+// Its face destructor frees the face's corners, which live in the scene's blocks here.
 void ReceivedScene::Release() noexcept {
+  for (unsigned m = 0; scene_ != nullptr && scene_->mMeshes != nullptr && m < scene_->mNumMeshes; ++m) {
+    aiMesh* mesh = scene_->mMeshes[m];
+    for (unsigned f = 0; mesh != nullptr && mesh->mFaces != nullptr && f < mesh->mNumFaces; ++f) {
+      mesh->mFaces[f].mIndices = nullptr;
+    }
+  }
+  face_indices_.clear();
   for (aiNode* node : nodes_) {
     delete[] node->mChildren;
     node->mChildren = nullptr;

@@ -25,6 +25,13 @@ namespace {
 constexpr std::string_view kWorkerName = "quarvel-import-worker";
 // How often a running worker is checked for a stop request.
 constexpr int kStopPollMilliseconds = 20;
+// The worker's allocator takes its heap in large steps backed by transparent huge pages, serves large blocks from it
+// too and keeps what is freed, since the worker exits soon after its read. A fresh process pays for every page it
+// touches first, and page by page that made a large read twice as slow as in a program whose heap is already warm.
+constexpr std::string_view kTunablesName = "GLIBC_TUNABLES=";
+constexpr char kWorkerTunables[] =
+    "GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864:glibc.malloc.mmap_threshold=33554432:"
+    "glibc.malloc.trim_threshold=4294967295";
 
 class Descriptor {
  public:
@@ -42,6 +49,17 @@ class Descriptor {
 
 std::string ErrorText(int error) {
   return std::strerror(error);
+}
+
+// The program's environment with the worker's allocator settings in place of any of its own.
+std::vector<char*> WorkerEnvironment() {
+  std::vector<char*> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!std::string_view(*entry).starts_with(kTunablesName)) environment.push_back(*entry);
+  }
+  environment.push_back(const_cast<char*>(kWorkerTunables));
+  environment.push_back(nullptr);
+  return environment;
 }
 
 // posix_spawn with the reply memory as descriptor 3, output to /dev/null, nothing else inherited and every signal
@@ -71,7 +89,8 @@ std::expected<pid_t, std::string> Spawn(const std::filesystem::path& worker, con
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    failed = posix_spawn(&child, worker.c_str(), &actions, &attributes, argv.data(), environ);
+    std::vector<char*> environment = WorkerEnvironment();
+    failed = posix_spawn(&child, worker.c_str(), &actions, &attributes, argv.data(), environment.data());
   }
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
@@ -106,7 +125,8 @@ std::expected<ImportReply, WorkerFailure> TakeReply(int reply) {
   const auto size = static_cast<size_t>(status.st_size);
   if (size == 0) return std::unexpected(WorkerFailure{WorkerStop::kDamaged, "it is empty"});
   if (size > kMaxReplyBytes) return std::unexpected(WorkerFailure{WorkerStop::kDamaged, "it is too large"});
-  void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED, reply, 0);
+  // Mapped in whole at once rather than page by page as the reading touches it.
+  void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, reply, 0);
   if (mapped == MAP_FAILED) return std::unexpected(WorkerFailure{WorkerStop::kDamaged, ErrorText(errno)});
   auto read = ReadImportReply({static_cast<const uint8_t*>(mapped), size});
   munmap(mapped, size);

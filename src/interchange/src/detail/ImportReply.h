@@ -52,11 +52,14 @@ class ReceivedScene {
   aiScene& Get() { return *scene_; }
   // Takes a node of the scene's tree; every node goes through here, so that the tear-down needs no recursion.
   void AdoptNode(aiNode* node) { nodes_.push_back(node); }
+  // Takes the corners of one mesh's faces, which then point into them without owning them; returns their start.
+  unsigned* AdoptFaceIndices(std::vector<unsigned> indices);
 
  private:
   void Release() noexcept;
   aiScene* scene_;
   std::vector<aiNode*> nodes_;
+  std::vector<std::vector<unsigned>> face_indices_;
 };
 
 struct ImportReply {
