@@ -1,4 +1,4 @@
-// What the limits' checks inside a long native cost: one addEdges call drawing a 20,000-point staircase polyline
+// What the limits' checks inside a long native cost: one addEdges call drawing a 4,000-point staircase polyline
 // from a script, with no limit set and with a time limit, a memory budget and a stop poll all set; and the same
 // polyline drawn by the kernel from C++, bare and with a stop check asked before every segment as addEdges asks it.
 #include <benchmark/benchmark.h>
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kPoints = 20000;
+constexpr int kPoints = 4000;
 
 void Require(bool ok) {
   if (!ok) std::abort();
