@@ -151,6 +151,32 @@ TEST_F(AppWindowScripts, ARunningScriptShowsHowToStopItAndEscStopsIt) {
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 
+// Esc reaches a script stuck inside one long native call too: the kernel's loop stops at its next safe point and the
+// call's edges are taken back.
+TEST_F(AppWindowScripts, EscStopsAScriptInsideALongNative) {
+  std::ofstream(folder_ / "stuck.js")
+      << "const m = quarvel.activeModel; const a = [0, 0, 0], b = [1, 0, 0];\n"
+         "const points = new Array(1000000); for (let i = 0; i < points.length; ++i) points[i] = i % 2 ? b : a;\n"
+         "m.operation('Edges', () => m.entities.addEdges(points));\n"
+         "console.log('finished');\n";
+  std::unique_ptr<EscWatcher> watcher;
+  std::vector<Step> steps = PickTheScriptToRun();
+  steps.insert(steps.end(),
+               {
+                   Do([&] {
+                     watcher = std::make_unique<EscWatcher>(Impl().window_title);
+                     ClickRun();
+                   }),
+                   WaitFor([this] { return Presentation().last_error == "Script canceled"; }, "the stopped run", 200),
+                   Do([&] {
+                     EXPECT_TRUE(watcher->SawNotice());
+                     EXPECT_EQ(Transcript().find("finished"), std::string::npos) << Transcript();
+                     EXPECT_EQ(RootElements(), 0u);
+                   }),
+               });
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
 // An Esc already held when the script starts is not a request to stop it.
 TEST_F(AppWindowScripts, AnEscHeldFromBeforeTheRunDoesNotStopIt) {
   const auto script = WriteBusyScript("short.js", 1.5);
