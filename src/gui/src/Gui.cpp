@@ -774,7 +774,7 @@ double Gui::RestLimit() const {
   if (data.context == nullptr) return std::numeric_limits<double>::infinity();
   if (!IsSettled()) return 0.0;
   const ImGuiContext& context = *data.context;
-  double limit = data.notification.RestLimit(context.Time);
+  double limit = std::min(data.notification.RestLimit(context.Time), data.updates.SecondsUntilDue());
   if (context.IO.WantTextInput) limit = std::min(limit, kCaretBlinkSeconds);
   if (context.HoveredIdPreviousFrame != 0 && context.HoveredIdTimer < kLongestTooltipDelay) {
     limit = std::min(limit, kTooltipWaitSeconds);
