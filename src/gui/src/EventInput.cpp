@@ -41,14 +41,15 @@ bool IsTypedCharacter(const platform::WindowEvent& event) {
 }
 
 // A key press that acts rather than types: a key without a character of its own (Enter, Backspace, the arrows,
-// the function keys), or any key with Ctrl, Alt or Super.
+// the function keys), or a character key with Ctrl, Alt or Super. X11 reports AltGr as Ctrl+Alt, which types.
 bool IsActingKeyPress(const platform::WindowEvent& event) {
   if (event.type != platform::EventType::kKeyDown || ModifierOfKey(event.key_code) != 0) return false;
-  constexpr uint32_t kCommandModifiers = platform::kModifierCtrl | platform::kModifierAlt | platform::kModifierSuper;
-  if ((event.modifiers & kCommandModifiers) != 0) return true;
   const bool keypad_character =
       event.key_code >= GLFW_KEY_KP_0 && event.key_code <= GLFW_KEY_KP_EQUAL && event.key_code != GLFW_KEY_KP_ENTER;
-  return event.key_code > GLFW_KEY_WORLD_2 && !keypad_character;
+  if (event.key_code > GLFW_KEY_WORLD_2 && !keypad_character) return true;
+  constexpr uint32_t kAltGr = platform::kModifierCtrl | platform::kModifierAlt;
+  const uint32_t command = event.modifiers & (kAltGr | platform::kModifierSuper);
+  return command != 0 && command != kAltGr;
 }
 
 }  // namespace
