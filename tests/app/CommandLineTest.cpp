@@ -6,6 +6,7 @@
 
 #include "AppTestSupport.h"
 #include "app/CommandLine.h"
+#include "foundation/services/ProgramVersion.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(CommandLineTest, HelpGoesToStandardOutput) {
     ASSERT_FALSE(parsed);
     EXPECT_EQ(parsed.error().code, 0);
     EXPECT_EQ(parsed.error().stream, OutputStream::kStandardOutput);
-    EXPECT_TRUE(parsed.error().text.starts_with("Open, edit and save Quarvel projects (.qrvl).\n"));
+    EXPECT_TRUE(parsed.error().text.starts_with("Open and edit Quarvel and SketchUp projects.\n"));
     EXPECT_TRUE(parsed.error().text.ends_with(
         "Snapshot outputs overwrite existing files, and Quarvel exits after completing all requested captures.\n"));
   }
@@ -53,11 +54,25 @@ TEST_F(CommandLineTest, HelpListsOnlyWhatThisBuildDoes) {
        {"-h,--help", "Print this help message and exit", "--app-data DIR:Folder",
         "--snapshot-viewport FILE:PNG output path", "--snapshot-ui FILE:PNG output path", "model FILE",
         "Examples:\n  quarvel\n  quarvel model.qrvl\n", "--run-script FILE:Existing file",
-        "--script-timeout SECONDS:Positive seconds", "--background", "--mcp MODE", "--hide-automation-panel"}) {
+        "--script-timeout SECONDS:Positive seconds", "--background", "--mcp MODE", "--hide-automation-panel",
+        "Quarvel (.qrvl) or SketchUp (.skp) model to open at startup", "--version",
+        "Print the program's version and exit", "  quarvel --version\n"}) {
     EXPECT_NE(help.find(shown), std::string::npos) << shown;
   }
-  for (const char* absent : {"plugin", ".skp", "SketchUp"}) {
+  for (const char* absent : {"plugin"}) {
     EXPECT_EQ(help.find(absent), std::string::npos) << absent;
+  }
+}
+
+TEST_F(CommandLineTest, VersionPrintsTheProgramsVersionToStandardOutput) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version"}, {"model.qrvl", "--version"}}) {
+    SCOPED_TRACE(Joined(arguments));
+    const auto parsed = Parse(arguments);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().code, 0);
+    EXPECT_EQ(parsed.error().stream, OutputStream::kStandardOutput);
+    EXPECT_EQ(parsed.error().text, std::string("Quarvel ") + services::kProgramVersion + "\n");
   }
 }
 
@@ -87,7 +102,10 @@ TEST_F(CommandLineTest, ErrorsEndWithTheParsersCodeAndMessage) {
       {{"--unknown"}, 109, ""},
       {{"--background"}, 107, ""},
       {{"--hide-automation-panel"}, 107, ""},
-      {{"--mcp", "input", "--snapshot-ui", "ui.png"}, 108, ""},
+      // A relation names its options in the order the help lists them, whichever came first on the line.
+      {{"--mcp", "input", "--snapshot-ui", "ui.png"}, 108, "--mcp excludes --snapshot-ui"},
+      {{"--snapshot-ui", "ui.png", "--mcp", "input"}, 108, "--mcp excludes --snapshot-ui"},
+      {{"--app-data", folder_text_, "--background", "--run-script", file}, 108, "--background excludes --app-data"},
       {{"--mcp=Agent"}, 105, ""},
   };
   for (const auto& c : cases) {

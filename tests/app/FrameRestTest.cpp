@@ -29,6 +29,10 @@ TEST(FrameRest, RestsOnlyWhileNothingMovesOrSettles) {
        {.capture_waiting = true, .loading = true, .interface_rest = kForever},
        kLoadingFrameSeconds},
       {"a gliding camera during a load", {.camera_moving = true, .loading = true, .interface_rest = kForever}, 0.0},
+      {"a recovery copy falls due", {.interface_rest = kForever, .deadline_rest = 1.5}, 1.5},
+      {"the caret blinks before the deadline", {.interface_rest = 0.4, .deadline_rest = 1.5}, 0.4},
+      {"a deadline passed", {.interface_rest = kForever, .deadline_rest = -0.2}, 0.0},
+      {"a deadline during input", {.frames_owed = 2, .interface_rest = kForever, .deadline_rest = 5.0}, 0.0},
   };
   for (const RestCase& test : cases) EXPECT_EQ(RestSeconds(test.activity), test.rest) << test.what;
 }

@@ -18,6 +18,7 @@
 #include "AppTestSupport.h"
 #include "ProgramRun.h"
 #include "application/SampleModels.h"
+#include "foundation/services/ProgramVersion.h"
 #include "xtest/XTestDriver.h"
 
 namespace {
@@ -33,6 +34,8 @@ struct Example {
   const char* window_title = nullptr;
   // Serves automation over its standard input, which must then be a pipe.
   bool automation = false;
+  // Prints the program's version to standard output and ends at once.
+  bool prints_version = false;
 };
 
 constexpr Example kExamples[] = {
@@ -41,6 +44,7 @@ constexpr Example kExamples[] = {
     {.command = "quarvel --mcp=agent [model.qrvl]", .window_title = "Quarvel - model.qrvl", .automation = true},
     {.command = "quarvel model.qrvl --snapshot-viewport viewport.png", .image = "viewport.png"},
     {.command = "quarvel model.qrvl --snapshot-ui interface.png", .image = "interface.png"},
+    {.command = "quarvel --version", .prints_version = true},
 };
 
 // The command's words, an optional one ("[model.qrvl]") given.
@@ -102,6 +106,18 @@ TEST_F(HelpExamples, SnapshotExamplesWriteTheirImageAndEnd) {
     EXPECT_EQ(stbi_info((folder / example.image).c_str(), &width, &height, &channels), 1);
     EXPECT_EQ(width, 960);
     EXPECT_EQ(height, 640);
+  }
+}
+
+TEST_F(HelpExamples, PrintingExamplesPrintAndEnd) {
+  for (const Example& example : kExamples) {
+    if (!example.prints_version) continue;
+    SCOPED_TRACE(example.command);
+    const std::vector<std::string> words = Words(example.command);
+    ProgramRun run(QUARVEL_PROGRAM, ExampleFolder(example), {words.begin() + 1, words.end()});
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(run.Wait(kRunLimit), 0) << run.Errors();
+    EXPECT_EQ(run.Output(), std::string("Quarvel ") + services::kProgramVersion + "\n");
   }
 }
 

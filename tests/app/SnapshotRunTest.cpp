@@ -126,19 +126,22 @@ TEST_F(SnapshotRun, AnSkpFileIsDrawnAndAHostileOneEndsTheRunWithItsReason) {
   truncated.resize(truncated.size() * 2 / 3);
   skpwriter::Bytes bad_header = skpwriter::HouseFile();
   bad_header[1] ^= 0xFF;
+  // The user reads the reason; where the reader stopped (its stage) is in the log only.
   const struct {
     const char* name;
     skpwriter::Bytes bytes;
     std::string reason;
+    std::string stage;
   } cases[] = {
-      {"cut.skp", truncated, "Invalid ZIP container | stage=zip_extract"},
+      {"cut.skp", truncated, "Invalid ZIP container", "Invalid ZIP container | stage=zip_extract"},
       {"bomb.skp",
        skpwriter::SkpFile("{23.0.419}", {{"model.dat", skpwriter::Bytes(8 << 20, 0)}}, 0,
                           skpwriter::Packing::kDeflated),
-       "ZIP entry 'model.dat' declares an implausible compression ratio"},
-      {"header.skp", bad_header, "(bad header magic)"},
+       "ZIP entry 'model.dat' declares an implausible compression ratio", "stage=zip_extract"},
+      {"header.skp", bad_header, "(bad header magic)", "(bad header magic) | stage=header"},
       {"old.skp", skpwriter::SkpFile("{20.0.1}", {}),
-       "the older-format model data is damaged: no CMaterial or CLayer class record found | stage=legacy_walk"},
+       "the older-format model data is damaged: no CMaterial or CLayer class record found",
+       "no CMaterial or CLayer class record found | stage=legacy_walk"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,7 +153,11 @@ TEST_F(SnapshotRun, AnSkpFileIsDrawnAndAHostileOneEndsTheRunWithItsReason) {
     const std::string failed = "Could not load the model: failed to parse '" + (folder_ / c.name).string() + "': ";
     const size_t at = message.find(failed);
     ASSERT_NE(at, std::string::npos) << message;
-    EXPECT_NE(message.find(c.reason, at + failed.size()), std::string::npos) << message;
+    const std::string shown = message.substr(at, message.find('\n', at) - at);
+    EXPECT_NE(shown.find(c.reason, failed.size()), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("stage="), std::string::npos) << shown;
+    EXPECT_NE(message.find("The SKP reader stopped at: "), std::string::npos) << message;
+    EXPECT_NE(message.find(c.stage), std::string::npos) << message;
     EXPECT_FALSE(std::filesystem::exists(folder_ / "view.png"));
     EXPECT_FALSE(std::filesystem::exists(folder_ / "window.png"));
   }

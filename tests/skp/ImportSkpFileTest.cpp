@@ -90,9 +90,8 @@ TEST_F(SkpImportFile, Failures) {
       {"missing.skp", std::nullopt, 0, "failed to read '{}': filesystem error: File not found"},
       {"model.txt", skpwriter::Bytes{1}, 0, "failed to read '{}': Expected a .skp file, got: .txt"},
       {"old.skp", skpwriter::SkpFile("{20.0.1}", {}), 1,
-       "failed to parse '{}': the older-format model data is damaged: no CMaterial or CLayer class record found | "
-       "stage=legacy_walk"},
-      {"cut.skp", truncated, 1, "failed to parse '{}': Invalid ZIP container | stage=zip_extract"},
+       "failed to parse '{}': the older-format model data is damaged: no CMaterial or CLayer class record found"},
+      {"cut.skp", truncated, 1, "failed to parse '{}': Invalid ZIP container"},
       {"empty.skp", skpwriter::Bytes{}, 1, "failed to parse '{}': Not a valid SketchUp file (bad header magic)"},
       {"bomb.skp",
        skpwriter::SkpFile("{23.0.419}", {{"model.dat", skpwriter::Bytes(8 << 20, 0)}}, 0,
@@ -108,6 +107,11 @@ TEST_F(SkpImportFile, Failures) {
     std::string expected = c.message;
     expected.replace(expected.find("{}"), 2, path.string());
     EXPECT_TRUE(imported.error().message.starts_with(expected)) << imported.error().message;
+    // Where the reader stopped is for the log, not the message.
+    EXPECT_EQ(imported.error().message.find("stage="), std::string::npos) << imported.error().message;
+    if (c.kind == 1) {
+      EXPECT_NE(imported.error().details.find(" | stage="), std::string::npos) << c.name;
+    }
   }
 }
 

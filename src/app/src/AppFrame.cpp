@@ -76,7 +76,13 @@ void App::Frame() {
                    .capture_waiting = !impl.state.snapshots.empty() || impl.recorder.IsRecording(),
                    .camera_moving = frame.presentation.camera_gliding || frame.presentation.scenes_playing,
                    .loading = impl.IsBusy(),
-                   .interface_rest = impl.gui.RestLimit()}));
+                   .interface_rest = impl.gui.RestLimit(),
+                   .deadline_rest = impl.SecondsUntilDeadline()}));
+}
+
+double App::Impl::SecondsUntilDeadline() const {
+  const double recovery_due = recovery.SecondsUntilDue();
+  return plugin_coordinator ? std::min(recovery_due, plugin_coordinator->SecondsUntilTimer()) : recovery_due;
 }
 
 void App::Impl::RunRecoverySteps() {

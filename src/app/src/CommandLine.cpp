@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 #include <system_error>
+
+#include "foundation/services/ProgramVersion.h"
 
 namespace app {
 namespace {
@@ -20,6 +23,7 @@ constexpr const char* kCommandLineFooter =
     "  quarvel --mcp=agent [model.qrvl]\n"
     "  quarvel model.qrvl --snapshot-viewport viewport.png\n"
     "  quarvel model.qrvl --snapshot-ui interface.png\n"
+    "  quarvel --version\n"
     "\n"
     "Without a model, Quarvel opens an empty viewport; use File > Open... to select a model. Snapshot outputs "
     "overwrite existing files, and Quarvel exits after completing all requested captures.";
@@ -148,23 +152,14 @@ AppOptions ToAppOptions(const ParsedArguments& parsed) {
 }  // namespace
 
 std::expected<AppOptions, ExitOutcome> ParseAppOptions(std::span<const char* const> arguments) {
-  CLI::App parser("Open, edit and save Quarvel projects (.qrvl).", "quarvel");
+  CLI::App parser("Open and edit Quarvel and SketchUp projects.", "quarvel");
   parser.set_help_flag("-h,--help", "Print this help message and exit");
+  parser.set_version_flag("--version", std::string("Quarvel ") + services::kProgramVersion,
+                          "Print the program's version and exit");
   parser.footer(kCommandLineFooter);
 
+  // The parser names the first option of a relation in the order they are added here.
   ParsedArguments parsed;
-  parser.add_option("model", parsed.model, "Quarvel project (.qrvl) to open at startup")->type_name("FILE");
-  CLI::Option* snapshot_viewport = parser
-                                       .add_option("--snapshot-viewport", parsed.snapshot_viewport,
-                                                   "Write the rendered viewport without the interface to PNG")
-                                       ->type_name("FILE")
-                                       ->check(PngPathCheck());
-  CLI::Option* snapshot_ui =
-      parser.add_option("--snapshot-ui", parsed.snapshot_ui, "Write the complete composited window to PNG")
-          ->type_name("FILE")
-          ->check(PngPathCheck());
-  CLI::Option* app_data =
-      parser.add_option("--app-data", parsed.app_data, kAppDataHelp)->type_name("DIR")->check(FolderCheck());
   CLI::Option* script =
       parser
           .add_option("--run-script", parsed.script,
@@ -180,8 +175,21 @@ std::expected<AppOptions, ExitOutcome> ParseAppOptions(std::span<const char* con
                                 .add_flag("--background", parsed.background,
                                           "Run the script without a window and exit (requires --run-script)")
                                 ->disable_flag_override();
+  parser.add_option("model", parsed.model, "Quarvel (.qrvl) or SketchUp (.skp) model to open at startup")
+      ->type_name("FILE");
   CLI::Option* mcp =
       parser.add_option("--mcp", parsed.mcp, kMcpHelp)->type_name("MODE")->check(CLI::IsMember({"input", "agent"}));
+  CLI::Option* snapshot_viewport = parser
+                                       .add_option("--snapshot-viewport", parsed.snapshot_viewport,
+                                                   "Write the rendered viewport without the interface to PNG")
+                                       ->type_name("FILE")
+                                       ->check(PngPathCheck());
+  CLI::Option* snapshot_ui =
+      parser.add_option("--snapshot-ui", parsed.snapshot_ui, "Write the complete composited window to PNG")
+          ->type_name("FILE")
+          ->check(PngPathCheck());
+  CLI::Option* app_data =
+      parser.add_option("--app-data", parsed.app_data, kAppDataHelp)->type_name("DIR")->check(FolderCheck());
   parser
       .add_flag("--hide-automation-panel", parsed.hide_automation_panel,
                 "Hide the agent status in the menu bar during an MCP session, for screen recordings")

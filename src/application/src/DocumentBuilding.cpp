@@ -1,5 +1,7 @@
 #include "application/DocumentBuilding.h"
 
+#include <spdlog/spdlog.h>
+
 #include <limits>
 #include <utility>
 
@@ -38,7 +40,10 @@ namespace {
 // Every file that is not a project is read as an SKP file, which refuses other extensions itself.
 LoadResult LoadSkpDocument(const std::filesystem::path& path) {
   auto imported = openskp::ImportSkpFile(path);
-  if (!imported) return std::unexpected(std::move(imported.error().message));
+  if (!imported) {
+    if (!imported.error().details.empty()) spdlog::info("The SKP reader stopped at: {}", imported.error().details);
+    return std::unexpected(std::move(imported.error().message));
+  }
   auto scene = drawing::BuildRenderScene(imported->model, nullptr, nullptr, nullptr);
   if (!scene) return std::unexpected(scene.error().message);
   std::vector<std::string> warnings;

@@ -178,7 +178,7 @@ std::expected<void, std::string> DocumentLifecycle::Install(ReadyDocument ready,
   *context.view = std::move(*ready.view);
   host.ResetForNewDocument();
   warnings_.clear();
-  AddImportWarnings(std::move(ready.warnings));
+  AddImportWarnings(std::move(ready.warnings), "SketchUp");
   return {};
 }
 
@@ -188,9 +188,9 @@ document::TaskResult DocumentLifecycle::SetNewDocumentUnits(const units::UnitSet
   return {};
 }
 
-void DocumentLifecycle::AddImportWarnings(std::vector<std::string> warnings) {
+void DocumentLifecycle::AddImportWarnings(std::vector<std::string> warnings, std::string_view format_label) {
   for (auto& warning : warnings) {
-    spdlog::warn("SketchUp import warning: {}", warning);
+    spdlog::warn("{} import warning: {}", format_label, warning);
     warnings_.push_back(std::move(warning));
   }
 }

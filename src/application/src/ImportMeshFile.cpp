@@ -101,7 +101,10 @@ ImportResult ImportMeshFile(const std::filesystem::path& path, std::vector<std::
                                           path, ToMeshOptions(options), MakeUniqueComponentName(base, names),
                                           interchange::MeshImportControl{.stop = std::move(stop)})
                                     : openskp::ImportSkpFile(path);
-  if (!imported) return Failure(std::move(imported.error().message));
+  if (!imported) {
+    if (!imported.error().details.empty()) spdlog::info("The SKP reader stopped at: {}", imported.error().details);
+    return Failure(std::move(imported.error().message));
+  }
   model::Model& model = imported->model;
 
   const model::Entities root = model.GetRootEntities();

@@ -61,6 +61,7 @@ std::expected<void, std::string> ImportPlacement::Place(const ImportResult& resu
                        "Click to place imported component. Esc cancels; Shift or arrows lock inference."});
   if (!started) return std::unexpected(std::move(started.error().message));
   warnings_ = result->warnings;
+  source_label_ = result->source_label;
   placing_ = true;
   return {};
 }

@@ -140,7 +140,8 @@ void DocumentSession::Data::ApplyToolResult(const tools::ToolResult& result) {
   // The Paste tool committed a placed import: that is no geometry edit, and the import's warnings now stand.
   if (result && result->changes && import_placement.IsPlacing() && document) {
     usage.ExcludeRevision(document->GetModel().GetRevision());
-    lifecycle.AddImportWarnings(import_placement.FinishPlacing());
+    const std::string label = import_placement.SourceLabel();
+    lifecycle.AddImportWarnings(import_placement.FinishPlacing(), label);
   }
   SynchronizeScene(SyncReason::kAfterEdit);
   std::string message = std::move(outcome.message);

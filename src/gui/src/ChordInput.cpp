@@ -19,6 +19,17 @@ bool KeyCodePressed(int key) {
   return key >= 0 && key < IM_ARRAYSIZE(ImGuiIO::KeysDown) && ImGui::IsKeyPressed(key, false);
 }
 
+void ConsumeKeyPress(int key) {
+  // Down but no longer "just pressed", and too short a hold for a repeat.
+  if (key >= 0 && key < IM_ARRAYSIZE(ImGuiIO::KeysDown)) ImGui::GetIO().KeysDownDuration[key] = FLT_MIN;
+}
+
+bool TakeKeyPress(int key) {
+  if (!KeyCodePressed(key)) return false;
+  ConsumeKeyPress(key);
+  return true;
+}
+
 bool TakeChordPress(const application::KeyChord& chord) {
   const std::optional<int> key = InterfaceKeyCode(chord.key);
   if (!key || !KeyCodePressed(*key)) return false;
@@ -26,8 +37,7 @@ bool TakeChordPress(const application::KeyChord& chord) {
   const ImGuiIO& io = context.IO;
   if (io.KeyCtrl != chord.ctrl || io.KeyShift != chord.shift || io.KeyAlt != chord.alt || io.KeySuper) return false;
   if (TypedIntoActiveField(context)) return false;
-  // Down but no longer "just pressed", and too short a hold for a repeat.
-  context.IO.KeysDownDuration[*key] = FLT_MIN;
+  ConsumeKeyPress(*key);
   return true;
 }
 

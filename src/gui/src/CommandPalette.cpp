@@ -94,7 +94,7 @@ std::optional<size_t> CommandPalette::ReadListKeys(size_t match_count) {
   step(KeyPressedRepeating(GLFW_KEY_UP), [](size_t row) { return row == 0 ? row : row - 1; });
   step(KeyPressedRepeating(GLFW_KEY_PAGE_DOWN), [last](size_t row) { return std::min(row + kPageRows, last); });
   step(KeyPressedRepeating(GLFW_KEY_PAGE_UP), [](size_t row) { return row < kPageRows ? 0 : row - kPageRows; });
-  if (KeyCodePressed(GLFW_KEY_ENTER) || KeyCodePressed(GLFW_KEY_KP_ENTER)) return selected_;
+  if (TakeKeyPress(GLFW_KEY_ENTER) || TakeKeyPress(GLFW_KEY_KP_ENTER)) return selected_;
   return std::nullopt;
 }
 

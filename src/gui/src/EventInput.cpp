@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 
 #include <cfloat>
+#include <utility>
 
 #include "platform/WindowEvent.h"
 
@@ -34,6 +35,22 @@ uint32_t ModifierOfKey(int32_t key) {
 
 constexpr uint32_t kKeyboardModifiers =
     platform::kModifierShift | platform::kModifierCtrl | platform::kModifierAlt | platform::kModifierSuper;
+
+bool IsTypedCharacter(const platform::WindowEvent& event) {
+  return event.type == platform::EventType::kChar && event.char_code > 31 && event.char_code != 127;
+}
+
+// A key press that acts rather than types: a key without a character of its own (Enter, Backspace, the arrows,
+// the function keys), or a character key with Ctrl, Alt or Super. X11 reports AltGr as Ctrl+Alt, which types.
+bool IsActingKeyPress(const platform::WindowEvent& event) {
+  if (event.type != platform::EventType::kKeyDown || ModifierOfKey(event.key_code) != 0) return false;
+  const bool keypad_character =
+      event.key_code >= GLFW_KEY_KP_0 && event.key_code <= GLFW_KEY_KP_EQUAL && event.key_code != GLFW_KEY_KP_ENTER;
+  if (event.key_code > GLFW_KEY_WORLD_2 && !keypad_character) return true;
+  constexpr uint32_t kAltGr = platform::kModifierCtrl | platform::kModifierAlt;
+  const uint32_t command = event.modifiers & (kAltGr | platform::kModifierSuper);
+  return command != 0 && command != kAltGr;
+}
 
 }  // namespace
 
@@ -67,8 +84,23 @@ void EventInput::SetModifiers(uint32_t modifiers) {
   modifiers_pressed_ |= modifiers_down_;
 }
 
+bool EventInput::OutOfOrder(const platform::WindowEvent& event) const {
+  return (typed_ && IsActingKeyPress(event)) || (acted_ && IsTypedCharacter(event));
+}
+
 void EventInput::Feed(const platform::WindowEvent& event, ImGuiIO& io) {
+  if ((!held_.empty() || OutOfOrder(event)) && held_.size() < kMaxHeldEvents) {
+    held_.push_back(event);
+    received_ = true;
+    return;
+  }
+  Apply(event, io);
+}
+
+void EventInput::Apply(const platform::WindowEvent& event, ImGuiIO& io) {
   using platform::EventType;
+  typed_ = typed_ || IsTypedCharacter(event);
+  acted_ = acted_ || IsActingKeyPress(event);
   const bool key_in_range = event.key_code >= 0 && static_cast<size_t>(event.key_code) < kKeyCount;
   const bool button_in_range = event.mouse_button >= 0 && static_cast<size_t>(event.mouse_button) < kButtonCount;
   switch (event.type) {
@@ -123,6 +155,9 @@ void EventInput::Feed(const platform::WindowEvent& event, ImGuiIO& io) {
 }
 
 void EventInput::BeginFrame(ImGuiIO& io, float pixel_scale) {
+  // The held events join this frame, up to the next that would change places again.
+  std::vector<platform::WindowEvent> held = std::exchange(held_, {});
+  for (const platform::WindowEvent& event : held) Feed(event, io);
   keys_shown_ = keys_down_ | keys_pressed_;
   keys_pressed_.reset();
   for (size_t key = 0; key < kKeyCount; ++key) io.KeysDown[key] = keys_shown_.test(key);
@@ -145,12 +180,13 @@ void EventInput::BeginFrame(ImGuiIO& io, float pixel_scale) {
   io.MouseWheel = wheel_y_;
   io.MouseWheelH = wheel_x_;
   wheel_x_ = wheel_y_ = 0;
-  received_ = false;
+  received_ = !held_.empty();
+  typed_ = acted_ = false;
 }
 
 bool EventInput::Pending() const {
-  return received_ || keys_shown_ != keys_down_ || buttons_shown_ != buttons_down_ || buttons_pressed_.any() ||
-         modifiers_shown_ != modifiers_down_;
+  return received_ || !held_.empty() || keys_shown_ != keys_down_ || buttons_shown_ != buttons_down_ ||
+         buttons_pressed_.any() || modifiers_shown_ != modifiers_down_;
 }
 
 }  // namespace gui::detail

@@ -27,6 +27,7 @@
 #include "detail/EventInput.h"
 #include "detail/ExtensionsWindow.h"
 #include "detail/FeedbackWindow.h"
+#include "detail/FloatingPlacement.h"
 #include "detail/FrameDialogs.h"
 #include "detail/InformationWindows.h"
 #include "detail/InterfaceCommands.h"
@@ -539,7 +540,7 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   if (data.welcome.TakeScenesRequest()) data.scenes_open = true;
   data.layers.Follow(presentation.model_serial, detail::LayerRows(presentation), data.layers_open);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  const std::array<detail::ColumnPanel, 4> upper_panels{
+  const std::array<detail::ColumnPanel, 5> upper_panels{
       detail::ColumnPanel{.title = detail::kOutlinerTitle,
                           .open = &data.outliner_open,
                           .draw = [&] { data.outliner.DrawContent(presentation, actions); }},
@@ -549,8 +550,11 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
       detail::ColumnPanel{.title = detail::kScenesTitle,
                           .open = &data.scenes_open,
                           .draw = [&] { data.scenes.DrawContent(presentation, actions); }},
-      detail::ColumnPanel{.title = detail::kLayersTitle, .open = &data.layers_open, .draw = [&] {
-                            data.layers.DrawContent(presentation, actions);
+      detail::ColumnPanel{.title = detail::kLayersTitle,
+                          .open = &data.layers_open,
+                          .draw = [&] { data.layers.DrawContent(presentation, actions); }},
+      detail::ColumnPanel{.title = detail::kModelSettingsTitle, .open = &data.model_settings.open, .draw = [&] {
+                            data.model_settings.DrawContent(presentation, actions);
                           }}};
   if (std::exchange(data.seen_properties_focus, presentation.properties_focus_serial) !=
       presentation.properties_focus_serial) {
@@ -603,11 +607,12 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
   } else {
     status = detail::DrawStatusBar(presentation, data.feedback.CanOpen());
   }
-  if (status.units) data.model_settings.open = true;
+  if (status.units) data.right_column.Show(data.model_settings.open);
   if (status.feedback) data.RequestFeedback(actions);
   const ImVec2 origin = ImGui::GetMainViewport()->Pos;
   const ImVec2 overlay_min = {origin.x + layout.viewport.x, origin.y + layout.viewport.y};
   const ImVec2 overlay_max = {overlay_min.x + layout.viewport.width, overlay_min.y + layout.viewport.height};
+  detail::SetFloatingArea(ImRect(overlay_min, overlay_max));
   const float toggle_height = detail::DrawShadingToggle(overlay_min, overlay_max, data.environment, actions);
   // The update notice sits below the toggle.
   data.updates.Draw({overlay_min.x, overlay_min.y + toggle_height}, overlay_max);
@@ -624,7 +629,6 @@ std::vector<application::Action> Gui::Draw(const application::PresentationState&
       data.plugin_dialog_names.push_back(PluginWindowName(surface));
     }
   }
-  data.model_settings.Draw(presentation, actions);
   data.widget_gallery.Draw(presentation);
   data.dialogs.Draw(presentation, actions, overlay_min, overlay_max, data.pixel_scale);
   detail::DrawAboutDialog(data.about_requested);
@@ -774,7 +778,7 @@ double Gui::RestLimit() const {
   if (data.context == nullptr) return std::numeric_limits<double>::infinity();
   if (!IsSettled()) return 0.0;
   const ImGuiContext& context = *data.context;
-  double limit = data.notification.RestLimit(context.Time);
+  double limit = std::min(data.notification.RestLimit(context.Time), data.updates.SecondsUntilDue());
   if (context.IO.WantTextInput) limit = std::min(limit, kCaretBlinkSeconds);
   if (context.HoveredIdPreviousFrame != 0 && context.HoveredIdTimer < kLongestTooltipDelay) {
     limit = std::min(limit, kTooltipWaitSeconds);

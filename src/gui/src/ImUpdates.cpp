@@ -1,6 +1,7 @@
 #include "gui/ImUpdates.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -54,6 +55,10 @@ void ImUpdates::Draw(ImVec2 viewport_min, ImVec2 viewport_max) {
   service_->Update();
   DrawUpdateAvailable(viewport_min, viewport_max);
   DrawCheckDialog();
+}
+
+double ImUpdates::SecondsUntilDue() const {
+  return service_ ? service_->SecondsUntilDue() : std::numeric_limits<double>::infinity();
 }
 
 void ImUpdates::DrawUpdateAvailable(ImVec2 viewport_min, ImVec2 viewport_max) {

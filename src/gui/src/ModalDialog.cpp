@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "detail/ChordInput.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
 
@@ -128,6 +129,12 @@ DialogChoice ModalDialog::Keys(const DialogButtons& buttons) const {
   const bool enter = KeyPressedOnce(ImGuiKey_Enter) || KeyPressedOnce(ImGuiKey_KeyPadEnter);
   choice.accept = !choice.cancel && enter && buttons.acceptEnabled && buttons.enterAccepts && buttons.accept &&
                   !editing_multiline_ && !nav_activating_;
+  // The key that answered the dialog reaches nothing behind it.
+  if (choice.cancel) detail::ConsumeKeyPress(ImGui::GetKeyIndex(ImGuiKey_Escape));
+  if (choice.accept) {
+    detail::ConsumeKeyPress(ImGui::GetKeyIndex(ImGuiKey_Enter));
+    detail::ConsumeKeyPress(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter));
+  }
   return choice;
 }
 

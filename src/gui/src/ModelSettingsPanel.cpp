@@ -88,14 +88,8 @@ MenuEntry ImModelSettings::GetMenuEntry() {
   return MakeCheckedMenuEntry(kModelSettingsTitle, open, true, [this] { open = !open; });
 }
 
-void ImModelSettings::Draw(const application::PresentationState& presentation,
-                           std::vector<application::Action>& actions) {
-  if (!open) return;
-  ImGui::SetNextWindowSize(theme::Scaled(ImVec2{380, 440}), ImGuiCond_FirstUseEver);
-  if (!ImGui::Begin(kModelSettingsTitle, &open)) {
-    ImGui::End();
-    return;
-  }
+void ImModelSettings::DrawContent(const application::PresentationState& presentation,
+                                  std::vector<application::Action>& actions) {
   SectionSeparator("Units");
   BeginDisabledIf(!presentation.editable);
   UnitsTable(presentation, actions);
@@ -108,7 +102,6 @@ void ImModelSettings::Draw(const application::PresentationState& presentation,
   ScenesTable(presentation, actions);
   EndDisabledIf();
   ToneText("Times are in seconds.", Tone::kMuted);
-  ImGui::End();
 }
 
 }  // namespace gui::detail

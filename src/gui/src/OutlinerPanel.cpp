@@ -10,6 +10,7 @@
 #include <string>
 
 #include "application/PresentationState.h"
+#include "detail/ChordInput.h"
 #include "gui/IconAtlas.h"
 #include "gui/InterfaceIcons.h"
 #include "gui/Theme.h"
@@ -21,10 +22,10 @@ namespace {
 // The accent bar at the left of a selected row, in design pixels.
 constexpr float kSelectedBarWidth = 2.0f;
 
-bool ActivationKeyPressed() {
-  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Space), false) ||
-         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
-         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+// The key that selects the focused row is its own: taken, it runs nothing else.
+bool TakeActivationKey() {
+  return TakeKeyPress(ImGui::GetKeyIndex(ImGuiKey_Space)) || TakeKeyPress(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
+         TakeKeyPress(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter));
 }
 
 std::string KeyText(const OutlinerRowKey& key) {
@@ -104,6 +105,7 @@ void ImOutliner::DrawContent(const application::PresentationState& presentation,
     if (Follow(presentation)) {
       rows_ = FlattenOutliner(*state.root_path, *state.selection, open_rows_);
       rows_valid_ = true;
+      DropGoneFocus();
     }
     ImGui::BeginDisabled(!interactive);
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -122,6 +124,17 @@ void ImOutliner::DrawContent(const application::PresentationState& presentation,
   }
   ImGui::PopID();
   ImGui::EndChild();
+}
+
+void ImOutliner::DropGoneFocus() {
+  if (!focused_key_ || std::ranges::find(rows_, *focused_key_, &OutlinerRow::key) != rows_.end()) return;
+  focused_key_.reset();
+  ImGuiContext& context = *ImGui::GetCurrentContext();
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  if (context.NavWindow == window && context.NavId == focused_id_) {
+    ImGui::SetNavID(0, ImGuiNavLayer_Main, 0, ImRect());
+  }
+  if (window->NavLastIds[ImGuiNavLayer_Main] == focused_id_) window->NavLastIds[ImGuiNavLayer_Main] = 0;
 }
 
 void ImOutliner::DrawRows(bool interactive, std::vector<application::Action>& actions) {
@@ -172,7 +185,12 @@ void ImOutliner::DrawRows(bool interactive, std::vector<application::Action>& ac
       // The panel keeps which rows are open; the tree node only reports a click on its arrow.
       ImGui::SetNextItemOpen(row.open, ImGuiCond_Always);
       const bool now_open = ImGui::TreeNodeEx("row", flags, "%s", text.c_str());
-      const bool by_key = ImGui::IsItemFocused() && ActivationKeyPressed();
+      const bool focused = ImGui::IsItemFocused();
+      if (focused) {
+        focused_key_ = row.key;
+        focused_id_ = ImGui::GetItemID();
+      }
+      const bool by_key = focused && TakeActivationKey();
       const bool toggled = !row.leaf && now_open != row.open && !by_key;
       DrawRowMarks(row, text);
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.tooltip.c_str());

@@ -1,8 +1,14 @@
 #include "detail/Text3dDialog.h"
 
+#include <imgui.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include <algorithm>
 #include <string>
 
+#include "detail/ChordInput.h"
 #include "foundation/fonts/FontResolution.h"
 #include "gui/FontCombo.h"
 #include "gui/FormLayout.h"
@@ -54,7 +60,7 @@ void Text3dDialog::DrawNotes() const {
 
 void Text3dDialog::DrawFields(const units::UnitSettings& units) {
   if (!BeginPropertyTable("3D text options", kLabelWidth)) return;
-  TextBox("Text", options_.text, 3);
+  TextBox("Text", options_.text, 3, true);
   FontCombo("Font", options_.font, false);
   if (!fonts::IsListedFont(options_.font)) {
     FieldError(fonts::FontLabel(options_.font) + " isn't installed on this computer. Choose another font.");
@@ -79,6 +85,12 @@ void Text3dDialog::Draw(const units::UnitSettings& units, std::vector<applicatio
     return;
   }
   DrawNotes();
+  // The dialog opens in its text field: Escape and Enter answer it from there too, before the field sees them.
+  const bool keys_answer = !ImGui::IsWindowAppearing() && !ImGui::GetIO().KeyCtrl &&
+                           ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
+  const bool escape = keys_answer && TakeKeyPress(GLFW_KEY_ESCAPE);
+  const bool enter =
+      keys_answer && !escape && can_apply_ && (TakeKeyPress(GLFW_KEY_ENTER) || TakeKeyPress(GLFW_KEY_KP_ENTER));
   if (opening) ImGui::SetKeyboardFocusHere();
   DrawFields(units);
   ImGui::Checkbox("Stand upright", &options_.upright);
@@ -86,10 +98,15 @@ void Text3dDialog::Draw(const units::UnitSettings& units, std::vector<applicatio
   can_apply_ = CanBuild3dText(options_);
   dialog_min_ = ImGui::GetWindowPos();
   dialog_max_ = {dialog_min_.x + ImGui::GetWindowWidth(), dialog_min_.y + ImGui::GetWindowHeight()};
-  const DialogChoice choice = dialog.Buttons({.accept = std::string(target_ ? "Apply" : "Place"),
-                                              .acceptEnabled = can_apply_,
-                                              .enterAccepts = true,
-                                              .cancel = "Cancel"});
+  DialogChoice choice = dialog.Buttons({.accept = std::string(target_ ? "Apply" : "Place"),
+                                        .acceptEnabled = can_apply_,
+                                        .enterAccepts = true,
+                                        .cancel = "Cancel"});
+  if ((enter || escape) && !choice.accept && !choice.cancel) {
+    choice.accept = enter && can_apply_;
+    choice.cancel = escape;
+    dialog.Close();
+  }
   if (choice.accept) {
     if (target_) {
       actions.emplace_back(application::Edit3dTextAction{.target = *target_, .parameters = options_});

@@ -143,12 +143,13 @@ bool TextField(std::string_view label, std::string& text, const TextFieldOptions
   return changed;
 }
 
-bool TextBox(std::string_view label, std::string& text, int visible_lines) {
+bool TextBox(std::string_view label, std::string& text, int visible_lines, bool ctrl_enter_breaks_lines) {
   BeginLabeledControl(label, false);
   const float height =
       static_cast<float>(std::max(visible_lines, 1)) * ImGui::GetFontSize() + 2 * ImGui::GetStyle().FramePadding.y;
   // Dear ImGui 1.86's multi-line input has no word wrapping of its own; long lines scroll sideways.
-  const bool changed = ImGui::InputTextMultiline("##control", &text, {-FLT_MIN, height});
+  const bool changed = ImGui::InputTextMultiline("##control", &text, {-FLT_MIN, height},
+                                                 ctrl_enter_breaks_lines ? ImGuiInputTextFlags_CtrlEnterForNewLine : 0);
   ImGui::PopID();
   return changed;
 }

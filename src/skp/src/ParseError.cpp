@@ -44,8 +44,8 @@ SkpParseError::SkpParseError(std::string message, std::optional<ParseStage> stag
                              std::optional<uint64_t> record_index_, std::optional<uint64_t> record_count_,
                              std::optional<std::string> tag_, std::optional<uint64_t> offset_,
                              std::optional<int64_t> definition_id_, std::exception_ptr cause_)
-    : std::runtime_error(
-          ComposeText(std::move(message), stage_, record_index_, record_count_, tag_, offset_, definition_id_)),
+    : std::runtime_error(ComposeText(message, stage_, record_index_, record_count_, tag_, offset_, definition_id_)),
+      message(std::move(message)),
       stage(stage_),
       record_index(record_index_),
       record_count(record_count_),

@@ -36,6 +36,18 @@ class AppWindowColumn : public AppWindowTest {
     MoveTo(x, y);
   }
 
+  // The title of the tab shown in the column's upper pane.
+  static std::string SelectedUpperTab() {
+    ImGuiWindow* pane = ImGui::FindWindowByName("##UpperPane");
+    if (pane == nullptr || !pane->Active) return {};
+    const ImGuiTabBar* bar = ImGui::GetCurrentContext()->TabBars.GetByKey(pane->GetID("##Tabs"));
+    if (bar == nullptr) return {};
+    for (const ImGuiTabItem& tab : bar->Tabs) {
+      if (tab.ID == bar->SelectedTabId) return bar->GetTabName(&tab);
+    }
+    return {};
+  }
+
   float pointer_x_ = 0;
   float pointer_y_ = 0;
 };
@@ -115,9 +127,14 @@ TEST_F(AppWindowColumn, TheUnitsLabelOpensModelSettingsWhoseUnitChoiceIsOneUndoS
       }),
       Frames(2),
       Do([this] { Click(pointer_x_, pointer_y_); }),
-      WaitFor([kTitle] { return PaneShown(kTitle); }, "the Model Settings window"),
+      WaitFor([] { return SelectedUpperTab().find("Model Settings") != std::string::npos; },
+              "the Model Settings tab in the column"),
       Frames(3),
-      Do([this] { SaveScreenshot("model_settings"); }),
+      Do([this, kTitle] {
+        EXPECT_EQ(ImGui::FindWindowByName(kTitle), nullptr) << "Model Settings docks instead of floating";
+        EXPECT_NEAR(WindowWidth() - ViewWidth(), DefaultColumn(), 0.5f);
+        SaveScreenshot("model_settings");
+      }),
       // The unit chosen through the window's action is one undo step and shows in the window.
       Do([this] {
         units::UnitSettings inches = Presentation().units;

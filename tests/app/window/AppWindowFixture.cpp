@@ -2,9 +2,12 @@
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
+#include <X11/keysym.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -246,6 +249,26 @@ void AppWindowTest::RealClick(unsigned button) {
 void AppWindowTest::RealKey(uint64_t keysym) {
   EXPECT_TRUE(RealInput().TapKey(keysym));
   RealInput().Sync();
+}
+
+void AppWindowTest::RealShiftKey(uint64_t keysym) {
+  EXPECT_TRUE(RealInput().PressKey(XK_Shift_L));
+  EXPECT_TRUE(RealInput().TapKey(keysym));
+  EXPECT_TRUE(RealInput().ReleaseKey(XK_Shift_L));
+  RealInput().Sync();
+}
+
+void AppWindowTest::RealType(std::string_view text) {
+  // Latin-1 keysyms are the characters' own codes.
+  constexpr std::string_view kShifted = "~!@#$%^&*()_+{}|:\"<>?";
+  for (const char c : text) {
+    const bool shifted = std::isupper(static_cast<unsigned char>(c)) || kShifted.find(c) != std::string_view::npos;
+    if (shifted) {
+      RealShiftKey(static_cast<unsigned char>(c));
+    } else {
+      RealKey(static_cast<unsigned char>(c));
+    }
+  }
 }
 
 void AppWindowTest::ReadWindow() {

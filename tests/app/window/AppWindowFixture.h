@@ -81,6 +81,11 @@ class AppWindowTest : public ::testing::Test {
   void RealMoveTo(int x, int y);
   void RealClick(unsigned button = xtest::kLeftButton);
   void RealKey(uint64_t keysym);
+  // The key with Shift held around it.
+  void RealShiftKey(uint64_t keysym);
+  // Printable ASCII typed key by key, Shift held where the US layout needs it; all of it reaches the window
+  // together, in the frame after the step.
+  void RealType(std::string_view text);
   // Drops the file in the view the way another program's drag does, through the X server.
   Step RealDrop(const std::filesystem::path& path);
 

@@ -1,8 +1,11 @@
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -125,6 +128,28 @@ TEST_F(AppWindowIdle, ALargeGridRestsUntilInputComes) {
   steps.push_back(
       Do([this] { EXPECT_EQ(Impl().session.GetModel().GetRootEntities().GetFaces().size(), 317u * 317u); }));
   ASSERT_EQ(Run(std::move(options), std::move(steps)), 0);
+  ExpectRested(*record);
+}
+
+// A second edit waits a whole interval for its recovery copy: the window sleeps until then instead of polling.
+TEST_F(AppWindowIdle, AnUnsavedModelWaitingForItsCopyRests) {
+  setenv("QUARVEL_RECOVERY_SECONDS", "60", 1);
+  const std::filesystem::path recovery = folder_ / "data" / "recovery";
+  const auto copied = [recovery] {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(recovery, error), end; !error && it != end; it.increment(error)) {
+      if (it->path().extension() == ".json") return true;
+    }
+    return false;
+  };
+  auto record = std::make_shared<RestRecord>();
+  std::vector<Step> steps{Do([this] { AddFold(); }), WaitFor(copied, "the first recovery copy"),
+                          Do([this] { AddFold(); })};
+  std::ranges::move(RestAfterSettling(kRestSeconds, record), std::back_inserter(steps));
+  steps.push_back(Do([this] { EXPECT_TRUE(Impl().session.HasUnsavedChanges()); }));
+  const int exit_code = Run({}, std::move(steps));
+  unsetenv("QUARVEL_RECOVERY_SECONDS");
+  ASSERT_EQ(exit_code, 0);
   ExpectRested(*record);
 }
 

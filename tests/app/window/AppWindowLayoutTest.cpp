@@ -1,3 +1,10 @@
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <array>
+#include <string_view>
+#include <vector>
+
 #include "AppWindowFixture.h"
 
 namespace app::window_test {
@@ -28,6 +35,102 @@ TEST_F(AppWindowLayout, BarsSurroundTheViewport) {
                  EXPECT_LT(rect->y + rect->height, height - 10);
                })});
   EXPECT_EQ(exit_code, 0);
+}
+
+// Floating windows opened one after another: each inside the window and clear of the others, and each back where it
+// was left at the next start.
+struct FloatingWindow {
+  const char* command;
+  const char* name;  // the window's name
+};
+
+constexpr std::array<FloatingWindow, 3> kFloatingWindows{{
+    {"scripting.console", "###Script Output"},
+    {"scripting.editor", "###Script Editor"},
+    {"extensions.manage", "Extensions"},
+}};
+
+// The shown window whose name ends with `name`.
+const ImGuiWindow* FloatingShown(std::string_view name) {
+  for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+    if (window->Active && (window->Flags & ImGuiWindowFlags_ChildWindow) == 0 &&
+        std::string_view(window->Name).ends_with(name)) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+class AppWindowFloating : public AppWindowTest {
+ protected:
+  Step Settled() {
+    return WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout");
+  }
+  // Opens each window by its menu command and waits for it.
+  std::vector<Step> OpenAll() {
+    std::vector<Step> steps{Settled()};
+    for (const FloatingWindow& floating : kFloatingWindows) {
+      // A window that was open when the program ended opens with it.
+      steps.push_back(Do([this, floating] {
+        if (FloatingShown(floating.name) == nullptr) Impl().gui.RequestCommandRun(floating.command);
+      }));
+      steps.push_back(WaitFor([floating] { return FloatingShown(floating.name) != nullptr; }, floating.name));
+      steps.push_back(Frames(3));
+    }
+    return steps;
+  }
+  std::array<ImRect, 3> Rects() {
+    std::array<ImRect, 3> rects;
+    for (size_t k = 0; k < kFloatingWindows.size(); ++k) {
+      const ImGuiWindow* window = FloatingShown(kFloatingWindows[k].name);
+      EXPECT_NE(window, nullptr) << kFloatingWindows[k].name;
+      if (window != nullptr) rects[k] = window->Rect();
+    }
+    return rects;
+  }
+};
+
+TEST_F(AppWindowFloating, WindowsOpenedInARowStayClearOfEachOtherAndReopenWhereTheyWereLeft) {
+  std::array<ImRect, 3> first{};
+  std::vector<Step> steps = OpenAll();
+  steps.insert(steps.end(), {Do([&] {
+                               SaveScreenshot("floating_windows_opened");
+                               first = Rects();
+                               const ImGuiViewport& viewport = *ImGui::GetMainViewport();
+                               const ImRect work(viewport.WorkPos, {viewport.WorkPos.x + viewport.WorkSize.x,
+                                                                    viewport.WorkPos.y + viewport.WorkSize.y});
+                               for (size_t k = 0; k < first.size(); ++k) {
+                                 EXPECT_TRUE(work.Contains(first[k]))
+                                     << kFloatingWindows[k].name << " leaves the window";
+                                 for (size_t j = k + 1; j < first.size(); ++j) {
+                                   EXPECT_FALSE(first[k].Overlaps(first[j]))
+                                       << kFloatingWindows[k].name << " covers " << kFloatingWindows[j].name;
+                                 }
+                               }
+                               // The user moves Extensions elsewhere.
+                               const ImVec2 moved{first[2].Min.x - 40, first[2].Min.y + 30};
+                               const ImGuiWindow* extensions = FloatingShown(kFloatingWindows[2].name);
+                               ASSERT_NE(extensions, nullptr);
+                               ImGui::SetWindowPos(extensions->Name, moved);
+                               first[2].Translate({moved.x - first[2].Min.x, moved.y - first[2].Min.y});
+                             }),
+                             Frames(3)});
+  ASSERT_EQ(Run({}, std::move(steps)), 0);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+
+  // The next start remembers where each window was.
+  std::vector<Step> again = OpenAll();
+  again.push_back(Do([&] {
+    SaveScreenshot("floating_windows_reopened");
+    const std::array<ImRect, 3> second = Rects();
+    for (size_t k = 0; k < first.size(); ++k) {
+      EXPECT_EQ(second[k].Min.x, first[k].Min.x) << kFloatingWindows[k].name;
+      EXPECT_EQ(second[k].Min.y, first[k].Min.y) << kFloatingWindows[k].name;
+      EXPECT_EQ(second[k].GetWidth(), first[k].GetWidth()) << kFloatingWindows[k].name;
+      EXPECT_EQ(second[k].GetHeight(), first[k].GetHeight()) << kFloatingWindows[k].name;
+    }
+  }));
+  EXPECT_EQ(Run({}, std::move(again)), 0);
 }
 
 }  // namespace

@@ -298,6 +298,35 @@ TEST_F(AppWindowPanels, OutlinerRowsSelectEnterAndHideAndTheHiddenGroupStaysHidd
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 
+// The Enter that runs the palette's Delete is not also taken by the Outliner row that has the keys, which would
+// select the group just deleted.
+TEST_F(AppWindowPanels, PaletteDeleteWithAnOutlinerRowFocusedDeletesWithoutAnError) {
+  ImGuiID row_id = 0;
+  std::vector<Step> steps = Join({
+      {Settled(), Do([this] { ASSERT_TRUE(Impl().session.OpenSample(TwoGroups(), "Groups").has_value()); }), Loaded(),
+       Frames(3), Settled(), Do([this] { pending_ = OutlinerRow(1, 80); })},
+      ClickAtPending(),
+      {Do([&] {
+         ASSERT_TRUE(Impl().session.GetSelection().Contains(RootGroup(1)));
+         row_id = ImGui::GetCurrentContext()->NavId;
+         ASSERT_NE(row_id, 0u) << "the clicked row has the keys";
+       }),
+       OpenCommandPalette(), Frames(2), Do([this] { RealType("delete"); }), Frames(3),
+       Do([this] { SaveScreenshot("palette_delete"); }), Do([this] { RealKey(XK_Return); }),
+       WaitFor([this] { return Root().GetGroups().size() == 1; }, "the deletion"), Frames(5), Do([&] {
+         EXPECT_FALSE(Impl().gui.IsModalActive()) << "an error was shown";
+         EXPECT_TRUE(Impl().session.GetSelection().GetElements().empty());
+         // The deleted group's row no longer has the keys, nor gets them back when the Outliner is focused again.
+         EXPECT_NE(ImGui::GetCurrentContext()->NavId, row_id);
+         for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+           EXPECT_NE(window->NavLastIds[ImGuiNavLayer_Main], row_id) << window->Name;
+         }
+         SaveScreenshot("palette_deleted");
+       })},
+  });
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
 TEST_F(AppWindowPanels, ScenesAreAddedReorderedByDraggingAndComeBackWithTheProject) {
   const std::filesystem::path project = folder_ / "scenes.qrvl";
   const auto names = [this] { return Presentation().scene_names; };

@@ -1,13 +1,18 @@
 // Recovery copies as a user meets them: the program is killed or told to end by a signal with unsaved work, and the
 // next start offers it back.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "../ProgramRun.h"
 #include "AppWindowFixture.h"
@@ -17,6 +22,8 @@
 #include "model/Entities.h"
 #include "model/Model.h"
 #include "platform/Window.h"
+#include "tools/ToolKind.h"
+#include "xtest/XTestDriver.h"
 
 namespace app::window_test {
 namespace {
@@ -86,6 +93,69 @@ TEST_F(AppWindowTest, WorkOfAKilledRunIsOfferedAndRestoredAtTheNextStart) {
   EXPECT_TRUE(HasFile(recovery, own_id + ".json"));
   EXPECT_FALSE(HasFile(recovery, own_id + ".lock"));
   EXPECT_FALSE(HasFile(recovery, killed_id + ".lock"));
+}
+
+// The user draws a rectangle and leaves the window alone: the resting window wakes for the copy on its own.
+TEST_F(AppWindowTest, AnEditIsCopiedWhileTheWindowRestsWithoutInput) {
+  const fs::path recovery = folder_ / "data" / "recovery";
+  setenv("QUARVEL_RECOVERY_SECONDS", "2", 1);
+  struct RestRecord {
+    std::atomic<bool> woken = false;
+    bool copied = false;
+    double seconds = 0;
+    uint64_t frames = 0;
+  };
+  auto record = std::make_shared<RestRecord>();
+  std::thread waker;
+  const auto face_count = [this] { return Impl().session.GetModel().GetRootEntities().GetFaces().size(); };
+  Run({}, {WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout"), Do([this] {
+             const WindowPoint at = ViewPoint(200, 200);
+             RealMoveTo(static_cast<int>(at.x), static_cast<int>(at.y));
+             RealKey(XK_r);
+           }),
+           WaitFor([this] { return Impl().session.GetActiveToolKind() == tools::ToolKind::kRectangle; }, "the tool"),
+           Do([this] { RealClick(); }), Frames(3), Do([this] {
+             const WindowPoint to = ViewPoint(320, 280);
+             RealMoveTo(static_cast<int>(to.x), static_cast<int>(to.y));
+           }),
+           Frames(3), Do([this] { RealClick(); }), WaitFor([&] { return face_count() == 1; }, "the rectangle's face"),
+           Do([&] {
+             ASSERT_TRUE(EntriesWithModels(recovery).empty()) << "copied before the pause in input";
+             auto driver = xtest::XTestDriver::Open();
+             ASSERT_TRUE(driver.has_value()) << driver.error();
+             const auto origin = driver->WindowOrigin(Impl().window_title);
+             ASSERT_TRUE(origin.has_value());
+             SetResting(true);
+             // Watches the folder from beside the resting window, then wakes it with a pointer move.
+             waker = std::thread([&, driver = std::make_shared<xtest::XTestDriver>(std::move(*driver)),
+                                  target = xtest::ScreenPoint{origin->x + 10, origin->y + 300}] {
+               const auto start = std::chrono::steady_clock::now();
+               const uint64_t first_frame = platform::FrameCount();
+               while (std::chrono::steady_clock::now() - start < std::chrono::seconds(15)) {
+                 const std::set<std::string> ids = EntriesWithModels(recovery);
+                 if (!ids.empty() && HasFile(recovery, *ids.begin() + ".json")) {
+                   record->copied = true;
+                   break;
+                 }
+                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+               }
+               record->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+               record->frames = platform::FrameCount() - first_frame;
+               record->woken = true;
+               driver->MovePointer(target);
+               driver->Sync();
+             });
+           }),
+           WaitFor([&] { return record->woken.load(); }, "the end of the rest"), Do([this] {
+             SetResting(false);
+             EXPECT_TRUE(Impl().session.HasUnsavedChanges());
+           })});
+  if (waker.joinable()) waker.join();
+  unsetenv("QUARVEL_RECOVERY_SECONDS");
+  EXPECT_TRUE(record->copied) << "no copy after " << record->seconds << " s at rest";
+  EXPECT_LT(record->seconds, 10.0);
+  // Woken for the copy, not drawing all along.
+  EXPECT_LT(record->frames, 30u);
 }
 
 // Under automation with a recovery interval far longer than the run, only the shutdown can write the copy.

@@ -183,6 +183,24 @@ TEST_F(AppWindowScriptEditor, ShiftEnterWalksThroughTheScriptStatementByStatemen
            })});
 }
 
+// Enter chooses the palette's "Script Editor" entry and nothing else: the script it opens stays as saved.
+TEST_F(AppWindowScriptEditor, ThePalettesEnterDoesNotReachTheScriptItOpens) {
+  const std::filesystem::path script = folder_ / "myface.js";
+  const std::string text = "console.log('face');\n";
+  std::ofstream(script) << text;
+  std::filesystem::create_directories(folder_ / "data");
+  std::ofstream(folder_ / "data" / "quarvel_gui.ini")
+      << "[QuarvelScriptEditor][State]\nOpen=0\nFile=" << script.string() << "\n\n";
+  Run({}, {Settled(), OpenCommandPalette(), Frames(2), Do([this] { RealType("script editor"); }), Frames(3),
+           Do([this] { RealKey(XK_Return); }), EditorShown(), Frames(5), Do([this] {
+             SaveScreenshot("palette_opened_script_editor");
+             // F5 saves a changed script before running it.
+             RealKey(XK_F5);
+           }),
+           WaitFor([this] { return Transcript().find("face\n") != std::string::npos; }, "the script's output"),
+           Do([&] { EXPECT_EQ(ReadFileToString(script), text) << "the Enter went into the script"; })});
+}
+
 TEST_F(AppWindowScriptEditor, CtrlSInTheEditorSavesOnlyTheScript) {
   const std::filesystem::path script = folder_ / "save.js";
   std::ofstream(script) << "let a = 1;\n";

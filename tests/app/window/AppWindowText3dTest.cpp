@@ -1,5 +1,6 @@
 // The 3D Text dialog in the real window: "Place" builds the lettering that a click in the view puts down, and
 // "Edit 3D Text" rebuilds the selected text from new wording in one undoable step.
+#include <X11/keysym.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -15,6 +16,7 @@
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "tools/Selection.h"
+#include "tools/ToolKind.h"
 
 namespace app::window_test {
 namespace {
@@ -98,6 +100,44 @@ TEST_F(AppWindowText3d, PlacesATextAndRebuildsItFromNewWording) {
                                 }),
                                 WaitFor([this] { return StoredText() == "Quay"; }, "the undone rebuild")};
   steps.insert(steps.end(), apply.begin(), apply.end());
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+// The dialog opens with the keys in its wording: Escape cancels from there, and Enter places what was typed.
+TEST_F(AppWindowText3d, EscapeAndEnterAnswerTheDialogFromItsTextField) {
+  const auto editing_text = [] {
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    return context.ActiveId != 0 && context.ActiveId == context.InputTextState.ID;
+  };
+  std::vector<Step> steps{Frames(3),
+                          Do([this] { Impl().gui.RequestCommandRun("edit.text_3d.add"); }),
+                          DialogOpen(true),
+                          WaitFor(editing_text, "the wording's field"),
+                          Do([this] { RealKey(XK_Escape); }),
+                          DialogOpen(false),
+                          Do([this] { EXPECT_TRUE(Instances().empty()); }),
+                          Do([this] { Impl().gui.RequestCommandRun("edit.text_3d.add"); }),
+                          DialogOpen(true),
+                          WaitFor(editing_text, "the wording's field")};
+  for (Step& step : ReplaceWording("Quay")) steps.push_back(std::move(step));
+  const std::vector<Step> place{
+      Do([editing_text] { ASSERT_TRUE(editing_text()); }),
+      Do([this] { RealKey(XK_Return); }),
+      DialogOpen(false),
+      WaitFor([this] { return Impl().session.GetActiveToolKind() == tools::ToolKind::kPaste; },
+              "the lettering to place"),
+      Do([this] {
+        const auto view = Impl().gui.ViewportRect();
+        ASSERT_TRUE(view.has_value());
+        MoveTo((view->x + view->width * 0.5f) * Scale(), (view->y + view->height * 0.5f) * Scale());
+      }),
+      Frames(3),
+      Do([this] {
+        const auto view = Impl().gui.ViewportRect();
+        ClickAt({view->x + view->width * 0.5f + 4, view->y + view->height * 0.5f + 4});
+      }),
+      WaitFor([this] { return StoredText() == "Quay"; }, "the placed text")};
+  steps.insert(steps.end(), place.begin(), place.end());
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 

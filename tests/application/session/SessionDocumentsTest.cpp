@@ -203,8 +203,8 @@ TEST_F(SessionDocumentsTest, ABrokenFileOrARefusedSceneKeepsTheOldDocument) {
                                  "': Expected a .skp file, got: .txt"},
                         Case{folder / "old.skp", "",
                              "Could not load the model: failed to parse '" + (folder / "old.skp").string() +
-                                 "': the older-format model data is damaged: no CMaterial or CLayer class record found "
-                                 "| stage=legacy_walk"},
+                                 "': the older-format model data is damaged: no CMaterial or CLayer class record "
+                                 "found"},
                         Case{saved, "device lost", "Could not render the model: device lost"}}) {
     SCOPED_TRACE(c.path.string());
     presenter.refusal = c.refusal;

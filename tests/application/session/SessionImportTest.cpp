@@ -60,7 +60,11 @@ TEST_F(SessionImportTest, AClickPlacesTheImportAsOneUndoStepAndKeepsItsWarnings)
   EXPECT_EQ(RootElementCount(), 0u) << "nothing is added before the click";
   EXPECT_TRUE(session.BuildPresentation().import_warnings.empty()) << "warnings stand only once placed";
 
+  ::testing::internal::CaptureStdout();
   script.ClickAt({4, 3, 0});
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  // The log names the warnings by the file's own format.
+  EXPECT_NE(log.find("[warning] OBJ import warning: box.obj: 1 face"), std::string::npos) << log;
   EXPECT_EQ(session.GetActiveToolKind(), tools::ToolKind::kSelect);
   ASSERT_EQ(RootElementCount(), 1u);
   EXPECT_EQ(session.GetModel().GetUndoCount(), steps + 1);

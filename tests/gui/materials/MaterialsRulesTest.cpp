@@ -58,20 +58,26 @@ TEST(MaterialsRulesTest, ExportNameReplacesBytesNoFileNameMayHold) {
 
 TEST(MaterialsRulesTest, ListHeightKeepsBothMinimumsOrSplitsEvenly) {
   const struct {
-    float available, minimum, fraction, height;
+    float available, minimum, fraction, at_least, height;
   } cases[] = {
-      {400, 100, 0.5f, 200},
-      {400, 100, 0.1f, 100},
-      {400, 100, 0.9f, 300},
-      {400, 100, 0.6f, 240},
+      {400, 100, 0.5f, 0, 200},
+      {400, 100, 0.1f, 0, 100},
+      {400, 100, 0.9f, 0, 300},
+      {400, 100, 0.6f, 0, 240},
       // Less than twice the minimum: exactly half, whatever the divider says.
-      {150, 100, 0.9f, 75},
-      {150, 100, 0.0f, 75},
-      {0, 100, 0.5f, 0},
-      {200, 100, 1.0f, 100},
+      {150, 100, 0.9f, 0, 75},
+      {150, 100, 0.0f, 0, 75},
+      {0, 100, 0.5f, 0, 0},
+      {200, 100, 1.0f, 0, 100},
+      // A short docked pane whose actions take much of it: the list keeps half the panel, as far as there is room.
+      {150, 100, 0.5f, 140, 140},
+      {150, 100, 0.5f, 200, 150},
+      {400, 100, 0.1f, 150, 150},
+      {400, 100, 0.9f, 150, 300},
   };
-  for (const auto& [available, minimum, fraction, height] : cases) {
-    EXPECT_FLOAT_EQ(MaterialListHeight(available, minimum, fraction), height) << available << " " << fraction;
+  for (const auto& [available, minimum, fraction, at_least, height] : cases) {
+    EXPECT_FLOAT_EQ(MaterialListHeight(available, minimum, fraction, at_least), height)
+        << available << " " << fraction << " " << at_least;
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,50 @@ TEST_F(WriteSchedulerTest, FirstCopyAfterAPauseLaterOnesOncePerIntervalAndEachRe
   scheduler.NoteInput();
   scheduler.Tick(Unsaved(2));  // the changes have waited a whole interval: written despite the input
   EXPECT_EQ(calls.back(), "write@1131");
+}
+
+// A window resting for input wakes only when told: the due time alone brings every copy, with no input at all.
+TEST_F(WriteSchedulerTest, TheDueTimeBringsEachCopyToALoopThatRestsUntilIt) {
+  WriteScheduler scheduler = Make(120);
+  DocumentState document = Unsaved(1);
+  const auto rest_and_tick = [&] {
+    const std::optional<int64_t> due = scheduler.NanosecondsUntilDue();
+    ASSERT_TRUE(due.has_value());
+    now += *due;
+    scheduler.Tick(document);
+  };
+  scheduler.NoteInput();  // the last input, at 1000 s
+  scheduler.Tick(document);
+  EXPECT_EQ(scheduler.NanosecondsUntilDue(), kSecond);
+  rest_and_tick();
+  EXPECT_EQ(calls, std::vector<std::string>{"write@1001"});
+  EXPECT_EQ(scheduler.NanosecondsUntilDue(), std::nullopt);  // written: nothing waits
+
+  // Changes that come without input (a plugin's timer) wait for the interval since the last copy.
+  now = 1010 * kSecond;
+  document = Unsaved(2);
+  scheduler.Tick(document);
+  EXPECT_EQ(scheduler.NanosecondsUntilDue(), 111 * kSecond);
+  rest_and_tick();
+  document = Unsaved(3);
+  scheduler.Tick(document);
+  rest_and_tick();
+  EXPECT_EQ(calls, (std::vector<std::string>{"write@1001", "write@1121", "write@1241"}));
+
+  // A failed write is due again after an interval, a deferred one soon; a clean document waits for nothing.
+  document = Unsaved(4);
+  outcome = WriteOutcome::kFailed;
+  now += 120 * kSecond;
+  scheduler.Tick(document);
+  EXPECT_EQ(scheduler.NanosecondsUntilDue(), 120 * kSecond);
+  outcome = WriteOutcome::kDeferred;
+  rest_and_tick();
+  const std::optional<int64_t> retry = scheduler.NanosecondsUntilDue();
+  ASSERT_TRUE(retry.has_value());
+  EXPECT_GT(*retry, 0);
+  EXPECT_LE(*retry, kSecond);
+  scheduler.Tick({});
+  EXPECT_EQ(scheduler.NanosecondsUntilDue(), std::nullopt);
 }
 
 TEST_F(WriteSchedulerTest, CleanDocumentsDiscardOnceAndBusyOnesAreLeftAlone) {

@@ -1,7 +1,9 @@
 // How long the window may rest after a frame before it draws the next one: not at all while something moves or
 // recent input still settles, briefly while a load runs, else as long as the interface allows (until the next
-// event when nothing in it changes with time).
+// event when nothing in it changes with time) and no longer than until the next deadline that comes without input.
 #pragma once
+
+#include <limits>
 
 namespace app {
 
@@ -21,6 +23,8 @@ struct FrameActivity {
   bool loading = false;
   // How long the interface may go without a frame (infinity: until the next event).
   double interface_rest = 0.0;
+  // How long until something falls due without input: a recovery copy, a plugin's timer (infinity: nothing).
+  double deadline_rest = std::numeric_limits<double>::infinity();
 };
 
 // Seconds to rest: 0 draws at once, infinity waits for the next event.

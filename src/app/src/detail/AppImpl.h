@@ -89,6 +89,8 @@ struct App::Impl {
   void RunStartupScript();
   // Recovery's offer, the welcome screen that waits for it, and the recovery copy of this frame.
   void RunRecoverySteps();
+  // Seconds until work falls due that no input brings: the recovery copy, a plugin's timer.
+  [[nodiscard]] double SecondsUntilDeadline() const;
   void ReportMilestones();
   void RunAgentScript();
   // Makes the plugin host over the started runtime, and the coordinator that drives it.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -97,8 +98,8 @@ class DocumentLifecycle {
   void SetNewDocumentUnitsProvider(UnitsProvider provider) { units_provider_ = std::move(provider); }
 
   const std::vector<std::string>& GetWarnings() const { return warnings_; }
-  // Logs each warning and keeps it until the next document is installed.
-  void AddImportWarnings(std::vector<std::string> warnings);
+  // Logs each warning under the label of the file's format and keeps it until the next document is installed.
+  void AddImportWarnings(std::vector<std::string> warnings, std::string_view format_label);
 
   // Drops a parked request and waits for a running load, discarding it.
   void Shutdown();

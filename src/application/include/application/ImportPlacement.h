@@ -60,6 +60,8 @@ class ImportPlacement {
   bool IsPlacing() const { return placing_; }
   // Ends the placement; the warnings go to the caller when it was committed.
   std::vector<std::string> FinishPlacing();
+  // The placed file's format ("STL", "SketchUp"), which names its warnings in the log.
+  const std::string& SourceLabel() const { return source_label_; }
 
  private:
   Reader reader_;
@@ -71,6 +73,7 @@ class ImportPlacement {
   bool cancelled_ = false;
   bool placing_ = false;
   std::vector<std::string> warnings_;
+  std::string source_label_;
 };
 
 }  // namespace application

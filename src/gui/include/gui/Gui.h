@@ -128,8 +128,8 @@ class Gui {
   // No window is still settling its layout and no input waits for the next frame.
   [[nodiscard]] bool IsSettled() const;
   // Seconds the interface may go without a frame before something in it changes on its own (a fading message, a
-  // blinking caret, a tooltip that waits for the pointer to rest): 0 while its layout settles, infinity when only
-  // input changes it.
+  // blinking caret, a tooltip that waits for the pointer to rest, an update check): 0 while its layout settles,
+  // infinity when only input changes it.
   [[nodiscard]] double RestLimit() const;
   // The interface's own message in the status line, in place of the tool's (a link that could not open); empty
   // when none shows.

@@ -29,6 +29,8 @@ class ImUpdates {
   [[nodiscard]] std::vector<MenuEntry> GetMenuEntries();
   // Drives the service, then draws the panel within the view's rectangle and the dialog.
   void Draw(ImVec2 viewport_min, ImVec2 viewport_max);
+  // Seconds until the service has work without input (infinity: none).
+  [[nodiscard]] double SecondsUntilDue() const;
 
  private:
   void DrawUpdateAvailable(ImVec2 viewport_min, ImVec2 viewport_max);

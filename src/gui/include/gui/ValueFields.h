@@ -32,8 +32,9 @@ bool AngleField(std::string_view label, double& radians, const NumberFieldOption
 
 // True in each frame the text changed, or with enterOnly in the frame Enter is pressed.
 bool TextField(std::string_view label, std::string& text, const TextFieldOptions& options);
-// Wraps at words over the full width; at least one line high.
-bool TextBox(std::string_view label, std::string& text, int visible_lines);
+// Wraps at words over the full width; at least one line high. With `ctrl_enter_breaks_lines`, Ctrl+Enter breaks
+// the line and Enter ends the edit, for a box in a dialog that Enter confirms.
+bool TextBox(std::string_view label, std::string& text, int visible_lines, bool ctrl_enter_breaks_lines = false);
 // Clamped to the range whether dragged or typed after Ctrl+click; true in each frame the value changed.
 bool SliderField(std::string_view label, double& value, double minimum, double maximum, const SliderOptions& options);
 bool IntegerSlider(std::string_view label, int32_t& value, int32_t minimum, int32_t maximum);

@@ -14,4 +14,10 @@ bool TakeChordPress(const application::KeyChord& chord);
 // Pressed in this frame without repeat, whatever the modifiers; the key is not consumed.
 bool KeyCodePressed(int key);
 
+// As KeyCodePressed, but a press it reports is consumed as a chord's is: the key that ran an entry or a button
+// reaches nothing else, not even a window the entry opens and focuses in the same frame.
+bool TakeKeyPress(int key);
+// Consumes a press of the key reported in this frame.
+void ConsumeKeyPress(int key);
+
 }  // namespace gui::detail

@@ -1,16 +1,18 @@
 // Window events turned into Dear ImGui's input state. Dear ImGui 1.86 samples key and button state once per
 // frame, so a press released before the next frame is shown held for that one frame, and its release in the
 // frame after. A button pressed again before its release was shown waits a frame, so that each press counts.
+// Characters reach the text fields during the frame, after keys the frame's shortcuts already acted on: a key that
+// acts on text and characters typed before or after it in the same frame would change places, so the later of the
+// two, and everything after it, waits for the next frame.
 #pragma once
 
 #include <bitset>
 #include <cstdint>
+#include <vector>
+
+#include "platform/WindowEvent.h"
 
 struct ImGuiIO;
-
-namespace platform {
-struct WindowEvent;
-}
 
 namespace gui::detail {
 
@@ -29,7 +31,13 @@ class EventInput {
   static constexpr size_t kKeyCount = 512;
   static constexpr size_t kButtonCount = 5;
 
+  // Events held beyond this are fed at once, out of order, rather than kept without bound.
+  static constexpr size_t kMaxHeldEvents = 4096;
+
   void SetModifiers(uint32_t modifiers);
+  // Whether the event would change places with input already fed for this frame.
+  [[nodiscard]] bool OutOfOrder(const platform::WindowEvent& event) const;
+  void Apply(const platform::WindowEvent& event, ImGuiIO& io);
 
   std::bitset<kKeyCount> keys_down_;
   std::bitset<kKeyCount> keys_pressed_;
@@ -48,6 +56,11 @@ class EventInput {
   float wheel_x_ = 0;
   float wheel_y_ = 0;
   bool received_ = false;
+  // Fed for this frame: characters, and keys that act on text or run shortcuts.
+  bool typed_ = false;
+  bool acted_ = false;
+  // Events waiting for a later frame, in arrival order.
+  std::vector<platform::WindowEvent> held_;
 };
 
 }  // namespace gui::detail

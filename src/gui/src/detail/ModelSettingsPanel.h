@@ -1,5 +1,6 @@
-// The Model Settings window: the model's length unit, precision and suffix, the units new models start with, and
-// how the camera moves between scenes. It floats, and starts closed in every run.
+// The Model Settings panel: the model's length unit, precision and suffix, the units new models start with, and
+// how the camera moves between scenes. It docks in the right column like the other panels, and starts closed in
+// every run.
 #pragma once
 
 #include <vector>
@@ -20,8 +21,9 @@ class ImModelSettings {
   bool open = false;
 
   MenuEntry GetMenuEntry();
-  // Appends at most one action of each kind per frame, each carrying its whole group of settings.
-  void Draw(const application::PresentationState& presentation, std::vector<application::Action>& actions);
+  // Draws the tab's content; appends at most one action of each kind per frame, each carrying its whole group of
+  // settings.
+  void DrawContent(const application::PresentationState& presentation, std::vector<application::Action>& actions);
 };
 
 }  // namespace gui::detail

@@ -34,6 +34,8 @@ class ImOutliner {
   // Opens the rows down to a changed context and names the row to scroll to; true when the rows must be rebuilt.
   bool Follow(const application::PresentationState& presentation);
   void DrawRows(bool interactive, std::vector<application::Action>& actions);
+  // The row with the keys is dropped as their target once its entity is gone.
+  void DropGoneFocus();
 
   // What the rows were built from.
   uint64_t shown_model_serial_ = 0;
@@ -46,6 +48,9 @@ class ImOutliner {
   std::set<OutlinerRowKey> open_rows_;
   std::vector<OutlinerRow> rows_;
   std::optional<OutlinerRowKey> reveal_;
+  // The row that had the keys when last drawn, and its item id.
+  std::optional<OutlinerRowKey> focused_key_;
+  uint32_t focused_id_ = 0;
 };
 
 }  // namespace gui::detail

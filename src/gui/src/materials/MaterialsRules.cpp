@@ -28,9 +28,10 @@ std::string ExportFileName(std::string_view material_name) {
   return name + ".qvmat";
 }
 
-float MaterialListHeight(float available, float minimum, float fraction) {
-  if (2.0f * minimum > available) return 0.5f * available;
-  return std::clamp(fraction * available, minimum, available - minimum);
+float MaterialListHeight(float available, float minimum, float fraction, float at_least) {
+  const float share =
+      2.0f * minimum > available ? 0.5f * available : std::clamp(fraction * available, minimum, available - minimum);
+  return std::min(std::max(share, at_least), available);
 }
 
 PaintWatch::Reaction PaintWatch::Observe(const Observed& now) {

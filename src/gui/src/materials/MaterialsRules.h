@@ -28,8 +28,9 @@ namespace gui::detail {
 [[nodiscard]] std::string ExportFileName(std::string_view material_name);
 
 // The list's height out of the free height below the actions: half when there is too little for both minimums,
-// else the divider's share kept between the minimums.
-[[nodiscard]] float MaterialListHeight(float available, float minimum, float fraction);
+// else the divider's share kept between the minimums; never under `at_least` (half the panel's height, which a short
+// docked pane would otherwise give to the editor) while the free height allows.
+[[nodiscard]] float MaterialListHeight(float available, float minimum, float fraction, float at_least);
 
 // What the paint settings last looked like, to open the window when the Paint tool starts or what it paints with
 // changes, and to bring it forward on a picked material.

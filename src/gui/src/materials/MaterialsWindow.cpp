@@ -154,7 +154,8 @@ void ImMaterials::DrawContent(const application::PresentationState& presentation
   const ImGuiStyle& style = ImGui::GetStyle();
   const float available = std::max(ImGui::GetContentRegionAvail().y - (2 * style.ItemSpacing.y + 2), 0.0f);
   const float minimum = 4 * ImGui::GetFrameHeightWithSpacing();
-  const float list_height = detail::MaterialListHeight(available, minimum, list_fraction_);
+  const float list_height =
+      detail::MaterialListHeight(available, minimum, list_fraction_, 0.5f * ImGui::GetWindowHeight());
   if (ImGui::BeginChild("Material list", {0, list_height})) {
     const bool default_selected = !presentation.paint_color && !presentation.paint_material;
     if (ImGui::Selectable("Default material", default_selected)) {

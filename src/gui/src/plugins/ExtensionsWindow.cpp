@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "application/PresentationState.h"
+#include "detail/FloatingPlacement.h"
 #include "gui/ChoiceControls.h"
 #include "gui/FormLayout.h"
 #include "gui/ModalDialog.h"
@@ -165,7 +166,7 @@ void ImExtensions::Draw(const application::PresentationState& presentation, std:
     url_buffer_ = last_catalog_url_;
   }
   if (!open) return;
-  ImGui::SetNextWindowSize(theme::Scaled(kWindowSize), ImGuiCond_FirstUseEver);
+  PlaceFloatingWindow(kExtensionsTitle, theme::Scaled(kWindowSize));
   if (!ImGui::Begin(kExtensionsTitle, &open)) {
     ImGui::End();
     return;

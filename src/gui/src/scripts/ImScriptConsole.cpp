@@ -4,6 +4,7 @@
 #include <imgui_stdlib.h>
 
 #include "application/PresentationState.h"
+#include "detail/FloatingPlacement.h"
 #include "gui/IconGlyphs.h"
 
 namespace gui::detail {
@@ -57,7 +58,7 @@ void ImScriptConsole::Draw(const application::PresentationState& presentation,
     }
   }
   if (!open_) return;
-  ImGui::SetNextWindowSize({700.0f, 350.0f}, ImGuiCond_FirstUseEver);
+  PlaceFloatingWindow(kConsoleTitle.c_str(), {700.0f, 350.0f});
   if (ImGui::Begin(kConsoleTitle.c_str(), &open_, ImGuiWindowFlags_NoFocusOnAppearing)) {
     const float input_row = ImGui::GetFrameHeightWithSpacing();
     ImGui::BeginChild("Output", {0.0f, -input_row}, false, ImGuiWindowFlags_HorizontalScrollbar);

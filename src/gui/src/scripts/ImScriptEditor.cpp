@@ -10,6 +10,7 @@
 
 #include "application/PresentationState.h"
 #include "detail/FileNameText.h"
+#include "detail/FloatingPlacement.h"
 #include "detail/SettingsHandlers.h"
 #include "gui/FileDialogs.h"
 #include "gui/IconGlyphs.h"
@@ -371,7 +372,7 @@ void ImScriptEditor::Draw(const application::PresentationState& presentation, Fi
   ShowRunError(presentation);
   if (open_) {
     const bool was_open = open_;
-    ImGui::SetNextWindowSize({700.0f, 500.0f}, ImGuiCond_FirstUseEver);
+    PlaceFloatingWindow(kEditorTitle.c_str(), {700.0f, 500.0f});
     if (ImGui::Begin(kEditorTitle.c_str(), &open_)) {
       focused_ = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
       DrawToolbar(presentation, actions);

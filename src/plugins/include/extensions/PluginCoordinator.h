@@ -126,6 +126,8 @@ class PluginCoordinator {
   void UpdateView();
   // Every frame, after the program's own scripts.
   void Update();
+  // Seconds until a plugin's timer is due, so that a window resting for input wakes for it (infinity: none).
+  [[nodiscard]] double SecondsUntilTimer() const;
   void FillPresentation(application::PresentationState& state);
   // One plugin action (application::IsPluginAction) the interface returned; never runs plugin code itself.
   void Apply(const application::Action& action);

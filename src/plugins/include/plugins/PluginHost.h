@@ -150,6 +150,8 @@ class PluginHost {
                                                               const scripting::RunOptions& options);
   // Runs the timers of every plugin whose earliest timer is due; true when a plugin was called.
   bool RunTimers(document::TaskHost& tasks, const scripting::RunOptions& options);
+  // Nanoseconds until the earliest timer RunTimers would run falls due (0 when one is due); nothing without one.
+  [[nodiscard]] std::optional<int64_t> NanosecondsUntilTimer() const;
   // Hands the catalog its answer and delivers the other finished network requests to the plugins that sent them;
   // true when a plugin was called or the catalog took its answer.
   bool PollRequests(document::TaskHost& tasks, const scripting::RunOptions& options);

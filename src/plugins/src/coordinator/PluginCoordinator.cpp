@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <limits>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -87,6 +88,11 @@ void PluginCoordinator::HandViewToHost() {
     selected.emplace_back(std::move(item.plugin_id), std::move(item.item_id));
   }
   host_.SetSelectedItems(std::move(selected));
+}
+
+double PluginCoordinator::SecondsUntilTimer() const {
+  const std::optional<int64_t> due = loaded_ ? host_.NanosecondsUntilTimer() : std::nullopt;
+  return due ? static_cast<double>(*due) * 1e-9 : std::numeric_limits<double>::infinity();
 }
 
 void PluginCoordinator::Update() {

@@ -185,6 +185,16 @@ std::vector<plugincontract::PluginToolReport> PluginHost::RunToolEvents(
   return reports;
 }
 
+std::optional<int64_t> PluginHost::NanosecondsUntilTimer() const {
+  std::optional<int64_t> earliest;
+  for (const std::unique_ptr<PluginRecord>& record : impl_->plugins) {
+    if (!record->IsRunning() || record->timers_off || !record->runtime.timer_due) continue;
+    earliest = std::min(earliest.value_or(*record->runtime.timer_due), *record->runtime.timer_due);
+  }
+  if (!earliest) return std::nullopt;
+  return std::max<int64_t>(*earliest - impl_->clock(), 0);
+}
+
 bool PluginHost::RunTimers(document::TaskHost& tasks, const scripting::RunOptions& options) {
   const scripting::RunOptions limited = Impl::PerFrameOptions(options);
   const int64_t now = impl_->clock();

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "application/DocumentSession.h"
@@ -14,6 +15,8 @@ namespace recovery {
 namespace {
 
 constexpr std::chrono::seconds kDefaultInterval{120};
+// How often a write under way is looked at, so that a failure is told without waiting for input.
+constexpr double kWriteCheckSeconds = 0.1;
 
 }  // namespace
 
@@ -74,6 +77,14 @@ void RecoveryFiles::Update() {
   DocumentState state{.busy = session_.IsBusy(), .unsaved = session_.HasUnsavedChanges()};
   if (state.unsaved && !state.busy) state.identity = CurrentIdentity();
   scheduler_.Tick(state);
+}
+
+double RecoveryFiles::SecondsUntilDue() const {
+  if (!store_) return std::numeric_limits<double>::infinity();
+  double seconds = std::numeric_limits<double>::infinity();
+  if (const std::optional<int64_t> due = scheduler_.NanosecondsUntilDue()) seconds = static_cast<double>(*due) * 1e-9;
+  if (store_->HasWriteUnderWay()) seconds = std::min(seconds, kWriteCheckSeconds);
+  return seconds;
 }
 
 WriteOutcome RecoveryFiles::WriteStep() {

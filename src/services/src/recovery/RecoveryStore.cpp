@@ -190,6 +190,10 @@ std::optional<WriteResult> RecoveryStore::TakeWriteResult() {
   return std::exchange(state_->finished, std::nullopt);
 }
 
+bool RecoveryStore::HasWriteUnderWay() const {
+  return state_->pending.valid() || state_->finished.has_value();
+}
+
 void RecoveryStore::Discard() {
   if (state_->pending.valid()) state_->pending.wait();
   state_->pending = {};

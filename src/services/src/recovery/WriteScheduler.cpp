@@ -1,5 +1,6 @@
 #include "services/recovery/WriteScheduler.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace recovery {
@@ -11,6 +12,8 @@ WriteScheduler::WriteScheduler(std::chrono::seconds interval, Clock clock, Write
       discard_(std::move(discard)) {}
 
 void WriteScheduler::Tick(const DocumentState& document) {
+  due_at_.reset();
+  // A load ends with an input-free frame of its own, which ticks again.
   if (document.busy) return;
   if (!document.unsaved) {
     if (entry_on_disk_) {
@@ -27,20 +30,34 @@ void WriteScheduler::Tick(const DocumentState& document) {
     unsaved_since_ = now;
     has_unsaved_since_ = true;
   }
-  if (now - last_attempt_ < interval_) return;
-  // Wait for a pause in input, unless the changes have already waited a whole interval.
-  if (now - last_input_ < kIdleNanoseconds && now - unsaved_since_ < interval_) return;
+  if (now < DueAt()) {
+    due_at_ = DueAt();
+    return;
+  }
   switch (write_()) {
     case WriteOutcome::kDeferred:
+      due_at_ = now + kDeferredRetryNanoseconds;
       return;
     case WriteOutcome::kFailed:
       last_attempt_ = now;
+      due_at_ = DueAt();
       return;
     case WriteOutcome::kStarted:
       NoteWritten(document.identity);
       last_attempt_ = now;
       return;
   }
+}
+
+int64_t WriteScheduler::DueAt() const {
+  // Wait for a pause in input, unless the changes have already waited a whole interval.
+  const int64_t after_pause = std::min(last_input_ + kIdleNanoseconds, unsaved_since_ + interval_);
+  return std::max(last_attempt_ + interval_, after_pause);
+}
+
+std::optional<int64_t> WriteScheduler::NanosecondsUntilDue() const {
+  if (!due_at_) return std::nullopt;
+  return std::max<int64_t>(*due_at_ - clock_(), 0);
 }
 
 bool WriteScheduler::NoteFailure() {

@@ -1,6 +1,8 @@
 #include "services/updates/UpdateService.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <utility>
 
 #include "services/SteadyClock.h"
@@ -46,6 +48,15 @@ void UpdateService::Update() {
   if (request_in_flight_ || !settings_.automatic_checks) return;
   if (check_scheduled_ && clock_() < next_check_) return;
   StartCheck();
+}
+
+double UpdateService::SecondsUntilDue() const {
+  // The answer comes on the fetcher's thread and is looked for this often.
+  constexpr double kAnswerCheckSeconds = 0.1;
+  if (request_in_flight_) return kAnswerCheckSeconds;
+  if (!settings_.automatic_checks) return std::numeric_limits<double>::infinity();
+  if (!check_scheduled_) return 0.0;
+  return static_cast<double>(std::max<int64_t>(next_check_ - clock_(), 0)) * 1e-9;
 }
 
 void UpdateService::StartCheck() {

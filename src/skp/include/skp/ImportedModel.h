@@ -25,6 +25,8 @@ struct ImportError {
   // invalid argument, 5 a definition cycle.
   int32_t kind = 0;
   std::string message;
+  // Where the parser stopped (its stage, record and offset), for the log only; empty when it says no more.
+  std::string details;
   friend bool operator==(const ImportError&, const ImportError&) = default;
 };
 

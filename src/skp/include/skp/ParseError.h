@@ -33,6 +33,8 @@ class SkpParseError : public std::runtime_error {
                          std::optional<std::string> tag = std::nullopt, std::optional<uint64_t> offset = std::nullopt,
                          std::optional<int64_t> definition_id = std::nullopt, std::exception_ptr cause = nullptr);
 
+  // The message alone; what() adds where the parse stopped, which is for the log rather than the user.
+  std::string message;
   std::optional<ParseStage> stage;
   std::optional<uint64_t> record_index;
   std::optional<uint64_t> record_count;

@@ -226,6 +226,11 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
 
 namespace {
 
+// The user reads the parser's message; where it stopped goes to the log.
+ImportError ParseFailure(const std::string& shown, const SkpParseError& error) {
+  return {.kind = 1, .message = fmt::format("failed to parse '{}': {}", shown, error.message), .details = error.what()};
+}
+
 // The definitions' millions of small records go side by side on the workers: one by one they held the load up.
 void ReleaseDefinitions(SkpDocument& document) {
   std::vector<SkpDefinition*> definitions;
@@ -246,7 +251,7 @@ std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::p
   try {
     bytes = read_skp_file(path);
   } catch (const SkpParseError& error) {
-    return std::unexpected(MakeImportError(1, fmt::format("failed to parse '{}': {}", shown, error.what())));
+    return std::unexpected(ParseFailure(shown, error));
   } catch (const std::exception& error) {
     return std::unexpected(MakeImportError(0, fmt::format("failed to read '{}': {}", shown, error.what())));
   }
@@ -270,6 +275,8 @@ std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::p
     if (!converted)
       converted.error().message = fmt::format("failed to open '{}': {}", shown, converted.error().message);
     return converted;
+  } catch (const SkpParseError& error) {
+    return std::unexpected(ParseFailure(shown, error));
   } catch (const std::exception& error) {
     return std::unexpected(MakeImportError(1, fmt::format("failed to parse '{}': {}", shown, error.what())));
   }

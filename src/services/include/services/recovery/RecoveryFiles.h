@@ -51,6 +51,9 @@ class RecoveryFiles {
 
   void NoteInput() { scheduler_.NoteInput(); }
   void Update();
+  // Seconds until the keeper has work without any input: a copy falls due, or a write under way is to be checked;
+  // infinity when nothing waits.
+  [[nodiscard]] double SecondsUntilDue() const;
   // `ready`: the interface has been drawn once; `blocked`: a model from the command line is still to open, or the
   // session is busy.
   void OfferRecovery(bool ready, bool blocked);

@@ -96,6 +96,8 @@ class RecoveryStore {
   WriteResult Write(std::vector<uint8_t> bytes, RecoveryInfo info);
   // Never blocks: the result of a finished write, once; a later result replaces one not yet taken.
   std::optional<WriteResult> TakeWriteResult();
+  // A write started, its result not yet taken.
+  [[nodiscard]] bool HasWriteUnderWay() const;
   // Deletes the own entry's files but its lock file, dropping any result; the store keeps its lock.
   void Discard();
 

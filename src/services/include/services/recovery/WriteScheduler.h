@@ -1,10 +1,12 @@
 // Decides once per frame whether the open document needs a fresh recovery copy: each revision is written once, the
 // first copy after a one-second pause in input, later ones at most once per interval, and never while a load runs.
+// It also says when the next copy falls due, so that a window resting for input wakes for it.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace recovery {
 
@@ -36,6 +38,9 @@ class WriteScheduler {
   WriteScheduler(std::chrono::seconds interval, Clock clock, WriteStep write, DiscardStep discard);
 
   void Tick(const DocumentState& document);
+  // Nanoseconds from now until the copy the last tick left waiting falls due (0 when already due); nothing when no
+  // copy waits.
+  [[nodiscard]] std::optional<int64_t> NanosecondsUntilDue() const;
   void NoteInput() { last_input_ = clock_(); }
   // A write failed: the same revision is written again when next due. True the first time since construction,
   // when the user is to be told.
@@ -47,6 +52,11 @@ class WriteScheduler {
 
  private:
   static constexpr int64_t kIdleNanoseconds = 1'000'000'000;
+  // A write the document could not take yet is tried again this soon.
+  static constexpr int64_t kDeferredRetryNanoseconds = 100'000'000;
+
+  // When the waiting revision may be written, from the last attempt, the last input and the changes' age.
+  [[nodiscard]] int64_t DueAt() const;
 
   int64_t interval_;
   Clock clock_;
@@ -60,6 +70,7 @@ class WriteScheduler {
   bool has_unsaved_since_ = false;
   bool entry_on_disk_ = false;
   bool failing_ = false;
+  std::optional<int64_t> due_at_;
 };
 
 }  // namespace recovery

@@ -67,6 +67,9 @@ class UpdateService {
   void CheckNow();
   // Once per frame: collects the answer and starts automatic checks when due.
   void Update();
+  // Seconds until Update has work without any input: an answer to collect or an automatic check due; infinity when
+  // nothing waits.
+  [[nodiscard]] double SecondsUntilDue() const;
   [[nodiscard]] const std::optional<Release>& Offer() const { return offer_; }
   // "Not now": the same version is not offered again in this run.
   void DismissOffer();
