@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <expected>
 #include <limits>
 
 #include "conversion/detail/AttributesJson.h"
@@ -248,6 +249,13 @@ SkpDocument Square() {
   return document;
 }
 
+// The square after `edit`, converted.
+std::expected<ImportedModel, ImportError> ConvertEditedSquare(void (*edit)(SkpDocument&)) {
+  SkpDocument document = Square();
+  edit(document);
+  return ConvertSkpModel(document);
+}
+
 TEST(SkpConversion, BuildsTheContents) {
   SkpDocument document = Square();
   document.units = "Feet";
@@ -303,9 +311,7 @@ TEST(SkpConversion, DamagedElementsAreLeftOutAndCounted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SkpDocument document = Square();
-    c.edit(document);
-    const auto imported = ConvertSkpModel(document);
+    const auto imported = ConvertEditedSquare(c.edit);
     ASSERT_TRUE(imported) << imported.error().message;
     const model::Entities root = imported->model.GetRootEntities();
     EXPECT_EQ(root.GetFaces().size(), c.faces);
@@ -380,9 +386,7 @@ TEST(SkpConversion, ShortEdgesMergeTheirEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SkpDocument document = Square();
-    c.edit(document);
-    const auto imported = ConvertSkpModel(document);
+    const auto imported = ConvertEditedSquare(c.edit);
     ASSERT_TRUE(imported) << imported.error().message;
     const model::Entities root = imported->model.GetRootEntities();
     EXPECT_EQ(root.GetFaces().size(), c.faces);

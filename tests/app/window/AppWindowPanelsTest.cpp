@@ -240,6 +240,12 @@ class AppWindowPanels : public AppWindowTest {
     }
     return steps;
   }
+  // The two-group sample opened and the second group's Outliner row clicked.
+  std::vector<Step> ClickTheSecondGroupsRow() {
+    return Join({{Settled(), Do([this] { ASSERT_TRUE(Impl().session.OpenSample(TwoGroups(), "Groups").has_value()); }),
+                  Loaded(), Frames(3), Settled(), Do([this] { pending_ = OutlinerRow(1, 80); })},
+                 ClickAtPending()});
+  }
 };
 
 TEST_F(AppWindowPanels, OutlinerRowsSelectEnterAndHideAndTheHiddenGroupStaysHiddenAfterReopening) {
@@ -303,9 +309,7 @@ TEST_F(AppWindowPanels, OutlinerRowsSelectEnterAndHideAndTheHiddenGroupStaysHidd
 TEST_F(AppWindowPanels, PaletteDeleteWithAnOutlinerRowFocusedDeletesWithoutAnError) {
   ImGuiID row_id = 0;
   std::vector<Step> steps = Join({
-      {Settled(), Do([this] { ASSERT_TRUE(Impl().session.OpenSample(TwoGroups(), "Groups").has_value()); }), Loaded(),
-       Frames(3), Settled(), Do([this] { pending_ = OutlinerRow(1, 80); })},
-      ClickAtPending(),
+      ClickTheSecondGroupsRow(),
       {Do([&] {
          ASSERT_TRUE(Impl().session.GetSelection().Contains(RootGroup(1)));
          row_id = ImGui::GetCurrentContext()->NavId;
@@ -499,9 +503,7 @@ TEST_F(AppWindowPanels, PropertiesRenamesTheSelectedGroupAndTheNameComesBackWith
     return 0.0f;
   };
   std::vector<Step> steps = Join({
-      {Settled(), Do([this] { ASSERT_TRUE(Impl().session.OpenSample(TwoGroups(), "Groups").has_value()); }), Loaded(),
-       Frames(3), Settled(), Do([this] { pending_ = OutlinerRow(1, 80); })},
-      ClickAtPending(),
+      ClickTheSecondGroupsRow(),
       {Do([&] {
          ASSERT_TRUE(Impl().session.GetSelection().Contains(RootGroup(1)));
          walk_y = ContentOrigin("##LowerPane").y;

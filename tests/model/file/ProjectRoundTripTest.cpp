@@ -208,6 +208,13 @@ TEST(ProjectRoundTripTest, SavingAnOpenedFileAgainGivesTheSameBytes) {
 // Opening mends a dimension's offset that leans along its segment, and the mended offset must open unchanged again,
 // or the file would never settle: save, open and save give the same bytes for any value within the supported range.
 // A guide and a text beside each dimension carry extreme values of their own.
+struct AnnotatedCase {
+  const char* name;
+  const char* start;
+  const char* end;
+  const char* offset;
+};
+
 std::vector<uint8_t> AnnotatedProject(const char* start, const char* end, const char* offset) {
   const std::string dimension = std::string("[{start: ") + start + ", end: " + end + ", offset: " + offset + "}]";
   return test::CompileProject(ProjectJson(
@@ -219,13 +226,7 @@ std::vector<uint8_t> AnnotatedProject(const char* start, const char* end, const 
 }
 
 TEST(ProjectRoundTripTest, ExtremeValuesSaveAgainUnchanged) {
-  struct Case {
-    const char* name;
-    const char* start;
-    const char* end;
-    const char* offset;
-  };
-  const Case cases[] = {
+  const AnnotatedCase cases[] = {
       {"offset of 5e7 nearly along the segment", "{x: 0, y: 0, z: 0}",
        "{x: 0.38952182998269191, y: 0.29559345035949502, z: 0.58041106183845081}",
        "{x: 19990284.463751778, y: 15169873.949550925, z: 29786730.968575459}"},
@@ -242,7 +243,7 @@ TEST(ProjectRoundTripTest, ExtremeValuesSaveAgainUnchanged) {
       {"negative zeros far from the origin", "{x: -1e9, y: -1e9, z: -0.0}", "{x: -999999999.99999, y: -1e9, z: -0.0}",
        "{x: -0.0, y: -2.5e8, z: -0.0}"},
   };
-  for (const Case& c : cases) {
+  for (const AnnotatedCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto opened = DecodeProject(AnnotatedProject(c.start, c.end, c.offset));
     EXPECT_TRUE(opened.has_value()) << opened.error();
@@ -256,13 +257,7 @@ TEST(ProjectRoundTripTest, ExtremeValuesSaveAgainUnchanged) {
 // Finite values beyond the supported range are refused on opening, with the range named, since no edit could
 // compute with them.
 TEST(ProjectRoundTripTest, ValuesBeyondTheRangeAreRefusedOnOpening) {
-  struct Case {
-    const char* name;
-    const char* start;
-    const char* end;
-    const char* offset;
-  };
-  const Case cases[] = {
+  const AnnotatedCase cases[] = {
       {"offset of 4e12", "{x: 0, y: 0, z: 0}", "{x: 1, y: 0, z: 0}", "{x: 4e12, y: 0, z: 0}"},
       {"offset of 1e300", "{x: 0, y: 0, z: 0}", "{x: 1e-5, y: 3e-5, z: 7e-5}", "{x: 1e300, y: 3e300, z: 7e300}"},
       {"offset at the largest double", "{x: 0, y: 0, z: 0}", "{x: 2, y: -2, z: 0}",
@@ -270,7 +265,7 @@ TEST(ProjectRoundTripTest, ValuesBeyondTheRangeAreRefusedOnOpening) {
       {"segment of 2e200", "{x: -1e200, y: 0, z: 0}", "{x: 1e200, y: 0, z: 0}", "{x: 1, y: 2, z: 0}"},
       {"just past the range", "{x: 0, y: 0, z: 0}", "{x: 1, y: 0, z: 0}", "{x: 1000000000.0000001, y: 0, z: 0}"},
   };
-  for (const Case& c : cases) {
+  for (const AnnotatedCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto opened = DecodeProject(AnnotatedProject(c.start, c.end, c.offset));
     ASSERT_FALSE(opened.has_value());

@@ -36,13 +36,17 @@ std::pair<std::string, std::string> FailureOf(const Bytes& file) {
   return {"parsed", ""};
 }
 
-// A document of two layers and the given roots; materials as given.
+// A document of two layers and the given roots; materials as given. `roof`, when given, learns the hidden layer's id
+// as the file is written.
 Document Basic(std::function<std::vector<uint64_t>(ModelWriter&)> materials,
-               std::function<uint32_t(ModelWriter&)> roots = nullptr) {
+               std::function<uint32_t(ModelWriter&)> roots = nullptr, uint64_t* roof = nullptr) {
   Document document;
   document.materials = std::move(materials);
-  document.layers = [](ModelWriter& m) {
-    return std::vector<uint64_t>{m.Layer("Walls", {1, 2, 3}, false), m.Layer("Roof", {4, 5, 6}, true)};
+  document.layers = [roof](ModelWriter& m) {
+    const uint64_t walls = m.Layer("Walls", {1, 2, 3}, false);
+    const uint64_t hidden = m.Layer("Roof", {4, 5, 6}, true);
+    if (roof != nullptr) *roof = hidden;
+    return std::vector<uint64_t>{walls, hidden};
   };
   document.roots = std::move(roots);
   return document;
@@ -339,12 +343,7 @@ TEST(LegacyWalk, ScenesFallBackToTheScanner) {
   // Scene records the list grammar refuses (their flags): the scanner finds both pages by their names, without
   // cameras, and the hidden layers of the first.
   uint64_t roof = 0;
-  Document document = Basic(nullptr);
-  document.layers = [&](ModelWriter& m) {
-    const uint64_t walls = m.Layer("Walls", {1, 2, 3}, false);
-    roof = m.Layer("Roof", {4, 5, 6}, true);
-    return std::vector<uint64_t>{walls, roof};
-  };
+  Document document = Basic(nullptr, nullptr, &roof);
   // A definition's thumbnail declares the camera class, which the scenes' cameras then refer to.
   document.definitions = [](ModelWriter& m) {
     m.Definition("Box", 0x60, [&](uint64_t) {
@@ -388,12 +387,7 @@ TEST(LegacyWalk, ScenesFallBackToTheScanner) {
 
 TEST(LegacyWalk, ABadHiddenLayerEntryCostsOnlyThatEntry) {
   uint64_t roof = 0;
-  Document document = Basic(nullptr);
-  document.layers = [&](ModelWriter& m) {
-    const uint64_t walls = m.Layer("Walls", {1, 2, 3}, false);
-    roof = m.Layer("Roof", {4, 5, 6}, true);
-    return std::vector<uint64_t>{walls, roof};
-  };
+  Document document = Basic(nullptr, nullptr, &roof);
   // A null entry, then one naming the first layer's class declaration rather than a layer.
   document.scenes = [&](ArchiveWriter& w) {
     skpwriter::legacy::WriteScenes(w,
