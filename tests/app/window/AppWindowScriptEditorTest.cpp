@@ -183,6 +183,24 @@ TEST_F(AppWindowScriptEditor, ShiftEnterWalksThroughTheScriptStatementByStatemen
            })});
 }
 
+// A quick hand on a slow frame: the line's characters and the Shift+Enter after them reach the window together, and
+// the line runs whole.
+TEST_F(AppWindowScriptEditor, ALineAndShiftEnterInOneFrameRunTheWholeLine) {
+  Remember();
+  Run({}, {Settled(), EditorShown(), Frames(2), Do([this] { ClickLine(0); }), Frames(2), Do([this] {
+             const uint64_t frame = platform::FrameCount();
+             RealType("console.log(6*7)");
+             RealShiftKey(XK_Return);
+             EXPECT_EQ(platform::FrameCount(), frame) << "the keys were sent across frames";
+           }),
+           WaitFor([this] { return Transcript().find("42\n") != std::string::npos; }, "the line's output"), Frames(3),
+           Do([this] {
+             const std::string transcript = Transcript();
+             EXPECT_NE(transcript.find("> console.log(6*7)\n"), std::string::npos) << transcript;
+             EXPECT_EQ(transcript.find("SyntaxError"), std::string::npos) << transcript;
+           })});
+}
+
 // Enter chooses the palette's "Script Editor" entry and nothing else: the script it opens stays as saved.
 TEST_F(AppWindowScriptEditor, ThePalettesEnterDoesNotReachTheScriptItOpens) {
   const std::filesystem::path script = folder_ / "myface.js";

@@ -92,7 +92,11 @@ XTestDriver::~XTestDriver() {
 bool XTestDriver::PressKey(uint64_t keysym) {
   const KeyCode code = XKeysymToKeycode(data_->display, keysym);
   if (code == 0) return false;
-  XTestFakeKeyEvent(data_->display, code, True, CurrentTime);
+  // GLFW drops a key press stamped with the same server millisecond as the last press of that key (its guard
+  // against input methods repeating presses), which a burst of fake events easily is: Shift held for two characters
+  // in a row would go missing. The server stamps a press delayed by a millisecond with a later time.
+  constexpr unsigned long kPressDelayMs = 1;
+  XTestFakeKeyEvent(data_->display, code, True, kPressDelayMs);
   Sync();
   return true;
 }
