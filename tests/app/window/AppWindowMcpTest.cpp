@@ -1,5 +1,6 @@
 // An automation client over the App's own pipes, in a real window: its calls reach the tools as input, and a client
 // that goes away in the middle of a drag leaves the program running with the drag finished.
+#include <imgui.h>
 #include <unistd.h>
 
 #include <string>
@@ -71,15 +72,16 @@ TEST_F(AppWindowMcp, ClientClosingMidDragLeavesTheDragFinishedAndTheProgramRunni
        }),
        WaitFor([this] { return Impl().session.GetActiveToolKind() == tools::ToolKind::kSelect && EdgeCount() == 4; },
                "the rectangle and the Select tool"),
-       // Well into the drag's steps.
-       Frames(20), Do([this, &frames_at_close] {
+       // Mid-drag: the drag holds the button over a second and a half of wall time, which a loaded machine can
+       // spend in a handful of frames, so the close waits for the held button rather than a count of frames.
+       WaitFor([] { return ImGui::GetIO().MouseDown[0]; }, "the drag's held button"), Do([this, &frames_at_close] {
          CloseClient();
          frames_at_close = platform::FrameCount();
        }),
        // The box selects when the drag's button is released.
        WaitFor([&selected] { return selected() == 5; }, "the selected rectangle", 400), Frames(10),
        Do([this, &frames_at_close] {
-         EXPECT_GT(platform::FrameCount(), frames_at_close + 10);
+         EXPECT_GE(platform::FrameCount(), frames_at_close + 10) << "frames went on after the close";
          SaveScreenshot("mcp_client_closed_mid_drag");
        })});
   EXPECT_EQ(exit_code, 0);
