@@ -14,9 +14,9 @@
 
 #include "application/Document.h"
 #include "foundation/zip/WriteArchive.h"
-#include "plugins/PluginDiscovery.h"
-#include "plugins/PluginHost.h"
-#include "plugins/PluginPackage.h"
+#include "plugins/host/PluginDiscovery.h"
+#include "plugins/host/PluginHost.h"
+#include "plugins/host/PluginPackage.h"
 #include "scripting/Runtime.h"
 
 namespace {

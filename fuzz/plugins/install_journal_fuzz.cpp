@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "plugins/PluginInstall.h"
+#include "plugins/host/PluginInstall.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto journal = plugins::ParseInstallJournal(std::string_view(reinterpret_cast<const char*>(data), size));

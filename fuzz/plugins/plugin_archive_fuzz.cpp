@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "plugins/PluginPackage.h"
+#include "plugins/host/PluginPackage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto package = plugins::ReadPackageArchive(std::span(data, size));

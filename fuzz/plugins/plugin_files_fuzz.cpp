@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "extensions/ExtensionsState.h"
-#include "extensions/PluginSettings.h"
+#include "plugins/coordinator/ExtensionsState.h"
+#include "plugins/coordinator/PluginSettings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "detail/PermissionsJson.h"
-#include "plugins/PluginManifest.h"
+#include "plugins/host/PluginManifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto manifest = plugins::ParsePluginManifest(std::string_view(reinterpret_cast<const char*>(data), size));

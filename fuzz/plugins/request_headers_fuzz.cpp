@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "foundation/text/AsciiCase.h"
-#include "natives/RequestHeaders.h"
+#include "host/natives/RequestHeaders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

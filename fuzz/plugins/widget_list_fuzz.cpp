@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "plugincontract/WidgetList.h"
+#include "plugins/contract/WidgetList.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "HostFixture.h"
-#include "extensions/ExtensionsState.h"
-#include "extensions/PluginCatalog.h"
 #include "foundation/http/Fetcher.h"
 #include "loopback/LoopbackHttpServer.h"
+#include "plugins/coordinator/ExtensionsState.h"
+#include "plugins/coordinator/PluginCatalog.h"
 #include "support/HeldFetcher.h"
 
 namespace plugins::testing {

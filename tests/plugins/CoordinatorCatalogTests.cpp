@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "CoordinatorFixture.h"
-#include "extensions/ExtensionsState.h"
 #include "loopback/LoopbackHttpServer.h"
-#include "plugins/PackageFiles.h"
+#include "plugins/coordinator/ExtensionsState.h"
+#include "plugins/host/PackageFiles.h"
 #include "support/HeldFetcher.h"
 
 namespace plugins::testing {

@@ -10,8 +10,8 @@
 
 #include "CoordinatorFixture.h"
 #include "foundation/zip/WriteArchive.h"
-#include "plugins/InstallFaults.h"
-#include "plugins/PluginInstall.h"
+#include "plugins/host/InstallFaults.h"
+#include "plugins/host/PluginInstall.h"
 
 namespace plugins::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include "application/SessionFrame.h"
 #include "application/ViewportEvent.h"
 #include "loopback/LoopbackHttpServer.h"
-#include "plugins/BuiltinPlugins.h"
+#include "plugins/host/BuiltinPlugins.h"
 #include "support/HeldFetcher.h"
 #include "viewport/View.h"
 

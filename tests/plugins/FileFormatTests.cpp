@@ -9,7 +9,7 @@
 
 #include "HostFixture.h"
 #include "model/Model.h"
-#include "plugincontract/FormatExtensions.h"
+#include "plugins/contract/FormatExtensions.h"
 
 namespace plugins::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "HostFixture.h"
-#include "plugins/PluginFrameBudget.h"
+#include "plugins/host/PluginFrameBudget.h"
 
 namespace plugins::testing {
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "application/Document.h"
-#include "plugins/PluginDiscovery.h"
-#include "plugins/PluginHost.h"
+#include "plugins/host/PluginDiscovery.h"
+#include "plugins/host/PluginHost.h"
 #include "scripting/Runtime.h"
 
 namespace plugins::testing {

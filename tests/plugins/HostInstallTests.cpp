@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "HostFixture.h"
-#include "extensions/ExtensionsState.h"
-#include "plugins/InstallFaults.h"
-#include "plugins/PluginInstall.h"
+#include "plugins/coordinator/ExtensionsState.h"
+#include "plugins/host/InstallFaults.h"
+#include "plugins/host/PluginInstall.h"
 
 namespace plugins::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include "model/Edge.h"
 #include "model/Entities.h"
 #include "model/Model.h"
-#include "plugins/BuiltinPlugins.h"
-#include "plugins/PackageFiles.h"
+#include "plugins/host/BuiltinPlugins.h"
+#include "plugins/host/PackageFiles.h"
 
 namespace plugins::testing {
 namespace {

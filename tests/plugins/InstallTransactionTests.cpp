@@ -13,8 +13,8 @@
 #include <system_error>
 #include <vector>
 
-#include "plugins/InstallFaults.h"
-#include "plugins/PluginInstall.h"
+#include "plugins/host/InstallFaults.h"
+#include "plugins/host/PluginInstall.h"
 
 namespace plugins {
 namespace {

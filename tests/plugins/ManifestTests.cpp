@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/PluginManifest.h"
+#include "plugins/host/PluginManifest.h"
 
 namespace plugins {
 namespace {

@@ -17,7 +17,7 @@
 #include "model/Group.h"
 #include "model/Guide.h"
 #include "model/Model.h"
-#include "plugins/PluginExtension.h"
+#include "plugins/host/PluginExtension.h"
 #include "scripting/Engine.h"
 #include "scripting/EngineExtension.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/PackageFiles.h"
+#include "plugins/host/PackageFiles.h"
 
 namespace plugins {
 namespace {

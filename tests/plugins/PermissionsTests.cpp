@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "detail/PermissionsJson.h"
-#include "plugins/PluginPermissions.h"
+#include "plugins/host/PluginPermissions.h"
 
 namespace plugins {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "extensions/ExtensionsState.h"
-#include "extensions/PluginFiles.h"
-#include "extensions/PluginSettings.h"
+#include "plugins/coordinator/ExtensionsState.h"
+#include "plugins/coordinator/PluginFiles.h"
+#include "plugins/coordinator/PluginSettings.h"
 
 namespace extensions {
 namespace {

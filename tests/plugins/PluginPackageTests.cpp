@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "foundation/zip/WriteArchive.h"
-#include "plugins/PluginInstall.h"
-#include "plugins/PluginPackage.h"
+#include "plugins/host/PluginInstall.h"
+#include "plugins/host/PluginPackage.h"
 #include "support/RawZip.h"
 
 namespace plugins {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "HostFixture.h"
-#include "plugins/PackageFiles.h"
-#include "plugins/PluginManifest.h"
+#include "plugins/host/PackageFiles.h"
+#include "plugins/host/PluginManifest.h"
 
 namespace plugins::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/PluginShortcuts.h"
+#include "plugins/host/PluginShortcuts.h"
 
 namespace plugins {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "HostFixture.h"
-#include "plugincontract/WidgetList.h"
-#include "plugins/PluginSurface.h"
+#include "plugins/contract/WidgetList.h"
+#include "plugins/host/PluginSurface.h"
 
 namespace plugins::testing {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "plugincontract/OverlayDrawing.h"
-#include "plugincontract/ToolState.h"
+#include "plugins/contract/OverlayDrawing.h"
+#include "plugins/contract/ToolState.h"
 
 namespace plugincontract {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "plugincontract/WidgetList.h"
+#include "plugins/contract/WidgetList.h"
 
 namespace plugincontract {
 namespace {

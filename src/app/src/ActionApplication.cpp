@@ -14,7 +14,7 @@
 #include "app/ScriptActions.h"
 #include "app/StartupHandOuts.h"
 #include "application/DocumentSession.h"
-#include "extensions/PluginCoordinator.h"
+#include "plugins/coordinator/PluginCoordinator.h"
 #include "services/analytics/AnalyticsClient.h"
 #include "services/recovery/RecoveryFiles.h"
 

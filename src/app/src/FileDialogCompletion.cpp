@@ -8,7 +8,7 @@
 #include "app/ModelImport.h"
 #include "app/SaveWorkflow.h"
 #include "application/DocumentSession.h"
-#include "extensions/PluginCoordinator.h"
+#include "plugins/coordinator/PluginCoordinator.h"
 
 namespace app {
 namespace {

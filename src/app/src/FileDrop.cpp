@@ -7,8 +7,8 @@
 #include "app/ModelImport.h"
 #include "app/SaveWorkflow.h"
 #include "application/DocumentSession.h"
-#include "extensions/PluginCoordinator.h"
 #include "foundation/text/AsciiCase.h"
+#include "plugins/coordinator/PluginCoordinator.h"
 
 namespace app {
 namespace {

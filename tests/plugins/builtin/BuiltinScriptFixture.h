@@ -13,7 +13,7 @@
 
 #include "FakeContext.h"
 #include "application/Document.h"
-#include "plugins/BuiltinPlugins.h"
+#include "plugins/host/BuiltinPlugins.h"
 #include "scripting/Runtime.h"
 
 namespace plugins::testing {

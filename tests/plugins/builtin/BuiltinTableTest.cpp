@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "extensions/PluginFiles.h"
-#include "plugins/BuiltinPlugins.h"
-#include "plugins/PluginManifest.h"
+#include "plugins/coordinator/PluginFiles.h"
+#include "plugins/host/BuiltinPlugins.h"
+#include "plugins/host/PluginManifest.h"
 
 namespace plugins {
 namespace {

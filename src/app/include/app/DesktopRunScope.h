@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/ScriptRunTitle.h"
-#include "extensions/RunScope.h"
+#include "plugins/coordinator/RunScope.h"
 #include "scripting/RunOptions.h"
 
 namespace app {

@@ -13,8 +13,8 @@
 #include "app/ScriptRunTitle.h"
 #include "application/PresentationState.h"
 #include "application/TaskHost.h"
-#include "extensions/RunScope.h"
 #include "platform/WindowEvent.h"
+#include "plugins/coordinator/RunScope.h"
 #include "scripting/ConsoleSession.h"
 #include "scripting/Runtime.h"
 

@@ -1,4 +1,4 @@
-#include "plugincontract/FormatExtensions.h"
+#include "plugins/contract/FormatExtensions.h"
 
 #include <nlohmann/json.hpp>
 

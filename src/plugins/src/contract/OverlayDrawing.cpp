@@ -1,5 +1,5 @@
 // Reading a plugin's overlay drawing.
-#include "plugincontract/OverlayDrawing.h"
+#include "plugins/contract/OverlayDrawing.h"
 
 #include <fmt/format.h>
 

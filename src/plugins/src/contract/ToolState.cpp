@@ -1,5 +1,5 @@
 // Writing a plugin tool's events and reading the state it shows.
-#include "plugincontract/ToolState.h"
+#include "plugins/contract/ToolState.h"
 
 #include <array>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
 // Reading a plugin's widget tree and writing the widget changes it receives.
-#include "plugincontract/WidgetList.h"
+#include "plugins/contract/WidgetList.h"
 
 #include <fmt/format.h>
 

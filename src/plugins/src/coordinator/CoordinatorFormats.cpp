@@ -5,9 +5,9 @@
 
 #include "application/DocumentSession.h"
 #include "coordinator/OpenModelSerial.h"
-#include "extensions/PluginCoordinator.h"
 #include "foundation/text/AsciiCase.h"
-#include "plugins/PluginHost.h"
+#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/host/PluginHost.h"
 
 namespace extensions {
 namespace {

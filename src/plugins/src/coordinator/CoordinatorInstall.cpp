@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "application/DocumentSession.h"
-#include "extensions/PluginCoordinator.h"
-#include "plugins/PluginHost.h"
-#include "plugins/PluginPermissions.h"
+#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/host/PluginHost.h"
+#include "plugins/host/PluginPermissions.h"
 
 namespace extensions {
 

@@ -1,8 +1,8 @@
 // The frame's network step: finished plugin requests reach their plugins.
 #include "application/DocumentSession.h"
 #include "coordinator/RunLimits.h"
-#include "extensions/PluginCoordinator.h"
-#include "plugins/PluginHost.h"
+#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/host/PluginHost.h"
 
 namespace extensions {
 

@@ -4,8 +4,8 @@
 #include "application/CameraGlide.h"
 #include "application/DocumentSession.h"
 #include "coordinator/OpenModelSerial.h"
-#include "extensions/PluginCoordinator.h"
-#include "plugins/PluginHost.h"
+#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/host/PluginHost.h"
 
 namespace extensions {
 void PluginCoordinator::ApplyCameraRequest() {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "application/DocumentSession.h"
-#include "extensions/PluginCoordinator.h"
-#include "plugins/PluginHost.h"
-#include "plugins/PluginSurface.h"
+#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/host/PluginHost.h"
+#include "plugins/host/PluginSurface.h"
 
 namespace extensions {
 namespace {

@@ -8,8 +8,8 @@
 #include "application/DocumentSession.h"
 #include "coordinator/OpenModelSerial.h"
 #include "coordinator/RunLimits.h"
-#include "extensions/PluginCoordinator.h"
-#include "plugins/PluginHost.h"
+#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/host/PluginHost.h"
 
 namespace extensions {
 namespace {

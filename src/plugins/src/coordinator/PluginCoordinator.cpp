@@ -1,4 +1,4 @@
-#include "extensions/PluginCoordinator.h"
+#include "plugins/coordinator/PluginCoordinator.h"
 
 #include <spdlog/spdlog.h>
 
@@ -11,10 +11,10 @@
 #include "application/DocumentSession.h"
 #include "application/PresentationState.h"
 #include "coordinator/RunLimits.h"
-#include "plugins/PluginDiscovery.h"
-#include "plugins/PluginHost.h"
-#include "plugins/PluginInstall.h"
-#include "plugins/PluginShortcuts.h"
+#include "plugins/host/PluginDiscovery.h"
+#include "plugins/host/PluginHost.h"
+#include "plugins/host/PluginInstall.h"
+#include "plugins/host/PluginShortcuts.h"
 
 namespace extensions {
 namespace {

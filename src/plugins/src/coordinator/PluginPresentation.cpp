@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "extensions/PluginCoordinator.h"
-#include "plugins/PluginPermissions.h"
+#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/host/PluginPermissions.h"
 
 namespace extensions {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "plugins/BuiltinPlugins.h"
+#include "plugins/host/BuiltinPlugins.h"
 
 namespace plugins::detail {
 

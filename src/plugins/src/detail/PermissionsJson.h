@@ -5,7 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
-#include "plugins/PluginPermissions.h"
+#include "plugins/host/PluginPermissions.h"
 
 namespace plugins {
 

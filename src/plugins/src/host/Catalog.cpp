@@ -1,6 +1,6 @@
 // The host's side of the plugin catalog: the URL kept in the plugin manager state, and what the catalog says.
 #include "host/HostImpl.h"
-#include "plugins/PluginHost.h"
+#include "plugins/host/PluginHost.h"
 
 namespace plugins {
 

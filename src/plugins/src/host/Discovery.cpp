@@ -3,9 +3,9 @@
 #include <system_error>
 
 #include "foundation/files/RegularFile.h"
-#include "plugins/BuiltinPlugins.h"
-#include "plugins/PackageFiles.h"
-#include "plugins/PluginDiscovery.h"
+#include "plugins/host/BuiltinPlugins.h"
+#include "plugins/host/PackageFiles.h"
+#include "plugins/host/PluginDiscovery.h"
 
 namespace plugins {
 

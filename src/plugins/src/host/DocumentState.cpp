@@ -1,4 +1,4 @@
-#include "plugins/DocumentState.h"
+#include "plugins/host/DocumentState.h"
 
 #include "model/Model.h"
 

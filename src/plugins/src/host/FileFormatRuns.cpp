@@ -6,7 +6,7 @@
 
 #include "host/HostImpl.h"
 #include "model/Model.h"
-#include "plugins/PluginHost.h"
+#include "plugins/host/PluginHost.h"
 #include "scripting/Engine.h"
 
 namespace plugins {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "plugins/PluginFrameBudget.h"
+#include "plugins/host/PluginFrameBudget.h"
 
 namespace plugins {
 

@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "extensions/ExtensionsState.h"
-#include "extensions/PluginCatalog.h"
 #include "host/NetworkRequests.h"
-#include "plugins/DocumentState.h"
-#include "plugins/PluginFrameBudget.h"
-#include "plugins/PluginHost.h"
-#include "plugins/PluginRecord.h"
-#include "plugins/PluginSurface.h"
+#include "plugins/coordinator/ExtensionsState.h"
+#include "plugins/coordinator/PluginCatalog.h"
+#include "plugins/host/DocumentState.h"
+#include "plugins/host/PluginFrameBudget.h"
+#include "plugins/host/PluginHost.h"
+#include "plugins/host/PluginRecord.h"
+#include "plugins/host/PluginSurface.h"
 #include "scripting/Runtime.h"
 
 namespace plugins {

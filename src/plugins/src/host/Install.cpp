@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "host/HostImpl.h"
-#include "plugins/PluginDiscovery.h"
-#include "plugins/PluginExtension.h"
-#include "plugins/PluginInstall.h"
+#include "plugins/host/PluginDiscovery.h"
+#include "plugins/host/PluginExtension.h"
+#include "plugins/host/PluginInstall.h"
 #include "scripting/Engine.h"
 
 namespace plugins {

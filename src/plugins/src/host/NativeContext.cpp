@@ -1,4 +1,4 @@
-#include "plugins/NativeContext.h"
+#include "plugins/host/NativeContext.h"
 
 #include <fmt/format.h>
 

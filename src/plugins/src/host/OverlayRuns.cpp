@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "host/HostImpl.h"
-#include "plugincontract/OverlayDrawing.h"
-#include "plugins/PluginHost.h"
+#include "plugins/contract/OverlayDrawing.h"
+#include "plugins/host/PluginHost.h"
 
 namespace plugins {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "host/HostImpl.h"
 #include "model/Model.h"
-#include "plugincontract/ToolState.h"
-#include "plugins/PluginHost.h"
+#include "plugins/contract/ToolState.h"
+#include "plugins/host/PluginHost.h"
 #include "scripting/Engine.h"
 
 namespace plugins {

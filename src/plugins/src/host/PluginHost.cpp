@@ -1,5 +1,5 @@
 // The host's construction and the small operations through which the rest of the program reads and sets its state.
-#include "plugins/PluginHost.h"
+#include "plugins/host/PluginHost.h"
 
 #include <fmt/format.h>
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <system_error>
 
-#include "extensions/PluginFiles.h"
 #include "foundation/files/RegularFile.h"
 #include "host/HostImpl.h"
-#include "plugins/NativeContext.h"
-#include "plugins/PackageFiles.h"
-#include "plugins/PluginHost.h"
-#include "plugins/PluginInstall.h"
+#include "plugins/coordinator/PluginFiles.h"
+#include "plugins/host/NativeContext.h"
+#include "plugins/host/PackageFiles.h"
+#include "plugins/host/PluginHost.h"
+#include "plugins/host/PluginInstall.h"
 #include "scripting/Engine.h"
 
 namespace plugins {

@@ -1,6 +1,6 @@
-#include "plugins/PluginRecord.h"
+#include "plugins/host/PluginRecord.h"
 
-#include "plugins/NativeContext.h"
+#include "plugins/host/NativeContext.h"
 #include "scripting/Engine.h"
 
 namespace plugins {

@@ -1,4 +1,4 @@
-#include "plugins/ReadPluginFile.h"
+#include "plugins/host/ReadPluginFile.h"
 
 #include <fmt/format.h>
 
@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "detail/ReadFile.h"
-#include "extensions/PluginFiles.h"
 #include "foundation/files/PathText.h"
-#include "plugins/NativeContext.h"
+#include "plugins/coordinator/PluginFiles.h"
+#include "plugins/host/NativeContext.h"
 #include "scripting/ScriptException.h"
 
 namespace plugins {

@@ -2,9 +2,9 @@
 #include <fmt/format.h>
 
 #include "host/HostImpl.h"
-#include "plugins/PluginDiscovery.h"
-#include "plugins/PluginExtension.h"
-#include "plugins/PluginHost.h"
+#include "plugins/host/PluginDiscovery.h"
+#include "plugins/host/PluginExtension.h"
+#include "plugins/host/PluginHost.h"
 #include "scripting/Engine.h"
 
 namespace plugins {

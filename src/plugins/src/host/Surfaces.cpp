@@ -11,11 +11,11 @@
 
 #include "host/HostImpl.h"
 #include "model/Model.h"
-#include "plugincontract/WidgetList.h"
-#include "plugins/NativeContext.h"
-#include "plugins/PluginExtension.h"
-#include "plugins/PluginHost.h"
-#include "plugins/PluginSurface.h"
+#include "plugins/contract/WidgetList.h"
+#include "plugins/host/NativeContext.h"
+#include "plugins/host/PluginExtension.h"
+#include "plugins/host/PluginHost.h"
+#include "plugins/host/PluginSurface.h"
 #include "scripting/Engine.h"
 
 namespace plugins {
