@@ -4,8 +4,8 @@
 #include "app/FrameRest.h"
 #include "app/KeyTranslation.h"
 #include "app/StartupHandOuts.h"
+#include "app/ViewportInput.h"
 #include "detail/AppImpl.h"
-#include "mcp/ViewportInput.h"
 #include "platform/Window.h"
 
 namespace app {
@@ -57,7 +57,7 @@ void App::Impl::HandleEvent(const platform::WindowEvent& event, bool synthetic) 
     HandleFileDrop(context, platform::DroppedFilePaths());
     return;
   }
-  const std::optional<application::ViewportEvent> input = application::ToViewportInput(event);
+  const std::optional<application::ViewportEvent> input = ToViewportInput(event);
   if (!input) return;
   gui::InputCapture capture = gui.GetInputCapture();
   const bool pointer_press = event.type == platform::EventType::kMouseDown ||
@@ -98,7 +98,7 @@ void App::Impl::ReleaseInput() {
   unfocused.window_width = unfocused.framebuffer_width = platform::FramebufferWidth();
   unfocused.window_height = unfocused.framebuffer_height = platform::FramebufferHeight();
   gui.HandleEvent(unfocused);
-  if (auto input = application::ToViewportInput(unfocused)) {
+  if (auto input = ToViewportInput(unfocused)) {
     const gui::InputCapture capture = gui.GetInputCapture();
     session.HandleViewportEvent(*input, ViewportCapture(capture.mouse, capture.keyboard, false),
                                 unfocused.framebuffer_width, unfocused.framebuffer_height, platform::PixelScale());

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "mcp/LayoutKey.h"
+#include "app/LayoutKey.h"
 
 namespace app {
 namespace {
@@ -20,7 +20,7 @@ platform::WindowEvent TranslateKeyEvent(platform::WindowEvent event, const Layou
   const bool key_event = event.type == platform::EventType::kKeyDown || event.type == platform::EventType::kKeyUp;
   if (!key_event || !FollowsLayout(event.key_code)) return event;
   const uint32_t key = static_cast<uint32_t>(event.key_code);
-  event.key_code = static_cast<int32_t>(mcp::MapLayoutKey(key, layout(event.key_code)));
+  event.key_code = static_cast<int32_t>(MapLayoutKey(key, layout(event.key_code)));
   return event;
 }
 

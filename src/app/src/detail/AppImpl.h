@@ -13,6 +13,8 @@
 #include "app/HostContext.h"
 #include "app/HostServices.h"
 #include "app/HostState.h"
+#include "app/McpBridge.h"
+#include "app/PointerMoveSlot.h"
 #include "app/PreferencesStore.h"
 #include "app/RendererPresenter.h"
 #include "app/SaveWorkflow.h"
@@ -22,8 +24,6 @@
 #include "application/PresentationState.h"
 #include "drawing/FrameSnapshot.h"
 #include "gui/Gui.h"
-#include "mcp/McpBridge.h"
-#include "mcp/PointerMoveSlot.h"
 #include "plugins/coordinator/PluginCoordinator.h"
 #include "plugins/host/PluginHost.h"
 #include "render/Renderer.h"
@@ -59,7 +59,7 @@ struct GuiFrame {
   // The workspace with its interface is captured for the feedback window.
   bool feedback_capture = false;
   // What the automation bridge answers and captures in this frame.
-  mcp::McpBridge::FrameCaptures automation;
+  McpBridge::FrameCaptures automation;
 };
 
 struct App::Impl {
@@ -121,10 +121,9 @@ struct App::Impl {
   bool welcome_pending = false;
   render::SnapshotTarget snapshot_target;
   HostState state;
-  mcp::PointerMoveSlot stored_move;
-  mcp::McpBridge mcp{session, gui, snapshot_target,
-                     [this](const platform::WindowEvent& event) { HandleEvent(event, true); },
-                     [this](const std::filesystem::path& path) { RememberFolderOf(state, path); }};
+  PointerMoveSlot stored_move;
+  McpBridge mcp{session, gui, snapshot_target, [this](const platform::WindowEvent& event) { HandleEvent(event, true); },
+                [this](const std::filesystem::path& path) { RememberFolderOf(state, path); }};
   std::optional<std::filesystem::path> pending_model_path;
   // The command-line model was handed to the session; its load is watched until it ends.
   bool watching_model_load = false;

@@ -1,5 +1,5 @@
 // Window events as viewport input: kinds, buttons, keys and the key modifiers.
-#include "mcp/ViewportInput.h"
+#include "app/ViewportInput.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -7,9 +7,14 @@
 #include <array>
 #include <utility>
 
-namespace application {
+namespace app {
 
 namespace {
+
+using application::InputKey;
+using application::MouseButton;
+using application::ViewportEvent;
+using application::ViewportEventKind;
 
 using platform::EventType;
 
@@ -128,4 +133,4 @@ std::optional<ViewportEvent> ToViewportInput(const platform::WindowEvent& event)
                        .character = *kind == ViewportEventKind::kCharacter ? char32_t{event.char_code} : U'\0'};
 }
 
-}  // namespace application
+}  // namespace app

@@ -6,11 +6,11 @@
 #include <span>
 #include <utility>
 
+#include "app/McpBridge.h"
 #include "application/DocumentSession.h"
 #include "application/PresentationState.h"
 #include "detail/BridgeState.h"
 #include "foundation/units/LengthUnit.h"
-#include "mcp/McpBridge.h"
 #include "mcp/ToolCatalogue.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
@@ -19,7 +19,7 @@
 #include "render/SnapshotTarget.h"
 #include "tools/Selection.h"
 
-namespace mcp {
+namespace app {
 namespace {
 
 constexpr size_t kMaxSelectedItems = 10;
@@ -99,8 +99,8 @@ std::optional<std::array<double, 3>> SelectionSize(std::span<const model::Drawin
   return Extent(box, {1.0, 1.0, 1.0});
 }
 
-InteractionState FrameState(const application::PresentationState& presentation, size_t selection_count) {
-  InteractionState state{
+mcp::InteractionState FrameState(const application::PresentationState& presentation, size_t selection_count) {
+  mcp::InteractionState state{
       .active_tool = presentation.active_tool,
       .selection_count = selection_count,
       .measurement_label = presentation.measurement_label,
@@ -137,14 +137,14 @@ std::vector<std::string> ShortcutTexts(const application::PresentationState& pre
   return texts;
 }
 
-bool CarriesCommandResult(ToolRequestKind kind) {
+bool CarriesCommandResult(mcp::ToolRequestKind kind) {
   switch (kind) {
-    case ToolRequestKind::kOpenModel:
-    case ToolRequestKind::kSaveModel:
-    case ToolRequestKind::kSceneShow:
-    case ToolRequestKind::kCommandList:
-    case ToolRequestKind::kCommandRun:
-    case ToolRequestKind::kRunScript:
+    case mcp::ToolRequestKind::kOpenModel:
+    case mcp::ToolRequestKind::kSaveModel:
+    case mcp::ToolRequestKind::kSceneShow:
+    case mcp::ToolRequestKind::kCommandList:
+    case mcp::ToolRequestKind::kCommandRun:
+    case mcp::ToolRequestKind::kRunScript:
       return true;
     default:
       return false;
@@ -157,8 +157,8 @@ void McpBridge::CompleteFrame(FrameCaptures captures, bool rendered, const appli
                               cgmath::Size<int32_t> size) {
   if (!runtime_) return;
   const detail::SessionSnapshot snapshot = detail::TakeSessionSnapshot(*session_);
-  InteractionState state = FrameState(presentation, snapshot.selection.size());
-  const ToolRequest* active = runtime_->ActiveRequest();
+  mcp::InteractionState state = FrameState(presentation, snapshot.selection.size());
+  const mcp::ToolRequest* active = runtime_->ActiveRequest();
   if (captures.complete) {
     for (size_t i = 0; i < std::min(snapshot.selection.size(), kMaxSelectedItems); ++i) {
       state.selected_items.push_back(DescribeElement(snapshot.selection[i]));
@@ -166,7 +166,7 @@ void McpBridge::CompleteFrame(FrameCaptures captures, bool rendered, const appli
     state.selection_size = SelectionSize(snapshot.selection);
   }
   if (active != nullptr &&
-      (active->kind == ToolRequestKind::kStateGet ||
+      (active->kind == mcp::ToolRequestKind::kStateGet ||
        (active->sequence == captured_.sequence && session_->CurrentToolKind() != captured_.current_tool))) {
     state.shortcuts = ShortcutTexts(presentation);
   }
@@ -208,7 +208,7 @@ void McpBridge::CompleteFrame(FrameCaptures captures, bool rendered, const appli
   }
 
   if (!captures.complete || active == nullptr) return;
-  std::optional<ToolOutcome> outcome = BuildOutcome(*active, state, size, presentation.last_error);
+  std::optional<mcp::ToolOutcome> outcome = BuildOutcome(*active, state, size, presentation.last_error);
   if (!outcome) return;
   if (captures.screenshot) {
     runtime_->CompleteWithScreenshot(png, *outcome);
@@ -217,12 +217,13 @@ void McpBridge::CompleteFrame(FrameCaptures captures, bool rendered, const appli
   }
 }
 
-std::optional<ToolOutcome> McpBridge::BuildOutcome(const ToolRequest& request, const InteractionState& state,
-                                                   cgmath::Size<int32_t> size, std::string_view last_error) {
-  ToolOutcome outcome;
+std::optional<mcp::ToolOutcome> McpBridge::BuildOutcome(const mcp::ToolRequest& request,
+                                                        const mcp::InteractionState& state, cgmath::Size<int32_t> size,
+                                                        std::string_view last_error) {
+  mcp::ToolOutcome outcome;
   outcome.rendered_frame = runtime_->RenderedFrames();
   outcome.state = state;
-  outcome.capture_size = ToolOutcome::Size{.width = size.width, .height = size.height};
+  outcome.capture_size = mcp::ToolOutcome::Size{.width = size.width, .height = size.height};
   outcome.include_interface = capture_.IncludeInterface();
 
   const cgmath::Size<int32_t> viewport = session_->GetViewportSize();
@@ -233,25 +234,26 @@ std::optional<ToolOutcome> McpBridge::BuildOutcome(const ToolRequest& request, c
     const auto left = static_cast<int32_t>(std::lround(rect.x * sx));
     const auto top = static_cast<int32_t>(std::lround(rect.y * sy));
     outcome.viewport =
-        ToolOutcome::Rect{.x = left,
-                          .y = top,
-                          .width = static_cast<int32_t>(std::lround((rect.x + rect.width) * sx)) - left,
-                          .height = static_cast<int32_t>(std::lround((rect.y + rect.height) * sy)) - top};
+        mcp::ToolOutcome::Rect{.x = left,
+                               .y = top,
+                               .width = static_cast<int32_t>(std::lround((rect.x + rect.width) * sx)) - left,
+                               .height = static_cast<int32_t>(std::lround((rect.y + rect.height) * sy)) - top};
   }
 
   const bool captured = request.sequence == captured_.sequence;
   const camera::Camera camera = session_->GetCamera();
-  const ToolResultParts parts = ToolResultPartsFor(request.kind);
+  const mcp::ToolResultParts parts = mcp::ToolResultPartsFor(request.kind);
   if (!captured || camera != captured_.camera || parts.camera) outcome.camera = camera;
 
-  if (captured && request.kind != ToolRequestKind::kRunScript && request.kind != ToolRequestKind::kOpenModel) {
+  if (captured && request.kind != mcp::ToolRequestKind::kRunScript &&
+      request.kind != mcp::ToolRequestKind::kOpenModel) {
     const detail::SessionSnapshot now = detail::TakeSessionSnapshot(*session_);
     const bool changed =
         camera != captured_.camera || session_->GetActiveToolKind() != captured_.active_tool ||
         now.selection_fingerprint != captured_.selection_fingerprint || now.selection != captured_.selection ||
         session_->HasUnsavedChanges() != captured_.unsaved_changes || gui_->IsModalActive() != captured_.modal_open;
     if (now.model_serial != captured_.model_serial) {
-      outcome.committed = request.kind == ToolRequestKind::kCommandRun;
+      outcome.committed = request.kind == mcp::ToolRequestKind::kCommandRun;
       outcome.handled = outcome.committed || changed;
     } else {
       outcome.committed = now.model_revision != captured_.model_revision;
@@ -270,13 +272,13 @@ std::optional<ToolOutcome> McpBridge::BuildOutcome(const ToolRequest& request, c
     }
   }
 
-  if (request.kind == ToolRequestKind::kOpenModel && session_->GetLoadState() != application::LoadState::kLoaded) {
+  if (request.kind == mcp::ToolRequestKind::kOpenModel && session_->GetLoadState() != application::LoadState::kLoaded) {
     runtime_->CompleteWithError(last_error.empty() ? "Could not open the model" : last_error);
     return std::nullopt;
   }
 
   if (CarriesCommandResult(request.kind) && request.sequence == command_request_) {
-    if (request.kind == ToolRequestKind::kCommandList || request.kind == ToolRequestKind::kCommandRun) {
+    if (request.kind == mcp::ToolRequestKind::kCommandList || request.kind == mcp::ToolRequestKind::kCommandRun) {
       const std::optional<gui::CommandOutcome>& answer = gui_->CommandResult();
       if (!answer) {
         runtime_->CompleteWithError("The interface did not answer the command; try again once Quarvel has loaded.");
@@ -294,14 +296,14 @@ std::optional<ToolOutcome> McpBridge::BuildOutcome(const ToolRequest& request, c
     outcome.committed = outcome.committed || command_outcome_.committed;
   }
 
-  Recording& recording = capture_.GetRecording();
-  if (request.kind == ToolRequestKind::kRecordingStop) {
-    if (auto stopped = recording.Stop(SteadyMilliseconds()); !stopped) {
+  mcp::Recording& recording = capture_.GetRecording();
+  if (request.kind == mcp::ToolRequestKind::kRecordingStop) {
+    if (auto stopped = recording.Stop(mcp::SteadyMilliseconds()); !stopped) {
       runtime_->CompleteWithError(stopped.error());
       return std::nullopt;
     }
   }
-  const RecordingStatus status = recording.GetStatus(SteadyMilliseconds());
+  const mcp::RecordingStatus status = recording.GetStatus(mcp::SteadyMilliseconds());
   if (status.active || !status.error.empty() || parts.recording) outcome.recording = status;
 
   return outcome;
@@ -309,17 +311,17 @@ std::optional<ToolOutcome> McpBridge::BuildOutcome(const ToolRequest& request, c
 
 std::expected<void, std::string> McpBridge::RecordFrame(std::vector<uint8_t> pixels, int32_t width, int32_t height,
                                                         const std::vector<uint8_t>* png,
-                                                        const InteractionState& state) {
-  Recording& recording = capture_.GetRecording();
+                                                        const mcp::InteractionState& state) {
+  mcp::Recording& recording = capture_.GetRecording();
   const uint64_t frame = runtime_->RenderedFrames();
-  if (png != nullptr) return recording.Capture(*png, frame, state, SteadyMilliseconds());
+  if (png != nullptr) return recording.Capture(*png, frame, state, mcp::SteadyMilliseconds());
   const uint64_t byte_count = pixels.size();
   // The writers encode the pixels, which move into the encoder.
   auto owned = std::make_shared<std::vector<uint8_t>>(std::move(pixels));
-  Recording::Encoder encoder = [owned, width, height] {
+  mcp::Recording::Encoder encoder = [owned, width, height] {
     return render::EncodePng({.width = width, .height = height, .pixels = std::move(*owned)});
   };
-  return recording.CaptureWithEncoder(std::move(encoder), byte_count, frame, state, SteadyMilliseconds());
+  return recording.CaptureWithEncoder(std::move(encoder), byte_count, frame, state, mcp::SteadyMilliseconds());
 }
 
-}  // namespace mcp
+}  // namespace app

@@ -2,9 +2,8 @@
 
 #include <utility>
 
-#include "mcp/LayoutKey.h"
-#include "mcp/PluginDialogPurpose.h"
-#include "mcp/PointerMoveSlot.h"
+#include "app/LayoutKey.h"
+#include "app/PointerMoveSlot.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ TEST(MapLayoutKey, FollowsTheLayoutsLettersAndPunctuation) {
       {'1', '`', '`'},    {'1', '+', '='}, {'1', '=', '='},  {'1', '!', 0},   {'1', 127, 0},     {'A', U'ü', 'A'},
       {'Z', 0x4e00, 'Z'}, {'[', U'ü', 0},  {256, U'ü', 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(mcp::MapLayoutKey(c.key, c.character), c.mapped) << c.key << " " << c.character;
+  for (const Case& c : cases) EXPECT_EQ(app::MapLayoutKey(c.key, c.character), c.mapped) << c.key << " " << c.character;
 }
 
 WindowEvent Move(float x, float y, float dx, float dy) {
@@ -32,7 +31,7 @@ WindowEvent Move(float x, float y, float dx, float dy) {
 }
 
 TEST(PointerMoveSlot, KeepsTheLastPositionAndSumsTheMovement) {
-  mcp::PointerMoveSlot slot;
+  app::PointerMoveSlot slot;
   EXPECT_FALSE(slot.TakeMove().has_value());
   slot.StoreMove(Move(11, 5, 1, 0));
   slot.StoreMove(Move(13, 5, 2, 0));
@@ -50,14 +49,6 @@ TEST(PointerMoveSlot, KeepsTheLastPositionAndSumsTheMovement) {
   // Taking starts the sum afresh.
   slot.StoreMove(Move(20, 6, 4, 0));
   EXPECT_EQ(slot.TakeMove()->mouse_dx, 4);
-}
-
-TEST(PluginDialogPurpose, NumbersPluginDialogsFromTwelve) {
-  const std::pair<int32_t, int32_t> purposes[] = {{1, 13}, {2, 14}, {4, 16}, {0, 12}, {5, 12}, {-1, 12}};
-  for (const auto& [kind, purpose] : purposes) EXPECT_EQ(mcp::PluginDialogPurpose(kind), purpose) << kind;
-  const std::pair<int32_t, std::optional<int32_t>> kinds[] = {
-      {12, 0}, {13, 1}, {16, 4}, {11, std::nullopt}, {17, std::nullopt}, {0, std::nullopt}};
-  for (const auto& [purpose, kind] : kinds) EXPECT_EQ(mcp::PluginDialogKind(purpose), kind) << purpose;
 }
 
 }  // namespace

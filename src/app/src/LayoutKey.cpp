@@ -1,9 +1,9 @@
 // Keys re-read through the keyboard layout.
-#include "mcp/LayoutKey.h"
+#include "app/LayoutKey.h"
 
 #include <string_view>
 
-namespace mcp {
+namespace app {
 
 namespace {
 
@@ -28,4 +28,4 @@ uint32_t MapLayoutKey(uint32_t key, uint32_t character) {
   return IsLetterKey(key) ? key : 0;
 }
 
-}  // namespace mcp
+}  // namespace app

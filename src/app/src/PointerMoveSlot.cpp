@@ -1,9 +1,9 @@
 // The coalescing slot for pointer moves.
-#include "mcp/PointerMoveSlot.h"
+#include "app/PointerMoveSlot.h"
 
 #include <utility>
 
-namespace mcp {
+namespace app {
 
 void PointerMoveSlot::StoreMove(const platform::WindowEvent& event) {
   platform::WindowEvent stored = event;
@@ -18,4 +18,4 @@ std::optional<platform::WindowEvent> PointerMoveSlot::TakeMove() {
   return std::exchange(move_, std::nullopt);
 }
 
-}  // namespace mcp
+}  // namespace app

@@ -3,15 +3,15 @@
 #include <functional>
 #include <string_view>
 
+#include "app/McpBridge.h"
 #include "application/DocumentSession.h"
 #include "detail/AgentScript.h"
 #include "detail/BridgeState.h"
-#include "mcp/McpBridge.h"
 #include "mcp/Runtime.h"
 #include "platform/ShutdownSignals.h"
 #include "scripting/Runtime.h"
 
-namespace mcp {
+namespace app {
 namespace {
 
 constexpr uint64_t kAgentScriptMemory = uint64_t{1} << 30;
@@ -21,7 +21,7 @@ constexpr uint64_t kAgentScriptMemory = uint64_t{1} << 30;
 void McpBridge::RunPendingScript(scripting::Runtime* runtime, const std::function<bool()>& stop_poll) {
   if (!script_pending_) return;
   script_pending_ = false;
-  const ToolRequest* request = runtime_ ? runtime_->ActiveRequest() : nullptr;
+  const mcp::ToolRequest* request = runtime_ ? runtime_->ActiveRequest() : nullptr;
   if (request == nullptr || request->sequence != script_request_) return;
   if (runtime == nullptr) {
     runtime_->CompleteWithError("Scripting is unavailable");
@@ -38,7 +38,7 @@ void McpBridge::RunPendingScript(scripting::Runtime* runtime, const std::functio
   if (!run) {
     // A script a shutdown signal stopped ends with the program; the call is answered as the ones still queued.
     if (platform::ShutdownSignal() != 0) {
-      runtime_->CompleteWithError(kShuttingDown);
+      runtime_->CompleteWithError(mcp::kShuttingDown);
     } else {
       runtime_->CompleteWithError(console.empty() ? run.error().message : console);
     }
@@ -51,4 +51,4 @@ void McpBridge::RunPendingScript(scripting::Runtime* runtime, const std::functio
       after.model_serial == before.model_serial && after.model_revision != before.model_revision;
 }
 
-}  // namespace mcp
+}  // namespace app

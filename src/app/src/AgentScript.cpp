@@ -1,6 +1,6 @@
 #include "detail/AgentScript.h"
 
-namespace mcp::detail {
+namespace app::detail {
 
 std::string WrapAgentScript(std::string_view source) {
   const size_t start = source.find_first_not_of(" \t\r\n");
@@ -9,4 +9,4 @@ std::string WrapAgentScript(std::string_view source) {
   return std::string(strict ? "\"use strict\";{" : "{") + std::string(source) + "\n}";
 }
 
-}  // namespace mcp::detail
+}  // namespace app::detail

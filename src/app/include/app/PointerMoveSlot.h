@@ -5,7 +5,7 @@
 
 #include "platform/WindowEvent.h"
 
-namespace mcp {
+namespace app {
 
 class PointerMoveSlot {
  public:
@@ -18,4 +18,4 @@ class PointerMoveSlot {
   std::optional<platform::WindowEvent> move_;
 };
 
-}  // namespace mcp
+}  // namespace app

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace mcp::detail {
+namespace app::detail {
 
 // The source in a block closed on a line of its own; a leading "use strict" directive stays in front of the block.
 [[nodiscard]] std::string WrapAgentScript(std::string_view source);
 
-}  // namespace mcp::detail
+}  // namespace app::detail

@@ -37,7 +37,7 @@ namespace scripting {
 class Runtime;
 }
 
-namespace mcp {
+namespace app {
 
 // What the window toolkit reports when a synthetic event is made.
 struct ToolkitFrame {
@@ -82,9 +82,9 @@ class McpBridge {
   McpBridge& operator=(const McpBridge&) = delete;
 
   // Starts the protocol on standard input and output unless the mode is off.
-  std::expected<void, std::string> Start(Mode mode, bool hide_automation_panel);
+  std::expected<void, std::string> Start(mcp::Mode mode, bool hide_automation_panel);
   // Serves through a runtime made elsewhere (tests).
-  void Attach(std::unique_ptr<Runtime> runtime, bool hide_automation_panel = false);
+  void Attach(std::unique_ptr<mcp::Runtime> runtime, bool hide_automation_panel = false);
   [[nodiscard]] bool IsActive() const { return runtime_ != nullptr; }
 
   // The capture size once a client fixed one, else the window's.
@@ -118,43 +118,43 @@ class McpBridge {
 
   // The window event a synthetic input event stands for, as the window would have delivered it: window and
   // framebuffer sizes are both the framebuffer's, and a kind or key without a window meaning gives type or key 0.
-  [[nodiscard]] static platform::WindowEvent ToWindowEvent(const InputEvent& event, const ToolkitFrame& frame);
+  [[nodiscard]] static platform::WindowEvent ToWindowEvent(const mcp::InputEvent& event, const ToolkitFrame& frame);
 
  private:
-  void CaptureRequestState(const ToolRequest* request);
-  void Dispatch(const InputEvent& event, cgmath::Size<int32_t> size);
+  void CaptureRequestState(const mcp::ToolRequest* request);
+  void Dispatch(const mcp::InputEvent& event, cgmath::Size<int32_t> size);
   // Hands the rendered frame to the recording: the screenshot's PNG when there is one, else the pixels to encode.
   std::expected<void, std::string> RecordFrame(std::vector<uint8_t> pixels, int32_t width, int32_t height,
-                                               const std::vector<uint8_t>* png, const InteractionState& state);
-  std::expected<void, std::string> RunRequestCommand(const ToolRequest& request);
-  std::expected<void, std::string> SetCamera(const ToolRequest& request);
-  std::expected<void, std::string> FitCamera(const ToolRequest& request);
-  std::expected<void, std::string> OpenModel(const ToolRequest& request);
-  std::expected<void, std::string> SaveModel(const ToolRequest& request);
-  std::expected<void, std::string> ShowScene(const ToolRequest& request);
-  std::expected<void, std::string> RunCommand(const ToolRequest& request);
+                                               const std::vector<uint8_t>* png, const mcp::InteractionState& state);
+  std::expected<void, std::string> RunRequestCommand(const mcp::ToolRequest& request);
+  std::expected<void, std::string> SetCamera(const mcp::ToolRequest& request);
+  std::expected<void, std::string> FitCamera(const mcp::ToolRequest& request);
+  std::expected<void, std::string> OpenModel(const mcp::ToolRequest& request);
+  std::expected<void, std::string> SaveModel(const mcp::ToolRequest& request);
+  std::expected<void, std::string> ShowScene(const mcp::ToolRequest& request);
+  std::expected<void, std::string> RunCommand(const mcp::ToolRequest& request);
   void StartCommandOutcome(uint64_t sequence);
   // The answer's outcome; none when the call was answered with an error instead.
-  std::optional<ToolOutcome> BuildOutcome(const ToolRequest& request, const InteractionState& state,
-                                          cgmath::Size<int32_t> size, std::string_view last_error);
+  std::optional<mcp::ToolOutcome> BuildOutcome(const mcp::ToolRequest& request, const mcp::InteractionState& state,
+                                               cgmath::Size<int32_t> size, std::string_view last_error);
 
   application::DocumentSession* session_;
   gui::Gui* gui_;
   render::SnapshotTarget* capture_target_;
   EventCallback send_event_;
   PathCallback opened_path_;
-  std::unique_ptr<Runtime> runtime_;
-  CaptureControl capture_;
+  std::unique_ptr<mcp::Runtime> runtime_;
+  mcp::CaptureControl capture_;
   bool hide_automation_panel_ = false;
   uint64_t last_command_request_ = 0;
   uint64_t last_input_request_ = 0;
-  ToolOutcome input_outcome_;
+  mcp::ToolOutcome input_outcome_;
   uint64_t errors_at_input_start_ = 0;
   uint64_t script_request_ = 0;
   bool script_pending_ = false;
   uint64_t command_request_ = 0;
-  ToolOutcome command_outcome_;
+  mcp::ToolOutcome command_outcome_;
   CapturedState captured_;
 };
 
-}  // namespace mcp
+}  // namespace app

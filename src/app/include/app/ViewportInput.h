@@ -6,9 +6,9 @@
 #include "application/ViewportEvent.h"
 #include "platform/WindowEvent.h"
 
-namespace application {
+namespace app {
 
 // None when the window event means nothing to the viewport (focus gained, resizes, drops and the like).
-[[nodiscard]] std::optional<ViewportEvent> ToViewportInput(const platform::WindowEvent& event);
+[[nodiscard]] std::optional<application::ViewportEvent> ToViewportInput(const platform::WindowEvent& event);
 
-}  // namespace application
+}  // namespace app

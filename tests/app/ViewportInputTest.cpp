@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "mcp/ViewportInput.h"
+#include "app/ViewportInput.h"
 
 namespace {
 
+using app::ToViewportInput;
 using application::InputKey;
 using application::MouseButton;
-using application::ToViewportInput;
 using application::ViewportEventKind;
 using platform::EventType;
 using platform::WindowEvent;

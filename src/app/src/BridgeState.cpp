@@ -4,7 +4,7 @@
 #include "model/Model.h"
 #include "tools/Selection.h"
 
-namespace mcp::detail {
+namespace app::detail {
 
 uint64_t SelectionFingerprint(std::span<const model::DrawingElement> selection) {
   constexpr uint64_t kOffsetBasis = 14695981039346656037ull;
@@ -32,4 +32,4 @@ SessionSnapshot TakeSessionSnapshot(application::DocumentSession& session) {
           .selection = selection};
 }
 
-}  // namespace mcp::detail
+}  // namespace app::detail

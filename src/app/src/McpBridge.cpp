@@ -1,6 +1,6 @@
 // The bridge's frame cycle: starting, polling with dispatch of synthetic input, capture planning, pacing and
 // shut-down; and synthetic input events as window events.
-#include "mcp/McpBridge.h"
+#include "app/McpBridge.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -20,27 +20,27 @@
 #include "platform/ShutdownSignals.h"
 #include "platform/Window.h"
 
-namespace mcp {
+namespace app {
 
 namespace {
 
 using platform::EventType;
 
-EventType WindowEventType(InputEventKind kind) {
+EventType WindowEventType(mcp::InputEventKind kind) {
   switch (kind) {
-    case InputEventKind::kMove:
+    case mcp::InputEventKind::kMove:
       return EventType::kMouseMove;
-    case InputEventKind::kButtonDown:
+    case mcp::InputEventKind::kButtonDown:
       return EventType::kMouseDown;
-    case InputEventKind::kButtonUp:
+    case mcp::InputEventKind::kButtonUp:
       return EventType::kMouseUp;
-    case InputEventKind::kScroll:
+    case mcp::InputEventKind::kScroll:
       return EventType::kMouseScroll;
-    case InputEventKind::kKeyDown:
+    case mcp::InputEventKind::kKeyDown:
       return EventType::kKeyDown;
-    case InputEventKind::kKeyUp:
+    case mcp::InputEventKind::kKeyUp:
       return EventType::kKeyUp;
-    case InputEventKind::kChar:
+    case mcp::InputEventKind::kChar:
       return EventType::kChar;
   }
   return EventType::kInvalid;
@@ -49,11 +49,11 @@ EventType WindowEventType(InputEventKind kind) {
 // The runtime numbers middle before right; the window the other way round.
 int32_t WindowButton(uint32_t button) {
   switch (button) {
-    case kButtonLeft:
+    case mcp::kButtonLeft:
       return platform::kMouseLeft;
-    case kButtonMiddle:
+    case mcp::kButtonMiddle:
       return platform::kMouseMiddle;
-    case kButtonRight:
+    case mcp::kButtonRight:
       return platform::kMouseRight;
     default:
       return platform::kMouseInvalid;
@@ -63,57 +63,57 @@ int32_t WindowButton(uint32_t button) {
 // The key flags stay; the held buttons move up to the window's button bits.
 uint32_t WindowModifiers(uint32_t held) {
   uint32_t modifiers = held & 0xF;
-  if (held & kHeldLeftButton) modifiers |= platform::kModifierLeftButton;
-  if (held & kHeldRightButton) modifiers |= platform::kModifierRightButton;
-  if (held & kHeldMiddleButton) modifiers |= platform::kModifierMiddleButton;
+  if (held & mcp::kHeldLeftButton) modifiers |= platform::kModifierLeftButton;
+  if (held & mcp::kHeldRightButton) modifiers |= platform::kModifierRightButton;
+  if (held & mcp::kHeldMiddleButton) modifiers |= platform::kModifierMiddleButton;
   return modifiers;
 }
 
-constexpr std::array<std::pair<KeyCode, int32_t>, 30> kSingleKeys{{
-    {KeyCode::kSpace, GLFW_KEY_SPACE},
-    {KeyCode::kApostrophe, GLFW_KEY_APOSTROPHE},
-    {KeyCode::kComma, GLFW_KEY_COMMA},
-    {KeyCode::kMinus, GLFW_KEY_MINUS},
-    {KeyCode::kPeriod, GLFW_KEY_PERIOD},
-    {KeyCode::kSlash, GLFW_KEY_SLASH},
-    {KeyCode::kSemicolon, GLFW_KEY_SEMICOLON},
-    {KeyCode::kEqual, GLFW_KEY_EQUAL},
-    {KeyCode::kLeftBracket, GLFW_KEY_LEFT_BRACKET},
-    {KeyCode::kBackslash, GLFW_KEY_BACKSLASH},
-    {KeyCode::kRightBracket, GLFW_KEY_RIGHT_BRACKET},
-    {KeyCode::kGraveAccent, GLFW_KEY_GRAVE_ACCENT},
-    {KeyCode::kEscape, GLFW_KEY_ESCAPE},
-    {KeyCode::kEnter, GLFW_KEY_ENTER},
-    {KeyCode::kTab, GLFW_KEY_TAB},
-    {KeyCode::kBackspace, GLFW_KEY_BACKSPACE},
-    {KeyCode::kInsert, GLFW_KEY_INSERT},
-    {KeyCode::kDelete, GLFW_KEY_DELETE},
-    {KeyCode::kRight, GLFW_KEY_RIGHT},
-    {KeyCode::kLeft, GLFW_KEY_LEFT},
-    {KeyCode::kDown, GLFW_KEY_DOWN},
-    {KeyCode::kUp, GLFW_KEY_UP},
-    {KeyCode::kPageUp, GLFW_KEY_PAGE_UP},
-    {KeyCode::kPageDown, GLFW_KEY_PAGE_DOWN},
-    {KeyCode::kHome, GLFW_KEY_HOME},
-    {KeyCode::kEnd, GLFW_KEY_END},
+constexpr std::array<std::pair<mcp::KeyCode, int32_t>, 30> kSingleKeys{{
+    {mcp::KeyCode::kSpace, GLFW_KEY_SPACE},
+    {mcp::KeyCode::kApostrophe, GLFW_KEY_APOSTROPHE},
+    {mcp::KeyCode::kComma, GLFW_KEY_COMMA},
+    {mcp::KeyCode::kMinus, GLFW_KEY_MINUS},
+    {mcp::KeyCode::kPeriod, GLFW_KEY_PERIOD},
+    {mcp::KeyCode::kSlash, GLFW_KEY_SLASH},
+    {mcp::KeyCode::kSemicolon, GLFW_KEY_SEMICOLON},
+    {mcp::KeyCode::kEqual, GLFW_KEY_EQUAL},
+    {mcp::KeyCode::kLeftBracket, GLFW_KEY_LEFT_BRACKET},
+    {mcp::KeyCode::kBackslash, GLFW_KEY_BACKSLASH},
+    {mcp::KeyCode::kRightBracket, GLFW_KEY_RIGHT_BRACKET},
+    {mcp::KeyCode::kGraveAccent, GLFW_KEY_GRAVE_ACCENT},
+    {mcp::KeyCode::kEscape, GLFW_KEY_ESCAPE},
+    {mcp::KeyCode::kEnter, GLFW_KEY_ENTER},
+    {mcp::KeyCode::kTab, GLFW_KEY_TAB},
+    {mcp::KeyCode::kBackspace, GLFW_KEY_BACKSPACE},
+    {mcp::KeyCode::kInsert, GLFW_KEY_INSERT},
+    {mcp::KeyCode::kDelete, GLFW_KEY_DELETE},
+    {mcp::KeyCode::kRight, GLFW_KEY_RIGHT},
+    {mcp::KeyCode::kLeft, GLFW_KEY_LEFT},
+    {mcp::KeyCode::kDown, GLFW_KEY_DOWN},
+    {mcp::KeyCode::kUp, GLFW_KEY_UP},
+    {mcp::KeyCode::kPageUp, GLFW_KEY_PAGE_UP},
+    {mcp::KeyCode::kPageDown, GLFW_KEY_PAGE_DOWN},
+    {mcp::KeyCode::kHome, GLFW_KEY_HOME},
+    {mcp::KeyCode::kEnd, GLFW_KEY_END},
     // The left-hand modifier keys.
-    {KeyCode::kShift, GLFW_KEY_LEFT_SHIFT},
-    {KeyCode::kControl, GLFW_KEY_LEFT_CONTROL},
-    {KeyCode::kAlt, GLFW_KEY_LEFT_ALT},
-    {KeyCode::kSuper, GLFW_KEY_LEFT_SUPER},
+    {mcp::KeyCode::kShift, GLFW_KEY_LEFT_SHIFT},
+    {mcp::KeyCode::kControl, GLFW_KEY_LEFT_CONTROL},
+    {mcp::KeyCode::kAlt, GLFW_KEY_LEFT_ALT},
+    {mcp::KeyCode::kSuper, GLFW_KEY_LEFT_SUPER},
 }};
 
 // A key code of one of the runtime's ranges, moved onto the window's range starting at `window_first`.
-std::optional<int32_t> InRange(KeyCode key, KeyCode first, KeyCode last, int32_t window_first) {
+std::optional<int32_t> InRange(mcp::KeyCode key, mcp::KeyCode first, mcp::KeyCode last, int32_t window_first) {
   const auto code = std::to_underlying(key);
   if (code < std::to_underlying(first) || code > std::to_underlying(last)) return std::nullopt;
   return static_cast<int32_t>(code - std::to_underlying(first)) + window_first;
 }
 
-int32_t WindowKey(KeyCode key) {
-  if (const auto digit = InRange(key, KeyCode::kDigit0, KeyCode::kDigit9, GLFW_KEY_0)) return *digit;
-  if (const auto letter = InRange(key, KeyCode::kA, KeyCode::kZ, GLFW_KEY_A)) return *letter;
-  if (const auto function = InRange(key, KeyCode::kF1, KeyCode::kF12, GLFW_KEY_F1)) return *function;
+int32_t WindowKey(mcp::KeyCode key) {
+  if (const auto digit = InRange(key, mcp::KeyCode::kDigit0, mcp::KeyCode::kDigit9, GLFW_KEY_0)) return *digit;
+  if (const auto letter = InRange(key, mcp::KeyCode::kA, mcp::KeyCode::kZ, GLFW_KEY_A)) return *letter;
+  if (const auto function = InRange(key, mcp::KeyCode::kF1, mcp::KeyCode::kF12, GLFW_KEY_F1)) return *function;
   for (const auto& [runtime, window] : kSingleKeys) {
     if (runtime == key) return window;
   }
@@ -122,7 +122,7 @@ int32_t WindowKey(KeyCode key) {
 
 }  // namespace
 
-platform::WindowEvent McpBridge::ToWindowEvent(const InputEvent& event, const ToolkitFrame& frame) {
+platform::WindowEvent McpBridge::ToWindowEvent(const mcp::InputEvent& event, const ToolkitFrame& frame) {
   return {.frame_count = frame.frame_count,
           .type = WindowEventType(event.kind),
           .key_code = WindowKey(event.key),
@@ -151,10 +151,10 @@ McpBridge::McpBridge(application::DocumentSession& session, gui::Gui& gui, rende
 
 McpBridge::~McpBridge() = default;
 
-std::expected<void, std::string> McpBridge::Start(Mode mode, bool hide_automation_panel) {
+std::expected<void, std::string> McpBridge::Start(mcp::Mode mode, bool hide_automation_panel) {
   hide_automation_panel_ = hide_automation_panel;
-  if (mode == Mode::kOff) return {};
-  auto runtime = Runtime::StartStdio(mode);
+  if (mode == mcp::Mode::kOff) return {};
+  auto runtime = mcp::Runtime::StartStdio(mode);
   if (!runtime) return std::unexpected(runtime.error());
   runtime_ = std::move(*runtime);
   // A shutdown signal ends the pacing sleep, so that the program closes at once.
@@ -162,13 +162,13 @@ std::expected<void, std::string> McpBridge::Start(Mode mode, bool hide_automatio
   return {};
 }
 
-void McpBridge::Attach(std::unique_ptr<Runtime> runtime, bool hide_automation_panel) {
+void McpBridge::Attach(std::unique_ptr<mcp::Runtime> runtime, bool hide_automation_panel) {
   runtime_ = std::move(runtime);
   hide_automation_panel_ = hide_automation_panel;
 }
 
 cgmath::Size<int32_t> McpBridge::ViewportSize(cgmath::Size<int32_t> window) const {
-  const ToolOutcome::Size size = capture_.CaptureSize({.width = window.width, .height = window.height});
+  const mcp::ToolOutcome::Size size = capture_.CaptureSize({.width = window.width, .height = window.height});
   return {size.width, size.height};
 }
 
@@ -194,8 +194,8 @@ void McpBridge::Poll(bool busy) {
   runtime_->PollInput();
   if (busy) return;
   const cgmath::Size<int32_t> size = ViewportSize({platform::FramebufferWidth(), platform::FramebufferHeight()});
-  for (const InputEvent& event : runtime_->TakeInputEvents(size.width, size.height)) {
-    const ToolRequest* request = runtime_->ActiveRequest();
+  for (const mcp::InputEvent& event : runtime_->TakeInputEvents(size.width, size.height)) {
+    const mcp::ToolRequest* request = runtime_->ActiveRequest();
     CaptureRequestState(request);
     if (request != nullptr && request->sequence != last_input_request_) {
       last_input_request_ = request->sequence;
@@ -203,16 +203,16 @@ void McpBridge::Poll(bool busy) {
       errors_at_input_start_ = session_->GetErrorCount();
       session_->ClearInputOutcome();
     }
-    if (auto logged = capture_.GetRecording().LogInput(event, request, SteadyMilliseconds()); !logged) {
+    if (auto logged = capture_.GetRecording().LogInput(event, request, mcp::SteadyMilliseconds()); !logged) {
       StopRecordingAfterError(logged.error());
     }
     Dispatch(event, size);
   }
-  const ToolRequest* request = runtime_->ActiveRequest();
+  const mcp::ToolRequest* request = runtime_->ActiveRequest();
   CaptureRequestState(request);
   if (request != nullptr && runtime_->IsReadyToComplete() && request->sequence != last_command_request_) {
     last_command_request_ = request->sequence;
-    const ToolRequest ready = *request;
+    const mcp::ToolRequest ready = *request;
     auto done = RunRequestCommand(ready);
     if (const auto hide = capture_.HideAutomation()) hide_automation_panel_ = *hide;
     if (!done) runtime_->CompleteWithError(done.error());
@@ -220,7 +220,7 @@ void McpBridge::Poll(bool busy) {
   if (runtime_->TakeQuitRequest()) platform::Quit();
 }
 
-void McpBridge::Dispatch(const InputEvent& event, cgmath::Size<int32_t> size) {
+void McpBridge::Dispatch(const mcp::InputEvent& event, cgmath::Size<int32_t> size) {
   if (send_event_) {
     send_event_(ToWindowEvent(
         event,
@@ -228,7 +228,7 @@ void McpBridge::Dispatch(const InputEvent& event, cgmath::Size<int32_t> size) {
   }
 }
 
-void McpBridge::CaptureRequestState(const ToolRequest* request) {
+void McpBridge::CaptureRequestState(const mcp::ToolRequest* request) {
   if (request == nullptr || request->sequence == captured_.sequence) return;
   const detail::SessionSnapshot now = detail::TakeSessionSnapshot(*session_);
   captured_ = {.sequence = request->sequence,
@@ -244,7 +244,7 @@ void McpBridge::CaptureRequestState(const ToolRequest* request) {
 }
 
 void McpBridge::StopRecordingAfterError(std::string message) {
-  if (auto stopped = capture_.StopRecording(message, SteadyMilliseconds()); !stopped) message = stopped.error();
+  if (auto stopped = capture_.StopRecording(message, mcp::SteadyMilliseconds()); !stopped) message = stopped.error();
   session_->ReportError(std::move(message));
 }
 
@@ -276,11 +276,12 @@ McpBridge::FrameCaptures McpBridge::PlanCaptures(bool busy, bool snapshot_frame,
       }
     }
   }
-  const Recording& recording = capture_.GetRecording();
+  const mcp::Recording& recording = capture_.GetRecording();
   if (!busy && !snapshot_frame && recording.IsActive()) {
-    const ToolRequest* active = runtime_->ActiveRequest();
-    const bool stopping = captures.complete && active != nullptr && active->kind == ToolRequestKind::kRecordingStop;
-    captures.record_frame = stopping || recording.FrameDue(SteadyMilliseconds());
+    const mcp::ToolRequest* active = runtime_->ActiveRequest();
+    const bool stopping =
+        captures.complete && active != nullptr && active->kind == mcp::ToolRequestKind::kRecordingStop;
+    captures.record_frame = stopping || recording.FrameDue(mcp::SteadyMilliseconds());
   }
   return captures;
 }
@@ -298,14 +299,14 @@ void McpBridge::EndFrame(int64_t frame_start_ns, bool busy) {
     return;
   }
   runtime_->Flush();
-  for (int64_t now = SteadyNanoseconds(); now < deadline; now = SteadyNanoseconds()) {
-    const int64_t milliseconds = std::min((deadline - now + 999'999) / 1'000'000, kMaxSleepMs);
+  for (int64_t now = mcp::SteadyNanoseconds(); now < deadline; now = mcp::SteadyNanoseconds()) {
+    const int64_t milliseconds = std::min((deadline - now + 999'999) / 1'000'000, mcp::kMaxSleepMs);
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
 }
 
 void McpBridge::Shutdown() {
-  if (auto stopped = capture_.StopRecording("application closed before recording_stop", SteadyMilliseconds());
+  if (auto stopped = capture_.StopRecording("application closed before recording_stop", mcp::SteadyMilliseconds());
       !stopped) {
     spdlog::warn("Could not finalize recording: {}", stopped.error());
   }
@@ -313,7 +314,7 @@ void McpBridge::Shutdown() {
   // Calls that arrived since the last frame are answered too, rather than left unread.
   runtime_->PollInput();
   const cgmath::Size<int32_t> size = ViewportSize({platform::FramebufferWidth(), platform::FramebufferHeight()});
-  for (const InputEvent& release : runtime_->Shutdown()) Dispatch(release, size);
+  for (const mcp::InputEvent& release : runtime_->Shutdown()) Dispatch(release, size);
 }
 
-}  // namespace mcp
+}  // namespace app

@@ -2,17 +2,17 @@
 
 #include <utility>
 
-#include "mcp/McpBridge.h"
+#include "app/McpBridge.h"
 
 namespace {
 
+using app::McpBridge;
 using mcp::InputEvent;
 using mcp::InputEventKind;
 using mcp::KeyCode;
-using mcp::McpBridge;
 using platform::EventType;
 
-constexpr mcp::ToolkitFrame kFrame{.frame_count = 42, .framebuffer_width = 1920, .framebuffer_height = 1080};
+constexpr app::ToolkitFrame kFrame{.frame_count = 42, .framebuffer_width = 1920, .framebuffer_height = 1080};
 
 TEST(McpBridgeToWindowEvent, MapsKeyCodesOntoWindowKeys) {
   const std::pair<uint32_t, int32_t> cases[] = {

@@ -4,17 +4,17 @@
 #include <system_error>
 #include <utility>
 
+#include "app/McpBridge.h"
 #include "application/DocumentSession.h"
 #include "application/SessionAction.h"
 #include "foundation/services/ProgramVersion.h"
 #include "foundation/text/AsciiCase.h"
-#include "mcp/McpBridge.h"
 #include "mcp/Recording.h"
 #include "model/Model.h"
 #include "model/project/ProjectFiles.h"
 #include "platform/Window.h"
 
-namespace mcp {
+namespace app {
 namespace {
 
 using CommandResult = std::expected<void, std::string>;
@@ -30,12 +30,12 @@ CommandResult FromTask(const document::TaskResult& result) {
 
 std::expected<std::filesystem::path, std::string> Absolute(std::string_view text, std::string_view failure) {
   std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(text), error);
+  std::filesystem::path absolute = std::filesystem::absolute(mcp::PathFromUtf8(text), error);
   if (error) return std::unexpected(std::string(failure) + error.message());
   return absolute;
 }
 
-std::optional<double> GlideSeconds(const ToolRequest& request) {
+std::optional<double> GlideSeconds(const mcp::ToolRequest& request) {
   if (!request.transition_ms) return std::nullopt;
   return *request.transition_ms / 1000.0;
 }
@@ -47,24 +47,24 @@ void McpBridge::StartCommandOutcome(uint64_t sequence) {
   command_outcome_ = {};
 }
 
-std::expected<void, std::string> McpBridge::RunRequestCommand(const ToolRequest& request) {
+std::expected<void, std::string> McpBridge::RunRequestCommand(const mcp::ToolRequest& request) {
   switch (request.kind) {
-    case ToolRequestKind::kCameraSet:
+    case mcp::ToolRequestKind::kCameraSet:
       return SetCamera(request);
-    case ToolRequestKind::kCameraFit:
+    case mcp::ToolRequestKind::kCameraFit:
       return FitCamera(request);
-    case ToolRequestKind::kRunScript:
+    case mcp::ToolRequestKind::kRunScript:
       script_request_ = request.sequence;
       script_pending_ = true;
       return {};
-    case ToolRequestKind::kOpenModel:
+    case mcp::ToolRequestKind::kOpenModel:
       return OpenModel(request);
-    case ToolRequestKind::kSaveModel:
+    case mcp::ToolRequestKind::kSaveModel:
       return SaveModel(request);
-    case ToolRequestKind::kSceneShow:
+    case mcp::ToolRequestKind::kSceneShow:
       return ShowScene(request);
-    case ToolRequestKind::kCommandList:
-    case ToolRequestKind::kCommandRun:
+    case mcp::ToolRequestKind::kCommandList:
+    case mcp::ToolRequestKind::kCommandRun:
       return RunCommand(request);
     default: {
       const camera::Camera camera = session_->GetCamera();
@@ -72,25 +72,26 @@ std::expected<void, std::string> McpBridge::RunRequestCommand(const ToolRequest&
                                                               .height = std::max(platform::FramebufferHeight(), 1)},
                                              .camera = camera,
                                              .build = services::kProgramVersion,
-                                             .now_ms = SteadyMilliseconds()});
-      if (done && runtime_ && request.kind == ToolRequestKind::kRecordingMark) runtime_->HoldFor(request.duration_ms);
+                                             .now_ms = mcp::SteadyMilliseconds()});
+      if (done && runtime_ && request.kind == mcp::ToolRequestKind::kRecordingMark)
+        runtime_->HoldFor(request.duration_ms);
       return done;
     }
   }
 }
 
-std::expected<void, std::string> McpBridge::SetCamera(const ToolRequest& request) {
+std::expected<void, std::string> McpBridge::SetCamera(const mcp::ToolRequest& request) {
   if (const auto seconds = GlideSeconds(request)) return FromTask(session_->GlideToCamera(request.camera, *seconds));
   return FromTask(session_->SetCamera(request.camera));
 }
 
-std::expected<void, std::string> McpBridge::FitCamera(const ToolRequest& request) {
+std::expected<void, std::string> McpBridge::FitCamera(const mcp::ToolRequest& request) {
   application::FramingRequest framing{.box = request.bounds,
                                       .perspective = request.perspective,
                                       .padding = request.padding,
                                       .glide_seconds = GlideSeconds(request).value_or(0.0)};
   if (request.view) framing.view = static_cast<application::StandardView>(*request.view);
-  if (request.fit_target == FitTarget::kSelection) {
+  if (request.fit_target == mcp::FitTarget::kSelection) {
     const auto bounds = session_->IsDocumentAvailable() ? session_->GetSelectionBounds() : std::nullopt;
     if (!bounds) return std::unexpected("Nothing with bounds is selected.");
     framing.box = bounds;
@@ -98,7 +99,7 @@ std::expected<void, std::string> McpBridge::FitCamera(const ToolRequest& request
   return FromTask(session_->FrameView(framing));
 }
 
-std::expected<void, std::string> McpBridge::OpenModel(const ToolRequest& request) {
+std::expected<void, std::string> McpBridge::OpenModel(const mcp::ToolRequest& request) {
   auto path = Absolute(request.path, "Could not resolve the model path: ");
   if (!path) return std::unexpected(path.error());
   if (auto opened = FromTask(session_->OpenDocument(*path)); !opened) return opened;
@@ -111,11 +112,11 @@ std::expected<void, std::string> McpBridge::OpenModel(const ToolRequest& request
   }
   if (opened_path_) opened_path_(*path);
   StartCommandOutcome(request.sequence);
-  command_outcome_.output = "Opened " + PathToUtf8(*path) + std::string(kOpenModelNote);
+  command_outcome_.output = "Opened " + mcp::PathToUtf8(*path) + std::string(kOpenModelNote);
   return {};
 }
 
-std::expected<void, std::string> McpBridge::SaveModel(const ToolRequest& request) {
+std::expected<void, std::string> McpBridge::SaveModel(const mcp::ToolRequest& request) {
   if (!session_->IsDocumentAvailable()) return std::unexpected("The model can't be saved right now");
   std::filesystem::path target;
   if (!request.path.empty()) {
@@ -133,11 +134,11 @@ std::expected<void, std::string> McpBridge::SaveModel(const ToolRequest& request
   if (auto saved = FromTask(session_->SaveAs(*normalized)); !saved) return saved;
   if (opened_path_) opened_path_(*normalized);
   StartCommandOutcome(request.sequence);
-  command_outcome_.saved_path = PathToUtf8(*normalized);
+  command_outcome_.saved_path = mcp::PathToUtf8(*normalized);
   return {};
 }
 
-std::expected<void, std::string> McpBridge::ShowScene(const ToolRequest& request) {
+std::expected<void, std::string> McpBridge::ShowScene(const mcp::ToolRequest& request) {
   if (!session_->IsDocumentAvailable()) return std::unexpected("The model can't be read right now");
   const std::vector<model::Scene>& scenes = session_->GetModel().GetScenes();
   size_t index = 0;
@@ -168,9 +169,9 @@ std::expected<void, std::string> McpBridge::ShowScene(const ToolRequest& request
   return {};
 }
 
-std::expected<void, std::string> McpBridge::RunCommand(const ToolRequest& request) {
+std::expected<void, std::string> McpBridge::RunCommand(const mcp::ToolRequest& request) {
   StartCommandOutcome(request.sequence);
-  if (request.kind == ToolRequestKind::kCommandList) {
+  if (request.kind == mcp::ToolRequestKind::kCommandList) {
     gui_->RequestCommandSearch(request.command_text);
     return {};
   }
@@ -183,4 +184,4 @@ std::expected<void, std::string> McpBridge::RunCommand(const ToolRequest& reques
   return {};
 }
 
-}  // namespace mcp
+}  // namespace app

@@ -11,7 +11,7 @@ namespace application {
 class DocumentSession;
 }
 
-namespace mcp::detail {
+namespace app::detail {
 
 struct SessionSnapshot {
   uint64_t model_serial = 0;
@@ -26,4 +26,4 @@ struct SessionSnapshot {
 // unchanged selection.
 [[nodiscard]] uint64_t SelectionFingerprint(std::span<const model::DrawingElement> selection);
 
-}  // namespace mcp::detail
+}  // namespace app::detail
