@@ -71,7 +71,7 @@ struct HostActionHandler {
     }
   }
   void operator()(const application::ResolveRecoveryAction& action) const {
-    if (context.recovery != nullptr) context.recovery->Resolve(action);
+    if (context.recovery != nullptr) context.recovery->Resolve(action.id, action.discard);
   }
   void operator()(const application::ReportWelcomeChoiceAction& action) const {
     if (context.analytics == nullptr) return;

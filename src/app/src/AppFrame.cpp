@@ -13,6 +13,7 @@
 #include "app/PathText.h"
 #include "app/SnapshotCapture.h"
 #include "application/SessionFrame.h"
+#include "application/UsageCounters.h"
 #include "detail/AppImpl.h"
 #include "foundation/image/ImageBitmap.h"
 #include "gfx/Device.h"
@@ -97,7 +98,9 @@ void App::Impl::RunRecoverySteps() {
 
 void App::Impl::ReportMilestones() {
   if (!analytics) return;
-  analytics->ObserveUsage(session.GetUsageCounters());
+  const application::UsageCounters& usage = session.GetUsageCounters();
+  analytics->ObserveUsage(
+      {.edits = usage.edits, .saves = usage.saves, .imports = usage.imports, .last_format = usage.last_format});
   if (plugin_host && !analytics->HasRecorded(analytics::Milestone::kPlugin)) {
     bool installed_runs = false;
     plugin_host->ForEachStatus([&installed_runs](const plugins::PluginStatus& status) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "application/UsageCounters.h"
 #include "foundation/files/WholeFile.h"
 #include "services/analytics/AnalyticsClient.h"
 
@@ -161,7 +160,7 @@ TEST_F(AnalyticsClientTest, BodiesKeepTheirKeyOrderAndCutLongTexts) {
 TEST_F(AnalyticsClientTest, MilestonesGoOncePerSessionAndImportsCarryTheirFormat) {
   auto client = Make();
   Drain(*client);
-  application::UsageCounters counters;
+  analytics::UsageTotals counters;
   counters.edits = 2;
   client->ObserveUsage(counters);
   client->ObserveUsage(counters);

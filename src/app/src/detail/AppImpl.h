@@ -19,6 +19,7 @@
 #include "app/RendererPresenter.h"
 #include "app/SaveWorkflow.h"
 #include "app/ScriptRuns.h"
+#include "app/SessionRecoveryDocument.h"
 #include "app/SessionSaveHost.h"
 #include "application/DocumentSession.h"
 #include "application/PresentationState.h"
@@ -113,7 +114,8 @@ struct App::Impl {
   ScriptRuns scripts;
   std::unique_ptr<plugins::PluginHost> plugin_host;
   std::unique_ptr<extensions::PluginCoordinator> plugin_coordinator;
-  recovery::RecoveryFiles recovery{session, [this](std::vector<recovery::RecoveryListItem> entries) {
+  SessionRecoveryDocument recovery_document{session};
+  recovery::RecoveryFiles recovery{recovery_document, [this](std::vector<recovery::RecoveryListItem> entries) {
                                      gui.ShowRecoveryEntries(std::move(entries));
                                    }};
   std::unique_ptr<analytics::AnalyticsClient> analytics;

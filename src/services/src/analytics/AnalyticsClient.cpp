@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "application/UsageCounters.h"
 #include "services/SteadyClock.h"
 
 namespace analytics {
@@ -32,7 +31,7 @@ void AnalyticsClient::SetUsageStatistics(bool on) {
   Record(Milestone::kLaunch, "");
 }
 
-void AnalyticsClient::ObserveUsage(const application::UsageCounters& counters) {
+void AnalyticsClient::ObserveUsage(const UsageTotals& counters) {
   if (counters.edits > last_geometry_edits_) Record(Milestone::kGeometry, "");
   if (counters.saves > last_saves_) Record(Milestone::kSave, "");
   if (counters.imports > last_imports_) Record(Milestone::kImport, counters.last_format);

@@ -6,10 +6,7 @@
 #include <limits>
 #include <utility>
 
-#include "application/DocumentSession.h"
-#include "application/HostAction.h"
 #include "foundation/services/ProgramVersion.h"
-#include "model/Model.h"
 
 namespace recovery {
 namespace {
@@ -20,9 +17,8 @@ constexpr double kWriteCheckSeconds = 0.1;
 
 }  // namespace
 
-RecoveryFiles::RecoveryFiles(application::DocumentSession& session, ShowEntries show_entries,
-                             WriteScheduler::Clock clock)
-    : session_(session),
+RecoveryFiles::RecoveryFiles(RecoveryDocument& document, ShowEntries show_entries, WriteScheduler::Clock clock)
+    : document_(document),
       show_entries_(std::move(show_entries)),
       clock_(std::move(clock)),
       scheduler_(MakeScheduler(kDefaultInterval)) {}
@@ -59,23 +55,18 @@ void RecoveryFiles::Disable() {
   store_.reset();
 }
 
-DocumentIdentity RecoveryFiles::CurrentIdentity() {
-  model::Model& model = session_.GetModel();
-  return {model.GetSerial(), model.GetHistoryPosition()};
-}
-
 void RecoveryFiles::Update() {
   if (!store_) return;
   if (std::optional<WriteResult> result = store_->TakeWriteResult(); result && !*result) {
     spdlog::warn("Could not write a recovery file: {}", result->error());
     if (scheduler_.NoteFailure()) {
-      session_.ReportError(
+      document_.ReportError(
           "Quarvel could not keep a copy of your unsaved changes in case it closes unexpectedly. Save your work to "
           "keep it safe.");
     }
   }
-  DocumentState state{.busy = session_.IsBusy(), .unsaved = session_.HasUnsavedChanges()};
-  if (state.unsaved && !state.busy) state.identity = CurrentIdentity();
+  DocumentState state{.busy = document_.IsBusy(), .unsaved = document_.HasUnsavedChanges()};
+  if (state.unsaved && !state.busy) state.identity = document_.Identity();
   scheduler_.Tick(state);
 }
 
@@ -89,9 +80,9 @@ double RecoveryFiles::SecondsUntilDue() const {
 
 WriteOutcome RecoveryFiles::WriteStep() {
   const auto started = std::chrono::steady_clock::now();
-  auto bytes = session_.EncodeProject();
+  auto bytes = document_.EncodeProject();
   if (!bytes) {
-    if (bytes.error().code == document::DocumentError::kUnavailable) return WriteOutcome::kDeferred;
+    if (bytes.error().unavailable) return WriteOutcome::kDeferred;
     spdlog::warn("Could not encode a recovery file: {}", bytes.error().message);
     return WriteOutcome::kFailed;
   }
@@ -103,7 +94,7 @@ WriteOutcome RecoveryFiles::WriteStep() {
 
 RecoveryInfo RecoveryFiles::MakeInfo() const {
   RecoveryInfo info;
-  info.documentPath = session_.GetDocumentPath();
+  info.documentPath = document_.DocumentPath();
   if (!info.documentPath.empty()) info.name = info.documentPath.filename().string();
   info.savedAt = std::chrono::system_clock::now();
   info.appVersion = services::kProgramVersion;
@@ -124,37 +115,37 @@ void RecoveryFiles::OfferRecovery(bool ready, bool blocked) {
   if (show_entries_) show_entries_(std::move(items));
 }
 
-void RecoveryFiles::Resolve(const application::ResolveRecoveryAction& action) {
-  const auto found = std::ranges::find(entries_, action.id, &RecoveryEntry::id);
+void RecoveryFiles::Resolve(std::string_view id, bool discard) {
+  const auto found = std::ranges::find(entries_, id, &RecoveryEntry::id);
   if (found == entries_.end() || !store_) return;
   const RecoveryEntry entry = std::move(*found);
   entries_.erase(found);
   auto claim = store_->Claim(entry);
   if (!claim) {
-    session_.ReportError(claim.error());
+    document_.ReportError(claim.error());
     return;
   }
-  if (action.discard) {
+  if (discard) {
     claim->Discard();
     return;
   }
-  restore_serial_ = session_.GetModel().GetSerial();
-  const document::TaskResult opened = session_.OpenRecoveredDocument(entry.modelPath, entry.documentPath);
+  restore_serial_ = document_.Identity().serial;
+  const std::expected<void, std::string> opened = document_.OpenRecovered(entry.modelPath, entry.documentPath);
   if (opened) {
     restored_ = std::move(*claim);
   } else {
-    session_.ReportError(opened.error().message);
+    document_.ReportError(opened.error());
   }
 }
 
 void RecoveryFiles::KeepRestored() {
-  if (!restored_ || session_.IsBusy() || session_.HasPendingReplacement()) return;
+  if (!restored_ || document_.IsBusy() || document_.HasPendingReplacement()) return;
   ClaimedRecovery claim = std::move(*restored_);
   restored_.reset();
   // Nothing was loaded (the load failed or the replacement was cancelled): the entry stays for a later run.
-  if (!store_ || session_.GetModel().GetSerial() == restore_serial_) return;
+  if (!store_ || document_.Identity().serial == restore_serial_) return;
   if (!WriteNow()) return;
-  scheduler_.NoteWritten(CurrentIdentity());
+  scheduler_.NoteWritten(document_.Identity());
   claim.Discard();
 }
 
@@ -163,12 +154,12 @@ void RecoveryFiles::OnSaved() {
 }
 
 void RecoveryFiles::KeepUnsavedWork() {
-  if (!store_ || session_.IsBusy() || !session_.HasUnsavedChanges()) return;
+  if (!store_ || document_.IsBusy() || !document_.HasUnsavedChanges()) return;
   WriteNow();
 }
 
 bool RecoveryFiles::WriteNow() {
-  auto bytes = session_.EncodeProject();
+  auto bytes = document_.EncodeProject();
   if (!bytes) {
     spdlog::warn("Could not encode a recovery file: {}", bytes.error().message);
     return false;
@@ -183,7 +174,7 @@ bool RecoveryFiles::WriteNow() {
 void RecoveryFiles::Shutdown() {
   restored_.reset();
   if (!store_) return;
-  if (!session_.HasUnsavedChanges()) store_->Discard();
+  if (!document_.HasUnsavedChanges()) store_->Discard();
   store_.reset();
 }
 

@@ -15,11 +15,15 @@
 #include "foundation/http/Transport.h"
 #include "services/analytics/AnalyticsState.h"
 
-namespace application {
-struct UsageCounters;
-}  // namespace application
-
 namespace analytics {
+
+// The session's usage counts so far: geometry edits, saves, imports and the last import's format.
+struct UsageTotals {
+  uint64_t edits = 0;
+  uint64_t saves = 0;
+  uint64_t imports = 0;
+  std::string last_format;
+};
 
 struct ClientInfo {
   std::string installation_id;
@@ -72,7 +76,7 @@ class AnalyticsClient {
   [[nodiscard]] bool UsageStatistics() const { return state_.usage_statistics; }
   void SetUsageStatistics(bool on);
   [[nodiscard]] bool HasRecorded(Milestone kind) const { return recorded_.contains(kind); }
-  void ObserveUsage(const application::UsageCounters& counters);
+  void ObserveUsage(const UsageTotals& counters);
   void Tick() { sender_->Tick(); }
   void Shutdown() { sender_->Shutdown(3000); }
 

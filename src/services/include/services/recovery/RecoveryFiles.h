@@ -9,16 +9,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "services/SteadyClock.h"
+#include "services/recovery/RecoveryDocument.h"
 #include "services/recovery/RecoveryStore.h"
 #include "services/recovery/WriteScheduler.h"
-
-namespace application {
-class DocumentSession;
-struct ResolveRecoveryAction;
-}  // namespace application
 
 namespace recovery {
 
@@ -35,7 +32,7 @@ class RecoveryFiles {
  public:
   using ShowEntries = std::function<void(std::vector<RecoveryListItem>)>;
 
-  RecoveryFiles(application::DocumentSession& session, ShowEntries show_entries,
+  RecoveryFiles(RecoveryDocument& document, ShowEntries show_entries,
                 WriteScheduler::Clock clock = services::SteadyNanoseconds);
   // Releases a restored claim and closes the store without deleting anything.
   ~RecoveryFiles();
@@ -47,7 +44,6 @@ class RecoveryFiles {
   void OpenStore();
   // Deletes this window's copy and closes the store.
   void Disable();
-  [[nodiscard]] bool IsKeeping() const { return store_.has_value(); }
 
   void NoteInput() { scheduler_.NoteInput(); }
   void Update();
@@ -59,7 +55,8 @@ class RecoveryFiles {
   void OfferRecovery(bool ready, bool blocked);
   [[nodiscard]] bool HasOffered() const { return offered_; }
   [[nodiscard]] bool HasRecoverable() const { return recoverable_; }
-  void Resolve(const application::ResolveRecoveryAction& action);
+  // Restores the entry the user picked, or deletes it when `discard`.
+  void Resolve(std::string_view id, bool discard);
   void KeepRestored();
   // The document was saved: its copy is no longer needed.
   void OnSaved();
@@ -73,9 +70,8 @@ class RecoveryFiles {
   // Encodes and writes the document's copy on this thread, logging a failure; whether the copy was written.
   bool WriteNow();
   RecoveryInfo MakeInfo() const;
-  DocumentIdentity CurrentIdentity();
 
-  application::DocumentSession& session_;
+  RecoveryDocument& document_;
   ShowEntries show_entries_;
   WriteScheduler::Clock clock_;
   std::filesystem::path folder_;

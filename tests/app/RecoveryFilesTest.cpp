@@ -5,19 +5,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "../../application/session/SessionFixture.h"
-#include "application/HostAction.h"
+#include "app/SessionRecoveryDocument.h"
 #include "services/recovery/RecoveryFiles.h"
+#include "session/SessionFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using application::ResolveRecoveryAction;
 using recovery::RecoveryFiles;
 using recovery::RecoveryListItem;
 
@@ -33,7 +33,7 @@ class RecoveryFilesTest : public application::session_test::SessionTest {
 
   std::unique_ptr<RecoveryFiles> MakeKeeper() {
     auto keeper = std::make_unique<RecoveryFiles>(
-        session, [this](std::vector<RecoveryListItem> items) { shown = std::move(items); }, [this] { return now; });
+        document, [this](std::vector<RecoveryListItem> items) { shown = std::move(items); }, [this] { return now; });
     keeper->Configure(folder, std::chrono::seconds(0));
     keeper->OpenStore();
     return keeper;
@@ -53,6 +53,7 @@ class RecoveryFilesTest : public application::session_test::SessionTest {
     return found;
   }
 
+  app::SessionRecoveryDocument document{session};
   fs::path folder;
   int64_t now = 0;
   std::optional<std::vector<RecoveryListItem>> shown;
@@ -92,7 +93,7 @@ TEST_F(RecoveryFilesTest, QuittingWithUnsavedChangesLeavesACopyTheNextRunRestore
   EXPECT_TRUE(keeper->HasRecoverable());
   EXPECT_TRUE((*shown)[0].savedAt.has_value());
 
-  keeper->Resolve(ResolveRecoveryAction{.id = (*shown)[0].id});
+  keeper->Resolve((*shown)[0].id, /*discard=*/false);
   // The open document still has unsaved changes: the replacement waits for the user.
   ASSERT_TRUE(session.HasPendingReplacement());
   keeper->KeepRestored();
@@ -121,9 +122,9 @@ TEST_F(RecoveryFilesTest, DiscardDeletesTheEntryAndACleanShutdownLeavesNothing) 
   auto keeper = MakeKeeper();
   keeper->OfferRecovery(true, false);
   ASSERT_EQ(shown->size(), 1u);
-  keeper->Resolve(ResolveRecoveryAction{.id = (*shown)[0].id, .discard = true});
+  keeper->Resolve((*shown)[0].id, /*discard=*/true);
   EXPECT_EQ(Extensions(), std::vector<std::string>{".lock"});
-  keeper->Resolve(ResolveRecoveryAction{.id = (*shown)[0].id});  // resolved entries leave the list
+  keeper->Resolve((*shown)[0].id, /*discard=*/false);  // resolved entries leave the list
   EXPECT_EQ(LastError(), "");
   keeper->Shutdown();
   EXPECT_EQ(Extensions(), std::vector<std::string>{});
@@ -155,7 +156,10 @@ TEST_F(RecoveryFilesTest, AStoreThatCannotOpenKeepsNothingAndNeverOffers) {
   fs::create_directories(folder.parent_path());
   std::ofstream(folder) << "a file where the folder should be";
   auto keeper = MakeKeeper();
-  EXPECT_FALSE(keeper->IsKeeping());
+  // An edit never falls due for a copy.
+  ASSERT_TRUE(DrawEdge(0).has_value());
+  keeper->Update();
+  EXPECT_EQ(keeper->SecondsUntilDue(), std::numeric_limits<double>::infinity());
   keeper->OfferRecovery(true, false);
   EXPECT_TRUE(keeper->HasOffered());
   EXPECT_FALSE(shown.has_value());
