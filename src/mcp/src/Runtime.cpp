@@ -292,10 +292,6 @@ uint64_t Runtime::RenderedFrames() const {
   return impl_->rendered_frames;
 }
 
-cgmath::Point2<float> Runtime::PointerPosition() const {
-  return impl_->pointer;
-}
-
 std::optional<cgmath::Point2<float>> Runtime::KnownPointerPosition() const {
   if (!impl_->pointer_known) return std::nullopt;
   return impl_->pointer;
@@ -340,10 +336,6 @@ void Runtime::CompleteWithError(std::string_view message) {
   Impl& impl = *impl_;
   if (!impl.active) return;
   impl.Fail(message);
-}
-
-void Runtime::ReleaseHeldInput() {
-  impl_->QueueReleases();
 }
 
 std::vector<InputEvent> Runtime::Shutdown() {

@@ -29,9 +29,6 @@ class GlTextureUploader final : public TextureUploader {
   // The largest texture side the GL device takes; needs a current context.
   [[nodiscard]] static int32_t LargestSide();
 
-  [[nodiscard]] size_t LiveCount() const { return live_.size(); }
-  [[nodiscard]] size_t ReleasedCount() const { return released_.size(); }
-
  private:
   std::unordered_set<TextureId> live_;
   std::vector<TextureId> released_;

@@ -80,7 +80,6 @@ class Runtime {
 
   [[nodiscard]] const ToolRequest* ActiveRequest() const;
   [[nodiscard]] uint64_t RenderedFrames() const;
-  [[nodiscard]] cgmath::Point2<float> PointerPosition() const;
   // Empty until a pointer move was handed out.
   [[nodiscard]] std::optional<cgmath::Point2<float>> KnownPointerPosition() const;
   // Calls received and not started yet.
@@ -95,7 +94,6 @@ class Runtime {
   void CompleteWithScreenshot(const std::vector<uint8_t>& png, const ToolOutcome& outcome);
   // Also drops the call's pending input and releases every held key and button.
   void CompleteWithError(std::string_view message);
-  void ReleaseHeldInput();
 
   // Answers every outstanding call with kShuttingDown, returns the events that release what synthetic input holds
   // down, and closes the protocol output.

@@ -58,8 +58,6 @@ class StdioChannel {
   }
   [[nodiscard]] OutputState Output() const { return output_state_; }
   [[nodiscard]] size_t Unwritten() const { return queue_.size() - written_; }
-  // The output descriptor, for a caller that waits for output room.
-  [[nodiscard]] int OutputFd() const { return output_fd_; }
   [[nodiscard]] int InputFd() const { return input_fd_; }
 
  private:
