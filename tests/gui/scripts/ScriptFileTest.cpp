@@ -2,13 +2,13 @@
 // line feed, characters beyond the basic plane whole), files that are not UTF-8 or too large are refused, a failed
 // save leaves the old file, and the state file entry reads back.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "../../foundation/support/EnforceFilePermissions.h"
 #include "editor/detail/CodeEditor.h"
 #include "foundation/files/WholeFile.h"
 #include "scripts/detail/ScriptEditorMemory.h"
@@ -94,8 +94,13 @@ TEST_F(ScriptFiles, FilesThatAreNotUtf8OrTooLargeAreRefusedWithTheirReason) {
 TEST_F(ScriptFiles, AFailedSaveLeavesTheOldFile) {
   const std::filesystem::path path = Write("kept.js", "old();\n");
   std::filesystem::permissions(folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (::access(folder_.c_str(), W_OK) == 0) GTEST_SKIP() << "the folder stays writable (running as root)";
-  EXPECT_FALSE(WriteScriptFile(path, "new();"));
+  // The save runs in a child that obeys the folder's permissions also under root, and reports through its status.
+  EXPECT_EXIT(
+      {
+        ::test::EnforceFilePermissions();
+        ::_exit(WriteScriptFile(path, "new();") ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(ReadFileToString(path), "old();\n");
 }
 
