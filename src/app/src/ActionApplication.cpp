@@ -1,3 +1,4 @@
+// Carrying out a frame's requests in order: session actions go to the session, the program's own are handled here.
 #include "app/ActionApplication.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Wrapping an agent's script in a block of its own.
 #include "detail/AgentScript.h"
 
 namespace app::detail {

@@ -1,3 +1,4 @@
+// File > Export Animation: checking the request, asking for a file name and starting the recorder.
 #include "app/AnimationExport.h"
 
 #include <utility>

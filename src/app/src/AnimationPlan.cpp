@@ -1,3 +1,4 @@
+// The animation export's checked settings and its frame-by-frame progress through the scenes.
 #include "app/AnimationPlan.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Recording the model's scenes as a looping GIF on a clock that advances one frame interval per frame.
 #include "app/AnimationRecorder.h"
 
 #include <spdlog/spdlog.h>

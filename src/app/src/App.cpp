@@ -1,3 +1,4 @@
+// The App's construction, start-up (preferences, plugins, services, the automation server) and clean-up.
 #include "app/App.h"
 
 #include <spdlog/spdlog.h>

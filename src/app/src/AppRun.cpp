@@ -1,3 +1,4 @@
+// Running the App in a window, or headless for snapshots, and its exit code.
 #include <cstdio>
 #include <utility>
 

@@ -1,3 +1,4 @@
+// Running the --run-script file without a window, on the model named on the command line or an empty one.
 #include "app/BackgroundRun.h"
 
 #include <spdlog/sinks/stdout_color_sinks.h>

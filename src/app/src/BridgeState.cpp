@@ -1,3 +1,4 @@
+// Reading the open document's serial, revision and selection, and fingerprinting the selection.
 #include "detail/BridgeState.h"
 
 #include "application/DocumentSession.h"

@@ -1,3 +1,4 @@
+// Acting on the answers of the App's file dialogs, and opening a model file.
 #include "app/FileDialogCompletion.h"
 
 #include "app/AnimationExport.h"

@@ -1,3 +1,4 @@
+// Files dropped on the window: one model file opens, anything else is refused with the reason.
 #include "app/FileDrop.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// How long the window may rest after a frame before it draws the next one.
 #include "app/FrameRest.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Exporting the model as glTF: asking for a file name and writing the file.
 #include "app/GltfModelExport.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Exporting an image of the view: checking its size, asking for a file name and queueing the snapshot.
 #include "app/ImageExport.h"
 
 #include <algorithm>

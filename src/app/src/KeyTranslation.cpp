@@ -1,3 +1,4 @@
+// Key events re-read through the user's keyboard layout, so shortcuts follow the printed characters.
 #include "app/KeyTranslation.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// Importing a model file from the App: the dialog, and a chosen or dropped file sent on to the import.
 #include "app/ModelImport.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The App's side of the preferences file: one setting rewritten per edit, and units stored by another window.
 #include "app/PreferencesStore.h"
 
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// Handing the session's render scenes to the renderer.
 #include "app/RendererPresenter.h"
 
 #include <utility>

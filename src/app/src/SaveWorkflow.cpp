@@ -1,3 +1,4 @@
+// The decisions of saving and leaving a project: save, save as, the unsaved-changes prompt and overwriting.
 #include "app/SaveWorkflow.h"
 
 #include <sys/stat.h>

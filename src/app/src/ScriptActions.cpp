@@ -1,3 +1,4 @@
+// The requests about scripts: the run-script dialog, a script file to run and the console's submissions.
 #include "app/ScriptActions.h"
 
 #include "app/HostServices.h"

@@ -1,3 +1,4 @@
+// Watching a desktop script run: the window title's hint after a second, and Esc to stop it.
 #include "app/ScriptRunTitle.h"
 
 #include <chrono>

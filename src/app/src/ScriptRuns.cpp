@@ -1,3 +1,4 @@
+// The windowed program's scripting runtime, its console session and the record of the last script run.
 #include "app/ScriptRuns.h"
 
 #include <system_error>

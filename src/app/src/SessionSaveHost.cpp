@@ -1,3 +1,4 @@
+// Carrying out the save workflow's effects on the document, the save dialog and the window.
 #include "app/SessionSaveHost.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Rendering a view offscreen into the snapshot target and writing the image a snapshot asked for.
 #include "app/SnapshotCapture.h"
 
 #include "app/ImageExport.h"

@@ -1,3 +1,4 @@
+// Start-up answers for the App's services: the desktop's theme and whether the viewport takes input.
 #include "app/StartupHandOuts.h"
 
 #include "application/ViewportEvent.h"

@@ -1,3 +1,4 @@
+// The api_reference tool's search over the scripting API's declarations.
 #include "mcp/ApiReference.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The capture framing automation clients set, and the session recording that holds it fixed.
 #include "mcp/CaptureControl.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Modifier names and the key tool's chords, and the key tool's parser.
 #include "mcp/KeyChords.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The automation runtime: reading the protocol, running queued calls, handing out their input, answering them.
 #include "mcp/Runtime.h"
 
 #include <poll.h>

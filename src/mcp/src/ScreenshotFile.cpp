@@ -1,3 +1,4 @@
+// Writing a screenshot's PNG bytes at the path a client gave.
 #include "detail/ScreenshotFile.h"
 
 #include <filesystem>

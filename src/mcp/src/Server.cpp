@@ -1,3 +1,4 @@
+// The automation protocol server: JSON-RPC messages in, answers and queued tool calls out.
 #include "mcp/Server.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The instructions the server gives clients at the handshake, with the scripting help text.
 #include <string>
 #include <string_view>
 

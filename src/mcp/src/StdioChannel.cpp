@@ -1,3 +1,4 @@
+// The protocol's byte channel on standard input and output, read and written without blocking.
 #include "mcp/StdioChannel.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Turning an input tool's request into a timed list of synthetic events.
 #include "mcp/SyntheticInput.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Turning a tool call's checked arguments into its request, one parser per group of tools.
 #include "mcp/ToolArgumentParsers.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reading a tool call's arguments with the schema's defaults behind them.
 #include "mcp/ToolArguments.h"
 
 namespace mcp {

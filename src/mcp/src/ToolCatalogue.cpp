@@ -1,3 +1,4 @@
+// The tool catalogue in its fixed order, and the lookups over it.
 #include "mcp/ToolCatalogue.h"
 
 #include "mcp/KeyChords.h"

@@ -1,3 +1,4 @@
+// The shapes of tool call results, and the cut of long text output.
 #include "mcp/ToolResults.h"
 
 namespace mcp {

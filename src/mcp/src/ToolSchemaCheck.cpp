@@ -1,3 +1,4 @@
+// Checking a tool call's arguments against the tool's input schema.
 #include "mcp/ToolSchemaCheck.h"
 
 #include <cmath>

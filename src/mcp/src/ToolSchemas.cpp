@@ -1,3 +1,4 @@
+// The tool catalogue's input schemas and the fragments several tools share.
 #include "mcp/ToolSchemas.h"
 
 #include "mcp/KeyChords.h"

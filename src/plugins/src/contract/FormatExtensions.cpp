@@ -1,3 +1,4 @@
+// Reading the file extensions a plugin's importer or exporter claims.
 #include "plugins/contract/FormatExtensions.h"
 
 #include <nlohmann/json.hpp>

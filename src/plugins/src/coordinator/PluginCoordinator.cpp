@@ -1,3 +1,4 @@
+// The coordinator's loading of the plugins, its frame step, the interface's plugin actions and the dialogs.
 #include "plugins/coordinator/PluginCoordinator.h"
 
 #include <spdlog/spdlog.h>

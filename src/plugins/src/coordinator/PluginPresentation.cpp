@@ -1,3 +1,4 @@
+// What the interface shows of a plugin, and the file dialog filter of a plugin format.
 #include <algorithm>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// The plugins that ship inside the program, mounted read-only from the compiled-in texts.
 #include "plugins/host/BuiltinPlugins.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The document as plugins see it in one frame, and the change events between two such snapshots.
 #include "plugins/host/DocumentState.h"
 
 #include "model/Model.h"

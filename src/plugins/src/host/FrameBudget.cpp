@@ -1,3 +1,4 @@
+// The time plugin calls may take in one frame, and fairness between the calls it turns away.
 #include <algorithm>
 
 #include "plugins/host/PluginFrameBudget.h"

@@ -1,3 +1,4 @@
+// The block through which a running plugin's natives reach the plugin and the host.
 #include "plugins/host/NativeContext.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// Plugins' network requests between the native that sends one and the frame that delivers its result.
 #include "host/NetworkRequests.h"
 
 #include <algorithm>

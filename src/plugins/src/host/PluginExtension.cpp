@@ -1,3 +1,4 @@
+// Making a JavaScript engine a plugin engine: the natives, the prelude and the prelude's entry calls.
 #include "plugins/host/PluginExtension.h"
 
 #include <array>

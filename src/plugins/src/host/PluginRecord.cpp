@@ -1,3 +1,4 @@
+// One plugin as the host holds it: its public status and what lives only while it runs.
 #include "plugins/host/PluginRecord.h"
 
 #include "plugins/host/NativeContext.h"

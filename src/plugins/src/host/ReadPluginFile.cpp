@@ -1,3 +1,4 @@
+// Reading a file of a plugin's own folder for the natives that take a path from the plugin.
 #include "plugins/host/ReadPluginFile.h"
 
 #include <fmt/format.h>

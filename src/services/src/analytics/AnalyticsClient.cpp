@@ -1,3 +1,4 @@
+// The analytics client: each milestone once per session, the usage switch, and making the client.
 #include "services/analytics/AnalyticsClient.h"
 
 #include <utility>

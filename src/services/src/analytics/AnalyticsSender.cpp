@@ -1,3 +1,4 @@
+// Posting the analytics session and events, one post at a time, with the heartbeat.
 #include <fmt/format.h>
 
 #include <algorithm>

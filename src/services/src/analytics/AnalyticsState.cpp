@@ -1,3 +1,4 @@
+// The installation's analytics state file: its identifier, the usage switch and the milestones reached.
 #include "services/analytics/AnalyticsState.h"
 
 #include <fmt/format.h>

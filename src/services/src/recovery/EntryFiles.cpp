@@ -1,3 +1,4 @@
+// The files of one recovery entry: their names, deleting them, and the entry's description file.
 #include "recovery/detail/EntryFiles.h"
 
 #include <cstdint>

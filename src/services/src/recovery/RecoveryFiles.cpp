@@ -1,3 +1,4 @@
+// The recovery keeper: copies of the open document's unsaved work, and the offer and restore of old ones.
 #include "services/recovery/RecoveryFiles.h"
 
 #include <spdlog/spdlog.h>

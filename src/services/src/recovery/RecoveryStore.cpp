@@ -1,3 +1,4 @@
+// The recovery folder: this instance's locked entry, its writes, and the entries nobody holds.
 #include "services/recovery/RecoveryStore.h"
 
 #include <fcntl.h>

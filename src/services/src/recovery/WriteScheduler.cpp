@@ -1,3 +1,4 @@
+// Deciding each frame whether the open document needs a fresh recovery copy, and when the next falls due.
 #include "services/recovery/WriteScheduler.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The update check: asking the release service, comparing versions and keeping what the dialogs show.
 #include "services/updates/UpdateService.h"
 
 #include <algorithm>

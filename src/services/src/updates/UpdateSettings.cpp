@@ -1,3 +1,4 @@
+// The update check's settings file "updates.txt": automatic checks and the skipped version.
 #include <algorithm>
 
 #include "detail/KeyValueLines.h"

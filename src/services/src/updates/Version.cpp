@@ -1,3 +1,4 @@
+// Reading a release's version number.
 #include <algorithm>
 #include <charconv>
 

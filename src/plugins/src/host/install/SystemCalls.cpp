@@ -1,3 +1,4 @@
+// The install transaction's system calls, each first offered to the fault hook.
 #include "host/install/SystemCalls.h"
 
 #include <fcntl.h>

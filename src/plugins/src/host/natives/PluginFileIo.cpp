@@ -1,3 +1,4 @@
+// Reading and writing whole files for plugins, bounded in size and never left half-written.
 #include "host/natives/PluginFileIo.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// Reading a plugin request's headers from the JSON object the prelude hands over.
 #include "host/natives/RequestHeaders.h"
 
 #include <fmt/format.h>
