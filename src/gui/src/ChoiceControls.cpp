@@ -1,3 +1,4 @@
+// Controls the user picks with: checkbox, switch, radio buttons, searchable dropdown, colours, materials, tree.
 #include "gui/ChoiceControls.h"
 
 #include <fmt/format.h>

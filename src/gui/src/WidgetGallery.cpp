@@ -1,3 +1,4 @@
+// The Widget Gallery: every shared widget on one page over sample values, for trying them side by side.
 #include "detail/WidgetGallery.h"
 
 #include <imgui.h>
