@@ -3,6 +3,9 @@
 #include <utility>
 
 #include "detail/GuiData.h"
+#include "foundation/services/FeedbackSender.h"
+#include "services/Preferences.h"
+#include "services/updates/UpdateService.h"
 
 namespace gui {
 
