@@ -9,32 +9,12 @@
 #include "platform/Window.h"
 
 namespace app {
-namespace {
-
-// Input the user makes: a recovery copy waits for a pause in it. Key releases and window events are not counted.
-bool IsUserActivity(platform::EventType type) {
-  using platform::EventType;
-  switch (type) {
-    case EventType::kKeyDown:
-    case EventType::kChar:
-    case EventType::kMouseDown:
-    case EventType::kMouseUp:
-    case EventType::kMouseScroll:
-    case EventType::kMouseMove:
-    case EventType::kMouseEnter:
-    case EventType::kMouseLeave:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
 
 void App::OnEvent(const platform::WindowEvent& event) {
   Impl& impl = *impl_;
   impl.frames_owed = kFramesAfterInput;
-  if (IsUserActivity(event.type)) impl.recovery.NoteInput();
+  // A recovery copy waits for a pause in the user's input.
+  if (platform::IsUserInput(event.type)) impl.recovery.NoteInput();
   const platform::WindowEvent translated = TranslateKeyEvent(event, platform::KeyLayoutCharacter);
   if (translated.type == platform::EventType::kMouseMove && !impl.session.WantsEveryPointerMove()) {
     impl.stored_move.StoreMove(translated);

@@ -73,14 +73,6 @@ std::expected<model::ComponentInstance, std::string> MakeComponentToPlace(model:
 
 }  // namespace
 
-ImportOptions DefaultImportOptions(const interchange::MeshImportFormat& format) {
-  const interchange::MeshImportOptions defaults = interchange::DefaultMeshImportOptions(format);
-  return {.units = defaults.units,
-          .up_axis = defaults.up_axis,
-          .merge_coplanar_faces = defaults.merge_coplanar_faces,
-          .soften_angle = defaults.soften_angle};
-}
-
 std::string MakeUniqueComponentName(std::string_view base, std::span<const std::string> names) {
   std::string name(base);
   for (uint64_t suffix = 2; CountEqualNames(names, name) > 0; ++suffix) {

@@ -1,3 +1,4 @@
+// The program's own modal questions: replacing a project file, unsaved changes, loading and errors.
 #include "detail/ApplicationModals.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// The canvas widget: draws the caller's shapes each frame and reports the one mouse event it saw.
 #include "gui/Canvas.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// Which canvas shape lies under a point: edges within a tolerance, insides of closed shapes, text boxes.
 #include "detail/CanvasHitTest.h"
 
 #include <algorithm>

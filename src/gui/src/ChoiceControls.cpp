@@ -1,3 +1,4 @@
+// Controls the user picks with: checkbox, switch, radio buttons, searchable dropdown, colours, materials, tree.
 #include "gui/ChoiceControls.h"
 
 #include <fmt/format.h>
@@ -10,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "application/ModelLists.h"
 #include "detail/ChoiceFilter.h"
 #include "gui/FormLayout.h"
 #include "gui/Theme.h"
@@ -278,21 +280,21 @@ bool SwatchChoice(std::string_view label, int& chosen, std::span<const SwatchIte
 }
 
 bool MaterialField(std::string_view label, std::optional<model::Material>& material,
-                   std::span<const model::Material> materials) {
+                   std::span<const application::MaterialPresentation> rows) {
   std::vector<SwatchItem> items;
-  items.reserve(materials.size() + 1);
+  items.reserve(rows.size() + 1);
   items.push_back({.label = "Default Material", .color = {1, 1, 1, 1}});
   int chosen = 0;
-  for (size_t index = 0; index < materials.size(); ++index) {
-    const model::Color color = materials[index].GetColor();
-    items.push_back({.label = materials[index].GetName(), .color = {color.red, color.green, color.blue, color.alpha}});
-    if (material && materials[index] == *material) chosen = static_cast<int>(index) + 1;
+  for (size_t index = 0; index < rows.size(); ++index) {
+    const model::Color& color = rows[index].color;
+    items.push_back({.label = rows[index].name, .color = {color.red, color.green, color.blue, color.alpha}});
+    if (material && rows[index].material == *material) chosen = static_cast<int>(index) + 1;
   }
   if (!SwatchChoice(label, chosen, items)) return false;
   if (chosen == 0) {
     material.reset();
   } else {
-    material = materials[static_cast<size_t>(chosen) - 1];
+    material = rows[static_cast<size_t>(chosen) - 1].material;
   }
   return true;
 }

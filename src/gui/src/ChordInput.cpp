@@ -1,3 +1,4 @@
+// Whether the user pressed one of the interface's key chords in this frame, and taking the press.
 #include "detail/ChordInput.h"
 
 #include <imgui.h>

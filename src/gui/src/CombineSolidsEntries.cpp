@@ -1,3 +1,4 @@
+// The solid-combination menu entries the Edit menu and the viewport context menu share.
 #include "detail/CombineSolidsEntries.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// The command palette popup: ranks runnable commands by the typed words and runs the chosen one.
 #include "detail/CommandPalette.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// The command palette's fuzzy scoring and ordering of menu commands against a typed query.
 #include "detail/CommandRanking.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The Create Component dialog: checks the typed name and previews the selection's box while it asks.
 #include "detail/CreateComponentDialog.h"
 
 #include <algorithm>

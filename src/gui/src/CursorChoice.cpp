@@ -1,3 +1,4 @@
+// Choosing the window cursor from loading, the 3D view's request and the interface's own cursor.
 #include "detail/CursorChoice.h"
 
 #include "application/DocumentSession.h"

@@ -1,3 +1,4 @@
+// The user's own shortcuts over the bound menu commands: which apply, how they show, which are allowed.
 #include "detail/CustomShortcuts.h"
 
 #include <fmt/format.h>

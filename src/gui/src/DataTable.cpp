@@ -1,3 +1,4 @@
+// The data table widget: sortable columns, selection by click and activation by double-click, drawn in view.
 #include "gui/DataTable.h"
 
 #include <imgui.h>

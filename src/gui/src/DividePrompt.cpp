@@ -1,3 +1,4 @@
+// The Divide prompt: the number of segments for the selected edges, previewed while it shows.
 #include "detail/DividePrompt.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The main window's fixed rectangles, and reading and writing where the user put the column's splitters.
 #include "detail/DockLayout.h"
 
 #include <fmt/format.h>

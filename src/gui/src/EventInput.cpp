@@ -1,3 +1,4 @@
+// Feeding window events into Dear ImGui's input state so that every short press shows for a frame.
 #include "detail/EventInput.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// The Export Animation dialog: width and frame rate of the scenes' GIF, the height following the view.
 #include "detail/ExportAnimationDialog.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// The Export Image dialog: size presets, typed sides kept in proportion, format and options.
 #include "detail/ExportImageDialog.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// Reading typed field text as decimals, whole numbers, lengths and angles, with the message for a bad one.
 #include "gui/FieldValidation.h"
 
 #include <fmt/format.h>

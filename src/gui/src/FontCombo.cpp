@@ -1,3 +1,4 @@
+// The font chooser: the choosable fonts by label, and an unknown or mixed current font.
 #include "gui/FontCombo.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Form layout: the two-column property table, equal-column tables and labels placed by the innermost layout.
 #include "gui/FormLayout.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// The small modal dialogs drawn after the bars, opened by menu requests, and the preview of the one shown.
 #include "detail/FrameDialogs.h"
 
 #include "gui/Theme.h"

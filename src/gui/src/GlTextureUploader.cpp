@@ -1,3 +1,4 @@
+// Uploading interface images as OpenGL textures and deleting released ones once their frame rendered.
 #include "gui/GlTextureUploader.h"
 
 #define GL_GLEXT_PROTOTYPES 1

@@ -1,3 +1,4 @@
+// The icon atlas: SVG icons rasterised on demand per name, pixel size and stroke width, cached as textures.
 #include "gui/IconAtlas.h"
 
 #include <cmath>

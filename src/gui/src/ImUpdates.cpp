@@ -1,3 +1,4 @@
+// The update check's Help entries, its "Update available" panel and its "Check for Updates" dialog.
 #include "gui/ImUpdates.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Image previews: decoding bytes into a small RGBA preview, uploading it, and drawing it into a square.
 #include "gui/ImagePreview.h"
 
 #include <fmt/format.h>

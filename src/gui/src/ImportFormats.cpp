@@ -1,26 +1,27 @@
+// The file formats the Import command offers, their lookup by file name and the dialog's filter text.
 #include "gui/ImportFormats.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "application/ImportMeshFile.h"
+#include "application/MeshImportFormats.h"
 #include "foundation/text/AsciiCase.h"
-#include "interchange/MeshImport.h"
 
 namespace gui {
 
 std::vector<FileFormat> GetImportFileFormats() {
   std::vector<FileFormat> formats;
   formats.push_back(FileFormat{.id = "skp", .label = "SketchUp", .extensions = {"skp"}});
-  for (const interchange::MeshImportFormat& mesh : interchange::MeshImportFormats()) {
+  for (application::MeshImportFormatFacts& mesh : application::DescribeMeshImportFormats()) {
     // An FBX file's own scale always wins over a unit, so there is nothing to ask.
     const bool asks_units = mesh.offers_units && mesh.id != "fbx";
-    formats.push_back(FileFormat{.id = std::string(mesh.id),
-                                 .label = std::string(mesh.label),
-                                 .extensions = {mesh.extensions.begin(), mesh.extensions.end()},
+    formats.push_back(FileFormat{.id = std::move(mesh.id),
+                                 .label = std::move(mesh.label),
+                                 .extensions = std::move(mesh.extensions),
                                  .asks_units = asks_units,
                                  .asks_up_axis = mesh.offers_up_axis,
                                  .asks_mesh_options = asks_units || mesh.offers_up_axis,
-                                 .import_options = application::DefaultImportOptions(mesh)});
+                                 .import_options = mesh.defaults});
   }
   return formats;
 }

@@ -1,3 +1,4 @@
+// The Import Options dialog: units and axes for a mesh file, remembered per format for the run.
 #include "detail/ImportOptionsDialog.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// The About dialog with its credits and the Diagnostics panel with the open model's figures.
 #include "detail/InformationWindows.h"
 
 #include <fmt/format.h>

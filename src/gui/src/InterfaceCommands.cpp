@@ -1,3 +1,4 @@
+// Registering the interface's own commands: dialogs, environment, shading, theme, shortcuts, palette, Help.
 #include "detail/InterfaceCommands.h"
 
 #include <string>

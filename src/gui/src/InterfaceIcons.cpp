@@ -1,3 +1,4 @@
+// Drawing the interface's named icons and the icon section header of bars and panels.
 #include "gui/InterfaceIcons.h"
 
 #include <imgui.h>

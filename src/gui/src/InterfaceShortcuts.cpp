@@ -1,3 +1,4 @@
+// Running the interface's shortcuts once per frame: default rows, custom chords, plugin commands, Ctrl+K.
 #include <imgui.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The Keyboard Shortcuts window: recording, changing and clearing the user's own chords for commands.
 #include "detail/KeyboardShortcutsWindow.h"
 
 #include <fmt/format.h>

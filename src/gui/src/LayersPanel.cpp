@@ -1,3 +1,4 @@
+// The Layers panel: the model's layers with eyes and swatches, added, deleted, renamed and recoloured here.
 #include "detail/LayersPanel.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// Placing the logo's mark and wordmark letters at a given position and width.
 #include "detail/LogoLayout.h"
 
 #include <string_view>

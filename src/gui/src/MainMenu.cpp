@@ -1,3 +1,4 @@
+// The main menu: its tree built each frame from the presentation and the registry, and the bar drawing it.
 #include "detail/MainMenu.h"
 
 #include <imgui.h>

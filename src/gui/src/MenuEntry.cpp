@@ -1,3 +1,4 @@
+// Menu entries as values (items, checked items, submenus, separators, commands) and drawing their trees.
 #include "gui/MenuEntry.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// The modal dialog scope: placing and opening the popup, its button row, and Enter and Escape as answers.
 #include "gui/ModalDialog.h"
 
 #include <imgui_internal.h>

@@ -1,3 +1,4 @@
+// The Model Settings panel: the model's units, the units new models start with, and scene transitions.
 #include "detail/ModelSettingsPanel.h"
 
 #include <fmt/format.h>

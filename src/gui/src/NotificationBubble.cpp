@@ -1,3 +1,4 @@
+// The notification bubble at the bottom of the 3D view: shown for four seconds, then fading out.
 #include "detail/NotificationBubble.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Opening a web address in the user's browser or a folder in the file manager through the system opener.
 #include "gui/OpenInBrowser.h"
 
 #include <spawn.h>

@@ -1,3 +1,4 @@
+// The Outliner panel: the tree of groups and components, its rows selecting, entering, hiding and showing.
 #include "detail/OutlinerPanel.h"
 
 #include <fmt/format.h>
@@ -28,12 +29,12 @@ bool TakeActivationKey() {
          TakeKeyPress(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter));
 }
 
-std::string KeyText(const OutlinerRowKey& key) {
+std::string KeyText(const application::OutlinerRowKey& key) {
   return fmt::format("{}", fmt::join(key, "/"));
 }
 
 // The row's marks drawn over it: the container icon, the muted suffix and the selection's accent bar.
-void DrawRowMarks(const OutlinerRow& row, const std::string& text) {
+void DrawRowMarks(const application::OutlinerRow& row, const std::string& text) {
   ImDrawList& draw = *ImGui::GetWindowDrawList();
   const ImGuiStyle& style = ImGui::GetStyle();
   const float font = ImGui::GetFontSize();
@@ -70,8 +71,8 @@ bool ImOutliner::Follow(const application::PresentationState& presentation) {
   }
   const tools::Selection& selection = *state.selection;
   if (!shown_context_ || *shown_context_ != selection.GetContext() || shown_elements_ != selection.GetElements()) {
-    for (OutlinerRowKey& key : RowsAlongContext(selection)) open_rows_.insert(std::move(key));
-    reveal_ = RevealedRow(selection);
+    for (application::OutlinerRowKey& key : application::RowsAlongContext(selection)) open_rows_.insert(std::move(key));
+    reveal_ = application::RevealedRow(selection);
     shown_context_ = selection.GetContext();
     shown_elements_ = selection.GetElements();
     rebuild = true;
@@ -96,14 +97,14 @@ void ImOutliner::DrawContent(const application::PresentationState& presentation,
   const bool ready = state.root_path && state.root_path->IsValid() && state.selection != nullptr;
   const bool interactive = ready && state.editable && !presentation.loading;
   ImGui::PushID(fmt::format("{}", presentation.model_serial).c_str());
-  if (!ready || !HasContainers(*state.root_path)) {
+  if (!ready || !application::HasContainers(*state.root_path)) {
     ImGui::PushTextWrapPos(0.0f);
     DrawIconSectionHeader(InterfaceIcon::kModel, "Organize your model",
                           "Groups and components appear here. Select geometry and make a group to get started.");
     ImGui::PopTextWrapPos();
   } else {
     if (Follow(presentation)) {
-      rows_ = FlattenOutliner(*state.root_path, *state.selection, open_rows_);
+      rows_ = application::FlattenOutliner(*state.root_path, *state.selection, open_rows_);
       rows_valid_ = true;
       DropGoneFocus();
     }
@@ -127,7 +128,7 @@ void ImOutliner::DrawContent(const application::PresentationState& presentation,
 }
 
 void ImOutliner::DropGoneFocus() {
-  if (!focused_key_ || std::ranges::find(rows_, *focused_key_, &OutlinerRow::key) != rows_.end()) return;
+  if (!focused_key_ || std::ranges::find(rows_, *focused_key_, &application::OutlinerRow::key) != rows_.end()) return;
   focused_key_.reset();
   ImGuiContext& context = *ImGui::GetCurrentContext();
   ImGuiWindow* window = ImGui::GetCurrentWindow();
@@ -145,7 +146,7 @@ void ImOutliner::DrawRows(bool interactive, std::vector<application::Action>& ac
   const std::string blanks(static_cast<size_t>(std::ceil((font + theme::Scaled(6.0f)) / ImGui::CalcTextSize(" ").x)),
                            ' ');
   if (reveal_) {
-    const auto found = std::ranges::find(rows_, *reveal_, &OutlinerRow::key);
+    const auto found = std::ranges::find(rows_, *reveal_, &application::OutlinerRow::key);
     if (found != rows_.end()) {
       const float top = static_cast<float>(found - rows_.begin()) * row_height;
       const float shown = ImGui::GetWindowHeight();
@@ -160,7 +161,7 @@ void ImOutliner::DrawRows(bool interactive, std::vector<application::Action>& ac
   clipper.Begin(static_cast<int>(rows_.size()), row_height);
   while (clipper.Step()) {
     for (int index = clipper.DisplayStart; index < clipper.DisplayEnd; ++index) {
-      const OutlinerRow& row = rows_[static_cast<size_t>(index)];
+      const application::OutlinerRow& row = rows_[static_cast<size_t>(index)];
       ImGui::PushID(KeyText(row.key).c_str());
       const float indent = static_cast<float>(row.depth) * style.IndentSpacing;
       if (indent > 0.0f) ImGui::Indent(indent);
@@ -174,7 +175,7 @@ void ImOutliner::DrawRows(bool interactive, std::vector<application::Action>& ac
       DrawIcon(*ImGui::GetWindowDrawList(), row.eye.Shown() ? "eye" : "eye-hidden",
                {eye_at.x + style.FramePadding.x, eye_at.y + style.FramePadding.y}, font,
                ImGui::GetColorU32(eye_hovered ? ImGuiCol_Text : ImGuiCol_TextDisabled));
-      if (eye_hovered) ImGui::SetTooltip("%s", std::string(EyeTooltip(row.eye)).c_str());
+      if (eye_hovered) ImGui::SetTooltip("%s", std::string(application::EyeTooltip(row.eye)).c_str());
       ImGui::SameLine();
 
       ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_FramePadding |

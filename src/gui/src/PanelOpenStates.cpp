@@ -1,3 +1,4 @@
+// Remembering which panels were open in the interface state file between runs.
 #include "detail/PanelOpenStates.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Holding a colour dragged in a picker so that the whole drag becomes one edit on release.
 #include "detail/PendingColor.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The plugins' menu entries the Extensions menu and the viewport context menu share.
 #include "detail/PluginMenuEntries.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The Properties panel: what is selected and the properties of the selection that can be changed here.
 #include "detail/PropertiesPanel.h"
 
 #include <fmt/format.h>

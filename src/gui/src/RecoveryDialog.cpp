@@ -1,3 +1,4 @@
+// The recovery dialog: files a previous run left behind, each restored or discarded, or kept for later.
 #include "detail/RecoveryDialog.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// The right column: two panes of panel tabs beside the 3D view and the splitters kept in the state file.
 #include "detail/RightColumn.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// The Scenes panel: add, update, delete, play, show, reorder and rename the model's scenes.
 #include "detail/ScenesPanel.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// The related-selection menu entries the Edit menu and the viewport context menu share.
 #include "detail/SelectRelatedEntries.h"
 
 #include "application/PresentationState.h"

@@ -1,3 +1,4 @@
+// Sections of the interface state file, each reading and writing one entry of its own.
 #include "detail/SettingsHandlers.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// Whether Dear ImGui's layout will still change by itself in the next frame.
 #include "detail/Settling.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// The interface's key chords: application chords mapped to the key codes Dear ImGui reports.
 #include "gui/ShortcutChord.h"
 
 #define GLFW_INCLUDE_NONE

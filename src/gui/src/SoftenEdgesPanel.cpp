@@ -1,3 +1,4 @@
+// The Soften Edges panel: softens the selected edges up to an angle and hardens the rest.
 #include "detail/SoftenEdgesPanel.h"
 
 #include "application/PresentationState.h"

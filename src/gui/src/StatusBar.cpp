@@ -1,3 +1,4 @@
+// The status bar: the active tool's hints, steps and examples, the measurement box and the selection.
 #include "detail/StatusBar.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// The data table's row order (numbers first, then texts) and its selection rules, apart from drawing.
 #include "detail/TableOrder.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The 3D Text dialog: wording, font, sizes and orientation of a new or edited text, previewed in the view.
 #include "detail/Text3dDialog.h"
 
 #include <imgui.h>

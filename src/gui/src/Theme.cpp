@@ -1,3 +1,4 @@
+// The interface theme: light and dark palettes, style sizes, content scale and fonts.
 #include "gui/Theme.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// Registering the built-in tools' vector icons in the atlas and finding a tool's icon texture.
 #include "detail/ToolIcons.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The tools' cursors as window cursors, made once per tool, with our own artwork for missing shapes.
 #include "detail/ToolImages.h"
 
 #include <algorithm>

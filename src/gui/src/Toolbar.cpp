@@ -1,3 +1,4 @@
+// The tool bar: tool buttons in groups, the overflow popup, the active tool's name and the logo mark.
 #include "detail/Toolbar.h"
 
 #include <imgui.h>

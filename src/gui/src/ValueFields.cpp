@@ -1,3 +1,4 @@
+// Labelled fields that type or drag a value, validating the typed text and writing once editing ends.
 #include "gui/ValueFields.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// The Backdrop Color window and the Standard / PBR shading toggle over the 3D view.
 #include "detail/ViewControls.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Drawing over the 3D view: the session's screen labels, the hover tip and the automation pointer.
 #include "detail/ViewOverlays.h"
 
 #include <imgui_internal.h>

@@ -1,3 +1,4 @@
+// The 3D view's context menu: the entries for the selection and context, turned into actions.
 #include "detail/ViewportContextMenu.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// The Welcome screen: the ways to begin, the tip card after a sample opened, and its link notices.
 #include "detail/WelcomeScreen.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// The Widget Gallery: every shared widget on one page over sample values, for trying them side by side.
 #include "detail/WidgetGallery.h"
 
 #include <imgui.h>
@@ -24,12 +25,9 @@ constexpr std::string_view kShapes[] = {"Straight", "L-shaped", "U-shaped"};
 constexpr std::string_view kFinishes[] = {"Raw", "Oiled", "Painted"};
 constexpr CanvasColor kProfileColor{0.85f, 0.87f, 0.90f, 1.0f};
 
-std::vector<model::Material> MaterialsOf(const application::PresentationState& presentation) {
-  std::vector<model::Material> materials;
-  if (presentation.materials == nullptr) return materials;
-  materials.reserve(presentation.materials->size());
-  for (const application::MaterialPresentation& row : *presentation.materials) materials.push_back(row.material);
-  return materials;
+std::span<const application::MaterialPresentation> MaterialRows(const application::PresentationState& presentation) {
+  if (presentation.materials == nullptr) return {};
+  return *presentation.materials;
 }
 
 const std::vector<TreeSelectItem>& Parts() {
@@ -55,7 +53,7 @@ void ImWidgetGallery::Draw(const application::PresentationState& presentation) {
     ImGui::End();
     return;
   }
-  const std::vector<model::Material> materials = MaterialsOf(presentation);
+  const std::span<const application::MaterialPresentation> materials = MaterialRows(presentation);
   const units::UnitSettings& units = presentation.units;
   BoldText("Stair");
   ToneText("Every control below is a shared widget. Lengths use the model's units.", Tone::kMuted);

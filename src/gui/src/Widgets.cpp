@@ -1,3 +1,4 @@
+// Small shared widgets: toned texts, headings, separators, styled buttons, tabs, progress, tool buttons.
 #include "gui/Widgets.h"
 
 #include <algorithm>

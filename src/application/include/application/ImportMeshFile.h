@@ -17,10 +17,6 @@
 #include "model/ComponentDefinition.h"
 #include "model/EntitySnapshot.h"
 
-namespace interchange {
-struct MeshImportFormat;
-}
-
 namespace application {
 
 struct PendingImport {
@@ -41,9 +37,6 @@ using ImportResult = std::expected<PendingImport, std::string>;
 // The base when no entry equals it exactly, else the first free "<base> (2)", "<base> (3)", ...
 std::string MakeUniqueComponentName(std::string_view base, std::span<const std::string> names);
 size_t CountEqualNames(std::span<const std::string> names, std::string_view name);
-
-// What an import of the mesh format starts from, as the Import Options dialog first shows it.
-ImportOptions DefaultImportOptions(const interchange::MeshImportFormat& format);
 
 // Reads the file (a mesh format by its extension, any other path as an SKP file) into a model of its own, makes one
 // component of it and captures that. `names` are the component definition names of the open model; the messages

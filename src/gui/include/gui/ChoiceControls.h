@@ -12,7 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "model/Material.h"
+namespace model {
+class Material;
+}  // namespace model
+
+namespace application {
+struct MaterialPresentation;
+}  // namespace application
 
 namespace gui {
 
@@ -39,9 +45,10 @@ bool SearchableCombo(std::string_view label, int& chosen, std::span<const std::s
 bool ColorField(std::string_view label, std::array<float, 4>& color, bool with_alpha);
 bool SwatchChoice(std::string_view label, int& chosen, std::span<const SwatchItem> items);
 void DrawSwatch(ImVec2 top_left, float side, const std::array<float, 4>& color);
-// "Default Material" (none held) first, then the model's materials; true when a different entry was chosen.
+// "Default Material" (none held) first, then the model's materials by their rows' names and colours; true when a
+// different entry was chosen.
 bool MaterialField(std::string_view label, std::optional<model::Material>& material,
-                   std::span<const model::Material> materials);
+                   std::span<const application::MaterialPresentation> rows);
 // A click on a node's text selects it; a click on its arrow only folds or unfolds it.
 bool TreeSelect(std::string_view label, std::span<const TreeSelectItem> items, std::string& selected);
 

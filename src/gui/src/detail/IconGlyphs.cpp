@@ -1,3 +1,4 @@
+// Reserving and painting the icon glyphs of the interface fonts from their SVG artwork.
 #include "detail/IconGlyphs.h"
 
 #include <cmath>

@@ -12,7 +12,6 @@
 #include "application/ModelLists.h"
 #include "detail/PendingColor.h"
 #include "gui/MenuEntry.h"
-#include "model/Layer.h"
 
 namespace application {
 struct PresentationState;

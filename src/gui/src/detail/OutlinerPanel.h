@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "application/Action.h"
-#include "detail/OutlinerRows.h"
+#include "application/OutlinerRows.h"
 #include "gui/MenuEntry.h"
 
 namespace application {
@@ -45,11 +45,11 @@ class ImOutliner {
   std::vector<model::DrawingElement> shown_elements_;
   bool rows_valid_ = false;
 
-  std::set<OutlinerRowKey> open_rows_;
-  std::vector<OutlinerRow> rows_;
-  std::optional<OutlinerRowKey> reveal_;
+  std::set<application::OutlinerRowKey> open_rows_;
+  std::vector<application::OutlinerRow> rows_;
+  std::optional<application::OutlinerRowKey> reveal_;
   // The row that had the keys when last drawn, and its item id.
-  std::optional<OutlinerRowKey> focused_key_;
+  std::optional<application::OutlinerRowKey> focused_key_;
   uint32_t focused_id_ = 0;
 };
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "application/Action.h"
+#include "application/PropertiesPresentation.h"
 #include "detail/PendingColor.h"
 #include "gui/MenuEntry.h"
-#include "model/Text.h"
 
 namespace application {
 struct PresentationState;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "application/ModelLists.h"
 #include "gui/MenuEntry.h"
-#include "model/Material.h"
 
 namespace application {
 struct PresentationState;

@@ -1,3 +1,4 @@
+// Colouring JavaScript one line at a time, carrying the lexical state from line to line.
 #include "editor/detail/CodeColouring.h"
 
 #include <algorithm>

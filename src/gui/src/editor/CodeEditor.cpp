@@ -1,3 +1,4 @@
+// The code editor's headless model: cursor, selection, editing keys, undo groups, find and brackets.
 #include "editor/detail/CodeEditor.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The code editor's text: UTF-8 lines addressed in code points, with each line's colouring.
 #include "editor/detail/CodeText.h"
 
 #include <algorithm>

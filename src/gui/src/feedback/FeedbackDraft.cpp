@@ -1,3 +1,4 @@
+// Turning the feedback form into the report to send: checks, the marked screenshot and the model file.
 #include "detail/FeedbackDraft.h"
 
 #include <fstream>

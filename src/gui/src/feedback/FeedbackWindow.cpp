@@ -1,3 +1,4 @@
+// The feedback window: screenshot with marks, reply address, message and model file, sent by the sender.
 #include "detail/FeedbackWindow.h"
 
 #include <imgui.h>

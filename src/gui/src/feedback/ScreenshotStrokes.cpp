@@ -1,3 +1,4 @@
+// The marks drawn on the feedback screenshot: their segments, painting them in and the PNG encoding.
 #include "detail/ScreenshotStrokes.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Key and text helpers the file browser and its dialog share over Dear ImGui's key state.
 #include "files/detail/BrowserInput.h"
 
 #include <imgui_internal.h>

@@ -1,3 +1,4 @@
+// What the file dialog remembers between runs, read from and written to the interface state file.
 #include "files/detail/DialogMemory.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// The file browser's footer: the file name field, the filter choice and the confirm and Cancel buttons.
 #include <imgui.h>
 
 #include <algorithm>

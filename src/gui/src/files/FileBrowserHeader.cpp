@@ -1,3 +1,4 @@
+// The file browser's toolbar: back, parent, breadcrumbs or typed location, view, new folder, search.
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>

@@ -1,3 +1,4 @@
+// The file browser's folder list: its sortable columns, selecting and opening entries, and finding by typing.
 #include <fmt/format.h>
 #include <imgui.h>
 

@@ -1,3 +1,4 @@
+// The file browser's sidebar: places, drives and bookmarks.
 #include <imgui.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// How each kind of file dialog shows: title, filter, confirm button, extension, replace question.
 #include "gui/FileDialogDescription.h"
 
 #include "files/detail/FileFilter.h"

@@ -1,3 +1,4 @@
+// The program's one in-window file dialog: a request shown as a modal file browser, ending in a result.
 #include "gui/FileDialogs.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// Parsing the file browser's filter syntax and matching file names and extensions against it.
 #include "files/detail/FileFilter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The icon glyph the file browser shows for a file extension.
 #include "files/detail/FileIcons.h"
 
 #include "foundation/text/AsciiCase.h"

@@ -1,3 +1,4 @@
+// The places the file browser offers: home, the XDG user folders and the file system's root.
 #include "gui/FilePlaces.h"
 
 #include <pwd.h>

@@ -1,3 +1,4 @@
+// The file browser's image thumbnails, decoded in the background and refreshed when files change.
 #include "files/detail/FileThumbnails.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reading a folder for the file browser and ordering its entries naturally, folders first.
 #include "files/detail/FolderListing.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The file browser body: opening at a folder, moving between folders, bookmarks, and drawing its parts.
 #include "files/detail/ImFileBrowser.h"
 
 #include <imgui.h>

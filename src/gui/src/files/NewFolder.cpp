@@ -1,3 +1,4 @@
+// Creating a folder the user named in the file browser, or the message why it could not be.
 #include "files/detail/NewFolder.h"
 
 #include <system_error>

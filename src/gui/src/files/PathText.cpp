@@ -1,3 +1,4 @@
+// Paths as the interface shows and reads them: lossy UTF-8 text for display, the real path for files.
 #include "files/detail/PathText.h"
 
 #include <system_error>

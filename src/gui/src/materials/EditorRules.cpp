@@ -1,9 +1,12 @@
+// The material editor's undrawn rules: drag grouping, finish presets, opacity, repeat and slot names.
 #include "materials/EditorRules.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include <cmath>
+
+#include "application/TextureSetFiles.h"
 
 namespace gui::detail {
 
@@ -38,7 +41,7 @@ bool RepeatKeepsProportions(double width, double height, std::optional<std::arra
 }
 
 std::string_view SlotName(ImageSlot slot) {
-  return slot ? materialfile::MaterialMapKindName(*slot) : std::string_view("Color");
+  return slot ? application::MaterialMapName(*slot) : std::string_view("Color");
 }
 
 std::string_view SlotDescription(ImageSlot slot) {

@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "interchange/SiblingMaps.h"
-
 namespace gui::detail {
 
 // The colour picker and the opacity, roughness and metallic sliders share one record: the first change of a drag

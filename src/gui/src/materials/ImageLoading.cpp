@@ -1,13 +1,14 @@
+// Loading a material image file in the background: read, checked by decoding, texture-set maps found.
 #include "materials/ImageLoading.h"
 
 #include <fmt/format.h>
 
 #include <new>
 
+#include "application/TextureSetFiles.h"
 #include "detail/FileNameText.h"
 #include "foundation/files/RegularFile.h"
 #include "gui/ImagePreview.h"
-#include "interchange/SiblingMaps.h"
 
 namespace gui::detail {
 namespace {
@@ -28,12 +29,10 @@ std::expected<LoadedImage, std::string> Load(const std::filesystem::path& path, 
   if (!size) return std::unexpected(size.error());
   LoadedImage loaded{.bytes = std::move(*bytes), .pixel_width = (*size)[0], .pixel_height = (*size)[1], .maps = {}};
   if (!with_texture_set) return loaded;
-  const materialfile::SiblingMaps siblings = materialfile::FindSiblingMaps(path);
-  for (size_t kind = 0; kind < siblings.size(); ++kind) {
-    if (!siblings[kind]) continue;
-    const std::filesystem::path map_path =
-        path.parent_path() / std::filesystem::path(std::u8string(siblings[kind]->begin(), siblings[kind]->end()));
-    std::expected<std::vector<uint8_t>, std::string> map = ReadMaterialImageFile(map_path);
+  const application::TextureSetMaps maps = application::FindTextureSetMaps(path);
+  for (size_t kind = 0; kind < maps.size(); ++kind) {
+    if (!maps[kind]) continue;
+    std::expected<std::vector<uint8_t>, std::string> map = ReadMaterialImageFile(*maps[kind]);
     // A companion that cannot be used is simply left out.
     if (map && CheckImage(*map, name)) loaded.maps[kind] = std::move(*map);
   }

@@ -1,3 +1,4 @@
+// The texture previews of the model's materials, decoded in the background and dropped when gone.
 #include "materials/ImagePreviews.h"
 
 #include <unordered_set>

@@ -1,3 +1,4 @@
+// The material editor: name, colour, texture, size, opacity, finish and maps, each change an action.
 #include "materials/MaterialEditor.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// The Materials window's Library tab: thumbnails by category, downloading and using a material.
 #include "materials/MaterialLibraryTab.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// The Materials window's undrawn rules: new names, export names, list height, opening, tile order.
 #include "materials/MaterialsRules.h"
 
 #include <fmt/format.h>

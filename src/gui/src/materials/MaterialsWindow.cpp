@@ -1,3 +1,4 @@
+// The Materials panel: the model's materials and the library over the editor, with file import and export.
 #include "materials/MaterialsWindow.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// The Extensions window: installing, reloading and granting plugins, and the install question.
 #include "detail/ExtensionsWindow.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// Textures of plugin pictures, kept while asked for every frame and dropped when the picture goes.
 #include "gui/PluginImageCache.h"
 
 #include <iterator>

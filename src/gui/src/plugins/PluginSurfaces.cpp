@@ -1,3 +1,4 @@
+// Drawing the plugins' panels, dialogs, Properties sections, tool options and pictures over the view.
 #include "gui/PluginSurfaces.h"
 
 #include <imgui.h>

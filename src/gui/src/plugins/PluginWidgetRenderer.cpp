@@ -1,3 +1,4 @@
+// Drawing a plugin's widget tree with the shared widgets and recording what the user changed.
 #include <imgui.h>
 #include <imgui_internal.h>
 

@@ -1,3 +1,4 @@
+// Bringing the numbers a plugin sends into ranges the shared widgets draw without failing.
 #include "detail/PluginWidgetValues.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The Script Console: the console's output and an input line whose text runs as an action.
 #include "scripts/detail/ImScriptConsole.h"
 
 #include <imgui.h>

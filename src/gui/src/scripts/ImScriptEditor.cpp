@@ -1,3 +1,4 @@
+// The Script Editor window: one script file in the code editor, its file commands and runs.
 #include "scripts/detail/ImScriptEditor.h"
 
 #include <imgui.h>

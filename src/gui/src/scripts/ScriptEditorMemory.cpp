@@ -1,3 +1,4 @@
+// What the Script Editor keeps in the interface state file: open, its file and the recent scripts.
 #include "scripts/detail/ScriptEditorMemory.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reading and safely writing script files as UTF-8 text of bounded size.
 #include "scripts/detail/ScriptFile.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The script editor's editing aids from one JavaScript scan: indents, dedents and the run selection.
 #include "scripts/detail/ScriptScan.h"
 
 #include <algorithm>

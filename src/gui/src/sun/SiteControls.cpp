@@ -7,12 +7,9 @@
 #include <cmath>
 #include <utility>
 
+#include "application/SunFacts.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
-#include "model/Cities.h"
-#include "model/SunPosition.h"
-#include "model/SunSite.h"
-#include "model/WorldOutline.h"
 #include "sun/SunControls.h"
 #include "sun/SunText.h"
 
@@ -25,8 +22,8 @@ constexpr double kSouthEdge = -58.0;
 constexpr double kLatitudeSpan = kNorthEdge - kSouthEdge;
 constexpr double kNameDistanceKm = 150.0;
 
-void PickCity(CitySearchState& state, model::SunSettings& sun, const model::City& city, bool& committed) {
-  sun = model::RealSunSettings(model::SunSettingsAtCity(sun, city));
+void PickCity(CitySearchState& state, model::SunSettings& sun, const application::SiteCity& city, bool& committed) {
+  sun = application::FollowRealSun(application::MoveSunToCity(sun, city));
   committed = true;
   state.query.clear();
 }
@@ -41,7 +38,7 @@ double NightLongitude(int column) {
 }
 
 // The night's shade at a point: none by day, deepening through twilight to full night 12° below the horizon.
-float NightShade(const model::GeographicPoint& subsolar, double latitude, double longitude) {
+float NightShade(const application::EarthPoint& subsolar, double latitude, double longitude) {
   const double d = subsolar.latitude * kSunRadiansPerDegree;
   const double phi = latitude * kSunRadiansPerDegree;
   const double argument =
@@ -52,11 +49,11 @@ float NightShade(const model::GeographicPoint& subsolar, double latitude, double
   return static_cast<float>(0.62 * t * t * (3 - 2 * t));
 }
 
-void RefreshMapCache(WorldMapCache& cache, ImVec2 size, const model::GeographicPoint& subsolar) {
+void RefreshMapCache(WorldMapCache& cache, ImVec2 size, const application::EarthPoint& subsolar) {
   if (cache.land_size.x != size.x || cache.land_size.y != size.y) {
     cache.land.clear();
-    for (const model::OutlineVertex& vertex : model::WorldOutlineVertices()) {
-      cache.land.push_back(MapPoint({0, 0}, size, vertex.latitude / 100.0, vertex.longitude / 100.0));
+    for (const application::EarthPoint& corner : application::WorldLandCorners()) {
+      cache.land.push_back(MapPoint({0, 0}, size, corner.latitude, corner.longitude));
     }
     cache.land_size = size;
   }
@@ -73,7 +70,7 @@ void RefreshMapCache(WorldMapCache& cache, ImVec2 size, const model::GeographicP
 }
 
 void DrawLand(ImDrawList& draw_list, ImVec2 top_left, const WorldMapCache& cache) {
-  const auto indices = model::WorldOutlineIndices();
+  const auto indices = application::WorldLandTriangles();
   const ImU32 colour = theme::GetColorU32(theme::Role::kTextMuted, 0.42f);
   draw_list.PrimReserve(static_cast<int>(indices.size()), static_cast<int>(cache.land.size()));
   const ImVec2 uv = draw_list._Data->TexUvWhitePixel;
@@ -150,16 +147,16 @@ void DrawCitySearch(CitySearchState& state, model::SunSettings& sun, bool editab
   EndDisabledIf();
   if (state.query.empty() || !state.matches_shown) return;
   if (state.searched != state.query) {
-    state.matches = model::SearchCities(state.query, kMatchLimit);
+    state.matches = application::SearchSiteCities(state.query, kMatchLimit);
     state.searched = state.query;
   }
-  const std::vector<const model::City*>& matches = state.matches;
+  const std::vector<application::SiteCity>& matches = state.matches;
   if (ImGui::IsKeyPressed(ImGuiKey_Escape, true)) {
     state.query.clear();
     return;
   }
   if (entered && !matches.empty()) {
-    PickCity(state, sun, *matches.front(), committed);
+    PickCity(state, sun, matches.front(), committed);
     return;
   }
   ImGui::SetNextWindowPos({field_min.x, field_max.y + theme::Scaled(2.0f)});
@@ -173,8 +170,7 @@ void DrawCitySearch(CitySearchState& state, model::SunSettings& sun, bool editab
     if (matches.empty()) ImGui::TextColored(theme::GetColorVec4(theme::Role::kTextMuted), "No city by that name");
     for (size_t i = 0; i < matches.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
-      if (ImGui::Selectable(model::CityLabel(*matches[i]).c_str(), i == 0))
-        PickCity(state, sun, *matches[i], committed);
+      if (ImGui::Selectable(matches[i].label.c_str(), i == 0)) PickCity(state, sun, matches[i], committed);
       ImGui::PopID();
     }
     list_hovered = ImGui::IsWindowHovered();
@@ -204,13 +200,13 @@ bool DrawWorldMap(model::SunSettings& sun, bool editable, float width, WorldMapC
   const double longitude = (pointer.x - top_left.x) / std::max(size.x, 1.0f) * 360.0 - 180.0;
   const double latitude = kNorthEdge - (pointer.y - top_left.y) / std::max(size.y, 1.0f) * kLatitudeSpan;
   if (held) {
-    sun = model::RealSunSettings(model::SunSettingsAtPoint(sun, std::clamp(latitude, kSouthEdge, kNorthEdge),
-                                                           std::clamp(longitude, -180.0, 180.0)));
+    sun = application::FollowRealSun(application::MoveSunToPoint(sun, std::clamp(latitude, kSouthEdge, kNorthEdge),
+                                                                 std::clamp(longitude, -180.0, 180.0)));
   }
 
   ImDrawList& draw_list = *ImGui::GetWindowDrawList();
   const ImVec2 bottom_right(top_left.x + size.x, top_left.y + size.y);
-  const model::GeographicPoint subsolar = model::SubsolarPoint(sun);
+  const application::EarthPoint subsolar = application::SubsolarPointAt(sun);
   draw_list.PushClipRect(top_left, bottom_right, true);
   draw_list.AddRectFilled(top_left, bottom_right, theme::GetColorU32(theme::Role::kControl), theme::Scaled(6.0f));
   RefreshMapCache(cache, size, subsolar);
@@ -230,9 +226,8 @@ bool DrawWorldMap(model::SunSettings& sun, bool editable, float width, WorldMapC
 
   if (hovered) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    const model::NearbyCity nearest = model::NearestCity(latitude, longitude);
-    const std::string name =
-        nearest.kilometres < kNameDistanceKm ? model::CityLabel(*nearest.city) : "Click to put the site here";
+    const application::NearestSiteCity nearest = application::NearestSiteCityTo(latitude, longitude);
+    const std::string name = nearest.kilometres < kNameDistanceKm ? nearest.label : "Click to put the site here";
     ImGui::SetTooltip("%s\n%s", name.c_str(), FormatCoordinates(latitude, longitude).c_str());
   }
   return held;

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "gui/Theme.h"
-#include "model/SunPosition.h"
 #include "sun/SunControls.h"
 #include "sun/SunText.h"
 
@@ -75,7 +74,7 @@ std::vector<SunPathPoint> ComputeSunPath(ImVec2 centre, float radius, model::Sun
   points.reserve(static_cast<size_t>(steps) + 1);
   for (int i = 0; i <= steps; ++i) {
     sun.hour = std::min(i * 24.0 / steps, kLastHour);
-    const model::SunAngles angles = model::ComputeSunAngles(sun);
+    const application::SunDirection angles = application::SunDirectionAt(sun);
     if (angles.elevation >= 0) {
       points.push_back({sun.hour, SkyPosition(centre, radius, angles.azimuth, angles.elevation)});
     } else {
@@ -134,7 +133,7 @@ bool DrawSkyChart(model::SunSettings& sun, bool editable, float side, SkyPathCac
   const std::vector<SunPathPoint> path = Placed(cache.path, centre, radius);
   DrawSunPath(draw_list, path, theme::GetColorU32(theme::Role::kWarning, 0.75f), theme::Scaled(2.0f));
 
-  const model::SunAngles now = model::ComputeSunAngles(sun);
+  const application::SunDirection now = application::SunDirectionAt(sun);
   const bool sun_up = now.elevation >= 0;
   const ImVec2 sun_at = SkyPosition(centre, radius, now.azimuth, now.elevation);
   for (int hour = 0; hour < 24; ++hour) {
@@ -169,7 +168,7 @@ bool DrawSkyChart(model::SunSettings& sun, bool editable, float side, SkyPathCac
       changed = true;
     }
   }
-  const model::SunAngles after = model::ComputeSunAngles(sun);
+  const application::SunDirection after = application::SunDirectionAt(sun);
   if (after.elevation >= 0) {
     DrawSunGlyph(draw_list, SkyPosition(centre, radius, after.azimuth, after.elevation), hovered || held,
                  theme::GetColorU32(theme::Role::kWarning, alpha));

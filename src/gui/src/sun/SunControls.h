@@ -11,9 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/Cities.h"
-#include "model/SunPosition.h"
-#include "model/SunSettings.h"
+#include "application/SunFacts.h"
 
 namespace gui::detail {
 
@@ -25,7 +23,7 @@ struct CitySearchState {
   bool matches_shown = false;
   // The matches of `searched`, kept while the query stays the same rather than searched again every frame.
   std::string searched;
-  std::vector<const model::City*> matches;
+  std::vector<application::SiteCity> matches;
 };
 
 // The site and time changed: the offset follows the zone, the sun follows the site.
@@ -44,7 +42,7 @@ ImVec2 MapPoint(ImVec2 top_left, ImVec2 size, double latitude, double longitude)
 struct WorldMapCache {
   ImVec2 land_size{-1.0f, -1.0f};
   std::vector<ImVec2> land;  // from the map's top-left corner
-  std::optional<model::GeographicPoint> night_subsolar;
+  std::optional<application::EarthPoint> night_subsolar;
   std::vector<float> night;
 };
 bool DrawWorldMap(model::SunSettings& sun, bool editable, float width, WorldMapCache& cache);

@@ -2,15 +2,15 @@
 // offset and sun in step.
 #include <cmath>
 
+#include "application/SunFacts.h"
 #include "gui/Theme.h"
-#include "model/SunPosition.h"
 #include "sun/SunControls.h"
 
 namespace gui::detail {
 
 model::SunSettings FollowSite(model::SunSettings sun) {
   sun.RefreshUtcOffset();
-  return model::RealSunSettings(sun);
+  return application::FollowRealSun(sun);
 }
 
 void DrawSunGlyph(ImDrawList& draw_list, ImVec2 centre, bool highlighted, ImU32 colour) {

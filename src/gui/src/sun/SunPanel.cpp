@@ -1,3 +1,4 @@
+// The Sun panel: the sun placed by site, date and time or by hand, and shadows; previews while dragging.
 #include "sun/SunPanel.h"
 
 #include <imgui_internal.h>
@@ -10,8 +11,6 @@
 #include "gui/Theme.h"
 #include "gui/ValueFields.h"
 #include "gui/Widgets.h"
-#include "model/SunPosition.h"
-#include "model/SunSite.h"
 #include "sun/SunText.h"
 
 namespace gui::detail {
@@ -182,7 +181,7 @@ void ImSun::DrawRealSun(const application::PresentationState& presentation, Edit
     const bool moved_across = NumberField("Longitude", longitude, {.minimum = -180.0, .maximum = 180.0, .decimals = 4});
     SetItemTooltip("Degrees east of Greenwich; west is negative.");
     if (moved || moved_across) {
-      sun = model::SunSettingsAtPoint(sun, latitude, longitude);
+      sun = application::MoveSunToPoint(sun, latitude, longitude);
       changed = true;
     }
     if (NumberField("UTC offset", sun.utc_offset, {.minimum = -12.0, .maximum = 14.0, .decimals = 2})) {
@@ -191,13 +190,13 @@ void ImSun::DrawRealSun(const application::PresentationState& presentation, Edit
     }
     SetItemTooltip("Hours the local clock is ahead of UTC, including summer time.");
     if (IntegerField("Year", sun.year, {.minimum = 1, .maximum = 9999})) {
-      sun.day = std::min(sun.day, model::DaysInMonth(sun.year, sun.month));
+      sun.day = std::min(sun.day, application::DaysInMonth(sun.year, sun.month));
       sun.RefreshUtcOffset();
       changed = true;
     }
     EndPropertyTable();
     if (changed) {
-      sun = model::RealSunSettings(sun);
+      sun = application::FollowRealSun(sun);
       edit.committed = true;
     }
   }

@@ -14,7 +14,6 @@
 #include "application/PresentationState.h"
 #include "application/SessionAction.h"
 #include "gui/MenuEntry.h"
-#include "model/SunSettings.h"
 #include "sun/SunControls.h"
 
 namespace gui::detail {

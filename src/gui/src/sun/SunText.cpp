@@ -1,3 +1,4 @@
+// The Sun panel's texts: clock times, UTC offsets, the site, the status line and corrected fields.
 #include "sun/SunText.h"
 
 #include <fmt/format.h>
@@ -5,9 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/SunPosition.h"
-#include "model/SunSite.h"
-#include "model/TimeZones.h"
+#include "application/SunFacts.h"
 
 namespace gui::detail {
 namespace {
@@ -36,8 +35,7 @@ std::string FormatOffsetText(const model::SunSettings& sun) {
   const int rest = std::abs(minutes) % 60;
   const char* sign = minutes >= 0 ? "+" : kMinusSign;
   std::string text = rest == 0 ? fmt::format("UTC{}{}", sign, hours) : fmt::format("UTC{}{}:{:02}", sign, hours, rest);
-  const model::TimeZone* zone = model::FindTimeZone(sun.time_zone);
-  if (zone != nullptr && zone->IsDaylightOffset(sun.utc_offset)) text += ", summer time";
+  if (application::IsSummerTime(sun)) text += ", summer time";
   return text;
 }
 
@@ -51,11 +49,11 @@ std::string FormatPlace(const model::SunSettings& sun) {
 }
 
 std::string FormatSunStatus(const model::SunSettings& sun) {
-  const double elevation = model::ComputeSunAngles(sun).elevation;
+  const double elevation = application::SunDirectionAt(sun).elevation;
   std::string text = elevation < 0 ? "The sun is below the horizon"
                                    : fmt::format("Sun {}, {} high", Degrees(sun.azimuth), Degrees(elevation));
   text += kSeparator;
-  const model::SunTimes times = model::LocalSunTimes(sun);
+  const application::SunDayTimes times = application::SunDayTimesAt(sun);
   if (times.has_sunrise && times.has_sunset) {
     text += fmt::format("sunrise {}, sunset {}", FormatClockTime(times.sunrise), FormatClockTime(times.sunset));
   } else if (times.has_sunrise) {
@@ -93,7 +91,7 @@ std::vector<std::string_view> BringIntoRange(model::SunSettings& sun) {
   };
   limit_whole("Year", sun.year, 1, 9999);
   limit_whole("Month", sun.month, 1, 12);
-  limit_whole("Day", sun.day, 1, model::DaysInMonth(sun.year, sun.month));
+  limit_whole("Day", sun.day, 1, application::DaysInMonth(sun.year, sun.month));
   if (!(std::isfinite(sun.hour) && sun.hour >= 0.0 && sun.hour < 24.0)) {
     sun.hour = std::isnan(sun.hour) ? kFallback.hour : std::clamp(sun.hour, 0.0, 23.0 + 59.0 / 60.0);
     corrected.push_back("Time");

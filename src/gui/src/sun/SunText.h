@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/SunSettings.h"
+#include "application/SunFacts.h"
 
 namespace gui::detail {
 

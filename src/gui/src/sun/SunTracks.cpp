@@ -9,8 +9,6 @@
 
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
-#include "model/SunPosition.h"
-#include "model/SunSite.h"
 #include "sun/SunControls.h"
 #include "sun/SunText.h"
 
@@ -40,7 +38,7 @@ constexpr std::array<Preset, 4> kPresets{{
 
 int DaysBefore(int year, int month) {
   int days = 0;
-  for (int m = 1; m < month; ++m) days += model::DaysInMonth(year, m);
+  for (int m = 1; m < month; ++m) days += application::DaysInMonth(year, m);
   return days;
 }
 
@@ -105,8 +103,8 @@ int DayOfYear(const model::SunSettings& sun) {
 void SetDayOfYear(model::SunSettings& sun, int day_of_year) {
   int day = std::clamp(day_of_year, 1, DaysInYear(sun.year));
   sun.month = 1;
-  while (day > model::DaysInMonth(sun.year, sun.month)) {
-    day -= model::DaysInMonth(sun.year, sun.month);
+  while (day > application::DaysInMonth(sun.year, sun.month)) {
+    day -= application::DaysInMonth(sun.year, sun.month);
     ++sun.month;
   }
   sun.day = day;
@@ -196,7 +194,7 @@ bool DrawTimeTrack(model::SunSettings& sun, bool editable, bool& committed) {
                       theme::GetColorU32(theme::Role::kTextMuted), text.c_str());
   };
   const float right = top_left.x + width;
-  const model::SunTimes times = model::LocalSunTimes(sun);
+  const application::SunDayTimes times = application::SunDayTimesAt(sun);
   if (times.has_sunrise && times.has_sunset) {
     band(top_left.x, right, night);
     if (x_of(times.sunset) > x_of(times.sunrise)) {
@@ -228,7 +226,7 @@ bool DrawTimeTrack(model::SunSettings& sun, bool editable, bool& committed) {
   if (StyledButton("Now", ButtonStyle::kNormal)) {
     const auto now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-    sun = model::RealSunSettings(model::SunSettingsAtInstant(sun, now.count()));
+    sun = application::FollowRealSun(application::MoveSunToInstant(sun, now.count()));
     committed = true;
   }
   EndDisabledIf();

@@ -65,4 +65,22 @@ struct WindowEvent {
   int32_t framebuffer_height = 0;
 };
 
+// Input the user makes: keys pressed, characters typed and every pointer event. Key releases and window events are
+// not counted.
+constexpr bool IsUserInput(EventType type) {
+  switch (type) {
+    case EventType::kKeyDown:
+    case EventType::kChar:
+    case EventType::kMouseDown:
+    case EventType::kMouseUp:
+    case EventType::kMouseScroll:
+    case EventType::kMouseMove:
+    case EventType::kMouseEnter:
+    case EventType::kMouseLeave:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace platform

@@ -16,7 +16,7 @@ namespace tools {
 class Selection;
 }
 
-namespace gui::detail {
+namespace application {
 
 // A row's identity: the entity ids along its path from the root, which outlive edits that keep the containers.
 using OutlinerRowKey = std::vector<uint64_t>;
@@ -63,4 +63,4 @@ std::optional<OutlinerRowKey> RevealedRow(const tools::Selection& selection);
 // Whether the root context holds any group or component instance.
 bool HasContainers(const model::InstancePath& root);
 
-}  // namespace gui::detail
+}  // namespace application

@@ -1,4 +1,5 @@
-#include "detail/OutlinerRows.h"
+// Flattening the Outliner's tree into the rows shown, rebuilt only when the model or the open rows change.
+#include "application/OutlinerRows.h"
 
 #include <fmt/format.h>
 
@@ -13,7 +14,7 @@
 #include "model/Entities.h"
 #include "tools/Selection.h"
 
-namespace gui::detail {
+namespace application {
 namespace {
 
 OutlinerRowKey KeyOf(std::span<const model::DrawingElement> steps) {
@@ -135,4 +136,4 @@ bool HasContainers(const model::InstancePath& root) {
   return root.IsValid() && !root.GetEntities().GetContainers().AtEnd();
 }
 
-}  // namespace gui::detail
+}  // namespace application

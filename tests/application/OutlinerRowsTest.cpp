@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "detail/OutlinerRows.h"
+#include "application/OutlinerRows.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/Group.h"
@@ -15,18 +15,18 @@
 #include "model/ModelBuilder.h"
 #include "tools/Selection.h"
 
-namespace gui::detail {
+namespace application {
 namespace {
 
 // Root, in id order: three unnamed groups, the first holding the group "shelf" (which holds an unnamed group); an
 // instance "Left" of the component "Chair", an unnamed instance of Chair, a second instance "Left"; a hidden group
 // "ghost" holding a group; a group "tagged" on a hidden layer.
-struct OutlinerModel {
+struct OutlinerRowsModel {
   model::Model model;
   model::Group first{{}, model::EntityId()}, shelf = first, inner = first, ghost = first, tagged = first;
   model::ComponentInstance left{{}, model::EntityId()};
 
-  OutlinerModel() {
+  OutlinerRowsModel() {
     model::ModelBuilder builder;
     const model::Entities root = builder.RootEntities();
     const auto definition = [&](std::string name) { return builder.AddComponentDefinition(std::move(name)); };
@@ -84,7 +84,7 @@ void PrintTo(const Shown& row, std::ostream* out) {
 }
 
 TEST(OutlinerRowsTest, RowsNumberEqualLabelsAndNameTheComponentOfARenamedInstance) {
-  const OutlinerModel m;
+  const OutlinerRowsModel m;
   const tools::Selection selection(m.Root());
   const std::vector<Shown> expected{
       {0, "Group", "1 of 3", "Group\nGroup"},
@@ -105,16 +105,17 @@ TEST(OutlinerRowsTest, RowsNumberEqualLabelsAndNameTheComponentOfARenamedInstanc
 }
 
 TEST(OutlinerRowsTest, OpenRowsShowTheirContainersBelowThemAndTheEditingContextIsMarked) {
-  const OutlinerModel m;
+  const OutlinerRowsModel m;
   tools::Selection selection(m.To({m.first, m.shelf}));
   ASSERT_TRUE(selection.SelectOnly(m.inner).has_value());
   // Rows open only as a whole path: the shelf's key alone opens nothing while the first group is closed.
-  const std::set<OutlinerRowKey> only_shelf{OutlinerModel::Key({m.first, m.shelf})};
+  const std::set<OutlinerRowKey> only_shelf{OutlinerRowsModel::Key({m.first, m.shelf})};
   EXPECT_EQ(FlattenOutliner(m.Root(), selection, only_shelf).size(), 8u);
 
   std::set<OutlinerRowKey> open;
   for (OutlinerRowKey& key : RowsAlongContext(selection)) open.insert(std::move(key));
-  EXPECT_EQ(open, (std::set<OutlinerRowKey>{OutlinerModel::Key({m.first}), OutlinerModel::Key({m.first, m.shelf})}));
+  EXPECT_EQ(open,
+            (std::set<OutlinerRowKey>{OutlinerRowsModel::Key({m.first}), OutlinerRowsModel::Key({m.first, m.shelf})}));
   const std::vector<OutlinerRow> rows = FlattenOutliner(m.Root(), selection, open);
   ASSERT_EQ(rows.size(), 10u);
   EXPECT_EQ(Show({rows.begin(), rows.begin() + 3}), (std::vector<Shown>{
@@ -126,17 +127,18 @@ TEST(OutlinerRowsTest, OpenRowsShowTheirContainersBelowThemAndTheEditingContextI
   EXPECT_EQ(rows[2].path, m.To({m.first, m.shelf, m.inner}));
   EXPECT_TRUE(rows[2].selected);
   EXPECT_FALSE(rows[0].selected || rows[1].selected);
-  EXPECT_EQ(RevealedRow(selection), OutlinerModel::Key({m.first, m.shelf, m.inner}));
+  EXPECT_EQ(RevealedRow(selection), OutlinerRowsModel::Key({m.first, m.shelf, m.inner}));
 
   selection.Clear();
-  EXPECT_EQ(RevealedRow(selection), OutlinerModel::Key({m.first, m.shelf})) << "the context itself without selection";
+  EXPECT_EQ(RevealedRow(selection), OutlinerRowsModel::Key({m.first, m.shelf}))
+      << "the context itself without selection";
   EXPECT_EQ(RevealedRow(tools::Selection(m.Root())), std::nullopt);
 }
 
 TEST(OutlinerRowsTest, EyesTellWhatHidesARow) {
-  const OutlinerModel m;
+  const OutlinerRowsModel m;
   const tools::Selection selection(m.Root());
-  const std::vector<OutlinerRow> rows = FlattenOutliner(m.Root(), selection, {OutlinerModel::Key({m.ghost})});
+  const std::vector<OutlinerRow> rows = FlattenOutliner(m.Root(), selection, {OutlinerRowsModel::Key({m.ghost})});
   ASSERT_EQ(rows.size(), 9u);
   const auto eye = [](const OutlinerRow& row) {
     return std::tuple(row.eye.hidden_itself, row.eye.ancestor_hidden, row.eye.layer_visible, row.eye.Shown());
@@ -168,7 +170,7 @@ TEST(OutlinerRowsTest, EyesTellWhatHidesARow) {
 TEST(OutlinerRowsTest, AnEmptyModelOrAPathOfAGoneModelHasNoRows) {
   std::optional<model::InstancePath> root;
   {
-    const OutlinerModel m;
+    const OutlinerRowsModel m;
     root = m.Root();
     EXPECT_TRUE(HasContainers(*root));
   }
@@ -181,4 +183,4 @@ TEST(OutlinerRowsTest, AnEmptyModelOrAPathOfAGoneModelHasNoRows) {
 }
 
 }  // namespace
-}  // namespace gui::detail
+}  // namespace application

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Tests of scripts/check-layers on small trees of its own and on the repository it is given."""
+import pathlib
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parents[2])
+SCRIPT = ROOT / "scripts/check-layers"
+
+
+def run(root):
+    result = subprocess.run([sys.executable, str(SCRIPT), str(root)], capture_output=True, text=True, check=False)
+    return result.returncode, result.stdout
+
+
+class CheckLayersTest(unittest.TestCase):
+    def make_tree(self, files):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        root = pathlib.Path(folder.name)
+        files = {"src/model/src/layers.txt": "core\nedits\n", "src/model/src/core/Face.cpp": '#include "core/A.h"\n',
+                 **files}
+        for name, text in files.items():
+            path = root / name
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text)
+        return root
+
+    def test_a_clean_tree_passes(self):
+        root = self.make_tree({"src/gui/src/Panel.cpp": '#include "application/PresentationState.h"\n'})
+        self.assertEqual(run(root)[0], 0)
+
+    def test_interface_files_including_kernel_or_interchange_headers_fail_at_their_line(self):
+        cases = [
+            ("src/gui/src/Panel.cpp", '// Panel.\n#include "model/Face.h"\n', "src/gui/src/Panel.cpp:2:"),
+            ("src/gui/src/detail/Rows.h", '#pragma once\n  #  include <model/Layer.h>\n',
+             "src/gui/src/detail/Rows.h:2:"),
+            ("src/gui/include/gui/Chooser.h", '#include "interchange/MaterialFile.h"\n',
+             "src/gui/include/gui/Chooser.h:1:"),
+        ]
+        for name, text, place in cases:
+            with self.subTest(name=name):
+                status, output = run(self.make_tree({name: text}))
+                self.assertEqual(status, 1)
+                self.assertIn(place, output)
+
+    def test_listed_interface_files_pass_until_they_no_longer_need_their_line(self):
+        listed = {"src/gui/kernel-includes.txt": "# pending\nsrc/gui/src/Panel.cpp\n"}
+        self.assertEqual(run(self.make_tree({**listed, "src/gui/src/Panel.cpp": '#include "model/Face.h"\n'}))[0], 0)
+        status, output = run(self.make_tree({**listed, "src/gui/src/Panel.cpp": '#include "gui/Widgets.h"\n'}))
+        self.assertEqual(status, 1)
+        self.assertIn("src/gui/src/Panel.cpp: listed", output)
+
+    def test_an_upward_kernel_include_still_fails(self):
+        status, output = run(self.make_tree({"src/model/src/core/B.cpp": '#include "edits/Edit.h"\n'}))
+        self.assertEqual(status, 1)
+        self.assertIn("src/model/src/core/B.cpp:1:", output)
+
+    def test_the_repository_passes(self):
+        status, output = run(ROOT)
+        self.assertEqual(status, 0, output)
+
+
+if __name__ == "__main__":
+    unittest.main()
