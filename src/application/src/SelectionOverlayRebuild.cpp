@@ -8,6 +8,7 @@
 #include "drawing/scene/TriangulateFace.h"
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"
+#include "model/ElementCursor.h"
 #include "model/Face.h"
 #include "model/Group.h"
 #include "model/Guide.h"
@@ -113,10 +114,14 @@ void SelectionOverlay::AddContainer(const model::ComponentDefinition& definition
       camera_boxes_.push_back({*bounds, to_world, std::nullopt});
       return;
     }
-    if (!outlines_) outlines_ = std::make_unique<OutlineCache>();
-    if (!model::GetContentOutline(definition, outlines_->outlines).facing_boxes.empty()) {
-      camera_boxes_.push_back({*bounds, to_world, definition});
-      return;
+    // Only nested components face the camera: a definition without containers needs no walk of its contents,
+    // which for a large import would take a second of the first frame after it is placed.
+    if (!definition.GetEntities().GetContainers().AtEnd()) {
+      if (!outlines_) outlines_ = std::make_unique<OutlineCache>();
+      if (!model::GetContentOutline(definition, outlines_->outlines).facing_boxes.empty()) {
+        camera_boxes_.push_back({*bounds, to_world, definition});
+        return;
+      }
     }
   }
   drawing::AppendBoxEdges(*bounds, to_world, segments_);
