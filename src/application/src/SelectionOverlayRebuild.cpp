@@ -8,7 +8,6 @@
 #include "drawing/scene/TriangulateFace.h"
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"
-#include "model/ElementCursor.h"
 #include "model/Face.h"
 #include "model/Group.h"
 #include "model/Guide.h"
@@ -114,9 +113,9 @@ void SelectionOverlay::AddContainer(const model::ComponentDefinition& definition
       camera_boxes_.push_back({*bounds, to_world, std::nullopt});
       return;
     }
-    // Only nested components face the camera: a definition without containers needs no walk of its contents,
-    // which for a large import would take a second of the first frame after it is placed.
-    if (!definition.GetEntities().GetContainers().AtEnd()) {
+    // The outline's walk of the contents is needed only for nested camera-facing components; for a large import
+    // it would take a second of the first frame after the placement.
+    if (model::HoldsFacingComponents(definition)) {
       if (!outlines_) outlines_ = std::make_unique<OutlineCache>();
       if (!model::GetContentOutline(definition, outlines_->outlines).facing_boxes.empty()) {
         camera_boxes_.push_back({*bounds, to_world, definition});
