@@ -1,23 +1,169 @@
-// An import as the user starts it: the million-triangle wavy grid from an OBJ file with the format's default options,
-// read, converted, wrapped into one component, captured and its render meshes prepared, up to the pending import the
-// click then places. The mesh importer's own benchmark times the read and conversion alone; the capture and the
-// render mesh preparation of the converted grid are timed here each on its own, so the whole splits into its steps.
+// An import as the user makes it: the million-triangle wavy grid from an OBJ file with the format's default options,
+// started in a session, read by the import worker, converted, wrapped into one component, captured and its render
+// meshes prepared, then moved over the view as the preview, placed by a click and taken back by one undo. The same
+// sitting times the read with conversion, the capture and the preparation each on its own, so the whole splits into
+// its steps; the pending import alone and a face of many corners are timed too.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "SessionBenchSupport.h"
 #include "WavyGridObj.h"
+#include "application/DocumentSession.h"
 #include "application/ImportMeshFile.h"
+#include "application/PresentationState.h"
+#include "application/SessionAction.h"
+#include "application/SessionFrame.h"
+#include "application/ViewportEvent.h"
 #include "interchange/MeshImport.h"
 #include "model/EntitySnapshot.h"
 #include "model/Model.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The process's peak resident memory in GiB since the last reset, from the kernel's high-water mark.
+double PeakResidentGiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::strtod(line.c_str() + 6, nullptr) / (1024.0 * 1024.0);
+  }
+  return 0;
+}
+
+void ResetPeakResident() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The largest peak of a waited-for child, the import worker here, in GiB.
+double ChildPeakGiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_maxrss) / (1024.0 * 1024.0);
+}
+
+// The import from the file to the placed component through a session, as the window drives it: the import action
+// (the Import Options accepted), frames until the Paste tool takes the component, pointer moves over the view with
+// a frame each, the click, the frame that shows the placed component, and an undo.
+void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
+  constexpr int32_t kWidth = 1600;
+  constexpr int32_t kHeight = 1000;
+  const std::filesystem::path path = bench_fixtures::WriteWavyGridObj("import_place_bench");
+  const application::ImportOptions options =
+      application::DefaultImportOptions(*interchange::FindMeshImportFormat(path));
+  application::bench::TakingPresenter presenter;
+  for (auto _ : state) {
+    state.PauseTiming();
+    application::DocumentSession session(presenter);
+    if (!session.Initialize()) application::bench::Fail("start-up");
+    session.Update(kWidth, kHeight, 1.0f);
+    const camera::Camera camera = camera::Camera::MakeCamera({0, 0, 200}, {0, 0, 0}, {0, 1, 0}, true, 45);
+    if (!session.SetCamera(camera)) application::bench::Fail("camera");
+    const auto frame = [&session] {
+      session.Update(kWidth, kHeight, 1.0f);
+      benchmark::DoNotOptimize(session.BuildFrame());
+    };
+    const auto send = [&session](application::ViewportEventKind kind, cgmath::Point2<float> at,
+                                 application::MouseButton button) {
+      session.HandleViewportEvent({kind, at, 0, 0, button}, 0, kWidth, kHeight, 1.0f);
+    };
+    frame();
+    const uint64_t undo_steps = session.GetModel().GetUndoCount();
+    ResetPeakResident();
+    state.ResumeTiming();
+
+    const Clock::time_point start = Clock::now();
+    if (!session.ImportFile(path, options)) application::bench::Fail("import refused");
+    // Frames come at most every millisecond while the worker reads, as a display's frame pacing would.
+    while (session.GetActiveToolKind() != tools::ToolKind::kPaste) {
+      if (!session.IsBusy()) application::bench::Fail("import failed: " + session.BuildPresentation().last_error);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      frame();
+    }
+    const double imported = SecondsSince(start);
+
+    Clock::time_point stage = Clock::now();
+    frame();
+    const double first_preview = SecondsSince(stage);
+
+    std::vector<double> moves;
+    for (int i = 0; i < 21; ++i) {
+      stage = Clock::now();
+      send(application::ViewportEventKind::kPointerMove, {600.0f + 20.0f * i, 400.0f + 10.0f * i},
+           application::MouseButton::kNone);
+      frame();
+      moves.push_back(SecondsSince(stage));
+    }
+    std::ranges::sort(moves);
+
+    constexpr cgmath::Point2<float> kClick{kWidth / 2.0f, kHeight / 2.0f};
+    send(application::ViewportEventKind::kPointerMove, kClick, application::MouseButton::kNone);
+    stage = Clock::now();
+    send(application::ViewportEventKind::kButtonDown, kClick, application::MouseButton::kLeft);
+    send(application::ViewportEventKind::kButtonUp, kClick, application::MouseButton::kLeft);
+    const double click = SecondsSince(stage);
+    if (session.GetModel().GetUndoCount() != undo_steps + 1) application::bench::Fail("the click placed nothing");
+
+    stage = Clock::now();
+    frame();
+    const double placed = SecondsSince(stage);
+    const double total = SecondsSince(start);
+    const double peak = PeakResidentGiB();
+
+    state.PauseTiming();
+    stage = Clock::now();
+    if (!session.Apply(application::UndoAction{})) application::bench::Fail("undo");
+    frame();
+    state.counters["undo_s"] = SecondsSince(stage);
+    if (session.GetModel().GetUndoCount() != undo_steps) application::bench::Fail("undo left steps");
+
+    state.counters["import_s"] = imported;
+    state.counters["first_preview_s"] = first_preview;
+    state.counters["move_ms"] = 1000 * moves[moves.size() / 2];
+    state.counters["move_max_ms"] = 1000 * moves.back();
+    state.counters["click_s"] = click;
+    state.counters["placed_frame_s"] = placed;
+    state.counters["total_s"] = total;
+    state.counters["peak_main_gib"] = peak;
+    state.counters["peak_worker_gib"] = ChildPeakGiB();
+    state.ResumeTiming();
+  }
+
+  // The import's steps on their own, in the same sitting: the worker's read with the conversion and face building,
+  // the capture of the component, the render mesh preparation.
+  Clock::time_point stage = Clock::now();
+  auto imported = interchange::ImportWithAssimp(
+      path, interchange::DefaultMeshImportOptions(*interchange::FindMeshImportFormat(path)), "grid");
+  if (!imported) application::bench::Fail("read");
+  state.counters["step_read_convert_s"] = SecondsSince(stage);
+  const model::Entities root = imported->model.GetRootEntities();
+  const std::vector<model::DrawingElement> elements = root.GetElements();
+  stage = Clock::now();
+  auto snapshot = model::EntitySnapshot::Capture(root, elements);
+  if (!snapshot) application::bench::Fail("capture");
+  state.counters["step_capture_s"] = SecondsSince(stage);
+  stage = Clock::now();
+  benchmark::DoNotOptimize(application::PrepareImportedMeshes(imported->model.GetDefinitions()));
+  state.counters["step_prepare_s"] = SecondsSince(stage);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ImportGridObjPlacedByClick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_ImportGridObjToPendingImport(benchmark::State& state) {
   const std::filesystem::path path = bench_fixtures::WriteWavyGridObj("import_mesh_bench");

@@ -113,10 +113,14 @@ void SelectionOverlay::AddContainer(const model::ComponentDefinition& definition
       camera_boxes_.push_back({*bounds, to_world, std::nullopt});
       return;
     }
-    if (!outlines_) outlines_ = std::make_unique<OutlineCache>();
-    if (!model::GetContentOutline(definition, outlines_->outlines).facing_boxes.empty()) {
-      camera_boxes_.push_back({*bounds, to_world, definition});
-      return;
+    // The outline's walk of the contents is needed only for nested camera-facing components; for a large import
+    // it would take a second of the first frame after the placement.
+    if (model::HoldsFacingComponents(definition)) {
+      if (!outlines_) outlines_ = std::make_unique<OutlineCache>();
+      if (!model::GetContentOutline(definition, outlines_->outlines).facing_boxes.empty()) {
+        camera_boxes_.push_back({*bounds, to_world, definition});
+        return;
+      }
     }
   }
   drawing::AppendBoxEdges(*bounds, to_world, segments_);

@@ -1,13 +1,16 @@
 #include "tools/PasteTool.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "detail/DrawingSupport.h"
+#include "drawing/BoxEdges.h"
 #include "foundation/camera/FaceCameraTransform.h"
 #include "foundation/cgmath/BBox3.h"
 #include "model/Entities.h"
 #include "model/Model.h"
+#include "tools/ElementOutline.h"
 #include "tools/LockKeys.h"
 #include "tools/Selection.h"
 
@@ -22,6 +25,38 @@ ToolResult BackToSelect() {
   ToolEffect effect;
   effect.next_tool = ToolKind::kSelect;
   return effect;
+}
+
+// Past the outline limit the preview stands as boxes, as a moved large selection does: one around the points outside
+// the camera-facing runs and one per run, which turns as the run did. A frame then records a few dozen points
+// however much the snapshot holds.
+void BoxLargePreview(std::vector<cgmath::Point3<double>>& points, std::vector<model::EntitySnapshot::FacingRun>& runs) {
+  if (points.size() <= kMaxOutlinePoints) return;
+  std::vector<cgmath::Point3<double>> boxed;
+  std::vector<model::EntitySnapshot::FacingRun> boxed_runs;
+  std::vector<bool> facing(points.size(), false);
+  for (const model::EntitySnapshot::FacingRun& run : runs) {
+    const uint64_t end = std::min<uint64_t>(run.end, points.size());
+    if (run.begin >= end) continue;
+    cgmath::BBox3<double> box;
+    for (uint64_t i = run.begin; i < end; ++i) {
+      box.Grow(points[i]);
+      facing[i] = true;
+    }
+    const uint64_t first = boxed.size();
+    drawing::AppendBoxEdges(box, {}, boxed);
+    boxed_runs.push_back({first, boxed.size(), run.transform});
+  }
+  cgmath::BBox3<double> rest;
+  bool any = false;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (facing[i]) continue;
+    rest.Grow(points[i]);
+    any = true;
+  }
+  if (any) drawing::AppendBoxEdges(rest, {}, boxed);
+  points = std::move(boxed);
+  runs = std::move(boxed_runs);
 }
 
 }  // namespace
@@ -62,6 +97,8 @@ void PasteTool::Start(ToolContext& context, model::EntitySnapshot snapshot, cons
     for (const cgmath::Point3<double>& point : PlacePreview(context.view, {})) box.Grow(point);
     anchor = box.min;
   }
+  // Boxed only now: the anchor comes from the snapshot's own points.
+  BoxLargePreview(preview_points_, facing_runs_);
   anchor_ = viewport::InputPoint::InputPointAt(anchor);
   static_cast<void>(OnPointerMove(context, 0, pointer));
 }

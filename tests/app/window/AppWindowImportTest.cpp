@@ -1,19 +1,23 @@
 // Importing files in the real window: File > Import... and the Welcome screen's card open "Import model", a corpus
 // STL and a dropped OBJ ask their options and then follow the pointer until a click places them, an SKP file is
-// placed the same way, Escape while a file loads drops it, and the Import notes item leads to Diagnostics.
+// placed the same way, Escape while a file loads drops it, and the Import notes item leads to Diagnostics. A
+// dropped grid of 100,000 triangles is placed by a real click and one undo takes it back.
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "AppWindowFixture.h"
 #include "MenuGeometry.h"
 #include "model/ComponentInstance.h"
 #include "model/Entities.h"
+#include "model/Group.h"
 #include "model/Model.h"
 #include "platform/Window.h"
+#include "platform/WindowEvent.h"
 #include "writer/House.h"
 
 namespace app::window_test {
@@ -28,6 +32,34 @@ constexpr const char* kBoxObj =
     "v 0 0 0\nv 2 0 0\nv 2 4 0\nv 0 4 0\nv 0 0 2\nv 2 0 2\nv 2 4 2\nv 0 4 2\nv 5 5 5\nv 6 5 5\nv 7 5 5\n"
     "f 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\nf 2 3 7\nf 2 7 6\nf 3 4 8\nf 3 8 7\nf 4 1 5\nf 4 5 8\n"
     "f 9 10 11\n";
+
+// A grid of cells x cells squares over 10 m, two triangles each, whose corners rise 0.1 m in a checker pattern so
+// that no two triangles are coplanar.
+void WriteCheckeredGridObj(const std::filesystem::path& path, int cells) {
+  std::ofstream obj(path);
+  for (int j = 0; j <= cells; ++j) {
+    for (int i = 0; i <= cells; ++i) {
+      obj << "v " << 10.0 * i / cells << ' ' << 10.0 * j / cells << ' ' << ((i + j) % 2 != 0 ? 0.1 : 0.0) << '\n';
+    }
+  }
+  for (int j = 0; j < cells; ++j) {
+    for (int i = 0; i < cells; ++i) {
+      const int a = j * (cells + 1) + i + 1;
+      const int b = a + cells + 1;
+      obj << "f " << a << ' ' << a + 1 << ' ' << b + 1 << "\nf " << a << ' ' << b + 1 << ' ' << b << '\n';
+    }
+  }
+}
+
+// The faces of the context and of every group and component instance in it, however deep.
+size_t FacesWithin(const model::Entities& entities) {
+  size_t faces = entities.GetFaces().size();
+  for (const model::Group& group : entities.GetGroups()) faces += FacesWithin(group.GetDefinition().GetEntities());
+  for (const model::ComponentInstance& instance : entities.GetInstances()) {
+    faces += FacesWithin(instance.GetDefinition().GetEntities());
+  }
+  return faces;
+}
 
 class AppWindowImport : public AppWindowTest {
  protected:
@@ -218,6 +250,54 @@ TEST_F(AppWindowImport, ADroppedObjAndAnSkpArePlacedAndEscapeWhileLoadingDropsAF
       Do([this] {
         EXPECT_EQ(Impl().session.GetActiveToolKind(), tools::ToolKind::kSelect);
         EXPECT_EQ(RootInstances(), instances_before_);
+        EXPECT_EQ(Presentation().last_error, "");
+      }),
+  };
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+TEST_F(AppWindowImport, ALargeDroppedObjIsPlacedByARealClickAndOneUndoTakesItBack) {
+  constexpr int kCells = 224;  // 100,352 triangles
+  WriteCheckeredGridObj(folder_ / "grid.obj", kCells);
+  const auto real_move_in_view = [this](float x, float y) {
+    const WindowPoint at = ViewPoint(x, y);
+    RealMoveTo(static_cast<int>(at.x), static_cast<int>(at.y));
+  };
+  auto undo_steps = std::make_shared<uint64_t>(0);
+  std::vector<Step> steps{
+      Settled(),
+      RealDrop(folder_ / "grid.obj"),
+      PopupNamed("Import Options"),
+      Frames(3),
+      Do([this] { Key(kEnterKey); }),
+      // A sanitized build reads and prepares the grid slowly.
+      WaitFor([this] { return Impl().session.GetActiveToolKind() == tools::ToolKind::kPaste; }, "the placement",
+              100'000),
+      Do([real_move_in_view] { real_move_in_view(480, 246); }),
+      Frames(2),
+      Do([real_move_in_view] { real_move_in_view(500, 256); }),
+      Frames(3),
+      Do([this, undo_steps] {
+        EXPECT_EQ(Presentation().guidance, kPrompt);
+        SaveScreenshot("import_placing_large");
+        *undo_steps = Impl().session.GetModel().GetUndoCount();
+        instances_before_ = RootInstances();
+        RealClick();
+      }),
+      WaitFor([this] { return RootInstances() == instances_before_ + 1; }, "the placed grid", 100'000),
+      Frames(2),
+      Do([this, undo_steps] {
+        EXPECT_EQ(Impl().session.GetModel().GetUndoName(), "Import OBJ");
+        EXPECT_EQ(Impl().session.GetModel().GetUndoCount(), *undo_steps + 1);
+        const model::ComponentInstance placed = Impl().session.GetModel().GetRootEntities().GetInstances().back();
+        EXPECT_EQ(FacesWithin(placed.GetDefinition().GetEntities()), size_t{2} * kCells * kCells);
+        SaveScreenshot("import_placed_large");
+        Key('Z', platform::kModifierCtrl);
+      }),
+      WaitFor([this] { return RootInstances() == instances_before_; }, "the undone placement", 100'000),
+      Frames(2),
+      Do([this, undo_steps] {
+        EXPECT_EQ(Impl().session.GetModel().GetUndoCount(), *undo_steps);
         EXPECT_EQ(Presentation().last_error, "");
       }),
   };

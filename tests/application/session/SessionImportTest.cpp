@@ -7,7 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "OverlayCommandsOf.h"
 #include "application/SessionAction.h"
+#include "application/SessionFrame.h"
 #include "model/ComponentInstance.h"
 #include "model/Group.h"
 #include "session/SessionFixture.h"
@@ -160,6 +162,59 @@ TEST_F(SessionImportTest, ThePlacedComponentIsDrawn) {
   EXPECT_EQ(LastError(), "");
   EXPECT_EQ(presenter.last_revision, session.GetModel().GetRevision());
   EXPECT_EQ(presenter.last_triangles, 12u);
+}
+
+// A 24 x 24 grid over x and y from 0 to 2 whose corners rise 0.1 in a checker pattern, so no two triangles are
+// coplanar: thousands of preview points, past the outline limit.
+std::string CheckeredGridObj() {
+  constexpr int kCells = 24;
+  std::string obj;
+  for (int j = 0; j <= kCells; ++j) {
+    for (int i = 0; i <= kCells; ++i) {
+      obj += "v " + std::to_string(2.0 * i / kCells) + " " + std::to_string(2.0 * j / kCells) + " " +
+             ((i + j) % 2 != 0 ? "0.1" : "0") + "\n";
+    }
+  }
+  for (int j = 0; j < kCells; ++j) {
+    for (int i = 0; i < kCells; ++i) {
+      const int a = j * (kCells + 1) + i + 1;
+      const int b = a + kCells + 1;
+      obj += "f " + std::to_string(a) + " " + std::to_string(a + 1) + " " + std::to_string(b + 1) + "\n";
+      obj += "f " + std::to_string(a) + " " + std::to_string(b + 1) + " " + std::to_string(b) + "\n";
+    }
+  }
+  return obj;
+}
+
+// A large import previews as its box, following the pointer by the middle of its bottom, and each frame records
+// just that box; the click still places the whole grid.
+TEST_F(SessionImportTest, ALargeImportPreviewsAsItsBox) {
+  std::ofstream(folder / "grid.obj") << CheckeredGridObj();
+  const uint64_t steps = session.GetModel().GetUndoCount();
+  Import("grid.obj");
+  ASSERT_EQ(session.GetActiveToolKind(), tools::ToolKind::kPaste) << LastError();
+  // Off the diagonal through the anchor, which the view shows as its vertical axis.
+  script.Move(script.PixelOf({3, 2, 0}));
+  session.Update(kViewportWidth, kViewportHeight, 1.0f);
+  const auto paths = test::CommandsOf<drawing::OverlayWorldPath>(session.BuildFrame().viewport.overlay);
+  const auto preview =
+      std::ranges::find_if(paths, [](const drawing::OverlayWorldPath& path) { return path.style.line_style == 1; });
+  ASSERT_NE(preview, paths.end());
+  ASSERT_EQ(preview->points.size(), 24u) << "twelve edges of one box";
+  cgmath::BBox3<double> box;
+  for (const P3& point : preview->points) box.Grow(point);
+  EXPECT_NEAR(box.min.x, 2, 1e-6);
+  EXPECT_NEAR(box.min.y, 1, 1e-6);
+  EXPECT_NEAR(box.min.z, 0, 1e-6);
+  EXPECT_NEAR(box.max.x, 4, 1e-6);
+  EXPECT_NEAR(box.max.y, 3, 1e-6);
+  EXPECT_NEAR(box.max.z, 0.1, 1e-6);
+
+  script.ClickAt({3, 2, 0});
+  EXPECT_EQ(session.GetModel().GetUndoCount(), steps + 1);
+  ASSERT_EQ(RootElementCount(), 1u);
+  session.Update(kViewportWidth, kViewportHeight, 1.0f);
+  EXPECT_EQ(presenter.last_triangles, 24u * 24u * 2u);
 }
 
 }  // namespace

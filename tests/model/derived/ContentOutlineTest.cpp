@@ -1,4 +1,5 @@
-// Tests of content outlines: plain boxes, turned nested boxes and the camera-facing boxes carried up.
+// Tests of content outlines: plain boxes, turned nested boxes and the camera-facing boxes carried up, and the quick
+// check for camera-facing components inside.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,6 +105,14 @@ TEST(ContentOutlineTest, CameraFacingContentsBecomeSeparateBoxesCarriedUpWithThe
   ASSERT_EQ(nested.facing_boxes.size(), 1u);
   EXPECT_EQ(nested.facing_boxes[0].transform, m.group_placement.Compose(m.facing_placement));
   EXPECT_EQ(nested.facing_boxes[0].box, unit);
+}
+
+TEST(ContentOutlineTest, FacingComponentsAreFoundAtAnyDepthWithoutReadingTheGeometry) {
+  const OutlineModel m = MakeOutlineModel();
+  EXPECT_FALSE(HoldsFacingComponents(m.square));
+  EXPECT_FALSE(HoldsFacingComponents(m.turned)) << "a nested group of plain faces";
+  EXPECT_TRUE(HoldsFacingComponents(m.holds_facing));
+  EXPECT_TRUE(HoldsFacingComponents(m.holds_group_with_facing)) << "one group down";
 }
 
 }  // namespace model::content_outline_test

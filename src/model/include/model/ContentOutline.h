@@ -34,5 +34,8 @@ using ContentOutlineCache = std::map<EntityId, ContentOutline>;
 // camera-facing contents contribute their definitions' derived bounds, so the definition-wide bounds must be up
 // to date.
 const ContentOutline& GetContentOutline(const ComponentDefinition& definition, ContentOutlineCache& cache);
+// Whether a camera-facing component sits anywhere inside the definition, so that its outline has facing boxes. Reads
+// the nested groups and instances alone: a large mesh inside costs nothing.
+bool HoldsFacingComponents(const ComponentDefinition& definition);
 
 }  // namespace model

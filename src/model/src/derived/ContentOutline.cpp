@@ -1,8 +1,11 @@
 // Content outlines, computed per definition and carried up one nesting level at a time.
 #include "model/ContentOutline.h"
 
+#include <set>
+
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"
+#include "model/ElementCursor.h"
 #include "model/Group.h"
 #include "model/Vertex.h"
 
@@ -41,7 +44,21 @@ std::optional<OutlinedContainer> ReadOutlinedContainer(const DrawingElement& ele
   return std::nullopt;
 }
 
+bool HoldsFacingComponents(const ComponentDefinition& definition, std::set<EntityId>& seen) {
+  if (!seen.insert(definition.GetId()).second) return false;
+  for (ElementCursor cursor = definition.GetEntities().GetContainers(); !cursor.AtEnd(); cursor.Next()) {
+    const std::optional<OutlinedContainer> container = ReadOutlinedContainer(cursor.Current());
+    if (container && (container->facing || HoldsFacingComponents(container->definition, seen))) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool HoldsFacingComponents(const ComponentDefinition& definition) {
+  std::set<EntityId> seen;
+  return HoldsFacingComponents(definition, seen);
+}
 
 const ContentOutline& GetContentOutline(const ComponentDefinition& definition, ContentOutlineCache& cache) {
   // The entry exists before it is filled, so a definition met again during its own computation reads the partial

@@ -14,9 +14,11 @@ inline constexpr uint64_t kProvisionalSlotBase = 0x100000;
 inline constexpr uint32_t kMaxMaterialCount = 100'000;
 inline constexpr uint32_t kMaxLayerCount = 100'000;
 inline constexpr uint32_t kMaxDefinitionCount = 1'000'000;
-// Together the trials read at most the larger of this many times the file and kMinTrialBudget.
+// Together the trials read at most the larger of this many times the file and kMinTrialBudget (and at most one
+// trial's read beyond it). The floor gives a small file room for many candidates while a large one's refusal stays
+// in proportion to its size: a trial reads some 60 MB a second.
 inline constexpr uint64_t kTrialBudgetFactor = 16;
-inline constexpr uint64_t kMinTrialBudget = uint64_t{1} << 30;
+inline constexpr uint64_t kMinTrialBudget = uint64_t{16} << 20;
 
 struct LegacyAnchor {
   uint64_t position = 0;
