@@ -12,6 +12,7 @@
 
 #include "detail/StopPoint.h"
 #include "engine/CallFrame.h"
+#include "engine/EntityWrappers.h"
 #include "engine/Values.h"
 #include "model/Model.h"
 #include "scripting/Call.h"
@@ -112,8 +113,9 @@ std::optional<size_t> ReadSlotNumber(const JS::Value& value, size_t size) {
   return static_cast<size_t>(number);
 }
 
+// A slot number, or an entity object holding one.
 const EntitySlot& ReadEntityRef(const BindingState& state, const JS::Value& value) {
-  const auto number = ReadSlotNumber(value, state.entities.Size());
+  const auto number = ReadSlotNumber(detail::EntityNumberOf(value), state.entities.Size());
   if (!number) Fail(ScriptException::kTypeError, "Expected a Quarvel entity");
   return *state.entities.Find(*number);
 }
