@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "application/Document.h"
 #include "detail/AllocatedBytes.h"
@@ -19,12 +21,25 @@ namespace {
 
 constexpr int kEdges = 100000;
 
-std::filesystem::path WriteScript(const std::string& name, const std::string& text) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("quarvel-add-edges-" + std::to_string(::getpid()) + "-" + name);
-  std::ofstream(path) << text;
-  return path;
-}
+// A script file in the temporary folder, removed again when the benchmark is done with it.
+class ScriptFile {
+ public:
+  ScriptFile(const std::string& name, const std::string& text)
+      : path_(std::filesystem::temp_directory_path() /
+              ("quarvel-add-edges-" + std::to_string(::getpid()) + "-" + name)) {
+    std::ofstream(path_) << text;
+  }
+  ScriptFile(const ScriptFile&) = delete;
+  ScriptFile& operator=(const ScriptFile&) = delete;
+  ~ScriptFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 // Draws `count` disjoint edges starting with edge `first`, in one operation.
 std::string EdgesScript(int first, int count) {
@@ -48,32 +63,38 @@ void RecordGrowthSince(benchmark::State& state, uint64_t before) {
   state.ResumeTiming();
 }
 
-void RecordTimePerEdge(benchmark::State& state) {
-  state.counters["per_edge_us"] =
-      benchmark::Counter(kEdges, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+// Wall-clock microseconds per edge over the timed parts of every iteration.
+void RecordTimePerEdge(benchmark::State& state, std::chrono::steady_clock::duration timed) {
+  state.counters["per_edge_us"] = std::chrono::duration<double, std::micro>(timed).count() /
+                                  (static_cast<double>(kEdges) * static_cast<double>(state.iterations()));
 }
 
 void BM_ScriptAddEdges(benchmark::State& state) {
-  const std::filesystem::path script = WriteScript("all.js", EdgesScript(0, kEdges));
+  const ScriptFile script("all.js", EdgesScript(0, kEdges));
+  std::chrono::steady_clock::duration timed{};
   for (auto _ : state) {
     state.PauseTiming();
     document::Document document(model::Model(), {});
     auto runtime = scripting::Runtime::Create();
     const uint64_t before = scripting::detail::AllocatedBytes();
     state.ResumeTiming();
-    Require((*runtime)->RunFile(document, script, {}).has_value());
+    const auto start = std::chrono::steady_clock::now();
+    Require((*runtime)->RunFile(document, script.Path(), {}).has_value());
+    timed += std::chrono::steady_clock::now() - start;
     RecordGrowthSince(state, before);
   }
-  RecordTimePerEdge(state);
+  RecordTimePerEdge(state, timed);
 }
-BENCHMARK(BM_ScriptAddEdges)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScriptAddEdges)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_KernelAddEdge(benchmark::State& state) {
+  std::chrono::steady_clock::duration timed{};
   for (auto _ : state) {
     state.PauseTiming();
     model::Model model;
     const uint64_t before = scripting::detail::AllocatedBytes();
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     auto operation = model.BeginOperation("Edges");
     Require(operation.has_value());
     const model::Entities root = model.GetRootEntities();
@@ -83,20 +104,20 @@ void BM_KernelAddEdge(benchmark::State& state) {
       Require(root.AddEdge(*operation, {x, y, 0}, {x + 0.5, y, 0}, std::nullopt, {}).has_value());
     }
     Require(operation->Commit().has_value());
+    timed += std::chrono::steady_clock::now() - start;
     RecordGrowthSince(state, before);
   }
-  RecordTimePerEdge(state);
+  RecordTimePerEdge(state, timed);
 }
-BENCHMARK(BM_KernelAddEdge)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_KernelAddEdge)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // One console input per iteration draws one segment, or one square face, beside `range(0)` edges drawn before;
 // the inputs give undefined, so nothing is echoed.
 void AddIntoFilledContext(benchmark::State& state, const char* input) {
   document::Document document(model::Model(), {});
   auto runtime = scripting::Runtime::Create();
-  Require((*runtime)
-              ->RunFile(document, WriteScript("fill.js", EdgesScript(0, static_cast<int>(state.range(0)))), {})
-              .has_value());
+  const ScriptFile fill("fill.js", EdgesScript(0, static_cast<int>(state.range(0))));
+  Require((*runtime)->RunFile(document, fill.Path(), {}).has_value());
   Require((*runtime)->RunConsole(document, "var m = quarvel.activeModel, k = 0", {}).has_value());
   for (auto _ : state) Require((*runtime)->RunConsole(document, input, {}).has_value());
 }

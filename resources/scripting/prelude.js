@@ -1,7 +1,8 @@
 // Builds the public `quarvel` namespace on top of the private table of natives, and first gives the engine the
 // standard members that scripts are promised but this engine version lacks. Evaluated once per JavaScript context
-// as strict global code; its value is the function the engine calls with `native`.
-(function (native) {
+// as strict global code; its value is the function the engine calls with `native` and the wrapper natives, which
+// make and read the entity objects.
+(function (native, wrappers) {
   "use strict";
 
   const hidden = (target, name, value) =>
@@ -678,25 +679,24 @@
 
   // --- Entities ---------------------------------------------------------------------------------------------------
 
-  // The reference behind each wrapper; wrappers hold nothing else.
-  const ids = new WeakMap();
-  const idOf = (entity) => ids.get(entity);
+  // The reference number an entity object holds, else undefined. Natives also take the object itself.
+  const idOf = (entity) => wrappers.entityNumber(entity);
   // Lenient conversion: anything else passes unchanged, so that the native refuses it inside the operation.
   const coordinates = (value) => (value instanceof Point3d || value instanceof Vector3d ? value.toArray() : value);
 
+  // The engine makes entity objects with these prototypes; no script constructs one.
   class Entity {
-    constructor(key, reference) {
+    constructor(key) {
       check(key);
-      ids.set(this, reference);
     }
     get entityId() {
-      return native.entityId(idOf(this));
+      return native.entityId(this);
     }
     get isValid() {
-      return native.valid(idOf(this));
+      return native.valid(this);
     }
     get isDeleted() {
-      return native.deleted(idOf(this));
+      return native.deleted(this);
     }
     toJSON() {
       const json = { type: this.type, entityId: this.entityId };
@@ -724,26 +724,26 @@
 
   class DrawingElement extends Entity {
     get hidden() {
-      return native.hidden(idOf(this));
+      return native.hidden(this);
     }
     set hidden(value) {
-      mutate(() => native.setHidden(idOf(this), value));
+      mutate(() => native.setHidden(this, value));
     }
     get visible() {
       return !this.hidden;
     }
     // Anything but a boolean goes through unchanged, so the edit refuses it inside the operation.
     set visible(value) {
-      mutate(() => native.setHidden(idOf(this), typeof value === "boolean" ? !value : value));
+      mutate(() => native.setHidden(this, typeof value === "boolean" ? !value : value));
     }
     get layer() {
-      return wrap(native.layer(idOf(this)));
+      return wrap(native.layer(this));
     }
     set layer(value) {
-      mutate(() => native.setLayer(idOf(this), layerId(value)));
+      mutate(() => native.setLayer(this, layerId(value)));
     }
     get bounds() {
-      return bounds(native.bounds(idOf(this)));
+      return bounds(native.bounds(this));
     }
   }
 
@@ -753,71 +753,71 @@
 
   classes.Vertex = class Vertex extends Entity {
     get position() {
-      return point(native.vertexPosition(idOf(this)));
+      return point(native.vertexPosition(this));
     }
     set position(value) {
-      mutate(() => native.setVertexPosition(idOf(this), Point3d.from(value).toArray()));
+      mutate(() => native.setVertexPosition(this, Point3d.from(value).toArray()));
     }
     get edges() {
-      return list(native.vertexEdges(idOf(this)));
+      return list(native.vertexEdges(this));
     }
   };
 
   classes.Edge = class Edge extends DrawingElement {
     get start() {
-      return wrap(native.edgeStart(idOf(this)));
+      return wrap(native.edgeStart(this));
     }
     get end() {
-      return wrap(native.edgeEnd(idOf(this)));
+      return wrap(native.edgeEnd(this));
     }
     get length() {
-      return native.edgeLength(idOf(this));
+      return native.edgeLength(this);
     }
     get soft() {
-      return native.edgeSoft(idOf(this));
+      return native.edgeSoft(this);
     }
     set soft(value) {
-      mutate(() => native.setEdgeSoft(idOf(this), value));
+      mutate(() => native.setEdgeSoft(this, value));
     }
     get smooth() {
-      return native.edgeSmooth(idOf(this));
+      return native.edgeSmooth(this);
     }
     set smooth(value) {
-      mutate(() => native.setEdgeSmooth(idOf(this), value));
+      mutate(() => native.setEdgeSmooth(this, value));
     }
     get curve() {
-      return wrap(native.edgeCurve(idOf(this)));
+      return wrap(native.edgeCurve(this));
     }
     get material() {
-      return wrap(native.edgeMaterial(idOf(this)));
+      return wrap(native.edgeMaterial(this));
     }
     set material(value) {
-      mutate(() => native.setEdgeMaterial(idOf(this), materialId(value)));
+      mutate(() => native.setEdgeMaterial(this, materialId(value)));
     }
     get faces() {
-      return list(native.edgeFaces(idOf(this)));
+      return list(native.edgeFaces(this));
     }
     transformedLength(transformation) {
-      return native.edgeLengthIn(idOf(this), matrix(transformation));
+      return native.edgeLengthIn(this, matrix(transformation));
     }
   };
 
   classes.Face = class Face extends DrawingElement {
     get normal() {
-      return vector(native.faceNormal(idOf(this)));
+      return vector(native.faceNormal(this));
     }
     get area() {
-      return native.faceArea(idOf(this));
+      return native.faceArea(this);
     }
     get outerLoop() {
-      return wrap(native.faceOuterLoop(idOf(this)));
+      return wrap(native.faceOuterLoop(this));
     }
     get loops() {
-      return list(native.faceLoops(idOf(this)));
+      return list(native.faceLoops(this));
     }
     // Corners by three, each triangle counterclockwise seen from the front.
     get triangles() {
-      const corners = native.faceTriangles(idOf(this));
+      const corners = native.faceTriangles(this);
       const triangles = [];
       for (let index = 0; index + 2 < corners.length; index += 3) {
         triangles.push(freeze([point(corners[index]), point(corners[index + 1]), point(corners[index + 2])]));
@@ -825,21 +825,21 @@
       return freeze(triangles);
     }
     reverse() {
-      mutate(() => native.reverseFace(idOf(this)));
+      mutate(() => native.reverseFace(this));
     }
     get material() {
-      return wrap(native.faceMaterial(idOf(this)));
+      return wrap(native.faceMaterial(this));
     }
     set material(value) {
-      mutate(() => native.setFaceMaterial(idOf(this), materialId(value)));
+      mutate(() => native.setFaceMaterial(this, materialId(value)));
     }
     // A row-major 3×3 projective matrix in inches, or null while the texture follows the default projection.
     get uvTransform() {
-      const placement = native.faceUvTransform(idOf(this));
+      const placement = native.faceUvTransform(this);
       return placement === null ? null : freeze(placement);
     }
     set uvTransform(value) {
-      mutate(() => native.setFaceUvTransform(idOf(this), value === null ? null : Array.from(value)));
+      mutate(() => native.setFaceUvTransform(this, value === null ? null : Array.from(value)));
     }
     // Each pin is { point, uv }, uv in repeats of the material's image.
     positionTexture(pins) {
@@ -847,154 +847,154 @@
       mutate(() => {
         const points = given.map((pin) => coordinates(pin.point));
         const uvs = given.flatMap((pin) => [pin.uv[0], pin.uv[1]]);
-        native.positionFaceTexture(idOf(this), points, uvs);
+        native.positionFaceTexture(this, points, uvs);
       });
     }
     uvAt(point) {
-      return freeze(native.faceTextureCoordinates(idOf(this), coordinates(point)));
+      return freeze(native.faceTextureCoordinates(this, coordinates(point)));
     }
     extrude(distance) {
-      return mutate(() => wrap(native.extrude(idOf(this), distance)));
+      return mutate(() => wrap(native.extrude(this, distance)));
     }
     sweep(path) {
-      mutate(() => native.sweepFace(idOf(this), Array.from(path, coordinates)));
+      mutate(() => native.sweepFace(this, Array.from(path, coordinates)));
     }
     transformedArea(transformation) {
-      return native.faceAreaIn(idOf(this), matrix(transformation));
+      return native.faceAreaIn(this, matrix(transformation));
     }
   };
 
   classes.Loop = class Loop extends Entity {
     get edgeUses() {
-      return list(native.loopEdgeUses(idOf(this)));
+      return list(native.loopEdgeUses(this));
     }
     get edges() {
-      return list(native.loopEdges(idOf(this)));
+      return list(native.loopEdges(this));
     }
     get face() {
-      return wrap(native.loopFace(idOf(this)));
+      return wrap(native.loopFace(this));
     }
   };
 
   classes.EdgeUse = class EdgeUse extends Entity {
     get edge() {
-      return wrap(native.edgeUseEdge(idOf(this)));
+      return wrap(native.edgeUseEdge(this));
     }
     get start() {
-      return wrap(native.edgeUseStart(idOf(this)));
+      return wrap(native.edgeUseStart(this));
     }
     get end() {
-      return wrap(native.edgeUseEnd(idOf(this)));
+      return wrap(native.edgeUseEnd(this));
     }
     get isReversed() {
-      return native.edgeUseReversed(idOf(this));
+      return native.edgeUseReversed(this);
     }
   };
 
   classes.Curve = class Curve extends Entity {
     get edges() {
-      return list(native.curveEdges(idOf(this)));
+      return list(native.curveEdges(this));
     }
   };
 
   classes.ArcCurve = class ArcCurve extends classes.Curve {
     get center() {
-      return point(native.arcCenter(idOf(this)));
+      return point(native.arcCenter(this));
     }
     get normal() {
-      return vector(native.arcNormal(idOf(this)));
+      return vector(native.arcNormal(this));
     }
     get xAxis() {
-      return vector(native.arcXAxis(idOf(this)));
+      return vector(native.arcXAxis(this));
     }
     get radius() {
-      return native.arcRadius(idOf(this));
+      return native.arcRadius(this);
     }
     get startAngle() {
-      return native.arcStartAngle(idOf(this));
+      return native.arcStartAngle(this);
     }
     get endAngle() {
-      return native.arcEndAngle(idOf(this));
+      return native.arcEndAngle(this);
     }
     get isCircle() {
-      return native.arcIsCircle(idOf(this));
+      return native.arcIsCircle(this);
     }
   };
 
   classes.ComponentDefinition = class ComponentDefinition extends Entity {
     get name() {
-      return native.definitionName(idOf(this));
+      return native.definitionName(this);
     }
     set name(value) {
-      mutate(() => native.setDefinitionName(idOf(this), value));
+      mutate(() => native.setDefinitionName(this, value));
     }
     get facingCamera() {
-      return native.definitionFacingCamera(idOf(this));
+      return native.definitionFacingCamera(this);
     }
     set facingCamera(value) {
-      mutate(() => native.setDefinitionFacingCamera(idOf(this), value));
+      mutate(() => native.setDefinitionFacingCamera(this, value));
     }
     get entities() {
-      return entities(native.definitionEntities(idOf(this)));
+      return entities(native.definitionEntities(this));
     }
   };
 
   // The members groups and component instances share.
   const container = Object.getOwnPropertyDescriptors({
     get definition() {
-      return wrap(native.containerDefinition(idOf(this)));
+      return wrap(native.containerDefinition(this));
     },
     // Maps definition coordinates into the parent context.
     get transformation() {
-      return transformation(native.containerTransformation(idOf(this)));
+      return transformation(native.containerTransformation(this));
     },
     set transformation(value) {
-      mutate(() => native.setContainerTransformation(idOf(this), matrix(value)));
+      mutate(() => native.setContainerTransformation(this, matrix(value)));
     },
     // The new transformation is `value` times the old one.
     transform(value) {
-      mutate(() => native.transformContainer(idOf(this), matrix(value)));
+      mutate(() => native.transformContainer(this, matrix(value)));
     },
     get material() {
-      return wrap(native.containerMaterial(idOf(this)));
+      return wrap(native.containerMaterial(this));
     },
     set material(value) {
-      mutate(() => native.setContainerMaterial(idOf(this), materialId(value)));
+      mutate(() => native.setContainerMaterial(this, materialId(value)));
     },
     get isSolid() {
-      return native.contextIsSolid(native.definitionEntities(native.containerDefinition(idOf(this))));
+      return native.contextIsSolid(native.definitionEntities(native.containerDefinition(this)));
     },
     // Cubic metres under the container's own transformation, or null when it is no solid.
     get volume() {
-      const definition = native.containerDefinition(idOf(this));
-      return native.contextVolume(native.definitionEntities(definition), native.containerTransformation(idOf(this)));
+      const definition = native.containerDefinition(this);
+      return native.contextVolume(native.definitionEntities(definition), native.containerTransformation(this));
     },
   });
 
   classes.ComponentInstance = class ComponentInstance extends DrawingElement {
     get name() {
-      return native.instanceName(idOf(this));
+      return native.instanceName(this);
     }
     set name(value) {
-      mutate(() => native.setInstanceName(idOf(this), value));
+      mutate(() => native.setInstanceName(this, value));
     }
     makeUnique() {
-      mutate(() => native.makeInstanceUnique(idOf(this)));
+      mutate(() => native.makeInstanceUnique(this));
     }
   };
 
   classes.Group = class Group extends DrawingElement {
     get name() {
-      return native.groupName(idOf(this));
+      return native.groupName(this);
     }
     set name(value) {
-      mutate(() => native.setGroupName(idOf(this), value));
+      mutate(() => native.setGroupName(this, value));
     }
     get entities() {
       return this.definition.entities;
     }
     makeUnique() {
-      mutate(() => native.makeGroupUnique(idOf(this)));
+      mutate(() => native.makeGroupUnique(this));
     }
   };
   for (const descriptor of Object.values(container)) descriptor.enumerable = false;
@@ -1020,178 +1020,178 @@
 
   classes.Material = class Material extends Entity {
     get name() {
-      return native.materialName(idOf(this));
+      return native.materialName(this);
     }
     set name(value) {
-      mutate(() => native.setMaterialName(idOf(this), value));
+      mutate(() => native.setMaterialName(this, value));
     }
     get color() {
-      return color(native.materialColor(idOf(this)));
+      return color(native.materialColor(this));
     }
     set color(value) {
-      mutate(() => native.setMaterialColor(idOf(this), rgba(value)));
+      mutate(() => native.setMaterialColor(this, rgba(value)));
     }
     get texture() {
-      const texture = native.materialTexture(idOf(this));
+      const texture = native.materialTexture(this);
       return texture === null ? null : freeze({ image: texture[0], width: texture[1], height: texture[2] });
     }
     set texture(value) {
-      mutate(() => native.setMaterialTexture(idOf(this), ...textureArguments(value)));
+      mutate(() => native.setMaterialTexture(this, ...textureArguments(value)));
     }
     get metallic() {
-      return native.materialFinish(idOf(this))[0];
+      return native.materialFinish(this)[0];
     }
     set metallic(value) {
       const roughness = this.roughness;
-      mutate(() => native.setMaterialFinish(idOf(this), finite(value, "Metallic values"), roughness));
+      mutate(() => native.setMaterialFinish(this, finite(value, "Metallic values"), roughness));
     }
     get roughness() {
-      return native.materialFinish(idOf(this))[1];
+      return native.materialFinish(this)[1];
     }
     set roughness(value) {
       const metallic = this.metallic;
-      mutate(() => native.setMaterialFinish(idOf(this), metallic, finite(value, "Roughness values")));
+      mutate(() => native.setMaterialFinish(this, metallic, finite(value, "Roughness values")));
     }
     getMap(kind) {
-      return native.materialMap(idOf(this), mapKind(kind));
+      return native.materialMap(this, mapKind(kind));
     }
     setMap(kind, image) {
       if (image !== null && !byteArrays(image)) {
         throw new TypeError("Maps need the bytes of a PNG or JPEG file as a Uint8Array, or null");
       }
-      mutate(() => native.setMaterialMap(idOf(this), mapKind(kind), image));
+      mutate(() => native.setMaterialMap(this, mapKind(kind), image));
     }
   };
 
   classes.Layer = class Layer extends Entity {
     get name() {
-      return native.layerName(idOf(this));
+      return native.layerName(this);
     }
     set name(value) {
-      mutate(() => native.setLayerName(idOf(this), value));
+      mutate(() => native.setLayerName(this, value));
     }
     get color() {
-      return color(native.layerColor(idOf(this)));
+      return color(native.layerColor(this));
     }
     set color(value) {
-      mutate(() => native.setLayerColor(idOf(this), rgba(value)));
+      mutate(() => native.setLayerColor(this, rgba(value)));
     }
     get visible() {
-      return native.layerVisible(idOf(this));
+      return native.layerVisible(this);
     }
     set visible(value) {
       if (typeof value !== "boolean") throw new TypeError("Layer visibility must be a boolean");
-      mutate(() => native.setLayerVisible(idOf(this), value));
+      mutate(() => native.setLayerVisible(this, value));
     }
   };
 
   classes.Guide = class Guide extends DrawingElement {
     get position() {
-      return point(native.guidePosition(idOf(this)));
+      return point(native.guidePosition(this));
     }
     get direction() {
-      return vector(native.guideDirection(idOf(this)));
+      return vector(native.guideDirection(this));
     }
     get isPoint() {
-      return native.guideIsPoint(idOf(this));
+      return native.guideIsPoint(this);
     }
   };
 
   // The style natives take the font, the size and the colour together: a setter of one reads the other two first.
   classes.Text = class Text extends DrawingElement {
     get text() {
-      return native.textText(idOf(this));
+      return native.textText(this);
     }
     set text(value) {
-      mutate(() => native.setTextText(idOf(this), String(value)));
+      mutate(() => native.setTextText(this, String(value)));
     }
     get point() {
-      return point(native.textPoint(idOf(this)));
+      return point(native.textPoint(this));
     }
     get leader() {
-      return vector(native.textLeader(idOf(this)));
+      return vector(native.textLeader(this));
     }
     get screenPosition() {
-      const position = native.textScreenPosition(idOf(this));
+      const position = native.textScreenPosition(this);
       return position === null ? null : freeze({ x: position[0], y: position[1] });
     }
     get isScreenText() {
       return this.screenPosition !== null;
     }
     get font() {
-      return native.textFont(idOf(this));
+      return native.textFont(this);
     }
     set font(value) {
       if (typeof value !== "string") throw new TypeError("Text fonts must be font id strings");
-      const [size, ...rgbaNow] = native.textStyle(idOf(this));
-      mutate(() => native.setTextStyle(idOf(this), value, size, rgbaNow));
+      const [size, ...rgbaNow] = native.textStyle(this);
+      mutate(() => native.setTextStyle(this, value, size, rgbaNow));
     }
     get size() {
-      return native.textStyle(idOf(this))[0];
+      return native.textStyle(this)[0];
     }
     set size(value) {
-      const [, ...rgbaNow] = native.textStyle(idOf(this));
+      const [, ...rgbaNow] = native.textStyle(this);
       const font = this.font;
-      mutate(() => native.setTextStyle(idOf(this), font, finite(value, "Text size"), rgbaNow));
+      mutate(() => native.setTextStyle(this, font, finite(value, "Text size"), rgbaNow));
     }
     get color() {
-      return color(native.textStyle(idOf(this)).slice(1));
+      return color(native.textStyle(this).slice(1));
     }
     set color(value) {
-      const [size] = native.textStyle(idOf(this));
+      const [size] = native.textStyle(this);
       const font = this.font;
-      mutate(() => native.setTextStyle(idOf(this), font, size, rgba(value)));
+      mutate(() => native.setTextStyle(this, font, size, rgba(value)));
     }
   };
 
   classes.LinearDimension = class LinearDimension extends DrawingElement {
     get start() {
-      return point(native.dimensionStart(idOf(this)));
+      return point(native.dimensionStart(this));
     }
     get end() {
-      return point(native.dimensionEnd(idOf(this)));
+      return point(native.dimensionEnd(this));
     }
     get offset() {
-      return vector(native.dimensionOffset(idOf(this)));
+      return vector(native.dimensionOffset(this));
     }
     get length() {
-      return native.distance(native.dimensionStart(idOf(this)), native.dimensionEnd(idOf(this)));
+      return native.distance(native.dimensionStart(this), native.dimensionEnd(this));
     }
     get text() {
-      return native.dimensionText(idOf(this));
+      return native.dimensionText(this);
     }
     set text(value) {
-      mutate(() => native.setDimensionText(idOf(this), String(value)));
+      mutate(() => native.setDimensionText(this, String(value)));
     }
   };
 
   classes.SectionPlane = class SectionPlane extends DrawingElement {
     get point() {
-      return point(native.sectionPoint(idOf(this)));
+      return point(native.sectionPoint(this));
     }
     get normal() {
-      return vector(native.sectionNormal(idOf(this)));
+      return vector(native.sectionNormal(this));
     }
     get name() {
-      return native.sectionName(idOf(this));
+      return native.sectionName(this);
     }
     set name(value) {
-      mutate(() => native.setSectionName(idOf(this), String(value)));
+      mutate(() => native.setSectionName(this, String(value)));
     }
     get symbol() {
-      return native.sectionSymbol(idOf(this));
+      return native.sectionSymbol(this);
     }
     set symbol(value) {
-      mutate(() => native.setSectionSymbol(idOf(this), String(value)));
+      mutate(() => native.setSectionSymbol(this, String(value)));
     }
     get active() {
-      return native.sectionActive(idOf(this));
+      return native.sectionActive(this);
     }
     set active(value) {
-      mutate(() => native.setSectionActive(idOf(this), Boolean(value)));
+      mutate(() => native.setSectionActive(this, Boolean(value)));
     }
     reverse() {
-      mutate(() => native.reverseSection(idOf(this)));
+      mutate(() => native.reverseSection(this));
     }
   };
   for (const [kind, made] of Object.entries(classes)) {
@@ -1220,25 +1220,10 @@
     };
   };
 
-  const wrapEntity = weakCache(
-    (reference) => new classes[native.adoptEntity(reference)](token, reference),
-    (reference) => native.releaseEntity(reference),
-  );
-  // The entity objects made or found last, held strongly, so that looking at the same entities again costs one
-  // lookup and no host call. One iterator walks them oldest first for the whole life of the context: a fresh one
-  // per eviction would step over every entry deleted before it.
-  const kRecentWrappers = 100000;
-  const recent = new Map();
-  const oldestRecent = recent.keys();
-  const wrap = (reference) => {
-    if (reference === null || reference === undefined) return null;
-    const held = recent.get(reference);
-    if (held !== undefined) return held;
-    const made = wrapEntity(reference);
-    recent.set(reference, made);
-    if (recent.size > kRecentWrappers) recent.delete(oldestRecent.next().value);
-    return made;
-  };
+  // One object per entity while the script can reach it; the engine caches it weakly, so a script that walks many
+  // entities holds only those it keeps.
+  wrappers.setEntityClasses(classes);
+  const wrap = (reference) => (reference === null || reference === undefined ? null : wrappers.wrapEntity(reference));
 
   // Negative indices count from the end; outside, undefined.
   const at = (values, index) => {
@@ -1355,13 +1340,15 @@
       return native.contextElements(contextIds.get(this)).length;
     }
     at(index) {
-      return at(this.toArray(), index);
+      const reference = at(native.contextElements(contextIds.get(this)), index);
+      return reference === undefined ? undefined : wrap(reference);
     }
     ofType(type) {
       return this.toArray().filter((element) => element.type === type);
     }
-    [Symbol.iterator]() {
-      return this.toArray()[Symbol.iterator]();
+    // Each object is made as the walk reaches it.
+    *[Symbol.iterator]() {
+      for (const reference of native.contextElements(contextIds.get(this))) yield wrap(reference);
     }
     toJSON() {
       return this.toArray();
@@ -2077,7 +2064,6 @@
 
   return {
     token,
-    ids,
     finite,
     triple,
     coordinates,

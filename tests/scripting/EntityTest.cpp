@@ -196,5 +196,25 @@ TEST_F(EntityTest, CollectedWrappersFreeTheirNumbersWithoutDisturbingLiveOnes) {
   RunSteps(document_, after);
 }
 
+// A walk keeps only what the script keeps: visiting 200,000 entities fits a budget far below what one object each,
+// held to the end of the walk, would take.
+TEST_F(EntityTest, AWalkOverManyEntitiesHoldsOnlyWhatTheScriptKeeps) {
+  model::Model& model = document_.GetMutableModel();
+  {
+    auto operation = model.BeginOperation("Guides");
+    ASSERT_TRUE(operation.has_value());
+    const model::Entities root = model.GetRootEntities();
+    for (int k = 0; k < 200000; ++k) ASSERT_TRUE(root.AddGuide(*operation, {1.0 * k, 1, 0}, {0, 0, 0}).has_value());
+    ASSERT_TRUE(operation->Commit().has_value());
+  }
+  const RunResult result = RunText(
+      "let guides = 0;\n"
+      "for (const element of quarvel.activeModel.entities) if (element.type === 'Guide') guides++;\n"
+      "console.log(guides);",
+      RunOptions{.memory_limit = 64ull << 20});
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  EXPECT_EQ(runtime_->Output(), "200001\n");
+}
+
 }  // namespace
 }  // namespace scripting

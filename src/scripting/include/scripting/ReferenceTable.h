@@ -1,11 +1,13 @@
 // The numbers by which scripts name entities and drawing contexts: one slot per (model, key) while the slot is in
 // use, so one entity always has one number, and every use checks the slot's model against the leased one. Slots the
-// namespace never adopted are freed when an engine entry ends; adopted ones when their wrapper is collected.
+// namespace never adopted are freed when an engine entry ends; adopted ones at the end of the entry after their wrapper
+// was collected.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,14 @@ struct ReferenceSlot {
 template <typename Handle>
 class ReferenceTable {
  public:
+  // Room for `count` more slots, so that a long list of new handles does not grow the table step by step.
+  // It grows at least twofold, so that many short lists cost no more than one long one.
+  void Reserve(size_t count) {
+    if (slots_.capacity() - slots_.size() >= count) return;
+    const size_t target = std::max(slots_.size() + count, 2 * slots_.size());
+    slots_.reserve(target);
+    index_.reserve(target);
+  }
   // The slot number of the handle: the slot in use for the (model, key) pair, else a new one, taken from the most
   // recently freed numbers first. A new slot is not adopted.
   size_t Make(uint64_t model_key, uint64_t key, const Handle& handle) {
@@ -51,6 +61,11 @@ class ReferenceTable {
   void Adopt(size_t number) {
     if (number < slots_.size()) slots_[number].adopted = true;
   }
+  // The wrapper that held the number was collected: the slot is freed when the entry ends, unless a new wrapper
+  // adopts it first. Called while the collector sweeps, so it only marks.
+  void Disown(size_t number) {
+    if (number < slots_.size()) slots_[number].adopted = false;
+  }
   // A free slot or a number outside the table is left alone, so a second release does nothing. The handle stays in
   // the slot until it is reused.
   void Release(size_t number) {
@@ -72,7 +87,12 @@ class ReferenceTable {
 
  private:
   std::vector<ReferenceSlot<Handle>> slots_;
-  std::map<std::pair<uint64_t, uint64_t>, size_t> index_;
+  struct KeyHash {
+    size_t operator()(const std::pair<uint64_t, uint64_t>& key) const {
+      return static_cast<size_t>((key.first * 0x9E3779B97F4A7C15ULL) ^ key.second);
+    }
+  };
+  std::unordered_map<std::pair<uint64_t, uint64_t>, size_t, KeyHash> index_;
   // Freed numbers, the most recent last.
   std::vector<size_t> free_;
   size_t in_use_ = 0;

@@ -116,6 +116,7 @@ Value Call::MakeEntityList(std::span<const model::Entity> entities) {
   const uint64_t serial = CheckLease().task.model.GetSerial();
   std::vector<double> numbers;
   numbers.reserve(entities.size());
+  state_.entities.Reserve(entities.size());
   for (const model::Entity& entity : entities) {
     numbers.push_back(static_cast<double>(state_.entities.Make(serial, entity.GetId().GetValue(), entity)));
   }

@@ -5,13 +5,16 @@
 #include <js/CallAndConstruct.h>
 #include <js/experimental/TypedData.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
 #include "detail/StopPoint.h"
 #include "engine/CallFrame.h"
+#include "engine/EntityWrappers.h"
 #include "engine/Values.h"
 #include "model/Model.h"
 #include "scripting/Call.h"
@@ -44,30 +47,29 @@ uint32_t ArrayLength(JSContext* context, JS::HandleObject array) {
   return length;
 }
 
-// Exactly `count` numbers from an Array; `not_array` and `wrong_length` name what the caller expected.
-std::vector<double> ReadNumbers(JSContext* context, JS::HandleValue value, size_t count, std::string_view not_array,
-                                std::string_view wrong_length) {
+// Exactly `numbers.size()` numbers from an Array into `numbers`; `not_array` and `wrong_length` name what the caller
+// expected.
+void ReadNumbersInto(JSContext* context, JS::HandleValue value, std::span<double> numbers, std::string_view not_array,
+                     std::string_view wrong_length) {
   JS::RootedObject array(context, AsArray(context, value));
   if (array == nullptr) Fail(ScriptException::kTypeError, not_array);
   const uint32_t length = ArrayLength(context, array);
-  if (length != count) Fail(ScriptException::kTypeError, wrong_length);
-  std::vector<double> numbers(count);
+  if (length != numbers.size()) Fail(ScriptException::kTypeError, wrong_length);
   JS::RootedValue element(context);
   for (uint32_t index = 0; index < length; ++index) {
     RequireEngine(JS_GetElement(context, array, index, &element));
     if (!element.isNumber()) Fail(ScriptException::kTypeError, "Coordinates must be numbers");
     numbers[index] = element.toNumber();
   }
-  return numbers;
 }
 
-std::vector<double> ReadNumbers(JSContext* context, JS::HandleValue value, size_t count) {
-  return ReadNumbers(context, value, count, kNotCoordinates,
-                     count == 3 ? "Expected three coordinates" : kNotTransformation);
+std::string_view WrongLength(size_t count) {
+  return count == 3 ? "Expected three coordinates" : kNotTransformation;
 }
 
 cgmath::Vector3<double> ReadVector(JSContext* context, JS::HandleValue value) {
-  const std::vector<double> numbers = ReadNumbers(context, value, 3);
+  std::array<double, 3> numbers{};
+  ReadNumbersInto(context, value, numbers, kNotCoordinates, WrongLength(numbers.size()));
   for (const double number : numbers) {
     if (!std::isfinite(number)) Fail(ScriptException::kRangeError, "Coordinates must be finite");
   }
@@ -77,7 +79,8 @@ cgmath::Vector3<double> ReadVector(JSContext* context, JS::HandleValue value) {
 // The twelve numbers are the matrix row by row: each row holds one coordinate of the three axis images and of the
 // translation.
 cgmath::Affine3<double> ReadTransformation(JSContext* context, JS::HandleValue value) {
-  const std::vector<double> m = ReadNumbers(context, value, 12, kNotTransformation, kNotTransformation);
+  std::array<double, 12> m{};
+  ReadNumbersInto(context, value, m, kNotTransformation, kNotTransformation);
   return {{m[0], m[4], m[8]}, {m[1], m[5], m[9]}, {m[2], m[6], m[10]}, {m[3], m[7], m[11]}};
 }
 
@@ -112,8 +115,9 @@ std::optional<size_t> ReadSlotNumber(const JS::Value& value, size_t size) {
   return static_cast<size_t>(number);
 }
 
+// A slot number, or an entity object holding one.
 const EntitySlot& ReadEntityRef(const BindingState& state, const JS::Value& value) {
-  const auto number = ReadSlotNumber(value, state.entities.Size());
+  const auto number = ReadSlotNumber(detail::EntityNumberOf(value), state.entities.Size());
   if (!number) Fail(ScriptException::kTypeError, "Expected a Quarvel entity");
   return *state.entities.Find(*number);
 }
@@ -188,7 +192,9 @@ std::string Call::GetString(size_t index) const {
 }
 
 std::vector<double> Call::GetNumbers(size_t index, size_t count) const {
-  return ReadNumbers(frame_.Context(), frame_.Get(Arg(index)), count);
+  std::vector<double> numbers(count);
+  ReadNumbersInto(frame_.Context(), frame_.Get(Arg(index)), numbers, kNotCoordinates, WrongLength(count));
+  return numbers;
 }
 
 cgmath::Vector3<double> Call::GetVector(size_t index) const {

@@ -27,6 +27,7 @@ Engine::Engine(const EngineExtension* extension) : state_(std::make_unique<detai
   if (global == nullptr) return;
   state_->thread = thread;
   state_->global = std::make_unique<JS::PersistentRootedObject>(context, global);
+  thread->RememberEngine(*state_);
   JSAutoRealm realm(context, global);
   state_->setup_error = detail::SetUp(context, *state_);
 }

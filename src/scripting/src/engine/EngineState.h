@@ -2,6 +2,7 @@
 // rejections and the limits of the run in progress. Only the engine layer sees it.
 #pragma once
 
+#include <js/GCVector.h>
 #include <jsapi.h>
 
 #include <cstdint>
@@ -49,6 +50,15 @@ struct EngineState {
   // The prelude's ModelError class and the console's result formatter, given by "initialize".
   std::unique_ptr<JS::PersistentRootedValue> model_error;
   std::unique_ptr<JS::PersistentRootedValue> formatter;
+
+  // The entity objects handed to scripts, by slot number, held weakly: the collector's sweep clears the dead ones
+  // (EntityWrappers.h). The prototypes they get, in the order of model::EntityType, are given once by the prelude.
+  std::deque<JS::Heap<JSObject*>> entity_wrappers;
+  std::unique_ptr<JS::PersistentRootedObject> entity_prototypes;
+  // The entity objects made last, held strongly in a ring, so that a script looking at the same entities again
+  // finds them cached instead of making them anew.
+  std::unique_ptr<JS::PersistentRooted<JS::GCVector<JSObject*, 0, js::SystemAllocPolicy>>> recent_wrappers;
+  size_t next_recent = 0;
 
   // What the extension's prelude returned: the object whose functions are the entries.
   std::unique_ptr<JS::PersistentRootedValue> extension_value;

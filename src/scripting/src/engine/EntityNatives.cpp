@@ -52,9 +52,13 @@ void AppendAll(std::vector<model::Entity>& into, const std::vector<Handle>& hand
 
 }  // namespace
 
+std::string_view KindName(model::EntityType type) {
+  return kKindNames[static_cast<size_t>(type)];
+}
+
 Value Kind(Call& call) {
   const EntitySlot& slot = call.GetEntityRef(0);
-  return call.MakeString(kKindNames[static_cast<size_t>(slot.handle.GetType())]);
+  return call.MakeString(KindName(slot.handle.GetType()));
 }
 
 Value AdoptEntity(Call& call) {

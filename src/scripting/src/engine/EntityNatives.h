@@ -2,10 +2,15 @@
 // hidden flag of drawing elements, and what a drawing context holds.
 #pragma once
 
+#include <string_view>
+
+#include "model/EntityType.h"
 #include "scripting/Call.h"
 
 namespace scripting::detail {
 
+// The name of the prelude's class for entities of the type.
+std::string_view KindName(model::EntityType type);
 Value Kind(Call& call);
 // The namespace's wrappers hold these numbers: adopted slots outlive the engine entry that made them and are freed
 // when the wrapper is collected.

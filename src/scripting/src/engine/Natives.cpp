@@ -10,6 +10,7 @@
 
 #include "detail/AllocatedBytes.h"
 #include "engine/CallFrame.h"
+#include "engine/EntityWrappers.h"
 #include "engine/Limits.h"
 #include "engine/NativeFailure.h"
 #include "engine/Values.h"
@@ -51,14 +52,14 @@ Value Print(Call& call) {
 
 constexpr std::array<NativeEntry, 2> kEngineNatives = {{{"initialize", Initialize}, {"print", Print}}};
 
-// The native with the given number: the engine's own, then the model natives, the math natives and the
-// extension's.
+// The native with the given number: the engine's own, then the model natives, the math natives, the extension's,
+// and last the wrapper natives, which only the prelude receives.
 const NativeEntry* FindNative(const EngineState& engine, size_t number) {
   const std::span<const NativeEntry> extension = engine.extension != nullptr
                                                      ? std::span<const NativeEntry>(engine.extension->natives)
                                                      : std::span<const NativeEntry>();
-  for (const std::span<const NativeEntry> table :
-       {std::span<const NativeEntry>(kEngineNatives), GetModelNatives(), GetMathNatives(), extension}) {
+  for (const std::span<const NativeEntry> table : {std::span<const NativeEntry>(kEngineNatives), GetModelNatives(),
+                                                   GetMathNatives(), extension, GetWrapperNatives()}) {
     if (number < table.size()) return &table[number];
     number -= table.size();
   }
@@ -125,12 +126,12 @@ bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
   return succeeded;
 }
 
-}  // namespace
-
-JSObject* MakeNativeObject(JSContext* context, const EngineState& engine) {
+// An object with a null prototype holding the natives numbered from `first` to before `last`.
+JSObject* MakeNatives(JSContext* context, const EngineState& engine, size_t first, size_t last) {
   JS::RootedObject natives(context, JS_NewObjectWithGivenProto(context, nullptr, nullptr));
   if (natives == nullptr) return nullptr;
-  for (size_t number = 0; const NativeEntry* native = FindNative(engine, number); ++number) {
+  for (size_t number = first; number < last; ++number) {
+    const NativeEntry* native = FindNative(engine, number);
     const std::string name(native->name);
     JSFunction* made = js::NewFunctionWithReserved(context, Dispatch, 0, 0, name.c_str());
     if (made == nullptr) return nullptr;
@@ -139,6 +140,23 @@ JSObject* MakeNativeObject(JSContext* context, const EngineState& engine) {
     if (!JS_DefineProperty(context, natives, name.c_str(), function, JSPROP_ENUMERATE)) return nullptr;
   }
   return natives;
+}
+
+size_t WrapperNativesStart(const EngineState& engine) {
+  size_t number = 0;
+  while (FindNative(engine, number) != nullptr) ++number;
+  return number - GetWrapperNatives().size();
+}
+
+}  // namespace
+
+JSObject* MakeNativeObject(JSContext* context, const EngineState& engine) {
+  return MakeNatives(context, engine, 0, WrapperNativesStart(engine));
+}
+
+JSObject* MakeWrapperNativeObject(JSContext* context, const EngineState& engine) {
+  const size_t start = WrapperNativesStart(engine);
+  return MakeNatives(context, engine, start, start + GetWrapperNatives().size());
 }
 
 }  // namespace scripting::detail

@@ -10,5 +10,7 @@ namespace scripting::detail {
 
 // An object with a null prototype holding one function per native; null with an exception pending.
 JSObject* MakeNativeObject(JSContext* context, const EngineState& engine);
+// The same for the wrapper natives (EntityWrappers.h), the prelude's second argument.
+JSObject* MakeWrapperNativeObject(JSContext* context, const EngineState& engine);
 
 }  // namespace scripting::detail

@@ -101,9 +101,12 @@ std::optional<std::string> SetUp(JSContext* context, EngineState& engine) {
   JSObject* native_object = MakeNativeObject(context, engine);
   if (native_object == nullptr) return failed();
   natives.setObject(*native_object);
-  if (!JS::Call(context, JS::UndefinedHandleValue, prelude, JS::HandleValueArray(natives), &internals)) {
-    return failed();
-  }
+  JSObject* wrapper_natives = MakeWrapperNativeObject(context, engine);
+  if (wrapper_natives == nullptr) return failed();
+  JS::RootedValueArray<2> prelude_arguments(context);
+  prelude_arguments[0].set(natives);
+  prelude_arguments[1].setObject(*wrapper_natives);
+  if (!JS::Call(context, JS::UndefinedHandleValue, prelude, prelude_arguments, &internals)) return failed();
   if (engine.extension == nullptr) return std::nullopt;
   // The extension's prelude reaches its natives as the public prelude does, and builds on what that one returned.
   JS::RootedValue extension_prelude(context);

@@ -8,11 +8,13 @@
 #include <js/Promise.h>
 #include <js/Stack.h>
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <optional>
 
 #include "engine/EngineState.h"
+#include "engine/EntityWrappers.h"
 #include "engine/Limits.h"
 #include "engine/Modules.h"
 #include "engine/Rejections.h"
@@ -103,6 +105,7 @@ bool ThreadContext::Start() {
   JS::SetPromiseRejectionTrackerCallback(context_, TrackRejection);
   cleanups_ = std::make_unique<JS::PersistentRooted<JS::GCVector<JSObject*, 0, js::SystemAllocPolicy>>>(context_);
   JS::SetHostCleanupFinalizationRegistryCallback(context_, OnFinalizationCleanup, this);
+  if (!JS_AddWeakPointerZonesCallback(context_, OnWeakPointerSweep, this)) return false;
   JS_AddInterruptCallback(context_, OnInterrupt);
   InstallModuleHooks(JS_GetRuntime(context_));
   watchdog_ = std::thread([this] { WatchdogLoop(); });
@@ -161,8 +164,17 @@ void ThreadContext::TakeCleanups(EngineState& engine) {
   });
 }
 
+void ThreadContext::RememberEngine(EngineState& engine) {
+  engines_.push_back(&engine);
+}
+
 void ThreadContext::ForgetEngine(const EngineState& engine) {
   RemoveCleanups(engine, [](JSObject*) {});
+  std::erase(engines_, &engine);
+}
+
+void ThreadContext::OnWeakPointerSweep(JSTracer* tracer, void* data) {
+  for (EngineState* engine : static_cast<ThreadContext*>(data)->engines_) SweepEntityWrappers(tracer, *engine);
 }
 
 void ThreadContext::RemoveCleanups(const EngineState& engine, const std::function<void(JSObject*)>& take) {

@@ -28,6 +28,8 @@ class ThreadContext {
   void Disarm();
   // Moves the engine's finalization-registry cleanups, queued by the collector, into its jobs.
   void TakeCleanups(EngineState& engine);
+  // The engine's entity wrappers are swept after each collection until the engine is forgotten.
+  void RememberEngine(EngineState& engine);
   // Forgets what the context holds for an engine that is going away.
   void ForgetEngine(const EngineState& engine);
 
@@ -38,12 +40,14 @@ class ThreadContext {
   void WatchdogLoop();
   void RemoveCleanups(const EngineState& engine, const std::function<void(JSObject*)>& take);
   static void OnFinalizationCleanup(JSFunction* cleanup, JSObject* incumbent_global, void* data);
+  static void OnWeakPointerSweep(JSTracer* tracer, void* data);
 
   JSContext* context_ = nullptr;
   std::unique_ptr<JobQueue> job_queue_;
   // Filled while the collector runs, which is no time to make roots; the engines below match the functions.
   std::unique_ptr<JS::PersistentRooted<JS::GCVector<JSObject*, 0, js::SystemAllocPolicy>>> cleanups_;
   std::vector<EngineState*> cleanup_engines_;
+  std::vector<EngineState*> engines_;
   std::thread watchdog_;
   std::mutex mutex_;
   std::condition_variable wake_;
