@@ -13,6 +13,7 @@
 #include "scene/detail/ImageTable.h"
 #include "scene/detail/InstanceNaming.h"
 #include "scene/detail/SceneBuilds.h"
+#include "scene/detail/SceneVertices.h"
 #include "scene/detail/WalkTables.h"
 #include "skp/MaterialMeshes.h"
 
@@ -99,43 +100,16 @@ class InstancedBuild {
  private:
   MeshPrimitive Primitive(const MeshKey& key, const MeshPart& part) {
     budget_.add_mesh(part.positions.size(), part.triangles.size() * 3);
-    const size_t count = part.positions.size();
     MeshPrimitive primitive;
-    primitive.positions.resize(3 * count);
-    primitive.normals.resize(3 * count);
-    primitive.texcoords.resize(2 * count);
-    for (size_t i = 0; i < count; ++i) {
-      const Vec3& p = part.positions[i];
-      primitive.positions[3 * i] = static_cast<float>(kMetresPerInch * p[0]);
-      primitive.positions[3 * i + 1] = static_cast<float>(kMetresPerInch * p[2]);
-      primitive.positions[3 * i + 2] = static_cast<float>(-kMetresPerInch * p[1]);
-      primitive.texcoords[2 * i] = part.texcoords[i][0];
-      primitive.texcoords[2 * i + 1] = part.texcoords[i][1];
-      const Vec3& sum = part.normal_sums[i];
+    store_vertices(primitive, part, [](const Vec3& p) { return p; }, [](const Vec3& sum) {
       const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
-      const bool flat = length < 1e-6;
-      primitive.normals[3 * i] = flat ? 0.0F : static_cast<float>(sum[0] / length);
-      primitive.normals[3 * i + 1] = flat ? 1.0F : static_cast<float>(sum[2] / length);
-      primitive.normals[3 * i + 2] = flat ? 0.0F : static_cast<float>(-sum[1] / length);
-    }
-    primitive.indices.reserve(part.triangles.size() * 3);
-    for (const auto& triangle : part.triangles) {
-      for (const uint64_t corner : triangle) primitive.indices.push_back(static_cast<uint32_t>(corner));
-    }
+      if (length < 1e-6) return std::array<float, 3>{0.0F, 1.0F, 0.0F};
+      return std::array<float, 3>{static_cast<float>(sum[0] / length), static_cast<float>(sum[2] / length),
+                                  static_cast<float>(-sum[1] / length)};
+    });
+    store_triangles(primitive.indices, part, false);
     primitive.material = materials_.index_of(key, scene_.materials);
     return primitive;
-  }
-
-  // A layer id names a layer; an unnamed id keeps the inherited layer; a text without a number becomes the layer.
-  std::string LayerOf(const RawInstance& instance, const std::string& inherited) const {
-    if (instance.layer.empty()) return inherited;
-    const std::optional<int64_t> id = LeadingInteger(instance.layer);
-    if (!id) {
-      options_.log(LogLevel::Warning, fmt::format("Failed to resolve layer id '{}' to a name", instance.layer));
-      return instance.layer;
-    }
-    const auto found = parsed_.layers.find(*id);
-    return found == parsed_.layers.end() ? inherited : found->second;
   }
 
   InstancedNode Place(const RawInstance& instance, const TransformList& parent_world,
@@ -143,23 +117,14 @@ class InstancedBuild {
     budget_.add_node();
     const TransformList world = compose_transforms(parent_world, instance.transform);
     InstancedNode node;
-    node.layer = LayerOf(instance, inherited_layer);
+    // An unreadable layer id becomes the layer's name itself.
+    node.layer = instance_layer(parsed_, options_, instance, inherited_layer, instance.layer);
     std::optional<SceneColour> colour = inherited_colour;
     if (auto painted = material_colour(material_by_id(parsed_, instance.material_id))) colour = painted;
-    const RawDefinition* definition = nullptr;
-    if (instance.definition_id) {
-      if (const auto found = parsed_.definitions.find(*instance.definition_id); found != parsed_.definitions.end()) {
-        definition = &found->second;
-      }
-    }
+    const RawDefinition* definition = placed_definition(parsed_, instance);
     const std::string definition_name = definition ? definition->name : std::string();
-    const bool meaningful = !definition_name.empty() && !is_generated_name(definition_name);
-    if (std::optional<std::string> from_attributes = attribute_name(instance.attributes)) {
-      node.name = std::move(*from_attributes);
-    } else if (!instance.name.empty()) {
-      node.name = instance.name;
-    } else if (meaningful) {
-      node.name = definition_name;
+    if (std::optional<std::string> given = given_name(instance, definition_name)) {
+      node.name = std::move(*given);
     } else {
       node.name = "Component_" + std::to_string(instance.definition_id.value_or(0));
       node.name_is_generated = true;
