@@ -1,3 +1,4 @@
+// The fillet, chamfer and bevel tools' gesture: picking edges, measuring the value, previewing and applying the plan.
 #include "tools/BevelTool.h"
 
 #include <fmt/format.h>

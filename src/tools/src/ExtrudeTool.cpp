@@ -1,3 +1,4 @@
+// The push/pull gesture: picking a face, following the pointer, snapping, typing a distance and repeating pulls.
 #include "tools/ExtrudeTool.h"
 
 #include <spdlog/spdlog.h>
