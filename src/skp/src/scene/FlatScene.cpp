@@ -180,8 +180,8 @@ class FlatWalk {
     const RawDefinition* definition = placed_definition(parsed_, instance);
     if (definition) node.definition_name = definition->name;
     node.name = given_name(instance, node.definition_name)
-                    .value_or("Component_" + (instance.definition_id ? std::to_string(*instance.definition_id)
-                                                                     : std::string()));
+                    .value_or("Component_" +
+                              (instance.definition_id ? std::to_string(*instance.definition_id) : std::string()));
     const std::string child_path = path + " / " + node.name;
     const TransformList child_transform = compose_transforms(transform, instance.transform);
     std::optional<SceneColour> colour = material_colour(material_by_id(parsed_, instance.material_id));

@@ -101,12 +101,14 @@ class InstancedBuild {
   MeshPrimitive Primitive(const MeshKey& key, const MeshPart& part) {
     budget_.add_mesh(part.positions.size(), part.triangles.size() * 3);
     MeshPrimitive primitive;
-    store_vertices(primitive, part, [](const Vec3& p) { return p; }, [](const Vec3& sum) {
-      const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
-      if (length < 1e-6) return std::array<float, 3>{0.0F, 1.0F, 0.0F};
-      return std::array<float, 3>{static_cast<float>(sum[0] / length), static_cast<float>(sum[2] / length),
-                                  static_cast<float>(-sum[1] / length)};
-    });
+    store_vertices(
+        primitive, part, [](const Vec3& p) { return p; },
+        [](const Vec3& sum) {
+          const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+          if (length < 1e-6) return std::array<float, 3>{0.0F, 1.0F, 0.0F};
+          return std::array<float, 3>{static_cast<float>(sum[0] / length), static_cast<float>(sum[2] / length),
+                                      static_cast<float>(-sum[1] / length)};
+        });
     store_triangles(primitive.indices, part, false);
     primitive.material = materials_.index_of(key, scene_.materials);
     return primitive;
