@@ -84,11 +84,10 @@ std::map<int64_t, uint64_t> CountWalks(const RawParsed& parsed) {
   return walks;
 }
 
-class FlatWalk {
+class FlatWalk : SceneWalk {
  public:
   FlatWalk(const RawParsed& parsed, const ParseOptions& options, const SceneLimits& limits, Scene& scene)
-      : parsed_(parsed), options_(options), budget_(limits), scene_(scene) {
-    budget_.check_occurrences(parsed, parsed.root.contents);
+      : SceneWalk(parsed, options, limits), scene_(scene) {
     walks_left_ = CountWalks(parsed);
   }
 
@@ -186,35 +185,23 @@ class FlatWalk {
     const TransformList child_transform = compose_transforms(transform, instance.transform);
     std::optional<SceneColour> colour = material_colour(material_by_id(parsed_, instance.material_id));
     if (!colour) colour = inherited_colour;
-    if (instance.definition_id) {
-      open_.check_not_open(*instance.definition_id);
-      if (definition) {
-        open_.within(*instance.definition_id, budget_, [&] {
-          node.children = Walk(definition->contents, definition->name, instance.definition_id, child_transform,
-                               node.layer, child_path, colour);
-        });
-      }
-    }
+    descend(instance, definition, [&] {
+      node.children = Walk(definition->contents, definition->name, instance.definition_id, child_transform, node.layer,
+                           child_path, colour);
+    });
     node.attributes = text_attributes(instance.attributes);
     node.world_position_mm = world_position_mm(child_transform);
     node.dynamic_attributes = instance.dynamic_attributes;
     scene_.node_metadata[child_path] =
         NodeMetadata{.attributes = node.attributes, .name = node.name, .dynamic_attributes = node.dynamic_attributes};
-    if (++node_counter_ % 500 == 0) options_.report_progress(ParseStage::build_scene, node_counter_, node_counter_);
+    count_node();
     return node;
   }
 
-  const RawParsed& parsed_;
-  const ParseOptions& options_;
-  SceneBudget budget_;
   Scene& scene_;
-  ImageTable images_;
-  MaterialTable materials_;
   std::map<std::pair<const GeometryBuilder*, SceneColour>, std::map<MeshKey, MeshPart>> parts_;
   std::map<int64_t, uint64_t> walks_left_;  // by definition id
-  OpenDefinitions open_;
   uint64_t mesh_counter_ = 0;
-  uint64_t node_counter_ = 0;
 };
 
 }  // namespace

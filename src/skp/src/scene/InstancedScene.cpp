@@ -54,12 +54,10 @@ Matrix4 Multiply(const Matrix4& p, const Matrix4& n) {
   return w;
 }
 
-class InstancedBuild {
+class InstancedBuild : SceneWalk {
  public:
   InstancedBuild(const RawParsed& parsed, const ParseOptions& options, const SceneLimits& limits, InstancedScene& scene)
-      : parsed_(parsed), options_(options), budget_(limits), scene_(scene) {
-    budget_.check_occurrences(parsed, parsed.root.contents);
-  }
+      : SceneWalk(parsed, options, limits), scene_(scene) {}
 
   std::vector<InstancedNode> BuildNodes(const GeometryBuilder& contents, const TransformList& parent_world,
                                         const std::string& inherited_layer,
@@ -136,29 +134,17 @@ class InstancedBuild {
     node.world_position_mm = world_position_mm(world);
     node.dynamic_attributes = instance.dynamic_attributes;
     node.attributes = text_attributes(instance.attributes);
-    if (instance.definition_id) {
-      open_.check_not_open(*instance.definition_id);
-      if (definition) {
-        open_.within(*instance.definition_id, budget_, [&] {
-          node.definition_name = definition_name;
-          node.mesh = BuildMesh(definition->contents, definition_name, instance.definition_id, colour, node.layer);
-          node.children = BuildNodes(definition->contents, world, node.layer, colour);
-        });
-      }
-    }
-    if (++node_counter_ % 500 == 0) options_.report_progress(ParseStage::build_scene, node_counter_, node_counter_);
+    descend(instance, definition, [&] {
+      node.definition_name = definition_name;
+      node.mesh = BuildMesh(definition->contents, definition_name, instance.definition_id, colour, node.layer);
+      node.children = BuildNodes(definition->contents, world, node.layer, colour);
+    });
+    count_node();
     return node;
   }
 
-  const RawParsed& parsed_;
-  const ParseOptions& options_;
-  SceneBudget budget_;
   InstancedScene& scene_;
-  ImageTable images_;
   std::map<std::string, uint64_t> meshes_;  // by key
-  MaterialTable materials_;
-  OpenDefinitions open_;
-  uint64_t node_counter_ = 0;
 };
 
 // The scene's box in the Y-up metre frame: every drawn mesh's own box, its corners carried through the node's
