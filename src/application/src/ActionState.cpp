@@ -1,3 +1,4 @@
+// Dispatching each action to its handler, refusing the session's own arms, and resetting handler state.
 #include "application/ActionState.h"
 
 #include <type_traits>

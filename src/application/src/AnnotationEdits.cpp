@@ -1,3 +1,4 @@
+// Checking and changing the text of labels and dimensions, and restyling text labels, as named model operations.
 #include "application/AnnotationEdits.h"
 
 #include <optional>

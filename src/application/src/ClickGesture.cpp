@@ -1,3 +1,4 @@
+// Classifying a counted Select-tool click: entering or leaving a context, or selecting around the clicked element.
 #include "application/ClickGesture.h"
 
 #include <optional>

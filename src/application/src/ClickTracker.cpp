@@ -1,3 +1,4 @@
+// Counting repeated clicks on one element within the time and distance limits, and breaking the count.
 #include "application/ClickTracker.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Copying the selection to a snapshot, pasting a copy back in place across contexts, and erasing the selection.
 #include "application/ClipboardEdits.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Whether a colour's channels are all in range, for materials, paint and layers.
 #include "application/ColorCheck.h"
 
 #include <algorithm>

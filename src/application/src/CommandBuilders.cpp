@@ -1,3 +1,4 @@
+// Queueing run functions, presentation-based describe functions and the registration of queued and checked commands.
 #include "detail/CommandBuilders.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Registering, finding, removing, checking and running an owner's commands, kept in registration order.
 #include "application/CommandRegistry.h"
 
 #include <fmt/format.h>

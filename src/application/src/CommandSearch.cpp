@@ -1,3 +1,4 @@
+// Listing a registry's commands as plain text with their shortcuts, whole or filtered by a query.
 #include "application/CommandSearch.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// Making groups and components from the selection, exploding containers and making instances unique.
 #include "application/ContainerEdits.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Building and drawing an open dialog's viewport preview: 3D text outlines, division points or a selection box.
 #include "application/DialogPreviewShape.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Tracking whether the open model changed since it was saved, and running tasks on the thread that owns it.
 #include "application/Document.h"
 
 #include <utility>

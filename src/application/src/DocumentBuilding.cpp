@@ -1,3 +1,4 @@
+// Loading projects and SKP files into documents and building the view, queries, camera and render scene they come with.
 #include "application/DocumentBuilding.h"
 
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// Replacing the open document by a file loaded on a worker, a project in memory or a new model, asking first.
 #include "application/DocumentLifecycle.h"
 
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// Filling the frame's view of the document: display, edit checks, model settings, context, history and session fields.
 #include "application/DocumentPresentation.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The session facade: constructing it and forwarding actions, tasks, document opening and queries to its state.
 #include "application/DocumentSession.h"
 
 #include <utility>

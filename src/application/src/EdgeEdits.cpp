@@ -1,3 +1,4 @@
+// Making faces from the selected edges, explaining why edges made none, and dividing the selected edges.
 #include "application/EdgeEdits.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Deciding whether each edit command applies to the current selection of the active context.
 #include "application/EditChecks.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Intersect Faces: gathering the selected faces in the active context's coordinates and drawing their crossing edges.
 #include "application/FaceIntersection.h"
 
 #include <algorithm>

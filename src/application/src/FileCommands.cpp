@@ -1,3 +1,4 @@
+// Registering the built-in File, Edit and View menu commands.
 #include "application/FileCommands.h"
 
 #include "application/PresentationState.h"

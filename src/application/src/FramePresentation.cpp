@@ -1,3 +1,4 @@
+// Filling a frame's paint fields and what the session's state and the selection make available.
 #include "application/FramePresentation.h"
 
 #include "application/OpenDocumentState.h"

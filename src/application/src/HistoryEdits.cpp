@@ -1,3 +1,4 @@
+// Undoing and redoing named model operations, and checking and changing the model's units.
 #include "application/HistoryEdits.h"
 
 #include <optional>

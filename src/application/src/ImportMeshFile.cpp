@@ -1,3 +1,4 @@
+// Reading a mesh file off the application thread into one component to place, named uniquely in the model.
 #include "application/ImportMeshFile.h"
 
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// Following an import from its background read to placing its component with the Paste tool.
 #include "application/ImportPlacement.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// Routing one viewport event to the tools, a shortcut's action, a tool key, a context click, an orbit or a zoom.
 #include "application/InputRouter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Adding, renaming, recolouring, showing, hiding and deleting layers, and moving the selection onto a layer.
 #include "application/LayerEdits.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Checking and applying material colour edits, renames, deletions, unused-material removal and texture resets.
 #include "application/MaterialEdits.h"
 
 #include <algorithm>

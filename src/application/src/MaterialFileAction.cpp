@@ -1,3 +1,4 @@
+// Turning a read material file into the action that adds the material to the model.
 #include "application/MaterialFileAction.h"
 
 namespace application {

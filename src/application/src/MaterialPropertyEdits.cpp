@@ -1,3 +1,4 @@
+// Checking and applying the material editor's texture, finish and map edits and the creation of new materials.
 #include "application/MaterialPropertyEdits.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Describing the open model's materials and layers as the rows the panels show, in the model's order.
 #include "application/ModelLists.h"
 
 namespace application {

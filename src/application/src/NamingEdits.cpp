@@ -1,3 +1,4 @@
+// Renaming groups, components and section planes, and setting whether a component faces the camera.
 #include "application/NamingEdits.h"
 
 #include <optional>

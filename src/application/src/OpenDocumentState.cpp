@@ -1,3 +1,4 @@
+// Setting up the open document's state: the document, its editing context and the model serial it was built for.
 #include "application/OpenDocumentState.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Collecting the guides and annotated contexts a frame draws, again only when the model or the hidden filters change.
 #include "application/OverlayOccurrences.h"
 
 #include <unordered_set>

@@ -1,3 +1,4 @@
+// Placing the labels and images the tools recorded this frame on the screen, images split into world-space quads.
 #include "application/OverlayPresentation.h"
 
 #include <algorithm>

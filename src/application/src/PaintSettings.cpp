@@ -1,3 +1,4 @@
+// Keeping the Paint tool's colour or material, following material changes and forgetting them with the model.
 #include "application/PaintSettings.h"
 
 #include <algorithm>

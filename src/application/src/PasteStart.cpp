@@ -1,3 +1,4 @@
+// Starting the Paste tool on a snapshot for pasting and for the session's other placements.
 #include "application/PasteStart.h"
 
 #include <utility>

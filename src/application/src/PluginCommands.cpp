@@ -1,3 +1,4 @@
+// Offering every command of a running plugin in a registry under a command id of its own.
 #include "application/PluginCommands.h"
 
 #include <utility>

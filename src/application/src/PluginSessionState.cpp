@@ -1,3 +1,4 @@
+// Keeping the plugins' tools, queued tool events, viewport drawings, snap targets and delete requests between visits.
 #include "application/PluginSessionState.h"
 
 #include <algorithm>

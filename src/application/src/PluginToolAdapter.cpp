@@ -1,3 +1,4 @@
+// Standing in for a plugin's tool: turning input into queued plugin events and showing the state the plugin sent back.
 #include "application/PluginToolAdapter.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// Reusing the material and layer lists and the Properties description until the model or the selection changes.
 #include "application/PresentationCache.h"
 
 namespace application {

@@ -1,3 +1,4 @@
+// The window title and the selection summary the presentation shows.
 #include "application/PresentationText.h"
 
 #include <algorithm>

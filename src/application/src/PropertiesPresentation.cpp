@@ -1,3 +1,4 @@
+// Describing the selection for Properties: heading, layer, edge flags, text style, size, material and details.
 #include "application/PropertiesPresentation.h"
 
 #include <fmt/format.h>

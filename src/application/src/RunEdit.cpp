@@ -1,3 +1,4 @@
+// Synchronising the session after an edit body and recording whether the edit changed the model.
 #include "application/ActionState.h"
 
 namespace application {

@@ -1,3 +1,4 @@
+// Rebuilding and presenting the render scene and the pick queries after model changes, with prepared and pasted meshes.
 #include "application/SceneSync.h"
 
 #include <utility>

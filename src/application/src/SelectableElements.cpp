@@ -1,3 +1,4 @@
+// Collecting the elements Select All and Invert Selection put into the selection.
 #include "application/SelectableElements.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Checking that the selection lies in the active editing context before a selection edit.
 #include "application/SelectionChecks.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Computing the selection's per-frame facts once per selection and model revision, and caching them.
 #include "application/SelectionFacts.h"
 
 #include "application/EditChecks.h"

@@ -1,3 +1,4 @@
+// Selection queries: Select Related, what clicks on faces and elements select, and dropping hidden elements.
 #include "application/SelectionQueries.h"
 
 #include <algorithm>

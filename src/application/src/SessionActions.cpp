@@ -1,3 +1,4 @@
+// Carrying out the session's own actions; every other action goes on to its handler.
 #include <string>
 #include <utility>
 

@@ -1,3 +1,4 @@
+// Deriving what the session's state allows now, and checking each operation's access level.
 #include "application/SessionAvailability.h"
 
 #include "application/SessionAction.h"

@@ -1,3 +1,4 @@
+// The session's state at work: tasks, error reports, the tool context, placements, imports and context changes.
 #include "detail/SessionData.h"
 
 #include <spdlog/spdlog.h>

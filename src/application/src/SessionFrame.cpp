@@ -1,3 +1,4 @@
+// The session's start, per-frame update and shutdown: camera control ticks and scene synchronisation.
 #include <spdlog/spdlog.h>
 
 #include <utility>

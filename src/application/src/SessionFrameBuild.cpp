@@ -1,3 +1,4 @@
+// Building a frame's presentation and render frame from the session, with the model's statistics.
 #include <utility>
 
 #include "application/DialogPreviewShape.h"

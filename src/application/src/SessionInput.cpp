@@ -1,3 +1,4 @@
+// Handling viewport events in the session: tool keys, tool results, click gestures and the viewport menu.
 #include <spdlog/spdlog.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Assembling a frame's whole presentation from the session, the animation playback included.
 #include "application/SessionPresentation.h"
 
 #include <utility>

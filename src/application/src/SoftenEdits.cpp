@@ -1,3 +1,4 @@
+// Softening and smoothing the selected edges by the angle between their faces, or outright.
 #include "application/SoftenEdits.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Combining the selected solids with the menu's solid operations, refusing selections that are not solids.
 #include "application/SolidCombination.h"
 
 #include <algorithm>

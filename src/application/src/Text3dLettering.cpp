@@ -1,3 +1,4 @@
+// Checking 3D text height and depth, and outlining the text's glyph polygons.
 #include "detail/Text3dLettering.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Keeping the last lettering outline the dialog preview built, so glyphs are not outlined every frame.
 #include "application/TextOutlineCache.h"
 
 #include "application/Text3d.h"

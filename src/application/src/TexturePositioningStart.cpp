@@ -1,3 +1,4 @@
+// Starting the Position Texture tool on a face, and the context menu's commands and fixed-pins setting while it runs.
 #include "application/TexturePositioningStart.h"
 
 #include "model/Material.h"

@@ -1,3 +1,4 @@
+// Offering every listed tool as a registry command, with its id and keywords, kept in step with plugin tools.
 #include "application/ToolCommands.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Whether the tools may work on the open document's editing context.
 #include "application/ToolDocumentBinding.h"
 
 #include <optional>

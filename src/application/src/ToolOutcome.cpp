@@ -1,3 +1,4 @@
+// Describing what a tool's event did for the automation bridge.
 #include "application/ToolOutcome.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Filling the frame's tool status, heading, measurement box and tool bar entries.
 #include "application/ToolPresentation.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The viewport context menu: the selection a right click makes and the menu's entries in each frame.
 #include "application/ViewportMenu.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Hiding and showing elements for the user, and remembering hides for Unhide Last.
 #include "application/Visibility.h"
 
 #include <algorithm>

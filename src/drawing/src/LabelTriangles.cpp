@@ -1,3 +1,4 @@
+// A label's glyphs as filled triangles, from the text outlines.
 #include "drawing/LabelTriangles.h"
 
 #include "foundation/fonts/LabelText.h"

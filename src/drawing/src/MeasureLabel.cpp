@@ -1,3 +1,4 @@
+// The pixel size of a text label, from the font measurements.
 #include "drawing/MeasureLabel.h"
 
 #include "foundation/fonts/LabelText.h"

@@ -1,3 +1,4 @@
+// Reading Assimp's material properties and names without trusting their sizes, and adding the scene's materials.
 #include "detail/AssimpMaterials.h"
 
 #include <assimp/material.h>

@@ -1,3 +1,4 @@
+// Converting a scene Assimp read into a model: materials, nested groups, instanced shared meshes and faces.
 #include "interchange/AssimpSceneConversion.h"
 
 #include <assimp/scene.h>

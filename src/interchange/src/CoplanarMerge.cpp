@@ -1,3 +1,4 @@
+// Joining neighbouring imported polygons of one plane and material, and dropping corners in straight runs.
 #include <algorithm>
 #include <cmath>
 #include <span>

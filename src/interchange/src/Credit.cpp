@@ -1,3 +1,4 @@
+// Reading, writing and formatting a material's source and licence.
 #include "interchange/Credit.h"
 
 #include "detail/Json.h"

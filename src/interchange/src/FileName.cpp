@@ -1,3 +1,4 @@
+// Naming a file in messages by its last path component, as UTF-8.
 #include "detail/FileName.h"
 
 #include "foundation/text/Utf8.h"

@@ -1,3 +1,4 @@
+// Building faces with shared edges from imported meshes: welding, cleaning, splitting bent faces and smoothing.
 #include "detail/ImportedMeshBuild.h"
 
 #include <assimp/scene.h>

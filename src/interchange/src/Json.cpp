@@ -1,3 +1,4 @@
+// Parsing, dumping and reading the JSON values the material readers and writers share, with a depth bound.
 #include "detail/Json.h"
 
 namespace materialfile::detail {

@@ -1,3 +1,4 @@
+// The mesh import formats and options, and importing one file through the Assimp worker process.
 #include "interchange/MeshImport.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Finding a colour image's companion maps in its folder by their file names.
 #include "interchange/SiblingMaps.h"
 
 #include <algorithm>

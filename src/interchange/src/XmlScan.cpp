@@ -1,3 +1,4 @@
+// Scanning XML bytes for start tags, their attributes and text, and decoding character references.
 #include "detail/XmlScan.h"
 
 #include <algorithm>

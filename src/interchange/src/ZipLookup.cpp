@@ -1,3 +1,4 @@
+// Looking up an archive's entries by their exact full names.
 #include "detail/ZipLookup.h"
 
 #include <algorithm>

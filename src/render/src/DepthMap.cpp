@@ -1,3 +1,4 @@
+// Creating, checking and destroying a depth image with its sampling and rendering views.
 #include "detail/DepthMap.h"
 
 #include <utility>

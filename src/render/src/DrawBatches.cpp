@@ -1,3 +1,4 @@
+// Grouping an uploaded scene's placements into draw batches by mesh and what a draw reads of the material.
 #include <algorithm>
 #include <array>
 #include <compare>

@@ -1,3 +1,4 @@
+// Uploading a texture or map with its mip chain, detecting cutouts, and caching uploads by source image.
 #include "detail/GpuImage.h"
 
 #include <cstddef>

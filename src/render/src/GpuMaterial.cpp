@@ -1,3 +1,4 @@
+// Making a surface material's GPU record from its uploaded images and finish values.
 #include "detail/GpuMaterial.h"
 
 namespace render::detail {

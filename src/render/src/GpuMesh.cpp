@@ -1,3 +1,4 @@
+// Destroying a render mesh's graphics buffers when the last upload that keeps them lets go.
 #include "detail/GpuMesh.h"
 
 #include "gfx/Device.h"

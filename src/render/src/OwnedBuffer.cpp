@@ -1,3 +1,4 @@
+// Replacing a buffer id and destroying the buffer it held.
 #include "detail/OwnedBuffer.h"
 
 #include "gfx/Device.h"

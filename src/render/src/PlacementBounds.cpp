@@ -1,3 +1,4 @@
+// Computing each placement's world box for culling, reusing the previous upload's where nothing changed.
 #include <algorithm>
 #include <array>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Creating the renderer's pipelines, default images and shadow resources, and releasing them at shutdown.
 #include <cstddef>
 #include <string>
 #include <utility>

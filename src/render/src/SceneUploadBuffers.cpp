@@ -1,3 +1,4 @@
+// Turning a render mesh's vertices into surface vertex records and edge segment buffers.
 #include "detail/SceneUploadBuffers.h"
 
 #include <array>

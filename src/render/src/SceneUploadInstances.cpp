@@ -1,3 +1,4 @@
+// Making the GPU materials the instances inherit and their placement records.
 #include "detail/SceneUploadInstances.h"
 
 #include <unordered_map>

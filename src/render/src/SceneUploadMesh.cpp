@@ -1,3 +1,4 @@
+// Uploading one render mesh: its buffers, material records and drawn ranges.
 #include "detail/SceneUploadMesh.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Building the overlay commands that draw a scene's section cut outlines and fills.
 #include "detail/SceneUploadSections.h"
 
 #include <variant>

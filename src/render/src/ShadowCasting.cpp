@@ -1,3 +1,4 @@
+// Deciding whether and how a surface range casts into the shadow map.
 #include "detail/ShadowCasting.h"
 
 #include "detail/ViewDrawMaterial.h"

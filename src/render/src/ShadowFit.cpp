@@ -1,3 +1,4 @@
+// Fitting the sun's orthographic shadow projection around the scene box.
 #include "detail/ShadowFit.h"
 
 #include <algorithm>

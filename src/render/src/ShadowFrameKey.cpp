@@ -1,3 +1,4 @@
+// The shadow map key a frame asks for from its sun and scene box.
 #include "detail/ShadowFrameKey.h"
 
 #include "detail/ViewDrawFrame.h"

@@ -1,3 +1,4 @@
+// The offscreen snapshot target's passes and read-back, and writing its pixels as PNG or JPEG files.
 #include "render/SnapshotTarget.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Culling placements against the view frustum and gathering the visible ones into instanced runs.
 #include "detail/ViewDrawCulling.h"
 
 #include <array>

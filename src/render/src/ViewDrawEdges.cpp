@@ -1,3 +1,4 @@
+// Drawing the visible batches' edges, hidden ones dashed, clipped by their section planes.
 #include <vector>
 
 #include "detail/ViewDrawFacing.h"

@@ -1,3 +1,4 @@
+// Turning camera-facing instances toward the frame's camera and making their placement records.
 #include "detail/ViewDrawFacing.h"
 
 #include "detail/ViewDrawPath.h"

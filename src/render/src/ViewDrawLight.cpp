@@ -1,3 +1,4 @@
+// The frame's light: the sun, warmed and dimmed near the horizon, or a headlight following the viewer.
 #include "detail/ViewDrawLight.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Choosing the material a surface range draws with and whether it lets light through.
 #include "detail/ViewDrawMaterial.h"
 
 #include "gfx/Device.h"

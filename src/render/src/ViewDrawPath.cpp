@@ -1,3 +1,4 @@
+// Comparing an instance's path with the active editing path, for fading and camera-facing edits.
 #include "detail/ViewDrawPath.h"
 
 #include <algorithm>

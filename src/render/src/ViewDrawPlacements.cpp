@@ -1,3 +1,4 @@
+// Binding a batch's placement records, rebuilding camera-facing ones, and a placement's clip planes.
 #include "detail/ViewDrawPlacements.h"
 
 #include <span>

@@ -1,3 +1,4 @@
+// Issuing the surface draws of one view, each range with its sides, maps and placements.
 #include <algorithm>
 #include <array>
 #include <optional>

@@ -1,3 +1,4 @@
+// Classifying each visible surface range as opaque or transparent and ordering the draws.
 #include "detail/ViewDrawSurfaces.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reading and checking a camera from five consecutive native arguments or array elements.
 #include "scripting/CameraArguments.h"
 
 #include <cmath>

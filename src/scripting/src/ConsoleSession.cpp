@@ -1,3 +1,4 @@
+// The script console's queue of inputs, their runs, and the bounded transcript it publishes.
 #include "scripting/ConsoleSession.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Failing a script run's operation and expiring its hold on the open document.
 #include "scripting/Lease.h"
 
 namespace scripting {

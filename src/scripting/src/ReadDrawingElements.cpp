@@ -1,3 +1,4 @@
+// Reading a native's argument as a list of live drawing elements.
 #include "scripting/ReadDrawingElements.h"
 
 #include "scripting/ScriptException.h"

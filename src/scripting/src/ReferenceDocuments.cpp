@@ -1,3 +1,4 @@
+// Listing the compiled-in reference texts of the scripting API.
 #include "scripting/ReferenceDocuments.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Running script files, console inputs and callers' script work against the open document, one run at a time.
 #include "scripting/Runtime.h"
 
 #include <fmt/format.h>

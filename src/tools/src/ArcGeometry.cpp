@@ -1,3 +1,4 @@
+// Arc geometry: arcs through three points, planes through a snapped point, edge directions there and corner fillets.
 #include "tools/ArcGeometry.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Finding the edges at a chord's ends that the arc tool can draw tangent to or fillet against.
 #include "tools/ArcTangents.h"
 
 #include <algorithm>

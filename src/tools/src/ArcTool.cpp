@@ -1,3 +1,4 @@
+// The arc tool's gesture: start, end and bulge clicks or typed values, tangent snaps, fillets and the committed curve.
 #include "tools/ArcTool.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The fillet, chamfer and bevel tools' gesture: picking edges, measuring the value, previewing and applying the plan.
 #include "tools/BevelTool.h"
 
 #include <fmt/format.h>
@@ -10,6 +11,7 @@
 
 #include "detail/DrawingSupport.h"
 #include "detail/ElementHandles.h"
+#include "detail/FrontPicks.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "model/EdgeUse.h"
 #include "model/Entities.h"
@@ -19,7 +21,6 @@
 #include "model/Vertex.h"
 #include "tools/Selection.h"
 #include "tools/ToolCommit.h"
-#include "viewport/PickHelper.h"
 
 namespace tools {
 namespace {
@@ -111,18 +112,11 @@ std::vector<model::Edge> BevelTool::PreselectedEdges(const ToolContext& context)
 // A face or an element of another context in front hides the edges behind it.
 std::expected<std::optional<model::Edge>, ToolError> BevelTool::PickEdge(ToolContext& context,
                                                                          cgmath::Point2<float> position) const {
-  const model::InstancePath& path = detail::ActivePath(context);
-  const std::unique_ptr<viewport::PickHelper> picker = context.view.CreatePickHelper(path);
-  const auto picked = picker->Pick(position, kBevelPickAperture);
-  if (!picked) return std::unexpected(ToolErrorFromViewportError(picked.error()));
-  for (uint64_t index = 0; index < *picked; ++index) {
-    const std::optional<model::DrawingElement> element = picker->ResultAt(index);
-    const std::optional<model::InstancePath> hit = picker->ResultPathAt(index);
-    if (!element || !hit) continue;
-    if (!std::ranges::equal(hit->GetSteps(), path.GetSteps())) return std::nullopt;
-    if (!element->IsValid()) continue;
-    if (element->GetType() == model::EntityType::kEdge) return detail::As<model::Edge>(*element);
-    if (element->GetType() == model::EntityType::kFace) return std::nullopt;
+  const auto picked = detail::FrontPicksInActiveContext(context, position, kBevelPickAperture);
+  if (!picked) return std::unexpected(picked.error());
+  for (const model::DrawingElement& element : *picked) {
+    if (element.GetType() == model::EntityType::kEdge) return detail::As<model::Edge>(element);
+    if (element.GetType() == model::EntityType::kFace) return std::nullopt;
   }
   return std::nullopt;
 }

@@ -1,3 +1,4 @@
+// Reading a typed bevel value as a plain number.
 #include "tools/BevelValueText.h"
 
 #include <charconv>

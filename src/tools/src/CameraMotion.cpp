@@ -1,3 +1,4 @@
+// Zooming the camera about a point and panning it by screen pixels, for the navigation tools and the wheel.
 #include "tools/CameraMotion.h"
 
 #include <algorithm>

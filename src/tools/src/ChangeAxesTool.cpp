@@ -1,3 +1,4 @@
+// The change axes tool's three clicks for a component's new origin and axes, and moving the definition's axes.
 #include "tools/ChangeAxesTool.h"
 
 #include <array>

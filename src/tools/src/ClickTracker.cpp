@@ -1,3 +1,4 @@
+// Telling clicks, drags and double clicks apart by distance and time, the same way for every tool.
 #include "tools/ClickTracker.h"
 
 #include <chrono>

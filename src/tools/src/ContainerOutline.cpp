@@ -1,3 +1,4 @@
+// Collecting the world-space edge outline of a group or component and its nested ones, with camera-facing runs.
 #include "detail/ElementHandles.h"
 #include "model/ComponentDefinition.h"
 #include "model/Edge.h"

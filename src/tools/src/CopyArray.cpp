@@ -1,3 +1,4 @@
+// Parsing and describing typed copy-array input ('x5', '/3', scale words) and placing each copy of an array.
 #include "tools/CopyArray.h"
 
 #include <fmt/format.h>

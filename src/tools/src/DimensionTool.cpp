@@ -1,3 +1,4 @@
+// The dimension tool's gesture: two points or an edge, the pulled or typed offset, and the committed dimension.
 #include "tools/DimensionTool.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Choosing the plane a flat shape is drawn on from the snapped point, the context and the axis lock, and its axes.
 #include "tools/DrawingPlane.h"
 
 #include <cmath>

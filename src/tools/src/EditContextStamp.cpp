@@ -1,3 +1,4 @@
+// Capturing the editing context a gesture started in and checking that it still matches.
 #include "tools/EditContextStamp.h"
 
 #include "model/Model.h"

@@ -1,3 +1,4 @@
+// Turning a plain element handle into a component instance handle.
 #include "tools/ElementHandles.h"
 
 namespace tools {

@@ -1,3 +1,4 @@
+// Gathering the world-space lines a tool shows of the elements it acts on, and moving them under a transform.
 #include "tools/ElementOutline.h"
 
 #include <set>

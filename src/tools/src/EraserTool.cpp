@@ -1,3 +1,4 @@
+// The eraser's click and drag collection, Shift hiding and Ctrl softening, and erasing or hiding in one operation.
 #include "tools/EraserTool.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The push/pull gesture: picking a face, following the pointer, snapping, typing a distance and repeating pulls.
 #include "tools/ExtrudeTool.h"
 
 #include <spdlog/spdlog.h>
@@ -9,6 +10,7 @@
 
 #include "detail/DrawingSupport.h"
 #include "detail/ElementHandles.h"
+#include "detail/FrontPicks.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "model/Edge.h"
 #include "model/EdgeUse.h"
@@ -20,7 +22,6 @@
 #include "tools/LockKeys.h"
 #include "tools/Selection.h"
 #include "tools/ToolCommit.h"
-#include "viewport/PickHelper.h"
 
 namespace tools {
 namespace {
@@ -143,28 +144,21 @@ ToolVoidResult ExtrudeTool::PickUnderPointer(ToolContext& context, cgmath::Point
   candidate_edges_.clear();
   hovered_edge_.reset();
   message_.clear();
-  const model::InstancePath& path = detail::ActivePath(context);
-  const std::unique_ptr<viewport::PickHelper> picker = context.view.CreatePickHelper(path);
-  const auto picked = picker->Pick(position, kExtrudePickAperture);
-  if (!picked) return std::unexpected(ToolErrorFromViewportError(picked.error()));
-  for (uint64_t index = 0; index < *picked; ++index) {
-    const std::optional<model::DrawingElement> element = picker->ResultAt(index);
-    const std::optional<model::InstancePath> hit = picker->ResultPathAt(index);
-    if (!element || !hit) continue;
-    // What lies in another context hides the active one's faces behind it.
-    if (!std::ranges::equal(hit->GetSteps(), path.GetSteps())) break;
-    if (!element->IsValid()) continue;
+  // What lies in another context hides the active one's faces behind it.
+  const auto picked = detail::FrontPicksInActiveContext(context, position, kExtrudePickAperture);
+  if (!picked) return std::unexpected(picked.error());
+  for (const model::DrawingElement& element : *picked) {
     // An edge that takes no edges (an unselected edge of a face) and other elements let the walk go on to the face
     // behind them.
-    if (element->GetType() == model::EntityType::kEdge) {
-      const model::Edge edge = detail::As<model::Edge>(*element);
+    if (element.GetType() == model::EntityType::kEdge) {
+      const model::Edge edge = detail::As<model::Edge>(element);
       candidate_edges_ = CollectEdges(context, edge);
       if (candidate_edges_.empty()) continue;
       hovered_edge_ = edge;
       break;
     }
-    if (element->GetType() == model::EntityType::kFace) {
-      hovered_face_ = detail::As<model::Face>(*element);
+    if (element.GetType() == model::EntityType::kFace) {
+      hovered_face_ = detail::As<model::Face>(element);
       hovered_selection_ = SelectedFacesWith(context, *hovered_face_);
       break;
     }

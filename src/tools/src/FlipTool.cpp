@@ -1,3 +1,4 @@
+// The flip tool: offering the selection's mid-planes and a face's plane, and mirroring the selection or a copy.
 #include "tools/FlipTool.h"
 
 #include <cmath>

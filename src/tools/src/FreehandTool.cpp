@@ -1,3 +1,4 @@
+// The freehand tool: sampling a dragged stroke into a polyline curve and making it finer or coarser afterwards.
 #include "tools/FreehandTool.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Starting a drawing gesture over when its editing context changes, for the tools that point and click.
 #include "tools/GestureTool.h"
 
 #include "detail/DrawingSupport.h"

@@ -1,3 +1,4 @@
+// The consumed effect of a tool event with the report of what its point snapped to.
 #include "tools/InferenceEffect.h"
 
 namespace tools {

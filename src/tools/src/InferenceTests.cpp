@@ -1,3 +1,4 @@
+// Whether an input point snapped to a point or an edge, for tools that treat those apart from face snaps.
 #include "tools/InferenceTests.h"
 
 #include <algorithm>

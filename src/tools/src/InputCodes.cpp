@@ -1,3 +1,4 @@
+// The names of key codes and gesture cancel reasons.
 #include "tools/InputCodes.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The line tool: chaining edges by clicks, typed lengths or points, with its preview and measurement box.
 #include "tools/LineTool.h"
 
 #include <array>

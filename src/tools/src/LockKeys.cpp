@@ -1,3 +1,4 @@
+// Taking and releasing inference locks with Shift and the arrow keys, and labelling the lock.
 #include "tools/LockKeys.h"
 
 namespace tools {

@@ -1,3 +1,4 @@
+// The measure tool: measuring between points and placing guide points and guide lines at a pulled or typed offset.
 #include "tools/MeasureTool.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The move tool: picking targets and moving or copying them by two clicks, a drag or a typed length.
 #include "tools/MoveTool.h"
 
 #include <cmath>

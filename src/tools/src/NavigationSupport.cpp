@@ -1,3 +1,4 @@
+// The depths of the geometry under the pointer, for the navigation tools to pivot and pan about.
 #include "detail/NavigationSupport.h"
 
 #include <limits>

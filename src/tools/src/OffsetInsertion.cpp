@@ -1,3 +1,4 @@
+// Writing offset contours into a context as curves, circles or plain edges.
 #include "detail/OffsetInsertion.h"
 
 #include <algorithm>

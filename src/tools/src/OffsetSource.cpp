@@ -1,3 +1,4 @@
+// Building the contours the offset tool offsets from a face's boundary or a chain of selected edges.
 #include "tools/OffsetSource.h"
 
 #include <algorithm>

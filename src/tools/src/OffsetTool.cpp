@@ -1,3 +1,4 @@
+// The offset tool: picking a face or an edge chain, following or typing the distance, and committing the offset.
 #include "tools/OffsetTool.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Orbiting the camera about a pivot: the turntable about the blue axis with limited pitch, or a free rotation.
 #include "tools/OrbitMotion.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The orbit tool's drags with the left or middle button, Shift panning and Ctrl free rotation.
 #include "tools/OrbitTool.h"
 
 #include <array>

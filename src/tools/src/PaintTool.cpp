@@ -1,3 +1,4 @@
+// Painting faces and containers with the session's paint, and picking the paint from the model.
 #include "tools/PaintTool.h"
 
 #include <array>

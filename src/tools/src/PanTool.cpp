@@ -1,3 +1,4 @@
+// The pan tool's drag, keeping the scene at the target's depth under the pointer.
 #include "tools/PanTool.h"
 
 #include <array>

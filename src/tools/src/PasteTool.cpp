@@ -1,3 +1,4 @@
+// The Paste tool: a snapshot following the snapped pointer as a preview, pasted and selected on a click.
 #include "tools/PasteTool.h"
 
 #include <algorithm>

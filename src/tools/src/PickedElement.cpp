@@ -1,3 +1,4 @@
+// The element of the editing context that a pick result stands for.
 #include "tools/PickedElement.h"
 
 namespace tools {

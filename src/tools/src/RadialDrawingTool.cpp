@@ -1,3 +1,4 @@
+// The circle and polygon tools: a centre click, a clicked or typed radius and side count, and the committed shape.
 #include "tools/RadialDrawingTool.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The rectangle tool: corners or centre clicked, sizes typed, squares snapped, and the four edges committed.
 #include "tools/RectangleTool.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The vertices of a regular polygon around a centre on a plane, refused when out of range or degenerate.
 #include "tools/RegularPolygon.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The rotate tool: placing the centre and axis, reading clicked or typed angles, and rotating or copying.
 #include "tools/RotateTool.h"
 
 #include <cmath>

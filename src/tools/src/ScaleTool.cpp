@@ -1,3 +1,4 @@
+// The scale tool: grips on the selection's box, dragged or typed factors and sizes, and the committed scaling.
 #include "tools/ScaleTool.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// The section plane tool: placing a numbered section plane on a face or an axis, activating it and naming it.
 #include "tools/SectionPlaneTool.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The select tool: click and rectangle selection of elements and plugin items, with the modifier keys' modes.
 #include "tools/SelectTool.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Adding, removing, toggling and pruning the picked elements of one editing context, in pick order.
 #include "tools/Selection.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Running the six solid operations on closed solids and describing why a solid was refused.
 #include "tools/SolidOperation.h"
 
 #include <cctype>

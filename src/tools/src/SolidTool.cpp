@@ -1,3 +1,4 @@
+// The interactive solid tools: clicking two solids, checking them, and combining them in one undo step.
 #include "tools/SolidTool.h"
 
 #include <array>

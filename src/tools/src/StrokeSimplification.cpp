@@ -1,3 +1,4 @@
+// Coarsening a stroke to a number of segments while keeping its pinned samples.
 #include "tools/StrokeSimplification.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Walking a context's topology from a picked element to its surface, curve, connected elements or same material.
 #include "tools/SurfaceCollection.h"
 
 #include <unordered_set>

@@ -8,11 +8,11 @@
 
 #include "detail/DrawingSupport.h"
 #include "detail/ElementHandles.h"
+#include "detail/FrontPicks.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "model/Model.h"
 #include "tools/Selection.h"
 #include "tools/ToolCommit.h"
-#include "viewport/PickHelper.h"
 
 namespace tools {
 namespace {
@@ -72,18 +72,11 @@ ToolResult SweepTool::Commit(ToolContext& context) {
 
 std::expected<std::optional<model::DrawingElement>, ToolError> SweepTool::PickUnderPointer(
     ToolContext& context, cgmath::Point2<float> position, bool faces_only) const {
-  const model::InstancePath& path = detail::ActivePath(context);
-  const std::unique_ptr<viewport::PickHelper> picker = context.view.CreatePickHelper(path);
-  const auto picked = picker->Pick(position, kSweepPickAperture);
-  if (!picked) return std::unexpected(ToolErrorFromViewportError(picked.error()));
-  for (uint64_t index = 0; index < *picked; ++index) {
-    const std::optional<model::DrawingElement> element = picker->ResultAt(index);
-    const std::optional<model::InstancePath> hit = picker->ResultPathAt(index);
-    if (!element || !hit) continue;
-    // Only the active context counts, and whatever lies in front hides what lies behind it.
-    if (!std::ranges::equal(hit->GetSteps(), path.GetSteps())) return std::nullopt;
-    if (!element->IsValid()) continue;
-    const model::EntityType type = element->GetType();
+  // Only the active context counts, and whatever lies in front hides what lies behind it.
+  const auto picked = detail::FrontPicksInActiveContext(context, position, kSweepPickAperture);
+  if (!picked) return std::unexpected(picked.error());
+  for (const model::DrawingElement& element : *picked) {
+    const model::EntityType type = element.GetType();
     if (faces_only) {
       if (type == model::EntityType::kFace) return element;
       continue;

@@ -1,3 +1,4 @@
+// The text tool: leader texts describing the clicked point, edge or face, screen texts, and typing their label.
 #include "tools/TextTool.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// Positioning a face's texture by dragging it and its pins, and flipping, turning or resetting it.
 #include "tools/TexturePositionTool.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The defaults of the tool interface: events a tool does not handle return the unconsumed effect.
 #include "tools/Tool.h"
 
 namespace tools {

@@ -1,3 +1,4 @@
+// Building the catalogue of built-in tools with their cursors once, and registering them with a session.
 #include "tools/ToolCatalog.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Committing a tool's operation as a new undo step or folded into its previous one.
 #include "tools/ToolCommit.h"
 
 #include <utility>

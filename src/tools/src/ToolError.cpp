@@ -1,3 +1,4 @@
+// Turning model and viewport errors into tool errors.
 #include "tools/ToolError.h"
 
 namespace tools {

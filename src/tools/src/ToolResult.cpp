@@ -1,3 +1,4 @@
+// Building consumed and unconsumed tool effects.
 #include "tools/ToolResult.h"
 
 #include <utility>

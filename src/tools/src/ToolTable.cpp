@@ -1,3 +1,4 @@
+// The built-in tools' table rows with their factories, the ones that need session services included.
 #include "tools/ArcTool.h"
 #include "tools/BevelTool.h"
 #include "tools/ChangeAxesTool.h"

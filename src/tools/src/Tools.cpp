@@ -1,3 +1,4 @@
+// The tool manager: registering, selecting and stacking tools and routing input events to the current one.
 #include "tools/Tools.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Capturing the move, rotate, scale and flip tools' targets and drawing their outline under a candidate transform.
 #include "tools/TransformPreview.h"
 
 #include <algorithm>

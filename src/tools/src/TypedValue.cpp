@@ -1,3 +1,4 @@
+// Accepting typed characters and reading the measurement box's text as lengths, points or counts.
 #include "tools/TypedValue.h"
 
 #include <cmath>

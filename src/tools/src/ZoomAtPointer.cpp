@@ -1,3 +1,4 @@
+// Zooming toward the point under the pointer for a wheel step no tool consumed.
 #include "tools/ZoomAtPointer.h"
 
 #include <cmath>

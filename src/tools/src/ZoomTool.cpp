@@ -1,3 +1,4 @@
+// The zoom tool's drag: dollying the camera, or changing a perspective camera's field of view with Shift.
 #include "tools/ZoomTool.h"
 
 #include <algorithm>

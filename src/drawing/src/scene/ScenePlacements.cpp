@@ -1,3 +1,4 @@
+// Storing a render scene's placements with the packed group and instance paths they lie on.
 #include "drawing/scene/ScenePlacements.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// A text's glyph outlines, united into polygons with holes and scaled to the text's height and lines.
 #include "foundation/fonts/TextOutlines.h"
 
 namespace fonts {

@@ -1,3 +1,4 @@
+// Placing a string's glyphs on lines with the face's advances and kerning.
 #include "foundation/fonts/TextOutlines.h"
 #include "foundation/text/Utf8.h"
 

@@ -1,3 +1,4 @@
+// Uniting a glyph's flattened contours into polygons with holes.
 #include <algorithm>
 #include <cmath>
 #include <polyclipping/clipper.hpp>

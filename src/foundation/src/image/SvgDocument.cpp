@@ -1,3 +1,4 @@
+// Parsing SVG text into a document librsvg draws, and reading its size and visible bounds.
 #include <librsvg/rsvg.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Touching fresh memory pages from several threads at once.
 #include "foundation/parallel/MapPages.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// Posting feedback reports one at a time and describing the service's answer.
 #include "foundation/services/FeedbackSender.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// Lowering the ASCII letters of a text, leaving every other byte as it is.
 #include "foundation/text/AsciiCase.h"
 
 std::string AsciiLower(std::string_view text) {

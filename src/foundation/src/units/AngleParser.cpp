@@ -1,3 +1,4 @@
+// Reading a typed angle in degrees, as a number or a rise:run slope.
 #include "foundation/units/AngleParser.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// The material library: its index, lazy thumbnails, verified downloads and the offline cache folder.
 #include "interchange/materiallibrary/Library.h"
 
 #include <string_view>

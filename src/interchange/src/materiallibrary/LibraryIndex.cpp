@@ -1,3 +1,4 @@
+// Parsing and checking the material library's index.json entries, and telling changed items apart.
 #include "interchange/materiallibrary/LibraryIndex.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Choosing the material library's source: an online service or a folder on disk.
 #include "interchange/materiallibrary/LibrarySource.h"
 
 #include "foundation/http/Fetcher.h"

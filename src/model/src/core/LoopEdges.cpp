@@ -1,3 +1,4 @@
+// Reversing a loop's edges together with their reversed flags.
 #include "core/detail/LoopEdges.h"
 
 #include <algorithm>

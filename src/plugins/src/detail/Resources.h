@@ -4,14 +4,11 @@
 #include <array>
 #include <string_view>
 
+#include "foundation/files/EmbeddedText.h"
+
 namespace plugins::detail {
 
-struct Resource {
-  std::string_view name;
-  std::string_view text;
-};
-
-extern const std::array<Resource, 1> kResources;
+extern const std::array<files::EmbeddedText, 1> kResources;
 
 inline std::string_view PluginPreludeSource() {
   return kResources[0].text;

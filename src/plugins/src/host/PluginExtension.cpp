@@ -70,8 +70,13 @@ constexpr std::array kNatives = {
     NativeEntry{"isSurfaceOpen", detail::IsSurfaceOpen},
 };
 
+// Invalid UTF-8 in a value is replaced rather than thrown on.
+std::string Dump(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string Json(std::string_view text) {
-  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return Dump(nlohmann::json(std::string(text)));
 }
 
 EngineEntry NotifyWithoutEvents() {
@@ -102,9 +107,7 @@ std::string_view RequestActionName(int32_t kind) {
 std::vector<EngineEntry> MakeStartCalls(std::string_view id, std::string_view name, std::string_view version) {
   const nlohmann::json identity = {{"id", id}, {"name", name}, {"version", version}};
   return {
-      {.name = "start",
-       .arguments = {identity.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)},
-       .module_first = true},
+      {.name = "start", .arguments = {Dump(identity)}, .module_first = true},
       {.name = "notify", .arguments = {"[]"}, .read_only = true},
   };
 }
@@ -130,9 +133,7 @@ std::vector<EngineEntry> MakeRequestCalls(const PluginRequest& request, std::str
 EngineEntry MakeNotifyCall(std::span<const std::string> events) {
   nlohmann::json names = nlohmann::json::array();
   for (const std::string& event : events) names.push_back(event);
-  return {.name = "notify",
-          .arguments = {names.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)},
-          .read_only = true};
+  return {.name = "notify", .arguments = {Dump(names)}, .read_only = true};
 }
 
 EngineEntry MakeDeactivateCall() {

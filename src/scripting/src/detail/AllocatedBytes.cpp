@@ -1,3 +1,4 @@
+// Counting the bytes each thread allocated less those it freed, or asking the sanitizer's allocator for its count.
 #include "detail/AllocatedBytes.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

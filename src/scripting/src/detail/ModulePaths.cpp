@@ -1,3 +1,4 @@
+// Resolving an import specifier to a module name, and a module name to its import.meta.url.
 #include "detail/ModulePaths.h"
 
 #include <fmt/format.h>

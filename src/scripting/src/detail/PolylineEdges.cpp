@@ -1,3 +1,4 @@
+// Finding the edges of a context that lie along a polyline.
 #include "detail/PolylineEdges.h"
 
 #include <algorithm>

@@ -4,15 +4,12 @@
 #include <array>
 #include <string_view>
 
+#include "foundation/files/EmbeddedText.h"
+
 namespace scripting::detail {
 
-struct Resource {
-  std::string_view name;
-  std::string_view text;
-};
-
 // In the order the build lists them.
-extern const std::array<Resource, 2> kResources;
+extern const std::array<files::EmbeddedText, 2> kResources;
 
 inline std::string_view PreludeSource() {
   return kResources[0].text;

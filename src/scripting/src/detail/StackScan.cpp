@@ -1,3 +1,4 @@
+// Finding the line of a given file in the engine's stack text.
 #include "detail/StackScan.h"
 
 #include <charconv>

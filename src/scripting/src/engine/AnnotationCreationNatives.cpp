@@ -1,3 +1,4 @@
+// The natives that add guides, texts, linear dimensions and section planes to a context.
 #include "engine/AnnotationCreationNatives.h"
 
 #include <string>

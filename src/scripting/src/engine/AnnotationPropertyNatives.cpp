@@ -1,3 +1,4 @@
+// The natives that read and change guides, texts, dimensions and section planes.
 #include "engine/AnnotationPropertyNatives.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Reading a native call's arguments and rooting its temporaries.
 #include "engine/CallFrame.h"
 
 namespace scripting::detail {

@@ -1,3 +1,4 @@
+// Compiling and running one console input, rewritten for top-level await, and echoing its value.
 #include "engine/ConsoleInput.h"
 
 #include <js/CallAndConstruct.h>

@@ -1,3 +1,4 @@
+// The natives that make and explode containers, purge unused ones, sweep faces and bevel edges.
 #include "engine/ContainerBuildNatives.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The natives that read and edit definitions, instances and groups: names, facing, transformation and material.
 #include "engine/ContainerNatives.h"
 
 #include <optional>

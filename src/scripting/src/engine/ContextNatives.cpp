@@ -1,3 +1,4 @@
+// The natives that give the context the user is editing and list a context's vertices.
 #include "engine/ContextNatives.h"
 
 #include <vector>

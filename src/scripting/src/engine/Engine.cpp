@@ -1,3 +1,4 @@
+// Setting up a JavaScript engine with the prelude and running its modules, entries and console inputs.
 #include "scripting/Engine.h"
 
 #include <js/CompilationAndEvaluation.h>

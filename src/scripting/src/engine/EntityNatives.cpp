@@ -1,3 +1,4 @@
+// The natives that adopt and release entity references and read kinds, ids, state, hiding, layers and contents.
 #include "engine/EntityNatives.h"
 
 #include <array>

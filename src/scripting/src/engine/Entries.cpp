@@ -1,3 +1,4 @@
+// Calling the functions an extension's prelude returned and settling their results.
 #include "engine/Entries.h"
 
 #include <fmt/format.h>

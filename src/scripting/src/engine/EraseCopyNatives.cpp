@@ -1,3 +1,4 @@
+// The natives that erase, transform and copy a context's elements.
 #include "engine/EraseCopyNatives.h"
 
 #include <expected>

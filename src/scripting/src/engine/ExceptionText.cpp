@@ -1,3 +1,4 @@
+// Turning a thrown value into its text, its stack and the line in the run's own file.
 #include "engine/ExceptionText.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// The natives for a face's material, texture placement, texture coordinates, and push/pull.
 #include "engine/FaceTextureNatives.h"
 
 #include <algorithm>

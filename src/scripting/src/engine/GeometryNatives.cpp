@@ -1,3 +1,4 @@
+// The natives that draw and edit loose geometry: edges, curves, faces, intersections, welds and vertex moves.
 #include "engine/GeometryNatives.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Arming, checking and ending a run's deadline, stop poll and memory budget.
 #include "engine/Limits.h"
 
 #include <js/GCAPI.h>

@@ -1,3 +1,4 @@
+// Reading colours, textures, map kinds and map images from script arguments, refusing malformed ones.
 #include "engine/MaterialArguments.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The natives that create, erase, read and change materials and layers.
 #include "engine/MaterialNatives.h"
 
 #include <array>

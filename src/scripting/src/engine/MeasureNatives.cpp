@@ -1,3 +1,4 @@
+// The natives that measure and format lengths, areas, volumes and bounds, test solids and cast rays.
 #include "engine/MeasureNatives.h"
 
 #include <array>

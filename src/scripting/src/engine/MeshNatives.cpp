@@ -1,3 +1,4 @@
+// The native that adds a bounded polygon mesh to a context in one kernel call.
 #include "engine/MeshNatives.h"
 
 #include <fmt/format.h>

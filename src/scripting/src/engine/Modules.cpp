@@ -1,3 +1,4 @@
+// An engine's module hooks for resolving, dynamic imports and import.meta, and compiling named modules.
 #include "engine/Modules.h"
 
 #include <fmt/format.h>

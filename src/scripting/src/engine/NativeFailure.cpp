@@ -1,3 +1,4 @@
+// Turning a native's exception into the script's ModelError, permission error or other error.
 #include "engine/NativeFailure.h"
 
 #include <js/CallAndConstruct.h>

@@ -1,3 +1,4 @@
+// The engine's own natives, initialize and print, and the native object that dispatches to every native by number.
 #include "engine/Natives.h"
 
 #include <jsfriendapi.h>

@@ -1,3 +1,4 @@
+// The natives that start, end and abort the script's operation, amending its step, and undo and redo.
 #include "engine/OperationNatives.h"
 
 #include "model/Model.h"

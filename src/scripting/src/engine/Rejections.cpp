@@ -1,3 +1,4 @@
+// Recording an engine's promise rejections that nobody handled.
 #include "engine/Rejections.h"
 
 #include <js/Promise.h>

@@ -1,3 +1,4 @@
+// The steps every engine run shares: beginning, draining its jobs, settling its value and finishing.
 #include "engine/Run.h"
 
 #include <fmt/format.h>

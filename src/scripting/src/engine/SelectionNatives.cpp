@@ -1,3 +1,4 @@
+// The natives that read and change the document's selection, and list definitions, materials and layers.
 #include "engine/SelectionNatives.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Making an engine's global, compiling the builtin preludes once per thread and running them.
 #include "engine/Setup.h"
 
 #include <js/CallAndConstruct.h>

@@ -1,3 +1,4 @@
+// The natives of face intersection between elements and of the solid operations on containers.
 #include "engine/SolidNatives.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A thread's shared JavaScript context, its start-up and the watchdog that interrupts armed runs.
 #include "engine/ThreadContext.h"
 
 #include <js/ContextOptions.h>

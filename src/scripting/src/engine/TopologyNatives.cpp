@@ -1,3 +1,4 @@
+// The natives that read vertices, edges, faces, loops, edge uses and curves, and edit an edge's flags and material.
 #include "engine/TopologyNatives.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Converting text into and out of the engine, and throwing the engine's error classes.
 #include "engine/Values.h"
 
 #include <js/CallAndConstruct.h>

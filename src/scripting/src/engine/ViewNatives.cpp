@@ -1,3 +1,4 @@
+// The view natives: camera checks, the export view's camera, the model's scenes and image export.
 #include "engine/ViewNatives.h"
 
 #include <algorithm>

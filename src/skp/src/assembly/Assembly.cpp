@@ -157,11 +157,6 @@ SkpDefinition assemble_definition(RawDefinition&& definition, int64_t id) {
   SkpDefinition assembled{.id = id,
                           .guid = std::move(definition.guid),
                           .name = std::move(definition.name),
-                          .section_planes = std::move(raw.section_planes),
-                          .texts = std::move(raw.texts),
-                          .dimensions = std::move(raw.dimensions),
-                          .guide_lines = std::move(raw.guide_lines),
-                          .guide_points = std::move(raw.guide_points),
                           .faces_camera = definition.faces_camera,
                           .flag_7006 = definition.flag_7006,
                           .kind_is_2 = definition.kind_is_2,
@@ -171,6 +166,7 @@ SkpDefinition assemble_definition(RawDefinition&& definition, int64_t id) {
                           .text_5503 = std::move(definition.text_5503),
                           .text_5504 = std::move(definition.text_5504),
                           .has_5507 = definition.has_5507};
+  static_cast<RawMarkings&>(assembled) = std::move(raw);
   for (const auto& [vertex, position] : raw.vertices) {
     assembled.vertices.emplace(vertex, SkpVertex{vertex, position, stored_id(vertex)});
   }

@@ -1,3 +1,4 @@
+// Copying record lists into growing blocks the archive owns, so records hold views instead of allocations.
 #include "legacy/detail/RecordLists.h"
 
 #include <algorithm>

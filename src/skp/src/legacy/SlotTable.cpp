@@ -1,3 +1,4 @@
+// Finding and filing the entries an archive's slot numbers name.
 #include "legacy/detail/SlotTable.h"
 
 #include <stdexcept>

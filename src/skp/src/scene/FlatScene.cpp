@@ -14,6 +14,7 @@
 #include "scene/detail/ImageTable.h"
 #include "scene/detail/InstanceNaming.h"
 #include "scene/detail/SceneBuilds.h"
+#include "scene/detail/SceneVertices.h"
 #include "scene/detail/WalkTables.h"
 #include "skp/MaterialMeshes.h"
 
@@ -83,11 +84,10 @@ std::map<int64_t, uint64_t> CountWalks(const RawParsed& parsed) {
   return walks;
 }
 
-class FlatWalk {
+class FlatWalk : SceneWalk {
  public:
   FlatWalk(const RawParsed& parsed, const ParseOptions& options, const SceneLimits& limits, Scene& scene)
-      : parsed_(parsed), options_(options), budget_(limits), scene_(scene) {
-    budget_.check_occurrences(parsed, parsed.root.contents);
+      : SceneWalk(parsed, options, limits), scene_(scene) {
     walks_left_ = CountWalks(parsed);
   }
 
@@ -150,27 +150,11 @@ class FlatWalk {
                                              .path = path};
       budget_.add_mesh(part.positions.size(), part.triangles.size() * 3);
       SceneMesh mesh{.material = materials_.index_of(key, scene_.materials), .name = std::move(name)};
-      mesh.indices.reserve(part.triangles.size() * 3);
-      for (const auto& [a, b, c] : part.triangles) {
-        mesh.indices.insert(mesh.indices.end(), {static_cast<uint32_t>(a), static_cast<uint32_t>(mirrored ? c : b),
-                                                 static_cast<uint32_t>(mirrored ? b : c)});
-      }
-      const size_t count = part.positions.size();
-      mesh.positions.resize(3 * count);
-      mesh.normals.resize(3 * count);
-      mesh.texcoords.resize(2 * count);
-      for (size_t i = 0; i < count; ++i) {
-        const Vec3 w = map_point(part.positions[i]);
-        mesh.positions[3 * i] = static_cast<float>(w[0] * kMetresPerInch);
-        mesh.positions[3 * i + 1] = static_cast<float>(w[2] * kMetresPerInch);
-        mesh.positions[3 * i + 2] = static_cast<float>(w[1] * -kMetresPerInch);
-        mesh.texcoords[2 * i] = part.texcoords[i][0];
-        mesh.texcoords[2 * i + 1] = part.texcoords[i][1];
-        const Vec3 n = WorldNormal(transform, part.normal_sums[i]);
-        mesh.normals[3 * i] = static_cast<float>(n[0]);
-        mesh.normals[3 * i + 1] = static_cast<float>(n[2]);
-        mesh.normals[3 * i + 2] = static_cast<float>(-n[1]);
-      }
+      store_triangles(mesh.indices, part, mirrored);
+      store_vertices(mesh, part, map_point, [&](const Vec3& sum) {
+        const Vec3 n = WorldNormal(transform, sum);
+        return std::array<float, 3>{static_cast<float>(n[0]), static_cast<float>(n[2]), static_cast<float>(-n[1])};
+      });
       scene_.meshes.push_back(std::move(mesh));
     }
   }
@@ -186,70 +170,38 @@ class FlatWalk {
     return {m[0] / mapped, m[1] / mapped, m[2] / mapped};
   }
 
-  // The instance's layer id names a layer, or the inherited one stays; a text without a number is logged.
-  std::string LayerOf(const RawInstance& instance, const std::string& inherited) const {
-    if (instance.layer.empty()) return inherited;
-    const std::optional<int64_t> id = LeadingInteger(instance.layer);
-    if (!id) {
-      options_.log(LogLevel::Warning, fmt::format("Failed to resolve layer id '{}' to a name", instance.layer));
-      return inherited;
-    }
-    const auto found = parsed_.layers.find(*id);
-    return found == parsed_.layers.end() ? inherited : found->second;
-  }
-
   InstanceNode Place(const RawInstance& instance, const TransformList& transform, const std::string& inherited_layer,
                      const std::string& path, const std::optional<SceneColour>& inherited_colour) {
     budget_.add_node();
     InstanceNode node;
-    node.layer = LayerOf(instance, inherited_layer);
-    const RawDefinition* definition = nullptr;
-    if (instance.definition_id) {
-      if (const auto found = parsed_.definitions.find(*instance.definition_id); found != parsed_.definitions.end()) {
-        definition = &found->second;
-        node.definition_name = definition->name;
-      }
-    }
-    const bool use_definition_name = !node.definition_name.empty() && !is_generated_name(node.definition_name);
-    std::string label =
-        !instance.name.empty() ? instance.name
-        : use_definition_name
-            ? node.definition_name
-            : "Component_" + (instance.definition_id ? std::to_string(*instance.definition_id) : std::string());
-    node.name = attribute_name(instance.attributes).value_or(std::move(label));
+    // An unreadable layer id keeps the inherited layer.
+    node.layer = instance_layer(parsed_, options_, instance, inherited_layer, inherited_layer);
+    const RawDefinition* definition = placed_definition(parsed_, instance);
+    if (definition) node.definition_name = definition->name;
+    node.name = given_name(instance, node.definition_name)
+                    .value_or("Component_" +
+                              (instance.definition_id ? std::to_string(*instance.definition_id) : std::string()));
     const std::string child_path = path + " / " + node.name;
     const TransformList child_transform = compose_transforms(transform, instance.transform);
     std::optional<SceneColour> colour = material_colour(material_by_id(parsed_, instance.material_id));
     if (!colour) colour = inherited_colour;
-    if (instance.definition_id) {
-      open_.check_not_open(*instance.definition_id);
-      if (definition) {
-        open_.within(*instance.definition_id, budget_, [&] {
-          node.children = Walk(definition->contents, definition->name, instance.definition_id, child_transform,
-                               node.layer, child_path, colour);
-        });
-      }
-    }
+    descend(instance, definition, [&] {
+      node.children = Walk(definition->contents, definition->name, instance.definition_id, child_transform, node.layer,
+                           child_path, colour);
+    });
     node.attributes = text_attributes(instance.attributes);
     node.world_position_mm = world_position_mm(child_transform);
     node.dynamic_attributes = instance.dynamic_attributes;
     scene_.node_metadata[child_path] =
         NodeMetadata{.attributes = node.attributes, .name = node.name, .dynamic_attributes = node.dynamic_attributes};
-    if (++node_counter_ % 500 == 0) options_.report_progress(ParseStage::build_scene, node_counter_, node_counter_);
+    count_node();
     return node;
   }
 
-  const RawParsed& parsed_;
-  const ParseOptions& options_;
-  SceneBudget budget_;
   Scene& scene_;
-  ImageTable images_;
-  MaterialTable materials_;
   std::map<std::pair<const GeometryBuilder*, SceneColour>, std::map<MeshKey, MeshPart>> parts_;
   std::map<int64_t, uint64_t> walks_left_;  // by definition id
-  OpenDefinitions open_;
   uint64_t mesh_counter_ = 0;
-  uint64_t node_counter_ = 0;
 };
 
 }  // namespace

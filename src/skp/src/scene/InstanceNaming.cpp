@@ -1,8 +1,11 @@
-// Instance names, attribute texts, positions.
+// Instance definitions, names, layers, attribute texts and positions as both scene builders read them.
 #include "scene/detail/InstanceNaming.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 
+#include "assembly/detail/Assembly.h"
 #include "records/detail/AttributeText.h"
 
 namespace openskp {
@@ -51,6 +54,31 @@ TextAttributes text_attributes(const AttributeDictionaries& dictionaries) {
     if (!IsInternal(dictionary)) texts.emplace(dictionary, attributes_to_text(entries));
   }
   return texts;
+}
+
+const RawDefinition* placed_definition(const RawParsed& parsed, const RawInstance& instance) {
+  if (!instance.definition_id) return nullptr;
+  const auto found = parsed.definitions.find(*instance.definition_id);
+  return found == parsed.definitions.end() ? nullptr : &found->second;
+}
+
+std::optional<std::string> given_name(const RawInstance& instance, const std::string& definition_name) {
+  if (std::optional<std::string> from_attributes = attribute_name(instance.attributes)) return from_attributes;
+  if (!instance.name.empty()) return instance.name;
+  if (!definition_name.empty() && !is_generated_name(definition_name)) return definition_name;
+  return std::nullopt;
+}
+
+std::string instance_layer(const RawParsed& parsed, const ParseOptions& options, const RawInstance& instance,
+                           const std::string& inherited, const std::string& unreadable) {
+  if (instance.layer.empty()) return inherited;
+  const std::optional<int64_t> id = LeadingInteger(instance.layer);
+  if (!id) {
+    options.log(LogLevel::Warning, fmt::format("Failed to resolve layer id '{}' to a name", instance.layer));
+    return unreadable;
+  }
+  const auto found = parsed.layers.find(*id);
+  return found == parsed.layers.end() ? inherited : found->second;
 }
 
 std::array<double, 3> world_position_mm(const TransformList& transform) {

@@ -13,6 +13,7 @@
 #include "scene/detail/ImageTable.h"
 #include "scene/detail/InstanceNaming.h"
 #include "scene/detail/SceneBuilds.h"
+#include "scene/detail/SceneVertices.h"
 #include "scene/detail/WalkTables.h"
 #include "skp/MaterialMeshes.h"
 
@@ -53,12 +54,10 @@ Matrix4 Multiply(const Matrix4& p, const Matrix4& n) {
   return w;
 }
 
-class InstancedBuild {
+class InstancedBuild : SceneWalk {
  public:
   InstancedBuild(const RawParsed& parsed, const ParseOptions& options, const SceneLimits& limits, InstancedScene& scene)
-      : parsed_(parsed), options_(options), budget_(limits), scene_(scene) {
-    budget_.check_occurrences(parsed, parsed.root.contents);
-  }
+      : SceneWalk(parsed, options, limits), scene_(scene) {}
 
   std::vector<InstancedNode> BuildNodes(const GeometryBuilder& contents, const TransformList& parent_world,
                                         const std::string& inherited_layer,
@@ -99,43 +98,18 @@ class InstancedBuild {
  private:
   MeshPrimitive Primitive(const MeshKey& key, const MeshPart& part) {
     budget_.add_mesh(part.positions.size(), part.triangles.size() * 3);
-    const size_t count = part.positions.size();
     MeshPrimitive primitive;
-    primitive.positions.resize(3 * count);
-    primitive.normals.resize(3 * count);
-    primitive.texcoords.resize(2 * count);
-    for (size_t i = 0; i < count; ++i) {
-      const Vec3& p = part.positions[i];
-      primitive.positions[3 * i] = static_cast<float>(kMetresPerInch * p[0]);
-      primitive.positions[3 * i + 1] = static_cast<float>(kMetresPerInch * p[2]);
-      primitive.positions[3 * i + 2] = static_cast<float>(-kMetresPerInch * p[1]);
-      primitive.texcoords[2 * i] = part.texcoords[i][0];
-      primitive.texcoords[2 * i + 1] = part.texcoords[i][1];
-      const Vec3& sum = part.normal_sums[i];
-      const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
-      const bool flat = length < 1e-6;
-      primitive.normals[3 * i] = flat ? 0.0F : static_cast<float>(sum[0] / length);
-      primitive.normals[3 * i + 1] = flat ? 1.0F : static_cast<float>(sum[2] / length);
-      primitive.normals[3 * i + 2] = flat ? 0.0F : static_cast<float>(-sum[1] / length);
-    }
-    primitive.indices.reserve(part.triangles.size() * 3);
-    for (const auto& triangle : part.triangles) {
-      for (const uint64_t corner : triangle) primitive.indices.push_back(static_cast<uint32_t>(corner));
-    }
+    store_vertices(
+        primitive, part, [](const Vec3& p) { return p; },
+        [](const Vec3& sum) {
+          const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+          if (length < 1e-6) return std::array<float, 3>{0.0F, 1.0F, 0.0F};
+          return std::array<float, 3>{static_cast<float>(sum[0] / length), static_cast<float>(sum[2] / length),
+                                      static_cast<float>(-sum[1] / length)};
+        });
+    store_triangles(primitive.indices, part, false);
     primitive.material = materials_.index_of(key, scene_.materials);
     return primitive;
-  }
-
-  // A layer id names a layer; an unnamed id keeps the inherited layer; a text without a number becomes the layer.
-  std::string LayerOf(const RawInstance& instance, const std::string& inherited) const {
-    if (instance.layer.empty()) return inherited;
-    const std::optional<int64_t> id = LeadingInteger(instance.layer);
-    if (!id) {
-      options_.log(LogLevel::Warning, fmt::format("Failed to resolve layer id '{}' to a name", instance.layer));
-      return instance.layer;
-    }
-    const auto found = parsed_.layers.find(*id);
-    return found == parsed_.layers.end() ? inherited : found->second;
   }
 
   InstancedNode Place(const RawInstance& instance, const TransformList& parent_world,
@@ -143,23 +117,14 @@ class InstancedBuild {
     budget_.add_node();
     const TransformList world = compose_transforms(parent_world, instance.transform);
     InstancedNode node;
-    node.layer = LayerOf(instance, inherited_layer);
+    // An unreadable layer id becomes the layer's name itself.
+    node.layer = instance_layer(parsed_, options_, instance, inherited_layer, instance.layer);
     std::optional<SceneColour> colour = inherited_colour;
     if (auto painted = material_colour(material_by_id(parsed_, instance.material_id))) colour = painted;
-    const RawDefinition* definition = nullptr;
-    if (instance.definition_id) {
-      if (const auto found = parsed_.definitions.find(*instance.definition_id); found != parsed_.definitions.end()) {
-        definition = &found->second;
-      }
-    }
+    const RawDefinition* definition = placed_definition(parsed_, instance);
     const std::string definition_name = definition ? definition->name : std::string();
-    const bool meaningful = !definition_name.empty() && !is_generated_name(definition_name);
-    if (std::optional<std::string> from_attributes = attribute_name(instance.attributes)) {
-      node.name = std::move(*from_attributes);
-    } else if (!instance.name.empty()) {
-      node.name = instance.name;
-    } else if (meaningful) {
-      node.name = definition_name;
+    if (std::optional<std::string> given = given_name(instance, definition_name)) {
+      node.name = std::move(*given);
     } else {
       node.name = "Component_" + std::to_string(instance.definition_id.value_or(0));
       node.name_is_generated = true;
@@ -169,29 +134,17 @@ class InstancedBuild {
     node.world_position_mm = world_position_mm(world);
     node.dynamic_attributes = instance.dynamic_attributes;
     node.attributes = text_attributes(instance.attributes);
-    if (instance.definition_id) {
-      open_.check_not_open(*instance.definition_id);
-      if (definition) {
-        open_.within(*instance.definition_id, budget_, [&] {
-          node.definition_name = definition_name;
-          node.mesh = BuildMesh(definition->contents, definition_name, instance.definition_id, colour, node.layer);
-          node.children = BuildNodes(definition->contents, world, node.layer, colour);
-        });
-      }
-    }
-    if (++node_counter_ % 500 == 0) options_.report_progress(ParseStage::build_scene, node_counter_, node_counter_);
+    descend(instance, definition, [&] {
+      node.definition_name = definition_name;
+      node.mesh = BuildMesh(definition->contents, definition_name, instance.definition_id, colour, node.layer);
+      node.children = BuildNodes(definition->contents, world, node.layer, colour);
+    });
+    count_node();
     return node;
   }
 
-  const RawParsed& parsed_;
-  const ParseOptions& options_;
-  SceneBudget budget_;
   InstancedScene& scene_;
-  ImageTable images_;
   std::map<std::string, uint64_t> meshes_;  // by key
-  MaterialTable materials_;
-  OpenDefinitions open_;
-  uint64_t node_counter_ = 0;
 };
 
 // The scene's box in the Y-up metre frame: every drawn mesh's own box, its corners carried through the node's

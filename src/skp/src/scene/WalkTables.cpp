@@ -1,3 +1,4 @@
+// Numbering scene materials by mesh key, and refusing a definition that places itself.
 #include "scene/detail/WalkTables.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Finding and loading the compiled-in SVG documents of the tool cursors.
 #include "tools/CursorDocuments.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Composing a cursor image from SVG layers: a light body over a dark outline and shade.
 #include "tools/CursorImage.h"
 
 #include <algorithm>

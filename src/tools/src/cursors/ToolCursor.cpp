@@ -1,3 +1,4 @@
+// Making a tool's white interface icon and its cursor image with a hotspot, icon or crosshair.
 #include "tools/ToolCursor.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Selecting what a committed edit made, logging a refusal instead of failing the edit.
 #include "detail/CommittedSelection.h"
 
 #include <spdlog/spdlog.h>

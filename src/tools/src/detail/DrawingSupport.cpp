@@ -1,3 +1,4 @@
+// What the drawing tools share: inference reports, overlay colours, adding world-space edges and curves, plane tests.
 #include "detail/DrawingSupport.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Highlighting a planar polygon in the overlay with a translucent fill and an outline.
 #include "detail/PolygonOverlay.h"
 
 #include <cmath>

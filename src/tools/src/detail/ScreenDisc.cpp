@@ -1,3 +1,4 @@
+// Drawing a disc of a given pixel size over the view.
 #include "detail/ScreenDisc.h"
 
 #include <cmath>

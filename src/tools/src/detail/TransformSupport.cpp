@@ -1,3 +1,4 @@
+// Selecting the element under the pointer when the rotate, flip and scale tools start with nothing selected.
 #include "detail/TransformSupport.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Whether a name is one of the CSS colour keywords, found in a sorted table.
 #include "image/detail/SvgColorNames.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Parsing the CSS values of SVG painting properties and resolving shapes' paints.
 #include "image/detail/SvgStyle.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// Reading SVG text into librsvg's form and the shapes the raster options adjust, within a work bound.
 #include "image/detail/SvgTree.h"
 
 #include <fmt/format.h>

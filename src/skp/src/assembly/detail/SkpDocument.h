@@ -84,7 +84,7 @@ struct SkpInstance {
   friend bool operator==(const SkpInstance&, const SkpInstance&) = default;
 };
 
-struct SkpDefinition {
+struct SkpDefinition : RawMarkings {
   int64_t id = 0;
   std::string guid;
   std::string name;
@@ -92,11 +92,6 @@ struct SkpDefinition {
   std::map<int64_t, SkpEdge> edges;
   std::map<int64_t, SkpFace> faces;
   std::vector<SkpInstance> instances;
-  std::vector<RawSectionPlane> section_planes;
-  std::vector<RawText> texts;
-  std::vector<RawDefinitionDimension> dimensions;
-  std::vector<RawGuideLine> guide_lines;
-  std::vector<RawGuidePoint> guide_points;
   std::map<int64_t, SkpArcCurve> arc_curves;
   bool faces_camera = false;
   bool flag_7006 = false;

@@ -142,7 +142,17 @@ struct RawGuidePoint {
   friend bool operator==(const RawGuidePoint&, const RawGuidePoint&) = default;
 };
 
-struct GeometryBuilder {
+// What a drawing context holds beside its geometry and instances, the same as read and as assembled.
+struct RawMarkings {
+  std::vector<RawSectionPlane> section_planes;
+  std::vector<RawText> texts;
+  std::vector<RawDefinitionDimension> dimensions;
+  std::vector<RawGuideLine> guide_lines;
+  std::vector<RawGuidePoint> guide_points;
+  friend bool operator==(const RawMarkings&, const RawMarkings&) = default;
+};
+
+struct GeometryBuilder : RawMarkings {
   std::map<int64_t, Vec3> vertices;
   std::map<int64_t, RawEdge> edges;
   std::map<int64_t, int32_t> edge_flags;  // 0 to 255
@@ -150,11 +160,6 @@ struct GeometryBuilder {
   std::map<int64_t, RawArcCurve> arc_curves;
   std::map<int64_t, RawFace> faces;
   std::vector<RawInstance> instances;
-  std::vector<RawSectionPlane> section_planes;
-  std::vector<RawText> texts;
-  std::vector<RawDefinitionDimension> dimensions;
-  std::vector<RawGuideLine> guide_lines;
-  std::vector<RawGuidePoint> guide_points;
   std::map<int64_t, int64_t> entity_ids;
   std::map<int64_t, AttributeDictionaries> edge_attributes;
   friend bool operator==(const GeometryBuilder&, const GeometryBuilder&) = default;

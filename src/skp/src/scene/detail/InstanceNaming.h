@@ -1,5 +1,6 @@
-// What both scene builders read the same way off an instance record: its name from its attributes, its dictionaries
-// as text, whether a definition name was generated, its translation in millimetres, and the points it maps.
+// What both scene builders read the same way off an instance record: its definition, its name, its layer, its
+// dictionaries as text, whether a definition name was generated, its translation in millimetres, and the points it
+// maps.
 #pragma once
 
 #include <array>
@@ -8,8 +9,10 @@
 #include <string_view>
 
 #include "records/detail/Attributes.h"
+#include "records/detail/RawParsed.h"
 #include "records/detail/Transforms.h"
 #include "skp/FlatScene.h"
+#include "skp/ParseOptions.h"
 
 namespace openskp {
 
@@ -19,6 +22,14 @@ bool is_generated_name(std::string_view name);
 std::optional<std::string> attribute_name(const AttributeDictionaries& dictionaries);
 // Every dictionary but the two internal ones, as text.
 TextAttributes text_attributes(const AttributeDictionaries& dictionaries);
+// The definition the instance places, when the parse has it.
+const RawDefinition* placed_definition(const RawParsed& parsed, const RawInstance& instance);
+// The name from the instance's dictionaries, else its own, else its definition's unless generated.
+std::optional<std::string> given_name(const RawInstance& instance, const std::string& definition_name);
+// The layer the instance's layer id names; `inherited` when it names none, `unreadable` (logged) when the text
+// holds no number.
+std::string instance_layer(const RawParsed& parsed, const ParseOptions& options, const RawInstance& instance,
+                           const std::string& inherited, const std::string& unreadable);
 // Values 9 to 11 times 25.4, 0 where the list is shorter.
 std::array<double, 3> world_position_mm(const TransformList& transform);
 
