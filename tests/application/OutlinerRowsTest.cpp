@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ModelWithPaths.h"
 #include "application/OutlinerRows.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
@@ -21,8 +22,7 @@ namespace {
 // Root, in id order: three unnamed groups, the first holding the group "shelf" (which holds an unnamed group); an
 // instance "Left" of the component "Chair", an unnamed instance of Chair, a second instance "Left"; a hidden group
 // "ghost" holding a group; a group "tagged" on a hidden layer.
-struct OutlinerRowsModel {
-  model::Model model;
+struct OutlinerRowsModel : ModelWithPaths {
   model::Group first{{}, model::EntityId()}, shelf = first, inner = first, ghost = first, tagged = first;
   model::ComponentInstance left{{}, model::EntityId()};
 
@@ -52,12 +52,6 @@ struct OutlinerRowsModel {
     model = std::move(*built);
   }
 
-  model::InstancePath Root() const { return *model::InstancePath::Root(model); }
-  model::InstancePath To(const std::vector<model::DrawingElement>& steps) const {
-    model::InstancePath path = Root();
-    for (const model::DrawingElement& step : steps) path = *path.Append(step);
-    return path;
-  }
   static OutlinerRowKey Key(const std::vector<model::DrawingElement>& steps) {
     OutlinerRowKey key;
     for (const model::DrawingElement& step : steps) key.push_back(step.GetId().GetValue());

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ModelWithPaths.h"
 #include "application/Outliner.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
@@ -16,8 +17,7 @@ namespace {
 
 // Root: an unnamed group holding a nested group, a group named "Shelf", an unnamed instance of "Book", an unnamed
 // instance of an unnamed definition, and a loose edge.
-struct OutlinerModel {
-  model::Model model;
+struct OutlinerModel : ModelWithPaths {
   model::Group unnamed{{}, model::EntityId()}, nested = unnamed, shelf = unnamed;
   model::ComponentInstance book{{}, model::EntityId()}, anonymous = book;
   model::Edge edge{{}, model::EntityId()};
@@ -40,12 +40,6 @@ struct OutlinerModel {
     model = std::move(*built);
   }
 
-  model::InstancePath Root() const { return *model::InstancePath::Root(model); }
-  model::InstancePath To(const std::vector<model::DrawingElement>& steps) const {
-    model::InstancePath path = Root();
-    for (const model::DrawingElement& step : steps) path = *path.Append(step);
-    return path;
-  }
   tools::Selection Selecting(const model::InstancePath& context, std::vector<model::DrawingElement> elements) {
     tools::Selection selection(context);
     EXPECT_TRUE(selection.Apply(elements, tools::SelectionMode::kReplace).has_value());
