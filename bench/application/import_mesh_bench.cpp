@@ -22,6 +22,7 @@
 #include "WavyGridObj.h"
 #include "application/DocumentSession.h"
 #include "application/ImportMeshFile.h"
+#include "application/MeshImportFormats.h"
 #include "application/PresentationState.h"
 #include "application/SessionAction.h"
 #include "application/SessionFrame.h"
@@ -31,6 +32,15 @@
 #include "model/Model.h"
 
 namespace {
+
+// What the Import Options dialog starts from for the file's format.
+application::ImportOptions ImportOptionsFor(const std::filesystem::path& path) {
+  const std::string_view id = interchange::FindMeshImportFormat(path)->id;
+  for (const application::MeshImportFormatFacts& format : application::DescribeMeshImportFormats()) {
+    if (format.id == id) return format.defaults;
+  }
+  application::bench::Fail("no import format for the grid");
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -65,8 +75,7 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
   constexpr int32_t kWidth = 1600;
   constexpr int32_t kHeight = 1000;
   const std::filesystem::path path = bench_fixtures::WriteWavyGridObj("import_place_bench");
-  const application::ImportOptions options =
-      application::DefaultImportOptions(*interchange::FindMeshImportFormat(path));
+  const application::ImportOptions options = ImportOptionsFor(path);
   application::bench::TakingPresenter presenter;
   for (auto _ : state) {
     state.PauseTiming();
@@ -167,8 +176,7 @@ BENCHMARK(BM_ImportGridObjPlacedByClick)->Unit(benchmark::kMillisecond)->UseReal
 
 void BM_ImportGridObjToPendingImport(benchmark::State& state) {
   const std::filesystem::path path = bench_fixtures::WriteWavyGridObj("import_mesh_bench");
-  const application::ImportOptions options =
-      application::DefaultImportOptions(*interchange::FindMeshImportFormat(path));
+  const application::ImportOptions options = ImportOptionsFor(path);
   size_t prepared = 0;
   for (auto _ : state) {
     auto pending = application::ImportMeshFile(path, {}, options);
@@ -232,8 +240,7 @@ void BM_ImportOneFaceOfManyCorners(benchmark::State& state) {
     std::fputs("\n", file);
     std::fclose(file);
   }
-  const application::ImportOptions options =
-      application::DefaultImportOptions(*interchange::FindMeshImportFormat(path));
+  const application::ImportOptions options = ImportOptionsFor(path);
   bool imported = false;
   for (auto _ : state) {
     auto pending = application::ImportMeshFile(path, {}, options);
