@@ -199,8 +199,10 @@ void McpBridge::Poll(bool busy, bool settled) {
   // Reads are answered as they are taken while nothing changed since the last frame, so the calls waiting behind
   // them start in this frame too; a bound leaves the frame to the window's input under a flood of reads.
   constexpr int kMaxReadsAtOnce = 256;
-  for (int read = 0; read < kMaxReadsAtOnce && StartAndRun(settled); ++read) {
-  }
+  int read = 0;
+  while (read < kMaxReadsAtOnce && StartAndRun(settled)) ++read;
+  // The answers leave now rather than after the frame is drawn.
+  if (read > 0) runtime_->Flush();
   if (runtime_->TakeQuitRequest()) platform::Quit();
 }
 
@@ -237,8 +239,11 @@ bool McpBridge::StartAndRun(bool settled) {
   return settled && !dispatched && AnswerReadAtOnce();
 }
 
-bool McpBridge::CanRest() const {
-  return runtime_ == nullptr || (runtime_->IsIdle() && !capture_.GetRecording().IsActive());
+bool McpBridge::CanRest() {
+  if (runtime_ == nullptr) return true;
+  // The frame's answer goes out first; one the client does not take yet keeps the loop polling to write it.
+  runtime_->Flush();
+  return runtime_->IsIdle() && !capture_.GetRecording().IsActive();
 }
 
 void McpBridge::Dispatch(const mcp::InputEvent& event, cgmath::Size<int32_t> size) {

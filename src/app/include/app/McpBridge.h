@@ -108,7 +108,7 @@ class McpBridge {
                      cgmath::Size<int32_t> size);
   void EndFrame(int64_t frame_start_ns, bool busy);
   // Nothing for the automation to do until a client writes: the loop may rest as the plain window does.
-  [[nodiscard]] bool CanRest() const;
+  [[nodiscard]] bool CanRest();
   // First in the App's clean-up: ends a running recording, answers what is outstanding and releases held
   // synthetic input.
   void Shutdown();
