@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <expected>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -41,7 +42,15 @@ void App::Frame() {
   const int64_t frame_start = mcp::SteadyNanoseconds();
   if (auto move = impl.stored_move.TakeMove()) impl.HandleEvent(*move);
   // The frame before drew everything the input so far changed once no frame is owed to it.
-  impl.mcp.Poll(impl.IsBusy(), impl.frames_owed == 0 && !impl.camera_moved);
+  const int reads = impl.mcp.Poll(impl.IsBusy(), impl.frames_owed == 0 && !impl.camera_moved);
+  // A wake-up that only brought reads, answered from the last frame, changes nothing on screen: the loop goes back
+  // to its rest without drawing.
+  if (reads > 0 && frame_start < impl.rest_until_ns && impl.mcp.CanRest()) {
+    platform::KeepLastFrame();
+    platform::RestAfterFrame(static_cast<double>(impl.rest_until_ns - frame_start) * 1e-9);
+    return;
+  }
+  impl.rest_until_ns = 0;
 
   // A capture size fixed by an automation client replaces the window's.
   const cgmath::Size<int32_t> size =
@@ -75,12 +84,18 @@ void App::Frame() {
     return;
   }
   // Otherwise the loop rests as the plain window's does; protocol input wakes it.
-  platform::RestAfterFrame(RestSeconds({.frames_owed = impl.frames_owed,
-                                        .capture_waiting = !impl.state.snapshots.empty() || impl.recorder.IsRecording(),
-                                        .camera_moving = impl.camera_moved,
-                                        .loading = impl.IsBusy(),
-                                        .interface_rest = impl.gui.RestLimit(),
-                                        .deadline_rest = impl.SecondsUntilDeadline()}));
+  const double rest = RestSeconds({.frames_owed = impl.frames_owed,
+                                   .capture_waiting = !impl.state.snapshots.empty() || impl.recorder.IsRecording(),
+                                   .camera_moving = impl.camera_moved,
+                                   .loading = impl.IsBusy(),
+                                   .interface_rest = impl.gui.RestLimit(),
+                                   .deadline_rest = impl.SecondsUntilDeadline()});
+  platform::RestAfterFrame(rest);
+  const int64_t now = mcp::SteadyNanoseconds();
+  const double rest_ns = rest * 1e9;
+  impl.rest_until_ns = rest_ns >= static_cast<double>(std::numeric_limits<int64_t>::max() - now)
+                           ? std::numeric_limits<int64_t>::max()
+                           : now + static_cast<int64_t>(rest_ns);
 }
 
 double App::Impl::SecondsUntilDeadline() const {

@@ -192,10 +192,10 @@ std::optional<gui::AutomationPresentation> McpBridge::GetAutomationPresentation(
                                      .show_indicator = !hide_automation_panel_};
 }
 
-void McpBridge::Poll(bool busy, bool settled) {
-  if (!runtime_) return;
+int McpBridge::Poll(bool busy, bool settled) {
+  if (!runtime_) return 0;
   runtime_->PollInput();
-  if (busy) return;
+  if (busy) return 0;
   // Reads are answered as they are taken while nothing changed since the last frame, so the calls waiting behind
   // them start in this frame too; a bound leaves the frame to the window's input under a flood of reads.
   constexpr int kMaxReadsAtOnce = 256;
@@ -204,6 +204,7 @@ void McpBridge::Poll(bool busy, bool settled) {
   // The answers leave now rather than after the frame is drawn.
   if (read > 0) runtime_->Flush();
   if (runtime_->TakeQuitRequest()) platform::Quit();
+  return read;
 }
 
 bool McpBridge::StartAndRun(bool settled) {

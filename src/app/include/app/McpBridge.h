@@ -96,8 +96,8 @@ class McpBridge {
   [[nodiscard]] std::optional<gui::AutomationPresentation> GetAutomationPresentation() const;
 
   // The frame's steps, in the order the App calls them. `settled`: nothing changed since the last frame was drawn,
-  // so that reads may be answered from it at once.
-  void Poll(bool busy, bool settled);
+  // so that reads may be answered from it at once. Returns how many reads it answered so.
+  int Poll(bool busy, bool settled);
   [[nodiscard]] bool HasPendingScript() const { return script_pending_; }
   // Runs the agent's script that waits, through the console context; `stop_poll` answers true to stop it.
   void RunPendingScript(scripting::Runtime* runtime, const std::function<bool()>& stop_poll);
