@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,6 +89,21 @@ class McpChild {
       if (count <= 0) return std::nullopt;
       pending_.append(buffer, static_cast<size_t>(count));
     }
+  }
+  // Processor seconds the program used so far, user and system, from /proc.
+  double CpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command name, which may hold spaces, start at its closing parenthesis.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    // utime and stime are the 12th and 13th fields after the name.
+    for (int index = 1; index <= 13 && fields >> field; ++index) {
+      if (index >= 12) ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
   // Resident set size in KiB, from /proc.
   double ResidentKiB() const {

@@ -1,7 +1,8 @@
-// What one automation call costs end to end: the program runs in a window (under a virtual X server) with
-// --mcp=agent, and this client writes camera_get calls to its standard input and waits for each answer on its
-// standard output. Reports the median and 95th percentile round trip beside the goal, api_reference's round trip (no
-// frame) beside it, and the program's resident memory after 1,000 and after 10,000 calls.
+// What automation calls cost end to end: the program runs in a window (under a virtual X server) with --mcp=agent,
+// and this client writes camera_get calls to its standard input and waits for each answer on its standard output.
+// Reports the median and 95th percentile round trip beside the goal, api_reference's round trip (no frame) beside it,
+// and the program's resident memory after 1,000 and after 10,000 calls; the time 1,000 calls written at once take to
+// be answered; and the share of a core the program uses while no call comes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "McpChild.h"
@@ -21,6 +23,14 @@ using bench_mcp::ToolCall;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalMedianMs = 5.0;
+constexpr double kGoalPipelinedSeconds = 5.0;
+constexpr double kGoalIdleCorePercent = 2.0;
+constexpr int kPipelinedCalls = 1000;
+constexpr double kIdleSeconds = 10.0;
+
+std::filesystem::path BenchData() {
+  return std::filesystem::temp_directory_path() / ("quarvel_mcp_bench_" + std::to_string(getpid()));
+}
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -31,8 +41,7 @@ void BM_CameraGetRoundTrip(benchmark::State& state) {
     state.SkipWithError("needs a display: run under xvfb-run");
     return;
   }
-  const std::filesystem::path data =
-      std::filesystem::temp_directory_path() / ("quarvel_mcp_bench_" + std::to_string(getpid()));
+  const std::filesystem::path data = BenchData();
   for (auto _ : state) {
     // Agent mode, for api_reference: it is answered as the line is read, without waiting for a frame, so its round
     // trip is the protocol's own share of camera_get's.
@@ -72,5 +81,72 @@ void BM_CameraGetRoundTrip(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CameraGetRoundTrip)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// A client that writes its calls without waiting: all of them at once, from a second thread so that neither side
+// blocks on a full pipe, and the answers read as they come.
+void BM_PipelinedCameraGet(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs a display: run under xvfb-run");
+    return;
+  }
+  const std::filesystem::path data = BenchData();
+  for (auto _ : state) {
+    auto child = McpChild::Start("--mcp=agent", data);
+    if (!child || !child->Initialize() || !child->Send(ToolCall(1, "camera_get")) || !child->ReadLine()) {
+      state.SkipWithError("the program did not answer");
+      break;
+    }
+    std::string calls;
+    for (int id = 2; id < 2 + kPipelinedCalls; ++id) calls += ToolCall(id, "camera_get");
+    const auto start = Clock::now();
+    std::thread writer([&child, &calls] { child->Send(calls); });
+    int answered = 0;
+    while (answered < kPipelinedCalls && child->ReadLine()) ++answered;
+    const double seconds = MillisecondsSince(start) / 1000;
+    writer.join();
+    if (answered < kPipelinedCalls) {
+      state.SkipWithError("a call was not answered");
+      break;
+    }
+    state.SetIterationTime(seconds);
+    state.counters["pipelined_seconds"] = seconds;
+    state.counters["goal_pipelined_seconds"] = kGoalPipelinedSeconds;
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_PipelinedCameraGet)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// The program after one answered call, left alone: a client attached and silent.
+void BM_IdleUnderMcp(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs a display: run under xvfb-run");
+    return;
+  }
+  const std::filesystem::path data = BenchData();
+  for (auto _ : state) {
+    auto child = McpChild::Start("--mcp=agent", data);
+    if (!child || !child->Initialize() || !child->Send(ToolCall(1, "camera_get")) || !child->ReadLine()) {
+      state.SkipWithError("the program did not answer");
+      break;
+    }
+    // The interface settles and the start-up's work ends first.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double cpu_start = child->CpuSeconds();
+    std::this_thread::sleep_for(std::chrono::duration<double>(kIdleSeconds));
+    const double core_percent = 100.0 * (child->CpuSeconds() - cpu_start) / kIdleSeconds;
+    // It still answers after the rest.
+    const auto sent = Clock::now();
+    if (!child->Send(ToolCall(2, "camera_get")) || !child->ReadLine()) {
+      state.SkipWithError("the program did not answer after resting");
+      break;
+    }
+    state.SetIterationTime(kIdleSeconds);
+    state.counters["idle_core_percent"] = core_percent;
+    state.counters["goal_core_percent"] = kGoalIdleCorePercent;
+    state.counters["wake_round_trip_ms"] = MillisecondsSince(sent);
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_IdleUnderMcp)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

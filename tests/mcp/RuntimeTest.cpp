@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/files/WholeFile.h"
@@ -135,6 +140,16 @@ TEST_F(RuntimeFixture, RunsCallsOneAfterAnother) {
   runtime_.CompleteWithState({});
   Frame();
   EXPECT_EQ(runtime_.ActiveRequest()->kind, mcp::ToolRequestKind::kStateGet);
+}
+
+TEST_F(RuntimeFixture, IsIdleOnlyWithNoCallAndNoInputLeft) {
+  EXPECT_TRUE(runtime_.IsIdle());
+  Call(1, "camera_get");
+  EXPECT_FALSE(runtime_.IsIdle()) << "a queued call";
+  Frame();
+  EXPECT_FALSE(runtime_.IsIdle()) << "an active call";
+  runtime_.CompleteWithState({});
+  EXPECT_TRUE(runtime_.IsIdle());
 }
 
 TEST_F(RuntimeFixture, QuitIsAnsweredWhenItStarts) {
@@ -274,6 +289,46 @@ TEST_F(ScreenshotFixture, FailureAnswersTheErrorAloneAndKeepsTheOldFile) {
   EXPECT_EQ(occupied["content"][0]["text"], "Could not write the screenshot file");
   EXPECT_TRUE(std::filesystem::is_directory("taken.png"));
   EXPECT_EQ(ReadFileToString("file"), "x");
+}
+
+// The watcher wakes the loop once for each read of the input, and no more once the input ended.
+TEST(RuntimeWakeUp, WakesOncePerReadUntilTheInputEnds) {
+  int input[2];
+  int output[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(pipe(output), 0);
+  fcntl(output[0], F_SETFL, O_NONBLOCK);
+  auto runtime = mcp::Runtime::StartOn(mcp::Mode::kAgent, input[0], output[1]);
+  ASSERT_TRUE(runtime.has_value()) << runtime.error();
+  std::atomic<int> wakes = 0;
+  ASSERT_TRUE((*runtime)->WakeLoopOnInput([&wakes] { ++wakes; }).has_value());
+  const auto wakes_become = [&wakes](int count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (wakes.load() < count && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Long enough for a spinning watcher to wake again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return wakes.load();
+  };
+  EXPECT_EQ(wakes_become(0), 0) << "no input, no wake-up";
+  const std::string ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})"
+                           "\n";
+  ASSERT_EQ(write(input[1], ping.data(), ping.size()), static_cast<ssize_t>(ping.size()));
+  EXPECT_EQ(wakes_become(1), 1) << "unread input wakes once";
+  (*runtime)->PollInput();
+  EXPECT_EQ(wakes_become(1), 1) << "read input wakes no more";
+  ASSERT_EQ(write(input[1], ping.data(), ping.size()), static_cast<ssize_t>(ping.size()));
+  EXPECT_EQ(wakes_become(2), 2);
+  (*runtime)->PollInput();
+  close(input[1]);
+  EXPECT_EQ(wakes_become(3), 3) << "the end of input wakes";
+  (*runtime)->PollInput();
+  EXPECT_TRUE((*runtime)->InputClosed());
+  EXPECT_EQ(wakes_become(3), 3) << "an ended input, readable for good, wakes no more";
+  runtime->reset();
+  close(input[0]);
+  close(output[0]);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <expected>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -40,7 +41,16 @@ void App::Frame() {
   if (!impl.initialized) return;
   const int64_t frame_start = mcp::SteadyNanoseconds();
   if (auto move = impl.stored_move.TakeMove()) impl.HandleEvent(*move);
-  impl.mcp.Poll(impl.IsBusy());
+  // The frame before drew everything the input so far changed once no frame is owed to it.
+  const int reads = impl.mcp.Poll(impl.IsBusy(), impl.frames_owed == 0 && !impl.camera_moved);
+  // A wake-up that only brought reads, answered from the last frame, changes nothing on screen: the loop goes back
+  // to its rest without drawing.
+  if (reads > 0 && frame_start < impl.rest_until_ns && impl.mcp.CanRest()) {
+    platform::KeepLastFrame();
+    platform::RestAfterFrame(static_cast<double>(impl.rest_until_ns - frame_start) * 1e-9);
+    return;
+  }
+  impl.rest_until_ns = 0;
 
   // A capture size fixed by an automation client replaces the window's.
   const cgmath::Size<int32_t> size =
@@ -67,18 +77,25 @@ void App::Frame() {
   impl.RunRecoverySteps();
   impl.ReportMilestones();
   impl.frames_owed = std::max(impl.frames_owed - 1, 0);
-  if (impl.mcp.IsActive()) {
-    // The bridge paces the loop: it sleeps until the frame's deadline or until protocol work is due.
+  impl.camera_moved = frame.presentation.camera_gliding || frame.presentation.scenes_playing;
+  if (!impl.mcp.CanRest()) {
+    // While calls run the bridge paces the loop: it sleeps until the frame's deadline or until protocol work is due.
     impl.mcp.EndFrame(frame_start, impl.IsBusy());
     return;
   }
-  platform::RestAfterFrame(
-      RestSeconds({.frames_owed = impl.frames_owed,
-                   .capture_waiting = !impl.state.snapshots.empty() || impl.recorder.IsRecording(),
-                   .camera_moving = frame.presentation.camera_gliding || frame.presentation.scenes_playing,
-                   .loading = impl.IsBusy(),
-                   .interface_rest = impl.gui.RestLimit(),
-                   .deadline_rest = impl.SecondsUntilDeadline()}));
+  // Otherwise the loop rests as the plain window's does; protocol input wakes it.
+  const double rest = RestSeconds({.frames_owed = impl.frames_owed,
+                                   .capture_waiting = !impl.state.snapshots.empty() || impl.recorder.IsRecording(),
+                                   .camera_moving = impl.camera_moved,
+                                   .loading = impl.IsBusy(),
+                                   .interface_rest = impl.gui.RestLimit(),
+                                   .deadline_rest = impl.SecondsUntilDeadline()});
+  platform::RestAfterFrame(rest);
+  const int64_t now = mcp::SteadyNanoseconds();
+  const double rest_ns = rest * 1e9;
+  impl.rest_until_ns = rest_ns >= static_cast<double>(std::numeric_limits<int64_t>::max() - now)
+                           ? std::numeric_limits<int64_t>::max()
+                           : now + static_cast<int64_t>(rest_ns);
 }
 
 double App::Impl::SecondsUntilDeadline() const {

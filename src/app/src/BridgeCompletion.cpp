@@ -137,6 +137,20 @@ std::vector<std::string> ShortcutTexts(const application::PresentationState& pre
   return texts;
 }
 
+// The calls whose answer only reads the program's state, which the last frame shows while nothing changed since.
+bool OnlyReads(const mcp::ToolRequest& request) {
+  return !request.capture &&
+         (request.kind == mcp::ToolRequestKind::kCameraGet || request.kind == mcp::ToolRequestKind::kStateGet);
+}
+
+// The selected elements, described, and the selection's size, which only a completing frame works out.
+void DescribeSelection(mcp::InteractionState& state, std::span<const model::DrawingElement> selection) {
+  for (size_t i = 0; i < std::min(selection.size(), kMaxSelectedItems); ++i) {
+    state.selected_items.push_back(DescribeElement(selection[i]));
+  }
+  state.selection_size = SelectionSize(selection);
+}
+
 bool CarriesCommandResult(mcp::ToolRequestKind kind) {
   switch (kind) {
     case mcp::ToolRequestKind::kOpenModel:
@@ -158,17 +172,14 @@ void McpBridge::CompleteFrame(FrameCaptures captures, bool rendered, const appli
   if (!runtime_) return;
   const detail::SessionSnapshot snapshot = detail::TakeSessionSnapshot(*session_);
   mcp::InteractionState state = FrameState(presentation, snapshot.selection.size());
+  shown_ = ShownFrame{
+      .state = state, .shortcuts = ShortcutTexts(presentation), .last_error = presentation.last_error, .size = size};
   const mcp::ToolRequest* active = runtime_->ActiveRequest();
-  if (captures.complete) {
-    for (size_t i = 0; i < std::min(snapshot.selection.size(), kMaxSelectedItems); ++i) {
-      state.selected_items.push_back(DescribeElement(snapshot.selection[i]));
-    }
-    state.selection_size = SelectionSize(snapshot.selection);
-  }
+  if (captures.complete) DescribeSelection(state, snapshot.selection);
   if (active != nullptr &&
       (active->kind == mcp::ToolRequestKind::kStateGet ||
        (active->sequence == captured_.sequence && session_->CurrentToolKind() != captured_.current_tool))) {
-    state.shortcuts = ShortcutTexts(presentation);
+    state.shortcuts = shown_->shortcuts;
   }
 
   // A capture that failed stops the recording when the frame was meant for it, and fails the call it completes.
@@ -215,6 +226,18 @@ void McpBridge::CompleteFrame(FrameCaptures captures, bool rendered, const appli
   } else {
     runtime_->CompleteWithState(*outcome);
   }
+}
+
+bool McpBridge::AnswerReadAtOnce() {
+  const mcp::ToolRequest* active = runtime_->ActiveRequest();
+  if (!shown_ || active == nullptr || !OnlyReads(*active) || !runtime_->IsReadyToComplete()) return false;
+  mcp::InteractionState state = shown_->state;
+  DescribeSelection(state, detail::TakeSessionSnapshot(*session_).selection);
+  if (active->kind == mcp::ToolRequestKind::kStateGet) state.shortcuts = shown_->shortcuts;
+  if (std::optional<mcp::ToolOutcome> outcome = BuildOutcome(*active, state, shown_->size, shown_->last_error)) {
+    runtime_->CompleteWithState(*outcome);
+  }
+  return true;
 }
 
 std::optional<mcp::ToolOutcome> McpBridge::BuildOutcome(const mcp::ToolRequest& request,

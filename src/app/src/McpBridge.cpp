@@ -159,12 +159,15 @@ std::expected<void, std::string> McpBridge::Start(mcp::Mode mode, bool hide_auto
   runtime_ = std::move(*runtime);
   // A shutdown signal ends the pacing sleep, so that the program closes at once.
   runtime_->WakeOn(platform::ShutdownSignalFd());
-  return {};
+  return runtime_->WakeLoopOnInput(platform::WakeUp);
 }
 
 void McpBridge::Attach(std::unique_ptr<mcp::Runtime> runtime, bool hide_automation_panel) {
   runtime_ = std::move(runtime);
   hide_automation_panel_ = hide_automation_panel;
+  if (auto watching = runtime_->WakeLoopOnInput(platform::WakeUp); !watching) {
+    spdlog::warn("Automation input will not wake a resting window: {}", watching.error());
+  }
 }
 
 cgmath::Size<int32_t> McpBridge::ViewportSize(cgmath::Size<int32_t> window) const {
@@ -189,11 +192,24 @@ std::optional<gui::AutomationPresentation> McpBridge::GetAutomationPresentation(
                                      .show_indicator = !hide_automation_panel_};
 }
 
-void McpBridge::Poll(bool busy) {
-  if (!runtime_) return;
+int McpBridge::Poll(bool busy, bool settled) {
+  if (!runtime_) return 0;
   runtime_->PollInput();
-  if (busy) return;
+  if (busy) return 0;
+  // Reads are answered as they are taken while nothing changed since the last frame, so the calls waiting behind
+  // them start in this frame too; a bound leaves the frame to the window's input under a flood of reads.
+  constexpr int kMaxReadsAtOnce = 256;
+  int read = 0;
+  while (read < kMaxReadsAtOnce && StartAndRun(settled)) ++read;
+  // The answers leave now rather than after the frame is drawn.
+  if (read > 0) runtime_->Flush();
+  if (runtime_->TakeQuitRequest()) platform::Quit();
+  return read;
+}
+
+bool McpBridge::StartAndRun(bool settled) {
   const cgmath::Size<int32_t> size = ViewportSize({platform::FramebufferWidth(), platform::FramebufferHeight()});
+  bool dispatched = false;
   for (const mcp::InputEvent& event : runtime_->TakeInputEvents(size.width, size.height)) {
     const mcp::ToolRequest* request = runtime_->ActiveRequest();
     CaptureRequestState(request);
@@ -207,6 +223,7 @@ void McpBridge::Poll(bool busy) {
       StopRecordingAfterError(logged.error());
     }
     Dispatch(event, size);
+    dispatched = true;
   }
   const mcp::ToolRequest* request = runtime_->ActiveRequest();
   CaptureRequestState(request);
@@ -215,9 +232,19 @@ void McpBridge::Poll(bool busy) {
     const mcp::ToolRequest ready = *request;
     auto done = RunRequestCommand(ready);
     if (const auto hide = capture_.HideAutomation()) hide_automation_panel_ = *hide;
-    if (!done) runtime_->CompleteWithError(done.error());
+    if (!done) {
+      runtime_->CompleteWithError(done.error());
+      return false;
+    }
   }
-  if (runtime_->TakeQuitRequest()) platform::Quit();
+  return settled && !dispatched && AnswerReadAtOnce();
+}
+
+bool McpBridge::CanRest() {
+  if (runtime_ == nullptr) return true;
+  // The frame's answer goes out first; one the client does not take yet keeps the loop polling to write it.
+  runtime_->Flush();
+  return runtime_->IsIdle() && !capture_.GetRecording().IsActive();
 }
 
 void McpBridge::Dispatch(const mcp::InputEvent& event, cgmath::Size<int32_t> size) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "detail/InputWatcher.h"
 #include "detail/ScreenshotFile.h"
 #include "mcp/Server.h"
 #include "mcp/StdioChannel.h"
@@ -134,6 +135,8 @@ struct Runtime::Impl {
   std::function<void(std::string_view)> sink;
   std::optional<StdioChannel> channel;
   int wake_fd = -1;
+  // Declared after the channel, so that it stops watching before the channel goes.
+  std::unique_ptr<detail::InputWatcher> watcher;
   Server server;
   std::deque<ToolRequest> requests;
   std::optional<ToolRequest> active;
@@ -179,6 +182,8 @@ Runtime::~Runtime() = default;
 void Runtime::PollInput() {
   Impl& impl = *impl_;
   if (impl.channel) impl.channel->ReadAvailable([this](std::string_view bytes) { AcceptBytes(bytes); });
+  // After the end of input the descriptor stays readable; the watcher is not re-armed then, or it would spin.
+  if (impl.watcher && !InputClosed()) impl.watcher->Rearm();
   Flush();
 }
 
@@ -279,6 +284,22 @@ void Runtime::SleepUntilDue(int64_t frame_deadline_ns) {
 
 void Runtime::WakeOn(int fd) {
   impl_->wake_fd = fd;
+}
+
+std::expected<void, std::string> Runtime::WakeLoopOnInput(std::function<void()> wake) {
+  Impl& impl = *impl_;
+  if (!impl.channel || impl.watcher) return {};
+  auto watcher = detail::InputWatcher::Start(impl.channel->InputFd(), std::move(wake));
+  if (!watcher) return std::unexpected(watcher.error());
+  impl.watcher = std::move(*watcher);
+  return {};
+}
+
+bool Runtime::IsIdle() const {
+  const Impl& impl = *impl_;
+  const bool written =
+      !impl.channel || impl.channel->Output() != StdioChannel::OutputState::kOpen || impl.channel->Unwritten() == 0;
+  return !impl.active && impl.requests.empty() && impl.events.empty() && written;
 }
 
 bool Runtime::TakeQuitRequest() {

@@ -110,6 +110,8 @@ std::expected<void, std::string> RunHeadless(const WindowDesc& desc, WindowCallb
   FramePacing pacing;
   while (!state.quit_ordered) {
     if (state.callbacks.frame) state.callbacks.frame();
+    // The offscreen framebuffer keeps its pixels either way.
+    state.keep_last_frame = false;
     pacing.FrameIssued();
     if (!detail::FinishFrame(state)) break;
     Rest(state);

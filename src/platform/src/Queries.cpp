@@ -63,6 +63,10 @@ void RestAfterFrame(double seconds) {
   if (Current()) Current()->rest_seconds = seconds;
 }
 
+void KeepLastFrame() {
+  if (Current()) Current()->keep_last_frame = true;
+}
+
 std::vector<std::string> DroppedFilePaths() {
   return Current() ? Current()->dropped_paths : std::vector<std::string>{};
 }

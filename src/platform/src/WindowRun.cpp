@@ -127,7 +127,7 @@ std::expected<void, std::string> RunWindow(const WindowDesc& desc, WindowCallbac
     const bool rested = TakeEvents(state);
     state.frame_duration = timer.Tick(rested);
     if (state.callbacks.frame) state.callbacks.frame();
-    glfwSwapBuffers(state.window);
+    if (!std::exchange(state.keep_last_frame, false)) glfwSwapBuffers(state.window);
     if (!detail::FinishFrame(state)) break;
   }
   SetWindowRunning(false);

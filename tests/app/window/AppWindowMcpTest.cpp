@@ -1,9 +1,18 @@
-// An automation client over the App's own pipes, in a real window: its calls reach the tools as input, and a client
-// that goes away in the middle of a drag leaves the program running with the drag finished.
+// An automation client over the App's own pipes, in a real window: its calls reach the tools as input, a client
+// that goes away in the middle of a drag leaves the program running with the drag finished, reads written at once are
+// answered within a few frames, and the window rests between calls yet wakes for the next one, shows each change in
+// the next screenshot, records every due frame and moves a drag along.
+#include <fcntl.h>
 #include <imgui.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "AppWindowFixture.h"
 #include "mcp/Runtime.h"
@@ -34,9 +43,28 @@ class AppWindowMcp : public AppWindowTest {
     program_input_ = input[0];
     client_input_ = input[1];
     client_output_ = output[0];
+    fcntl(client_output_, F_SETFL, O_NONBLOCK);
   }
   void Write(const std::string& bytes) {
     ASSERT_EQ(write(client_input_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // The answers written so far, in order.
+  const std::vector<nlohmann::json>& Answers() {
+    char buffer[65536];
+    for (ssize_t count; (count = read(client_output_, buffer, sizeof buffer)) > 0;) {
+      unread_.append(buffer, static_cast<size_t>(count));
+    }
+    for (size_t end; (end = unread_.find('\n')) != std::string::npos; unread_.erase(0, end + 1)) {
+      answers_.push_back(nlohmann::json::parse(unread_.substr(0, end)));
+    }
+    return answers_;
+  }
+  // The base64 image of the answer, empty without one.
+  static std::string ImageData(const nlohmann::json& answer) {
+    for (const nlohmann::json& part : answer["result"]["content"]) {
+      if (part.value("type", "") == "image") return part.value("data", "");
+    }
+    return {};
   }
   void CloseClient() {
     close(client_input_);
@@ -44,15 +72,22 @@ class AppWindowMcp : public AppWindowTest {
     client_input_ = client_output_ = -1;
   }
   void TearDown() override {
+    if (waker_.joinable()) waker_.join();
     if (client_input_ >= 0) CloseClient();
     if (program_input_ >= 0) close(program_input_);
     AppWindowTest::TearDown();
+  }
+  Step Settled() {
+    return WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy(); }, "a settled layout");
   }
   size_t EdgeCount() { return Impl().session.GetModel().GetRootEntities().GetEdges().size(); }
 
   int program_input_ = -1;
   int client_input_ = -1;
   int client_output_ = -1;
+  std::string unread_;
+  std::vector<nlohmann::json> answers_;
+  std::thread waker_;
 };
 
 TEST_F(AppWindowMcp, ClientClosingMidDragLeavesTheDragFinishedAndTheProgramRunning) {
@@ -83,6 +118,103 @@ TEST_F(AppWindowMcp, ClientClosingMidDragLeavesTheDragFinishedAndTheProgramRunni
        Do([this, &frames_at_close] {
          EXPECT_GE(platform::FrameCount(), frames_at_close + 10) << "frames went on after the close";
          SaveScreenshot("mcp_client_closed_mid_drag");
+       })});
+  EXPECT_EQ(exit_code, 0);
+}
+
+TEST_F(AppWindowMcp, ReadsWrittenAtOnceAreAllAnsweredWithinAFewFrames) {
+  constexpr int kReads = 200;
+  uint64_t frames_at_write = 0;
+  const int exit_code =
+      Run({}, {Settled(), Frames(5), Do([this, &frames_at_write] {
+                 Attach();
+                 std::string calls;
+                 for (int id = 1; id <= kReads; ++id) calls += ToolCall(id, "camera_get", "{}");
+                 Write(calls);
+                 frames_at_write = platform::FrameCount();
+               }),
+               WaitFor([this] { return Answers().size() == kReads; }, "every answer", 10), Do([this, &frames_at_write] {
+                 EXPECT_LE(platform::FrameCount(), frames_at_write + 5);
+                 for (int id = 1; id <= kReads; ++id) {
+                   const nlohmann::json& answer = answers_[static_cast<size_t>(id - 1)];
+                   EXPECT_EQ(answer["id"], id);
+                   EXPECT_FALSE(answer["result"].value("isError", false)) << answer.dump();
+                   EXPECT_TRUE(answer["result"]["structuredContent"].contains("camera"));
+                 }
+               })});
+  EXPECT_EQ(exit_code, 0);
+}
+
+// The window rests while no call comes, the next call wakes it, and a camera changed by a call shows in the
+// screenshot after it and in the read after it.
+TEST_F(AppWindowMcp, RestsBetweenCallsAndShowsEachChangeInTheNextScreenshot) {
+  auto rested_frames = std::make_shared<std::atomic<int64_t>>(-1);
+  const nlohmann::json camera{{"eye", {0.0, -30.0, 4.0}},
+                              {"target", {0.0, 0.0, 0.0}},
+                              {"up", {0.0, 0.0, 1.0}},
+                              {"perspective", false},
+                              {"fieldOfView", 35.0}};
+  const int exit_code =
+      Run({}, {Settled(), Do([this] { Attach(); }), Frames(5), Do([this, rested_frames, camera] {
+                 SetResting(true);
+                 waker_ = std::thread([this, rested_frames, camera] {
+                   // A second without frames, then two more counted; a loop that does not rest never gets the second.
+                   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                   for (uint64_t frames = platform::FrameCount(); std::chrono::steady_clock::now() < give_up;) {
+                     std::this_thread::sleep_for(std::chrono::seconds(1));
+                     if (platform::FrameCount() == frames) break;
+                     frames = platform::FrameCount();
+                   }
+                   const uint64_t first = platform::FrameCount();
+                   std::this_thread::sleep_for(std::chrono::seconds(2));
+                   rested_frames->store(static_cast<int64_t>(platform::FrameCount() - first));
+                   Write(ToolCall(1, "screenshot", "{}") +
+                         ToolCall(2, "camera_set", nlohmann::json{{"camera", camera}}.dump()) +
+                         ToolCall(3, "camera_get", "{}") + ToolCall(4, "screenshot", "{}"));
+                 });
+               }),
+               WaitFor([this] { return Answers().size() == 4; }, "the four answers", 100000), Do([this, rested_frames] {
+                 EXPECT_EQ(rested_frames->load(), 0) << "frames drawn while no call came";
+                 const std::string before = ImageData(answers_[0]);
+                 const std::string after = ImageData(answers_[3]);
+                 EXPECT_FALSE(before.empty());
+                 EXPECT_FALSE(after.empty());
+                 EXPECT_NE(before, after) << "the screenshot after camera_set shows the old view";
+                 const nlohmann::json& read = answers_[2]["result"]["structuredContent"]["camera"];
+                 EXPECT_EQ(read, answers_[1]["result"]["structuredContent"]["camera"]);
+                 EXPECT_EQ(read["eye"][1], -30.0);
+               })});
+  EXPECT_EQ(exit_code, 0);
+}
+
+// A resting window still draws every frame a recording is due and every step of a drag.
+TEST_F(AppWindowMcp, RecordsEveryDueFrameAndMovesADragAlongWhileResting) {
+  const std::filesystem::path take = folder_ / "take";
+  const auto started = std::make_shared<std::chrono::steady_clock::time_point>();
+  const int exit_code = Run(
+      {},
+      {Settled(), Do([this] { Attach(); }), Frames(5), Do([this, &take, started] {
+         SetResting(true);
+         Write(ToolCall(1, "recording_start", nlohmann::json{{"outputDirectory", take.string()}, {"fps", 10}}.dump()));
+         *started = std::chrono::steady_clock::now();
+       }),
+       WaitFor([this] { return Answers().size() == 1; }, "the recording's start", 100000),
+       // A drag over a second, answered once the button is up at its end.
+       Do([this] {
+         Write(ToolCall(2, "mouse_drag",
+                        R"({"fromX":150,"fromY":200,"toX":500,"toY":450,"durationMs":1000,"capture":false})"));
+       }),
+       WaitFor([this] { return Answers().size() == 2; }, "the drag's end", 100000),
+       Do([this] { Write(ToolCall(3, "recording_stop", "{}")); }),
+       WaitFor([this] { return Answers().size() == 3; }, "the recording's end", 100000), Do([this, started] {
+         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - *started).count();
+         for (const nlohmann::json& answer : answers_) {
+           EXPECT_FALSE(answer["result"].value("isError", false)) << answer.dump();
+         }
+         const nlohmann::json& recording = answers_[2]["result"]["structuredContent"]["recording"];
+         // Ten frames a second were due; a loop that rested through them would have few.
+         EXPECT_GE(recording["frames"].get<double>(), 10 * seconds * 0.5) << recording.dump() << " over " << seconds;
+         EXPECT_GE(seconds, 1.0) << "the drag ended before its duration";
        })});
   EXPECT_EQ(exit_code, 0);
 }

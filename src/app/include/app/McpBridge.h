@@ -95,8 +95,9 @@ class McpBridge {
   [[nodiscard]] bool IsClientAttached() const;
   [[nodiscard]] std::optional<gui::AutomationPresentation> GetAutomationPresentation() const;
 
-  // The frame's steps, in the order the App calls them.
-  void Poll(bool busy);
+  // The frame's steps, in the order the App calls them. `settled`: nothing changed since the last frame was drawn,
+  // so that reads may be answered from it at once. Returns how many reads it answered so.
+  int Poll(bool busy, bool settled);
   [[nodiscard]] bool HasPendingScript() const { return script_pending_; }
   // Runs the agent's script that waits, through the console context; `stop_poll` answers true to stop it.
   void RunPendingScript(scripting::Runtime* runtime, const std::function<bool()>& stop_poll);
@@ -106,6 +107,8 @@ class McpBridge {
   void CompleteFrame(FrameCaptures captures, bool rendered, const application::PresentationState& presentation,
                      cgmath::Size<int32_t> size);
   void EndFrame(int64_t frame_start_ns, bool busy);
+  // Nothing for the automation to do until a client writes: the loop may rest as the plain window does.
+  [[nodiscard]] bool CanRest();
   // First in the App's clean-up: ends a running recording, answers what is outstanding and releases held
   // synthetic input.
   void Shutdown();
@@ -121,6 +124,11 @@ class McpBridge {
   [[nodiscard]] static platform::WindowEvent ToWindowEvent(const mcp::InputEvent& event, const ToolkitFrame& frame);
 
  private:
+  // Starts the next call or hands out the active one's due input and runs its command; true when it answered a read
+  // at once, so that the next call may start.
+  bool StartAndRun(bool settled);
+  // Answers the active call from the last frame when it only reads the program's state.
+  bool AnswerReadAtOnce();
   void CaptureRequestState(const mcp::ToolRequest* request);
   void Dispatch(const mcp::InputEvent& event, cgmath::Size<int32_t> size);
   // Hands the rendered frame to the recording: the screenshot's PNG when there is one, else the pixels to encode.
@@ -155,6 +163,14 @@ class McpBridge {
   uint64_t command_request_ = 0;
   mcp::ToolOutcome command_outcome_;
   CapturedState captured_;
+  // What the last completed frame showed, for the reads answered before the next one.
+  struct ShownFrame {
+    mcp::InteractionState state;
+    std::vector<std::string> shortcuts;
+    std::string last_error;
+    cgmath::Size<int32_t> size;
+  };
+  std::optional<ShownFrame> shown_;
 };
 
 }  // namespace app

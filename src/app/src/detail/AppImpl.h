@@ -133,6 +133,10 @@ struct App::Impl {
   bool gui_drawn = false;
   // Frames to draw before the window may rest; the first ones lay the interface out.
   int frames_owed = kFramesAfterInput;
+  // The last frame's camera glided or its scenes played: the next frame shows a different view.
+  bool camera_moved = false;
+  // Steady nanoseconds until which the last frame let the loop rest; 0 when a frame was due after it.
+  int64_t rest_until_ns = 0;
   bool exit_with_failure = false;
   // The --run-script file was taken up; it runs at most once.
   bool startup_script_started = false;

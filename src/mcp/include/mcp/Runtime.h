@@ -1,6 +1,7 @@
 // The automation runtime: it feeds standard input to the protocol server, runs the queued tool calls one at a time,
 // hands out their synthetic input as it falls due, answers each call once a rendered frame shows its effect, and
-// paces the frame loop. It owns no thread; the bridge drives it from the frame callback.
+// paces the frame loop while calls run. The bridge drives it from the frame callback; its one thread only watches the
+// input, so that a loop resting between calls wakes when a client writes.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +76,10 @@ class Runtime {
   void SleepUntilDue(int64_t frame_deadline_ns);
   // A descriptor whose readability also ends the sleeps on standard input (the shutdown signals'); -1 for none.
   void WakeOn(int fd);
+  // Calls `wake` from a watcher thread when protocol input arrives, once per read of it; nothing without a channel.
+  std::expected<void, std::string> WakeLoopOnInput(std::function<void()> wake);
+  // No call runs or waits, no synthetic input is due and every answer is written: the loop may rest until input.
+  [[nodiscard]] bool IsIdle() const;
   // Whether a quit call was answered since the last take.
   bool TakeQuitRequest();
 

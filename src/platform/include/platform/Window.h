@@ -70,6 +70,8 @@ void Quit();
 // event). Without a call the next frame follows at once; a headless run, which has no events, rests only for a
 // finite time.
 void RestAfterFrame(double seconds);
+// This frame drew nothing, so the window keeps showing the last frame instead of presenting this one.
+void KeepLastFrame();
 // Ends the window loop's rest from any thread, so that the next frame follows; nothing happens without a window.
 void WakeUp();
 // The UTF-8 paths of the drop being handled (kFilesDropped).

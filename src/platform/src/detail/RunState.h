@@ -37,6 +37,8 @@ struct RunState {
   bool quit_ordered = false;
   // How long the loop may wait for events after this frame; each frame starts with no rest.
   double rest_seconds = 0;
+  // The frame drew nothing: the window is not swapped after it.
+  bool keep_last_frame = false;
   // The last pointer position in framebuffer pixels, for the movement of the next one.
   bool pointer_known = false;
   float pointer_x = 0;
