@@ -85,11 +85,12 @@ void ImMaterials::SetStatus(std::string text, bool error) {
 
 bool ImMaterials::Update(const application::PresentationState& presentation, bool& open,
                          std::vector<application::Action>& actions) {
-  const detail::PaintWatch::Reaction reaction = paint_watch_.Observe({.tool_active = presentation.paint_tool_active,
-                                                                      .material = presentation.paint_material,
-                                                                      .color = presentation.paint_color,
-                                                                      .material_serial = presentation.paint_revision,
-                                                                      .model_serial = presentation.model_serial});
+  const application::PaintWatch::Reaction reaction =
+      paint_watch_.Observe({.tool_active = presentation.paint_tool_active,
+                            .material = presentation.paint_material,
+                            .color = presentation.paint_color,
+                            .material_serial = presentation.paint_revision,
+                            .model_serial = presentation.model_serial});
   if (reaction.focus) scroll_to_paint_material_ = true;
   previews_.Update(presentation);
   editor_.Update(presentation, actions);

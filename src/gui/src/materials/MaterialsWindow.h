@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "application/Action.h"
+#include "application/PaintWatch.h"
 #include "gui/BackgroundTask.h"
 #include "gui/FileDialogTypes.h"
 #include "gui/MenuEntry.h"
@@ -76,7 +77,7 @@ class ImMaterials {
   ImMaterialEditor editor_;
   bool pbr_shading_ = false;
   ImMaterialLibrary library_;
-  detail::PaintWatch paint_watch_;
+  application::PaintWatch paint_watch_;
   bool select_model_tab_ = false;
   bool scroll_to_paint_material_ = false;
   float list_fraction_ = 0.5f;
