@@ -15,7 +15,6 @@
 #include "gui/BackgroundTask.h"
 #include "gui/FileDialogTypes.h"
 #include "gui/MenuEntry.h"
-#include "interchange/MaterialFile.h"
 #include "materials/ImagePreviews.h"
 #include "materials/MaterialEditor.h"
 #include "materials/MaterialLibraryTab.h"
@@ -60,7 +59,7 @@ class ImMaterials {
   [[nodiscard]] bool IsImporting() const { return import_task_.has_value(); }
 
  private:
-  using ImportTask = BackgroundTask<std::expected<materialfile::MaterialFile, std::string>>;
+  using ImportTask = BackgroundTask<std::expected<application::CreateMaterialAction, std::string>>;
 
   void PollImport(const application::PresentationState& presentation, std::vector<application::Action>& actions);
   void DrawActions(const application::PresentationState& presentation, FileDialogs& dialogs,
