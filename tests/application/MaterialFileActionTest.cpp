@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "application/MaterialEdits.h"
 #include "application/MaterialFileAction.h"
 #include "application/MaterialPropertyEdits.h"
 #include "foundation/zip/WriteArchive.h"
@@ -114,6 +115,43 @@ TEST(MaterialFileActionTest, SketchUpNamesThatAreNotUtf8ImportCreateAndExport) {
   EXPECT_EQ(exported->name, "\ufffd\ufffd");
   EXPECT_EQ(exported->credit.authors, std::vector<std::string>{"\ufffd Ann \ufffd"});
   EXPECT_EQ(exported->image->data, kTextureBytes);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(MaterialFileActionTest, FileReadsAndWritesGoByPathAndARemovedMaterialIsNotExported) {
+  const auto folder = std::filesystem::temp_directory_path() / ("material-files-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  model::ModelBuilder builder;
+  const model::Material plain = builder.AddMaterial("Plain", {0.2f, 0.4f, 0.6f, 1});
+  const model::Material credited = builder.AddMaterial("Credited", {1, 1, 1, 1});
+  const materialfile::Credit credit{
+      .source = "Studio", .url = "https://studio", .authors = {}, .license = "CC0", .license_url = "https://cc0"};
+  ASSERT_TRUE(builder.SetMaterialPluginData(credited, "@credit", materialfile::CreditToJsonText(credit)).has_value());
+  auto model = builder.Build();
+  ASSERT_TRUE(model.has_value());
+
+  EXPECT_FALSE(DescribeMaterialCredit(plain).has_value());
+  const std::optional<MaterialCreditLine> line = DescribeMaterialCredit(credited);
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(line->text, materialfile::FormatCredit(credit));
+  EXPECT_EQ(line->url, "https://studio");
+  EXPECT_EQ(line->license, "CC0");
+  EXPECT_EQ(line->license_url, "https://cc0");
+
+  ASSERT_TRUE(ExportMaterialToFile(plain, folder / "plain.qvmat").has_value());
+  const auto read = ReadMaterialFileAction(folder / "plain.qvmat");
+  ASSERT_TRUE(read.has_value()) << read.error();
+  EXPECT_EQ(read->name, "Plain");
+  EXPECT_EQ(read->color, (model::Color{0.2f, 0.4f, 0.6f, 1}));
+  const auto missing = ReadMaterialFileAction(folder / "missing.qvmat");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_NE(missing.error().find("missing.qvmat"), std::string::npos) << missing.error();
+
+  ASSERT_TRUE(DeleteMaterial(*model, plain).has_value());
+  const auto refused = ExportMaterialToFile(plain, folder / "gone.qvmat");
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), "The material was removed before it could be exported.");
+  EXPECT_FALSE(std::filesystem::exists(folder / "gone.qvmat"));
   std::filesystem::remove_all(folder);
 }
 

@@ -1,5 +1,7 @@
-// Turning a read material file into the action that adds the material to the model.
+// Material files read into the action that adds their material, materials written to files, and credits described.
 #include "application/MaterialFileAction.h"
+
+#include "interchange/MaterialTransfer.h"
 
 namespace application {
 
@@ -18,6 +20,27 @@ CreateMaterialAction MakeCreateMaterialAction(const materialfile::MaterialFile& 
     if (file.maps[slot]) action.maps[slot] = file.maps[slot]->data;
   }
   return action;
+}
+
+std::expected<CreateMaterialAction, std::string> ReadMaterialFileAction(const std::filesystem::path& path) {
+  std::expected<materialfile::MaterialFile, std::string> file = materialfile::ImportMaterialFile(path);
+  if (!file) return std::unexpected(std::move(file.error()));
+  return MakeCreateMaterialAction(*file);
+}
+
+std::expected<void, std::string> ExportMaterialToFile(const model::Material& material,
+                                                      const std::filesystem::path& path) {
+  if (!material.IsValid()) return std::unexpected("The material was removed before it could be exported.");
+  return materialfile::ExportMaterialFile(material, path);
+}
+
+std::optional<MaterialCreditLine> DescribeMaterialCredit(const model::Material& material) {
+  materialfile::Credit credit = materialfile::GetMaterialCredit(material);
+  if (credit.IsEmpty()) return std::nullopt;
+  return MaterialCreditLine{.text = materialfile::FormatCredit(credit),
+                            .url = std::move(credit.url),
+                            .license = std::move(credit.license),
+                            .license_url = std::move(credit.license_url)};
 }
 
 }  // namespace application

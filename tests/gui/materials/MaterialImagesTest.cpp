@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "../RecordingUploader.h"
+#include "application/MaterialImage.h"
 #include "application/ModelLists.h"
 #include "application/PresentationState.h"
 #include "foundation/image/PngEncode.h"
@@ -37,11 +38,14 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 
 class ImagePreviewsTest : public ::testing::Test {
  protected:
+  const ImagePreview* Preview(model::EntityId id, const std::shared_ptr<const model::ImageTexture>& texture) {
+    return previews_.GetPreview(id.GetValue(), application::ImageOf(texture));
+  }
   // Asks for the preview until it shows (or a few seconds pass).
   const ImagePreview* WaitForPreview(model::EntityId id, const std::shared_ptr<const model::ImageTexture>& texture,
                                      int32_t width) {
     for (int attempt = 0; attempt < 500; ++attempt) {
-      const ImagePreview* preview = previews_.GetPreview(id, texture);
+      const ImagePreview* preview = Preview(id, texture);
       if (preview != nullptr && preview->width == width) return preview;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -54,16 +58,16 @@ class ImagePreviewsTest : public ::testing::Test {
 
 TEST_F(ImagePreviewsTest, TwoDecodesAtATimeAndTheThirdAfterOneIsTaken) {
   const auto texture = Texture(Png(512, 128));
-  EXPECT_EQ(previews_.GetPreview(model::EntityId(1), texture), nullptr);
-  EXPECT_EQ(previews_.GetPreview(model::EntityId(2), texture), nullptr);
-  EXPECT_EQ(previews_.GetPreview(model::EntityId(3), texture), nullptr);
+  EXPECT_EQ(Preview(model::EntityId(1), texture), nullptr);
+  EXPECT_EQ(Preview(model::EntityId(2), texture), nullptr);
+  EXPECT_EQ(Preview(model::EntityId(3), texture), nullptr);
   EXPECT_EQ(previews_.DecodesInFlight(), 2u);
   const ImagePreview* first = WaitForPreview(model::EntityId(1), texture, 256);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->height, 64);
   EXPECT_EQ(first->source_width, 512);
   EXPECT_EQ(previews_.DecodesInFlight(), 1u);
-  EXPECT_EQ(previews_.GetPreview(model::EntityId(3), texture), nullptr);
+  EXPECT_EQ(Preview(model::EntityId(3), texture), nullptr);
   EXPECT_EQ(previews_.DecodesInFlight(), 2u);
   EXPECT_NE(WaitForPreview(model::EntityId(3), texture, 256), nullptr);
 }
@@ -72,26 +76,26 @@ TEST_F(ImagePreviewsTest, ReplacedTextureKeepsTheOldPreviewUntilTheNewOneAndARem
   const model::EntityId id(4);
   ASSERT_NE(WaitForPreview(id, Texture(Png(40, 20)), 40), nullptr);
   const auto replacement = Texture(Png(30, 30));
-  const ImagePreview* meanwhile = previews_.GetPreview(id, replacement);
+  const ImagePreview* meanwhile = Preview(id, replacement);
   ASSERT_NE(meanwhile, nullptr);
   EXPECT_EQ(meanwhile->width, 40);
   ASSERT_NE(WaitForPreview(id, replacement, 30), nullptr);
   EXPECT_EQ(uploader_.Live(), 1);
-  EXPECT_EQ(previews_.GetPreview(id, nullptr), nullptr);
+  EXPECT_EQ(Preview(id, nullptr), nullptr);
   EXPECT_EQ(uploader_.Live(), 0);
 }
 
 TEST_F(ImagePreviewsTest, UndecodableTextureIsNotRetried) {
   const auto broken = Texture({'n', 'o', 't', ' ', 'p', 'n', 'g'});
   const model::EntityId id(5);
-  EXPECT_EQ(previews_.GetPreview(id, broken), nullptr);
+  EXPECT_EQ(Preview(id, broken), nullptr);
   EXPECT_EQ(previews_.DecodesInFlight(), 1u);
   for (int frame = 0; frame < 500 && previews_.DecodesInFlight() > 0; ++frame) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(previews_.GetPreview(id, broken), nullptr);
+    EXPECT_EQ(Preview(id, broken), nullptr);
   }
   EXPECT_EQ(previews_.DecodesInFlight(), 0u);
-  EXPECT_EQ(previews_.GetPreview(id, broken), nullptr);
+  EXPECT_EQ(Preview(id, broken), nullptr);
   EXPECT_EQ(previews_.DecodesInFlight(), 0u);
   EXPECT_TRUE(uploader_.uploads.empty());
 }

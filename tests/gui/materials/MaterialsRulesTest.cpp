@@ -6,13 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "application/MaterialLibraryOrder.h"
 #include "application/ModelLists.h"
+#include "application/PaintWatch.h"
 #include "materials/EditorRules.h"
 #include "materials/MaterialsRules.h"
 #include "model/ModelBuilder.h"
 
 namespace gui::detail {
 namespace {
+
+using application::CategoryTitle;
+using application::LibraryDisplayOrder;
+using application::PaintWatch;
 
 // Rows of a model holding materials of these names.
 std::vector<application::MaterialPresentation> RowsNamed(std::initializer_list<const char*> names) {

@@ -1,5 +1,11 @@
-// Turning a read material file into the action that adds it to the model.
+// Material files as the Materials window uses them: a read file turned into the action that adds its material, a
+// material written to a file, and the credit a material carries as the lines the window shows.
 #pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "application/SessionAction.h"
 #include "interchange/MaterialFile.h"
@@ -9,5 +15,23 @@ namespace application {
 // The name, texture, colour, finish and maps of the record, and its credit as JSON text when it has one; the id,
 // category, tags, thumbnail and entry names stay behind.
 [[nodiscard]] CreateMaterialAction MakeCreateMaterialAction(const materialfile::MaterialFile& file);
+
+// A .qvmat or .skm file read into the action that adds its material; every failure is a message naming the file.
+[[nodiscard]] std::expected<CreateMaterialAction, std::string> ReadMaterialFileAction(
+    const std::filesystem::path& path);
+// The material written as a .qvmat file; a material removed meanwhile is refused with a message saying so.
+[[nodiscard]] std::expected<void, std::string> ExportMaterialToFile(const model::Material& material,
+                                                                    const std::filesystem::path& path);
+
+// A material's credit as the window shows it: one line naming the source, authors and licence, and the addresses
+// of the source and of the licence (either may be empty).
+struct MaterialCreditLine {
+  std::string text;
+  std::string url;
+  std::string license;
+  std::string license_url;
+};
+// None when the material carries no credit or it does not parse. Expects a live material.
+[[nodiscard]] std::optional<MaterialCreditLine> DescribeMaterialCredit(const model::Material& material);
 
 }  // namespace application

@@ -47,7 +47,7 @@ void ImagePreviews::Update(const application::PresentationState& presentation) {
     }
   }
   for (auto entry = entries_.begin(); entry != entries_.end();) {
-    if (listed.contains(entry->first.GetValue())) {
+    if (listed.contains(entry->first)) {
       ++entry;
       continue;
     }
@@ -57,14 +57,13 @@ void ImagePreviews::Update(const application::PresentationState& presentation) {
   }
 }
 
-const ImagePreview* ImagePreviews::GetPreview(model::EntityId id,
-                                              const std::shared_ptr<const model::ImageTexture>& texture) {
-  Entry& entry = entries_[id];
-  if (texture != entry.source) {
+const ImagePreview* ImagePreviews::GetPreview(uint64_t material_id, const application::MaterialImage& image) {
+  Entry& entry = entries_[material_id];
+  if (image != entry.source) {
     DropTask(entry);
     entry.decoded = false;
-    entry.source = texture;
-    if (texture == nullptr) ClearPreview(entry);
+    entry.source = image;
+    if (image == nullptr) ClearPreview(entry);
   }
   if (entry.task) {
     if (std::optional<std::expected<DecodedPreview, image::DecodeError>> result = entry.task->TakeResult()) {
@@ -74,7 +73,7 @@ const ImagePreview* ImagePreviews::GetPreview(model::EntityId id,
       if (result->has_value()) entry.preview = Upload(**result);
     }
   } else if (entry.source != nullptr && !entry.decoded && decodes_in_flight_ < kMaxDecodes) {
-    entry.task = DecodeTask::Start([source = entry.source] { return DecodePreview(source->image); });
+    entry.task = DecodeTask::Start([source = entry.source] { return DecodePreview(*source); });
     // Without a thread the texture is simply not previewed this time.
     if (entry.task) {
       ++decodes_in_flight_;
@@ -86,11 +85,7 @@ const ImagePreview* ImagePreviews::GetPreview(model::EntityId id,
 }
 
 const ImagePreview* ImagePreviews::GetPreview(const application::MaterialPresentation& row) {
-  return GetPreview(row.material.GetId(), row.texture);
-}
-
-const ImagePreview* ImagePreviews::GetPreview(const model::Material& material) {
-  return GetPreview(material.GetId(), material.GetTexture());
+  return GetPreview(row.material.GetId().GetValue(), application::ImageOf(row.texture));
 }
 
 ImagePreview ImagePreviews::Upload(const DecodedPreview& decoded) {

@@ -8,10 +8,9 @@
 #include <optional>
 #include <unordered_map>
 
+#include "application/MaterialImage.h"
 #include "gui/BackgroundTask.h"
 #include "gui/ImagePreview.h"
-#include "model/ImageTexture.h"
-#include "model/Material.h"
 
 namespace application {
 struct MaterialPresentation;
@@ -33,12 +32,10 @@ class ImagePreviews {
   // Once a frame, open or not: another model empties the cache; a rebuilt material list drops the entries of
   // materials no longer in it.
   void Update(const application::PresentationState& presentation);
-  // The preview of the texture, once decoded; a new texture object starts a new decode, keeping the old preview on
-  // show until it is done.
-  [[nodiscard]] const ImagePreview* GetPreview(model::EntityId id,
-                                               const std::shared_ptr<const model::ImageTexture>& texture);
+  // The preview of the material's image, once decoded; a new image handle starts a new decode, keeping the old
+  // preview on show until it is done.
+  [[nodiscard]] const ImagePreview* GetPreview(uint64_t material_id, const application::MaterialImage& image);
   [[nodiscard]] const ImagePreview* GetPreview(const application::MaterialPresentation& row);
-  [[nodiscard]] const ImagePreview* GetPreview(const model::Material& material);
 
   [[nodiscard]] ImagePreview Upload(const DecodedPreview& decoded);
   void Release(ImagePreview& preview);
@@ -49,16 +46,12 @@ class ImagePreviews {
  private:
   using DecodeTask = BackgroundTask<std::expected<DecodedPreview, image::DecodeError>>;
   struct Entry {
-    std::shared_ptr<const model::ImageTexture> source;
+    application::MaterialImage source;
     std::optional<DecodeTask> task;
     // A result for this source was taken (either way), so it is not decoded again.
     bool decoded = false;
     std::optional<ImagePreview> preview;
   };
-  struct IdHash {
-    size_t operator()(model::EntityId id) const { return std::hash<uint64_t>{}(id.GetValue()); }
-  };
-
   void DropTask(Entry& entry);
   void ClearPreview(Entry& entry);
 
@@ -67,7 +60,7 @@ class ImagePreviews {
   uint64_t materials_stamp_ = 0;
   bool materials_stamp_known_ = false;
   uint64_t decodes_in_flight_ = 0;
-  std::unordered_map<model::EntityId, Entry, IdHash> entries_;
+  std::unordered_map<uint64_t, Entry> entries_;
 };
 
 }  // namespace gui

@@ -41,7 +41,9 @@ void ImMaterialEditor::DrawSlot(const application::PresentationState& presentati
       DrawImagePreview(draw_list, GetMapPreview(material.GetMap(static_cast<model::MaterialMapKind>(*slot))), corner,
                        side, IM_COL32_WHITE);
     } else {
-      DrawImagePreview(draw_list, previews_->GetPreview(material), corner, side, OpaqueTint(material.GetColor()));
+      DrawImagePreview(draw_list,
+                       previews_->GetPreview(material.GetId().GetValue(), application::ImageOf(material.GetTexture())),
+                       corner, side, OpaqueTint(material.GetColor()));
     }
   } else {
     draw_list.AddRect(corner, far_corner, theme::GetColorU32(theme::Role::kBorderQuiet), 3.0f);

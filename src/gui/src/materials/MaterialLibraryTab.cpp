@@ -4,12 +4,12 @@
 #include <imgui.h>
 
 #include "application/MaterialFileAction.h"
+#include "application/MaterialLibraryOrder.h"
 #include "application/ModelLists.h"
 #include "application/PresentationState.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
 #include "interchange/MaterialTransfer.h"
-#include "materials/MaterialsRules.h"
 
 namespace gui {
 namespace {
@@ -82,10 +82,10 @@ void ImMaterialLibrary::Draw(const application::PresentationState& presentation,
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   float row_right = 0.0f;
   const std::string* previous_category = nullptr;
-  for (const size_t position : detail::LibraryDisplayOrder(entries)) {
+  for (const size_t position : application::LibraryDisplayOrder(entries)) {
     const materiallibrary::LibraryEntry& entry = entries[position];
     if (previous_category == nullptr || *previous_category != entry.category) {
-      SectionSeparator(detail::CategoryTitle(entry.category));
+      SectionSeparator(application::CategoryTitle(entry.category));
       row_right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     } else if (ImGui::GetItemRectMax().x + spacing + tile <= row_right) {
       ImGui::SameLine();

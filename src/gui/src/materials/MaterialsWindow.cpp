@@ -16,8 +16,6 @@
 #include "gui/OpenInBrowser.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
-#include "interchange/MaterialTransfer.h"
-#include "interchange/materiallibrary/Library.h"
 
 namespace gui {
 namespace {
@@ -54,14 +52,14 @@ void CreditLink(const char* label, const std::string& address) {
 }
 
 void DrawCredit(const model::Material& material) {
-  const materialfile::Credit credit = materialfile::GetMaterialCredit(material);
-  if (credit.IsEmpty()) return;
-  ToneText(materialfile::FormatCredit(credit), Tone::kMuted);
+  const std::optional<application::MaterialCreditLine> credit = application::DescribeMaterialCredit(material);
+  if (!credit) return;
+  ToneText(credit->text, Tone::kMuted);
   ImGui::PushID("Credit");
-  if (!credit.url.empty()) CreditLink("Source", credit.url);
-  if (!credit.license_url.empty()) {
-    if (!credit.url.empty()) ImGui::SameLine();
-    CreditLink(credit.license.empty() ? "License" : credit.license.c_str(), credit.license_url);
+  if (!credit->url.empty()) CreditLink("Source", credit->url);
+  if (!credit->license_url.empty()) {
+    if (!credit->url.empty()) ImGui::SameLine();
+    CreditLink(credit->license.empty() ? "License" : credit->license.c_str(), credit->license_url);
   }
   ImGui::PopID();
 }
@@ -85,11 +83,12 @@ void ImMaterials::SetStatus(std::string text, bool error) {
 
 bool ImMaterials::Update(const application::PresentationState& presentation, bool& open,
                          std::vector<application::Action>& actions) {
-  const detail::PaintWatch::Reaction reaction = paint_watch_.Observe({.tool_active = presentation.paint_tool_active,
-                                                                      .material = presentation.paint_material,
-                                                                      .color = presentation.paint_color,
-                                                                      .material_serial = presentation.paint_revision,
-                                                                      .model_serial = presentation.model_serial});
+  const application::PaintWatch::Reaction reaction =
+      paint_watch_.Observe({.tool_active = presentation.paint_tool_active,
+                            .material = presentation.paint_material,
+                            .color = presentation.paint_color,
+                            .material_serial = presentation.paint_revision,
+                            .model_serial = presentation.model_serial});
   if (reaction.focus) scroll_to_paint_material_ = true;
   previews_.Update(presentation);
   editor_.Update(presentation, actions);
@@ -103,16 +102,12 @@ void ImMaterials::HandleFileDialogResult(const FileDialogResult& result) {
     if (!std::exchange(import_dialog_open_, false) || !result.path) return;
     import_name_ = detail::FileNameText(*result.path);
     import_task_.reset();
-    import_task_ = ImportTask::Start([path = *result.path] { return materialfile::ImportMaterialFile(path); });
+    import_task_ = ImportTask::Start([path = *result.path] { return application::ReadMaterialFileAction(path); });
     if (!import_task_) SetStatus(kBackgroundTaskFailed, true);
   } else if (result.kind == FileDialogKind::kExportMaterial) {
     const std::optional<model::Material> material = std::exchange(pending_export_, std::nullopt);
     if (!material || !result.path) return;
-    if (!material->IsValid()) {
-      SetStatus("The material was removed before it could be exported.", true);
-      return;
-    }
-    if (const std::expected<void, std::string> written = materialfile::ExportMaterialFile(*material, *result.path);
+    if (const std::expected<void, std::string> written = application::ExportMaterialToFile(*material, *result.path);
         !written) {
       SetStatus(written.error(), true);
     } else {
@@ -126,7 +121,7 @@ void ImMaterials::HandleFileDialogResult(const FileDialogResult& result) {
 void ImMaterials::PollImport(const application::PresentationState& presentation,
                              std::vector<application::Action>& actions) {
   if (!import_task_) return;
-  std::optional<std::expected<materialfile::MaterialFile, std::string>> result = import_task_->TakeResult();
+  std::optional<std::expected<application::CreateMaterialAction, std::string>> result = import_task_->TakeResult();
   if (!result) return;
   import_task_.reset();
   if (!*result) {
@@ -135,7 +130,7 @@ void ImMaterials::PollImport(const application::PresentationState& presentation,
     SetStatus("The model changed before " + import_name_ + " was imported.", true);
   } else {
     SetStatus("Imported " + import_name_ + ".", false);
-    actions.emplace_back(application::MakeCreateMaterialAction(**result));
+    actions.emplace_back(std::move(**result));
   }
 }
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "application/Action.h"
+#include "application/PaintWatch.h"
 #include "gui/BackgroundTask.h"
 #include "gui/FileDialogTypes.h"
 #include "gui/MenuEntry.h"
-#include "interchange/MaterialFile.h"
 #include "materials/ImagePreviews.h"
 #include "materials/MaterialEditor.h"
 #include "materials/MaterialLibraryTab.h"
@@ -59,7 +59,7 @@ class ImMaterials {
   [[nodiscard]] bool IsImporting() const { return import_task_.has_value(); }
 
  private:
-  using ImportTask = BackgroundTask<std::expected<materialfile::MaterialFile, std::string>>;
+  using ImportTask = BackgroundTask<std::expected<application::CreateMaterialAction, std::string>>;
 
   void PollImport(const application::PresentationState& presentation, std::vector<application::Action>& actions);
   void DrawActions(const application::PresentationState& presentation, FileDialogs& dialogs,
@@ -76,7 +76,7 @@ class ImMaterials {
   ImMaterialEditor editor_;
   bool pbr_shading_ = false;
   ImMaterialLibrary library_;
-  detail::PaintWatch paint_watch_;
+  application::PaintWatch paint_watch_;
   bool select_model_tab_ = false;
   bool scroll_to_paint_material_ = false;
   float list_fraction_ = 0.5f;
