@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,11 +37,26 @@ double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void BM_CameraGetRoundTrip(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("needs a display: run under xvfb-run");
-    return;
+// The program runs in a window; without a display the benchmark is skipped with the way to run it.
+bool HasDisplay(benchmark::State& state) {
+  if (std::getenv("DISPLAY")) return true;
+  state.SkipWithError("needs a display: run under xvfb-run");
+  return false;
+}
+
+// The program in agent mode with one camera_get answered, so that start-up is behind it; empty, with the benchmark
+// skipped, when it does not answer.
+std::optional<McpChild> StartAnswering(benchmark::State& state, const std::filesystem::path& data) {
+  auto child = McpChild::Start("--mcp=agent", data);
+  if (!child || !child->Initialize() || !child->Send(ToolCall(1, "camera_get")) || !child->ReadLine()) {
+    state.SkipWithError("the program did not answer");
+    return std::nullopt;
   }
+  return child;
+}
+
+void BM_CameraGetRoundTrip(benchmark::State& state) {
+  if (!HasDisplay(state)) return;
   const std::filesystem::path data = BenchData();
   for (auto _ : state) {
     // Agent mode, for api_reference: it is answered as the line is read, without waiting for a frame, so its round
@@ -85,17 +101,11 @@ BENCHMARK(BM_CameraGetRoundTrip)->UseManualTime()->Unit(benchmark::kSecond)->Ite
 // A client that writes its calls without waiting: all of them at once, from a second thread so that neither side
 // blocks on a full pipe, and the answers read as they come.
 void BM_PipelinedCameraGet(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("needs a display: run under xvfb-run");
-    return;
-  }
+  if (!HasDisplay(state)) return;
   const std::filesystem::path data = BenchData();
   for (auto _ : state) {
-    auto child = McpChild::Start("--mcp=agent", data);
-    if (!child || !child->Initialize() || !child->Send(ToolCall(1, "camera_get")) || !child->ReadLine()) {
-      state.SkipWithError("the program did not answer");
-      break;
-    }
+    auto child = StartAnswering(state, data);
+    if (!child) break;
     std::string calls;
     for (int id = 2; id < 2 + kPipelinedCalls; ++id) calls += ToolCall(id, "camera_get");
     const auto start = Clock::now();
@@ -118,17 +128,11 @@ BENCHMARK(BM_PipelinedCameraGet)->UseManualTime()->Unit(benchmark::kSecond)->Ite
 
 // The program after one answered call, left alone: a client attached and silent.
 void BM_IdleUnderMcp(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("needs a display: run under xvfb-run");
-    return;
-  }
+  if (!HasDisplay(state)) return;
   const std::filesystem::path data = BenchData();
   for (auto _ : state) {
-    auto child = McpChild::Start("--mcp=agent", data);
-    if (!child || !child->Initialize() || !child->Send(ToolCall(1, "camera_get")) || !child->ReadLine()) {
-      state.SkipWithError("the program did not answer");
-      break;
-    }
+    auto child = StartAnswering(state, data);
+    if (!child) break;
     // The interface settles and the start-up's work ends first.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const double cpu_start = child->CpuSeconds();
