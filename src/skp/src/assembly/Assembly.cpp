@@ -196,20 +196,7 @@ SkpDefinition assemble_definition(RawDefinition&& definition, int64_t id) {
     assembled.arc_curves.emplace(curve, SkpArcCurve{values, stored_id(curve)});
   }
   for (auto& [face_id, face] : raw.faces) {
-    assembled.faces.emplace(face_id, SkpFace{.id = face_id,
-                                             .loops = std::move(face.loops),
-                                             .normal = face.normal,
-                                             .front_material_id = face.front_material_id,
-                                             .back_material_id = face.back_material_id,
-                                             .front_texture_matrix = face.front_texture_matrix,
-                                             .back_texture_matrix = face.back_texture_matrix,
-                                             .layer = std::move(face.layer),
-                                             .stored_id = stored_id(face_id),
-                                             .hidden = face.hidden,
-                                             .flag_bit5 = face.flag_bit5,
-                                             .flag_bit1 = face.flag_bit1,
-                                             .flag_bit2 = face.flag_bit2,
-                                             .attributes = std::move(face.attributes)});
+    assembled.faces.emplace(face_id, SkpFace{std::move(face), face_id, stored_id(face_id)});
   }
   assembled.instances.reserve(raw.instances.size());
   for (RawInstance& instance : raw.instances) assembled.instances.push_back(AssembleInstance(std::move(instance)));

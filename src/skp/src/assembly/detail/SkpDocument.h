@@ -49,21 +49,10 @@ struct SkpArcCurve {
   friend bool operator==(const SkpArcCurve&, const SkpArcCurve&) = default;
 };
 
-struct SkpFace {
+// A face as stored, its layer reference resolved to a name, with the ids the conversion keys it by.
+struct SkpFace : RawFace {
   int64_t id = 0;
-  std::vector<std::vector<RawEdgeUse>> loops;
-  Vec3 normal{0.0, 0.0, 1.0};
-  std::optional<int64_t> front_material_id;
-  std::optional<int64_t> back_material_id;
-  std::optional<std::array<double, 9>> front_texture_matrix;
-  std::optional<std::array<double, 9>> back_texture_matrix;
-  std::string layer;  // a layer name once resolved
   int64_t stored_id = 0;
-  bool hidden = false;
-  bool flag_bit5 = false;
-  bool flag_bit1 = true;
-  bool flag_bit2 = true;
-  AttributeDictionaries attributes;
   friend bool operator==(const SkpFace&, const SkpFace&) = default;
 };
 

@@ -40,7 +40,7 @@ struct RawFace {
   std::optional<std::array<double, 9>> front_texture_matrix;
   std::optional<std::array<double, 9>> back_texture_matrix;
   bool hidden = false;
-  std::string layer;  // layer id in decimal digits
+  std::string layer;  // layer id in decimal digits, until the assembly resolves it to a name
   bool flag_bit5 = false;
   bool flag_bit1 = true;
   bool flag_bit2 = true;
