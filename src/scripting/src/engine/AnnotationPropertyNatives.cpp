@@ -10,36 +10,12 @@
 
 namespace scripting::detail {
 
-Value GuidePosition(Call& call) {
-  return call.MakePoint(call.GetGuide(0).GetPosition());
-}
-
-Value GuideDirection(Call& call) {
-  return call.MakePoint(call.GetGuide(0).GetDirection());
-}
-
-Value GuideIsPoint(Call& call) {
-  return call.MakeBoolean(call.GetGuide(0).IsPoint());
-}
-
-Value TextText(Call& call) {
-  return call.MakeString(call.GetText(0).GetText());
-}
-
 Value SetTextText(Call& call) {
   return call.EditInOperation([&](const model::ModelOperation& operation) {
     const model::Text text = call.GetText(0);
     Unwrap(text.SetText(operation, call.GetString(1)));
     return Value();
   });
-}
-
-Value TextPoint(Call& call) {
-  return call.MakePoint(call.GetText(0).GetPoint());
-}
-
-Value TextLeader(Call& call) {
-  return call.MakePoint(call.GetText(0).GetLeader());
 }
 
 Value TextScreenPosition(Call& call) {
@@ -77,22 +53,6 @@ Value SetTextStyle(Call& call) {
   });
 }
 
-Value DimensionStart(Call& call) {
-  return call.MakePoint(call.GetLinearDimension(0).GetStart());
-}
-
-Value DimensionEnd(Call& call) {
-  return call.MakePoint(call.GetLinearDimension(0).GetEnd());
-}
-
-Value DimensionOffset(Call& call) {
-  return call.MakePoint(call.GetLinearDimension(0).GetOffset());
-}
-
-Value DimensionText(Call& call) {
-  return call.MakeString(call.GetLinearDimension(0).GetText());
-}
-
 Value SetDimensionText(Call& call) {
   return call.EditInOperation([&](const model::ModelOperation& operation) {
     const model::LinearDimension dimension = call.GetLinearDimension(0);
@@ -109,10 +69,6 @@ Value SectionNormal(Call& call) {
   return call.MakePoint(call.GetSectionPlane(0).GetPlane().normal);
 }
 
-Value SectionName(Call& call) {
-  return call.MakeString(call.GetSectionPlane(0).GetName());
-}
-
 Value SetSectionName(Call& call) {
   return call.EditInOperation([&](const model::ModelOperation& operation) {
     const model::SectionPlane plane = call.GetSectionPlane(0);
@@ -121,20 +77,12 @@ Value SetSectionName(Call& call) {
   });
 }
 
-Value SectionSymbol(Call& call) {
-  return call.MakeString(call.GetSectionPlane(0).GetSymbol());
-}
-
 Value SetSectionSymbol(Call& call) {
   return call.EditInOperation([&](const model::ModelOperation& operation) {
     const model::SectionPlane plane = call.GetSectionPlane(0);
     Unwrap(plane.SetSymbol(operation, call.GetString(1)));
     return Value();
   });
-}
-
-Value SectionActive(Call& call) {
-  return call.MakeBoolean(call.GetSectionPlane(0).IsActive());
 }
 
 Value SetSectionActive(Call& call) {

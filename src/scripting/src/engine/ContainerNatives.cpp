@@ -41,10 +41,6 @@ Value EditTarget(Call& call, KernelEdit&& edit) {
 
 }  // namespace
 
-Value DefinitionName(Call& call) {
-  return call.MakeString(call.GetComponentDefinition(0).GetName());
-}
-
 Value SetDefinitionName(Call& call) {
   return EditTarget(call, [&](const model::ModelOperation& operation) {
     const model::ComponentDefinition definition = call.GetComponentDefinition(0);
@@ -52,23 +48,11 @@ Value SetDefinitionName(Call& call) {
   });
 }
 
-Value DefinitionFacingCamera(Call& call) {
-  return call.MakeBoolean(call.GetComponentDefinition(0).IsFacingCamera());
-}
-
 Value SetDefinitionFacingCamera(Call& call) {
   return EditTarget(call, [&](const model::ModelOperation& operation) {
     const model::ComponentDefinition definition = call.GetComponentDefinition(0);
     return definition.SetFacingCamera(operation, call.GetBoolean(1));
   });
-}
-
-Value DefinitionEntities(Call& call) {
-  return call.MakeContext(call.GetComponentDefinition(0).GetEntities());
-}
-
-Value InstanceName(Call& call) {
-  return call.MakeString(call.GetComponentInstance(0).GetName());
 }
 
 Value SetInstanceName(Call& call) {
@@ -81,10 +65,6 @@ Value SetInstanceName(Call& call) {
 Value MakeInstanceUnique(Call& call) {
   return EditTarget(
       call, [&](const model::ModelOperation& operation) { return call.GetComponentInstance(0).MakeUnique(operation); });
-}
-
-Value GroupName(Call& call) {
-  return call.MakeString(call.GetGroup(0).GetName());
 }
 
 Value MakeGroupUnique(Call& call) {

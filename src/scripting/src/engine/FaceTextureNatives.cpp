@@ -12,10 +12,6 @@
 
 namespace scripting::detail {
 
-Value FaceMaterial(Call& call) {
-  return call.MakeOptionalEntity(call.GetFace(0).GetMaterial());
-}
-
 Value Extrude(Call& call) {
   return call.EditInOperation([&](const model::ModelOperation& operation) {
     const model::Face face = call.GetFace(0);

@@ -144,10 +144,6 @@ Value MaterialTexture(Call& call) {
   return call.MakeArray(items);
 }
 
-Value MaterialName(Call& call) {
-  return call.MakeString(call.GetMaterial(0).GetName());
-}
-
 Value MaterialColor(Call& call) {
   return MakeColorArray(call, call.GetMaterial(0).GetColor());
 }
@@ -158,16 +154,8 @@ Value MaterialFinish(Call& call) {
   return call.MakeArray(items);
 }
 
-Value LayerName(Call& call) {
-  return call.MakeString(call.GetLayer(0).GetName());
-}
-
 Value LayerColor(Call& call) {
   return MakeColorArray(call, call.GetLayer(0).GetColor());
-}
-
-Value LayerVisible(Call& call) {
-  return call.MakeBoolean(call.GetLayer(0).IsVisible());
 }
 
 }  // namespace scripting::detail

@@ -1,6 +1,7 @@
 // The natives that create, erase, read and change materials and layers.
 #pragma once
 
+#include "engine/PropertyNatives.h"
 #include "scripting/Call.h"
 
 namespace scripting::detail {
@@ -19,11 +20,11 @@ Value SetMaterialFinish(Call& call);
 Value SetMaterialMap(Call& call);
 Value MaterialMap(Call& call);
 Value MaterialTexture(Call& call);
-Value MaterialName(Call& call);
+inline constexpr NativeFunction MaterialName = ReadProperty<model::Material, &model::Material::GetName>;
 Value MaterialColor(Call& call);
 Value MaterialFinish(Call& call);
-Value LayerName(Call& call);
+inline constexpr NativeFunction LayerName = ReadProperty<model::Layer, &model::Layer::GetName>;
 Value LayerColor(Call& call);
-Value LayerVisible(Call& call);
+inline constexpr NativeFunction LayerVisible = ReadProperty<model::Layer, &model::Layer::IsVisible>;
 
 }  // namespace scripting::detail
