@@ -239,8 +239,7 @@ SkpDocument Square() {
   const Vec3 corners[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
   for (int64_t i = 0; i < 4; ++i) root.vertices[i + 1] = {.id = i + 1, .position = corners[i]};
   for (int64_t i = 0; i < 4; ++i) root.edges[i + 11] = {.id = i + 11, .start = i + 1, .end = (i + 1) % 4 + 1};
-  root.faces[21] = {
-      {.loops = {{{11, 1}, {12, 1}, {13, 1}, {14, 1}}}, .front_material_id = 5, .layer = "Walls"}, 21};
+  root.faces[21] = {{.loops = {{{11, 1}, {12, 1}, {13, 1}, {14, 1}}}, .front_material_id = 5, .layer = "Walls"}, 21};
   document.materials.push_back({.name = "Brick", .color = {200, 0, 0, 255}, .id = 5});
   document.material_index[5] = 0;
   document.definitions[2] = {.id = 2, .guid = "G2", .name = "Window"};

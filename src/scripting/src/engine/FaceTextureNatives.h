@@ -1,12 +1,10 @@
 // The natives for a face's material, the placement of its texture, the texture coordinates it shows, and push/pull.
 #pragma once
 
-#include "engine/PropertyNatives.h"
 #include "scripting/Call.h"
 
 namespace scripting::detail {
 
-inline constexpr NativeFunction FaceMaterial = ReadProperty<model::Face, &model::Face::GetMaterial>;
 Value Extrude(Call& call);
 Value SetFaceMaterial(Call& call);
 Value FaceUvTransform(Call& call);

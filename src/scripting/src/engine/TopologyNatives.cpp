@@ -1,4 +1,4 @@
-// The natives that read vertices, edges, faces, loops, edge uses and curves, and edit an edge's flags and material.
+// The topology natives that compute an answer, and the ones that edit an edge's flags and material.
 #include "engine/TopologyNatives.h"
 
 #include <optional>
