@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HeadlessImGuiContext.h"
+#include "application/MaterialValues.h"
 #include "application/ModelLists.h"
 #include "application/PresentationState.h"
 #include "foundation/image/PngEncode.h"
@@ -51,8 +52,11 @@ void BM_MaterialsInModelFrame(benchmark::State& state) {
   presentation.editable = true;
   presentation.materials =
       std::make_shared<const std::vector<application::MaterialPresentation>>(application::DescribeMaterials(model));
-  presentation.paint_material = model.GetMaterials()[10];
-  presentation.paint_color = presentation.paint_material->GetColor();
+  const auto paint = std::make_shared<const application::MaterialValues>(
+      application::DescribeMaterialValues(model, model.GetMaterials()[10]));
+  presentation.paint_material = paint->id;
+  presentation.paint_material_values = paint;
+  presentation.paint_color = paint->color;
   CountingUploader uploader;
   FileDialogs dialogs(nullptr);
   ImMaterials window(&uploader);

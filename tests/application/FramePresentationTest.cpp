@@ -6,6 +6,7 @@
 
 #include "PresentedDocument.h"
 #include "application/FramePresentation.h"
+#include "application/MaterialValues.h"
 #include "viewport/View.h"
 
 namespace application::test {
@@ -40,10 +41,13 @@ TEST(PresentPaintTest, ALiveMaterialWinsOverThePlainColour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PresentationState state;
-    state.paint_material = scene.red;
-    PresentPaint(state, c.paint, tools::ToolKind::kSelect);
+    const MaterialId red_id = MaterialIdOf(scene.model, scene.red);
+    state.paint_material = red_id;
+    PresentPaint(state, c.paint, tools::ToolKind::kSelect, &scene.model);
     EXPECT_EQ(state.paint_color, c.color);
-    EXPECT_EQ(state.paint_material, c.has_material ? std::optional(scene.red) : std::nullopt);
+    EXPECT_EQ(state.paint_material, c.has_material ? std::optional(red_id) : std::nullopt);
+    ASSERT_EQ(state.paint_material_values != nullptr, c.has_material);
+    if (c.has_material) EXPECT_EQ(state.paint_material_values->name, scene.red.GetName());
     EXPECT_EQ(state.paint_revision, c.revision);
   }
 }
@@ -56,7 +60,7 @@ TEST(PresentPaintTest, PaintAndPickMaterialAreThePaintTools) {
                                                      {tools::ToolKind::kSelect, false},
                                                      {tools::ToolKind::kNone, false}}) {
     PresentationState state;
-    PresentPaint(state, paint, tool);
+    PresentPaint(state, paint, tool, nullptr);
     EXPECT_EQ(state.paint_tool_active, active) << static_cast<int>(tool);
   }
 }

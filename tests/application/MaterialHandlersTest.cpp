@@ -85,6 +85,7 @@ class MaterialHandlersTest : public ::testing::Test {
     return Model().GetUndoCount() - before;
   }
   model::Model& Model() { return document.GetModel(); }
+  MaterialId Id(const model::Material& material) { return MaterialIdOf(Model(), material); }
 
   MaterialScene scene;
   OpenDocumentState document;
@@ -157,18 +158,18 @@ TEST_F(MaterialHandlersTest, AMaterialMustBeALiveMaterialOfThisModel) {
   MaterialScene other = BuildMaterialScene();
   EXPECT_TRUE(RequireMaterial(Model(), std::nullopt).has_value());
   EXPECT_TRUE(RequireMaterial(Model(), scene.red).has_value());
-  ExpectError(RenameMaterialAction{other.red, "Other"}, "Material is unavailable");
-  Do(DeleteMaterialAction{scene.blue});
+  ExpectError(RenameMaterialAction{MaterialIdOf(other.model, other.red), "Other"}, "Material is unavailable");
+  Do(DeleteMaterialAction{Id(scene.blue)});
   EXPECT_EQ(Model().GetUndoName(), "Delete material");
   EXPECT_FALSE(scene.grouped.GetMaterial().has_value());
-  ExpectError(DeleteMaterialAction{scene.blue}, "Material is unavailable");
-  ExpectError(SelectPaintMaterialAction{scene.blue}, "Material is unavailable");
+  ExpectError(DeleteMaterialAction{Id(scene.blue)}, "Material is unavailable");
+  ExpectError(SelectPaintMaterialAction{Id(scene.blue)}, "Material is unavailable");
 }
 
 TEST_F(MaterialHandlersTest, RenamingChecksTheNameAndSkipsTheSameName) {
-  EXPECT_EQ(Steps(RenameMaterialAction{scene.red, "Red"}), 0u);
-  ExpectError(RenameMaterialAction{scene.red, ""}, "Material name is empty");
-  EXPECT_EQ(Steps(RenameMaterialAction{scene.red, "Crimson"}), 1u);
+  EXPECT_EQ(Steps(RenameMaterialAction{Id(scene.red), "Red"}), 0u);
+  ExpectError(RenameMaterialAction{Id(scene.red), ""}, "Material name is empty");
+  EXPECT_EQ(Steps(RenameMaterialAction{Id(scene.red), "Crimson"}), 1u);
   EXPECT_EQ(Model().GetUndoName(), "Rename material");
   EXPECT_EQ(scene.red.GetName(), "Crimson");
   EXPECT_EQ(host.cancels, std::vector{tools::CancelReason::kHistory});
@@ -176,16 +177,16 @@ TEST_F(MaterialHandlersTest, RenamingChecksTheNameAndSkipsTheSameName) {
 
 TEST_F(MaterialHandlersTest, AColourDragIsOneUndoStepAndThePaintColourFollowsIt) {
   state.paint.SetMaterial(scene.red, std::nullopt);
-  EXPECT_EQ(Steps(EditMaterialColorAction{scene.red, {0.9f, 0, 0, 1}, false}), 1u);
-  EXPECT_EQ(Steps(EditMaterialColorAction{scene.red, {0.8f, 0, 0, 1}, true}), 0u);
-  EXPECT_EQ(Steps(EditMaterialColorAction{scene.red, {0.7f, 0, 0, 1}, true}), 0u);
+  EXPECT_EQ(Steps(EditMaterialColorAction{Id(scene.red), {0.9f, 0, 0, 1}, false}), 1u);
+  EXPECT_EQ(Steps(EditMaterialColorAction{Id(scene.red), {0.8f, 0, 0, 1}, true}), 0u);
+  EXPECT_EQ(Steps(EditMaterialColorAction{Id(scene.red), {0.7f, 0, 0, 1}, true}), 0u);
   EXPECT_EQ(Model().GetUndoName(), "Edit material color");
   EXPECT_EQ(state.paint.StoredColor(), (model::Color{0.7f, 0, 0, 1}));
   EXPECT_TRUE(outcome.model_changed);
   // Another material, or another change in between, starts a new step.
-  EXPECT_EQ(Steps(EditMaterialColorAction{scene.blue, {0, 0, 0.9f, 1}, true}), 1u);
-  EXPECT_EQ(Steps(RenameMaterialAction{scene.blue, "Navy"}), 1u);
-  EXPECT_EQ(Steps(EditMaterialColorAction{scene.blue, {0, 0, 0.8f, 1}, true}), 1u);
+  EXPECT_EQ(Steps(EditMaterialColorAction{Id(scene.blue), {0, 0, 0.9f, 1}, true}), 1u);
+  EXPECT_EQ(Steps(RenameMaterialAction{Id(scene.blue), "Navy"}), 1u);
+  EXPECT_EQ(Steps(EditMaterialColorAction{Id(scene.blue), {0, 0, 0.8f, 1}, true}), 1u);
 
   ASSERT_TRUE(Model().Undo().has_value());
   ASSERT_TRUE(Model().Undo().has_value());
@@ -193,30 +194,30 @@ TEST_F(MaterialHandlersTest, AColourDragIsOneUndoStepAndThePaintColourFollowsIt)
   EXPECT_EQ(scene.red.GetColor(), (model::Color{0.7f, 0, 0, 1}));
   ASSERT_TRUE(Model().Undo().has_value());
   EXPECT_EQ(scene.red.GetColor(), kRed);
-  ExpectError(EditMaterialColorAction{scene.red, {2, 0, 0, 1}, true}, "Invalid material color");
+  ExpectError(EditMaterialColorAction{Id(scene.red), {2, 0, 0, 1}, true}, "Invalid material color");
 }
 
 TEST_F(MaterialHandlersTest, AFinishDragIsOneUndoStepAndTheSameFinishAddsNone) {
-  EXPECT_EQ(Steps(EditMaterialFinishAction{scene.red, 0.0, 0.7, false}), 0u);
-  EXPECT_EQ(Steps(EditMaterialFinishAction{scene.red, -0.0, 0.5, false}), 1u);
-  EXPECT_EQ(Steps(EditMaterialFinishAction{scene.red, 0.2, 0.5, true}), 0u);
-  EXPECT_EQ(Steps(EditMaterialFinishAction{scene.red, 0.3, 0.5, true}), 0u);
+  EXPECT_EQ(Steps(EditMaterialFinishAction{Id(scene.red), 0.0, 0.7, false}), 0u);
+  EXPECT_EQ(Steps(EditMaterialFinishAction{Id(scene.red), -0.0, 0.5, false}), 1u);
+  EXPECT_EQ(Steps(EditMaterialFinishAction{Id(scene.red), 0.2, 0.5, true}), 0u);
+  EXPECT_EQ(Steps(EditMaterialFinishAction{Id(scene.red), 0.3, 0.5, true}), 0u);
   EXPECT_EQ(Model().GetUndoName(), "Edit material finish");
   EXPECT_EQ(scene.red.GetFinish(), (model::MaterialFinish{0.3, 0.5}));
   EXPECT_FALSE(outcome.model_changed);
   for (const double metallic : {1.0000001, std::numeric_limits<double>::quiet_NaN(), -0.1}) {
-    ExpectError(EditMaterialFinishAction{scene.red, metallic, 0.5, true}, "Metallic and roughness must be 0 to 1");
+    ExpectError(EditMaterialFinishAction{Id(scene.red), metallic, 0.5, true}, "Metallic and roughness must be 0 to 1");
   }
 }
 
 TEST_F(MaterialHandlersTest, ATextureEditSetsWhatItGivesAndClearsAnAbsentTexture) {
   const std::vector<uint8_t> normal_map{7, 7};
-  ASSERT_EQ(Steps(EditMaterialMapAction{scene.textured_red, 2, normal_map}), 1u);
+  ASSERT_EQ(Steps(EditMaterialMapAction{Id(scene.textured_red), 2, normal_map}), 1u);
   EXPECT_EQ(Model().GetUndoName(), "Set material map");
 
   MaterialMapImages maps;
   maps[0] = std::vector<uint8_t>{9};
-  EXPECT_EQ(Steps(EditMaterialTextureAction{scene.textured_red, std::nullopt, kRed, maps}), 1u);
+  EXPECT_EQ(Steps(EditMaterialTextureAction{Id(scene.textured_red), std::nullopt, kRed, maps}), 1u);
   EXPECT_EQ(Model().GetUndoName(), "Edit material texture");
   EXPECT_FALSE(scene.textured_red.HasTexture());
   ASSERT_TRUE(scene.textured_red.HasMap(model::MaterialMapKind::kMetallic));
@@ -224,25 +225,25 @@ TEST_F(MaterialHandlersTest, ATextureEditSetsWhatItGivesAndClearsAnAbsentTexture
   EXPECT_EQ(scene.textured_red.GetMap(model::MaterialMapKind::kNormal)->image, normal_map);
 
   // The same again changes nothing; an absent map is not compared.
-  EXPECT_EQ(Steps(EditMaterialTextureAction{scene.textured_red, std::nullopt, kRed, {}}), 0u);
+  EXPECT_EQ(Steps(EditMaterialTextureAction{Id(scene.textured_red), std::nullopt, kRed, {}}), 0u);
   const MaterialTexture bricks{kBricks.image, kBricks.width, kBricks.height};
-  EXPECT_EQ(Steps(EditMaterialTextureAction{scene.textured_red, bricks, kBlue, {}}), 1u);
+  EXPECT_EQ(Steps(EditMaterialTextureAction{Id(scene.textured_red), bricks, kBlue, {}}), 1u);
   EXPECT_TRUE(scene.textured_red.HasTexture());
   EXPECT_EQ(scene.textured_red.GetColor(), kBlue);
 
-  EXPECT_EQ(Steps(EditMaterialMapAction{scene.textured_red, 2, std::nullopt}), 1u);
+  EXPECT_EQ(Steps(EditMaterialMapAction{Id(scene.textured_red), 2, std::nullopt}), 1u);
   EXPECT_EQ(Model().GetUndoName(), "Remove material map");
-  EXPECT_EQ(Steps(EditMaterialMapAction{scene.textured_red, 2, std::nullopt}), 0u);
+  EXPECT_EQ(Steps(EditMaterialMapAction{Id(scene.textured_red), 2, std::nullopt}), 0u);
 }
 
 TEST_F(MaterialHandlersTest, AMapImageHoldsOneByteTo32MiB) {
-  EXPECT_EQ(Steps(EditMaterialMapAction{scene.red, 1, std::vector<uint8_t>(kMaxMaterialMapBytes, 1)}), 1u);
-  ExpectError(EditMaterialMapAction{scene.red, 1, std::vector<uint8_t>(kMaxMaterialMapBytes + 1, 1)},
+  EXPECT_EQ(Steps(EditMaterialMapAction{Id(scene.red), 1, std::vector<uint8_t>(kMaxMaterialMapBytes, 1)}), 1u);
+  ExpectError(EditMaterialMapAction{Id(scene.red), 1, std::vector<uint8_t>(kMaxMaterialMapBytes + 1, 1)},
               "Invalid material map image");
-  ExpectError(EditMaterialMapAction{scene.red, 1, std::vector<uint8_t>{}}, "Invalid material map image");
+  ExpectError(EditMaterialMapAction{Id(scene.red), 1, std::vector<uint8_t>{}}, "Invalid material map image");
   MaterialMapImages maps;
   maps[3] = std::vector<uint8_t>{};
-  ExpectError(EditMaterialTextureAction{scene.red, std::nullopt, kRed, maps}, "Invalid material map image");
+  ExpectError(EditMaterialTextureAction{Id(scene.red), std::nullopt, kRed, maps}, "Invalid material map image");
 }
 
 TEST_F(MaterialHandlersTest, ANewMaterialBecomesThePaintAndSelectsPaint) {
@@ -272,12 +273,12 @@ TEST_F(MaterialHandlersTest, ARefusedPaintToolStillReportsTheCreatedMaterial) {
 }
 
 TEST_F(MaterialHandlersTest, ChoosingPaintGoesThroughTheToolManager) {
-  const document::TaskResult refused = Run(SelectPaintMaterialAction{scene.blue});
+  const document::TaskResult refused = Run(SelectPaintMaterialAction{Id(scene.blue)});
   EXPECT_FALSE(refused.has_value());
   EXPECT_FALSE(state.paint.GetMaterial().has_value());
 
   host.tool_result = {};
-  Do(SelectPaintMaterialAction{scene.blue});
+  Do(SelectPaintMaterialAction{Id(scene.blue)});
   EXPECT_EQ(state.paint.GetMaterial(), scene.blue);
   Do(PickPaintMaterialAction{});
   EXPECT_EQ(host.selected_tools,

@@ -134,7 +134,7 @@ TEST_F(PropertiesPresentationTest, AnErasedElementStillListedIsSkipped) {
 TEST_F(PropertiesPresentationTest, TheListsFollowTheModelsOrder) {
   const std::vector<MaterialPresentation> materials = DescribeMaterials(scene_.model);
   ASSERT_EQ(materials.size(), 1u);
-  EXPECT_EQ(materials[0].material, scene_.red);
+  EXPECT_EQ(materials[0].id, MaterialIdOf(scene_.model, scene_.red));
   EXPECT_EQ(materials[0].name, "red");
   EXPECT_EQ(materials[0].texture, nullptr);
   const std::vector<LayerPresentation> layers = DescribeLayers(scene_.model);

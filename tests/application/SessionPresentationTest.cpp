@@ -103,7 +103,7 @@ TEST_F(BuildSessionPresentationTest, TheActionStateGivesPaintClipboardAndCompone
   inputs.current_tool = tools::ToolKind::kPaint;
   const PresentationState state = BuildSessionPresentation(inputs);
   EXPECT_EQ(state.paint_color, (model::Color{1, 0, 0, 1}));
-  EXPECT_EQ(state.paint_material, open_.scene.red);
+  EXPECT_EQ(state.paint_material, MaterialIdOf(open_.document.GetModel(), open_.scene.red));
   EXPECT_EQ(state.paint_revision, 1u);
   EXPECT_TRUE(state.paint_tool_active);
   EXPECT_TRUE(state.can_paste);

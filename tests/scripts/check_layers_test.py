@@ -46,13 +46,6 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(status, 1)
                 self.assertIn(place, output)
 
-    def test_listed_interface_files_pass_until_they_no_longer_need_their_line(self):
-        listed = {"src/gui/kernel-includes.txt": "# pending\nsrc/gui/src/Panel.cpp\n"}
-        self.assertEqual(run(self.make_tree({**listed, "src/gui/src/Panel.cpp": '#include "model/Face.h"\n'}))[0], 0)
-        status, output = run(self.make_tree({**listed, "src/gui/src/Panel.cpp": '#include "gui/Widgets.h"\n'}))
-        self.assertEqual(status, 1)
-        self.assertIn("src/gui/src/Panel.cpp: listed", output)
-
     def test_an_upward_kernel_include_still_fails(self):
         status, output = run(self.make_tree({"src/model/src/core/B.cpp": '#include "edits/Edit.h"\n'}))
         self.assertEqual(status, 1)

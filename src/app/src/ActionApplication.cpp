@@ -104,6 +104,13 @@ struct HostActionHandler {
     context.preferences.Store(preferences::Setting::kShowWelcome, {.showWelcome = action.show});
   }
   void operator()(const application::ExitAction&) const { context.services.RequestQuit(); }
+  void operator()(const application::ImportMaterialFileAction& action) const {
+    context.state.material_files.Import(action.path, action.model_serial);
+  }
+  void operator()(const application::ExportMaterialFileAction& action) const {
+    const model::Model* model = context.session.IsDocumentAvailable() ? &context.session.GetModel() : nullptr;
+    context.state.material_files.Export(model, action.material, action.path);
+  }
 
   template <typename SessionAlternative>
   void operator()(const SessionAlternative&) const {}

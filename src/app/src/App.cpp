@@ -13,6 +13,7 @@
 #include "app/QueuedSnapshot.h"
 #include "app/ServiceConfig.h"
 #include "app/StartupHandOuts.h"
+#include "application/MaterialLibrary.h"
 #include "detail/AppImpl.h"
 #include "foundation/http/Fetcher.h"
 #include "foundation/services/FeedbackSender.h"
@@ -141,9 +142,10 @@ void App::Initialize() {
   if (stored) impl.StartServices(folder, *stored);
   if (const std::optional<std::string> library = MaterialLibrarySource(impl.options)) {
     // Without a data folder the library keeps nothing on disk.
-    impl.gui.SetMaterialLibrary(std::make_unique<materiallibrary::Library>(
+    impl.material_library = std::make_unique<application::MaterialLibrary>(std::make_unique<materiallibrary::Library>(
         materiallibrary::MakeLibrarySource(*library),
         data_folder ? folder / "material-library" : std::filesystem::path()));
+    impl.gui.SetMaterialLibrary(impl.material_library.get());
   }
   impl.welcome_pending = OfferWelcome(impl.options);
   if (!impl.options.model_path.empty()) impl.pending_model_path = impl.options.model_path;

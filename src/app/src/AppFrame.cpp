@@ -134,6 +134,12 @@ GuiFrame App::Impl::RunGuiFrame(int32_t width, int32_t height, float pixel_scale
   GuiFrame frame;
   frame.presentation = std::move(session_frame.presentation);
   frame.view = std::move(session_frame.viewport);
+  // A material file read in the background is added once it is there; the next frame shows it.
+  if (std::optional<application::CreateMaterialAction> imported =
+          state.material_files.TakeImported(frame.presentation.model_serial)) {
+    ApplyAction(context, application::Action(std::move(*imported)));
+  }
+  frame.presentation.material_files = state.material_files.Present();
   scripts.Present(frame.presentation);
   if (plugin_coordinator) plugin_coordinator->FillPresentation(frame.presentation);
   frame.presentation.save_prompt_pending = save_workflow.ShouldPromptDiscard(session.HasPendingReplacement());

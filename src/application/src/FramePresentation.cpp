@@ -1,15 +1,23 @@
 // Filling a frame's paint fields and what the session's state and the selection make available.
 #include "application/FramePresentation.h"
 
+#include "application/MaterialValues.h"
 #include "application/OpenDocumentState.h"
 #include "model/ComponentDefinition.h"
 #include "viewport/View.h"
 
 namespace application {
 
-void PresentPaint(PresentationState& state, const PaintSettings& paint, tools::ToolKind selected_tool) {
+void PresentPaint(PresentationState& state, const PaintSettings& paint, tools::ToolKind selected_tool,
+                  const model::Model* model) {
   state.paint_color = paint.GetColor();
-  state.paint_material = paint.GetMaterial();
+  state.paint_material.reset();
+  state.paint_material_values.reset();
+  if (const std::optional<model::Material> material = paint.GetMaterial(); material && model != nullptr) {
+    auto values = std::make_shared<const MaterialValues>(DescribeMaterialValues(*model, *material));
+    state.paint_material = values->id;
+    state.paint_material_values = std::move(values);
+  }
   state.paint_revision = paint.MaterialSerial();
   state.paint_tool_active = selected_tool == tools::ToolKind::kPaint || selected_tool == tools::ToolKind::kPickMaterial;
 }

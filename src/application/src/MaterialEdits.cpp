@@ -25,6 +25,13 @@ MaterialEdit RequireMaterial(const model::Model& model, const std::optional<mode
   return std::unexpected(Failed("Material is unavailable"));
 }
 
+std::expected<model::Material, document::DocumentError> ResolveMaterial(const model::Model& model,
+                                                                        const MaterialId& id) {
+  std::optional<model::Material> material = FindMaterial(model, id);
+  if (!material) return std::unexpected(Failed("Material is unavailable"));
+  return std::move(*material);
+}
+
 MaterialCheck CheckMaterialColorEdit(const model::Model& model, const model::Material& material,
                                      const model::Color& color) {
   if (auto live = RequireMaterial(model, material); !live) return std::unexpected(std::move(live.error()));

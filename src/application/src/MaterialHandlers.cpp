@@ -42,9 +42,14 @@ Result Handle(ActionState& state, const SetPaintColorAction& action, ActionConte
 }
 
 Result Handle(ActionState& state, const SelectPaintMaterialAction& action, ActionContext& context, EditHost& host) {
-  if (auto live = RequireMaterial(context.document.GetModel(), action.material); !live) return live;
+  std::optional<model::Material> material;
+  if (action.material) {
+    auto live = ResolveMaterial(context.document.GetModel(), *action.material);
+    if (!live) return std::unexpected(std::move(live.error()));
+    material = std::move(*live);
+  }
   Result selected = host.SelectTool(tools::ToolKind::kPaint);
-  if (selected) state.paint.SetMaterial(action.material, std::nullopt);
+  if (selected) state.paint.SetMaterial(material, std::nullopt);
   return selected;
 }
 
@@ -54,49 +59,60 @@ Result Handle(ActionState&, const PickPaintMaterialAction&, ActionContext&, Edit
 
 Result Handle(ActionState& state, const EditMaterialColorAction& action, ActionContext& context, EditHost& host) {
   model::Model& model = context.document.GetModel();
-  return RunCoalescedEdit(
-      state.color_key, action.continuous, action.material, CheckMaterialColorEdit(model, action.material, action.color),
-      context, host, true, [&](std::optional<uint64_t> amend_revision) {
-        MaterialEdit edited = EditMaterialColor(model, action.material, action.color, amend_revision);
-        if (edited) state.paint.FollowMaterialColor(action.material, action.color);
-        return edited;
-      });
+  const auto material = ResolveMaterial(model, action.material);
+  if (!material) return std::unexpected(material.error());
+  return RunCoalescedEdit(state.color_key, action.continuous, *material,
+                          CheckMaterialColorEdit(model, *material, action.color), context, host, true,
+                          [&](std::optional<uint64_t> amend_revision) {
+                            MaterialEdit edited = EditMaterialColor(model, *material, action.color, amend_revision);
+                            if (edited) state.paint.FollowMaterialColor(*material, action.color);
+                            return edited;
+                          });
 }
 
 Result Handle(ActionState& state, const EditMaterialTextureAction& action, ActionContext& context, EditHost& host) {
   model::Model& model = context.document.GetModel();
-  return RunCheckedEdit(CheckMaterialTextureEdit(model, action), context, host, true, [&] {
-    MaterialEdit edited = EditMaterialTexture(model, action);
-    if (edited) state.paint.FollowMaterialColor(action.material, action.color);
+  const auto material = ResolveMaterial(model, action.material);
+  if (!material) return std::unexpected(material.error());
+  return RunCheckedEdit(CheckMaterialTextureEdit(model, *material, action), context, host, true, [&] {
+    MaterialEdit edited = EditMaterialTexture(model, *material, action);
+    if (edited) state.paint.FollowMaterialColor(*material, action.color);
     return edited;
   });
 }
 
 Result Handle(ActionState& state, const EditMaterialFinishAction& action, ActionContext& context, EditHost& host) {
   model::Model& model = context.document.GetModel();
-  return RunCoalescedEdit(
-      state.finish_key, action.continuous, action.material, CheckMaterialFinishEdit(model, action), context, host,
-      false, [&](std::optional<uint64_t> amend_revision) { return EditMaterialFinish(model, action, amend_revision); });
+  const auto material = ResolveMaterial(model, action.material);
+  if (!material) return std::unexpected(material.error());
+  return RunCoalescedEdit(state.finish_key, action.continuous, *material,
+                          CheckMaterialFinishEdit(model, *material, action), context, host, false,
+                          [&](std::optional<uint64_t> amend_revision) {
+                            return EditMaterialFinish(model, *material, action, amend_revision);
+                          });
 }
 
 Result Handle(ActionState&, const EditMaterialMapAction& action, ActionContext& context, EditHost& host) {
   model::Model& model = context.document.GetModel();
-  return RunCheckedEdit(CheckMaterialMapEdit(model, action), context, host, true,
-                        [&] { return EditMaterialMap(model, action); });
+  const auto material = ResolveMaterial(model, action.material);
+  if (!material) return std::unexpected(material.error());
+  return RunCheckedEdit(CheckMaterialMapEdit(model, *material, action), context, host, true,
+                        [&] { return EditMaterialMap(model, *material, action); });
 }
 
 Result Handle(ActionState&, const RenameMaterialAction& action, ActionContext& context, EditHost& host) {
   model::Model& model = context.document.GetModel();
-  return RunCheckedEdit(CheckMaterialRename(model, action.material, action.name), context, host, false,
-                        [&] { return RenameMaterial(model, action.material, action.name); });
+  const auto material = ResolveMaterial(model, action.material);
+  if (!material) return std::unexpected(material.error());
+  return RunCheckedEdit(CheckMaterialRename(model, *material, action.name), context, host, false,
+                        [&] { return RenameMaterial(model, *material, action.name); });
 }
 
 Result Handle(ActionState&, const DeleteMaterialAction& action, ActionContext& context, EditHost& host) {
   model::Model& model = context.document.GetModel();
-  MaterialEdit live = RequireMaterial(model, action.material);
-  const std::expected<bool, document::DocumentError> check =
-      live ? std::expected<bool, document::DocumentError>(true) : std::unexpected(live.error());
-  return RunCheckedEdit(check, context, host, false, [&] { return DeleteMaterial(model, action.material); });
+  const auto material = ResolveMaterial(model, action.material);
+  if (!material) return std::unexpected(material.error());
+  return RunCheckedEdit(true, context, host, false, [&] { return DeleteMaterial(model, *material); });
 }
 
 Result Handle(ActionState&, const RemoveUnusedMaterialsAction&, ActionContext& context, EditHost& host) {

@@ -60,20 +60,20 @@ bool IsUnitValue(double value) {
 }  // namespace
 
 std::expected<bool, document::DocumentError> CheckMaterialTextureEdit(const model::Model& model,
+                                                                      const model::Material& material,
                                                                       const EditMaterialTextureAction& action) {
-  if (auto live = RequireMaterial(model, action.material); !live) return std::unexpected(std::move(live.error()));
+  if (auto live = RequireMaterial(model, material); !live) return std::unexpected(std::move(live.error()));
   if (!IsValidColor(action.color)) return std::unexpected(Failed("Invalid material color"));
   if (auto maps = CheckMapImages(action.maps); !maps) return std::unexpected(std::move(maps.error()));
   bool maps_changed = false;
   for (uint32_t kind = 0; kind < action.maps.size() && !maps_changed; ++kind) {
-    maps_changed = action.maps[kind] && MapDiffers(action.material, kind, action.maps[kind]);
+    maps_changed = action.maps[kind] && MapDiffers(material, kind, action.maps[kind]);
   }
-  return action.material.GetColor() != action.color || TextureDiffers(action.material, action.texture) || maps_changed;
+  return material.GetColor() != action.color || TextureDiffers(material, action.texture) || maps_changed;
 }
 
-std::expected<void, document::DocumentError> EditMaterialTexture(model::Model& model,
+std::expected<void, document::DocumentError> EditMaterialTexture(model::Model& model, const model::Material& material,
                                                                  const EditMaterialTextureAction& action) {
-  const model::Material& material = action.material;
   return detail::RunNamedOperation(
       model, "Edit material texture", "",
       [&](const model::ModelOperation& operation) -> std::expected<void, model::ModelError> {
@@ -88,37 +88,39 @@ std::expected<void, document::DocumentError> EditMaterialTexture(model::Model& m
 }
 
 std::expected<bool, document::DocumentError> CheckMaterialFinishEdit(const model::Model& model,
+                                                                     const model::Material& material,
                                                                      const EditMaterialFinishAction& action) {
-  if (auto live = RequireMaterial(model, action.material); !live) return std::unexpected(std::move(live.error()));
+  if (auto live = RequireMaterial(model, material); !live) return std::unexpected(std::move(live.error()));
   if (!IsUnitValue(action.metallic) || !IsUnitValue(action.roughness)) {
     return std::unexpected(Failed("Metallic and roughness must be 0 to 1"));
   }
-  return action.material.GetFinish() != model::MaterialFinish{action.metallic, action.roughness};
+  return material.GetFinish() != model::MaterialFinish{action.metallic, action.roughness};
 }
 
-std::expected<void, document::DocumentError> EditMaterialFinish(model::Model& model,
+std::expected<void, document::DocumentError> EditMaterialFinish(model::Model& model, const model::Material& material,
                                                                 const EditMaterialFinishAction& action,
                                                                 std::optional<uint64_t> amend_revision) {
   return detail::RunNamedOperation(
       model, "Edit material finish", "",
       [&](const model::ModelOperation& operation) {
-        return action.material.SetFinish(operation, {action.metallic, action.roughness});
+        return material.SetFinish(operation, {action.metallic, action.roughness});
       },
       amend_revision);
 }
 
 std::expected<bool, document::DocumentError> CheckMaterialMapEdit(const model::Model& model,
+                                                                  const model::Material& material,
                                                                   const EditMaterialMapAction& action) {
-  if (auto live = RequireMaterial(model, action.material); !live) return std::unexpected(std::move(live.error()));
+  if (auto live = RequireMaterial(model, material); !live) return std::unexpected(std::move(live.error()));
   if (action.image && !IsValidMapImage(*action.image)) return std::unexpected(Failed("Invalid material map image"));
-  return MapDiffers(action.material, action.kind, action.image);
+  return MapDiffers(material, action.kind, action.image);
 }
 
-std::expected<void, document::DocumentError> EditMaterialMap(model::Model& model, const EditMaterialMapAction& action) {
-  return detail::RunNamedOperation(model, action.image ? "Set material map" : "Remove material map", "",
-                                   [&](const model::ModelOperation& operation) {
-                                     return action.material.SetMap(operation, action.kind, action.image);
-                                   });
+std::expected<void, document::DocumentError> EditMaterialMap(model::Model& model, const model::Material& material,
+                                                             const EditMaterialMapAction& action) {
+  return detail::RunNamedOperation(
+      model, action.image ? "Set material map" : "Remove material map", "",
+      [&](const model::ModelOperation& operation) { return material.SetMap(operation, action.kind, action.image); });
 }
 
 std::expected<void, document::DocumentError> CheckCreateMaterial(const CreateMaterialAction& action) {

@@ -1,6 +1,9 @@
 // Describing the open model's materials and layers as the rows the panels show, in the model's order.
 #include "application/ModelLists.h"
 
+#include "application/MaterialValues.h"
+#include "model/Material.h"
+
 namespace application {
 
 std::vector<MaterialPresentation> DescribeMaterials(const model::Model& model) {
@@ -8,7 +11,8 @@ std::vector<MaterialPresentation> DescribeMaterials(const model::Model& model) {
   std::vector<MaterialPresentation> rows;
   rows.reserve(materials.size());
   for (const model::Material& material : materials) {
-    rows.push_back({material, material.GetName(), material.GetColor(), material.GetTexture()});
+    rows.push_back({MaterialIdOf(model, material), material.GetName(), material.GetColor(), material.GetTexture(),
+                    MapImagesOf(material)});
   }
   return rows;
 }

@@ -28,7 +28,8 @@ PresentationState BuildSessionPresentation(const SessionPresentationInputs& inpu
   const tools::Tools* manager = inputs.tools;
   const tools::ToolKind selected_tool = manager != nullptr ? manager->SelectedKind() : inputs.current_tool;
   const tools::ToolKind current_tool = manager != nullptr ? manager->CurrentKind() : inputs.current_tool;
-  PresentPaint(state, actions.paint, selected_tool);
+  PresentPaint(state, actions.paint, selected_tool,
+               inputs.document != nullptr ? &inputs.document->GetModel() : nullptr);
   PresentAvailability(state, inputs.availability, inputs.document, inputs.selection, actions.HasClipboard(),
                       actions.pending_component_name, inputs.view);
 

@@ -279,7 +279,7 @@ bool SwatchChoice(std::string_view label, int& chosen, std::span<const SwatchIte
   return changed;
 }
 
-bool MaterialField(std::string_view label, std::optional<model::Material>& material,
+bool MaterialField(std::string_view label, std::optional<application::MaterialId>& material,
                    std::span<const application::MaterialPresentation> rows) {
   std::vector<SwatchItem> items;
   items.reserve(rows.size() + 1);
@@ -288,13 +288,13 @@ bool MaterialField(std::string_view label, std::optional<model::Material>& mater
   for (size_t index = 0; index < rows.size(); ++index) {
     const model::Color& color = rows[index].color;
     items.push_back({.label = rows[index].name, .color = {color.red, color.green, color.blue, color.alpha}});
-    if (material && rows[index].material == *material) chosen = static_cast<int>(index) + 1;
+    if (material && rows[index].id == *material) chosen = static_cast<int>(index) + 1;
   }
   if (!SwatchChoice(label, chosen, items)) return false;
   if (chosen == 0) {
     material.reset();
   } else {
-    material = rows[static_cast<size_t>(chosen) - 1].material;
+    material = rows[static_cast<size_t>(chosen) - 1].id;
   }
   return true;
 }

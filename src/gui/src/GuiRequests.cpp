@@ -31,8 +31,8 @@ std::optional<FileDialogResult> Gui::TakeFileDialogResult() {
   return data_->file_dialogs.TakeResult();
 }
 
-void Gui::SetMaterialLibrary(std::unique_ptr<materiallibrary::Library> library) {
-  data_->materials.SetLibrary(std::move(library));
+void Gui::SetMaterialLibrary(application::MaterialLibrary* library) {
+  data_->materials.SetLibrary(library);
 }
 
 void Gui::ShowImportOptions(std::filesystem::path path, FileFormat format) {

@@ -29,8 +29,12 @@ std::array<float, 4> ToArray(const model::Color& color) {
 }  // namespace
 
 bool MaterialMatchesFile(const model::Material& material, const MaterialFile& file) {
-  if (material.GetName() != file.name || ToArray(material.GetColor()) != file.color) return false;
-  const std::shared_ptr<const model::ImageTexture> texture = material.GetTexture();
+  return MaterialMatchesFile(material.GetName(), material.GetColor(), material.GetTexture().get(), file);
+}
+
+bool MaterialMatchesFile(std::string_view name, const model::Color& color, const model::ImageTexture* texture,
+                         const MaterialFile& file) {
+  if (name != file.name || ToArray(color) != file.color) return false;
   if (!texture || !file.image) return !texture && !file.image;
   return texture->image == file.image->data && NearlyEqual(texture->width, file.image->width) &&
          NearlyEqual(texture->height, file.image->height);

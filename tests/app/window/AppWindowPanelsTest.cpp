@@ -709,18 +709,19 @@ TEST_F(AppWindowPanels, PropertiesShowsThePaintedMaterialsCardAndItComesBackWith
   };
   // The middle of the framed box, clicked with the Paint tool and the box's material chosen.
   const auto paint = [&] {
-    return Join({{Do([this] {
-                    const model::Material brick = Impl().session.GetModel().GetMaterials().front();
-                    ASSERT_TRUE(Impl().session.Apply(application::SelectPaintMaterialAction{brick}).has_value());
-                    ASSERT_TRUE(
-                        Impl().session.Apply(application::SelectToolAction{tools::ToolKind::kPaint}).has_value());
-                    const std::optional<application::ViewportRect> view = Impl().gui.ViewportRect();
-                    ASSERT_TRUE(view.has_value());
-                    pending_ = {view->width / 2, view->height / 2};
-                    MoveInView(pending_.x, pending_.y);
-                  }),
-                  Frames(2), Do([this] { ClickInView(pending_.x, pending_.y); }),
-                  WaitFor([&] { return painted().has_value(); }, "the painted face")}});
+    return Join(
+        {{Do([this] {
+            const model::Model& model = Impl().session.GetModel();
+            const application::MaterialId brick = application::MaterialIdOf(model, model.GetMaterials().front());
+            ASSERT_TRUE(Impl().session.Apply(application::SelectPaintMaterialAction{brick}).has_value());
+            ASSERT_TRUE(Impl().session.Apply(application::SelectToolAction{tools::ToolKind::kPaint}).has_value());
+            const std::optional<application::ViewportRect> view = Impl().gui.ViewportRect();
+            ASSERT_TRUE(view.has_value());
+            pending_ = {view->width / 2, view->height / 2};
+            MoveInView(pending_.x, pending_.y);
+          }),
+          Frames(2), Do([this] { ClickInView(pending_.x, pending_.y); }),
+          WaitFor([&] { return painted().has_value(); }, "the painted face")}});
   };
   std::vector<Step> steps = Join({
       OpenBuilt([](model::ModelBuilder& builder) {

@@ -75,9 +75,10 @@ class SessionPaintTest : public SessionTest {
 
   void PaintWith(const std::string& material) {
     ASSERT_TRUE(session.Apply(SelectToolAction{tools::ToolKind::kPaint}).has_value());
-    ASSERT_TRUE(session.Apply(SelectPaintMaterialAction{MaterialNamed(material)}).has_value());
+    ASSERT_TRUE(session.Apply(SelectPaintMaterialAction{Id(MaterialNamed(material))}).has_value());
   }
   uint64_t UndoCount() { return session.GetModel().GetUndoCount(); }
+  MaterialId Id(const model::Material& material) { return MaterialIdOf(session.GetModel(), material); }
 
   ViewportScript script{session};
 };
@@ -114,7 +115,7 @@ TEST_F(SessionPaintTest, AFaceThatAlreadyHasThePaintCommitsNothing) {
 TEST_F(SessionPaintTest, AnAltClickOnATexturedFaceCarriesItsPlacementOntoTheNextFacePainted) {
   ASSERT_TRUE(session.Apply(SelectToolAction{tools::ToolKind::kPaint}).has_value());
   script.Click(script.PixelOf({0.5, 0.5, 0}), kModifierAlt);
-  EXPECT_EQ(session.BuildPresentation().paint_material, MaterialNamed("Bricks"));
+  EXPECT_EQ(session.BuildPresentation().paint_material, Id(MaterialNamed("Bricks")));
   EXPECT_EQ(session.CurrentToolKind(), tools::ToolKind::kPaint);
 
   script.ClickAt({3.5, 0.5, 0});
@@ -135,7 +136,7 @@ TEST_F(SessionPaintTest, PickMaterialHandsOverToPaintAfterAPickOrEscape) {
   EXPECT_EQ(session.CurrentToolKind(), tools::ToolKind::kPickMaterial);
   script.ClickAt({0.5, 0.5, 0});
   EXPECT_EQ(session.CurrentToolKind(), tools::ToolKind::kPaint);
-  EXPECT_EQ(session.BuildPresentation().paint_material, MaterialNamed("Bricks"));
+  EXPECT_EQ(session.BuildPresentation().paint_material, Id(MaterialNamed("Bricks")));
   EXPECT_EQ(session.BuildPresentation().paint_revision, 1u);
 
   // A pick on a bare face inside the box picks no material: the next click takes the paint off.
@@ -159,7 +160,7 @@ TEST_F(SessionPaintTest, APlainColourStrokeMakesAMaterialTheNextStrokesReuse) {
   const std::optional<model::Material> made = RootFace(3).GetMaterial();
   ASSERT_TRUE(made.has_value());
   EXPECT_EQ(made->GetName(), "Paint");
-  EXPECT_EQ(session.BuildPresentation().paint_material, made);
+  EXPECT_EQ(session.BuildPresentation().paint_material, Id(*made));
   script.ClickAt({0.5, 0.5, 0});
   EXPECT_EQ(RootFace(0).GetMaterial(), made);
 }
@@ -168,12 +169,12 @@ TEST_F(SessionPaintTest, ColourAndFinishDragsAreOneUndoStepEach) {
   const model::Material red = MaterialNamed("Red");
   const uint64_t before = UndoCount();
   for (const float red_channel : {0.9f, 0.8f, 0.7f}) {
-    ASSERT_TRUE(session.Apply(EditMaterialColorAction{red, {red_channel, 0, 0, 1}, red_channel < 0.85f}));
+    ASSERT_TRUE(session.Apply(EditMaterialColorAction{Id(red), {red_channel, 0, 0, 1}, red_channel < 0.85f}));
   }
   EXPECT_EQ(UndoCount(), before + 1);
   EXPECT_EQ(session.BuildPresentation().undo_name, "Edit material color");
   for (const double roughness : {0.6, 0.5, 0.4}) {
-    ASSERT_TRUE(session.Apply(EditMaterialFinishAction{red, 0, roughness, roughness < 0.55}));
+    ASSERT_TRUE(session.Apply(EditMaterialFinishAction{Id(red), 0, roughness, roughness < 0.55}));
   }
   EXPECT_EQ(UndoCount(), before + 2);
   EXPECT_EQ(session.BuildPresentation().undo_name, "Edit material finish");

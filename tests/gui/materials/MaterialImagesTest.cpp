@@ -112,7 +112,7 @@ TEST_F(ImagePreviewsTest, AnotherModelEmptiesTheCacheAndARebuiltListDropsDeleted
   presentation.model_revision = 1;
   presentation.materials = rows;
   previews_.Update(presentation);
-  for (const auto& row : *rows) ASSERT_NE(WaitForPreview(row.material.GetId(), row.texture, 8), nullptr);
+  for (const auto& row : *rows) ASSERT_NE(WaitForPreview(row.id.entity, row.texture, 8), nullptr);
   EXPECT_EQ(uploader_.Live(), 2);
 
   // The same revision prunes nothing, even when the list it shares lost a row.

@@ -11,6 +11,7 @@
 #include "../RecordingUploader.h"
 #include "../WidgetHarness.h"
 #include "LibraryFolder.h"
+#include "application/MaterialLibrary.h"
 #include "application/ModelLists.h"
 #include "application/PresentationState.h"
 #include "interchange/materiallibrary/Library.h"
@@ -39,8 +40,9 @@ class MaterialLibraryTabTest : public gui_test::WidgetHarness {
         folder_, {{.file = Plain("alpha", "Alpha", {1, 0, 0, 1}), .category = "Wood"},
                   {.file = Plain("beta", "Beta", {0, 1, 0, 1}), .category = ""},
                   {.file = Plain("gamma", "Gamma", {0, 0, 1, 1}), .category = "Wood", .wrong_digest = true}});
-    tab_.SetLibrary(std::make_unique<materiallibrary::Library>(materiallibrary::MakeFolderLibrarySource(folder_),
-                                                               std::filesystem::path()));
+    library_ = std::make_unique<application::MaterialLibrary>(std::make_unique<materiallibrary::Library>(
+        materiallibrary::MakeFolderLibrarySource(folder_), std::filesystem::path()));
+    tab_.SetLibrary(library_.get());
     presentation_.model_serial = 1;
     presentation_.editable = true;
   }
@@ -84,6 +86,7 @@ class MaterialLibraryTabTest : public gui_test::WidgetHarness {
   std::filesystem::path folder_;
   testing::RecordingUploader uploader_;
   ImagePreviews previews_{&uploader_};
+  std::unique_ptr<application::MaterialLibrary> library_;
   ImMaterialLibrary tab_{previews_};
   application::PresentationState presentation_;
 };
@@ -116,7 +119,7 @@ TEST_F(MaterialLibraryTabTest, ClickDownloadsAndCreatesOrSelectsTheIdenticalMate
   ASSERT_EQ(actions.size(), 1u);
   const auto* selected = std::get_if<application::SelectPaintMaterialAction>(&actions[0]);
   ASSERT_NE(selected, nullptr);
-  EXPECT_EQ(selected->material, model->GetMaterials()[0]);
+  EXPECT_EQ(selected->material, application::MaterialIdOf(*model, model->GetMaterials()[0]));
 }
 
 TEST_F(MaterialLibraryTabTest, WrongDigestIsReportedAndAnotherModelDropsTheClick) {
@@ -124,7 +127,7 @@ TEST_F(MaterialLibraryTabTest, WrongDigestIsReportedAndAnotherModelDropsTheClick
   const std::vector<ImVec2> tiles = TileCentres();
   ASSERT_EQ(tiles.size(), 3u);
   EXPECT_TRUE(ClickAndWait(tiles[2]).empty());
-  EXPECT_EQ(tab_.Error(), "Couldn't download the material: The downloaded material doesn't match the library");
+  EXPECT_EQ(library_->GetError(), "Couldn't download the material: The downloaded material doesn't match the library");
 
   // The click on Beta happens in model 1; its download is taken in the next frame, under model 2.
   std::vector<application::Action> actions;
@@ -133,7 +136,7 @@ TEST_F(MaterialLibraryTabTest, WrongDigestIsReportedAndAnotherModelDropsTheClick
   Frame([&] { tab_.Draw(presentation_, actions); });
   SetButton(0, false);
   Frame([&] { tab_.Draw(presentation_, actions); });
-  EXPECT_TRUE(tab_.Error().empty());
+  EXPECT_TRUE(library_->GetError().empty());
   presentation_.model_serial = 2;
   for (int frame = 0; frame < 5; ++frame) {
     for (application::Action& action : Draw()) actions.push_back(std::move(action));

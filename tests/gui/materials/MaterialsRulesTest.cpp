@@ -97,8 +97,12 @@ class PaintWatchTest : public ::testing::Test {
     ASSERT_TRUE(built.has_value());
     model_ = std::make_unique<model::Model>(std::move(*built));
   }
-  [[nodiscard]] model::Material Oak() const { return model_->GetMaterials()[0]; }
-  [[nodiscard]] model::Material Pine() const { return model_->GetMaterials()[1]; }
+  [[nodiscard]] application::MaterialId Oak() const {
+    return application::MaterialIdOf(*model_, model_->GetMaterials()[0]);
+  }
+  [[nodiscard]] application::MaterialId Pine() const {
+    return application::MaterialIdOf(*model_, model_->GetMaterials()[1]);
+  }
   std::unique_ptr<model::Model> model_;
 };
 

@@ -1,5 +1,6 @@
 // The Materials panel's own flow without a window: "New material" names, an import that finishes for another model,
-// an import's reader message, and a model with no materials.
+// an import's reader message, and a model with no materials. The material files the panel asks for are carried out
+// as the program does.
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -11,6 +12,7 @@
 #include "../RecordingUploader.h"
 #include "../WidgetHarness.h"
 #include "LibraryFolder.h"
+#include "application/MaterialFileTransfer.h"
 #include "application/ModelLists.h"
 #include "application/PresentationState.h"
 #include "gui/FileDialogs.h"
@@ -44,7 +46,24 @@ class MaterialsWindowTest : public gui_test::WidgetHarness {
       window_.Update(presentation_, open, actions);
       window_.DrawContent(presentation_, dialogs_, actions);
     });
-    return actions;
+    return Carry(std::move(actions));
+  }
+  // A finished import is taken before the frame's own material file actions are carried out, as the program does;
+  // the other actions are handed back.
+  std::vector<application::Action> Carry(std::vector<application::Action> actions) {
+    std::vector<application::Action> rest;
+    if (auto imported = files_.TakeImported(presentation_.model_serial)) rest.emplace_back(std::move(*imported));
+    for (application::Action& action : actions) {
+      if (const auto* import = std::get_if<application::ImportMaterialFileAction>(&action)) {
+        files_.Import(import->path, import->model_serial);
+      } else if (const auto* exported = std::get_if<application::ExportMaterialFileAction>(&action)) {
+        files_.Export(model_, exported->material, exported->path);
+      } else {
+        rest.push_back(std::move(action));
+      }
+    }
+    presentation_.material_files = files_.Present();
+    return rest;
   }
   // The action row starts at the window's padding: "New material", then "Import material...".
   ImVec2 NewMaterialButton() const { return {30, ImGui::GetStyle().WindowPadding.y + 8}; }
@@ -61,16 +80,16 @@ class MaterialsWindowTest : public gui_test::WidgetHarness {
       window_.DrawContent(presentation_, dialogs_, actions);
     };
     Click(at, body, button);
-    return actions;
+    return Carry(std::move(actions));
   }
   // Frames until the import's result is taken.
   std::vector<application::Action> FinishImport() {
     std::vector<application::Action> actions;
-    for (int frame = 0; frame < 500 && window_.IsImporting(); ++frame) {
+    for (int frame = 0; frame < 500 && files_.IsImporting(); ++frame) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       for (application::Action& action : Draw()) actions.push_back(std::move(action));
     }
-    EXPECT_FALSE(window_.IsImporting());
+    EXPECT_FALSE(files_.IsImporting());
     return actions;
   }
 
@@ -79,6 +98,9 @@ class MaterialsWindowTest : public gui_test::WidgetHarness {
   FileDialogs dialogs_{nullptr};
   ImMaterials window_{&uploader_};
   application::PresentationState presentation_;
+  application::MaterialFileTransfer files_;
+  // The open model, for exports.
+  const model::Model* model_ = nullptr;
 };
 
 TEST_F(MaterialsWindowTest, NewMaterialIsPlainAndTakesAFreeName) {
@@ -124,11 +146,12 @@ TEST_F(MaterialsWindowTest, ImportCreatesForTheSameModelAndRefusesForAnother) {
     ASSERT_TRUE(dialogs_.IsOpen()) << file;
     dialogs_.Reset();
     window_.HandleFileDialogResult({.kind = FileDialogKind::kImportMaterial, .path = folder_ / file});
-    EXPECT_TRUE(window_.IsImporting());
+    Draw();
+    EXPECT_TRUE(files_.IsImporting());
     if (another_model) ++presentation_.model_serial;
     const std::vector<application::Action> actions = FinishImport();
-    EXPECT_EQ(window_.Status(), status) << file;
-    EXPECT_EQ(window_.StatusIsError(), error) << file;
+    EXPECT_EQ(presentation_.material_files.status, status) << file;
+    EXPECT_EQ(presentation_.material_files.status_is_error, error) << file;
     ASSERT_EQ(actions.size(), creates ? 1u : 0u) << file;
     if (creates) {
       const auto& created = std::get<application::CreateMaterialAction>(actions[0]);
@@ -137,7 +160,8 @@ TEST_F(MaterialsWindowTest, ImportCreatesForTheSameModelAndRefusesForAnother) {
   }
   // A result this window did not ask for (a cancelled dialog, another requester's) starts nothing.
   window_.HandleFileDialogResult({.kind = FileDialogKind::kImportMaterial, .path = folder_ / "oak.qvmat"});
-  EXPECT_FALSE(window_.IsImporting());
+  Draw();
+  EXPECT_FALSE(files_.IsImporting());
 }
 
 TEST_F(MaterialsWindowTest, ExportWritesTheRowsMaterialAndNothingOnceItWasRemoved) {
@@ -146,6 +170,7 @@ TEST_F(MaterialsWindowTest, ExportWritesTheRowsMaterialAndNothingOnceItWasRemove
   auto built = builder.Build();
   ASSERT_TRUE(built.has_value());
   model::Model model = std::move(*built);
+  model_ = &model;
   presentation_.materials =
       std::make_shared<const std::vector<application::MaterialPresentation>>(application::DescribeMaterials(model));
   Draw();
@@ -174,7 +199,8 @@ TEST_F(MaterialsWindowTest, ExportWritesTheRowsMaterialAndNothingOnceItWasRemove
 
   export_row();
   window_.HandleFileDialogResult({.kind = FileDialogKind::kExportMaterial, .path = folder_ / "a_b_c.qvmat"});
-  EXPECT_EQ(window_.Status(), "Exported a_b_c.qvmat.");
+  Draw();
+  EXPECT_EQ(presentation_.material_files.status, "Exported a_b_c.qvmat.");
   const auto exported = materialfile::ImportMaterialFile(folder_ / "a_b_c.qvmat");
   ASSERT_TRUE(exported.has_value()) << exported.error();
   EXPECT_TRUE(materialfile::MaterialMatchesFile(model.GetMaterials()[0], *exported));
@@ -187,12 +213,14 @@ TEST_F(MaterialsWindowTest, ExportWritesTheRowsMaterialAndNothingOnceItWasRemove
     ASSERT_TRUE(operation->Commit().has_value());
   }
   window_.HandleFileDialogResult({.kind = FileDialogKind::kExportMaterial, .path = folder_ / "gone.qvmat"});
-  EXPECT_EQ(window_.Status(), "The material was removed before it could be exported.");
-  EXPECT_TRUE(window_.StatusIsError());
+  Draw();
+  EXPECT_EQ(presentation_.material_files.status, "The material was removed before it could be exported.");
+  EXPECT_TRUE(presentation_.material_files.status_is_error);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "gone.qvmat"));
 
   // A result nobody asked for writes nothing either.
   window_.HandleFileDialogResult({.kind = FileDialogKind::kExportMaterial, .path = folder_ / "x.qvmat"});
+  Draw();
   EXPECT_FALSE(std::filesystem::exists(folder_ / "x.qvmat"));
 }
 

@@ -1,6 +1,6 @@
 // What the App remembers between the user's requests and the frames that carry them out: where file dialogs
-// start, the image and animation exports waiting for their file names, the script file waiting to run, and the
-// images waiting to be rendered.
+// start, the image and animation exports waiting for their file names, the script file waiting to run, the images
+// waiting to be rendered, and the material files being imported.
 #pragma once
 
 #include <deque>
@@ -10,6 +10,7 @@
 #include "app/AnimationPlan.h"
 #include "app/QueuedSnapshot.h"
 #include "application/HostAction.h"
+#include "application/MaterialFileTransfer.h"
 
 namespace app {
 
@@ -29,6 +30,8 @@ struct HostState {
   std::deque<QueuedSnapshot> snapshots;
   // The user asked to report a problem: the next frame is captured with the interface for the feedback window.
   bool feedback_requested = false;
+  // The Materials window's imports and exports of material files.
+  application::MaterialFileTransfer material_files;
 };
 
 // The folder a dialog's next start should be: the chosen file's parent.

@@ -22,6 +22,7 @@
 #include "app/SessionRecoveryDocument.h"
 #include "app/SessionSaveHost.h"
 #include "application/DocumentSession.h"
+#include "application/MaterialLibrary.h"
 #include "application/PresentationState.h"
 #include "drawing/FrameSnapshot.h"
 #include "gui/Gui.h"
@@ -108,6 +109,8 @@ struct App::Impl {
   render::Renderer renderer;
   RendererPresenter presenter{renderer};
   application::DocumentSession session{presenter};
+  // The Materials panel's library; it outlives the interface that browses it. Null without a library source.
+  std::unique_ptr<application::MaterialLibrary> material_library;
   gui::Gui gui;
   AnimationRecorder recorder{session};
   // The scripting runtime and its console, and the plugins that run in it; the coordinator goes before the host.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "application/HostAction.h"
@@ -34,7 +35,7 @@ using Action = detail::AppendAlternatives<
     RequestRunScriptAction, RunScriptFileAction, RunInConsoleAction, SubmitConsoleLineAction, ClearConsoleAction,
     RequestFeedbackAction, SetUsageStatisticsAction, SetRecoveryFilesAction, SetInterfaceThemeAction,
     ResolveRecoveryAction, SetEnvironmentAction, SetFeedbackEmailAction, SetCustomShortcutsAction, SetShowWelcomeAction,
-    ReportWelcomeChoiceAction, ExitAction>::type;
+    ReportWelcomeChoiceAction, ExitAction, ImportMaterialFileAction, ExportMaterialFileAction>::type;
 
 inline constexpr size_t kSessionActionCount = std::variant_size_v<SessionAction>;
 static_assert(std::is_same_v<std::variant_alternative_t<kSessionActionCount, Action>, RunPluginCommandAction>);
@@ -56,6 +57,11 @@ inline std::optional<SessionAction> AsSessionAction(const Action& action) {
         }
       },
       action);
+}
+
+// The same session action as a frame's action.
+inline Action ToAction(SessionAction action) {
+  return std::visit([](auto&& alternative) { return Action(std::move(alternative)); }, std::move(action));
 }
 
 }  // namespace application

@@ -11,6 +11,10 @@
 #include "application/SessionAvailability.h"
 #include "tools/ToolKind.h"
 
+namespace model {
+class Model;
+}  // namespace model
+
 namespace viewport {
 class ToolView;
 }  // namespace viewport
@@ -19,8 +23,10 @@ namespace application {
 
 struct OpenDocumentState;
 
-// The paint colour and material, the settings' change counter, and whether the selected tool paints.
-void PresentPaint(PresentationState& state, const PaintSettings& paint, tools::ToolKind selected_tool);
+// The paint colour and material, the settings' change counter, and whether the selected tool paints. `model` is the
+// open model, null while none is open.
+void PresentPaint(PresentationState& state, const PaintSettings& paint, tools::ToolKind selected_tool,
+                  const model::Model* model);
 
 // The availability flags, undo and redo, the clipboard and selection commands and the component-name prompt with
 // the model's definition names. `document` and `selection` (the facts of its selection) are null while no document

@@ -1,6 +1,6 @@
 // Requests that the program itself carries out after the frame, rather than the open document: file dialogs,
-// saving and quitting, exports, scripts and the console, and the preferences the interface edits. The order is the host
-// action's number.
+// saving and quitting, exports, scripts and the console, material files, and the preferences the interface edits.
+// The order is the host action's number.
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "application/MaterialId.h"
 #include "foundation/services/ThemeMode.h"
 
 namespace application {
@@ -103,5 +104,16 @@ struct ReportWelcomeChoiceAction {
 };
 // Ends the program the normal way, so unsaved changes are asked about first.
 struct ExitAction {};
+// Reads a .qvmat or .skm file in the background and adds its material, unless another model opened meanwhile.
+struct ImportMaterialFileAction {
+  std::filesystem::path path;
+  // The model open when the user asked for the file.
+  uint64_t model_serial = 0;
+};
+// Writes the material as a .qvmat file.
+struct ExportMaterialFileAction {
+  MaterialId material;
+  std::filesystem::path path;
+};
 
 }  // namespace application

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "application/DocumentError.h"
+#include "application/MaterialId.h"
 #include "model/Color.h"
 #include "model/Face.h"
 #include "model/Material.h"
@@ -28,6 +29,9 @@ using MaterialEdit = std::expected<void, document::DocumentError>;
 
 // No material passes; a given one must be one of the model's live materials ("Material is unavailable").
 MaterialEdit RequireMaterial(const model::Model& model, const std::optional<model::Material>& material);
+// The model's live material the id names ("Material is unavailable" otherwise).
+std::expected<model::Material, document::DocumentError> ResolveMaterial(const model::Model& model,
+                                                                        const MaterialId& id);
 
 // "Invalid material color" for a colour IsValidColor refuses; changes when any channel differs.
 MaterialCheck CheckMaterialColorEdit(const model::Model& model, const model::Material& material,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "application/MaterialValues.h"
 #include "application/SessionAction.h"
 #include "interchange/MaterialFile.h"
 
@@ -23,14 +24,6 @@ namespace application {
 [[nodiscard]] std::expected<void, std::string> ExportMaterialToFile(const model::Material& material,
                                                                     const std::filesystem::path& path);
 
-// A material's credit as the window shows it: one line naming the source, authors and licence, and the addresses
-// of the source and of the licence (either may be empty).
-struct MaterialCreditLine {
-  std::string text;
-  std::string url;
-  std::string license;
-  std::string license_url;
-};
 // None when the material carries no credit or it does not parse. Expects a live material.
 [[nodiscard]] std::optional<MaterialCreditLine> DescribeMaterialCredit(const model::Material& material);
 

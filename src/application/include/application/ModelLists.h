@@ -3,25 +3,30 @@
 // until the model changes.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "application/MaterialId.h"
+#include "application/MaterialImage.h"
 #include "model/Color.h"
 #include "model/ImageTexture.h"
 #include "model/Layer.h"
-#include "model/Material.h"
+#include "model/MaterialMap.h"
 #include "model/Model.h"
 
 namespace application {
 
 struct MaterialPresentation {
-  model::Material material;
+  MaterialId id;
   // As stored, possibly empty.
   std::string name;
   model::Color color;
   // Shared with the model; null when the material has none.
   std::shared_ptr<const model::ImageTexture> texture;
+  // By model::MaterialMapKind, shared with the model; null where the material has no such map.
+  std::array<MaterialImage, model::kMaterialMapKindCount> maps;
 };
 
 struct LayerPresentation {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "application/MaterialId.h"
 #include "model/Color.h"
-#include "model/Material.h"
 
 namespace application {
 
@@ -14,7 +14,7 @@ class PaintWatch {
  public:
   struct Observed {
     bool tool_active = false;
-    std::optional<model::Material> material;
+    std::optional<MaterialId> material;
     std::optional<model::Color> color;
     uint64_t material_serial = 0;
     uint64_t model_serial = 0;
@@ -29,7 +29,7 @@ class PaintWatch {
 
  private:
   bool tool_was_active_ = false;
-  std::optional<model::Material> last_material_;
+  std::optional<MaterialId> last_material_;
   std::optional<model::Color> last_color_;
   std::optional<uint64_t> last_model_serial_;
   std::optional<uint64_t> last_material_serial_;

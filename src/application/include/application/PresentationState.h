@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "application/MaterialId.h"
 #include "application/PluginPresentation.h"
 #include "application/PluginSurfaceEntry.h"
 #include "application/Text3dParameters.h"
@@ -20,7 +21,6 @@
 #include "model/ComponentDefinition.h"
 #include "model/Face.h"
 #include "model/InstancePath.h"
-#include "model/Material.h"
 #include "model/SceneTransition.h"
 #include "model/SunSettings.h"
 #include "tools/Selection.h"
@@ -37,6 +37,7 @@ namespace application {
 
 // Built by the material, layer and Properties panels' own builders; the record only shares them.
 struct MaterialPresentation;
+struct MaterialValues;
 struct LayerPresentation;
 struct PropertiesPresentation;
 
@@ -125,6 +126,15 @@ struct ScriptRunPresentation {
   std::string error;
 };
 
+// The Materials window's last material file import or export, carried out by the program.
+struct MaterialFilePresentation {
+  std::string status;
+  bool status_is_error = false;
+  bool importing = false;
+  // The file the import reads.
+  std::string importing_name;
+};
+
 struct PresentationState {
   // The 3D text under edit.
   std::optional<Text3dEdit> text_3d_edit;
@@ -136,8 +146,11 @@ struct PresentationState {
   units::UnitSettings units;
   units::UnitSettings new_model_units;
   std::optional<model::Color> paint_color;
-  std::optional<model::Material> paint_material;
+  // The live material painted with, and its values for the material editor.
+  std::optional<MaterialId> paint_material;
+  std::shared_ptr<const MaterialValues> paint_material_values;
   uint64_t paint_revision = 0;
+  MaterialFilePresentation material_files;
   bool paint_tool_active = false;
   bool crosshair_cursor = false;
   bool model_settings_enabled = false;

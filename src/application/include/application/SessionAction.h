@@ -13,6 +13,7 @@
 #include "application/AccessLevel.h"
 #include "application/DialogPreview.h"
 #include "application/ImportOptions.h"
+#include "application/MaterialId.h"
 #include "application/OutlinerSelectionMode.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"
@@ -21,7 +22,6 @@
 #include "model/Face.h"
 #include "model/InstancePath.h"
 #include "model/Layer.h"
-#include "model/Material.h"
 #include "model/SceneTransition.h"
 #include "model/SunSettings.h"
 #include "model/Text.h"
@@ -43,37 +43,37 @@ struct SetPaintColorAction {
   std::optional<model::Color> color;
 };
 struct SelectPaintMaterialAction {
-  std::optional<model::Material> material;
+  std::optional<MaterialId> material;
 };
 struct EditMaterialColorAction {
-  model::Material material;
+  MaterialId material;
   model::Color color;
   // A slider drag in progress.
   bool continuous = false;
 };
 struct EditMaterialTextureAction {
-  model::Material material;
+  MaterialId material;
   std::optional<MaterialTexture> texture;
   model::Color color;
   MaterialMapImages maps;
 };
 struct EditMaterialFinishAction {
-  model::Material material;
+  MaterialId material;
   double metallic = 0.0;
   double roughness = 0.0;
   bool continuous = false;
 };
 struct EditMaterialMapAction {
-  model::Material material;
+  MaterialId material;
   uint32_t kind = 0;
   std::optional<std::vector<uint8_t>> image;
 };
 struct RenameMaterialAction {
-  model::Material material;
+  MaterialId material;
   std::string name;
 };
 struct DeleteMaterialAction {
-  model::Material material;
+  MaterialId material;
 };
 struct RemoveUnusedMaterialsAction {};
 struct CreateMaterialAction {

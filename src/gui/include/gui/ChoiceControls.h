@@ -12,11 +12,8 @@
 #include <string_view>
 #include <vector>
 
-namespace model {
-class Material;
-}  // namespace model
-
 namespace application {
+struct MaterialId;
 struct MaterialPresentation;
 }  // namespace application
 
@@ -47,7 +44,7 @@ bool SwatchChoice(std::string_view label, int& chosen, std::span<const SwatchIte
 void DrawSwatch(ImVec2 top_left, float side, const std::array<float, 4>& color);
 // "Default Material" (none held) first, then the model's materials by their rows' names and colours; true when a
 // different entry was chosen.
-bool MaterialField(std::string_view label, std::optional<model::Material>& material,
+bool MaterialField(std::string_view label, std::optional<application::MaterialId>& material,
                    std::span<const application::MaterialPresentation> rows);
 // A click on a node's text selects it; a click on its arrow only folds or unfolds it.
 bool TreeSelect(std::string_view label, std::span<const TreeSelectItem> items, std::string& selected);

@@ -22,12 +22,10 @@
 #include "gui/MenuRequest.h"
 
 namespace application {
+class MaterialLibrary;
 struct PresentationState;
 struct ViewportCursor;
 }  // namespace application
-namespace materiallibrary {
-class Library;
-}
 namespace platform {
 struct WindowEvent;
 }
@@ -169,8 +167,8 @@ class Gui {
   // False, and nothing happens, while a dialog is open or a finished result has not been taken.
   bool OpenFileDialog(FileDialogRequest request);
   std::optional<FileDialogResult> TakeFileDialogResult();
-  // The Materials panel's library tab browses this library from now on.
-  void SetMaterialLibrary(std::unique_ptr<materiallibrary::Library> library);
+  // The Materials panel's library tab browses this library from now on; it must outlive the interface.
+  void SetMaterialLibrary(application::MaterialLibrary* library);
   // Asks how to read the mesh file at `path`; accepting sends its import.
   void ShowImportOptions(std::filesystem::path path, FileFormat format);
   // True when a window holding unsaved work took the quit over with its own prompt.

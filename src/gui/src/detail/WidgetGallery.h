@@ -41,7 +41,7 @@ struct ImWidgetGallery {
   int shape = 0;
   int finish = 1;
   std::array<float, 4> accent{1.0f, 0.576f, 0.027f, 1.0f};
-  std::optional<model::Material> material;
+  std::optional<application::MaterialId> material;
   std::string selected_part = "treads";
   std::vector<std::string> cut_list_selection;
   std::array<float, 2> landing_point{140, 30};

@@ -43,7 +43,7 @@ void ImagePreviews::Update(const application::PresentationState& presentation) {
   std::unordered_set<uint64_t> listed;
   if (presentation.materials != nullptr) {
     for (const application::MaterialPresentation& row : *presentation.materials) {
-      listed.insert(row.material.GetId().GetValue());
+      listed.insert(row.id.entity.GetValue());
     }
   }
   for (auto entry = entries_.begin(); entry != entries_.end();) {
@@ -85,7 +85,7 @@ const ImagePreview* ImagePreviews::GetPreview(uint64_t material_id, const applic
 }
 
 const ImagePreview* ImagePreviews::GetPreview(const application::MaterialPresentation& row) {
-  return GetPreview(row.material.GetId().GetValue(), application::ImageOf(row.texture));
+  return GetPreview(row.id.entity.GetValue(), application::ImageOf(row.texture));
 }
 
 ImagePreview ImagePreviews::Upload(const DecodedPreview& decoded) {

@@ -14,10 +14,10 @@
 namespace gui {
 namespace {
 
-application::Action ColorEdit(const model::Material& material, float red, float green, float blue, float alpha,
-                              bool continuous) {
+application::Action ColorEdit(const application::MaterialValues& material, float red, float green, float blue,
+                              float alpha, bool continuous) {
   return application::EditMaterialColorAction{
-      .material = material, .color = {red, green, blue, alpha}, .continuous = continuous};
+      .material = material.id, .color = {red, green, blue, alpha}, .continuous = continuous};
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ bool ImMaterialEditor::TakeShowPbrRequest() {
 
 void ImMaterialEditor::Update(const application::PresentationState& presentation,
                               std::vector<application::Action>& actions) {
-  if (picker_material_ && (!presentation.paint_material || !(*presentation.paint_material == *picker_material_))) {
+  if (picker_material_ && presentation.paint_material != picker_material_) {
     picker_material_.reset();
   }
   if (!pending_load_ || !pending_load_->task) return;
@@ -54,13 +54,14 @@ bool ImMaterialEditor::NoteContinuous(bool changed, uint32_t control, bool held)
   return false;
 }
 
-void ImMaterialEditor::Draw(const application::PresentationState& presentation, const model::Material& material,
-                            bool pbr_shading, FileDialogs& dialogs, std::vector<application::Action>& actions) {
+void ImMaterialEditor::Draw(const application::PresentationState& presentation,
+                            const application::MaterialValues& material, bool pbr_shading, FileDialogs& dialogs,
+                            std::vector<application::Action>& actions) {
   pbr_shading_ = pbr_shading;
   for (auto& [key, entry] : map_previews_) entry.used = false;
   const bool was_active = active_at_last_end_ || ImGui::IsAnyItemActive();
   active_at_last_end_ = false;
-  ImGui::PushID(std::to_string(material.GetId().GetValue()).c_str());
+  ImGui::PushID(std::to_string(material.id.entity.GetValue()).c_str());
   ImGui::PushID(std::to_string(presentation.model_serial).c_str());
   const bool disabled = !presentation.editable;
   if (disabled) ImGui::BeginDisabled(true);
@@ -70,7 +71,7 @@ void ImMaterialEditor::Draw(const application::PresentationState& presentation, 
                         .image = ImGui::GetFrameHeight() + style.ItemSpacing.x + ImGui::CalcTextSize("\xC3\x97").x +
                                  2 * style.FramePadding.x};
   DrawNameAndColor(material, columns, presentation, dialogs, actions);
-  if (picker_material_ && *picker_material_ == material) {
+  if (picker_material_ == material.id) {
     DrawColorPicker(material, actions);
     const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
     if (!was_active && !ImGui::IsAnyItemActive() &&
@@ -90,7 +91,7 @@ void ImMaterialEditor::Draw(const application::PresentationState& presentation, 
   DropUnusedMapPreviews();
 }
 
-void ImMaterialEditor::DrawNameAndColor(const model::Material& material, const Columns& columns,
+void ImMaterialEditor::DrawNameAndColor(const application::MaterialValues& material, const Columns& columns,
                                         const application::PresentationState& presentation, FileDialogs& dialogs,
                                         std::vector<application::Action>& actions) {
   if (!ImGui::BeginTable("Name and color", 3, ImGuiTableFlags_SizingFixedFit)) return;
@@ -102,7 +103,7 @@ void ImMaterialEditor::DrawNameAndColor(const model::Material& material, const C
   ImGui::TableNextColumn();
   detail::LabelCell("Name");
   ImGui::TableNextColumn();
-  const std::string current = material.GetName();
+  const std::string& current = material.name;
   std::string edited = current;
   ImGui::SetNextItemWidth(-FLT_MIN);
   ImGui::InputTextWithHint(
@@ -122,7 +123,7 @@ void ImMaterialEditor::DrawNameAndColor(const model::Material& material, const C
   if (ImGui::IsItemDeactivatedAfterEdit()) {
     const std::string& typed = ImGui::IsItemEdited() ? edited : name_draft_;
     if (!typed.empty() && typed != current) {
-      actions.emplace_back(application::RenameMaterialAction{.material = material, .name = typed});
+      actions.emplace_back(application::RenameMaterialAction{.material = material.id, .name = typed});
     }
   }
   SetItemTooltip("Type a new name. Escape keeps the old one.");
@@ -131,10 +132,10 @@ void ImMaterialEditor::DrawNameAndColor(const model::Material& material, const C
 
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
-  const bool textured = material.HasTexture();
+  const bool textured = material.texture != nullptr;
   detail::LabelCell(textured ? "Tint" : "Color");
   ImGui::TableNextColumn();
-  const model::Color color = material.GetColor();
+  const model::Color color = material.color;
   const bool picker_open = picker_material_.has_value();
   if (ImGui::ColorButton("Color", {color.red, color.green, color.blue, 1.0f},
                          ImGuiColorEditFlags_NoAlpha | ImGuiColorEditFlags_NoTooltip | ImGuiColorEditFlags_NoDragDrop,
@@ -142,7 +143,7 @@ void ImMaterialEditor::DrawNameAndColor(const model::Material& material, const C
     if (picker_open) {
       picker_material_.reset();
     } else {
-      picker_material_ = material;
+      picker_material_ = material.id;
     }
   }
   if (picker_open) {
@@ -156,15 +157,16 @@ void ImMaterialEditor::DrawNameAndColor(const model::Material& material, const C
   ImGui::EndTable();
 }
 
-void ImMaterialEditor::DrawColorPicker(const model::Material& material, std::vector<application::Action>& actions) {
+void ImMaterialEditor::DrawColorPicker(const application::MaterialValues& material,
+                                       std::vector<application::Action>& actions) {
   const ImGuiStyle& style = ImGui::GetStyle();
   const float indent = ImGui::CalcTextSize("Roughness").x + style.ItemSpacing.x + 2 * style.CellPadding.x;
   ImGui::Indent(indent);
   ImGui::PushID("Color picker");
   if (ImGui::SmallButton("Done")) picker_material_.reset();
   SetItemTooltip("Hide the color picker. Clicking the color or pressing Escape does the same.");
-  const model::Color color = material.GetColor();
-  if (material.HasTexture() && !(color.red == 1.0f && color.green == 1.0f && color.blue == 1.0f)) {
+  const model::Color color = material.color;
+  if (material.texture != nullptr && !(color.red == 1.0f && color.green == 1.0f && color.blue == 1.0f)) {
     ImGui::SameLine();
     if (ImGui::SmallButton("Reset tint")) actions.push_back(ColorEdit(material, 1, 1, 1, color.alpha, false));
     SetItemTooltip("Make the tint white, which shows the image unchanged.");

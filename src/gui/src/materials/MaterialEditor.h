@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "application/Action.h"
+#include "application/MaterialValues.h"
 #include "gui/BackgroundTask.h"
 #include "gui/FileDialogTypes.h"
 #include "materials/EditorRules.h"
 #include "materials/ImageLoading.h"
 #include "materials/ImagePreviews.h"
-#include "model/Material.h"
 
 namespace application {
 struct PresentationState;
@@ -39,9 +39,9 @@ class ImMaterialEditor {
 
   // Every frame, drawn or not: closes a picker whose material is no longer painted with and takes a finished load.
   void Update(const application::PresentationState& presentation, std::vector<application::Action>& actions);
-  // The material must be the presentation's live paint material.
-  void Draw(const application::PresentationState& presentation, const model::Material& material, bool pbr_shading,
-            FileDialogs& dialogs, std::vector<application::Action>& actions);
+  // The material is the presentation's paint material.
+  void Draw(const application::PresentationState& presentation, const application::MaterialValues& material,
+            bool pbr_shading, FileDialogs& dialogs, std::vector<application::Action>& actions);
   // Only image choices concern the editor; other kinds are ignored.
   void HandleFileDialogResult(const FileDialogResult& result);
   // "Show PBR" was pressed since the last call.
@@ -51,19 +51,19 @@ class ImMaterialEditor {
   [[nodiscard]] bool StatusIsError() const { return status_is_error_; }
   [[nodiscard]] bool IsLoading() const { return pending_load_ && pending_load_->task.has_value(); }
   // The map's preview once decoded; kept while the map is drawn every draw.
-  [[nodiscard]] const ImagePreview* GetMapPreview(const std::shared_ptr<const model::MaterialMap>& map);
+  [[nodiscard]] const ImagePreview* GetMapPreview(const application::MaterialImage& map);
 
  private:
   using LoadTask = BackgroundTask<std::expected<LoadedImage, std::string>>;
   struct PendingLoad {
-    model::Material material;
+    application::MaterialId material;
     detail::ImageSlot slot;
     uint64_t model_serial = 0;
     std::string file_name;
     std::optional<LoadTask> task;
   };
   struct MapPreview {
-    std::shared_ptr<const model::MaterialMap> map;
+    application::MaterialImage map;
     std::optional<BackgroundTask<std::expected<DecodedPreview, image::DecodeError>>> task;
     std::optional<ImagePreview> preview;
     bool used = false;
@@ -74,21 +74,21 @@ class ImMaterialEditor {
     float image = 0;
   };
 
-  void DrawNameAndColor(const model::Material& material, const Columns& columns,
+  void DrawNameAndColor(const application::MaterialValues& material, const Columns& columns,
                         const application::PresentationState& presentation, FileDialogs& dialogs,
                         std::vector<application::Action>& actions);
-  void DrawColorPicker(const model::Material& material, std::vector<application::Action>& actions);
-  void DrawProperties(const application::PresentationState& presentation, const model::Material& material,
+  void DrawColorPicker(const application::MaterialValues& material, std::vector<application::Action>& actions);
+  void DrawProperties(const application::PresentationState& presentation, const application::MaterialValues& material,
                       const Columns& columns, FileDialogs& dialogs, std::vector<application::Action>& actions);
-  void DrawRepeatSize(const application::PresentationState& presentation, const model::Material& material,
+  void DrawRepeatSize(const application::PresentationState& presentation, const application::MaterialValues& material,
                       std::vector<application::Action>& actions);
-  void DrawFinishValue(const model::Material& material, model::MaterialMapKind kind,
+  void DrawFinishValue(const application::MaterialValues& material, model::MaterialMapKind kind,
                        std::vector<application::Action>& actions);
-  void DrawFinishPresets(const model::Material& material, std::vector<application::Action>& actions);
+  void DrawFinishPresets(const application::MaterialValues& material, std::vector<application::Action>& actions);
   void DrawStatus();
-  void DrawSlot(const application::PresentationState& presentation, const model::Material& material,
+  void DrawSlot(const application::PresentationState& presentation, const application::MaterialValues& material,
                 detail::ImageSlot slot, FileDialogs& dialogs, std::vector<application::Action>& actions);
-  void ChooseImage(const application::PresentationState& presentation, const model::Material& material,
+  void ChooseImage(const application::PresentationState& presentation, const application::MaterialValues& material,
                    detail::ImageSlot slot, FileDialogs& dialogs);
   void FinishLoad(const application::PresentationState& presentation, PendingLoad load,
                   std::expected<LoadedImage, std::string> result, std::vector<application::Action>& actions);
@@ -97,9 +97,9 @@ class ImMaterialEditor {
   bool NoteContinuous(bool changed, uint32_t control, bool held);
 
   ImagePreviews* previews_;
-  std::optional<model::Material> picker_material_;
+  std::optional<application::MaterialId> picker_material_;
   bool active_at_last_end_ = false;
-  std::unordered_map<const model::MaterialMap*, MapPreview> map_previews_;
+  std::unordered_map<const std::vector<uint8_t>*, MapPreview> map_previews_;
   std::shared_ptr<const model::ImageTexture> measured_texture_;
   std::optional<std::array<int32_t, 2>> measured_pixels_;
   bool keep_proportions_ = false;

@@ -2,10 +2,12 @@
 // choosing a file, the background load and its outcome, and the previews of the map images.
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
 
+#include "application/ModelLists.h"
 #include "application/PresentationState.h"
 #include "detail/FileNameText.h"
 #include "gui/FileDialogs.h"
@@ -16,8 +18,16 @@
 namespace gui {
 namespace {
 
-bool HasImage(const model::Material& material, detail::ImageSlot slot) {
-  return slot ? material.HasMap(static_cast<model::MaterialMapKind>(*slot)) : material.HasTexture();
+bool HasImage(const application::MaterialValues& material, detail::ImageSlot slot) {
+  return slot ? material.HasMap(static_cast<model::MaterialMapKind>(*slot)) : material.texture != nullptr;
+}
+
+// The row of the material in the open model's list; none once it is gone.
+const application::MaterialPresentation* RowOf(const application::PresentationState& presentation,
+                                               const application::MaterialId& material) {
+  if (presentation.materials == nullptr) return nullptr;
+  const auto found = std::ranges::find(*presentation.materials, material, &application::MaterialPresentation::id);
+  return found == presentation.materials->end() ? nullptr : &*found;
 }
 
 uint32_t OpaqueTint(const model::Color& color) {
@@ -26,9 +36,9 @@ uint32_t OpaqueTint(const model::Color& color) {
 
 }  // namespace
 
-void ImMaterialEditor::DrawSlot(const application::PresentationState& presentation, const model::Material& material,
-                                detail::ImageSlot slot, FileDialogs& dialogs,
-                                std::vector<application::Action>& actions) {
+void ImMaterialEditor::DrawSlot(const application::PresentationState& presentation,
+                                const application::MaterialValues& material, detail::ImageSlot slot,
+                                FileDialogs& dialogs, std::vector<application::Action>& actions) {
   ImGui::PushID(std::string(detail::SlotName(slot)).c_str());
   const bool has_image = HasImage(material, slot);
   const float side = ImGui::GetFrameHeight();
@@ -38,12 +48,11 @@ void ImMaterialEditor::DrawSlot(const application::PresentationState& presentati
   const ImVec2 far_corner{corner.x + side, corner.y + side};
   if (has_image) {
     if (slot) {
-      DrawImagePreview(draw_list, GetMapPreview(material.GetMap(static_cast<model::MaterialMapKind>(*slot))), corner,
-                       side, IM_COL32_WHITE);
+      DrawImagePreview(draw_list, GetMapPreview(material.maps[*slot]), corner, side, IM_COL32_WHITE);
     } else {
       DrawImagePreview(draw_list,
-                       previews_->GetPreview(material.GetId().GetValue(), application::ImageOf(material.GetTexture())),
-                       corner, side, OpaqueTint(material.GetColor()));
+                       previews_->GetPreview(material.id.entity.GetValue(), application::ImageOf(material.texture)),
+                       corner, side, OpaqueTint(material.color));
     }
   } else {
     draw_list.AddRect(corner, far_corner, theme::GetColorU32(theme::Role::kBorderQuiet), 3.0f);
@@ -53,7 +62,7 @@ void ImMaterialEditor::DrawSlot(const application::PresentationState& presentati
   }
   if (ImGui::IsItemHovered()) draw_list.AddRect(corner, far_corner, theme::GetColorU32(theme::Role::kTextStrong), 3.0f);
   SetItemTooltip(detail::SlotTooltip(slot, has_image));
-  const bool loading_here = pending_load_ && pending_load_->slot == slot && pending_load_->material == material;
+  const bool loading_here = pending_load_ && pending_load_->slot == slot && pending_load_->material == material.id;
   if (clicked) ChooseImage(presentation, material, slot, dialogs);
   if (has_image) {
     bool remove = false;
@@ -70,22 +79,23 @@ void ImMaterialEditor::DrawSlot(const application::PresentationState& presentati
     SetItemTooltip("Remove the " + std::string(detail::SlotName(slot)) + " image");
     if (remove && slot) {
       actions.emplace_back(
-          application::EditMaterialMapAction{.material = material, .kind = *slot, .image = std::nullopt});
+          application::EditMaterialMapAction{.material = material.id, .kind = *slot, .image = std::nullopt});
     } else if (remove) {
       actions.emplace_back(application::EditMaterialTextureAction{
-          .material = material, .texture = std::nullopt, .color = material.GetColor(), .maps = {}});
+          .material = material.id, .texture = std::nullopt, .color = material.color, .maps = {}});
     }
   }
   ImGui::PopID();
 }
 
-void ImMaterialEditor::ChooseImage(const application::PresentationState& presentation, const model::Material& material,
-                                   detail::ImageSlot slot, FileDialogs& dialogs) {
+void ImMaterialEditor::ChooseImage(const application::PresentationState& presentation,
+                                   const application::MaterialValues& material, detail::ImageSlot slot,
+                                   FileDialogs& dialogs) {
   if (pending_load_) return;
   if (!dialogs.Open({.kind = FileDialogKind::kChooseTexture})) return;
   awaiting_dialog_ = true;
   pending_load_ = PendingLoad{
-      .material = material, .slot = slot, .model_serial = presentation.model_serial, .file_name = {}, .task = {}};
+      .material = material.id, .slot = slot, .model_serial = presentation.model_serial, .file_name = {}, .task = {}};
 }
 
 void ImMaterialEditor::HandleFileDialogResult(const FileDialogResult& result) {
@@ -116,49 +126,49 @@ void ImMaterialEditor::FinishLoad(const application::PresentationState& presenta
     status_ = std::move(result.error());
     return;
   }
-  if (load.model_serial != presentation.model_serial || !load.material.IsValid()) {
+  const application::MaterialPresentation* material = RowOf(presentation, load.material);
+  if (load.model_serial != presentation.model_serial || material == nullptr) {
     status_ = "The material changed before " + load.file_name + " was loaded.";
     status_is_error_ = true;
     return;
   }
   status_.clear();
-  const model::Material& material = load.material;
   if (load.slot) {
     actions.emplace_back(application::EditMaterialMapAction{
-        .material = material, .kind = *load.slot, .image = std::move(result->bytes)});
+        .material = load.material, .kind = *load.slot, .image = std::move(result->bytes)});
     if (!pbr_shading_) {
       status_ = "Added the " + std::string(detail::SlotName(load.slot)) + " image. Switch to PBR shading to see it.";
     }
     return;
   }
-  const std::shared_ptr<const model::ImageTexture> current = material.GetTexture();
+  const std::shared_ptr<const model::ImageTexture>& current = material->texture;
   const double width = current != nullptr ? current->width : 1.0;
   const double height = width * static_cast<double>(result->pixel_height) / static_cast<double>(result->pixel_width);
-  model::Color color = material.GetColor();
+  model::Color color = material->color;
   if (current == nullptr) color = {1.0f, 1.0f, 1.0f, color.alpha};
   application::MaterialMapImages maps;
   std::vector<std::string_view> added;
   for (uint32_t kind = 0; kind < maps.size(); ++kind) {
-    if (!result->maps[kind] || material.HasMap(static_cast<model::MaterialMapKind>(kind))) continue;
+    if (!result->maps[kind] || material->maps[kind] != nullptr) continue;
     maps[kind] = std::move(result->maps[kind]);
     added.push_back(detail::SlotName(kind));
   }
   actions.emplace_back(application::EditMaterialTextureAction{
-      .material = material,
+      .material = load.material,
       .texture = application::MaterialTexture{.image = std::move(result->bytes), .width = width, .height = height},
       .color = color,
       .maps = std::move(maps)});
   status_ = detail::TextureSetMessage(added);
 }
 
-const ImagePreview* ImMaterialEditor::GetMapPreview(const std::shared_ptr<const model::MaterialMap>& map) {
+const ImagePreview* ImMaterialEditor::GetMapPreview(const application::MaterialImage& map) {
   if (map == nullptr) return nullptr;
   MapPreview& entry = map_previews_[map.get()];
   entry.used = true;
   if (entry.map == nullptr) {
     entry.map = map;
-    entry.task = BackgroundTask<std::expected<DecodedPreview, image::DecodeError>>::Start(
-        [map] { return DecodePreview(map->image); });
+    entry.task =
+        BackgroundTask<std::expected<DecodedPreview, image::DecodeError>>::Start([map] { return DecodePreview(*map); });
   }
   if (entry.task) {
     if (auto result = entry.task->TakeResult()) {

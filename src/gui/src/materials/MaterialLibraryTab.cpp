@@ -3,37 +3,18 @@
 
 #include <imgui.h>
 
-#include "application/MaterialFileAction.h"
+#include "application/MaterialLibrary.h"
 #include "application/MaterialLibraryOrder.h"
-#include "application/ModelLists.h"
 #include "application/PresentationState.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
-#include "interchange/MaterialTransfer.h"
 
 namespace gui {
 namespace {
 
 constexpr float kTileSide = 56.0f;
 
-std::string ThumbnailKey(const materiallibrary::LibraryEntry& entry) {
-  return entry.id + "/" + entry.sha256;
-}
-
 }  // namespace
-
-void UseLibraryMaterial(const application::PresentationState& presentation, const materialfile::MaterialFile& file,
-                        std::vector<application::Action>& actions) {
-  if (presentation.materials != nullptr) {
-    for (const application::MaterialPresentation& row : *presentation.materials) {
-      if (row.material.IsValid() && materialfile::MaterialMatchesFile(row.material, file)) {
-        actions.emplace_back(application::SelectPaintMaterialAction{.material = row.material});
-        return;
-      }
-    }
-  }
-  actions.emplace_back(application::MakeCreateMaterialAction(file));
-}
 
 ImMaterialLibrary::ImMaterialLibrary(ImagePreviews& previews) : previews_(&previews) {}
 
@@ -43,47 +24,22 @@ ImMaterialLibrary::~ImMaterialLibrary() {
   }
 }
 
-void ImMaterialLibrary::SetLibrary(std::unique_ptr<materiallibrary::Library> library) {
-  library_ = std::move(library);
-}
-
-void ImMaterialLibrary::FollowPendingDownload(const application::PresentationState& presentation,
-                                              std::vector<application::Action>& actions) {
-  if (pending_download_ && presentation.model_serial != pending_model_serial_) pending_download_.reset();
-  for (const materiallibrary::LibraryError& failure : library_->TakeErrors()) {
-    if (pending_download_ && failure.id == *pending_download_) {
-      pending_download_.reset();
-      error_ = "Couldn't download the material: " + failure.message;
-    }
-  }
-  if (!pending_download_) return;
-  const std::span<const materiallibrary::LibraryEntry> entries = library_->GetEntries();
-  const auto found = std::ranges::find(entries, *pending_download_, &materiallibrary::LibraryEntry::id);
-  if (found == entries.end()) {
-    pending_download_.reset();
-    return;
-  }
-  if (const materialfile::MaterialFile* file = library_->GetMaterial(static_cast<size_t>(found - entries.begin()))) {
-    pending_download_.reset();
-    UseLibraryMaterial(presentation, *file, actions);
-  }
-}
-
 void ImMaterialLibrary::Draw(const application::PresentationState& presentation,
                              std::vector<application::Action>& actions) {
   if (library_ == nullptr) {
     ToneText("No material library is set up.", Tone::kMuted);
     return;
   }
-  library_->Update();
-  FollowPendingDownload(presentation, actions);
-  const std::span<const materiallibrary::LibraryEntry> entries = library_->GetEntries();
+  if (std::optional<application::SessionAction> arrived = library_->Update(presentation)) {
+    actions.push_back(application::ToAction(std::move(*arrived)));
+  }
+  const std::span<const application::MaterialLibraryTile> tiles = library_->GetTiles();
   const float tile = theme::Scaled(kTileSide);
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   float row_right = 0.0f;
   const std::string* previous_category = nullptr;
-  for (const size_t position : application::LibraryDisplayOrder(entries)) {
-    const materiallibrary::LibraryEntry& entry = entries[position];
+  for (const size_t position : library_->GetDisplayOrder()) {
+    const application::MaterialLibraryTile& entry = tiles[position];
     if (previous_category == nullptr || *previous_category != entry.category) {
       SectionSeparator(application::CategoryTitle(entry.category));
       row_right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
@@ -93,24 +49,24 @@ void ImMaterialLibrary::Draw(const application::PresentationState& presentation,
     previous_category = &entry.category;
     DrawTile(presentation, position, actions);
   }
-  if (!error_.empty()) ToneText(error_, Tone::kError);
+  if (!library_->GetError().empty()) ToneText(library_->GetError(), Tone::kError);
   switch (library_->GetState()) {
-    case materiallibrary::LibraryState::kLoading:
+    case application::MaterialLibraryState::kLoading:
       ToneText("Loading materials...", Tone::kMuted);
       break;
-    case materiallibrary::LibraryState::kFailed:
-      ToneText(entries.empty() ? "Materials appear when Quarvel can reach its library."
-                               : "Offline: showing the materials saved on this computer.",
+    case application::MaterialLibraryState::kFailed:
+      ToneText(tiles.empty() ? "Materials appear when Quarvel can reach its library."
+                             : "Offline: showing the materials saved on this computer.",
                Tone::kMuted);
       break;
-    case materiallibrary::LibraryState::kReady:
+    case application::MaterialLibraryState::kReady:
       break;
   }
 }
 
 void ImMaterialLibrary::DrawTile(const application::PresentationState& presentation, size_t position,
                                  std::vector<application::Action>& actions) {
-  const materiallibrary::LibraryEntry& entry = library_->GetEntries()[position];
+  const application::MaterialLibraryTile& entry = library_->GetTiles()[position];
   const float side = theme::Scaled(kTileSide);
   ImGui::PushID(entry.id.c_str());
   const ImVec2 corner = ImGui::GetCursorScreenPos();
@@ -118,12 +74,13 @@ void ImMaterialLibrary::DrawTile(const application::PresentationState& presentat
   const bool clicked = ImGui::InvisibleButton(entry.name.c_str(), {side, side});
   const bool hovered = ImGui::IsItemHovered();
   ImDrawList& draw_list = *ImGui::GetWindowDrawList();
-  const materialfile::MaterialFile* file = library_->GetMaterial(position);
-  if (file == nullptr || file->image) {
+  const std::optional<application::MaterialLibrarySwatch> swatch = library_->GetSwatch(position, presentation);
+  if (!swatch || swatch->has_image) {
     DrawImagePreview(draw_list, GetPreview(position), corner, side, IM_COL32_WHITE);
   } else {
-    draw_list.AddRectFilled(corner, far_corner,
-                            ImGui::ColorConvertFloat4ToU32({file->color[0], file->color[1], file->color[2], 1.0f}));
+    draw_list.AddRectFilled(
+        corner, far_corner,
+        ImGui::ColorConvertFloat4ToU32({swatch->color.red, swatch->color.green, swatch->color.blue, 1.0f}));
   }
   const bool downloading = library_->IsDownloading(position);
   if (downloading) {
@@ -132,8 +89,7 @@ void ImMaterialLibrary::DrawTile(const application::PresentationState& presentat
     draw_list.AddText({corner.x + 0.5f * (side - dots.x), corner.y + 0.5f * (side - dots.y)},
                       ImGui::GetColorU32(ImGuiCol_Text), "...");
   }
-  if (file != nullptr && presentation.paint_material && presentation.paint_material->IsValid() &&
-      materialfile::MaterialMatchesFile(*presentation.paint_material, *file)) {
+  if (swatch && swatch->painted) {
     draw_list.AddRect(corner, far_corner, theme::GetColorU32(theme::Role::kAccent), 0.0f, 0, 2.0f);
   } else if (hovered) {
     draw_list.AddRect(corner, far_corner, theme::GetColorU32(theme::Role::kTextStrong));
@@ -141,30 +97,23 @@ void ImMaterialLibrary::DrawTile(const application::PresentationState& presentat
   if (hovered) {
     ImGui::BeginTooltip();
     BoldText(entry.name);
-    const std::string credit = materialfile::FormatCredit(entry.credit);
     ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kTextMuted));
-    if (!credit.empty()) ImGui::TextUnformatted(credit.c_str());
+    if (!entry.credit.empty()) ImGui::TextUnformatted(entry.credit.c_str());
     if (downloading) ImGui::TextUnformatted("Downloading...");
     ImGui::PopStyleColor();
     ImGui::EndTooltip();
   }
   if (clicked) {
-    error_.clear();
-    if (file != nullptr) {
-      pending_download_.reset();
-      UseLibraryMaterial(presentation, *file, actions);
-    } else {
-      pending_download_ = entry.id;
-      pending_model_serial_ = presentation.model_serial;
-      library_->RequestDownload(position);
+    if (std::optional<application::SessionAction> chosen = library_->Choose(position, presentation)) {
+      actions.push_back(application::ToAction(std::move(*chosen)));
     }
   }
   ImGui::PopID();
 }
 
 const ImagePreview* ImMaterialLibrary::GetPreview(size_t position) {
-  if (library_ == nullptr || position >= library_->GetEntries().size()) return nullptr;
-  Thumbnail& thumbnail = thumbnails_[ThumbnailKey(library_->GetEntries()[position])];
+  if (library_ == nullptr || position >= library_->GetTiles().size()) return nullptr;
+  Thumbnail& thumbnail = thumbnails_[library_->GetTiles()[position].thumbnail_key];
   if (thumbnail.task) {
     if (auto result = thumbnail.task->TakeResult()) {
       thumbnail.task.reset();

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <expected>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,13 +12,12 @@
 #include "application/Action.h"
 #include "gui/BackgroundTask.h"
 #include "gui/ImagePreview.h"
-#include "interchange/MaterialFile.h"
-#include "interchange/materiallibrary/Library.h"
 #include "materials/ImagePreviews.h"
 
 namespace application {
+class MaterialLibrary;
 struct PresentationState;
-}
+}  // namespace application
 
 namespace gui {
 
@@ -33,13 +31,12 @@ class ImMaterialLibrary {
   ImMaterialLibrary(const ImMaterialLibrary&) = delete;
   ImMaterialLibrary& operator=(const ImMaterialLibrary&) = delete;
 
-  // Replaces the library; thumbnails, the pending click and the message stay.
-  void SetLibrary(std::unique_ptr<materiallibrary::Library> library);
+  // Replaces the library, which must outlive the tab; thumbnails stay.
+  void SetLibrary(application::MaterialLibrary* library) { library_ = library; }
   // The tab's content; the library advances only while it is drawn.
   void Draw(const application::PresentationState& presentation, std::vector<application::Action>& actions);
   [[nodiscard]] const ImagePreview* GetPreview(size_t position);
 
-  [[nodiscard]] const std::string& Error() const { return error_; }
   [[nodiscard]] bool HasLibrary() const { return library_ != nullptr; }
 
  private:
@@ -49,22 +46,13 @@ class ImMaterialLibrary {
     bool failed = false;
   };
 
-  void FollowPendingDownload(const application::PresentationState& presentation,
-                             std::vector<application::Action>& actions);
   void DrawTile(const application::PresentationState& presentation, size_t position,
                 std::vector<application::Action>& actions);
 
   ImagePreviews* previews_;
-  std::unique_ptr<materiallibrary::Library> library_;
+  application::MaterialLibrary* library_ = nullptr;
   std::map<std::string, Thumbnail> thumbnails_;
   uint64_t decodes_in_flight_ = 0;
-  std::optional<std::string> pending_download_;
-  uint64_t pending_model_serial_ = 0;
-  std::string error_;
 };
-
-// Selects the first material of the model the file matches, else creates the file's material.
-void UseLibraryMaterial(const application::PresentationState& presentation, const materialfile::MaterialFile& file,
-                        std::vector<application::Action>& actions);
 
 }  // namespace gui

@@ -16,12 +16,11 @@
 namespace gui {
 namespace {
 
-application::Action RepeatEdit(const model::Material& material, double width, double height) {
-  std::optional<model::ImageTexture> texture = material.GetTextureCopy();
+application::Action RepeatEdit(const application::MaterialValues& material, double width, double height) {
   return application::EditMaterialTextureAction{
-      .material = material,
-      .texture = application::MaterialTexture{.image = std::move(texture->image), .width = width, .height = height},
-      .color = material.GetColor(),
+      .material = material.id,
+      .texture = application::MaterialTexture{.image = material.texture->image, .width = width, .height = height},
+      .color = material.color,
       .maps = {}};
 }
 
@@ -30,26 +29,26 @@ constexpr double kSmallestRepeat = 0.0001;
 }  // namespace
 
 void ImMaterialEditor::DrawProperties(const application::PresentationState& presentation,
-                                      const model::Material& material, const Columns& columns, FileDialogs& dialogs,
-                                      std::vector<application::Action>& actions) {
+                                      const application::MaterialValues& material, const Columns& columns,
+                                      FileDialogs& dialogs, std::vector<application::Action>& actions) {
   if (ImGui::BeginTable("Properties", 3, ImGuiTableFlags_SizingFixedFit)) {
     ImGui::TableSetupColumn("Label", ImGuiTableColumnFlags_WidthFixed, columns.label);
     ImGui::TableSetupColumn("Value", ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableSetupColumn("Image", ImGuiTableColumnFlags_WidthFixed, columns.image);
-    if (material.HasTexture()) DrawRepeatSize(presentation, material, actions);
+    if (material.texture != nullptr) DrawRepeatSize(presentation, material, actions);
 
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
     detail::LabelCell("Opacity");
     ImGui::TableNextColumn();
-    const model::Color color = material.GetColor();
+    const model::Color color = material.color;
     double opacity = detail::OpacityPercent(color.alpha);
     const bool changed = SliderField("##Opacity", opacity, 0.0, 100.0, {.decimals = 0, .suffix = "%"});
     const bool continues = NoteContinuous(changed, ImGui::GetItemID(), ImGui::IsItemActive());
     if (changed) {
       const auto alpha = static_cast<float>(std::clamp(opacity, 0.0, 100.0) / 100.0);
       actions.emplace_back(application::EditMaterialColorAction{
-          .material = material, .color = {color.red, color.green, color.blue, alpha}, .continuous = continues});
+          .material = material.id, .color = {color.red, color.green, color.blue, alpha}, .continuous = continues});
     }
     SetItemTooltip("100% is solid; lower lets light through, as for glass and water. Ctrl+click to type a value.");
     ImGui::TableNextColumn();
@@ -89,8 +88,9 @@ void ImMaterialEditor::DrawProperties(const application::PresentationState& pres
 }
 
 void ImMaterialEditor::DrawRepeatSize(const application::PresentationState& presentation,
-                                      const model::Material& material, std::vector<application::Action>& actions) {
-  const std::shared_ptr<const model::ImageTexture> texture = material.GetTexture();
+                                      const application::MaterialValues& material,
+                                      std::vector<application::Action>& actions) {
+  const std::shared_ptr<const model::ImageTexture>& texture = material.texture;
   if (texture != measured_texture_) {
     measured_texture_ = texture;
     measured_pixels_.reset();
@@ -143,7 +143,7 @@ void ImMaterialEditor::DrawRepeatSize(const application::PresentationState& pres
   ImGui::TableNextColumn();
 }
 
-void ImMaterialEditor::DrawFinishValue(const model::Material& material, model::MaterialMapKind kind,
+void ImMaterialEditor::DrawFinishValue(const application::MaterialValues& material, model::MaterialMapKind kind,
                                        std::vector<application::Action>& actions) {
   const bool roughness = kind == model::MaterialMapKind::kRoughness;
   if (material.HasMap(kind)) {
@@ -153,13 +153,13 @@ void ImMaterialEditor::DrawFinishValue(const model::Material& material, model::M
                                detail::SlotName(static_cast<uint32_t>(kind))));
     return;
   }
-  const model::MaterialFinish finish = material.GetFinish();
+  const model::MaterialFinish finish = material.finish;
   double value = roughness ? finish.roughness : finish.metallic;
   const bool changed = SliderField(roughness ? "##Roughness" : "##Metallic", value, 0.0, 1.0, {.decimals = 2});
   const bool continues = NoteContinuous(changed, ImGui::GetItemID(), ImGui::IsItemActive());
   if (changed) {
     value = std::clamp(value, 0.0, 1.0);
-    actions.emplace_back(application::EditMaterialFinishAction{.material = material,
+    actions.emplace_back(application::EditMaterialFinishAction{.material = material.id,
                                                                .metallic = roughness ? finish.metallic : value,
                                                                .roughness = roughness ? value : finish.roughness,
                                                                .continuous = continues});
@@ -168,13 +168,14 @@ void ImMaterialEditor::DrawFinishValue(const model::Material& material, model::M
                            : "0 for paint, wood, stone and plastic; 1 for bare metal. Ctrl+click to type a value.");
 }
 
-void ImMaterialEditor::DrawFinishPresets(const model::Material& material, std::vector<application::Action>& actions) {
+void ImMaterialEditor::DrawFinishPresets(const application::MaterialValues& material,
+                                         std::vector<application::Action>& actions) {
   if (material.HasMap(model::MaterialMapKind::kMetallic) || material.HasMap(model::MaterialMapKind::kRoughness)) return;
   ImGui::AlignTextToFramePadding();
   ImGui::PushStyleColor(ImGuiCol_Text, theme::GetColorVec4(theme::Role::kTextMuted));
   ImGui::TextUnformatted("Finish");
   ImGui::PopStyleColor();
-  const model::MaterialFinish finish = material.GetFinish();
+  const model::MaterialFinish finish = material.finish;
   const std::optional<size_t> current = detail::MatchingPreset(finish.metallic, finish.roughness);
   for (size_t index = 0; index < detail::kFinishPresets.size(); ++index) {
     const detail::FinishPreset& preset = detail::kFinishPresets[index];
@@ -187,7 +188,7 @@ void ImMaterialEditor::DrawFinishPresets(const model::Material& material, std::v
     }
     if (ImGui::SmallButton(preset.label)) {
       actions.emplace_back(application::EditMaterialFinishAction{
-          .material = material, .metallic = preset.metallic, .roughness = preset.roughness, .continuous = false});
+          .material = material.id, .metallic = preset.metallic, .roughness = preset.roughness, .continuous = false});
     }
     if (pressed) ImGui::PopStyleColor(3);
     SetItemTooltip(fmt::format("Roughness {:.2f}, metallic {:.2f}", preset.roughness, preset.metallic));

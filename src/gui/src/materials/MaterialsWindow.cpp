@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "application/MaterialFileAction.h"
+#include "application/MaterialValues.h"
 #include "application/ModelLists.h"
 #include "application/PresentationState.h"
-#include "detail/FileNameText.h"
 #include "foundation/http/BrowsableAddress.h"
 #include "gui/FileDialogs.h"
 #include "gui/OpenInBrowser.h"
@@ -51,8 +50,8 @@ void CreditLink(const char* label, const std::string& address) {
   }
 }
 
-void DrawCredit(const model::Material& material) {
-  const std::optional<application::MaterialCreditLine> credit = application::DescribeMaterialCredit(material);
+void DrawCredit(const application::MaterialValues& material) {
+  const std::optional<application::MaterialCreditLine>& credit = material.credit;
   if (!credit) return;
   ToneText(credit->text, Tone::kMuted);
   ImGui::PushID("Credit");
@@ -72,15 +71,6 @@ MenuEntry ImMaterials::GetMenuEntry(bool& open) {
   return MakeCheckedMenuEntry(kMaterialsTitle, open, true, [&open] { open = !open; });
 }
 
-void ImMaterials::SetLibrary(std::unique_ptr<materiallibrary::Library> library) {
-  library_.SetLibrary(std::move(library));
-}
-
-void ImMaterials::SetStatus(std::string text, bool error) {
-  status_ = std::move(text);
-  status_is_error_ = error;
-}
-
 bool ImMaterials::Update(const application::PresentationState& presentation, bool& open,
                          std::vector<application::Action>& actions) {
   const application::PaintWatch::Reaction reaction =
@@ -92,6 +82,7 @@ bool ImMaterials::Update(const application::PresentationState& presentation, boo
   if (reaction.focus) scroll_to_paint_material_ = true;
   previews_.Update(presentation);
   editor_.Update(presentation, actions);
+  if (file_action_) actions.push_back(*std::exchange(file_action_, std::nullopt));
   if (!reaction.open) return false;
   open = true;
   return true;
@@ -100,37 +91,13 @@ bool ImMaterials::Update(const application::PresentationState& presentation, boo
 void ImMaterials::HandleFileDialogResult(const FileDialogResult& result) {
   if (result.kind == FileDialogKind::kImportMaterial) {
     if (!std::exchange(import_dialog_open_, false) || !result.path) return;
-    import_name_ = detail::FileNameText(*result.path);
-    import_task_.reset();
-    import_task_ = ImportTask::Start([path = *result.path] { return application::ReadMaterialFileAction(path); });
-    if (!import_task_) SetStatus(kBackgroundTaskFailed, true);
+    file_action_ = application::ImportMaterialFileAction{.path = *result.path, .model_serial = import_model_serial_};
   } else if (result.kind == FileDialogKind::kExportMaterial) {
-    const std::optional<model::Material> material = std::exchange(pending_export_, std::nullopt);
+    const std::optional<application::MaterialId> material = std::exchange(pending_export_, std::nullopt);
     if (!material || !result.path) return;
-    if (const std::expected<void, std::string> written = application::ExportMaterialToFile(*material, *result.path);
-        !written) {
-      SetStatus(written.error(), true);
-    } else {
-      SetStatus("Exported " + detail::FileNameText(*result.path) + ".", false);
-    }
+    file_action_ = application::ExportMaterialFileAction{.material = *material, .path = *result.path};
   } else {
     editor_.HandleFileDialogResult(result);
-  }
-}
-
-void ImMaterials::PollImport(const application::PresentationState& presentation,
-                             std::vector<application::Action>& actions) {
-  if (!import_task_) return;
-  std::optional<std::expected<application::CreateMaterialAction, std::string>> result = import_task_->TakeResult();
-  if (!result) return;
-  import_task_.reset();
-  if (!*result) {
-    SetStatus(std::move(result->error()), true);
-  } else if (presentation.model_serial != import_model_serial_) {
-    SetStatus("The model changed before " + import_name_ + " was imported.", true);
-  } else {
-    SetStatus("Imported " + import_name_ + ".", false);
-    actions.emplace_back(std::move(**result));
   }
 }
 
@@ -139,11 +106,11 @@ void ImMaterials::DrawContent(const application::PresentationState& presentation
   const bool locked = !presentation.editable;
   BeginDisabledIf(locked);
   DrawActions(presentation, dialogs, actions);
-  PollImport(presentation, actions);
-  if (import_task_) {
-    ToneText("Reading " + import_name_ + "...", Tone::kMuted);
-  } else if (!status_.empty()) {
-    ToneText(status_, status_is_error_ ? Tone::kError : Tone::kMuted);
+  const application::MaterialFilePresentation& files = presentation.material_files;
+  if (files.importing) {
+    ToneText("Reading " + files.importing_name + "...", Tone::kMuted);
+  } else if (!files.status.empty()) {
+    ToneText(files.status, files.status_is_error ? Tone::kError : Tone::kMuted);
   }
   if (PickMaterialMode(presentation)) ToneText("Click a surface to pick its material. Esc cancels.", Tone::kMuted);
 
@@ -186,7 +153,7 @@ void ImMaterials::DrawActions(const application::PresentationState& presentation
   }
   SetItemTooltip("Create a plain color material and edit it below. You can add images to it later.");
   ImGui::SameLine();
-  BeginDisabledIf(import_task_.has_value());
+  BeginDisabledIf(presentation.material_files.importing);
   if (ImGui::Button("Import material...") && dialogs.Open({.kind = FileDialogKind::kImportMaterial})) {
     import_dialog_open_ = true;
     import_model_serial_ = presentation.model_serial;
@@ -195,10 +162,9 @@ void ImMaterials::DrawActions(const application::PresentationState& presentation
   SetItemTooltip("Add a material from a Quarvel .qvmat file or a SketchUp .skm file.");
 }
 
-void ImMaterials::RequestExport(const model::Material& material, FileDialogs& dialogs) {
-  if (dialogs.Open(
-          {.kind = FileDialogKind::kExportMaterial, .defaultName = detail::ExportFileName(material.GetName())})) {
-    pending_export_ = material;
+void ImMaterials::RequestExport(const application::MaterialPresentation& row, FileDialogs& dialogs) {
+  if (dialogs.Open({.kind = FileDialogKind::kExportMaterial, .defaultName = detail::ExportFileName(row.name)})) {
+    pending_export_ = row.id;
   }
 }
 
@@ -215,10 +181,10 @@ void ImMaterials::DrawOverview(const application::PresentationState& presentatio
   const float frame = ImGui::GetFrameHeight();
   ImGui::TableSetupColumn("Color", ImGuiTableColumnFlags_WidthFixed, std::max(ImGui::CalcTextSize("Color").x, frame));
   ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch);
-  const std::optional<model::Material>& paint = presentation.paint_material;
+  const std::optional<application::MaterialId>& paint = presentation.paint_material;
   std::optional<size_t> paint_row;
   if (paint) {
-    const auto found = std::ranges::find_if(rows, [&](const auto& row) { return row.material == *paint; });
+    const auto found = std::ranges::find(rows, *paint, &application::MaterialPresentation::id);
     if (found != rows.end()) paint_row = static_cast<size_t>(found - rows.begin());
   }
   const bool scroll = std::exchange(scroll_to_paint_material_, false) && paint_row.has_value();
@@ -232,7 +198,7 @@ void ImMaterials::DrawOverview(const application::PresentationState& presentatio
       const bool current = paint_row == static_cast<size_t>(index);
       ImGui::TableNextRow(0, frame);
       if (current) ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg1, ImGui::GetColorU32(ImGuiCol_Header));
-      ImGui::PushID(std::to_string(row.material.GetId().GetValue()).c_str());
+      ImGui::PushID(std::to_string(row.id.entity.GetValue()).c_str());
       ImGui::TableNextColumn();
       bool select = false;
       if (row.texture != nullptr) {
@@ -260,15 +226,14 @@ void ImMaterials::DrawOverview(const application::PresentationState& presentatio
         select = true;
       }
       if (ImGui::BeginPopupContextItem("Material actions")) {
-        if (ImGui::MenuItem("Export material...")) RequestExport(row.material, dialogs);
-        if (ImGui::MenuItem("Delete"))
-          actions.emplace_back(application::DeleteMaterialAction{.material = row.material});
+        if (ImGui::MenuItem("Export material...")) RequestExport(row, dialogs);
+        if (ImGui::MenuItem("Delete")) actions.emplace_back(application::DeleteMaterialAction{.material = row.id});
         ImGui::Separator();
         if (ImGui::MenuItem("Remove Unused")) actions.emplace_back(application::RemoveUnusedMaterialsAction{});
         SetItemTooltip("Delete the materials nothing in the model is painted with");
         ImGui::EndPopup();
       }
-      if (select) actions.emplace_back(application::SelectPaintMaterialAction{.material = row.material});
+      if (select) actions.emplace_back(application::SelectPaintMaterialAction{.material = row.id});
       if (scroll && current) ImGui::SetScrollHereY(0.5f);
       ImGui::PopID();
     }
@@ -302,8 +267,7 @@ void ImMaterials::DrawDivider(float list_height, float available) {
 
 void ImMaterials::DrawEditorArea(const application::PresentationState& presentation, FileDialogs& dialogs,
                                  std::vector<application::Action>& actions) {
-  const std::optional<model::Material>& paint = presentation.paint_material;
-  if (paint && paint->IsValid()) {
+  if (const application::MaterialValues* paint = presentation.paint_material_values.get()) {
     editor_.Draw(presentation, *paint, pbr_shading_, dialogs, actions);
     DrawCredit(*paint);
     return;

@@ -5,6 +5,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "interchange/MaterialFile.h"
 #include "model/Material.h"
@@ -21,6 +22,9 @@ inline constexpr uint64_t kMaxImportBytes = 67'108'864;
 // Same name, same colour and the same texture bytes with sizes equal within 1e-9 relative (or neither textured);
 // finish, maps and credit are not compared. Expects a live material.
 [[nodiscard]] bool MaterialMatchesFile(const model::Material& material, const MaterialFile& file);
+// The same test on a material's name, colour and texture (null for none) read beforehand.
+[[nodiscard]] bool MaterialMatchesFile(std::string_view name, const model::Color& color,
+                                       const model::ImageTexture* texture, const MaterialFile& file);
 
 // The record an export writes: name ("Material" for none), colour, finish, texture and maps named by their format
 // (image.png, image.jpg, normal.png ...) and the stored credit. Expects a live material.
