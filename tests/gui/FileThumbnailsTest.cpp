@@ -9,7 +9,7 @@
 #include "RecordingUploader.h"
 #include "files/detail/FileThumbnails.h"
 #include "foundation/image/PngEncode.h"
-#include "gui/BackgroundTask.h"
+#include "foundation/parallel/BackgroundTask.h"
 #include "gui/ImagePreview.h"
 
 namespace gui::detail {
@@ -93,7 +93,7 @@ TEST(ImagePreviews, DecodeReducesToFitAndRefusesWhatItCannotShow) {
 
 TEST(BackgroundTasks, AResultComesOnceAndADroppedTaskEndsHarmlessly) {
   std::atomic<bool> go = false;
-  auto task = BackgroundTask<int>::Start([&go] {
+  auto task = parallel::BackgroundTask<int>::Start([&go] {
     while (!go) std::this_thread::yield();
     return 42;
   });
@@ -108,7 +108,7 @@ TEST(BackgroundTasks, AResultComesOnceAndADroppedTaskEndsHarmlessly) {
   // The job keeps only what it captured by value; dropping its handle does not wait for it.
   auto shared = std::make_shared<std::atomic<bool>>(false);
   {
-    auto dropped = BackgroundTask<int>::Start([shared] {
+    auto dropped = parallel::BackgroundTask<int>::Start([shared] {
       while (!*shared) std::this_thread::yield();
       return 1;
     });

@@ -85,8 +85,8 @@ void FileThumbnails::Clear() {
 }
 
 void FileThumbnails::CollectAbandoned() {
-  const auto finished =
-      std::ranges::remove_if(abandoned_, [](BackgroundTask<Result>& task) { return task.TakeResult().has_value(); });
+  const auto finished = std::ranges::remove_if(
+      abandoned_, [](parallel::BackgroundTask<Result>& task) { return task.TakeResult().has_value(); });
   in_flight_ -= static_cast<uint64_t>(std::ranges::distance(finished));
   abandoned_.erase(finished.begin(), finished.end());
 }
@@ -125,10 +125,10 @@ void FileThumbnails::StartDecodes() {
     if (entry.last_requested != frame_ || entry.task || entry.done) continue;
     std::filesystem::path path(key);
     entry.modified = LastWriteTime(path);
-    entry.task = BackgroundTask<Result>::Start([path = std::move(path)] { return DecodeFile(path); });
+    entry.task = parallel::BackgroundTask<Result>::Start([path = std::move(path)] { return DecodeFile(path); });
     if (!entry.task) {
       // Marked failed so that it is not started again every frame; a change of the file tries again.
-      status_ = kBackgroundTaskFailed;
+      status_ = parallel::kBackgroundTaskFailed;
       entry.done = entry.failed = true;
       continue;
     }

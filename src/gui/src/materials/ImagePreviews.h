@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "application/MaterialImage.h"
-#include "gui/BackgroundTask.h"
+#include "foundation/parallel/BackgroundTask.h"
 #include "gui/ImagePreview.h"
 
 namespace application {
@@ -44,7 +44,7 @@ class ImagePreviews {
   [[nodiscard]] size_t EntryCount() const { return entries_.size(); }
 
  private:
-  using DecodeTask = BackgroundTask<std::expected<DecodedPreview, image::DecodeError>>;
+  using DecodeTask = parallel::BackgroundTask<std::expected<DecodedPreview, image::DecodeError>>;
   struct Entry {
     application::MaterialImage source;
     std::optional<DecodeTask> task;

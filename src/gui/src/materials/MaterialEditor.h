@@ -14,7 +14,7 @@
 
 #include "application/Action.h"
 #include "application/MaterialValues.h"
-#include "gui/BackgroundTask.h"
+#include "foundation/parallel/BackgroundTask.h"
 #include "gui/FileDialogTypes.h"
 #include "materials/EditorRules.h"
 #include "materials/ImageLoading.h"
@@ -54,7 +54,7 @@ class ImMaterialEditor {
   [[nodiscard]] const ImagePreview* GetMapPreview(const application::MaterialImage& map);
 
  private:
-  using LoadTask = BackgroundTask<std::expected<LoadedImage, std::string>>;
+  using LoadTask = parallel::BackgroundTask<std::expected<LoadedImage, std::string>>;
   struct PendingLoad {
     application::MaterialId material;
     detail::ImageSlot slot;
@@ -64,7 +64,7 @@ class ImMaterialEditor {
   };
   struct MapPreview {
     application::MaterialImage map;
-    std::optional<BackgroundTask<std::expected<DecodedPreview, image::DecodeError>>> task;
+    std::optional<parallel::BackgroundTask<std::expected<DecodedPreview, image::DecodeError>>> task;
     std::optional<ImagePreview> preview;
     bool used = false;
   };

@@ -113,7 +113,7 @@ void ImMaterialEditor::HandleFileDialogResult(const FileDialogResult& result) {
   });
   if (!pending_load_->task) {
     pending_load_.reset();
-    status_ = kBackgroundTaskFailed;
+    status_ = parallel::kBackgroundTaskFailed;
     status_is_error_ = true;
   }
 }
@@ -167,8 +167,8 @@ const ImagePreview* ImMaterialEditor::GetMapPreview(const application::MaterialI
   entry.used = true;
   if (entry.map == nullptr) {
     entry.map = map;
-    entry.task =
-        BackgroundTask<std::expected<DecodedPreview, image::DecodeError>>::Start([map] { return DecodePreview(*map); });
+    entry.task = parallel::BackgroundTask<std::expected<DecodedPreview, image::DecodeError>>::Start(
+        [map] { return DecodePreview(*map); });
   }
   if (entry.task) {
     if (auto result = entry.task->TakeResult()) {

@@ -127,7 +127,7 @@ const ImagePreview* ImMaterialLibrary::GetPreview(size_t position) {
   } else if (!thumbnail.preview && !thumbnail.failed && decodes_in_flight_ < kMaxDecodes) {
     const std::span<const uint8_t> bytes = library_->GetThumbnail(position);
     if (!bytes.empty()) {
-      thumbnail.task = BackgroundTask<std::expected<DecodedPreview, image::DecodeError>>::Start(
+      thumbnail.task = parallel::BackgroundTask<std::expected<DecodedPreview, image::DecodeError>>::Start(
           [copy = std::vector<uint8_t>(bytes.begin(), bytes.end())] { return DecodePreview(copy); });
       if (thumbnail.task) {
         ++decodes_in_flight_;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "application/Action.h"
-#include "gui/BackgroundTask.h"
+#include "foundation/parallel/BackgroundTask.h"
 #include "gui/ImagePreview.h"
 #include "materials/ImagePreviews.h"
 
@@ -41,7 +41,7 @@ class ImMaterialLibrary {
 
  private:
   struct Thumbnail {
-    std::optional<BackgroundTask<std::expected<DecodedPreview, image::DecodeError>>> task;
+    std::optional<parallel::BackgroundTask<std::expected<DecodedPreview, image::DecodeError>>> task;
     std::optional<ImagePreview> preview;
     bool failed = false;
   };

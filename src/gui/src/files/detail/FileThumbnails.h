@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "gui/BackgroundTask.h"
+#include "foundation/parallel/BackgroundTask.h"
 #include "gui/ImagePreview.h"
 
 namespace gui::detail {
@@ -54,7 +54,7 @@ class FileThumbnails {
   struct Entry {
     std::string version;
     int64_t modified = 0;
-    std::optional<BackgroundTask<Result>> task;
+    std::optional<parallel::BackgroundTask<Result>> task;
     std::optional<ImagePreview> preview;
     bool done = false;
     bool failed = false;
@@ -73,7 +73,7 @@ class FileThumbnails {
   Clock clock_;
   uint64_t frame_ = 1;
   uint64_t in_flight_ = 0;
-  std::vector<BackgroundTask<Result>> abandoned_;
+  std::vector<parallel::BackgroundTask<Result>> abandoned_;
   int64_t last_modified_check_ = 0;
   std::unordered_map<std::string, Entry> entries_;
   std::string status_;
