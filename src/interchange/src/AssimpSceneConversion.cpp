@@ -150,9 +150,15 @@ class SceneConversion {
       root = Divided(root, *s);
     }
     WalkNodes(*nodes, root, component_name);
+    auto faces = AddFaces(use_file_normals);
+    if (!faces) return std::unexpected(faces.error());
     auto built = builder_.Build();
     if (!built) return std::unexpected(FromModelError(built.error()));
-    return AddFaces(std::move(*built), use_file_normals);
+    openskp::ImportedModel result{.model = std::move(*built), .warnings = {}, .camera = std::nullopt};
+    if (*faces > 0) {
+      result.warnings.push_back({2, std::to_string(*faces) + " face(s) too thin or small to keep were left out."});
+    }
+    return result;
   }
 
  private:
@@ -211,17 +217,16 @@ class SceneConversion {
     }
   }
 
-  std::expected<openskp::ImportedModel, ImportError> AddFaces(model::Model model, bool use_file_normals) {
+  // Adds every batch's faces; returns how many polygons were dropped.
+  std::expected<uint64_t, ImportError> AddFaces(bool use_file_normals) {
     if (batches_.empty()) return std::unexpected(ImportError{1, "the file holds no faces"});
-    auto operation = model.BeginOperation("Import mesh");
-    if (!operation) return std::unexpected(FromModelError(operation.error()));
     detail::MeshBuildWorkspace workspace{
         .scene = &scene_, .materials = materials_, .use_file_normals = use_file_normals};
     detail::ImportedMesh mesh;
     uint64_t added = 0;
     uint64_t dropped = 0;
     for (const detail::MeshBatch& batch : batches_) {
-      const model::Entities target = batch.definition ? batch.definition->GetEntities() : model.GetRootEntities();
+      const model::Entities target = batch.definition ? batch.definition->GetEntities() : builder_.RootEntities();
       std::optional<model::ModelError> refusal;
       for (const bool fallback : {false, true}) {
         detail::BuildImportedMesh(workspace, batch, options_.merge_coplanar_faces, fallback, mesh);
@@ -232,7 +237,7 @@ class SceneConversion {
         }
         const model::MeshSoftening softening{
             .smooth_angle = options_.soften_angle, .soft_edges = mesh.soft_edges, .polygon_flags = mesh.softening};
-        auto faces = target.AddMesh(*operation, mesh.points, mesh.polygons, softening);
+        auto faces = builder_.AddMesh(target, mesh.points, mesh.polygons, softening);
         if (faces) {
           added += mesh.polygons.size();
           dropped += mesh.dropped_polygons;
@@ -244,12 +249,7 @@ class SceneConversion {
       if (refusal) return std::unexpected(FromModelError(*refusal));
     }
     if (added == 0) return std::unexpected(ImportError{1, "the file holds no faces with an area"});
-    if (auto committed = operation->Commit(); !committed) return std::unexpected(FromModelError(committed.error()));
-    openskp::ImportedModel result{.model = std::move(model), .warnings = {}, .camera = std::nullopt};
-    if (dropped > 0) {
-      result.warnings.push_back({2, std::to_string(dropped) + " face(s) too thin or small to keep were left out."});
-    }
-    return result;
+    return dropped;
   }
 
   const aiScene& scene_;

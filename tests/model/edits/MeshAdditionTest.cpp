@@ -318,5 +318,91 @@ TEST(MeshAdditionTest, RefusedOutsideTheOperationOrInADeadContext) {
   operation->Abort();
 }
 
+// A wavy grid of quads, bent ones becoming fans, with a flat band of planar quads, two materials, a listed soft edge
+// and polygon flags; large enough that the builder places its records from several threads.
+MeshInput WavyQuadGrid(const std::vector<Material>& materials) {
+  constexpr uint32_t kSide = 180;
+  MeshInput input;
+  for (uint32_t j = 0; j <= kSide; ++j) {
+    for (uint32_t i = 0; i <= kSide; ++i) {
+      const double z = j < 20 ? 0.0 : 0.05 * std::sin(0.3 * i) * std::cos(0.2 * j);
+      input.points.push_back({double(i), double(j), z});
+    }
+  }
+  for (uint32_t j = 0; j < kSide; ++j) {
+    for (uint32_t i = 0; i < kSide; ++i) {
+      const uint32_t a = j * (kSide + 1) + i;
+      input.polygons.push_back({{a, a + 1, a + kSide + 2, a + kSide + 1}, materials[(i / 7 + j / 5) % 2]});
+      input.flags.push_back(static_cast<uint8_t>((i + j) % 3 != 0));
+    }
+  }
+  input.smooth_angle = 0.02;
+  input.soft_edges = {{0, 1}, {kSide + 1, 0}};
+  return input;
+}
+
+TEST(MeshAdditionTest, TheBuilderMakesTheRecordsOfAMeshAddedInAnOperation) {
+  const auto build = [](bool in_operation) {
+    ModelBuilder builder;
+    test::AddPolygonFace(builder, builder.RootEntities(), {test::Square(-5, -5, 2)});
+    const std::vector<Material> materials{builder.AddMaterial("a", Color{1, 0, 0, 1}),
+                                          builder.AddMaterial("b", Color{0, 1, 0, 1})};
+    const MeshInput input = WavyQuadGrid(materials);
+    if (in_operation) {
+      Model model = *builder.Build();
+      EXPECT_TRUE(AddMeshInOperation(model, input).has_value());
+      return model;
+    }
+    const MeshSoftening softening{input.smooth_angle, input.soft_edges, input.flags};
+    const auto faces = builder.AddMesh(builder.RootEntities(), input.points, input.polygons, softening);
+    EXPECT_TRUE(faces.has_value());
+    EXPECT_GT(faces.value_or(0), input.polygons.size());
+    return *builder.Build();
+  };
+  const Model added = build(true);
+  const Model built = build(false);
+  test::ExpectValidModel(built);
+  EXPECT_EQ(test::FirstDifference(test::Snapshot(*added.GetState()), test::Snapshot(*built.GetState())), "");
+}
+
+TEST(MeshAdditionTest, TheBuilderRefusesAMeshAsAnOperationDoes) {
+  const auto with_square = [](ModelBuilder& builder) {
+    test::AddPolygonFace(builder, builder.RootEntities(), {test::Square(0, 0, 2)});
+  };
+  ModelBuilder untouched;
+  with_square(untouched);
+  const test::StateSnapshot expected = test::Snapshot(*untouched.Build()->GetState());
+  const std::vector<MeshPoint> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}};
+  struct Case {
+    const char* name;
+    std::vector<MeshPoint> points;
+    std::vector<std::vector<uint32_t>> polygons;
+    std::vector<uint8_t> flags;
+  };
+  const std::vector<Case> cases = {
+      {"a point out of range", {{0, 0, 0}, {1e300, 0, 0}}, {}, {}},
+      {"flags of the wrong count", square, {{0, 1, 2}}, {1, 1}},
+      {"a missing point after a good polygon", square, {{0, 1, 2}, {0, 2, 6}}, {}},
+      {"a planar bow tie", square, {{0, 4, 3, 2}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshInput input;
+    input.points = c.points;
+    input.polygons = MeshPolygons(c.polygons);
+    input.flags = c.flags;
+    Model model = *ModelBuilder().Build();
+    const auto in_operation = AddMeshInOperation(model, input);
+    ASSERT_FALSE(in_operation.has_value());
+    ModelBuilder builder;
+    with_square(builder);
+    const MeshSoftening softening{input.smooth_angle, input.soft_edges, input.flags};
+    const auto refused = builder.AddMesh(builder.RootEntities(), input.points, input.polygons, softening);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), in_operation.error());
+    EXPECT_EQ(test::FirstDifference(expected, test::Snapshot(*builder.Build()->GetState())), "");
+  }
+}
+
 }  // namespace
 }  // namespace model

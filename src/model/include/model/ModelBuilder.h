@@ -29,6 +29,7 @@
 #include "model/LinearDimension.h"
 #include "model/Loop.h"
 #include "model/Material.h"
+#include "model/MeshPolygon.h"
 #include "model/Model.h"
 #include "model/ModelError.h"
 #include "model/Scene.h"
@@ -130,6 +131,12 @@ class ModelBuilder {
                                const cgmath::Vector3<double>& normal, std::string name, std::string symbol, bool active,
                                bool hidden);
   [[nodiscard]] std::expected<void, ModelError> SetElementLayer(const Entity& element, const Entity& layer);
+  // Adds an indexed polygon mesh as Entities::AddMesh does, refused as it refuses with nothing added, and makes the
+  // same records with the same ids; they are placed from several threads. Returns the number of faces made.
+  [[nodiscard]] std::expected<uint64_t, ModelError> AddMesh(Entities context,
+                                                            std::span<const cgmath::Point3<double>> points,
+                                                            std::span<const MeshPolygon> polygons,
+                                                            const MeshSoftening& softening);
 
   // Validates the model (holes not yet tested against each other), normalises the holes of every face and returns
   // how many faces it changed.

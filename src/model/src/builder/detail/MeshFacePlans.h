@@ -23,6 +23,11 @@ struct MeshFacePlan {
   std::shared_ptr<const std::vector<uint32_t>> fan_source;
 };
 
+// The checks of a mesh's points and softening flags that come before any planning.
+[[nodiscard]] std::expected<void, ModelError> CheckMeshInput(std::span<const cgmath::Point3<double>> points,
+                                                             std::span<const MeshPolygon> polygons,
+                                                             const MeshSoftening& softening);
+
 // Plans the faces polygon by polygon; the first polygon refused decides the error. Materials are checked
 // against `state`, whose lock the caller holds.
 [[nodiscard]] std::expected<std::vector<MeshFacePlan>, ModelError> PlanMeshFaces(

@@ -1,0 +1,32 @@
+// The edges a planned mesh makes: found by point index in the order the faces first use them, with which of them
+// come out soft and smooth.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "builder/detail/MeshFacePlans.h"
+#include "model/MeshPolygon.h"
+
+namespace model::detail {
+
+struct MeshEdge {
+  uint32_t lo = 0;  // the smaller point index
+  uint32_t hi = 0;
+  bool soft = false;  // soft and smooth
+};
+
+struct MeshEdges {
+  std::vector<MeshEdge> edges;  // in the order the faces first use them
+  // The edge of each side of each planned face, plan after plan; side k runs from corner k to corner k + 1.
+  std::vector<uint32_t> side_edges;
+  // Per plan, where its sides start in `side_edges`; one more entry closes the last plan.
+  std::vector<uint64_t> side_starts;
+};
+
+// An edge comes out soft when exactly two faces use it and it is an inner diagonal of a fan, lies between faces
+// meeting at less than the smoothing angle (both polygons flagged, when flags are given), or is listed.
+MeshEdges FindMeshEdges(size_t point_count, std::span<const MeshFacePlan> plans, const MeshSoftening& softening);
+
+}  // namespace model::detail
