@@ -214,6 +214,17 @@ TEST_F(EntityTest, AWalkOverManyEntitiesHoldsOnlyWhatTheScriptKeeps) {
       RunOptions{.memory_limit = 64ull << 20});
   ASSERT_TRUE(result.has_value()) << result.error().message;
   EXPECT_EQ(runtime_->Output(), "200001\n");
+
+  // An object the script keeps through walks that collect the others stays the one object of its entity.
+  const RunResult kept = RunText(
+      "const ents = quarvel.activeModel.entities;\n"
+      "const kept = ents.at(1000);\n"
+      "let found = 0;\n"
+      "for (let pass = 0; pass < 2; pass++) for (const element of ents) if (element === kept) found++;\n"
+      "console.log(found, kept === ents.at(1000), kept === ents.toArray()[1000], kept.isValid);",
+      RunOptions{.memory_limit = 64ull << 20});
+  ASSERT_TRUE(kept.has_value()) << kept.error().message;
+  EXPECT_EQ(runtime_->Output(), "2 true true true\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 
 #include "scripting/ReferenceTable.h"
 
@@ -56,6 +57,31 @@ TEST(ReferenceTableTest, AnEntryFreesWhatNoWrapperAdopted) {
   EXPECT_FALSE(table.Find(kept)->adopted);
   table.ReleaseUnadopted();
   EXPECT_EQ(table.InUse(), 0U);
+}
+
+// Keys are record indexes, mostly dense, but any 64-bit key works: one past the paged range, the largest, and the
+// same key in two models each name a slot of their own, and a model whose last slot went starts afresh.
+TEST(ReferenceTableTest, EveryKeyOfEveryModelNamesItsOwnSlot) {
+  Table table;
+  const uint64_t keys[] = {0, 1023, 1024, (uint64_t{1} << 28) - 1, uint64_t{1} << 28, ~uint64_t{0} - 1};
+  for (const uint64_t key : keys) {
+    const size_t in_first = table.Make(7, key, 1);
+    const size_t in_second = table.Make(8, key, 2);
+    EXPECT_NE(in_first, in_second) << key;
+    EXPECT_EQ(table.Make(7, key, 1), in_first) << key;
+    EXPECT_EQ(table.Make(8, key, 2), in_second) << key;
+  }
+  EXPECT_EQ(table.InUse(), 2 * std::size(keys));
+  for (size_t number = 0; number < table.Size(); ++number) {
+    if (table.Find(number)->model_key == 7) table.Release(number);
+  }
+  EXPECT_EQ(table.InUse(), std::size(keys));
+  for (const uint64_t key : keys) {
+    const size_t remade = table.Make(7, key, 3);
+    EXPECT_EQ(table.Find(remade)->handle, 3) << key;
+    EXPECT_EQ(table.Find(table.Make(8, key, 2))->handle, 2) << key;
+  }
+  EXPECT_EQ(table.Size(), 2 * std::size(keys));
 }
 
 }  // namespace

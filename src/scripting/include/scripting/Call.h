@@ -142,12 +142,14 @@ class Call {
   Value MakeTransformation(const cgmath::Affine3<double>& transformation);
   // The entity's number, the same while its slot is in use.
   Value MakeEntity(const model::Entity& entity);
+  // The number MakeEntity makes, for lists built without gathering their handles first (see MakeNumbers).
+  size_t EntityNumber(const model::Entity& entity);
   Value MakeContext(const model::Entities& context);
   // An array of entity numbers in the given order.
-  Value MakeEntityList(std::span<const model::Entity> entities);
+  Value MakeEntityList(std::span<const model::Entity> entities) { return MakeEntityNumbers(entities); }
   template <typename Handle>
   requires(!std::same_as<Handle, model::Entity>) Value MakeEntityList(std::span<const Handle> handles) {
-    return MakeEntityList(std::vector<model::Entity>(handles.begin(), handles.end()));
+    return MakeEntityNumbers(handles);
   }
   // An optional entity: its number, or `null`.
   template <typename Handle>
@@ -159,6 +161,7 @@ class Call {
   Value MakeBytes(std::span<const uint8_t> bytes);
   // An array of values made earlier in this call.
   Value MakeArray(std::span<const Value> items);
+  Value MakeNumbers(std::span<const double> numbers);
 
   // The lease of the entry in progress.
   Lease& CheckLease() const;
@@ -183,7 +186,15 @@ class Call {
   }
 
  private:
-  Value MakeNumbers(std::span<const double> numbers);
+  // Reads each handle as the entity it is, without copying the list.
+  template <typename Handle>
+  Value MakeEntityNumbers(std::span<const Handle> handles) {
+    state_.entities.Reserve(handles.size());
+    std::vector<double> numbers;
+    numbers.reserve(handles.size());
+    for (const model::Entity& entity : handles) numbers.push_back(static_cast<double>(EntityNumber(entity)));
+    return MakeNumbers(numbers);
+  }
 
   detail::CallFrame& frame_;
   BindingState& state_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -33,13 +34,13 @@ class ReferenceTable {
     if (slots_.capacity() - slots_.size() >= count) return;
     const size_t target = std::max(slots_.size() + count, 2 * slots_.size());
     slots_.reserve(target);
-    index_.reserve(target);
   }
   // The slot number of the handle: the slot in use for the (model, key) pair, else a new one, taken from the most
   // recently freed numbers first. A new slot is not adopted.
   size_t Make(uint64_t model_key, uint64_t key, const Handle& handle) {
-    const auto [entry, added] = index_.try_emplace({model_key, key}, 0);
-    if (!added) return entry->second;
+    KeyIndex& index = IndexOf(model_key);
+    uint32_t& entry = index.Entry(key);
+    if (entry != 0) return entry - 1;
     size_t number = slots_.size();
     if (free_.empty()) {
       slots_.push_back({model_key, key, handle, false});
@@ -48,7 +49,8 @@ class ReferenceTable {
       free_.pop_back();
       slots_[number] = {model_key, key, handle, false};
     }
-    entry->second = number;
+    entry = static_cast<uint32_t>(number + 1);
+    ++index.in_use;
     ++in_use_;
     return number;
   }
@@ -71,8 +73,11 @@ class ReferenceTable {
   void Release(size_t number) {
     if (number >= slots_.size() || slots_[number].model_key == 0) return;
     ReferenceSlot<Handle>& slot = slots_[number];
-    const auto entry = index_.find({slot.model_key, slot.key});
-    if (entry != index_.end() && entry->second == number) index_.erase(entry);
+    const auto index = std::ranges::find(indexes_, slot.model_key, &KeyIndex::model_key);
+    if (index != indexes_.end()) {
+      if (uint32_t* entry = index->Find(slot.key); entry != nullptr && *entry == number + 1) *entry = 0;
+      if (--index->in_use == 0) indexes_.erase(index);
+    }
     slot.model_key = 0;
     slot.adopted = false;
     free_.push_back(number);
@@ -86,13 +91,51 @@ class ReferenceTable {
   }
 
  private:
-  std::vector<ReferenceSlot<Handle>> slots_;
-  struct KeyHash {
-    size_t operator()(const std::pair<uint64_t, uint64_t>& key) const {
-      return static_cast<size_t>((key.first * 0x9E3779B97F4A7C15ULL) ^ key.second);
+  // The slot numbers of one model's keys, each stored plus one so that zero means none. Keys are the model's dense
+  // record indexes, so most sit in pages of a flat table made as they are first used: a walk over a large context
+  // costs an array store per element instead of a hashed node. Keys too large for a page number go to a map.
+  struct KeyIndex {
+    static constexpr unsigned kPageBits = 10;
+    static constexpr uint64_t kPagedKeys = uint64_t{1} << 28;
+
+    uint64_t model_key = 0;
+    // The slots in use for this model; the index goes when the last is released.
+    size_t in_use = 0;
+    std::vector<std::unique_ptr<uint32_t[]>> pages;
+    std::unordered_map<uint64_t, uint32_t> large;
+
+    uint32_t& Entry(uint64_t key) {
+      if (key >= kPagedKeys) return large[key];
+      const auto page = static_cast<size_t>(key >> kPageBits);
+      if (pages.size() <= page) pages.resize(page + 1);
+      if (pages[page] == nullptr) pages[page] = std::make_unique<uint32_t[]>(size_t{1} << kPageBits);
+      return pages[page][key & ((uint64_t{1} << kPageBits) - 1)];
+    }
+    uint32_t* Find(uint64_t key) {
+      if (key >= kPagedKeys) {
+        const auto entry = large.find(key);
+        return entry == large.end() ? nullptr : &entry->second;
+      }
+      const auto page = static_cast<size_t>(key >> kPageBits);
+      if (page >= pages.size() || pages[page] == nullptr) return nullptr;
+      return &pages[page][key & ((uint64_t{1} << kPageBits) - 1)];
     }
   };
-  std::unordered_map<std::pair<uint64_t, uint64_t>, size_t, KeyHash> index_;
+
+  // The model's index, made empty on first use.
+  KeyIndex& IndexOf(uint64_t model_key) {
+    if (last_index_ >= indexes_.size() || indexes_[last_index_].model_key != model_key) {
+      const auto found = std::ranges::find(indexes_, model_key, &KeyIndex::model_key);
+      last_index_ = static_cast<size_t>(found - indexes_.begin());
+      if (found == indexes_.end()) indexes_.push_back({.model_key = model_key});
+    }
+    return indexes_[last_index_];
+  }
+
+  std::vector<ReferenceSlot<Handle>> slots_;
+  // One per model with slots in use; few at a time (the open documents a console has seen).
+  std::vector<KeyIndex> indexes_;
+  size_t last_index_ = 0;
   // Freed numbers, the most recent last.
   std::vector<size_t> free_;
   size_t in_use_ = 0;

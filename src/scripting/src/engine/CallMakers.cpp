@@ -102,25 +102,17 @@ Value Call::MakeTransformation(const cgmath::Affine3<double>& transformation) {
   return MakeNumbers(std::array{x.x, y.x, z.x, t.x, x.y, y.y, z.y, t.y, x.z, y.z, z.z, t.z});
 }
 
+size_t Call::EntityNumber(const model::Entity& entity) {
+  return state_.entities.Make(CheckLease().task.model.GetSerial(), entity.GetId().GetValue(), entity);
+}
+
 Value Call::MakeEntity(const model::Entity& entity) {
-  const uint64_t serial = CheckLease().task.model.GetSerial();
-  return MakeNumber(static_cast<double>(state_.entities.Make(serial, entity.GetId().GetValue(), entity)));
+  return MakeNumber(static_cast<double>(EntityNumber(entity)));
 }
 
 Value Call::MakeContext(const model::Entities& context) {
   const uint64_t serial = CheckLease().task.model.GetSerial();
   return MakeNumber(static_cast<double>(state_.contexts.Make(serial, context.GetContext(), context)));
-}
-
-Value Call::MakeEntityList(std::span<const model::Entity> entities) {
-  const uint64_t serial = CheckLease().task.model.GetSerial();
-  std::vector<double> numbers;
-  numbers.reserve(entities.size());
-  state_.entities.Reserve(entities.size());
-  for (const model::Entity& entity : entities) {
-    numbers.push_back(static_cast<double>(state_.entities.Make(serial, entity.GetId().GetValue(), entity)));
-  }
-  return MakeNumbers(numbers);
 }
 
 }  // namespace scripting

@@ -47,8 +47,10 @@ std::optional<size_t> GetTableNumber(const Call& call, size_t size) {
 }
 
 template <typename Handle>
-void AppendAll(std::vector<model::Entity>& into, const std::vector<Handle>& handles) {
-  into.insert(into.end(), handles.begin(), handles.end());
+void AppendNumbers(Call& call, std::vector<double>& into, const std::vector<Handle>& handles) {
+  into.reserve(into.size() + handles.size());
+  call.GetState().entities.Reserve(handles.size());
+  for (const model::Entity& handle : handles) into.push_back(static_cast<double>(call.EntityNumber(handle)));
 }
 
 }  // namespace
@@ -130,13 +132,15 @@ Value RootContext(Call& call) {
 
 Value ContextElements(Call& call) {
   const model::Entities drawing_context = call.GetContext(0);
-  std::vector<model::Entity> elements;
-  AppendAll(elements, drawing_context.GetElements());
-  AppendAll(elements, drawing_context.GetGuides());
-  AppendAll(elements, drawing_context.GetTexts());
-  AppendAll(elements, drawing_context.GetDimensions());
-  AppendAll(elements, drawing_context.GetSectionPlanes());
-  return call.MakeEntityList(elements);
+  // Each list goes straight to its numbers: gathering every handle into one list first would touch as much fresh
+  // memory again as a large context's elements take.
+  std::vector<double> numbers;
+  AppendNumbers(call, numbers, drawing_context.GetElements());
+  AppendNumbers(call, numbers, drawing_context.GetGuides());
+  AppendNumbers(call, numbers, drawing_context.GetTexts());
+  AppendNumbers(call, numbers, drawing_context.GetDimensions());
+  AppendNumbers(call, numbers, drawing_context.GetSectionPlanes());
+  return call.MakeNumbers(numbers);
 }
 
 }  // namespace scripting::detail
