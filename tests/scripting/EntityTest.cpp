@@ -139,7 +139,7 @@ TEST_F(EntityTest, ReferencesIntoAReplacedDocumentFail) {
   RunSteps(replacement, after);
 }
 
-// A long-lived console engine holds the last 100,000 entity objects it made or found, then lets the collector have
+// A long-lived console engine holds the last 1,024 entity objects it made or found, then lets the collector have
 // them and hands their numbers back; the wrappers scripts still hold keep theirs and keep naming their entities.
 TEST_F(EntityTest, CollectedWrappersFreeTheirNumbersWithoutDisturbingLiveOnes) {
   const Step before[] = {
@@ -160,7 +160,7 @@ TEST_F(EntityTest, CollectedWrappersFreeTheirNumbersWithoutDisturbingLiveOnes) {
     }
   };
   collect_until("2\n", 8);
-  ASSERT_EQ(runtime_->Output(), "0\n") << "wrappers among the last 100,000 must stay";
+  ASSERT_EQ(runtime_->Output(), "0\n") << "wrappers among the recent ones must stay";
 
   // A group of 100,000 guide points, looked at once, pushes the dropped wrappers out of the recent ones.
   model::Model& model = document_.GetMutableModel();
