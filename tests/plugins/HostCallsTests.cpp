@@ -1,4 +1,5 @@
-// Turning plugins on and off, grants, timers, change notifications, the frame budget, and the module escapes.
+// Turning plugins on and off, grants, memory limits, timers, change notifications, the frame budget, and the module
+// escapes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +36,58 @@ export function deactivate() { throw new Error("refused to leave"); }
   ASSERT_TRUE(host_->SetEnabled(document_, "leaver", true, Options()));
   EXPECT_EQ(StatusOf("leaver").generation, 1u);
   EXPECT_EQ(Run("leaver", "c"), "");
+}
+
+// Each plugin's engine has its own memory budget: one that runs away is stopped at its own limit, while another
+// plugin that holds most of a budget of its own neither counts against it nor loses what it holds.
+TEST_F(HostCallsTest, APluginPastItsMemoryLimitIsStoppedAndTheOthersKeepRunning) {
+  WritePlugin("keeper", R"(
+let kept = null;
+export function activate(context) {
+  context.registerCommand({ id: "fill", title: "Fill", run() { kept = new Array(5e6).fill(1.5); } });
+  context.registerCommand({ id: "check", title: "Check", run() {
+    if (kept === null || kept.length !== 5e6 || kept[4999999] !== 1.5) throw new Error("lost its data");
+  } });
+}
+)");
+  WritePlugin("hog", R"(
+let held = null;
+export function activate(context) {
+  context.registerCommand({ id: "hold", title: "Hold", run() { held = new Array(5e6).fill(2.5); } });
+  context.registerCommand({ id: "grow", title: "Grow", run() {
+    const grown = [];
+    for (;;) grown.push(new Array(1e5).fill(1.5));
+  } });
+  context.registerCommand({ id: "small", title: "Small", run() { held = null; } });
+}
+)");
+  WritePlugin("other", R"(
+let ran = false;
+export function activate(context) {
+  context.registerCommand({ id: "first", title: "First", run() { ran = true; } });
+  context.registerCommand({ id: "again", title: "Again", run() { if (!ran) throw new Error("lost its state"); } });
+}
+)");
+  LoadFolder();
+  scripting::RunOptions limited = Options(30'000);
+  limited.memory_limit = 64ull << 20;
+  const auto run = [&](std::string_view plugin, std::string_view command) {
+    const scripting::RunResult result = host_->RunCommand(document_, plugin, command, limited);
+    return result ? std::string() : result.error().message;
+  };
+  // 40 MB each: two of them together are past the 64 MiB limit.
+  EXPECT_EQ(run("keeper", "fill"), "");
+  EXPECT_EQ(run("other", "first"), "");
+  EXPECT_EQ(run("hog", "hold"), "");
+
+  const std::string stopped = run("hog", "grow");
+  EXPECT_NE(stopped.find("out of memory\nScripts may use up to 64 MiB of JavaScript memory"), std::string::npos)
+      << stopped;
+  EXPECT_EQ(run("keeper", "check"), "");
+  EXPECT_EQ(run("other", "again"), "");
+  EXPECT_EQ(run("hog", "small"), "");
+  EXPECT_FALSE(StatusOf("keeper").error);
+  EXPECT_FALSE(StatusOf("other").error);
 }
 
 TEST_F(HostCallsTest, AnUnwritableStateFileIsReportedAfterTheChange) {

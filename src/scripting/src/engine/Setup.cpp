@@ -29,12 +29,13 @@ struct CompiledBuiltin {
 };
 
 // Each builtin is compiled once per thread; every later engine of the thread only instantiates it. A name given
-// another text (two extensions' preludes of one name) is compiled again.
+// another text (two extensions' preludes of one name) is compiled again. Its functions are compiled with it, not on
+// their first call: a lazy function would be parsed again in every engine that calls it.
 bool EvaluateBuiltin(JSContext* context, const std::string& name, std::string_view text,
                      JS::MutableHandleValue result) {
   thread_local std::map<std::string, CompiledBuiltin, std::less<>> builtins;
   JS::CompileOptions options(context);
-  options.setFileAndLine(name.c_str(), 1).setForceStrictMode();
+  options.setFileAndLine(name.c_str(), 1).setForceStrictMode().setForceFullParse();
   CompiledBuiltin& builtin = builtins[name];
   if (!builtin.stencil || builtin.text != text) {
     JS::SourceText<mozilla::Utf8Unit> source;
@@ -94,8 +95,9 @@ std::optional<std::string> SetUp(JSContext* context, EngineState& engine) {
   const auto failed = [&] { return TakeException(context, "").message; };
   // Only the console types await at the top level; an extension's engine (a plugin's) never takes console input.
   const bool takes_console_input = engine.extension == nullptr;
-  if (!JS::InitRealmStandardClasses(context) ||
-      (takes_console_input && !MakeConsoleRewriter(context, engine, global)) ||
+  // The standard classes are made as code first names them (the global class resolves them): most plugins touch
+  // few of them, and making all of them in every engine cost more than the rest of a small plugin's set-up.
+  if ((takes_console_input && !MakeConsoleRewriter(context, engine, global)) ||
       !EvaluateBuiltin(context, "quarvel:prelude", PreludeSource(), &prelude)) {
     return failed();
   }

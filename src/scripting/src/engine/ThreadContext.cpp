@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <mutex>
 #include <optional>
 
 #include "engine/EngineState.h"
@@ -27,6 +28,11 @@ constexpr uint32_t kContextHeapLimit = 0xffffffff;
 // Deep recursion must end in the engine's own stack-overflow error, well before the thread's stack does.
 constexpr size_t kNativeStackQuota = 512 * 1024;
 constexpr auto kWatchdogPeriod = std::chrono::milliseconds(10);
+// Runs of a function or loop before the engine gives it inline caches. Each engine has its own zone, so every
+// engine compiles its own cache code, and each compiled piece costs two page-protection changes: with the
+// engine's default of 10, the one-off set-up code of every plugin engine was compiled so, which cost more than
+// running it. Hot code still reaches the compiled tiers after a thousand runs.
+constexpr uint32_t kCacheWarmUpRuns = 1000;
 
 // The library is started once per process, before the first context, and shut down at exit after the contexts
 // (the main thread's goes with its thread-local storage, before static destructors run): its helper threads must
@@ -48,6 +54,14 @@ class EngineLibrary {
 bool InitializeEngineLibrary() {
   static const EngineLibrary library;
   return library.Started();
+}
+
+// The warm-up is the process's, not a context's: set once, by the first context made.
+void SetWarmUp(JSContext* context) {
+  static std::once_flag once;
+  std::call_once(once, [context] {
+    JS_SetGlobalJitCompilerOption(context, JSJITCOMPILER_BASELINE_INTERPRETER_WARMUP_TRIGGER, kCacheWarmUpRuns);
+  });
 }
 
 bool OnInterrupt(JSContext* context) {
@@ -100,6 +114,7 @@ bool ThreadContext::Start() {
   JS_SetNativeStackQuota(context_, kNativeStackQuota);
   // Neither scripts nor plugins are offered WebAssembly: without it the engines define no such global.
   JS::ContextOptionsRef(context_).setWasm(false);
+  SetWarmUp(context_);
   if (!JS::InitSelfHostedCode(context_)) return false;
   job_queue_ = std::make_unique<JobQueue>();
   JS::SetJobQueue(context_, job_queue_.get());
