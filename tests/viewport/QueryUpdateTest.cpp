@@ -13,10 +13,12 @@
 #include "detail/QueryScene.h"
 #include "foundation/geometry/SearchBox.h"
 #include "model/EdgeInsertionResult.h"
+#include "model/EntitySnapshot.h"
 #include "model/FaceFill.h"
 #include "model/Group.h"
 #include "model/ModelOperation.h"
 #include "viewport/PickHelper.h"
+#include "viewport/PreparedContextGeometry.h"
 #include "viewport/View.h"
 
 namespace viewport::test {
@@ -261,8 +263,9 @@ Answers AnswersOf(View& view, const model::InstancePath& root) {
 
 // Prepares the incremental view's next scene from `changes`, installs it, and compares its answers with a view
 // built afresh.
-void ExpectSameAnswersAsAFreshBuild(EditedScene& scene, const model::ModelChangeSet& changes) {
-  auto prepared = scene.incremental.PrepareQueries(scene.model, changes);
+void ExpectSameAnswersAsAFreshBuild(EditedScene& scene, const model::ModelChangeSet& changes,
+                                    AdoptedGeometries adopted = {}) {
+  auto prepared = scene.incremental.PrepareQueries(scene.model, changes, std::move(adopted));
   ASSERT_TRUE(prepared.has_value());
   scene.incremental.InstallQueries(std::move(*prepared));
   View fresh;
@@ -445,6 +448,89 @@ TEST(ItemBoxTreeTest, ATranslatedTreeFindsEveryBoxAtItsMovedCornersAfterRoundedM
   for (const auto& step : steps) patch_corner = patch_corner + step;
   EXPECT_EQ(moved.FindNear(patch_corner, 0), std::vector<size_t>{300});
   EXPECT_TRUE(moved.FindNear({0.5, 0.8, 0}, 0.01).empty()) << "nothing stays where it was";
+}
+
+// A component read into a model of its own with its pick geometry built there, as an import prepares it: three
+// unit squares in a row, and an instance of them in the root.
+struct PreparedPart {
+  model::Model model;
+  model::EntitySnapshot snapshot;
+  uint64_t context = 0;
+  PreparedContextGeometry geometry;
+};
+
+PreparedPart PreparePart() {
+  model::ModelBuilder builder;
+  const model::ComponentDefinition part = builder.AddComponentDefinition("part");
+  for (int i = 0; i < 3; ++i) AddSquareFace(builder, part.GetEntities(), {1.5 * i, 0, 0}, 1);
+  builder.AddComponentInstance(builder.RootEntities(), "part", part, {}, std::nullopt, false);
+  model::Model model = BuildModel(builder);
+  const std::vector<model::DrawingElement> placed = model.GetRootEntities().GetElements();
+  auto snapshot = model::EntitySnapshot::Capture(model.GetRootEntities(), placed);
+  EXPECT_TRUE(snapshot.has_value());
+  const model::Entities contents = model.GetDefinitions().front().GetEntities();
+  PreparedContextGeometry geometry = PreparedContextGeometry::Build(contents);
+  return {std::move(model), std::move(*snapshot), contents.GetContext(), std::move(geometry)};
+}
+
+TEST(QueryUpdateTest, APastedPartAdoptsItsPreparedGeometryAndEveryInstanceAnswersAsAFreshBuildAfterEdits) {
+  EditedScene scene = BuildEditedScene();
+  PreparedPart part = PreparePart();
+  const model::Entities root = scene.model.GetRootEntities();
+  const auto paste_at = [&](const V3& shift) {
+    return Commit(scene.model, [&](const model::ModelOperation& operation) {
+      return root.PasteEntities(operation, part.snapshot, Transform::Translation(shift)).has_value();
+    });
+  };
+
+  const model::ModelChangeSet placed = paste_at({5, -1.5, 0});
+  const auto contexts = part.snapshot.GetPastedContexts(scene.model);
+  ASSERT_EQ(contexts.size(), 1u);
+  ASSERT_EQ(contexts[0].first, part.context);
+  const model::Entities copy(scene.model.GetState(), contexts[0].second);
+  const std::optional<int64_t> offset = part.snapshot.GetPastedIdOffset(scene.model, part.context);
+  ASSERT_TRUE(offset.has_value()) << "the part's records were copied as one run";
+  EXPECT_NE(*offset, 0) << "the destination numbers its records on from its own";
+  {
+    SCOPED_TRACE("the placed part picks right away");
+    AdoptedGeometries adopted;
+    adopted.emplace(copy.GetContext(), AdoptedGeometry{std::move(part.geometry), *offset});
+    ExpectSameAnswersAsAFreshBuild(scene, placed, std::move(adopted));
+  }
+  {
+    SCOPED_TRACE("a second instance uses the same definition");
+    ExpectSameAnswersAsAFreshBuild(scene, paste_at({5, 1.5, 0}));
+    EXPECT_FALSE(part.snapshot.GetPastedIdOffset(scene.model, part.context).has_value()) << "nothing was copied";
+    std::vector<const detail::QueryGeometry*> shared;
+    for (const detail::QueryOccurrence& occurrence : scene.incremental.Queries()->occurrences) {
+      if (occurrence.geometry->context.GetContext() == copy.GetContext()) shared.push_back(occurrence.geometry.get());
+    }
+    ASSERT_EQ(shared.size(), 2u);
+    EXPECT_EQ(shared[0], shared[1]);
+  }
+  {
+    SCOPED_TRACE("a diagonal splits a square inside the definition");
+    ExpectSameAnswersAsAFreshBuild(scene, Commit(scene.model, [&](const model::ModelOperation& operation) {
+                                     return copy.AddEdge(operation, {0, 0, 0}, {1, 1, 0}, std::nullopt, {}).has_value();
+                                   }));
+    for (const detail::QueryOccurrence& occurrence : scene.incremental.Queries()->occurrences) {
+      if (occurrence.geometry->context.GetContext() == copy.GetContext()) {
+        EXPECT_EQ(occurrence.geometry->live_faces, 4u);
+      }
+    }
+  }
+  {
+    SCOPED_TRACE("a corner moves inside the definition");
+    ExpectSameAnswersAsAFreshBuild(scene, Commit(scene.model, [&](const model::ModelOperation& operation) {
+                                     std::vector<model::Vertex> corner;
+                                     for (const model::Vertex& vertex : copy.GetVertices()) {
+                                       if (vertex.GetPosition() == P3{4, 1, 0}) corner.push_back(vertex);
+                                     }
+                                     const cgmath::Vector3<double> shift{0.25, 0.25, 0};
+                                     return corner.size() == 1 &&
+                                            copy.MoveVertices(operation, corner, std::span(&shift, 1)).has_value();
+                                   }));
+  }
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ ImportResult ImportMeshFile(const std::filesystem::path& path, std::vector<std::
                         {(bounds->min.x + bounds->max.x) / 2, (bounds->min.y + bounds->max.y) / 2, bounds->min.z},
                         {},
                         format != nullptr ? std::string(format->label) : std::string("SketchUp"),
-                        std::move(prepared)};
+                        std::move(prepared),
+                        PrepareImportedGeometries(model.GetDefinitions())};
   const std::string file_name = PathTextUtf8(path.filename());
   for (const openskp::ImportWarning& warning : imported->warnings) {
     pending.warnings.push_back(file_name + ": " + warning.message);
@@ -144,6 +145,22 @@ drawing::PreparedMeshes PrepareImportedMeshes(std::span<const model::ComponentDe
     }
   } catch (const std::exception& error) {
     spdlog::warn("Could not prepare the imported meshes: {}", error.what());
+    return {};
+  }
+  return prepared;
+}
+
+viewport::PreparedContextGeometries PrepareImportedGeometries(std::span<const model::ComponentDefinition> definitions) {
+  viewport::PreparedContextGeometries prepared;
+  try {
+    for (const model::ComponentDefinition& definition : definitions) {
+      const model::Entities context = definition.GetEntities();
+      if (!prepared.contains(context.GetContext())) {
+        prepared.emplace(context.GetContext(), viewport::PreparedContextGeometry::Build(context));
+      }
+    }
+  } catch (const std::exception& error) {
+    spdlog::warn("Could not prepare the imported pick geometry: {}", error.what());
     return {};
   }
   return prepared;

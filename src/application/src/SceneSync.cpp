@@ -1,6 +1,7 @@
 // Rebuilding and presenting the render scene and the pick queries after model changes, with prepared and pasted meshes.
 #include "application/SceneSync.h"
 
+#include <optional>
 #include <utility>
 
 #include "drawing/scene/BuildRenderScene.h"
@@ -28,14 +29,15 @@ std::expected<void, std::string> SceneSync::Rebuild(model::Model& model, viewpor
     }
     pending_ = std::monostate();
     const drawing::RenderScene* previous = presented_ ? &*presented_ : nullptr;
-    const drawing::PreparedMeshes pasted = TakePastedMeshes(model);
-    auto scene = drawing::BuildRenderScene(model, previous, changes, pasted.empty() ? nullptr : &pasted);
+    Pasted pasted = TakePasted(model);
+    auto scene = drawing::BuildRenderScene(model, previous, changes, pasted.meshes.empty() ? nullptr : &pasted.meshes);
     if (!scene) {
       std::string message = "Could not rebuild the edited model: " + scene.error().message;
       pending_ = Failed{serial, revision, message};
       return std::unexpected(std::move(message));
     }
-    auto queries = changes != nullptr ? view.PrepareQueries(model, *changes) : view.PrepareQueries(model);
+    auto queries = changes != nullptr ? view.PrepareQueries(model, *changes, std::move(pasted.geometries))
+                                      : view.PrepareQueries(model);
     if (!queries) {
       std::string message = "Could not rebuild viewport queries: " + queries.error().message;
       pending_ = Failed{serial, revision, message};
@@ -70,22 +72,27 @@ bool SceneSync::NeedsRefresh(const model::Model& model) const {
   return presented_->model_serial != serial || presented_->model_revision != revision;
 }
 
-void SceneSync::SetPreparedMeshes(model::EntitySnapshot snapshot, drawing::PreparedMeshes meshes) {
-  prepared_.emplace(Prepared{std::move(snapshot), std::move(meshes)});
+void SceneSync::SetPreparedMeshes(model::EntitySnapshot snapshot, drawing::PreparedMeshes meshes,
+                                  viewport::PreparedContextGeometries geometries) {
+  prepared_.emplace(Prepared{std::move(snapshot), std::move(meshes), std::move(geometries)});
 }
 
-drawing::PreparedMeshes SceneSync::TakePastedMeshes(const model::Model& model) {
+SceneSync::Pasted SceneSync::TakePasted(const model::Model& model) {
   if (!prepared_) return {};
   const std::vector<std::pair<uint64_t, uint64_t>> pasted = prepared_->snapshot.GetPastedContexts(model);
   if (pasted.empty()) return {};
-  drawing::PreparedMeshes meshes;
+  Pasted taken;
   for (const auto& [source, destination] : pasted) {
     if (auto found = prepared_->meshes.find(source); found != prepared_->meshes.end()) {
-      meshes.emplace(destination, std::move(found->second));
+      taken.meshes.emplace(destination, std::move(found->second));
+    }
+    const std::optional<int64_t> offset = prepared_->snapshot.GetPastedIdOffset(model, source);
+    if (auto found = prepared_->geometries.find(source); found != prepared_->geometries.end() && offset) {
+      taken.geometries.emplace(destination, viewport::AdoptedGeometry{std::move(found->second), *offset});
     }
   }
   prepared_.reset();
-  return meshes;
+  return taken;
 }
 
 void SceneSync::Reset() {

@@ -191,8 +191,10 @@ void DocumentSession::Data::InstallImport(ImportResult result) {
     return;
   }
   usage.CountPlacedImport();
-  if (!result->prepared_meshes.empty())
-    scene_sync.SetPreparedMeshes(result->snapshot, std::move(result->prepared_meshes));
+  if (!result->prepared_meshes.empty() || !result->prepared_geometries.empty()) {
+    scene_sync.SetPreparedMeshes(result->snapshot, std::move(result->prepared_meshes),
+                                 std::move(result->prepared_geometries));
+  }
   AfterViewportEvent();
 }
 

@@ -11,6 +11,9 @@ namespace viewport::detail {
 
 namespace {
 
+// Chunks of items per range; below this many chunks the calling thread takes them all.
+constexpr size_t kMinParallelChunks = 64;
+
 // Whether both lists hold the same elements in the same order.
 template <typename Item>
 bool SameElements(const SharedItems<Item>& a, const SharedItems<Item>& b) {
@@ -45,6 +48,12 @@ void BuildQueryTrees(QueryGeometry& geometry, std::vector<cgmath::BBox3<double>>
     build(0);
     build(1);
   }
+}
+
+void ForEachChunk(size_t count, const std::function<void(size_t)>& body) {
+  parallel::ParallelFor(count, kMinParallelChunks, [&](size_t begin, size_t end) {
+    for (size_t chunk = begin; chunk < end; ++chunk) body(chunk);
+  });
 }
 
 bool BuildsTreesSideBySide(size_t edge_boxes, size_t face_boxes) {
@@ -99,7 +108,7 @@ std::optional<FaceItem> ReadFaceItem(const model::Face& face) {
   return FaceItem{face.GetId(), std::move(loops)};
 }
 
-std::shared_ptr<const QueryGeometry> BuildQueryGeometry(const model::Entities& context, const QueryGeometry* earlier) {
+std::shared_ptr<QueryGeometry> BuildQueryGeometry(const model::Entities& context, const QueryGeometry* earlier) {
   auto geometry = std::make_shared<QueryGeometry>(context);
 
   model::ForEachEdgeEnds(context, [&](const model::EdgeEnds& edge) {

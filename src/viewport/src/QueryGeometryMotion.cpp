@@ -1,5 +1,4 @@
 // Carrying a context's query geometry through a rigid motion of the whole context, instead of reading it again.
-#include <functional>
 #include <utility>
 
 #include "detail/QueryGeometry.h"
@@ -7,15 +6,6 @@
 
 namespace viewport::detail {
 namespace {
-
-// Chunks of items mapped per range; below this many chunks the calling thread maps them alone.
-constexpr size_t kMinParallelChunks = 64;
-
-void ForChunks(size_t count, const std::function<void(size_t)>& body) {
-  parallel::ParallelFor(count, kMinParallelChunks, [&](size_t begin, size_t end) {
-    for (size_t chunk = begin; chunk < end; ++chunk) body(chunk);
-  });
-}
 
 template <typename Item, typename BoxOf>
 std::vector<cgmath::BBox3<double>> ItemBoxes(const SharedItems<Item>& items, const BoxOf& box_of) {
@@ -38,7 +28,7 @@ std::shared_ptr<const QueryGeometry> MoveQueryGeometry(const QueryGeometry& prev
         carried.end_point = motion.TransformPoint(edge.end_point);
         return carried;
       },
-      ForChunks);
+      ForEachChunk);
   moved->faces = previous.faces.Mapped(
       [&](const FaceItem& face) {
         FaceItem carried{face.element, face.loops, face.erased};
@@ -47,7 +37,7 @@ std::shared_ptr<const QueryGeometry> MoveQueryGeometry(const QueryGeometry& prev
         }
         return carried;
       },
-      ForChunks);
+      ForEachChunk);
   moved->live_edges = previous.live_edges;
   moved->live_faces = previous.live_faces;
 

@@ -177,7 +177,8 @@ std::expected<void, ViewportError> GatherOccurrences(const model::Model& model, 
 
 std::expected<std::unique_ptr<QueryScene>, ViewportError> BuildQueryScene(const model::Model& model,
                                                                           const QueryScene* previous,
-                                                                          const model::ModelChangeSet* changes) {
+                                                                          const model::ModelChangeSet* changes,
+                                                                          AdoptedGeometries adopted) {
   auto root = model::InstancePath::Root(model);
   if (!root) return std::unexpected(ViewportError{kNoBoundModel, root.error().message});
   auto scene = std::make_unique<QueryScene>(*root);
@@ -187,6 +188,10 @@ std::expected<std::unique_ptr<QueryScene>, ViewportError> BuildQueryScene(const 
 
   const bool reuse = MayReuse(model, previous, changes);
   GeometryCache cache;
+  for (auto& [context, taken] : adopted) {
+    auto geometry = std::move(taken.geometry).AdoptFor(model::Entities(model.GetState(), context), taken.id_offset);
+    if (geometry) cache.emplace(context, std::move(geometry));
+  }
   if (reuse) {
     const std::optional<std::span<const model::EntityId>> changed_ids = changes->GetChangedEntityIds();
     const QueryGeometry* last = nullptr;

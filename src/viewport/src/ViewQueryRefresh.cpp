@@ -1,4 +1,6 @@
 // Building the view's query scene for a document, and preparing the next one after a model change.
+#include <utility>
+
 #include "detail/QueryScene.h"
 #include "viewport/View.h"
 
@@ -25,8 +27,9 @@ std::expected<PreparedQueries, ViewportError> ToolView::PrepareQueries(const mod
 }
 
 std::expected<PreparedQueries, ViewportError> ToolView::PrepareQueries(const model::Model& model,
-                                                                       const model::ModelChangeSet& changes) const {
-  return Prepared(detail::BuildQueryScene(model, queries_.get(), &changes));
+                                                                       const model::ModelChangeSet& changes,
+                                                                       AdoptedGeometries adopted) const {
+  return Prepared(detail::BuildQueryScene(model, queries_.get(), &changes, std::move(adopted)));
 }
 
 void ToolView::InstallQueries(PreparedQueries queries) {

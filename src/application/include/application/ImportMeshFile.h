@@ -16,6 +16,7 @@
 #include "foundation/cgmath/Point.h"
 #include "model/ComponentDefinition.h"
 #include "model/EntitySnapshot.h"
+#include "viewport/PreparedContextGeometry.h"
 
 namespace application {
 
@@ -30,6 +31,8 @@ struct PendingImport {
   std::string source_label;
   // By the imported model's drawing-context ids; empty when no preparation ran or it failed.
   drawing::PreparedMeshes prepared_meshes;
+  // The pick geometry of every definition's contents by the same ids; empty when it could not be built.
+  viewport::PreparedContextGeometries prepared_geometries;
 };
 
 using ImportResult = std::expected<PendingImport, std::string>;
@@ -52,5 +55,9 @@ using ContextMeshBuilder = std::function<decltype(drawing::PrepareContextMeshes)
 // thread reads or writes meanwhile.
 drawing::PreparedMeshes PrepareImportedMeshes(std::span<const model::ComponentDefinition> definitions,
                                               const ContextMeshBuilder& build = drawing::PrepareContextMeshes);
+
+// The pick geometry of every definition's contents by context id; empty after a failure, which is logged. Only
+// safe on a model no other thread reads or writes meanwhile.
+viewport::PreparedContextGeometries PrepareImportedGeometries(std::span<const model::ComponentDefinition> definitions);
 
 }  // namespace application

@@ -11,6 +11,7 @@
 #include "drawing/scene/BuildRenderScene.h"
 #include "drawing/scene/RenderScene.h"
 #include "model/EntitySnapshot.h"
+#include "viewport/PreparedContextGeometry.h"
 #include "viewport/PreparedQueries.h"
 
 namespace tools {
@@ -43,9 +44,11 @@ class SceneSync {
   bool NeedsRefresh(const model::Model& model) const;
   void Reset();
 
-  // Meshes an import built for the contexts of `snapshot`'s model; the next rebuild after the snapshot was pasted
-  // uses them for the contexts that paste created, instead of building those again, and then lets them go.
-  void SetPreparedMeshes(model::EntitySnapshot snapshot, drawing::PreparedMeshes meshes);
+  // Meshes and pick geometry an import built for the contexts of `snapshot`'s model; the next rebuild after the
+  // snapshot was pasted uses them for the contexts that paste created, instead of building those again, and then
+  // lets them go. Pick geometry is taken only for contexts the paste copied as one run of records.
+  void SetPreparedMeshes(model::EntitySnapshot snapshot, drawing::PreparedMeshes meshes,
+                         viewport::PreparedContextGeometries geometries = {});
   void DropPreparedMeshes() { prepared_.reset(); }
   bool HasPreparedMeshes() const { return prepared_.has_value(); }
 
@@ -69,11 +72,16 @@ class SceneSync {
   struct Prepared {
     model::EntitySnapshot snapshot;
     drawing::PreparedMeshes meshes;
+    viewport::PreparedContextGeometries geometries;
+  };
+  struct Pasted {
+    drawing::PreparedMeshes meshes;
+    viewport::AdoptedGeometries geometries;
   };
 
   void Adopt(drawing::RenderScene scene);
-  // The prepared meshes under the contexts the snapshot's paste into `model` created; empty before that paste.
-  drawing::PreparedMeshes TakePastedMeshes(const model::Model& model);
+  // What was prepared, under the contexts the snapshot's paste into `model` created; empty before that paste.
+  Pasted TakePasted(const model::Model& model);
 
   ScenePresenter* presenter_;
   std::optional<drawing::RenderScene> presented_;

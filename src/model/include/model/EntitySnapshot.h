@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -43,6 +44,10 @@ class EntitySnapshot {
   // The (source context, destination context) pairs of the definitions the latest successful paste into `model`
   // created; empty when nothing was pasted there.
   std::vector<std::pair<uint64_t, uint64_t>> GetPastedContexts(const Model& model) const;
+  // For a definition context of the latest successful paste into `model` whose captured members had consecutive
+  // ids and became consecutive records in the same order: what a member's id plus the offset gives its copy's id.
+  // None when that paste copied the context's members one by one, or did not copy that context.
+  std::optional<int64_t> GetPastedIdOffset(const Model& model, uint64_t source_context) const;
 
   // The snapshot as line segments (points taken in pairs) under `transformation`: its edges and annotations, and
   // the contents of its groups and instances. An instance whose definition a paste into `destination`'s model

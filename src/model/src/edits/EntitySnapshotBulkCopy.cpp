@@ -71,7 +71,7 @@ void MapBulkReferences(Payload& payload, EntityType type, Map&& map) {
 
 }  // namespace
 
-bool SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64_t context) {
+std::optional<uint64_t> SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64_t context) {
   const size_t n = members.size();
   if (member_positions_.empty()) member_positions_.assign(data_.ids.size(), kBulkNoPosition);
   std::vector<uint32_t> member_slots(n);
@@ -126,7 +126,7 @@ bool SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64
   });
   if (!allowed.load()) {
     reset_positions();
-    return false;
+    return std::nullopt;
   }
 
   for (auto& [source, mapped] : materials) mapped = MapMaterial(source);
@@ -148,7 +148,7 @@ bool SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64
     }
   });
   reset_positions();
-  return true;
+  return first;
 }
 
 }  // namespace model::detail

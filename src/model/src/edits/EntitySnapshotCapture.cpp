@@ -181,4 +181,13 @@ std::vector<std::pair<uint64_t, uint64_t>> EntitySnapshot::GetPastedContexts(con
   return found == data_->pasted_contexts.end() ? std::vector<std::pair<uint64_t, uint64_t>>{} : found->second;
 }
 
+std::optional<int64_t> EntitySnapshot::GetPastedIdOffset(const Model& model, uint64_t source_context) const {
+  if (model.GetState() == nullptr) return std::nullopt;
+  const auto pasted = data_->pasted_id_offsets.find(model.GetSerial());
+  if (pasted == data_->pasted_id_offsets.end()) return std::nullopt;
+  const auto found = pasted->second.find(source_context);
+  if (found == pasted->second.end()) return std::nullopt;
+  return found->second;
+}
+
 }  // namespace model

@@ -1,4 +1,7 @@
 // Choosing or copying the definition a pasted group or instance uses.
+#include <optional>
+#include <vector>
+
 #include "core/detail/Check.h"
 #include "edits/detail/SnapshotPaster.h"
 
@@ -30,8 +33,15 @@ EntityId SnapshotPaster::EnsureDefinition(EntityId source, bool reuse) {
   current_stamp_ = next_stamp_++;
   const size_t undo_length = undo_log_.size();
   if (const auto members = data_.contexts.find(captured_context); members != data_.contexts.end() && !failure_) {
-    if (!CopyMembersInBulk(members->second, context)) {
-      for (const EntityId member : members->second) EnsureEntity(member, context);
+    const std::vector<EntityId>& captured_members = members->second;
+    if (const std::optional<uint64_t> first = CopyMembersInBulk(captured_members, context)) {
+      if (!captured_members.empty() &&
+          captured_members.back().GetValue() - captured_members.front().GetValue() + 1 == captured_members.size()) {
+        id_offsets_[captured_context] =
+            static_cast<int64_t>(*first) - static_cast<int64_t>(captured_members.front().GetValue());
+      }
+    } else {
+      for (const EntityId member : captured_members) EnsureEntity(member, context);
     }
   }
   while (undo_log_.size() > undo_length) {

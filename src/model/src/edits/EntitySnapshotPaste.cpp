@@ -199,6 +199,7 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
                           ChangeCategory::kGeometry | ChangeCategory::kContents | ChangeCategory::kTopology);
   data.pasted_ids[state.serial] = std::move(paster.IdMap());
   data.pasted_contexts[state.serial] = std::move(paster.ContextPairs());
+  data.pasted_id_offsets[state.serial] = std::move(paster.IdOffsets());
   return paster.Result();
 }
 

@@ -26,6 +26,7 @@
 #include "model/ModelChangeSet.h"
 #include "viewport/PickHelper.h"
 #include "viewport/PluginViewItems.h"
+#include "viewport/PreparedContextGeometry.h"
 #include "viewport/PreparedQueries.h"
 #include "viewport/Projection.h"
 #include "viewport/ViewportError.h"
@@ -133,9 +134,11 @@ class ToolView : public drawing::ScreenProjector {
   // A fresh scene of `model`, not installed: the view stays as it is until the scene is installed.
   [[nodiscard]] std::expected<PreparedQueries, ViewportError> PrepareQueries(const model::Model& model) const;
   // The scene of the changed model, sharing the geometry of unchanged contexts with the current one and updating
-  // that of changed contexts; not installed either.
-  [[nodiscard]] std::expected<PreparedQueries, ViewportError> PrepareQueries(
-      const model::Model& model, const model::ModelChangeSet& changes) const;
+  // that of changed contexts; not installed either. The contexts in `adopted` take that geometry instead of
+  // building their own.
+  [[nodiscard]] std::expected<PreparedQueries, ViewportError> PrepareQueries(const model::Model& model,
+                                                                             const model::ModelChangeSet& changes,
+                                                                             AdoptedGeometries adopted = {}) const;
 
   // Queries on the bound scene, answering nothing instead of failing.
   // The box of what is shown inside the editing context of `path`, mapped by `transform`.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -72,9 +73,10 @@ struct QueryGeometry {
 
 // Reads the context's edges and faces now; a context without any gives empty lists, trees and bounds. Given an
 // earlier version of the same context whose items were the same elements in the same order (each moved or not), a
-// tree of it is refitted to the new boxes rather than built anew, unless that would leave it much looser.
-[[nodiscard]] std::shared_ptr<const QueryGeometry> BuildQueryGeometry(const model::Entities& context,
-                                                                      const QueryGeometry* earlier = nullptr);
+// tree of it is refitted to the new boxes rather than built anew, unless that would leave it much looser. The
+// result is the caller's alone until shared.
+[[nodiscard]] std::shared_ptr<QueryGeometry> BuildQueryGeometry(const model::Entities& context,
+                                                                const QueryGeometry* earlier = nullptr);
 
 // The geometry of `previous`'s context after the change that touched `changed_ids` (ascending) and created
 // `created`: the items those entities and the edges and faces at their vertices form now, changed in a copy that
@@ -93,6 +95,10 @@ struct QueryGeometry {
 // contexts. A tree `earlier` holds over the same items is refitted instead where ItemBoxTree::RefitFrom allows.
 void BuildQueryTrees(QueryGeometry& geometry, std::vector<cgmath::BBox3<double>> edge_boxes,
                      std::vector<cgmath::BBox3<double>> face_boxes, const QueryGeometry* earlier = nullptr);
+
+// Calls body(chunk) for every chunk below `count`, on the shared worker pool when there are many: the chunk
+// walker that SharedItems::Mapped and SharedItems::ChangeAll take.
+void ForEachChunk(size_t count, const std::function<void(size_t)>& body);
 
 // Whether the two trees are built side by side: only when both lists hold at least 65,536 boxes.
 [[nodiscard]] bool BuildsTreesSideBySide(size_t edge_boxes, size_t face_boxes);

@@ -24,6 +24,7 @@
 #include "model/Model.h"
 #include "model/ModelChangeSet.h"
 #include "model/SectionPlane.h"
+#include "viewport/PreparedContextGeometry.h"
 #include "viewport/ViewportError.h"
 
 namespace viewport::detail {
@@ -132,9 +133,11 @@ using GeometryCache = std::unordered_map<uint64_t, std::shared_ptr<const QueryGe
 // A new scene of the model. With the previous scene and the change set that leads from it to the model, the
 // geometry of contexts that kept their geometry and appearance is shared, that of the others is updated for the
 // touched entities when the change set lists them, and edits that only moved geometry within existing contexts
-// skip the occurrence walk. Code 0 for an unusable model, 2 when the walk fails.
+// skip the occurrence walk. The contexts in `adopted` take that geometry instead of building their own. Code 0 for
+// an unusable model, 2 when the walk fails.
 [[nodiscard]] std::expected<std::unique_ptr<QueryScene>, ViewportError> BuildQueryScene(
-    const model::Model& model, const QueryScene* previous, const model::ModelChangeSet* changes);
+    const model::Model& model, const QueryScene* previous, const model::ModelChangeSet* changes,
+    AdoptedGeometries adopted = {});
 
 // The full walk: appends every occurrence under `root` with its annotations, building missing geometry into the
 // cache.

@@ -75,6 +75,14 @@ class SharedItems {
     });
     return mapped;
   }
+  // Changes every item in place through change(item), each chunk made this list's own first and handed out by
+  // `for_chunks` as in Mapped.
+  template <typename Change, typename ForChunks>
+  void ChangeAll(const Change& change, const ForChunks& for_chunks) {
+    for_chunks(chunks_.size(), [&](size_t chunk) {
+      for (Item& item : OwnChunk(chunk)) change(item);
+    });
+  }
   // The item to change in place, its chunk made this list's own first.
   Item& Mutable(size_t index) { return OwnChunk(index >> kChunkShift)[index & (kChunkSize - 1)]; }
 

@@ -39,6 +39,8 @@ struct EntitySnapshot::Data {
   std::map<uint64_t, std::map<EntityId, EntityId>> pasted_ids;
   // Per destination model serial: the contexts the latest paste there created for definitions.
   std::map<uint64_t, std::vector<std::pair<uint64_t, uint64_t>>> pasted_contexts;
+  // Per destination model serial: the id offset of each source context that paste copied as one consecutive run.
+  std::map<uint64_t, std::map<uint64_t, int64_t>> pasted_id_offsets;
 };
 
 }  // namespace model

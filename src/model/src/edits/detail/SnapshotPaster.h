@@ -39,6 +39,8 @@ class SnapshotPaster {
   const std::vector<uint64_t>& TouchedContexts() const { return touched_contexts_; }
   std::map<EntityId, EntityId>& IdMap() { return id_map_; }
   std::vector<std::pair<uint64_t, uint64_t>>& ContextPairs() { return context_pairs_; }
+  // Source context to id offset, for the definition contexts copied in bulk from consecutive members.
+  std::map<uint64_t, int64_t>& IdOffsets() { return id_offsets_; }
   // The first error of the writer met while pasting; the paste must then be rolled back.
   const std::optional<ModelError>& Failure() const { return failure_; }
 
@@ -56,8 +58,9 @@ class SnapshotPaster {
   OptionalId Remembered(EntityId source) const;
   void RewriteReferences(EntityPayload& payload, EntityType type, uint64_t context);
   // Copies the members of a captured definition context into the new, empty `context` as consecutive records
-  // when they are geometry that refers only to each other; false, with nothing written, when they are not.
-  bool CopyMembersInBulk(std::span<const EntityId> members, uint64_t context);
+  // when they are geometry that refers only to each other, and returns the first new record's id; none, with
+  // nothing written, when they are not.
+  std::optional<uint64_t> CopyMembersInBulk(std::span<const EntityId> members, uint64_t context);
 
   ModelState& state_;
   std::weak_ptr<ModelState> handle_state_;
@@ -74,6 +77,7 @@ class SnapshotPaster {
   std::vector<UndoEntry> undo_log_;
   std::map<std::pair<EntityId, bool>, EntityId> definition_memo_;
   std::vector<std::pair<uint64_t, uint64_t>> context_pairs_;
+  std::map<uint64_t, int64_t> id_offsets_;
   std::vector<DrawingElement> result_;
   std::vector<bool> added_;  // per slot, whether its element is in the result
   // The position in the member list being copied in bulk of each slot, kMissing between bulk copies.
