@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "records/detail/ByteReads.h"
 #include "records/detail/RecordLists.h"
@@ -44,8 +47,12 @@ TEST(SkpByteReads, TextForms) {
 
 TEST(SkpRecordLists, SplitStopsAtTheFirstRecordThatDoesNotFit) {
   const Bytes bytes = skpwriter::Concat({Record("0000", ""), Record("DE05", "id"), Record("7E15", "name")});
-  EXPECT_EQ(split_records(bytes),
-            (std::vector<TlvRecord>{{"0000", {}}, {"DE05", {'i', 'd'}}, {"7E15", {'n', 'a', 'm', 'e'}}}));
+  std::vector<std::pair<std::string, Bytes>> split;
+  for (const TlvRecord& record : split_records(bytes)) {
+    split.emplace_back(record.tag.str(), Bytes(record.payload.begin(), record.payload.end()));
+  }
+  EXPECT_EQ(split, (std::vector<std::pair<std::string, Bytes>>{
+                       {"0000", {}}, {"DE05", {'i', 'd'}}, {"7E15", {'n', 'a', 'm', 'e'}}}));
   const Bytes cut(bytes.begin(), bytes.end() - 1);
   EXPECT_EQ(split_records(cut).size(), 2u);
   EXPECT_EQ(list_record_spans(bytes, 6, bytes.size()), (std::vector<RecordSpan>{{6, 2}, {14, 4}}));

@@ -59,7 +59,8 @@ void ReadStyleNames(ByteSpan payload, StyleNames& names) {
     if (!name || !header) continue;
     const std::vector<TlvRecord> ids = split_records(header->payload);
     if (const TlvRecord* id = FirstPart(ids, "DE05")) {
-      names.emplace_back(id->payload, std::string(name->payload.begin(), name->payload.end()));
+      names.emplace_back(std::vector<uint8_t>(id->payload.begin(), id->payload.end()),
+                         std::string(name->payload.begin(), name->payload.end()));
     }
   }
 }
@@ -150,7 +151,7 @@ void read_style_selection(const TlvNode& settings, StyleSelection& selection) {
       if (part.tag == "7969") {
         ReadStyleNames(part.payload, names);
       } else if (part.tag == "7A69") {
-        current_id = part.payload;
+        current_id.emplace(part.payload.begin(), part.payload.end());
       } else if (part.tag == "7C69") {
         flag = !part.payload.empty() && part.payload[0] != 0;
       } else if (part.tag == "7B69") {

@@ -23,8 +23,7 @@ std::vector<RecordSpan> payload_records(ByteSpan bytes, const RecordSpan& record
 std::vector<TlvRecord> split_records(ByteSpan bytes) {
   std::vector<TlvRecord> records;
   for (const RecordSpan& span : list_record_spans(bytes, 0, bytes.size())) {
-    const auto payload = bytes.subspan(span.offset + kRecordHeaderSize, span.length);
-    records.push_back({read_tag(bytes, span.offset), {payload.begin(), payload.end()}});
+    records.push_back({read_tag(bytes, span.offset), bytes.subspan(span.offset + kRecordHeaderSize, span.length)});
   }
   return records;
 }

@@ -26,13 +26,13 @@ std::vector<RecordSpan> list_record_spans(ByteSpan bytes, uint64_t begin, uint64
 // The records of a record's payload.
 std::vector<RecordSpan> payload_records(ByteSpan bytes, const RecordSpan& record);
 
+// The payload lies in the bytes given to split_records, which must outlive the record.
 struct TlvRecord {
   RecordTag tag;
-  std::vector<uint8_t> payload;
-  friend bool operator==(const TlvRecord&, const TlvRecord&) = default;
+  ByteSpan payload;
 };
 
-// The records of a payload, one level only, with copies of their payloads.
+// The records of a payload, one level only.
 std::vector<TlvRecord> split_records(ByteSpan bytes);
 
 // A property's key is its two tag bytes read little-endian.
