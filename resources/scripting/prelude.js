@@ -749,7 +749,7 @@
 
   const point = (numbers) => new Point3d(...numbers);
   const vector = (numbers) => (numbers === null ? null : new Vector3d(...numbers));
-  const list = (references) => freeze(references.map(wrap));
+  const list = (references) => freeze(wrapAll(references));
 
   classes.Vertex = class Vertex extends Entity {
     get position() {
@@ -1224,6 +1224,8 @@
   // entities holds only those it keeps.
   wrappers.setEntityClasses(classes);
   const wrap = (reference) => (reference === null || reference === undefined ? null : wrappers.wrapEntity(reference));
+  // A whole list in one native call; null stays null.
+  const wrapAll = (references) => wrappers.wrapEntities(references);
 
   // Negative indices count from the end; outside, undefined.
   const at = (values, index) => {
@@ -1334,7 +1336,7 @@
       freeze(this);
     }
     toArray() {
-      return native.contextElements(contextIds.get(this)).map(wrap);
+      return wrapAll(native.contextElements(contextIds.get(this)));
     }
     get length() {
       return native.contextElements(contextIds.get(this)).length;
@@ -1367,7 +1369,7 @@
     }
 
     addEdges(points) {
-      return mutate(() => native.addEdges(contextIds.get(this), Array.from(points, coordinates)).map(wrap));
+      return mutate(() => wrapAll(native.addEdges(contextIds.get(this), Array.from(points, coordinates))));
     }
     addFace(points) {
       return mutate(() => wrap(native.addFace(contextIds.get(this), Array.from(points, coordinates), false)));
@@ -1462,7 +1464,7 @@
     findFaces(edge) {
       return mutate(() => {
         if (!(edge instanceof classes.Edge)) throw new TypeError("findFaces expects an Edge");
-        return native.findFaces(contextIds.get(this), idOf(edge)).map(wrap);
+        return wrapAll(native.findFaces(contextIds.get(this), idOf(edge)));
       });
     }
     get vertices() {
@@ -1556,7 +1558,7 @@
       });
     }
     explode(containers) {
-      return mutate(() => native.explode(contextIds.get(this), elementIds(containers)).map(wrap));
+      return mutate(() => wrapAll(native.explode(contextIds.get(this), elementIds(containers))));
     }
     erase(entity) {
       mutate(() => native.erase(contextIds.get(this), idOf(entity)));
@@ -1569,7 +1571,7 @@
     }
     copyEntities(transformation, entities) {
       return mutate(() =>
-        native.copyEntities(contextIds.get(this), matrix(transformation), elementIds(entities)).map(wrap),
+        wrapAll(native.copyEntities(contextIds.get(this), matrix(transformation), elementIds(entities))),
       );
     }
     fillet(edges, radius, options) {
@@ -1626,7 +1628,7 @@
         if (normal === null) throw new ModelError("The face has no normal");
         const curves = [];
         for (const contour of native.offsetContours(contours, true, normal.toArray(), -distance)) {
-          curves.push(...native.addCurve(context, [...contour, contour[0]]).map(wrap));
+          curves.push(...wrapAll(native.addCurve(context, [...contour, contour[0]])));
         }
         return freeze(curves);
       });
@@ -1709,7 +1711,7 @@
       return mutate(() => {
         const first = Array.from(elements, idOf);
         const second = others === undefined ? first : Array.from(others, idOf);
-        return native.intersectWith(contextIds.get(this), first, second).map(wrap);
+        return wrapAll(native.intersectWith(contextIds.get(this), first, second));
       });
     }
     union(solids) {
@@ -1725,7 +1727,7 @@
       return mutate(() => wrap(native.solidTrim(contextIds.get(this), [idOf(target), idOf(cutter)])));
     }
     split(first, second) {
-      return mutate(() => native.solidSplit(contextIds.get(this), [idOf(first), idOf(second)]).map(wrap));
+      return mutate(() => wrapAll(native.solidSplit(contextIds.get(this), [idOf(first), idOf(second)])));
     }
     modifySolid(target, modifier, operation) {
       return mutate(() => {
@@ -1751,7 +1753,7 @@
       freeze(this);
     }
     toArray() {
-      return native.selectionElements().map(wrap);
+      return wrapAll(native.selectionElements());
     }
     get length() {
       return native.selectionElements().length;

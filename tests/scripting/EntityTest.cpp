@@ -225,6 +225,14 @@ TEST_F(EntityTest, AWalkOverManyEntitiesHoldsOnlyWhatTheScriptKeeps) {
       RunOptions{.memory_limit = 64ull << 20});
   ASSERT_TRUE(kept.has_value()) << kept.error().message;
   EXPECT_EQ(runtime_->Output(), "2 true true true\n");
+
+  // Holding them all is what the budget counts, also when one native call makes the whole array.
+  const RunResult all = RunText("console.log('walking');\nconsole.log(quarvel.activeModel.entities.toArray().length);",
+                                RunOptions{.memory_limit = 8ull << 20});
+  ASSERT_FALSE(all.has_value());
+  const std::string message = "InternalError: out of memory\nScripts may use up to 8 MiB of JavaScript memory";
+  EXPECT_EQ(all.error().message, message);
+  EXPECT_EQ(runtime_->Output(), "walking\n" + message);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"
 #include "model/Face.h"
+#include "model/ForEachElement.h"
 #include "model/Group.h"
 #include "model/Guide.h"
 #include "model/LinearDimension.h"
@@ -51,14 +52,8 @@ bool Entities::IsValid() const {
 }
 
 std::vector<DrawingElement> Entities::GetElements() const {
-  const std::shared_ptr<detail::ModelState> state = state_.lock();
-  const detail::ContextContents* contents = FindContext(state, context_);
-  if (contents == nullptr || !contents->live) return {};
   std::vector<DrawingElement> elements;
-  for (EntityId id : contents->elements) {
-    const detail::EntityRecord* record = state->entities.FindLive(id);
-    if (record != nullptr) elements.emplace_back(state_, id, record->type);
-  }
+  ForEachElement(*this, [&](const DrawingElement& element) { elements.push_back(element); });
   return elements;
 }
 
@@ -117,6 +112,22 @@ bool Entities::Contains(const Entity& entity) const {
   if (state == nullptr || state != detail::ResolveState(entity.GetState())) return false;
   if (!entity.IsValid() || context_ >= state->contexts.size() || !state->contexts[context_].live) return false;
   return state->HoldsDirectly(context_, entity.GetId(), entity.GetType());
+}
+
+void ForEachElement(const Entities& context, const std::function<void(const DrawingElement&)>& visit) {
+  const std::shared_ptr<detail::ModelState> state = context.GetState().lock();
+  const detail::ContextContents* contents = FindContext(state, context.GetContext());
+  if (contents == nullptr || !contents->live) return;
+  for (EntityId id : contents->elements) {
+    const detail::EntityRecord* record = state->entities.FindLive(id);
+    if (record != nullptr) visit(DrawingElement(context.GetState(), id, record->type));
+  }
+}
+
+size_t CountElementsAtMost(const Entities& context) {
+  const std::shared_ptr<detail::ModelState> state = context.GetState().lock();
+  const detail::ContextContents* contents = FindContext(state, context.GetContext());
+  return contents == nullptr || !contents->live ? 0 : contents->elements.size();
 }
 
 }  // namespace model

@@ -115,15 +115,8 @@ std::optional<size_t> ReadSlotNumber(const JS::Value& value, size_t size) {
   return static_cast<size_t>(number);
 }
 
-// A slot number, or an entity object holding one.
-const EntitySlot& ReadEntityRef(const BindingState& state, const JS::Value& value) {
-  const auto number = ReadSlotNumber(detail::EntityNumberOf(value), state.entities.Size());
-  if (!number) Fail(ScriptException::kTypeError, "Expected a Quarvel entity");
-  return *state.entities.Find(*number);
-}
-
 model::Entity ReadEntityHandle(const Call& call, const BindingState& state, const JS::Value& value) {
-  const EntitySlot& slot = ReadEntityRef(state, value);
+  const EntitySlot& slot = detail::ReadEntityRef(state, value);
   const Lease& lease = call.CheckLease();
   if (slot.model_key != lease.task.model.GetSerial()) {
     Fail(ScriptException::kReferenceError, "Entity belongs to a document that is no longer open");
@@ -156,6 +149,16 @@ std::optional<std::vector<typename View::DataType>> ViewItems(JS::HandleValue va
 }
 
 }  // namespace
+
+namespace detail {
+
+const EntitySlot& ReadEntityRef(const BindingState& state, const JS::Value& value) {
+  const auto number = ReadSlotNumber(EntityNumberOf(value), state.entities.Size());
+  if (!number) Fail(ScriptException::kTypeError, "Expected a Quarvel entity");
+  return *state.entities.Find(*number);
+}
+
+}  // namespace detail
 
 Value Call::Arg(size_t index) const {
   return frame_.Argument(index);
@@ -211,7 +214,7 @@ cgmath::Affine3<double> Call::GetTransformation(size_t index) const {
 }
 
 const EntitySlot& Call::GetEntityRef(size_t index) const {
-  return ReadEntityRef(state_, frame_.Get(Arg(index)));
+  return detail::ReadEntityRef(state_, frame_.Get(Arg(index)));
 }
 
 model::Entity Call::GetEntityHandle(size_t index) const {

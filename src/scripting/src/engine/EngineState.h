@@ -22,6 +22,9 @@ namespace scripting::detail {
 
 class ThreadContext;
 
+// A list of objects the engine holds strongly beside its global.
+using PersistentObjects = JS::PersistentRooted<JS::GCVector<JSObject*, 0, js::SystemAllocPolicy>>;
+
 struct PendingJob {
   std::unique_ptr<JS::PersistentRootedObject> function;
   // The access restriction current when the job was queued; it runs under it again.
@@ -54,10 +57,10 @@ struct EngineState {
   // The entity objects handed to scripts, by slot number, held weakly: the collector's sweep clears the dead ones
   // (EntityWrappers.h). The prototypes they get, in the order of model::EntityType, are given once by the prelude.
   std::deque<JS::Heap<JSObject*>> entity_wrappers;
-  std::unique_ptr<JS::PersistentRootedObject> entity_prototypes;
+  std::unique_ptr<PersistentObjects> entity_prototypes;
   // The entity objects made last, held strongly in a ring, so that a script looking at the same entities again
   // finds them cached instead of making them anew.
-  std::unique_ptr<JS::PersistentRooted<JS::GCVector<JSObject*, 0, js::SystemAllocPolicy>>> recent_wrappers;
+  std::unique_ptr<PersistentObjects> recent_wrappers;
   size_t next_recent = 0;
 
   // What the extension's prelude returned: the object whose functions are the entries.

@@ -10,6 +10,7 @@
 
 #include "engine/KernelResult.h"
 #include "model/DrawingElement.h"
+#include "model/ForEachElement.h"
 #include "model/Guide.h"
 #include "model/LinearDimension.h"
 #include "model/Model.h"
@@ -132,10 +133,15 @@ Value RootContext(Call& call) {
 
 Value ContextElements(Call& call) {
   const model::Entities drawing_context = call.GetContext(0);
-  // Each list goes straight to its numbers: gathering every handle into one list first would touch as much fresh
-  // memory again as a large context's elements take.
+  // Each list goes straight to its numbers, and the elements, the long list, are visited without a copy: gathering
+  // every handle into one list first would touch as much fresh memory again as a large context's elements take.
   std::vector<double> numbers;
-  AppendNumbers(call, numbers, drawing_context.GetElements());
+  const size_t elements = model::CountElementsAtMost(drawing_context);
+  numbers.reserve(elements);
+  call.GetState().entities.Reserve(elements);
+  model::ForEachElement(drawing_context, [&](const model::DrawingElement& element) {
+    numbers.push_back(static_cast<double>(call.EntityNumber(element)));
+  });
   AppendNumbers(call, numbers, drawing_context.GetGuides());
   AppendNumbers(call, numbers, drawing_context.GetTexts());
   AppendNumbers(call, numbers, drawing_context.GetDimensions());

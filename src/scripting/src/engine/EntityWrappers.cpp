@@ -7,8 +7,11 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 
+#include "detail/StopPoint.h"
 #include "engine/CallFrame.h"
 #include "engine/EntityNatives.h"
 #include "model/EntityType.h"
@@ -23,11 +26,7 @@ constexpr JSClass kWrapperClass = {"Object", JSCLASS_HAS_RESERVED_SLOTS(1), null
 // How many of the entity objects made last stay alive whatever the script keeps.
 constexpr size_t kRecentWrappers = 1024;
 
-void KeepRecent(JSContext* context, EngineState& engine, JSObject* wrapper) {
-  if (engine.recent_wrappers == nullptr) {
-    engine.recent_wrappers =
-        std::make_unique<JS::PersistentRooted<JS::GCVector<JSObject*, 0, js::SystemAllocPolicy>>>(context);
-  }
+void KeepRecent(EngineState& engine, JSObject* wrapper) {
   auto& recent = engine.recent_wrappers->get();
   if (recent.length() < kRecentWrappers) {
     RequireEngine(recent.append(wrapper));
@@ -48,8 +47,7 @@ Value SetEntityClasses(Call& call) {
   const JS::HandleValue classes_value = frame.Get(call.Arg(0));
   if (!classes_value.isObject()) throw ScriptException(ScriptException::kTypeError, "Expected the entity classes");
   JS::RootedObject classes(context, &classes_value.toObject());
-  JS::RootedObject prototypes(context, JS::NewArrayObject(context, model::kEntityTypeCount));
-  RequireEngine(prototypes != nullptr);
+  auto prototypes = std::make_unique<PersistentObjects>(context);
   JS::RootedValue made_class(context);
   JS::RootedValue prototype(context);
   for (size_t type = 0; type < model::kEntityTypeCount; ++type) {
@@ -58,35 +56,68 @@ Value SetEntityClasses(Call& call) {
     if (!made_class.isObject()) throw ScriptException(ScriptException::kTypeError, "Missing entity class " + name);
     JS::RootedObject class_object(context, &made_class.toObject());
     RequireEngine(JS_GetProperty(context, class_object, "prototype", &prototype));
-    RequireEngine(JS_SetElement(context, prototypes, static_cast<uint32_t>(type), prototype));
+    RequireEngine(prototypes->get().append(prototype.isObject() ? &prototype.toObject() : nullptr));
   }
-  frame.Engine().entity_prototypes = std::make_unique<JS::PersistentRootedObject>(context, prototypes);
+  EngineState& engine = frame.Engine();
+  engine.entity_prototypes = std::move(prototypes);
+  if (engine.recent_wrappers == nullptr) engine.recent_wrappers = std::make_unique<PersistentObjects>(context);
   return {};
 }
 
-// The live object of the slot, else a new one, which adopts the slot.
+// The live object of the slot the value names, else a new one, which adopts the slot.
+JSObject* Wrap(JSContext* context, EngineState& engine, const JS::Value& value) {
+  const EntitySlot& slot = ReadEntityRef(engine.binding, value);
+  const auto number = static_cast<size_t>(std::trunc(EntityNumberOf(value).toNumber()));
+  if (engine.entity_wrappers.size() <= number) engine.entity_wrappers.resize(number + 1);
+  if (JSObject* live = engine.entity_wrappers[number]) return live;
+  if (engine.entity_prototypes == nullptr) throw ScriptException(ScriptException::kTypeError, "No entity classes");
+  const JS::RootedObject prototype(context,
+                                   engine.entity_prototypes->get()[static_cast<size_t>(slot.handle.GetType())]);
+  JSObject* wrapper = JS_NewObjectWithGivenProto(context, &kWrapperClass, prototype);
+  RequireEngine(wrapper != nullptr);
+  JS::SetReservedSlot(wrapper, 0, JS::NumberValue(static_cast<double>(number)));
+  engine.entity_wrappers[number] = wrapper;
+  engine.binding.entities.Adopt(number);
+  KeepRecent(engine, wrapper);
+  return wrapper;
+}
+
 Value WrapEntity(Call& call) {
   CallFrame& frame = call.GetFrame();
+  JS::RootedValue made(frame.Context(),
+                       JS::ObjectValue(*Wrap(frame.Context(), frame.Engine(), frame.Get(call.Arg(0)))));
+  return frame.Keep(made);
+}
+
+// The objects of a whole list in one call, null for null or undefined: a walk over a large drawing context costs one
+// native call instead of one per entity.
+Value WrapEntities(Call& call) {
+  CallFrame& frame = call.GetFrame();
   JSContext* context = frame.Context();
-  EngineState& engine = frame.Engine();
-  const EntitySlot& slot = call.GetEntityRef(0);
-  const auto number = static_cast<size_t>(std::trunc(call.GetNumber(0)));
-  if (engine.entity_wrappers.size() <= number) engine.entity_wrappers.resize(number + 1);
-  JS::RootedObject wrapper(context, engine.entity_wrappers[number]);
-  if (wrapper == nullptr) {
-    if (engine.entity_prototypes == nullptr) throw ScriptException(ScriptException::kTypeError, "No entity classes");
-    JS::RootedObject prototypes(context, *engine.entity_prototypes);
-    JS::RootedValue prototype(context);
-    RequireEngine(JS_GetElement(context, prototypes, static_cast<uint32_t>(slot.handle.GetType()), &prototype));
-    JS::RootedObject prototype_object(context, prototype.isObject() ? &prototype.toObject() : nullptr);
-    wrapper = JS_NewObjectWithGivenProto(context, &kWrapperClass, prototype_object);
-    RequireEngine(wrapper != nullptr);
-    JS::SetReservedSlot(wrapper, 0, JS::NumberValue(static_cast<double>(number)));
-    engine.entity_wrappers[number] = wrapper;
-    engine.binding.entities.Adopt(number);
-    KeepRecent(context, engine, wrapper);
+  const JS::HandleValue list_value = frame.Get(call.Arg(0));
+  bool is_array = false;
+  RequireEngine(JS::IsArrayObject(context, list_value, &is_array));
+  if (!is_array) throw ScriptException(ScriptException::kTypeError, "Expected an array of entities");
+  const JS::RootedObject list(context, &list_value.toObject());
+  uint32_t length = 0;
+  RequireEngine(JS::GetArrayLength(context, list, &length));
+  // Filled in order, the array stays dense; the collector sees each object through it, not through a list it would
+  // trace whole at every minor collection.
+  const JS::RootedObject wrappers(context, JS::NewArrayObject(context, 0));
+  RequireEngine(wrappers != nullptr);
+  JS::RootedValue element(context);
+  JS::RootedValue made(context);
+  for (uint32_t index = 0; index < length; ++index) {
+    StopPoint();
+    RequireEngine(JS_GetElement(context, list, index, &element));
+    if (element.isNullOrUndefined()) {
+      made.setNull();
+    } else {
+      made.setObject(*Wrap(context, frame.Engine(), element));
+    }
+    RequireEngine(JS_SetElement(context, wrappers, index, made));
   }
-  JS::RootedValue made(context, JS::ObjectValue(*wrapper));
+  made.setObject(*wrappers);
   return frame.Keep(made);
 }
 
@@ -102,6 +133,7 @@ constexpr auto kKeepsNothing = NativeMemory::kKeepsNothing;
 constexpr std::array kWrapperNatives = {
     NativeEntry{"setEntityClasses", SetEntityClasses, kKeepsNothing},
     NativeEntry{"wrapEntity", WrapEntity, kKeepsNothing},
+    NativeEntry{"wrapEntities", WrapEntities, kKeepsNothing},
     NativeEntry{"entityNumber", EntityNumber, kKeepsNothing},
 };
 
