@@ -1226,6 +1226,7 @@
   const wrap = (reference) => (reference === null || reference === undefined ? null : wrappers.wrapEntity(reference));
   // A whole list in one native call; null stays null.
   const wrapAll = (references) => wrappers.wrapEntities(references);
+  const walkBatch = 1024;
 
   // Negative indices count from the end; outside, undefined.
   const at = (values, index) => {
@@ -1348,9 +1349,14 @@
     ofType(type) {
       return this.toArray().filter((element) => element.type === type);
     }
-    // Each object is made as the walk reaches it.
+    // The objects are made a batch at a time as the walk reaches them: one native call per batch, and the walk
+    // holds no more of what it visited than one batch.
     *[Symbol.iterator]() {
-      for (const reference of native.contextElements(contextIds.get(this))) yield wrap(reference);
+      const references = native.contextElements(contextIds.get(this));
+      for (let start = 0; start < references.length; start += walkBatch) {
+        const batch = wrapAll(references.slice(start, start + walkBatch));
+        for (let index = 0; index < batch.length; index++) yield batch[index];
+      }
     }
     toJSON() {
       return this.toArray();

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "detail/PolylineEdges.h"
@@ -89,6 +90,33 @@ TEST_F(PolylineEdgesTest, FindsWhatAScanOfEveryEdgeFinds) {
     if (checked++ % 7 == 0) ExpectSameAsScan({edge.start_point, edge.end_point});
   });
   EXPECT_FALSE(Indexed(root, polylines[0]).empty());
+}
+
+// Segments drawn across, along and over the ends of what is there, each read back from its own insertion's report.
+TEST_F(PolylineEdgesTest, ADrawnSegmentsReportHoldsWhatAScanFinds) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(-6, 6);
+  const auto random_point = [&] { return Point{coordinate(random), coordinate(random), 0}; };
+  for (int edge = 0; edge < 60; ++edge) Draw({random_point(), random_point()});
+  Draw({{-3, 1, 0}, {3, 1, 0}});
+  const std::vector<std::pair<Point, Point>> segments = {
+      {{-4, 1, 0}, {4, 1, 0}},          // over an edge and past both its ends
+      {{-1, 1, 0}, {1, 1 + 4e-10, 0}},  // inside it, one end a fraction of a nanometre off
+      {{-6, -6, 0}, {6, 6, 0}},         // across many
+      {{0, 0, 0}, {0, 0, 2}},           // out of the plane
+  };
+  const model::Entities root = model_.GetRootEntities();
+  auto operation = model_.BeginOperation("Draw more");
+  ASSERT_TRUE(operation.has_value());
+  for (const auto& [a, b] : segments) {
+    const auto drawn = root.AddEdge(*operation, a, b, std::nullopt, {});
+    ASSERT_TRUE(drawn.has_value());
+    std::vector<model::EntityId> reported;
+    for (const model::Edge& edge : EdgesOnDrawnSegment(drawn->edges, a, b)) reported.push_back(edge.GetId());
+    EXPECT_EQ(reported, ScanEveryEdge(root, {a, b}));
+    EXPECT_FALSE(reported.empty());
+  }
+  ASSERT_TRUE(operation->Commit().has_value());
 }
 
 TEST_F(PolylineEdgesTest, AnEdgeOnSeveralSegmentsIsListedOnce) {

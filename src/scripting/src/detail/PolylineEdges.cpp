@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "detail/StopPoint.h"
 #include "model/EdgesInBox.h"
+#include "model/Vertex.h"
 
 namespace scripting::detail {
 namespace {
@@ -26,6 +29,18 @@ cgmath::BBox3<double> ReachOfSegment(const cgmath::Point3<double>& a, const cgma
   box.min = {std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::min(a.z, b.z) - reach};
   box.max = {std::max(a.x, b.x) + reach, std::max(a.y, b.y) + reach, std::max(a.z, b.z) + reach};
   return box;
+}
+
+// Ids ascend in the context's edge list; an edge found more than once is listed once.
+std::vector<model::Edge> InEdgeOrder(const std::weak_ptr<model::detail::ModelState>& state,
+                                     std::vector<model::EntityId> found) {
+  std::ranges::sort(found);
+  const auto [first, last] = std::ranges::unique(found);
+  found.erase(first, last);
+  std::vector<model::Edge> edges;
+  edges.reserve(found.size());
+  for (const model::EntityId id : found) edges.emplace_back(state, id);
+  return edges;
 }
 
 }  // namespace
@@ -54,14 +69,19 @@ std::vector<model::Edge> FindEdgesOnPolyline(const model::Entities& context,
       if (OnSegment(edge.start_point, a, b) && OnSegment(edge.end_point, a, b)) found.push_back(edge.edge);
     }
   }
-  // Ids ascend in the context's edge list; an edge on several segments is listed once.
-  std::ranges::sort(found);
-  const auto [first, last] = std::ranges::unique(found);
-  found.erase(first, last);
-  std::vector<model::Edge> edges;
-  edges.reserve(found.size());
-  for (const model::EntityId id : found) edges.emplace_back(context.GetState(), id);
-  return edges;
+  return InEdgeOrder(context.GetState(), std::move(found));
+}
+
+std::vector<model::Edge> EdgesOnDrawnSegment(std::span<const model::Edge> drawn, const cgmath::Point3<double>& a,
+                                             const cgmath::Point3<double>& b) {
+  if (drawn.empty()) return {};
+  std::vector<model::EntityId> found;
+  for (const model::Edge& edge : drawn) {
+    if (OnSegment(edge.GetStart().GetPosition(), a, b) && OnSegment(edge.GetEnd().GetPosition(), a, b)) {
+      found.push_back(edge.GetId());
+    }
+  }
+  return InEdgeOrder(drawn.front().GetState(), std::move(found));
 }
 
 }  // namespace scripting::detail

@@ -19,4 +19,9 @@ bool OnSegment(const cgmath::Point3<double>& point, const cgmath::Point3<double>
 std::vector<model::Edge> FindEdgesOnPolyline(const model::Entities& context,
                                              std::span<const cgmath::Point3<double>> points);
 
+// What FindEdgesOnPolyline finds for the one segment from `a` to `b` right after it was drawn, read from the edges
+// the drawing reported instead of searched for: the insertion lists every edge that lies along its segment.
+std::vector<model::Edge> EdgesOnDrawnSegment(std::span<const model::Edge> drawn, const cgmath::Point3<double>& a,
+                                             const cgmath::Point3<double>& b);
+
 }  // namespace scripting::detail

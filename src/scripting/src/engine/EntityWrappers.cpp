@@ -20,8 +20,14 @@
 namespace scripting::detail {
 namespace {
 
+// Any finalizer keeps the engine from making an object in the nursery. Wrappers start out tenured: the weak cache's
+// barrier would otherwise log each new one for the next minor collection, which fills that log every few thousand
+// wrappers, and the collection then tenures every wrapper logged, the dead ones of a long walk too.
+void FinalizeNothing(JS::GCContext* /*context*/, JSObject* /*wrapper*/) {}
+constexpr JSClassOps kWrapperOps = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, FinalizeNothing};
+
 // Reserved slot 0 holds the slot number. The name is what every plain object reports.
-constexpr JSClass kWrapperClass = {"Object", JSCLASS_HAS_RESERVED_SLOTS(1), nullptr, nullptr, nullptr, nullptr};
+constexpr JSClass kWrapperClass = {"Object", JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_BACKGROUND_FINALIZE, &kWrapperOps};
 
 // How many of the entity objects made last stay alive whatever the script keeps.
 constexpr size_t kRecentWrappers = 1024;
@@ -101,23 +107,18 @@ Value WrapEntities(Call& call) {
   const JS::RootedObject list(context, &list_value.toObject());
   uint32_t length = 0;
   RequireEngine(JS::GetArrayLength(context, list, &length));
-  // Filled in order, the array stays dense; the collector sees each object through it, not through a list it would
-  // trace whole at every minor collection.
-  const JS::RootedObject wrappers(context, JS::NewArrayObject(context, 0));
-  RequireEngine(wrappers != nullptr);
+  JS::RootedValueVector wrappers(context);
+  RequireEngine(wrappers.reserve(length));
   JS::RootedValue element(context);
-  JS::RootedValue made(context);
   for (uint32_t index = 0; index < length; ++index) {
     StopPoint();
     RequireEngine(JS_GetElement(context, list, index, &element));
-    if (element.isNullOrUndefined()) {
-      made.setNull();
-    } else {
-      made.setObject(*Wrap(context, frame.Engine(), element));
-    }
-    RequireEngine(JS_SetElement(context, wrappers, index, made));
+    wrappers.infallibleAppend(element.isNullOrUndefined() ? JS::NullValue()
+                                                          : JS::ObjectValue(*Wrap(context, frame.Engine(), element)));
   }
-  made.setObject(*wrappers);
+  JS::RootedObject made_list(context, JS::NewArrayObject(context, wrappers));
+  RequireEngine(made_list != nullptr);
+  JS::RootedValue made(context, JS::ObjectValue(*made_list));
   return frame.Keep(made);
 }
 
