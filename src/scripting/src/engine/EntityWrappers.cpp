@@ -107,6 +107,7 @@ Value WrapEntities(Call& call) {
   const JS::RootedObject list(context, &list_value.toObject());
   uint32_t length = 0;
   RequireEngine(JS::GetArrayLength(context, list, &length));
+  // Tenured wrappers set off no minor collection in this loop, which would trace the whole rooted list each time.
   JS::RootedValueVector wrappers(context);
   RequireEngine(wrappers.reserve(length));
   JS::RootedValue element(context);
