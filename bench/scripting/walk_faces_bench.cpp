@@ -1,5 +1,5 @@
 // A script counting the faces of the million-triangle wavy grid, under the program's 1 GiB script budget: walking
-// the root entities with `for … of`, and reading them by index from the array `toArray` gives.
+// the root entities with `for … of`, reading them by index from the array `toArray` gives, and through `at`.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -49,5 +49,12 @@ void BM_ScriptCountFacesByIndex(benchmark::State& state) {
            "const all = ents.toArray();\nfor (let i = 0; i < all.length; i++) if (all[i].type === 'Face') faces++;");
 }
 BENCHMARK(BM_ScriptCountFacesByIndex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// `Entities.at` on the context itself: each call reads the element list the previous one left, unless an edit came
+// between them.
+void BM_ScriptCountFacesByAt(benchmark::State& state) {
+  RunCount(state, "for (let i = 0, n = ents.length; i < n; i++) if (ents.at(i).type === 'Face') faces++;");
+}
+BENCHMARK(BM_ScriptCountFacesByAt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

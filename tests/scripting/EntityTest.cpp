@@ -82,6 +82,35 @@ TEST_F(EntityTest, CollectionsAndElementsReadTheDocument) {
   RunSteps(document_, steps);
 }
 
+// Indexing reads the context as it is after every kind of edit within one run: one made, one erased, one rolled
+// back by a failed operation, one undone and redone.
+TEST_F(EntityTest, IndexingFollowsEveryEditWithinARun) {
+  const RunResult result = RunText(
+      "const model = quarvel.activeModel, ents = model.entities;\n"
+      "const look = () => {\n"
+      "  const all = ents.toArray();\n"
+      "  const agree = all.every((element, i) => element === ents.at(i) && element === ents.at(i - all.length));\n"
+      "  return [ents.length, agree, ents.at(all.length) === undefined, ents.at(-1).type].join();\n"
+      "};\n"
+      "const seen = [look()];\n"
+      "const [added] = model.operation('Add', () => ents.addEdges([[0, 4, 0], [1, 4, 0]]));\n"
+      "seen.push(look());\n"
+      "model.operation('Erase', () => ents.erase(ents.at(0)));\n"
+      "seen.push(look());\n"
+      "try { model.operation('Fail', () => { ents.addEdges([[0, 6, 0], [1, 6, 0]]); seen.push(look()); "
+      "throw new Error('no'); }); } catch {}\n"
+      "seen.push(look());\n"
+      "model.undo();\n"
+      "seen.push(look());\n"
+      "model.redo();\n"
+      "seen.push(look(), ents.toArray().includes(added));\n"
+      "console.log(seen.join(' '));");
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  EXPECT_EQ(runtime_->Output(),
+            "3,true,true,Guide 4,true,true,Guide 3,true,true,Guide 4,true,true,Guide 3,true,true,Guide "
+            "4,true,true,Guide 3,true,true,Guide true\n");
+}
+
 TEST_F(EntityTest, ADeletedEntityWorksAgainOnceUndoRestoresIt) {
   const Step before[] = {
       {"const g = quarvel.activeModel.entities.at(2); const id = g.entityId; g.type", "\"Guide\"\n"},

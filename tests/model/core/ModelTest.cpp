@@ -132,10 +132,11 @@ TEST(Model, RevisionAndEditStampCountTheirOwnSteps) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const uint64_t revision = model.GetRevision();
-    const uint64_t stamp = state.edit_stamp;
+    const uint64_t stamp = model.GetEditStamp();
     row.step();
     EXPECT_EQ(model.GetRevision() - revision, row.revision);
-    EXPECT_EQ(state.edit_stamp - stamp, row.stamp);
+    EXPECT_EQ(model.GetEditStamp() - stamp, row.stamp);
+    EXPECT_EQ(model.GetEditStamp(), state.edit_stamp);
   }
 }
 

@@ -63,6 +63,9 @@ class Model {
 
   uint64_t GetSerial() const;
   uint64_t GetRevision() const;
+  // Raised by every finished edit that changed something and every replay, inside an operation too: whatever a
+  // reader took from the model is still current while the stamp stays the same.
+  uint64_t GetEditStamp() const;
   // The length unit index of the unit settings (0 in, 1 ft, 2 mm, 3 cm, 4 m, 5 yd).
   uint32_t GetLengthUnit() const;
 

@@ -31,6 +31,10 @@ uint64_t Model::GetRevision() const {
   return state_->revision;
 }
 
+uint64_t Model::GetEditStamp() const {
+  return state_->edit_stamp;
+}
+
 uint32_t Model::GetLengthUnit() const {
   return state_->units.lengthUnit;
 }

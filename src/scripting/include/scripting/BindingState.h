@@ -40,16 +40,25 @@ struct BindingState {
   std::vector<AccessRestriction> access_restrictions;
   // 1-based number of the current restriction in `access_restrictions`; 0: none. Reset when an entry begins.
   int32_t access_restriction = 0;
+  // Raised whenever slots may have been freed, after which a number handed out earlier may name another entity.
+  uint64_t slot_releases = 0;
 
   // The current restriction's record, if the number names one.
   const AccessRestriction* CurrentRestriction() const {
     if (access_restriction <= 0 || static_cast<size_t>(access_restriction) > access_restrictions.size()) return nullptr;
     return &access_restrictions[static_cast<size_t>(access_restriction) - 1];
   }
-  void ReleaseEntitySlot(size_t number) { entities.Release(number); }
-  void ReleaseContextSlot(size_t number) { contexts.Release(number); }
+  void ReleaseEntitySlot(size_t number) {
+    ++slot_releases;
+    entities.Release(number);
+  }
+  void ReleaseContextSlot(size_t number) {
+    ++slot_releases;
+    contexts.Release(number);
+  }
   // At the end of an entry: the references no wrapper adopted, entities first.
   void ReleaseUnadopted() {
+    ++slot_releases;
     entities.ReleaseUnadopted();
     contexts.ReleaseUnadopted();
   }

@@ -38,6 +38,16 @@ struct RecordedRejection {
 
 enum class StopKind : int32_t { kNone, kTimeLimit, kCanceled, kMemory };
 
+// The number list one drawing context gave last, and what it was current for: reading a large context by index
+// reads its list once while neither the model nor a slot changes.
+struct ElementListCache {
+  uint64_t model_serial = 0;
+  uint64_t context = 0;
+  uint64_t edit_stamp = 0;
+  uint64_t slot_releases = 0;
+  std::unique_ptr<JS::PersistentRootedValue> list;
+};
+
 struct EngineState {
   ThreadContext* thread = nullptr;
   std::unique_ptr<JS::PersistentRootedObject> global;
@@ -62,6 +72,8 @@ struct EngineState {
   // finds them cached instead of making them anew.
   std::unique_ptr<PersistentObjects> recent_wrappers;
   size_t next_recent = 0;
+  // Dropped when an entry ends.
+  ElementListCache element_list;
 
   // What the extension's prelude returned: the object whose functions are the entries.
   std::unique_ptr<JS::PersistentRootedValue> extension_value;

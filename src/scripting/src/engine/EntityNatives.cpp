@@ -3,11 +3,13 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "engine/CallFrame.h"
 #include "engine/KernelResult.h"
 #include "model/DrawingElement.h"
 #include "model/ForEachElement.h"
@@ -52,6 +54,11 @@ void AppendNumbers(Call& call, std::vector<double>& into, const std::vector<Hand
   into.reserve(into.size() + handles.size());
   call.GetState().entities.Reserve(handles.size());
   for (const model::Entity& handle : handles) into.push_back(static_cast<double>(call.EntityNumber(handle)));
+}
+
+bool SameSource(const ElementListCache& a, const ElementListCache& b) {
+  return a.model_serial == b.model_serial && a.context == b.context && a.edit_stamp == b.edit_stamp &&
+         a.slot_releases == b.slot_releases;
 }
 
 }  // namespace
@@ -133,6 +140,13 @@ Value RootContext(Call& call) {
 
 Value ContextElements(Call& call) {
   const model::Entities drawing_context = call.GetContext(0);
+  const model::Model& model = call.CheckLease().task.model;
+  ElementListCache& cache = call.GetFrame().Engine().element_list;
+  ElementListCache key{.model_serial = model.GetSerial(),
+                       .context = drawing_context.GetContext(),
+                       .edit_stamp = model.GetEditStamp(),
+                       .slot_releases = call.GetState().slot_releases};
+  if (cache.list != nullptr && SameSource(cache, key)) return call.GetFrame().Keep(*cache.list);
   // Each list goes straight to its numbers, and the elements, the long list, are visited without a copy: gathering
   // every handle into one list first would touch as much fresh memory again as a large context's elements take.
   std::vector<double> numbers;
@@ -146,7 +160,10 @@ Value ContextElements(Call& call) {
   AppendNumbers(call, numbers, drawing_context.GetTexts());
   AppendNumbers(call, numbers, drawing_context.GetDimensions());
   AppendNumbers(call, numbers, drawing_context.GetSectionPlanes());
-  return call.MakeNumbers(numbers);
+  const Value list = call.MakeNumbers(numbers);
+  key.list = std::make_unique<JS::PersistentRootedValue>(call.GetFrame().Context(), call.GetFrame().Get(list));
+  cache = std::move(key);
+  return list;
 }
 
 }  // namespace scripting::detail

@@ -106,6 +106,7 @@ std::optional<ScriptError> FinishRun(JSContext* context, EngineState& engine, st
   engine.rejections.clear();
   // References the namespace never wrapped would otherwise pile up in a long-lived engine.
   engine.binding.ReleaseUnadopted();
+  engine.element_list.list.reset();
   if (JS_IsExceptionPending(context)) JS_ClearPendingException(context);
   const RunOptions& options = *engine.options;
   engine.options = nullptr;
