@@ -47,6 +47,13 @@ fs::path GeneratedPlugins(int count) {
   return folder;
 }
 
+// The built-in plugins, then those in `folder`.
+std::vector<plugins::PluginCandidate> BuiltInsAndFolder(const fs::path& folder) {
+  std::vector<plugins::PluginCandidate> candidates = plugins::BuiltInPluginCandidates();
+  for (plugins::PluginCandidate& candidate : plugins::ScanPluginFolder(folder)) candidates.push_back(candidate);
+  return candidates;
+}
+
 // An "extensions.json" in which every built-in plugin is switched off, written by the host itself.
 fs::path BuiltInsSwitchedOff(const fs::path& folder, document::Document& document) {
   const fs::path state = folder / "extensions.json";
@@ -64,8 +71,7 @@ fs::path BuiltInsSwitchedOff(const fs::path& folder, document::Document& documen
 // generated plugins beside the built-in ones; range 1 is 1 with the built-ins on and 0 with all of them off.
 void BM_LoadPlugins(benchmark::State& state) {
   const fs::path folder = GeneratedPlugins(static_cast<int>(state.range(0)));
-  std::vector<plugins::PluginCandidate> candidates = plugins::BuiltInPluginCandidates();
-  for (plugins::PluginCandidate& candidate : plugins::ScanPluginFolder(folder)) candidates.push_back(candidate);
+  const std::vector<plugins::PluginCandidate> candidates = BuiltInsAndFolder(folder);
   document::Document document(model::Model(), {});
   const fs::path extensions_file = state.range(1) == 1 ? fs::path() : BuiltInsSwitchedOff(folder, document);
   auto runtime = scripting::Runtime::Create();
@@ -85,8 +91,7 @@ BENCHMARK(BM_LoadPlugins)->Args({0, 1})->Args({50, 1})->Args({0, 0})->Unit(bench
 // The host going away with the built-ins and `range 0` generated plugins loaded, as the program's exit does.
 void BM_UnloadPlugins(benchmark::State& state) {
   const fs::path folder = GeneratedPlugins(static_cast<int>(state.range(0)));
-  std::vector<plugins::PluginCandidate> candidates = plugins::BuiltInPluginCandidates();
-  for (plugins::PluginCandidate& candidate : plugins::ScanPluginFolder(folder)) candidates.push_back(candidate);
+  const std::vector<plugins::PluginCandidate> candidates = BuiltInsAndFolder(folder);
   document::Document document(model::Model(), {});
   auto runtime = scripting::Runtime::Create();
   for (auto _ : state) {

@@ -16,7 +16,8 @@ namespace scripting {
 namespace {
 
 constexpr int kEngines = 6;
-constexpr std::string_view kHolder = "globalThis.kept = Array.from({ length: 1e5 }, (_, i) => ({ i, j: i, k: i, l: i }));";
+constexpr std::string_view kHolder =
+    "globalThis.kept = Array.from({ length: 1e5 }, (_, i) => ({ i, j: i, k: i, l: i }));";
 // Each engine keeps 100,000 objects of four properties: more than 4 MB of collected heap.
 constexpr uint64_t kHeldBytes = 4'000'000;
 
