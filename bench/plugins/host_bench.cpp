@@ -1,5 +1,6 @@
-// What the plugin host costs: loading the built-in plugins with and without 50 generated plugins beside them, and a
-// call from plugin code into the host against a plain JavaScript call, 10^6 of each inside one command.
+// What the plugin host costs: loading the built-in plugins with and without 50 generated plugins beside them, the
+// host going away with all of them loaded, and a call from plugin code into the host against a plain JavaScript
+// call, 10^6 of each inside one command.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -46,6 +47,13 @@ fs::path GeneratedPlugins(int count) {
   return folder;
 }
 
+// The built-in plugins, then those in `folder`.
+std::vector<plugins::PluginCandidate> BuiltInsAndFolder(const fs::path& folder) {
+  std::vector<plugins::PluginCandidate> candidates = plugins::BuiltInPluginCandidates();
+  for (plugins::PluginCandidate& candidate : plugins::ScanPluginFolder(folder)) candidates.push_back(candidate);
+  return candidates;
+}
+
 // An "extensions.json" in which every built-in plugin is switched off, written by the host itself.
 fs::path BuiltInsSwitchedOff(const fs::path& folder, document::Document& document) {
   const fs::path state = folder / "extensions.json";
@@ -63,8 +71,7 @@ fs::path BuiltInsSwitchedOff(const fs::path& folder, document::Document& documen
 // generated plugins beside the built-in ones; range 1 is 1 with the built-ins on and 0 with all of them off.
 void BM_LoadPlugins(benchmark::State& state) {
   const fs::path folder = GeneratedPlugins(static_cast<int>(state.range(0)));
-  std::vector<plugins::PluginCandidate> candidates = plugins::BuiltInPluginCandidates();
-  for (plugins::PluginCandidate& candidate : plugins::ScanPluginFolder(folder)) candidates.push_back(candidate);
+  const std::vector<plugins::PluginCandidate> candidates = BuiltInsAndFolder(folder);
   document::Document document(model::Model(), {});
   const fs::path extensions_file = state.range(1) == 1 ? fs::path() : BuiltInsSwitchedOff(folder, document);
   auto runtime = scripting::Runtime::Create();
@@ -80,6 +87,23 @@ void BM_LoadPlugins(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(BM_LoadPlugins)->Args({0, 1})->Args({50, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
+
+// The host going away with the built-ins and `range 0` generated plugins loaded, as the program's exit does.
+void BM_UnloadPlugins(benchmark::State& state) {
+  const fs::path folder = GeneratedPlugins(static_cast<int>(state.range(0)));
+  const std::vector<plugins::PluginCandidate> candidates = BuiltInsAndFolder(folder);
+  document::Document document(model::Model(), {});
+  auto runtime = scripting::Runtime::Create();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto host = std::make_unique<plugins::PluginHost>(runtime->get(), fs::path(), fs::path(), fs::path());
+    host->Load(document, candidates, LoadOptions());
+    state.ResumeTiming();
+    host.reset();
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_UnloadPlugins)->Arg(50)->Unit(benchmark::kMillisecond);
 
 // One command making 10^6 calls; range 0 picks a call into the host (1) or a plain JavaScript function (0).
 void BM_MillionCalls(benchmark::State& state) {

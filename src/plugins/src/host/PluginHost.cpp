@@ -46,7 +46,11 @@ PluginHost::PluginHost(scripting::Runtime* runtime, std::filesystem::path settin
   }
 }
 
-PluginHost::~PluginHost() = default;
+PluginHost::~PluginHost() {
+  // Every plugin's engine goes here: one collection for all of them.
+  const scripting::EngineTeardownBatch batch;
+  impl_.reset();
+}
 
 std::vector<PluginStatus> PluginHost::Statuses() const {
   std::vector<PluginStatus> statuses;

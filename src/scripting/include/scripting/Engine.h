@@ -25,6 +25,16 @@ struct EngineState;
 // Answers the text of a module file, or none for a file it will not serve.
 using ModuleReader = std::function<std::optional<std::string>(const std::filesystem::path&)>;
 
+// While one lives, engines that go away on its thread leave their memory to one collection at the end of the
+// outermost instead of collecting their own zone each: an owner stopping many engines at once collects once.
+class EngineTeardownBatch {
+ public:
+  EngineTeardownBatch();
+  EngineTeardownBatch(const EngineTeardownBatch&) = delete;
+  EngineTeardownBatch& operator=(const EngineTeardownBatch&) = delete;
+  ~EngineTeardownBatch();
+};
+
 class Engine {
  public:
   // The extension, if any, must outlive the engine.

@@ -7,6 +7,8 @@
 #include <js/Realm.h>
 #include <jsfriendapi.h>
 
+#include <utility>
+
 #include "engine/ConsoleInput.h"
 #include "engine/EngineState.h"
 #include "engine/Entries.h"
@@ -18,6 +20,25 @@
 namespace scripting {
 
 using detail::Failure;
+
+namespace {
+
+// Open teardown batches of this thread, and the context that owes a collection when the last one ends.
+thread_local int open_teardown_batches = 0;
+thread_local JSContext* collection_owed = nullptr;
+
+}  // namespace
+
+EngineTeardownBatch::EngineTeardownBatch() {
+  ++open_teardown_batches;
+}
+
+EngineTeardownBatch::~EngineTeardownBatch() {
+  if (--open_teardown_batches > 0 || collection_owed == nullptr) return;
+  JSContext* context = std::exchange(collection_owed, nullptr);
+  JS::PrepareForFullGC(context);
+  JS::NonIncrementalGC(context, JS::GCOptions::Normal, JS::GCReason::API);
+}
 
 Engine::Engine(const EngineExtension* extension) : state_(std::make_unique<detail::EngineState>()) {
   state_->extension = extension;
@@ -42,6 +63,10 @@ Engine::~Engine() {
   JS::SetRealmPrivate(JS::GetObjectRealmOrNull(*state_->global), nullptr);
   thread->ForgetEngine(*state_);
   state_.reset();
+  if (open_teardown_batches > 0) {
+    collection_owed = context;
+    return;
+  }
   // Nothing refers to the engine's zone any more. Collected at once, it does not pile up over a run of scripts
   // (every file run makes a new engine), which the collector's own triggers would let happen.
   JS::PrepareZoneForGC(context, zone);

@@ -28,10 +28,12 @@ constexpr uint32_t kContextHeapLimit = 0xffffffff;
 // Deep recursion must end in the engine's own stack-overflow error, well before the thread's stack does.
 constexpr size_t kNativeStackQuota = 512 * 1024;
 constexpr auto kWatchdogPeriod = std::chrono::milliseconds(10);
-// Runs of a function or loop before the engine gives it inline caches. Each engine has its own zone, so every
-// engine compiles its own cache code, and each compiled piece costs two page-protection changes: with the
-// engine's default of 10, the one-off set-up code of every plugin engine was compiled so, which cost more than
-// running it. Hot code still reaches the compiled tiers after a thousand runs.
+// Runs of a function or loop before the engine gives it inline caches or compiles it. Each engine has its own
+// zone, so every engine compiles its own code, and each compiled piece costs two page-protection changes: with the
+// engine's defaults (10 runs for the caches, 100 for the compiler) the one-off set-up code of every plugin engine
+// was compiled, which cost more than running it. Both tiers wait for the same count: the interpreter hands code to
+// the compiler at its own count, whatever the caches' count says. Hot code still reaches the compiled tiers after a
+// thousand runs.
 constexpr uint32_t kCacheWarmUpRuns = 1000;
 
 // The library is started once per process, before the first context, and shut down at exit after the contexts
@@ -61,6 +63,7 @@ void SetWarmUp(JSContext* context) {
   static std::once_flag once;
   std::call_once(once, [context] {
     JS_SetGlobalJitCompilerOption(context, JSJITCOMPILER_BASELINE_INTERPRETER_WARMUP_TRIGGER, kCacheWarmUpRuns);
+    JS_SetGlobalJitCompilerOption(context, JSJITCOMPILER_BASELINE_WARMUP_TRIGGER, kCacheWarmUpRuns);
   });
 }
 
