@@ -35,6 +35,7 @@ EntityId SnapshotPaster::EnsureDefinition(EntityId source, bool reuse) {
   if (const auto members = data_.contexts.find(captured_context); members != data_.contexts.end() && !failure_) {
     const std::vector<EntityId>& captured_members = members->second;
     if (const std::optional<uint64_t> first = CopyMembersInBulk(captured_members, context)) {
+      if (data_.derived.contains(captured_context)) adopted_.push_back({captured_context, context, EntityId(*first)});
       if (!captured_members.empty() &&
           captured_members.back().GetValue() - captured_members.front().GetValue() + 1 == captured_members.size()) {
         id_offsets_[captured_context] =
