@@ -451,6 +451,11 @@ void ModelState::AdoptContextDerived(uint64_t context, const ContextDerivedData&
   context_derived[context] = derived;
 }
 
+void ModelState::AdoptContextHull(uint64_t context, const std::vector<Point3>& hull) {
+  ResizeContextDerived(contexts.size());
+  context_derived[context].hull = hull;
+}
+
 void ModelState::RebuildDerivedData() {
   ResizeContextDerived(contexts.size());
   element_bounds.Resize(entities.Count());

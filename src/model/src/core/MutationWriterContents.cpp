@@ -65,8 +65,8 @@ EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityTyp
     }
   });
   if (foreign_kind.load()) {
-    const auto foreign = std::ranges::find_if(
-        kinds, [](EntityType kind) { return static_cast<uint32_t>(kind) >= kGeometryKindCount; });
+    const auto foreign =
+        std::ranges::find_if(kinds, [](EntityType kind) { return static_cast<uint32_t>(kind) >= kGeometryKindCount; });
     QUARVEL_CHECK_AT(false, kMutationWriterSource, 249, "a context's contents cannot hold entity kind {}",
                      static_cast<int32_t>(*foreign));
   }
@@ -84,10 +84,9 @@ EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityTyp
     };
     state_.MemberList(context, entry.list).AppendInParallel(count, [&](size_t begin, size_t end, EntityId* out) {
       // The last block that starts at or before position `begin` of the list holds it.
-      const auto after = std::upper_bound(starts.begin(), starts.end(), uint64_t{begin},
-                                          [list](uint64_t position, const ListCounts& counts) {
-                                            return position < counts[list];
-                                          });
+      const auto after =
+          std::upper_bound(starts.begin(), starts.end(), uint64_t{begin},
+                           [list](uint64_t position, const ListCounts& counts) { return position < counts[list]; });
       const auto b = static_cast<uint64_t>(after - starts.begin()) - 1;
       uint64_t position = starts[b][list];
       for (uint64_t i = b * kBlock; position < end; ++i) {

@@ -142,8 +142,7 @@ std::optional<uint64_t> SnapshotPaster::CopyMembersInBulk(std::span<const Entity
       const EntityRecord& captured = data_.records[data_.SlotOf(members[j])];
       EntityRecord& copy = state_.entities[EntityId(first + j)];
       copy.payload = captured.payload;
-      MapBulkReferences(copy.payload, captured.type,
-                        [&](EntityId id) { return EntityId(first + position_of(id)); });
+      MapBulkReferences(copy.payload, captured.type, [&](EntityId id) { return EntityId(first + position_of(id)); });
       if (const OptionalId* material = MaterialSlot(copy); material && *material) {
         SetMaterial(copy, materials.at(**material));
       }

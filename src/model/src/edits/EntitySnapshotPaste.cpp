@@ -185,13 +185,12 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
       !moved) {
     return std::unexpected(std::move(moved.error()));
   }
-  // The contexts copied verbatim from a valid model are valid: only the rest is checked.
+  // The contexts copied verbatim in bulk from a valid model are valid: only the rest is checked.
   std::vector<uint64_t> checked = paster.TouchedContexts();
   std::erase_if(checked, [&](uint64_t context) {
-    return std::ranges::any_of(paster.AdoptedContexts(),
-                               [&](const detail::SnapshotPaster::AdoptedContext& adopted) {
-                                 return adopted.context == context;
-                               });
+    return std::ranges::any_of(paster.AdoptedContexts(), [&](const detail::SnapshotPaster::AdoptedContext& adopted) {
+      return adopted.first && adopted.context == context;
+    });
   });
   if (auto invalid = detail::ValidateEntities(state, checked, 1)) {
     return std::unexpected(std::move(*invalid));
@@ -201,7 +200,11 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
                           ChangeCategory::kGeometry | ChangeCategory::kContents | ChangeCategory::kTopology);
   for (const detail::SnapshotPaster::AdoptedContext& adopted : paster.AdoptedContexts()) {
     const EntitySnapshot::Data::CapturedDerived& derived = data.derived.at(adopted.source);
-    state.AdoptContextDerived(adopted.context, derived.context, adopted.first, derived.has_box);
+    if (adopted.first) {
+      state.AdoptContextDerived(adopted.context, derived.context, *adopted.first, derived.has_box);
+    } else {
+      state.AdoptContextHull(adopted.context, *derived.context.hull);
+    }
   }
   data.pasted_ids[state.serial] = std::move(paster.IdMap());
   data.pasted_contexts[state.serial] = std::move(paster.ContextPairs());

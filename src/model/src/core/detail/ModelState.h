@@ -167,6 +167,8 @@ class ModelState {
   // `has_box`, computed for the same records elsewhere (as a paste copies them): nothing of the context is stale.
   void AdoptContextDerived(uint64_t context, const ContextDerivedData& derived, EntityId first,
                            std::span<const uint8_t> has_box);
+  // Takes the hull points of a context whose contents and placements equal those they were computed for.
+  void AdoptContextHull(uint64_t context, const std::vector<Point3>& hull);
 
   // The context's index record, made on first use.
   ContextIndex& IndexOf(uint64_t context);

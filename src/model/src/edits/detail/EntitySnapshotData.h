@@ -30,6 +30,7 @@ struct EntitySnapshot::Data {
   struct CapturedDerived {
     detail::ContextDerivedData context;  // up to date, nothing touched
     std::vector<uint8_t> has_box;        // per captured member of the context, in the members' order
+    bool curves = false;                 // the context holds curves, whose boxes are kept apart
   };
 
   // The slot of a captured id, or kMissing.
