@@ -150,5 +150,41 @@ TEST(CreatedMembershipLog, CapacityFollowsAVector) {
   expect_same("moved from");
 }
 
+// Items of one or two changes, over several parts of the parallel encoding, after changes already in the log:
+// the log reads back, notes and sizes as if every change had been pushed in order.
+TEST(CreatedMembershipLog, AppendingInParallelEqualsPushingInOrder) {
+  constexpr uint64_t kItems = 200'000;
+  const auto changes_of = [](uint64_t item, CreatedMembershipLog& log) {
+    const uint64_t context = item < 150'000 ? 4 : 9;
+    const uint64_t id = 1'000 + item * (item % 5 == 0 ? 3 : 1);
+    log.push_back({context, item % 3 == 0 ? ListNumber::kEdges : ListNumber::kVertices, id, true},
+                  ChangeCategory::kGeometry);
+    if (item % 3 == 0) log.push_back({context, ListNumber::kElements, id, true}, ChangeCategory::kContents);
+  };
+  for (const bool with_notes : {true, false}) {
+    SCOPED_TRACE(with_notes ? "every change with its note" : "a change without its note first");
+    CreatedMembershipLog in_order;
+    CreatedMembershipLog in_parallel;
+    for (CreatedMembershipLog* log : {&in_order, &in_parallel}) {
+      if (with_notes) {
+        log->push_back({0, ListNumber::kLayers, 77, true}, ChangeCategory::kMetadata);
+      } else {
+        log->push_back({0, ListNumber::kLayers, 77, true});
+      }
+    }
+    for (uint64_t item = 0; item < kItems; ++item) changes_of(item, in_order);
+    in_parallel.AppendInParallel(kItems, changes_of);
+
+    EXPECT_EQ(in_parallel.size(), in_order.size());
+    EXPECT_EQ(ReadBack(in_parallel), ReadBack(in_order));
+    EXPECT_EQ(in_parallel.NotesComplete(), in_order.NotesComplete());
+    EXPECT_TRUE(std::ranges::equal(in_parallel.Notes(), in_order.Notes()));
+    // A change after the parallel ones is encoded against the last of them.
+    in_order.push_back({9, ListNumber::kFaces, 5, false}, ChangeCategory::kTopology);
+    in_parallel.push_back({9, ListNumber::kFaces, 5, false}, ChangeCategory::kTopology);
+    EXPECT_EQ(ReadBack(in_parallel), ReadBack(in_order));
+  }
+}
+
 }  // namespace
 }  // namespace model::detail

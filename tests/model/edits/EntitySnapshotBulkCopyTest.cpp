@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "BuilderShapes.h"
 #include "EditTestSupport.h"
 #include "ValidModel.h"
+#include "core/detail/DerivedData.h"
+#include "edits/detail/EntitySnapshotData.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/DrawingElement.h"
@@ -302,6 +306,77 @@ TEST(SnapshotDefinitionCopy, AFailureAfterTheCopyLeavesNothingBehind) {
   }
   after.contexts.resize(before.contexts.size());
   EXPECT_EQ(test::FirstDifference(before, after), "");
+}
+
+// The derived data of some contexts: bounds, vertex span and hull, and every member's box.
+struct DerivedOf {
+  std::optional<detail::BBox3> bounds;
+  std::optional<detail::BBox3> geometry_bounds;
+  std::optional<std::vector<detail::Point3>> hull;
+  std::vector<std::optional<detail::BBox3>> boxes;
+  friend bool operator==(const DerivedOf&, const DerivedOf&) = default;
+};
+
+std::vector<DerivedOf> DerivedDataOf(const detail::ModelState& state, std::span<const uint64_t> contexts) {
+  std::vector<DerivedOf> derived;
+  for (const uint64_t context : contexts) {
+    const detail::ContextDerivedData& data = state.context_derived[context];
+    DerivedOf& of = derived.emplace_back(DerivedOf{data.bounds, data.geometry_bounds, data.hull, {}});
+    for (const detail::ContextListEntry& list : detail::kContextLists) {
+      for (const EntityId id : state.contexts[context].*list.member) {
+        of.boxes.push_back(state.element_bounds.Bounds(state.entities, id));
+      }
+    }
+  }
+  return derived;
+}
+
+// A grid in one run inside a part placed by an outer part, both pasted from a committed model: the grid's copy takes
+// the captured derived data whole, the outer copy the captured hull; all equal what a rebuild from the records
+// computes, through undo and redo too.
+TEST(SnapshotDefinitionCopy, ContentsCopiedFromACommittedModelTakeTheirDerivedData) {
+  ModelBuilder builder;
+  const ComponentDefinition grid = builder.AddComponentDefinition("Grid");
+  for (int y = 0; y < 70; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      const double height = (x * 7 + y * 3) % 5;
+      test::AddPolygonFace(
+          builder, grid.GetEntities(),
+          {{{2.0 * x, 2.0 * y, height}, {2.0 * x + 1, 2.0 * y, height}, {2.0 * x + 1, 2.0 * y + 1, 0}}});
+    }
+  }
+  const ComponentDefinition outer = builder.AddComponentDefinition("Outer");
+  builder.AddComponentInstance(outer.GetEntities(), "", grid, Affine::Translation({0, 0, 10}), std::nullopt, false);
+  const ComponentInstance placed =
+      builder.AddComponentInstance(builder.RootEntities(), "", outer, Affine(), std::nullopt, false);
+  auto source = builder.Build();
+  ASSERT_TRUE(source.has_value()) << source.error().message;
+  {
+    auto settle = source->BeginOperation("Settle");
+    ASSERT_TRUE(settle.has_value());
+    ASSERT_TRUE(settle->Commit().has_value());
+  }
+  const EntitySnapshot snapshot = CaptureFrom(*source, {placed});
+  ASSERT_EQ(snapshot.GetData().derived.size(), 2u) << "both definition contexts were captured up to date";
+
+  Model other;
+  const PasteResult pasted = PasteInto(other, snapshot);
+  ASSERT_TRUE(pasted.has_value()) << pasted.error().message;
+  detail::ModelState& state = *other.GetState();
+  const uint64_t outer_copy = ContentsOf(other, (*pasted)[0]);
+  const uint64_t grid_copy = outer_copy + 1;
+  ASSERT_EQ(state.contexts[grid_copy].faces.size(), 7000u) << "over 65,535 records, filled from several threads";
+  const std::vector<uint64_t> contexts{0, outer_copy, grid_copy};
+  const std::vector<DerivedOf> adopted = DerivedDataOf(state, contexts);
+  ASSERT_TRUE(adopted[2].hull.has_value());
+  for (const uint64_t context : contexts) detail::MarkContextStale(state, context, true);
+  state.RebuildDerivedData();
+  EXPECT_TRUE(DerivedDataOf(state, contexts) == adopted);
+
+  ASSERT_TRUE(other.Undo().has_value());
+  ASSERT_TRUE(other.Redo().has_value());
+  EXPECT_TRUE(DerivedDataOf(state, contexts) == adopted) << "after undo and redo";
+  test::ExpectValidModel(other);
 }
 
 TEST(SnapshotDefinitionCopy, AnEmptyDefinitionGetsAnEmptyContext) {

@@ -441,6 +441,21 @@ void ModelState::ResizeContextDerived(uint64_t count) {
   context_derived.resize(count);
 }
 
+void ModelState::AdoptContextDerived(uint64_t context, const ContextDerivedData& derived, EntityId first,
+                                     std::span<const uint8_t> has_box) {
+  ResizeContextDerived(contexts.size());
+  element_bounds.Resize(entities.Count());
+  parallel::ParallelFor(has_box.size(), [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) element_bounds.SetDerived(EntityId(first.GetValue() + i), has_box[i] != 0);
+  });
+  context_derived[context] = derived;
+}
+
+void ModelState::AdoptContextHull(uint64_t context, const std::vector<Point3>& hull) {
+  ResizeContextDerived(contexts.size());
+  context_derived[context].hull = hull;
+}
+
 void ModelState::RebuildDerivedData() {
   ResizeContextDerived(contexts.size());
   element_bounds.Resize(entities.Count());

@@ -1,6 +1,8 @@
 // Bulk contents of a new context: many placeholder records entered in its lists in one pass.
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <vector>
 
 #include "core/detail/ChangeClassification.h"
 #include "core/detail/Check.h"
@@ -41,35 +43,69 @@ EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityTyp
   journal.NoteCreated(first);
   if (n > 1) journal.NoteCreated(first + n - 1);
 
-  std::array<uint64_t, kContextLists.size()> counts{};
-  uint64_t elements = 0;
-  for (const EntityType kind : kinds) {
-    if (static_cast<uint32_t>(kind) >= kGeometryKindCount) {
-      QUARVEL_CHECK_AT(false, kMutationWriterSource, 249, "a context's contents cannot hold entity kind {}",
-                       static_cast<int32_t>(kind));
+  // The records are counted per list in blocks, so that each list is then filled from several threads, a thread
+  // finding where its positions start from the counts of the blocks before.
+  constexpr uint64_t kBlock = 4096;
+  constexpr size_t kListSlots = 16;
+  using ListCounts = std::array<uint64_t, kListSlots>;
+  const uint64_t blocks = (n + kBlock - 1) / kBlock;
+  std::vector<ListCounts> starts(blocks + 1, ListCounts{});
+  std::atomic<bool> foreign_kind = false;
+  parallel::ParallelFor(blocks, 1, [&](size_t begin, size_t end) {
+    for (size_t b = begin; b < end; ++b) {
+      ListCounts& counts = starts[b + 1];
+      for (uint64_t i = b * kBlock; i < std::min(n, (b + 1) * kBlock); ++i) {
+        if (static_cast<uint32_t>(kinds[i]) >= kGeometryKindCount) {
+          foreign_kind.store(true, std::memory_order_relaxed);
+          continue;
+        }
+        ++counts[static_cast<size_t>(MemberListOfType(kinds[i]))];
+        if (IsElementType(kinds[i])) ++counts[static_cast<size_t>(ListNumber::kElements)];
+      }
     }
-    ++counts[static_cast<size_t>(MemberListOfType(kind))];
-    if (IsElementType(kind)) ++elements;
+  });
+  if (foreign_kind.load()) {
+    const auto foreign =
+        std::ranges::find_if(kinds, [](EntityType kind) { return static_cast<uint32_t>(kind) >= kGeometryKindCount; });
+    QUARVEL_CHECK_AT(false, kMutationWriterSource, 249, "a context's contents cannot hold entity kind {}",
+                     static_cast<int32_t>(*foreign));
   }
-  counts[static_cast<size_t>(ListNumber::kElements)] = elements;
-  for (const ContextListEntry& entry : kContextLists) {
-    const uint64_t count = counts[static_cast<size_t>(entry.list)];
-    if (count != 0) state_.MemberList(context, entry.list).Reserve(count);
+  for (uint64_t b = 0; b < blocks; ++b) {
+    for (size_t list = 0; list < kListSlots; ++list) starts[b + 1][list] += starts[b][list];
   }
-  journal.created_memberships.reserve(journal.created_memberships.size() + n + elements);
 
   // The lists start empty and the ids ascend, so appending keeps them sorted.
-  for (uint64_t i = 0; i < n; ++i) {
-    const EntityId id(first + i);
-    const ListNumber list = MemberListOfType(kinds[i]);
-    state_.MemberList(context, list).Insert(id);
-    journal.created_memberships.push_back({context, list, id.GetValue(), true}, MembershipCategories(list, kinds[i]));
-    if (IsElementType(kinds[i])) {
-      state_.MemberList(context, ListNumber::kElements).Insert(id);
-      journal.created_memberships.push_back({context, ListNumber::kElements, id.GetValue(), true},
-                                            MembershipCategories(ListNumber::kElements, kinds[i]));
-    }
+  for (const ContextListEntry& entry : kContextLists) {
+    const auto list = static_cast<size_t>(entry.list);
+    const uint64_t count = starts[blocks][list];
+    if (count == 0) continue;
+    const auto in_list = [&entry](EntityType kind) {
+      return MemberListOfType(kind) == entry.list || (entry.list == ListNumber::kElements && IsElementType(kind));
+    };
+    state_.MemberList(context, entry.list).AppendInParallel(count, [&](size_t begin, size_t end, EntityId* out) {
+      // The last block that starts at or before position `begin` of the list holds it.
+      const auto after =
+          std::upper_bound(starts.begin(), starts.end(), uint64_t{begin},
+                           [list](uint64_t position, const ListCounts& counts) { return position < counts[list]; });
+      const auto b = static_cast<uint64_t>(after - starts.begin()) - 1;
+      uint64_t position = starts[b][list];
+      for (uint64_t i = b * kBlock; position < end; ++i) {
+        if (!in_list(kinds[i])) continue;
+        if (position >= begin) out[position - begin] = EntityId(first + i);
+        ++position;
+      }
+    });
   }
+  journal.created_memberships.reserve(journal.created_memberships.size() + n +
+                                      starts[blocks][static_cast<size_t>(ListNumber::kElements)]);
+  journal.created_memberships.AppendInParallel(n, [&](uint64_t i, CreatedMembershipLog& log) {
+    const uint64_t id = first + i;
+    const ListNumber list = MemberListOfType(kinds[i]);
+    log.push_back({context, list, id, true}, MembershipCategories(list, kinds[i]));
+    if (IsElementType(kinds[i])) {
+      log.push_back({context, ListNumber::kElements, id, true}, MembershipCategories(ListNumber::kElements, kinds[i]));
+    }
+  });
   state_.owner_contexts.resize(first, kNoContext);
   state_.owner_contexts.resize(first + n, context);
   state_.InvalidateContext(context);

@@ -73,29 +73,32 @@ void MapBulkReferences(Payload& payload, EntityType type, Map&& map) {
 
 std::optional<uint64_t> SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64_t context) {
   const size_t n = members.size();
-  if (member_positions_.empty()) member_positions_.assign(data_.ids.size(), kBulkNoPosition);
-  std::vector<uint32_t> member_slots(n);
+  // Members with consecutive ids find their positions from their ids; others through the slot table, which is
+  // left all 0 again whatever happens below.
+  const bool consecutive = n != 0 && members.back().GetValue() - members.front().GetValue() + 1 == n;
+  if (!consecutive && member_positions_.empty()) member_positions_ = ZeroedArray<uint32_t>(data_.ids.size());
   std::vector<EntityType> member_kinds(n);
-  // Whatever happens below, the table is left all kMissing for the next copy.
   const auto reset_positions = [&] {
-    for (const uint32_t slot : member_slots) {
-      if (slot < member_positions_.size()) member_positions_[slot] = kBulkNoPosition;
-    }
+    if (consecutive) return;
+    for (const EntityId member : members) member_positions_[data_.SlotOf(member)] = 0;
   };
-
   parallel::ParallelFor(n, [&](size_t begin, size_t end) {
     for (size_t j = begin; j < end; ++j) {
       const uint32_t slot = SlotOf(members[j]);
-      member_slots[j] = slot;
       member_kinds[j] = data_.records[slot].type;
-      member_positions_[slot] = static_cast<uint32_t>(j);
+      if (!consecutive) member_positions_[slot] = static_cast<uint32_t>(j + 1);
     }
   });
-
-  const auto is_member = [&](EntityId id) {
+  // The member's position, or kBulkNoPosition for an id that is not a member.
+  const auto position_of = [&](EntityId id) -> uint32_t {
+    if (consecutive) {
+      const uint64_t offset = id.GetValue() - members.front().GetValue();
+      return offset < n ? static_cast<uint32_t>(offset) : kBulkNoPosition;
+    }
     const uint32_t slot = data_.SlotOf(id);
-    return slot != kBulkNoPosition && member_positions_[slot] != kBulkNoPosition;
+    return slot == kBulkNoPosition ? kBulkNoPosition : member_positions_[slot] - 1;
   };
+  const auto is_member = [&](EntityId id) { return position_of(id) != kBulkNoPosition; };
   std::atomic<bool> allowed = true;
   std::mutex maps_mutex;
   std::map<EntityId, OptionalId> materials;
@@ -104,7 +107,7 @@ std::optional<uint64_t> SnapshotPaster::CopyMembersInBulk(std::span<const Entity
     std::set<EntityId> own_materials;
     std::set<EntityId> own_layers;
     for (size_t j = begin; j < end && allowed.load(std::memory_order_relaxed); ++j) {
-      const EntityRecord& record = data_.records[member_slots[j]];
+      const EntityRecord& record = data_.records[data_.SlotOf(members[j])];
       bool qualifies = BulkCopiesKind(record.type);
       if (qualifies) {
         MapBulkReferences(record.payload, record.type, [&](EntityId id) {
@@ -136,11 +139,10 @@ std::optional<uint64_t> SnapshotPaster::CopyMembersInBulk(std::span<const Entity
   // place, with no before-image to keep and no index to update.
   parallel::ParallelFor(n, [&](size_t begin, size_t end) {
     for (size_t j = begin; j < end; ++j) {
-      const EntityRecord& captured = data_.records[member_slots[j]];
+      const EntityRecord& captured = data_.records[data_.SlotOf(members[j])];
       EntityRecord& copy = state_.entities[EntityId(first + j)];
       copy.payload = captured.payload;
-      MapBulkReferences(copy.payload, captured.type,
-                        [&](EntityId id) { return EntityId(first + member_positions_[data_.SlotOf(id)]); });
+      MapBulkReferences(copy.payload, captured.type, [&](EntityId id) { return EntityId(first + position_of(id)); });
       if (const OptionalId* material = MaterialSlot(copy); material && *material) {
         SetMaterial(copy, materials.at(**material));
       }

@@ -116,6 +116,27 @@ void BuildSlotIndex(SnapshotData& data, const std::vector<uint32_t>& slots) {
   for (uint32_t slot = 0; slot < data.ids.size(); ++slot) data.hashed_slots.emplace(data.ids[slot].GetValue(), slot);
 }
 
+// Keeps the derived data of every captured definition context, when the model has no operation
+// open (its records are then valid and its derived data up to date) and the context's data are not stale.
+void CaptureDerivedData(const detail::ModelState& state, SnapshotData& data) {
+  if (state.history.active || !state.history.scopes.empty()) return;
+  for (const auto& [context, members] : data.contexts) {
+    if (context == data.source_context || context >= state.context_derived.size()) continue;
+    const detail::ContextDerivedData& derived = state.context_derived[context];
+    if (derived.bounds_dirty || derived.placements_dirty || derived.elements_dirty || derived.geometry_bounds_stale ||
+        !derived.touched.empty()) {
+      continue;
+    }
+    SnapshotData::CapturedDerived& captured = data.derived[context];
+    captured.context = derived;
+    captured.curves = !state.contexts[context].curves.empty();
+    captured.has_box.resize(members.size());
+    parallel::ParallelFor(members.size(), [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) captured.has_box[i] = state.element_bounds.HasBox(members[i]) ? 1 : 0;
+    });
+  }
+}
+
 }  // namespace
 
 uint32_t EntitySnapshot::Data::SlotOf(EntityId id) const {
@@ -172,6 +193,7 @@ std::expected<EntitySnapshot, ModelError> EntitySnapshot::Capture(Entities conte
   });
   for (auto& [index, members] : data->contexts) std::ranges::sort(members);
   BuildSlotIndex(*data, slots);
+  CaptureDerivedData(*state, *data);
   return EntitySnapshot(std::move(data));
 }
 

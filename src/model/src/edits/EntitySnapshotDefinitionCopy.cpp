@@ -1,8 +1,11 @@
 // Choosing or copying the definition a pasted group or instance uses.
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/detail/Check.h"
+#include "core/detail/ContextContents.h"
 #include "edits/detail/SnapshotPaster.h"
 
 namespace model::detail {
@@ -34,7 +37,12 @@ EntityId SnapshotPaster::EnsureDefinition(EntityId source, bool reuse) {
   const size_t undo_length = undo_log_.size();
   if (const auto members = data_.contexts.find(captured_context); members != data_.contexts.end() && !failure_) {
     const std::vector<EntityId>& captured_members = members->second;
+    const auto derived = data_.derived.find(captured_context);
     if (const std::optional<uint64_t> first = CopyMembersInBulk(captured_members, context)) {
+      faithful_definitions_.insert(made);
+      if (derived != data_.derived.end() && !derived->second.curves) {
+        adopted_.push_back({captured_context, context, EntityId(*first)});
+      }
       if (!captured_members.empty() &&
           captured_members.back().GetValue() - captured_members.front().GetValue() + 1 == captured_members.size()) {
         id_offsets_[captured_context] =
@@ -42,6 +50,12 @@ EntityId SnapshotPaster::EnsureDefinition(EntityId source, bool reuse) {
       }
     } else {
       for (const EntityId member : captured_members) EnsureEntity(member, context);
+      if (PlacesOnlyFaithfulCopies(captured_members)) {
+        faithful_definitions_.insert(made);
+        if (derived != data_.derived.end() && derived->second.context.hull) {
+          adopted_.push_back({captured_context, context, std::nullopt});
+        }
+      }
     }
   }
   while (undo_log_.size() > undo_length) {
@@ -54,6 +68,16 @@ EntityId SnapshotPaster::EnsureDefinition(EntityId source, bool reuse) {
   state_.NoteContextChange(token_, context,
                            ChangeCategory::kGeometry | ChangeCategory::kContents | ChangeCategory::kTopology);
   return made;
+}
+
+bool SnapshotPaster::PlacesOnlyFaithfulCopies(std::span<const EntityId> members) const {
+  return std::ranges::all_of(members, [&](EntityId member) {
+    const EntityRecord& captured = data_.records[SlotOf(member)];
+    if (!IsContainerType(captured.type)) return true;
+    const EntityId definition = captured.payload.Get<ContainerRecord>().definition;
+    const auto copy = definition_memo_.find({definition, captured.type == EntityType::kComponentInstance});
+    return copy != definition_memo_.end() && faithful_definitions_.contains(copy->second);
+  });
 }
 
 }  // namespace model::detail

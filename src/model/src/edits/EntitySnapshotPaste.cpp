@@ -1,5 +1,5 @@
 // Pasting a snapshot: recreating its records in a destination context, then placing them with the transform core.
-#include <limits>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,12 +17,6 @@
 
 namespace model {
 namespace detail {
-namespace {
-
-constexpr uint64_t kNoDestination = std::numeric_limits<uint64_t>::max();
-
-}  // namespace
-
 SnapshotPaster::SnapshotPaster(ModelState& state, std::weak_ptr<ModelState> handle_state, uint64_t token,
                                MutationWriter& writer, const EntitySnapshot::Data& data, uint64_t destination,
                                std::map<EntityId, EntityId> id_map)
@@ -34,9 +28,9 @@ SnapshotPaster::SnapshotPaster(ModelState& state, std::weak_ptr<ModelState> hand
       destination_(destination),
       id_map_(std::move(id_map)),
       touched_contexts_{destination},
-      destination_ids_(data.ids.size(), kNoDestination),
-      slot_stamps_(data.ids.size(), 0),
-      added_(data.ids.size(), false) {}
+      destination_ids_(data.ids.size()),
+      slot_stamps_(data.ids.size()),
+      added_(data.ids.size()) {}
 
 uint32_t SnapshotPaster::SlotOf(EntityId source) const {
   const uint32_t slot = data_.SlotOf(source);
@@ -191,12 +185,27 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
       !moved) {
     return std::unexpected(std::move(moved.error()));
   }
-  if (auto invalid = detail::ValidateEntities(state, paster.TouchedContexts(), 1)) {
+  // The contexts copied verbatim in bulk from a valid model are valid: only the rest is checked.
+  std::vector<uint64_t> checked = paster.TouchedContexts();
+  std::erase_if(checked, [&](uint64_t context) {
+    return std::ranges::any_of(paster.AdoptedContexts(), [&](const detail::SnapshotPaster::AdoptedContext& adopted) {
+      return adopted.first && adopted.context == context;
+    });
+  });
+  if (auto invalid = detail::ValidateEntities(state, checked, 1)) {
     return std::unexpected(std::move(*invalid));
   }
   writer.Finish();
   state.NoteContextChange(operation.GetToken(), context_,
                           ChangeCategory::kGeometry | ChangeCategory::kContents | ChangeCategory::kTopology);
+  for (const detail::SnapshotPaster::AdoptedContext& adopted : paster.AdoptedContexts()) {
+    const EntitySnapshot::Data::CapturedDerived& derived = data.derived.at(adopted.source);
+    if (adopted.first) {
+      state.AdoptContextDerived(adopted.context, derived.context, *adopted.first, derived.has_box);
+    } else {
+      state.AdoptContextHull(adopted.context, *derived.context.hull);
+    }
+  }
   data.pasted_ids[state.serial] = std::move(paster.IdMap());
   data.pasted_contexts[state.serial] = std::move(paster.ContextPairs());
   data.pasted_id_offsets[state.serial] = std::move(paster.IdOffsets());

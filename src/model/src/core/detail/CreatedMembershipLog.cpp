@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/detail/VarUint.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -141,6 +142,47 @@ void CreatedMembershipLog::Append(const CreatedMembershipLog& other) {
   for (const CreatedMembership& change : other) Encode(change);
   for (const Note& note : other.notes_) AddNote(note);
   notes_complete_ = notes_complete_ && other.notes_complete_;
+}
+
+void CreatedMembershipLog::AppendInParallel(uint64_t count,
+                                            const std::function<void(uint64_t, CreatedMembershipLog&)>& changes_of) {
+  // Each part encodes its items from the change the item before it made, as the log would have it then, so the
+  // parts' bytes only need to be laid end to end; the copying is spread over the threads too.
+  constexpr uint64_t kPartItems = uint64_t{1} << 16;
+  std::vector<CreatedMembershipLog> parts((count + kPartItems - 1) / kPartItems);
+  parallel::ParallelFor(parts.size(), 1, [&](size_t begin, size_t end) {
+    for (size_t p = begin; p < end; ++p) {
+      CreatedMembershipLog& part = parts[p];
+      const uint64_t first = p * kPartItems;
+      const uint64_t last = std::min(count, first + kPartItems);
+      part.last_context_ = last_context_;
+      part.last_id_ = last_id_;
+      CreatedMembershipLog before;
+      for (uint64_t item = first; item-- > 0 && before.empty();) changes_of(item, before);
+      if (!before.empty()) {
+        part.last_context_ = before.last_context_;
+        part.last_id_ = before.last_id_;
+      }
+      part.reserve(2 * (last - first));
+      for (uint64_t i = first; i < last; ++i) changes_of(i, part);
+    }
+  });
+  std::vector<size_t> offsets(parts.size() + 1, bytes_.size());
+  for (size_t p = 0; p < parts.size(); ++p) offsets[p + 1] = offsets[p] + parts[p].bytes_.size();
+  bytes_.resize(offsets.back());
+  parallel::ParallelFor(parts.size(), 1, [&](size_t begin, size_t end) {
+    for (size_t p = begin; p < end; ++p) std::ranges::copy(parts[p].bytes_, bytes_.begin() + offsets[p]);
+  });
+  for (const CreatedMembershipLog& part : parts) {
+    if (part.empty()) continue;
+    size_ += part.size_;
+    last_context_ = part.last_context_;
+    last_id_ = part.last_id_;
+    for (const Note& note : part.notes_) AddNote(note);
+    notes_complete_ = notes_complete_ && part.notes_complete_;
+    if (part.last_note_) last_note_ = part.last_note_;
+  }
+  if (size_ > capacity_) capacity_ = size_;
 }
 
 void CreatedMembershipLog::reserve(uint64_t changes) {

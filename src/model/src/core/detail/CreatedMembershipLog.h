@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "core/detail/ContextContents.h"
+#include "core/detail/UnwrittenBytes.h"
 #include "model/ChangeCategory.h"
 
 namespace model::detail {
@@ -92,6 +94,9 @@ class CreatedMembershipLog {
   void push_back(const CreatedMembership& change, ChangeCategory categories);
   // Appends the other log's changes after this one's.
   void Append(const CreatedMembershipLog& other);
+  // Appends the changes of `count` items from several threads: changes_of(i, log) pushes the changes of item i in
+  // order. The log comes out as if the items had pushed theirs one after another.
+  void AppendInParallel(uint64_t count, const std::function<void(uint64_t, CreatedMembershipLog&)>& changes_of);
   void reserve(uint64_t changes);
   // Forgets the changes and keeps the capacity, as a vector does.
   void clear();
@@ -105,7 +110,7 @@ class CreatedMembershipLog {
   void Encode(const CreatedMembership& change);
   void AddNote(const Note& note);
 
-  std::vector<uint8_t> bytes_;
+  UnwrittenBytes bytes_;
   uint64_t size_ = 0;
   uint64_t capacity_ = 0;
   // The last change encoded, which the next one is encoded against.

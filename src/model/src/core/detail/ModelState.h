@@ -163,6 +163,12 @@ class ModelState {
   void RebuildDerivedData();
   // Grows or shrinks `context_derived` to `count` entries; new ones are stale, removed ones take their hulls along.
   void ResizeContextDerived(uint64_t count);
+  // Takes the derived data of a context whose members are the consecutive records from `first`, one per entry of
+  // `has_box`, computed for the same records elsewhere (as a paste copies them): nothing of the context is stale.
+  void AdoptContextDerived(uint64_t context, const ContextDerivedData& derived, EntityId first,
+                           std::span<const uint8_t> has_box);
+  // Takes the hull points of a context whose contents and placements equal those they were computed for.
+  void AdoptContextHull(uint64_t context, const std::vector<Point3>& hull);
 
   // The context's index record, made on first use.
   ContextIndex& IndexOf(uint64_t context);

@@ -7,7 +7,9 @@
 
 namespace model::detail {
 
-inline void PutVarUint(std::vector<uint8_t>& bytes, uint64_t value) {
+// `Bytes` is a vector of bytes.
+template <class Bytes>
+void PutVarUint(Bytes& bytes, uint64_t value) {
   while (value >= 0x80) {
     bytes.push_back(static_cast<uint8_t>(value) | 0x80);
     value >>= 7;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/detail/DerivedEntries.h"
 #include "core/detail/EntityRecord.h"
 #include "model/EntitySnapshot.h"
 #include "model/Id.h"
@@ -23,6 +24,15 @@ inline constexpr std::string_view kEntitySnapshotSource = "src\\model\\src\\Enti
 struct EntitySnapshot::Data {
   static constexpr uint32_t kMissing = std::numeric_limits<uint32_t>::max();
 
+  // The derived data of a captured definition context of plain geometry, taken from a model with no operation
+  // open, so a valid one: a paste that copies the context's members as one run adopts them and the context's
+  // validity instead of computing both again.
+  struct CapturedDerived {
+    detail::ContextDerivedData context;  // up to date, nothing touched
+    std::vector<uint8_t> has_box;        // per captured member of the context, in the members' order
+    bool curves = false;                 // the context holds curves, whose boxes are kept apart
+  };
+
   // The slot of a captured id, or kMissing.
   uint32_t SlotOf(EntityId id) const;
 
@@ -35,6 +45,7 @@ struct EntitySnapshot::Data {
   std::unordered_map<uint64_t, uint32_t> hashed_slots;  // instead of the dense table for sparse captures
   std::map<uint64_t, std::vector<EntityId>> contexts;   // captured members per context, ascending
   std::vector<EntityId> roots;                          // the selection, each once, in order
+  std::map<uint64_t, CapturedDerived> derived;          // by captured definition context
   // Per destination model serial: what each captured definition, material and layer became there.
   std::map<uint64_t, std::map<EntityId, EntityId>> pasted_ids;
   // Per destination model serial: the contexts the latest paste there created for definitions.

@@ -7,12 +7,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
+#include "core/detail/ZeroedArray.h"
 #include "edits/detail/EntitySnapshotData.h"
 #include "model/DrawingElement.h"
 #include "model/ModelError.h"
@@ -41,6 +43,14 @@ class SnapshotPaster {
   std::vector<std::pair<uint64_t, uint64_t>>& ContextPairs() { return context_pairs_; }
   // Source context to id offset, for the definition contexts copied in bulk from consecutive members.
   std::map<uint64_t, int64_t>& IdOffsets() { return id_offsets_; }
+  // A definition context copied from a captured one whose derived data the snapshot holds: all of them when its
+  // members were copied as one run from `first`, else only the hull, when the copy is faithful.
+  struct AdoptedContext {
+    uint64_t source;
+    uint64_t context;
+    std::optional<EntityId> first;
+  };
+  const std::vector<AdoptedContext>& AdoptedContexts() const { return adopted_; }
   // The first error of the writer met while pasting; the paste must then be rolled back.
   const std::optional<ModelError>& Failure() const { return failure_; }
 
@@ -61,6 +71,8 @@ class SnapshotPaster {
   // when they are geometry that refers only to each other, and returns the first new record's id; none, with
   // nothing written, when they are not.
   std::optional<uint64_t> CopyMembersInBulk(std::span<const EntityId> members, uint64_t context);
+  // Whether every group and instance among the captured members places a faithful copy.
+  bool PlacesOnlyFaithfulCopies(std::span<const EntityId> members) const;
 
   ModelState& state_;
   std::weak_ptr<ModelState> handle_state_;
@@ -70,18 +82,24 @@ class SnapshotPaster {
   uint64_t destination_;
   std::map<EntityId, EntityId> id_map_;
   std::vector<uint64_t> touched_contexts_;
-  std::vector<uint64_t> destination_ids_;
-  std::vector<uint32_t> slot_stamps_;
+  // Per slot, sized to the whole snapshot but touched only where a record is pasted one by one.
+  ZeroedArray<uint64_t> destination_ids_;  // read only where the slot's stamp is set
+  ZeroedArray<uint32_t> slot_stamps_;
   uint32_t current_stamp_ = 1;
   uint32_t next_stamp_ = 2;
   std::vector<UndoEntry> undo_log_;
   std::map<std::pair<EntityId, bool>, EntityId> definition_memo_;
   std::vector<std::pair<uint64_t, uint64_t>> context_pairs_;
   std::map<uint64_t, int64_t> id_offsets_;
+  std::vector<AdoptedContext> adopted_;
+  // The definitions this paste copied whose contents, and the contents of every definition they place, hold what
+  // was captured: the hull computed then still holds.
+  std::set<EntityId> faithful_definitions_;
   std::vector<DrawingElement> result_;
-  std::vector<bool> added_;  // per slot, whether its element is in the result
-  // The position in the member list being copied in bulk of each slot, kMissing between bulk copies.
-  std::vector<uint32_t> member_positions_;
+  ZeroedArray<bool> added_;  // per slot, whether its element is in the result
+  // One more than the position in the member list being copied in bulk of each slot, 0 between bulk copies; only
+  // members that are not consecutive ids use it.
+  ZeroedArray<uint32_t> member_positions_;
   std::optional<ModelError> failure_;
 };
 
