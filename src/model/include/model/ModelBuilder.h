@@ -17,6 +17,7 @@
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/ContextCapacity.h"
+#include "model/ContextContents.h"
 #include "model/Curve.h"
 #include "model/Edge.h"
 #include "model/EdgeUse.h"
@@ -137,6 +138,18 @@ class ModelBuilder {
                                                             std::span<const cgmath::Point3<double>> points,
                                                             std::span<const MeshPolygon> polygons,
                                                             const MeshSoftening& softening);
+  // Vertices, then edges, as AddVertex and AddEdge make them one at a time in list order, placed from several
+  // threads; the ids of each kind follow the returned ones. `context` must be this builder's, and an edge naming a
+  // vertex beyond the list stops the program.
+  ContentIds AddVerticesAndEdges(Entities context, std::span<const cgmath::Point3<double>> vertices,
+                                 std::span<const ContentEdge> edges);
+  // Faces as AddEdgeUse, AddLoop, AddFace and SetElementLayer make them one face at a time: per face, each loop's
+  // edge uses then the loop, then the face. `use_counts` gives each loop's number of uses, loop after loop of face
+  // after face, and `edge_uses` those uses in the same order. The edges are those of `ids`, which this context's
+  // AddVerticesAndEdges returned; counts that do not add up or an edge beyond them stop the program. Returns the
+  // last face's id, none without faces.
+  EntityId AddFacesWithLoops(Entities context, const ContentIds& ids, std::span<const uint32_t> use_counts,
+                         std::span<const ContentEdgeUse> edge_uses, std::span<const ContentFace> faces);
 
   // Validates the model (holes not yet tested against each other), normalises the holes of every face and returns
   // how many faces it changed.

@@ -1,7 +1,10 @@
 // Bulk creation of a drawing context's vertices, edges, loops with their edge uses, and faces.
 #include "builder/detail/BulkContextBuild.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <ranges>
@@ -19,6 +22,9 @@ namespace model::detail {
 namespace {
 
 constexpr std::string_view kBulkBuildSource = "src\\model\\src\\BulkContextBuild";
+
+// Runs shorter than this join a list one id at a time when the build fills blocks.
+constexpr size_t kShortRun = 256;
 
 // Where the records of the loops go: each loop's edge uses, then the loop, loop after loop from `base` on.
 class LoopLayout {
@@ -78,12 +84,74 @@ std::vector<uint64_t> FacesOfLoops(uint64_t loop_count, const BulkFaces& faces) 
   return face_of_loop;
 }
 
+// Where the records of faces that each follow their loops go: per face, per loop its uses then the loop, then the
+// face.
+class FaceAfterLoopsLayout {
+ public:
+  FaceAfterLoopsLayout(uint64_t base, const BulkFacesAfterLoops& faces) : base_(base) {
+    first_loop_.resize(faces.loop_counts.size() + 1);
+    std::inclusive_scan(faces.loop_counts.begin(), faces.loop_counts.end(), first_loop_.begin() + 1, std::plus<>(),
+                        uint64_t{0});
+    QUARVEL_CHECK(first_loop_.back() == faces.use_counts.size(), kBulkBuildSource,
+                  "the faces list {} loops, not as many as given", first_loop_.back());
+    first_use_.resize(faces.use_counts.size() + 1);
+    std::inclusive_scan(faces.use_counts.begin(), faces.use_counts.end(), first_use_.begin() + 1, std::plus<>(),
+                        uint64_t{0});
+    face_of_loop_.resize(faces.use_counts.size());
+    for (uint64_t f = 0; f + 1 < first_loop_.size(); ++f) {
+      std::fill(face_of_loop_.begin() + static_cast<ptrdiff_t>(first_loop_[f]),
+                face_of_loop_.begin() + static_cast<ptrdiff_t>(first_loop_[f + 1]), f);
+    }
+  }
+
+  uint64_t FaceCount() const { return first_loop_.size() - 1; }
+  uint64_t LoopCount() const { return first_use_.size() - 1; }
+  uint64_t UseCount() const { return first_use_.back(); }
+  uint64_t End() const { return base_ + UseCount() + LoopCount() + FaceCount(); }
+  uint64_t FirstLoop(uint64_t face) const { return first_loop_[face]; }
+  uint64_t FirstUse(uint64_t loop) const { return first_use_[loop]; }
+
+  EntityId UseId(uint64_t use, uint64_t loop) const { return EntityId(base_ + use + loop + face_of_loop_[loop]); }
+  EntityId LoopId(uint64_t loop) const { return EntityId(base_ + first_use_[loop + 1] + loop + face_of_loop_[loop]); }
+  EntityId FaceId(uint64_t face) const {
+    const uint64_t loops = first_loop_[face + 1];
+    return EntityId(base_ + first_use_[loops] + loops + face);
+  }
+
+  // The ids of the uses at positions [begin, end) of all the loops' uses in order.
+  void WriteUseIds(uint64_t begin, uint64_t end, EntityId* out) const {
+    uint64_t loop = static_cast<uint64_t>(std::ranges::upper_bound(first_use_, begin) - first_use_.begin()) - 1;
+    for (uint64_t u = begin; u < end; ++u) {
+      while (first_use_[loop + 1] <= u) ++loop;
+      out[u - begin] = UseId(u, loop);
+    }
+  }
+
+ private:
+  uint64_t base_;
+  std::vector<uint64_t> first_loop_;    // per face, then the loop count
+  std::vector<uint64_t> first_use_;     // per loop, then the use count
+  std::vector<uint64_t> face_of_loop_;  // per loop
+};
+
 }  // namespace
 
-BulkContextBuild::BulkContextBuild(ModelBuilder& builder, const Entities& context) : impl_(builder.Building()) {
+BulkContextBuild::BulkContextBuild(ModelBuilder& builder, const Entities& context, bool fill_last_blocks)
+    : impl_(builder.Building()), fill_last_blocks_(fill_last_blocks) {
   const std::optional<uint64_t> resolved = impl_.ResolveContext(context);
   QUARVEL_CHECK(resolved.has_value(), kBulkBuildSource, "bulk contents need a drawing context of their builder");
   context_ = *resolved;
+}
+
+void BulkContextBuild::Append(MemberIds& list, size_t count,
+                              const std::function<void(size_t, size_t, EntityId*)>& write) const {
+  if (!fill_last_blocks_ || count >= kShortRun) {
+    list.AppendInParallel(count, write);
+    return;
+  }
+  std::array<EntityId, kShortRun> ids;
+  write(0, count, ids.data());
+  for (size_t i = 0; i < count; ++i) list.PushBack(ids[i]);
 }
 
 ModelState& BulkContextBuild::State() const {
@@ -117,8 +185,8 @@ void BulkContextBuild::EnterRange(EntityType type, uint64_t first, uint64_t coun
   const auto consecutive = [&](size_t begin, size_t end, EntityId* out) {
     for (size_t i = begin; i < end; ++i) out[i - begin] = EntityId(first + i);
   };
-  State().MemberList(context_, MemberListOfType(type)).AppendInParallel(count, consecutive);
-  if (IsElementType(type)) State().MemberList(context_, ListNumber::kElements).AppendInParallel(count, consecutive);
+  Append(State().MemberList(context_, MemberListOfType(type)), count, consecutive);
+  if (IsElementType(type)) Append(State().MemberList(context_, ListNumber::kElements), count, consecutive);
 }
 
 EntityId BulkContextBuild::AddLoopsAndFaces(const BulkLoops& loops, const BulkFaces& faces) {
@@ -158,17 +226,56 @@ EntityId BulkContextBuild::AddLoopsAndFaces(const BulkLoops& loops, const BulkFa
   });
   records.RaiseCount(first_face + faces.count);
 
-  State()
-      .MemberList(context_, ListNumber::kEdgeUses)
-      .AppendInParallel(layout.TotalUses(),
-                        [&](size_t begin, size_t end, EntityId* out) { layout.WriteUseIds(begin, end, out); });
-  State()
-      .MemberList(context_, ListNumber::kLoops)
-      .AppendInParallel(loops.count, [&](size_t begin, size_t end, EntityId* out) {
-        for (size_t i = begin; i < end; ++i) out[i - begin] = layout.LoopId(i);
-      });
+  Append(State().MemberList(context_, ListNumber::kEdgeUses), layout.TotalUses(),
+         [&](size_t begin, size_t end, EntityId* out) { layout.WriteUseIds(begin, end, out); });
+  Append(State().MemberList(context_, ListNumber::kLoops), loops.count, [&](size_t begin, size_t end, EntityId* out) {
+    for (size_t i = begin; i < end; ++i) out[i - begin] = layout.LoopId(i);
+  });
   EnterRange(EntityType::kFace, first_face, faces.count);
   return EntityId(first_face);
+}
+
+EntityId BulkContextBuild::AddFacesAfterLoops(const BulkFacesAfterLoops& faces) {
+  RecordStore& records = State().entities;
+  const FaceAfterLoopsLayout layout(records.Count(), faces);
+  records.MakeRoom(layout.End());
+  parallel::ParallelFor(layout.FaceCount(), [&](size_t begin, size_t end) {
+    for (size_t f = begin; f < end; ++f) {
+      const EntityId face_id = layout.FaceId(f);
+      FaceRecord face = faces.face_at(f);
+      face.loops.reserve(faces.loop_counts[f]);
+      for (uint64_t l = layout.FirstLoop(f); l < layout.FirstLoop(f + 1); ++l) {
+        const EntityId loop_id = layout.LoopId(l);
+        LoopRecord loop;
+        loop.face = face_id;
+        loop.edge_uses.reserve(faces.use_counts[l]);
+        for (uint64_t u = layout.FirstUse(l); u < layout.FirstUse(l + 1); ++u) {
+          EdgeUseRecord use = faces.use_at(u);
+          use.loop = loop_id;
+          use.face = face_id;
+          records.Place(layout.UseId(u, l), {EntityType::kEdgeUse, false, use});
+          loop.edge_uses.push_back(layout.UseId(u, l));
+        }
+        records.Place(loop_id, {EntityType::kLoop, false, std::move(loop)});
+        face.loops.push_back(loop_id);
+      }
+      records.Place(face_id, {EntityType::kFace, false, std::move(face)});
+    }
+  });
+  records.RaiseCount(layout.End());
+
+  Append(State().MemberList(context_, ListNumber::kEdgeUses), layout.UseCount(),
+         [&](size_t begin, size_t end, EntityId* out) { layout.WriteUseIds(begin, end, out); });
+  Append(State().MemberList(context_, ListNumber::kLoops), layout.LoopCount(),
+         [&](size_t begin, size_t end, EntityId* out) {
+           for (size_t i = begin; i < end; ++i) out[i - begin] = layout.LoopId(i);
+         });
+  const auto face_ids = [&](size_t begin, size_t end, EntityId* out) {
+    for (size_t i = begin; i < end; ++i) out[i - begin] = layout.FaceId(i);
+  };
+  Append(State().MemberList(context_, MemberListOfType(EntityType::kFace)), layout.FaceCount(), face_ids);
+  Append(State().MemberList(context_, ListNumber::kElements), layout.FaceCount(), face_ids);
+  return layout.FaceCount() == 0 ? EntityId() : layout.FaceId(layout.FaceCount() - 1);
 }
 
 }  // namespace model::detail

@@ -52,6 +52,15 @@ ImportError InPlace(ImportError error, std::string_view place) {
   return error;
 }
 
+// Definitions whose geometry is planned side by side before the builder takes it.
+constexpr size_t kPlanBatch = 64;
+
+// Where a definition's contents sit, for an error: "the model's top level", "component 'Window'".
+std::string PlaceOf(const SkpDefinition& definition, bool root) {
+  if (root) return "the model's top level";
+  return fmt::format("{} '{}'", definition.is_group ? "group" : "component", RepairUtf8(definition.name));
+}
+
 std::string Count(uint64_t n) {
   return std::to_string(n);
 }
@@ -166,14 +175,21 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
                           .unreadable_elements = unreadable_elements,
                           .short_edges_merged = short_edges_merged,
                           .legacy_format = IsLegacySkpVersion(document.version)};
-  if (auto error = BuildSkpGeometry(context, document.root, builder.RootEntities())) {
-    return std::unexpected(InPlace(std::move(*error), "the model's top level"));
-  }
-  for (const auto& [id, definition] : document.definitions) {
-    if (auto error = BuildSkpGeometry(context, definition, built.at(id).GetEntities())) {
-      return std::unexpected(
-          InPlace(std::move(*error),
-                  fmt::format("{} '{}'", definition.is_group ? "group" : "component", RepairUtf8(definition.name))));
+  // The definitions' geometry is worked out on the workers, a batch side by side, and the builder takes each batch
+  // in order; a batch at a time, the plans take little memory beside the document and the model.
+  std::vector<std::pair<const SkpDefinition*, model::Entities>> sources{{&document.root, builder.RootEntities()}};
+  for (const auto& [id, definition] : document.definitions) sources.emplace_back(&definition, built.at(id).GetEntities());
+  std::vector<SkpGeometryPlan> plans;
+  for (size_t batch = 0; batch < sources.size(); batch += kPlanBatch) {
+    plans.resize(std::min(kPlanBatch, sources.size() - batch));
+    parallel::ParallelFor(plans.size(), 1, [&](size_t first, size_t last) {
+      for (size_t i = first; i < last; ++i) plans[i] = PlanSkpGeometry(*sources[batch + i].first, materials, layers);
+    });
+    for (size_t i = 0; i < plans.size(); ++i) {
+      const auto& [definition, target] = sources[batch + i];
+      if (auto error = BuildSkpGeometry(context, *definition, plans[i], target)) {
+        return std::unexpected(InPlace(std::move(*error), PlaceOf(*definition, batch + i == 0)));
+      }
     }
   }
   const auto faces_normalized = builder.NormalizeFaces();

@@ -9,9 +9,6 @@
 
 #include "conversion/detail/AttributesJson.h"
 #include "conversion/detail/DefinitionNesting.h"
-#include "conversion/detail/FaceTexturePlacement.h"
-#include "conversion/detail/MergedVertices.h"
-#include "foundation/geometry/PolygonNormal.h"
 #include "foundation/text/Utf8.h"
 #include "model/ValueChecks.h"
 #include "records/detail/Transforms.h"
@@ -30,92 +27,6 @@ std::optional<cgmath::Affine3<double>> Placement(const std::vector<double>& valu
   if (!model::IsFiniteInvertible(placement)) return std::nullopt;
   return placement;
 }
-
-// What the builder made of a definition's vertices or edges, by their ids in the file, added in ascending id order.
-template <typename Made>
-class BuiltById {
- public:
-  explicit BuiltById(size_t count) {
-    ids_.reserve(count);
-    made_.reserve(count);
-  }
-  void Add(int64_t id, const Made& made) {
-    ids_.push_back(id);
-    made_.push_back(made);
-  }
-  const Made* Find(int64_t id) const {
-    const auto at = std::ranges::lower_bound(ids_, id);
-    return at == ids_.end() || *at != id ? nullptr : &made_[static_cast<size_t>(at - ids_.begin())];
-  }
-
- private:
-  std::vector<int64_t> ids_;
-  std::vector<Made> made_;
-};
-
-// An edge the builder made, with the kept vertices it joins.
-struct KeptEdge {
-  model::Edge edge;
-  int64_t start = 0;
-  int64_t end = 0;
-};
-
-// A face's loops as edges of the builder and their directions, once they are found sound: every edge known, each
-// loop closed and connected through at least three corners, the outer loop giving a normal. A use of an edge that
-// merged away is left out; its neighbours meet at the vertex that stays.
-class FaceLoops {
- public:
-  using Use = std::pair<const model::Edge*, bool>;  // the edge, reversed
-
-  bool Read(const SkpFace& face, const BuiltById<KeptEdge>& edges, const MergedVertices& merged,
-            const SkpDefinition& definition) {
-    loops.resize(face.loops.size());
-    for (size_t l = 0; l < face.loops.size(); ++l) {
-      std::vector<Use>& loop = loops[l];
-      loop.clear();
-      starts_.clear();
-      int64_t previous_end = 0;
-      for (const RawEdgeUse& use : face.loops[l]) {
-        if (use.direction != 1 && use.direction != -1) return false;
-        const KeptEdge* edge = edges.Find(use.edge_id);
-        if (!edge) {
-          if (MergedAway(use.edge_id, merged, definition)) continue;
-          return false;
-        }
-        const bool reversed = use.direction == -1;
-        const int64_t start = reversed ? edge->end : edge->start;
-        if (!starts_.empty() && start != previous_end) return false;
-        previous_end = reversed ? edge->start : edge->end;
-        starts_.push_back(start);
-        loop.emplace_back(&edge->edge, reversed);
-      }
-      if (starts_.size() < 3 || previous_end != starts_.front()) return false;
-      if (l == 0 && !HasNormal(definition)) return false;
-      std::ranges::sort(starts_);
-      if (std::ranges::unique(starts_).begin() - starts_.begin() < 3) return false;
-    }
-    return !loops.empty();
-  }
-
-  std::vector<std::vector<Use>> loops;
-
- private:
-  static bool MergedAway(int64_t id, const MergedVertices& merged, const SkpDefinition& definition) {
-    const auto edge = definition.edges.find(id);
-    return edge != definition.edges.end() && merged.Kept(edge->second.start) == merged.Kept(edge->second.end) &&
-           definition.vertices.contains(edge->second.start);
-  }
-
-  // The project file keeps no face whose outer loop gives no normal.
-  bool HasNormal(const SkpDefinition& definition) {
-    corners_.clear();
-    for (const int64_t start : starts_) corners_.push_back(Metres(definition.vertices.at(start).position));
-    return geometry::PolygonNormal(corners_).has_value();
-  }
-
-  std::vector<int64_t> starts_;
-  std::vector<cgmath::Point3<double>> corners_;
-};
 
 std::optional<ImportError> AddInstances(SkpBuildContext& context, const SkpDefinition& definition,
                                         model::Entities target) {
@@ -164,9 +75,13 @@ std::expected<std::optional<model::Material>, ImportError> ResolveSkpMaterial(
   return found->second;
 }
 
+bool NamesNoSkpLayer(std::string_view name) {
+  return name.empty() || name == kDefaultLayer;
+}
+
 std::optional<ImportError> AssignSkpLayer(SkpLayerResolver& resolver, const model::Entity& element,
                                           const std::string& name) {
-  if (name.empty() || name == kDefaultLayer) return std::nullopt;
+  if (NamesNoSkpLayer(name)) return std::nullopt;
   auto layer = resolver.layers.find(name);
   if (layer == resolver.layers.end()) {
     layer = resolver.layers.emplace(name, resolver.builder.AddLayer(RepairUtf8(name), kNewLayerColor, true)).first;
@@ -178,60 +93,44 @@ std::optional<ImportError> AssignSkpLayer(SkpLayerResolver& resolver, const mode
 }
 
 std::optional<ImportError> BuildSkpGeometry(SkpBuildContext& context, const SkpDefinition& definition,
-                                            model::Entities target) {
+                                            SkpGeometryPlan& plan, model::Entities target) {
+  if (plan.error) return plan.error;
+  context.unreadable_elements += plan.unreadable_elements;
+  context.short_edges_merged += plan.short_edges_merged;
   model::ModelBuilder& builder = context.builder;
-  const MergedVertices merged(definition);
-  BuiltById<model::Vertex> vertices(definition.vertices.size());
-  for (const auto& [id, vertex] : definition.vertices) {
-    if (merged.Kept(id) == id) vertices.Add(id, builder.AddVertex(target, Metres(vertex.position)));
+  const model::ContentIds ids = builder.AddVerticesAndEdges(target, plan.vertices, plan.edges);
+  // The faces go in runs, each ending at a face whose layer is still to be made: the layer's record follows it.
+  const std::span<const uint32_t> use_counts = plan.use_counts;
+  const std::span<const model::ContentEdgeUse> edge_uses = plan.edge_uses;
+  const std::span<const model::ContentFace> faces = plan.faces;
+  size_t face = 0, loop = 0, use = 0;
+  while (face < faces.size()) {
+    size_t end = face, loops_end = loop;
+    const std::string* new_layer = nullptr;
+    while (end < faces.size() && !new_layer) {
+      loops_end += faces[end].loop_count;
+      if (const std::string* name = plan.layers_to_find[end]) {
+        if (const auto layer = context.layers.layers.find(*name); layer != context.layers.layers.end()) {
+          plan.faces[end].layer = layer->second;
+        } else {
+          new_layer = name;
+        }
+      }
+      ++end;
+    }
+    size_t uses_end = use;
+    for (size_t l = loop; l < loops_end; ++l) uses_end += use_counts[l];
+    const model::EntityId last = builder.AddFacesWithLoops(target, ids, use_counts.subspan(loop, loops_end - loop),
+                                                           edge_uses.subspan(use, uses_end - use),
+                                                           faces.subspan(face, end - face));
+    if (new_layer) {
+      if (auto error = AssignSkpLayer(context.layers, model::Face(target.GetState(), last), *new_layer)) return error;
+    }
+    face = end;
+    loop = loops_end;
+    use = uses_end;
   }
-
-  BuiltById<KeptEdge> edges(definition.edges.size());
-  for (const auto& [id, edge] : definition.edges) {
-    const int64_t start = merged.Kept(edge.start), end = merged.Kept(edge.end);
-    const model::Vertex* start_vertex = vertices.Find(start);
-    const model::Vertex* end_vertex = vertices.Find(end);
-    if (!start_vertex || !end_vertex) {
-      ++context.unreadable_elements;
-      continue;
-    }
-    if (start == end) {
-      ++context.short_edges_merged;
-      continue;
-    }
-    edges.Add(id,
-              {builder.AddEdge(target, *start_vertex, *end_vertex, std::nullopt, edge.soft, edge.smooth, edge.hidden),
-               start, end});
-  }
-
-  FaceLoops face_loops;
-  std::vector<model::Loop> loops;
-  std::vector<model::EdgeUse> uses;
-  for (const auto& [id, face] : definition.faces) {
-    if (!face_loops.Read(face, edges, merged, definition)) {
-      ++context.unreadable_elements;
-      continue;
-    }
-    const auto front = ResolveSkpMaterial(context.materials, face.front_material_id, "face front");
-    if (!front) return front.error();
-    const auto back = ResolveSkpMaterial(context.materials, face.back_material_id, "face back");
-    if (!back) return back.error();
-    loops.clear();
-    for (const auto& loop : face_loops.loops) {
-      uses.clear();
-      for (const auto& [edge, reversed] : loop) uses.push_back(builder.AddEdgeUse(target, *edge, reversed));
-      loops.push_back(builder.AddLoop(target, uses));
-    }
-    std::optional<model::Material> material = *front;
-    const std::optional<std::array<double, 9>>* matrix = &face.front_texture_matrix;
-    if (!material && *back) {
-      material = *back;
-      matrix = &face.back_texture_matrix;
-    }
-    const std::optional<model::UvTransform> placement = SkpFaceTexturePlacement(*matrix, face.normal);
-    const model::Face added = builder.AddFace(target, loops, material, face.hidden, placement);
-    if (auto error = AssignSkpLayer(context.layers, added, face.layer)) return error;
-  }
+  plan = {};
 
   if (auto error = AddInstances(context, definition, target)) return error;
   return BuildSkpAnnotations(context, definition, target);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "assembly/detail/SkpDocument.h"
+#include "conversion/detail/GeometryPlan.h"
 #include "conversion/detail/Inches.h"
 #include "model/ComponentDefinition.h"
 #include "model/Entities.h"
@@ -47,14 +48,17 @@ struct SkpBuildContext {
 std::expected<std::optional<model::Material>, ImportError> ResolveSkpMaterial(
     const std::unordered_map<int64_t, model::Material>& materials, std::optional<int64_t> id, std::string_view context);
 
-// Puts the element on the named layer; "Layer0" and the empty name mean no layer.
+// "Layer0" and the empty name mean no layer.
+bool NamesNoSkpLayer(std::string_view name);
+
+// Puts the element on the named layer, made if the table lacks it.
 std::optional<ImportError> AssignSkpLayer(SkpLayerResolver& resolver, const model::Entity& element,
                                           const std::string& name);
 
-// Damaged vertices, edges, faces and instances are counted and left out; edges shorter than the model's point
-// tolerance are counted and merged away. The first error met, or none.
+// The planned vertices, edges and faces (the plan is emptied), then the instances and annotations; damaged
+// instances are counted and left out. The first error met, or none.
 std::optional<ImportError> BuildSkpGeometry(SkpBuildContext& context, const SkpDefinition& definition,
-                                            model::Entities target);
+                                            SkpGeometryPlan& plan, model::Entities target);
 
 // Section planes, texts and dimensions; texts and dimensions without a usable position are counted and left out.
 std::optional<ImportError> BuildSkpAnnotations(SkpBuildContext& context, const SkpDefinition& definition,
