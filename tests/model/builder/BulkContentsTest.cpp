@@ -17,13 +17,20 @@ using P = cgmath::Point3<double>;
 struct Shapes {
   std::vector<P> vertices{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {1, 1, 0},
                           {2, 1, 0}, {2, 2, 0}, {1, 2, 0}, {0, 0, 1}};
-  std::vector<ContentEdge> edges{{0, 1, true, false, false}, {1, 2}, {2, 3, false, true, false}, {3, 0},
-                                 {4, 5, false, false, true}, {5, 6}, {6, 7},
-                                 {7, 4},                     {1, 8}, {8, 0}};
+  std::vector<ContentEdge> edges{{0, 1, true, false, false},
+                                 {1, 2},
+                                 {2, 3, false, true, false},
+                                 {3, 0},
+                                 {4, 5, false, false, true},
+                                 {5, 6},
+                                 {6, 7},
+                                 {7, 4},
+                                 {1, 8},
+                                 {8, 0}};
   // The square's outer loop and its hole (run backwards), then the triangle.
   std::vector<uint32_t> use_counts{4, 4, 3};
   std::vector<ContentEdgeUse> edge_uses{{0, false}, {1, false}, {2, false}, {3, false}, {7, true}, {6, true},
-                                        {5, true},  {4, true},  {0, true},  {8, false}, {9, false}};
+                                        {5, true},  {4, true},  {0, true},  {9, true},  {8, true}};
 };
 
 // Every record by id, with its back-references, and every list of every context, compared by value.
@@ -55,8 +62,8 @@ TEST(BulkContentsTest, FlatListsMakeTheRecordsAndIdsOfTheStepsOneAtATime) {
     for (const P& position : shapes.vertices) vertices.push_back(one_by_one.AddVertex(a, position));
     std::vector<Edge> edges;
     for (const ContentEdge& e : shapes.edges)
-      edges.push_back(one_by_one.AddEdge(a, vertices[e.start], vertices[e.end], std::nullopt, e.soft, e.smooth,
-                                         e.hidden));
+      edges.push_back(
+          one_by_one.AddEdge(a, vertices[e.start], vertices[e.end], std::nullopt, e.soft, e.smooth, e.hidden));
     size_t next_use = 0;
     const auto loop_of = [&](uint32_t count) {
       std::vector<EdgeUse> uses;

@@ -149,7 +149,7 @@ class ModelBuilder {
   // AddVerticesAndEdges returned; counts that do not add up or an edge beyond them stop the program. Returns the
   // last face's id, none without faces.
   EntityId AddFacesWithLoops(Entities context, const ContentIds& ids, std::span<const uint32_t> use_counts,
-                         std::span<const ContentEdgeUse> edge_uses, std::span<const ContentFace> faces);
+                             std::span<const ContentEdgeUse> edge_uses, std::span<const ContentFace> faces);
 
   // Validates the model (holes not yet tested against each other), normalises the holes of every face and returns
   // how many faces it changed.

@@ -41,7 +41,8 @@ ContentIds ModelBuilder::AddVerticesAndEdges(Entities context, std::span<const c
 }
 
 EntityId ModelBuilder::AddFacesWithLoops(Entities context, const ContentIds& ids, std::span<const uint32_t> use_counts,
-                                     std::span<const ContentEdgeUse> edge_uses, std::span<const ContentFace> faces) {
+                                         std::span<const ContentEdgeUse> edge_uses,
+                                         std::span<const ContentFace> faces) {
   Impl& impl = Building();
   std::vector<uint32_t> loop_counts;
   loop_counts.reserve(faces.size());
@@ -56,27 +57,28 @@ EntityId ModelBuilder::AddFacesWithLoops(Entities context, const ContentIds& ids
   const uint64_t first_edge = ids.first_edge.GetValue();
   detail::BulkContextBuild bulk(*this, context, true);
   return bulk.AddFacesAfterLoops({.loop_counts = loop_counts,
-                           .use_counts = use_counts,
-                           .use_at =
-                               [&](uint64_t u) {
-                                 const ContentEdgeUse& use = edge_uses[u];
-                                 QUARVEL_CHECK(use.edge < ids.edge_count, kContentsSource,
-                                               "edge use {} names an edge beyond those given", u);
-                                 detail::EdgeUseRecord record;
-                                 record.edge = EntityId(first_edge + use.edge);
-                                 record.reversed = use.reversed;
-                                 return record;
-                               },
-                           .face_at =
-                               [&](uint64_t f) {
-                                 const ContentFace& face = faces[f];
-                                 detail::FaceRecord record;
-                                 record.attributes.Set(&detail::FaceAttributes::material, IdOf(face.material));
-                                 record.hidden = face.hidden;
-                                 record.attributes.Set(&detail::FaceAttributes::uv_transform, face.uv_transform);
-                                 if (face.layer) record.attributes.Set(&detail::FaceAttributes::layer, IdOf(face.layer));
-                                 return record;
-                               }});
+                                  .use_counts = use_counts,
+                                  .use_at =
+                                      [&](uint64_t u) {
+                                        const ContentEdgeUse& use = edge_uses[u];
+                                        QUARVEL_CHECK(use.edge < ids.edge_count, kContentsSource,
+                                                      "edge use {} names an edge beyond those given", u);
+                                        detail::EdgeUseRecord record;
+                                        record.edge = EntityId(first_edge + use.edge);
+                                        record.reversed = use.reversed;
+                                        return record;
+                                      },
+                                  .face_at =
+                                      [&](uint64_t f) {
+                                        const ContentFace& face = faces[f];
+                                        detail::FaceRecord record;
+                                        record.attributes.Set(&detail::FaceAttributes::material, IdOf(face.material));
+                                        record.hidden = face.hidden;
+                                        record.attributes.Set(&detail::FaceAttributes::uv_transform, face.uv_transform);
+                                        if (face.layer)
+                                          record.attributes.Set(&detail::FaceAttributes::layer, IdOf(face.layer));
+                                        return record;
+                                      }});
 }
 
 }  // namespace model

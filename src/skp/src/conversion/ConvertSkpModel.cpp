@@ -178,7 +178,8 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
   // The definitions' geometry is worked out on the workers, a batch side by side, and the builder takes each batch
   // in order; a batch at a time, the plans take little memory beside the document and the model.
   std::vector<std::pair<const SkpDefinition*, model::Entities>> sources{{&document.root, builder.RootEntities()}};
-  for (const auto& [id, definition] : document.definitions) sources.emplace_back(&definition, built.at(id).GetEntities());
+  for (const auto& [id, definition] : document.definitions)
+    sources.emplace_back(&definition, built.at(id).GetEntities());
   std::vector<SkpGeometryPlan> plans;
   for (size_t batch = 0; batch < sources.size(); batch += kPlanBatch) {
     plans.resize(std::min(kPlanBatch, sources.size() - batch));

@@ -120,9 +120,9 @@ std::optional<ImportError> BuildSkpGeometry(SkpBuildContext& context, const SkpD
     }
     size_t uses_end = use;
     for (size_t l = loop; l < loops_end; ++l) uses_end += use_counts[l];
-    const model::EntityId last = builder.AddFacesWithLoops(target, ids, use_counts.subspan(loop, loops_end - loop),
-                                                           edge_uses.subspan(use, uses_end - use),
-                                                           faces.subspan(face, end - face));
+    const model::EntityId last =
+        builder.AddFacesWithLoops(target, ids, use_counts.subspan(loop, loops_end - loop),
+                                  edge_uses.subspan(use, uses_end - use), faces.subspan(face, end - face));
     if (new_layer) {
       if (auto error = AssignSkpLayer(context.layers, model::Face(target.GetState(), last), *new_layer)) return error;
     }
