@@ -46,8 +46,7 @@ EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityTyp
   // The records are counted per list in blocks, so that each list is then filled from several threads, a thread
   // finding where its positions start from the counts of the blocks before.
   constexpr uint64_t kBlock = 4096;
-  constexpr size_t kListSlots = 16;
-  using ListCounts = std::array<uint64_t, kListSlots>;
+  using ListCounts = std::array<uint64_t, kContextLists.size()>;
   const uint64_t blocks = (n + kBlock - 1) / kBlock;
   std::vector<ListCounts> starts(blocks + 1, ListCounts{});
   std::atomic<bool> foreign_kind = false;
@@ -71,7 +70,7 @@ EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityTyp
                      static_cast<int32_t>(*foreign));
   }
   for (uint64_t b = 0; b < blocks; ++b) {
-    for (size_t list = 0; list < kListSlots; ++list) starts[b + 1][list] += starts[b][list];
+    for (size_t list = 0; list < kContextLists.size(); ++list) starts[b + 1][list] += starts[b][list];
   }
 
   // The lists start empty and the ids ascend, so appending keeps them sorted.

@@ -75,7 +75,7 @@ std::optional<uint64_t> SnapshotPaster::CopyMembersInBulk(std::span<const Entity
   const size_t n = members.size();
   // Members with consecutive ids find their positions from their ids; others through the slot table, which is
   // left all 0 again whatever happens below.
-  const bool consecutive = n != 0 && members.back().GetValue() - members.front().GetValue() + 1 == n;
+  const bool consecutive = AreConsecutive(members);
   if (!consecutive && member_positions_.empty()) member_positions_ = ZeroedArray<uint32_t>(data_.ids.size());
   std::vector<EntityType> member_kinds(n);
   const auto reset_positions = [&] {

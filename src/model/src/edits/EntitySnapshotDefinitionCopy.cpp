@@ -43,8 +43,7 @@ EntityId SnapshotPaster::EnsureDefinition(EntityId source, bool reuse) {
       if (derived != data_.derived.end() && !derived->second.curves) {
         adopted_.push_back({captured_context, context, EntityId(*first)});
       }
-      if (!captured_members.empty() &&
-          captured_members.back().GetValue() - captured_members.front().GetValue() + 1 == captured_members.size()) {
+      if (AreConsecutive(captured_members)) {
         id_offsets_[captured_context] =
             static_cast<int64_t>(*first) - static_cast<int64_t>(captured_members.front().GetValue());
       }

@@ -40,11 +40,15 @@ enum class StopKind : int32_t { kNone, kTimeLimit, kCanceled, kMemory };
 
 // The number list one drawing context gave last, and what it was current for: reading a large context by index
 // reads its list once while neither the model nor a slot changes.
-struct ElementListCache {
+struct ElementListSource {
   uint64_t model_serial = 0;
   uint64_t context = 0;
   uint64_t edit_stamp = 0;
   uint64_t slot_releases = 0;
+  bool operator==(const ElementListSource&) const = default;
+};
+struct ElementListCache {
+  ElementListSource source;
   std::unique_ptr<JS::PersistentRootedValue> list;
 };
 

@@ -56,11 +56,6 @@ void AppendNumbers(Call& call, std::vector<double>& into, const std::vector<Hand
   for (const model::Entity& handle : handles) into.push_back(static_cast<double>(call.EntityNumber(handle)));
 }
 
-bool SameSource(const ElementListCache& a, const ElementListCache& b) {
-  return a.model_serial == b.model_serial && a.context == b.context && a.edit_stamp == b.edit_stamp &&
-         a.slot_releases == b.slot_releases;
-}
-
 }  // namespace
 
 std::string_view KindName(model::EntityType type) {
@@ -142,11 +137,11 @@ Value ContextElements(Call& call) {
   const model::Entities drawing_context = call.GetContext(0);
   const model::Model& model = call.CheckLease().task.model;
   ElementListCache& cache = call.GetFrame().Engine().element_list;
-  ElementListCache key{.model_serial = model.GetSerial(),
-                       .context = drawing_context.GetContext(),
-                       .edit_stamp = model.GetEditStamp(),
-                       .slot_releases = call.GetState().slot_releases};
-  if (cache.list != nullptr && SameSource(cache, key)) return call.GetFrame().Keep(*cache.list);
+  const ElementListSource source{.model_serial = model.GetSerial(),
+                                 .context = drawing_context.GetContext(),
+                                 .edit_stamp = model.GetEditStamp(),
+                                 .slot_releases = call.GetState().slot_releases};
+  if (cache.list != nullptr && cache.source == source) return call.GetFrame().Keep(*cache.list);
   // Each list goes straight to its numbers, and the elements, the long list, are visited without a copy: gathering
   // every handle into one list first would touch as much fresh memory again as a large context's elements take.
   std::vector<double> numbers;
@@ -161,8 +156,8 @@ Value ContextElements(Call& call) {
   AppendNumbers(call, numbers, drawing_context.GetDimensions());
   AppendNumbers(call, numbers, drawing_context.GetSectionPlanes());
   const Value list = call.MakeNumbers(numbers);
-  key.list = std::make_unique<JS::PersistentRootedValue>(call.GetFrame().Context(), call.GetFrame().Get(list));
-  cache = std::move(key);
+  cache.source = source;
+  cache.list = std::make_unique<JS::PersistentRootedValue>(call.GetFrame().Context(), call.GetFrame().Get(list));
   return list;
 }
 

@@ -21,6 +21,11 @@
 
 namespace model::detail {
 
+// Whether the ascending ids run without a gap from the first to the last (none do when empty).
+inline bool AreConsecutive(std::span<const EntityId> ascending) {
+  return !ascending.empty() && ascending.back().GetValue() - ascending.front().GetValue() + 1 == ascending.size();
+}
+
 class SnapshotPaster {
  public:
   // `handle_state` is what the result's handles refer to; `token` names the operation that notes the changes.
