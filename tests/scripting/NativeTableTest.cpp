@@ -15,7 +15,7 @@ class NativeTableTest : public testing::ExposedNativesFixture {};
 TEST_F(NativeTableTest, NativesAreInstalledInTheOrderOfTheirIndexes) {
   const std::string expected =
       // The engine's own.
-      "initialize print "
+      "initialize print makeSection "
       // Entity identity and references, 0 to 11.
       "kind adoptEntity adoptContext releaseEntity releaseContext entityId valid deleted hidden setHidden layer "
       "setLayer "

@@ -109,5 +109,36 @@ TEST_F(PreludeTest, NamespaceAndFormatter) {
   }
 }
 
+// The namespace is made as code first reaches the global `quarvel`, by whichever way it reaches it, and is then the
+// same fixed property it always was. Each case runs in an engine of its own, where nothing has made it yet.
+TEST_F(PreludeTest, NamespaceMadeOnFirstUse) {
+  const struct {
+    const char* script;
+    const char* output;
+  } cases[] = {
+      {"console.log(Object.getOwnPropertyNames(globalThis).includes('quarvel'))", "true"},
+      {"console.log(Object.keys(globalThis).includes('quarvel'))", "false"},
+      {"console.log('quarvel' in globalThis, typeof quarvel)", "true object"},
+      {"const d = Object.getOwnPropertyDescriptor(globalThis, 'quarvel');\n"
+       "console.log(d.writable, d.enumerable, d.configurable, Object.isFrozen(d.value), d.value === quarvel)",
+       "false false false true true"},
+      {"try { globalThis.quarvel = 1 } catch (e) { console.log(e.name) }", "TypeError"},
+      {"try { Object.defineProperty(globalThis, 'quarvel', { value: 1 }) } catch (e) { console.log(e.name) }\n"
+       "console.log(typeof quarvel.Model)",
+       "TypeError\nfunction"},
+      {"try { delete globalThis.quarvel } catch (e) { console.log(e.name) }\nconsole.log(typeof quarvel)",
+       "TypeError\nobject"},
+      {"console.log(quarvel.activeModel.entities.length, quarvel.activeModel === quarvel.activeModel)", "0 true"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.script);
+    const RunResult result = RunText(test.script);
+    ASSERT_TRUE(result) << result.error().message;
+    std::string output = runtime_->Output();
+    if (output.ends_with('\n')) output.pop_back();
+    EXPECT_EQ(output, test.output);
+  }
+}
+
 }  // namespace
 }  // namespace scripting

@@ -1,4 +1,4 @@
-// The plugin prelude's text, compiled into the program from resources/plugins.
+// The plugin prelude's texts, compiled into the program from resources/plugins.
 #pragma once
 
 #include <array>
@@ -8,10 +8,13 @@
 
 namespace plugins::detail {
 
-extern const std::array<files::EmbeddedText, 1> kResources;
+extern const std::array<files::EmbeddedText, 2> kResources;
 
 inline std::string_view PluginPreludeSource() {
   return kResources[0].text;
+}
+inline std::string_view PluginSurfacesSource() {
+  return kResources[1].text;
 }
 
 }  // namespace plugins::detail

@@ -86,10 +86,14 @@ EngineEntry NotifyWithoutEvents() {
 }  // namespace
 
 const scripting::EngineExtension& PluginExtension() {
+  static const std::array sections = {
+      scripting::EngineSection{"quarvel:plugin-surfaces", detail::PluginSurfacesSource()},
+  };
   static const scripting::EngineExtension extension{
       .natives = kNatives,
       .prelude_source = detail::PluginPreludeSource(),
       .prelude_name = "quarvel:plugin-prelude",
+      .sections = sections,
       .pending_message =
           "Plugin code did not finish: it waits for a promise that doesn't settle during this run; only a command's "
           "run can await fetch or a file dialog, and other code starts them without awaiting",

@@ -11,6 +11,13 @@
 
 namespace scripting {
 
+// Strict global code an extension's prelude evaluates when it first needs it, with `native.makeSection(name, ...)`;
+// its value is a function, called with the arguments after the name. The name is the file name failures name.
+struct EngineSection {
+  std::string_view name;
+  std::string_view source;
+};
+
 struct EngineExtension {
   // Installed on the `native` object after the engine's own natives, the model natives and the math natives.
   std::span<const NativeEntry> natives;
@@ -19,6 +26,7 @@ struct EngineExtension {
   std::string_view prelude_source;
   // The file name failures in the prelude name.
   std::string prelude_name;
+  std::span<const EngineSection> sections;
   // The failure of a run that ends while the promise it waits for is still pending; empty: the engine's own text.
   std::string pending_message;
   // What natives that would write an image to a file the script names throw instead; empty: they may.

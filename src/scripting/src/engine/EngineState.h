@@ -67,6 +67,10 @@ struct EngineState {
   // The prelude's ModelError class and the console's result formatter, given by "initialize".
   std::unique_ptr<JS::PersistentRootedValue> model_error;
   std::unique_ptr<JS::PersistentRootedValue> formatter;
+  // What the prelude returned. Reading its `quarvel` makes the rest of the namespace (namespace.js), which the
+  // global does when code first names `quarvel`; while that runs, and once it ran, the global leaves the name alone.
+  std::unique_ptr<JS::PersistentRootedObject> prelude_internals;
+  bool namespace_begun = false;
 
   // The entity objects handed to scripts, by slot number, held weakly: the collector's sweep clears the dead ones
   // (EntityWrappers.h). The prototypes they get, in the order of model::EntityType, are given once by the prelude.

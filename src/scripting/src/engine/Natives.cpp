@@ -14,6 +14,7 @@
 #include "engine/EntityWrappers.h"
 #include "engine/Limits.h"
 #include "engine/NativeFailure.h"
+#include "engine/Setup.h"
 #include "engine/Values.h"
 #include "model/StopCheck.h"
 #include "scripting/Call.h"
@@ -51,7 +52,20 @@ Value Print(Call& call) {
   return {};
 }
 
-constexpr std::array<NativeEntry, 2> kEngineNatives = {{{"initialize", Initialize}, {"print", Print}}};
+// A part of a prelude made on its first use: the section's name, then up to three arguments for its function.
+Value MakeSectionNamed(Call& call) {
+  CallFrame& frame = call.GetFrame();
+  JSContext* context = frame.Context();
+  const std::string name = call.GetString(0);
+  JS::RootedValueArray<3> arguments(context);
+  for (size_t index = 0; index < arguments.length(); ++index) arguments[index].set(frame.Get(call.Arg(index + 1)));
+  JS::RootedValue made(context);
+  RequireEngine(MakeSection(context, frame.Engine(), name, arguments, &made));
+  return frame.Keep(made);
+}
+
+constexpr std::array<NativeEntry, 3> kEngineNatives = {
+    {{"initialize", Initialize}, {"print", Print}, {"makeSection", MakeSectionNamed}}};
 
 // The native with the given number: the engine's own, then the model natives, the math natives, the extension's,
 // and last the wrapper natives, which only the prelude receives.

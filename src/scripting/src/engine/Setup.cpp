@@ -6,6 +6,7 @@
 #include <js/Realm.h>
 #include <js/RealmOptions.h>
 #include <js/SourceText.h>
+#include <js/String.h>
 #include <js/experimental/JSStencil.h>
 #include <mozilla/RefPtr.h>
 
@@ -20,8 +21,43 @@
 namespace scripting::detail {
 namespace {
 
-constexpr JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
-                                  nullptr};
+bool IsNamespaceName(jsid id) {
+  return id.isAtom() && JS_LinearStringEqualsLiteral(id.toLinearString(), "quarvel");
+}
+
+// Besides the standard classes, the global makes `quarvel` as code first names it.
+bool ResolveGlobal(JSContext* context, JS::HandleObject global, JS::HandleId id, bool* resolved) {
+  if (!JS_ResolveStandardClass(context, global, id, resolved)) return false;
+  if (*resolved || !IsNamespaceName(id)) return true;
+  EngineState* engine = EngineOfGlobal(global);
+  if (engine == nullptr || engine->namespace_begun || engine->prelude_internals == nullptr) return true;
+  JS::RootedObject internals(context, *engine->prelude_internals);
+  JS::RootedValue made(context);
+  if (!JS_GetProperty(context, internals, "quarvel", &made)) return false;
+  *resolved = true;
+  return true;
+}
+
+bool MayResolveGlobal(const JSAtomState& names, jsid id, JSObject* global) {
+  return JS_MayResolveStandardClass(names, id, global) || IsNamespaceName(id);
+}
+
+bool EnumerateGlobal(JSContext* context, JS::HandleObject global, JS::MutableHandleIdVector properties,
+                     bool enumerable_only) {
+  if (!JS_NewEnumerateStandardClasses(context, global, properties, enumerable_only)) return false;
+  const EngineState* engine = EngineOfGlobal(global);
+  if (enumerable_only || engine == nullptr || engine->namespace_begun) return true;
+  JSString* name = JS_AtomizeAndPinString(context, "quarvel");
+  return name != nullptr && properties.append(JS::PropertyKey::NonIntAtom(name));
+}
+
+constexpr JSClassOps kGlobalOps = {
+    .newEnumerate = EnumerateGlobal,
+    .resolve = ResolveGlobal,
+    .mayResolve = MayResolveGlobal,
+    .trace = JS_GlobalObjectTraceHook,
+};
+constexpr JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &kGlobalOps, nullptr, nullptr, nullptr};
 
 struct CompiledBuiltin {
   std::string text;
@@ -71,6 +107,17 @@ bool MakeConsoleRewriter(JSContext* context, EngineState& engine, JS::HandleObje
   return true;
 }
 
+constexpr std::string_view kNamespaceSection = "quarvel:namespace";
+
+std::optional<std::string_view> SectionSource(const EngineState& engine, std::string_view name) {
+  if (name == kNamespaceSection) return NamespaceSource();
+  if (engine.extension == nullptr) return std::nullopt;
+  for (const EngineSection& section : engine.extension->sections) {
+    if (section.name == name) return section.source;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 JSObject* MakeGlobal(JSContext* context, EngineState& engine) {
@@ -110,6 +157,8 @@ std::optional<std::string> SetUp(JSContext* context, EngineState& engine) {
   prelude_arguments[0].set(natives);
   prelude_arguments[1].setObject(*wrapper_natives);
   if (!JS::Call(context, JS::UndefinedHandleValue, prelude, prelude_arguments, &internals)) return failed();
+  if (!internals.isObject()) return "The prelude made no internals";
+  engine.prelude_internals = std::make_unique<JS::PersistentRootedObject>(context, &internals.toObject());
   if (engine.extension == nullptr) return std::nullopt;
   // The extension's prelude reaches its natives as the public prelude does, and builds on what that one returned.
   JS::RootedValue extension_prelude(context);
@@ -124,6 +173,26 @@ std::optional<std::string> SetUp(JSContext* context, EngineState& engine) {
   engine.extension_value = std::make_unique<JS::PersistentRootedValue>(context, entries);
   engine.binding.image_write_refusal = engine.extension->file_write_refusal;
   return std::nullopt;
+}
+
+bool MakeSection(JSContext* context, EngineState& engine, std::string_view name, const JS::HandleValueArray& arguments,
+                 JS::MutableHandleValue result) {
+  const std::optional<std::string_view> source = SectionSource(engine, name);
+  const std::string file_name(name);
+  if (!source) {
+    JS_ReportErrorUTF8(context, "No prelude section is named %s", file_name.c_str());
+    return false;
+  }
+  const bool makes_namespace = name == kNamespaceSection;
+  if (makes_namespace) engine.namespace_begun = true;
+  JS::RootedValue maker(context);
+  if (EvaluateBuiltin(context, file_name, *source, &maker) &&
+      JS::Call(context, JS::UndefinedHandleValue, maker, arguments, result)) {
+    return true;
+  }
+  // A namespace cut short (by the run's limits) is made again when next asked for.
+  if (makes_namespace) engine.namespace_begun = false;
+  return false;
 }
 
 EngineState* EngineOfGlobal(JSObject* global) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/EngineState.h"
 
@@ -14,5 +15,10 @@ namespace scripting::detail {
 JSObject* MakeGlobal(JSContext* context, EngineState& engine);
 // Runs the prelude (inside the global's realm); the text of what went wrong, if anything.
 std::optional<std::string> SetUp(JSContext* context, EngineState& engine);
+// Evaluates the section of that name, the public namespace (namespace.js) or one of the extension's, calls its value
+// with `arguments` and sets `result` to what that returned; false with the engine's exception pending when it failed
+// or no section has the name.
+bool MakeSection(JSContext* context, EngineState& engine, std::string_view name, const JS::HandleValueArray& arguments,
+                 JS::MutableHandleValue result);
 
 }  // namespace scripting::detail
