@@ -1,6 +1,9 @@
 // The engine's own natives, initialize and print, and the native object that dispatches to every native by number.
 #include "engine/Natives.h"
 
+#include <js/GlobalObject.h>
+#include <js/Object.h>
+#include <js/String.h>
 #include <jsfriendapi.h>
 
 #include <array>
@@ -141,19 +144,65 @@ bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
   return succeeded;
 }
 
-// An object with a null prototype holding the natives numbered from `first` to before `last`.
-JSObject* MakeNatives(JSContext* context, const EngineState& engine, size_t first, size_t last) {
-  JS::RootedObject natives(context, JS_NewObjectWithGivenProto(context, nullptr, nullptr));
-  if (natives == nullptr) return nullptr;
-  for (size_t number = first; number < last; ++number) {
-    const NativeEntry* native = FindNative(engine, number);
-    const std::string name(native->name);
-    JSFunction* made = js::NewFunctionWithReserved(context, Dispatch, 0, 0, name.c_str());
-    if (made == nullptr) return nullptr;
-    JS::RootedObject function(context, JS_GetFunctionObject(made));
-    js::SetFunctionNativeReserved(function, 0, JS::Int32Value(static_cast<int32_t>(number)));
-    if (!JS_DefineProperty(context, natives, name.c_str(), function, JSPROP_ENUMERATE)) return nullptr;
+// The natives object makes each function as code first names it: a plugin's preludes reach a few dozen of the
+// several hundred natives while it starts. Reserved slots 0 and 1 hold the first number and the number past the last.
+bool DefineNative(JSContext* context, JS::HandleObject natives, size_t number, const NativeEntry& native) {
+  const std::string name(native.name);
+  JSFunction* made = js::NewFunctionWithReserved(context, Dispatch, 0, 0, name.c_str());
+  if (made == nullptr) return false;
+  JS::RootedObject function(context, JS_GetFunctionObject(made));
+  js::SetFunctionNativeReserved(function, 0, JS::Int32Value(static_cast<int32_t>(number)));
+  return JS_DefineProperty(context, natives, name.c_str(), function, JSPROP_ENUMERATE);
+}
+
+struct NativeRange {
+  const EngineState* engine;
+  size_t first;
+  size_t last;
+};
+
+NativeRange RangeOf(JSObject* natives) {
+  return {EngineOfGlobal(JS::GetNonCCWObjectGlobal(natives)),
+          static_cast<size_t>(JS::GetReservedSlot(natives, 0).toInt32()),
+          static_cast<size_t>(JS::GetReservedSlot(natives, 1).toInt32())};
+}
+
+bool ResolveNative(JSContext* context, JS::HandleObject natives, JS::HandleId id, bool* resolved) {
+  *resolved = false;
+  const NativeRange range = RangeOf(natives);
+  if (!id.isAtom() || range.engine == nullptr) return true;
+  // An extension's native takes the place of an engine native of the same name: the later number wins.
+  for (size_t number = range.last; number-- > range.first;) {
+    const NativeEntry& native = *FindNative(*range.engine, number);
+    if (!JS_LinearStringEqualsAscii(id.toLinearString(), native.name.data(), native.name.size())) continue;
+    *resolved = true;
+    return DefineNative(context, natives, number, native);
   }
+  return true;
+}
+
+// Every name in the order of the numbers, made or not; the engine leaves out those it already listed.
+bool EnumerateNatives(JSContext* context, JS::HandleObject natives, JS::MutableHandleIdVector properties,
+                      bool /*enumerable_only*/) {
+  const NativeRange range = RangeOf(natives);
+  if (range.engine == nullptr) return true;
+  for (size_t number = range.first; number < range.last; ++number) {
+    const std::string name(FindNative(*range.engine, number)->name);
+    JSString* atom = JS_AtomizeAndPinString(context, name.c_str());
+    if (atom == nullptr || !properties.append(JS::PropertyKey::NonIntAtom(atom))) return false;
+  }
+  return true;
+}
+
+constexpr JSClassOps kNativesOps = {.newEnumerate = EnumerateNatives, .resolve = ResolveNative};
+constexpr JSClass kNativesClass = {"Object", JSCLASS_HAS_RESERVED_SLOTS(2), &kNativesOps};
+
+// An object with a null prototype holding the natives numbered from `first` to before `last`.
+JSObject* MakeNatives(JSContext* context, size_t first, size_t last) {
+  JSObject* natives = JS_NewObjectWithGivenProto(context, &kNativesClass, nullptr);
+  if (natives == nullptr) return nullptr;
+  JS::SetReservedSlot(natives, 0, JS::Int32Value(static_cast<int32_t>(first)));
+  JS::SetReservedSlot(natives, 1, JS::Int32Value(static_cast<int32_t>(last)));
   return natives;
 }
 
@@ -166,12 +215,12 @@ size_t WrapperNativesStart(const EngineState& engine) {
 }  // namespace
 
 JSObject* MakeNativeObject(JSContext* context, const EngineState& engine) {
-  return MakeNatives(context, engine, 0, WrapperNativesStart(engine));
+  return MakeNatives(context, 0, WrapperNativesStart(engine));
 }
 
 JSObject* MakeWrapperNativeObject(JSContext* context, const EngineState& engine) {
   const size_t start = WrapperNativesStart(engine);
-  return MakeNatives(context, engine, start, start + GetWrapperNatives().size());
+  return MakeNatives(context, start, start + GetWrapperNatives().size());
 }
 
 }  // namespace scripting::detail
