@@ -975,10 +975,16 @@
       clearTimer: (id) => {
         if (timers.delete(id)) sendTimerDue();
       },
+      // One per name of eventNames, written out: adding them to the object in a loop cost a small plugin's start
+      // more than the rest of the context.
+      onDocumentClosed: listen("documentClosed"),
+      onDocumentOpened: listen("documentOpened"),
+      onActiveContextChanged: listen("activeContextChanged"),
+      onSelectionChanged: listen("selectionChanged"),
+      onModelChanged: listen("modelChanged"),
+      onCameraChanged: listen("cameraChanged"),
+      onViewResized: listen("viewResized"),
     };
-    for (const name of eventNames) {
-      context[`on${name[0].toUpperCase()}${name.slice(1)}`] = listen(name);
-    }
     return Object.freeze(context);
   };
 
