@@ -1,4 +1,5 @@
-// The engine's own natives, initialize and print, and the native object that dispatches to every native by number.
+// The engine's own natives, initialize, print and makeSection, and the native object that dispatches to every native
+// by number.
 #include "engine/Natives.h"
 
 #include <js/GlobalObject.h>

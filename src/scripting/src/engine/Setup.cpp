@@ -1,4 +1,4 @@
-// Making an engine's global, compiling the builtin preludes once per thread and running them.
+// Making an engine's global, compiling the builtin preludes and their sections once per thread, and running them.
 #include "engine/Setup.h"
 
 #include <js/CallAndConstruct.h>
@@ -190,7 +190,8 @@ bool MakeSection(JSContext* context, EngineState& engine, std::string_view name,
       JS::Call(context, JS::UndefinedHandleValue, maker, arguments, result)) {
     return true;
   }
-  // A namespace cut short (by the run's limits) is made again when next asked for.
+  // A namespace cut short (by the run's limits) is made again when next asked for; so is any section, as its
+  // prelude keeps only what a finished one returned.
   if (makes_namespace) engine.namespace_begun = false;
   return false;
 }

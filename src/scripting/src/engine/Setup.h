@@ -1,4 +1,4 @@
-// Making an engine's global and running the prelude in it.
+// Making an engine's global, running the prelude in it and making the prelude's sections on first use.
 #pragma once
 
 #include <jsapi.h>
