@@ -6,7 +6,6 @@
 
   const { surfaces, imageIds, info, isFunction, isId, isThenable, label, restricted } = shared;
 
-
   const kTones = ["normal", "muted", "success", "warning", "error"];
   const kFieldTypes = ["text", "textBox", "number", "integer", "length", "angle", "slider", "checkbox", "toggle",
     "radio", "dropdown", "color", "material"];
