@@ -1,6 +1,6 @@
 // Builds the public `quarvel` namespace: the values, the entity classes, the model and its parts. Run the first
-// time code needs any of them, with the natives and what the prelude already made; its value is what the prelude
-// hands on to an extension's prelude.
+// time code needs any of them, with the natives and what the prelude already made; it returns the parts of the
+// prelude's internals that only it makes.
 (function (native, wrappers, shared) {
   "use strict";
 
@@ -1713,20 +1713,14 @@
   });
   Object.defineProperty(globalThis, "quarvel", { value: quarvel, writable: false, enumerable: false, configurable: false });
 
+  // The parts the prelude's internals read from here; the rest of them the prelude made itself.
   return {
-    token,
-    finite,
-    triple,
     coordinates,
     id: idOf,
-    mutate,
-    freeze,
-    count,
     Point3d,
     Vector3d,
     transformation,
     Transformation,
-    rgba,
     wrap,
     Entity,
     Material: classes.Material,
@@ -1738,6 +1732,5 @@
     Camera,
     model,
     quarvel,
-    format,
   };
 })

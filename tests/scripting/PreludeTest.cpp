@@ -13,6 +13,10 @@ class PreludeTest : public ScriptFixture {
   std::string Evaluate(std::string_view expression) {
     const RunResult result = Console(expression);
     if (!result) return "threw " + result.error().message.substr(0, result.error().message.find('\n'));
+    return Printed();
+  }
+  // What the last run printed, without the final line break.
+  std::string Printed() const {
     std::string output = runtime_->Output();
     if (output.ends_with('\n')) output.pop_back();
     return output;
@@ -134,9 +138,7 @@ TEST_F(PreludeTest, NamespaceMadeOnFirstUse) {
     SCOPED_TRACE(test.script);
     const RunResult result = RunText(test.script);
     ASSERT_TRUE(result) << result.error().message;
-    std::string output = runtime_->Output();
-    if (output.ends_with('\n')) output.pop_back();
-    EXPECT_EQ(output, test.output);
+    EXPECT_EQ(Printed(), test.output);
   }
 }
 

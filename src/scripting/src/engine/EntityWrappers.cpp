@@ -24,7 +24,7 @@ namespace {
 // barrier would otherwise log each new one for the next minor collection, which fills that log every few thousand
 // wrappers, and the collection then tenures every wrapper logged, the dead ones of a long walk too.
 void FinalizeNothing(JS::GCContext* /*context*/, JSObject* /*wrapper*/) {}
-constexpr JSClassOps kWrapperOps = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, FinalizeNothing};
+constexpr JSClassOps kWrapperOps = {.finalize = FinalizeNothing};
 
 // Reserved slot 0 holds the slot number. The name is what every plain object reports.
 constexpr JSClass kWrapperClass = {"Object", JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_BACKGROUND_FINALIZE, &kWrapperOps};

@@ -21,8 +21,10 @@
 namespace scripting::detail {
 namespace {
 
+constexpr char kNamespaceName[] = "quarvel";
+
 bool IsNamespaceName(jsid id) {
-  return id.isAtom() && JS_LinearStringEqualsLiteral(id.toLinearString(), "quarvel");
+  return id.isAtom() && JS_LinearStringEqualsLiteral(id.toLinearString(), kNamespaceName);
 }
 
 // Besides the standard classes, the global makes `quarvel` as code first names it.
@@ -33,7 +35,7 @@ bool ResolveGlobal(JSContext* context, JS::HandleObject global, JS::HandleId id,
   if (engine == nullptr || engine->namespace_begun || engine->prelude_internals == nullptr) return true;
   JS::RootedObject internals(context, *engine->prelude_internals);
   JS::RootedValue made(context);
-  if (!JS_GetProperty(context, internals, "quarvel", &made)) return false;
+  if (!JS_GetProperty(context, internals, kNamespaceName, &made)) return false;
   *resolved = true;
   return true;
 }
@@ -47,7 +49,7 @@ bool EnumerateGlobal(JSContext* context, JS::HandleObject global, JS::MutableHan
   if (!JS_NewEnumerateStandardClasses(context, global, properties, enumerable_only)) return false;
   const EngineState* engine = EngineOfGlobal(global);
   if (enumerable_only || engine == nullptr || engine->namespace_begun) return true;
-  JSString* name = JS_AtomizeAndPinString(context, "quarvel");
+  JSString* name = JS_AtomizeAndPinString(context, kNamespaceName);
   return name != nullptr && properties.append(JS::PropertyKey::NonIntAtom(name));
 }
 
