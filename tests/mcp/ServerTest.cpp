@@ -103,20 +103,25 @@ TEST(Server, WritesNothingForNotificationsAndBlankLines) {
   EXPECT_EQ(requests[0].sequence, 1u);
 }
 
-// A message with an id is a request, whatever its method: it gets exactly one answer, so its client never waits for
-// ever. Notification method names name no request.
-TEST(Server, AnswersEveryMessageWithAnIdOnce) {
+// The two notifications clients send are never answered, not even when they carry an id; any other message with an
+// id gets exactly one answer, so its client never waits for ever.
+TEST(Server, AnswersEveryOtherMessageWithAnIdOnce) {
+  ServerFixture server;
+  for (const char* input : {R"({"jsonrpc":"2.0","id":1,"method":"notifications/initialized"})",
+                            R"({"jsonrpc":"2.0","id":"c","method":"notifications/cancelled","params":{"requestId":1}})",
+                            R"({"jsonrpc":"2.0","id":null,"method":"notifications/initialized"})",
+                            R"({"jsonrpc":"2.0","id":7,"method":"notifications/cancelled"})"}) {
+    server.Get().Receive(std::string(input) + "\n");
+    EXPECT_TRUE(server.Take().empty()) << input;
+  }
   const std::pair<std::string, std::string> cases[] = {
-      {R"({"jsonrpc":"2.0","id":1,"method":"notifications/initialized"})",
-       R"({"error":{"code":-32601,"message":"Method not found"},"id":1,"jsonrpc":"2.0"})"},
-      {R"({"jsonrpc":"2.0","id":"c","method":"notifications/cancelled","params":{"requestId":1}})",
-       R"({"error":{"code":-32601,"message":"Method not found"},"id":"c","jsonrpc":"2.0"})"},
-      {R"({"jsonrpc":"2.0","id":null,"method":"notifications/initialized"})",
-       R"({"error":{"code":-32601,"message":"Method not found"},"id":null,"jsonrpc":"2.0"})"},
       {R"({"jsonrpc":"2.0","id":2,"method":"notifications/other"})",
        R"({"error":{"code":-32601,"message":"Method not found"},"id":2,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":3,"method":"notifications/Initialized"})",
+       R"({"error":{"code":-32601,"message":"Method not found"},"id":3,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":4,"method":"tools/cancel"})",
+       R"({"error":{"code":-32601,"message":"Method not found"},"id":4,"jsonrpc":"2.0"})"},
   };
-  ServerFixture server;
   for (const auto& [input, answer] : cases) EXPECT_EQ(server.Answer(input + "\n"), answer) << input;
 }
 

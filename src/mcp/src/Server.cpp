@@ -95,10 +95,9 @@ void Server::Impl::HandleLine(std::string_view line) {
 
   const auto& method = message["method"].get_ref<const std::string&>();
   const json params = message.contains("params") ? message["params"] : json::object();
-  // Notifications ("notifications/initialized", "notifications/cancelled" and any other without an id) change
-  // nothing and get no answer; every message with an id gets exactly one, a notification's method name included
-  // (it names no request, so it is answered "Method not found").
-  if (!is_request) return;
+  // Messages without an id change nothing and get no answer. The two notifications clients send get none even with
+  // an id, so that no client reads an answer it never asked for; every other message with an id gets exactly one.
+  if (!is_request || method == "notifications/initialized" || method == "notifications/cancelled") return;
   Dispatch(method, params, message["id"]);
 }
 
