@@ -70,6 +70,29 @@ TEST(PluginManifest, ReportsTheFirstBrokenRule) {
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.message) << c.text;
 }
 
+TEST(PluginManifest, RefusesANulInAnyField) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {Manifest(R"("entry": "notes.txt\u0000.js")"), "\"entry\" in plugin.json must not hold a NUL character"},
+      {Manifest(R"("entry": "index.js\u0000../../x.js")"), "\"entry\" in plugin.json must not hold a NUL character"},
+      {R"({"id": "a\u0000b", "name": "n", "version": "1", "apiVersion": 1})",
+       "\"id\" in plugin.json must not hold a NUL character"},
+      {Manifest(R"("description": "\u0000")"), "\"description\" in plugin.json must not hold a NUL character"},
+      {Manifest(R"("requires": ["scenes", "scenes\u0000x"])"),
+       "\"requires\" in plugin.json must not hold a NUL character"},
+      {Manifest(R"("permissions": {"network": ["a.example\u0000.b"]})"),
+       "\"permissions\" in plugin.json must not hold a NUL character"},
+      {Manifest(R"("permissions": {"files.dialog\u0000": true})"),
+       "\"permissions\" in plugin.json must not hold a NUL character"},
+      {Manifest(R"("other": {"deep": [["x\u0000"]]})"), "\"other\" in plugin.json must not hold a NUL character"},
+      {Manifest(R"("ent\u0000ry": "x.js")"), "plugin.json must not hold a NUL character in a field name"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.message) << c.text;
+}
+
 TEST(PluginManifest, AcceptsValidIdsAndKeepsFieldsAsWritten) {
   for (const char* id : {"a", "a.b", "a-b_c", "9", "com10", "console"}) {
     EXPECT_EQ(ErrorOf(R"({"id": ")" + std::string(id) + R"(", "name": "n", "version": "", "apiVersion": 1})"), "")
@@ -114,6 +137,10 @@ TEST(PluginManifest, EntryPathsStayInsideTheFolder) {
   for (const char* entry : {"", "/index.js", "\\index.js", "C:index.js", "C:/index.js", "../index.js",
                             "a/../../index.js", "a\\..\\..\\index.js", "index.ts", "MAIN.JS", "lib/"}) {
     EXPECT_FALSE(IsPluginEntryPath(entry)) << entry;
+  }
+  using namespace std::string_view_literals;
+  for (const std::string_view entry : {"notes.txt\0.js"sv, "index.js\0../../x.js"sv, "\0.js"sv}) {
+    EXPECT_FALSE(IsPluginEntryPath(entry)) << entry.substr(0, entry.find('\0'));
   }
 }
 

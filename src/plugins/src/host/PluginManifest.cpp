@@ -23,6 +23,33 @@ bool IsPluginId(std::string_view id) {
          std::ranges::all_of(id, [&](char c) { return alnum(c) || c == '.' || c == '-' || c == '_'; });
 }
 
+bool TextHoldsNul(std::string_view text) {
+  return text.find('\0') != std::string_view::npos;
+}
+
+// Any string below `value`, member names included.
+bool JsonHoldsNul(const json& value) {
+  if (value.is_string()) return TextHoldsNul(value.get_ref<const std::string&>());
+  if (value.is_array()) return std::ranges::any_of(value, [](const json& item) { return JsonHoldsNul(item); });
+  if (!value.is_object()) return false;
+  for (const auto& item : value.items()) {
+    if (TextHoldsNul(item.key()) || JsonHoldsNul(item.value())) return true;
+  }
+  return false;
+}
+
+// A NUL cuts the text where the system reads it, so "index.js\u0000../x.js" would name another file than the one
+// checked.
+std::optional<std::string> NulFieldMessage(const json& object) {
+  for (const auto& item : object.items()) {
+    if (TextHoldsNul(item.key())) return "plugin.json must not hold a NUL character in a field name";
+    if (JsonHoldsNul(item.value())) {
+      return fmt::format("\"{}\" in plugin.json must not hold a NUL character", item.key());
+    }
+  }
+  return std::nullopt;
+}
+
 constexpr std::string_view kUpdateHint =
     "This plugin needs a newer Quarvel. Update from Help > Check for Updates or quarvel.example/download, then "
     "try again.";
@@ -33,6 +60,7 @@ std::expected<PluginManifest, std::string> ParsePluginManifest(std::string_view 
   const std::optional<json> parsed = detail::ParseStrictJson(text);
   if (!parsed || !parsed->is_object()) return std::unexpected("plugin.json is not a JSON object");
   const json& object = *parsed;
+  if (std::optional<std::string> nul = NulFieldMessage(object)) return std::unexpected(std::move(*nul));
   PluginManifest manifest;
   struct StringField {
     std::string_view key;
@@ -90,7 +118,7 @@ std::expected<PluginManifest, std::string> ParsePluginManifest(std::string_view 
 }
 
 bool IsPluginEntryPath(std::string_view entry) {
-  if (entry.empty()) return false;
+  if (entry.empty() || TextHoldsNul(entry)) return false;
   std::string generic(entry);
   std::ranges::replace(generic, '\\', '/');
   // A drive such as "C:" counts as a root on every system.
