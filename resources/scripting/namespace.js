@@ -841,6 +841,47 @@
     Object.defineProperty(made.prototype, "type", { value: kind, writable: false, enumerable: false, configurable: false });
   }
 
+  // Every getter, setter and method of the classes below first checks its receiver with `accepts`, so that a member
+  // called on anything else (`get.call(1)` names entity 1 to a native) reads and changes nothing.
+  const named = (made, original) => Object.defineProperty(made, "name", { value: original.name });
+  const guardMembers = (prototype, accepts) => {
+    for (const key of Reflect.ownKeys(prototype)) {
+      if (key === "constructor" || key === "type") continue;
+      const descriptor = Object.getOwnPropertyDescriptor(prototype, key);
+      const { get, set, value } = descriptor;
+      if (get !== undefined) {
+        descriptor.get = named(function () {
+          accepts(this);
+          return get.call(this);
+        }, get);
+      }
+      if (set !== undefined) {
+        descriptor.set = named(function (given) {
+          accepts(this);
+          set.call(this, given);
+        }, set);
+      }
+      if (typeof value === "function") {
+        descriptor.value = named(function () {
+          accepts(this);
+          return value.apply(this, arguments);
+        }, value);
+      }
+      Object.defineProperty(prototype, key, descriptor);
+    }
+  };
+  const entityOfKind = (Kind) => (value) => {
+    if (idOf(value) === undefined) throw new TypeError("Expected a Quarvel entity");
+    if (!(value instanceof Kind)) throw new TypeError("Entity has the wrong type for this operation");
+  };
+  guardMembers(Entity.prototype, entityOfKind(Entity));
+  guardMembers(DrawingElement.prototype, entityOfKind(DrawingElement));
+  for (const made of Object.values(classes)) guardMembers(made.prototype, entityOfKind(made));
+  // The model, its view and its selection are one object each.
+  const theOne = (object, message) => (value) => {
+    if (value !== object) throw new TypeError(message);
+  };
+
   // One live object per reference number. The cache holds its objects weakly: once one is collected, its number is
   // handed back to the engine, unless a newer object for the same number took the cache entry meanwhile (that one
   // hands the number back when it goes).
@@ -1672,6 +1713,12 @@
     }
   }
   const model = new Model(token);
+  guardMembers(Model.prototype, theOne(model, "Expected quarvel.activeModel"));
+  guardMembers(View.prototype, theOne(model.activeView, "Expected quarvel.activeModel.activeView"));
+  guardMembers(Selection.prototype, theOne(model.selection, "Expected quarvel.activeModel.selection"));
+  guardMembers(Entities.prototype, (value) => {
+    if (!contextIds.has(value)) throw new TypeError("Expected a quarvel.Entities collection");
+  });
 
   const quarvel = freeze({
     Point3d,

@@ -79,15 +79,16 @@ TEST_F(ContainerTest, TransformationsAndMaterialsOfEitherKindOfContainer) {
        "[group.material === brick, chair.material === brick]",
        "[true, true]\n"},
       {"draw(() => { chair.material = null }); chair.material", "null\n"},
-      // The container setter paints any element the paint edit takes.
+      // The container members take containers only, whatever the native behind them would take.
       {"const loose = draw(() => ents.addFace([[9, 0, 0], [10, 0, 0], [10, 1, 0]]));\n"
        "const paint = Object.getOwnPropertyDescriptor(quarvel.Group.prototype, 'material').set;\n"
-       "draw(() => paint.call(loose, brick)); loose.material === brick",
-       "true\n"},
-      {"draw(() => paint.call(chair.definition, brick))", "ModelError: painting requires a face, edge or container",
-       true},
+       "paint.call(loose, brick)",
+       "TypeError: Entity has the wrong type for this operation", true},
+      {"[loose.material, draw(() => paint.call(group, null)), group.material]", "[null, undefined, null]\n"},
+      {"paint.call(chair, brick)", "TypeError: Entity has the wrong type for this operation", true},
+      {"paint.call(chair.definition, brick)", "TypeError: Entity has the wrong type for this operation", true},
       {"Object.getOwnPropertyDescriptor(quarvel.Group.prototype, 'transformation').get.call(loose)",
-       "TypeError: Expected a Group or ComponentInstance", true},
+       "TypeError: Entity has the wrong type for this operation", true},
       {"const gone = draw(() => ents.addGroup()); draw(() => ents.erase(gone)); [gone.isDeleted, gone.entityId > 0]",
        "[true, true]\n"},
       {"gone.transformation", "ReferenceError: Entity has been deleted", true},
