@@ -6,8 +6,9 @@
  * File → Run Script… or with `quarvel --run-script script.js`. The script console runs JavaScript directly.
  *
  * Everything lives on the global `quarvel` namespace; nothing needs importing. Lengths are metres, face areas
- * square metres and angles radians. Entities, collections and the model borrow the open document and stop working
- * once the document is replaced.
+ * square metres and angles radians, apart from a camera's field of view and the `angle` of `Entities.bevel`, which
+ * are degrees. Entities, collections and the model borrow the open document and stop working once the document is
+ * replaced.
  *
  * @example
  * ```ts
@@ -655,12 +656,17 @@ declare namespace quarvel {
     /** Rounds the edges; `segments` defaults to 6. */
     fillet(edges: Iterable<Edge>, radius: number, options?: { segments?: number } | null): void;
     chamfer(edges: Iterable<Edge>, distance: number): void;
-    /** @throws RangeError "Give one reference face, or one per edge" */
+    /**
+     * Cuts each edge with one flat face set back `distance` along its reference face. The cut meets the reference
+     * face at `angle` degrees (strictly between 0 and 180; default 45), unless `secondDistance` sets it back along
+     * the other face instead.
+     * @throws RangeError "Give one reference face, or one per edge", "angle must be between 0 and 180 degrees"
+     */
     bevel(
       edges: Iterable<Edge>,
       referenceFaces: Face | Iterable<Face>,
       distance: number,
-      options?: { angle?: number; distance2?: number; segments?: number } | null,
+      options?: { angle?: number; secondDistance?: number } | null,
     ): void;
     moveVertices(vertices: Iterable<Vertex>, offsets: Iterable<Vector3dLike>): void;
     /** @throws TypeError "mergeVertices expects two vertices" */

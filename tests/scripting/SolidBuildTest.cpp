@@ -123,6 +123,25 @@ TEST_F(SolidBuildTest, FilletsChamfersAndBevelsCutAlongEdges) {
   RunSteps(steps);
 }
 
+// The cut of a 2 m edge set back 0.3 m along the top and 0.1 m down the front takes 0.03 m³; at the default 45° it
+// takes 0.09 m³. The angle is in degrees: atan(1/3) gives the same cut as the second distance.
+TEST_F(SolidBuildTest, BevelOptionsAreTheSecondDistanceAndAnAngleInDegrees) {
+  const Step steps[] = {
+      {kSolidStart, "\"function\"\n"},
+      {"const box = draw(() => ents.addBox([0, 0, 0], 2, 1, 1)); const inside = box.entities;\n"
+       "const top = inside.ofType('Face').find((f) => near(f.normal.z, 1));\n"
+       "const front = inside.ofType('Face').find((f) => near(f.normal.y, -1));\n"
+       "const shared = top.outerLoop.edges.find((e) => e.faces.includes(front));\n"
+       "const cut = (options) => { draw(() => inside.bevel([shared], top, 0.3, options)); "
+       "const volume = box.volume.toFixed(6); m.undo(); return volume; };\n"
+       "[shared.length, box.volume]",
+       "[2, 2]\n"},
+      {"[cut({ secondDistance: 0.1 }), cut({ angle: Math.atan(1 / 3) * 180 / Math.PI }), cut(), cut({ angle: 45 })]",
+       "[\"1.970000\", \"1.970000\", \"1.910000\", \"1.910000\"]\n"},
+  };
+  RunSteps(steps);
+}
+
 TEST_F(SolidBuildTest, ABadValueInsideAnOperationLeavesTheSavedProjectAsItWas) {
   ASSERT_TRUE(Console("const m = quarvel.activeModel; m.operation('Seed', () => m.entities.addBox([0, 0, 0], 4, 3, 2))")
                   .has_value());

@@ -4,7 +4,7 @@
 set(tsc ${ROOT}/node_modules/typescript/bin/tsc)
 set(declarations ${ROOT}/resources/scripting/quarvel.d.ts)
 set(compile_options --strict --lib es2023 --target es2023 --pretty false)
-set(examples house mesh scenes materials)
+set(examples house mesh scenes materials bevel)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
