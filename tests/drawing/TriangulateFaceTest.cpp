@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -36,6 +37,12 @@ double TriangleArea(const drawing::TriangulatedFace& result) {
             2;
   }
   return area;
+}
+
+size_t UnusedPoints(const drawing::TriangulatedFace& result) {
+  std::vector<bool> used(result.vertices.size(), false);
+  for (const uint32_t index : result.indices) used.at(index) = true;
+  return static_cast<size_t>(std::ranges::count(used, false));
 }
 
 // Faces are read straight from the builder: some fixtures are faces the validator would refuse.
@@ -111,6 +118,46 @@ TEST_F(TriangulateFaceTest, SpikeOutAndBackIsRemovedBeforeProjection) {
   ASSERT_TRUE(result.has_value()) << result.error().message;
   EXPECT_EQ(result->vertices, (std::vector<P3>{a, c, d}));
   EXPECT_EQ(result->indices, (std::vector<uint32_t>{1, 2, 0}));
+}
+
+// The plain triangulation leaves out points on straight runs; at every vertex each loop point is a corner, the
+// triangles still cover the face once, wound about its normal, and none is flat. A point repeating its neighbour
+// stays out.
+TEST_F(TriangulateFaceTest, AtEveryVertexEachLoopPointIsACorner) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<P3>> loops;
+    double area;
+    size_t unused;  // loop points no triangle may use
+  };
+  const Case cases[] = {
+      {"a square with two points on one side and one on another",
+       {{{0, 0, 0}, {1, 0, 0}, {1.5, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {0, 2, 0}}},
+       4,
+       0},
+      {"a triangle with points on all of its sides",
+       {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 1, 0}, {0, 2, 0}, {0, 1, 0}}},
+       2,
+       0},
+      {"a hole with a point on its side, in a frame with one on its own",
+       {{{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, {{1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 2, 0}, {3, 1, 0}}},
+       12,
+       0},
+      {"a repeated point on a side", {{{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}}, 4, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const model::Face face = AddPolygonFace(builder, root, c.loops);
+    const auto plain = drawing::TriangulateFace(face);
+    ASSERT_TRUE(plain.has_value()) << plain.error().message;
+    const auto result = drawing::TriangulateFaceAtEveryVertex(face);
+    ASSERT_TRUE(result.has_value()) << result.error().message;
+    EXPECT_EQ(result->vertices, plain->vertices);
+    ExpectCounterClockwise(*result);
+    EXPECT_NEAR(TriangleArea(*result), c.area, 1e-12);
+    EXPECT_EQ(UnusedPoints(*result), c.unused);
+    EXPECT_GT(UnusedPoints(*plain), c.unused) << "the plain triangulation leaves points on straight runs out";
+  }
 }
 
 TEST_F(TriangulateFaceTest, FailuresNameTheFaceByItsId) {

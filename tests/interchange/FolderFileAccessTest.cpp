@@ -146,7 +146,7 @@ TEST_F(HostileFolder, AnImportLeavesARefusedLibraryOutWithAWarning) {
       "model/part.obj", Bytes("mtllib ../outside/secret.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl secret\nf 1 2 3\n"));
   auto imported = ImportWithAssimp(file, MeshImportOptions{}, "part");
   ASSERT_TRUE(imported) << imported.error().message;
-  const std::string left_out = "'../outside/secret.mtl' is not a file in the model's folder and was left out.";
+  const std::string left_out = "'../outside/secret.mtl' lies outside the model's folder and was not read.";
   EXPECT_TRUE(
       std::ranges::any_of(imported->warnings, [&](const auto& warning) { return warning.message == left_out; }));
   // The face keeps the name it asks for, but not the red the outside library gives it.

@@ -28,7 +28,7 @@ TEST(MeshImportWorker, AFaceNamingAMissingVertexIsRefusedOrImported) {
   const materialfile::test::TemporaryFolder folder;
   const auto path = folder.Write("x.ply", Bytes(std::string(kPlyHeader) + "3 0 1 7777777\n"));
   auto imported = ImportWithAssimp(path, MeshImportOptions{}, "x");
-  // The library's post-processing reads past its vertices here; in the worker that is this file's refusal.
+  // The library's post-processing would read past its vertices here; the worker refuses the file before it.
   ASSERT_FALSE(imported);
   EXPECT_TRUE(imported.error().message.starts_with("failed to read 'x.ply': ")) << imported.error().message;
 }

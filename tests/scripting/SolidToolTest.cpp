@@ -116,6 +116,37 @@ TEST_F(SolidToolTest, EachToolGivesItsPartOfTheSolids) {
   }
 }
 
+// A box against part of another's side: the union keeps vertices on straight runs of the faces' loops (where one
+// box's edges meet the other's faces), and the triangles of every face still close at them, each side of a triangle
+// shared by exactly two, none of them flat.
+TEST_F(SolidToolTest, TheFaceTrianglesOfAUnionAreWatertight) {
+  AddBoxGroup(document_.GetMutableModel(), {10, 0, 0}, {11, 1, 1});
+  AddBoxGroup(document_.GetMutableModel(), {11, 0.5, 0.5}, {12, 1.5, 1.5});
+  const std::string script =
+      "const m = quarvel.activeModel; const groups = m.entities.ofType('Group');\n"
+      "const union = m.operation('Union', () => m.entities.union([groups[3], groups[4]]));\n"
+      "const sides = new Map(); let triangles = 0; let flat = 0; let onRuns = 0;\n"
+      "const key = (p) => `${p.x},${p.y},${p.z}`;\n"
+      "for (const face of union.entities.ofType('Face')) {\n"
+      "  const corners = new Set(face.triangles.flat().map(key));\n"
+      "  for (const loop of face.loops) onRuns += loop.edgeUses.filter((u) => !corners.has(key(u.start.position))).length;\n"
+      "  for (const [a, b, c] of face.triangles) {\n"
+      "    ++triangles;\n"
+      "    const u = [b.x - a.x, b.y - a.y, b.z - a.z]; const v = [c.x - a.x, c.y - a.y, c.z - a.z];\n"
+      "    const n = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]];\n"
+      "    if (Math.hypot(...n) <= 1e-12) ++flat;\n"
+      "    for (const [p, q] of [[a, b], [b, c], [c, a]]) {\n"
+      "      const side = [key(p), key(q)].sort().join(' ');\n"
+      "      sides.set(side, (sides.get(side) ?? 0) + 1);\n"
+      "    }\n"
+      "  }\n"
+      "}\n"
+      "const open = [...sides.values()].filter((n) => n !== 2).length;\n"
+      "console.log(JSON.stringify({ closed: union.isSolid, triangles: triangles > 0, flat, onRuns, open }));\n";
+  ASSERT_TRUE(RunText(script).has_value()) << runtime_->Output();
+  EXPECT_EQ(runtime_->Output(), "{\"closed\":true,\"triangles\":true,\"flat\":0,\"onRuns\":0,\"open\":0}\n");
+}
+
 TEST_F(SolidToolTest, SolidListsAreCheckedBeforeTheKernel) {
   const Step steps[] = {
       {"const m = quarvel.activeModel; const ents = m.entities; const [a, b, c] = ents.ofType('Group');\n"

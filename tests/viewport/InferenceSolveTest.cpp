@@ -250,6 +250,55 @@ TEST_F(SolveTest, APointerAboveTheHorizonFindsNoGround) {
   EXPECT_TRUE(point.IsValid()) << "below the horizon the ray meets the ground";
 }
 
+// A placement's reference may lie far above the ground, here above a low camera that looks down: the reference's
+// own plane is then out of the pointer's reach, while the ground, or the plane facing the camera where the ground is
+// missed, always gives the point under the pointer. The inferences still come from the reference.
+TEST_F(SolveTest, OverTheGroundAFreePointIsFoundWhereverTheReferenceLies) {
+  const camera::Camera low = camera::Camera::MakeCamera({10, -10, 3.9}, {0, 0, 0}, {0, 0, 1}, true, 45);
+  const camera::Camera front = camera::Camera::MakeCamera({1, -20, 1}, {1, 0, 1}, {0, 0, 1}, false, 45);
+  const auto pick = [this](const camera::Camera& camera, cgmath::Point2<float> pointer, const P3& reference,
+                           bool over_ground) {
+    View().GetCamera() = camera;
+    InputPoint point;
+    const InputPoint from = InputPoint::InputPointAt(reference);
+    const auto picked = over_ground ? point.PickOverGround(View(), *scene_->root, pointer, from)
+                                    : point.PickFrom(View(), *scene_->root, pointer, from);
+    EXPECT_TRUE(picked.has_value()) << (picked ? "" : picked.error().message);
+    return point;
+  };
+  const auto ray_at = [this](cgmath::Point2<float> pointer) { return *View().PickRay(pointer); };
+  for (const double height : {4.0, 10.0, 150.0, -150.0}) {
+    SCOPED_TRACE(height);
+    const P3 reference{-6, 6, height};
+    View().GetCamera() = low;
+    const cgmath::Point2<float> on_ground = scene_->Screen({-3, 1, 0});
+    if (height > 3.9) ExpectNotValid(pick(low, on_ground, reference, false));
+    ExpectSolved(pick(low, on_ground, reference, true), {{kFree}, "", 2, {-3, 1, 0}, 1e-6});
+
+    // Above the horizon: on the plane through the target facing the camera.
+    const cgmath::Ray<double> sky = ray_at({60, 10});
+    const InputPoint in_sky = pick(low, {60, 10}, reference, true);
+    ASSERT_TRUE(in_sky.IsValid());
+    EXPECT_EQ(in_sky.InferenceTypes(), std::vector<int32_t>{kFree});
+    EXPECT_NEAR(cgmath::Dot(in_sky.Position() - P3{0, 0, 0}, V3{-10, 10, -3.9}), 0, 1e-9);
+    EXPECT_NEAR(cgmath::Length(cgmath::Cross(in_sky.Position() - sky.origin, sky.direction)), 0, 1e-9);
+
+    // Seen edge-on, the ground is met nowhere.
+    const InputPoint edge_on = pick(front, {150, 70}, reference, true);
+    ASSERT_TRUE(edge_on.IsValid());
+    EXPECT_NEAR(edge_on.Position().y, 0, 1e-9);
+  }
+  // Near the red axis through the reference, that axis holds the point.
+  View().GetCamera() = low;
+  const P3 raised{-6, 6, 4};
+  const InputPoint along = pick(low, scene_->Screen({-4, 6, 4}), raised, true);
+  EXPECT_EQ(along.InferenceTypes(), std::vector<int32_t>{kRed});
+  EXPECT_NEAR(along.Position().z, 4, 1e-6);
+  // Geometry still snaps.
+  const InputPoint corner = pick(low, scene_->Screen({2, 2, 0}), raised, true);
+  EXPECT_EQ(corner.InferenceTypes(), std::vector<int32_t>{kEndpoint});
+}
+
 TEST_F(SolveTest, AStaleSceneEmptiesThePointAndReportsIt) {
   InputPoint point = PickAt({1, 1.2, 0});
   ASSERT_TRUE(point.IsValid());

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <assimp/IOStream.hpp>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace interchange::detail {
 namespace {
@@ -59,6 +61,15 @@ class FolderFileStream : public Assimp::IOStream {
   size_t position_ = 0;
 };
 
+// Whether a file name goes on at `at`, so that what comes before it is no whole folder name.
+bool ContinuesName(std::string_view text, size_t at) {
+  if (at >= text.size()) return false;
+  const auto c = static_cast<unsigned char>(text[at]);
+  // A full stop may end the sentence instead.
+  if (c == '.') return ContinuesName(text, at + 1);
+  return c >= 0x80 || std::isalnum(c) != 0 || c == '_' || c == '-';
+}
+
 bool IsRegularFile(const struct stat& status) {
   return S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) <= kMaxImportFileBytes;
 }
@@ -86,12 +97,19 @@ std::string FolderFileAccess::Resolve(const std::string& name) const {
   return resolved;
 }
 
-// Only names that lead to something are remembered: the importer also probes for files that may not exist.
-void FolderFileAccess::Refuse(const std::string& name) const {
+// Only names that lead to something are remembered: the importer also tries files that may not exist.
+void FolderFileAccess::Refuse(const std::string& name) {
   const std::string joined = name.starts_with(folder_ + "/") ? name : folder_ + "/" + name;
-  if (model_.empty() || RealPath(joined).empty()) return;
-  std::string shown = WithoutFolder(name);
-  if (std::ranges::find(refused_, shown) == refused_.end()) refused_.push_back(std::move(shown));
+  const std::string resolved = RealPath(joined);
+  if (model_.empty() || resolved.empty()) return;
+  Refusal refusal{WithoutFolder(name), resolved != folder_ && !resolved.starts_with(folder_ + "/")};
+  if (std::ranges::find(refused_, refusal.name, &Refusal::name) == refused_.end()) refused_.push_back(refusal);
+}
+
+std::string FolderFileAccess::RefusalSentence(const Refusal& refusal) {
+  return "'" + refusal.name + "' " +
+         (refusal.outside ? "lies outside the model's folder" : "is not a regular file in the model's folder") +
+         " and was not read.";
 }
 
 std::string FolderFileAccess::WithoutFolder(std::string text) const {
@@ -99,14 +117,14 @@ std::string FolderFileAccess::WithoutFolder(std::string text) const {
   const std::string prefix = folder_ + "/";
   for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at))
     text.erase(at, prefix.size());
+  for (size_t at = text.find(folder_); at != std::string::npos; at = text.find(folder_, at + 1)) {
+    if (!ContinuesName(text, at + folder_.size())) text.replace(at, folder_.size(), ".");
+  }
   return text;
 }
 
 bool FolderFileAccess::Exists(const char* file) const {
-  if (file == nullptr) return false;
-  if (!Resolve(file).empty()) return true;
-  Refuse(file);
-  return false;
+  return file != nullptr && !Resolve(file).empty();
 }
 
 Assimp::IOStream* FolderFileAccess::Open(const char* file, const char* mode) {

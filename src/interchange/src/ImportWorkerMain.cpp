@@ -20,6 +20,7 @@
 
 #include "detail/FolderFileAccess.h"
 #include "detail/ImportReply.h"
+#include "detail/MeshFileChecks.h"
 #include "detail/MeshSceneRead.h"
 #include "interchange/MeshImport.h"
 
@@ -90,10 +91,24 @@ int Reply(const std::function<void(const detail::ReplySink&)>& write) {
 
 std::vector<std::string> LeftOut(const detail::FolderFileAccess& access) {
   std::vector<std::string> warnings;
-  for (const std::string& name : access.Refused()) {
-    warnings.push_back("'" + name + "' is not a file in the model's folder and was left out.");
+  for (const detail::FolderFileAccess::Refusal& refusal : access.Refused()) {
+    warnings.push_back(detail::FolderFileAccess::RefusalSentence(refusal));
   }
   return warnings;
+}
+
+// The importer's reason, unless it only quotes a file the access refused: that refusal is the reason then.
+std::string ReadFailureReason(const detail::FolderFileAccess& access, const std::string& reason) {
+  std::string shown = access.WithoutFolder(reason);
+  for (const detail::FolderFileAccess::Refusal& refusal : access.Refused()) {
+    if (shown.find(refusal.name) != std::string::npos) {
+      shown = detail::FolderFileAccess::RefusalSentence(refusal);
+      // The reply's sentence is cut into the program's own, which ends it.
+      shown.pop_back();
+      return shown;
+    }
+  }
+  return shown;
 }
 
 }  // namespace
@@ -115,13 +130,15 @@ int RunMeshImportWorker(int argc, const char* const* argv) {
   try {
     // A file that cannot be resolved is still named to the importer, whose refusal then quotes it.
     const std::string path = access->ModelPath().empty() ? std::string(argv[1]) : access->ModelPath();
-    const aiScene* scene = detail::ReadMeshScene(importer, path, argv[2]);
+    const std::optional<std::string> refusal = detail::RefusalBeforeRead(*access, path, argv[2]);
+    const auto scene = refusal ? std::unexpected(*refusal) : detail::ReadMeshScene(importer, path, argv[2]);
     status = Reply([&](const detail::ReplySink& sink) {
-      if (scene == nullptr) {
-        detail::WriteFailureReply(detail::ReplyOutcome::kReadFailure, access->WithoutFolder(importer.GetErrorString()),
-                                  sink);
+      if (refusal) {
+        detail::WriteFailureReply(detail::ReplyOutcome::kReadFailure, *refusal, sink);
+      } else if (!scene) {
+        detail::WriteFailureReply(detail::ReplyOutcome::kReadFailure, ReadFailureReason(*access, scene.error()), sink);
       } else {
-        detail::WriteSceneReply(*scene, LeftOut(*access), sink);
+        detail::WriteSceneReply(**scene, LeftOut(*access), sink);
       }
     });
   } catch (const std::exception& error) {

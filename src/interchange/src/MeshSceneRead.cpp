@@ -6,17 +6,28 @@
 #include <assimp/scene.h>
 
 #include <assimp/Importer.hpp>
+#include <optional>
+#include <utility>
+
+#include "detail/MeshFileChecks.h"
 
 namespace interchange::detail {
 
-const aiScene* ReadMeshScene(Assimp::Importer& importer, const std::string& path, std::string_view format_id) {
+std::expected<const aiScene*, std::string> ReadMeshScene(Assimp::Importer& importer, const std::string& path,
+                                                         std::string_view format_id) {
   importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
   importer.SetPropertyInteger(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, 0);
   importer.SetPropertyInteger(AI_CONFIG_IMPORT_COLLADA_USE_COLLADA_NAMES, 1);
   const unsigned steps =
       format_id == "stl" ? aiProcess_SortByPType : aiProcess_JoinIdenticalVertices | aiProcess_SortByPType;
-  const aiScene* scene = importer.ReadFile(path, steps);
-  return scene != nullptr && scene->mRootNode != nullptr ? scene : nullptr;
+  // Read first and processed after the check: the readers keep what corners a face names.
+  const aiScene* scene = importer.ReadFile(path, 0);
+  if (scene != nullptr) {
+    if (std::optional<std::string> fault = MissingVertexFault(*scene)) return std::unexpected(std::move(*fault));
+    scene = importer.ApplyPostProcessing(steps);
+  }
+  if (scene == nullptr || scene->mRootNode == nullptr) return std::unexpected(std::string(importer.GetErrorString()));
+  return scene;
 }
 
 }  // namespace interchange::detail

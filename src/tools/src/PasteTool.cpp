@@ -125,7 +125,9 @@ bool PasteTool::IsPlacing(const ToolContext& context, viewport::ToolView& view) 
 ToolResult PasteTool::OnPointerMove(ToolContext& context, Modifiers, cgmath::Point2<float> position) {
   if (!IsPlacing(context, context.view)) return BackToSelect();
   last_pointer_ = position;
-  if (auto picked = input_.PickFrom(context.view, *path_, position, anchor_); !picked) {
+  // The anchor gives the inferences but not the free plane: the snapshot may lie far above its own origin, out of
+  // reach of the pointer's ray, while it is placed on the ground under the pointer.
+  if (auto picked = input_.PickOverGround(context.view, *path_, position, anchor_); !picked) {
     return std::unexpected(ToolErrorFromViewportError(picked.error()));
   }
   context.view.SetTooltip(std::string(input_.Label()));

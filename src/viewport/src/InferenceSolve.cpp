@@ -50,8 +50,9 @@ std::optional<Candidate> LockCandidate(const SolveSetting& setting, const Infere
 
 SolveSetting Prepare(const ToolView& view, const QueryScene& scene, const InferenceState& state,
                      const model::InstancePath& active_path, cgmath::Point2<float> pointer, const InputPoint& reference,
-                     const std::optional<cgmath::Plane3<double>>& plane) {
+                     const std::optional<cgmath::Plane3<double>>& plane, FreePlane free_plane) {
   SolveSetting setting{view, scene, active_path, pointer, reference};
+  setting.freePlane = free_plane;
   setting.transform = active_path.GetTransformation();
   setting.origin = setting.transform(Point{});
   setting.axes = {setting.transform.XAxis(), setting.transform.YAxis(), setting.transform.ZAxis()};
@@ -121,9 +122,10 @@ std::string JoinedLabel(const std::vector<Inference>& inferences) {
 
 InputPointData SolveInference(const ToolView& view, const QueryScene& scene, InferenceState& state,
                               const model::InstancePath& active_path, cgmath::Point2<float> pointer,
-                              const InputPoint& reference, const std::optional<cgmath::Plane3<double>>& plane) {
+                              const InputPoint& reference, const std::optional<cgmath::Plane3<double>>& plane,
+                              FreePlane free_plane) {
   InputPointData result;
-  const SolveSetting setting = Prepare(view, scene, state, active_path, pointer, reference, plane);
+  const SolveSetting setting = Prepare(view, scene, state, active_path, pointer, reference, plane, free_plane);
   if (!LockIsUsable(setting)) return result;
   const cgmath::Point2<float> effective_pointer = EffectivePointer(setting);
   const CandidateFilter filter =

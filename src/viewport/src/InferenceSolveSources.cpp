@@ -84,23 +84,33 @@ void OfferSectionCutLines(const SolveSetting& setting, const CandidateFilter& fi
   }
 }
 
-// Where the pick ray meets the work plane: the constraint plane, else the plane through the reference (or the
-// context origin) facing along the reference's face normal (or the blue axis).
-std::optional<Candidate> WorkPlanePoint(const SolveSetting& setting, const cgmath::Ray<double>& ray) {
-  const std::optional<Point> reference = ReferencePosition(setting.reference);
-  const Point anchor = setting.constraintPlane ? setting.constraintPlane->point : reference.value_or(setting.origin);
-  Vector normal = setting.axes[2];
-  if (setting.constraintPlane) {
-    normal = setting.constraintPlane->normal;
-  } else if (const std::optional<Vector> face_normal = ReferenceFaceNormal(setting.reference)) {
-    normal = *face_normal;
-  }
+// Where the ray meets the plane through `point` with `normal`, in front of the ray's origin.
+std::optional<Point> RayPlaneHit(const cgmath::Ray<double>& ray, const Point& point, const Vector& normal) {
   const double den = cgmath::Dot(normal, ray.direction);
   if (!(std::abs(den) > 1e-12)) return std::nullopt;
-  const double t = cgmath::Dot(anchor - ray.origin, normal) / den;
+  const double t = cgmath::Dot(point - ray.origin, normal) / den;
   if (!(t >= 0)) return std::nullopt;
-  const Point hit = ray.origin + t * ray.direction;
-  Candidate candidate = SolverCandidate(hit, InferenceType::Free, 6, 0, setting.view.ProjectWithDepth(hit).depth);
+  return ray.origin + t * ray.direction;
+}
+
+// The free point on the plane the setting asks for. The ground gives way to the camera-facing plane where the ray
+// misses it: above the horizon, or seen edge-on.
+std::optional<Point> FreePlaneHit(const SolveSetting& setting, const cgmath::Ray<double>& ray) {
+  if (setting.constraintPlane) return RayPlaneHit(ray, setting.constraintPlane->point, setting.constraintPlane->normal);
+  if (setting.freePlane == FreePlane::kGround) {
+    if (const std::optional<Point> ground = RayPlaneHit(ray, setting.origin, setting.axes[2])) return ground;
+    const camera::Camera& camera = setting.view.GetCamera();
+    return RayPlaneHit(ray, camera.Target(), camera.Target() - camera.Eye());
+  }
+  const Vector normal = ReferenceFaceNormal(setting.reference).value_or(setting.axes[2]);
+  return RayPlaneHit(ray, ReferencePosition(setting.reference).value_or(setting.origin), normal);
+}
+
+// Where the pick ray meets the work plane: the constraint plane, else the free plane of the setting.
+std::optional<Candidate> WorkPlanePoint(const SolveSetting& setting, const cgmath::Ray<double>& ray) {
+  const std::optional<Point> hit = FreePlaneHit(setting, ray);
+  if (!hit) return std::nullopt;
+  Candidate candidate = SolverCandidate(*hit, InferenceType::Free, 6, 0, setting.view.ProjectWithDepth(*hit).depth);
   candidate.path = setting.activePath;
   candidate.transform = setting.transform;
   return candidate;

@@ -7,11 +7,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "AppWindowFixture.h"
 #include "MenuGeometry.h"
+#include "foundation/camera/Camera.h"
 #include "model/ComponentInstance.h"
 #include "model/Entities.h"
 #include "model/Group.h"
@@ -59,6 +63,16 @@ size_t FacesWithin(const model::Entities& entities) {
     faces += FacesWithin(instance.GetDefinition().GetEntities());
   }
   return faces;
+}
+
+// A cube of `size` whose bottom lies `low` above the file's origin (the file's y is up).
+std::string RaisedCubeObj(double low, double size) {
+  std::string obj;
+  for (int k = 0; k < 8; ++k) {
+    obj += "v " + std::to_string((k & 1) ? size : 0.0) + ' ' + std::to_string(low + ((k & 2) ? size : 0.0)) + ' ' +
+           std::to_string((k & 4) ? size : 0.0) + '\n';
+  }
+  return obj + "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
 }
 
 class AppWindowImport : public AppWindowTest {
@@ -133,7 +147,58 @@ class AppWindowImport : public AppWindowTest {
          })});
   }
 
+  // The bottom and top of the newest root instance's contents in the model, along the blue axis.
+  std::pair<double, double> NewestHeights() {
+    const std::vector<model::ComponentInstance> instances = Impl().session.GetModel().GetRootEntities().GetInstances();
+    if (instances.empty()) return {-1e300, -1e300};
+    const auto bounds = instances.back().GetDefinition().GetEntities().GetBounds();
+    if (!bounds) return {-1e300, -1e300};
+    const cgmath::Affine3<double> placed = instances.back().GetTransformation();
+    return {placed.TransformPoint(bounds->min).z, placed.TransformPoint(bounds->max).z};
+  }
+
+  // Drops the file, takes the Import Options as they come and places it by a click: one undo step, the model standing
+  // on the ground, or at the height `on` holds, on what stands there.
+  Step DropAndPlace(const std::string& file, std::shared_ptr<const double> on = nullptr) {
+    return Sequence({Do([this] { undo_before_ = Impl().session.GetModel().GetUndoCount(); }), RealDrop(folder_ / file),
+                     PopupNamed("Import Options"), Frames(3), Do([this] { Key(kEnterKey); }),
+                     PlaceImport("import_placing_" + file, "Import OBJ"), Do([this, file, on] {
+                       SCOPED_TRACE(file);
+                       SaveScreenshot("import_placed_" + file + (on ? "_after_extents" : ""));
+                       EXPECT_EQ(Impl().session.GetModel().GetUndoCount(), undo_before_ + 1);
+                       const double bottom = NewestHeights().first;
+                       if (on && std::abs(bottom - *on) < 1e-6) return;
+                       EXPECT_NEAR(bottom, 0, 1e-6) << "on the ground";
+                     })});
+  }
+
+  // From the start-up view, and from the view Zoom Extents gives with the first one placed: two undo steps, which
+  // take both away.
+  Step PlaceTwice(const std::string& file, std::shared_ptr<const camera::Camera> start) {
+    auto top = std::make_shared<double>(0);
+    return Sequence({
+        Do([this, start] { ASSERT_TRUE(Impl().session.SetCamera(*start).has_value()); }),
+        DropAndPlace(file),
+        Do([this, top] {
+          *top = NewestHeights().second;
+          MoveInView(300, 200);
+          Key('Z', platform::kModifierShift);
+        }),
+        Frames(3),
+        Do([this, start] {
+          EXPECT_FALSE(Impl().session.GetCamera().Eye() == start->Eye()) << "Zoom Extents moves the view";
+        }),
+        DropAndPlace(file, top),
+        Do([this] {
+          Key('Z', platform::kModifierCtrl);
+          Key('Z', platform::kModifierCtrl);
+        }),
+        WaitFor([this] { return RootInstances() == 0; }, "both placements undone"),
+    });
+  }
+
   size_t instances_before_ = 0;
+  uint64_t undo_before_ = 0;
 };
 
 TEST_F(AppWindowImport, TheFileMenuImportsACorpusStlWithItsOptions) {
@@ -301,6 +366,27 @@ TEST_F(AppWindowImport, ALargeDroppedObjIsPlacedByARealClickAndOneUndoTakesItBac
         EXPECT_EQ(Presentation().last_error, "");
       }),
   };
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+// Geometry far above its own origin once lay beyond the pointer's reach from a low camera: no preview, and clicks
+// placed nothing. A centimetre model read as metres is such a file.
+TEST_F(AppWindowImport, ModelsFarAboveTheirOriginArePlacedOnTheGroundByAClick) {
+  std::ofstream(folder_ / "cube4.obj") << RaisedCubeObj(4, 1);
+  std::ofstream(folder_ / "cube10.obj") << RaisedCubeObj(10, 1);
+  std::ofstream(folder_ / "cube150.obj") << RaisedCubeObj(150, 1);
+  // A head modelled in centimetres: 158 to 189 high.
+  std::ofstream(folder_ / "head.obj") << [] {
+    std::string obj;
+    for (int k = 0; k < 8; ++k) {
+      obj += "v " + std::to_string((k & 1) ? 8 : -8) + ' ' + std::to_string((k & 2) ? 189 : 158) + ' ' +
+             std::to_string((k & 4) ? 10 : -10) + '\n';
+    }
+    return obj + "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
+  }();
+  auto start = std::make_shared<camera::Camera>();
+  std::vector<Step> steps{Settled(), Do([this, start] { *start = Impl().session.GetCamera(); })};
+  for (const char* file : {"cube4.obj", "cube10.obj", "cube150.obj", "head.obj"}) steps.push_back(PlaceTwice(file, start));
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 

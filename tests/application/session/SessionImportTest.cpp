@@ -136,9 +136,9 @@ TEST_F(SessionImportTest, RefusalsAndFailures) {
   EXPECT_EQ(session.GetActiveToolKind(), tools::ToolKind::kPaste);
 }
 
-// The importer library reads past its vertices on this file; it does so in the import worker, so only the import
-// fails: the document keeps its unsaved edit and saves.
-TEST_F(SessionImportTest, AFileThatCrashesTheImporterLeavesTheEditedDocumentSaveable) {
+// The importer library would read past its vertices on this file, had the worker not refused it first: only the
+// import fails, with the reason, and the document keeps its unsaved edit and saves.
+TEST_F(SessionImportTest, AFileTheImporterCannotReadLeavesTheEditedDocumentSaveable) {
   ASSERT_TRUE(DrawEdge(0).has_value());
   ASSERT_TRUE(session.HasUnsavedChanges());
   const uint64_t revision = session.GetModel().GetRevision();
@@ -146,7 +146,9 @@ TEST_F(SessionImportTest, AFileThatCrashesTheImporterLeavesTheEditedDocumentSave
       << "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
          "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 7777777\n";
   Import("x.ply");
-  EXPECT_TRUE(LastError().starts_with("Could not import the model: failed to read 'x.ply': ")) << LastError();
+  EXPECT_EQ(LastError(),
+            "Could not import the model: failed to read 'x.ply': a face uses vertex 7777777, but its mesh has only 3 "
+            "vertices (numbered from 0)");
   EXPECT_EQ(session.GetActiveToolKind(), tools::ToolKind::kSelect);
   EXPECT_EQ(session.GetModel().GetRevision(), revision);
   EXPECT_TRUE(session.HasUnsavedChanges());

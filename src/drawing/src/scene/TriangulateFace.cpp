@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "foundation/geometry/PolygonNormal.h"
+#include "scene/detail/CornerEveryVertex.h"
 #include "foundation/geometry/Triangulate.h"
 #include "model/EdgeUse.h"
 #include "model/Face.h"
@@ -136,9 +137,8 @@ void WindAboutNormal(const std::vector<Point3d>& vertices, const Vector3d& n, st
   for (size_t t = 0; t + 2 < indices.size(); t += 3) std::swap(indices[t + 1], indices[t + 2]);
 }
 
-}  // namespace
-
-std::expected<TriangulatedFace, SceneError> TriangulateFace(const model::Face& face) {
+// The triangles with the sizes of the loops their vertices came from.
+std::expected<TriangulatedFace, SceneError> Triangulate(const model::Face& face, std::vector<size_t>& loop_sizes) {
   FaceLoops loops = face.LoopPolygons(cgmath::Affine3<double>());
   if (loops.empty()) return std::unexpected(DegenerateNormalError(face));
   for (const std::vector<Point3d>& loop : loops) {
@@ -171,6 +171,22 @@ std::expected<TriangulatedFace, SceneError> TriangulateFace(const model::Face& f
                                       "triangulation produced an invalid vertex for face " + FaceIdText(face)});
   }
   WindAboutNormal(result.vertices, result.normal, result.indices);
+  loop_sizes.clear();
+  for (const std::vector<Point3d>& loop : loops) loop_sizes.push_back(loop.size());
+  return result;
+}
+
+}  // namespace
+
+std::expected<TriangulatedFace, SceneError> TriangulateFace(const model::Face& face) {
+  std::vector<size_t> loop_sizes;
+  return Triangulate(face, loop_sizes);
+}
+
+std::expected<TriangulatedFace, SceneError> TriangulateFaceAtEveryVertex(const model::Face& face) {
+  std::vector<size_t> loop_sizes;
+  auto result = Triangulate(face, loop_sizes);
+  if (result) detail::CornerEveryLoopVertex(loop_sizes, *result);
   return result;
 }
 

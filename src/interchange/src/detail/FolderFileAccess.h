@@ -22,11 +22,19 @@ class FolderFileAccess : public Assimp::IOSystem {
   const std::string& ModelPath() const { return model_; }
   // Resolved paths opened, in order.
   const std::vector<std::string>& Opened() const { return opened_; }
-  // Names the importer asked for that lead to something outside the folder or other than a regular file, in order,
-  // without repeats, relative to the folder where they start with it. (Names of files that do not exist are the
-  // importer's own probes.)
-  const std::vector<std::string>& Refused() const { return refused_; }
-  // The text with the folder left out of every path in it, for messages.
+  struct Refusal {
+    // As the file names it: relative to the folder where the importer's name starts with it.
+    std::string name;
+    // Outside the folder, rather than inside it but not a regular file of a size that is read.
+    bool outside = false;
+  };
+  // Names the importer tried to open that lead to something outside the folder or other than a regular file, in
+  // order, without repeats. (Names of files that do not exist are left out, and so are the names the importer only
+  // asks about: it probes for other spellings of a name it could not open.)
+  const std::vector<Refusal>& Refused() const { return refused_; }
+  // The sentence saying that the refused file was not read.
+  static std::string RefusalSentence(const Refusal& refusal);
+  // The text with the folder left out of every path in it, for messages; the folder itself becomes ".".
   std::string WithoutFolder(std::string text) const;
 
   bool Exists(const char* file) const override;
@@ -37,12 +45,12 @@ class FolderFileAccess : public Assimp::IOSystem {
  private:
   // The resolved path of a regular file inside the folder; empty when the name leads anywhere else.
   std::string Resolve(const std::string& name) const;
-  void Refuse(const std::string& name) const;
+  void Refuse(const std::string& name);
 
   std::string folder_;  // resolved, without a trailing slash
   std::string model_;
   std::vector<std::string> opened_;
-  mutable std::vector<std::string> refused_;
+  std::vector<Refusal> refused_;
 };
 
 }  // namespace interchange::detail

@@ -54,7 +54,7 @@ Value FaceArea(Call& call) {
 }
 
 Value FaceTriangles(Call& call) {
-  const auto triangulated = drawing::TriangulateFace(call.GetFace(0));
+  const auto triangulated = drawing::TriangulateFaceAtEveryVertex(call.GetFace(0));
   if (!triangulated) throw ScriptException(ScriptException::kModelError, triangulated.error().message);
   std::vector<cgmath::Point3<double>> corners;
   corners.reserve(triangulated->indices.size());

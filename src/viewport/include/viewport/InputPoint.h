@@ -90,6 +90,13 @@ class InputPoint {
   [[nodiscard]] std::expected<void, ViewportError> PickFrom(ToolView& view, const model::InstancePath& path,
                                                             cgmath::Point2<float> screen_point,
                                                             const InputPoint& reference);
+  // As PickFrom, but a point that snaps to nothing lies under the pointer on the active context's ground (its
+  // red-green plane through its origin) rather than on the reference's plane, and where the pick ray misses the
+  // ground, on the plane through the camera's target facing the camera: a placement finds a point wherever its
+  // reference lies and wherever the camera looks.
+  [[nodiscard]] std::expected<void, ViewportError> PickOverGround(ToolView& view, const model::InstancePath& path,
+                                                                  cgmath::Point2<float> screen_point,
+                                                                  const InputPoint& reference);
   [[nodiscard]] std::expected<void, ViewportError> PickOnPlane(ToolView& view, const model::InstancePath& path,
                                                                cgmath::Point2<float> screen_point,
                                                                const InputPoint& reference,

@@ -7,6 +7,7 @@
 
 #include "detail/Candidate.h"
 #include "detail/CandidateList.h"
+#include "detail/InferenceSolve.h"
 #include "detail/InferenceState.h"
 #include "detail/InputPointData.h"
 #include "detail/QueryScene.h"
@@ -38,6 +39,7 @@ struct SolveSetting {
   cgmath::Point3<double> origin{};
   std::array<cgmath::Vector3<double>, 3> axes{};
   std::optional<cgmath::Plane3<double>> constraintPlane{};
+  FreePlane freePlane = FreePlane::kThroughReference;
   bool lockRequested = false;
   // Where lock lines and inference directions start.
   cgmath::Point3<double> anchor{};

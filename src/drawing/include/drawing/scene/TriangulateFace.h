@@ -26,6 +26,11 @@ struct TriangulatedFace {
 // Expects a live face.
 [[nodiscard]] std::expected<TriangulatedFace, SceneError> TriangulateFace(const model::Face& face);
 
+// As TriangulateFace, but every vertex of the face's loops is a triangle corner, also where a loop runs straight
+// through it, so the triangles of the faces of a closed solid share their sides as the faces share their edges.
+// Vertices that repeat their neighbour's position stay unused.
+[[nodiscard]] std::expected<TriangulatedFace, SceneError> TriangulateFaceAtEveryVertex(const model::Face& face);
+
 // The normal TriangulateFace gives, without triangulating; the degenerate-normal error when there is none.
 [[nodiscard]] std::expected<cgmath::Vector3<double>, SceneError> FaceRenderNormal(const model::Face& face);
 
