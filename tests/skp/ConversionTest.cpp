@@ -371,13 +371,24 @@ TEST(SkpConversion, ShortEdgesMergeTheirEnds) {
        4,
        4,
        {merged}},
+      // The vertex the edge merges onto joins nothing else: it goes with the edge.
+      {"loose and alone, above the square",
+       [](SkpDocument& d) {
+         d.root.vertices[5] = {.id = 5, .position = {0, 0, 500}};
+         d.root.vertices[6] = {.id = 6, .position = {0, 0, 500 + 1e-12 / 0.0254}};
+         d.root.edges[15] = {.id = 15, .start = 5, .end = 6};
+       },
+       1,
+       4,
+       4,
+       {merged}},
       {"a face left with two corners",
        [](SkpDocument& d) {
          for (int64_t id = 2; id <= 4; ++id) d.root.vertices[id].position = {0, 0, 0};
        },
        0,
        0,
-       1,
+       0,
        {{4,
          "1 top-level item(s) in the file couldn't be read and are missing; they can be geometry, components, "
          "groups, text or dimensions."},
@@ -391,6 +402,7 @@ TEST(SkpConversion, ShortEdgesMergeTheirEnds) {
     EXPECT_EQ(root.GetFaces().size(), c.faces);
     EXPECT_EQ(root.GetEdges().size(), c.edges);
     EXPECT_EQ(root.GetVertices().size(), c.vertices);
+    for (const model::Vertex& vertex : root.GetVertices()) EXPECT_EQ(vertex.GetPosition().z, 0.0);
     EXPECT_EQ(imported->warnings, c.warnings);
   }
 }

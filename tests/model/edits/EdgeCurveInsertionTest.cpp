@@ -150,6 +150,29 @@ TEST(EdgeCurveInsertionTest, ClosedStrokeOnACircleBecomesACircleWhenAsked) {
   }
 }
 
+// Closed strokes whose corners lie nearly on one line: the fitted centre divides by the corners' cross product, so
+// it either stays finite or no circle is made.
+TEST(EdgeCurveInsertionTest, NearlyStraightClosedStrokeLeavesOnlyFiniteGeometry) {
+  for (const double bulge : {1e-6, 3e-9, 2.1e-9, 2e-9}) {
+    SCOPED_TRACE(bulge);
+    Model model = EmptyModel();
+    const EdgeInsertionResult drawn = CommitCurve(model, {{0, 0, 0}, {1, 0, 0}, {2, bulge, 0}, {0, 0, 0}}, true);
+    ASSERT_FALSE(drawn.edges.empty());
+    for (const Vertex& vertex : model.GetRootEntities().GetVertices()) {
+      EXPECT_TRUE(cgmath::IsFinite(vertex.GetPosition()));
+    }
+    const std::optional<Curve> curve = drawn.edges.front().GetCurve();
+    ASSERT_TRUE(curve.has_value());
+    if (curve->GetType() == EntityType::kArcCurve) {
+      const ArcCurve arc(model.GetState(), curve->GetId());
+      EXPECT_TRUE(cgmath::IsFinite(arc.GetCenter()));
+      EXPECT_TRUE(std::isfinite(arc.GetRadius()));
+      EXPECT_TRUE(cgmath::IsFinite(arc.GetNormal()) && cgmath::IsFinite(arc.GetXAxis()));
+    }
+    test::ExpectValidModel(model);
+  }
+}
+
 TEST(EdgeCurveInsertionTest, ClockwiseCircleFacesDown) {
   std::vector<P3> points = CircleStroke(24);
   std::ranges::reverse(points);

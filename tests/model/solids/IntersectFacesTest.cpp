@@ -104,6 +104,28 @@ TEST(IntersectFacesTest, DrawsWhereFacesCrossAndNothingElse) {
   }
 }
 
+// A face tilted from the square's plane by angles down to just above the parallel test: the line of the two planes
+// comes from a division by the squared sine of the angle, so it must stay finite.
+TEST(IntersectFacesTest, NearlyParallelFacesLeaveOnlyFinitePositions) {
+  for (const double slope : {1e-3, 1e-6, 1e-8, 2e-9}) {
+    SCOPED_TRACE(slope);
+    // The plane z = slope * (x - 1), crossing the square's plane along x = 1.
+    const std::vector<std::vector<P3>> tilted{
+        {{-1, -1, -2 * slope}, {3, -1, 2 * slope}, {3, 3, 2 * slope}, {-1, 3, -2 * slope}}};
+    CrossingScene s(kSquare, tilted);
+    auto operation = s.model->BeginOperation("Intersect");
+    const std::vector<FaceOccurrence> faces{s.Target()};
+    const std::vector<FaceOccurrence> others{s.Other({})};
+    auto edges = IntersectFaces(s.model->GetRootEntities(), *operation, faces, others);
+    ASSERT_TRUE(edges.has_value()) << edges.error().message;
+    ASSERT_TRUE(operation->Commit().has_value());
+    for (const Vertex& vertex : s.model->GetRootEntities().GetVertices()) {
+      EXPECT_TRUE(cgmath::IsFinite(vertex.GetPosition())) << vertex.GetId().GetValue();
+    }
+    test::ExpectValidModel(*s.model);
+  }
+}
+
 TEST(IntersectFacesTest, PairsThatAreNeverIntersected) {
   CrossingScene s(kSquare, kWall);
   const Entities root = s.model->GetRootEntities();

@@ -5,8 +5,10 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "model/Vertex.h"
 #include "solids/SweepFixtures.h"
 
 namespace model {
@@ -15,6 +17,7 @@ namespace sweep_test {
 using test::ExpectValidModel;
 using test::P3;
 using test::Square;
+using test::V3;
 using test::pushpull::BuildMesh;
 using test::pushpull::FaceWithCorners;
 using test::pushpull::IsClosedOriented;
@@ -206,6 +209,81 @@ TEST(Sweep, PathIntoExistingGeometryIsRefused) {
   // Stopping short of the box is clear.
   ASSERT_TRUE(SweepCommitted(model, profile, {{0.5, 0.5, 0}, {0.5, 0.5, 1}}).has_value());
   ExpectValidModel(model);
+}
+
+// A 0.2 m square profile standing across the start of each path.
+Model SmallProfileAcross(const P3& start, const V3& direction) {
+  const V3 across = std::abs(direction.z) > 0.5 ? V3{1, 0, 0} : V3{0, 0, 1};
+  const V3 side = cgmath::Normalized(cgmath::Cross(direction, across));
+  const V3 up = cgmath::Cross(side, cgmath::Normalized(direction));
+  std::vector<P3> corners;
+  for (const auto& [a, b] : std::vector<std::pair<double, double>>{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+    corners.push_back(start + side * (0.1 * a) + up * (0.1 * b));
+  }
+  return FreeFace({corners});
+}
+
+TEST(Sweep, PathThroughItsOwnSweptShapeIsRefused) {
+  struct CrossingCase {
+    const char* name;
+    Path path;
+  };
+  const std::vector<CrossingCase> cases = {
+      {"the last leg crosses the second", {{0, 0, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {1, 1, 1}, {1, -1, 1}}},
+      {"a closed figure eight", {{0, 0, 0}, {2, 1, 0}, {2, 0, 0}, {0, 1, 0}, {0, 0, 0}}},
+      {"the end cap lands on an earlier leg", {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0.5, 1, 1}, {0.5, 0, 1}}},
+      {"legs side by side, sharing a face", {{0, 0, 0}, {0, 0, 1}, {2, 0, 1}, {2, 0.2, 1}, {0, 0.2, 1}}},
+  };
+  const std::string message = "Sweep would cross itself. Choose a path that keeps clear of its own swept shape.";
+  for (const CrossingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model model = SmallProfileAcross(c.path[0], c.path[1] - c.path[0]);
+    auto preview = OnlyFace(model).PrepareSweep(c.path);
+    ASSERT_FALSE(preview.has_value());
+    EXPECT_EQ(preview.error().message, message);
+    ExpectSweepRefused(model, OnlyFace(model), c.path, message);
+  }
+}
+
+TEST(Sweep, PathComingBackBesideItselfBuildsASolid) {
+  const std::vector<SolidCase> cases = {
+      // Two legs 1 m apart, a 0.2 m profile: legs 1 and 3 never meet.
+      {"an open U", {{0, 0, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}}, 18, 0.04 * 6.0},
+      {"a closed square ring", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}}, 16, 0.04 * 8.0},
+  };
+  for (const SolidCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model model = SmallProfileAcross(c.path[0], c.path[1] - c.path[0]);
+    ASSERT_TRUE(SweepCommitted(model, OnlyFace(model), c.path).has_value());
+    ExpectValidModel(model);
+    EXPECT_EQ(model.GetRootEntities().GetFaces().size(), c.faces);
+    EXPECT_TRUE(IsClosedOriented(model));
+    EXPECT_NEAR(std::abs(EnclosedVolume(model)), c.volume, 1e-9);
+  }
+}
+
+// Paths whose mitres and slides divide by nearly nothing: a bend that almost turns back, a leg barely longer than the
+// path tolerance, a bend of a hair. Each is refused with the model unchanged or leaves only finite positions.
+TEST(Sweep, NearlyDegeneratePathsRefuseOrLeaveFinitePositions) {
+  const double back = std::sqrt(1 - 0.9999989 * 0.9999989);
+  const std::vector<std::pair<const char*, Path>> cases = {
+      {"a bend almost turning back", {{0.5, 0.5, 0}, {0.5, 0.5, 10}, {0.5 + 10 * back, 0.5, 10 - 10 * 0.9999989}}},
+      {"a leg just over the path tolerance", {{0.5, 0.5, 0}, {0.5, 0.5, 1}, {0.5 + 1.1e-8, 0.5, 1}, {2.5, 0.5, 1}}},
+      {"a bend of a hair", {{0.5, 0.5, 0}, {0.5, 0.5, 1}, {0.5 + 1e-9, 0.5, 2}}},
+      {"a path start barely off the profile's plane", {{0.5, 0.5, 0}, {1e3, 0.5, 2e-5}}},
+  };
+  for (const auto& [name, path] : cases) {
+    SCOPED_TRACE(name);
+    Model model = FreeFace({Square(0, 0, 1)});
+    const test::StateSnapshot before = test::Snapshot(*model.GetState());
+    if (!SweepCommitted(model, OnlyFace(model), path)) {
+      EXPECT_EQ(test::FirstDifference(before, test::Snapshot(*model.GetState())), "");
+    }
+    for (const Vertex& vertex : model.GetRootEntities().GetVertices()) {
+      EXPECT_TRUE(cgmath::IsFinite(vertex.GetPosition())) << vertex.GetId().GetValue();
+    }
+    ExpectValidModel(model);
+  }
 }
 
 TEST(Sweep, SideFaceLimitCountsProfileEdgesTimesSections) {

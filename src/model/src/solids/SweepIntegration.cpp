@@ -152,6 +152,7 @@ std::expected<SweepPlan, ModelError> IntegrateSweep(ModelState& state, const Fac
         return std::unexpected(std::move(cut.error()));
       }
       surface.faces.erase(surface.faces.begin() + static_cast<std::ptrdiff_t>(*surface.end_cap_index));
+      surface.legs.erase(surface.legs.begin() + static_cast<std::ptrdiff_t>(*surface.end_cap_index));
     }
   }
 

@@ -141,6 +141,7 @@ std::expected<SweepPlan, ModelError> PlanSweep(const Face& profile, const std::s
   if (auto valid = ValidateSweepPolygon(start); !valid) return std::unexpected(std::move(valid.error()));
 
   SweptSurface surface;
+  const auto close_leg = [&](size_t leg) { surface.legs.resize(surface.faces.size(), leg); };
   if (joins) {
     if (auto sides = AppendSweepSideFaces(unmoved, start, surface.faces); !sides) {
       return std::unexpected(std::move(sides.error()));
@@ -148,6 +149,7 @@ std::expected<SweepPlan, ModelError> PlanSweep(const Face& profile, const std::s
   } else if (!closed) {
     surface.faces.push_back(ReversedLoops(start));
   }
+  close_leg(0);
 
   PolygonSet current = start;
   for (size_t s = 0; s < segments; ++s) {
@@ -167,13 +169,18 @@ std::expected<SweepPlan, ModelError> PlanSweep(const Face& profile, const std::s
     if (auto sides = AppendSweepSideFaces(current, *next, surface.faces); !sides) {
       return std::unexpected(std::move(sides.error()));
     }
+    close_leg(s + 1);
     current = std::move(*next);
   }
   if (!closed) {
     if (joins && facing < 0.0) surface.end_cap_index = surface.faces.size();
     surface.faces.push_back(std::move(current));
+    close_leg(segments + 1);
   }
   if (surface.faces.empty()) return std::unexpected(SweepRefusal("The sweep produces no surface."));
+  if (auto clear = CheckSweepSelfCrossing(surface, closed ? segments : segments + 1, closed); !clear) {
+    return std::unexpected(std::move(clear.error()));
+  }
   return IntegrateSweep(*state, profile, neighbourhood, path, std::move(surface));
 }
 

@@ -36,8 +36,9 @@ struct ContactSegment {
   // The parameter of a point within kPlanarTolerance of the segment, clamped to [0, 1].
   std::optional<double> Touches(const Point3& point) const {
     const double t = ParameterOf(point);
-    if (t < -tolerance || t > 1.0 + tolerance) return std::nullopt;
-    if (cgmath::LengthSquared(point - At(t)) > kSquaredPointTolerance) return std::nullopt;
+    // Written so that a NaN fails them.
+    if (!(t >= -tolerance && t <= 1.0 + tolerance)) return std::nullopt;
+    if (!(cgmath::LengthSquared(point - At(t)) <= kSquaredPointTolerance)) return std::nullopt;
     return std::clamp(t, 0.0, 1.0);
   }
 };
@@ -53,7 +54,8 @@ void AddEdgeContacts(const ContactSegment& segment, std::vector<double>& segment
   const double edge_length = std::sqrt(edge.length_squared);
   const Vector3 normal = cgmath::Cross(segment.along, edge.along);
 
-  if (cgmath::Length(normal) <= kPlanarTolerance * std::max(segment_length, edge_length)) {
+  // Written so that a NaN counts as parallel.
+  if (!(cgmath::Length(normal) > kPlanarTolerance * std::max(segment_length, edge_length))) {
     // Parallel: only a collinear overlap touches, at the ends of either segment that lie on the other.
     if (cgmath::Length(cgmath::Cross(edge.from - segment.from, segment.along)) > kPlanarTolerance * segment_length) {
       return;
@@ -73,16 +75,19 @@ void AddEdgeContacts(const ContactSegment& segment, std::vector<double>& segment
     return;
   }
 
-  // The closest points of the two lines, when they lie on both segments and meet.
+  // The closest points of the two lines, when they lie on both segments and meet. The denominator
+  // |d|^2 |e|^2 - (d.e)^2 and the numerators are taken in their cross-product forms (equal by Lagrange's identity):
+  // the difference of products cancels to nothing for lines less than about 1e-8 rad apart, the cross product
+  // keeps its digits.
   const Vector3 w = edge.from - segment.from;
-  const double de = cgmath::Dot(segment.along, edge.along);
-  const double dw = cgmath::Dot(segment.along, w);
-  const double ew = cgmath::Dot(edge.along, w);
-  const double den = segment.length_squared * edge.length_squared - de * de;
-  const double s = (edge.length_squared * dw - de * ew) / den;
-  const double u = (de * dw - segment.length_squared * ew) / den;
-  if (s < -segment.tolerance || s > 1.0 + segment.tolerance || u < -edge.tolerance || u > 1.0 + edge.tolerance) return;
-  if (cgmath::LengthSquared(segment.At(s) - edge.At(u)) > kSquaredPointTolerance) return;
+  const double den = cgmath::LengthSquared(normal);
+  const double s = cgmath::Dot(cgmath::Cross(w, edge.along), normal) / den;
+  const double u = cgmath::Dot(cgmath::Cross(w, segment.along), normal) / den;
+  // Written so that a NaN fails them.
+  if (!(s >= -segment.tolerance && s <= 1.0 + segment.tolerance && u >= -edge.tolerance && u <= 1.0 + edge.tolerance)) {
+    return;
+  }
+  if (!(cgmath::LengthSquared(segment.At(s) - edge.At(u)) <= kSquaredPointTolerance)) return;
   AddParameter(segment_params, std::clamp(s, 0.0, 1.0), segment.tolerance);
   AddParameter(arranged.params, std::clamp(u, 0.0, 1.0), edge.tolerance);
 }

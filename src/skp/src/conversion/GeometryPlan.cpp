@@ -2,7 +2,9 @@
 #include "conversion/detail/GeometryPlan.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 #include "conversion/detail/FaceTexturePlacement.h"
 #include "conversion/detail/GeometryBuild.h"
@@ -97,6 +99,28 @@ class FaceLoops {
   std::vector<cgmath::Point3<double>> corners_;
 };
 
+// The kept vertices that only merged-away edges reached, ascending: nothing is left for them to join, and a vertex
+// without edges would still stretch the bounds and be saved.
+std::vector<int64_t> IsolatedByMerging(const SkpDefinition& definition, const MergedVertices& merged) {
+  std::vector<int64_t> joined;
+  std::vector<int64_t> merged_onto;
+  for (const auto& [id, edge] : definition.edges) {
+    const int64_t start = merged.Kept(edge.start), end = merged.Kept(edge.end);
+    if (start == end) {
+      merged_onto.push_back(start);
+    } else {
+      joined.push_back(start);
+      joined.push_back(end);
+    }
+  }
+  std::ranges::sort(joined);
+  std::ranges::sort(merged_onto);
+  std::vector<int64_t> isolated;
+  std::ranges::unique_copy(merged_onto, std::back_inserter(isolated));
+  std::erase_if(isolated, [&](int64_t id) { return std::ranges::binary_search(joined, id); });
+  return isolated;
+}
+
 // Plans the faces after the vertices and edges, up to the first error.
 void PlanFaces(const SkpDefinition& definition, const BuiltById<KeptEdge>& edges, const MergedVertices& merged,
                const std::unordered_map<int64_t, model::Material>& materials,
@@ -152,10 +176,11 @@ SkpGeometryPlan PlanSkpGeometry(const SkpDefinition& definition,
                                 const std::unordered_map<std::string, model::Layer>& layers) {
   SkpGeometryPlan plan;
   const MergedVertices merged(definition);
+  const std::vector<int64_t> isolated = IsolatedByMerging(definition, merged);
   BuiltById<uint32_t> vertices(definition.vertices.size());
   plan.vertices.reserve(definition.vertices.size());
   for (const auto& [id, vertex] : definition.vertices) {
-    if (merged.Kept(id) != id) continue;
+    if (merged.Kept(id) != id || std::ranges::binary_search(isolated, id)) continue;
     vertices.Add(id, static_cast<uint32_t>(plan.vertices.size()));
     plan.vertices.push_back(Metres(vertex.position));
   }
@@ -164,14 +189,15 @@ SkpGeometryPlan PlanSkpGeometry(const SkpDefinition& definition,
   plan.edges.reserve(definition.edges.size());
   for (const auto& [id, edge] : definition.edges) {
     const int64_t start = merged.Kept(edge.start), end = merged.Kept(edge.end);
+    // Checked before the vertices are looked up: the one an edge merged onto may have gone with it.
+    if (start == end && definition.vertices.contains(start)) {
+      ++plan.short_edges_merged;
+      continue;
+    }
     const uint32_t* start_vertex = vertices.Find(start);
     const uint32_t* end_vertex = vertices.Find(end);
     if (!start_vertex || !end_vertex) {
       ++plan.unreadable_elements;
-      continue;
-    }
-    if (start == end) {
-      ++plan.short_edges_merged;
       continue;
     }
     edges.Add(id, {static_cast<uint32_t>(plan.edges.size()), start, end});

@@ -68,8 +68,16 @@ struct SweepNeighbourhood {
 // The swept faces as the planner built them, with where its end cap sits when it may cut into an end face.
 struct SweptSurface {
   std::vector<PolygonSet> faces;
+  // Per face, its leg: 0 for the start cap or the faces joining the profile's neighbours, s + 1 for those swept
+  // along path segment s, and one more for the end cap.
+  std::vector<size_t> legs;
   std::optional<size_t> end_cap_index;
 };
+
+// Refuses swept faces of legs that do not meet (see CheckSweepSelfCrossing's file) when they cross or overlap;
+// `last_leg` is the highest leg and `closed` says the path rings back onto its start.
+[[nodiscard]] std::expected<void, ModelError> CheckSweepSelfCrossing(const SweptSurface& surface, size_t last_leg,
+                                                                     bool closed);
 
 // Cuts the end cap into an end face it lands on, gives the faces their attributes, trims the path sheet and refuses
 // a swept face that runs into remaining geometry.
