@@ -1,6 +1,6 @@
 // What the limits' checks inside a long native cost: one addEdges call drawing a 4,000-point staircase polyline
 // from a script, with no limit set and with a time limit, a memory budget and a stop poll all set; and the same
-// polyline drawn by the kernel from C++, bare and with a stop check asked before every segment as addEdges asks it.
+// polyline drawn by the kernel from C++, bare and with a stop token asked before every segment as addEdges asks it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "application/Document.h"
+#include "foundation/parallel/StopToken.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
 #include "model/FaceFill.h"
@@ -64,20 +65,19 @@ void BM_ScriptLongPolyline(benchmark::State& state) {
 // Arg 0: no limit set; 1: time limit, memory budget and stop poll.
 BENCHMARK(BM_ScriptLongPolyline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The check a script run installs reads the clock at least; this one does no less.
-bool PastDeadline(void* data) {
-  return std::chrono::steady_clock::now() > *static_cast<std::chrono::steady_clock::time_point*>(data);
-}
-
 void BM_KernelLongPolyline(benchmark::State& state) {
   const bool checked = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();
     model::Model model;
     state.ResumeTiming();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
-    std::optional<model::StopCheck> check;
-    if (checked) check.emplace(PastDeadline, &deadline);
+    // The token a script run installs: a deadline, and the owner's poll asked every tick.
+    std::optional<parallel::StopToken> token;
+    if (checked) {
+      token.emplace(parallel::StopTrips{.deadline = std::chrono::steady_clock::now() + std::chrono::hours(1),
+                                        .owner_poll = [] { return false; }});
+    }
+    const parallel::StopScope scope(token ? &*token : nullptr);
     auto operation = model.BeginOperation("Stairs");
     Require(operation.has_value());
     const model::Entities root = model.GetRootEntities();
@@ -88,7 +88,7 @@ void BM_KernelLongPolyline(benchmark::State& state) {
     Require(operation->Commit().has_value());
   }
 }
-// Arg 0: no stop check installed; 1: a check asked before every segment.
+// Arg 0: no stop token installed; 1: a token asked before every segment.
 BENCHMARK(BM_KernelLongPolyline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "ScriptFixture.h"
 #include "model/Edge.h"
@@ -60,6 +61,83 @@ TEST_F(NativeLimitsTest, TheStopPollEndsALongNative) {
   EXPECT_EQ(result.error().kind, ScriptError::kCanceled);
   EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, 8s);
   ExpectNothingAdded();
+}
+
+// Eight overlapping triangulated spheres, each in a group: uniting them takes several seconds under the sanitizers,
+// most of it in the kernel's loops and passes on the worker threads.
+constexpr const char* kMakeSpheres =
+    "const m = quarvel.activeModel;\n"
+    "m.operation('Spheres', () => {\n"
+    "  const rings = 25, segments = 48;\n"
+    "  for (let k = 0; k < 8; ++k) {\n"
+    "    const at = (r, s) => {\n"
+    "      const polar = Math.PI * r / rings, azimuth = 2 * Math.PI * (s % segments) / segments;\n"
+    "      return [0.35 * k + Math.sin(polar) * Math.cos(azimuth), 0.1 * (k % 3) + Math.sin(polar) * "
+    "Math.sin(azimuth), Math.cos(polar)];\n"
+    "    };\n"
+    "    const mesh = new quarvel.MeshBuilder();\n"
+    "    for (let s = 0; s < segments; ++s) {\n"
+    "      mesh.addPolygon([at(0, 0), at(1, s), at(1, s + 1)]);\n"
+    "      for (let r = 1; r + 1 < rings; ++r) {\n"
+    "        mesh.addPolygon([at(r, s), at(r + 1, s), at(r + 1, s + 1)]);\n"
+    "        mesh.addPolygon([at(r, s), at(r + 1, s + 1), at(r, s + 1)]);\n"
+    "      }\n"
+    "      mesh.addPolygon([at(rings, 0), at(rings - 1, s + 1), at(rings - 1, s)]);\n"
+    "    }\n"
+    "    m.entities.addGroup().entities.addMesh(mesh);\n"
+    "  }\n"
+    "});";
+
+constexpr const char* kUniteSpheres =
+    "const m = quarvel.activeModel;\n"
+    "console.log('uniting');\n"
+    "try { m.operation('Union', () => m.entities.union(m.entities.ofType('Group'))); } catch (e) { console.log('caught "
+    "' "
+    "+ e); }\n"
+    "console.log('went on');";
+
+class LongUnionTest : public NativeLimitsTest {
+ protected:
+  void SetUp() override {
+    NativeLimitsTest::SetUp();
+    ASSERT_TRUE(RunText(kMakeSpheres).has_value()) << runtime_->Output();
+  }
+
+  // The union's run, and how long it took.
+  std::pair<RunResult, std::chrono::steady_clock::duration> Unite(RunOptions options) {
+    const auto started = std::chrono::steady_clock::now();
+    RunResult result = RunText(kUniteSpheres, std::move(options));
+    return {std::move(result), std::chrono::steady_clock::now() - started};
+  }
+
+  void ExpectSpheresAsTheyWere() {
+    const model::Model& model = document_.GetModel();
+    EXPECT_EQ(model.GetRootEntities().GetGroups().size(), 8u);
+    EXPECT_EQ(model.GetUndoCount(), 1u);
+    const std::string& output = runtime_->Output();
+    EXPECT_TRUE(output.starts_with("uniting\n")) << output;
+    EXPECT_EQ(output.find("caught"), std::string::npos) << output;
+    EXPECT_EQ(output.find("went on"), std::string::npos) << output;
+  }
+};
+
+TEST_F(LongUnionTest, AShortTimeLimitEndsTheUnionSoonAfter) {
+  const auto [result, elapsed] = Unite(RunOptions{.time_limit = 1s});
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, ScriptError::kTimeLimit);
+  EXPECT_EQ(result.error().message, "Script stopped: it ran longer than its 1 s time limit");
+  EXPECT_LT(elapsed, 2s);
+  ExpectSpheresAsTheyWere();
+}
+
+TEST_F(LongUnionTest, TheStopPollEndsTheUnionSoonAfter) {
+  const auto stop_at = std::chrono::steady_clock::now() + 1s;
+  const auto [result, elapsed] = Unite(
+      RunOptions{.time_limit = 60s, .interrupt_poll = [&] { return std::chrono::steady_clock::now() > stop_at; }});
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, ScriptError::kCanceled);
+  EXPECT_LT(elapsed, 2s);
+  ExpectSpheresAsTheyWere();
 }
 
 TEST_F(NativeLimitsTest, WhatNativesAddToTheModelCountsAgainstTheBudget) {

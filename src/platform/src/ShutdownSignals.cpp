@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include "foundation/parallel/StopToken.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -40,6 +41,8 @@ void OnShutdownSignal(int number) {
     raise(number);
     return;
   }
+  // Runs in progress stop at their next check, on whichever thread their work is.
+  parallel::NoteShutdown();
   const int saved_errno = errno;
   const char byte = 1;
   // The pipe never blocks the handler; a full pipe is readable already, which is all the byte is for.
@@ -98,6 +101,7 @@ std::expected<std::unique_ptr<ShutdownSignalCatcher>, std::string> ShutdownSigna
   impl->read_fd = fds[0];
   impl->write_fd = fds[1];
   caught_signal.store(0);
+  parallel::NoteShutdown(false);
   pipe_read_fd.store(fds[0]);
   pipe_write_fd.store(fds[1]);
   try {

@@ -5,27 +5,43 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <system_error>
 
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/StopToken.h"
 
 namespace parallel {
 
 // A pass lives as long as its caller or any worker still holds it: the worker that finishes the last range
 // signals the caller through it, possibly after the caller has stopped waiting.
 struct WorkerPool::Pass {
-  Pass(size_t ranges, const std::function<void(size_t)>& run) : ranges(ranges), run(run) {}
+  Pass(size_t ranges, const std::function<void(size_t)>& run, StopToken* token)
+      : ranges(ranges), run(run), token(token) {}
 
   const size_t ranges;
   const std::function<void(size_t)>& run;
+  // The caller's run stop, which the ranges ask on whichever thread runs them; once it stops, ranges not yet
+  // started are skipped.
+  StopToken* const token;
   std::atomic<size_t> next{0};
   std::atomic<size_t> finished{0};
   std::atomic<bool> failed{false};
   // Written only by the range that set `failed`, before it counts itself finished; read by the caller after all
   // ranges have.
   std::exception_ptr error;
+  // With a token, the caller waits in slices between which it asks the token's trips: the owner's poll (Esc, say)
+  // runs on the caller's thread only.
+  std::mutex done_mutex;
+  std::condition_variable done;
 };
+
+namespace {
+
+constexpr std::chrono::milliseconds kOwnerPollSpacing{2};
+
+}  // namespace
 
 WorkerPool::WorkerPool(size_t workers, const ThreadStarter& start) {
   workers_.reserve(workers);
@@ -47,7 +63,7 @@ WorkerPool::~WorkerPool() {
 
 void WorkerPool::Run(size_t ranges, const std::function<void(size_t)>& run) {
   if (ranges == 0) return;
-  auto pass = std::make_shared<Pass>(ranges, run);
+  auto pass = std::make_shared<Pass>(ranges, run, CurrentStopToken());
   if (ranges > 1 && !workers_.empty()) {
     {
       std::scoped_lock lock(mutex_);
@@ -58,6 +74,15 @@ void WorkerPool::Run(size_t ranges, const std::function<void(size_t)>& run) {
   TakeRanges(*pass);
   Retire(pass);
   // The ranges still running belong to workers, which are running them now.
+  if (pass->token != nullptr) {
+    std::unique_lock lock(pass->done_mutex);
+    while (pass->finished.load(std::memory_order_acquire) != ranges) {
+      pass->done.wait_for(lock, kOwnerPollSpacing);
+      lock.unlock();
+      pass->token->Check();
+      lock.lock();
+    }
+  }
   for (size_t finished = pass->finished.load(std::memory_order_acquire); finished != ranges;
        finished = pass->finished.load(std::memory_order_acquire)) {
     pass->finished.wait(finished, std::memory_order_acquire);
@@ -66,10 +91,17 @@ void WorkerPool::Run(size_t ranges, const std::function<void(size_t)>& run) {
 }
 
 void WorkerPool::TakeRanges(Pass& pass) noexcept {
+  const StopScope scope(pass.token);
   for (size_t r = pass.next.fetch_add(1, std::memory_order_relaxed); r < pass.ranges;
        r = pass.next.fetch_add(1, std::memory_order_relaxed)) {
     RunRange(pass, r);
-    if (pass.finished.fetch_add(1, std::memory_order_acq_rel) + 1 == pass.ranges) pass.finished.notify_all();
+    if (pass.finished.fetch_add(1, std::memory_order_acq_rel) + 1 != pass.ranges) continue;
+    pass.finished.notify_all();
+    if (pass.token != nullptr) {
+      // Taken so that the caller cannot miss the wake-up between its look at the count and its wait.
+      { const std::scoped_lock lock(pass.done_mutex); }
+      pass.done.notify_all();
+    }
   }
 }
 
@@ -77,6 +109,7 @@ void WorkerPool::TakeRanges(Pass& pass) noexcept {
 // ranges that refer to its frame, so every range's exception is kept for the end of the pass.
 void WorkerPool::RunRange(Pass& pass, size_t range) noexcept {
   if (pass.failed.load(std::memory_order_relaxed)) return;
+  if (pass.token != nullptr && pass.token->Stopped()) return;
   try {
     pass.run(range);
   } catch (...) {

@@ -20,6 +20,7 @@
 #include "model/IntersectFaces.h"
 #include "model/Loop.h"
 #include "model/Solids.h"
+#include "model/StopCheck.h"
 #include "solids/detail/SolidCleanup.h"
 #include "topology/detail/IntegrateGeometry.h"
 
@@ -95,7 +96,7 @@ std::vector<std::optional<std::array<Result, 2>>> TestAgainstShells(std::span<co
                                                                     const SolidOperands& operands, Test test) {
   std::vector<std::optional<std::array<Result, 2>>> results(samples.size());
   parallel::ParallelFor(samples.size(), kParallelFaces, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) {
+    for (size_t i = begin; i < end && !StopRequested(); ++i) {
       if (!samples[i]) continue;
       results[i] = {test(operands.shell[0], samples[i]->point), test(operands.shell[1], samples[i]->point)};
     }
@@ -144,6 +145,7 @@ std::expected<void, ModelError> CutAndClassify(const ModelOperation& operation, 
   const auto on_shells = TestAgainstShells<bool>(
       SampleFaces(faces), operands,
       [](const OperandShell& shell, const Point3& point) { return FindShellFace(shell, point).has_value(); });
+  if (StopRequested()) return std::unexpected(StoppedError());
   for (size_t i = 0; i < faces.size(); ++i) {
     if (!on_shells[i] || !((*on_shells[i])[0] || (*on_shells[i])[1])) {
       strays.push_back(faces[i]);
@@ -161,6 +163,7 @@ std::expected<void, ModelError> CutAndClassify(const ModelOperation& operation, 
   const std::vector<Face> cut_faces = target.GetFaces();
   const std::vector<std::optional<FaceSample>> samples = SampleFaces(cut_faces);
   const auto classes = TestAgainstShells<std::optional<ShellClassification>>(samples, operands, ClassifyAgainstShell);
+  if (StopRequested()) return std::unexpected(StoppedError());
   for (size_t i = 0; i < cut_faces.size(); ++i) {
     if (!samples[i]) {
       erased.push_back(cut_faces[i]);
@@ -263,7 +266,7 @@ std::vector<Edge> BoundaryEdges(const std::vector<Face>& faces, const Edge& seam
 }
 
 // Merges coplanar faces that came from different operands across the edge between them, keeping a merge only when
-// it left one face covering both areas.
+// it left one face covering both areas. A stop ends it between two seams.
 void MergeSeams(ModelState& state, const ModelOperation& operation, const Entities& target,
                 const SolidOperands& operands) {
   const std::vector<Edge> edges = target.GetEdges();
@@ -273,10 +276,10 @@ void MergeSeams(ModelState& state, const ModelOperation& operation, const Entiti
   for (size_t i = 0; i < edges.size(); ++i) faces_of[i] = edges[i].GetFaces();
   std::vector<char> seam(edges.size(), 0);
   parallel::ParallelFor(edges.size(), kParallelFaces, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) seam[i] = IsSeam(faces_of[i], operands) ? 1 : 0;
+    for (size_t i = begin; i < end && !StopRequested(); ++i) seam[i] = IsSeam(faces_of[i], operands) ? 1 : 0;
   });
   const auto first_seam = static_cast<size_t>(std::ranges::find(seam, 1) - seam.begin());
-  for (size_t i = first_seam; i < edges.size(); ++i) {
+  for (size_t i = first_seam; i < edges.size() && !StopRequested(); ++i) {
     const Edge& edge = edges[i];
     if (!edge.IsValid()) continue;
     const std::vector<Face> faces = i == first_seam ? std::move(faces_of[i]) : edge.GetFaces();
@@ -326,6 +329,7 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
     auto integrated = IntegrateGeometry(state, target.GetContext(), pasted, IntegrationMode::kSolidResult);
     if (!integrated) return std::unexpected(std::move(integrated.error()));
   }
+  if (StopRequested()) return std::unexpected(StoppedError());
   const uint64_t context = target.GetContext();
   if (std::optional<ModelError> invalid = ValidateEntities(*state, std::span(&context, 1), 1)) {
     return std::unexpected(*std::move(invalid));
@@ -339,6 +343,7 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
     return std::unexpected(std::move(unique.error()));
   }
   boolean_evaluation::MergeSeams(*state, operation, target, operands);
+  if (StopRequested()) return std::unexpected(StoppedError());
   if (auto tidy = EraseLooseEdges(*state, operation, target); !tidy) return std::unexpected(std::move(tidy.error()));
   DeleteUnusedVertices(*state, operation, target, writer);
 

@@ -18,6 +18,7 @@
 #include "model/Face.h"
 #include "model/FaceFill.h"
 #include "model/Loop.h"
+#include "model/StopCheck.h"
 #include "model/Vertex.h"
 #include "solids/detail/IntersectFacesGeometry.h"
 #include "topology/detail/IntegrateGeometry.h"
@@ -75,7 +76,7 @@ void PairFaces(std::span<const FaceOccurrence> faces, std::span<const FaceOccurr
   };
   std::vector<Found> found(first.size());
   parallel::ParallelFor(first.size(), kParallelFaces, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) {
+    for (size_t i = begin; i < end && !StopRequested(); ++i) {
       if (!first[i]) continue;
       const cgmath::BBox3<double> grown = Grown(first[i]->bounds, kTolerance);
       for (const size_t k : tree.Query(first[i]->bounds)) {
@@ -241,6 +242,7 @@ std::expected<std::vector<Edge>, ModelError> IntersectFaces(const Entities& targ
   std::vector<detail::IntersectionSegment> segments;
   std::vector<intersect_faces::CoplanarPair> coplanar;
   intersect_faces::PairFaces(faces, others, *first, *second, self, *state, context, segments, coplanar);
+  if (StopRequested()) return std::unexpected(StoppedError());
 
   detail::MutationWriter writer(*state);
   if (auto welded = intersect_faces::WeldCoplanarPieces(target, state, operation, coplanar); !welded) {
@@ -250,12 +252,14 @@ std::expected<std::vector<Edge>, ModelError> IntersectFaces(const Entities& targ
   std::vector<std::vector<EdgeEnds>> neighbours;
   neighbours.reserve(segments.size());
   for (const detail::IntersectionSegment& segment : segments) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     std::vector<EdgeEnds>& near = neighbours.emplace_back();
     for (const EntityId edge : state->EdgesInBox(context, intersect_faces::SegmentBox(segment))) {
       near.push_back(intersect_faces::EndsOf(*state, edge));
     }
   }
   for (const detail::IntersectionSegment& segment : segments) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     // Faces that meet at an edge cross along it: drawing that edge again would change nothing.
     if (intersect_faces::AlreadyDrawn(*state, context, segment)) continue;
     auto added = target.AddEdge(operation, segment.start, segment.end, std::nullopt, FaceFill{.fill = true});
@@ -265,6 +269,7 @@ std::expected<std::vector<Edge>, ModelError> IntersectFaces(const Entities& targ
 
   std::set<EntityId> found;
   for (size_t s = 0; s < segments.size(); ++s) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     const detail::IntersectionSegment& segment = segments[s];
     for (const EntityId edge : state->EdgesInBox(context, intersect_faces::SegmentBox(segment))) {
       const EdgeEnds ends = intersect_faces::EndsOf(*state, edge);

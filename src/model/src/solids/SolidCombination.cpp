@@ -10,6 +10,7 @@
 #include "core/detail/OperationLock.h"
 #include "model/ComponentDefinition.h"
 #include "model/Solids.h"
+#include "model/StopCheck.h"
 #include "solids/detail/BooleanEvaluation.h"
 #include "solids/detail/SolidOperandReading.h"
 
@@ -109,6 +110,8 @@ std::expected<Group, ModelError> UniteSolids(const Entities& context, const std:
     std::optional<ModelError> failure;
     bool united = false;
     for (size_t i = 0; i < remaining.size() && !united; ++i) {
+      // A stopped pair fails like any other: trying the next ones would only fail the same way.
+      if (StopRequested()) return std::unexpected(StoppedError());
       // One scope per attempt, so that a union whose predecessor cannot be erased leaves nothing behind.
       MutationWriter attempt(*state);
       const std::array<DrawingElement, 2> pair{current, remaining[i]};

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/parallel/StopToken.h"
 #include "scripting/BindingState.h"
 #include "scripting/Engine.h"
 #include "scripting/EngineExtension.h"
@@ -109,6 +110,10 @@ struct EngineState {
   int64_t native_malloc_bytes = 0;
   std::optional<uint64_t> native_start_bytes;
   uint64_t last_collected_usage = 0;
+  // The run's stop, which the kernel calls its natives make carry into their long loops on every thread; the scope
+  // installs it on the engine's thread for the run.
+  std::optional<parallel::StopToken> stop_token;
+  std::optional<parallel::StopScope> stop_scope;
 
   bool Stopped() const { return stop != StopKind::kNone; }
 };

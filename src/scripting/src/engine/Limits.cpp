@@ -56,13 +56,28 @@ bool OverMemoryBudget(JSContext* context, EngineState& engine, bool inside_nativ
   return engine.last_collected_usage > limit;
 }
 
+// Why the kernel's loops stopped, as the run tells it.
+StopKind KindOf(parallel::StopCause cause) {
+  switch (cause) {
+    case parallel::StopCause::kDeadline:
+      return StopKind::kTimeLimit;
+    case parallel::StopCause::kBudget:
+      return StopKind::kMemory;
+    case parallel::StopCause::kNone:
+    case parallel::StopCause::kRequested:
+    case parallel::StopCause::kShutdown:
+      break;
+  }
+  return StopKind::kCanceled;
+}
+
 }  // namespace
 
 uint64_t MemoryInUse(JSContext* /*context*/, const EngineState& engine) {
   return js::GetGCHeapUsageForObjectZone(*engine.global) + MemoryOutsideHeap(engine);
 }
 
-void StartLimits(JSContext* /*context*/, EngineState& engine) {
+void StartLimits(JSContext* context, EngineState& engine) {
   engine.stop = StopKind::kNone;
   engine.deadline_ns.reset();
   engine.next_poll_ns = 0;
@@ -70,14 +85,22 @@ void StartLimits(JSContext* /*context*/, EngineState& engine) {
   engine.native_malloc_bytes = 0;
   engine.native_start_bytes.reset();
   engine.last_collected_usage = 0;
+  parallel::StopTrips trips{.owner_poll = [context, &engine] { return !MayContinue(context, engine, true); }};
   if (engine.options != nullptr && engine.options->time_limit) {
-    engine.deadline_ns = SteadyNow() + std::chrono::nanoseconds(*engine.options->time_limit).count();
+    const auto now = std::chrono::steady_clock::now();
+    engine.deadline_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count() +
+                         std::chrono::nanoseconds(*engine.options->time_limit).count();
+    trips.deadline = now + *engine.options->time_limit;
   }
+  engine.stop_scope.reset();
+  engine.stop_token.emplace(std::move(trips));
+  engine.stop_scope.emplace(&*engine.stop_token);
   engine.armed = true;
 }
 
 bool MayContinue(JSContext* context, EngineState& engine, bool inside_native) {
   if (!engine.armed || engine.options == nullptr) return true;
+  NoteKernelStop(engine);
   if (engine.Stopped()) return false;
   const int64_t now = SteadyNow();
   if (engine.deadline_ns && now >= *engine.deadline_ns) {
@@ -98,8 +121,16 @@ bool MayContinue(JSContext* context, EngineState& engine, bool inside_native) {
   return true;
 }
 
+void NoteKernelStop(EngineState& engine) {
+  if (!engine.Stopped() && engine.stop_token && engine.stop_token->Stopped()) {
+    engine.stop = KindOf(engine.stop_token->Cause());
+  }
+}
+
 void EndLimits(EngineState& engine) {
   engine.armed = false;
+  engine.stop_scope.reset();
+  engine.stop_token.reset();
   engine.carried_malloc_bytes =
       std::max<int64_t>(0, engine.carried_malloc_bytes + RunMallocGrowth(engine, AllocatedBytes()));
 }

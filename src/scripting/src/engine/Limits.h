@@ -13,6 +13,8 @@ void StartLimits(JSContext* context, EngineState& engine);
 // False stops the running script, uncatchably; the reason is left in the engine's stop kind. Asked from inside a
 // native, the check never runs the collector.
 bool MayContinue(JSContext* context, EngineState& engine, bool inside_native = false);
+// Takes a stop the kernel's loops saw on any thread (the deadline, a shutdown) as the run's own.
+void NoteKernelStop(EngineState& engine);
 // Keeps what the run's objects still hold outside the collected heap for the engine's later runs.
 void EndLimits(EngineState& engine);
 // Bytes the run holds now, as the budget counts them: the engine's JavaScript and what the run added to the document.

@@ -20,7 +20,6 @@
 #include "engine/NativeFailure.h"
 #include "engine/Setup.h"
 #include "engine/Values.h"
-#include "model/StopCheck.h"
 #include "scripting/Call.h"
 
 namespace scripting::detail {
@@ -85,16 +84,6 @@ const NativeEntry* FindNative(const EngineState& engine, size_t number) {
   return nullptr;
 }
 
-struct StopData {
-  JSContext* context;
-  EngineState* engine;
-};
-
-bool AskToStop(void* data) {
-  const auto& stop = *static_cast<StopData*>(data);
-  return !MayContinue(stop.context, *stop.engine, true);
-}
-
 // The body of every native function: the function's reserved slot holds its number.
 bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
   const JS::CallArgs arguments = JS::CallArgsFromVp(count, values);
@@ -115,10 +104,6 @@ bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
   {
     CallFrame frame(context, *engine, arguments);
     Call call(frame, engine->binding);
-    // The run's limits reach into the native's long loops, which stop at their next safe point.
-    StopData stop{context, engine};
-    std::optional<model::StopCheck> check;
-    if (engine->armed) check.emplace(AskToStop, &stop);
     // No C++ exception may cross the engine's frames: each becomes the script's error here.
     try {
       const Value result = native->function(call);
@@ -137,6 +122,7 @@ bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
         static_cast<int64_t>(AllocatedBytes()) - static_cast<int64_t>(*engine->native_start_bytes);
     engine->native_start_bytes.reset();
   }
+  NoteKernelStop(*engine);
   if (engine->Stopped()) {
     // Whatever the native failed with, the run ends with its own message, which no script can catch.
     JS_ClearPendingException(context);

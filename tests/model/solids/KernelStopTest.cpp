@@ -1,0 +1,170 @@
+// Tests that a run's stop ends the kernel's long calls on a large input: each fails with StoppedError() soon after
+// the stop, the pool's tasks saw it too where the call runs passes, and the model is as it was once the operation
+// rolls back.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SolidScenes.h"
+#include "foundation/parallel/StopToken.h"
+#include "foundation/parallel/WorkerPool.h"
+#include "model/Edge.h"
+#include "model/EdgeInsertionResult.h"
+#include "model/Entities.h"
+#include "model/FaceFill.h"
+#include "model/MeshPolygon.h"
+#include "model/SolidBooleans.h"
+#include "model/StopCheck.h"
+
+namespace model {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+// What the model holds, by kind, through every definition.
+struct Census {
+  size_t definitions = 0;
+  size_t faces = 0;
+  size_t edges = 0;
+  size_t groups = 0;
+  bool operator==(const Census&) const = default;
+};
+
+Census Count(const Model& model) {
+  Census census;
+  std::vector<Entities> all{model.GetRootEntities()};
+  for (const ComponentDefinition& definition : model.GetDefinitions()) all.push_back(definition.GetEntities());
+  census.definitions = all.size();
+  for (const Entities& entities : all) {
+    census.faces += entities.GetFaces().size();
+    census.edges += entities.GetEdges().size();
+    census.groups += entities.GetGroups().size();
+  }
+  return census;
+}
+
+struct StoppedCall {
+  std::expected<void, ModelError> result;
+  // From the stop to the call's end.
+  steady_clock::duration after_stop{};
+  bool seen_away = false;
+};
+
+// Runs `call` in an operation under a token that another thread stops after `delay`, then rolls the operation back.
+// The call runs as a task of the shared pool, which carries the token of the thread that started the pass, as the
+// kernel's own passes do; the token's owner waits for it meanwhile.
+StoppedCall RunStopped(Model& model, milliseconds delay,
+                       const std::function<std::expected<void, ModelError>(const ModelOperation&)>& call) {
+  parallel::StopToken token;
+  steady_clock::time_point stopped_at;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(delay);
+    stopped_at = steady_clock::now();
+    token.Stop(parallel::StopCause::kRequested);
+  });
+  StoppedCall outcome;
+  steady_clock::time_point ended;
+  {
+    const parallel::StopScope scope(&token);
+    auto operation = model.BeginOperation("Stopped");
+    EXPECT_TRUE(operation.has_value());
+    const auto run = [&] {
+      outcome.result = call(*operation);
+      ended = steady_clock::now();
+    };
+    parallel::WorkerPool& pool = parallel::WorkerPool::Shared();
+    if (pool.WorkerCount() == 0) {
+      run();
+    } else {
+      const std::thread::id owner = std::this_thread::get_id();
+      std::atomic<bool> began{false};
+      pool.Run(2, [&](size_t) {
+        if (std::this_thread::get_id() == owner) {
+          // Leaves the call to a worker.
+          const auto start = steady_clock::now();
+          while (!began && steady_clock::now() - start < std::chrono::seconds(10)) {
+            std::this_thread::sleep_for(milliseconds(1));
+          }
+          return;
+        }
+        if (!began.exchange(true)) run();
+      });
+      if (!began) run();
+    }
+    stopper.join();
+    outcome.after_stop = ended - stopped_at;
+    operation->Abort();
+  }
+  outcome.seen_away = token.SeenAwayFromOwner();
+  return outcome;
+}
+
+// A loaded machine under the sanitizers may hold a thread back for a while; the stop itself is seen in milliseconds.
+constexpr auto kSoonAfterStop = std::chrono::seconds(1);
+
+std::expected<void, ModelError> Ignore(const auto& result) {
+  if (!result) return std::unexpected(result.error());
+  return {};
+}
+
+TEST(KernelStopTest, AUnionOfManySpheresStopsOnEveryThreadAndRollsBack) {
+  test::SolidSceneBuilder scene;
+  std::vector<DrawingElement> spheres;
+  for (int i = 0; i < 8; ++i) {
+    spheres.push_back(scene.AddSphere({25, 48}, cgmath::Affine3<double>::Translation({0.35 * i, 0.1 * (i % 3), 0})));
+  }
+  Model model = scene.Build();
+  const Census before = Count(model);
+  const StoppedCall stopped = RunStopped(model, milliseconds(300), [&](const ModelOperation& operation) {
+    return Ignore(UnionSolids(model.GetRootEntities(), operation, spheres));
+  });
+  ASSERT_FALSE(stopped.result.has_value()) << "the union finished before its stop: give it more spheres";
+  EXPECT_EQ(stopped.result.error(), StoppedError());
+  EXPECT_LT(stopped.after_stop, kSoonAfterStop);
+  if (parallel::WorkerPool::Shared().WorkerCount() > 0) {
+    EXPECT_TRUE(stopped.seen_away);
+  }
+  EXPECT_EQ(Count(model), before);
+  test::ExpectValidModel(model);
+}
+
+TEST(KernelStopTest, AStoppedMeshOrCurveFailsAndRollsBack) {
+  Model model;
+  // A strip of 2,000 triangles, planned one by one before anything is written.
+  std::vector<cgmath::Point3<double>> points;
+  std::vector<MeshPolygon> polygons;
+  for (uint32_t i = 0; i <= 1000; ++i) {
+    points.push_back({static_cast<double>(i), 0, 0});
+    points.push_back({static_cast<double>(i), 1, 0});
+  }
+  for (uint32_t i = 0; i < 1000; ++i) {
+    polygons.push_back({{2 * i, 2 * i + 2, 2 * i + 1}, std::nullopt});
+    polygons.push_back({{2 * i + 1, 2 * i + 2, 2 * i + 3}, std::nullopt});
+  }
+  const Census before = Count(model);
+  for (const bool curve : {false, true}) {
+    SCOPED_TRACE(curve ? "curve" : "mesh");
+    parallel::StopToken token;
+    token.Stop(parallel::StopCause::kRequested);
+    const parallel::StopScope scope(&token);
+    auto operation = model.BeginOperation("Stopped");
+    ASSERT_TRUE(operation.has_value());
+    const std::vector<cgmath::Point3<double>> stroke = {{0, 5, 0}, {1, 6, 0}, {2, 5, 0}, {3, 6, 0}};
+    const std::expected<void, ModelError> result =
+        curve ? Ignore(model.GetRootEntities().AddCurve(*operation, stroke, false, {}))
+              : Ignore(model.GetRootEntities().AddMesh(*operation, points, polygons, {}));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), StoppedError());
+    operation->Abort();
+    EXPECT_EQ(Count(model), before);
+  }
+}
+
+}  // namespace
+}  // namespace model
