@@ -107,6 +107,9 @@ TEST(FlattenGlyphTest, CutsCurvesAndDropsDegenerateContours) {
       {"zero tolerance is capped too", {{{0, 0}, {100, 100, false}, {200, 0}}}, 0, {4097}},
       {"two points", {{{0, 0}, {100, 100}}}, 1, {}},
       {"folded onto itself", {{{0, 0}, {100, 0}, {50, 0}}}, 1, {}},
+      // The curve's points lie on the line y = x / 3; rounding leaves the contour a trace of area.
+      {"a curve along a straight line", {{{0, 0}, {240, 80, false}, {300, 100}}}, 0.5, {}},
+      {"a sliver one unit wide", {{{0, 0}, {2000, 0}, {2000, 1}}}, 1, {3}},
       {"order of the kept contours",
        {{{0, 0}, {10, 0}}, {{0, 0}, {10, 0}, {10, 10}}, {{0, 0}, {5, 0}, {5, 5}, {0, 5}}},
        1,

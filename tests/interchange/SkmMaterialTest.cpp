@@ -6,6 +6,7 @@
 
 #include "ArchiveBuilder.h"
 #include "detail/XmlScan.h"
+#include "interchange/MaterialFileIo.h"
 #include "interchange/SkmMaterial.h"
 
 namespace materialfile::test {
@@ -139,6 +140,32 @@ TEST(SkmMaterialTest, FinishAndMaps) {
   const MaterialFile plain = ReadOk("<material/>");
   EXPECT_EQ(plain.metallic, 0.0);
   EXPECT_EQ(plain.roughness, 0.7);
+}
+
+// Whatever name the material gives a map, what opens can be saved again.
+TEST(SkmMaterialTest, MapNamesThatNoArchiveCouldHoldAreMadeFileNames) {
+  const struct {
+    std::string file_name;
+    std::string kept;
+  } cases[] = {
+      {std::string("Nor\0mal.png", 11), "Normal.png"},
+      {"maps\\normal.png", "normal.png"},
+      {"..", "n.png"},
+      {"../../normal.png", "normal.png"},
+      {"C:normal.png", "Cnormal.png"},
+      {"maps/", "n.png"},
+  };
+  for (const auto& [file_name, kept] : cases) {
+    const std::string document =
+        R"(<material><pbrMR><normal_texture path="n.png" file_name=")" + file_name + R"("/></pbrMR>)";
+    const MaterialFile read = ReadOk(document, {{"n.png", kPng}});
+    ASSERT_TRUE(read.maps[2].has_value()) << file_name;
+    EXPECT_EQ(read.maps[2]->file, kept) << file_name;
+    MaterialFile named = read;
+    named.name = "Oak";
+    const auto written = WriteMaterialFile(named);
+    EXPECT_TRUE(written.has_value()) << file_name << ": " << (written ? "" : written.error());
+  }
 }
 
 TEST(SkmMaterialTest, ThumbnailIsCopied) {

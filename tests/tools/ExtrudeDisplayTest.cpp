@@ -70,7 +70,11 @@ TEST_F(ExtrudeDisplayTest, TheStatusFollowsThePhases) {
   ExpectConsumed(Type(tool, "0.5"));
   ExpectConsumed(Press(tool, Key::kEnter));
   EXPECT_EQ(tool.Status().current_step, 2u);
-  EXPECT_EQ(tool.MeasurementValue(), "");
+  // Adjust shows the distance applied, which a typed one replaces.
+  EXPECT_EQ(tool.MeasurementValue(), "0.500 m");
+  EXPECT_EQ(tool.MeasurementState().state, MeasurementBox::State::kValue);
+  ExpectConsumed(Type(tool, "2"));
+  EXPECT_EQ(tool.MeasurementValue(), "2");
 }
 
 }  // namespace

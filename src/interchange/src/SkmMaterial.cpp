@@ -27,8 +27,16 @@ std::string_view AsText(const zip::Entry& entry) {
   return {reinterpret_cast<const char*>(entry.data.data()), entry.data.size()};
 }
 
-std::string_view AfterLastSlash(std::string_view name) {
-  return name.substr(name.rfind('/') + 1);
+// The last part of a name the material gives an image, as a file name a saved material can hold: no path separators,
+// drive colons or control characters, and nothing left of "." or "..".
+std::string FileNameOf(std::string_view name) {
+  name = name.substr(name.find_last_of("/\\") + 1);
+  std::string kept;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f && c != ':') kept.push_back(c);
+  }
+  if (kept == "." || kept == "..") kept.clear();
+  return RepairUtf8(kept);
 }
 
 std::string_view StripLeadingDotsAndSlashes(std::string_view path) {
@@ -81,10 +89,8 @@ std::expected<void, std::string> ReadTexture(std::span<const zip::Entry> entries
     const double metres = texture->Number(key, 0.0) * kMetresPerInch;
     return metres > 0.0 ? metres : 1.0;
   };
-  record.image = Image{.file = RepairUtf8(AfterLastSlash(entry->name)),
-                       .data = entry->data,
-                       .width = repeat("xScale"),
-                       .height = repeat("yScale")};
+  record.image = Image{
+      .file = FileNameOf(entry->name), .data = entry->data, .width = repeat("xScale"), .height = repeat("yScale")};
   if (material.Get("type") != "2") std::fill_n(record.color.begin(), 3, 1.0f);
   return {};
 }
@@ -119,9 +125,9 @@ std::expected<void, std::string> ReadFinish(std::span<const zip::Entry> entries,
       return std::unexpected(
           fmt::format("The material's {} map is larger than {} MB", kMapElements[slot].second, kSkmMegabytes));
     }
-    const std::string_view file_name = element->Get("file_name");
-    record.maps[slot] =
-        Map{.file = RepairUtf8(file_name.empty() ? AfterLastSlash(entry->name) : file_name), .data = entry->data};
+    std::string file = FileNameOf(element->Get("file_name"));
+    if (file.empty()) file = FileNameOf(entry->name);
+    record.maps[slot] = Map{.file = std::move(file), .data = entry->data};
   }
   return {};
 }

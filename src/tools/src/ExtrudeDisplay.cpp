@@ -152,7 +152,7 @@ ToolStatus ExtrudeTool::Status() const {
 std::string ExtrudeTool::MeasurementValue() const {
   if (phase_ == Phase::kPicking) return {};
   if (!typed_.IsEmpty()) return typed_.Text();
-  if (phase_ == Phase::kAdjusting) return {};
+  // While adjusting, the distance the last extrusion applied.
   return typed_.FormatLength(distance_ * view_sign_);
 }
 

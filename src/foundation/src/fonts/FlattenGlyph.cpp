@@ -1,6 +1,7 @@
 // A glyph's outline as contours: curves cut into segments, no point repeated.
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 #include "fonts/detail/SignedArea.h"
 #include "foundation/fonts/TextOutlines.h"
@@ -22,6 +23,18 @@ int SegmentCount(double bend, double factor, double tolerance) {
   const double n = std::ceil(std::sqrt(bend * factor / (8 * tolerance)));
   if (!(n >= 1)) return 1;  // also a NaN from a tolerance that is not positive
   return static_cast<int>(std::min(n, kMaxSegments));
+}
+
+// Below this share of the square of its extent, a contour's area is what rounding leaves of points on one line.
+constexpr double kFlatShare = 1e-9;
+
+// Fewer than three points, or an area that is nothing next to the contour's size.
+bool IsDegenerate(const Contour& contour) {
+  if (contour.size() < 3) return true;
+  const auto [min_x, max_x] = std::ranges::minmax(contour | std::views::transform(&Point::x));
+  const auto [min_y, max_y] = std::ranges::minmax(contour | std::views::transform(&Point::y));
+  const double extent = std::max(max_x - min_x, max_y - min_y);
+  return !(std::abs(detail::SignedArea(contour)) > kFlatShare * extent * extent);
 }
 
 // A segment of no length adds no point: a point equal to the last one is left out.
@@ -71,7 +84,7 @@ std::vector<Contour> FlattenGlyph(const FontFace& face, int glyph, double tolera
 
   for (Contour& contour : contours)
     if (contour.size() >= 2 && contour.back() == contour.front()) contour.pop_back();
-  std::erase_if(contours, [](const Contour& c) { return c.size() < 3 || detail::SignedArea(c) == 0; });
+  std::erase_if(contours, IsDegenerate);
   return contours;
 }
 
