@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "model/ElementCursor.h"
 #include "model/ModelBuilder.h"
 #include "model/ValueChecks.h"
@@ -22,16 +23,11 @@ namespace {
 using Point = cgmath::Point3<double>;
 using Vector = cgmath::Vector3<double>;
 
-// Operands come from the input; once it is used up every read yields zero, so the step under way still runs.
-class ByteReader {
+// Operands come from the input.
+class ByteReader : public fuzzing::FuzzInput {
  public:
-  explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  using FuzzInput::FuzzInput;
 
-  bool AtEnd() const { return position_ >= bytes_.size(); }
-  uint8_t Byte() { return AtEnd() ? 0 : bytes_[position_++]; }
-  bool Flag() { return (Byte() & 1) != 0; }
-  // A number below `limit`.
-  size_t Below(size_t limit) { return Byte() % limit; }
   int32_t Int16() { return static_cast<int16_t>(Bits<uint16_t>()); }
 
   // Below 0x80 an entry of the table of awkward values, up to 0xfe a small integer (-64 to 62), and 0xff the
@@ -104,9 +100,6 @@ class ByteReader {
     for (size_t shift = 0; shift < 8 * sizeof(Unsigned); shift += 8) bits |= static_cast<Unsigned>(Byte()) << shift;
     return bits;
   }
-
-  std::span<const uint8_t> bytes_;
-  size_t position_ = 0;
 };
 
 // The builder and every handle its steps returned, by kind, for later steps to name.

@@ -74,8 +74,9 @@ struct SweptSurface {
   std::optional<size_t> end_cap_index;
 };
 
-// Refuses swept faces of legs that do not meet (see CheckSweepSelfCrossing's file) when they cross or overlap;
-// `last_leg` is the highest leg and `closed` says the path rings back onto its start.
+// Refuses the sweep when two swept faces of legs that do not meet cross or overlap ("Sweep would cross itself...").
+// Consecutive legs meet, and on a closed path (`closed`) so do the legs at both ends of the ring, up to `last_leg`.
+// The faces are paired through a box tree, so the cost follows the faces that come near one another.
 [[nodiscard]] std::expected<void, ModelError> CheckSweepSelfCrossing(const SweptSurface& surface, size_t last_leg,
                                                                      bool closed);
 
