@@ -1,8 +1,10 @@
 // Booleans of two 10,000-triangle spheres, the second turned and moved so that they cross in general position:
 // the kernel operation alone inside an open operation, and with the commit that makes it a history entry. Also on
-// spheres of 100 by 100 planar quads, and the soundness of the results over 100 random placements.
+// spheres of 100 by 100 planar quads, the union with a run's stop token against none, and the soundness of the
+// results over 100 random placements.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "SphereMeshes.h"
+#include "foundation/parallel/StopToken.h"
 #include "model/ComponentDefinition.h"
 #include "model/Face.h"
 #include "model/Group.h"
@@ -102,6 +105,36 @@ BENCHMARK(BM_SphereBoolean)
     ->Args({1, 0, 1})
     ->Args({0, 1, 1})
     ->Args({1, 1, 1})
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// The union with a run's stop token installed, as a script run installs it (a deadline and an owner's poll asked
+// every tick, carried into every pass on the workers), against none: range(0) 1 with the token.
+void BM_SphereUnionStopToken(benchmark::State& bench) {
+  SpherePair pair = MakePair(false);
+  const Entities root = pair.model.GetRootEntities();
+  const std::vector<DrawingElement> solids{pair.first, pair.second};
+  std::optional<parallel::StopToken> token;
+  if (bench.range(0) == 1) {
+    token.emplace(parallel::StopTrips{.deadline = std::chrono::steady_clock::now() + std::chrono::hours(1),
+                                      .owner_poll = [] { return false; }});
+  }
+  const parallel::StopScope scope(token ? &*token : nullptr);
+  for (auto _ : bench) {
+    auto operation = pair.model.BeginOperation("Boolean");
+    const auto result = UnionSolids(root, *operation, solids);
+    if (!result) bench.SkipWithError(result.error().message.c_str());
+    bench.PauseTiming();
+    operation->Abort();
+    bench.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SphereUnionStopToken)
+    ->ArgName("token")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true)

@@ -16,6 +16,7 @@
 #include "model/Edge.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
+#include "model/EntitySnapshot.h"
 #include "model/FaceFill.h"
 #include "model/MeshPolygon.h"
 #include "model/SolidBooleans.h"
@@ -132,6 +133,26 @@ TEST(KernelStopTest, AUnionOfManySpheresStopsOnEveryThreadAndRollsBack) {
   }
   EXPECT_EQ(Count(model), before);
   test::ExpectValidModel(model);
+}
+
+TEST(KernelStopTest, APasteOfManyGroupsStopsAndRollsBack) {
+  test::SolidSceneBuilder scene;
+  std::vector<DrawingElement> spheres;
+  for (int i = 0; i < 60; ++i) {
+    spheres.push_back(scene.AddSphere({25, 48}, cgmath::Affine3<double>::Translation({3.0 * i, 0, 0})));
+  }
+  Model model = scene.Build();
+  auto snapshot = EntitySnapshot::Capture(model.GetRootEntities(), spheres);
+  ASSERT_TRUE(snapshot.has_value());
+  const Census before = Count(model);
+  const StoppedCall stopped = RunStopped(model, milliseconds(50), [&](const ModelOperation& operation) {
+    return Ignore(
+        model.GetRootEntities().PasteEntities(operation, *snapshot, cgmath::Affine3<double>::Translation({0, 5, 0})));
+  });
+  ASSERT_FALSE(stopped.result.has_value()) << "the paste finished before its stop: give it more groups";
+  EXPECT_EQ(stopped.result.error(), StoppedError());
+  EXPECT_LT(stopped.after_stop, kSoonAfterStop);
+  EXPECT_EQ(Count(model), before);
 }
 
 TEST(KernelStopTest, AStoppedMeshOrCurveFailsAndRollsBack) {

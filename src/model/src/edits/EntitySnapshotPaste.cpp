@@ -12,6 +12,7 @@
 #include "edits/detail/SnapshotPaster.h"
 #include "model/Entities.h"
 #include "model/ModelOperation.h"
+#include "model/StopCheck.h"
 #include "model/ValueChecks.h"
 #include "operations/detail/TransformEntities.h"
 
@@ -172,9 +173,15 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
 
   detail::MutationWriter writer(state);
   detail::SnapshotPaster paster(state, state_, operation.GetToken(), writer, data, context_, remembered);
-  for (const EntityId root : data.roots) paster.AddPastedElement(root);
+  for (const EntityId root : data.roots) {
+    if (StopRequested()) return std::unexpected(StoppedError());
+    paster.AddPastedElement(root);
+  }
   if (const auto members = data.contexts.find(data.source_context); members != data.contexts.end()) {
-    for (const EntityId member : members->second) paster.AddPastedElement(member);
+    for (const EntityId member : members->second) {
+      if (StopRequested()) return std::unexpected(StoppedError());
+      paster.AddPastedElement(member);
+    }
   }
   if (const std::optional<ModelError>& failure = paster.Failure()) return std::unexpected(*failure);
   if (auto cycle = detail::ValidateDefinitionCycles(state, paster.TouchedContexts())) {

@@ -11,6 +11,7 @@
 #include "model/Entities.h"
 #include "model/Face.h"
 #include "model/MultiFaceExtrusion.h"
+#include "model/StopCheck.h"
 #include "model/ValueChecks.h"
 
 namespace model {
@@ -63,6 +64,7 @@ std::expected<ExtrudeFacesPlanData, ModelError> ExtrudeFacesPlanner::Plan(std::s
 
   if (auto solved = SolveVertexPositions(); !solved) return std::unexpected(std::move(solved.error()));
   for (int32_t group = 0; group < group_count; ++group) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     if (auto built = BuildGroupSurfaces(group); !built) return std::unexpected(std::move(built.error()));
   }
   MergeWalls();

@@ -13,6 +13,7 @@
 #include "derived/detail/PlanarRegions.h"
 #include "extrusion/detail/RegionSelection.h"
 #include "foundation/geometry/SearchBox.h"
+#include "model/StopCheck.h"
 #include "topology/detail/BoundaryWalk.h"
 #include "topology/detail/FaceSplitContext.h"
 #include "topology/detail/LoopTools.h"
@@ -325,6 +326,7 @@ class PlaneRebuild {
 std::expected<void, ModelError> RebuildCoplanarFaces(FaceSplitContext& split) {
   using namespace coplanar_rebuild;
   for (const Plane& plane : split.planes) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     if (auto rebuilt = PlaneRebuild(split, plane).Run(); !rebuilt) return rebuilt;
   }
   return {};

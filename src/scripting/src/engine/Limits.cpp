@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "detail/AllocatedBytes.h"
+#include "model/ModelMemory.h"
 
 namespace scripting::detail {
 namespace {
@@ -34,7 +35,7 @@ int64_t RunMallocGrowth(const EngineState& engine, uint64_t now) {
 // What the engine's objects hold outside the collected heap, and what the run added to the document: what earlier
 // runs added to the document is not counted again.
 uint64_t MemoryOutsideHeap(const EngineState& engine) {
-  const uint64_t now = AllocatedBytes();
+  const uint64_t now = BudgetedBytes();
   const int64_t outside = std::max<int64_t>(0, engine.carried_malloc_bytes + RunMallocGrowth(engine, now));
   const int64_t document = std::max<int64_t>(0, NativeGrowth(engine, now));
   return static_cast<uint64_t>(outside) + static_cast<uint64_t>(document);
@@ -73,6 +74,10 @@ StopKind KindOf(parallel::StopCause cause) {
 
 }  // namespace
 
+uint64_t BudgetedBytes() {
+  return AllocatedBytes() + model::RegionBytesInUse();
+}
+
 uint64_t MemoryInUse(JSContext* /*context*/, const EngineState& engine) {
   return js::GetGCHeapUsageForObjectZone(*engine.global) + MemoryOutsideHeap(engine);
 }
@@ -81,7 +86,7 @@ void StartLimits(JSContext* context, EngineState& engine) {
   engine.stop = StopKind::kNone;
   engine.deadline_ns.reset();
   engine.next_poll_ns = 0;
-  engine.run_malloc_start = AllocatedBytes();
+  engine.run_malloc_start = BudgetedBytes();
   engine.native_malloc_bytes = 0;
   engine.native_start_bytes.reset();
   engine.last_collected_usage = 0;
@@ -132,7 +137,7 @@ void EndLimits(EngineState& engine) {
   engine.stop_scope.reset();
   engine.stop_token.reset();
   engine.carried_malloc_bytes =
-      std::max<int64_t>(0, engine.carried_malloc_bytes + RunMallocGrowth(engine, AllocatedBytes()));
+      std::max<int64_t>(0, engine.carried_malloc_bytes + RunMallocGrowth(engine, BudgetedBytes()));
 }
 
 }  // namespace scripting::detail

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "detail/AllocatedBytes.h"
 #include "engine/CallFrame.h"
 #include "engine/EntityWrappers.h"
 #include "engine/Limits.h"
@@ -99,7 +98,7 @@ bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
   // What natives keep is mostly the document's memory: the budget counts it apart from the script's own, so that
   // the script's count leaves it out. The outermost native measures for those it calls back into.
   const bool measured = native->memory == NativeMemory::kMayKeep && !engine->native_start_bytes;
-  if (measured) engine->native_start_bytes = AllocatedBytes();
+  if (measured) engine->native_start_bytes = BudgetedBytes();
   bool succeeded = false;
   {
     CallFrame frame(context, *engine, arguments);
@@ -119,7 +118,7 @@ bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
   }
   if (measured) {
     engine->native_malloc_bytes +=
-        static_cast<int64_t>(AllocatedBytes()) - static_cast<int64_t>(*engine->native_start_bytes);
+        static_cast<int64_t>(BudgetedBytes()) - static_cast<int64_t>(*engine->native_start_bytes);
     engine->native_start_bytes.reset();
   }
   NoteKernelStop(*engine);

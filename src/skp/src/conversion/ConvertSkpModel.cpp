@@ -19,6 +19,7 @@
 #include "foundation/parallel/ParallelFor.h"
 #include "foundation/text/AsciiCase.h"
 #include "foundation/text/Utf8.h"
+#include "model/StopCheck.h"
 #include "skp/ImportSkpFile.h"
 #include "skp/ParseError.h"
 #include "skp/ReadSkpFile.h"
@@ -184,8 +185,11 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
   for (size_t batch = 0; batch < sources.size(); batch += kPlanBatch) {
     plans.resize(std::min(kPlanBatch, sources.size() - batch));
     parallel::ParallelFor(plans.size(), 1, [&](size_t first, size_t last) {
-      for (size_t i = first; i < last; ++i) plans[i] = PlanSkpGeometry(*sources[batch + i].first, materials, layers);
+      for (size_t i = first; i < last && !model::StopRequested(); ++i) {
+        plans[i] = PlanSkpGeometry(*sources[batch + i].first, materials, layers);
+      }
     });
+    if (model::StopRequested()) return std::unexpected(ToImportError(model::StoppedError()));
     for (size_t i = 0; i < plans.size(); ++i) {
       const auto& [definition, target] = sources[batch + i];
       if (auto error = BuildSkpGeometry(context, *definition, plans[i], target)) {

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <mutex>
 #include <utility>
+
+#include "model/ModelMemory.h"
 
 namespace model::detail {
 namespace {
@@ -26,6 +29,9 @@ struct KeptBlocks {
   size_t count = 0;
   size_t bytes = 0;
 };
+
+// What takers hold now, kept blocks left out.
+std::atomic<uint64_t> taken_bytes{0};
 
 KeptBlocks& Kept() {
   // Never destroyed: blocks may come back from static objects during exit.
@@ -59,6 +65,7 @@ void* MapAligned(size_t size) {
 void* TakeKeptMemory(size_t bytes) {
   const size_t size = SizeClass(bytes);
   KeptBlocks& kept = Kept();
+  taken_bytes.fetch_add(size, std::memory_order_relaxed);
   {
     std::scoped_lock lock(kept.mutex);
     const auto end = kept.blocks.begin() + static_cast<std::ptrdiff_t>(kept.count);
@@ -72,12 +79,18 @@ void* TakeKeptMemory(size_t bytes) {
       return block;
     }
   }
-  return MapAligned(size);
+  try {
+    return MapAligned(size);
+  } catch (const std::bad_alloc&) {
+    taken_bytes.fetch_sub(size, std::memory_order_relaxed);
+    throw;
+  }
 }
 
 void GiveKeptMemory(void* memory, size_t bytes) {
   const size_t size = SizeClass(bytes);
   KeptBlocks& kept = Kept();
+  taken_bytes.fetch_sub(size, std::memory_order_relaxed);
   {
     std::scoped_lock lock(kept.mutex);
     if (kept.bytes + size <= kKeptBytes) {
@@ -90,3 +103,11 @@ void GiveKeptMemory(void* memory, size_t bytes) {
 }
 
 }  // namespace model::detail
+
+namespace model {
+
+uint64_t RegionBytesInUse() {
+  return detail::taken_bytes.load(std::memory_order_relaxed);
+}
+
+}  // namespace model

@@ -10,6 +10,7 @@
 #include "core/validation/detail/AnnotationValidity.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "foundation/text/Utf8.h"
+#include "model/StopCheck.h"
 #include "model/ValueChecks.h"
 
 namespace model::detail {
@@ -246,6 +247,10 @@ std::optional<ModelError> ModelValidator::CheckList(const MemberIds& list, const
   parallel::ParallelFor(list.size(), [&](size_t begin, size_t end) {
     auto id = list.At(begin);
     for (size_t i = begin; i < end && lowest.Before(i); ++i, ++id) {
+      if (StopRequested()) {
+        lowest.Report(i, StoppedError());
+        return;
+      }
       const EntityRecord* record = state_.entities.Find(*id);
       if (record != nullptr && record->deleted) continue;
       if (std::optional<ModelError> error = check(*id)) {
