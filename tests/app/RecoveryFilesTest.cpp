@@ -11,7 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "HostFixture.h"
+#include "app/SaveWorkflow.h"
 #include "app/SessionRecoveryDocument.h"
+#include "app/SessionSaveHost.h"
 #include "services/recovery/RecoveryFiles.h"
 #include "session/SessionFixture.h"
 
@@ -128,6 +131,31 @@ TEST_F(RecoveryFilesTest, DiscardDeletesTheEntryAndACleanShutdownLeavesNothing) 
   EXPECT_EQ(LastError(), "");
   keeper->Shutdown();
   EXPECT_EQ(Extensions(), std::vector<std::string>{});
+}
+
+// The user closes the window and answers Discard: the copy goes, and none is written in the frames before the end.
+TEST_F(RecoveryFilesTest, DiscardAtQuitDeletesTheCopyAndKeepsNoFurtherOne) {
+  auto keeper = MakeKeeper();
+  ASSERT_TRUE(DrawEdge(0).has_value());
+  Settle(*keeper);
+  ASSERT_EQ(Extensions(), (std::vector<std::string>{".json", ".lock", ".qrvl"}));
+  app::host_test::FakeServices services;
+  app::HostState state;
+  app::SessionSaveHost host(session, state, services, keeper.get());
+  app::SaveWorkflow workflow(host);
+  workflow.RequestQuit();
+  workflow.ResolveDiscard(static_cast<int32_t>(app::SaveWorkflow::PromptAnswer::kDiscard));
+  EXPECT_EQ(services.quits, 1);
+  EXPECT_EQ(Extensions(), std::vector<std::string>{});
+  ASSERT_TRUE(DrawEdge(1).has_value());
+  Settle(*keeper);
+  keeper->Shutdown();
+  EXPECT_EQ(Extensions(), std::vector<std::string>{});
+
+  auto next = MakeKeeper();
+  next->OfferRecovery(true, false);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_TRUE(shown->empty());
 }
 
 TEST_F(RecoveryFilesTest, TheFirstFailedWriteIsReportedOnce) {

@@ -68,7 +68,7 @@ struct HostActionHandler {
     if (action.enabled) {
       context.recovery->OpenStore();
     } else {
-      context.recovery->Disable();
+      context.recovery->DiscardCurrent();
     }
   }
   void operator()(const application::ResolveRecoveryAction& action) const {

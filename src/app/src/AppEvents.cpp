@@ -29,12 +29,14 @@ void App::Impl::HandleEvent(const platform::WindowEvent& event, bool synthetic) 
   if (event.type == platform::EventType::kQuitRequested && GuardQuit()) return;
   if (scripts.SwallowsEvent(event)) return;
   if (gui.HandleEvent(event)) {
+    // A dialog holds the interface: the drop is not taken, and its source hears so.
+    if (event.type == platform::EventType::kFilesDropped) platform::RefuseDrop();
     if (synthetic) mcp.NoteInputHandled();
     UpdateCursor();
     return;
   }
   if (event.type == platform::EventType::kFilesDropped) {
-    HandleFileDrop(context, platform::DroppedFilePaths());
+    if (!HandleFileDrop(context, platform::DroppedFilePaths())) platform::RefuseDrop();
     return;
   }
   const std::optional<application::ViewportEvent> input = ToViewportInput(event);

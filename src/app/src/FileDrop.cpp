@@ -21,20 +21,22 @@ bool IsModelFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-void HandleFileDrop(HostContext& context, const std::vector<std::string>& paths) {
-  if (context.save_workflow.IsBusy()) return;
+bool HandleFileDrop(HostContext& context, const std::vector<std::string>& paths) {
+  if (context.save_workflow.IsBusy()) return false;
   if (paths.size() != 1) {
     context.session.ReportError("Drop one file at a time.");
-    return;
+    return false;
   }
   const std::filesystem::path path(paths.front());
   if (IsModelFile(path)) {
     OpenModelFile(context, path);
-  } else if (context.plugins != nullptr && context.plugins->ImportFile(path)) {
-    // A plugin's importer reads it on a later frame.
-  } else if (!ImportModelFile(context, path)) {
-    context.session.ReportError("Choose a .skp or .qrvl file, or a file Quarvel or a plugin imports.");
+    return true;
   }
+  // A plugin's importer reads it on a later frame.
+  if (context.plugins != nullptr && context.plugins->ImportFile(path)) return true;
+  if (ImportModelFile(context, path)) return true;
+  context.session.ReportError("Choose a .skp or .qrvl file, or a file Quarvel or a plugin imports.");
+  return false;
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "app/HostServices.h"
 #include "app/HostState.h"
 #include "application/DocumentSession.h"
+#include "services/recovery/RecoveryFiles.h"
 
 namespace app {
 
@@ -24,7 +25,7 @@ bool SessionSaveHost::SaveAs(const std::filesystem::path& path) {
     return false;
   }
   RememberFolderOf(*state_, path);
-  if (saved_) saved_();
+  if (recovery_ != nullptr) recovery_->OnSaved();
   return true;
 }
 
@@ -39,6 +40,7 @@ void SessionSaveHost::ResolvePendingReplacement(bool proceed) {
 }
 
 void SessionSaveHost::Quit() {
+  if (recovery_ != nullptr) recovery_->DiscardCurrent();
   services_->Quit();
 }
 

@@ -1,4 +1,4 @@
-// Feeding window events into Dear ImGui's input state so that every short press shows for a frame.
+// Feeding window events into Dear ImGui's input state so that every short press shows for a frame, where it happened.
 #include "detail/EventInput.h"
 
 #include <imgui.h>
@@ -36,6 +36,12 @@ uint32_t ModifierOfKey(int32_t key) {
 
 constexpr uint32_t kKeyboardModifiers =
     platform::kModifierShift | platform::kModifierCtrl | platform::kModifierAlt | platform::kModifierSuper;
+
+bool IsPointerEvent(platform::EventType type) {
+  using platform::EventType;
+  return type == EventType::kMouseDown || type == EventType::kMouseUp || type == EventType::kMouseMove ||
+         type == EventType::kMouseEnter || type == EventType::kMouseLeave;
+}
 
 bool IsTypedCharacter(const platform::WindowEvent& event) {
   return event.type == platform::EventType::kChar && event.char_code > 31 && event.char_code != 127;
@@ -86,7 +92,14 @@ void EventInput::SetModifiers(uint32_t modifiers) {
 }
 
 bool EventInput::OutOfOrder(const platform::WindowEvent& event) const {
-  return (typed_ && IsActingKeyPress(event)) || (acted_ && IsTypedCharacter(event));
+  if ((typed_ && IsActingKeyPress(event)) || (acted_ && IsTypedCharacter(event))) return true;
+  if (!IsPointerEvent(event.type)) return false;
+  const bool button = event.type == platform::EventType::kMouseDown || event.type == platform::EventType::kMouseUp;
+  const bool moves = event.type == platform::EventType::kMouseLeave || event.mouse_x != mouse_x_ ||
+                     event.mouse_y != mouse_y_ || !mouse_inside_;
+  // The frame reads one position with its buttons: a press is shown where it happened, the moves after it in the next
+  // frame, and a release after a drag's moves once they were shown.
+  return (buttons_changed_ && moves) || (dragged_ && button);
 }
 
 void EventInput::Feed(const platform::WindowEvent& event, ImGuiIO& io) {
@@ -122,6 +135,7 @@ void EventInput::Apply(const platform::WindowEvent& event, ImGuiIO& io) {
       break;
     case EventType::kMouseDown:
     case EventType::kMouseUp:
+      buttons_changed_ = true;
       if (button_in_range) {
         const auto button = static_cast<size_t>(event.mouse_button);
         buttons_down_.set(button, event.type == EventType::kMouseDown);
@@ -132,6 +146,7 @@ void EventInput::Apply(const platform::WindowEvent& event, ImGuiIO& io) {
       [[fallthrough]];
     case EventType::kMouseMove:
     case EventType::kMouseEnter:
+      dragged_ = dragged_ || (buttons_down_.any() && (event.mouse_x != mouse_x_ || event.mouse_y != mouse_y_));
       mouse_x_ = event.mouse_x;
       mouse_y_ = event.mouse_y;
       mouse_inside_ = true;
@@ -182,7 +197,7 @@ void EventInput::BeginFrame(ImGuiIO& io, float pixel_scale) {
   io.MouseWheelH = wheel_x_;
   wheel_x_ = wheel_y_ = 0;
   received_ = !held_.empty();
-  typed_ = acted_ = false;
+  typed_ = acted_ = buttons_changed_ = dragged_ = false;
 }
 
 bool EventInput::Pending() const {

@@ -1,4 +1,4 @@
-// Placing floating windows the first time they open: clear of each other, inside the window.
+// Placing floating windows when they open: the first time clear of each other, and always inside the window.
 #include "detail/FloatingPlacement.h"
 
 #include <algorithm>
@@ -39,6 +39,26 @@ std::optional<ImRect> RoomAt(const ImRect& area, ImVec2 at, ImVec2 preferred, Im
   return ImRect(at, {at.x + size.x, at.y + size.y});
 }
 
+// Where the window was when it last showed: in this run, or kept in the interface state by an earlier one.
+std::optional<ImRect> RememberedRect(const char* name) {
+  if (const ImGuiWindow* window = ImGui::FindWindowByName(name)) {
+    return ImRect(window->Pos, {window->Pos.x + window->SizeFull.x, window->Pos.y + window->SizeFull.y});
+  }
+  if (const ImGuiWindowSettings* settings = ImGui::FindWindowSettings(ImHashStr(name))) {
+    const ImVec2 at{static_cast<float>(settings->Pos.x), static_cast<float>(settings->Pos.y)};
+    return ImRect(at, {at.x + static_cast<float>(settings->Size.x), at.y + static_cast<float>(settings->Size.y)});
+  }
+  return std::nullopt;
+}
+
+// The rect shrunk to the area where larger, then moved into it.
+ImRect FitInside(const ImRect& rect, const ImRect& area) {
+  const ImVec2 size{std::min(rect.GetWidth(), area.GetWidth()), std::min(rect.GetHeight(), area.GetHeight())};
+  const ImVec2 at{std::clamp(rect.Min.x, area.Min.x, area.Max.x - size.x),
+                  std::clamp(rect.Min.y, area.Min.y, area.Max.y - size.y)};
+  return ImRect(at, {at.x + size.x, at.y + size.y});
+}
+
 }  // namespace
 
 ImRect ChooseFloatingRect(std::span<const ImRect> areas, ImVec2 preferred, ImVec2 minimum,
@@ -75,7 +95,27 @@ void SetFloatingArea(const ImRect& view) {
 }
 
 void PlaceFloatingWindow(const char* name, ImVec2 preferred) {
-  if (ImGui::FindWindowByName(name) != nullptr || ImGui::FindWindowSettings(ImHashStr(name)) != nullptr) return;
+  const ImGuiViewport& viewport = *ImGui::GetMainViewport();
+  const std::array<ImRect, 2> areas{
+      floating_area,
+      ImRect(viewport.WorkPos.x, floating_area.Min.y, viewport.WorkPos.x + viewport.WorkSize.x, floating_area.Max.y)};
+  const ImGuiWindow* shown = ImGui::FindWindowByName(name);
+  // Shown in the last frame: where it is now is the user's choice.
+  if (shown != nullptr && shown->WasActive) return;
+  if (const std::optional<ImRect> remembered = RememberedRect(name)) {
+    // A place kept from a larger window, or from before the window was made smaller, is brought back inside.
+    const ImRect inside(viewport.WorkPos,
+                        {viewport.WorkPos.x + viewport.WorkSize.x, viewport.WorkPos.y + viewport.WorkSize.y});
+    if (inside.GetWidth() <= 0 || inside.GetHeight() <= 0) return;
+    const ImRect fitted = FitInside(*remembered, inside);
+    if (fitted.Min.x == remembered->Min.x && fitted.Min.y == remembered->Min.y && fitted.Max.x == remembered->Max.x &&
+        fitted.Max.y == remembered->Max.y) {
+      return;
+    }
+    ImGui::SetNextWindowPos(fitted.Min, ImGuiCond_Always);
+    ImGui::SetNextWindowSize(fitted.GetSize(), ImGuiCond_Always);
+    return;
+  }
   std::vector<ImRect> occupied;
   for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
     // The bars, the column and the overlays have no title bar or do not move; Dear ImGui's own fallback window is
@@ -88,10 +128,6 @@ void PlaceFloatingWindow(const char* name, ImVec2 preferred) {
       occupied.push_back(window->Rect());
     }
   }
-  const ImGuiViewport& viewport = *ImGui::GetMainViewport();
-  const std::array<ImRect, 2> areas{
-      floating_area,
-      ImRect(viewport.WorkPos.x, floating_area.Min.y, viewport.WorkPos.x + viewport.WorkSize.x, floating_area.Max.y)};
   const ImRect place = ChooseFloatingRect(areas, preferred, theme::Scaled(kMinimumSize), occupied, theme::Scaled(kGap));
   ImGui::SetNextWindowPos(place.Min, ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(place.GetSize(), ImGuiCond_FirstUseEver);

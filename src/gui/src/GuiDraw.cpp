@@ -15,6 +15,7 @@
 #include "detail/ToolIcons.h"
 #include "detail/Toolbar.h"
 #include "detail/ViewOverlays.h"
+#include "gui/OpenInBrowser.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
 
@@ -86,6 +87,8 @@ void Gui::Data::DrawBars(const application::PresentationState& presentation,
       [](tools::ToolKind kind) { return detail::ToolIconTexture(kind, theme::Scaled(kIconButtonIconSize)); }, actions);
   DrawCommandWindows(presentation, actions);
   detail::StatusBarResult status;
+  // A link whose opener found no browser says so, wherever it was clicked.
+  if (const std::optional<std::string> failed = TakeFailedOpening()) welcome.NoteLinkFailure(*failed);
   if (const std::string& notice = welcome.LinkNotice(); !notice.empty()) {
     application::PresentationState shown = presentation;
     shown.guidance = notice;

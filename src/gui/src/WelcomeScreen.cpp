@@ -212,7 +212,7 @@ void WelcomeScreen::DrawLeftPanel() {
         link_notice_.clear();
         break;
       case LinkClick::kFailed:
-        link_notice_ = fmt::format("Could not open {}: no web browser could be started.", row.address);
+        NoteLinkFailure(row.address);
         break;
       case LinkClick::kNone:
         break;
@@ -220,6 +220,10 @@ void WelcomeScreen::DrawLeftPanel() {
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.tooltip.c_str());
     y += row_height + 14.0f;
   }
+}
+
+void WelcomeScreen::NoteLinkFailure(std::string_view address) {
+  link_notice_ = fmt::format("Could not open {}: no web browser could be started.", address);
 }
 
 void WelcomeScreen::DrawChoices(const application::PresentationState& presentation,

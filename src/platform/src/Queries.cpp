@@ -71,6 +71,10 @@ std::vector<std::string> DroppedFilePaths() {
   return Current() ? Current()->dropped_paths : std::vector<std::string>{};
 }
 
+void RefuseDrop() {
+  if (Current()) Current()->drop_refused = true;
+}
+
 void SetClipboardText(std::string_view text) {
   detail::RunState* run = Current();
   if (!run) return;

@@ -142,8 +142,10 @@ void OnDrop(GLFWwindow* window, int count, const char** paths) {
   }
   if (dropped.empty()) return;
   state.dropped_paths = std::move(dropped);
+  state.drop_refused = false;
   Send(state, PointerEvent(window, EventType::kFilesDropped));
   state.dropped_paths.clear();
+  AnswerDrop(!state.drop_refused);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -70,44 +72,59 @@ TEST_F(AppWindowDialogs, TheErrorDialogIsCentredAndShowsItsWholeText) {
   Run({}, std::move(steps));
 }
 
-// A link of the Welcome screen that finds no browser to open says so in the status line rather than doing nothing.
+// A link of the Welcome screen that finds no browser to open says so in the status line rather than doing nothing:
+// whether no opener is on the way, or the opener runs and finds no browser.
 TEST_F(AppWindowDialogs, TheWelcomeScreenOffersNoDeadEnds) {
-  // No browser can start: the opener is not on the way.
   const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", (folder_ / "nothing").c_str(), 1);
-  std::vector<Step> steps{
-      Settled(),
-      Do([this] { Impl().gui.OpenInterfaceWindow(gui::MenuRequest::kWelcome); }),
-      WaitFor(
-          [this] {
-            const ImGuiWindow* popup = TopPopup();
-            return popup != nullptr && std::string_view(popup->Name).starts_with("Welcome to") &&
-                   Impl().gui.IsSettled();
-          },
-          "the Welcome screen"),
-      Frames(2),
-      Do([this] {
-        SaveScreenshot("welcome");
-        // The guide's link: the last row of the left panel, below its label.
-        const ImGuiWindow& welcome = *TopPopup();
-        const float font = ImGui::GetFontSize();
-        const float row = font * 2.0f + ImGui::GetStyle().ItemSpacing.y;
-        const float link_y = welcome.Pos.y + welcome.Size.y - 28.0f - row + font + ImGui::GetStyle().ItemSpacing.y;
-        RealMoveTo(static_cast<int>(welcome.Pos.x + 28.0f + 30.0f), static_cast<int>(link_y + font * 0.5f));
-      }),
-      Frames(3),
-      Do([this] {
-        EXPECT_EQ(Impl().gui.StatusNotice(), "");
-        RealClick();
-      }),
-      WaitFor([this] { return !Impl().gui.StatusNotice().empty(); }, "the link's failure", 30),
-      Frames(2),
-      Do([this] {
-        EXPECT_TRUE(Impl().gui.StatusNotice().starts_with("Could not open https://")) << Impl().gui.StatusNotice();
-        SaveScreenshot("welcome_link_failed");
-      }),
-  };
-  Run({}, std::move(steps));
+  const std::filesystem::path opener_folder = folder_ / "opener";
+  std::filesystem::create_directories(opener_folder);
+  {
+    // What xdg-open does on a desktop with no browser: it says so and ends with status 3.
+    std::ofstream opener(opener_folder / "xdg-open");
+    opener << "#!/bin/sh\necho 'xdg-open: no method available for opening' \"$1\" >&2\nexit 3\n";
+  }
+  std::filesystem::permissions(opener_folder / "xdg-open", std::filesystem::perms::owner_all);
+  const struct {
+    const char* name;
+    std::filesystem::path path;
+  } cases[] = {{"no opener", folder_ / "nothing"}, {"an opener without a browser", opener_folder}};
+  for (const auto& [name, path] : cases) {
+    setenv("PATH", path.c_str(), 1);
+    std::vector<Step> steps{
+        Settled(),
+        Do([this] { Impl().gui.OpenInterfaceWindow(gui::MenuRequest::kWelcome); }),
+        WaitFor(
+            [this] {
+              const ImGuiWindow* popup = TopPopup();
+              return popup != nullptr && std::string_view(popup->Name).starts_with("Welcome to") &&
+                     Impl().gui.IsSettled();
+            },
+            "the Welcome screen"),
+        Frames(2),
+        Do([this] {
+          SaveScreenshot("welcome");
+          // The guide's link: the last row of the left panel, below its label.
+          const ImGuiWindow& welcome = *TopPopup();
+          const float font = ImGui::GetFontSize();
+          const float row = font * 2.0f + ImGui::GetStyle().ItemSpacing.y;
+          const float link_y = welcome.Pos.y + welcome.Size.y - 28.0f - row + font + ImGui::GetStyle().ItemSpacing.y;
+          RealMoveTo(static_cast<int>(welcome.Pos.x + 28.0f + 30.0f), static_cast<int>(link_y + font * 0.5f));
+        }),
+        Frames(3),
+        Do([this] {
+          EXPECT_EQ(Impl().gui.StatusNotice(), "");
+          RealClick();
+        }),
+        WaitFor([this] { return !Impl().gui.StatusNotice().empty(); }, "the link's failure", 300),
+        Frames(2),
+        Do([this, name] {
+          EXPECT_TRUE(Impl().gui.StatusNotice().starts_with("Could not open https://"))
+              << name << ": " << Impl().gui.StatusNotice();
+          SaveScreenshot("welcome_link_failed");
+        }),
+    };
+    Run({}, std::move(steps));
+  }
   setenv("PATH", saved_path.c_str(), 1);
 }
 

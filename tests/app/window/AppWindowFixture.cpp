@@ -246,6 +246,16 @@ void AppWindowTest::RealClick(unsigned button) {
   RealInput().Sync();
 }
 
+void AppWindowTest::RealPress(unsigned button) {
+  RealInput().PressButton(button);
+  RealInput().Sync();
+}
+
+void AppWindowTest::RealRelease(unsigned button) {
+  RealInput().ReleaseButton(button);
+  RealInput().Sync();
+}
+
 void AppWindowTest::RealKey(uint64_t keysym) {
   EXPECT_TRUE(RealInput().TapKey(keysym));
   RealInput().Sync();
@@ -294,7 +304,7 @@ Rgb AppWindowTest::PixelAt(int x, int y) const {
   return {window_.pixels[at], window_.pixels[at + 1], window_.pixels[at + 2]};
 }
 
-Step AppWindowTest::RealDrop(const std::filesystem::path& path) {
+Step AppWindowTest::RealDrop(const std::filesystem::path& path, xtest::XTestDriver::DropState answer) {
   return Sequence(
       {Do([this, path] {
          const WindowPoint inside = ViewPoint(300, 236);
@@ -303,7 +313,7 @@ Step AppWindowTest::RealDrop(const std::filesystem::path& path) {
        }),
        WaitFor([this] { return (drop_ = RealInput().PumpFileDrop()) != xtest::XTestDriver::DropState::kWaiting; },
                "the end of the drop"),
-       Do([this] { EXPECT_EQ(drop_, xtest::XTestDriver::DropState::kFinished); })});
+       Do([this, path, answer] { EXPECT_EQ(drop_, answer) << path; })});
 }
 
 void AppWindowTest::SaveScreenshot(const std::string& name) const {

@@ -80,14 +80,18 @@ class AppWindowTest : public ::testing::Test {
   // server has handled it; the window reads it on a later frame.
   void RealMoveTo(int x, int y);
   void RealClick(unsigned button = xtest::kLeftButton);
+  void RealPress(unsigned button = xtest::kLeftButton);
+  void RealRelease(unsigned button = xtest::kLeftButton);
   void RealKey(uint64_t keysym);
   // The key with Shift held around it.
   void RealShiftKey(uint64_t keysym);
   // Printable ASCII typed key by key, Shift held where the US layout needs it; all of it reaches the window
   // together, in the frame after the step.
   void RealType(std::string_view text);
-  // Drops the file in the view the way another program's drag does, through the X server.
-  Step RealDrop(const std::filesystem::path& path);
+  // Drops the file in the view the way another program's drag does, through the X server; the program's answer
+  // to the drag is to be `answer`.
+  Step RealDrop(const std::filesystem::path& path,
+                xtest::XTestDriver::DropState answer = xtest::XTestDriver::DropState::kFinished);
 
   // The window's pixels after the last frame, rows from the top.
   [[nodiscard]] Rgb PixelAt(int x, int y) const;

@@ -2,7 +2,10 @@
 #include <imgui_internal.h>
 
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "AppWindowFixture.h"
@@ -79,6 +82,12 @@ class AppWindowFloating : public AppWindowTest {
     }
     return steps;
   }
+  // The interface's room between the menu bar and the bottom of the window.
+  static ImRect WorkArea() {
+    const ImGuiViewport& viewport = *ImGui::GetMainViewport();
+    return ImRect(viewport.WorkPos,
+                  {viewport.WorkPos.x + viewport.WorkSize.x, viewport.WorkPos.y + viewport.WorkSize.y});
+  }
   std::array<ImRect, 3> Rects() {
     std::array<ImRect, 3> rects;
     for (size_t k = 0; k < kFloatingWindows.size(); ++k) {
@@ -96,9 +105,7 @@ TEST_F(AppWindowFloating, WindowsOpenedInARowStayClearOfEachOtherAndReopenWhereT
   steps.insert(steps.end(), {Do([&] {
                                SaveScreenshot("floating_windows_opened");
                                first = Rects();
-                               const ImGuiViewport& viewport = *ImGui::GetMainViewport();
-                               const ImRect work(viewport.WorkPos, {viewport.WorkPos.x + viewport.WorkSize.x,
-                                                                    viewport.WorkPos.y + viewport.WorkSize.y});
+                               const ImRect work = WorkArea();
                                for (size_t k = 0; k < first.size(); ++k) {
                                  EXPECT_TRUE(work.Contains(first[k]))
                                      << kFloatingWindows[k].name << " leaves the window";
@@ -131,6 +138,85 @@ TEST_F(AppWindowFloating, WindowsOpenedInARowStayClearOfEachOtherAndReopenWhereT
     }
   }));
   EXPECT_EQ(Run({}, std::move(again)), 0);
+}
+
+// Placed in the corners of a large window, the windows open inside the smaller window of the next start, shrunk or
+// moved to fit.
+TEST_F(AppWindowFloating, WindowsLeftInALargerWindowOpenInsideASmallerOne) {
+  window_desc_.width = 1600;
+  window_desc_.height = 1000;
+  std::vector<Step> steps = OpenAll();
+  steps.insert(
+      steps.end(),
+      {Do([&] {
+         const ImRect work = WorkArea();
+         for (const FloatingWindow& floating : kFloatingWindows) {
+           const ImGuiWindow* window = FloatingShown(floating.name);
+           ASSERT_NE(window, nullptr) << floating.name;
+           ImGui::SetWindowSize(window->Name, {700, 500});
+         }
+         // The editor at the bottom left, the others at the right.
+         ImGui::SetWindowPos(FloatingShown(kFloatingWindows[1].name)->Name, {work.Min.x, work.Max.y - 520});
+         ImGui::SetWindowPos(FloatingShown(kFloatingWindows[0].name)->Name, {work.Max.x - 720, work.Min.y + 40});
+         ImGui::SetWindowPos(FloatingShown(kFloatingWindows[2].name)->Name, {work.Max.x - 700, work.Max.y - 500});
+       }),
+       Frames(3), Do([this] { SaveScreenshot("floating_windows_large"); })});
+  ASSERT_EQ(Run({}, std::move(steps)), 0);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+
+  window_desc_.width = 960;
+  window_desc_.height = 640;
+  std::vector<Step> again = OpenAll();
+  again.push_back(Do([&] {
+    SaveScreenshot("floating_windows_fitted");
+    const ImRect work = WorkArea();
+    const std::array<ImRect, 3> rects = Rects();
+    for (size_t k = 0; k < rects.size(); ++k) {
+      EXPECT_TRUE(work.Contains(rects[k]))
+          << kFloatingWindows[k].name << " leaves the window: " << rects[k].Min.x << "," << rects[k].Min.y << " "
+          << rects[k].GetWidth() << "x" << rects[k].GetHeight();
+    }
+  }));
+  EXPECT_EQ(Run({}, std::move(again)), 0);
+}
+
+// A quick hand drags the Script Console by its title bar while a slow frame is drawn: the press and all of the moves
+// reach the window before its next frame, and the window still follows the whole drag.
+TEST_F(AppWindowFloating, AFastTitleBarDragMovesTheWindowByTheWholeDrag) {
+  struct Drag {
+    float below_top;  // where the press lands below the title bar's top edge
+    ImVec2 by;
+  };
+  const std::array<Drag, 2> kDrags{{{9, {60, 80}}, {5, {-60, -80}}}};
+  std::vector<Step> steps = OpenAll();
+  for (const Drag& drag : kDrags) {
+    auto start = std::make_shared<ImVec2>();
+    const auto console = [] { return FloatingShown(kFloatingWindows[0].name); };
+    steps.insert(
+        steps.end(),
+        {Do([=, this] {
+           ASSERT_NE(console(), nullptr);
+           *start = console()->Pos;
+           RealMoveTo(static_cast<int>(start->x + console()->Size.x / 2), static_cast<int>(start->y + drag.below_top));
+         }),
+         Frames(3), Do([=, this] {
+           const ImVec2 press{std::floor(start->x + console()->Size.x / 2), std::floor(start->y + drag.below_top)};
+           // Everything reaches the X server within this one step, so the window reads it in one frame.
+           RealPress();
+           for (int step = 1; step <= 12; ++step) {
+             std::this_thread::sleep_for(std::chrono::milliseconds(30));
+             RealMoveTo(static_cast<int>(press.x + drag.by.x * step / 12),
+                        static_cast<int>(press.y + drag.by.y * step / 12));
+           }
+         }),
+         Frames(3), Do([this] { RealRelease(); }), Frames(3), Do([=, this] {
+           SaveScreenshot("floating_window_dragged");
+           ASSERT_NE(console(), nullptr);
+           EXPECT_EQ(console()->Pos.x - start->x, drag.by.x) << "press " << drag.below_top << " px below the top";
+           EXPECT_EQ(console()->Pos.y - start->y, drag.by.y) << "press " << drag.below_top << " px below the top";
+         })});
+  }
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 
 }  // namespace

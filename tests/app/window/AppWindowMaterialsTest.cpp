@@ -233,6 +233,45 @@ TEST_F(AppWindowMaterials, PaintOpensItNewMaterialsAreNumberedAndAColourDragIsOn
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 
+// In a window of the default size, with the column as it first opens, the panel's texts wrap to its width and its
+// list shows whole rows to pick from.
+TEST_F(AppWindowMaterials, AtTheDefaultWindowSizeTheListShowsThreeRowsAndItsTextWraps) {
+  window_desc_.width = 960;
+  window_desc_.height = 640;
+  std::vector<Step> steps{Settled(), Do([this] { Impl().gui.RequestCommandRun("window.materials"); }), PanelShown(),
+                          Frames(3), Do([this] {
+                            SaveScreenshot("materials_empty_default_size");
+                            const ImGuiWindow* list = Child("Material list");
+                            ASSERT_NE(list, nullptr);
+                            EXPECT_LE(list->ContentSize.x, list->Size.x) << "a text runs past the list";
+                            pending_ = NewMaterialButton();
+                          })};
+  for (int click = 0; click < 3; ++click) {
+    for (Step& step : ClickAtPending()) steps.push_back(std::move(step));
+    steps.push_back(Loaded());
+  }
+  steps.push_back(Do([this] { MoveInView(100, 300); }));
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] {
+    SaveScreenshot("materials_three_default_size");
+    ASSERT_EQ(MaterialNames().size(), 3u);
+    const ImGuiWindow* table = Child("Material overview");
+    ASSERT_NE(table, nullptr);
+    const float row = ImGui::GetFrameHeight() + 2 * ImGui::GetStyle().CellPadding.y;
+    EXPECT_GE(table->InnerRect.GetHeight(), 3 * row) << table->InnerRect.GetHeight() / row << " rows shown";
+    // No border runs down between the swatches and the names.
+    ImGuiContext& context = *ImGui::GetCurrentContext();
+    const ImGuiTable* overview = nullptr;
+    for (int index = 0; index < context.Tables.GetMapSize(); ++index) {
+      const ImGuiTable* candidate = context.Tables.TryGetMapData(index);
+      if (candidate != nullptr && candidate->InnerWindow == table) overview = candidate;
+    }
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->Flags & ImGuiTableFlags_BordersInnerV, 0);
+  }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
 TEST_F(AppWindowMaterials, MaterialFilesImportSurviveSavingAndExportReadsBackTheSame) {
   const ScopedEnvironment home("HOME", folder_.string());
   materialfile::MaterialFile oak;

@@ -62,7 +62,7 @@ TEST(MaterialsRulesTest, ExportNameReplacesBytesNoFileNameMayHold) {
   for (const auto& [name, file] : cases) EXPECT_EQ(ExportFileName(name), file) << name;
 }
 
-TEST(MaterialsRulesTest, ListHeightKeepsBothMinimumsOrSplitsEvenly) {
+TEST(MaterialsRulesTest, ListHeightKeepsBothMinimumsOrTheListsFirst) {
   const struct {
     float available, minimum, fraction, at_least, height;
   } cases[] = {
@@ -70,9 +70,11 @@ TEST(MaterialsRulesTest, ListHeightKeepsBothMinimumsOrSplitsEvenly) {
       {400, 100, 0.1f, 0, 100},
       {400, 100, 0.9f, 0, 300},
       {400, 100, 0.6f, 0, 240},
-      // Less than twice the minimum: exactly half, whatever the divider says.
-      {150, 100, 0.9f, 0, 75},
-      {150, 100, 0.0f, 0, 75},
+      // Less than twice the minimum: the list keeps its rows, whatever the divider says, and the editor scrolls.
+      {150, 100, 0.9f, 0, 100},
+      {150, 100, 0.0f, 0, 100},
+      {199, 100, 0.5f, 0, 100},
+      {80, 100, 0.5f, 0, 80},
       {0, 100, 0.5f, 0, 0},
       {200, 100, 1.0f, 0, 100},
       // A short docked pane whose actions take much of it: the list keeps half the panel, as far as there is room.

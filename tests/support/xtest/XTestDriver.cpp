@@ -232,7 +232,7 @@ XTestDriver::DropState XTestDriver::PumpFileDrop() {
       SendXdnd(display, data_->drag_target, "XdndDrop", {source, 0, CurrentTime, 0, 0});
       Sync();
     } else if (event.type == ClientMessage && event.xclient.message_type == AtomOf(display, "XdndFinished")) {
-      return DropState::kFinished;
+      return (event.xclient.data.l[1] & 1) != 0 ? DropState::kFinished : DropState::kFinishedNotAccepted;
     }
   }
   return DropState::kWaiting;

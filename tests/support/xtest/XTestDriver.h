@@ -55,9 +55,9 @@ class XTestDriver {
   // answers as it reads its events, so the drop moves on only in PumpFileDrop: call it after each of the program's
   // frames until it stops returning kWaiting. Returns false when no such window exists.
   bool StartFileDrop(std::string_view title, ScreenPoint at, const std::vector<std::string>& paths);
-  enum class DropState { kWaiting, kFinished, kRefused };
+  enum class DropState { kWaiting, kFinished, kFinishedNotAccepted, kRefused };
   // Handles the program's answers: its status (then the drop follows, or the drag ends when it refuses), its
-  // request for the paths, and its word that it finished.
+  // request for the paths, and its word that it finished, with whether it accepted the drop.
   DropState PumpFileDrop();
 
   // Sends everything queued and waits until the server has handled it.

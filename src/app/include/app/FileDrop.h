@@ -9,7 +9,7 @@ namespace app {
 struct HostContext;
 
 // Ignored while the user is asked about unsaved changes or about replacing a file, since the drop would replace
-// the document meanwhile.
-void HandleFileDrop(HostContext& context, const std::vector<std::string>& paths);
+// the document meanwhile. Returns whether the file was taken: it opens, or an import of it starts.
+bool HandleFileDrop(HostContext& context, const std::vector<std::string>& paths);
 
 }  // namespace app

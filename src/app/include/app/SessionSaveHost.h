@@ -2,14 +2,15 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <utility>
 
 #include "app/SaveWorkflow.h"
 
 namespace application {
 class DocumentSession;
+}
+namespace recovery {
+class RecoveryFiles;
 }
 
 namespace app {
@@ -19,17 +20,18 @@ struct HostState;
 
 class SessionSaveHost final : public SaveWorkflow::Host {
  public:
-  // `saved` runs after every successful save; may be empty.
+  // `recovery` keeps the copies of unsaved work; null where none are kept.
   SessionSaveHost(application::DocumentSession& session, HostState& state, HostServices& services,
-                  std::function<void()> saved = {})
-      : session_(&session), state_(&state), services_(&services), saved_(std::move(saved)) {}
+                  recovery::RecoveryFiles* recovery = nullptr)
+      : session_(&session), state_(&state), services_(&services), recovery_(recovery) {}
 
   [[nodiscard]] bool IsDocumentAvailable() const override;
   [[nodiscard]] std::filesystem::path DocumentPath() const override;
-  // A saved project's folder becomes the one the next dialog starts in.
+  // A saved project's folder becomes the one the next dialog starts in; its recovery copy is no longer needed.
   bool SaveAs(const std::filesystem::path& path) override;
   bool ShowSaveDialog(const std::filesystem::path& default_name) override;
   void ResolvePendingReplacement(bool proceed) override;
+  // The user saved or discarded the changes: the recovery copy goes with them, so the next start offers nothing.
   void Quit() override;
   void ReportMessage(std::string message) override;
 
@@ -37,7 +39,7 @@ class SessionSaveHost final : public SaveWorkflow::Host {
   application::DocumentSession* session_;
   HostState* state_;
   HostServices* services_;
-  std::function<void()> saved_;
+  recovery::RecoveryFiles* recovery_;
 };
 
 }  // namespace app

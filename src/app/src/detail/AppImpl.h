@@ -147,7 +147,7 @@ struct App::Impl {
   bool initialized = false;
   PreferencesStore preferences;
   WindowServices services{gui};
-  SessionSaveHost save_host{session, state, services, [this] { recovery.OnSaved(); }};
+  SessionSaveHost save_host{session, state, services, &recovery};
   SaveWorkflow save_workflow{save_host};
   HostContext context{session, save_workflow, preferences, state, services, recorder, &scripts, &recovery};
 };

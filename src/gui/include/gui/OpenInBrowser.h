@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace gui {
@@ -10,6 +12,9 @@ namespace gui {
 // Hands a browsable address (http::IsBrowsableAddress) to xdg-open without waiting; other addresses are logged and
 // dropped. False when nothing ran.
 bool OpenInBrowser(std::string_view address);
+// The address of an opening that xdg-open ran but could not carry out (no browser took it), once; the window is woken
+// when one comes.
+std::optional<std::string> TakeFailedOpening();
 
 // Hands an existing folder, by its absolute path, to xdg-open without waiting. False when nothing ran.
 bool OpenFolder(const std::filesystem::path& folder);

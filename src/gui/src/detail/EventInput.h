@@ -3,7 +3,9 @@
 // frame after. A button pressed again before its release was shown waits a frame, so that each press counts.
 // Characters reach the text fields during the frame, after keys the frame's shortcuts already acted on: a key that
 // acts on text and characters typed before or after it in the same frame would change places, so the later of the
-// two, and everything after it, waits for the next frame.
+// two, and everything after it, waits for the next frame. The frame reads one pointer position, so pointer moves after
+// a press or release wait for the next frame too, as does a release after the moves of a drag: a drag starts where
+// the button went down and ends where it went up.
 #pragma once
 
 #include <bitset>
@@ -59,6 +61,9 @@ class EventInput {
   // Fed for this frame: characters, and keys that act on text or run shortcuts.
   bool typed_ = false;
   bool acted_ = false;
+  // Fed for this frame: a button went down or up; the pointer moved with a button held.
+  bool buttons_changed_ = false;
+  bool dragged_ = false;
   // Events waiting for a later frame, in arrival order.
   std::vector<platform::WindowEvent> held_;
 };

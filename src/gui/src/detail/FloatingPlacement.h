@@ -1,7 +1,8 @@
 // Where a floating window (the Script Console, the Script Editor, Extensions) opens when it has no place of its own
 // yet: clear of the other floating windows, over the 3D view when it has room there and else anywhere between the
 // tool bar and the status bar, shrunk to the room it finds; with no room left, cascaded from the last one and kept
-// inside. A place the user gave it stays with the interface state and is kept.
+// inside. A place the user gave it stays with the interface state and is kept, brought back inside the window when
+// the window has become too small for it.
 #pragma once
 
 #include <imgui.h>
@@ -20,7 +21,7 @@ namespace gui::detail {
 // Each frame before the floating windows draw: the 3D view's area, in interface units.
 void SetFloatingArea(const ImRect& view);
 
-// Before the window's Begin: its first place and size, unless it has been shown or remembers its place.
+// Before the window's Begin: its first place and size, or, as it opens again, its remembered place fitted inside.
 void PlaceFloatingWindow(const char* name, ImVec2 preferred);
 
 }  // namespace gui::detail

@@ -64,6 +64,8 @@ class WelcomeScreen {
   // Why the last link clicked did not open, for the status line; empty when it did or after a clear.
   [[nodiscard]] const std::string& LinkNotice() const { return link_notice_; }
   void ClearLinkNotice() { link_notice_.clear(); }
+  // No web browser could be started for the address.
+  void NoteLinkFailure(std::string_view address);
   [[nodiscard]] bool IsOpen() const { return open_; }
   // What a click on a sample card does, for the screen and its tests.
   void ChooseSample(const application::SampleModel& sample, const application::PresentationState& presentation,

@@ -30,7 +30,7 @@ std::string ExportFileName(std::string_view material_name) {
 
 float MaterialListHeight(float available, float minimum, float fraction, float at_least) {
   const float share =
-      2.0f * minimum > available ? 0.5f * available : std::clamp(fraction * available, minimum, available - minimum);
+      2.0f * minimum > available ? minimum : std::clamp(fraction * available, minimum, available - minimum);
   return std::min(std::max(share, at_least), available);
 }
 

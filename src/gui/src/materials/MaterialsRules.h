@@ -18,9 +18,10 @@ namespace gui::detail {
 // The name ("Unnamed material" when empty) with control bytes and < > : " / \ | ? * made underscores, + ".qvmat".
 [[nodiscard]] std::string ExportFileName(std::string_view material_name);
 
-// The list's height out of the free height below the actions: half when there is too little for both minimums,
-// else the divider's share kept between the minimums; never under `at_least` (half the panel's height, which a short
-// docked pane would otherwise give to the editor) while the free height allows.
+// The list's height out of the free height below the actions: its minimum when there is too little for both
+// minimums (the editor below scrolls), else the divider's share kept between the minimums; never under `at_least`
+// (half the panel's height, which a short docked pane would otherwise give to the editor) while the free height
+// allows.
 [[nodiscard]] float MaterialListHeight(float available, float minimum, float fraction, float at_least);
 
 }  // namespace gui::detail

@@ -116,7 +116,9 @@ void ImMaterials::DrawContent(const application::PresentationState& presentation
 
   const ImGuiStyle& style = ImGui::GetStyle();
   const float available = std::max(ImGui::GetContentRegionAvail().y - (2 * style.ItemSpacing.y + 2), 0.0f);
-  const float minimum = 4 * ImGui::GetFrameHeightWithSpacing();
+  // The default material's row and the tab bar over three rows of the table.
+  const float minimum =
+      2 * ImGui::GetFrameHeightWithSpacing() + 3 * (ImGui::GetFrameHeight() + 2 * style.CellPadding.y);
   const float list_height =
       detail::MaterialListHeight(available, minimum, list_fraction_, 0.5f * ImGui::GetWindowHeight());
   if (ImGui::BeginChild("Material list", {0, list_height})) {
@@ -172,10 +174,11 @@ void ImMaterials::DrawOverview(const application::PresentationState& presentatio
                                std::vector<application::Action>& actions) {
   const std::span<const application::MaterialPresentation> rows = Rows(presentation);
   if (rows.empty()) {
-    ImGui::TextDisabled("%s", "No materials in this model. Choose one from the Library tab.");
+    ToneText("No materials in this model. Choose one from the Library tab.", Tone::kMuted);
     return;
   }
-  constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_Resizable | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH |
+  // Not resizable: the swatch column has its one width, and a resizable table draws a border between the columns.
+  constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH |
                                      ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_ScrollY;
   if (!ImGui::BeginTable("Material overview", 2, kFlags)) return;
   const float frame = ImGui::GetFrameHeight();

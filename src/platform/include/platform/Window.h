@@ -76,6 +76,8 @@ void KeepLastFrame();
 void WakeUp();
 // The UTF-8 paths of the drop being handled (kFilesDropped).
 std::vector<std::string> DroppedFilePaths();
+// While a drop is handled: the program does not take its files, and the program it came from is told so.
+void RefuseDrop();
 void SetClipboardText(std::string_view text);
 std::string GetClipboardText();
 // The character the key types in the active keyboard layout (unshifted), 0 when none or unknown.

@@ -44,6 +44,8 @@ struct RunState {
   float pointer_x = 0;
   float pointer_y = 0;
   std::vector<std::string> dropped_paths;
+  // The drop being handled was refused by the event handler.
+  bool drop_refused = false;
   // The headless run's clipboard.
   std::string clipboard;
   std::array<GLFWcursor*, 10> standard_cursors{};

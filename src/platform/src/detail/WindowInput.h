@@ -10,6 +10,9 @@ struct RunState;
 // Installs the callbacks on `window`, whose user pointer must be `state`.
 void InstallInputCallbacks(GLFWwindow* window);
 
+// The answer the drop's source gets when the drop handled last ends: whether its files were taken.
+void AnswerDrop(bool taken);
+
 // Reads the window's and framebuffer's sizes, the pixel scale and the content scale into the state.
 void ReadSizes(RunState& state);
 

@@ -50,7 +50,7 @@ void RecoveryFiles::OpenStore() {
   scheduler_.ForgetWritten();
 }
 
-void RecoveryFiles::Disable() {
+void RecoveryFiles::DiscardCurrent() {
   if (!store_) return;
   store_->Discard();
   store_.reset();

@@ -42,8 +42,9 @@ class RecoveryFiles {
   // Sets the folder and starts the scheduler afresh with the interval; does not open the store.
   void Configure(std::filesystem::path folder, std::chrono::seconds interval);
   void OpenStore();
-  // Deletes this window's copy and closes the store.
-  void Disable();
+  // Deletes this window's copy and closes the store, so that no further copy is written: the user turned the copies
+  // off, or discarded the changes they hold.
+  void DiscardCurrent();
 
   void NoteInput() { scheduler_.NoteInput(); }
   void Update();
