@@ -301,7 +301,8 @@
     }
   };
 
-  native.initialize(ModelError, (value) => format(value, true));
+  // The model's coordinate range, as a bound and as its messages name it.
+  const [maxCoordinate, coordinateRange] = native.initialize(ModelError, (value) => format(value, true));
 
   const log = (...values) => native.print(values.map((value) => format(value)).join(" "));
   hidden(globalThis, "console", Object.freeze({ log, info: log, debug: log, warn: log, error: log }));
@@ -338,7 +339,8 @@
   // name rather than deep in the kernel.
   const positive = (value, what) => {
     if (finite(value, what) <= 0) throw new RangeError(`${what} must be positive`);
-    if (value <= 1e-9 || value > 1e9) throw new RangeError(`${what} must be more than 1e-9 and at most 1e9`);
+    if (value <= 1e-9) throw new RangeError(`${what} must be more than 1e-9`);
+    if (value > maxCoordinate) throw new RangeError(`${what} must lie within ${coordinateRange}`);
     return value;
   };
   const count = (value, what, maximum = 360) => {

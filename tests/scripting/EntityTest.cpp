@@ -233,7 +233,7 @@ TEST_F(EntityTest, AWalkOverManyEntitiesHoldsOnlyWhatTheScriptKeeps) {
     auto operation = model.BeginOperation("Guides");
     ASSERT_TRUE(operation.has_value());
     const model::Entities root = model.GetRootEntities();
-    for (int k = 0; k < 200000; ++k) ASSERT_TRUE(root.AddGuide(*operation, {1.0 * k, 1, 0}, {0, 0, 0}).has_value());
+    for (int k = 0; k < 200000; ++k) ASSERT_TRUE(root.AddGuide(*operation, {0.5 * k, 1, 0}, {0, 0, 0}).has_value());
     ASSERT_TRUE(operation->Commit().has_value());
   }
   const RunResult result = RunText(

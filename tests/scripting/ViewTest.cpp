@@ -32,7 +32,9 @@ TEST_F(ViewTest, CamerasPassTheCheckOrAreRefused) {
       // The raw cross product decides, so a short up fails on a short view and passes on a long one.
       {"[0, 0, 0], [1, 0, 0], { up: [0, 0, 1e-10] }", kCameraError},
       {"[0, 0, 0], [10, 0, 0], { up: [0, 0, 1e-9] }", nullptr},
-      {"[-1e308, 0, 0], [1e308, 0, 0]", kCameraError},
+      {"[-1e308, 0, 0], [1e308, 0, 0]", "RangeError: Camera eye and target must lie within ±1e8 m"},
+      {"[-1e8, 0, 0], [1e8, 0, 0]", nullptr},
+      {"[-1.0000001e8, 0, 0], [1e8, 0, 0]", "RangeError: Camera eye and target must lie within ±1e8 m"},
       {"[0, 0, 0], [1, 0, 0], { perspective: 'yes' }", "TypeError: perspective must be a boolean"},
       {"[0, 0, 0], [1, 0, 0], { fieldOfView: '45' }", "TypeError: fieldOfView must be numbers"},
       {"'eye', [1, 0, 0]", "TypeError"},

@@ -1,5 +1,6 @@
 // Typed values beyond the model's coordinate range or below its tolerance, in every drawing tool that takes a
-// length: Enter draws nothing and the measurement box says the value is out of range, or the shape is drawn.
+// length: Enter draws nothing, the measurement box says the value is out of range and, for a shape beyond the range,
+// the status line says which range; or the shape is drawn.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "tools/LineTool.h"
 #include "tools/RadialDrawingTool.h"
 #include "tools/RectangleTool.h"
+#include "tools/ShapeFault.h"
 
 namespace tools::test {
 namespace {
@@ -23,9 +25,14 @@ std::string Tiny(int zeros) {
   return "0." + std::string(static_cast<size_t>(zeros), '0') + "5";
 }
 
-// 1.5e9, 1e100, 1e300, 5e-301 and 5e-324 (a denormal).
-const std::vector<std::string>& OutOfRangeTexts() {
-  static const std::vector<std::string> texts = {"1500000000", Huge(100), Huge(300), Tiny(300), Tiny(323)};
+// 1.5e9, 1e100, 1e300, 5e-301 and 5e-324 (a denormal), with whether the shape lies beyond the range.
+struct OutOfRange {
+  std::string text;
+  bool beyond;
+};
+const std::vector<OutOfRange>& OutOfRangeTexts() {
+  static const std::vector<OutOfRange> texts = {
+      {"1500000000", true}, {Huge(100), true}, {Huge(300), true}, {Tiny(300), false}, {Tiny(323), false}};
   return texts;
 }
 
@@ -41,31 +48,45 @@ class TypedRangeTest : public DrawingToolFixture {
     ASSERT_TRUE(entered.has_value()) << entered.error().message;
     EXPECT_TRUE(Edges().empty());
   }
+  // ExpectRefused for a shape tool; one beyond the range says so in the status line as an error.
+  void ExpectShapeRefused(Tool& tool, const OutOfRange& value, const std::string& suffix, std::string_view message) {
+    const std::string hint(tool.Status().message);
+    ExpectRefused(tool, value.text + suffix, message);
+    const ToolStatus status = tool.Status();
+    EXPECT_EQ(status.message, value.beyond ? ShapeFaultMessage(ShapeFault::kOutsideRange) : hint);
+    EXPECT_EQ(status.error, value.beyond);
+  }
 };
 
-TEST_F(TypedRangeTest, CircleRadius) {
-  for (const std::string& text : OutOfRangeTexts()) {
-    SCOPED_TRACE(text);
-    CircleTool circle;
-    ExpectConsumed(Click(circle, P3{2, 2, 0}));
-    ExpectConsumed(Move(circle, P3{3, 2, 0}));
-    ExpectRefused(circle, text, "Radius out of range");
+TEST_F(TypedRangeTest, CircleAndPolygonRadius) {
+  // Just beyond the edge: the vertex on the radius reaches 2 + 99998.001.
+  std::vector<OutOfRange> values = OutOfRangeTexts();
+  values.push_back({"99998.001", true});
+  for (const RadialDrawingTool::Shape shape : {RadialDrawingTool::Shape::kCircle, RadialDrawingTool::Shape::kPolygon}) {
+    for (const OutOfRange& value : values) {
+      SCOPED_TRACE(value.text);
+      RadialDrawingTool tool(shape);
+      ExpectConsumed(Click(tool, P3{2, 2, 0}));
+      ExpectConsumed(Move(tool, P3{3, 2, 0}));
+      ExpectShapeRefused(tool, value, "", "Radius out of range");
+    }
   }
+  // At the edge.
   CircleTool circle;
   ExpectConsumed(Click(circle, P3{2, 2, 0}));
   ExpectConsumed(Move(circle, P3{3, 2, 0}));
-  ExpectConsumed(Type(circle, "900000000"));
+  ExpectConsumed(Type(circle, "99998"));
   ExpectConsumed(Press(circle, Key::kEnter));
   EXPECT_EQ(Edges().size(), 24u);
 }
 
 TEST_F(TypedRangeTest, LineLength) {
-  for (const std::string& text : OutOfRangeTexts()) {
-    SCOPED_TRACE(text);
+  for (const OutOfRange& value : OutOfRangeTexts()) {
+    SCOPED_TRACE(value.text);
     LineTool line;
     ExpectConsumed(Click(line, P3{0, 0, 0}));
     ExpectConsumed(Move(line, P3{3, 0, 0}));
-    ExpectRefused(line, text, "Length out of range");
+    ExpectRefused(line, value.text, "Length out of range");
   }
   LineTool line;
   ExpectConsumed(Click(line, P3{0, 0, 0}));
@@ -76,23 +97,23 @@ TEST_F(TypedRangeTest, LineLength) {
 }
 
 TEST_F(TypedRangeTest, RectangleSize) {
-  for (const std::string& text : OutOfRangeTexts()) {
-    SCOPED_TRACE(text);
+  for (const OutOfRange& value : OutOfRangeTexts()) {
+    SCOPED_TRACE(value.text);
     RectangleTool rectangle;
     ExpectConsumed(Click(rectangle, P3{0, 0, 0}));
     ExpectConsumed(Move(rectangle, P3{2, 2, 0}));
-    ExpectRefused(rectangle, text + ",1", "Size out of range");
+    ExpectShapeRefused(rectangle, value, ",1", "Size out of range");
   }
 }
 
 TEST_F(TypedRangeTest, ArcBulge) {
-  for (const std::string& text : OutOfRangeTexts()) {
-    SCOPED_TRACE(text);
+  for (const OutOfRange& value : OutOfRangeTexts()) {
+    SCOPED_TRACE(value.text);
     ArcTool arc;
     ExpectConsumed(Click(arc, P3{0, 0, 0}));
     ExpectConsumed(Click(arc, P3{2, 0, 0}));
     ExpectConsumed(Move(arc, P3{1, -1, 0}));
-    ExpectRefused(arc, text, "Bulge out of range");
+    ExpectShapeRefused(arc, value, "", "Bulge out of range");
   }
 }
 

@@ -48,8 +48,17 @@ ParseResult ReadPath(const ToolArguments& arguments, const char* name, std::stri
 std::expected<cgmath::Point3<double>, std::string> ReadPoint(const nlohmann::json& array, const char* name) {
   const cgmath::Point3<double> point{array.at(0).get<double>(), array.at(1).get<double>(), array.at(2).get<double>()};
   if (!model::IsInCoordinateRange(point)) {
-    return std::unexpected("`" + std::string(name) + "` coordinates must be at most 1e9 in magnitude, not " +
+    return std::unexpected(model::CoordinateRangeMessage("`" + std::string(name) + "` coordinates") + ", not " +
                            JsonText(array));
+  }
+  return point;
+}
+
+// A camera's eye or target, which may lie beyond the geometry it frames.
+std::expected<cgmath::Point3<double>, std::string> ReadCameraPoint(const nlohmann::json& array, const char* name) {
+  const cgmath::Point3<double> point{array.at(0).get<double>(), array.at(1).get<double>(), array.at(2).get<double>()};
+  if (!model::IsInCameraRange(point)) {
+    return std::unexpected(model::CameraRangeMessage() + ": `" + std::string(name) + "` is " + JsonText(array));
   }
   return point;
 }
@@ -150,9 +159,9 @@ ParseResult ParseCaptureConfigure(const ToolArguments& arguments, ToolRequest& r
 
 ParseResult ParseCameraSet(const ToolArguments& arguments, ToolRequest& request) {
   const nlohmann::json& camera = arguments.Value("camera");
-  const auto eye = ReadPoint(camera.at("eye"), "camera.eye");
+  const auto eye = ReadCameraPoint(camera.at("eye"), "camera.eye");
   if (!eye) return std::unexpected(eye.error());
-  const auto target = ReadPoint(camera.at("target"), "camera.target");
+  const auto target = ReadCameraPoint(camera.at("target"), "camera.target");
   if (!target) return std::unexpected(target.error());
   const auto up = ReadPoint(camera.at("up"), "camera.up");
   if (!up) return std::unexpected(up.error());

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "model/ValueChecks.h"
 #include "scripting/ScriptException.h"
 
 namespace scripting {
@@ -26,6 +27,10 @@ camera::Camera ReadCamera(const Call& call, size_t base) {
   const cgmath::Vector3<double> up = call.GetVector(base + 2);
   const cgmath::Point3<double> target = call.GetPoint(base + 1);
   const cgmath::Point3<double> eye = call.GetPoint(base);
+  if (cgmath::IsFinite(eye) && cgmath::IsFinite(target) &&
+      (!model::IsInCameraRange(eye) || !model::IsInCameraRange(target))) {
+    throw ScriptException(ScriptException::kRangeError, model::CameraRangeMessage());
+  }
   const camera::Camera camera = camera::Camera::MakeCamera(eye, target, up, perspective, field_of_view);
   if (!IsUsable(camera)) {
     throw ScriptException(ScriptException::kRangeError,

@@ -20,17 +20,19 @@ constexpr double kVanishingSquared = 1e-18;
 
 }  // namespace
 
-std::optional<std::vector<cgmath::Point3<double>>> ArcPolyline(const cgmath::Point3<double>& start,
-                                                               const cgmath::Point3<double>& end,
-                                                               const cgmath::Vector3<double>& normal,
-                                                               const cgmath::Point3<double>& bulge, int32_t segments) {
-  if (segments < 1) return std::nullopt;
+std::expected<std::vector<cgmath::Point3<double>>, ShapeFault> ArcPolyline(const cgmath::Point3<double>& start,
+                                                                           const cgmath::Point3<double>& end,
+                                                                           const cgmath::Vector3<double>& normal,
+                                                                           const cgmath::Point3<double>& bulge,
+                                                                           int32_t segments) {
+  const auto degenerate = std::unexpected(ShapeFault::kDegenerate);
+  if (segments < 1) return degenerate;
   const double chord = cgmath::Distance(start, end);
-  if (!std::isfinite(chord) || chord <= kCoincidentPoints) return std::nullopt;
+  if (!std::isfinite(chord) || chord <= kCoincidentPoints) return degenerate;
   const cgmath::Vector3<double> along = (end - start) / chord;
   const cgmath::Vector3<double> side = cgmath::Normalized(cgmath::Cross(normal, along));
   const double height = cgmath::Dot(bulge - start, side);
-  if (!std::isfinite(height) || std::abs(height) <= kCoincidentPoints) return std::nullopt;
+  if (!std::isfinite(height) || std::abs(height) <= kCoincidentPoints) return degenerate;
   const double x = cgmath::Dot(bulge - start, along);
   const double half = chord / 2;
   const double k = ((x - chord) * x + height * height) / (2 * height);
@@ -51,8 +53,8 @@ std::optional<std::vector<cgmath::Point3<double>>> ArcPolyline(const cgmath::Poi
   points.front() = start;
   points.back() = end;
   for (size_t i = 0; i < points.size(); ++i) {
-    if (!model::IsInCoordinateRange(points[i])) return std::nullopt;
-    if (i > 0 && cgmath::Distance(points[i - 1], points[i]) <= kCoincidentPoints) return std::nullopt;
+    if (!model::IsInCoordinateRange(points[i])) return std::unexpected(ShapeFault::kOutsideRange);
+    if (i > 0 && cgmath::Distance(points[i - 1], points[i]) <= kCoincidentPoints) return degenerate;
   }
   return points;
 }

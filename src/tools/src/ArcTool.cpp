@@ -52,6 +52,7 @@ void ArcTool::Reset(ToolContext& context) {
   stamp_.Clear();
   typed_.Clear();
   status_text_.clear();
+  range_error_.clear();
   typed_bulge_point_.reset();
   pointer_.Clear();
   clicks_.Reset();
@@ -227,7 +228,9 @@ std::optional<std::vector<cgmath::Point3<double>>> ArcTool::PreviewPoints() cons
   } else {
     return std::nullopt;
   }
-  return ArcPolyline(start_->Position(), end_position_, arc_plane_.normal, bulge, segment_count_);
+  auto points = ArcPolyline(start_->Position(), end_position_, arc_plane_.normal, bulge, segment_count_);
+  if (!points) return std::nullopt;
+  return std::move(*points);
 }
 
 ToolResult ArcTool::CommitArc(ToolContext& context) {
@@ -269,6 +272,7 @@ ToolResult ArcTool::AddArcCurve(ToolContext& context, std::span<const cgmath::Po
 void ArcTool::EvaluateBulge(ToolContext& context) {
   typed_bulge_point_.reset();
   status_text_.clear();
+  range_error_.clear();
   context.view.SetTooltip({});
   if (typed_.IsEmpty() || typed_.HasSegmentSuffix() || !start_ || !end_) return;
   const std::optional<double> distance = typed_.ParsePositiveLength();
@@ -277,7 +281,11 @@ void ArcTool::EvaluateBulge(ToolContext& context) {
   const bool pointer_below = pointer_.IsValid() && cgmath::Dot(pointer_.Position() - start, bulge_direction_) < 0;
   const double side = pointer_below ? -1 : 1;
   const cgmath::Point3<double> candidate = start + 0.5 * (end_position_ - start) + side * *distance * bulge_direction_;
-  if (ArcPolyline(start, end_position_, arc_plane_.normal, candidate, segment_count_)) typed_bulge_point_ = candidate;
+  if (const auto arc = ArcPolyline(start, end_position_, arc_plane_.normal, candidate, segment_count_)) {
+    typed_bulge_point_ = candidate;
+  } else {
+    range_error_ = ShapeFaultMessage(arc.error());
+  }
 }
 
 ToolResult ArcTool::OnCharacter(ToolContext& context, uint32_t character) {

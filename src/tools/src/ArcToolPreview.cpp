@@ -70,6 +70,10 @@ ToolStatus ArcTool::Status() const {
     status.message = status_text_;
     status.error = true;
   }
+  if (!range_error_.empty()) {
+    status.message = range_error_;
+    status.error = true;
+  }
   return status;
 }
 

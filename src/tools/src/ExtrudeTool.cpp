@@ -28,7 +28,6 @@ namespace {
 
 constexpr float kExtrudePickAperture = 6;
 constexpr std::string_view kNotADistance = "Enter a distance, optionally followed by mm, cm, m, in, ft, or yd.";
-constexpr std::string_view kDistanceRange = "The distance is outside the supported geometry range.";
 
 // Whether some edge of the face also bounds another face.
 bool SharesAnEdge(const model::Face& face) {
@@ -264,7 +263,7 @@ void ExtrudeTool::SettleDistance(ToolContext& context) {
   }
   const double distance = *typed * view_sign_ * typed_sign_;
   if (!model::IsInCoordinateRange(distance)) {
-    message_ = kDistanceRange;
+    message_ = model::CoordinateRangeMessage("The distance") + ".";
     return;
   }
   const bool plans = axis_ < 0 && extruded_edges_.empty();

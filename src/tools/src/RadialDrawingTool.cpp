@@ -10,6 +10,7 @@
 #include "tools/DrawingPlane.h"
 #include "tools/LockKeys.h"
 #include "tools/RegularPolygon.h"
+#include "tools/ShapeFault.h"
 #include "tools/ToolCommit.h"
 #include "viewport/InferenceType.h"
 
@@ -59,6 +60,7 @@ void RadialDrawingTool::Reset(ToolContext& context) {
   stamp_.Clear();
   typed_.Clear();
   typed_vertices_.reset();
+  error_.clear();
   pointer_.Clear();
   clicks_.Reset();
   context.view.ResetInferenceLock();
@@ -108,17 +110,25 @@ std::optional<std::vector<cgmath::Point3<double>>> RadialDrawingTool::ComputeVer
   if (!typed_.Text().empty()) return typed_vertices_;
   if (!centre_ || !pointer_.IsValid() || !context.document) return std::nullopt;
   const auto [u, v] = ShapeAxes(context);
-  return MakeRegularPolygon(centre_->Position(), u, v, cgmath::Distance(pointer_.Position(), centre_->Position()),
-                            segment_count_);
+  auto vertices = MakeRegularPolygon(centre_->Position(), u, v,
+                                     cgmath::Distance(pointer_.Position(), centre_->Position()), segment_count_);
+  if (!vertices) return std::nullopt;
+  return std::move(*vertices);
 }
 
 void RadialDrawingTool::EvaluateTypedRadius() {
   typed_vertices_.reset();
+  error_.clear();
   if (typed_.Text().empty() || TypesSideCount() || !centre_) return;
   const std::optional<double> radius = typed_.ParsePositiveLength();
   if (!radius) return;
-  typed_vertices_ =
+  auto vertices =
       MakeRegularPolygon(centre_->Position(), typed_axes_.first, typed_axes_.second, *radius, segment_count_);
+  if (vertices) {
+    typed_vertices_ = std::move(*vertices);
+  } else {
+    error_ = ShapeFaultMessage(vertices.error());
+  }
 }
 
 std::optional<InferenceReport> RadialDrawingTool::CurrentInferenceReport() const {
@@ -277,6 +287,10 @@ ToolStatus RadialDrawingTool::Status() const {
     if (centre_) status.examples = kCircleRadiusExamples;
   }
   status.toggles[0] = StatusToggle{InferenceLockLabel(axis_lock_), true};
+  if (!error_.empty()) {
+    status.message = error_;
+    status.error = true;
+  }
   return status;
 }
 

@@ -11,6 +11,7 @@
 #include "model/ValueChecks.h"
 #include "tools/DrawingPlane.h"
 #include "tools/LockKeys.h"
+#include "tools/ShapeFault.h"
 #include "tools/ToolCommit.h"
 
 namespace tools {
@@ -162,7 +163,10 @@ void RectangleTool::EvaluateTypedSize() {
   const cgmath::Point3<double> origin = centre_mode_ ? SnapToNanometre(first - u * (w / 2) - v * (d / 2)) : first;
   const cgmath::Point3<double> p1 = SnapToNanometre(origin + w * u);
   const Corners corners{origin, p1, SnapToNanometre(p1 + d * v), SnapToNanometre(origin + d * v)};
-  if (!std::ranges::all_of(corners, [](const auto& corner) { return model::IsInCoordinateRange(corner); })) return;
+  if (!std::ranges::all_of(corners, [](const auto& corner) { return model::IsInCoordinateRange(corner); })) {
+    error_ = ShapeFaultMessage(ShapeFault::kOutsideRange);
+    return;
+  }
   if (cgmath::Distance(corners[1], origin) <= kRectangleTolerance ||
       cgmath::Distance(corners[3], origin) <= kRectangleTolerance) {
     return;
@@ -365,7 +369,8 @@ ToolStatus RectangleTool::Status() const {
   }
   status.toggles[0] = StatusToggle{"Center", centre_mode_};
   status.toggles[1] = StatusToggle{InferenceLockLabel(axis_lock_), true};
-  if (!error_.empty() && typed_.Text().empty()) {
+  // While typing, only the typed size's own refusal is pending: evaluating it clears the others.
+  if (!error_.empty()) {
     status.message = error_;
     status.error = true;
   }

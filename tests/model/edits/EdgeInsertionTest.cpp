@@ -294,11 +294,11 @@ struct Expectation {
 };
 
 TEST(CoordinateRangeTest, EveryEntryRefusesOrDoesTheEdit) {
-  const std::string range = " must lie within the supported coordinate range of ±1e9";
+  const std::string range = " must lie within " + CoordinateRangeText();
   const std::string moved = "resulting vertex position is outside the supported range";
   const std::string same_point = "edge endpoints must be finite and distinct";
   std::vector<Expectation> expectations;
-  for (const double huge : {1.5e9, 1e100, 1e300}) {
+  for (const double huge : {1.5 * kMaxCoordinate, 1e100, 1e300}) {
     expectations.push_back({"edge", huge, "edge endpoints" + range});
     expectations.push_back({"circle", huge, "curve points" + range});
     expectations.push_back({"guide", huge, "guide position" + range});
@@ -341,12 +341,12 @@ TEST(CoordinateRangeTest, EveryEntryRefusesOrDoesTheEdit) {
   }
 }
 
-// The largest supported sizes still draw their edges: squared lengths and cross products near 1e9 stay finite.
+// The largest supported sizes still draw their edges.
 TEST(CoordinateRangeTest, GeometryAtTheEdgeOfTheRangeIsDrawn) {
   Model model = test::drawing::EmptyModel();
   auto operation = model.BeginOperation("circle");
   ASSERT_TRUE(operation.has_value());
-  const auto circle = model.GetRootEntities().AddCurve(*operation, CircleStroke(0.9e9), true, kFill);
+  const auto circle = model.GetRootEntities().AddCurve(*operation, CircleStroke(0.9 * kMaxCoordinate), true, kFill);
   ASSERT_TRUE(circle.has_value()) << circle.error().message;
   ASSERT_TRUE(operation->Commit().has_value());
   test::ExpectValidModel(model);
@@ -354,15 +354,14 @@ TEST(CoordinateRangeTest, GeometryAtTheEdgeOfTheRangeIsDrawn) {
 
 // A model built with coordinates beyond the range (a file, an import) is refused by Build with the range named.
 TEST(CoordinateRangeTest, BuilderRefusesGeometryBeyondTheRange) {
-  for (const double huge : {1.5e9, 1e100, 1e300}) {
+  for (const double huge : {1.5 * kMaxCoordinate, 1e100, 1e300}) {
     ModelBuilder builder;
     test::AddPolygonFace(builder, builder.RootEntities(), {{{huge, 0, 0}, {huge, 1, 0}, {huge, 1, 1}}});
     const auto built = builder.Build();
     ASSERT_FALSE(built.has_value()) << huge;
-    EXPECT_TRUE(built.error().message.ends_with("must lie within the supported coordinate range of ±1e9"))
-        << built.error().message;
+    EXPECT_TRUE(built.error().message.ends_with("must lie within " + CoordinateRangeText())) << built.error().message;
   }
-  for (const double huge : {1.5e9, 1e300}) {
+  for (const double huge : {1.5 * kMaxCoordinate, 1e300}) {
     ModelBuilder builder;
     builder.AddGuide(builder.RootEntities(), {0, 0, huge}, {0, 0, 0}, false);
     EXPECT_FALSE(builder.Build().has_value()) << huge;

@@ -15,6 +15,7 @@
 #include "SolidShapes.h"
 #include "file/ProjectJson.h"
 #include "file/SameRecords.h"
+#include "model/ValueChecks.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
 #include "operations/ContainerTree.h"
@@ -222,26 +223,26 @@ std::vector<uint8_t> AnnotatedProject(const char* start, const char* end, const 
         EntitiesJson({{"dimensions", dimension},
                       {"guides", std::string("[{position: ") + offset + ", direction: {x: -1e-12, y: 0, z: 1e150}}]"},
                       {"texts", std::string("[{text: \"t\", point: ") + start + ", leader: " + offset +
-                                    ", screen_position: {x: -1e9, y: 5e-324}}]"}})}}));
+                                    ", screen_position: {x: -1e5, y: 5e-324}}]"}})}}));
 }
 
 TEST(ProjectRoundTripTest, ExtremeValuesSaveAgainUnchanged) {
   const AnnotatedCase cases[] = {
-      {"offset of 5e7 nearly along the segment", "{x: 0, y: 0, z: 0}",
+      {"offset of 5e4 nearly along the segment", "{x: 0, y: 0, z: 0}",
        "{x: 0.38952182998269191, y: 0.29559345035949502, z: 0.58041106183845081}",
-       "{x: 19990284.463751778, y: 15169873.949550925, z: 29786730.968575459}"},
-      {"offset of 1e9 nearly along the segment", "{x: 0, y: 0, z: 0}",
+       "{x: 19990.284463751778, y: 15169.873949550925, z: 29786.730968575459}"},
+      {"offset of 1e5 nearly along the segment", "{x: 0, y: 0, z: 0}",
        "{x: -0.16266294128208603, y: -0.50044415316658108, z: -0.41627067894555503}",
-       "{x: -230296810.95764393, y: -708536236.10224426, z: -589365766.06211841}"},
-      {"offset of 1e9 along a segment of 1e-4", "{x: 0, y: 0, z: 0}", "{x: 1e-5, y: 3e-5, z: 7e-5}",
-       "{x: 1e8, y: 3e8, z: 7e8}"},
-      {"offset of 1e6 beside the shortest segment", "{x: 0, y: 0, z: 0}", "{x: 7e-10, y: 0, z: 8e-10}",
-       "{x: 1e6, y: 1, z: 1.1e6}"},
-      {"offset and segment at the edges of the range", "{x: -1e9, y: 0, z: 0}", "{x: 1e9, y: 0, z: 0}",
-       "{x: 1e9, y: -1e9, z: 1e9}"},
+       "{x: -23029.681095764393, y: -70853.623610224426, z: -58936.576606211841}"},
+      {"offset of 1e5 along a segment of 1e-4", "{x: 0, y: 0, z: 0}", "{x: 1e-5, y: 3e-5, z: 7e-5}",
+       "{x: 1e4, y: 3e4, z: 7e4}"},
+      {"offset of 1e4 beside the shortest segment", "{x: 0, y: 0, z: 0}", "{x: 7e-10, y: 0, z: 8e-10}",
+       "{x: 1e4, y: 1, z: 1.1e4}"},
+      {"offset and segment at the edges of the range", "{x: -1e5, y: 0, z: 0}", "{x: 1e5, y: 0, z: 0}",
+       "{x: 1e5, y: -1e5, z: 1e5}"},
       {"subnormal offset", "{x: 0, y: 0, z: 0}", "{x: 1, y: 0, z: 0}", "{x: 5e-324, y: -5e-324, z: 0}"},
-      {"negative zeros far from the origin", "{x: -1e9, y: -1e9, z: -0.0}", "{x: -999999999.99999, y: -1e9, z: -0.0}",
-       "{x: -0.0, y: -2.5e8, z: -0.0}"},
+      {"negative zeros far from the origin", "{x: -1e5, y: -1e5, z: -0.0}", "{x: -99999.99999, y: -1e5, z: -0.0}",
+       "{x: -0.0, y: -2.5e4, z: -0.0}"},
   };
   for (const AnnotatedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -263,14 +264,44 @@ TEST(ProjectRoundTripTest, ValuesBeyondTheRangeAreRefusedOnOpening) {
       {"offset at the largest double", "{x: 0, y: 0, z: 0}", "{x: 2, y: -2, z: 0}",
        "{x: 1.7976931348623157e308, y: 1.7976931348623157e308, z: 0}"},
       {"segment of 2e200", "{x: -1e200, y: 0, z: 0}", "{x: 1e200, y: 0, z: 0}", "{x: 1, y: 2, z: 0}"},
-      {"just past the range", "{x: 0, y: 0, z: 0}", "{x: 1, y: 0, z: 0}", "{x: 1000000000.0000001, y: 0, z: 0}"},
+      {"just past the range", "{x: 0, y: 0, z: 0}", "{x: 1, y: 0, z: 0}", "{x: 100000.0000001, y: 0, z: 0}"},
   };
   for (const AnnotatedCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto opened = DecodeProject(AnnotatedProject(c.start, c.end, c.offset));
     ASSERT_FALSE(opened.has_value());
-    EXPECT_THAT(opened.error(), ::testing::EndsWith(" outside the supported coordinate range of ±1e9"));
+    EXPECT_THAT(opened.error(), ::testing::EndsWith(" outside the supported coordinate range of ±1e5 m"));
   }
+}
+
+// An edge from the origin to (1, 1, 1) in a definition that a second definition places scaled by `inner`, which
+// the root places scaled by `outer`: the edge ends at inner × outer in the world.
+std::vector<uint8_t> NestedScaledProject(const std::string& inner, const std::string& outer) {
+  const auto scaled = [](const std::string& f) {
+    return "transform: [" + f + ", 0, 0, 0, " + f + ", 0, 0, 0, " + f + ", 0, 0, 0]";
+  };
+  const std::string edge =
+      EntitiesJson({{"vertices", "[{x: 0, y: 0, z: 0}, {x: 1, y: 1, z: 1}]"}, {"edges", "[{start: 0, end: 1}]"}});
+  const std::string holder =
+      EntitiesJson({{"containers", "[{name: \"inner\", definition: 0, " + scaled(inner) + "}]"}});
+  return test::CompileProject(ProjectJson(
+      {{"definitions", "[{name: \"edge\", entities: " + edge + "}, {name: \"holder\", entities: " + holder + "}]"},
+       {"root_entities",
+        EntitiesJson({{"containers", "[{name: \"outer\", definition: 1, " + scaled(outer) + "}]"}})}}));
+}
+
+// Each placement alone stays within the range; what counts is where the geometry ends up after both.
+TEST(ProjectRoundTripTest, PlacementsThatCarryGeometryBeyondTheRangeAreRefusedOnOpening) {
+  ASSERT_EQ(kMaxCoordinate, 1e5);
+  const auto kept = DecodeProject(NestedScaledProject("100", "1000"));
+  ASSERT_TRUE(kept.has_value()) << kept.error();
+  const auto bounds = kept->model.GetRootEntities().GetBounds();
+  ASSERT_TRUE(bounds.has_value());
+  EXPECT_EQ(bounds->max, (cgmath::Point3<double>{1e5, 1e5, 1e5}));
+
+  const auto refused = DecodeProject(NestedScaledProject("100", "1000.00001"));
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), "Invalid project geometry: " + CoordinateRangeMessage("placed geometry"));
 }
 
 // The model decoding builds numbers its records in creation order: the builder's own model of that order reopens

@@ -179,7 +179,7 @@ TEST(DefinitionEditsTest, ChangeAxesOfEmptyOrUnplacedDefinitionsAndAllOrNothing)
   // The stretched instance cannot take the new origin, so neither the contents nor the other instance change.
   const test::StateSnapshot before = test::Snapshot(*c.model.GetState());
   ExpectError(c.far.ChangeAxes(*operation, Affine::Translation({10, 0, 0})), 2,
-              "container transform must lie within the supported coordinate range of ±1e9");
+              CoordinateRangeMessage("container transform"));
   EXPECT_EQ(test::FirstDifference(test::Snapshot(*c.model.GetState()), before), "");
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "AnnotationTestSupport.h"
+#include "model/ValueChecks.h"
 
 namespace model {
 namespace {
@@ -73,6 +74,14 @@ TEST_F(TextEditsTest, RefusedValues) {
                                         return f_.screen.SetScreenPosition(op, {0, kNan});
                                       },
                                       4, "screen position must be finite", {f_.screen.GetId().GetValue()});
+  // The rule of AddScreenText: a screen position the model would refuse to keep is refused here too.
+  ExpectRefusedWithoutChange<Refusal>(f_.model,
+                                      [&] {
+                                        return f_.screen.SetScreenPosition(op, {0.5, kMaxCoordinate * (1 + 1e-9)});
+                                      },
+                                      2, CoordinateRangeMessage("screen text position"),
+                                      {f_.screen.GetId().GetValue()});
+  EXPECT_TRUE(f_.screen.SetScreenPosition(op, {0.5, kMaxCoordinate}).has_value());
   for (const TextStyle& style : {TextStyle{"Sans", 3.5, {}}, TextStyle{"Sans", 12, {0, 0, 0, 0.5f}}}) {
     ExpectRefusedWithoutChange<Refusal>(
         f_.model, [&] { return f_.leader.SetStyle(op, style); }, 4,

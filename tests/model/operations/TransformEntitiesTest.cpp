@@ -402,7 +402,7 @@ TEST(TransformEntitiesTest, FailuresLeaveTheModelAsItWas) {
       {"guide overflows",
        {t.solid.faces[0], t.guide},
        // The guide at y = 5 leaves the range; the solid, within y = 1, stays in it.
-       Affine::Scaling(1, 5e8, 1),
+       Affine::Scaling(1, 5e4, 1),
        2,
        "resulting guide geometry is outside the supported range"},
       {"dimension collapses",

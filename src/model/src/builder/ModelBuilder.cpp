@@ -9,6 +9,7 @@
 #include "core/detail/SameOwner.h"
 #include "core/detail/SceneValidation.h"
 #include "core/detail/SunText.h"
+#include "core/detail/WorldReach.h"
 #include "core/validation/detail/PropertyValues.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "model/ValueChecks.h"
@@ -261,6 +262,9 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
   if (!owners) return std::unexpected(std::move(owners.error()));
   state.owner_contexts = std::move(*owners);
   state.query_indices = detail::QueryIndices();
+  if (!detail::WorldReach(state).ModelStaysInRange()) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("placed geometry")));
+  }
   // The records' plugin data was tallied as it was set; the document's is tallied once, here.
   for (const auto& [plugin, data] : state.document_data) state.TallyPluginData(plugin, data.size(), true);
   return Model::Adopt(std::move(impl.state));

@@ -8,6 +8,7 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
+#include "core/detail/WorldReach.h"
 #include "edits/detail/EdgeCurveCircle.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
@@ -94,13 +95,13 @@ std::expected<EdgeInsertionResult, ModelError> Entities::AddCurve(const ModelOpe
   if (!IsValid() || points.size() < 2) {
     return std::unexpected(ModelError(ModelError::kGeometry, "a curve requires a valid context and two points"));
   }
+  detail::ModelState& state = **locked;
   // Refused before the first segment is drawn, so that no part of the stroke is split against the model first.
-  if (!std::ranges::all_of(points, [](const cgmath::Point3<double>& p) { return IsInCoordinateRange(p); }) &&
-      std::ranges::all_of(points, [](const cgmath::Point3<double>& p) { return cgmath::IsFinite(p); })) {
+  if (std::ranges::all_of(points, [](const cgmath::Point3<double>& p) { return cgmath::IsFinite(p); }) &&
+      !detail::PointsStayInRange(state, context_, points)) {
     return std::unexpected(
         ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("curve points"), {}, {context_}));
   }
-  detail::ModelState& state = **locked;
   // Every segment's insertion nests in this scope, so a failure part way takes the whole stroke back.
   detail::MutationWriter writer(state);
   curve_insertion::StrokeCurves curves(writer, context_);

@@ -1,4 +1,5 @@
 // Drawing one straight edge into a context: the checks in front of the face split and the curve repair after it.
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -8,6 +9,7 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/ResolveRecord.h"
+#include "core/detail/WorldReach.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
 #include "model/FaceFill.h"
@@ -42,7 +44,7 @@ std::expected<EdgeInsertionResult, ModelError> Entities::InsertEdgeKeepingCurves
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context_}));
   }
   if (IsFiniteEdgePoint(start) && IsFiniteEdgePoint(end) &&
-      (!IsInCoordinateRange(start) || !IsInCoordinateRange(end))) {
+      !detail::PointsStayInRange(state, context_, std::array{start, end})) {
     return std::unexpected(
         ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("edge endpoints"), {}, {context_}));
   }

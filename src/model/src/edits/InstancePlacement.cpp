@@ -8,6 +8,7 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/ResolveRecord.h"
+#include "core/detail/WorldReach.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
@@ -38,6 +39,9 @@ std::expected<ComponentInstance, ModelError> Entities::AddInstance(
   }
   if (!IsInCoordinateRange(transformation)) {
     return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("component placement")));
+  }
+  if (!detail::PlacementStaysInRange(state, context_, definition.GetId(), transformation)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("placed contents")));
   }
 
   detail::MutationWriter writer(state);

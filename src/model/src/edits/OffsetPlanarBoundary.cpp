@@ -7,7 +7,6 @@
 #include "edits/detail/OffsetClipping.h"
 #include "edits/detail/OffsetCurveSupport.h"
 #include "model/BoundaryOffset.h"
-#include "model/ValueChecks.h"
 
 namespace model {
 namespace {
@@ -21,6 +20,9 @@ using detail::OffsetRawPath;
 using OffsetFailure = std::unexpected<std::string>;
 
 constexpr double kOffsetZeroLength = 1e-9;
+// The offset's own bound on a million times the distance plus the reach of its points, which keeps its plane
+// arithmetic exact enough; points it makes beyond the coordinate range are refused where they are inserted.
+constexpr double kOffsetReach = 1e9;
 
 double OffsetDot(const OffsetPoint& a, const OffsetPoint& b) {
   return a.x * b.x + a.y * b.y;
@@ -55,7 +57,7 @@ std::expected<OffsetInput, std::string> ProjectOffsetInput(std::span<const Bound
         return OffsetFailure("Offset edges must lie in one plane.");
       }
       const OffsetPoint projected = input.frame.Project(point);
-      if (1000000.0 * std::abs(distance) + std::max(std::abs(projected.x), std::abs(projected.y)) > kMaxCoordinate) {
+      if (1000000.0 * std::abs(distance) + std::max(std::abs(projected.x), std::abs(projected.y)) > kOffsetReach) {
         return OffsetFailure("Offset is outside the supported coordinate range.");
       }
       path.points.push_back(projected);

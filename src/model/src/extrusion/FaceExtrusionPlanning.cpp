@@ -7,6 +7,7 @@
 
 #include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
+#include "core/detail/WorldReach.h"
 #include "extrusion/detail/ExtrudeFacesPlanner.h"
 #include "model/Entities.h"
 #include "model/Face.h"
@@ -84,6 +85,12 @@ std::expected<ExtrudeFacesPlanData, ModelError> ExtrudeFacesPlanner::Plan(std::s
       return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("extruded geometry")));
     }
     plan.vertex_positions.emplace_hint(plan.vertex_positions.end(), key, mapped);
+  }
+  std::vector<Point3> moved;
+  moved.reserve(plan.vertex_positions.size());
+  for (const auto& [key, position] : plan.vertex_positions) moved.push_back(position);
+  if (!PointsStayInRange(state, context, moved)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("extruded geometry")));
   }
   for (size_t index = 0; index < new_faces.size(); ++index) {
     const NewFace& face = new_faces[index];

@@ -71,7 +71,7 @@ ProjectCheck CheckScene(const Scene& scene, uint64_t layer_count, uint64_t secti
 }  // namespace
 
 bool IsValidProjectCamera(const camera::Camera& camera) {
-  if (!IsFinite(camera.Eye()) || !IsFinite(camera.Target()) || !IsFinite(camera.Up())) return false;
+  if (!IsInCameraRange(camera.Eye()) || !IsInCameraRange(camera.Target()) || !IsFinite(camera.Up())) return false;
   const cgmath::Vector3<double> view = camera.Target() - camera.Eye();
   const double view_squared = LengthSquared(view);
   const double up_squared = LengthSquared(camera.Up());

@@ -34,7 +34,7 @@ std::unexpected<std::string> GeometryFailure(const char* message) {
 
 // `what` is named with its article: "a vertex".
 std::unexpected<std::string> OutsideRangeFailure(std::string_view what) {
-  return std::unexpected("Project contains " + std::string(what) + " outside the supported coordinate range of ±1e9");
+  return std::unexpected("Project contains " + std::string(what) + " outside " + model::CoordinateRangeText());
 }
 
 // Counts of the project-wide lists that elements refer to.

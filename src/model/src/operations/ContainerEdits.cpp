@@ -10,6 +10,7 @@
 
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
+#include "core/detail/WorldReach.h"
 #include "model/ValueChecks.h"
 #include "operations/detail/ContextCopy.h"
 
@@ -65,7 +66,8 @@ std::expected<void, ModelError> RenameContainer(ModelState& state, EntityId cont
 }
 
 std::expected<void, ModelError> SetContainerTransformation(ModelState& state, EntityId container, uint64_t token,
-                                                           const cgmath::Affine3<double>& transformation) {
+                                                           const cgmath::Affine3<double>& transformation,
+                                                           bool contents_follow) {
   if (!IsFiniteInvertible(transformation)) {
     return std::unexpected(
         ModelError(ModelError::kInvalidArgument, "container requires a finite invertible transform"));
@@ -76,6 +78,9 @@ std::expected<void, ModelError> SetContainerTransformation(ModelState& state, En
   const auto owned = FindOwnedContainer(state, container);
   if (!owned) return std::unexpected(owned.error());
   if (owned->record->transformation == transformation) return {};
+  if (!contents_follow && !PlacementStaysInRange(state, owned->context, owned->record->definition, transformation)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("placed contents")));
+  }
 
   MutationWriter writer(state);
   writer.Edit(container).payload.Get<ContainerRecord>().transformation = transformation;

@@ -118,7 +118,7 @@ std::expected<void, ModelError> ComponentDefinition::ChangeAxes(const ModelOpera
   const Entities contents = GetEntities();
   if (const std::vector<Entity> elements = StoredGeometryOf(contents); !elements.empty()) {
     auto moved = detail::TransformOrCopyEntities(contents, operation, elements, axes.Inverse(),
-                                                 detail::TransformedElements::kExisting);
+                                                 detail::TransformedElements::kRebased);
     if (!moved) return moved;
   }
   const std::span<const EntityId> placing = state.InstancesOf(GetId());
@@ -127,7 +127,8 @@ std::expected<void, ModelError> ComponentDefinition::ChangeAxes(const ModelOpera
   for (const EntityId container : containers) {
     const cgmath::Affine3<double> placement =
         state.entities[container].payload.Get<detail::ContainerRecord>().transformation;
-    auto placed = detail::SetContainerTransformation(state, container, operation.GetToken(), placement.Compose(axes));
+    auto placed =
+        detail::SetContainerTransformation(state, container, operation.GetToken(), placement.Compose(axes), true);
     if (!placed) return placed;
   }
   writer.Finish();

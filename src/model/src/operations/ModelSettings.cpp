@@ -58,6 +58,14 @@ std::expected<void, ModelError> Model::SetUnitSettings(const ModelOperation& ope
 }
 
 std::expected<void, ModelError> Model::SetScenes(const ModelOperation& operation, std::vector<Scene> scenes) {
+  const auto beyond = [](const Scene& scene) {
+    const SceneCamera& camera = scene.camera;
+    return cgmath::IsFinite(camera.eye) && cgmath::IsFinite(camera.target) &&
+           (!IsInCameraRange(camera.eye) || !IsInCameraRange(camera.target));
+  };
+  if (std::ranges::any_of(scenes, beyond)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CameraRangeMessage()));
+  }
   return ReplaceSetting(state_, operation, std::ranges::all_of(scenes, IsValidScene), "invalid scene", state_->scenes,
                         scenes, [&](detail::MutationWriter& writer) { writer.SetScenes(std::move(scenes)); });
 }

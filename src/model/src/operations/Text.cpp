@@ -7,6 +7,7 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/TypedAccess.h"
+#include "model/ValueChecks.h"
 
 namespace model {
 namespace {
@@ -76,6 +77,11 @@ std::expected<void, ModelError> Text::SetScreenPosition(const ModelOperation& op
   }
   if (!std::isfinite(position.x) || !std::isfinite(position.y)) {
     return std::unexpected(TextArgumentError(*this, "screen position must be finite"));
+  }
+  // The rule AddScreenText applies, so that a moved screen text stays one the model keeps.
+  if (!IsInCoordinateRange(position.x) || !IsInCoordinateRange(position.y)) {
+    return std::unexpected(
+        ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("screen text position"), {GetId().GetValue()}));
   }
   if (*locked->record->screen_position == position) return {};
   WriteText(*locked->state, *this, [&](detail::TextRecord& record) { record.screen_position = position; });

@@ -14,6 +14,7 @@
 #include "core/detail/OperationLock.h"
 #include "core/detail/SortDistinct.h"
 #include "core/detail/TextureMapping.h"
+#include "core/detail/WorldReach.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "model/ModelOperation.h"
 #include "model/ValueChecks.h"
@@ -318,12 +319,39 @@ bool IsRotation(const cgmath::Affine3<double>& transformation) {
 
 namespace transform_core {
 
+// Where the moved vertices and placements end up after the placements above the context: in a nested context, or
+// for a container and the contents it places, more than their own coordinates say.
+std::expected<void, ModelError> CheckWorldReach(ModelState& state, const MutationWriter& writer, uint64_t context,
+                                                const Selection& selection) {
+  WorldReach reach(state);
+  if (context != 0 && !selection.vertices.empty()) {
+    std::vector<Point3> points;
+    points.reserve(selection.vertices.size());
+    for (const EntityId id : selection.vertices) points.push_back(writer.Read(id).payload.Get<VertexRecord>().position);
+    if (!reach.StaysInRange(context, std::move(points))) {
+      return std::unexpected(TransformArgumentError("resulting vertex position is outside the supported range"));
+    }
+  }
+  std::vector<Point3> placed;
+  for (const EntityId id : selection.containers) {
+    const ContainerRecord& container = writer.Read(id).payload.Get<ContainerRecord>();
+    const std::optional<std::vector<Point3>> hull = reach.PlacedHull(container.definition, container.transformation);
+    if (!hull)
+      return std::unexpected(TransformArgumentError("resulting transformation is outside the supported range"));
+    placed.insert(placed.end(), hull->begin(), hull->end());
+  }
+  if (!placed.empty() && !reach.StaysInRange(context, std::move(placed))) {
+    return std::unexpected(TransformArgumentError("resulting transformation is outside the supported range"));
+  }
+  return {};
+}
+
 std::expected<void, ModelError> MoveSelection(ModelState& state, const Entities& context,
                                               const ModelOperation& operation, const Selection& selection,
                                               const cgmath::Affine3<double>& transformation, TransformedElements kind) {
   const uint64_t context_id = context.GetContext();
   const std::vector<EntityId>& moved = selection.vertices;
-  const bool copy = kind != TransformedElements::kExisting;
+  const bool copy = kind != TransformedElements::kExisting && kind != TransformedElements::kRebased;
   const bool moves_context_rigidly = MovesContextRigidly(state, context_id, selection, transformation, copy);
   // Moved rigidly and whole, a context keeps every length, normal and hole as it was: there is nothing to check
   // or fold, only arcs and textures to carry.
@@ -357,6 +385,9 @@ std::expected<void, ModelError> MoveSelection(ModelState& state, const Entities&
       return refolded;
     }
     if (auto carried = run.CarryArcs(*arcs, selection.vertices); !carried) return carried;
+  }
+  if (kind != TransformedElements::kRebased) {
+    if (auto reached = CheckWorldReach(state, writer, context_id, selection); !reached) return reached;
   }
   writer.Finish();
 

@@ -19,6 +19,7 @@
 #include "engine/NativeFailure.h"
 #include "engine/Setup.h"
 #include "engine/Values.h"
+#include "model/ValueChecks.h"
 #include "scripting/Call.h"
 
 namespace scripting::detail {
@@ -32,7 +33,8 @@ Value Initialize(Call& call) {
   EngineState& engine = frame.Engine();
   engine.model_error = std::make_unique<JS::PersistentRootedValue>(frame.Context(), frame.Get(call.Arg(0)));
   engine.formatter = std::make_unique<JS::PersistentRootedValue>(frame.Context(), frame.Get(call.Arg(1)));
-  return {};
+  const std::array range{call.MakeNumber(model::kMaxCoordinate), call.MakeString(model::CoordinateRangeText())};
+  return call.MakeArray(range);
 }
 
 // Appends one line within the output cap; once the cap cut a line, the run prints nothing more.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "foundation/cgmath/Point.h"
 #include "model/Edge.h"
 #include "model/InstancePath.h"
+#include "tools/ShapeFault.h"
 #include "viewport/InputPoint.h"
 
 namespace tools {
@@ -18,13 +20,14 @@ namespace tools {
 using ArcPlane = cgmath::Plane3<double>;
 
 // `segments` + 1 points from `start` to `end` on the circle through `bulge`, running on the side of the chord where
-// `bulge` lies; `normal` is the unit normal of the arc's plane. Nothing when the chord is at most 1e-9 long, the
-// bulge lies on the chord's line (or the normal runs along the chord), or a point comes out outside the model's
-// coordinate range or within 1e-9 of its predecessor.
-std::optional<std::vector<cgmath::Point3<double>>> ArcPolyline(const cgmath::Point3<double>& start,
-                                                               const cgmath::Point3<double>& end,
-                                                               const cgmath::Vector3<double>& normal,
-                                                               const cgmath::Point3<double>& bulge, int32_t segments);
+// `bulge` lies; `normal` is the unit normal of the arc's plane. Degenerate when the chord is at most 1e-9 long, the
+// bulge lies on the chord's line (or the normal runs along the chord), or a point comes out within 1e-9 of its
+// predecessor; outside the range when a point comes out outside the model's coordinate range.
+std::expected<std::vector<cgmath::Point3<double>>, ShapeFault> ArcPolyline(const cgmath::Point3<double>& start,
+                                                                           const cgmath::Point3<double>& end,
+                                                                           const cgmath::Vector3<double>& normal,
+                                                                           const cgmath::Point3<double>& bulge,
+                                                                           int32_t segments);
 
 // Nothing for (nearly) collinear points.
 std::optional<ArcPlane> PlaneThroughPoints(const cgmath::Point3<double>& p0, const cgmath::Point3<double>& p1,

@@ -71,6 +71,8 @@ class ArcTool final : public PointingGestureTool {
   cgmath::Point2<float> last_pointer_position_{};
   TypedValue typed_;
   std::string status_text_;
+  // Why the typed bulge makes no arc, when the arc would leave the coordinate range.
+  std::string range_error_;
   viewport::InputPoint pointer_;
   std::optional<viewport::InputPoint> start_;
   std::optional<double> fillet_radius_;

@@ -58,6 +58,8 @@ class RadialDrawingTool : public PointingGestureTool {
   std::optional<viewport::InputPoint> centre_;
   Axes typed_axes_{};
   std::optional<std::vector<cgmath::Point3<double>>> typed_vertices_;
+  // Why the typed radius makes no shape, when it is beyond the coordinate range.
+  std::string error_;
   uint32_t pending_key_character_ = 0;
   int32_t axis_lock_ = 0;
 };

@@ -10,7 +10,7 @@ namespace model {
 
 bool IsValidSceneCamera(const Scene& scene) {
   const SceneCamera& camera = scene.camera;
-  if (!cgmath::IsFinite(camera.eye) || !cgmath::IsFinite(camera.target) || !cgmath::IsFinite(camera.up)) return false;
+  if (!IsInCameraRange(camera.eye) || !IsInCameraRange(camera.target) || !cgmath::IsFinite(camera.up)) return false;
   if (!std::isfinite(camera.field_of_view) || camera.field_of_view <= 0.0 || camera.field_of_view >= 180.0) {
     return false;
   }

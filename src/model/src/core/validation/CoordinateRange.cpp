@@ -24,8 +24,22 @@ bool IsInCoordinateRange(const cgmath::Affine3<double>& transformation) {
   return std::ranges::all_of(transformation.ToArray(), [](double value) { return IsInCoordinateRange(value); });
 }
 
+bool IsInCameraRange(const cgmath::Point3<double>& point) {
+  const auto in_range = [](double value) { return std::abs(value) <= kMaxCameraCoordinate; };
+  return in_range(point.x) && in_range(point.y) && in_range(point.z);
+}
+
+std::string CameraRangeMessage() {
+  return "Camera eye and target must lie within ±1e" + std::to_string(kMaxCoordinateExponent + 3) +
+         " m, a thousand times the supported coordinate range";
+}
+
+std::string CoordinateRangeText() {
+  return "the supported coordinate range of ±1e" + std::to_string(kMaxCoordinateExponent) + " m";
+}
+
 std::string CoordinateRangeMessage(std::string_view what) {
-  return std::string(what) + " must lie within the supported coordinate range of ±1e9";
+  return std::string(what) + " must lie within " + CoordinateRangeText();
 }
 
 }  // namespace model

@@ -22,11 +22,13 @@ class ModelState;
 [[nodiscard]] std::expected<void, ModelError> RenameContainer(ModelState& state, EntityId container, uint64_t token,
                                                               std::string name);
 
-// Replaces the placement; code 2 unless it is finite and invertible (tested first), code 0 as for a rename. An
-// equal placement writes nothing.
+// Replaces the placement; code 2 unless it is finite and invertible (tested first) and, unless `contents_follow`
+// says the contents move the other way in the same edit, unless the contents it places stay in the coordinate
+// range; code 0 as for a rename. An equal placement writes nothing.
 [[nodiscard]] std::expected<void, ModelError> SetContainerTransformation(ModelState& state, EntityId container,
                                                                          uint64_t token,
-                                                                         const cgmath::Affine3<double>& transformation);
+                                                                         const cgmath::Affine3<double>& transformation,
+                                                                         bool contents_follow = false);
 
 // From (definition, instance) pairs: each definition that some container outside the pairs also places, with its
 // listed instances, ascending and without repeats.

@@ -27,6 +27,8 @@ enum class TransformedElements : int32_t {
   kExisting = 0,   // elements of the model
   kCopy = 1,       // a fresh copy
   kWholeCopy = 2,  // a fresh copy listing every edge and face it made, which nothing outside it refers to
+  kRebased = 3,    // elements of the model whose context's placements take the move back in the same edit, so that
+                   // where they end up in the world stays as it was
 };
 
 // Moves `elements`, which must live directly in `context`, by `transformation` inside the active operation: the
