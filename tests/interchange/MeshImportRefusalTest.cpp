@@ -76,7 +76,7 @@ std::string Refusal(const fs::path& path) {
 
 TEST(MeshImportRefusal, EachFileTheImportWouldReadWrongSaysWhy) {
   const materialfile::test::TemporaryFolder folder;
-  folder.Write("model/tri.bin", TriangleBuffer());
+  // Only outside: the importer would take a file of the same name in the model's folder instead.
   folder.Write("glTF/tri.bin", TriangleBuffer());
   struct Case {
     const char* name;
@@ -148,6 +148,7 @@ TEST(MeshImportRefusal, RequiredExtensionsTheImportReadsAndAnEmptyStripListAreRe
 TEST(MeshImportRefusal, LeftOutFilesAreNamedAsTheFileNamesThem) {
   const materialfile::test::TemporaryFolder folder;
   fs::create_directories(folder.path() / "model" / "f.mtl");
+  fs::create_directories(folder.path() / "model" / "sub");
   folder.Write("outside/x.mtl", Bytes("newmtl x\nKd 1 0 0\n"));
   struct Case {
     std::string reference;
