@@ -76,7 +76,7 @@ std::string Refusal(const fs::path& path) {
 
 TEST(MeshImportRefusal, EachFileTheImportWouldReadWrongSaysWhy) {
   const materialfile::test::TemporaryFolder folder;
-  folder.Write("model/tri.bin", TriangleBuffer());
+  // Only outside: the importer would take a file of the same name in the model's folder instead.
   folder.Write("glTF/tri.bin", TriangleBuffer());
   struct Case {
     const char* name;
@@ -85,33 +85,24 @@ TEST(MeshImportRefusal, EachFileTheImportWouldReadWrongSaysWhy) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"quantized positions",
-       "model/q.gltf",
-       Bytes(Gltf(R"("KHR_mesh_quantization")")),
+      {"quantized positions", "model/q.gltf", Bytes(Gltf(R"("KHR_mesh_quantization")")),
        "failed to read 'q.gltf': the model needs the glTF extension KHR_mesh_quantization, which Quarvel does not "
        "read"},
-      {"compressed buffers after one the import reads",
-       "model/m.gltf",
+      {"compressed buffers after one the import reads", "model/m.gltf",
        Bytes(Gltf(R"("KHR_texture_transform","EXT_meshopt_compression")")),
        "failed to read 'm.gltf': the model needs the glTF extension EXT_meshopt_compression, which Quarvel does not "
        "read"},
-      {"a binary glTF",
-       "model/q.glb",
-       Glb(R"("KHR_mesh_quantization")"),
+      {"a binary glTF", "model/q.glb", Glb(R"("KHR_mesh_quantization")"),
        "failed to read 'q.glb': the model needs the glTF extension KHR_mesh_quantization, which Quarvel does not "
        "read"},
-      {"a buffer in a sibling folder",
-       "model/sibling.gltf",
-       Bytes(Gltf("", "../glTF/tri.bin")),
+      {"a buffer in a sibling folder", "model/sibling.gltf", Bytes(Gltf("", "../glTF/tri.bin")),
        "failed to read 'sibling.gltf': '../glTF/tri.bin' lies outside the model's folder and was not read"},
-      {"a face naming a vertex that is not there",
-       "model/index.ply",
+      {"a face naming a vertex that is not there", "model/index.ply",
        Bytes(std::string(kPlyHead) +
              "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n2 1 0\n"
              "3 0 1 7777777\n"),
        "failed to read 'index.ply': a face uses vertex 7777777, but its mesh has only 5 vertices (numbered from 0)"},
-      {"triangle strips",
-       "model/strip.ply",
+      {"triangle strips", "model/strip.ply",
        Bytes(std::string(kPlyHead) +
              "element tristrips 1\nproperty list int int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n"
              "2 1 0\n5 0 1 2 3 4\n"),
@@ -148,6 +139,7 @@ TEST(MeshImportRefusal, RequiredExtensionsTheImportReadsAndAnEmptyStripListAreRe
 TEST(MeshImportRefusal, LeftOutFilesAreNamedAsTheFileNamesThem) {
   const materialfile::test::TemporaryFolder folder;
   fs::create_directories(folder.path() / "model" / "f.mtl");
+  fs::create_directories(folder.path() / "model" / "sub");
   folder.Write("outside/x.mtl", Bytes("newmtl x\nKd 1 0 0\n"));
   struct Case {
     std::string reference;

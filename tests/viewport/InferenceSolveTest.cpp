@@ -284,9 +284,8 @@ TEST_F(SolveTest, OverTheGroundAFreePointIsFoundWhereverTheReferenceLies) {
     EXPECT_NEAR(cgmath::Length(cgmath::Cross(in_sky.Position() - sky.origin, sky.direction)), 0, 1e-9);
 
     // Seen edge-on, the ground is met nowhere.
-    const InputPoint edge_on = pick(front, {150, 70}, reference, true);
-    ASSERT_TRUE(edge_on.IsValid());
-    EXPECT_NEAR(edge_on.Position().y, 0, 1e-9);
+    View().GetCamera() = front;
+    ExpectSolved(pick(front, scene_->Screen({3, 0, -1}), reference, true), {{kFree}, "", 2, {3, 0, -1}, 1e-6});
   }
   // Near the red axis through the reference, that axis holds the point.
   View().GetCamera() = low;

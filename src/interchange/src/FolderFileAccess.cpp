@@ -102,8 +102,10 @@ void FolderFileAccess::Refuse(const std::string& name) {
   const std::string joined = name.starts_with(folder_ + "/") ? name : folder_ + "/" + name;
   const std::string resolved = RealPath(joined);
   if (model_.empty() || resolved.empty()) return;
-  Refusal refusal{WithoutFolder(name), resolved != folder_ && !resolved.starts_with(folder_ + "/")};
-  if (std::ranges::find(refused_, refusal.name, &Refusal::name) == refused_.end()) refused_.push_back(refusal);
+  // The importer tries other spellings of a name it could not open; the first is the one the file holds.
+  if (std::ranges::find(refused_paths_, resolved) != refused_paths_.end()) return;
+  refused_paths_.push_back(resolved);
+  refused_.push_back({WithoutFolder(name), resolved != folder_ && !resolved.starts_with(folder_ + "/")});
 }
 
 std::string FolderFileAccess::RefusalSentence(const Refusal& refusal) {

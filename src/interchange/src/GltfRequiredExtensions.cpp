@@ -12,13 +12,15 @@ namespace {
 
 // What the importer reads; the material ones only change how the model looks.
 constexpr std::array<std::string_view, 12> kReadExtensions{
-    "KHR_draco_mesh_compression",     "KHR_lights_punctual",      "KHR_materials_clearcoat",
-    "KHR_materials_emissive_strength", "KHR_materials_ior",        "KHR_materials_pbrSpecularGlossiness",
-    "KHR_materials_sheen",            "KHR_materials_transmission", "KHR_materials_unlit",
-    "KHR_materials_volume",           "KHR_texture_transform",    "KHR_materials_specular",
+    "KHR_draco_mesh_compression", "KHR_lights_punctual",
+    "KHR_materials_clearcoat",    "KHR_materials_emissive_strength",
+    "KHR_materials_ior",          "KHR_materials_pbrSpecularGlossiness",
+    "KHR_materials_sheen",        "KHR_materials_transmission",
+    "KHR_materials_unlit",        "KHR_materials_volume",
+    "KHR_texture_transform",      "KHR_materials_specular",
 };
 
-constexpr uint32_t kGlbMagic = 0x46546C67;      // "glTF"
+constexpr uint32_t kGlbMagic = 0x46546C67;       // "glTF"
 constexpr uint32_t kJsonChunkType = 0x4E4F534A;  // "JSON"
 constexpr size_t kGlbHeaderBytes = 20;           // the file header and the first chunk's
 

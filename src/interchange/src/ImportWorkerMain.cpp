@@ -101,7 +101,7 @@ std::vector<std::string> LeftOut(const detail::FolderFileAccess& access) {
 std::string ReadFailureReason(const detail::FolderFileAccess& access, const std::string& reason) {
   std::string shown = access.WithoutFolder(reason);
   for (const detail::FolderFileAccess::Refusal& refusal : access.Refused()) {
-    if (shown.find(refusal.name) != std::string::npos) {
+    if (!refusal.name.empty() && shown.find(refusal.name) != std::string::npos) {
       shown = detail::FolderFileAccess::RefusalSentence(refusal);
       // The reply's sentence is cut into the program's own, which ends it.
       shown.pop_back();

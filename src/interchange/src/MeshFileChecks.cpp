@@ -36,11 +36,11 @@ std::vector<uint8_t> ReadUpTo(Assimp::IOStream& stream, size_t bytes) {
 // The JSON of a glTF text, or the header and the JSON chunk of a binary glTF, without its binary chunk.
 std::vector<uint8_t> GltfJsonPart(Assimp::IOStream& stream) {
   std::vector<uint8_t> bytes = ReadUpTo(stream, kGlbPrefixBytes);
-  const bool binary = bytes.size() == kGlbPrefixBytes && bytes[0] == 'g' && bytes[1] == 'l' && bytes[2] == 'T' &&
-                      bytes[3] == 'F';
-  const size_t rest = binary ? (uint32_t{bytes[12]} | uint32_t{bytes[13]} << 8 | uint32_t{bytes[14]} << 16 |
-                                uint32_t{bytes[15]} << 24)
-                             : stream.FileSize();
+  const bool binary =
+      bytes.size() == kGlbPrefixBytes && bytes[0] == 'g' && bytes[1] == 'l' && bytes[2] == 'T' && bytes[3] == 'F';
+  const size_t rest =
+      binary ? (uint32_t{bytes[12]} | uint32_t{bytes[13]} << 8 | uint32_t{bytes[14]} << 16 | uint32_t{bytes[15]} << 24)
+             : stream.FileSize();
   const std::vector<uint8_t> more = ReadUpTo(stream, rest);
   bytes.insert(bytes.end(), more.begin(), more.end());
   return bytes;

@@ -5,9 +5,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -386,7 +386,8 @@ TEST_F(AppWindowImport, ModelsFarAboveTheirOriginArePlacedOnTheGroundByAClick) {
   }();
   auto start = std::make_shared<camera::Camera>();
   std::vector<Step> steps{Settled(), Do([this, start] { *start = Impl().session.GetCamera(); })};
-  for (const char* file : {"cube4.obj", "cube10.obj", "cube150.obj", "head.obj"}) steps.push_back(PlaceTwice(file, start));
+  for (const char* file : {"cube4.obj", "cube10.obj", "cube150.obj", "head.obj"})
+    steps.push_back(PlaceTwice(file, start));
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "OverlayCommandsOf.h"
+#include "application/DefaultCamera.h"
 #include "application/SessionAction.h"
 #include "application/SessionFrame.h"
 #include "model/ComponentInstance.h"
@@ -92,6 +93,40 @@ TEST_F(SessionImportTest, AClickPlacesTheImportAsOneUndoStepAndKeepsItsWarnings)
   script.ClickAt({-4, -3, 0});
   ASSERT_EQ(RootElementCount(), 2u);
   EXPECT_EQ(session.GetModel().GetRootEntities().GetInstances().back().GetDefinition().GetName(), "box (2)");
+}
+
+// From the start-up view the camera stands about 3.9 units high; a model whose geometry lies above that, far from its
+// own origin, once found no point under the pointer, since its anchor's plane lay out of the ray's reach. It is placed
+// on the ground under the pointer, and with the pointer in the sky on the plane facing the camera.
+TEST_F(SessionImportTest, AModelFarAboveItsOriginIsPlacedUnderThePointerFromTheStartUpView) {
+  std::string cube;
+  for (int k = 0; k < 8; ++k) {
+    cube +=
+        "v " + std::to_string(k & 1) + ' ' + std::to_string((k >> 1) & 1) + ' ' + std::to_string(10 + (k >> 2)) + '\n';
+  }
+  std::ofstream(folder / "raised.obj") << cube << "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
+  ASSERT_TRUE(session.SetCamera(MakeDefaultCamera(std::nullopt, double{kViewportWidth} / kViewportHeight)).has_value());
+  const uint64_t steps = session.GetModel().GetUndoCount();
+  Import("raised.obj");
+  ASSERT_EQ(session.GetActiveToolKind(), tools::ToolKind::kPaste) << LastError();
+  script.ClickAt({-3, 2, 0});
+  ASSERT_EQ(RootElementCount(), 1u) << LastError();
+  EXPECT_EQ(session.GetModel().GetUndoCount(), steps + 1);
+  const model::ComponentInstance placed = session.GetModel().GetRootEntities().GetInstances().front();
+  const auto bounds = placed.GetDefinition().GetEntities().GetBounds();
+  ASSERT_TRUE(bounds.has_value());
+  // The middle of the bottom follows the pointer.
+  const cgmath::Point3<double> anchor = placed.GetTransformation().TransformPoint(
+      {(bounds->min.x + bounds->max.x) / 2, (bounds->min.y + bounds->max.y) / 2, bounds->min.z});
+  EXPECT_NEAR(anchor.x, -3, 1e-3);
+  EXPECT_NEAR(anchor.y, 2, 1e-3);
+  EXPECT_NEAR(anchor.z, 0, 1e-9) << "on the ground";
+
+  Import("raised.obj");
+  script.Click({kViewportWidth / 2.0f, 5});
+  EXPECT_EQ(RootElementCount(), 2u) << "above the horizon too";
+  EXPECT_EQ(session.GetModel().GetUndoCount(), steps + 2);
+  EXPECT_EQ(LastError(), "");
 }
 
 TEST_F(SessionImportTest, EscapeWhilePlacingLeavesTheModelAndDropsTheWarnings) {

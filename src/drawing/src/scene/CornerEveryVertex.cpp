@@ -49,7 +49,9 @@ class TriangleSides {
   }
 
  private:
-  static bool IsSide(uint32_t u, uint32_t v, uint32_t a, uint32_t b) { return (u == a && v == b) || (u == b && v == a); }
+  static bool IsSide(uint32_t u, uint32_t v, uint32_t a, uint32_t b) {
+    return (u == a && v == b) || (u == b && v == a);
+  }
 
   void Note(size_t t) {
     for (size_t k = 0; k < 3; ++k) sides_[SideKey(indices_[3 * t + k], indices_[3 * t + (k + 1) % 3])].push_back(t);

@@ -10,12 +10,12 @@
 #include <utility>
 
 #include "foundation/geometry/PolygonNormal.h"
-#include "scene/detail/CornerEveryVertex.h"
 #include "foundation/geometry/Triangulate.h"
 #include "model/EdgeUse.h"
 #include "model/Face.h"
 #include "model/Loop.h"
 #include "model/Vertex.h"
+#include "scene/detail/CornerEveryVertex.h"
 
 namespace drawing {
 namespace {

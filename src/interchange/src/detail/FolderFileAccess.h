@@ -29,8 +29,8 @@ class FolderFileAccess : public Assimp::IOSystem {
     bool outside = false;
   };
   // Names the importer tried to open that lead to something outside the folder or other than a regular file, in
-  // order, without repeats. (Names of files that do not exist are left out, and so are the names the importer only
-  // asks about: it probes for other spellings of a name it could not open.)
+  // order, one for each thing they lead to. (Names of files that do not exist are left out, and so are the names the
+  // importer only asks about: it probes for other spellings of a name it could not open.)
   const std::vector<Refusal>& Refused() const { return refused_; }
   // The sentence saying that the refused file was not read.
   static std::string RefusalSentence(const Refusal& refusal);
@@ -51,6 +51,7 @@ class FolderFileAccess : public Assimp::IOSystem {
   std::string model_;
   std::vector<std::string> opened_;
   std::vector<Refusal> refused_;
+  std::vector<std::string> refused_paths_;  // resolved, one for each refusal
 };
 
 }  // namespace interchange::detail

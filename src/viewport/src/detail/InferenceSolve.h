@@ -29,7 +29,8 @@ enum class FreePlane {
 // Collects snap candidates near `pointer` and along the inference directions from the reference (or the lock),
 // chooses the best visible one of each, combines them and fills the point's data. `state` must be the inference
 // state of `view`; only its acquired direction changes. An invalid `reference` is ignored; `plane`, when given,
-// holds every candidate and the free point; without it the free point lies on `free_plane`. Finding nothing is no failure: the data is then not valid.
+// holds every candidate and the free point, which otherwise lies on `free_plane`. Finding nothing is no failure:
+// the data is then not valid.
 [[nodiscard]] InputPointData SolveInference(const ToolView& view, const QueryScene& scene, InferenceState& state,
                                             const model::InstancePath& active_path, cgmath::Point2<float> pointer,
                                             const InputPoint& reference,
