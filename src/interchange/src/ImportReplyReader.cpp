@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -98,12 +99,12 @@ aiMesh* ReadMesh(ReplyCursor& in, uint32_t materials, ReceivedScene& received) {
   }
   const uint32_t faces = in.Count(sizeof(uint32_t), UINT32_MAX);
   if (faces == 0) return mesh.release();
-  mesh->mFaces = new aiFace[faces];
-  mesh->mNumFaces = faces;
-  // The corners of all faces in one block: a million faces would otherwise be a million allocations. The faces point
-  // into it only once it is complete and held by the scene.
+  // The corners of all faces in one block: a million faces would otherwise be a million allocations. The faces,
+  // four times the size of their smallest form in the reply, are made only once the reply has shown them all.
   std::vector<unsigned> indices;
+  std::vector<uint32_t> corner_counts;
   indices.reserve(std::min(size_t{faces} * 3, in.Remaining() / sizeof(uint32_t)));
+  corner_counts.reserve(faces);
   for (uint32_t f = 0; f < faces; ++f) {
     const uint32_t corners = in.Count(sizeof(uint32_t), UINT32_MAX);
     const size_t first = indices.size();
@@ -112,11 +113,14 @@ aiMesh* ReadMesh(ReplyCursor& in, uint32_t materials, ReceivedScene& received) {
     for (size_t c = first; c < indices.size(); ++c) {
       if (indices[c] >= vertices) throw Damaged{"a face names a missing vertex"};
     }
-    mesh->mFaces[f].mNumIndices = corners;
+    corner_counts.push_back(corners);
   }
+  mesh->mFaces = new aiFace[faces];
+  mesh->mNumFaces = faces;
   unsigned* corner = received.AdoptFaceIndices(std::move(indices));
   for (uint32_t f = 0; f < faces; ++f) {
     aiFace& face = mesh->mFaces[f];
+    face.mNumIndices = corner_counts[f];
     if (face.mNumIndices > 0) face.mIndices = corner;
     corner += face.mNumIndices;
   }
@@ -257,6 +261,8 @@ std::expected<ImportReply, std::string> ReadImportReply(std::span<const uint8_t>
     return ReadReply(in);
   } catch (const Damaged& damaged) {
     return std::unexpected(std::string(damaged.why));
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(std::string("the scene it holds does not fit in memory"));
   }
 }
 

@@ -1,11 +1,13 @@
-// The import worker: limits itself, reads one mesh file through Assimp with the folder-bound file access, and writes
-// the reply to descriptor 3. Any way it dies is the program's refusal of that file, never the program's end.
+// The import worker: limits itself, screens the file's bytes, reads one mesh file through Assimp with the folder-bound
+// file access, and writes the reply to descriptor 3. Any way it dies is the program's refusal of that file, never the
+// program's end.
 #include <assimp/scene.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <assimp/IOStream.hpp>
 #include <assimp/Importer.hpp>
 #include <charconv>
 #include <cstdio>
@@ -20,6 +22,7 @@
 
 #include "detail/FolderFileAccess.h"
 #include "detail/ImportReply.h"
+#include "detail/MeshFileScreen.h"
 #include "detail/MeshSceneRead.h"
 #include "interchange/MeshImport.h"
 
@@ -96,6 +99,16 @@ std::vector<std::string> LeftOut(const detail::FolderFileAccess& access) {
   return warnings;
 }
 
+// The screen's refusal of the model file; a file that does not open is left to the importer to refuse.
+std::optional<std::string> Screen(detail::FolderFileAccess& access, const std::string& path,
+                                  std::string_view format_id) {
+  Assimp::IOStream* file = access.Open(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::optional<std::string> refusal = detail::ScreenMeshFile(*file, format_id);
+  access.Close(file);
+  return refusal;
+}
+
 }  // namespace
 
 int RunMeshImportWorker(int argc, const char* const* argv) {
@@ -115,9 +128,12 @@ int RunMeshImportWorker(int argc, const char* const* argv) {
   try {
     // A file that cannot be resolved is still named to the importer, whose refusal then quotes it.
     const std::string path = access->ModelPath().empty() ? std::string(argv[1]) : access->ModelPath();
-    const aiScene* scene = detail::ReadMeshScene(importer, path, argv[2]);
+    const std::optional<std::string> refusal = Screen(*access, path, argv[2]);
+    const aiScene* scene = refusal ? nullptr : detail::ReadMeshScene(importer, path, argv[2]);
     status = Reply([&](const detail::ReplySink& sink) {
-      if (scene == nullptr) {
+      if (refusal) {
+        detail::WriteFailureReply(detail::ReplyOutcome::kReadFailure, *refusal, sink);
+      } else if (scene == nullptr) {
         detail::WriteFailureReply(detail::ReplyOutcome::kReadFailure, access->WithoutFolder(importer.GetErrorString()),
                                   sink);
       } else {
