@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ColladaChain.h"
 #include "ModelBounds.h"
 #include "ValidModel.h"
 #include "interchange/MeshImport.h"
@@ -83,20 +84,7 @@ const char* const kPly =
     "element face 1\nproperty list uchar int vertex_indices\nend_header\n1 2 3\n4 2 3\n1 5 3\n3 0 1 2\n";
 
 std::string Collada(const std::string& metres) {
-  return R"(<?xml version="1.0" encoding="utf-8"?>
-<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
-<asset><unit name="u" meter=")" +
-         metres + R"("/><up_axis>Y_UP</up_axis></asset>
-<library_geometries><geometry id="g" name="g"><mesh>
-<source id="p"><float_array id="pa" count="9">1 2 3 4 2 3 1 5 3</float_array>
-<technique_common><accessor source="#pa" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
-<vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
-<triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>
-</mesh></geometry></library_geometries>
-<library_visual_scenes><visual_scene id="s"><node id="n" name="n"><instance_geometry url="#g"/></node></visual_scene></library_visual_scenes>
-<scene><instance_visual_scene url="#s"/></scene>
-</COLLADA>
-)";
+  return bench_fixtures::ColladaDocument(metres, "", R"(<node id="n" name="n"><instance_geometry url="#g"/></node>)");
 }
 
 std::string GltfBuffer() {
@@ -214,27 +202,6 @@ TEST_F(MeshImportFile, AFaceOfAMillionCornersIsRefused) {
             "failed to import 'disc.obj': a face has 1000000 corners, more than the 100000 a face may have");
 }
 
-// Nodes n0 .. n<levels - 1> in the node library, each placing the next `copies` times, the last holding the
-// triangle; the scene places n0 once. With `loop`, the last places n0 as well.
-std::string ColladaChain(int levels, int copies, bool loop = false) {
-  std::string nodes;
-  for (int level = 0; level < levels; ++level) {
-    nodes += "<node id=\"n" + std::to_string(level) + "\">";
-    for (int copy = 0; level + 1 < levels && copy < copies; ++copy) {
-      nodes += "<instance_node url=\"#n" + std::to_string(level + 1) + "\"/>";
-    }
-    if (level + 1 == levels)
-      nodes += std::string("<instance_geometry url=\"#g\"/>") + (loop ? "<instance_node url=\"#n0\"/>" : "");
-    nodes += "</node>\n";
-  }
-  std::string text = Collada("1");
-  const std::string scene = R"(<node id="n" name="n"><instance_geometry url="#g"/></node>)";
-  text.replace(text.find(scene), scene.size(), R"(<node id="top"><instance_node url="#n0"/></node>)");
-  const std::string libraries = "<library_visual_scenes>";
-  text.insert(text.find(libraries), "<library_nodes>\n" + nodes + "</library_nodes>\n");
-  return text;
-}
-
 // Assimp copies a node's subtree for every placement, so the chain is counted before it reads: forty levels would
 // never finish, a loop would never end. The conversion counts Assimp's scene again; both name the file.
 TEST_F(MeshImportFile, ColladaNodesExpandingPastTheLimitAreRefusedBeforeTheRead) {
@@ -245,10 +212,11 @@ TEST_F(MeshImportFile, ColladaNodesExpandingPastTheLimitAreRefusedBeforeTheRead)
     std::optional<std::string> message;  // none: it imports
   };
   const std::vector<Case> cases = {
-      {"fan-40.dae", ColladaChain(40, 2), "failed to read 'fan-40.dae': " + limit},
-      {"fan-20.dae", ColladaChain(20, 2), "failed to read 'fan-20.dae': " + limit},
-      {"loop.dae", ColladaChain(3, 2, true), "failed to read 'loop.dae': its nodes place one another in a loop"},
-      {"fan-8.dae", ColladaChain(8, 2), std::nullopt},
+      {"fan-40.dae", bench_fixtures::ColladaChain(40, 2), "failed to read 'fan-40.dae': " + limit},
+      {"fan-20.dae", bench_fixtures::ColladaChain(20, 2), "failed to read 'fan-20.dae': " + limit},
+      {"loop.dae", bench_fixtures::ColladaChain(3, 2, true),
+       "failed to read 'loop.dae': its nodes place one another in a loop"},
+      {"fan-8.dae", bench_fixtures::ColladaChain(8, 2), std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -127,43 +127,56 @@ aiMesh* ReadMesh(ReplyCursor& in, uint32_t materials, ReceivedScene& received) {
   return mesh.release();
 }
 
+// The last section. Nodes are made only once the reply has shown all of them and ended with them: each takes far more
+// memory than its smallest form in the reply.
 void ReadNodes(ReplyCursor& in, ReceivedScene& received) {
   aiScene& scene = received.Get();
   constexpr size_t kSmallestNode = 3 * sizeof(uint32_t) + sizeof(aiMatrix4x4);
   const uint32_t count = in.Count(kSmallestNode, kMaxImportNodes);
   if (count == 0) throw Damaged{"it holds no root node"};
-  std::vector<aiNode*> nodes;
-  std::vector<uint32_t> parents;
-  std::vector<uint32_t> children;
-  nodes.reserve(count);
-  parents.reserve(count);
-  children.assign(count, 0);
+  struct Shown {
+    uint32_t parent;
+    std::string_view name;
+    const uint8_t* transformation;
+    const uint8_t* meshes;
+    uint32_t mesh_count;
+  };
+  std::vector<Shown> shown;
+  std::vector<uint32_t> children(count, 0);
+  shown.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     const auto parent = in.Value<uint32_t>();
     if (i > 0 ? parent >= i : parent != 0) throw Damaged{"a node comes before its parent"};
-    auto* node = new aiNode(std::string(in.Text().substr(0, MAXLEN - 1)));
-    received.AdoptNode(node);
-    if (i == 0) scene.mRootNode = node;
-    in.Copy(&node->mTransformation, sizeof(aiMatrix4x4));
+    const std::string_view name = in.Text();
+    const uint8_t* transformation = in.Take(sizeof(aiMatrix4x4));
     const uint32_t meshes = in.Count(sizeof(uint32_t), scene.mNumMeshes);
-    if (meshes > 0) {
-      node->mMeshes = new unsigned[meshes];
-      node->mNumMeshes = meshes;
-      in.Copy(node->mMeshes, size_t{meshes} * sizeof(uint32_t));
-      for (uint32_t m = 0; m < meshes; ++m) {
-        if (node->mMeshes[m] >= scene.mNumMeshes) throw Damaged{"a node names a missing mesh"};
-      }
+    const uint8_t* mesh_indices = in.Take(size_t{meshes} * sizeof(uint32_t));
+    for (uint32_t m = 0; m < meshes; ++m) {
+      uint32_t mesh = 0;
+      std::memcpy(&mesh, mesh_indices + size_t{m} * sizeof(uint32_t), sizeof(mesh));
+      if (mesh >= scene.mNumMeshes) throw Damaged{"a node names a missing mesh"};
     }
-    nodes.push_back(node);
-    parents.push_back(parent);
+    shown.push_back({parent, name, transformation, mesh_indices, meshes});
     if (i > 0) ++children[parent];
   }
+  if (in.Remaining() != 0) throw Damaged{"bytes follow its end"};
+  std::vector<aiNode*> nodes;
+  nodes.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    if (children[i] == 0) continue;
-    nodes[i]->mChildren = new aiNode*[children[i]];
+    auto* node = new aiNode(std::string(shown[i].name.substr(0, MAXLEN - 1)));
+    received.AdoptNode(node);
+    if (i == 0) scene.mRootNode = node;
+    std::memcpy(&node->mTransformation, shown[i].transformation, sizeof(aiMatrix4x4));
+    if (shown[i].mesh_count > 0) {
+      node->mMeshes = new unsigned[shown[i].mesh_count];
+      node->mNumMeshes = shown[i].mesh_count;
+      std::memcpy(node->mMeshes, shown[i].meshes, size_t{shown[i].mesh_count} * sizeof(uint32_t));
+    }
+    if (children[i] > 0) node->mChildren = new aiNode*[children[i]];
+    nodes.push_back(node);
   }
   for (uint32_t i = 1; i < count; ++i) {
-    aiNode* parent = nodes[parents[i]];
+    aiNode* parent = nodes[shown[i].parent];
     parent->mChildren[parent->mNumChildren++] = nodes[i];
     nodes[i]->mParent = parent;
   }
@@ -200,7 +213,6 @@ ImportReply ReadReply(ReplyCursor& in) {
     scene.mMeshes[scene.mNumMeshes] = ReadMesh(in, materials, *reply.scene);
   }
   ReadNodes(in, *reply.scene);
-  if (in.Remaining() != 0) throw Damaged{"bytes follow its end"};
   return reply;
 }
 
